@@ -1,0 +1,24 @@
+# Helpers shared by every module's CMakeLists.
+
+# vorla_module(NAME [OBJECT] SOURCES ... [LIBS ...])
+# Declares one engine module. OBJECT modules keep their static registration (classes, messages,
+# start-up callbacks) through linking; the others are static libraries.
+function(vorla_module NAME)
+    cmake_parse_arguments(ARG "OBJECT" "" "SOURCES;LIBS" ${ARGN})
+    if(ARG_OBJECT)
+        add_library(${NAME} OBJECT ${ARG_SOURCES})
+    else()
+        add_library(${NAME} STATIC ${ARG_SOURCES})
+    endif()
+    target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(ARG_LIBS)
+        target_link_libraries(${NAME} PUBLIC ${ARG_LIBS})
+    endif()
+endfunction()
+
+# vorla_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program under bench/.
+function(vorla_bench NAME)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${NAME} ${ARG_SOURCES})
+    target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,49 @@
+# One test executable per module. The standard library and GoogleTest headers are precompiled once
+# and reused by every test target.
+
+add_library(VorlaTestPch OBJECT ${PROJECT_SOURCE_DIR}/Runtime/Testing/PchAnchor.cpp)
+target_link_libraries(VorlaTestPch PUBLIC GTest::gtest GTest::gmock)
+target_precompile_headers(VorlaTestPch PUBLIC
+    <gtest/gtest.h>
+    <gmock/gmock.h>
+    <algorithm>
+    <atomic>
+    <cstdint>
+    <cstring>
+    <functional>
+    <map>
+    <memory>
+    <string>
+    <thread>
+    <vector>)
+
+# vorla_test(NAME SOURCES ... LIBS ... [LABELS ...] [FILTERS label=filter ...])
+# Registers the executable with CTest once. Each FILTERS entry "label:gtest-filter" adds a second
+# CTest entry that runs only the matching tests under that label, and the main entry excludes them.
+function(vorla_test NAME)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;FILTERS" ${ARGN})
+    add_executable(${NAME} ${ARG_SOURCES})
+    target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} VorlaTestMain GTest::gtest GTest::gmock)
+    target_precompile_headers(${NAME} REUSE_FROM VorlaTestPch)
+    set(excluded "")
+    foreach(entry IN LISTS ARG_FILTERS)
+        string(REPLACE ":" ";" parts "${entry}")
+        list(GET parts 0 label)
+        list(GET parts 1 filter)
+        add_test(NAME ${NAME}.${label} COMMAND ${NAME} --gtest_filter=${filter})
+        set_tests_properties(${NAME}.${label} PROPERTIES LABELS "${label};${ARG_LABELS}")
+        if(excluded)
+            set(excluded "${excluded}:${filter}")
+        else()
+            set(excluded "${filter}")
+        endif()
+    endforeach()
+    if(excluded)
+        add_test(NAME ${NAME} COMMAND ${NAME} --gtest_filter=-${excluded})
+    else()
+        add_test(NAME ${NAME} COMMAND ${NAME})
+    endif()
+    if(ARG_LABELS)
+        set_tests_properties(${NAME} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+endfunction()
