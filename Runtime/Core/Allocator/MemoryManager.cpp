@@ -60,3 +60,21 @@ void* MemReallocLabelled(void* ptr, size_t size, size_t alignment, MemLabelIdent
     free(ptr);
     return fresh;
 }
+
+void MemoryManager::InitializeCurrentThread(size_t)
+{
+}
+
+void MemoryManager::CleanupCurrentThread()
+{
+}
+
+void MemoryManager::PerformMaintenance(bool)
+{
+}
+
+MemoryManager& GetMemoryManager()
+{
+    static MemoryManager manager;
+    return manager;
+}

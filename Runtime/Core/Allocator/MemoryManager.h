@@ -22,3 +22,16 @@ void* MemReallocLabelled(void* ptr, size_t size, size_t alignment, MemLabelIdent
 #define VORLA_MALLOC_ALIGNED(label, size, align) MemAllocLabelled((size), (label), (align), "", __LINE__)
 #define VORLA_REALLOC(label, ptr, size) MemReallocLabelled((ptr), (size), 16, (label), 0, "", __LINE__)
 #define VORLA_FREE(label, ptr) MemFreeLabelled((ptr), (label))
+
+// The single memory manager that routes labels to allocators.
+class MemoryManager
+{
+public:
+    // Every engine thread calls this when it starts (0 means the default temporary stack size);
+    // the main thread's first call sets the allocators up.
+    void InitializeCurrentThread(size_t stackSize = 0);
+    void CleanupCurrentThread();
+    void PerformMaintenance(bool final);
+};
+
+MemoryManager& GetMemoryManager();
