@@ -10,10 +10,10 @@ struct MachTimebaseInfo
     uint32_t denom;
 };
 
-// Fills the record with the platform's timebase.
+// Fills the record with the platform's timebase, as mach_timebase_info does.
 using MachTimebaseQuery = void (*)(MachTimebaseInfo& info);
 
-// The platform's tick counter: CLOCK_MONOTONIC, whose ticks are nanoseconds (timebase 1/1).
+// The tick counter (our stand-in for mach_absolute_time): CLOCK_MONOTONIC, whose ticks are nanoseconds.
 uint64_t MachAbsoluteTime();
 void QueryPlatformMachTimebase(MachTimebaseInfo& info);
 

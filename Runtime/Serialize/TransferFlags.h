@@ -17,7 +17,7 @@ enum TransferFlags : uint32_t
     // A type tree generated only to be compared with a file's stored tree.
     kSerializeForComparison = 0x2000,
     // A component leaves out its "m_GameObject" reference (object cloning).
-    kDontReadObjectsFromDiskBeforeWriting = 0x4000,
+    kSkipComponentGameObject = 0x4000,
     // Set on every object read from a serialized file.
     kLoadedFromSerializedFile = 0x800000,
     // The file is a built-in resources file.
