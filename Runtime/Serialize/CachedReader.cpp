@@ -10,6 +10,11 @@
 
 void CachedReader::InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t size)
 {
+    // A cursor reused without End gives its block back first.
+    if (m_Cacher != nullptr && m_BlockIndex >= 0)
+    {
+        m_Cacher->ReleaseBlock(m_BlockIndex);
+    }
     m_Cacher = &cacher;
     m_BlockSize = cacher.GetBlockSize();
     assert(m_BlockSize != 0);
