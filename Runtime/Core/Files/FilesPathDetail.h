@@ -37,11 +37,6 @@ inline bool StartsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-inline bool EndsWith(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // "a" + "b" gives "a/b"; an empty side gives the other; exactly one "/" joins them.
 inline FileString JoinPaths(std::string_view first, std::string_view second)
 {

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 class AsyncReads : public FilesTest
 {
 protected:
@@ -49,6 +51,23 @@ TEST_F(AsyncReads, ReadsRangesAndFailsShortReads)
     EXPECT_EQ(std::string(buffer, 100), std::string(100, 'b'));
     EXPECT_EQ(Read(path, 100, 100, buffer), kAsyncReadFailed);
     EXPECT_EQ(Read(path, 0, 0, buffer), kAsyncReadDone);
+}
+
+TEST_F(AsyncReads, OffsetsPastFourGigabytesAreNotCut)
+{
+    std::string path = m_Temp / "sparse.bin";
+    const uint64_t far = (uint64_t(4) << 30) + 3;
+    WriteText(path, "head");
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(far)), 0);
+    {
+        std::FILE* out = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(out, nullptr);
+        std::fputs("tail", out);
+        std::fclose(out);
+    }
+    char buffer[4] = {};
+    EXPECT_EQ(Read(path, far, 4, buffer), kAsyncReadDone);
+    EXPECT_EQ(std::string(buffer, 4), "tail");
 }
 
 TEST_F(AsyncReads, MissingFileFailsWithOneErrorPerAttempt)
