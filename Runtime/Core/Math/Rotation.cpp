@@ -178,13 +178,22 @@ bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quate
     return true;
 }
 
-Matrix3x3f& Matrix3x3f::SetFromToRotation(const Vector3f& from, const Vector3f& to)
+namespace
 {
-    float mtx[3][3];
+// Moller and Hughes (1999): the row-major rotation taking unit `from` to unit `to`.
+void BuildFromToRotation(const Vector3f& from, const Vector3f& to, float mtx[3][3])
+{
     const float e = Dot(from, to);
     if (e > 0.999999f)
     {
-        return SetIdentity();
+        for (int r = 0; r < 3; ++r)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                mtx[r][c] = r == c ? 1.0f : 0.0f;
+            }
+        }
+        return;
     }
     if (e < -0.999999f)
     {
@@ -203,21 +212,26 @@ Matrix3x3f& Matrix3x3f::SetFromToRotation(const Vector3f& from, const Vector3f& 
                 mtx[r][c] = v[r] * v[c] - from[r] * from[c] - p[r] * p[c];
             }
         }
+        return;
     }
-    else
-    {
-        const Vector3f v = Cross(from, to);
-        const float h = (1.0f - e) / Dot(v, v);
-        mtx[0][0] = e + h * v.x * v.x;
-        mtx[0][1] = h * v.x * v.y - v.z;
-        mtx[0][2] = h * v.x * v.z + v.y;
-        mtx[1][0] = h * v.x * v.y + v.z;
-        mtx[1][1] = e + h * v.y * v.y;
-        mtx[1][2] = h * v.y * v.z - v.x;
-        mtx[2][0] = h * v.x * v.z - v.y;
-        mtx[2][1] = h * v.y * v.z + v.x;
-        mtx[2][2] = e + h * v.z * v.z;
-    }
+    const Vector3f v = Cross(from, to);
+    const float h = (1.0f - e) / Dot(v, v);
+    mtx[0][0] = e + h * v.x * v.x;
+    mtx[0][1] = h * v.x * v.y - v.z;
+    mtx[0][2] = h * v.x * v.z + v.y;
+    mtx[1][0] = h * v.x * v.y + v.z;
+    mtx[1][1] = e + h * v.y * v.y;
+    mtx[1][2] = h * v.y * v.z - v.x;
+    mtx[2][0] = h * v.x * v.z - v.y;
+    mtx[2][1] = h * v.y * v.z + v.x;
+    mtx[2][2] = e + h * v.z * v.z;
+}
+} // namespace
+
+Matrix3x3f& Matrix3x3f::SetFromToRotation(const Vector3f& from, const Vector3f& to)
+{
+    float mtx[3][3];
+    BuildFromToRotation(from, to, mtx);
     for (int r = 0; r < 3; ++r)
     {
         for (int c = 0; c < 3; ++c)
