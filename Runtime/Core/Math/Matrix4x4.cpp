@@ -1,5 +1,6 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 
+#include "Runtime/Core/Math/MathKernels.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Quaternion.h"
 
@@ -187,16 +188,8 @@ Matrix4x4f& Matrix4x4f::Transpose()
 
 Matrix4x4f& Matrix4x4f::operator*=(const Matrix4x4f& other)
 {
-    Matrix4x4f result;
-    for (int c = 0; c < 4; ++c)
-    {
-        for (int r = 0; r < 4; ++r)
-        {
-            result.Get(r, c) = Get(r, 0) * other.Get(0, c) + Get(r, 1) * other.Get(1, c) + Get(r, 2) * other.Get(2, c) +
-                               Get(r, 3) * other.Get(3, c);
-        }
-    }
-    *this = result;
+    // The vectorised product reads both inputs before writing, so other may be this.
+    MultiplyMatrices4x4(this, &other, this);
     return *this;
 }
 
