@@ -19,20 +19,20 @@ inline ColumnRegisters LoadColumns(const float* m)
     return {_mm_loadu_ps(m), _mm_loadu_ps(m + 4), _mm_loadu_ps(m + 8), _mm_loadu_ps(m + 12)};
 }
 
-// Reads exactly three floats (no over-read past the input).
+// Reads exactly three floats (no over-read past the input): movlps for x, y, movss for z.
 inline __m128 Load3(const void* p)
 {
-    float v[3];
-    std::memcpy(v, p, 12);
-    return _mm_setr_ps(v[0], v[1], v[2], 0.0f);
+    const float* f = static_cast<const float*>(p);
+    const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(f));
+    return _mm_movelh_ps(xy, _mm_load_ss(f + 2));
 }
 
 // Writes exactly three floats.
 inline void Store3(void* p, __m128 v)
 {
-    float out[4];
-    _mm_storeu_ps(out, v);
-    std::memcpy(p, out, 12);
+    float* f = static_cast<float*>(p);
+    _mm_storel_pi(reinterpret_cast<__m64*>(f), v);
+    _mm_store_ss(f + 2, _mm_movehl_ps(v, v));
 }
 
 inline __m128 Splat(__m128 v, int lane)
