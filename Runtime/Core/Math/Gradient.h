@@ -27,6 +27,8 @@ public:
 
     // Opaque white: two keys of each kind at times 0 and 65535.
     Gradient();
+    // The record owns no memory.
+    ~Gradient() = default;
 
     uint32_t EvaluatePacked(uint32_t time16) const;
 
