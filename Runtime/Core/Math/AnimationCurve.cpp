@@ -48,10 +48,7 @@ struct CurveValueTraits<Quaternionf>
 template <class T>
 T ZeroValue()
 {
-    T v{};
-    float* data = CurveValueTraits<T>::Data(v);
-    std::fill(data, data + CurveValueTraits<T>::kCount, 0.0f);
-    return v;
+    return CurveValueZero(T());
 }
 
 // first + the time's offset modulo the span; a zero span (all keys at one time) maps to first.

@@ -12,23 +12,38 @@
 #include <limits>
 #include <utility>
 
+// The zero of each curve value kind (a default Quaternionf is the identity, not zero).
+inline float CurveValueZero(float)
+{
+    return 0.0f;
+}
+
+inline Vector3f CurveValueZero(const Vector3f&)
+{
+    return Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+inline Quaternionf CurveValueZero(const Quaternionf&)
+{
+    return Quaternionf(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 // A tangent of +infinity marks a stepped key: the segment leaving it (out) or arriving at it (in)
 // holds the left key's value.
 template <class T>
 struct KeyframeTpl
 {
     float time = 0.0f;
-    T value{};
-    T inSlope{};
-    T outSlope{};
+    T value = CurveValueZero(T());
+    T inSlope = CurveValueZero(T());
+    T outSlope = CurveValueZero(T());
 
     KeyframeTpl() = default;
 
+    // Both tangents 0.
     KeyframeTpl(float inTime, const T& inValue)
         : time(inTime)
         , value(inValue)
-        , inSlope()
-        , outSlope()
     {
     }
 };

@@ -234,6 +234,11 @@ TEST(AnimationCurve, VectorAndQuaternionStepping)
     EXPECT_FLOAT_EQ(v.z, 0.5f);
     EXPECT_EQ(vector.EvaluateClamped(2).x, 1.0f);
 
+    EXPECT_EQ(KeyframeTpl<Quaternionf>(0, Quaternionf()).inSlope, Quaternionf(0, 0, 0, 0));
+    EXPECT_EQ(KeyframeTpl<Quaternionf>().outSlope, Quaternionf(0, 0, 0, 0));
+    AnimationCurveQuaternion empty;
+    EXPECT_EQ(empty.EvaluateClamped(1), Quaternionf(0, 0, 0, 0));
+
     AnimationCurveQuaternion rotation;
     KeyframeTpl<Quaternionf> qa(0, Quaternionf(0, 0, 0, 1)), qb(1, Quaternionf(0, 1, 0, 0));
     qa.outSlope = Quaternionf(0, 0, 0, 0);
