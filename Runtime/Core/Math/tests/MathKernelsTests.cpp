@@ -104,6 +104,17 @@ TEST(MathKernels, MatrixRoutinesMatchReferenceAndAllowAliasing)
         Matrix4x4f copy;
         CopyMatrix4x4(a.m_Data, copy.m_Data);
         EXPECT_TRUE(SameMatrix(copy, a));
+
+        // The single-matrix routines write exactly 64 bytes.
+        GuardedBuffer guardedProduct(sizeof(Matrix4x4f)), guardedTranspose(sizeof(Matrix4x4f)),
+            guardedCopy(sizeof(Matrix4x4f));
+        MultiplyMatrices4x4(&a, &b, static_cast<Matrix4x4f*>(guardedProduct.data()));
+        TransposeMatrix4x4(a.m_Data, static_cast<float*>(guardedTranspose.data()));
+        CopyMatrix4x4(a.m_Data, static_cast<float*>(guardedCopy.data()));
+        EXPECT_EQ(std::memcmp(guardedProduct.data(), reference.m_Data, sizeof(Matrix4x4f)), 0);
+        EXPECT_TRUE(guardedProduct.GuardsIntact());
+        EXPECT_TRUE(guardedTranspose.GuardsIntact());
+        EXPECT_TRUE(guardedCopy.GuardsIntact());
     }
 
     constexpr int kCount = 7;
