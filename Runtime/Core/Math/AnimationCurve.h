@@ -1,0 +1,148 @@
+#pragma once
+
+// Keyframed curves evaluated by cubic Hermite interpolation. Each curve caches the cubic of the
+// segment it last evaluated, since queries mostly arrive at slowly increasing times. Evaluation
+// writes the cache: one curve must not be evaluated from two threads at once.
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+// The zero of each curve value kind (a default Quaternionf is the identity, not zero).
+inline float CurveValueZero(float)
+{
+    return 0.0f;
+}
+
+inline Vector3f CurveValueZero(const Vector3f&)
+{
+    return Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+inline Quaternionf CurveValueZero(const Quaternionf&)
+{
+    return Quaternionf(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// A tangent of +infinity marks a stepped key: the segment leaving it (out) or arriving at it (in)
+// holds the left key's value.
+template <class T>
+struct KeyframeTpl
+{
+    float time = 0.0f;
+    T value = CurveValueZero(T());
+    T inSlope = CurveValueZero(T());
+    T outSlope = CurveValueZero(T());
+
+    KeyframeTpl() = default;
+
+    // Both tangents 0.
+    KeyframeTpl(float inTime, const T& inValue)
+        : time(inTime)
+        , value(inValue)
+    {
+    }
+};
+
+// Within start <= t < end the value is d + u*(c + u*(b + u*a)) with u = t - start. Invalidated:
+// index 0 and start +infinity, so no time falls inside.
+template <class T>
+struct CurveSegmentCache
+{
+    int32_t index = 0;
+    float time = std::numeric_limits<float>::infinity();
+    float timeEnd = 0.0f;
+    T coeff[4]{}; // a, b, c, d
+
+    void Invalidate()
+    {
+        index = 0;
+        time = std::numeric_limits<float>::infinity();
+    }
+};
+
+enum CurveWrapMode : int32_t
+{
+    kCurveWrapPingPong = 0,
+    kCurveWrapRepeat = 1,
+    kCurveWrapClamp = 2, // any other value behaves as repeat
+};
+
+template <class T>
+class AnimationCurveTpl
+{
+public:
+    using Keyframe = KeyframeTpl<T>;
+    using Cache = CurveSegmentCache<T>;
+
+    AnimationCurveTpl() = default;
+
+    // Applies the wrap modes outside the keys; 0 for an empty curve. Float curves only.
+    T Evaluate(float time) const;
+    // Holds the first and last key's values outside the keys; zero for an empty curve.
+    T EvaluateClamped(float time) const;
+    // Without touching the caches; ping-pong is evaluated this way. Float curves only.
+    T EvaluateUncached(float time) const;
+
+    void InvalidateCache() const
+    {
+        m_Cache.Invalidate();
+        m_ClampCache.Invalidate();
+    }
+
+    // (+inf, -inf) without keys.
+    std::pair<float, float> GetTimeRange() const;
+
+    // Keeps the keys sorted; -1 (nothing inserted) when a key already has that time.
+    int InsertKey(const Keyframe& key);
+    // Removes keys [first, last); out-of-range positions are clipped to the key array.
+    void EraseKeys(int first, int last);
+    // Stretches the curve along time keeping its shape. A zero or non-finite factor is ignored.
+    void StretchTime(float factor);
+
+    void FindSegment(int hint, float time, int& left, int& right) const;
+    void BuildSegmentCache(Cache& cache, int left, int right, float timeOffset) const;
+    float WrapTimeIntoRange(float time) const;
+
+    int GetKeyCount() const { return static_cast<int>(m_Curve.size()); }
+
+    const Keyframe& GetKey(int index) const { return m_Curve[index]; }
+
+    // Editing keys in place needs InvalidateCache afterwards.
+    dynamic_array<Keyframe>& GetKeys() { return m_Curve; }
+
+    const dynamic_array<Keyframe>& GetKeys() const { return m_Curve; }
+
+    void Assign(const Keyframe* keys, int count);
+
+    int32_t GetPreInfinity() const { return m_PreInfinity; }
+
+    int32_t GetPostInfinity() const { return m_PostInfinity; }
+
+    void SetPreInfinity(int32_t mode) { m_PreInfinity = mode; }
+
+    void SetPostInfinity(int32_t mode) { m_PostInfinity = mode; }
+
+    // The cubic of the cache at `time`, per component.
+    static T EvaluateCache(const Cache& cache, float time);
+
+private:
+    mutable Cache m_Cache;      // used by Evaluate
+    mutable Cache m_ClampCache; // used by EvaluateClamped
+    dynamic_array<Keyframe> m_Curve;
+    int32_t m_PreInfinity = kCurveWrapClamp;
+    int32_t m_PostInfinity = kCurveWrapClamp;
+};
+
+using Keyframe = KeyframeTpl<float>;
+using AnimationCurve = AnimationCurveTpl<float>;
+using AnimationCurveVector3 = AnimationCurveTpl<Vector3f>;
+using AnimationCurveQuaternion = AnimationCurveTpl<Quaternionf>;
+
+extern template class AnimationCurveTpl<float>;
+extern template class AnimationCurveTpl<Vector3f>;
+extern template class AnimationCurveTpl<Quaternionf>;

@@ -1,0 +1,514 @@
+#include "Runtime/Core/Math/Intersection.h"
+
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+bool AABB::Contains(const Vector3f& point) const
+{
+    const Vector3f min = GetMin();
+    const Vector3f max = GetMax();
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(point[i] >= min[i] && point[i] <= max[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AABB::Encapsulate(const Vector3f& point)
+{
+    SetMinMax(Min(GetMin(), point), Max(GetMax(), point));
+}
+
+void AABB::GetCorners(Vector3f corners[8]) const
+{
+    const Vector3f min = GetMin();
+    const Vector3f max = GetMax();
+    for (int i = 0; i < 8; ++i)
+    {
+        corners[i] = Vector3f((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+    }
+}
+
+Vector3f AABB::ClosestPoint(const Vector3f& point, float& sqrDistance) const
+{
+    sqrDistance = SqrDistancePointAABB(point, *this);
+    if (sqrDistance == 0.0f)
+    {
+        return point;
+    }
+    Vector3f offset = point - m_Center;
+    for (int i = 0; i < 3; ++i)
+    {
+        offset[i] = std::clamp(offset[i], -m_Extent[i], m_Extent[i]);
+    }
+    return m_Center + offset;
+}
+
+bool MinMaxAABB::IsEmpty() const
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    return (m_Min.x == inf && m_Min.y == inf && m_Min.z == inf) ||
+           (m_Max.x == -inf && m_Max.y == -inf && m_Max.z == -inf);
+}
+
+void MinMaxAABB::GetCorners(Vector3f c[8]) const
+{
+    const Vector3f& a = m_Min;
+    const Vector3f& b = m_Max;
+    c[0] = {a.x, a.y, a.z};
+    c[1] = {b.x, a.y, a.z};
+    c[2] = {b.x, b.y, a.z};
+    c[3] = {a.x, b.y, a.z};
+    c[4] = {a.x, a.y, b.z};
+    c[5] = {b.x, a.y, b.z};
+    c[6] = {b.x, b.y, b.z};
+    c[7] = {a.x, b.y, b.z};
+}
+
+bool IsAABBInsideAABB(const AABB& inner, const AABB& outer)
+{
+    const Vector3f innerMin = inner.GetMin(), innerMax = inner.GetMax();
+    const Vector3f outerMin = outer.GetMin(), outerMax = outer.GetMax();
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(innerMax[i] <= outerMax[i] && innerMin[i] >= outerMin[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+float SqrDistancePointAABB(const Vector3f& point, const AABB& box)
+{
+    const Vector3f min = box.GetMin();
+    const Vector3f max = box.GetMax();
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (point[i] < min[i])
+        {
+            const float d = min[i] - point[i];
+            sum += d * d;
+        }
+        else if (point[i] > max[i])
+        {
+            const float d = point[i] - max[i];
+            sum += d * d;
+        }
+    }
+    return sum;
+}
+
+bool IntersectAABBAABB(const AABB& a, const AABB& b)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(std::fabs(a.m_Center[i] - b.m_Center[i]) < a.m_Extent[i] + b.m_Extent[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IntersectAABBAABBInclusive(const AABB& a, const AABB& b)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(std::fabs(a.m_Center[i] - b.m_Center[i]) <= a.m_Extent[i] + b.m_Extent[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IntersectMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b, MinMaxAABB* overlap)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (a.m_Min[i] > b.m_Max[i] || a.m_Max[i] < b.m_Min[i])
+        {
+            return false;
+        }
+    }
+    if (overlap != nullptr)
+    {
+        overlap->m_Min = Max(a.m_Min, b.m_Min);
+        overlap->m_Max = Min(a.m_Max, b.m_Max);
+    }
+    return true;
+}
+
+MinMaxAABB UnionMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b)
+{
+    MinMaxAABB result;
+    if (!a.IsEmpty())
+    {
+        result = a;
+    }
+    if (!b.IsEmpty())
+    {
+        result.Encapsulate(b);
+    }
+    return result;
+}
+
+bool IntersectAABBSphere(const AABB& box, const Sphere& sphere)
+{
+    return SqrDistancePointAABB(sphere.center, box) < sphere.radius * sphere.radius;
+}
+
+namespace
+{
+bool IsOutsidePlane(const AABB& box, const Plane& plane)
+{
+    const Vector3f& n = plane.normal;
+    const float reach =
+        std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z;
+    return plane.GetDistanceToPoint(box.m_Center) + reach < 0.0f;
+}
+} // namespace
+
+bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (IsOutsidePlane(box, planes[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IntersectAABBFrustum(const AABB& box, const Plane planes[6])
+{
+    return IntersectAABBPlanes(box, planes, 6);
+}
+
+bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask)
+{
+    for (int i = 0; mask != 0; ++i, mask >>= 1)
+    {
+        if ((mask & 1u) != 0 && IsOutsidePlane(box, planes[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TestPlanesAABB(const Plane* planes, int count, const AABB& box)
+{
+    if (count > 32)
+    {
+        return IntersectAABBPlanes(box, planes, count);
+    }
+    if (count <= 0)
+    {
+        return true;
+    }
+    const uint32_t mask = count == 32 ? 0xFFFFFFFFu : (1u << count) - 1u;
+    return IntersectAABBPlanesMasked(box, planes, mask);
+}
+
+int PrepareOptimizedPlanes(const Plane* planes, int count, PackedPlanes4* out)
+{
+    if (count < 1)
+    {
+        return 0;
+    }
+    const int rounded = (count + 3) & ~3;
+    for (int i = 0; i < rounded; ++i)
+    {
+        const Plane& p = planes[std::min(i, count - 1)];
+        PackedPlanes4& group = out[i / 4];
+        group.x[i % 4] = p.normal.x;
+        group.y[i % 4] = p.normal.y;
+        group.z[i % 4] = p.normal.z;
+        group.d[i % 4] = p.distance;
+    }
+    return rounded;
+}
+
+bool IntersectAABBOptimizedPlanes(const AABB& box, const PackedPlanes4* planes, int roundedCount)
+{
+    const Vector3f& c = box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    for (int g = 0; g < roundedCount / 4; ++g)
+    {
+        const PackedPlanes4& p = planes[g];
+        bool outside = false;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float distance = p.x[lane] * c.x + p.y[lane] * c.y + p.z[lane] * c.z + p.d[lane];
+            const float reach = std::fabs(p.x[lane]) * e.x + std::fabs(p.y[lane]) * e.y + std::fabs(p.z[lane]) * e.z;
+            outside |= distance + reach < 0.0f;
+        }
+        if (outside)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+float PointDistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int count)
+{
+    float closest = -std::numeric_limits<float>::infinity();
+    bool anyOutside = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const float d = planes[i].GetDistanceToPoint(point);
+        if (d < 0.0f && d > closest)
+        {
+            closest = d;
+            anyOutside = true;
+        }
+    }
+    return anyOutside ? -closest : 0.0f;
+}
+
+bool IntersectRayAABB(const Ray& ray, const AABB& box, float& outEntry, float& outExit)
+{
+    const Vector3f d = box.m_Center - ray.origin;
+    float entry = -std::numeric_limits<float>::infinity();
+    float exit = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i)
+    {
+        const float r = 1.0f / ray.direction[i];
+        const float t1 = r * (d[i] + box.m_Extent[i]);
+        const float t2 = r * (d[i] - box.m_Extent[i]);
+        // A parallel axis whose slab contains the origin gives t1 = +inf and t2 = -inf; one at the
+        // slab's edge gives 0 * inf = NaN, which the comparisons below skip like an unbounded slab.
+        const float lo = std::min(t1, t2);
+        const float hi = std::max(t1, t2);
+        if (lo > entry)
+        {
+            entry = lo;
+        }
+        if (hi < exit)
+        {
+            exit = hi;
+        }
+        if (entry > exit || exit < 0.0f)
+        {
+            return false;
+        }
+    }
+    outEntry = entry;
+    outExit = exit;
+    return true;
+}
+
+bool IntersectRayAABB(const Ray& ray, const AABB& box, float& entry)
+{
+    float exit;
+    return IntersectRayAABB(ray, box, entry, exit);
+}
+
+bool IntersectRayPlane(const Ray& ray, const Plane& plane, float& distance)
+{
+    const float denominator = Dot(ray.direction, plane.normal);
+    if (!(std::fabs(denominator) > 1e-6f))
+    {
+        return false;
+    }
+    distance = (-Dot(plane.normal, ray.origin) - plane.distance) / denominator;
+    return distance > 0.0f;
+}
+
+bool IntersectSegmentPlane(const Vector3f& a, const Vector3f& b, const Plane& plane, Vector3f& point)
+{
+    const Vector3f ab = b - a;
+    const float denominator = Dot(ab, plane.normal);
+    if (!(std::fabs(denominator) > 1e-6f))
+    {
+        return false;
+    }
+    const float t = (-Dot(plane.normal, a) - plane.distance) / denominator;
+    if (!(t >= 0.0f && t <= 1.0f))
+    {
+        return false;
+    }
+    point = a + ab * t;
+    return true;
+}
+
+bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c, float& distance)
+{
+    const Vector3f e1 = b - a;
+    const Vector3f e2 = c - a;
+    const Vector3f p = Cross(ray.direction, e2);
+    const float det = Dot(e1, p);
+    if (!(std::fabs(det) >= 1e-6f))
+    {
+        return false;
+    }
+    const float inv = 1.0f / det;
+    const Vector3f t = ray.origin - a;
+    const float u = Dot(t, p) * inv;
+    if (!(u >= 0.0f && u <= 1.0f))
+    {
+        return false;
+    }
+    const Vector3f q = Cross(t, e1);
+    const float v = Dot(ray.direction, q) * inv;
+    if (!(v >= 0.0f && u + v <= 1.0f))
+    {
+        return false;
+    }
+    const float hit = Dot(e2, q) * inv;
+    if (!(hit >= 0.0f))
+    {
+        return false;
+    }
+    distance = hit;
+    return true;
+}
+
+bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c)
+{
+    float distance;
+    return IntersectRayTriangle(ray, a, b, c, distance);
+}
+
+float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c)
+{
+    return 0.5f * Magnitude(Cross(b - a, c - a));
+}
+
+namespace
+{
+Vector3f RotateExtents(const Matrix3x3f& m, const Vector3f& extents)
+{
+    Vector3f result;
+    for (int i = 0; i < 3; ++i)
+    {
+        result[i] = std::fabs(m.Get(i, 0) * extents.x) + std::fabs(m.Get(i, 1) * extents.y) +
+                    std::fabs(m.Get(i, 2) * extents.z);
+    }
+    return result;
+}
+} // namespace
+
+AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix)
+{
+    Matrix3x3f m;
+    m.SetFromMatrix4x4(matrix);
+    return AABB(matrix.MultiplyPoint3(box.m_Center), RotateExtents(m, box.m_Extent));
+}
+
+AABB TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, const Quaternionf& rotation)
+{
+    Matrix3x3f r;
+    QuaternionToMatrix3x3(rotation, r);
+    return AABB(r.MultiplyVector3(box.m_Center) + position, RotateExtents(r, box.m_Extent));
+}
+
+AABB InverseTransformAABB(const AABB& box, const Vector3f& position, const Quaternionf& rotation)
+{
+    Matrix3x3f r;
+    QuaternionToMatrix3x3(Conjugate(rotation), r);
+    return AABB(r.MultiplyVector3(box.m_Center - position), RotateExtents(r, box.m_Extent));
+}
+
+AABB TransformAABBCorners(const AABB& box, const Matrix4x4f& matrix)
+{
+    Vector3f corners[8];
+    box.GetCorners(corners);
+    MinMaxAABB bounds;
+    for (const Vector3f& corner : corners)
+    {
+        bounds.Encapsulate(matrix.MultiplyPoint3(corner));
+    }
+    return bounds.ToAABB();
+}
+
+bool IntersectTransformedAABBSphere(const AABB& localBox, const Matrix4x4f& m, int transformType, const Sphere& sphere)
+{
+    if ((transformType & kNonUniformScaleTransformBit) == 0)
+    {
+        const float s = transformType != 0 ? Magnitude(m.GetAxis(0)) : 1.0f;
+        const float l = 1.0f / s;
+        const Vector3f offset = sphere.center - m.GetPosition();
+        // Mᵀ · offset, scaled by l² to undo the uniform scale.
+        const Vector3f local(Dot(m.GetAxis(0), offset), Dot(m.GetAxis(1), offset), Dot(m.GetAxis(2), offset));
+        const float localRadius = sphere.radius * l;
+        return SqrDistancePointAABB(local * (l * l), localBox) < localRadius * localRadius;
+    }
+
+    const Vector3f worldCenter = m.MultiplyPoint3(localBox.m_Center);
+    const Vector3f d = sphere.center - worldCenter;
+    const float radius2 = sphere.radius * sphere.radius;
+    if (SqrMagnitude(d) < radius2)
+    {
+        return true;
+    }
+
+    Vector3f axes[3];
+    float lengths[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        axes[i] = m.GetAxis(i);
+        lengths[i] = Magnitude(axes[i]);
+        if (lengths[i] > 0.0f)
+        {
+            axes[i] = axes[i] / lengths[i];
+        }
+    }
+    float skew = 0.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        skew = std::max(skew, std::fabs(Dot(axes[i], axes[(i + 1) % 3])));
+    }
+
+    Vector3f normals[3];
+    float halfThickness[3];
+    const bool skewed = skew > 1e-4f;
+    if (skewed)
+    {
+        // Face normals of a skewed box are the rows of the inverse axis matrix.
+        Matrix4x4f basis;
+        basis.SetBasis(axes[0], axes[1], axes[2]);
+        Matrix4x4f inverse;
+        InvertMatrix4x4Affine(basis, inverse);
+        inverse.Transpose();
+        for (int i = 0; i < 3; ++i)
+        {
+            const Vector3f column = inverse.GetAxis(i);
+            const float length = Magnitude(column);
+            normals[i] = length > 1e-5f ? column / length : Vector3f::zero;
+            halfThickness[i] = localBox.m_Extent[i] * Dot(m.GetAxis(i), normals[i]);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            normals[i] = axes[i];
+            halfThickness[i] = localBox.m_Extent[i] * lengths[i];
+        }
+    }
+
+    float excess[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        excess[i] = std::max(0.0f, std::fabs(Dot(d, normals[i])) - std::fabs(halfThickness[i]));
+    }
+    if (skewed)
+    {
+        return std::max({excess[0], excess[1], excess[2]}) < sphere.radius;
+    }
+    return excess[0] * excess[0] + excess[1] * excess[1] + excess[2] * excess[2] < radius2;
+}
