@@ -153,17 +153,18 @@ void PlatformThread::Join(const Thread* thread)
     {
         return;
     }
-    const int result = pthread_join(m_Handle, nullptr);
+    // The system refuses a self-join with EDEADLK; nobody can join the thread once its handle is
+    // dropped, so it is detached to let the system reclaim it when it ends.
+    const int result = self ? EDEADLK : pthread_join(m_Handle, nullptr);
     if (result != 0)
     {
         char message[64];
         snprintf(message, sizeof(message), "Error joining threads: %d", result);
         ErrorString(message);
-        if (self)
-        {
-            // Nobody else will join it once the handle is gone: let the system reclaim it at exit.
-            pthread_detach(m_Handle);
-        }
+    }
+    if (self)
+    {
+        pthread_detach(m_Handle);
     }
     m_HasHandle = false;
 }

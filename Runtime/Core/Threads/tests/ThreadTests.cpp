@@ -97,7 +97,7 @@ TEST(Thread, RunPassesUserDataAndEndsIdle)
     ASSERT_TRUE(thread.Run(&ReturnUserData, &token));
     EXPECT_FALSE(thread.IsQuitSignaled());
     thread.WaitForExit();
-    EXPECT_TRUE(thread.IsQuitSignaled());
+    EXPECT_FALSE(thread.IsRunning());
 }
 
 TEST(Thread, WaitForExitSignalsQuitOnlyWhenAsked)
@@ -131,8 +131,9 @@ TEST(Thread, WaitForExitOnNeverStartedThreadIsSilent)
 
 TEST(Thread, JoiningItselfReportsAndDoesNotBlock)
 {
-    Gate gate;
-    Thread thread;
+    // A thread that joined itself is never joined by anyone: keep its records alive for good.
+    static Gate gate;
+    static Thread thread;
     thread.SetName("SelfJoiner");
     gate.self = &thread;
     testing::internal::CaptureStdout();
