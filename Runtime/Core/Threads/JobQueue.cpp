@@ -59,6 +59,10 @@ public:
     JobBatchHandle Kick(JobGroup* group, bool immediate);
     void KickBatch(JobGroup* first, JobGroup* last);
     void WaitForGroup(JobGroup* group, uint32_t version, bool drain);
+
+    // Waiting for (and helping with) a group's dependency; never drains the group queue.
+    void WaitForDependency(const JobGroup* group) { WaitForGroup(group->dependency, group->dependencyVersion, false); }
+
     bool ExecuteOneJob();
     void RecycleEmptyGroup(JobGroup* group);
 
@@ -381,7 +385,7 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t decreme
     void* combineData = group->combineData;
     if (group->dependency != nullptr)
     {
-        WaitForGroup(group->dependency, group->dependencyVersion, false);
+        WaitForDependency(group);
     }
     RunJob(job);
     const uint32_t remaining = group->pending.fetch_sub(decrement, std::memory_order_seq_cst) - decrement;

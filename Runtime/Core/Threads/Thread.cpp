@@ -278,3 +278,19 @@ bool SkipFatalTrap()
 {
     return false;
 }
+
+void CheckMainThread(const char* function)
+{
+    if (CurrentThreadIsMainThread())
+    {
+        return;
+    }
+    char message[256];
+    snprintf(message, sizeof(message), "Function %s may only be called from main thread!",
+             function != nullptr ? function : "");
+    ErrorString(message);
+    if (!SkipFatalTrap())
+    {
+        __builtin_trap();
+    }
+}

@@ -117,3 +117,7 @@ int GetProcessorCount();
 
 // Always false here: fatal paths that consult it stop the program.
 bool SkipFatalTrap();
+
+// Reports "Function <name> may only be called from main thread!" and stops the program when the
+// calling thread is not the main thread.
+void CheckMainThread(const char* function);

@@ -330,6 +330,13 @@ TEST(PlatformSemaphore, KeepsEarlySignals)
     semaphore.WaitForSignal();
 }
 
+TEST(Thread, MainThreadCheckPassesOnTheMainThread)
+{
+    testing::internal::CaptureStdout();
+    CheckMainThread("MainThreadCheckPassesOnTheMainThread");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST(ProcessorCount, IsPositiveAndStable)
 {
     EXPECT_GE(GetProcessorCount(), 1);
