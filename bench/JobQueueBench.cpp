@@ -38,16 +38,27 @@ void BusyJob(void*, unsigned index)
     g_Sink.store(BusyWork(index), std::memory_order_relaxed);
 }
 
+// Argument: the worker count, or -1 for the processor count minus one.
 struct QueueScope
 {
-    QueueScope() { CreateJobQueue(); }
+    explicit QueueScope(int64_t workers)
+    {
+        if (workers < 0)
+        {
+            CreateJobQueue();
+        }
+        else
+        {
+            CreateJobQueue(static_cast<uint32_t>(workers));
+        }
+    }
 
     ~QueueScope() { DestroyJobQueue(); }
 };
 
 void BM_JobQueueEmptyJobs(benchmark::State& state)
 {
-    QueueScope scope;
+    QueueScope scope(state.range(0));
     for (auto _ : state)
     {
         JobBatchHandle handle;
@@ -61,7 +72,7 @@ void BM_JobQueueEmptyJobs(benchmark::State& state)
 
 void BM_JobQueueEmptyJobsSeparateGroups(benchmark::State& state)
 {
-    QueueScope scope;
+    QueueScope scope(state.range(0));
     constexpr unsigned kGroups = 1024;
     JobBatchHandle handles[kGroups];
     for (auto _ : state)
@@ -108,7 +119,7 @@ void BM_SerialBusyJobs(benchmark::State& state)
 
 void BM_JobQueueBusyJobs(benchmark::State& state)
 {
-    QueueScope scope;
+    QueueScope scope(state.range(0));
     for (auto _ : state)
     {
         JobBatchHandle handle;
@@ -133,11 +144,11 @@ void BM_TbbBusyTasks(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_JobQueueEmptyJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_JobQueueEmptyJobsSeparateGroups)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_JobQueueEmptyJobs)->Arg(-1)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JobQueueEmptyJobsSeparateGroups)->Arg(-1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TbbEmptyTasks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SerialBusyJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_JobQueueBusyJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JobQueueBusyJobs)->Arg(-1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TbbBusyTasks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
