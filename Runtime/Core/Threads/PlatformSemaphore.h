@@ -7,13 +7,31 @@ class PlatformSemaphore
 {
 public:
     PlatformSemaphore() { Create(); }
+
     ~PlatformSemaphore() { Destroy(); }
+
     PlatformSemaphore(const PlatformSemaphore&) = delete;
     PlatformSemaphore& operator=(const PlatformSemaphore&) = delete;
 
-    void Create() { sem_init(&m_Semaphore, 0, 0); }
-    void Destroy() { sem_destroy(&m_Semaphore); }
+    void Create()
+    {
+        if (!m_Created)
+        {
+            sem_init(&m_Semaphore, 0, 0);
+            m_Created = true;
+        }
+    }
 
+    void Destroy()
+    {
+        if (m_Created)
+        {
+            sem_destroy(&m_Semaphore);
+            m_Created = false;
+        }
+    }
+
+    // Waits without time-out; an interrupted wait is resumed.
     void WaitForSignal()
     {
         while (sem_wait(&m_Semaphore) != 0)
@@ -32,4 +50,5 @@ public:
 
 private:
     sem_t m_Semaphore;
+    bool m_Created = false;
 };

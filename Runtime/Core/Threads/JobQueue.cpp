@@ -1,0 +1,828 @@
+#include "Runtime/Core/Threads/JobQueue.h"
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Threads/AtomicContainers.h"
+#include "Runtime/Core/Threads/CappedSemaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+
+namespace
+{
+constexpr uint32_t kQueuedBit = 0x80000000u;
+constexpr uint32_t kPendingMask = 0x7FFFFFFFu;
+constexpr uint32_t kIndexedBit = 0x80000000u;
+constexpr uint32_t kMaxWorkers = 128;
+} // namespace
+
+struct JobInfo : AtomicNode
+{
+    void* function;
+    void* userData;
+    uint32_t indexWord;
+    JobGroup* group;
+};
+
+// The tag of `head` is the group's version counter: T while filled and untouched, T + 1 once its
+// jobs were taken for running, T + 2 when the last job finished. Handles carry T + 2.
+struct JobGroup
+{
+    AtomicTaggedHead head;
+    // Bits 0-30: jobs not finished; bit 31: referenced from the group queue.
+    std::atomic<uint32_t> pending{0};
+    JobInfo* last = nullptr;
+    JobFunc* combine = nullptr;
+    void* combineData = nullptr;
+    AtomicQueueNode* queueNode = nullptr;
+    JobGroup* dependency = nullptr;
+    uint32_t dependencyVersion = 0;
+};
+
+struct CombinedJobBatch
+{
+    unsigned capacity;
+    unsigned count;
+    JobBatchHandle entries[1];
+};
+
+class JobQueue
+{
+public:
+    explicit JobQueue(uint32_t workerCount);
+    ~JobQueue();
+
+    uint32_t GetWorkerCount() const { return m_WorkerCount; }
+
+    JobGroup* CreateGroup(unsigned jobCount, const JobBatchHandle& dependency);
+    JobBatchHandle Kick(JobGroup* group, bool immediate);
+    void KickBatch(JobGroup* first, JobGroup* last);
+    void WaitForGroup(JobGroup* group, uint32_t version, bool drain);
+
+    // Waiting for (and helping with) a group's dependency; never drains the group queue.
+    void WaitForDependency(const JobGroup* group) { WaitForGroup(group->dependency, group->dependencyVersion, false); }
+
+    bool ExecuteOneJob();
+    void RecycleEmptyGroup(JobGroup* group);
+
+private:
+    static void* WorkerLoop(void* queue);
+    bool ExecuteJobFromStack();
+    bool ExecuteGroupFromQueue();
+    int ClaimGroupJobs(JobGroup* group, JobInfo* first, uint64_t tag, uint32_t decrement);
+    bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t decrement);
+    JobInfo* PopJobOfGroup(JobGroup* group, uint32_t version);
+    void DrainOneQueuedGroup();
+    void WakeWorkers(uint32_t jobCount);
+    void ReleaseQueueReference(JobGroup* group);
+
+    AtomicStack* m_JobStack;
+    AtomicQueue* m_GroupQueue;
+    uint32_t m_WorkerCount;
+    Thread* m_Workers = nullptr;
+    CappedSemaphore m_WakeSemaphore;
+    std::atomic<uint32_t> m_Quit{0};
+};
+
+namespace
+{
+std::atomic<JobQueue*> g_JobQueue{nullptr};
+// Recycled group-queue nodes (each carrying its group in payload word 0) and job nodes. Nodes are
+// only freed by DestroyJobQueue, so a thread that lost a race may still read them safely.
+AtomicStack* g_GroupFreeList = nullptr;
+AtomicStack* g_JobFreeList = nullptr;
+
+bool TagIs(uint64_t tag, uint32_t value)
+{
+    return static_cast<uint32_t>(tag) == value;
+}
+
+void RunJob(const JobInfo* job)
+{
+    if (job->indexWord & kIndexedBit)
+    {
+        reinterpret_cast<JobForEachFunc*>(job->function)(job->userData, job->indexWord & ~kIndexedBit);
+    }
+    else
+    {
+        reinterpret_cast<JobFunc*>(job->function)(job->userData);
+    }
+}
+
+void WaitForCombinedJobBatch(void* userData)
+{
+    CombinedJobBatch* record = static_cast<CombinedJobBatch*>(userData);
+    for (unsigned i = 0; i < record->count; ++i)
+    {
+        AwaitJobBatch(record->entries[i]);
+    }
+    MemFreeLabelled(record, kMemTempJobAlloc);
+}
+} // namespace
+
+JobQueue::JobQueue(uint32_t workerCount)
+    : m_JobStack(AtomicStack::Create())
+    , m_GroupQueue(AtomicQueue::Create())
+    , m_WorkerCount(std::min(workerCount, kMaxWorkers))
+    , m_WakeSemaphore(static_cast<int32_t>(m_WorkerCount))
+{
+    if (m_WorkerCount == 0)
+    {
+        return;
+    }
+    void* memory = MemAllocLabelled(sizeof(Thread) * m_WorkerCount, kMemThread, 16, "", __LINE__);
+    m_Workers = static_cast<Thread*>(memory);
+    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+    {
+        new (&m_Workers[i]) Thread();
+        m_Workers[i].SetName("VorlaWorker");
+    }
+    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Workers[i].Run(&JobQueue::WorkerLoop, this);
+    }
+}
+
+JobQueue::~JobQueue()
+{
+    m_Quit.store(1, std::memory_order_seq_cst);
+    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+    {
+        m_WakeSemaphore.Signal();
+    }
+    for (uint32_t i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Workers[i].WaitForExit(true);
+    }
+    for (uint32_t i = m_WorkerCount; i-- > 0;)
+    {
+        m_Workers[i].~Thread();
+    }
+    if (m_Workers != nullptr)
+    {
+        MemFreeLabelled(m_Workers, kMemThread);
+    }
+    // Groups whose jobs were all run by waiters can still sit in the group queue (always so
+    // without workers); dropping that last reference puts them on the free list to be freed.
+    while (AtomicQueueNode* node = m_GroupQueue->Dequeue())
+    {
+        JobGroup* group = static_cast<JobGroup*>(node->Data(0));
+        group->queueNode = node;
+        ReleaseQueueReference(group);
+    }
+    AtomicQueue::Destroy(m_GroupQueue);
+    AtomicStack::Destroy(m_JobStack);
+}
+
+void* JobQueue::WorkerLoop(void* queue)
+{
+    JobQueue* self = static_cast<JobQueue*>(queue);
+    while (self->m_Quit.load(std::memory_order_acquire) == 0)
+    {
+        if (!self->ExecuteJobFromStack() && !self->ExecuteGroupFromQueue())
+        {
+            self->m_WakeSemaphore.WaitForSignal();
+        }
+    }
+    return nullptr;
+}
+
+bool JobQueue::ExecuteOneJob()
+{
+    return ExecuteJobFromStack() || ExecuteGroupFromQueue();
+}
+
+void JobQueue::WakeWorkers(uint32_t jobCount)
+{
+    const uint32_t count = std::min(jobCount, m_WorkerCount);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        m_WakeSemaphore.Signal();
+    }
+}
+
+JobGroup* JobQueue::CreateGroup(unsigned jobCount, const JobBatchHandle& dependency)
+{
+    AtomicQueueNode* node = static_cast<AtomicQueueNode*>(g_GroupFreeList->Pop());
+    JobGroup* group;
+    if (node != nullptr)
+    {
+        group = static_cast<JobGroup*>(node->Data(0));
+    }
+    else
+    {
+        node = static_cast<AtomicQueueNode*>(MemAllocLabelled(sizeof(AtomicQueueNode), kMemThread, 16, "", __LINE__));
+        group = new (MemAllocLabelled(sizeof(JobGroup), kMemThread, 16, "", __LINE__)) JobGroup();
+        group->head.Clear();
+        node->SetData(0, group);
+        node->SetData(1, nullptr);
+        node->SetData(2, nullptr);
+    }
+    node->SetNext(nullptr);
+    group->queueNode = node;
+
+    JobInfo* first = nullptr;
+    JobInfo* last = nullptr;
+    for (unsigned i = 0; i < jobCount; ++i)
+    {
+        JobInfo* job = static_cast<JobInfo*>(g_JobFreeList->Pop());
+        if (job == nullptr)
+        {
+            job = new (MemAllocLabelled(sizeof(JobInfo), kMemThread, 16, "", __LINE__)) JobInfo();
+        }
+        job->group = group;
+        if (last == nullptr)
+        {
+            first = job;
+        }
+        else
+        {
+            last->SetNext(job);
+        }
+        last = job;
+    }
+    if (last != nullptr)
+    {
+        last->SetNext(nullptr);
+    }
+    group->last = last;
+    group->pending.store(jobCount, std::memory_order_relaxed);
+    group->combine = nullptr;
+    group->combineData = nullptr;
+    group->dependency = dependency.group;
+    group->dependencyVersion = dependency.group != nullptr ? dependency.version : 0;
+    if (jobCount > 0)
+    {
+        group->head.Store(first, group->head.LoadTag());
+    }
+    return group;
+}
+
+void JobQueue::RecycleEmptyGroup(JobGroup* group)
+{
+    g_GroupFreeList->Push(group->queueNode);
+}
+
+JobBatchHandle JobQueue::Kick(JobGroup* group, bool immediate)
+{
+    AtomicNode* first = group->head.LoadPointer();
+    if (first == nullptr)
+    {
+        // A group without jobs is never shared: hand its record straight back.
+        RecycleEmptyGroup(group);
+        return {};
+    }
+    const uint64_t tag = group->head.LoadTag();
+    JobBatchHandle handle;
+    handle.group = group;
+    handle.version = static_cast<uint32_t>(tag + 2);
+    const uint32_t jobCount = group->pending.load(std::memory_order_relaxed) & kPendingMask;
+    if (immediate)
+    {
+        group->head.StoreEmpty(tag + 1);
+        m_JobStack->PushAll(first, group->last);
+    }
+    else
+    {
+        group->pending.store(jobCount | kQueuedBit, std::memory_order_relaxed);
+        m_GroupQueue->Enqueue(group->queueNode);
+    }
+    WakeWorkers(jobCount);
+    return handle;
+}
+
+void JobQueue::KickBatch(JobGroup* first, JobGroup* last)
+{
+    uint32_t jobCount = 0;
+    AtomicQueueNode* node = first->queueNode;
+    for (;;)
+    {
+        const JobGroup* group = static_cast<const JobGroup*>(node->Data(0));
+        jobCount += group->pending.load(std::memory_order_relaxed) & kPendingMask;
+        if (node == last->queueNode || node->Next() == nullptr)
+        {
+            break;
+        }
+        node = static_cast<AtomicQueueNode*>(node->Next());
+    }
+    m_GroupQueue->EnqueueAll(first->queueNode, last->queueNode);
+    WakeWorkers(jobCount);
+}
+
+bool JobQueue::ExecuteJobFromStack()
+{
+    JobInfo* job = static_cast<JobInfo*>(m_JobStack->Pop());
+    if (job == nullptr)
+    {
+        return false;
+    }
+    ExecuteJob(job, job->group->head.LoadTag() + 1, 1);
+    return true;
+}
+
+// Drops the group queue's reference. The group is recycled when that was the last reference; the
+// thread that finished the last job may still be publishing completion, so wait for an even tag.
+void JobQueue::ReleaseQueueReference(JobGroup* group)
+{
+    if (group->pending.fetch_add(kQueuedBit, std::memory_order_seq_cst) + kQueuedBit == 0)
+    {
+        while (group->head.LoadTag() & 1)
+        {
+            CpuPause();
+        }
+        g_GroupFreeList->Push(group->queueNode);
+    }
+}
+
+bool JobQueue::ExecuteGroupFromQueue()
+{
+    AtomicQueueNode* node = m_GroupQueue->Dequeue();
+    if (node == nullptr)
+    {
+        return false;
+    }
+    JobGroup* group = static_cast<JobGroup*>(node->Data(0));
+    group->queueNode = node;
+    AtomicNode* first = nullptr;
+    uint64_t tag = 0;
+    group->head.Load(first, tag);
+    if (first != nullptr)
+    {
+        ClaimGroupJobs(group, static_cast<JobInfo*>(first), tag, kQueuedBit | 1);
+    }
+    else
+    {
+        ReleaseQueueReference(group);
+    }
+    return true;
+}
+
+int JobQueue::ClaimGroupJobs(JobGroup* group, JobInfo* first, uint64_t tag, uint32_t decrement)
+{
+    if (group->head.ClaimIfUnchanged(first, tag) != nullptr)
+    {
+        int result = 1;
+        if (first != group->last)
+        {
+            m_JobStack->PushAll(first->Next(), group->last);
+            result = -1;
+        }
+        ExecuteJob(first, tag + 2, decrement);
+        return result;
+    }
+    if (decrement & kQueuedBit)
+    {
+        ReleaseQueueReference(group);
+    }
+    return 0;
+}
+
+bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t decrement)
+{
+    JobGroup* group = job->group;
+    JobFunc* combine = group->combine;
+    void* combineData = group->combineData;
+    if (group->dependency != nullptr)
+    {
+        WaitForDependency(group);
+    }
+    RunJob(job);
+    const uint32_t remaining = group->pending.fetch_sub(decrement, std::memory_order_seq_cst) - decrement;
+    const bool completed = (remaining & kPendingMask) == 0;
+    if (completed)
+    {
+        if (combine != nullptr)
+        {
+            combine(combineData);
+        }
+        group->head.StoreEmpty(completionTag);
+        if (remaining == 0)
+        {
+            g_GroupFreeList->Push(group->queueNode);
+        }
+    }
+    g_JobFreeList->Push(job);
+    return completed;
+}
+
+JobInfo* JobQueue::PopJobOfGroup(JobGroup* group, uint32_t version)
+{
+    JobInfo* found = nullptr;
+    AtomicNode* chainFirst = nullptr;
+    AtomicNode* chainLast = nullptr;
+    uint32_t others = 0;
+    while (JobInfo* job = static_cast<JobInfo*>(m_JobStack->Pop()))
+    {
+        if (job->group == group && TagIs(group->head.LoadTag(), version - 1))
+        {
+            found = job;
+            break;
+        }
+        if (chainLast == nullptr)
+        {
+            chainFirst = job;
+        }
+        else
+        {
+            ExchangeNodeNext(chainLast, job);
+        }
+        chainLast = job;
+        ++others;
+    }
+    if (chainFirst != nullptr)
+    {
+        m_JobStack->PushAll(chainFirst, chainLast);
+        WakeWorkers(others);
+    }
+    return found;
+}
+
+void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, bool drain)
+{
+    if (group != nullptr)
+    {
+        AtomicNode* first = nullptr;
+        uint64_t tag = 0;
+        group->head.Load(first, tag);
+        bool done = false;
+        if (TagIs(tag, version - 2))
+        {
+            done = ClaimGroupJobs(group, static_cast<JobInfo*>(first), tag, 1) == 1;
+            tag = group->head.LoadTag();
+        }
+        while (!done && TagIs(tag, version - 1))
+        {
+            if (JobInfo* job = PopJobOfGroup(group, version))
+            {
+                done = ExecuteJob(job, group->head.LoadTag() + 1, 1);
+            }
+            else
+            {
+                CpuPause();
+            }
+            tag = group->head.LoadTag();
+        }
+    }
+    if (drain && m_WorkerCount == 0)
+    {
+        DrainOneQueuedGroup();
+    }
+}
+
+void JobQueue::DrainOneQueuedGroup()
+{
+    AtomicQueueNode* node = m_GroupQueue->Dequeue();
+    if (node == nullptr)
+    {
+        return;
+    }
+    JobGroup* group = static_cast<JobGroup*>(node->Data(0));
+    group->queueNode = node;
+    AtomicNode* first = nullptr;
+    uint64_t tag = 0;
+    group->head.Load(first, tag);
+    if (first != nullptr && group->head.ClaimIfUnchanged(first, tag) != nullptr)
+    {
+        m_JobStack->PushAll(first, group->last);
+    }
+    ReleaseQueueReference(group);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queue life
+
+uint32_t JobQueueWorkerCountFor(int processorCount)
+{
+    if (processorCount <= 1)
+    {
+        return 0;
+    }
+    return std::min(static_cast<uint32_t>(processorCount - 1), kMaxWorkers);
+}
+
+void CreateJobQueue()
+{
+    CreateJobQueue(JobQueueWorkerCountFor(GetProcessorCount()));
+}
+
+void CreateJobQueue(uint32_t workerCount)
+{
+    if (g_JobQueue.load(std::memory_order_acquire) != nullptr)
+    {
+        return;
+    }
+    g_GroupFreeList = AtomicStack::Create();
+    g_JobFreeList = AtomicStack::Create();
+    void* memory = MemAllocLabelled(sizeof(JobQueue), kMemThread, 16, "", __LINE__);
+    g_JobQueue.store(new (memory) JobQueue(workerCount), std::memory_order_release);
+}
+
+void DestroyJobQueue()
+{
+    JobQueue* queue = g_JobQueue.exchange(nullptr, std::memory_order_acq_rel);
+    if (queue == nullptr)
+    {
+        return;
+    }
+    queue->~JobQueue();
+    MemFreeLabelled(queue, kMemThread);
+    while (AtomicQueueNode* node = static_cast<AtomicQueueNode*>(g_GroupFreeList->Pop()))
+    {
+        JobGroup* group = static_cast<JobGroup*>(node->Data(0));
+        group->~JobGroup();
+        MemFreeLabelled(group, kMemThread);
+        MemFreeLabelled(node, kMemThread);
+    }
+    while (AtomicNode* job = g_JobFreeList->Pop())
+    {
+        MemFreeLabelled(job, kMemThread);
+    }
+    AtomicStack::Destroy(g_GroupFreeList);
+    AtomicStack::Destroy(g_JobFreeList);
+    g_GroupFreeList = nullptr;
+    g_JobFreeList = nullptr;
+}
+
+JobQueue* GetJobQueue()
+{
+    return g_JobQueue.load(std::memory_order_acquire);
+}
+
+uint32_t GetJobQueueThreadCount()
+{
+    JobQueue* queue = GetJobQueue();
+    return queue != nullptr ? queue->GetWorkerCount() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scheduling
+
+namespace
+{
+// Without a queue there is nobody to hand jobs to: they run at once on the calling thread.
+void RunWithoutQueue(JobForEachFunc* forEach, JobFunc* single, void* userData, unsigned count, JobFunc* combine)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (forEach != nullptr)
+        {
+            forEach(userData, i);
+        }
+        else
+        {
+            single(userData);
+        }
+    }
+    if (combine != nullptr)
+    {
+        combine(userData);
+    }
+}
+} // namespace
+
+void ScheduleJob(JobBatchHandle& handle, JobFunc* function, void* userData, const JobBatchHandle& dependency, int flags)
+{
+    AwaitJobBatch(handle);
+    JobQueue* queue = GetJobQueue();
+    if (queue == nullptr)
+    {
+        JobBatchHandle pending = dependency;
+        AwaitJobBatch(pending);
+        RunWithoutQueue(nullptr, function, userData, 1, nullptr);
+        return;
+    }
+    JobGroup* group = queue->CreateGroup(1, dependency);
+    JobInfo* job = static_cast<JobInfo*>(group->head.LoadPointer());
+    job->function = reinterpret_cast<void*>(function);
+    job->userData = userData;
+    job->indexWord = 0;
+    handle = queue->Kick(group, flags & kScheduleImmediate);
+}
+
+void ScheduleJobForEach(JobBatchHandle& handle, JobForEachFunc* function, void* userData, unsigned count,
+                        JobFunc* combine, const JobBatchHandle& dependency, int flags)
+{
+    AwaitJobBatch(handle);
+    JobQueue* queue = GetJobQueue();
+    if (queue == nullptr)
+    {
+        JobBatchHandle pending = dependency;
+        AwaitJobBatch(pending);
+        RunWithoutQueue(function, nullptr, userData, count, combine);
+        return;
+    }
+    count = std::min(count, kPendingMask);
+    JobGroup* group = queue->CreateGroup(count, dependency);
+    JobInfo* job = static_cast<JobInfo*>(group->head.LoadPointer());
+    for (unsigned i = 0; i < count; ++i)
+    {
+        job->function = reinterpret_cast<void*>(function);
+        job->userData = userData;
+        job->indexWord = i | kIndexedBit;
+        job = static_cast<JobInfo*>(job->Next());
+    }
+    group->combine = combine;
+    group->combineData = userData;
+    handle = queue->Kick(group, flags & kScheduleImmediate);
+}
+
+void ScheduleJobs(JobBatchHandle& handle, const JobFuncPair* jobs, unsigned count, const JobBatchHandle& dependency,
+                  int flags)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    AwaitJobBatch(handle);
+    JobQueue* queue = GetJobQueue();
+    if (queue == nullptr)
+    {
+        JobBatchHandle pending = dependency;
+        AwaitJobBatch(pending);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            jobs[i].function(jobs[i].userData);
+        }
+        return;
+    }
+    count = std::min(count, kPendingMask);
+    JobGroup* group = queue->CreateGroup(count, dependency);
+    JobInfo* job = static_cast<JobInfo*>(group->head.LoadPointer());
+    for (unsigned i = 0; i < count; ++i)
+    {
+        job->function = reinterpret_cast<void*>(jobs[i].function);
+        job->userData = jobs[i].userData;
+        job->indexWord = 0;
+        job = static_cast<JobInfo*>(job->Next());
+    }
+    handle = queue->Kick(group, flags & kScheduleImmediate);
+}
+
+void AwaitJobBatch(JobBatchHandle& handle)
+{
+    if (handle.combined != nullptr)
+    {
+        // Awaited before EndCombinedJobBatch: wait for what was added so far.
+        CombinedJobBatch* record = handle.combined;
+        handle.combined = nullptr;
+        WaitForCombinedJobBatch(record);
+    }
+    if (JobQueue* queue = GetJobQueue())
+    {
+        queue->WaitForGroup(handle.group, handle.version, true);
+    }
+    handle.group = nullptr;
+    handle.version = 0;
+}
+
+bool IsJobBatchComplete(const JobBatchHandle& handle)
+{
+    if (handle.group == nullptr)
+    {
+        return handle.combined == nullptr;
+    }
+    const uint64_t tag = handle.group->head.LoadTag();
+    return !TagIs(tag, handle.version - 2) && !TagIs(tag, handle.version - 1);
+}
+
+bool ExecuteOneQueuedJob()
+{
+    JobQueue* queue = GetJobQueue();
+    return queue != nullptr && queue->ExecuteOneJob();
+}
+
+void BeginCombinedJobBatch(JobBatchHandle& handle, unsigned capacity)
+{
+    AwaitJobBatch(handle);
+    const size_t size = sizeof(CombinedJobBatch) + sizeof(JobBatchHandle) * (capacity == 0 ? 0 : capacity - 1);
+    CombinedJobBatch* record =
+        static_cast<CombinedJobBatch*>(MemAllocLabelled(size, kMemTempJobAlloc, 16, "", __LINE__));
+    record->capacity = capacity;
+    record->count = 0;
+    handle.combined = record;
+}
+
+void AddToCombinedJobBatch(JobBatchHandle& handle, JobForEachFunc* function, void* userData, unsigned count,
+                           JobFunc* combine, const JobBatchHandle& dependency, int flags)
+{
+    JobBatchHandle entry;
+    ScheduleJobForEach(entry, function, userData, count, combine, dependency, flags);
+    CombinedJobBatch* record = handle.combined;
+    if (record == nullptr || record->count >= record->capacity)
+    {
+        // No room to keep the handle: wait here rather than lose track of the group.
+        AwaitJobBatch(entry);
+        return;
+    }
+    record->entries[record->count++] = entry;
+}
+
+void EndCombinedJobBatch(JobBatchHandle& handle, int flags)
+{
+    CombinedJobBatch* record = handle.combined;
+    handle.combined = nullptr;
+    if (record == nullptr)
+    {
+        return;
+    }
+    ScheduleJob(handle, &WaitForCombinedJobBatch, record, {}, flags);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ranges
+
+int FillJobRanges(JobRange* ranges, int64_t count, int64_t rangeCount)
+{
+    if (rangeCount <= 0)
+    {
+        return 0;
+    }
+    const int64_t per = count / rangeCount;
+    for (int64_t i = 0; i < rangeCount; ++i)
+    {
+        ranges[i].start = i * per;
+        ranges[i].count = i + 1 == rangeCount ? count - (rangeCount - 1) * per : per;
+        ranges[i].rangeCount = rangeCount;
+    }
+    return static_cast<int>(rangeCount);
+}
+
+int SplitJobRanges(JobRange* ranges, int64_t count, int64_t minimumPerJob, uint32_t workerCount)
+{
+    int64_t rangeCount = 1;
+    if (workerCount > 0)
+    {
+        const int64_t byMinimum = (minimumPerJob > 0 ? count / minimumPerJob : 0) + 1;
+        rangeCount = std::min<int64_t>({2 * static_cast<int64_t>(workerCount) + 2, byMinimum, 16});
+    }
+    return FillJobRanges(ranges, count, rangeCount);
+}
+
+int SplitJobRanges(JobRange* ranges, int64_t count, int64_t minimumPerJob)
+{
+    return SplitJobRanges(ranges, count, minimumPerJob, GetJobQueueThreadCount());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batches
+
+JobBatchDispatcher::JobBatchDispatcher(int kickThreshold)
+    : m_KickThreshold(kickThreshold)
+{
+    if (m_KickThreshold == -2)
+    {
+        m_KickThreshold = std::max<int>(1, static_cast<int>(GetJobQueueThreadCount()));
+    }
+}
+
+JobBatchDispatcher::~JobBatchDispatcher()
+{
+    KickJobs();
+}
+
+void JobBatchDispatcher::ScheduleJob(JobBatchHandle& handle, JobFunc* function, void* userData,
+                                     const JobBatchHandle& dependency)
+{
+    AwaitJobBatch(handle);
+    JobQueue* queue = GetJobQueue();
+    if (queue == nullptr)
+    {
+        ::ScheduleJob(handle, function, userData, dependency);
+        return;
+    }
+    JobGroup* group = queue->CreateGroup(1, dependency);
+    JobInfo* job = static_cast<JobInfo*>(group->head.LoadPointer());
+    job->function = reinterpret_cast<void*>(function);
+    job->userData = userData;
+    job->indexWord = 0;
+    group->pending.store(1 | kQueuedBit, std::memory_order_relaxed);
+    if (m_Last != nullptr)
+    {
+        m_Last->queueNode->SetNext(group->queueNode);
+    }
+    else
+    {
+        m_First = group;
+    }
+    m_Last = group;
+    handle.group = group;
+    handle.version = static_cast<uint32_t>(group->head.LoadTag() + 2);
+    ++m_PendingCount;
+    if (m_KickThreshold != -1 && m_PendingCount >= m_KickThreshold)
+    {
+        KickJobs();
+    }
+}
+
+void JobBatchDispatcher::KickJobs()
+{
+    JobQueue* queue = GetJobQueue();
+    if (m_First != nullptr && m_PendingCount > 0 && queue != nullptr)
+    {
+        queue->KickBatch(m_First, m_Last);
+    }
+    m_First = nullptr;
+    m_Last = nullptr;
+    m_PendingCount = 0;
+}
