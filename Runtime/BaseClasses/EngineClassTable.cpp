@@ -268,6 +268,25 @@ constexpr int32_t NearestBuiltAncestor()
     }
 }
 
+template <int32_t ClassID>
+constexpr bool DerivesInTable(int32_t baseClassID)
+{
+    for (int32_t id = ClassID; id >= 0; id = InfoOf(id).baseClassID)
+    {
+        if (id == baseClassID)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The classes whose object references the unused-asset collector does not follow.
+template <int32_t ClassID>
+constexpr bool kReferencesNotFollowed = ClassID == 78 || ClassID == 43 || ClassID == 142 || ClassID == 150 ||
+                                        ClassID == 147 || ClassID == 115 || ClassID == 149 ||
+                                        (DerivesInTable<ClassID>(27) && ClassID != 186);
+
 // Answers the class's id so that registration, derivation tests and look-ups treat it as that class.
 template <int32_t ClassID>
 class PlaceholderObject final : public BuiltClass<NearestBuiltAncestor<ClassID>()>::Type
@@ -281,6 +300,10 @@ public:
     }
 
     int32_t ClassIDOfInstance() const override { return ClassID; }
+
+    bool ClassQueryA() const override { return kReferencesNotFollowed<ClassID>; }
+
+    bool ClassQueryB() const override { return ClassID == 114; }
 };
 
 Object* ProduceNothing(MemLabelIdentifier, int32_t)

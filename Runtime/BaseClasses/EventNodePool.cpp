@@ -18,8 +18,9 @@ size_t RoundUp(size_t value, size_t alignment)
 EventNodePool* g_EventNodePool = nullptr;
 } // namespace
 
-EventNodePool::EventNodePool(size_t blockSize)
-    : m_BlockSize(RoundUp(blockSize < sizeof(FreeBlock) ? sizeof(FreeBlock) : blockSize, kBlockAlignment))
+EventNodePool::EventNodePool(const char* name, size_t blockSize)
+    : m_Name(name)
+    , m_BlockSize(RoundUp(blockSize < sizeof(FreeBlock) ? sizeof(FreeBlock) : blockSize, kBlockAlignment))
 {
 }
 
@@ -73,7 +74,7 @@ EventNodePool& GetEventNodePool()
     {
         // The node holds three pointers: user data, next node, callback.
         void* memory = MemAllocLabelled(sizeof(EventNodePool), kMemManager, 16, "", __LINE__);
-        g_EventNodePool = new (memory) EventNodePool(3 * sizeof(void*));
+        g_EventNodePool = new (memory) EventNodePool("EventManager", 3 * sizeof(void*));
     }
     return *g_EventNodePool;
 }

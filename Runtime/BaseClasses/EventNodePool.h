@@ -9,7 +9,7 @@ class EventNodePool
 public:
     static constexpr size_t kChunkSize = 4096;
 
-    explicit EventNodePool(size_t blockSize);
+    EventNodePool(const char* name, size_t blockSize);
     ~EventNodePool();
     EventNodePool(const EventNodePool&) = delete;
     EventNodePool& operator=(const EventNodePool&) = delete;
@@ -18,6 +18,8 @@ public:
     void Deallocate(void* block);
 
     size_t GetAllocatedCount() const { return m_Allocated; }
+
+    const char* GetName() const { return m_Name; }
 
 private:
     struct FreeBlock
@@ -30,6 +32,7 @@ private:
         Chunk* next;
     };
 
+    const char* m_Name;
     size_t m_BlockSize;
     FreeBlock* m_Free = nullptr;
     Chunk* m_Chunks = nullptr;

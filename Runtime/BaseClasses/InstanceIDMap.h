@@ -39,8 +39,8 @@ bool RegisterObjectInIDMapLocked(Object& object);
 // loading thread has finished; nothing is read from a file.
 Object* InstanceIDToObject(InstanceID id, bool threadSafe);
 
-// The ordinary way from an id to its object (what the typed reference's Dereference does): 0 gives
-// none, a loaded id its object (no lock, main thread), a positive one is read from its file.
+// The ordinary way from an id to its object, behind `PPtr::Dereference`: 0 gives none, a loaded
+// id its object (no lock, main thread), a positive one is read from its file.
 Object* DereferenceInstanceID(InstanceID id);
 
 // None for ids of 0 or below; otherwise the persistent manager reads the object.

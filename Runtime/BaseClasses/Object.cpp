@@ -26,7 +26,7 @@ void Object::AfterLoad(int32_t) {}
 
 void Object::SetName(const char*) {}
 
-void Object::SetHideFlags(uint32_t flags)
+void Object::SetHideFlags(HideFlags flags)
 {
     m_Header = (m_Header & ~kHideFlagsMask) | ((flags << kHideFlagsShift) & kHideFlagsMask);
 }

@@ -65,7 +65,7 @@ public:
     virtual bool ClassQueryA() const { return false; }
 
     // Stores the low 6 bits of `flags` as the hide flags.
-    virtual void SetHideFlags(uint32_t flags);
+    virtual void SetHideFlags(HideFlags flags);
 
     virtual int64_t GetExtraMemorySize() const { return 0; }
 
@@ -91,7 +91,7 @@ public:
 
     MemLabelIdentifier GetMemoryLabel() const { return static_cast<MemLabelIdentifier>(m_Header & kMemLabelMask); }
 
-    uint32_t GetHideFlags() const { return (m_Header & kHideFlagsMask) >> kHideFlagsShift; }
+    HideFlags GetHideFlags() const { return (m_Header & kHideFlagsMask) >> kHideFlagsShift; }
 
     bool IsPersistent() const { return (m_Header & kPersistentBit) != 0; }
 

@@ -8,6 +8,9 @@ class Object;
 // serialized files positive.
 using InstanceID = int32_t;
 
+// Six bits of an object's header; a game object passes its flags on to its components.
+using HideFlags = uint32_t;
+
 // Every class id lies in [0, kClassIDLimit).
 constexpr int32_t kClassIDLimit = 301;
 

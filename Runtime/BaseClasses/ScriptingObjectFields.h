@@ -6,7 +6,7 @@
 #include <cstring>
 
 // A managed object on the collector heap. The engine's script-side object class keeps the native
-// instance id at byte 16 and the cached native pointer at byte 24 of every wrapper.
+// instance id `m_InstanceID` at byte 16 and the cached native pointer `m_CachedPtr` at byte 24.
 struct ScriptingObject;
 
 constexpr size_t kScriptingObjectInstanceIDOffset = 16;

@@ -216,3 +216,26 @@ TEST(ClassRegistry, ProvidedImplementationReplacesTheStandIn)
     EXPECT_EQ(asset->GetMemoryLabel(), kMemTextAsset);
     DeleteObjectNow(asset);
 }
+
+TEST(EngineClassTable, StandInsAnswerTheClassQueries)
+{
+    struct Case
+    {
+        int32_t classID;
+        bool referencesNotFollowed;
+        bool scriptBehaviour;
+    };
+
+    const Case cases[] = {{78, true, false},  {43, true, false},   {28, true, false},
+                          {89, true, false},  {186, false, false}, {115, true, false},
+                          {21, false, false}, {114, false, true},  {4, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.classID);
+        Object* object = CreateObjectByClassID(c.classID, 0, kMemBaseObject);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->ClassQueryA(), c.referencesNotFollowed);
+        EXPECT_EQ(object->ClassQueryB(), c.scriptBehaviour);
+        DeleteObjectNow(object);
+    }
+}
