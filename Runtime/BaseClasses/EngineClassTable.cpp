@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -218,15 +219,27 @@ struct BuiltClass
     static constexpr bool kBuilt = false;
 };
 
-template <class T>
+template <class T, ClassHookFunction Initialize = nullptr, ClassHookFunction Cleanup = nullptr>
 struct BuiltAs
 {
     static constexpr bool kBuilt = true;
     using Type = T;
+    static constexpr ClassHookFunction kInitialize = Initialize;
+    static constexpr ClassHookFunction kCleanup = Cleanup;
 };
 
 template <>
 struct BuiltClass<0> : BuiltAs<Object>
+{
+};
+
+template <>
+struct BuiltClass<1> : BuiltAs<Vorla::GameObject, &Vorla::GameObject::InitializeClass, &Vorla::GameObject::CleanupClass>
+{
+};
+
+template <>
+struct BuiltClass<2> : BuiltAs<Vorla::Component>
 {
 };
 
@@ -377,6 +390,29 @@ constexpr std::array<bool, kClassIDLimit> MakeBuiltHere(std::index_sequence<Rows
 }
 
 constexpr std::array<bool, kClassIDLimit> kBuiltHere = MakeBuiltHere(std::make_index_sequence<kEngineClassCount>());
+
+template <int32_t ClassID>
+constexpr ClassLifecycleHooks BuiltHooks()
+{
+    if constexpr (BuiltClass<ClassID>::kBuilt)
+    {
+        return ClassLifecycleHooks{nullptr, BuiltClass<ClassID>::kInitialize, nullptr, BuiltClass<ClassID>::kCleanup};
+    }
+    else
+    {
+        return ClassLifecycleHooks{};
+    }
+}
+
+template <size_t... Rows>
+constexpr std::array<ClassLifecycleHooks, kEngineClassCount> MakeBuiltHooks(std::index_sequence<Rows...>)
+{
+    return {BuiltHooks<kEngineClasses[Rows].classID>()...};
+}
+
+// The hooks of the classes built here, by row.
+constexpr std::array<ClassLifecycleHooks, kEngineClassCount> kBuiltHooks =
+    MakeBuiltHooks(std::make_index_sequence<kEngineClassCount>());
 } // namespace
 
 std::span<const EngineClassInfo> GetEngineClassTable()
@@ -417,7 +453,16 @@ void RegisterAllEngineClasses()
     for (size_t row = 0; row < kEngineClassCount; ++row)
     {
         const ClassImplementation& implementation = g_Implementations[kEngineClasses[row].classID];
-        RegisterClassHooks(kEngineClasses[row].classID, kRegisterHooks[row], implementation.initialize,
-                           implementation.postInitialize, implementation.cleanup);
+        if (implementation.factory != nullptr)
+        {
+            RegisterClassHooks(kEngineClasses[row].classID, kRegisterHooks[row], implementation.initialize,
+                               implementation.postInitialize, implementation.cleanup);
+        }
+        else
+        {
+            const ClassLifecycleHooks& built = kBuiltHooks[row];
+            RegisterClassHooks(kEngineClasses[row].classID, kRegisterHooks[row], built.initialize, built.postInitialize,
+                               built.cleanup);
+        }
     }
 }

@@ -317,6 +317,11 @@ Object* CreateObjectByClassID(int32_t classID, InstanceID instanceID, MemLabelId
     return object;
 }
 
+Object* FindLoadedObject(InstanceID id)
+{
+    return FindLoaded(id);
+}
+
 Object* DereferenceInstanceID(InstanceID id)
 {
     if (id == 0)

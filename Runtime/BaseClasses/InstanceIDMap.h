@@ -43,6 +43,10 @@ Object* InstanceIDToObject(InstanceID id, bool threadSafe);
 // id its object (no lock, main thread), a positive one is read from its file.
 Object* DereferenceInstanceID(InstanceID id);
 
+// The object registered under the id, or none; never reads from a file. No lock: main thread, or
+// a caller holding the object-creation lock.
+Object* FindLoadedObject(InstanceID id);
+
 // None for ids of 0 or below; otherwise the persistent manager reads the object.
 Object* LoadPersistentObject(InstanceID id);
 

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/ObjectUserList.h"
 
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 
 #include <algorithm>
@@ -106,4 +107,24 @@ void ObjectUserList::ForEachUser(void (*visit)(Object* user, void* userData), vo
         visit(GetUserOwner(size_t(position)), userData);
         position = std::min(position - 1, static_cast<int32_t>(m_Links.size()) - 1);
     }
+}
+
+void ObjectUserList::SendMessageToUsers(const MessageIdentifier& message, MessageData& data)
+{
+    struct Delivery
+    {
+        const MessageIdentifier& message;
+        MessageData& data;
+    } delivery{message, data};
+
+    ForEachUser(
+        [](Object* user, void* context)
+        {
+            Delivery& d = *static_cast<Delivery*>(context);
+            if (user != nullptr)
+            {
+                SendMessageToObject(*user, d.message, d.data);
+            }
+        },
+        &delivery);
 }

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+class MessageIdentifier;
 class Object;
 class ObjectUserList;
+struct MessageData;
 
 // One link end held by a user; attached to at most one list at a time. Owns nothing.
 class ObjectUserListNode
@@ -75,6 +77,9 @@ public:
     // Calls `visit` with the owner of every link's other end, last link first. A receiver may detach
     // itself without stopping the walk, and no removed position is ever read.
     void ForEachUser(void (*visit)(Object* user, void* userData), void* userData);
+
+    // Sends the message to every user's owner, walking as ForEachUser does.
+    void SendMessageToUsers(const MessageIdentifier& message, MessageData& data);
 
     Object* GetOwner() const { return m_Owner; }
 

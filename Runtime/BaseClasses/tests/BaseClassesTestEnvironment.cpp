@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/tests/BaseClassesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@ public:
     {
         RegisterAllEngineClasses();
         RunClassRegistration();
+        AssignMessageIDs();
         RunClassInitHooks();
         RunClassPostInitHooks();
+        BuildMessageDispatch();
     }
 };
 
