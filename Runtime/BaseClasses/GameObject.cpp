@@ -209,16 +209,11 @@ void GameObject::AttachComponentQuietly(Component& component)
     component.SetGameObjectInternal(this);
 }
 
-void GameObject::RemoveEntryQuietly(size_t index)
+void GameObject::EraseEntry(size_t index)
 {
-    Component* component = m_Components[index].component;
     std::memmove(&m_Components[index], &m_Components[index + 1],
                  (m_Components.size() - index - 1) * sizeof(ComponentEntry));
     m_Components.pop_back();
-    if (component != nullptr && component->GetGameObjectPtr() == this)
-    {
-        component->SetGameObjectInternal(nullptr);
-    }
 }
 
 void GameObject::RemoveComponentEntry(size_t index)
@@ -228,7 +223,11 @@ void GameObject::RemoveComponentEntry(size_t index)
         return;
     }
     Component* component = m_Components[index].component;
-    RemoveEntryQuietly(index);
+    EraseEntry(index);
+    if (component != nullptr)
+    {
+        component->SetGameObjectInternal(nullptr);
+    }
     SendComponentMessage(*this, kDidRemoveComponent, component);
     UpdateChangeInterestMask();
 }
@@ -571,7 +570,7 @@ void GameObject::MergeTransforms(size_t sourceIndex, size_t destinationIndex, bo
     Component* source = m_Components[sourceIndex].component;
     Component* destination = m_Components[destinationIndex].component;
     GetGameObjectHooks().MergeTransform(*source, *destination, copyLocalValues);
-    RemoveEntryQuietly(sourceIndex);
+    EraseEntry(sourceIndex);
     DeleteObjectNow(source);
 }
 
@@ -653,7 +652,7 @@ void GameObject::CheckConsistency()
             }
             ReportError(self, "Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
                         GetClassName(), GetName(), ClassIDToName(m_Components[i].classID));
-            RemoveEntryQuietly(j);
+            EraseEntry(j);
         }
     }
 
@@ -676,7 +675,7 @@ void GameObject::CheckConsistency()
             ReportError(self, "Component %s could not be loaded when loading game object. Cleaning up!",
                         ClassIDToName(entry.classID));
         }
-        RemoveEntryQuietly(i);
+        EraseEntry(i);
     }
 
     for (ComponentEntry& entry : m_Components)
@@ -694,7 +693,7 @@ void GameObject::CheckConsistency()
         if (component == nullptr)
         {
             ReportError(self, "Failed to load component (%s)! Removing it!", ClassIDToName(m_Components[i].classID));
-            RemoveEntryQuietly(i);
+            EraseEntry(i);
             continue;
         }
         GameObject* owner = component->GetGameObjectPtr();
@@ -712,7 +711,7 @@ void GameObject::CheckConsistency()
         ReportError(self, "Failed to load component (%s)! Removing it!", component->GetClassName());
         component->SetHideFlags(kHideFlagsOfRejectedComponent);
         // The entry goes; the component stays with the game object it names.
-        RemoveEntryQuietly(i);
+        EraseEntry(i);
     }
 
     if (ReconcileTransforms(false, false) >= 2)

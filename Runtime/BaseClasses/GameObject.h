@@ -188,7 +188,8 @@ private:
 
     void RunActivationPass(int32_t operation);
     void ActivationPassRecursive(int32_t operation, dynamic_array<InstanceID>& queue);
-    void RemoveEntryQuietly(size_t index);
+    // Drops the entry only; the component keeps its game-object link.
+    void EraseEntry(size_t index);
     void MergeTransforms(size_t sourceIndex, size_t destinationIndex, bool copyLocalValues);
 
     dynamic_array<ComponentEntry> m_Components;

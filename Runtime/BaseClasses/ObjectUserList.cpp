@@ -26,7 +26,8 @@ void ObjectUserListNode::Clear()
 
 ObjectUserList::ObjectUserList(Object* owner)
     : m_Owner(owner)
-    , m_Links(LabelOf(owner))
+    , m_Label(LabelOf(owner))
+    , m_Links(m_Label)
 {
 }
 
@@ -86,7 +87,7 @@ void ObjectUserList::Clear()
             static_cast<ObjectUserList*>(link.other)->RemoveAt(link.backIndex);
         }
     }
-    m_Links = dynamic_array<Link>(LabelOf(m_Owner));
+    m_Links = dynamic_array<Link>(m_Label);
 }
 
 Object* ObjectUserList::GetUserOwner(size_t index) const

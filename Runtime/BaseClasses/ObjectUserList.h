@@ -91,5 +91,6 @@ public:
 
 private:
     Object* m_Owner;
+    MemLabelIdentifier m_Label; // the owner's, taken at construction
     dynamic_array<Link> m_Links;
 };

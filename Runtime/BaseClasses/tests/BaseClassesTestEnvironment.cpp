@@ -7,18 +7,22 @@
 
 namespace
 {
+std::string g_StartupReports;
+
 // Brings the class registry up the way engine start-up does, once per test process.
 class BaseClassesEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
     {
+        testing::internal::CaptureStdout();
         RegisterAllEngineClasses();
         RunClassRegistration();
         AssignMessageIDs();
         RunClassInitHooks();
         RunClassPostInitHooks();
         BuildMessageDispatch();
+        g_StartupReports = testing::internal::GetCapturedStdout();
     }
 };
 
@@ -40,4 +44,9 @@ size_t CountOccurrences(const std::string& text, const std::string& needle)
         ++count;
     }
     return count;
+}
+
+const std::string& StartupReports()
+{
+    return g_StartupReports;
 }
