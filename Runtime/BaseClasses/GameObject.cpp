@@ -21,6 +21,12 @@ constexpr int32_t kRectTransformClassID = 224;
 constexpr int32_t kUnregisteredClassID = 17;
 constexpr HideFlags kHideFlagsOfRejectedComponent = 61;
 
+// clang-format off
+constexpr const char* kPrefabTransformsMessage = "Prefab has multiple Transform components! Removing them automatically would not be safe.";
+// clang-format on
+constexpr const char* kMergedTransformsMessage =
+    "GameObject has multiple Transform components! Merged into single one.";
+
 ActiveGameObjectLists* g_ActiveLists = nullptr;
 GameObjectHooks g_DefaultHooks;
 std::atomic<GameObjectHooks*> g_Hooks{nullptr};
@@ -275,6 +281,21 @@ Component* GameObject::FindComponentDerivedFrom(int32_t classID) const
         if (ClassDerivesFrom(entry.classID, classID))
         {
             return entry.component;
+        }
+    }
+    return nullptr;
+}
+
+Component* GameObject::FindComponentDerivedFromAny(std::span<const int32_t> classIDs) const
+{
+    for (const ComponentEntry& entry : m_Components)
+    {
+        for (int32_t classID : classIDs)
+        {
+            if (ClassDerivesFrom(entry.classID, classID))
+            {
+                return entry.component;
+            }
         }
     }
     return nullptr;
@@ -716,10 +737,7 @@ void GameObject::CheckConsistency()
 
     if (ReconcileTransforms(false, false) >= 2)
     {
-        ErrorStringObject(IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically "
-                                           "would not be safe."
-                                         : "GameObject has multiple Transform components! Merged into single one.",
-                          self);
+        ErrorStringObject(IsPersistent() ? kPrefabTransformsMessage : kMergedTransformsMessage, self);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 #include <cstdint>
+#include <span>
 
 class MessageIdentifier;
 struct MessageData;
@@ -128,6 +129,9 @@ public:
     Component* FindComponentOfExactClass(int32_t classID) const;
     Component* GetTransform() const;
     Component* FindComponentDerivedFrom(int32_t classID) const;
+    // The first component whose class derives from any class of the list (the conflicting classes
+    // the component rules give); none for an empty list.
+    Component* FindComponentDerivedFromAny(std::span<const int32_t> classIDs) const;
     size_t CountComponentsDerivedFrom(int32_t classID) const;
 
     size_t GetComponentCount() const { return m_Components.size(); }
@@ -157,6 +161,7 @@ public:
 
     void SetLayer(uint32_t layer);
 
+    // Tag numbers are the tag manager's; 0 is "Untagged".
     uint16_t GetTag() const { return m_Tag; }
 
     void SetTag(uint16_t tag);
@@ -211,6 +216,7 @@ class GameObjectHooks
 public:
     virtual ~GameObjectHooks() = default;
 
+    // The transform's parent (`m_Father`), or none.
     virtual Component* GetParentTransform(Component& transform);
     virtual size_t GetChildCount(Component& transform);
     virtual Component* GetChildTransform(Component& transform, size_t index);

@@ -37,6 +37,10 @@ void GrowRegistration(int32_t classID)
     }
 }
 
+// clang-format off
+constexpr const char* kParameterMismatchFormat = "The message: %s in the class with classID: %d uses a parameter type that is different from the message's parameter type: %d != %d.";
+// clang-format on
+
 MessageHandlerTable* g_Table = nullptr;
 
 bool IsValidRegistration(int32_t classID, int32_t messageID, const char* what)
@@ -236,10 +240,8 @@ void MessageHandlerTable::BuildMessageDispatch()
             if (declared != 0 && declared != message.parameterClassID)
             {
                 char text[4096];
-                std::snprintf(text, sizeof(text),
-                              "The message: %s in the class with classID: %d uses a parameter type that is different "
-                              "from the message's parameter type: %d != %d.",
-                              message.messageName, classID, declared, message.parameterClassID);
+                std::snprintf(text, sizeof(text), kParameterMismatchFormat, message.messageName, classID, declared,
+                              message.parameterClassID);
                 ErrorString(text);
                 continue;
             }

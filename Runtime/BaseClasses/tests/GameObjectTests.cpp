@@ -189,6 +189,9 @@ TEST_F(GameObjectTest, AttachingAndRemovingComponents)
     EXPECT_EQ(gameObject->FindComponentOfExactClass(kRecordingRenderer), renderer);
     EXPECT_EQ(gameObject->FindComponentDerivedFrom(25), renderer);
     EXPECT_EQ(gameObject->CountComponentsDerivedFrom(2), 3u);
+    const int32_t conflicting[] = {56, 25};
+    EXPECT_EQ(gameObject->FindComponentDerivedFromAny(conflicting), renderer);
+    EXPECT_EQ(gameObject->FindComponentDerivedFromAny(std::span<const int32_t>()), nullptr);
     EXPECT_EQ(gameObject->IndexOfComponent(renderer), 2);
     EXPECT_EQ(gameObject->GetTransform(), gameObject->GetComponentAtIndex(0));
 
