@@ -1,0 +1,197 @@
+#include "Runtime/Core/Allocator/VorlaDefaultAllocator.h"
+
+#include "Runtime/Core/Allocator/LowLevelAllocator.h"
+
+#include <cstring>
+
+namespace AlignedBlock
+{
+void* Place(void* systemBlock, size_t size, size_t alignment)
+{
+    uintptr_t start = reinterpret_cast<uintptr_t>(systemBlock);
+    size_t padding = (alignment - 1) & (0 - start - 8);
+    uint8_t* user = static_cast<uint8_t*>(systemBlock) + padding + 8;
+    if (padding != 0)
+    {
+        memset(systemBlock, 0xAA, padding);
+        uint32_t length = static_cast<uint32_t>(padding);
+        memcpy(user - 12, &length, 4);
+    }
+    uint64_t header = (static_cast<uint64_t>(size) << 1) | (padding != 0 ? 1 : 0);
+    memcpy(user - 8, &header, 8);
+    return user;
+}
+
+size_t Padding(const void* user)
+{
+    uint64_t header;
+    memcpy(&header, static_cast<const uint8_t*>(user) - 8, 8);
+    if ((header & 1) == 0)
+    {
+        return 0;
+    }
+    uint32_t length;
+    memcpy(&length, static_cast<const uint8_t*>(user) - 12, 4);
+    return length;
+}
+
+size_t UserSize(const void* user)
+{
+    uint64_t header;
+    memcpy(&header, static_cast<const uint8_t*>(user) - 8, 8);
+    return static_cast<size_t>(header >> 1);
+}
+
+void SetUserSize(void* user, size_t size)
+{
+    uint64_t header;
+    memcpy(&header, static_cast<uint8_t*>(user) - 8, 8);
+    header = (static_cast<uint64_t>(size) << 1) | (header & 1);
+    memcpy(static_cast<uint8_t*>(user) - 8, &header, 8);
+}
+
+void* SystemBlock(void* user)
+{
+    return static_cast<uint8_t*>(user) - 8 - Padding(user);
+}
+} // namespace AlignedBlock
+
+template <class LLAlloc>
+VorlaDefaultAllocator<LLAlloc>::VorlaDefaultAllocator(const char* name)
+    : BaseAllocator(name)
+{
+}
+
+template <class LLAlloc>
+void* VorlaDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
+{
+    if (size > SIZE_MAX / 2 - alignment - 8)
+    {
+        return nullptr;
+    }
+    void* block = LLAlloc::Malloc(AlignedBlock::SystemSize(size, alignment));
+    if (block == nullptr)
+    {
+        return nullptr;
+    }
+    void* user = AlignedBlock::Place(block, size, alignment);
+    bool recorded;
+    {
+        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
+        recorded = m_Index.Insert(user);
+        if (recorded)
+        {
+            RegisterAllocation(size, kBlockOverhead, size + kBlockOverhead);
+        }
+    }
+    if (!recorded)
+    {
+        // An unrecorded block could never be freed safely: treat it as a refusal.
+        LLAlloc::Free(block);
+        return nullptr;
+    }
+    return user;
+}
+
+template <class LLAlloc>
+bool VorlaDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+    {
+        return true;
+    }
+    {
+        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
+        if (!m_Index.Remove(ptr))
+        {
+            return false;
+        }
+        size_t size = AlignedBlock::UserSize(ptr);
+        RegisterDeallocation(size, kBlockOverhead, size + kBlockOverhead);
+    }
+    LLAlloc::Free(AlignedBlock::SystemBlock(ptr));
+    return true;
+}
+
+template <class LLAlloc>
+void VorlaDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
+{
+    // Callers establish ownership first; a foreign pointer is left alone rather than freed.
+    TryDeallocate(ptr);
+}
+
+template <class LLAlloc>
+void* VorlaDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == nullptr)
+    {
+        return Allocate(size, alignment);
+    }
+    if (size > SIZE_MAX / 2 - alignment - 8)
+    {
+        return nullptr;
+    }
+    size_t oldSize = AlignedBlock::UserSize(ptr);
+    size_t oldPadding = AlignedBlock::Padding(ptr);
+    {
+        // The old pointer leaves the index before the system may hand its address to another thread.
+        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
+        if (!m_Index.Remove(ptr))
+        {
+            return nullptr;
+        }
+    }
+    void* block = LLAlloc::Realloc(AlignedBlock::SystemBlock(ptr), AlignedBlock::SystemSize(size, alignment));
+    if (block == nullptr)
+    {
+        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
+        m_Index.Insert(ptr); // the old block is still live, so its nodes still exist
+        return nullptr;
+    }
+    uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    size_t padding = (alignment - 1) & (0 - start - 8);
+    uint8_t* user = static_cast<uint8_t*>(block) + padding + 8;
+    if (padding != oldPadding)
+    {
+        memmove(user, static_cast<uint8_t*>(block) + oldPadding + 8, oldSize < size ? oldSize : size);
+    }
+    AlignedBlock::Place(block, size, alignment);
+    bool recorded;
+    {
+        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
+        recorded = m_Index.Insert(user);
+        RegisterDeallocation(oldSize, kBlockOverhead, oldSize + kBlockOverhead);
+        if (recorded)
+        {
+            RegisterAllocation(size, kBlockOverhead, size + kBlockOverhead);
+        }
+    }
+    if (!recorded)
+    {
+        LLAlloc::Free(block);
+        return nullptr;
+    }
+    return user;
+}
+
+template <class LLAlloc>
+bool VorlaDefaultAllocator<LLAlloc>::Contains(const void* ptr) const
+{
+    AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
+    return m_Index.Contains(ptr);
+}
+
+template <class LLAlloc>
+size_t VorlaDefaultAllocator<LLAlloc>::GetPtrSize(const void* ptr) const
+{
+    return AlignedBlock::UserSize(ptr);
+}
+
+template <class LLAlloc>
+size_t VorlaDefaultAllocator<LLAlloc>::GetBookkeepingMemorySize() const
+{
+    AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
+    return BaseAllocator::GetBookkeepingMemorySize() + m_Index.GetBookkeepingBytes();
+}
+
+template class VorlaDefaultAllocator<LowLevelAllocator>;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Runtime/Core/Allocator/AllocationIndex.h"
+#include "Runtime/Core/Allocator/AllocatorLock.h"
+#include "Runtime/Core/Allocator/BaseAllocator.h"
+
+// The engine's general heap: system blocks with an alignment header in front of the user data,
+// every live user pointer recorded in an exact ownership index so that any pointer can be tested.
+template <class LLAlloc>
+class VorlaDefaultAllocator : public BaseAllocator
+{
+public:
+    explicit VorlaDefaultAllocator(const char* name);
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void* Reallocate(void* ptr, size_t size, size_t alignment) override;
+    void Deallocate(void* ptr) override;
+    bool TryDeallocate(void* ptr) override;
+    bool Contains(const void* ptr) const override;
+    size_t GetPtrSize(const void* ptr) const override;
+    size_t GetBookkeepingMemorySize() const override;
+
+    // The fixed per-block charge in the statistics, whatever the real padding.
+    static constexpr size_t kBlockOverhead = 23;
+
+private:
+    mutable AllocatorSpinLock m_Lock;
+    AllocationIndex m_Index;
+};
+
+// Block layout shared by the default heap and the large blocks of the pool heap: padding filled
+// with 0xAA whose last four bytes hold its length, a 64-bit header (size << 1) | padded, the data.
+namespace AlignedBlock
+{
+inline size_t SystemSize(size_t size, size_t alignment)
+{
+    return size + alignment - 1 + 8;
+}
+
+// Writes padding and header into the system block and returns the user pointer.
+void* Place(void* systemBlock, size_t size, size_t alignment);
+size_t Padding(const void* user);
+size_t UserSize(const void* user);
+void* SystemBlock(void* user);
+void SetUserSize(void* user, size_t size);
+} // namespace AlignedBlock
