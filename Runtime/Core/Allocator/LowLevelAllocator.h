@@ -13,4 +13,10 @@ struct LowLevelAllocator
     static void* Realloc(void* ptr, size_t size) { return realloc(ptr, size); }
 
     static void Free(void* ptr) { free(ptr); }
+
+    static void* AlignedMalloc(size_t alignment, size_t size)
+    {
+        void* ptr = nullptr;
+        return posix_memalign(&ptr, alignment, size) == 0 ? ptr : nullptr;
+    }
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Allocator/VorlaDefaultAllocator.h"
 
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
+#include "Runtime/Core/Allocator/MemoryPoisoning.h"
 
 #include <cstring>
 
@@ -69,7 +70,9 @@ void* VorlaDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     {
         return nullptr;
     }
-    void* block = LLAlloc::Malloc(AlignedBlock::SystemSize(size, alignment));
+    // Sanitizer builds end the system block exactly at the user data, so an overflow leaves it.
+    void* block = kSanitizerHeap ? LLAlloc::AlignedMalloc(alignment, size + alignment)
+                                 : LLAlloc::Malloc(AlignedBlock::SystemSize(size, alignment));
     if (block == nullptr)
     {
         return nullptr;
@@ -133,6 +136,20 @@ void* VorlaDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     }
     size_t oldSize = AlignedBlock::UserSize(ptr);
     size_t oldPadding = AlignedBlock::Padding(ptr);
+    if (kSanitizerHeap)
+    {
+        if (!Contains(ptr))
+        {
+            return nullptr;
+        }
+        void* fresh = Allocate(size, alignment);
+        if (fresh != nullptr)
+        {
+            memcpy(fresh, ptr, oldSize < size ? oldSize : size);
+            TryDeallocate(ptr);
+        }
+        return fresh;
+    }
     {
         // The old pointer leaves the index before the system may hand its address to another thread.
         AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
