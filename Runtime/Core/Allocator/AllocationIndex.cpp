@@ -66,6 +66,7 @@ AllocationIndex::~AllocationIndex()
         LowLevelAllocator::Free(root);
     }
     LowLevelAllocator::Free(m_Regions);
+    LowLevelAllocator::Free(m_SpareLeaf);
 }
 
 AllocationIndex::Region* AllocationIndex::FindRegion(uint32_t upper) const
@@ -159,7 +160,8 @@ bool AllocationIndex::Insert(const void* ptr)
     Leaf*& leaf = third->children[p.third];
     if (leaf == nullptr)
     {
-        leaf = NewNode<Leaf>(kLeafBytes);
+        leaf = m_SpareLeaf != nullptr ? m_SpareLeaf : NewNode<Leaf>(kLeafBytes);
+        m_SpareLeaf = nullptr;
         if (leaf == nullptr)
         {
             return false;
@@ -202,7 +204,14 @@ bool AllocationIndex::Remove(const void* ptr)
     --root->count;
     if (--leaf->count == 0)
     {
-        LowLevelAllocator::Free(leaf);
+        if (m_SpareLeaf == nullptr)
+        {
+            m_SpareLeaf = leaf; // every bit is clear again
+        }
+        else
+        {
+            LowLevelAllocator::Free(leaf);
+        }
         third->children[p.third] = nullptr;
         m_BookkeepingBytes -= kLeafBytes;
     }

@@ -65,5 +65,8 @@ private:
     size_t m_RegionCount = 0;
     size_t m_RegionCapacity = 0;
     mutable size_t m_LastRegion = 0;
+    // One emptied leaf is kept for reuse, so a lone block allocated and freed in a loop does not
+    // free and rebuild its leaf every time. It is not counted as bookkeeping while spare.
+    Leaf* m_SpareLeaf = nullptr;
     size_t m_BookkeepingBytes = 0;
 };

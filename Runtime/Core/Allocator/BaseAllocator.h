@@ -54,6 +54,9 @@ protected:
     void RegisterAllocation(size_t allocated, size_t bookkeeping, size_t reserved);
     void RegisterDeallocation(size_t allocated, size_t bookkeeping, size_t reserved);
     void AddAllocated(ptrdiff_t delta);
+    // For allocators used by one thread only: plain loads and stores, no read-modify-write.
+    void RegisterAllocationSingleWriter(size_t allocated, size_t bookkeeping);
+    void RegisterDeallocationSingleWriter(size_t allocated, size_t bookkeeping);
     void UpdatePeak();
 
     const char* m_Name;

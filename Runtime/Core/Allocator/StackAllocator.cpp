@@ -103,7 +103,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         WriteHeader(user, Header{m_Top, static_cast<uint32_t>(size << 1), kStackBlockMark});
         VORLA_UNPOISON_MEMORY(user, size);
         m_Top = user;
-        RegisterAllocation(size, kHeaderSize, 0);
+        RegisterAllocationSingleWriter(size, kHeaderSize);
         return user;
     }
     BaseAllocator* overflow = Overflow();
@@ -145,12 +145,16 @@ bool StackAllocator::TryDeallocate(void* ptr)
             return true; // the memory is this stack's: refused, never passed on
         }
         size_t size = header.sizeAndFreed >> 1;
-        RegisterDeallocation(size, kHeaderSize, 0);
-        header.sizeAndFreed |= 1;
-        WriteHeader(user, header);
+        RegisterDeallocationSingleWriter(size, kHeaderSize);
         Release(user, size);
-        if (user == m_Top)
+        if (user != m_Top)
         {
+            header.sizeAndFreed |= 1;
+            WriteHeader(user, header);
+        }
+        else
+        {
+            // A popped block lies above the new top, which is what refuses a second free of it.
             // Pop the top, then every block below it that was already freed.
             m_Top = header.previousTop;
             while (m_Top != nullptr)

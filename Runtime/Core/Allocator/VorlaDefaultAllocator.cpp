@@ -64,6 +64,61 @@ VorlaDefaultAllocator<LLAlloc>::VorlaDefaultAllocator(const char* name)
 }
 
 template <class LLAlloc>
+typename VorlaDefaultAllocator<LLAlloc>::Shard& VorlaDefaultAllocator<LLAlloc>::ShardFor(const void* ptr) const
+{
+    uint64_t chunk = reinterpret_cast<uintptr_t>(ptr) >> 26;
+    return m_Shards[(chunk * 0x9E3779B97F4A7C15ull) >> 60];
+}
+
+// Reserved and bookkeeping bytes follow from the count. The counters are per shard and written
+// under the shard's lock, so a block costs no atomic read-modify-write beyond the lock itself.
+template <class LLAlloc>
+void VorlaDefaultAllocator<LLAlloc>::CountAllocation(Shard& shard, size_t size)
+{
+    shard.count.store(shard.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    shard.allocated.store(shard.allocated.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+}
+
+template <class LLAlloc>
+void VorlaDefaultAllocator<LLAlloc>::CountDeallocation(Shard& shard, size_t size)
+{
+    shard.count.store(shard.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    shard.allocated.store(shard.allocated.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
+}
+
+template <class LLAlloc>
+void VorlaDefaultAllocator<LLAlloc>::UpdatePeakFromShards()
+{
+    size_t allocated = GetAllocatedMemorySize();
+    size_t peak = m_PeakAllocatedBytes.load(std::memory_order_relaxed);
+    while (allocated > peak && !m_PeakAllocatedBytes.compare_exchange_weak(peak, allocated, std::memory_order_relaxed))
+    {
+    }
+}
+
+template <class LLAlloc>
+size_t VorlaDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
+{
+    size_t total = 0;
+    for (const Shard& shard : m_Shards)
+    {
+        total += shard.allocated.load(std::memory_order_relaxed);
+    }
+    return total;
+}
+
+template <class LLAlloc>
+int32_t VorlaDefaultAllocator<LLAlloc>::GetNumberOfAllocations() const
+{
+    int64_t total = 0;
+    for (const Shard& shard : m_Shards)
+    {
+        total += shard.count.load(std::memory_order_relaxed);
+    }
+    return static_cast<int32_t>(total);
+}
+
+template <class LLAlloc>
 void* VorlaDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 {
     if (size > SIZE_MAX / 2 - alignment - 8)
@@ -80,14 +135,19 @@ void* VorlaDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     void* user = AlignedBlock::Place(block, size, alignment);
     bool recorded;
     {
-        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
-        recorded = m_Index.Insert(user);
+        Shard& shard = ShardFor(user);
+        AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
+        recorded = shard.index.Insert(user);
         if (recorded)
         {
-            RegisterAllocation(size, kBlockOverhead, size + kBlockOverhead);
+            CountAllocation(shard, size);
         }
     }
-    if (!recorded)
+    if (recorded)
+    {
+        UpdatePeakFromShards();
+    }
+    else
     {
         // An unrecorded block could never be freed safely: treat it as a refusal.
         LLAlloc::Free(block);
@@ -104,13 +164,13 @@ bool VorlaDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
         return true;
     }
     {
-        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
-        if (!m_Index.Remove(ptr))
+        Shard& shard = ShardFor(ptr);
+        AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
+        if (!shard.index.Remove(ptr))
         {
             return false;
         }
-        size_t size = AlignedBlock::UserSize(ptr);
-        RegisterDeallocation(size, kBlockOverhead, size + kBlockOverhead);
+        CountDeallocation(shard, AlignedBlock::UserSize(ptr));
     }
     LLAlloc::Free(AlignedBlock::SystemBlock(ptr));
     return true;
@@ -152,17 +212,21 @@ void* VorlaDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     }
     {
         // The old pointer leaves the index before the system may hand its address to another thread.
-        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
-        if (!m_Index.Remove(ptr))
+        Shard& shard = ShardFor(ptr);
+        AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
+        if (!shard.index.Remove(ptr))
         {
             return nullptr;
         }
+        CountDeallocation(shard, oldSize);
     }
     void* block = LLAlloc::Realloc(AlignedBlock::SystemBlock(ptr), AlignedBlock::SystemSize(size, alignment));
     if (block == nullptr)
     {
-        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
-        m_Index.Insert(ptr); // the old block is still live, so its nodes still exist
+        Shard& shard = ShardFor(ptr);
+        AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
+        shard.index.Insert(ptr); // the old block is still live, so its nodes still exist
+        CountAllocation(shard, oldSize);
         return nullptr;
     }
     uintptr_t start = reinterpret_cast<uintptr_t>(block);
@@ -175,15 +239,19 @@ void* VorlaDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     AlignedBlock::Place(block, size, alignment);
     bool recorded;
     {
-        AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
-        recorded = m_Index.Insert(user);
-        RegisterDeallocation(oldSize, kBlockOverhead, oldSize + kBlockOverhead);
+        Shard& shard = ShardFor(user);
+        AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
+        recorded = shard.index.Insert(user);
         if (recorded)
         {
-            RegisterAllocation(size, kBlockOverhead, size + kBlockOverhead);
+            CountAllocation(shard, size);
         }
     }
-    if (!recorded)
+    if (recorded)
+    {
+        UpdatePeakFromShards();
+    }
+    else
     {
         LLAlloc::Free(block);
         return nullptr;
@@ -194,8 +262,9 @@ void* VorlaDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
 template <class LLAlloc>
 bool VorlaDefaultAllocator<LLAlloc>::Contains(const void* ptr) const
 {
-    AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
-    return m_Index.Contains(ptr);
+    Shard& shard = ShardFor(ptr);
+    AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
+    return shard.index.Contains(ptr);
 }
 
 template <class LLAlloc>
@@ -207,8 +276,19 @@ size_t VorlaDefaultAllocator<LLAlloc>::GetPtrSize(const void* ptr) const
 template <class LLAlloc>
 size_t VorlaDefaultAllocator<LLAlloc>::GetBookkeepingMemorySize() const
 {
-    AllocatorLockScope<AllocatorSpinLock> lock(m_Lock);
-    return BaseAllocator::GetBookkeepingMemorySize() + m_Index.GetBookkeepingBytes();
+    size_t nodes = 0;
+    for (Shard& shard : m_Shards)
+    {
+        AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
+        nodes += shard.index.GetBookkeepingBytes();
+    }
+    return kBlockOverhead * static_cast<size_t>(GetNumberOfAllocations()) + nodes;
+}
+
+template <class LLAlloc>
+size_t VorlaDefaultAllocator<LLAlloc>::GetReservedMemorySize() const
+{
+    return GetAllocatedMemorySize() + kBlockOverhead * static_cast<size_t>(GetNumberOfAllocations());
 }
 
 template class VorlaDefaultAllocator<LowLevelAllocator>;

@@ -19,13 +19,35 @@ public:
     bool Contains(const void* ptr) const override;
     size_t GetPtrSize(const void* ptr) const override;
     size_t GetBookkeepingMemorySize() const override;
+    size_t GetReservedMemorySize() const override;
 
     // The fixed per-block charge in the statistics, whatever the real padding.
     static constexpr size_t kBlockOverhead = 23;
 
 private:
-    mutable AllocatorSpinLock m_Lock;
-    AllocationIndex m_Index;
+    // The ownership index is split by address into shards with a lock each. The C library gives
+    // each thread's arena its own 64 MiB-aligned range, so threads rarely meet on a shard.
+    struct alignas(64) Shard
+    {
+        AllocatorSpinLock lock;
+        AllocationIndex index;
+        // Written only under the shard's lock, read by anyone.
+        std::atomic<int64_t> count{0};
+        std::atomic<size_t> allocated{0};
+    };
+
+    static constexpr int kShardCount = 16;
+    Shard& ShardFor(const void* ptr) const;
+    static void CountAllocation(Shard& shard, size_t size);
+    static void CountDeallocation(Shard& shard, size_t size);
+    void UpdatePeakFromShards();
+
+public:
+    size_t GetAllocatedMemorySize() const override;
+    int32_t GetNumberOfAllocations() const override;
+
+private:
+    mutable Shard m_Shards[kShardCount];
 };
 
 // Block layout shared by the default heap and the large blocks of the pool heap: padding filled
