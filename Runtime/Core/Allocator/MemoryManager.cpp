@@ -20,6 +20,7 @@
 #include <new>
 
 int32_t g_MemoryLabelIdentifiers[kMemLabelCount];
+std::atomic<MemoryManager*> g_MemoryManager{nullptr};
 
 void InitializeMemoryLabelIds()
 {
@@ -46,7 +47,6 @@ constexpr int kOutOfMemoryReportMode = 0x8011;
 constexpr size_t kArenaSize = 64 * 1024;
 alignas(64) unsigned char g_Arena[kArenaSize];
 size_t g_ArenaUsed = 0;
-std::atomic<MemoryManager*> g_Manager{nullptr};
 AllocatorSpinLock g_CreateLock;
 
 template <class T, class... Args>
@@ -95,20 +95,15 @@ MemoryManager::MemoryManager()
     }
 }
 
-MemoryManager& GetMemoryManager()
+MemoryManager& CreateMemoryManager()
 {
-    MemoryManager* manager = g_Manager.load(std::memory_order_acquire);
-    if (manager != nullptr)
-    {
-        return *manager;
-    }
     AllocatorLockScope<AllocatorSpinLock> lock(g_CreateLock);
-    manager = g_Manager.load(std::memory_order_acquire);
+    MemoryManager* manager = g_MemoryManager.load(std::memory_order_acquire);
     if (manager == nullptr)
     {
         InitializeMemoryLabelIds();
         manager = ArenaNew<MemoryManager>();
-        g_Manager.store(manager, std::memory_order_release);
+        g_MemoryManager.store(manager, std::memory_order_release);
     }
     return *manager;
 }
@@ -241,9 +236,14 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelIdentifier 
     }
     if (label == kMemTempAlloc)
     {
-        if (void* ptr = m_TempAllocator->Allocate(size, alignment))
+        // The calling thread's stack is called directly: this is the engine's hottest path.
+        StackAllocator* stack = m_TempAllocator->GetCurrentAllocator();
+        if (stack != nullptr)
         {
-            return ptr;
+            if (void* ptr = stack->StackAllocator::Allocate(size, alignment))
+            {
+                return ptr;
+            }
         }
         label = kMemDefault;
     }
@@ -268,7 +268,8 @@ void MemoryManager::Deallocate(void* ptr, MemLabelIdentifier label)
     }
     if (label == kMemTempAlloc)
     {
-        if (m_TempAllocator->TryDeallocate(ptr))
+        StackAllocator* stack = m_TempAllocator->GetCurrentAllocator();
+        if (stack != nullptr && stack->StackAllocator::TryDeallocate(ptr))
         {
             return;
         }

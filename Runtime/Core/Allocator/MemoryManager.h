@@ -115,7 +115,15 @@ private:
     LabelEntry m_LabelTable[kMemLabelCount];
 };
 
-MemoryManager& GetMemoryManager();
+// Builds the manager on the first request; later requests are one atomic load.
+MemoryManager& CreateMemoryManager();
+extern std::atomic<MemoryManager*> g_MemoryManager;
+
+inline MemoryManager& GetMemoryManager()
+{
+    MemoryManager* manager = g_MemoryManager.load(std::memory_order_acquire);
+    return manager != nullptr ? *manager : CreateMemoryManager();
+}
 
 // Every built-in label's own number, filled on the first request for the manager.
 extern int32_t g_MemoryLabelIdentifiers[kMemLabelCount];
