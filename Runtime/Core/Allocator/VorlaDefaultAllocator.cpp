@@ -73,10 +73,17 @@ typename VorlaDefaultAllocator<LLAlloc>::Shard& VorlaDefaultAllocator<LLAlloc>::
 // Reserved and bookkeeping bytes follow from the count. The counters are per shard and written
 // under the shard's lock, so a block costs no atomic read-modify-write beyond the lock itself.
 template <class LLAlloc>
-void VorlaDefaultAllocator<LLAlloc>::CountAllocation(Shard& shard, size_t size)
+bool VorlaDefaultAllocator<LLAlloc>::CountAllocation(Shard& shard, size_t size)
 {
     shard.count.store(shard.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    shard.allocated.store(shard.allocated.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+    size_t allocated = shard.allocated.load(std::memory_order_relaxed) + size;
+    shard.allocated.store(allocated, std::memory_order_relaxed);
+    if (allocated <= shard.highWater)
+    {
+        return false;
+    }
+    shard.highWater = allocated;
+    return true;
 }
 
 template <class LLAlloc>
@@ -108,6 +115,14 @@ size_t VorlaDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
 }
 
 template <class LLAlloc>
+size_t VorlaDefaultAllocator<LLAlloc>::GetPeakAllocatedMemorySize() const
+{
+    size_t peak = m_PeakAllocatedBytes.load(std::memory_order_relaxed);
+    size_t now = GetAllocatedMemorySize();
+    return now > peak ? now : peak;
+}
+
+template <class LLAlloc>
 int32_t VorlaDefaultAllocator<LLAlloc>::GetNumberOfAllocations() const
 {
     int64_t total = 0;
@@ -134,20 +149,21 @@ void* VorlaDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     }
     void* user = AlignedBlock::Place(block, size, alignment);
     bool recorded;
+    bool newShardPeak = false;
     {
         Shard& shard = ShardFor(user);
         AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
         recorded = shard.index.Insert(user);
         if (recorded)
         {
-            CountAllocation(shard, size);
+            newShardPeak = CountAllocation(shard, size);
         }
     }
-    if (recorded)
+    if (newShardPeak)
     {
         UpdatePeakFromShards();
     }
-    else
+    if (!recorded)
     {
         // An unrecorded block could never be freed safely: treat it as a refusal.
         LLAlloc::Free(block);
@@ -238,20 +254,21 @@ void* VorlaDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     }
     AlignedBlock::Place(block, size, alignment);
     bool recorded;
+    bool newShardPeak = false;
     {
         Shard& shard = ShardFor(user);
         AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
         recorded = shard.index.Insert(user);
         if (recorded)
         {
-            CountAllocation(shard, size);
+            newShardPeak = CountAllocation(shard, size);
         }
     }
-    if (recorded)
+    if (newShardPeak)
     {
         UpdatePeakFromShards();
     }
-    else
+    if (!recorded)
     {
         LLAlloc::Free(block);
         return nullptr;

@@ -34,16 +34,19 @@ private:
         // Written only under the shard's lock, read by anyone.
         std::atomic<int64_t> count{0};
         std::atomic<size_t> allocated{0};
+        size_t highWater = 0; // the shard's own peak; under the lock
     };
 
     static constexpr int kShardCount = 16;
     Shard& ShardFor(const void* ptr) const;
-    static void CountAllocation(Shard& shard, size_t size);
+    // True when the shard passed its own peak, the only time the global peak can have moved.
+    static bool CountAllocation(Shard& shard, size_t size);
     static void CountDeallocation(Shard& shard, size_t size);
     void UpdatePeakFromShards();
 
 public:
     size_t GetAllocatedMemorySize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
     int32_t GetNumberOfAllocations() const override;
 
 private:
