@@ -52,31 +52,3 @@ void BaseAllocator::UpdatePeak()
     {
     }
 }
-
-namespace
-{
-template <class T, class D>
-void AddSingleWriter(std::atomic<T>& value, D delta)
-{
-    value.store(static_cast<T>(value.load(std::memory_order_relaxed) + delta), std::memory_order_relaxed);
-}
-} // namespace
-
-void BaseAllocator::RegisterAllocationSingleWriter(size_t allocated, size_t bookkeeping)
-{
-    AddSingleWriter(m_AllocatedBytes, allocated);
-    AddSingleWriter(m_BookkeepingBytes, bookkeeping);
-    AddSingleWriter(m_NumberOfAllocations, 1);
-    size_t now = m_AllocatedBytes.load(std::memory_order_relaxed);
-    if (now > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
-    {
-        m_PeakAllocatedBytes.store(now, std::memory_order_relaxed);
-    }
-}
-
-void BaseAllocator::RegisterDeallocationSingleWriter(size_t allocated, size_t bookkeeping)
-{
-    AddSingleWriter(m_AllocatedBytes, 0 - allocated);
-    AddSingleWriter(m_BookkeepingBytes, 0 - bookkeeping);
-    AddSingleWriter(m_NumberOfAllocations, -1);
-}

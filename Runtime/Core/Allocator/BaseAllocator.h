@@ -54,9 +54,31 @@ protected:
     void RegisterAllocation(size_t allocated, size_t bookkeeping, size_t reserved);
     void RegisterDeallocation(size_t allocated, size_t bookkeeping, size_t reserved);
     void AddAllocated(ptrdiff_t delta);
+
     // For allocators used by one thread only: plain loads and stores, no read-modify-write.
-    void RegisterAllocationSingleWriter(size_t allocated, size_t bookkeeping);
-    void RegisterDeallocationSingleWriter(size_t allocated, size_t bookkeeping);
+    void RegisterAllocationSingleWriter(size_t allocated, size_t bookkeeping)
+    {
+        size_t now = m_AllocatedBytes.load(std::memory_order_relaxed) + allocated;
+        m_AllocatedBytes.store(now, std::memory_order_relaxed);
+        m_BookkeepingBytes.store(m_BookkeepingBytes.load(std::memory_order_relaxed) + bookkeeping,
+                                 std::memory_order_relaxed);
+        m_NumberOfAllocations.store(m_NumberOfAllocations.load(std::memory_order_relaxed) + 1,
+                                    std::memory_order_relaxed);
+        if (now > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
+        {
+            m_PeakAllocatedBytes.store(now, std::memory_order_relaxed);
+        }
+    }
+
+    void RegisterDeallocationSingleWriter(size_t allocated, size_t bookkeeping)
+    {
+        m_AllocatedBytes.store(m_AllocatedBytes.load(std::memory_order_relaxed) - allocated, std::memory_order_relaxed);
+        m_BookkeepingBytes.store(m_BookkeepingBytes.load(std::memory_order_relaxed) - bookkeeping,
+                                 std::memory_order_relaxed);
+        m_NumberOfAllocations.store(m_NumberOfAllocations.load(std::memory_order_relaxed) - 1,
+                                    std::memory_order_relaxed);
+    }
+
     void UpdatePeak();
 
     const char* m_Name;

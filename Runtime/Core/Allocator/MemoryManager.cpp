@@ -533,16 +533,6 @@ void* MemAllocLabelledWithOptions(size_t size, size_t alignment, MemLabelIdentif
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
 
-void* MemAllocLabelled(size_t size, MemLabelIdentifier label, size_t alignment, const char* file, int line)
-{
-    return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
-}
-
-void MemFreeLabelled(void* ptr, MemLabelIdentifier label)
-{
-    GetMemoryManager().Deallocate(ptr, label);
-}
-
 void MemFreeLabelledNoThrow(void* ptr, MemLabelIdentifier label)
 {
     GetMemoryManager().Deallocate(ptr, label);

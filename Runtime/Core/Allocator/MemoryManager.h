@@ -12,10 +12,10 @@ constexpr int kAllocateOptionReturnNullIfOutOfMemory = 1;
 
 // The engine's allocation entry points. Every alignment is raised to at least 16. `file` and `line`
 // are used only by the out-of-memory report; engine code passes an empty file name.
-void* MemAllocLabelled(size_t size, MemLabelIdentifier label, size_t alignment, const char* file, int line);
+inline void* MemAllocLabelled(size_t size, MemLabelIdentifier label, size_t alignment, const char* file, int line);
 void* MemAllocLabelledWithOptions(size_t size, size_t alignment, MemLabelIdentifier label, int options,
                                   const char* file, int line);
-void MemFreeLabelled(void* ptr, MemLabelIdentifier label);
+inline void MemFreeLabelled(void* ptr, MemLabelIdentifier label);
 void MemFreeLabelledNoThrow(void* ptr, MemLabelIdentifier label);
 void* MemReallocLabelled(void* ptr, size_t size, size_t alignment, MemLabelIdentifier label, int options,
                          const char* file, int line);
@@ -128,3 +128,13 @@ inline MemoryManager& GetMemoryManager()
 // Every built-in label's own number, filled on the first request for the manager.
 extern int32_t g_MemoryLabelIdentifiers[kMemLabelCount];
 void InitializeMemoryLabelIds();
+
+inline void* MemAllocLabelled(size_t size, MemLabelIdentifier label, size_t alignment, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
+}
+
+inline void MemFreeLabelled(void* ptr, MemLabelIdentifier label)
+{
+    GetMemoryManager().Deallocate(ptr, label);
+}
