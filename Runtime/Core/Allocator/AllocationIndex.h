@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Exact record of the user pointers an allocator handed out: one bit per 16-byte granule, in a
+// four-level radix tree per 4 GiB region of the address space. Regions are added on demand without
+// limit, so any 64-bit address can be recorded. Not thread-safe: the owner serialises calls.
+class AllocationIndex
+{
+public:
+    AllocationIndex() = default;
+    ~AllocationIndex();
+    AllocationIndex(const AllocationIndex&) = delete;
+    AllocationIndex& operator=(const AllocationIndex&) = delete;
+
+    // False when the system refused the memory for a node; the pointer is then not recorded.
+    bool Insert(const void* ptr);
+    // Clears the pointer's bit; false when it was not recorded.
+    bool Remove(const void* ptr);
+    bool Contains(const void* ptr) const;
+
+    // Bytes held by the tree nodes and the region table.
+    size_t GetBookkeepingBytes() const { return m_BookkeepingBytes; }
+
+    static constexpr size_t kUpperNodeBytes = 129 * sizeof(void*);
+    static constexpr size_t kThirdNodeBytes = 33 * sizeof(void*);
+    static constexpr size_t kLeafBytes = 17 * sizeof(void*);
+
+private:
+    struct Leaf
+    {
+        size_t count;
+        uint64_t words[16]; // the low 32 bits of each word hold the granule bits
+    };
+
+    struct ThirdNode
+    {
+        size_t count;
+        Leaf* children[32];
+    };
+
+    struct SecondNode
+    {
+        size_t count;
+        ThirdNode* children[128];
+    };
+
+    struct RootNode
+    {
+        size_t count;
+        SecondNode* children[128];
+    };
+
+    struct Region
+    {
+        uint32_t upper;
+        RootNode* root;
+    };
+
+    Region* FindRegion(uint32_t upper) const;
+    Region* FindOrAddRegion(uint32_t upper);
+
+    Region* m_Regions = nullptr;
+    size_t m_RegionCount = 0;
+    size_t m_RegionCapacity = 0;
+    mutable size_t m_LastRegion = 0;
+    // One emptied leaf is kept for reuse, so a lone block allocated and freed in a loop does not
+    // free and rebuild its leaf every time. It is not counted as bookkeeping while spare.
+    Leaf* m_SpareLeaf = nullptr;
+    size_t m_BookkeepingBytes = 0;
+};
