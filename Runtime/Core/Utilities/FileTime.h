@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 // The file-system layer's time of a file: two 16-bit fields (always 0 here) and the seconds since
