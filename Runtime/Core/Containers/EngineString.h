@@ -37,6 +37,12 @@ public:
     {
     }
 
+    // Substrings stay in the variant (the standard one would give the base type back).
+    LabelledString substr(size_t position = 0, size_t count = Base::npos) const
+    {
+        return LabelledString(Base::substr(position, count));
+    }
+
     LabelledString& Assign(const char* first, const char* last)
     {
         this->assign(first, last);
@@ -128,6 +134,64 @@ public:
         return result;
     }
 };
+
+// Concatenation keeps the variant, so `cond ? a + b : a` and `auto s = a + b` have the engine type.
+template <MemLabelIdentifier Label>
+LabelledString<Label> operator+(const LabelledString<Label>& a, const LabelledString<Label>& b)
+{
+    return LabelledString<Label>::Concat(a, b);
+}
+
+template <MemLabelIdentifier Label>
+LabelledString<Label> operator+(LabelledString<Label>&& a, const LabelledString<Label>& b)
+{
+    a.append(b);
+    return std::move(a);
+}
+
+template <MemLabelIdentifier Label>
+LabelledString<Label> operator+(const LabelledString<Label>& a, const char* b)
+{
+    return LabelledString<Label>::ConcatCString(a, b);
+}
+
+template <MemLabelIdentifier Label>
+LabelledString<Label> operator+(LabelledString<Label>&& a, const char* b)
+{
+    a.append(b);
+    return std::move(a);
+}
+
+template <MemLabelIdentifier Label>
+LabelledString<Label> operator+(const char* a, const LabelledString<Label>& b)
+{
+    LabelledString<Label> result(a);
+    result.append(b);
+    return result;
+}
+
+template <MemLabelIdentifier Label>
+LabelledString<Label> operator+(const LabelledString<Label>& a, char b)
+{
+    LabelledString<Label> result(a);
+    result.push_back(b);
+    return result;
+}
+
+template <MemLabelIdentifier Label>
+LabelledString<Label> operator+(LabelledString<Label>&& a, char b)
+{
+    a.push_back(b);
+    return std::move(a);
+}
+
+template <MemLabelIdentifier Label>
+LabelledString<Label> operator+(char a, const LabelledString<Label>& b)
+{
+    LabelledString<Label> result(1, a);
+    result.append(b);
+    return result;
+}
 
 using EngineString = LabelledString<kMemString>;
 using TempString = LabelledString<kMemTempAlloc>;

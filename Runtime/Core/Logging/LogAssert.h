@@ -86,3 +86,4 @@ void SetPreFormatHook(PreFormatHook hook);
 #define WarningString(message) ReportMessage((message), 0, "", __LINE__, kReportWarning, 0)
 #define WarningStringObject(message, instanceID) ReportMessage((message), 0, "", __LINE__, kReportWarning, (instanceID))
 #define LogString(message) ReportMessage((message), 0, "", __LINE__, kReportLog, 0)
+#define AssertString(message) ReportMessage((message), 0, "", __LINE__, kReportAssert, 0)

@@ -42,6 +42,17 @@ TEST(EngineString, CopiesAcrossLabelsAndConcatenationKeepTheType)
     EngineString tail = joined.substr(6);
     EXPECT_EQ(tail, "abc");
 
+    // Concatenations and substrings keep the variant, so they mix with plain strings of it.
+    static_assert(std::is_same_v<decltype(a + "x"), EngineString>);
+    static_assert(std::is_same_v<decltype("x" + a), EngineString>);
+    static_assert(std::is_same_v<decltype(a + a + 'c'), EngineString>);
+    static_assert(std::is_same_v<decltype('c' + a), EngineString>);
+    static_assert(std::is_same_v<decltype(a.substr(1)), EngineString>);
+    bool longForm = !joined.empty();
+    EngineString chosen = longForm ? a + "/" + tail : tail;
+    EXPECT_EQ(chosen, "abc/abc");
+    EXPECT_EQ('<' + a + '>', "<abc>");
+
     std::unordered_map<EngineString, int> map;
     map[a] = 1;
     EXPECT_EQ(map.count(EngineString("abc")), 1u);
