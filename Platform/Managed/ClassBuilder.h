@@ -176,6 +176,33 @@ struct FunctionTraits<R (*)(A...)>
     static constexpr size_t kArity = sizeof...(A);
 };
 
+// A free function whose first parameter is the instance: an instance method written outside the class.
+template <class F>
+struct SelfFunctionTraits;
+
+template <class R, class S, class... A>
+struct SelfFunctionTraits<R (*)(S, A...)>
+{
+    using Return = R;
+
+    template <auto Fn, size_t... I>
+    static Object* Call(void* target, void* const* args, std::index_sequence<I...>)
+    {
+        return ResultOf<R>([&]() -> R { return Fn(reinterpret_cast<S>(target), Argument<A>(args[I])...); });
+    }
+
+    static std::vector<Class* const*> Params() { return {TypeSlot<A>()...}; }
+
+    static constexpr size_t kArity = sizeof...(A);
+};
+
+template <auto Fn>
+Object* InvokeSelfFunction(const Method*, void* target, void* const* args)
+{
+    using Traits = SelfFunctionTraits<decltype(Fn)>;
+    return Traits::template Call<Fn>(target, args, std::make_index_sequence<Traits::kArity>{});
+}
+
 template <auto Fn>
 Object* InvokeFunction(const Method*, void* target, void* const* args)
 {
@@ -318,6 +345,24 @@ public:
         return *this;
     }
 
+    // A free function taking the instance first, registered as an instance method.
+    template <auto Fn>
+    ClassBuilder& InstanceMethod(const char* name, uint32_t flags = kMethodPublic)
+    {
+        using Traits = Detail::SelfFunctionTraits<decltype(Fn)>;
+        Managed::Method* method = new Managed::Method;
+        method->name = name;
+        method->klass = m_Class;
+        method->flags = flags & ~static_cast<uint32_t>(kMethodStatic);
+        method->paramSlots = Traits::Params();
+        method->returnSlot = TypeSlot<typename Traits::Return>();
+        method->invoker = &Detail::InvokeSelfFunction<Fn>;
+        m_Class->methods.push_back(method);
+        m_LastField = nullptr;
+        m_LastMethod = method;
+        return *this;
+    }
+
     template <auto Fn>
     ClassBuilder& VirtualMethod(const char* name, uint32_t flags = kMethodPublic)
     {
@@ -328,7 +373,14 @@ public:
     template <auto Fn>
     ClassBuilder& Constructor()
     {
-        return Method<Fn>(".ctor");
+        if constexpr (std::is_member_function_pointer_v<decltype(Fn)>)
+        {
+            return Method<Fn>(".ctor");
+        }
+        else
+        {
+            return InstanceMethod<Fn>(".ctor");
+        }
     }
 
     // An abstract or interface method: it has a signature and no body.

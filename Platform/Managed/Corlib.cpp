@@ -198,8 +198,10 @@ Object* GetUnattachedThreadException()
 void RegisterCorlib()
 {
     CorlibClasses& c = g_Corlib;
-    c.object =
-        ClassBuilder<Object>(kCorlib, "System", "Object").Parent<void>().Method<&ObjectGetType>("GetType").Register();
+    c.object = ClassBuilder<Object>(kCorlib, "System", "Object")
+                   .Parent<void>()
+                   .InstanceMethod<&ObjectGetType>("GetType")
+                   .Register();
     ClassHolder<ScriptObject>::klass = c.object;
     c.valueType = NewSpecialClass("System", "ValueType", TypeSlot<Object>(), kClassPublic | kClassAbstract);
     ClassHolder<ValueTypeTag>::klass = c.valueType;
@@ -227,16 +229,19 @@ void RegisterCorlib()
     c.string = ClassBuilder<String>(kCorlib, "System", "String")
                    .Kind(kTypeString)
                    .Flags(kClassSealed)
-                   .Method<&StringGetLength>("get_Length")
-                   .Method<&StringGetChars>("get_Chars")
+                   .InstanceMethod<&StringGetLength>("get_Length")
+                   .InstanceMethod<&StringGetChars>("get_Chars")
                    .Method<&StringEqualsOperator>("op_Equality")
                    .Method<&StringConcat>("Concat")
                    .Method<&StringIsNullOrEmpty>("IsNullOrEmpty")
                    .Register();
     c.string->hasReferences = false;
-    c.array =
-        ClassBuilder<Array>(kCorlib, "System", "Array").Abstract().Method<&ArrayGetLength>("get_Length").Register();
-    c.type = ClassBuilder<TypeObject>(kCorlib, "System", "Type").Method<&TypeGetFullName>("get_FullName").Register();
+    c.array = ClassBuilder<Array>(kCorlib, "System", "Array")
+                  .Abstract()
+                  .InstanceMethod<&ArrayGetLength>("get_Length")
+                  .Register();
+    c.type =
+        ClassBuilder<TypeObject>(kCorlib, "System", "Type").InstanceMethod<&TypeGetFullName>("get_FullName").Register();
     c.type->hasReferences = false;
     c.attribute = ClassBuilder<AttributeObject>(kCorlib, "System", "Attribute").Abstract().Register();
     c.exception = ClassBuilder<ExceptionObject>(kCorlib, "System", "Exception")
@@ -246,9 +251,9 @@ void RegisterCorlib()
                       .Field<&ExceptionObject::m_InnerException>("_innerException", kFieldPrivate)
                       .Field<&ExceptionObject::m_ParamName>("_paramName", kFieldPrivate)
                       .Constructor<&ExceptionCtor>()
-                      .Method<&ExceptionGetMessage>("get_Message", kMethodPublic | kMethodVirtual)
-                      .Method<&ExceptionGetStackTrace>("get_StackTrace", kMethodPublic | kMethodVirtual)
-                      .Method<&ExceptionToString>("ToString", kMethodPublic | kMethodVirtual)
+                      .InstanceMethod<&ExceptionGetMessage>("get_Message", kMethodPublic | kMethodVirtual)
+                      .InstanceMethod<&ExceptionGetStackTrace>("get_StackTrace", kMethodPublic | kMethodVirtual)
+                      .InstanceMethod<&ExceptionToString>("ToString", kMethodPublic | kMethodVirtual)
                       .Register();
     c.systemException = RegisterException<SystemExceptionObject, ExceptionObject>("System", "SystemException");
     c.nullReference =

@@ -159,9 +159,9 @@ void RegisterCoroutines()
         ClassBuilder<CoroutineEnumerator>("mscorlib.dll", "System.Runtime.CompilerServices", "CoroutineEnumerator")
             .Implements<EnumeratorInterface>()
             .Flags(kClassSealed)
-            .Method<&CoroutineMoveNext>("MoveNext", kMethodPublic | kMethodVirtual)
-            .Method<&CoroutineCurrent>("get_Current", kMethodPublic | kMethodVirtual)
-            .Method<&CoroutineReset>("Reset", kMethodPublic | kMethodVirtual)
+            .InstanceMethod<&CoroutineMoveNext>("MoveNext", kMethodPublic | kMethodVirtual)
+            .InstanceMethod<&CoroutineCurrent>("get_Current", kMethodPublic | kMethodVirtual)
+            .InstanceMethod<&CoroutineReset>("Reset", kMethodPublic | kMethodVirtual)
             .Finalizer(&FinalizeCoroutine)
             .Register();
 }

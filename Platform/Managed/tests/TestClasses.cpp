@@ -1,11 +1,31 @@
 #include "Platform/Managed/tests/TestClasses.h"
 
 #include "Platform/Managed/Corlib.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+#include <set>
 
 namespace ManagedTest
 {
 Managed::String* Animal::s_Motto = nullptr;
-std::atomic<int> Animal::s_Finalized{0};
+
+namespace
+{
+Mutex g_FinalizedMutex;
+std::multiset<int32_t> g_Finalized;
+} // namespace
+
+bool Animal::WasFinalized(int32_t id)
+{
+    ScopedMutexLock lock(g_FinalizedMutex);
+    return g_Finalized.count(id) != 0;
+}
+
+int Animal::FinalizedCount()
+{
+    ScopedMutexLock lock(g_FinalizedMutex);
+    return static_cast<int>(g_Finalized.size());
+}
 
 void Animal::Fail(Managed::String* message)
 {
@@ -50,9 +70,10 @@ Managed::Class* const s_EngineObject = ClassBuilder<EngineObject>("VorlaEngine.d
                                            .Field<&EngineObject::m_CachedPtr>("m_CachedPtr", Managed::kFieldPrivate)
                                            .Register();
 
-void FinalizeAnimal(Managed::Object*)
+void FinalizeAnimal(Managed::Object* object)
 {
-    Animal::s_Finalized.fetch_add(1);
+    ScopedMutexLock lock(g_FinalizedMutex);
+    g_Finalized.insert(reinterpret_cast<Animal*>(object)->m_Legs);
 }
 
 Managed::Class* const s_Animal =

@@ -50,7 +50,10 @@ public:
     int32_t m_Hidden;
 
     static Managed::String* s_Motto;
-    static std::atomic<int> s_Finalized;
+
+    // Finalized animals are recorded by their m_Legs value.
+    static bool WasFinalized(int32_t id);
+    static int FinalizedCount();
 
     virtual int32_t Speak() { return 1; }
 
