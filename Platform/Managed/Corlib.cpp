@@ -200,6 +200,7 @@ void RegisterCorlib()
     CorlibClasses& c = g_Corlib;
     c.object = ClassBuilder<Object>(kCorlib, "System", "Object")
                    .Parent<void>()
+                   .Kind(kTypeObject)
                    .InstanceMethod<&ObjectGetType>("GetType")
                    .Register();
     ClassHolder<ScriptObject>::klass = c.object;

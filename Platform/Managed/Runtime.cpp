@@ -13,6 +13,7 @@
 #include <gc/gc.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -176,6 +177,21 @@ void NotifyFinalizers()
     }
 }
 
+// An exhausted heap gives null to the allocating call, which reports it to its caller.
+void* OutOfMemory(size_t)
+{
+    return nullptr;
+}
+
+// The collector's own warnings go through the engine's reporting. Its texts are its own
+// formats with one numeric argument.
+void Warn(char* format, GC_word argument)
+{
+    char text[512];
+    std::snprintf(text, sizeof(text), format, static_cast<unsigned long>(argument));
+    WarningString(text);
+}
+
 void RunFinalizer(void* object, void*)
 {
     Object* managed = static_cast<Object*>(object);
@@ -219,6 +235,8 @@ void InitializeRuntime()
     GC_set_finalize_on_demand(1);
     GC_set_finalizer_notifier(&NotifyFinalizers);
     GC_INIT();
+    GC_set_oom_fn(&OutOfMemory);
+    GC_set_warn_proc(&Warn);
     GC_allow_register_threads();
 #if defined(VORLA_TSAN)
     // The collector stops the world with signals, which ThreadSanitizer cannot deliver: the heap

@@ -124,7 +124,7 @@ TEST(ManagedReflection, ClassRecordsDescribeRegisteredScriptClasses)
         {c.boolean, kTypeBoolean, 1}, {c.charClass, kTypeChar, 2}, {c.sbyte, kTypeI1, 1},  {c.byte, kTypeU1, 1},
         {c.int16, kTypeI2, 2},        {c.uint16, kTypeU2, 2},      {c.int32, kTypeI4, 4},  {c.uint32, kTypeU4, 4},
         {c.int64, kTypeI8, 8},        {c.uint64, kTypeU8, 8},      {c.single, kTypeR4, 4}, {c.doubleClass, kTypeR8, 8},
-        {c.string, kTypeString, 8},   {c.object, kTypeClass, 8},
+        {c.string, kTypeString, 8},   {c.object, kTypeObject, 8},
     };
     for (const Case& entry : cases)
     {
