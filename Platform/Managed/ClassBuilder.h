@@ -501,17 +501,6 @@ void ClassBuilder<T>::RecordAttribute(const AttributeTarget& target)
     Detail::AddPendingAttribute(target.slot, m_Class, target.field, target.method);
 }
 
-// A typed view of a one-dimensional array of T (T a value or a pointer to a managed class).
-template <class T>
-struct ArrayOf : Array
-{
-    T* Elements() { return static_cast<T*>(Data()); }
-
-    T& operator[](int32_t index) { return Elements()[index]; }
-
-    int32_t Length() const { return m_Length; }
-};
-
 template <class T>
 struct TypeSlotOf<ArrayOf<T>>
 {

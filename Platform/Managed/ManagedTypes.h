@@ -66,6 +66,26 @@ struct Array : Object
 
 static_assert(sizeof(Array) == 32);
 
+// A typed view of a one-dimensional array of T (T a value or a pointer to a managed class).
+template <class T>
+struct ArrayOf : Array
+{
+    T* Elements() { return static_cast<T*>(Data()); }
+
+    T& operator[](int32_t index) { return Elements()[index]; }
+
+    int32_t Length() const { return m_Length; }
+};
+
+// The type slot of a C++ type, defined with the class builder. The specialisations for typed
+// arrays and generic instances are declared beside their types, so that registering a field of
+// such a type without the defining header fails to compile instead of resolving wrongly.
+template <class T>
+struct TypeSlotOf;
+
+template <class T>
+struct TypeSlotOf<ArrayOf<T>>;
+
 // Element-type codes of the common language infrastructure.
 enum TypeKind : int32_t
 {

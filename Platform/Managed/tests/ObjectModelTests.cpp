@@ -95,7 +95,7 @@ TEST(ManagedReflection, ClassRecordsDescribeRegisteredScriptClasses)
     EXPECT_EQ(animal->byvalType.kind, kTypeClass);
     EXPECT_EQ(animal->instanceSize, static_cast<int32_t>(sizeof(Animal)));
 
-    ASSERT_EQ(animal->fields.size(), 6u);
+    ASSERT_EQ(animal->fields.size(), 8u);
     EXPECT_EQ(animal->fields[0]->name, "m_Legs");
     EXPECT_EQ(animal->fields[0]->offset, 32);
     EXPECT_EQ(animal->fields[0]->flags & kFieldAccessMask, kFieldPublic);
@@ -109,6 +109,16 @@ TEST(ManagedReflection, ClassRecordsDescribeRegisteredScriptClasses)
     ASSERT_EQ(animal->fields[4]->attributes.size(), 1u);
     EXPECT_EQ(animal->fields[4]->attributes[0]->name, "SerializeField");
     EXPECT_TRUE(animal->fields[5]->IsStatic());
+    Class* scores = animal->fields[6]->GetClass();
+    ASSERT_NE(scores, nullptr);
+    EXPECT_EQ(scores->byvalType.kind, kTypeSzArray);
+    EXPECT_EQ(scores->elementClass, GetCorlib().int32);
+    Class* tags = animal->fields[7]->GetClass();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(tags->byvalType.kind, kTypeGenericInst);
+    EXPECT_EQ(tags->genericClass, GetCorlib().list);
+    ASSERT_EQ(tags->genericArguments.size(), 1u);
+    EXPECT_EQ(tags->genericArguments[0], GetCorlib().string);
     ASSERT_EQ(animal->attributes.size(), 1u);
     EXPECT_EQ(animal->attributes[0]->name, "SerializePrivateVariables");
 

@@ -1,5 +1,6 @@
 #include "Platform/Managed/tests/TestClasses.h"
 
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
@@ -89,6 +90,8 @@ Managed::Class* const s_Animal =
         .Field<&Animal::m_Hidden>("m_Hidden", Managed::kFieldPrivate | Managed::kFieldNotSerialized)
         .Attribute<SerializeFieldAttribute>()
         .StaticField("s_Motto", &Animal::s_Motto)
+        .Field<&Animal::m_Scores>("m_Scores")
+        .Field<&Animal::m_Tags>("m_Tags")
         .Constructor<&Animal::Ctor>()
         .VirtualMethod<&Animal::Speak>("Speak")
         .Method<&Animal::GetLegs>("GetLegs")

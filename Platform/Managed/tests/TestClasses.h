@@ -2,6 +2,7 @@
 
 // Script classes the runtime tests register, shaped like the engine's and the game's.
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Invocation.h"
 
@@ -48,6 +49,8 @@ public:
     Vector3 m_Position;
     Mood m_Mood;
     int32_t m_Hidden;
+    Managed::ArrayOf<int32_t>* m_Scores;
+    Managed::List<Managed::String*>* m_Tags;
 
     static Managed::String* s_Motto;
 
