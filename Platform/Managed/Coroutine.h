@@ -16,7 +16,8 @@
 //
 // Calling it gives a System.Collections.IEnumerator object; nothing runs before the first MoveNext.
 // The frame lives on the collector heap, so managed references held by its locals stay alive, and
-// it is kept by the enumerator object.
+// it is kept by the enumerator object. In signatures and in `.Implements<Managed::Coroutine>()` the
+// type stands for the System.Collections.IEnumerator interface.
 namespace Managed
 {
 class Coroutine

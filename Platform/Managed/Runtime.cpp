@@ -183,13 +183,14 @@ void* OutOfMemory(size_t)
     return nullptr;
 }
 
-// The collector's own warnings go through the engine's reporting. Its texts are its own
+// The collector's own warnings go to the console only: the collector may hold its lock here, and
+// the full reporting path can call into managed code, which would allocate. Its texts are its own
 // formats with one numeric argument.
 void Warn(char* format, GC_word argument)
 {
     char text[512];
     std::snprintf(text, sizeof(text), format, static_cast<unsigned long>(argument));
-    WarningString(text);
+    LogToConsole("%s", text);
 }
 
 void RunFinalizer(void* object, void*)

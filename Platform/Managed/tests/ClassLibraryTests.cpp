@@ -198,3 +198,40 @@ TEST(ManagedLiveness, ReportsReachedObjectsOfTheFilterClassOnce)
     EXPECT_NE(std::find(fromStatics.begin(), fromStatics.end(), Animal::s_Motto), fromStatics.end());
     Animal::s_Motto = nullptr;
 }
+
+namespace
+{
+// An enumerator written as a plain class, as the class library's own iterators are.
+struct Countdown : Object
+{
+    int32_t m_Left;
+
+    bool MoveNext() { return m_Left-- > 0; }
+
+    Object* GetCurrent() { return Box(GetCorlib().int32, &m_Left); }
+};
+
+Class* CountdownClass()
+{
+    static Class* const klass = ClassBuilder<Countdown>("Assembly-CSharp.dll", "Game", "Countdown")
+                                    .Implements<Coroutine>()
+                                    .Method<&Countdown::MoveNext>("MoveNext")
+                                    .Method<&Countdown::GetCurrent>("get_Current")
+                                    .Register();
+    return klass;
+}
+} // namespace
+
+TEST(ManagedCoroutines, EnumeratorOperationsDispatchToAnyImplementation)
+{
+    Countdown* countdown = reinterpret_cast<Countdown*>(NewObject(CountdownClass()));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(IsInstanceOf(countdown, GetCorlib().enumerator));
+    countdown->m_Left = 2;
+    std::vector<int32_t> seen;
+    while (EnumeratorMoveNext(countdown))
+    {
+        seen.push_back(*static_cast<int32_t*>(Unbox(EnumeratorCurrent(countdown))));
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 0}));
+}
