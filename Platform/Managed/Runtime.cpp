@@ -206,6 +206,14 @@ void RunFinalizer(void* object, void*)
 
 namespace Internal
 {
+ThreadState::~ThreadState()
+{
+    if (registeredWithCollector)
+    {
+        GC_unregister_my_thread();
+    }
+}
+
 ThreadState& CurrentThread()
 {
     return t_Thread;

@@ -9,6 +9,10 @@ namespace Managed::Internal
 {
 struct ThreadState
 {
+    // A thread that ends without detaching is unregistered here, so the collector never scans a
+    // stack that is gone.
+    ~ThreadState();
+
     bool attached = false;
     bool registeredWithCollector = false;
     std::vector<const Method*> shadowStack;

@@ -182,3 +182,20 @@ TEST(CollectorEffects, CoroutineSurvivesCollectionsBetweenSteps)
     FreeHandle(enumerator);
     FreeHandle(animal);
 }
+
+TEST(CollectorEffects, ThreadEndingWithoutDetachIsUnregistered)
+{
+    Thread worker;
+    worker.Run(
+        [](void*) -> void*
+        {
+            AttachCurrentThread();
+            NewTaggedAnimal(0);
+            return nullptr;
+        },
+        nullptr);
+    worker.WaitForExit();
+    // A collection would scan the dead thread's stack if it were still registered.
+    FullCollection();
+    EXPECT_NE(NewObject(AnimalClass()), nullptr);
+}
