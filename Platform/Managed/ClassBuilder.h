@@ -14,7 +14,7 @@
 // static initialiser beside the class:
 //
 //     static Managed::Class* const s_CritterClass =
-//         Managed::ClassBuilder<Critter>("Assembly-CSharp.dll", "", "Critter")
+//         Managed::ClassBuilder<Critter>("Assembly-Game.dll", "", "Critter")
 //             .Parent<MonoBehaviour>()
 //             .Field<&Critter::m_Speed>("m_Speed")
 //             .Method<&Critter::Update>("Update")

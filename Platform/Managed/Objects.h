@@ -11,7 +11,7 @@
 namespace Managed
 {
 Image* GetCorlibImage();
-// Finds or creates the image record of an assembly ("VorlaEngine.dll", "Assembly-CSharp.dll"...).
+// Finds or creates the image record of an assembly ("VorlaEngine.dll", "Assembly-Game.dll"...).
 Image* GetOrCreateImage(std::string_view name);
 Image* FindImage(std::string_view name);
 Class* FindClass(const Image* image, std::string_view namespaze, std::string_view name);

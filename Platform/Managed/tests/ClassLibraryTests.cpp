@@ -213,7 +213,7 @@ struct Countdown : Object
 
 Class* CountdownClass()
 {
-    static Class* const klass = ClassBuilder<Countdown>("Assembly-CSharp.dll", "Game", "Countdown")
+    static Class* const klass = ClassBuilder<Countdown>("Assembly-Game.dll", "Game", "Countdown")
                                     .Implements<Coroutine>()
                                     .Method<&Countdown::MoveNext>("MoveNext")
                                     .Method<&Countdown::GetCurrent>("get_Current")

@@ -83,7 +83,7 @@ TEST(ManagedReflection, ClassRecordsDescribeRegisteredScriptClasses)
     Class* animal = AnimalClass();
     EXPECT_EQ(animal->name, "Animal");
     EXPECT_EQ(animal->namespaze, "Game");
-    EXPECT_EQ(animal->image->name, "Assembly-CSharp.dll");
+    EXPECT_EQ(animal->image->name, "Assembly-Game.dll");
     EXPECT_EQ(animal->parent, EngineObjectClass());
     EXPECT_EQ(EngineObjectClass()->parent, GetCorlib().object);
     EXPECT_EQ(GetCorlib().object->parent, nullptr);

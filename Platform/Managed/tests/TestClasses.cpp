@@ -59,9 +59,9 @@ Managed::Class* const s_Vector3 = ClassBuilder<Vector3>("VorlaEngine.dll", "Vorl
                                       .Field<&Vector3::z>("z")
                                       .Register();
 
-Managed::Class* const s_Mood = ClassBuilder<Mood>("Assembly-CSharp.dll", "Game", "Mood").Register();
+Managed::Class* const s_Mood = ClassBuilder<Mood>("Assembly-Game.dll", "Game", "Mood").Register();
 
-Managed::Class* const s_Greeter = ClassBuilder<IGreeter>("Assembly-CSharp.dll", "Game", "IGreeter")
+Managed::Class* const s_Greeter = ClassBuilder<IGreeter>("Assembly-Game.dll", "Game", "IGreeter")
                                       .Interface()
                                       .AbstractMethod<int32_t(Managed::String*)>("Greet")
                                       .Register();
@@ -78,7 +78,7 @@ void FinalizeAnimal(Managed::Object* object)
 }
 
 Managed::Class* const s_Animal =
-    ClassBuilder<Animal>("Assembly-CSharp.dll", "Game", "Animal")
+    ClassBuilder<Animal>("Assembly-Game.dll", "Game", "Animal")
         .Parent<EngineObject>()
         .Implements<IGreeter>()
         .Serializable()
@@ -104,7 +104,7 @@ Managed::Class* const s_Animal =
         .Finalizer(&FinalizeAnimal)
         .Register();
 
-Managed::Class* const s_Dog = ClassBuilder<Dog>("Assembly-CSharp.dll", "Game", "Dog")
+Managed::Class* const s_Dog = ClassBuilder<Dog>("Assembly-Game.dll", "Game", "Dog")
                                   .Parent<Animal>()
                                   .Field<&Dog::m_Tricks>("m_Tricks")
                                   .VirtualMethod<&Dog::Speak>("Speak")
