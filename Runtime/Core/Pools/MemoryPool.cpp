@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 
 #include <cstdio>
 #include <new>
@@ -100,6 +101,10 @@ void MemoryPool::Deallocate(void* block)
     SetNextOf(block, m_FreeHead);
     m_FreeHead = block;
 }
+
+// The pool list is made when the engine's runtime starts and its pools are destroyed together at
+// its end.
+static RegisterInitCallbacksOnLoad s_MemoryPoolCallbacks(StaticInitializeMemoryPools, StaticDestroyMemoryPools, 0);
 
 void StaticInitializeMemoryPools()
 {
