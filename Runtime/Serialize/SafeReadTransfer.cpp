@@ -103,7 +103,7 @@ void SafeReadTransfer::ReadBytesAt(uint64_t position, void* destination, size_t 
         else
         {
             m_Cache.SetPosition(position);
-            ReadCachedBytes(m_Cache, buffer, size);
+            ReadCachedBytesLarge(m_Cache, buffer, size); // any block size, even one below 8 bytes
         }
         std::memcpy(destination, buffer, size);
     }
@@ -469,11 +469,13 @@ void SafeReadTransfer::TransferBlobSize(uint32_t& size, const char* name)
     // Only a count read from the file says how many bytes follow it.
     uint32_t count = 0;
     m_BlobPosition = UINT64_MAX;
-    if (BeginArrayField(name, CommonName::TypelessData(), count))
+    bool found = BeginArrayField(name, CommonName::TypelessData(), count);
+    if (found)
     {
         EndArrayField();
     }
-    size = m_BlobPosition != UINT64_MAX ? count : 0;
+    // A refused count is never handed out: callers allocate by it.
+    size = found && m_BlobPosition != UINT64_MAX ? count : 0;
 }
 
 void SafeReadTransfer::TransferBlobBytes(uint32_t size, void* buffer)

@@ -619,3 +619,31 @@ TEST_F(SafeReadTest, NodeDataSizeStepsOverStoredFields)
     EXPECT_EQ(position, 4u); // one byte, then aligned
     t.GetCachedReader().End();
 }
+
+TEST_F(SafeReadTest, ABlobCountPastTheObjectGivesAnEmptyBlob)
+{
+    TypeTree tree;
+    {
+        TypeTreeTransfer t(tree, 0, nullptr, 0);
+        t.BeginField("Base", "Holder", nullptr, 0);
+        t.TransferBlobSize("blob", 0);
+        t.EndField();
+    }
+    StreamWriter w;
+    w.Put<uint32_t>(0x7FFFFFFFu); // far more bytes than follow
+    w.Put<uint32_t>(0);
+    m_Stream = w.bytes;
+    uint8_t* block = m_Stream.data();
+    MemoryCacherReadBlocks cacher(&block, static_cast<int32_t>(m_Stream.size()), 4096);
+    SafeReadTransfer t;
+    ASSERT_TRUE(t.Init(tree.Root(), 0, m_Stream.size(), 0, kMemTempAlloc));
+    t.GetCachedReader().InitRead(cacher, 0, m_Stream.size());
+    ReportCapture reports;
+    ASSERT_EQ(t.BeginField("Base", "Holder", nullptr, true), 1);
+    uint32_t size = 5;
+    t.TransferBlobSize(size, "blob");
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(reports.Count(), 1u);
+    t.EndField();
+    t.GetCachedReader().End();
+}
