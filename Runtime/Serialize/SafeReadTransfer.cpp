@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/SerializeReport.h"
 #include "Runtime/Serialize/TypeConversions.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -181,6 +182,26 @@ bool SafeReadTransfer::Advance(uint32_t index, uint64_t& position, int depth)
         position = (position + 3) & ~uint64_t(3);
     }
     return position <= m_End && !m_Corrupt;
+}
+
+uint64_t SafeReadTransfer::MinimumDataSize(uint32_t index) const
+{
+    const TypeTreeNode& node = Node(index);
+    if (IsFixedUnaligned(node))
+    {
+        return static_cast<uint64_t>(node.byteSize);
+    }
+    if (node.isArray != 0)
+    {
+        return 4;
+    }
+    // Tree depth is at most 256 levels, so the recursion is bounded.
+    uint64_t sum = 0;
+    for (TypeNodeCursor child = TypeNodeCursor(m_Tree, index).FirstChild(); !child.IsEnd(); child = child.NextSibling())
+    {
+        sum += MinimumDataSize(child.GetIndex());
+    }
+    return sum;
 }
 
 void SafeReadTransfer::NodeDataSize(TypeNodeCursor node, uint64_t& position)
@@ -388,13 +409,13 @@ bool SafeReadTransfer::BeginArrayField(const char* name, const char* typeName, u
         }
         EndField();
 
-        // A stored count is checked against the bytes left before any container is resized.
+        // A stored count is checked against the bytes left before any container is resized: each
+        // element takes at least its fixed fields and 4 bytes per array count.
         TypeNodeCursor element = GetCurrentNode().FirstChild().NextSibling();
         uint64_t minimum = 1;
-        if (GetCurrentNode().GetNode().isArray != 0 && !element.IsEnd() && IsFixedUnaligned(element.GetNode()) &&
-            element.GetNode().byteSize > 0)
+        if (GetCurrentNode().GetNode().isArray != 0 && !element.IsEnd())
         {
-            minimum = static_cast<uint64_t>(element.GetNode().byteSize);
+            minimum = std::max<uint64_t>(MinimumDataSize(element.GetIndex()), 1);
         }
         uint64_t dataStart = countPosition + 4;
         uint64_t room = dataStart <= m_End ? m_End - dataStart : 0;

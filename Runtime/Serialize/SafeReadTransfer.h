@@ -136,6 +136,8 @@ private:
     };
 
     bool Advance(uint32_t node, uint64_t& position, int depth);
+    // A lower bound of the bytes the node's data takes (alignment left out).
+    uint64_t MinimumDataSize(uint32_t node) const;
     void ReportCorrupt(const char* what);
     ArrayState* CurrentArrayFor(size_t levelDepth);
 

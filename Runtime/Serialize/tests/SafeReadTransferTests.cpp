@@ -647,3 +647,35 @@ TEST_F(SafeReadTest, ABlobCountPastTheObjectGivesAnEmptyBlob)
     t.EndField();
     t.GetCachedReader().End();
 }
+
+TEST_F(SafeReadTest, ElementCountsAreBoundedByTheSmallestElement)
+{
+    OneField<std::vector<Point>> stored{"points"};
+    stored.value = {{7, "seven"}, {8, ""}}; // 16 and 8 bytes; a point takes at least 8
+    TypeTree tree = TreeOf(stored, "Holder");
+    std::vector<uint8_t> data = Write(stored);
+    ASSERT_EQ(data.size(), 4u + 24u);
+
+    for (uint32_t count : {3u, 4u})
+    {
+        SCOPED_TRACE(count);
+        std::memcpy(data.data(), &count, 4);
+        ReportCapture reports;
+        OneField<std::vector<Point>> read{"points"};
+        read.value = {{1, "kept"}};
+        Read(tree, data, read, "Holder");
+        if (count == 3)
+        {
+            // Fits the bound: the first two are read, the third lies past the object.
+            ASSERT_EQ(read.value.size(), 3u);
+            EXPECT_EQ(read.value[0].label, "seven");
+            EXPECT_EQ(reports.Count(), 1u);
+        }
+        else
+        {
+            ASSERT_EQ(read.value.size(), 1u);
+            EXPECT_EQ(read.value[0].label, "kept");
+            EXPECT_EQ(reports.Count(), 1u);
+        }
+    }
+}
