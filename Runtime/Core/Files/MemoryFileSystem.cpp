@@ -447,7 +447,7 @@ bool MemoryFileSystem::Enumerate(FileSystemEntry& entry, dynamic_array<FileEntry
             continue; // the folder itself, or a deeper node
         }
         FileEntryInfo info = {};
-        FileString path = absolute ? m_Root + "/" + it->first : it->first;
+        FileString path = absolute ? FileString(m_Root + "/" + it->first) : it->first;
         if (!FilesPathDetail::CopyPath(info.path, path))
         {
             continue;
