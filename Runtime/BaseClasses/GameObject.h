@@ -1,0 +1,225 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+#include <cstdint>
+
+class MessageIdentifier;
+struct MessageData;
+
+namespace Vorla
+{
+class Component;
+class GameObject;
+
+// How the unused-asset collector's reachability pass is told about one id.
+using MarkInstanceIDReachable = void (*)(InstanceID id, void* collector);
+
+// What a component is told when its game object stops being active.
+enum DeactivationOperation : int32_t
+{
+    kPlainDeactivation = 0,
+    kComponentAboutToBeDestroyed = 1,
+    kGameObjectBeingDestroyed = 2,
+};
+
+struct ComponentEntry
+{
+    int32_t classID; // kept equal to the component's header class id
+    Component* component;
+};
+
+// A link in one of the two active game-object lists (circular, with a header node).
+struct ActiveListNode
+{
+    ActiveListNode* previous = this;
+    ActiveListNode* next = this;
+    GameObject* owner = nullptr;
+
+    bool IsLinked() const { return next != this; }
+
+    void Unlink();
+    void AppendTo(ActiveListNode& header);
+};
+
+struct ActiveGameObjectLists
+{
+    ActiveListNode tagged;   // active game objects whose tag is not 0
+    ActiveListNode untagged; // tag 0
+};
+
+// Made by the game-object class's initialise hook (or on first use), freed by its clean-up.
+ActiveGameObjectLists& GetActiveGameObjectLists();
+
+class Component : public EditorExtension
+{
+public:
+    static constexpr int32_t kClassID = 2;
+
+    explicit Component(MemLabelIdentifier label)
+        : EditorExtension(label)
+    {
+    }
+
+    // The change notifications the component wants.
+    virtual uint32_t GetChangeInterestMask() const { return 0; }
+
+    // Receives the game object's combined mask when it changes.
+    virtual void SetChangeInterestMask(uint32_t) {}
+
+    // Called just before the component is removed and deleted.
+    virtual void WillDestroy() {}
+
+    virtual void HandleDeactivation(int32_t) {}
+
+    // Re-attaches the component when its game object does not list it.
+    void CheckConsistency() override;
+    // The game object's name, or the class name while detached.
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    GameObject* GetGameObjectPtr() const { return m_GameObject; }
+
+    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+
+    // Sends to the game object's components; nothing while detached.
+    void SendMessageToGameObject(const MessageIdentifier& message, MessageData& data);
+    void MarkGameObjectReachable(MarkInstanceIDReachable mark, void* collector) const;
+
+protected:
+    ~Component() override = default;
+
+private:
+    GameObject* m_GameObject = nullptr;
+};
+
+class GameObject : public EditorExtension
+{
+public:
+    static constexpr int32_t kClassID = 1;
+    static constexpr uint32_t kLayerCount = 32;
+
+    explicit GameObject(MemLabelIdentifier label);
+
+    // Class hooks: the active lists, and at shutdown the message table.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AfterLoad(int32_t mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+
+    const char* GetName() const override { return m_Name.c_str(); }
+
+    void SetName(const char* name) override;
+    void SetHideFlags(HideFlags flags) override;
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    // Component list, main thread.
+    void AttachComponent(Component& component);
+    void AttachComponentQuietly(Component& component);
+    void RemoveComponentEntry(size_t index);
+    int32_t IndexOfComponent(const Component* component) const;
+    Component* FindComponentOfExactClass(int32_t classID) const;
+    Component* GetTransform() const;
+    Component* FindComponentDerivedFrom(int32_t classID) const;
+    size_t CountComponentsDerivedFrom(int32_t classID) const;
+
+    size_t GetComponentCount() const { return m_Components.size(); }
+
+    Component* GetComponentAtIndex(size_t index) const { return m_Components[index].component; }
+
+    int32_t GetComponentClassIDAtIndex(size_t index) const { return m_Components[index].classID; }
+
+    dynamic_array<ComponentEntry>& GetComponentEntriesInternal() { return m_Components; }
+
+    // Delivers to every component whose class supports the message; a component that a handler
+    // appends receives it too.
+    void SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
+    bool WillHandleMessage(const MessageIdentifier& message);
+
+    bool IsActive() const { return m_IsActive != 0; }
+
+    bool IsActiveInHierarchy();
+    // The same answer without the cache and without the rule that file objects are never active.
+    bool IsActiveInHierarchyUncached() const;
+    void Activate();
+    void Deactivate(int32_t operation);
+    void SetActive(bool active);
+    void ReevaluateActivation();
+
+    uint32_t GetLayer() const { return m_Layer; }
+
+    void SetLayer(uint32_t layer);
+
+    uint16_t GetTag() const { return m_Tag; }
+
+    void SetTag(uint16_t tag);
+
+    uint32_t GetChangeInterestMask() const { return m_ChangeInterestMask; }
+
+    void UpdateChangeInterestMask();
+    uint32_t ComputeChangeInterestMask() const;
+    void UpdateActiveListMembership();
+
+    bool IsInActiveList() const { return m_ActiveNode.IsLinked(); }
+
+    bool IsBeingDestroyed() const { return m_IsDestroying != 0; }
+
+    void AnnounceDestruction();
+    void CopyBasicProperties(GameObject& other) const;
+
+    // Makes the transform unique and first; the result is the number of transforms found (2 when
+    // it stopped early for a persistent game object).
+    int32_t ReconcileTransforms(bool preferPlainTransform, bool evenIfPersistent);
+
+    void MarkComponentsReachable(MarkInstanceIDReachable mark, void* collector) const;
+
+protected:
+    ~GameObject() override;
+
+private:
+    static constexpr uint8_t kActiveNotComputed = 255;
+
+    void RunActivationPass(int32_t operation);
+    void ActivationPassRecursive(int32_t operation, dynamic_array<InstanceID>& queue);
+    // Drops the entry only; the component keeps its game-object link.
+    void EraseEntry(size_t index);
+    void MergeTransforms(size_t sourceIndex, size_t destinationIndex, bool copyLocalValues);
+
+    dynamic_array<ComponentEntry> m_Components;
+    uint32_t m_Layer = 0;
+    uint16_t m_Tag = 0;
+    uint8_t m_IsActive = 0;
+    uint8_t m_ActiveCache = kActiveNotComputed;
+    uint8_t m_IsDestroying = 0;
+    uint8_t m_IsActivating = 0;
+    uint32_t m_ChangeInterestMask = 0;
+    EngineString m_Name;
+    ActiveListNode m_ActiveNode;
+};
+
+// What game objects ask of the transform hierarchy and of component creation, which live in
+// modules above this one. The defaults stand for transforms without parents or children.
+class GameObjectHooks
+{
+public:
+    virtual ~GameObjectHooks() = default;
+
+    virtual Component* GetParentTransform(Component& transform);
+    virtual size_t GetChildCount(Component& transform);
+    virtual Component* GetChildTransform(Component& transform, size_t index);
+    // Moves source's parent link and children to destination, with source's local values when asked.
+    virtual void MergeTransform(Component& source, Component& destination, bool copyLocalValues);
+    // Adds a Transform from code to a game object that has none; the result is the new component.
+    virtual Component* AddTransformFromCode(GameObject& gameObject);
+};
+
+void SetGameObjectHooks(GameObjectHooks* hooks);
+GameObjectHooks& GetGameObjectHooks();
+} // namespace Vorla

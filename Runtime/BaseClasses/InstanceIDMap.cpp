@@ -1,0 +1,543 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectHooks.h"
+#include "Runtime/BaseClasses/ObjectInternals.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+#include <sparsehash/dense_hash_map>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <limits>
+#include <new>
+
+namespace
+{
+// The old-style allocator interface sparsehash expects, over the memory manager's "STL" label.
+template <class T>
+class IDMapAllocator
+{
+public:
+    using value_type = T;
+    using pointer = T*;
+    using const_pointer = const T*;
+    using reference = T&;
+    using const_reference = const T&;
+    using size_type = size_t;
+    using difference_type = ptrdiff_t;
+
+    template <class U>
+    struct rebind
+    {
+        using other = IDMapAllocator<U>;
+    };
+
+    IDMapAllocator() = default;
+
+    template <class U>
+    IDMapAllocator(const IDMapAllocator<U>&)
+    {
+    }
+
+    pointer allocate(size_type count)
+    {
+        void* memory = MemAllocLabelled(count * sizeof(T), kMemSTL, alignof(T), "", __LINE__);
+        if (memory == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        return static_cast<pointer>(memory);
+    }
+
+    void deallocate(pointer ptr, size_type) { MemFreeLabelled(ptr, kMemSTL); }
+
+    size_type max_size() const { return std::numeric_limits<size_type>::max() / sizeof(T); }
+
+    template <class U>
+    bool operator==(const IDMapAllocator<U>&) const
+    {
+        return true;
+    }
+
+    template <class U>
+    bool operator!=(const IDMapAllocator<U>&) const
+    {
+        return false;
+    }
+};
+
+// Robert Jenkins' 32-bit integer hash.
+struct InstanceIDHash
+{
+    size_t operator()(InstanceID id) const
+    {
+        uint32_t a = static_cast<uint32_t>(id);
+        a = (a + 0x7ed55d16) + (a << 12);
+        a = (a ^ 0xc761c23c) ^ (a >> 19);
+        a = (a + 0x165667b1) + (a << 5);
+        a = (a + 0xd3a2646c) ^ (a << 9);
+        a = (a + 0xfd7046c5) + (a << 3);
+        a = (a ^ 0xb55a4f09) ^ (a >> 16);
+        return a;
+    }
+};
+
+constexpr InstanceID kEmptyKey = -1;
+constexpr InstanceID kDeletedKey = -2;
+constexpr size_t kInitialEntries = 131072;
+
+using InstanceIDHashMap = google::dense_hash_map<InstanceID, Object*, InstanceIDHash, std::equal_to<InstanceID>,
+                                                 IDMapAllocator<std::pair<const InstanceID, Object*>>>;
+
+std::atomic<InstanceIDHashMap*> g_IDMap{nullptr};
+InstanceID g_RuntimeIDCounter = -10;
+std::atomic<bool> g_DisallowImmediateDestroy{false};
+
+Mutex& ObjectCreationMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+InstanceIDHashMap& IDMap()
+{
+    InstanceIDHashMap* map = g_IDMap.load(std::memory_order_acquire);
+    if (map == nullptr)
+    {
+        InitializeInstanceIDMap();
+        map = g_IDMap.load(std::memory_order_acquire);
+    }
+    return *map;
+}
+
+bool IsStorableID(InstanceID id)
+{
+    return id != 0 && id != kEmptyKey && id != kDeletedKey;
+}
+
+// The loaded object of an id; the caller holds the lock or is the main thread.
+Object* FindLoaded(InstanceID id)
+{
+    if (!IsStorableID(id))
+    {
+        return nullptr;
+    }
+    InstanceIDHashMap& map = IDMap();
+    auto found = map.find(id);
+    return found != map.end() ? found->second : nullptr;
+}
+
+// The next free run-time id; the caller holds the lock. An id someone registered by hand is skipped
+// so that the new object is never refused.
+InstanceID NextRuntimeInstanceID()
+{
+    InstanceIDHashMap& map = IDMap();
+    do
+    {
+        g_RuntimeIDCounter -= 2;
+    } while (map.find(g_RuntimeIDCounter) != map.end());
+    return g_RuntimeIDCounter;
+}
+
+template <class Visit>
+void VisitObjectsOfClass(int32_t classID, Visit&& visit)
+{
+    InstanceIDHashMap& map = IDMap();
+    for (auto it = map.begin(); it != map.end(); ++it)
+    {
+        if (ClassDerivesFrom(it->second->GetClassID(), classID))
+        {
+            visit(it->first, it->second);
+        }
+    }
+}
+} // namespace
+
+void ObjectInternals::SetInstanceID(Object& object, InstanceID id)
+{
+    object.m_InstanceID = id;
+}
+
+void ObjectInternals::WriteClassIDBits(Object& object)
+{
+    object.WriteClassIDBits();
+}
+
+void ObjectInternals::Destroy(Object& object)
+{
+    object.~Object();
+}
+
+bool ObjectInternals::EraseFromIDMap(Object& object)
+{
+    if (!IsStorableID(object.m_InstanceID))
+    {
+        return false;
+    }
+    InstanceIDHashMap& map = IDMap();
+    auto found = map.find(object.m_InstanceID);
+    // Only the object's own entry: another object registered under the same id stays findable.
+    if (found == map.end() || found->second != &object)
+    {
+        return false;
+    }
+    map.erase(found);
+    return true;
+}
+
+void InitializeInstanceIDMap()
+{
+    ScopedMutexLock lock(ObjectCreationMutex());
+    if (g_IDMap.load(std::memory_order_relaxed) != nullptr)
+    {
+        return;
+    }
+    void* memory =
+        MemAllocLabelled(sizeof(InstanceIDHashMap), kMemBaseObject, alignof(InstanceIDHashMap), "", __LINE__);
+    InstanceIDHashMap* map = new (memory) InstanceIDHashMap(kInitialEntries);
+    map->set_empty_key(kEmptyKey);
+    map->set_deleted_key(kDeletedKey);
+    g_IDMap.store(map, std::memory_order_release);
+}
+
+void CleanupInstanceIDMap()
+{
+    ScopedMutexLock lock(ObjectCreationMutex());
+    InstanceIDHashMap* map = g_IDMap.exchange(nullptr, std::memory_order_acq_rel);
+    if (map != nullptr)
+    {
+        map->~InstanceIDHashMap();
+        MemFreeLabelled(map, kMemBaseObject);
+    }
+}
+
+void AcquireObjectCreationLock()
+{
+    ObjectCreationMutex().Lock();
+}
+
+void ReleaseObjectCreationLock()
+{
+    ObjectCreationMutex().Unlock();
+}
+
+bool RegisterObjectInIDMap(Object& object)
+{
+    InstanceID id = object.GetInstanceID();
+    const char* problem = nullptr;
+    if (!IsStorableID(id))
+    {
+        problem = "is not a valid instance id";
+    }
+    else if (!IDMap().insert(std::make_pair(id, &object)).second)
+    {
+        problem = "is already registered with another object";
+    }
+    if (problem == nullptr)
+    {
+        return true;
+    }
+    char message[160];
+    std::snprintf(message, sizeof(message), "Object of class %s can't be registered: instance id %d %s",
+                  object.GetClassName(), id, problem);
+    ErrorString(message);
+    return false;
+}
+
+bool RegisterObjectInIDMapLocked(Object& object)
+{
+    ScopedMutexLock lock(ObjectCreationMutex());
+    return RegisterObjectInIDMap(object);
+}
+
+void Object::AssignNewInstanceID(Object& object)
+{
+    ScopedMutexLock lock(ObjectCreationMutex());
+    object.m_InstanceID = NextRuntimeInstanceID();
+    object.WriteClassIDBits();
+    RegisterObjectInIDMap(object);
+}
+
+bool Object::RegisterWithClassID(Object& object)
+{
+    object.WriteClassIDBits();
+    return RegisterObjectInIDMap(object);
+}
+
+Object* CreateObjectByClassID(int32_t classID, InstanceID instanceID, MemLabelIdentifier label, int32_t mode)
+{
+    const ClassRecord* record = FindClassRecord(classID);
+    if (record == nullptr || record->factory == nullptr)
+    {
+        return nullptr;
+    }
+    Object* object = record->factory(label, mode);
+    if (object == nullptr)
+    {
+        return nullptr;
+    }
+
+    if (instanceID == 0)
+    {
+        if (mode == kCreateAndRegisterNoLock)
+        {
+            ObjectInternals::SetInstanceID(*object, NextRuntimeInstanceID());
+            Object::RegisterWithClassID(*object);
+        }
+        else
+        {
+            Object::AssignNewInstanceID(*object);
+        }
+        return object;
+    }
+
+    ObjectInternals::SetInstanceID(*object, instanceID);
+    ObjectInternals::WriteClassIDBits(*object);
+    bool registered = true;
+    if (mode == kCreateAndRegister)
+    {
+        registered = RegisterObjectInIDMapLocked(*object);
+    }
+    else if (mode == kCreateAndRegisterNoLock)
+    {
+        registered = RegisterObjectInIDMap(*object);
+    }
+    if (!registered)
+    {
+        // The id belongs to another object: an unregistered twin would later erase or shadow it.
+        ObjectInternals::SetInstanceID(*object, 0);
+        DeleteUnregisteredObject(object);
+        return nullptr;
+    }
+    return object;
+}
+
+Object* FindLoadedObject(InstanceID id)
+{
+    return FindLoaded(id);
+}
+
+Object* DereferenceInstanceID(InstanceID id)
+{
+    if (id == 0)
+    {
+        return nullptr;
+    }
+    if (Object* loaded = FindLoaded(id))
+    {
+        return loaded;
+    }
+    return LoadPersistentObject(id);
+}
+
+Object* InstanceIDToObject(InstanceID id, bool threadSafe)
+{
+    if (!threadSafe)
+    {
+        return DereferenceInstanceID(id);
+    }
+    {
+        ScopedMutexLock lock(ObjectCreationMutex());
+        if (Object* loaded = FindLoaded(id))
+        {
+            return loaded;
+        }
+    }
+    if (id == 0)
+    {
+        return nullptr;
+    }
+    return GetPersistentManagerHooks().FindThreadLoadedObject(id);
+}
+
+Object* LoadPersistentObject(InstanceID id)
+{
+    if (id <= 0)
+    {
+        return nullptr;
+    }
+    return GetPersistentManagerHooks().ReadObjectByInstanceID(id);
+}
+
+Object* ResolveInstanceIDForRead(InstanceID id, bool threadSafe)
+{
+    if (threadSafe)
+    {
+        return id != 0 ? GetPersistentManagerHooks().FindOrReadObject(id) : nullptr;
+    }
+    return DereferenceInstanceID(id);
+}
+
+bool IsObjectLoadedOrLoadable(InstanceID id)
+{
+    if (FindLoaded(id) != nullptr)
+    {
+        return true;
+    }
+    return id != 0 && GetPersistentManagerHooks().CanProduceObject(id);
+}
+
+void InstanceIDToSerializedReference(InstanceID id, int32_t& fileID, int64_t& pathID)
+{
+    GetPersistentManagerHooks().InstanceIDToFileReference(id, fileID, pathID);
+}
+
+void SerializedReferenceToInstanceID(int32_t fileID, int64_t pathID, InstanceID& id)
+{
+    GetPersistentManagerHooks().FileReferenceToInstanceID(fileID, pathID, id);
+}
+
+void ClearLoadedInstanceIDs(InstanceID* ids, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (FindLoaded(ids[i]) != nullptr)
+        {
+            ids[i] = 0;
+        }
+    }
+}
+
+size_t FindObjectIDsOfClass(int32_t classID, dynamic_array<InstanceID>* out, bool sorted)
+{
+    size_t count = 0;
+    VisitObjectsOfClass(classID,
+                        [&](InstanceID id, Object*)
+                        {
+                            ++count;
+                            if (out != nullptr)
+                            {
+                                out->push_back(id);
+                            }
+                        });
+    if (out != nullptr && sorted)
+    {
+        std::sort(out->end() - count, out->end());
+    }
+    return count;
+}
+
+namespace
+{
+template <class Array>
+size_t CollectObjectsOfClass(int32_t classID, Array* out, bool sorted)
+{
+    size_t count = 0;
+    VisitObjectsOfClass(classID,
+                        [&](InstanceID, Object* object)
+                        {
+                            ++count;
+                            if (out != nullptr)
+                            {
+                                out->push_back(object);
+                            }
+                        });
+    if (out != nullptr && sorted)
+    {
+        std::sort(out->end() - count, out->end(),
+                  [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    }
+    return count;
+}
+} // namespace
+
+size_t FindObjectsOfClass(int32_t classID, std::vector<Object*>* out, bool sorted)
+{
+    return CollectObjectsOfClass(classID, out, sorted);
+}
+
+size_t FindObjectsOfClassIntoArray(int32_t classID, dynamic_array<Object*>* out, bool sorted)
+{
+    return CollectObjectsOfClass(classID, out, sorted);
+}
+
+void SkipStartupInstanceIDs()
+{
+    ScopedMutexLock lock(ObjectCreationMutex());
+    if (g_RuntimeIDCounter >= -9999)
+    {
+        g_RuntimeIDCounter = -10000;
+    }
+}
+
+void DestroyAndFreeObject(Object* object)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    Object::UnregisterBeforeDelete(*object);
+    DeleteUnregisteredObject(object);
+}
+
+void DeleteObjectLocked(Object* object)
+{
+    ScopedMutexLock lock(ObjectCreationMutex());
+    DestroyAndFreeObject(object);
+}
+
+void DeleteObjectNow(Object* object)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    if (object->IsPersistent())
+    {
+        GetPersistentManagerHooks().DetachObjectFromFile(object->GetInstanceID(), 1);
+    }
+    DeleteObjectLocked(object);
+}
+
+void UnloadObjectByInstanceID(InstanceID id)
+{
+    GetPersistentManagerHooks().DetachObjectFromFile(id, 0);
+    ScopedMutexLock lock(ObjectCreationMutex());
+    if (Object* object = FindLoaded(id))
+    {
+        DestroyAndFreeObject(object);
+    }
+}
+
+void DeleteUnregisteredObject(Object* object)
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    MemLabelIdentifier label = object->GetMemoryLabel();
+    // The most-derived object's address is the allocation's start.
+    void* memory = dynamic_cast<void*>(object);
+    ObjectInternals::Destroy(*object);
+    FreeObjectMemory(memory, label);
+}
+
+void SetDisallowImmediateDestroy(bool disallow)
+{
+    g_DisallowImmediateDestroy.store(disallow, std::memory_order_relaxed);
+}
+
+bool IsImmediateDestroyDisallowed()
+{
+    return g_DisallowImmediateDestroy.load(std::memory_order_relaxed);
+}
+
+bool IsApplicationPlaying()
+{
+    return true;
+}
+
+void* AllocateObjectMemory(size_t size, size_t alignment, MemLabelIdentifier label)
+{
+    return MemAllocLabelled(size, label, std::max<size_t>(alignment, 16), "", __LINE__);
+}
+
+void FreeObjectMemory(void* memory, MemLabelIdentifier label)
+{
+    MemFreeLabelled(memory, label);
+}

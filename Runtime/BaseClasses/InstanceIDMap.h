@@ -1,0 +1,124 @@
+#pragma once
+
+#include "Runtime/BaseClasses/ObjectTypes.h"
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The recursive lock that guards every insert into and erase from the instance-id map.
+void AcquireObjectCreationLock();
+void ReleaseObjectCreationLock();
+
+class ScopedObjectCreationLock
+{
+public:
+    ScopedObjectCreationLock() { AcquireObjectCreationLock(); }
+
+    ~ScopedObjectCreationLock() { ReleaseObjectCreationLock(); }
+
+    ScopedObjectCreationLock(const ScopedObjectCreationLock&) = delete;
+    ScopedObjectCreationLock& operator=(const ScopedObjectCreationLock&) = delete;
+};
+
+// Creates an object through its class's factory and registers it as `mode` says. With an id of 0
+// a new run-time id is given. None for an unregistered or abstract class, and (after an error
+// report) when the given id is already taken.
+Object* CreateObjectByClassID(int32_t classID, InstanceID instanceID, MemLabelIdentifier label,
+                              int32_t mode = kCreateAndRegister);
+
+// Inserts the object under its id; the caller holds the lock. An id already in the map keeps the
+// object already there: the insert is refused with an error report and the result is false, as
+// for the ids 0, -1 and -2, which the map cannot hold.
+bool RegisterObjectInIDMap(Object& object);
+bool RegisterObjectInIDMapLocked(Object& object);
+
+// Without the flag: DereferenceInstanceID. With it: a look-up under the lock, else an object the
+// loading thread has finished; nothing is read from a file.
+Object* InstanceIDToObject(InstanceID id, bool threadSafe);
+
+// The ordinary way from an id to its object, behind `PPtr::Dereference`: 0 gives none, a loaded
+// id its object (no lock, main thread), a positive one is read from its file.
+Object* DereferenceInstanceID(InstanceID id);
+
+// The object registered under the id, or none; never reads from a file. No lock: main thread, or
+// a caller holding the object-creation lock.
+Object* FindLoadedObject(InstanceID id);
+
+// None for ids of 0 or below; otherwise the persistent manager reads the object.
+Object* LoadPersistentObject(InstanceID id);
+
+// The look-up of the reference-reading transfers.
+Object* ResolveInstanceIDForRead(InstanceID id, bool threadSafe);
+
+bool IsObjectLoadedOrLoadable(InstanceID id);
+
+void InstanceIDToSerializedReference(InstanceID id, int32_t& fileID, int64_t& pathID);
+void SerializedReferenceToInstanceID(int32_t fileID, int64_t pathID, InstanceID& id);
+
+// Sets to 0 every id of the array that is loaded. No lock.
+void ClearLoadedInstanceIDs(InstanceID* ids, size_t count);
+
+// Visit every loaded object whose class derives from `classID`; the result is how many. Without an
+// output only the count is computed. Sorted: ascending by instance id. Main thread, no lock.
+size_t FindObjectIDsOfClass(int32_t classID, dynamic_array<InstanceID>* out, bool sorted);
+size_t FindObjectsOfClass(int32_t classID, std::vector<Object*>* out, bool sorted);
+size_t FindObjectsOfClassIntoArray(int32_t classID, dynamic_array<Object*>* out, bool sorted);
+
+// From the run-time id counter's start (-10) to -10000, once the global managers are loaded.
+void SkipStartupInstanceIDs();
+
+// The immediate deletion of one object; none is ignored. A persistent object is detached from its
+// file first.
+void DeleteObjectNow(Object* object);
+
+// Unregister, destroy and free; the caller holds the lock.
+void DestroyAndFreeObject(Object* object);
+void DeleteObjectLocked(Object* object);
+
+// Detaches the id from its file without file-side clean-up, then deletes its object if loaded.
+void UnloadObjectByInstanceID(InstanceID id);
+
+// The second half of deletion, for objects already unregistered: destructor and free.
+void DeleteUnregisteredObject(Object* object);
+
+// Set by the physics and animation modules around the script callbacks they run.
+void SetDisallowImmediateDestroy(bool disallow);
+bool IsImmediateDestroyDisallowed();
+
+// The player is always in play mode.
+bool IsApplicationPlaying();
+
+// The map's process-wide state: made by the start-up table (order 0) or on first use, freed by
+// the matching clean-up once no object is left.
+void InitializeInstanceIDMap();
+void CleanupInstanceIDMap();
+
+// Factory helper: allocates a T with the label (alignment at least 16) and constructs it; the
+// memory is freed again when the constructor throws.
+template <class T>
+Object* ProduceObject(MemLabelIdentifier label, int32_t /*mode*/);
+
+void* AllocateObjectMemory(size_t size, size_t alignment, MemLabelIdentifier label);
+void FreeObjectMemory(void* memory, MemLabelIdentifier label);
+
+template <class T>
+Object* ProduceObject(MemLabelIdentifier label, int32_t)
+{
+    void* memory = AllocateObjectMemory(sizeof(T), alignof(T), label);
+    if (memory == nullptr)
+    {
+        return nullptr;
+    }
+    try
+    {
+        return new (memory) T(label);
+    }
+    catch (...)
+    {
+        FreeObjectMemory(memory, label);
+        return nullptr;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Containers/EngineString.h"
+
+// The abstract base of every named asset.
+class NamedObject : public EditorExtension
+{
+public:
+    static constexpr int32_t kClassID = 130;
+
+    explicit NamedObject(MemLabelIdentifier label)
+        : EditorExtension(label)
+    {
+    }
+
+    const char* GetName() const override { return m_Name.c_str(); }
+
+    // An equal text keeps the stored string.
+    void SetName(const char* name) override;
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+protected:
+    ~NamedObject() override = default;
+
+private:
+    EngineString m_Name;
+};
