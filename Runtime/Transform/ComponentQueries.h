@@ -52,7 +52,8 @@ void CollectComponentsOfExactClassInChildren(const Vorla::GameObject& gameObject
 EngineString GetSceneHierarchyPath(const Object* object);
 // "Scene hierarchy path \"<path>\"", or empty when the path is.
 EngineString FormatSceneHierarchyPath(const Object* object);
-// "null" for none, else "<name> (<type>)" with "VorlaEngine.<class>" or a script's full class name.
+// "null" for none, else "<name> (<type>)" with "VorlaEngine.<class>" or a script's full class name;
+// what the script side's VorlaEngine.Object::ToString answers.
 EngineString GetObjectDisplayString(const Object* object);
 // The object when it derives from MonoBehaviour (114), else none.
 Object* AsMonoBehaviour(Object* object);

@@ -29,8 +29,9 @@ public:
 
     // The sprite of a SpriteRenderer (class 212); false when it has none.
     virtual bool GetRendererSprite(Vorla::Component& spriteRenderer, SpriteGeometry& out);
-    // Calls the script method "SendReapplyDrivenProperties" of VorlaEngine.RectTransform when the
-    // script manager exists.
+    // When the script manager exists: a ScriptingInvocation of the static method
+    // "SendReapplyDrivenProperties" of VorlaEngine.RectTransform ("VorlaEngine.dll") with the rect
+    // transform's script object as its one argument.
     virtual void SendReapplyDrivenProperties(RectTransform& rectTransform);
 };
 

@@ -21,6 +21,11 @@ constexpr int kMaxFindRecursionDepth = 2000;
 
 constexpr float kSilentChangeThresholdSqr = 1e-10f;
 
+// clang-format off
+constexpr char kDuplicateChildMessage[] = "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent";
+
+// clang-format on
+
 Quaternionf NormalizeSafe(const Quaternionf& q)
 {
     float length = Magnitude(q);
@@ -232,10 +237,7 @@ void Transform::CheckConsistency()
         }
         if (removed)
         {
-            ErrorStringObject(
-                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous "
-                "links from parent",
-                child->GetInstanceID());
+            ErrorStringObject(kDuplicateChildMessage, child->GetInstanceID());
         }
         ++i;
     }

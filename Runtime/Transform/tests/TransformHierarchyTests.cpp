@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Transform/tests/TransformTestSupport.h"
@@ -385,4 +386,32 @@ TEST(TransformHierarchy, ConsistencyCheckZeroesNonFiniteValues)
     EXPECT_EQ(transform.GetLocalPosition(), Vector3f(1, 0, 3));
     EXPECT_EQ(transform.GetLocalScale(), Vector3f(0, 2, 2));
     EXPECT_EQ(transform.GetLocalRotation(), Quaternionf());
+}
+
+TEST(TransformHierarchy, MergedTransformsKeepTheLinks)
+{
+    TestScene scene;
+    Transform& parent = scene.Make("Parent");
+    Transform& merged = scene.Make("Merged", &parent);
+    Transform& sibling = scene.Make("Sibling", &parent);
+    Transform& child = scene.Make("Child", &merged);
+    merged.SetLocalPosition(Vector3f(5, 6, 7));
+    auto* rect = static_cast<UI::RectTransform*>(
+        CreateObjectByClassID(UI::RectTransform::kClassID, 0, kMemBaseObject, kCreateAndRegister));
+    rect->Reset();
+    Vorla::GameObject& gameObject = TestScene::GameObjectOf(merged);
+    gameObject.AttachComponentQuietly(*rect);
+
+    // Two transforms on one game object: the rect transform survives with the plain one's values
+    // and takes its place among the parent's children.
+    std::string reports = CaptureReports([&] { gameObject.CheckConsistency(); });
+    EXPECT_EQ(CountOccurrences(reports, "GameObject has multiple Transform components! Merged into single one."), 1u);
+    ASSERT_EQ(GetTransformOf(gameObject), rect);
+    EXPECT_EQ(gameObject.GetComponentCount(), 1u);
+    EXPECT_THAT(ChildrenOf(parent), ElementsAre(rect, &sibling));
+    EXPECT_EQ(rect->GetParent(), &parent);
+    EXPECT_THAT(ChildrenOf(*rect), ElementsAre(&child));
+    EXPECT_EQ(child.GetParent(), rect);
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(5, 6));
+    EXPECT_EQ(rect->GetLocalPosition().z, 7.0f);
 }
