@@ -176,6 +176,9 @@ public:
 
     bool IsBeingDestroyed() const { return m_IsDestroying != 0; }
 
+    // True while an activation pass runs on this game object.
+    bool IsActivating() const { return m_IsActivating != 0; }
+
     void AnnounceDestruction();
     void CopyBasicProperties(GameObject& other) const;
 

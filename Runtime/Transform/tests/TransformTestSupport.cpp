@@ -1,0 +1,146 @@
+#include "Runtime/Transform/tests/TransformTestSupport.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Brings the class registry up the way engine start-up does, once per test process.
+class TransformEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        RegisterAllEngineClasses();
+        RunClassRegistration();
+        AssignMessageIDs();
+        RunClassInitHooks();
+        RunClassPostInitHooks();
+        BuildMessageDispatch();
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new TransformEnvironment);
+
+void Hear(Object* receiver, int32_t messageID, MessageData& data)
+{
+    std::string text = std::string(static_cast<ListenerComponent*>(receiver)->GetName()) + ":" +
+                       GetMessageHandlerTable().GetMessageName(messageID);
+    if (data.typeID == kMessageParamInt)
+    {
+        text += " " + std::to_string(data.GetInt());
+    }
+    HeardMessages().push_back(text);
+}
+
+void RegisterListenerHandlers()
+{
+    const int32_t id = ListenerComponent::kListenerClassID;
+    RegisterMessageHandler(id, kTransformChanged, &Hear, kMessageParamInt);
+    RegisterMessageHandler(id, kBeforeTransformParentChanged, &Hear);
+    RegisterMessageHandler(id, kTransformParentChanged, &Hear);
+    RegisterMessageHandler(id, kTransformChildrenChanged, &Hear);
+    RegisterMessageHandler(id, kRectTransformDimensionsChange, &Hear);
+    RegisterMessageHandler(id, kRectTransformRemoved, &Hear);
+}
+
+const bool g_Provided = []
+{
+    RegisterClassImplementation(ListenerComponent::kListenerClassID,
+                                ClassImplementation{&ProduceObject<ListenerComponent>,
+                                                    int32_t(sizeof(ListenerComponent)), &RegisterListenerHandlers,
+                                                    nullptr, nullptr});
+    return true;
+}();
+} // namespace
+
+std::string CaptureReports(const std::function<void()>& action)
+{
+    testing::internal::CaptureStdout();
+    action();
+    return testing::internal::GetCapturedStdout();
+}
+
+size_t CountOccurrences(const std::string& text, const std::string& needle)
+{
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+    {
+        ++count;
+    }
+    return count;
+}
+
+std::vector<std::string>& HeardMessages()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+TestScene::~TestScene()
+{
+    for (Vorla::GameObject* gameObject : m_GameObjects)
+    {
+        while (gameObject->GetComponentCount() != 0)
+        {
+            Vorla::Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+            gameObject->GetComponentEntriesInternal().pop_back();
+            DeleteObjectNow(component);
+        }
+        DeleteObjectNow(gameObject);
+    }
+    HeardMessages().clear();
+}
+
+Vorla::GameObject& TestScene::MakeBare(const char* name)
+{
+    auto* gameObject = static_cast<Vorla::GameObject*>(
+        CreateObjectByClassID(Vorla::GameObject::kClassID, 0, kMemBaseObject, kCreateAndRegister));
+    gameObject->Reset();
+    gameObject->SetName(name);
+    m_GameObjects.push_back(gameObject);
+    return *gameObject;
+}
+
+Transform& TestScene::Make(const char* name, Transform* parent, bool rect, bool active)
+{
+    Vorla::GameObject& gameObject = MakeBare(name);
+    auto* transform = static_cast<Transform*>(
+        CreateObjectByClassID(rect ? UI::RectTransform::kClassID : 4, 0, kMemBaseObject, kCreateAndRegister));
+    transform->Reset();
+    gameObject.AttachComponent(*transform);
+    if (parent != nullptr)
+    {
+        transform->SetParent(parent, false);
+    }
+    if (active)
+    {
+        gameObject.Activate();
+    }
+    return *transform;
+}
+
+UI::RectTransform& TestScene::MakeRect(const char* name, Transform* parent)
+{
+    return static_cast<UI::RectTransform&>(Make(name, parent, true));
+}
+
+Vorla::Component& TestScene::AddComponent(Transform& transform, int32_t classID)
+{
+    auto* component =
+        static_cast<Vorla::Component*>(CreateObjectByClassID(classID, 0, kMemBaseObject, kCreateAndRegister));
+    GameObjectOf(transform).AttachComponent(*component);
+    return *component;
+}
+
+ListenerComponent& TestScene::Listen(Transform& transform)
+{
+    return static_cast<ListenerComponent&>(AddComponent(transform, ListenerComponent::kListenerClassID));
+}
