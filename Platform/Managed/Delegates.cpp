@@ -1,0 +1,237 @@
+#include "Platform/Managed/Delegates.h"
+
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
+
+#include <vector>
+
+namespace Managed
+{
+namespace
+{
+struct MulticastDelegateObject : Delegate
+{
+};
+
+struct ActionObject : MulticastDelegateObject
+{
+};
+
+bool SameInvocation(const Delegate* a, const Delegate* b)
+{
+    return a->m_Target == b->m_Target && a->m_Method == b->m_Method;
+}
+
+std::vector<Delegate*> Flatten(Delegate* delegate)
+{
+    std::vector<Delegate*> list;
+    if (!delegate)
+    {
+        return list;
+    }
+    if (!delegate->m_Invocations)
+    {
+        list.push_back(delegate);
+        return list;
+    }
+    for (int32_t i = 0; i < delegate->m_Invocations->m_Length; ++i)
+    {
+        list.push_back(ArrayAt<Delegate*>(delegate->m_Invocations, i));
+    }
+    return list;
+}
+
+Delegate* FromList(Class* delegateClass, const std::vector<Delegate*>& list)
+{
+    if (list.empty())
+    {
+        return nullptr;
+    }
+    if (list.size() == 1)
+    {
+        return list.front();
+    }
+    Delegate* combined = reinterpret_cast<Delegate*>(NewObject(delegateClass));
+    Array* invocations = NewArray(GetCorlib().delegate, static_cast<int32_t>(list.size()));
+    if (!combined || !invocations)
+    {
+        return nullptr;
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        ArrayAt<Delegate*>(invocations, static_cast<int32_t>(i)) = list[i];
+    }
+    combined->m_Target = list.back()->m_Target;
+    combined->m_Method = list.back()->m_Method;
+    combined->m_Invocations = invocations;
+    return combined;
+}
+
+// The "Invoke" method of every delegate class.
+Object* InvokeThunk(const Method* method, void* target, void* const* args)
+{
+    return InvokeDelegate(static_cast<Delegate*>(target), args, method->GetParamCount());
+}
+
+Method* NewInvokeMethod(Class* klass, std::vector<Class* const*> parameters, Class* const* returnSlot)
+{
+    Method* invoke = new Method;
+    invoke->name = "Invoke";
+    invoke->klass = klass;
+    invoke->flags = kMethodPublic | kMethodVirtual;
+    invoke->paramSlots = std::move(parameters);
+    invoke->returnSlot = returnSlot;
+    invoke->invoker = &InvokeThunk;
+    return invoke;
+}
+
+void InstantiateAction(Class* instance)
+{
+    std::vector<Class* const*> parameters;
+    for (Class* argument : instance->genericArguments)
+    {
+        parameters.push_back(&argument->self);
+    }
+    instance->instanceSize = static_cast<int32_t>(sizeof(Delegate));
+    instance->methods.push_back(NewInvokeMethod(instance, std::move(parameters), nullptr));
+}
+
+void InstantiateFunc(Class* instance)
+{
+    std::vector<Class* const*> parameters;
+    for (size_t i = 0; i + 1 < instance->genericArguments.size(); ++i)
+    {
+        parameters.push_back(&instance->genericArguments[i]->self);
+    }
+    instance->instanceSize = static_cast<int32_t>(sizeof(Delegate));
+    instance->methods.push_back(
+        NewInvokeMethod(instance, std::move(parameters), &instance->genericArguments.back()->self));
+}
+
+Class* NewGenericDelegate(const char* name, void (*instantiate)(Class*))
+{
+    Class* klass = new Class;
+    klass->namespaze = "System";
+    klass->name = name;
+    klass->image = GetCorlibImage();
+    klass->parentSlot = TypeSlot<MulticastDelegateObject>();
+    klass->flags = kClassPublic | kClassSealed | kClassSerializable;
+    klass->genericDefinition = true;
+    klass->instantiate = instantiate;
+    klass->instanceSize = static_cast<int32_t>(sizeof(Delegate));
+    klass->byvalType = {kTypeClass, klass};
+    Detail::AddClass(klass);
+    return klass;
+}
+} // namespace
+
+Delegate* NewDelegate(Class* delegateClass, Object* target, const Method* method)
+{
+    if (!method || (!method->IsStatic() && !target) || !IsSubclassOf(delegateClass, GetCorlib().delegate))
+    {
+        return nullptr;
+    }
+    Delegate* delegate = reinterpret_cast<Delegate*>(NewObject(delegateClass));
+    if (delegate)
+    {
+        delegate->m_Target = target;
+        delegate->m_Method = method;
+    }
+    return delegate;
+}
+
+Delegate* CombineDelegates(Delegate* a, Delegate* b)
+{
+    if (!a)
+    {
+        return b;
+    }
+    if (!b)
+    {
+        return a;
+    }
+    std::vector<Delegate*> list = Flatten(a);
+    std::vector<Delegate*> tail = Flatten(b);
+    list.insert(list.end(), tail.begin(), tail.end());
+    return FromList(GetObjectClass(a), list);
+}
+
+Delegate* RemoveDelegate(Delegate* source, Delegate* value)
+{
+    if (!source || !value)
+    {
+        return source;
+    }
+    std::vector<Delegate*> list = Flatten(source);
+    std::vector<Delegate*> removed = Flatten(value);
+    if (removed.size() > list.size())
+    {
+        return source;
+    }
+    for (size_t start = list.size() - removed.size() + 1; start-- > 0;)
+    {
+        bool match = true;
+        for (size_t i = 0; i < removed.size() && match; ++i)
+        {
+            match = SameInvocation(list[start + i], removed[i]);
+        }
+        if (match)
+        {
+            list.erase(list.begin() + static_cast<ptrdiff_t>(start),
+                       list.begin() + static_cast<ptrdiff_t>(start + removed.size()));
+            return FromList(GetObjectClass(source), list);
+        }
+    }
+    return source;
+}
+
+Object* InvokeDelegate(Delegate* delegate, void* const* args, int32_t count)
+{
+    if (!delegate)
+    {
+        RaiseNullReference();
+    }
+    Object* result = nullptr;
+    // The list is copied first: a target may change the delegate fields it reads from.
+    std::vector<Delegate*> list = Flatten(delegate);
+    for (Delegate* single : list)
+    {
+        if (single->m_Method->GetParamCount() != count)
+        {
+            RaiseArgument("Parameter count mismatch.");
+        }
+        result = CallMethod(single->m_Method, single->m_Method->IsStatic() ? nullptr : single->m_Target, args);
+    }
+    return result;
+}
+
+namespace Internal
+{
+void RegisterDelegates()
+{
+    CorlibClasses& c = const_cast<CorlibClasses&>(GetCorlib());
+    c.delegate = ClassBuilder<Delegate>("mscorlib.dll", "System", "Delegate")
+                     .Abstract()
+                     .Field<&Delegate::m_Target>("m_target", kFieldPrivate)
+                     .Register();
+    c.multicastDelegate = ClassBuilder<MulticastDelegateObject>("mscorlib.dll", "System", "MulticastDelegate")
+                              .Parent<Delegate>()
+                              .Abstract()
+                              .Field<&Delegate::m_Invocations>("delegates", kFieldPrivate)
+                              .Register();
+    c.action = ClassBuilder<ActionObject>("mscorlib.dll", "System", "Action")
+                   .Parent<MulticastDelegateObject>()
+                   .Flags(kClassSealed)
+                   .Register();
+    c.action->methods.push_back(NewInvokeMethod(c.action, {}, nullptr));
+    NewGenericDelegate("Action`1", &InstantiateAction);
+    NewGenericDelegate("Action`2", &InstantiateAction);
+    NewGenericDelegate("Func`1", &InstantiateFunc);
+    NewGenericDelegate("Func`2", &InstantiateFunc);
+    NewGenericDelegate("Func`3", &InstantiateFunc);
+}
+} // namespace Internal
+} // namespace Managed

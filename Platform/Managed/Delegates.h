@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Managed/ManagedTypes.h"
+
+// Delegates: a target and a method, or a multicast list of such delegates invoked in order.
+namespace Managed
+{
+struct Delegate : Object
+{
+    Object* m_Target;
+    const Method* m_Method;
+    // Multicast: the single delegates in call order; null for a single delegate.
+    Array* m_Invocations;
+};
+
+// `delegateClass` is System.Action, an Action`n/Func`n instance or a class derived from
+// System.MulticastDelegate.
+Delegate* NewDelegate(Class* delegateClass, Object* target, const Method* method);
+// Either side may be null; the result is a new delegate when both are set.
+Delegate* CombineDelegates(Delegate* a, Delegate* b);
+// Removes the last occurrence of `value`'s invocation list from `source`.
+Delegate* RemoveDelegate(Delegate* source, Delegate* value);
+// Calls every target in order and returns the last result; a managed exception passes through.
+Object* InvokeDelegate(Delegate* delegate, void* const* args, int32_t count);
+} // namespace Managed

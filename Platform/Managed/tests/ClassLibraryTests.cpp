@@ -1,0 +1,200 @@
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Coroutine.h"
+#include "Platform/Managed/Delegates.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
+#include "Platform/Managed/Runtime.h"
+#include "Platform/Managed/tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Managed;
+using namespace ManagedTest;
+
+namespace
+{
+const Method* MethodNamed(Class* klass, const char* name, int32_t count = -1)
+{
+    for (const Method* method : klass->methods)
+    {
+        if (method->name == name && (count < 0 || method->GetParamCount() == count))
+        {
+            return method;
+        }
+    }
+    return nullptr;
+}
+
+Animal* NewAnimalWithLegs(int32_t legs)
+{
+    Animal* animal = reinterpret_cast<Animal*>(NewObject(AnimalClass()));
+    animal->m_Legs = legs;
+    return animal;
+}
+} // namespace
+
+TEST(ManagedDelegates, MulticastCallsInOrderAndRemovesTheLastMatch)
+{
+    Class* func = GetGenericInstance(FindClass(GetCorlibImage(), "System", "Func`1"), {GetCorlib().int32});
+    ASSERT_NE(func, nullptr);
+    const Method* getLegs = MethodNamed(AnimalClass(), "GetLegs");
+    Animal* two = NewAnimalWithLegs(2);
+    Animal* six = NewAnimalWithLegs(6);
+    Delegate* first = NewDelegate(func, two->AsObject(), getLegs);
+    Delegate* second = NewDelegate(func, six->AsObject(), getLegs);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(NewDelegate(func, nullptr, getLegs), nullptr);
+
+    Delegate* both = CombineDelegates(first, second);
+    const Method* invoke = MethodNamed(func, "Invoke");
+    ASSERT_NE(invoke, nullptr);
+    EXPECT_EQ(invoke->GetReturnClass(), GetCorlib().int32);
+    Object* exception = nullptr;
+    Object* result = Invoke(invoke, both, nullptr, 0, &exception);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(result)), 6);
+
+    Delegate* three = CombineDelegates(both, first);
+    Delegate* removed = RemoveDelegate(three, first);
+    result = Invoke(invoke, removed, nullptr, 0, &exception);
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(result)), 6);
+    EXPECT_EQ(RemoveDelegate(RemoveDelegate(both, second), first), nullptr);
+    EXPECT_EQ(RemoveDelegate(first, second), first);
+
+    // A throwing target ends the multicast call; the exception reaches the invoker's slot.
+    Class* action = GetGenericInstance(FindClass(GetCorlibImage(), "System", "Action`1"), {GetCorlib().string});
+    Delegate* fail = NewDelegate(action, two->AsObject(), MethodNamed(AnimalClass(), "Fail"));
+    void* args[] = {NewString("from a delegate")};
+    EXPECT_EQ(Invoke(MethodNamed(action, "Invoke"), fail, args, 1, &exception), nullptr);
+    EXPECT_EQ(GetExceptionMessage(exception), "from a delegate");
+}
+
+TEST(ManagedCoroutines, YieldsThreeValuesThenFinishes)
+{
+    Animal* animal = NewAnimalWithLegs(0);
+    void* args[] = {animal};
+    Object* exception = nullptr;
+    Object* enumerator = Invoke(MethodNamed(AnimalClass(), "CountToThree"), nullptr, args, 1, &exception);
+    ASSERT_NE(enumerator, nullptr);
+    EXPECT_TRUE(IsInstanceOf(enumerator, GetCorlib().enumerator));
+    EXPECT_EQ(MethodNamed(AnimalClass(), "CountToThree")->GetReturnClass(), GetCorlib().enumerator);
+    // Nothing runs before the first step.
+    EXPECT_EQ(animal->m_Legs, 0);
+    std::vector<int32_t> seen;
+    while (EnumeratorMoveNext(enumerator))
+    {
+        seen.push_back(*static_cast<int32_t*>(Unbox(EnumeratorCurrent(enumerator))));
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{10, 20, 30}));
+    EXPECT_EQ(animal->m_Legs, 3);
+    // Through the interface's own method records as well.
+    Object* again = Invoke(MethodNamed(AnimalClass(), "CountToThree"), nullptr, args, 1, &exception);
+    Object* stepped = Invoke(MethodNamed(GetCorlib().enumerator, "MoveNext"), again, nullptr, 0, &exception);
+    ASSERT_NE(stepped, nullptr) << GetExceptionMessage(exception) << GetClassFullName(GetObjectClass(exception));
+    EXPECT_TRUE(*static_cast<bool*>(Unbox(stepped)));
+    Object* reset = Invoke(MethodNamed(GetCorlib().enumerator, "Reset"), again, nullptr, 0, &exception);
+    EXPECT_EQ(reset, nullptr);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().notSupported);
+}
+
+TEST(ManagedClassLibrary, ListDictionaryAndStringBuilderThroughTheirMethodRecords)
+{
+    Class* listClass = GetGenericInstance(GetCorlib().list, {GetCorlib().string});
+    Object* list = NewObject(listClass);
+    Object* exception = nullptr;
+    void* add[] = {NewString("a")};
+    Invoke(MethodNamed(listClass, "Add"), list, add, 1, &exception);
+    Invoke(MethodNamed(listClass, "Add"), list, add, 1, &exception);
+    Object* count = Invoke(MethodNamed(listClass, "get_Count"), list, nullptr, 0, &exception);
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(count)), 2);
+    int32_t index = 5;
+    void* outOfRange[] = {&index};
+    EXPECT_EQ(Invoke(MethodNamed(listClass, "get_Item"), list, outOfRange, 1, &exception), nullptr);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argumentOutOfRange);
+
+    Class* dictionaryClass = GetGenericInstance(GetCorlib().dictionary, {GetCorlib().int32, GetCorlib().single});
+    Object* dictionary = NewObject(dictionaryClass);
+    int32_t key = 7;
+    float value = 1.5f;
+    void* pair[] = {&key, &value};
+    Invoke(MethodNamed(dictionaryClass, "Add"), dictionary, pair, 2, &exception);
+    EXPECT_EQ(exception, nullptr);
+    Invoke(MethodNamed(dictionaryClass, "Add"), dictionary, pair, 2, &exception);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argument);
+    float found = 0.0f;
+    void* tryGet[] = {&key, &found};
+    Object* hit = Invoke(MethodNamed(dictionaryClass, "TryGetValue"), dictionary, tryGet, 2, &exception);
+    EXPECT_TRUE(*static_cast<bool*>(Unbox(hit)));
+    EXPECT_EQ(found, 1.5f);
+    int32_t absent = 8;
+    void* missing[] = {&absent};
+    EXPECT_EQ(Invoke(MethodNamed(dictionaryClass, "get_Item"), dictionary, missing, 1, &exception), nullptr);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().keyNotFound);
+
+    Object* builder = NewObject(GetCorlib().stringBuilder);
+    void* text[] = {NewString("x=")};
+    char16_t c = u'!';
+    void* character[] = {&c};
+    int32_t number = -12;
+    void* integer[] = {&number};
+    Invoke(MethodNamed(GetCorlib().stringBuilder, "Append"), builder, text, 1, &exception);
+    Invoke(GetCorlib().stringBuilder->methods[3], builder, integer, 1, &exception);
+    Invoke(GetCorlib().stringBuilder->methods[2], builder, character, 1, &exception);
+    Object* built = Invoke(MethodNamed(GetCorlib().stringBuilder, "ToString"), builder, nullptr, 0, &exception);
+    EXPECT_EQ(ToUtf8(reinterpret_cast<String*>(built)), "x=-12!") << GetExceptionMessage(exception);
+
+    double two = 2.0;
+    void* sqrt[] = {&two};
+    Object* root = Invoke(MethodNamed(GetCorlib().math, "Sqrt"), nullptr, sqrt, 1, &exception);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(Unbox(root)), std::sqrt(2.0));
+    int32_t minimum = INT32_MIN;
+    void* abs[] = {&minimum};
+    EXPECT_EQ(Invoke(GetCorlib().math->methods[1], nullptr, abs, 1, &exception), nullptr);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argumentOutOfRange);
+}
+
+namespace
+{
+void Collect(Object** objects, int32_t count, void* userData)
+{
+    auto* reported = static_cast<std::vector<Object*>*>(userData);
+    reported->insert(reported->end(), objects, objects + count);
+}
+} // namespace
+
+TEST(ManagedLiveness, ReportsReachedObjectsOfTheFilterClassOnce)
+{
+    List<Object*>* root = NewList<Object*>();
+    Animal* animal = NewAnimalWithLegs(1);
+    Object* dog = NewObject(DogClass());
+    Object* text = NewString("not an engine object");
+    root->Add(animal->AsObject());
+    root->Add(text);
+    root->Add(animal->AsObject());
+    List<Object*>* nested = NewList<Object*>();
+    nested->Add(dog);
+    root->Add(reinterpret_cast<Object*>(nested));
+
+    std::vector<Object*> reported;
+    LivenessState* state = BeginLiveness(EngineObjectClass(), 1, &Collect, &reported);
+    LivenessFromRoot(reinterpret_cast<Object*>(root), state);
+    LivenessFromRoot(dog, state);
+    EndLiveness(state);
+    std::sort(reported.begin(), reported.end());
+    std::vector<Object*> expected = {animal->AsObject(), dog};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(reported, expected);
+
+    Animal::s_Motto = NewString("statics are roots");
+    std::vector<Object*> fromStatics;
+    state = BeginLiveness(GetCorlib().string, 16, &Collect, &fromStatics);
+    LivenessFromStatics(state);
+    EndLiveness(state);
+    EXPECT_NE(std::find(fromStatics.begin(), fromStatics.end(), Animal::s_Motto), fromStatics.end());
+    Animal::s_Motto = nullptr;
+}

@@ -1,0 +1,280 @@
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
+#include "Platform/Managed/tests/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Managed;
+using namespace ManagedTest;
+
+namespace
+{
+template <class T>
+T ReadAt(const void* object, size_t offset)
+{
+    T value;
+    std::memcpy(&value, static_cast<const char*>(object) + offset, sizeof(T));
+    return value;
+}
+
+Field* FieldNamed(Class* klass, const char* name)
+{
+    for (Field* field : klass->fields)
+    {
+        if (field->name == name)
+        {
+            return field;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(ManagedLayout, RawOffsetsOfStringsArraysBoxesAndEngineObjects)
+{
+    String* text = NewString("h\xC3\xA9llo");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(ReadAt<int32_t>(text, 16), 5);
+    EXPECT_EQ(ReadAt<char16_t>(text, 20), u'h');
+    EXPECT_EQ(ReadAt<char16_t>(text, 22), u'\u00E9');
+    EXPECT_EQ(GetObjectClass(text), GetCorlib().string);
+
+    Array* numbers = NewArray(GetCorlib().int16, 3);
+    ASSERT_NE(numbers, nullptr);
+    ArrayAt<int16_t>(numbers, 2) = 77;
+    EXPECT_EQ(ReadAt<int32_t>(numbers, 24), 3);
+    EXPECT_EQ(ReadAt<int16_t>(numbers, 32 + 2 * 2), 77);
+    EXPECT_EQ(GetElementSize(GetObjectClass(numbers)), 2);
+    EXPECT_EQ(GetArrayElementAddress(numbers, 2, 2), reinterpret_cast<char*>(numbers) + 36);
+
+    double pi = 3.25;
+    Object* boxed = Box(GetCorlib().doubleClass, &pi);
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(ReadAt<double>(boxed, 16), 3.25);
+
+    EngineObject* object = reinterpret_cast<EngineObject*>(NewObject(EngineObjectClass()));
+    ASSERT_NE(object, nullptr);
+    object->m_InstanceID = -1234;
+    object->m_CachedPtr = object;
+    EXPECT_EQ(ReadAt<int32_t>(object, 16), -1234);
+    EXPECT_EQ(ReadAt<void*>(object, 24), object);
+    EXPECT_EQ(FieldNamed(EngineObjectClass(), "m_InstanceID")->offset, 16);
+    EXPECT_EQ(FieldNamed(EngineObjectClass(), "m_CachedPtr")->offset, 24);
+    EXPECT_EQ(GetObjectClass(object->AsObject()), EngineObjectClass());
+}
+
+TEST(ManagedLayout, ValueTypeFieldsCountTheHeaderOfTheirBoxedForm)
+{
+    Class* vector = FindClass(FindImage("VorlaEngine.dll"), "VorlaEngine", "Vector3");
+    ASSERT_NE(vector, nullptr);
+    EXPECT_TRUE(vector->valueType);
+    EXPECT_EQ(vector->instanceSize, 16 + 12);
+    EXPECT_EQ(vector->valueSize, 12);
+    EXPECT_EQ(FieldNamed(vector, "y")->offset, 20);
+    EXPECT_EQ(vector->byvalType.kind, kTypeValueType);
+}
+
+TEST(ManagedReflection, ClassRecordsDescribeRegisteredScriptClasses)
+{
+    Class* animal = AnimalClass();
+    EXPECT_EQ(animal->name, "Animal");
+    EXPECT_EQ(animal->namespaze, "Game");
+    EXPECT_EQ(animal->image->name, "Assembly-CSharp.dll");
+    EXPECT_EQ(animal->parent, EngineObjectClass());
+    EXPECT_EQ(EngineObjectClass()->parent, GetCorlib().object);
+    EXPECT_EQ(GetCorlib().object->parent, nullptr);
+    EXPECT_TRUE(IsSubclassOf(DogClass(), GreeterClass()));
+    EXPECT_TRUE(IsSubclassOf(DogClass(), GetCorlib().object));
+    EXPECT_FALSE(IsSubclassOf(animal, DogClass()));
+    EXPECT_TRUE(GreeterClass()->IsInterface());
+    EXPECT_NE(animal->flags & kClassSerializable, 0u);
+    EXPECT_EQ(animal->byvalType.kind, kTypeClass);
+    EXPECT_EQ(animal->instanceSize, static_cast<int32_t>(sizeof(Animal)));
+
+    ASSERT_EQ(animal->fields.size(), 6u);
+    EXPECT_EQ(animal->fields[0]->name, "m_Legs");
+    EXPECT_EQ(animal->fields[0]->offset, 32);
+    EXPECT_EQ(animal->fields[0]->flags & kFieldAccessMask, kFieldPublic);
+    EXPECT_EQ(animal->fields[1]->GetClass(), GetCorlib().string);
+    EXPECT_EQ(animal->fields[2]->GetClass()->name, "Vector3");
+    Class* mood = animal->fields[3]->GetClass();
+    EXPECT_TRUE(mood->isEnum);
+    EXPECT_EQ(mood->elementClass, GetCorlib().int32);
+    EXPECT_EQ(mood->valueSize, 4);
+    EXPECT_EQ(animal->fields[4]->flags, kFieldPrivate | kFieldNotSerialized);
+    ASSERT_EQ(animal->fields[4]->attributes.size(), 1u);
+    EXPECT_EQ(animal->fields[4]->attributes[0]->name, "SerializeField");
+    EXPECT_TRUE(animal->fields[5]->IsStatic());
+    ASSERT_EQ(animal->attributes.size(), 1u);
+    EXPECT_EQ(animal->attributes[0]->name, "SerializePrivateVariables");
+
+    struct Case
+    {
+        Class* klass;
+        TypeKind kind;
+        int32_t valueSize;
+    };
+
+    const CorlibClasses& c = GetCorlib();
+    const Case cases[] = {
+        {c.boolean, kTypeBoolean, 1}, {c.charClass, kTypeChar, 2}, {c.sbyte, kTypeI1, 1},  {c.byte, kTypeU1, 1},
+        {c.int16, kTypeI2, 2},        {c.uint16, kTypeU2, 2},      {c.int32, kTypeI4, 4},  {c.uint32, kTypeU4, 4},
+        {c.int64, kTypeI8, 8},        {c.uint64, kTypeU8, 8},      {c.single, kTypeR4, 4}, {c.doubleClass, kTypeR8, 8},
+        {c.string, kTypeString, 8},   {c.object, kTypeObject, 8},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.klass->name);
+        EXPECT_EQ(entry.klass->byvalType.kind, entry.kind);
+        EXPECT_EQ(entry.klass->valueSize, entry.valueSize);
+    }
+    EXPECT_EQ(GetArrayClass(c.int32)->byvalType.kind, kTypeSzArray);
+    EXPECT_EQ(GetArrayClass(c.int32)->elementClass, c.int32);
+    EXPECT_EQ(GetArrayClass(c.int32, 2)->byvalType.kind, kTypeArray);
+}
+
+TEST(ManagedReflection, LookupPrefersTheCoreLibraryAndFindsAnyImage)
+{
+    EXPECT_EQ(FindClassInAnyImage("System", "String"), GetCorlib().string);
+    EXPECT_EQ(FindClassInAnyImage("Game", "Dog"), DogClass());
+    EXPECT_EQ(FindClass(GetCorlibImage(), "Game", "Dog"), nullptr);
+    EXPECT_EQ(FindClassInAnyImage("Game", "Cat"), nullptr);
+}
+
+TEST(ManagedReflection, VirtualMethodsResolveForTheObjectsClass)
+{
+    Object* dog = NewObject(DogClass());
+    ASSERT_NE(dog, nullptr);
+    EXPECT_EQ(GetObjectClass(dog), DogClass());
+    const Method* speak = AnimalClass()->methods[1];
+    ASSERT_EQ(speak->name, "Speak");
+    const Method* resolved = GetVirtualMethod(dog, speak);
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_EQ(resolved->klass, DogClass());
+    // The C++ vtable of a registered class dispatches as well.
+    EXPECT_EQ(reinterpret_cast<Animal*>(dog)->Speak(), 2);
+
+    const Method* greet = GreeterClass()->methods[0];
+    const Method* implementation = GetVirtualMethod(dog, greet);
+    ASSERT_NE(implementation, nullptr);
+    EXPECT_EQ(implementation->klass, AnimalClass());
+    EXPECT_EQ(implementation->name, "Greet");
+}
+
+TEST(ManagedObjects, AllocationWithoutConstructorThenConstructorRun)
+{
+    Animal* animal = reinterpret_cast<Animal*>(NewObject(AnimalClass()));
+    ASSERT_NE(animal, nullptr);
+    EXPECT_EQ(animal->m_Legs, 0);
+    Object* exception = nullptr;
+    RunConstructor(animal->AsObject(), &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(animal->m_Legs, 4);
+
+    EXPECT_EQ(NewObject(nullptr), nullptr);
+    EXPECT_EQ(NewObject(GreeterClass()), nullptr);
+    EXPECT_EQ(NewObject(GetCorlib().string), nullptr);
+    EXPECT_EQ(NewArray(GetCorlib().int32, -1), nullptr);
+}
+
+TEST(ManagedStrings, Utf8ConversionIsLenient)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string units;
+        std::string utf8;
+    };
+
+    const Case cases[] = {
+        {"ascii", u"abc", "abc"},
+        {"two and three bytes", u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC"},
+        {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {"lone surrogate keeps its neighbours", std::u16string(u"a") + char16_t(0xD800) + u"b",
+         "a\xED\xA0\x80"
+         "b"},
+        {"empty", u"", ""},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.what);
+        String* string = NewStringUtf16(entry.units.data(), static_cast<int32_t>(entry.units.size()));
+        ASSERT_NE(string, nullptr);
+        EXPECT_EQ(ToUtf8(string), entry.utf8);
+        String* back = NewString(entry.utf8);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(std::u16string(back->m_Chars, static_cast<size_t>(back->m_Length)), entry.units);
+    }
+    EXPECT_EQ(ToUtf8(nullptr), "");
+    // Malformed bytes become replacement characters instead of being dropped or read past.
+    String* bad = NewString(std::string_view("a\xC3", 2));
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(std::u16string(bad->m_Chars, 2), u"a\uFFFD");
+    EXPECT_EQ(InternString("motto"), InternString("motto"));
+}
+
+TEST(ManagedObjects, SystemTypeRoundTripsAndBoxingRefusesReferenceClasses)
+{
+    Object* type = GetSystemType(DogClass());
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(GetSystemType(DogClass()), type);
+    EXPECT_EQ(GetClassFromSystemType(type), DogClass());
+    EXPECT_EQ(GetObjectClass(type), GetCorlib().type);
+    EXPECT_EQ(GetSystemType(nullptr), nullptr);
+    EXPECT_EQ(GetClassFromSystemType(nullptr), nullptr);
+    int32_t value = 5;
+    EXPECT_EQ(Box(DogClass(), &value), nullptr);
+}
+
+TEST(ManagedCollections, ListKeepsItsItemsArrayAsSecondFieldAndTheCountAfterIt)
+{
+    List<int32_t>* list = NewList<int32_t>();
+    ASSERT_NE(list, nullptr);
+    Class* klass = GetObjectClass(list);
+    EXPECT_EQ(klass->genericClass, GetCorlib().list);
+    EXPECT_EQ(klass->name, "List`1");
+    EXPECT_EQ(klass->image, GetCorlibImage());
+    EXPECT_EQ(klass->byvalType.kind, kTypeGenericInst);
+    ASSERT_GE(klass->fields.size(), 3u);
+    Field* items = klass->fields[1];
+    EXPECT_EQ(items->name, "_items");
+    EXPECT_EQ(items->GetClass()->elementClass, GetCorlib().int32);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        ASSERT_TRUE(list->Add(i * i));
+    }
+    Array* array = ReadAt<Array*>(list, static_cast<size_t>(items->offset));
+    EXPECT_EQ(ReadAt<int32_t>(list, static_cast<size_t>(items->offset) + 8), 5);
+    EXPECT_GE(GetArrayLength(array), 5);
+    EXPECT_EQ(ArrayAt<int32_t>(array, 4), 16);
+    list->RemoveAt(0);
+    EXPECT_EQ(list->Count(), 4);
+    EXPECT_EQ((*list)[0], 1);
+    EXPECT_EQ(ClassOf<List<int32_t>>(), klass);
+    EXPECT_NE(ClassOf<List<String*>>(), klass);
+}
+
+TEST(ManagedCollections, DictionaryHashesStringsByContent)
+{
+    auto* dictionary = NewDictionary<String*, int32_t>();
+    ASSERT_NE(dictionary, nullptr);
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        ASSERT_TRUE(dictionary->Add(NewString("key" + std::to_string(i)), i));
+    }
+    EXPECT_FALSE(dictionary->Add(NewString("key3"), 99));
+    EXPECT_FALSE(dictionary->Add(nullptr, 1));
+    EXPECT_EQ(dictionary->Count(), 40);
+    ASSERT_NE(dictionary->Find(NewString("key17")), nullptr);
+    EXPECT_EQ(*dictionary->Find(NewString("key17")), 17);
+    EXPECT_TRUE(dictionary->Remove(NewString("key17")));
+    EXPECT_EQ(dictionary->Find(NewString("key17")), nullptr);
+    EXPECT_TRUE(dictionary->Set(NewString("key3"), 33));
+    EXPECT_EQ(*dictionary->Find(NewString("key3")), 33);
+    EXPECT_TRUE(dictionary->Add(NewString("again"), 7));
+    EXPECT_EQ(dictionary->Count(), 40);
+}
