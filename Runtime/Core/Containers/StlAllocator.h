@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 // Standard-library allocator over the memory manager. The label and alignment are part of the
 // type, so every container of one type allocates and frees under the same label.
@@ -48,3 +49,7 @@ public:
         return true;
     }
 };
+
+// A standard vector whose storage lives under one memory label, alignment 16.
+template <class T, MemLabelIdentifier Label>
+using LabelledStlVector = std::vector<T, stl_allocator<T, Label, 16>>;

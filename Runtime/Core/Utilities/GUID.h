@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Runtime/Core/Containers/EngineString.h"
+
+#include <cstdint>
+
+// Four 32-bit words; zero means no GUID.
+struct GUID
+{
+    uint32_t data[4] = {0, 0, 0, 0};
+
+    bool IsValid() const { return (data[0] | data[1] | data[2] | data[3]) != 0; }
+
+    bool operator==(const GUID& other) const
+    {
+        return data[0] == other.data[0] && data[1] == other.data[1] && data[2] == other.data[2] &&
+               data[3] == other.data[3];
+    }
+
+    bool operator!=(const GUID& other) const { return !(*this == other); }
+};
+
+// A new random (version 4) UUID; its 16 bytes are stored in order.
+void GenerateGUID(GUID& guid);
+
+// 32 lowercase hex digits: each word from its lowest nibble to its highest.
+EngineString GUIDToString(const GUID& guid);

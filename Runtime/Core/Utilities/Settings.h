@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Runtime/Core/Containers/EngineString.h"
+
+#include <map>
+
+// A small file-backed store of string values under string keys. Saves go to a temporary file that
+// is renamed into place, so the previous file survives any failure. A corrupt file is reported,
+// left untouched and read as empty; the next save first keeps it aside as "<path>.corrupt".
+class SettingsStore
+{
+public:
+    // An empty path keeps the values in memory only.
+    explicit SettingsStore(const char* path = "");
+
+    // Replaces the values with the file's. A missing file is an empty store; a corrupt one is
+    // reported as a warning and also gives an empty store (answering false).
+    bool Load();
+    bool Save();
+
+    const EngineString& GetPath() const { return m_Path; }
+
+    bool Has(const char* key) const;
+    // The stored value, or null.
+    const EngineString* Find(const char* key) const;
+    void SetString(const char* key, const char* value);
+    bool Remove(const char* key);
+    void Clear();
+
+    const std::map<EngineString, EngineString>& GetValues() const { return m_Values; }
+
+    // The file's text form and its checked parse (exposed for the tests and the tools).
+    static EngineString Serialize(const std::map<EngineString, EngineString>& values);
+    static bool Parse(const char* data, size_t size, std::map<EngineString, EngineString>& values);
+
+private:
+    EngineString m_Path;
+    std::map<EngineString, EngineString> m_Values;
+    bool m_KeepCorruptFile = false;
+};
+
+// The process-wide user defaults. Until a file is chosen the values live in memory only.
+SettingsStore& GetUserDefaults();
+// Chooses the file behind the user defaults and loads it.
+void SetUserDefaultsPath(const char* path);
+
+// The string stored under the key, or the default when the key is missing.
+EngineString GetUserDefaultString(const char* key, const char* defaultValue);
+// Stores the string (and saves the file when one is chosen); answers true.
+bool SetUserDefaultString(const char* key, const char* value);
+
+// Settings on the user defaults; booleans are stored as "yes" and "no".
+EngineString GetStringSetting(const char* key);
+void SetStringSetting(const char* key, const char* value);
+bool GetBoolSetting(const char* key, bool defaultValue);
+void SetBoolSetting(const char* key, bool value);
+
+// Holds "yes" once the hardware statistics report has been sent.
+constexpr const char* kStatsDoneSettingKey = "StatsDone";

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+
+// Packs an engine version such as "5.0.4f1" into a number that compares in release order: major as
+// two BCD digits, minor, fix, release type (a 4, b 6, d 2, f and r 8, p 10, missing 8, other 0) and
+// the build number as three BCD digits, from the top nibble down. An empty text gives 0.
+uint32_t VersionStringToNumber(const char* version);
