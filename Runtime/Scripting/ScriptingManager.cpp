@@ -1,0 +1,148 @@
+#include "Runtime/Scripting/ScriptingManager.h"
+
+#include "Runtime/Scripting/ScriptingAPI.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace
+{
+ScriptingManager* g_ScriptingManager = nullptr;
+
+// The engine class's own managed class: its name in "VorlaEngine", else in "VorlaEngine.Audio",
+// and only when it is a VorlaEngine.Object.
+ScriptingClassPtr FindOwnScriptingClass(const char* name, ScriptingClassPtr engineObject)
+{
+    if (name == nullptr || engineObject == nullptr)
+    {
+        return nullptr;
+    }
+    ScriptingClassPtr klass = GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine", name);
+    if (klass == nullptr)
+    {
+        klass = GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine.Audio", name);
+    }
+    if (klass != nullptr && !IsScriptingSubclassOf(klass, engineObject))
+    {
+        return nullptr;
+    }
+    return klass;
+}
+} // namespace
+
+ScriptingManager::ScriptingManager(const ScriptingClassRegistry& registry)
+    : m_Registry(registry)
+{
+    assert(g_ScriptingManager == nullptr && "only one scripting manager exists at a time");
+    g_ScriptingManager = this;
+}
+
+ScriptingManager::~ScriptingManager()
+{
+    if (g_ScriptingManager == this)
+    {
+        g_ScriptingManager = nullptr;
+    }
+}
+
+void ScriptingManager::RebuildClassIDToScriptingClass()
+{
+    std::vector<int32_t> classIDs;
+    m_Registry.CollectDerivedClassIDs(0, classIDs);
+
+    int32_t size = 1;
+    for (int32_t id : classIDs)
+    {
+        size = std::max(size, id + 1);
+    }
+    m_ClassIDToClass.assign(static_cast<size_t>(size), nullptr);
+    m_ClassToClassID.clear();
+
+    ScriptingClassPtr engineObject = GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine", "Object");
+    for (int32_t id : classIDs)
+    {
+        if (id < 0)
+        {
+            continue;
+        }
+        ScriptingClassPtr own = FindOwnScriptingClass(m_Registry.ClassIDToName(id), engineObject);
+        ScriptingClassPtr klass = own;
+        // Bounded by the table size so that a cycle in a broken registry cannot hang start-up.
+        int32_t current = id;
+        for (int32_t steps = 0; klass == nullptr && current != 0 && steps < size; ++steps)
+        {
+            current = m_Registry.GetBaseClassID(current);
+            klass = FindOwnScriptingClass(m_Registry.ClassIDToName(current), engineObject);
+        }
+        m_ClassIDToClass[static_cast<size_t>(id)] = klass;
+        if (own != nullptr)
+        {
+            m_ClassToClassID.emplace_back(own, id);
+        }
+    }
+
+    std::stable_sort(m_ClassToClassID.begin(), m_ClassToClassID.end(),
+                     [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    m_ClassToClassID.erase(std::unique(m_ClassToClassID.begin(), m_ClassToClassID.end(),
+                                       [](const auto& a, const auto& b) { return a.first == b.first; }),
+                           m_ClassToClassID.end());
+}
+
+ScriptingClassPtr ScriptingManager::ClassIDToScriptingClass(int32_t classID) const
+{
+    if (classID < 0 || static_cast<size_t>(classID) >= m_ClassIDToClass.size())
+    {
+        return nullptr;
+    }
+    return m_ClassIDToClass[static_cast<size_t>(classID)];
+}
+
+int32_t ScriptingManager::ScriptingClassToClassID(ScriptingClassPtr klass) const
+{
+    auto it = std::lower_bound(m_ClassToClassID.begin(), m_ClassToClassID.end(), klass,
+                               [](const auto& pair, ScriptingClassPtr key) { return std::less<>()(pair.first, key); });
+    if (it == m_ClassToClassID.end() || it->first != klass)
+    {
+        return -1;
+    }
+    return it->second;
+}
+
+ScriptingObjectPtr ScriptingManager::CreateScriptingObject(ScriptingClassPtr klass) const
+{
+    return klass ? NewScriptingObject(klass) : nullptr;
+}
+
+ScriptingManager* GetScriptingManagerPtr()
+{
+    return g_ScriptingManager;
+}
+
+ScriptingManager& GetScriptingManager()
+{
+    assert(g_ScriptingManager != nullptr);
+    return *g_ScriptingManager;
+}
+
+ScriptingObjectPtr NewScriptingWrapperForClassID(int32_t classID)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr)
+    {
+        return nullptr;
+    }
+    const ScriptingClassRegistry& registry = manager->GetClassRegistry();
+    // Bounded so that a cycle in a broken registry cannot hang.
+    for (int32_t id = classID, steps = 0; steps < 4096; id = registry.GetBaseClassID(id), ++steps)
+    {
+        if (ScriptingClassPtr klass = manager->ClassIDToScriptingClass(id))
+        {
+            return NewScriptingObject(klass);
+        }
+        if (id == 0)
+        {
+            break;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,26 @@
+#include "Runtime/Scripting/ScriptingRootDomain.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
+
+#include <clocale>
+
+bool CreateScriptingRootDomain(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
+{
+    RegisterAllInternalCalls();
+    SetScriptingCommandLine(argc, argv);
+    SetScriptingDirectories(configFolder ? configFolder : "", dataFolder ? dataFolder : "");
+
+    // The runtime takes the environment's locale for every category; numbers keep the "C" form so
+    // that a decimal-comma locale cannot change how floats are written and read.
+    setlocale(LC_ALL, "");
+    setlocale(LC_NUMERIC, "C");
+    return StartScriptingRuntime(kScriptingRootDomainName, kScriptingFrameworkVersion);
+}
+
+void ShutdownScriptingRuntime()
+{
+    SetPreFormatHook(nullptr);
+    StopScriptingRuntime();
+}
