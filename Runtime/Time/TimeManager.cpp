@@ -60,6 +60,11 @@ void TimeManager::CheckConsistency()
         m_FixedTime.deltaTime = kDefaultFixedDeltaTime;
     }
     m_FixedTime.deltaTime = std::clamp(m_FixedTime.deltaTime, kMinimumFixedDeltaTime, kMaximumFixedDeltaTime);
+    // A NaN time scale would make the frame time NaN, which no fixed step ever catches up with.
+    if (std::isnan(m_TimeScale))
+    {
+        m_TimeScale = 1.0f;
+    }
     if (!(m_MaximumTimestep >= m_FixedTime.deltaTime))
     {
         m_MaximumTimestep = m_FixedTime.deltaTime;

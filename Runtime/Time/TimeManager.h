@@ -35,7 +35,8 @@ public:
     // Fixed inverse and fixed smoothed delta follow the loaded fixed delta.
     void AfterLoad(int32_t mode) override;
 
-    // Fixed delta clamped to [0.0001, 10]; maximum allowed timestep raised to at least the fixed delta.
+    // Fixed delta clamped to [0.0001, 10]; maximum allowed timestep raised to at least the fixed delta;
+    // not-a-number settings replaced.
     void CheckConsistency() override;
 
     template <class TransferFunction>

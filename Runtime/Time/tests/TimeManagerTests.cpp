@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -254,8 +255,14 @@ TEST_F(TimeManagerTest, ConsistencyCheckClampsStoredSettings)
     };
 
     const Case cases[] = {
-        {0.00001f, 0.33f, 0.0001f, 0.33f}, {20.0f, 30.0f, 10.0f, 30.0f},   {0.05f, 0.01f, 0.05f, 0.05f},
-        {0.02f, 0.25f, 0.02f, 0.25f},      {-1.0f, 0.25f, 0.0001f, 0.25f},
+        {0.00001f, 0.33f, 0.0001f, 0.33f},
+        {20.0f, 30.0f, 10.0f, 30.0f},
+        {0.05f, 0.01f, 0.05f, 0.05f},
+        {0.02f, 0.25f, 0.02f, 0.25f},
+        {-1.0f, 0.25f, 0.0001f, 0.25f},
+        // Not-a-number from a file would grant fixed steps without end; it takes the defaults.
+        {std::nanf(""), 0.25f, 0.02f, 0.25f},
+        {0.05f, std::nanf(""), 0.05f, 0.05f},
     };
     for (const Case& c : cases)
     {
@@ -270,6 +277,17 @@ TEST_F(TimeManagerTest, ConsistencyCheckClampsStoredSettings)
         EXPECT_FLOAT_EQ(time->GetFixedTime().invDeltaTime, 1.0f / c.fixedAfter);
         EXPECT_FLOAT_EQ(time->GetFixedTime().smoothDeltaTime, c.fixedAfter);
     }
+
+    FloatFieldTransfer read;
+    read.values = {{"m_TimeScale", std::nanf("")}};
+    time->Transfer(read);
+    time->CheckConsistency();
+    EXPECT_EQ(time->GetTimeScale(), 1.0f);
+    Frame(100.0);
+    Frame(100.1);
+    // Fixed delta and maximum step are 0.05 from the last case: time 0.02 + 0.05, one step.
+    EXPECT_EQ(Frame(100.2), 1);
+    EXPECT_NEAR(time->GetCurTime(), 0.07, 1e-6);
 }
 
 TEST_F(TimeManagerTest, TransfersItsThreeSettingsInOrder)
