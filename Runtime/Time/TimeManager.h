@@ -65,7 +65,8 @@ public:
 
     float GetInvDeltaTime() const { return m_ActiveTime.invDeltaTime; }
 
-    double GetRealTimeAtLastUpdate() const { return m_RealTime; }
+    // Real time at the last update.
+    double GetUnscaledTime() const { return m_RealTime; }
 
     double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
 

@@ -122,7 +122,7 @@ TEST_F(TimeManagerTest, FirstFramesKeepTimeThenFollowTheClock)
     EXPECT_EQ(time->GetRenderFrameCount(), 1);
     EXPECT_EQ(time->GetCurTime(), 0.0);
     EXPECT_FLOAT_EQ(time->GetDeltaTime(), 0.02f);
-    EXPECT_DOUBLE_EQ(time->GetRealTimeAtLastUpdate(), 0.5);
+    EXPECT_DOUBLE_EQ(time->GetUnscaledTime(), 0.5);
     EXPECT_DOUBLE_EQ(time->GetUnscaledDeltaTime(), 0.5);
 
     // The first frame after the load advances by exactly 0.02 whatever the clock says.
