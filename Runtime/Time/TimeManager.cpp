@@ -1,0 +1,221 @@
+#include "Runtime/Time/TimeManager.h"
+
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+constexpr float kDefaultFixedDeltaTime = 0.02f;
+constexpr float kMinimumFixedDeltaTime = 0.0001f;
+constexpr float kMaximumFixedDeltaTime = 10.0f;
+// The step assumed for the first frame after a load, and the smallest step a frame advances by.
+constexpr float kFirstFrameAfterLoadStep = 0.02f;
+constexpr double kMinimumStep = 0.00001;
+constexpr float kSmallestInvertibleDelta = 0.00001f;
+
+// Seconds since the first reading, from the monotonic machine time.
+double ReadStartupClock(void*)
+{
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point s_First = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - s_First).count();
+}
+
+const bool g_TimeManagerProvided = []
+{
+    RegisterClassImplementation(
+        TimeManager::kClassID,
+        ClassImplementation{&ProduceObject<TimeManager>, int32_t(sizeof(TimeManager)), nullptr, nullptr, nullptr});
+    return true;
+}();
+} // namespace
+
+TimeManager::TimeManager(MemLabelIdentifier label)
+    : GlobalGameManager(label)
+    , m_Clock(&ReadStartupClock)
+{
+    m_FixedTime.deltaTime = kDefaultFixedDeltaTime;
+    m_FixedTime.smoothDeltaTime = kDefaultFixedDeltaTime;
+    m_FixedTime.invDeltaTime = 1.0f / kDefaultFixedDeltaTime;
+    ResetTime(IsApplicationPlaying());
+}
+
+void TimeManager::AfterLoad(int32_t mode)
+{
+    GlobalGameManager::AfterLoad(mode);
+    m_FixedTime.invDeltaTime = 1.0f / m_FixedTime.deltaTime;
+    m_FixedTime.smoothDeltaTime = m_FixedTime.deltaTime;
+}
+
+void TimeManager::CheckConsistency()
+{
+    GlobalGameManager::CheckConsistency();
+    // A NaN from a file is not ordered by clamp; it takes the default instead.
+    if (std::isnan(m_FixedTime.deltaTime))
+    {
+        m_FixedTime.deltaTime = kDefaultFixedDeltaTime;
+    }
+    m_FixedTime.deltaTime = std::clamp(m_FixedTime.deltaTime, kMinimumFixedDeltaTime, kMaximumFixedDeltaTime);
+    // A NaN time scale would make the frame time NaN, which no fixed step ever catches up with.
+    if (std::isnan(m_TimeScale))
+    {
+        m_TimeScale = 1.0f;
+    }
+    if (!(m_MaximumTimestep >= m_FixedTime.deltaTime))
+    {
+        m_MaximumTimestep = m_FixedTime.deltaTime;
+    }
+}
+
+void TimeManager::SetClock(TimeManagerClock clock, void* context)
+{
+    m_Clock = clock != nullptr ? clock : &ReadStartupClock;
+    m_ClockContext = clock != nullptr ? context : nullptr;
+}
+
+void TimeManager::SetFixedDeltaTime(float fixedDeltaTime)
+{
+    m_FixedTime.deltaTime = fixedDeltaTime;
+    AfterLoad(kAfterLoadPlain);
+}
+
+void TimeManager::ResetTime(bool playing)
+{
+    m_DynamicTime.currentTime = 0.0;
+    m_DynamicTime.lastTime = 0.0;
+    m_DynamicTime.deltaTime = playing ? kFirstFrameAfterLoadStep : 0.0f;
+    m_DynamicTime.invDeltaTime = playing ? 1.0f / kFirstFrameAfterLoadStep : 0.0f;
+    m_DynamicTime.smoothDeltaTime = 0.0f;
+    m_DynamicTime.smoothingWeight = 0.0f;
+
+    m_FixedTime.currentTime = 0.0;
+    m_FixedTime.lastTime = 0.0;
+    m_FixedTime.invDeltaTime = 1.0f / m_FixedTime.deltaTime;
+
+    m_ActiveTime = m_DynamicTime;
+    m_InFixedStep = false;
+    m_FirstFrame = true;
+    m_FirstFrameAfterLoad = true;
+    m_FirstFixedFrame = true;
+    m_FrameCount = 0;
+    m_RenderFrameCount = 0;
+    m_ZeroTime = ReadClock();
+    m_StartTime = m_ZeroTime;
+    m_RealTime = 0.0;
+    m_UnscaledDeltaTime = 0.0;
+    m_LevelLoadOffset = 0.0;
+}
+
+void TimeManager::UpdateTime()
+{
+    ++m_FrameCount;
+    ++m_RenderFrameCount;
+
+    const double now = ReadClock();
+    const double realTime = now - m_StartTime;
+    m_UnscaledDeltaTime = realTime - m_RealTime;
+    m_RealTime = realTime;
+
+    // The first frame after a reset keeps time at 0.
+    if (m_FirstFrame)
+    {
+        m_FirstFrame = false;
+        return;
+    }
+
+    const double current = m_DynamicTime.currentTime;
+    double time;
+    if (m_FirstFrameAfterLoad)
+    {
+        time = current + m_TimeScale * kFirstFrameAfterLoadStep;
+    }
+    else
+    {
+        const double elapsed = (now - m_ZeroTime) - current;
+        if (elapsed > m_MaximumTimestep)
+        {
+            time = current + m_MaximumTimestep * m_TimeScale;
+        }
+        else if (elapsed < kMinimumStep)
+        {
+            time = current + m_TimeScale * kMinimumStep;
+        }
+        else if (std::fabs(m_TimeScale - 1.0f) <= 0.000001f)
+        {
+            time = now - m_ZeroTime;
+        }
+        else
+        {
+            time = current + m_TimeScale * static_cast<float>(elapsed);
+        }
+    }
+
+    m_DynamicTime.lastTime = current;
+    m_DynamicTime.currentTime = time;
+    m_DynamicTime.deltaTime = static_cast<float>(time - current);
+    m_DynamicTime.invDeltaTime =
+        m_DynamicTime.deltaTime > kSmallestInvertibleDelta ? 1.0f / m_DynamicTime.deltaTime : 1.0f;
+
+    // The weight starts at 0 after a reset, so the first smoothed delta is the delta itself.
+    m_DynamicTime.smoothingWeight = m_DynamicTime.smoothingWeight * 0.8f + 0.2f;
+    const float k = 0.2f / m_DynamicTime.smoothingWeight;
+    m_DynamicTime.smoothDeltaTime = (1.0f - k) * m_DynamicTime.smoothDeltaTime + k * m_DynamicTime.deltaTime;
+
+    m_ActiveTime = m_DynamicTime;
+    m_InFixedStep = false;
+    m_ZeroTime = now - m_DynamicTime.currentTime;
+
+    if (m_FirstFrameAfterLoad)
+    {
+        m_FirstFrameAfterLoad = false;
+        m_DynamicTime.smoothingWeight = 0.0f;
+    }
+}
+
+bool TimeManager::StepFixedTime()
+{
+    const double next = m_FixedTime.currentTime + m_FixedTime.deltaTime;
+    if (next > m_DynamicTime.currentTime)
+    {
+        if (!m_FirstFixedFrame)
+        {
+            m_ActiveTime = m_DynamicTime;
+            m_InFixedStep = false;
+            return false;
+        }
+        m_FixedTime.lastTime = m_FixedTime.currentTime;
+    }
+    else
+    {
+        m_FixedTime.lastTime = m_FixedTime.currentTime;
+        if (!m_FirstFixedFrame)
+        {
+            m_FixedTime.currentTime = next;
+        }
+    }
+    m_ActiveTime = m_FixedTime;
+    m_InFixedStep = true;
+    m_FirstFixedFrame = false;
+    return true;
+}
+
+void TimeManager::DidLoadLevel()
+{
+    m_LevelLoadOffset = -m_DynamicTime.currentTime;
+    m_FirstFrame = true;
+    m_FirstFrameAfterLoad = true;
+}
+
+void TimeManager::DidChangePause()
+{
+    m_FirstFrameAfterLoad = true;
+}
+
+double TimeManager::GetRealtime() const
+{
+    return ReadClock() - m_StartTime;
+}
