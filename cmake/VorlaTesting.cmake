@@ -23,7 +23,8 @@ target_precompile_headers(VorlaTestPch PUBLIC
 function(vorla_test NAME)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;FILTERS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
-    target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} VorlaTestMain GTest::gtest GTest::gmock)
+    # VorlaTestMain needs the core objects; object libraries do not bring them in transitively.
+    target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} VorlaTestMain VorlaCore GTest::gtest GTest::gmock)
     target_precompile_headers(${NAME} REUSE_FROM VorlaTestPch)
     set(excluded "")
     foreach(entry IN LISTS ARG_FILTERS)
