@@ -1,0 +1,294 @@
+#include "Runtime/GameCode/ComponentCreation.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/GameCodeText.h"
+
+#include <cstdarg>
+#include <cstring>
+
+using Vorla::Component;
+using Vorla::GameObject;
+
+namespace
+{
+constexpr int32_t kTransformClassID = 4;
+constexpr int32_t kRectTransformClassID = 224;
+constexpr HideFlags kHideFlagGeneratedPrefab = 8;
+
+bool Refuse(EngineString* error, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+bool Refuse(EngineString* error, const char* format, ...)
+{
+    if (error != nullptr)
+    {
+        char buffer[1024];
+        va_list arguments;
+        va_start(arguments, format);
+        vsnprintf(buffer, sizeof(buffer), format, arguments);
+        va_end(arguments);
+        error->assign(buffer);
+    }
+    return false;
+}
+
+bool PendingDerivesFrom(const PlannedComponentList& pending, int32_t classID)
+{
+    for (const PlannedComponent& entry : pending)
+    {
+        if (ClassDerivesFrom(entry.classID, classID))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsEngineComponentClass(int32_t classID)
+{
+    return classID >= 0 && ClassDerivesFrom(classID, Component::kClassID);
+}
+
+void AddComponentsByNameV(GameObject& gameObject, const char* firstName, va_list names)
+{
+    for (const char* name = firstName; name != nullptr; name = va_arg(names, const char*))
+    {
+        EngineString error;
+        if (AddComponentByName(gameObject, name, &error) == nullptr)
+        {
+            ErrorString(error.c_str());
+        }
+    }
+}
+
+GameObject& MakeGameObject(const char* name, bool activate, const HideFlags* hideFlags)
+{
+    // Registered under a new run-time id.
+    Object* made = CreateObjectByClassID(GameObject::kClassID, 0, kMemDefault);
+    auto& gameObject = *static_cast<GameObject*>(made);
+    if (hideFlags != nullptr)
+    {
+        gameObject.SetHideFlags(*hideFlags);
+    }
+    gameObject.Reset();
+    gameObject.SetName(name);
+    gameObject.AfterLoad(kAfterLoadCreatedFromCode);
+    if (activate)
+    {
+        gameObject.Activate();
+    }
+    return gameObject;
+}
+} // namespace
+
+bool CheckRequiredClassConcrete(GameObject& gameObject, int32_t classID, EngineString* error)
+{
+    const ClassRecord* record = FindClassRecord(classID);
+    if (record == nullptr || !record->isAbstract)
+    {
+        return true;
+    }
+    if (error != nullptr)
+    {
+        dynamic_array<int32_t> concrete(kMemTempAlloc);
+        CollectDerivedClassIDs(classID, concrete, true);
+        EngineString list;
+        for (int32_t derived : concrete)
+        {
+            if (!list.empty())
+            {
+                list += " or ";
+            }
+            AppendFormatted(list, "'%s'", ClassIDToName(derived));
+        }
+        FormatInto(*error, "Adding component failed. Add required component of type %s to the game object '%s' first.",
+                   list.c_str(), gameObject.GetName());
+    }
+    return false;
+}
+
+bool PlanComponentAddition(GameObject& gameObject, int32_t classID, ScriptingClass* scriptClass,
+                           PlannedComponentList& creation, PlannedComponentList& pending, EngineString* error)
+{
+    const char* className = ClassIDToName(classID);
+    const char* objectName = gameObject.GetName();
+    if (gameObject.IsBeingDestroyed())
+    {
+        return Refuse(error, "Can't add component to object that is being destroyed.");
+    }
+    if (!IsEngineComponentClass(classID))
+    {
+        return Refuse(error, "Can't add component because '%s' is not derived from Component.", className);
+    }
+    std::span<const int32_t> conflicts = GetConflictingClasses(classID);
+    if (Component* existing = gameObject.FindComponentDerivedFromAny(conflicts))
+    {
+        return Refuse(error,
+                      "Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
+                      className, objectName, existing->GetClassName());
+    }
+    for (const PlannedComponent& entry : pending)
+    {
+        for (int32_t conflict : conflicts)
+        {
+            if (ClassDerivesFrom(entry.classID, conflict))
+            {
+                return Refuse(error,
+                              "Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
+                              className, objectName, ClassIDToName(conflict));
+            }
+        }
+    }
+    if (gameObject.CountComponentsDerivedFrom(classID) != 0 && !AllowsMultipleInstances(classID))
+    {
+        return Refuse(error,
+                      "Can't add component '%s' to %s because such a component is already added to the game object!",
+                      className, objectName);
+    }
+    if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kHideFlagGeneratedPrefab) != 0)
+    {
+        return Refuse(error,
+                      "Can't add component '%s' to %s because the game object is a generated prefab and can only be "
+                      "modified through an AssetPostprocessor.",
+                      className, objectName);
+    }
+    const ClassRecord* record = FindClassRecord(classID);
+    if (record != nullptr && record->isAbstract)
+    {
+        return Refuse(error,
+                      "Cannot add component of type '%s' because it is abstract. Add component of type that is derived "
+                      "from '%s' instead.",
+                      className, className);
+    }
+    pending.push_back(PlannedComponent{classID, scriptClass});
+
+    // Copied: planning a requirement may look up further classes.
+    std::span<const int32_t> requiredView = GetRequiredClasses(classID);
+    dynamic_array<int32_t> required(kMemTempAlloc);
+    required.assign(requiredView.data(), requiredView.data() + requiredView.size());
+    for (int32_t requirement : required)
+    {
+        if (gameObject.FindComponentDerivedFrom(requirement) != nullptr || PendingDerivesFrom(pending, requirement))
+        {
+            continue;
+        }
+        if (!CheckRequiredClassConcrete(gameObject, requirement, error) ||
+            !PlanComponentAddition(gameObject, requirement, nullptr, creation, pending, error))
+        {
+            return false;
+        }
+    }
+    creation.push_back(PlannedComponent{classID, scriptClass});
+    return true;
+}
+
+Component* CreateComponentOnGameObject(GameObject& gameObject, int32_t classID, ScriptingClass*, EngineString* error)
+{
+    if (classID == kTransformClassID && gameObject.FindComponentOfExactClass(kTransformClassID) != nullptr)
+    {
+        Refuse(error, "Can't add a %s component because one is already added.", "Transform");
+        return nullptr;
+    }
+    Object* made = CreateObjectByClassID(classID, 0, kMemDefault);
+    if (made == nullptr || !made->IsDerivedFrom(Component::kClassID))
+    {
+        if (made != nullptr)
+        {
+            DeleteObjectNow(made);
+        }
+        Refuse(error, "Can't add component because the component '%s' can't be produced.", ClassIDToName(classID));
+        return nullptr;
+    }
+    auto& component = *static_cast<Component*>(made);
+    component.Reset();
+    gameObject.AttachComponent(component);
+    component.Reset();
+    component.ResetWithContext();
+    if (classID == kTransformClassID || classID == kRectTransformClassID)
+    {
+        gameObject.ReconcileTransforms(classID == kTransformClassID, true);
+    }
+    component.AfterLoad(kAfterLoadCreatedFromCode);
+    return &component;
+}
+
+Component* AddComponentWithRequirements(GameObject& gameObject, int32_t classID, ScriptingClass* scriptClass,
+                                        EngineString& error)
+{
+    PlannedComponentList creation(kMemTempAlloc);
+    PlannedComponentList pending(kMemTempAlloc);
+    if (!PlanComponentAddition(gameObject, classID, scriptClass, creation, pending, &error))
+    {
+        return nullptr;
+    }
+    Component* last = nullptr;
+    for (const PlannedComponent& entry : creation)
+    {
+        EngineString message;
+        last = CreateComponentOnGameObject(gameObject, entry.classID, entry.scriptClass, &message);
+        error += message;
+    }
+    return last;
+}
+
+Component* AddComponentByName(GameObject& gameObject, const char* name, EngineString* error)
+{
+    const char kPrefix[] = "VorlaEngine.";
+    if (std::strncmp(name, kPrefix, sizeof(kPrefix) - 1) == 0)
+    {
+        name += sizeof(kPrefix) - 1;
+    }
+    const int32_t classID = NameToClassID(name);
+    if (classID >= 0 && IsEngineComponentClass(classID))
+    {
+        EngineString message;
+        Component* added = AddComponentWithRequirements(gameObject, classID, nullptr, message);
+        if (error != nullptr)
+        {
+            *error = message;
+        }
+        return added;
+    }
+    // Script classes are found by name once the scripting layer provides its manager.
+    if (classID < 0)
+    {
+        Refuse(error, "Can't add component because class '%s' doesn't exist!", name);
+    }
+    else
+    {
+        Refuse(error, "Can't add component because '%s' is not derived from Component.", name);
+    }
+    return nullptr;
+}
+
+void AddComponentsByName(GameObject& gameObject, const char* firstName, ...)
+{
+    va_list names;
+    va_start(names, firstName);
+    AddComponentsByNameV(gameObject, firstName, names);
+    va_end(names);
+}
+
+GameObject& CreateGameObjectWithComponents(const char* name, const char* firstComponent, ...)
+{
+    GameObject& gameObject = MakeGameObject(name, true, nullptr);
+    va_list names;
+    va_start(names, firstComponent);
+    AddComponentsByNameV(gameObject, firstComponent, names);
+    va_end(names);
+    return gameObject;
+}
+
+GameObject& NewGameObjectWithComponents(const char* name, bool activate, HideFlags hideFlags,
+                                        const char* firstComponent, ...)
+{
+    GameObject& gameObject = MakeGameObject(name, activate, &hideFlags);
+    va_list names;
+    va_start(names, firstComponent);
+    AddComponentsByNameV(gameObject, firstComponent, names);
+    va_end(names);
+    return gameObject;
+}
