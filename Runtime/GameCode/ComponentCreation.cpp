@@ -18,6 +18,10 @@ namespace
 constexpr int32_t kTransformClassID = 4;
 constexpr int32_t kRectTransformClassID = 224;
 constexpr HideFlags kHideFlagGeneratedPrefab = 8;
+// clang-format off
+const char* const kGeneratedPrefab = "Can't add component '%s' to %s because the game object is a generated prefab and can only be modified through an AssetPostprocessor.";
+const char* const kAbstractClass = "Cannot add component of type '%s' because it is abstract. Add component of type that is derived from '%s' instead.";
+// clang-format on
 
 bool Refuse(EngineString* error, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -150,18 +154,12 @@ bool PlanComponentAddition(GameObject& gameObject, int32_t classID, ScriptingCla
     }
     if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kHideFlagGeneratedPrefab) != 0)
     {
-        return Refuse(error,
-                      "Can't add component '%s' to %s because the game object is a generated prefab and can only be "
-                      "modified through an AssetPostprocessor.",
-                      className, objectName);
+        return Refuse(error, kGeneratedPrefab, className, objectName);
     }
     const ClassRecord* record = FindClassRecord(classID);
     if (record != nullptr && record->isAbstract)
     {
-        return Refuse(error,
-                      "Cannot add component of type '%s' because it is abstract. Add component of type that is derived "
-                      "from '%s' instead.",
-                      className, className);
+        return Refuse(error, kAbstractClass, className, className);
     }
     pending.push_back(PlannedComponent{classID, scriptClass});
 

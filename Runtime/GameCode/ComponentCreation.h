@@ -46,6 +46,9 @@ Vorla::Component* AddComponentByName(Vorla::GameObject& gameObject, const char* 
 // Names end with a null; each failure is reported and the next name is still tried.
 void AddComponentsByName(Vorla::GameObject& gameObject, const char* firstName, ...);
 
+// The name the script side gives a game object created without one.
+constexpr const char* kDefaultGameObjectName = "New Game Object";
+
 // A new active game object with the named components.
 Vorla::GameObject& CreateGameObjectWithComponents(const char* name, const char* firstComponent, ...);
 // The same with hide flags, activated only when asked.

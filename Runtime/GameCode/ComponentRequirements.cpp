@@ -90,7 +90,7 @@ void ApplyRules(std::span<const Rule> rules, ClassLists& lists)
     }
 }
 
-Tables& GetTables()
+Tables& BuildComponentDependencyTables()
 {
     std::unique_ptr<Tables>& tables = TablesStorage();
     if (tables == nullptr)
@@ -116,17 +116,17 @@ std::span<const int32_t> Lookup(const ClassLists& lists, int32_t classID)
 
 std::span<const int32_t> GetRequiredClasses(int32_t classID)
 {
-    return Lookup(GetTables().required, classID);
+    return Lookup(BuildComponentDependencyTables().required, classID);
 }
 
 std::span<const int32_t> GetConflictingClasses(int32_t classID)
 {
-    return Lookup(GetTables().conflicting, classID);
+    return Lookup(BuildComponentDependencyTables().conflicting, classID);
 }
 
 bool AllowsMultipleInstances(int32_t classID)
 {
-    return GetTables().multiple.count(classID) != 0;
+    return BuildComponentDependencyTables().multiple.count(classID) != 0;
 }
 
 void CleanupComponentRequirements()

@@ -18,6 +18,13 @@ namespace
 constexpr int32_t kTransformClassID = 4;
 constexpr int32_t kRectTransformClassID = 224;
 constexpr int32_t kAssetBundleClassID = 142;
+// clang-format off
+const char* const kComponentsDisallowed = "Destroying components immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead.";
+const char* const kRectTransformNotRemovable = "Can't destroy RectTransform component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the RectTransform component is not allowed.";
+const char* const kGameObjectsDisallowed = "Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead.";
+const char* const kTransformNotRemovable = "Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed.";
+const char* const kAssetBundleNotDestroyable = "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an AssetBundle.";
+// clang-format on
 
 const char* const kDestroyedTwice =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
@@ -109,9 +116,7 @@ void DestroyComponentChecked(Component& component, bool skipDependencyCheck)
     }
     if (IsImmediateDestroyDisallowed())
     {
-        ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, "
-                          "animation event callbacks or OnValidate. You must use Destroy instead.",
-                          component.GetInstanceID());
+        ErrorStringObject(kComponentsDisallowed, component.GetInstanceID());
         return;
     }
     if (gameObject->IsBeingDestroyed())
@@ -137,10 +142,7 @@ void DestroyComponentChecked(Component& component, bool skipDependencyCheck)
     if (component.GetClassID() == kRectTransformClassID)
     {
         EngineString error;
-        FormatInto(error,
-                   "Can't destroy RectTransform component of '%s'. If you want to destroy the game object, please "
-                   "call 'Destroy' on the game object instead. Destroying the RectTransform component is not allowed.",
-                   gameObject->GetName());
+        FormatInto(error, kRectTransformNotRemovable, gameObject->GetName());
         ErrorStringObject(error.c_str(), component.GetInstanceID());
         return;
     }
@@ -175,9 +177,7 @@ void DestroyGameObjectChecked(GameObject& gameObject)
 {
     if (IsImmediateDestroyDisallowed())
     {
-        ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
-                          "animation event callbacks or OnValidate. You must use Destroy instead.",
-                          gameObject.GetInstanceID());
+        ErrorStringObject(kGameObjectsDisallowed, gameObject.GetInstanceID());
         return;
     }
     if (gameObject.IsBeingDestroyed())
@@ -204,10 +204,7 @@ bool CanRemoveComponent(Component& component, EngineString& error)
     const int32_t classID = component.GetClassID();
     if (classID == kTransformClassID)
     {
-        FormatInto(error,
-                   "Can't destroy Transform component of '%s'. If you want to destroy the game object, please call "
-                   "'Destroy' on the game object instead. Destroying the transform component is not allowed.",
-                   gameObject->GetName());
+        FormatInto(error, kTransformNotRemovable, gameObject->GetName());
         return false;
     }
     EngineString dependents;
@@ -254,9 +251,7 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
     {
         if (object->IsDerivedFrom(kAssetBundleClassID))
         {
-            ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to "
-                              "destroy an AssetBundle.",
-                              object->GetInstanceID());
+            ErrorStringObject(kAssetBundleNotDestroyable, object->GetInstanceID());
             return;
         }
         DeleteObjectNow(object);
