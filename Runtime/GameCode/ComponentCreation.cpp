@@ -5,8 +5,10 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/ComponentScriptingHooks.h"
 #include "Runtime/GameCode/GameCodeText.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstring>
 
@@ -18,8 +20,18 @@ namespace
 constexpr int32_t kTransformClassID = 4;
 constexpr int32_t kRectTransformClassID = 224;
 constexpr HideFlags kHideFlagGeneratedPrefab = 8;
+constexpr int32_t kMonoBehaviourClassID = 114;
 // clang-format off
 const char* const kGeneratedPrefab = "Can't add component '%s' to %s because the game object is a generated prefab and can only be modified through an AssetPostprocessor.";
+const char* const kScriptNameMismatchText = "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";
+const char* const kEditorScriptText = "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be outside the 'Editor' folder.";
+const char* const kInterfaceText = "Can't add script behaviour %s. The script can't be an interface!";
+const char* const kAbstractScriptText = "Can't add script behaviour %s. The script class can't be abstract!";
+const char* const kNotCompiledText = "Script %s has not finished compilation yet. Please wait until compilation of the script has finished and try again.";
+const char* const kGenericText = "Can't add script behaviour %s. Generic MonoBehaviours are not supported!";
+const char* const kNotMonoBehaviourText = "Can't add script behaviour %s. The script needs to derive from MonoBehaviour!";
+const char* const kAlreadyAddedText = "Can't add '%s' to %s because a '%s' is already added to the game object!";
+const char* const kOnlyOneText = "Can't add '%s' to %s because a '%s' is already added to the game object!\nA GameObject can only contain one '%s' component";
 const char* const kAbstractClass = "Cannot add component of type '%s' because it is abstract. Add component of type that is derived from '%s' instead.";
 // clang-format on
 
@@ -85,6 +97,149 @@ GameObject& MakeGameObject(const char* name, bool activate, const HideFlags* hid
         gameObject.Activate();
     }
     return gameObject;
+}
+
+ScriptingClass* ScriptClassOfEntry(const PlannedComponent& entry)
+{
+    if (entry.scriptClass != nullptr)
+    {
+        return entry.scriptClass;
+    }
+    return GetComponentScriptingHooks().GetScriptClassForClassID(entry.classID);
+}
+
+const char* ScriptStatusText(const ScriptAssetInfo& info)
+{
+    if (info.status == kScriptNameMismatch)
+    {
+        return kScriptNameMismatchText;
+    }
+    if (info.isEditorScript)
+    {
+        return kEditorScriptText;
+    }
+    switch (info.status)
+    {
+        case kScriptInterface:
+            return kInterfaceText;
+        case kScriptAbstract:
+            return kAbstractScriptText;
+        case kScriptNotCompiled:
+            return kNotCompiledText;
+        case kScriptGeneric:
+            return kGenericText;
+        default:
+            return kNotMonoBehaviourText;
+    }
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b)
+{
+    for (; *a != 0 && *b != 0; ++a, ++b)
+    {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+bool PlanScriptRequirements(GameObject& gameObject, ScriptingClass* scriptClass, PlannedComponentList& creation,
+                            PlannedComponentList& pending, EngineString* error);
+} // namespace
+
+bool IsComponentOfScriptClass(Component& component, ScriptingClass* scriptClass)
+{
+    ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+    ScriptingClass* own = hooks.GetScriptClassOfComponent(component);
+    return own != nullptr && scriptClass != nullptr && hooks.IsSubclassOrSame(own, scriptClass);
+}
+
+namespace
+{
+bool PlanScriptRequirements(GameObject& gameObject, ScriptingClass* scriptClass, PlannedComponentList& creation,
+                            PlannedComponentList& pending, EngineString* error)
+{
+    ComponentScriptingHooks& hooks = GetComponentScriptingHooks();
+    ScriptAssetInfo info;
+    const bool hasAsset = scriptClass != nullptr && hooks.GetScriptAssetInfo(scriptClass, info);
+    if (hasAsset && info.status != kScriptUsable)
+    {
+        return Refuse(error, ScriptStatusText(info), info.name);
+    }
+
+    if (ScriptingClass* forbidding = hooks.GetParentTypeDisallowingMultipleInclusion(scriptClass))
+    {
+        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Component* component = gameObject.GetComponentAtIndex(i);
+            if (component == nullptr || !component->ClassQueryB())
+            {
+                continue;
+            }
+            ScriptingClass* found = hooks.GetScriptClassOfComponent(*component);
+            if (found == nullptr || !hooks.IsSubclassOrSame(found, forbidding))
+            {
+                continue;
+            }
+            const char* foundName = hooks.GetScriptClassName(found);
+            if (found == forbidding)
+            {
+                return Refuse(error, kAlreadyAddedText, info.className, gameObject.GetName(), foundName);
+            }
+            return Refuse(error, kOnlyOneText, info.className, gameObject.GetName(), foundName,
+                          hooks.GetScriptClassName(forbidding));
+        }
+    }
+
+    dynamic_array<RequiredScriptType> required(kMemTempAlloc);
+    hooks.GetRequiredComponents(scriptClass, required);
+    for (const RequiredScriptType& type : required)
+    {
+        if (type.scriptClass == nullptr)
+        {
+            continue;
+        }
+        bool present = false;
+        for (const PlannedComponent& entry : pending)
+        {
+            ScriptingClass* entryClass = ScriptClassOfEntry(entry);
+            present = present || (entryClass != nullptr && hooks.IsSubclassOrSame(entryClass, type.scriptClass));
+        }
+        for (size_t i = 0; !present && i < gameObject.GetComponentCount(); ++i)
+        {
+            Component* component = gameObject.GetComponentAtIndex(i);
+            present = component != nullptr && IsComponentOfScriptClass(*component, type.scriptClass);
+        }
+        if (present)
+        {
+            continue;
+        }
+        int32_t classID = -1;
+        ScriptingClass* addedScript = nullptr;
+        const int32_t engineClass = NameToClassID(type.name);
+        if (EqualsIgnoringCase(type.namespaceName, "VorlaEngine") && IsEngineComponentClass(engineClass))
+        {
+            classID = engineClass;
+        }
+        else
+        {
+            ScriptAssetInfo requiredInfo;
+            if (!hooks.GetScriptAssetInfo(type.scriptClass, requiredInfo))
+            {
+                continue;
+            }
+            classID = kMonoBehaviourClassID;
+            addedScript = type.scriptClass;
+        }
+        if (!CheckRequiredClassConcrete(gameObject, classID, error) ||
+            !PlanComponentAddition(gameObject, classID, addedScript, creation, pending, error))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -179,11 +334,16 @@ bool PlanComponentAddition(GameObject& gameObject, int32_t classID, ScriptingCla
             return false;
         }
     }
+    if (classID == kMonoBehaviourClassID && !PlanScriptRequirements(gameObject, scriptClass, creation, pending, error))
+    {
+        return false;
+    }
     creation.push_back(PlannedComponent{classID, scriptClass});
     return true;
 }
 
-Component* CreateComponentOnGameObject(GameObject& gameObject, int32_t classID, ScriptingClass*, EngineString* error)
+Component* CreateComponentOnGameObject(GameObject& gameObject, int32_t classID, ScriptingClass* scriptClass,
+                                       EngineString* error)
 {
     if (classID == kTransformClassID && gameObject.FindComponentOfExactClass(kTransformClassID) != nullptr)
     {
@@ -203,6 +363,15 @@ Component* CreateComponentOnGameObject(GameObject& gameObject, int32_t classID, 
     auto& component = *static_cast<Component*>(made);
     component.Reset();
     gameObject.AttachComponent(component);
+    if (classID == kMonoBehaviourClassID)
+    {
+        const InstanceID id = component.GetInstanceID();
+        GetComponentScriptingHooks().SetBehaviourScript(component, scriptClass);
+        if (FindLoadedObject(id) != &component)
+        {
+            return nullptr;
+        }
+    }
     component.Reset();
     component.ResetWithContext();
     if (classID == kTransformClassID || classID == kRectTransformClassID)
@@ -250,7 +419,16 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, EngineSt
         }
         return added;
     }
-    // Script classes are found by name once the scripting layer provides its manager.
+    if (ScriptingClass* scriptClass = GetComponentScriptingHooks().FindScriptClassByName(name))
+    {
+        EngineString message;
+        Component* added = AddComponentWithRequirements(gameObject, kMonoBehaviourClassID, scriptClass, message);
+        if (error != nullptr)
+        {
+            *error = message;
+        }
+        return added;
+    }
     if (classID < 0)
     {
         Refuse(error, "Can't add component because class '%s' doesn't exist!", name);

@@ -46,6 +46,9 @@ Vorla::Component* AddComponentByName(Vorla::GameObject& gameObject, const char* 
 // Names end with a null; each failure is reported and the next name is still tried.
 void AddComponentsByName(Vorla::GameObject& gameObject, const char* firstName, ...);
 
+// True when the component's script class is the class or derives from it.
+bool IsComponentOfScriptClass(Vorla::Component& component, ScriptingClass* scriptClass);
+
 // The name the script side gives a game object created without one.
 constexpr const char* kDefaultGameObjectName = "New Game Object";
 
