@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectHooks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 
@@ -72,7 +73,13 @@ void StartBatchDeleteThread(uint32_t streamSize)
     g_State->stream.Create(ThreadedStreamBuffer::kModeThreaded, std::max(streamSize, 4 * kMaxRecordBytes));
     g_State->thread.SetName("BatchDeleteObjects");
     g_State->thread.SetPriority(Thread::kBelowNormalPriority);
-    g_State->thread.Run(&BatchDeleteLoop, &g_State->stream);
+    if (!g_State->thread.Run(&BatchDeleteLoop, &g_State->stream))
+    {
+        // Without the thread every batch is freed by the writer itself.
+        ErrorString("BatchDeleteObjects: the deletion thread could not be started");
+        g_State->stream.Destroy();
+        g_State.reset();
+    }
 }
 
 void StopBatchDeleteThread()
