@@ -760,6 +760,8 @@ Component* GameObjectHooks::GetChildTransform(Component&, size_t)
 
 void GameObjectHooks::MergeTransform(Component&, Component&, bool) {}
 
+void GameObjectHooks::RemoveFromParent(Component&) {}
+
 Component* GameObjectHooks::AddTransformFromCode(GameObject& gameObject)
 {
     Object* created = CreateObjectByClassID(kTransformClassID, 0, kMemBaseObject, kCreateAndRegister);

@@ -176,7 +176,7 @@ public:
 
     bool IsBeingDestroyed() const { return m_IsDestroying != 0; }
 
-    // True while an activation pass runs on this game object.
+    // True while an activation or deactivation pass runs over this game object.
     bool IsActivating() const { return m_IsActivating != 0; }
 
     void AnnounceDestruction();
@@ -227,6 +227,8 @@ public:
     virtual void MergeTransform(Component& source, Component& destination, bool copyLocalValues);
     // Adds a Transform from code to a game object that has none; the result is the new component.
     virtual Component* AddTransformFromCode(GameObject& gameObject);
+    // Takes the transform out of its parent's children, with notification; nothing when it has none.
+    virtual void RemoveFromParent(Component& transform);
 };
 
 void SetGameObjectHooks(GameObjectHooks* hooks);

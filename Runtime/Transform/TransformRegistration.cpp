@@ -22,6 +22,18 @@ public:
         return static_cast<Transform&>(transform).GetChild(index);
     }
 
+    // Destruction detaches a transform before its hierarchy goes; one that stays (a game object
+    // caught mid-activation) becomes a root, so it never points at a destroyed parent.
+    void RemoveFromParent(Vorla::Component& component) override
+    {
+        Transform& transform = static_cast<Transform&>(component);
+        if (transform.GetParent() != nullptr)
+        {
+            transform.RemoveFromParent(true);
+            transform.m_Father = nullptr;
+        }
+    }
+
     void MergeTransform(Vorla::Component& sourceComponent, Vorla::Component& destinationComponent,
                         bool copyLocalValues) override
     {

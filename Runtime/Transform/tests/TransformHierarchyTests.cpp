@@ -415,3 +415,19 @@ TEST(TransformHierarchy, MergedTransformsKeepTheLinks)
     EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(5, 6));
     EXPECT_EQ(rect->GetLocalPosition().z, 7.0f);
 }
+
+TEST(TransformHierarchy, DestructionDetachLeavesARootBehind)
+{
+    TestScene scene;
+    Transform& parent = scene.Make("Parent");
+    Transform& child = scene.Make("Child", &parent);
+    Transform& grandchild = scene.Make("Grandchild", &child);
+
+    Vorla::GetGameObjectHooks().RemoveFromParent(child);
+
+    EXPECT_EQ(child.GetParent(), nullptr);
+    EXPECT_THAT(ChildrenOf(parent), IsEmpty());
+    EXPECT_THAT(ChildrenOf(child), ElementsAre(&grandchild));
+    Vorla::GetGameObjectHooks().RemoveFromParent(parent); // a root stays as it is
+    EXPECT_EQ(parent.GetParent(), nullptr);
+}

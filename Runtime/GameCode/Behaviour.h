@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include <cstdint>
+
+class Behaviour;
+
+// The intrusive link a behaviour embeds for each update list it can join. Both links are null
+// while the node is in no list; a list's sentinel has no owner and links to itself when empty.
+struct ListNode
+{
+    ListNode* previous = nullptr;
+    ListNode* next = nullptr;
+    Behaviour* owner = nullptr;
+
+    bool IsInList() const { return next != nullptr; }
+
+    // Makes this node an empty list's sentinel.
+    void MakeSentinel()
+    {
+        previous = this;
+        next = this;
+    }
+
+    bool IsEmptySentinel() const { return next == this; }
+
+    void InsertBefore(ListNode& position);
+    void Unlink();
+};
+
+// A component that can be switched on and off. While it is enabled and its game object is active in
+// the hierarchy it sits in the update lists of the phases it takes part in.
+class Behaviour : public Vorla::Component
+{
+public:
+    static constexpr int32_t kClassID = 8;
+
+    explicit Behaviour(MemLabelIdentifier label)
+        : Vorla::Component(label)
+    {
+    }
+
+    // Class hooks: the four update-list managers.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AfterLoad(int32_t mode) override;
+    void HandleDeactivation(int32_t operation) override;
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    virtual void Update() {}
+
+    virtual void FixedUpdate() {}
+
+    virtual void LateUpdate() {}
+
+    virtual void SetEnabled(bool enabled);
+    // Joins whatever lists or registries the class needs; undone by RemoveFromUpdateLists.
+    virtual void AddToUpdateLists() = 0;
+    virtual void RemoveFromUpdateLists() = 0;
+
+    bool GetEnabled() const { return m_Enabled != 0; }
+
+    // True exactly while AddToUpdateLists has run and RemoveFromUpdateLists has not since.
+    bool IsAddedToManager() const { return m_IsAdded != 0; }
+
+    void UpdateEnabledState(bool active);
+
+protected:
+    ~Behaviour() override = default;
+
+private:
+    bool IsGameObjectActive() const;
+
+    uint8_t m_Enabled = 1;
+    uint8_t m_IsAdded = 0;
+};

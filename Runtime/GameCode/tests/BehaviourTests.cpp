@@ -1,0 +1,103 @@
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GameCode/tests/GameCodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using Vorla::GameObject;
+
+namespace
+{
+class BehaviourTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourLog().clear();
+        m_Owner = &MakeGameObject("Owner");
+    }
+
+    void TearDown() override
+    {
+        DestroyObjectChecked(m_Owner, true);
+        GetFakeHierarchy().Clear();
+    }
+
+    static std::vector<std::string> RunUpdate()
+    {
+        BehaviourLog().clear();
+        GetBehaviourManager().Update();
+        return BehaviourLog();
+    }
+
+    GameObject* m_Owner = nullptr;
+};
+
+using Log = std::vector<std::string>;
+} // namespace
+
+TEST_F(BehaviourTest, EnabledStateFollowsActivity)
+{
+    TestBehaviour& behaviour = AddTestBehaviour(*m_Owner, "b");
+    EXPECT_TRUE(behaviour.IsAddedToManager());
+    behaviour.SetEnabled(true); // unchanged: nothing happens
+    EXPECT_EQ(RunUpdate(), (Log{"b.Update"}));
+
+    m_Owner->Deactivate(Vorla::kPlainDeactivation);
+    EXPECT_FALSE(behaviour.IsAddedToManager());
+    behaviour.SetEnabled(false);
+    behaviour.SetEnabled(true); // enabled while inactive: stays out of the lists
+    EXPECT_FALSE(behaviour.IsAddedToManager());
+    EXPECT_EQ(RunUpdate(), (Log{}));
+
+    m_Owner->Activate();
+    EXPECT_TRUE(behaviour.IsAddedToManager());
+    EXPECT_EQ(RunUpdate(), (Log{"b.Update"}));
+
+    behaviour.SetEnabled(false);
+    EXPECT_EQ(RunUpdate(), (Log{}));
+}
+
+TEST_F(BehaviourTest, OrderFollowsKeysThenJoining)
+{
+    AddTestBehaviour(*m_Owner, "script1", 0);
+    TestBehaviour& again = AddTestBehaviour(*m_Owner, "again", 0);
+    AddTestBehaviour(*m_Owner, "script2", 0);
+    AddTestBehaviour(*m_Owner, "engine", BaseBehaviourManager::kEngineComponentOrder);
+    EXPECT_EQ(RunUpdate(), (Log{"engine.Update", "script1.Update", "again.Update", "script2.Update"}));
+
+    again.SetEnabled(false);
+    again.SetEnabled(true);
+    EXPECT_EQ(RunUpdate(), (Log{"engine.Update", "script1.Update", "script2.Update", "again.Update"}));
+
+    BehaviourLog().clear();
+    GetFixedBehaviourManager().Update();
+    GetLateBehaviourManager().Update();
+    EXPECT_EQ(BehaviourLog().front(), "engine.FixedUpdate");
+    EXPECT_EQ(BehaviourLog().back(), "again.LateUpdate");
+}
+
+TEST_F(BehaviourTest, JoiningAndLeavingDuringAPass)
+{
+    TestBehaviour& first = AddTestBehaviour(*m_Owner, "first");
+    TestBehaviour& victim = AddTestBehaviour(*m_Owner, "victim");
+    TestBehaviour& late = AddTestBehaviour(*m_Owner, "late");
+    late.SetEnabled(false);
+    first.onUpdate = [&]
+    {
+        victim.SetEnabled(false);
+        late.SetEnabled(true);
+    };
+    EXPECT_EQ(RunUpdate(), (Log{"first.Update"}));
+    first.onUpdate = nullptr;
+    EXPECT_EQ(RunUpdate(), (Log{"first.Update", "late.Update"}));
+
+    // A behaviour destroyed by another's update is not called.
+    victim.SetEnabled(true);
+    first.onUpdate = [&]
+    {
+        DestroyObjectChecked(&late, false);
+    };
+    EXPECT_EQ(RunUpdate(), (Log{"first.Update", "victim.Update"}));
+}
