@@ -108,16 +108,6 @@ MemoryManager& CreateMemoryManager()
     return *manager;
 }
 
-bool MemoryManager::IsInitialized() const
-{
-    return m_Initialized.load(std::memory_order_acquire);
-}
-
-bool MemoryManager::IsReady() const
-{
-    return m_Ready.load(std::memory_order_acquire);
-}
-
 BaseAllocator* MemoryManager::GetRegisteredAllocator(int index) const
 {
     return index >= 0 && index < m_NumAllocators ? m_Allocators[index] : nullptr;
