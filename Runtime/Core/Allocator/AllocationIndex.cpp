@@ -36,28 +36,32 @@ Node* NewNode(size_t bytes)
 
 AllocationIndex::~AllocationIndex()
 {
-    for (size_t r = 0; r < m_RegionCount; ++r)
+    Region* regions = m_Regions.load(std::memory_order_relaxed);
+    size_t regionCount = m_RegionCount.load(std::memory_order_relaxed);
+    for (size_t r = 0; r < regionCount; ++r)
     {
-        RootNode* root = m_Regions[r].root;
+        RootNode* root = regions[r].root.load(std::memory_order_relaxed);
         if (root == nullptr)
         {
             continue;
         }
-        for (SecondNode* second : root->children)
+        for (std::atomic<SecondNode*>& secondSlot : root->children)
         {
+            SecondNode* second = secondSlot.load(std::memory_order_relaxed);
             if (second == nullptr)
             {
                 continue;
             }
-            for (ThirdNode* third : second->children)
+            for (std::atomic<ThirdNode*>& thirdSlot : second->children)
             {
+                ThirdNode* third = thirdSlot.load(std::memory_order_relaxed);
                 if (third == nullptr)
                 {
                     continue;
                 }
-                for (Leaf* leaf : third->children)
+                for (std::atomic<Leaf*>& leaf : third->children)
                 {
-                    LowLevelAllocator::Free(leaf);
+                    LowLevelAllocator::Free(leaf.load(std::memory_order_relaxed));
                 }
                 LowLevelAllocator::Free(third);
             }
@@ -65,22 +69,28 @@ AllocationIndex::~AllocationIndex()
         }
         LowLevelAllocator::Free(root);
     }
-    LowLevelAllocator::Free(m_Regions);
+    LowLevelAllocator::Free(regions);
+    for (int i = 0; i < m_OldTableCount; ++i)
+    {
+        LowLevelAllocator::Free(m_OldTables[i]);
+    }
     LowLevelAllocator::Free(m_SpareLeaf);
 }
 
 AllocationIndex::Region* AllocationIndex::FindRegion(uint32_t upper) const
 {
-    if (m_LastRegion < m_RegionCount && m_Regions[m_LastRegion].upper == upper)
+    Region* regions = m_Regions.load(std::memory_order_relaxed);
+    size_t regionCount = m_RegionCount.load(std::memory_order_relaxed);
+    if (m_LastRegion < regionCount && regions[m_LastRegion].upper.load(std::memory_order_relaxed) == upper)
     {
-        return &m_Regions[m_LastRegion];
+        return &regions[m_LastRegion];
     }
-    for (size_t r = 0; r < m_RegionCount; ++r)
+    for (size_t r = 0; r < regionCount; ++r)
     {
-        if (m_Regions[r].upper == upper)
+        if (regions[r].upper.load(std::memory_order_relaxed) == upper)
         {
             m_LastRegion = r;
-            return &m_Regions[r];
+            return &regions[r];
         }
     }
     return nullptr;
@@ -92,31 +102,50 @@ AllocationIndex::Region* AllocationIndex::FindOrAddRegion(uint32_t upper)
     {
         return region;
     }
+    Region* regions = m_Regions.load(std::memory_order_relaxed);
+    size_t regionCount = m_RegionCount.load(std::memory_order_relaxed);
     // Reuse a region whose tree has emptied before growing the table.
-    for (size_t r = 0; r < m_RegionCount; ++r)
+    for (size_t r = 0; r < regionCount && !m_KeepNodes; ++r)
     {
-        if (m_Regions[r].root == nullptr || m_Regions[r].root->count == 0)
+        RootNode* root = regions[r].root.load(std::memory_order_relaxed);
+        if (root == nullptr || root->count == 0)
         {
-            m_Regions[r].upper = upper;
+            regions[r].upper.store(upper, std::memory_order_relaxed);
             m_LastRegion = r;
-            return &m_Regions[r];
+            return &regions[r];
         }
     }
-    if (m_RegionCount == m_RegionCapacity)
+    if (regionCount == m_RegionCapacity)
     {
-        size_t capacity = m_RegionCapacity == 0 ? 8 : m_RegionCapacity * 2;
-        Region* regions = static_cast<Region*>(LowLevelAllocator::Realloc(m_Regions, capacity * sizeof(Region)));
-        if (regions == nullptr)
+        if (m_OldTableCount == kMaxOldTables)
         {
             return nullptr;
         }
+        size_t capacity = m_RegionCapacity == 0 ? 8 : m_RegionCapacity * 2;
+        Region* grown = static_cast<Region*>(LowLevelAllocator::Calloc(capacity, sizeof(Region)));
+        if (grown == nullptr)
+        {
+            return nullptr;
+        }
+        for (size_t r = 0; r < regionCount; ++r)
+        {
+            grown[r].upper.store(regions[r].upper.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            grown[r].root.store(regions[r].root.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        }
         m_BookkeepingBytes += (capacity - m_RegionCapacity) * sizeof(Region);
-        m_Regions = regions;
+        if (regions != nullptr)
+        {
+            m_OldTables[m_OldTableCount++] = regions;
+        }
+        m_Regions.store(grown, std::memory_order_release);
         m_RegionCapacity = capacity;
+        regions = grown;
     }
-    m_Regions[m_RegionCount] = Region{upper, nullptr};
-    m_LastRegion = m_RegionCount;
-    return &m_Regions[m_RegionCount++];
+    regions[regionCount].upper.store(upper, std::memory_order_relaxed);
+    regions[regionCount].root.store(nullptr, std::memory_order_relaxed);
+    m_RegionCount.store(regionCount + 1, std::memory_order_release);
+    m_LastRegion = regionCount;
+    return &regions[regionCount];
 }
 
 bool AllocationIndex::Insert(const void* ptr)
@@ -127,17 +156,18 @@ bool AllocationIndex::Insert(const void* ptr)
     {
         return false;
     }
-    if (region->root == nullptr)
+    RootNode* root = region->root.load(std::memory_order_relaxed);
+    if (root == nullptr)
     {
-        region->root = NewNode<RootNode>(kUpperNodeBytes);
-        if (region->root == nullptr)
+        root = NewNode<RootNode>(kUpperNodeBytes);
+        if (root == nullptr)
         {
             return false;
         }
         m_BookkeepingBytes += kUpperNodeBytes;
+        region->root.store(root, std::memory_order_release);
     }
-    RootNode* root = region->root;
-    SecondNode*& second = root->children[p.root];
+    SecondNode* second = root->children[p.root].load(std::memory_order_relaxed);
     if (second == nullptr)
     {
         second = NewNode<SecondNode>(kUpperNodeBytes);
@@ -146,8 +176,9 @@ bool AllocationIndex::Insert(const void* ptr)
             return false;
         }
         m_BookkeepingBytes += kUpperNodeBytes;
+        root->children[p.root].store(second, std::memory_order_release);
     }
-    ThirdNode*& third = second->children[p.second];
+    ThirdNode* third = second->children[p.second].load(std::memory_order_relaxed);
     if (third == nullptr)
     {
         third = NewNode<ThirdNode>(kThirdNodeBytes);
@@ -156,8 +187,9 @@ bool AllocationIndex::Insert(const void* ptr)
             return false;
         }
         m_BookkeepingBytes += kThirdNodeBytes;
+        second->children[p.second].store(third, std::memory_order_release);
     }
-    Leaf*& leaf = third->children[p.third];
+    Leaf* leaf = third->children[p.third].load(std::memory_order_relaxed);
     if (leaf == nullptr)
     {
         leaf = m_SpareLeaf != nullptr ? m_SpareLeaf : NewNode<Leaf>(kLeafBytes);
@@ -167,13 +199,15 @@ bool AllocationIndex::Insert(const void* ptr)
             return false;
         }
         m_BookkeepingBytes += kLeafBytes;
+        third->children[p.third].store(leaf, std::memory_order_release);
     }
     uint64_t mask = uint64_t(1) << p.bit;
-    if ((leaf->words[p.word] & mask) != 0)
+    uint64_t word = leaf->words[p.word].load(std::memory_order_relaxed);
+    if ((word & mask) != 0)
     {
         return true;
     }
-    leaf->words[p.word] |= mask;
+    leaf->words[p.word].store(word | mask, std::memory_order_relaxed);
     ++leaf->count;
     ++third->count;
     ++second->count;
@@ -185,24 +219,25 @@ bool AllocationIndex::Remove(const void* ptr)
 {
     Position p = Locate(ptr);
     Region* region = FindRegion(p.upper);
-    if (region == nullptr || region->root == nullptr)
+    RootNode* root = region != nullptr ? region->root.load(std::memory_order_relaxed) : nullptr;
+    if (root == nullptr)
     {
         return false;
     }
-    RootNode* root = region->root;
-    SecondNode* second = root->children[p.root];
-    ThirdNode* third = second != nullptr ? second->children[p.second] : nullptr;
-    Leaf* leaf = third != nullptr ? third->children[p.third] : nullptr;
+    SecondNode* second = root->children[p.root].load(std::memory_order_relaxed);
+    ThirdNode* third = second != nullptr ? second->children[p.second].load(std::memory_order_relaxed) : nullptr;
+    Leaf* leaf = third != nullptr ? third->children[p.third].load(std::memory_order_relaxed) : nullptr;
     uint64_t mask = uint64_t(1) << p.bit;
-    if (leaf == nullptr || (leaf->words[p.word] & mask) == 0)
+    uint64_t word = leaf != nullptr ? leaf->words[p.word].load(std::memory_order_relaxed) : 0;
+    if ((word & mask) == 0)
     {
         return false;
     }
-    leaf->words[p.word] &= ~mask;
+    leaf->words[p.word].store(word & ~mask, std::memory_order_relaxed);
     --third->count;
     --second->count;
     --root->count;
-    if (--leaf->count == 0)
+    if (--leaf->count == 0 && !m_KeepNodes)
     {
         if (m_SpareLeaf == nullptr)
         {
@@ -212,7 +247,7 @@ bool AllocationIndex::Remove(const void* ptr)
         {
             LowLevelAllocator::Free(leaf);
         }
-        third->children[p.third] = nullptr;
+        third->children[p.third].store(nullptr, std::memory_order_relaxed);
         m_BookkeepingBytes -= kLeafBytes;
     }
     return true;
@@ -226,12 +261,41 @@ bool AllocationIndex::Contains(const void* ptr) const
     }
     Position p = Locate(ptr);
     const Region* region = FindRegion(p.upper);
-    if (region == nullptr || region->root == nullptr)
+    const RootNode* root = region != nullptr ? region->root.load(std::memory_order_relaxed) : nullptr;
+    if (root == nullptr)
     {
         return false;
     }
-    const SecondNode* second = region->root->children[p.root];
-    const ThirdNode* third = second != nullptr ? second->children[p.second] : nullptr;
-    const Leaf* leaf = third != nullptr ? third->children[p.third] : nullptr;
-    return leaf != nullptr && (leaf->words[p.word] & (uint64_t(1) << p.bit)) != 0;
+    const SecondNode* second = root->children[p.root].load(std::memory_order_relaxed);
+    const ThirdNode* third = second != nullptr ? second->children[p.second].load(std::memory_order_relaxed) : nullptr;
+    const Leaf* leaf = third != nullptr ? third->children[p.third].load(std::memory_order_relaxed) : nullptr;
+    return leaf != nullptr && (leaf->words[p.word].load(std::memory_order_relaxed) & (uint64_t(1) << p.bit)) != 0;
+}
+
+bool AllocationIndex::ContainsUnlocked(const void* ptr) const
+{
+    if (ptr == nullptr)
+    {
+        return false;
+    }
+    Position p = Locate(ptr);
+    size_t regionCount = m_RegionCount.load(std::memory_order_acquire);
+    const Region* regions = m_Regions.load(std::memory_order_acquire);
+    const RootNode* root = nullptr;
+    for (size_t r = 0; r < regionCount; ++r)
+    {
+        if (regions[r].upper.load(std::memory_order_relaxed) == p.upper)
+        {
+            root = regions[r].root.load(std::memory_order_acquire);
+            break;
+        }
+    }
+    if (root == nullptr)
+    {
+        return false;
+    }
+    const SecondNode* second = root->children[p.root].load(std::memory_order_acquire);
+    const ThirdNode* third = second != nullptr ? second->children[p.second].load(std::memory_order_acquire) : nullptr;
+    const Leaf* leaf = third != nullptr ? third->children[p.third].load(std::memory_order_acquire) : nullptr;
+    return leaf != nullptr && (leaf->words[p.word].load(std::memory_order_relaxed) & (uint64_t(1) << p.bit)) != 0;
 }

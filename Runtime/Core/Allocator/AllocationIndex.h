@@ -1,11 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 // Exact record of the user pointers an allocator handed out: one bit per 16-byte granule, in a
 // four-level radix tree per 4 GiB region of the address space. Regions are added on demand without
-// limit, so any 64-bit address can be recorded. Not thread-safe: the owner serialises calls.
+// limit, so any 64-bit address can be recorded. The owner serialises Insert, Remove and Contains;
+// ContainsUnlocked may run beside them once KeepNodes has been called, since nodes and regions then
+// never go away (emptied leaves stay for reuse and region slots are never handed to another
+// address range) and every field a reader follows is an atomic.
 class AllocationIndex
 {
 public:
@@ -19,6 +23,11 @@ public:
     // Clears the pointer's bit; false when it was not recorded.
     bool Remove(const void* ptr);
     bool Contains(const void* ptr) const;
+    bool ContainsUnlocked(const void* ptr) const;
+
+    // Call before the first Insert: emptied leaves then stay in the tree (still counted as
+    // bookkeeping) and emptied regions are not reused.
+    void KeepNodes() { m_KeepNodes = true; }
 
     // Bytes held by the tree nodes and the region table.
     size_t GetBookkeepingBytes() const { return m_BookkeepingBytes; }
@@ -31,38 +40,43 @@ private:
     struct Leaf
     {
         size_t count;
-        uint64_t words[16]; // the low 32 bits of each word hold the granule bits
+        std::atomic<uint64_t> words[16]; // the low 32 bits of each word hold the granule bits
     };
 
     struct ThirdNode
     {
         size_t count;
-        Leaf* children[32];
+        std::atomic<Leaf*> children[32];
     };
 
     struct SecondNode
     {
         size_t count;
-        ThirdNode* children[128];
+        std::atomic<ThirdNode*> children[128];
     };
 
     struct RootNode
     {
         size_t count;
-        SecondNode* children[128];
+        std::atomic<SecondNode*> children[128];
     };
 
     struct Region
     {
-        uint32_t upper;
-        RootNode* root;
+        std::atomic<uint32_t> upper;
+        std::atomic<RootNode*> root;
     };
 
     Region* FindRegion(uint32_t upper) const;
     Region* FindOrAddRegion(uint32_t upper);
 
-    Region* m_Regions = nullptr;
-    size_t m_RegionCount = 0;
+    // Replaced tables stay allocated until destruction, for readers still walking them.
+    static constexpr int kMaxOldTables = 48;
+    std::atomic<Region*> m_Regions{nullptr};
+    std::atomic<size_t> m_RegionCount{0};
+    Region* m_OldTables[kMaxOldTables] = {};
+    int m_OldTableCount = 0;
+    bool m_KeepNodes = false;
     size_t m_RegionCapacity = 0;
     mutable size_t m_LastRegion = 0;
     // One emptied leaf is kept for reuse, so a lone block allocated and freed in a loop does not

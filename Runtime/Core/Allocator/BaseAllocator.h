@@ -70,6 +70,26 @@ protected:
         }
     }
 
+    // The same without a bookkeeping charge, for allocators that derive it from the count.
+    void RegisterAllocationSingleWriter(size_t allocated)
+    {
+        size_t now = m_AllocatedBytes.load(std::memory_order_relaxed) + allocated;
+        m_AllocatedBytes.store(now, std::memory_order_relaxed);
+        m_NumberOfAllocations.store(m_NumberOfAllocations.load(std::memory_order_relaxed) + 1,
+                                    std::memory_order_relaxed);
+        if (now > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
+        {
+            m_PeakAllocatedBytes.store(now, std::memory_order_relaxed);
+        }
+    }
+
+    void RegisterDeallocationSingleWriter(size_t allocated)
+    {
+        m_AllocatedBytes.store(m_AllocatedBytes.load(std::memory_order_relaxed) - allocated, std::memory_order_relaxed);
+        m_NumberOfAllocations.store(m_NumberOfAllocations.load(std::memory_order_relaxed) - 1,
+                                    std::memory_order_relaxed);
+    }
+
     void RegisterDeallocationSingleWriter(size_t allocated, size_t bookkeeping)
     {
         m_AllocatedBytes.store(m_AllocatedBytes.load(std::memory_order_relaxed) - allocated, std::memory_order_relaxed);

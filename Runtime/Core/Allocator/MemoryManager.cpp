@@ -108,16 +108,6 @@ MemoryManager& CreateMemoryManager()
     return *manager;
 }
 
-bool MemoryManager::IsInitialized() const
-{
-    return m_Initialized.load(std::memory_order_acquire);
-}
-
-bool MemoryManager::IsReady() const
-{
-    return m_Ready.load(std::memory_order_acquire);
-}
-
 BaseAllocator* MemoryManager::GetRegisteredAllocator(int index) const
 {
     return index >= 0 && index < m_NumAllocators ? m_Allocators[index] : nullptr;
@@ -141,7 +131,9 @@ int MemoryManager::RegisterAllocator(BaseAllocator* allocator)
 
 void MemoryManager::SetupAllocators()
 {
-    BaseAllocator* defaultHeap = ArenaNew<DefaultHeap>("ALLOC_DEFAULT");
+    // The manager's heaps live until the process ends, so they may keep per-thread caches.
+    DefaultHeap* defaultHeap = ArenaNew<DefaultHeap>("ALLOC_DEFAULT");
+    defaultHeap->EnableThreadCache();
     RegisterAllocator(defaultHeap);
     for (LabelEntry& entry : m_LabelTable)
     {
@@ -161,9 +153,12 @@ void MemoryManager::SetupAllocators()
     RegisterAllocator(newDelete);
     m_LabelTable[kMemNewDelete].allocator = newDelete;
 
-    BaseAllocator* gameObject = ArenaNew<DefaultHeap>("ALLOC_GAMEOBJECT");
-    BaseAllocator* gfx = ArenaNew<DefaultHeap>("ALLOC_GFX");
-    BaseAllocator* profiler = ArenaNew<DefaultHeap>("ALLOC_PROFILER");
+    DefaultHeap* gameObject = ArenaNew<DefaultHeap>("ALLOC_GAMEOBJECT");
+    DefaultHeap* gfx = ArenaNew<DefaultHeap>("ALLOC_GFX");
+    DefaultHeap* profiler = ArenaNew<DefaultHeap>("ALLOC_PROFILER");
+    gameObject->EnableThreadCache();
+    gfx->EnableThreadCache();
+    profiler->EnableThreadCache();
     RegisterAllocator(gameObject);
     RegisterAllocator(gfx);
     RegisterAllocator(profiler);

@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Allocator/AllocatorLock.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Allocator/StackAllocator.h"
+#include "Runtime/Core/Allocator/TLSAllocator.h"
 
 #include <atomic>
 #include <cstddef>
@@ -25,11 +27,6 @@ void* MemReallocLabelled(void* ptr, size_t size, size_t alignment, MemLabelIdent
 #define VORLA_MALLOC_ALIGNED(label, size, align) MemAllocLabelled((size), (label), (align), "", __LINE__)
 #define VORLA_REALLOC(label, ptr, size) MemReallocLabelled((ptr), (size), 16, (label), 0, "", __LINE__)
 #define VORLA_FREE(label, ptr) MemFreeLabelled((ptr), (label))
-
-class BaseAllocator;
-template <class Alloc>
-class TLSAllocator;
-class StackAllocator;
 
 // The single memory manager that routes labels to allocators. It builds itself inside a static
 // arena on the first request and serves everything from a fallback heap until the main thread's
@@ -66,8 +63,9 @@ public:
     // Resizes the calling thread's temporary stack; only while it holds no allocation.
     void SetTempStackSize(size_t bytes);
 
-    bool IsInitialized() const;
-    bool IsReady() const;
+    bool IsInitialized() const { return m_Initialized.load(std::memory_order_acquire); }
+
+    bool IsReady() const { return m_Ready.load(std::memory_order_acquire); }
 
     int GetAllocatorCount() const { return m_NumAllocators; }
 
@@ -129,12 +127,46 @@ inline MemoryManager& GetMemoryManager()
 extern int32_t g_MemoryLabelIdentifiers[kMemLabelCount];
 void InitializeMemoryLabelIds();
 
+// The temporary label's common case is a bump of the calling thread's stack, done here inline; a
+// thread's stack exists only while the manager is ready, but teardown may clear the ready byte
+// while other threads still hold theirs, so the byte is checked too.
+inline StackAllocator* CurrentTempStackIfReady()
+{
+    StackAllocator* stack = t_CurrentTempStack;
+    if (stack == nullptr)
+    {
+        return nullptr;
+    }
+    MemoryManager* manager = g_MemoryManager.load(std::memory_order_acquire);
+    return manager != nullptr && manager->IsReady() ? stack : nullptr;
+}
+
 inline void* MemAllocLabelled(size_t size, MemLabelIdentifier label, size_t alignment, const char* file, int line)
 {
+    if (label == kMemTempAlloc && alignment <= 16)
+    {
+        if (StackAllocator* stack = CurrentTempStackIfReady())
+        {
+            if (void* ptr = stack->AllocateFast(size != 0 ? size : 1))
+            {
+                return ptr;
+            }
+        }
+    }
     return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
 }
 
 inline void MemFreeLabelled(void* ptr, MemLabelIdentifier label)
 {
+    if (label == kMemTempAlloc)
+    {
+        if (StackAllocator* stack = CurrentTempStackIfReady())
+        {
+            if (stack->TryDeallocateFast(ptr))
+            {
+                return;
+            }
+        }
+    }
     GetMemoryManager().Deallocate(ptr, label);
 }

@@ -6,9 +6,11 @@
 // so overflows and uses after free inside their blocks are caught like on the system heap.
 #if defined(VORLA_ASAN) && VORLA_ASAN
 #include <sanitizer/asan_interface.h>
+constexpr bool kMemoryPoisoning = true;
 #define VORLA_POISON_MEMORY(addr, size) ASAN_POISON_MEMORY_REGION((addr), (size))
 #define VORLA_UNPOISON_MEMORY(addr, size) ASAN_UNPOISON_MEMORY_REGION((addr), (size))
 #else
+constexpr bool kMemoryPoisoning = false;
 #define VORLA_POISON_MEMORY(addr, size) ((void)(addr), (void)(size))
 #define VORLA_UNPOISON_MEMORY(addr, size) ((void)(addr), (void)(size))
 #endif

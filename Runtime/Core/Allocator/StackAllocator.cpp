@@ -10,9 +10,6 @@
 
 namespace
 {
-constexpr uint32_t kStackBlockMark = 0x5AC4B10Cu;
-constexpr size_t kHeaderSize = 16;
-
 uintptr_t AlignUp(uintptr_t x, size_t align)
 {
     return (x + align - 1) & ~static_cast<uintptr_t>(align - 1);
@@ -26,7 +23,13 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator
     m_Block = static_cast<uint8_t*>(LowLevelAllocator::Malloc(blockSize));
     m_BlockSize = m_Block != nullptr ? blockSize : 0;
     m_ReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
+    m_End = m_Block;
     VORLA_POISON_MEMORY(m_Block, m_BlockSize);
+}
+
+void StackAllocator::UpdateEnd()
+{
+    m_End = m_Top != nullptr ? m_Top + (ReadHeader(m_Top).sizeAndFreed >> 1) : m_Block;
 }
 
 StackAllocator::~StackAllocator()
@@ -71,7 +74,7 @@ void StackAllocator::WriteHeader(void* user, const Header& header)
 bool StackAllocator::CheckLiveBlock(const void* ptr, const Header& header, const char* operation) const
 {
     const char* problem = nullptr;
-    if (m_Top == nullptr || static_cast<const uint8_t*>(ptr) > m_Top || header.mark != kStackBlockMark)
+    if (m_Top == nullptr || static_cast<const uint8_t*>(ptr) > m_Top || header.mark != kBlockMark)
     {
         problem = "is not a live block";
     }
@@ -92,18 +95,18 @@ bool StackAllocator::CheckLiveBlock(const void* ptr, const Header& header, const
 
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
-    uint8_t* end = m_Top != nullptr ? m_Top + (ReadHeader(m_Top).sizeAndFreed >> 1) : m_Block;
-    uintptr_t position = AlignUp(reinterpret_cast<uintptr_t>(end), alignment);
+    uintptr_t position = AlignUp(reinterpret_cast<uintptr_t>(m_End), alignment);
     size_t headerArea = AlignUp(kHeaderSize, alignment);
     uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
     if (m_Block != nullptr && size < (size_t(1) << 31) && position <= blockEnd &&
         blockEnd - position >= AlignUp(size + headerArea, alignment))
     {
         uint8_t* user = reinterpret_cast<uint8_t*>(position + headerArea);
-        WriteHeader(user, Header{m_Top, static_cast<uint32_t>(size << 1), kStackBlockMark});
+        WriteHeader(user, Header{m_Top, static_cast<uint32_t>(size << 1), kBlockMark});
         VORLA_UNPOISON_MEMORY(user, size);
         m_Top = user;
-        RegisterAllocationSingleWriter(size, kHeaderSize);
+        m_End = user + size;
+        RegisterAllocationSingleWriter(size);
         return user;
     }
     BaseAllocator* overflow = Overflow();
@@ -145,7 +148,7 @@ bool StackAllocator::TryDeallocate(void* ptr)
             return true; // the memory is this stack's: refused, never passed on
         }
         size_t size = header.sizeAndFreed >> 1;
-        RegisterDeallocationSingleWriter(size, kHeaderSize);
+        RegisterDeallocationSingleWriter(size);
         Release(user, size);
         if (user != m_Top)
         {
@@ -166,6 +169,7 @@ bool StackAllocator::TryDeallocate(void* ptr)
                 }
                 m_Top = below.previousTop;
             }
+            UpdateEnd();
         }
         return true;
     }
@@ -217,6 +221,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
                 VORLA_POISON_MEMORY(user + size, oldSize - size);
             }
             VORLA_UNPOISON_MEMORY(user, size);
+            UpdateEnd();
             AddAllocated(static_cast<ptrdiff_t>(size) - static_cast<ptrdiff_t>(oldSize));
             return user;
         }
@@ -298,6 +303,7 @@ void StackAllocator::PerformMaintenance(bool)
     m_Block = block;
     m_BlockSize = grown;
     m_ReservedBytes.store(grown, std::memory_order_relaxed);
+    m_End = m_Block;
     VORLA_POISON_MEMORY(m_Block, m_BlockSize);
     m_OverflowBytes = 0;
     m_PeakOverflowBytes = 0;
@@ -319,6 +325,7 @@ bool StackAllocator::Resize(size_t blockSize)
     m_Block = block;
     m_BlockSize = blockSize;
     m_ReservedBytes.store(blockSize, std::memory_order_relaxed);
+    m_End = m_Block;
     VORLA_POISON_MEMORY(m_Block, m_BlockSize);
     return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
+#include "Runtime/Core/Allocator/MemoryPoisoning.h"
+
+#include <cstring>
 
 // A bump allocator over one system block, used by one thread. Blocks freed out of order keep their
 // memory until the blocks above them are freed. A request that does not fit goes to the overflow
@@ -22,6 +25,12 @@ public:
     size_t GetPtrSize(const void* ptr) const override;
     void PerformMaintenance(bool final) override;
 
+    // Every block on the stack carries one 16-byte header.
+    size_t GetBookkeepingMemorySize() const override
+    {
+        return kHeaderSize * static_cast<size_t>(m_NumberOfAllocations.load(std::memory_order_relaxed));
+    }
+
     // Replaces the block by one of the given size; only while the stack holds no block.
     bool Resize(size_t blockSize);
 
@@ -35,6 +44,13 @@ public:
 
     static size_t GrownBlockSize(size_t required);
 
+    // The common cases, inline for the temporary label: a 16-byte-aligned bump that fits the block,
+    // and the free of the top block when the block below it is live. Null or false means the full
+    // operation must run (which also reports refused frees); nothing has changed then. Builds that
+    // poison free stack space always take the full operation.
+    void* AllocateFast(size_t size);
+    bool TryDeallocateFast(void* ptr);
+
 private:
     struct Header
     {
@@ -43,17 +59,76 @@ private:
         uint32_t mark;
     };
 
+    static constexpr uint32_t kBlockMark = 0x5AC4B10Cu;
+    static constexpr size_t kHeaderSize = 16;
+
     BaseAllocator* Overflow() const;
     Header ReadHeader(const void* user) const;
     void WriteHeader(void* user, const Header& header);
     // Checks the block mark; reports and answers false for a pointer that is no live block.
     bool CheckLiveBlock(const void* ptr, const Header& header, const char* operation) const;
     void Release(uint8_t* user, size_t size);
+    void UpdateEnd();
 
     uint8_t* m_Block = nullptr;
     size_t m_BlockSize = 0;
     uint8_t* m_Top = nullptr;
+    uint8_t* m_End = nullptr; // just past the top block's data; the block start when empty
     int64_t m_OverflowBytes = 0;
     int64_t m_PeakOverflowBytes = 0;
     BaseAllocator* m_Overflow;
 };
+
+inline void* StackAllocator::AllocateFast(size_t size)
+{
+    if constexpr (kMemoryPoisoning)
+    {
+        return nullptr;
+    }
+    uintptr_t user = ((reinterpret_cast<uintptr_t>(m_End) + 15) & ~uintptr_t(15)) + kHeaderSize;
+    uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
+    if (size >= (size_t(1) << 31) || user > blockEnd || blockEnd - user < ((size + 15) & ~size_t(15)))
+    {
+        return nullptr;
+    }
+    uint8_t* result = reinterpret_cast<uint8_t*>(user);
+    Header header{m_Top, static_cast<uint32_t>(size << 1), kBlockMark};
+    memcpy(result - kHeaderSize, &header, sizeof(header));
+    m_Top = result;
+    m_End = result + size;
+    RegisterAllocationSingleWriter(size);
+    return result;
+}
+
+inline bool StackAllocator::TryDeallocateFast(void* ptr)
+{
+    if constexpr (kMemoryPoisoning)
+    {
+        return false;
+    }
+    if (ptr == nullptr || ptr != m_Top)
+    {
+        return false;
+    }
+    Header header;
+    memcpy(&header, m_Top - kHeaderSize, sizeof(header));
+    if (header.mark != kBlockMark || (header.sizeAndFreed & 1) != 0)
+    {
+        return false;
+    }
+    uint8_t* end = m_Block;
+    if (header.previousTop != nullptr)
+    {
+        uint32_t below;
+        memcpy(&below, header.previousTop - kHeaderSize + sizeof(uint8_t*), sizeof(below));
+        if ((below & 1) != 0)
+        {
+            return false; // the freed blocks below are popped by the full operation
+        }
+        end = header.previousTop + (below >> 1);
+    }
+    m_Top = header.previousTop;
+    m_End = end;
+    RegisterDeallocationSingleWriter(header.sizeAndFreed >> 1);
+    return true;
+}

@@ -5,10 +5,10 @@
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
+constinit thread_local StackAllocator* t_CurrentTempStack = nullptr;
+
 namespace
 {
-// Constant-initialised, so they are usable from the first allocation of the process.
-thread_local StackAllocator* t_ThreadAllocator = nullptr;
 AllocatorSpinLock g_TableLock;
 StackAllocator* g_RegisteredStacks[TLSAllocator<StackAllocator>::kMaxRegisteredThreads];
 std::atomic<int> g_InstanceCount{0};
@@ -36,13 +36,13 @@ TLSAllocator<Alloc>::~TLSAllocator()
 template <class Alloc>
 Alloc* TLSAllocator<Alloc>::GetCurrentAllocator() const
 {
-    return t_ThreadAllocator;
+    return t_CurrentTempStack;
 }
 
 template <class Alloc>
 void TLSAllocator<Alloc>::RegisterCurrentThread(StackAllocator* stack)
 {
-    t_ThreadAllocator = stack;
+    t_CurrentTempStack = stack;
     TableLock lock(g_TableLock);
     for (StackAllocator*& slot : g_RegisteredStacks)
     {
@@ -57,12 +57,12 @@ void TLSAllocator<Alloc>::RegisterCurrentThread(StackAllocator* stack)
 template <class Alloc>
 void TLSAllocator<Alloc>::UnregisterCurrentThread()
 {
-    StackAllocator* stack = t_ThreadAllocator;
+    StackAllocator* stack = t_CurrentTempStack;
     if (stack == nullptr)
     {
         return;
     }
-    t_ThreadAllocator = nullptr;
+    t_CurrentTempStack = nullptr;
     {
         TableLock lock(g_TableLock);
         for (StackAllocator*& slot : g_RegisteredStacks)
@@ -81,21 +81,21 @@ void TLSAllocator<Alloc>::UnregisterCurrentThread()
 template <class Alloc>
 void* TLSAllocator<Alloc>::Allocate(size_t size, size_t alignment)
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_CurrentTempStack;
     return stack != nullptr ? stack->Allocate(size, alignment) : nullptr;
 }
 
 template <class Alloc>
 void* TLSAllocator<Alloc>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_CurrentTempStack;
     return stack != nullptr ? stack->Reallocate(ptr, size, alignment) : nullptr;
 }
 
 template <class Alloc>
 bool TLSAllocator<Alloc>::TryDeallocate(void* ptr)
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_CurrentTempStack;
     return stack != nullptr && stack->TryDeallocate(ptr);
 }
 
@@ -108,27 +108,27 @@ void TLSAllocator<Alloc>::Deallocate(void* ptr)
 template <class Alloc>
 bool TLSAllocator<Alloc>::Contains(const void* ptr) const
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_CurrentTempStack;
     return stack != nullptr && stack->Contains(ptr);
 }
 
 template <class Alloc>
 size_t TLSAllocator<Alloc>::GetPtrSize(const void* ptr) const
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_CurrentTempStack;
     return stack != nullptr ? stack->GetPtrSize(ptr) : 0;
 }
 
 template <class Alloc>
 bool TLSAllocator<Alloc>::IsActiveForThread() const
 {
-    return t_ThreadAllocator != nullptr;
+    return t_CurrentTempStack != nullptr;
 }
 
 template <class Alloc>
 void TLSAllocator<Alloc>::PerformMaintenance(bool final)
 {
-    if (Alloc* stack = t_ThreadAllocator)
+    if (Alloc* stack = t_CurrentTempStack)
     {
         stack->PerformMaintenance(final);
     }

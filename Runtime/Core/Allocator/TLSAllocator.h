@@ -2,6 +2,10 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
+// The calling thread's temporary stack, or null. Constant-initialised, so it is usable from the
+// first allocation of the process and read without a guard by the memory manager's inline paths.
+extern constinit thread_local StackAllocator* t_CurrentTempStack;
+
 // Hands each request to the calling thread's own allocator, kept in a thread-local slot. A thread
 // without one gets null (the memory manager then uses the default label). Only one instance may
 // exist, since the slot is process-wide.

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/MemoryPoisoning.h"
 
 #include <cstring>
+#include <new>
 
 namespace AlignedBlock
 {
@@ -57,10 +58,177 @@ void* SystemBlock(void* user)
 }
 } // namespace AlignedBlock
 
+namespace
+{
+constexpr int kCacheSlots = 8;
+constexpr size_t kCacheMaxSize = 256;
+constexpr int kCacheClasses = kCacheMaxSize / 16 + 1;
+constexpr uint32_t kCacheDepth = 64;
+std::atomic<int> g_NextCacheSlot{0};
+} // namespace
+
+// Statistics of one thread's cached traffic on one heap: blocks handed out from the cache count
+// up, blocks freed into it count down. Written by the owning thread only; a record outlives its
+// thread and is taken over by the next thread that needs one, so the totals stay exact.
+struct alignas(64) HeapCacheCounters
+{
+    std::atomic<int64_t> count{0};
+    std::atomic<int64_t> bytes{0};
+    std::atomic<bool> inUse{true};
+    int64_t highWater = 0; // the owner's own peak
+    HeapCacheCounters* next = nullptr;
+};
+
+struct alignas(64) HeapThreadCache
+{
+    BaseAllocator* heap;
+    HeapCacheCounters* counters;
+    void* heads[kCacheClasses]; // a cached block's first word links to the next one
+    uint32_t counts[kCacheClasses];
+};
+
+namespace
+{
+constinit thread_local HeapThreadCache* t_HeapCaches[kCacheSlots] = {};
+constinit thread_local bool t_HeapCachesClosed = false;
+
+// Built on a thread's first cache; at thread exit it returns the thread's cached blocks.
+struct HeapCacheReaper
+{
+    void Touch() {}
+
+    ~HeapCacheReaper()
+    {
+        t_HeapCachesClosed = true;
+        for (HeapThreadCache* cache : t_HeapCaches)
+        {
+            if (cache != nullptr)
+            {
+                cache->heap->UnregisterCurrentThread();
+            }
+        }
+    }
+};
+
+thread_local HeapCacheReaper t_HeapCacheReaper;
+
+void AddCounted(HeapCacheCounters* counters, int64_t count, int64_t bytes)
+{
+    counters->count.store(counters->count.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
+    counters->bytes.store(counters->bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+}
+} // namespace
+
 template <class LLAlloc>
 VorlaDefaultAllocator<LLAlloc>::VorlaDefaultAllocator(const char* name)
     : BaseAllocator(name)
 {
+}
+
+template <class LLAlloc>
+bool VorlaDefaultAllocator<LLAlloc>::EnableThreadCache()
+{
+    if (kMemoryPoisoning || m_CacheSlot >= 0)
+    {
+        return m_CacheSlot >= 0; // address-checked builds give every freed block back at once
+    }
+    int slot = g_NextCacheSlot.fetch_add(1);
+    if (slot >= kCacheSlots)
+    {
+        return false;
+    }
+    for (Shard& shard : m_Shards)
+    {
+        shard.index.KeepNodes();
+    }
+    m_CacheSlot = slot;
+    return true;
+}
+
+template <class LLAlloc>
+HeapThreadCache* VorlaDefaultAllocator<LLAlloc>::ThreadCache()
+{
+    HeapThreadCache* cache = t_HeapCaches[m_CacheSlot];
+    if (cache != nullptr || t_HeapCachesClosed)
+    {
+        return cache;
+    }
+    // Cache-line aligned, so that no two threads' caches or counters share a line.
+    cache = static_cast<HeapThreadCache*>(LLAlloc::AlignedMalloc(64, sizeof(HeapThreadCache)));
+    if (cache == nullptr)
+    {
+        return nullptr;
+    }
+    memset(static_cast<void*>(cache), 0, sizeof(HeapThreadCache));
+    HeapCacheCounters* counters = nullptr;
+    for (HeapCacheCounters* c = m_CacheCounters.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    {
+        bool expected = false;
+        if (c->inUse.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
+        {
+            counters = c;
+            break;
+        }
+    }
+    if (counters == nullptr)
+    {
+        void* memory = LLAlloc::AlignedMalloc(64, sizeof(HeapCacheCounters));
+        if (memory == nullptr)
+        {
+            LLAlloc::Free(cache);
+            return nullptr;
+        }
+        counters = new (memory) HeapCacheCounters();
+        HeapCacheCounters* head = m_CacheCounters.load(std::memory_order_relaxed);
+        do
+        {
+            counters->next = head;
+        } while (!m_CacheCounters.compare_exchange_weak(head, counters, std::memory_order_release,
+                                                        std::memory_order_relaxed));
+    }
+    cache->heap = this;
+    cache->counters = counters;
+    t_HeapCacheReaper.Touch();
+    t_HeapCaches[m_CacheSlot] = cache;
+    return cache;
+}
+
+template <class LLAlloc>
+void VorlaDefaultAllocator<LLAlloc>::ReleaseBlock(void* user)
+{
+    {
+        Shard& shard = ShardFor(user);
+        AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
+        shard.index.Remove(user);
+    }
+    LLAlloc::Free(AlignedBlock::SystemBlock(user));
+}
+
+template <class LLAlloc>
+void VorlaDefaultAllocator<LLAlloc>::UnregisterCurrentThread()
+{
+    if (m_CacheSlot < 0)
+    {
+        return;
+    }
+    HeapThreadCache* cache = t_HeapCaches[m_CacheSlot];
+    if (cache == nullptr)
+    {
+        return;
+    }
+    t_HeapCaches[m_CacheSlot] = nullptr;
+    for (void* user : cache->heads)
+    {
+        while (user != nullptr)
+        {
+            void* next;
+            memcpy(&next, user, sizeof(next));
+            ReleaseBlock(user);
+            user = next;
+        }
+    }
+    cache->counters->inUse.store(false, std::memory_order_release);
+    LLAlloc::Free(cache);
 }
 
 template <class LLAlloc>
@@ -111,6 +279,10 @@ size_t VorlaDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
     {
         total += shard.allocated.load(std::memory_order_relaxed);
     }
+    for (HeapCacheCounters* c = m_CacheCounters.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    {
+        total += static_cast<size_t>(c->bytes.load(std::memory_order_relaxed));
+    }
     return total;
 }
 
@@ -130,6 +302,10 @@ int32_t VorlaDefaultAllocator<LLAlloc>::GetNumberOfAllocations() const
     {
         total += shard.count.load(std::memory_order_relaxed);
     }
+    for (HeapCacheCounters* c = m_CacheCounters.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    {
+        total += c->count.load(std::memory_order_relaxed);
+    }
     return static_cast<int32_t>(total);
 }
 
@@ -140,9 +316,36 @@ void* VorlaDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     {
         return nullptr;
     }
+    if (m_CacheSlot >= 0 && size <= kCacheMaxSize)
+    {
+        if (alignment == 16)
+        {
+            HeapThreadCache* cache = ThreadCache();
+            size_t sizeClass = (size + 15) >> 4;
+            if (cache != nullptr && cache->heads[sizeClass] != nullptr)
+            {
+                void* user = cache->heads[sizeClass];
+                memcpy(&cache->heads[sizeClass], user, sizeof(void*));
+                --cache->counts[sizeClass];
+                AlignedBlock::SetUserSize(user, size);
+                HeapCacheCounters* counters = cache->counters;
+                AddCounted(counters, 1, static_cast<int64_t>(size));
+                int64_t bytes = counters->bytes.load(std::memory_order_relaxed);
+                if (bytes > counters->highWater)
+                {
+                    counters->highWater = bytes;
+                    UpdatePeakFromShards();
+                }
+                return user;
+            }
+        }
+    }
+    // A small block gets the room of its whole size class, so that any request of the class can
+    // reuse it from a thread cache.
+    size_t room = m_CacheSlot >= 0 && size <= kCacheMaxSize ? (size + 15) & ~size_t(15) : size;
     // Sanitizer builds end the system block exactly at the user data, so an overflow leaves it.
-    void* block = kSanitizerHeap ? LLAlloc::AlignedMalloc(alignment, size + alignment)
-                                 : LLAlloc::Malloc(AlignedBlock::SystemSize(size, alignment));
+    void* block = kSanitizerHeap ? LLAlloc::AlignedMalloc(alignment, room + alignment)
+                                 : LLAlloc::Malloc(AlignedBlock::SystemSize(room, alignment));
     if (block == nullptr)
     {
         return nullptr;
@@ -179,13 +382,38 @@ bool VorlaDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     {
         return true;
     }
+    if (m_CacheSlot >= 0)
     {
-        Shard& shard = ShardFor(ptr);
-        AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
-        if (!shard.index.Remove(ptr))
+        // Only a recorded pointer is read; its header tells a live block from a cached one.
+        if (!ShardFor(ptr).index.ContainsUnlocked(ptr))
         {
             return false;
         }
+        size_t size = AlignedBlock::UserSize(ptr);
+        if (size == kCachedSize)
+        {
+            return false;
+        }
+        HeapThreadCache* cache = size <= kCacheMaxSize ? ThreadCache() : nullptr;
+        size_t sizeClass = (size + 15) >> 4;
+        if (cache != nullptr && cache->counts[sizeClass] < kCacheDepth)
+        {
+            memcpy(ptr, &cache->heads[sizeClass], sizeof(void*));
+            cache->heads[sizeClass] = ptr;
+            ++cache->counts[sizeClass];
+            AlignedBlock::SetUserSize(ptr, kCachedSize);
+            AddCounted(cache->counters, -1, -static_cast<int64_t>(size));
+            return true;
+        }
+    }
+    {
+        Shard& shard = ShardFor(ptr);
+        AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
+        if (!shard.index.Contains(ptr) || AlignedBlock::UserSize(ptr) == kCachedSize)
+        {
+            return false;
+        }
+        shard.index.Remove(ptr);
         CountDeallocation(shard, AlignedBlock::UserSize(ptr));
     }
     LLAlloc::Free(AlignedBlock::SystemBlock(ptr));
@@ -230,13 +458,15 @@ void* VorlaDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
         // The old pointer leaves the index before the system may hand its address to another thread.
         Shard& shard = ShardFor(ptr);
         AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
-        if (!shard.index.Remove(ptr))
+        if (!shard.index.Contains(ptr) || AlignedBlock::UserSize(ptr) == kCachedSize)
         {
             return nullptr;
         }
+        shard.index.Remove(ptr);
         CountDeallocation(shard, oldSize);
     }
-    void* block = LLAlloc::Realloc(AlignedBlock::SystemBlock(ptr), AlignedBlock::SystemSize(size, alignment));
+    size_t room = m_CacheSlot >= 0 && size <= kCacheMaxSize ? (size + 15) & ~size_t(15) : size;
+    void* block = LLAlloc::Realloc(AlignedBlock::SystemBlock(ptr), AlignedBlock::SystemSize(room, alignment));
     if (block == nullptr)
     {
         Shard& shard = ShardFor(ptr);
@@ -281,7 +511,7 @@ bool VorlaDefaultAllocator<LLAlloc>::Contains(const void* ptr) const
 {
     Shard& shard = ShardFor(ptr);
     AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
-    return shard.index.Contains(ptr);
+    return shard.index.Contains(ptr) && AlignedBlock::UserSize(ptr) != kCachedSize;
 }
 
 template <class LLAlloc>

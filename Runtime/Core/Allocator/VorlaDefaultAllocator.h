@@ -4,8 +4,18 @@
 #include "Runtime/Core/Allocator/AllocatorLock.h"
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
+struct HeapThreadCache;
+struct HeapCacheCounters;
+
 // The engine's general heap: system blocks with an alignment header in front of the user data,
 // every live user pointer recorded in an exact ownership index so that any pointer can be tested.
+//
+// With the thread cache switched on, freed blocks of up to 256 bytes are kept per thread and size
+// class and handed out again without a lock or a system call. A cached block stays recorded in the
+// index (so the index records every block the heap holds) and its header carries a size no live
+// block can have; a pointer is a live block exactly when it is recorded and its header does not
+// say cached. The index is read without the lock for that test; the statistics of cached traffic
+// live in per-thread counters that the totals add up.
 template <class LLAlloc>
 class VorlaDefaultAllocator : public BaseAllocator
 {
@@ -20,9 +30,16 @@ public:
     size_t GetPtrSize(const void* ptr) const override;
     size_t GetBookkeepingMemorySize() const override;
     size_t GetReservedMemorySize() const override;
+    // Returns the calling thread's cached blocks to the system.
+    void UnregisterCurrentThread() override;
+
+    // Switches the per-thread cache on; only before the first allocation, for heaps that live until
+    // the process ends (the memory manager's). False when every cache slot is taken.
+    bool EnableThreadCache();
 
     // The fixed per-block charge in the statistics, whatever the real padding.
     static constexpr size_t kBlockOverhead = 23;
+    static constexpr size_t kCachedSize = SIZE_MAX / 2; // the header size of a cached block
 
 private:
     // The ownership index is split by address into shards with a lock each. The C library gives
@@ -43,6 +60,8 @@ private:
     static bool CountAllocation(Shard& shard, size_t size);
     static void CountDeallocation(Shard& shard, size_t size);
     void UpdatePeakFromShards();
+    HeapThreadCache* ThreadCache();
+    void ReleaseBlock(void* user);
 
 public:
     size_t GetAllocatedMemorySize() const override;
@@ -51,6 +70,8 @@ public:
 
 private:
     mutable Shard m_Shards[kShardCount];
+    int m_CacheSlot = -1;
+    std::atomic<HeapCacheCounters*> m_CacheCounters{nullptr};
 };
 
 // Block layout shared by the default heap and the large blocks of the pool heap: padding filled

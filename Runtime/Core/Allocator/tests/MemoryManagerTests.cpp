@@ -258,6 +258,41 @@ TEST(MemoryManager, PointersNobodyOwnsAreReportedAndRefused)
     EXPECT_EQ(local[0], 1);
 }
 
+TEST(MemoryManager, FreedBlocksAreNoLongerOwnedEvenWhenKeptForReuse)
+{
+    // Freed small blocks may stay with the heap for reuse; they must still count as freed.
+    BaseAllocator* defaultHeap = Named("ALLOC_DEFAULT");
+    int32_t count = defaultHeap->GetNumberOfAllocations();
+    size_t bytes = defaultHeap->GetAllocatedMemorySize();
+    void* p = MemAllocLabelled(64, kMemDefault, 16, "", __LINE__);
+    MemFreeLabelled(p, kMemDefault);
+    EXPECT_FALSE(defaultHeap->Contains(p));
+    EXPECT_EQ(Manager().GetAllocatorContainingPtr(p), nullptr);
+    EXPECT_EQ(defaultHeap->GetNumberOfAllocations(), count);
+    EXPECT_EQ(defaultHeap->GetAllocatedMemorySize(), bytes);
+
+    testing::internal::CaptureStdout();
+    MemFreeLabelled(p, kMemDefault);
+    EXPECT_EQ(MemReallocLabelled(p, 32, 16, kMemDefault, 0, "", __LINE__), nullptr);
+    std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountOf(text, "was not allocated by any memory allocator"), 2u) << text;
+
+    // A refused second free must not let the block be handed out twice.
+    void* first = MemAllocLabelled(64, kMemDefault, 16, "", __LINE__);
+    void* second = MemAllocLabelled(48, kMemDefault, 16, "", __LINE__);
+    EXPECT_NE(first, second);
+    memset(first, 1, 64);
+    memset(second, 2, 48);
+    EXPECT_EQ(static_cast<uint8_t*>(first)[63], 1);
+    EXPECT_EQ(Named("ALLOC_DEFAULT")->GetPtrSize(second), 48u);
+    EXPECT_EQ(defaultHeap->GetNumberOfAllocations(), count + 2);
+    EXPECT_EQ(defaultHeap->GetAllocatedMemorySize(), bytes + 112);
+    MemFreeLabelled(first, kMemBaseObject);
+    MemFreeLabelled(second, kMemDefault);
+    EXPECT_EQ(defaultHeap->GetNumberOfAllocations(), count);
+    EXPECT_EQ(defaultHeap->GetAllocatedMemorySize(), bytes);
+}
+
 TEST_F(MemoryManagerFailures, QuietNullWithOptionBitZero)
 {
     testing::internal::CaptureStdout();
