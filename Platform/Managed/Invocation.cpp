@@ -1,6 +1,7 @@
 #include "Platform/Managed/Invocation.h"
 
 #include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/InvocationInternal.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/Runtime.h"
@@ -66,41 +67,38 @@ Object* ManagedException::GetObject() const
 
 ManagedFrame::ManagedFrame(const Method* method)
 {
-    Internal::CurrentThread().shadowStack.push_back(method);
+    Internal::PushFrame(Internal::CurrentThread(), m_Record, method);
 }
 
 ManagedFrame::~ManagedFrame()
 {
-    Internal::CurrentThread().shadowStack.pop_back();
+    Internal::PopFrame(Internal::CurrentThread(), m_Record.caller);
 }
 
-Object* Invoke(const Method* method, void* target, void* const* args, int32_t count, Object** exception, uint32_t flags)
+namespace
 {
-    Object* ignored = nullptr;
-    Object** slot = exception ? exception : &ignored;
-    *slot = nullptr;
-    if (!Internal::CurrentThread().attached)
-    {
-        *slot = Internal::GetUnattachedThreadException();
-        return nullptr;
-    }
+// The refusals, the virtual dispatch and the argument conversion. False, with `*slot` set, when
+// the call is refused.
+bool PrepareSlow(const Method* method, const Method*& callee, void* target, void* const*& args, int32_t count,
+                 Object** slot, uint32_t flags, void** converted)
+{
     const CorlibClasses& corlib = GetCorlib();
     if (!method)
     {
         *slot = RefusalException(corlib.argumentNull, "method");
-        return nullptr;
+        return false;
     }
     if (count != method->GetParamCount() || (count > 0 && !args))
     {
         *slot = RefusalException(corlib.argument, "Parameter count mismatch.");
-        return nullptr;
+        return false;
     }
     if (!method->IsStatic() && !target)
     {
         *slot = RefusalException(corlib.nullReference, "Object reference not set to an instance of an object");
-        return nullptr;
+        return false;
     }
-    const Method* callee = method;
+    callee = method;
     if (!callee->invoker && target)
     {
         callee = GetVirtualMethod(static_cast<Object*>(target), method);
@@ -108,65 +106,107 @@ Object* Invoke(const Method* method, void* target, void* const* args, int32_t co
     if (!callee || !callee->invoker)
     {
         *slot = RefusalException(corlib.missingMethod, method->GetFullName().c_str());
-        return nullptr;
+        return false;
     }
-    void* converted[kMaxConvertedArguments];
     alignas(16) static const unsigned char zeroValue[kMaxZeroValue] = {};
-    if ((flags & kInvokeConvertArguments) != 0 && count > 0)
+    if ((flags & kInvokeConvertArguments) == 0 || count == 0)
     {
-        if (count > kMaxConvertedArguments)
-        {
-            *slot = RefusalException(corlib.argument, "Too many arguments to convert.");
-            return nullptr;
-        }
-        for (int32_t i = 0; i < count; ++i)
-        {
-            Class* parameter = method->GetParamClass(i);
-            Object* argument = static_cast<Object*>(args[i]);
-            if (parameter && parameter->valueType)
-            {
-                if (argument && !IsInstanceOf(argument, parameter) &&
-                    !(parameter->isEnum && GetObjectClass(argument) == parameter->elementClass))
-                {
-                    *slot = RefusalException(corlib.argument, "Object type cannot be converted to target type.");
-                    return nullptr;
-                }
-                if (!argument && static_cast<size_t>(parameter->valueSize) > kMaxZeroValue)
-                {
-                    *slot = RefusalException(corlib.argument, "Value too large for a null argument.");
-                    return nullptr;
-                }
-                converted[i] = argument ? Unbox(argument) : const_cast<unsigned char*>(zeroValue);
-            }
-            else
-            {
-                converted[i] = argument;
-            }
-        }
-        args = converted;
+        return true;
     }
+    if (count > kMaxConvertedArguments)
+    {
+        *slot = RefusalException(corlib.argument, "Too many arguments to convert.");
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Class* parameter = method->GetParamClass(i);
+        Object* argument = static_cast<Object*>(args[i]);
+        if (parameter && parameter->valueType)
+        {
+            if (argument && !IsInstanceOf(argument, parameter) &&
+                !(parameter->isEnum && GetObjectClass(argument) == parameter->elementClass))
+            {
+                *slot = RefusalException(corlib.argument, "Object type cannot be converted to target type.");
+                return false;
+            }
+            if (!argument && static_cast<size_t>(parameter->valueSize) > kMaxZeroValue)
+            {
+                *slot = RefusalException(corlib.argument, "Value too large for a null argument.");
+                return false;
+            }
+            converted[i] = argument ? Unbox(argument) : const_cast<unsigned char*>(zeroValue);
+        }
+        else
+        {
+            converted[i] = argument;
+        }
+    }
+    args = converted;
+    return true;
+}
+} // namespace
+
+Object* Internal::CaughtException()
+{
+    const CorlibClasses& corlib = GetCorlib();
     try
     {
-        ManagedFrame frame(callee);
-        return callee->invoker(callee, target, args);
+        throw;
     }
     catch (const ManagedException& thrown)
     {
-        *slot = thrown.GetObject();
+        return thrown.GetObject();
     }
     catch (const std::bad_alloc&)
     {
-        *slot = RefusalException(corlib.outOfMemory, "Out of memory.");
+        return RefusalException(corlib.outOfMemory, "Out of memory.");
     }
     catch (const std::exception& native)
     {
-        *slot = RefusalException(corlib.exception, native.what());
+        return RefusalException(corlib.exception, native.what());
     }
     catch (...)
     {
-        *slot = RefusalException(corlib.exception, "A native exception was thrown by managed code.");
+        return RefusalException(corlib.exception, "A native exception was thrown by managed code.");
+    }
+}
+
+Object* Internal::InvokeSlow(const Method* method, void* target, void* const* args, int32_t count, Object** slot,
+                             uint32_t flags)
+{
+    ThreadState& thread = CurrentThread();
+    if (!thread.attached)
+    {
+        *slot = GetUnattachedThreadException();
+        return nullptr;
+    }
+    const Method* callee = method;
+    void* converted[kMaxConvertedArguments];
+    if (!PrepareSlow(method, callee, target, args, count, slot, flags, converted))
+    {
+        return nullptr;
+    }
+    FrameRecord frame;
+    const FrameRecord* caller = PushFrame(thread, frame, callee);
+    try
+    {
+        Object* result = callee->invoker(callee, target, args);
+        PopFrame(thread, caller);
+        return result;
+    }
+    catch (...)
+    {
+        PopFrame(thread, caller);
+        *slot = CaughtException();
     }
     return nullptr;
+}
+
+Object* Invoke(const Method* method, void* target, void* const* args, int32_t count, Object** exception, uint32_t flags)
+{
+    Object* ignored = nullptr;
+    return Internal::InvokeInline(method, target, args, count, exception ? exception : &ignored, flags);
 }
 
 const Method* GetVirtualMethod(const Object* object, const Method* method)
@@ -332,11 +372,10 @@ std::string GetExceptionStackTrace(const Object* exception)
 
 std::string GetManagedStackTrace()
 {
-    const std::vector<const Method*>& stack = Internal::CurrentThread().shadowStack;
     std::string trace;
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    for (const Internal::FrameRecord* frame = Internal::CurrentThread().top; frame; frame = frame->caller)
     {
-        trace += (*it)->GetFullName();
+        trace += frame->method->GetFullName();
         trace += '\n';
     }
     return trace;

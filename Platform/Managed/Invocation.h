@@ -63,6 +63,17 @@ std::string GetExceptionStackTrace(const Object* exception);
 // line each.
 std::string GetManagedStackTrace();
 
+namespace Internal
+{
+// One frame of a thread's shadow stack, the managed methods being run on it. The records live on
+// the native stack of the calls they describe, so pushing allocates nothing and needs no bound.
+struct FrameRecord
+{
+    const Method* method;
+    const FrameRecord* caller;
+};
+} // namespace Internal
+
 // Keeps a frame on the calling thread's shadow stack for the lifetime of the scope.
 class ManagedFrame
 {
@@ -71,6 +82,9 @@ public:
     ~ManagedFrame();
     ManagedFrame(const ManagedFrame&) = delete;
     ManagedFrame& operator=(const ManagedFrame&) = delete;
+
+private:
+    Internal::FrameRecord m_Record;
 };
 
 // Internal calls by script-side name "Namespace.Class::Method"; registering again replaces.

@@ -25,7 +25,16 @@ namespace
 std::atomic<bool> g_Initialized{false};
 std::atomic<bool> g_CollectionEnabled{true};
 
-thread_local Internal::ThreadState t_Thread;
+// Runs when a thread that attached ends: a thread that ends without detaching is unregistered
+// from the collector, so the collector never scans a stack that is gone.
+struct ThreadCleanup
+{
+    ~ThreadCleanup();
+
+    bool armed = false;
+};
+
+thread_local ThreadCleanup t_Cleanup;
 
 // Handle slots live in chunks of scanned, uncollectable memory: a strong slot is a root, a weak
 // slot holds a hidden pointer that the collector clears when its object dies.
@@ -202,22 +211,21 @@ void RunFinalizer(void* object, void*)
         klass->finalizer(managed);
     }
 }
+
+ThreadCleanup::~ThreadCleanup()
+{
+    Internal::ThreadState& thread = Internal::t_Thread;
+    if (thread.registeredWithCollector)
+    {
+        GC_unregister_my_thread();
+    }
+    thread = Internal::ThreadState();
+}
 } // namespace
 
 namespace Internal
 {
-ThreadState::~ThreadState()
-{
-    if (registeredWithCollector)
-    {
-        GC_unregister_my_thread();
-    }
-}
-
-ThreadState& CurrentThread()
-{
-    return t_Thread;
-}
+thread_local constinit ThreadState t_Thread;
 
 void* AllocateScanned(size_t size)
 {
@@ -253,7 +261,7 @@ void InitializeRuntime()
     GC_disable();
     g_CollectionEnabled.store(false);
 #endif
-    t_Thread.attached = true;
+    Internal::t_Thread.attached = true;
     Internal::RegisterCorlib();
     Internal::CompletePendingClasses();
     g_Initialized.store(true);
@@ -282,7 +290,7 @@ bool IsRuntimeInitialized()
 
 void AttachCurrentThread()
 {
-    if (t_Thread.attached)
+    if (Internal::t_Thread.attached)
     {
         return;
     }
@@ -293,33 +301,34 @@ void AttachCurrentThread()
         return;
     }
     int result = GC_register_my_thread(&base);
-    t_Thread.registeredWithCollector = result == GC_SUCCESS;
-    t_Thread.attached = true;
+    t_Cleanup.armed = true;
+    Internal::t_Thread.registeredWithCollector = result == GC_SUCCESS;
+    Internal::t_Thread.attached = true;
 }
 
 void DetachCurrentThread()
 {
-    if (!t_Thread.attached)
+    if (!Internal::t_Thread.attached)
     {
         return;
     }
-    t_Thread.attached = false;
-    t_Thread.shadowStack.clear();
-    if (t_Thread.registeredWithCollector)
+    Internal::t_Thread.attached = false;
+    Internal::t_Thread.top = nullptr;
+    if (Internal::t_Thread.registeredWithCollector)
     {
         GC_unregister_my_thread();
-        t_Thread.registeredWithCollector = false;
+        Internal::t_Thread.registeredWithCollector = false;
     }
 }
 
 bool IsCurrentThreadAttached()
 {
-    return t_Thread.attached;
+    return Internal::t_Thread.attached;
 }
 
 void CollectGarbage()
 {
-    if (!t_Thread.attached)
+    if (!Internal::t_Thread.attached)
     {
         ErrorString("Managed collection refused: the calling thread is not attached to the managed runtime");
         return;

@@ -7,14 +7,6 @@
 
 #include <cstring>
 
-ScriptingArguments::ScriptingArguments()
-{
-    memset(m_Values, 0, sizeof(m_Values));
-    memset(m_Arguments, 0, sizeof(m_Arguments));
-    memset(m_Kinds, 0, sizeof(m_Kinds));
-    m_Count = 0;
-}
-
 bool ScriptingArguments::AddPointer(void* pointer, Kind kind)
 {
     // The arrays are fixed; an eleventh argument is refused rather than written past them.
@@ -83,32 +75,14 @@ bool ScriptingArguments::AddArray(ScriptingArrayPtr array)
     return AddPointer(array, kArray);
 }
 
-ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeWith(void* const* args, int32_t count,
-                                                         ScriptingExceptionPtr* outException)
+ScriptingObjectPtr ScriptingInvocationNoArgs::KeepException(ScriptingExceptionPtr thrown)
 {
-    *outException = nullptr;
-    ScriptingObjectPtr result = InvokeScriptingMethod(method, object, args, count, outException, 0);
-    if (*outException != nullptr)
+    exception = thrown;
+    if (logException)
     {
-        exception = *outException;
-        if (logException)
-        {
-            LogScriptingException(*outException, objectInstanceIDContextForException, "");
-        }
-        return nullptr;
+        LogScriptingException(thrown, objectInstanceIDContextForException, "");
     }
-    return result;
-}
-
-ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingExceptionPtr* outException)
-{
-    return InvokeWith(nullptr, 0, outException);
-}
-
-ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke()
-{
-    ScriptingExceptionPtr ignored = nullptr;
-    return Invoke(&ignored);
+    return nullptr;
 }
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeChecked()
@@ -136,11 +110,6 @@ bool ScriptingInvocationNoArgs::InvokeBoolean()
     return InvokeBoolean(&ignored);
 }
 
-ScriptingInvocation::ScriptingInvocation(ScriptingMethodPtr method)
-    : ScriptingInvocationNoArgs(method)
-{
-}
-
 ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* namespaze, const char* className,
                                          const char* methodName)
     : ScriptingInvocation(GetScriptingClassByAssembly(assemblyName, namespaze, className), methodName)
@@ -150,11 +119,6 @@ ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* n
 ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* methodName)
 {
     method = klass ? FindScriptingMethod(klass, methodName, -1) : nullptr;
-}
-
-ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* outException)
-{
-    return InvokeWith(m_Arguments.GetArguments(), m_Arguments.GetCount(), outException);
 }
 
 bool ScriptingInvocation::Check() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Native calls into managed methods go through one frame built on the stack. A managed exception
@@ -21,7 +22,7 @@ public:
         kArray = 6,
     };
 
-    ScriptingArguments();
+    ScriptingArguments() = default;
     // The pointers of the value kinds address this list's own slots.
     ScriptingArguments(const ScriptingArguments&) = delete;
     ScriptingArguments& operator=(const ScriptingArguments&) = delete;
@@ -48,10 +49,10 @@ public:
 private:
     bool AddPointer(void* pointer, Kind kind);
 
-    uint32_t m_Values[kMaxArguments];
-    void* m_Arguments[kMaxArguments];
-    int32_t m_Kinds[kMaxArguments];
-    int32_t m_Count;
+    uint32_t m_Values[kMaxArguments] = {};
+    void* m_Arguments[kMaxArguments] = {};
+    int32_t m_Kinds[kMaxArguments] = {};
+    int32_t m_Count = 0;
 };
 
 class ScriptingInvocationNoArgs
@@ -67,11 +68,16 @@ public:
     virtual ~ScriptingInvocationNoArgs() = default;
 
     // Null on exception (kept in `exception` and in the frame) and for methods without result.
-    virtual ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception);
+    virtual ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception) { return InvokeWith(nullptr, 0, exception); }
 
     virtual bool Check() const { return true; }
 
-    ScriptingObjectPtr Invoke();
+    ScriptingObjectPtr Invoke()
+    {
+        ScriptingExceptionPtr ignored = nullptr;
+        return Invoke(&ignored);
+    }
+
     // Null without a call when the check fails.
     ScriptingObjectPtr InvokeChecked();
     // False when the call threw; else whether the first byte of the boxed result is set.
@@ -85,21 +91,45 @@ public:
     ScriptingExceptionPtr exception = nullptr;
 
 protected:
-    ScriptingObjectPtr InvokeWith(void* const* args, int32_t count, ScriptingExceptionPtr* exception);
+    // Inline, so that a frame built on the stack reaches the runtime's invoke with no call between.
+    ScriptingObjectPtr InvokeWith(void* const* args, int32_t count, ScriptingExceptionPtr* outException)
+    {
+        *outException = nullptr;
+        ScriptingObjectPtr result = InvokeScriptingMethod(method, object, args, count, outException, 0);
+        if (*outException != nullptr) [[unlikely]]
+        {
+            return KeepException(*outException);
+        }
+        return result;
+    }
+
+private:
+    // Keeps and, unless switched off, logs the exception; answers null.
+    ScriptingObjectPtr KeepException(ScriptingExceptionPtr thrown);
 };
 
 class ScriptingInvocation : public ScriptingInvocationNoArgs
 {
 public:
     ScriptingInvocation() = default;
-    explicit ScriptingInvocation(ScriptingMethodPtr method);
+
+    explicit ScriptingInvocation(ScriptingMethodPtr method)
+        : ScriptingInvocationNoArgs(method)
+    {
+    }
+
     // The method is found silently: the class by name, then the first method of that name in it or
     // its parents; it stays null when either is missing.
     ScriptingInvocation(const char* assemblyName, const char* namespaze, const char* className, const char* methodName);
     ScriptingInvocation(ScriptingClassPtr klass, const char* methodName);
 
     using ScriptingInvocationNoArgs::Invoke;
-    ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception) override;
+
+    ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exception) override
+    {
+        return InvokeWith(m_Arguments.GetArguments(), m_Arguments.GetCount(), exception);
+    }
+
     // Whether as many arguments were added as the method has parameters.
     bool Check() const override;
     // Drops the arguments the method has no parameters for.

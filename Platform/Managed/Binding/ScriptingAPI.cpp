@@ -4,6 +4,7 @@
 
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/InvocationInternal.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/Runtime.h"
@@ -578,7 +579,9 @@ ScriptingObjectPtr InvokeScriptingMethod(ScriptingMethodPtr method, ScriptingObj
     {
         uint32_t runtimeFlags =
             (flags & kScriptingInvokeConvertArguments) ? static_cast<uint32_t>(Managed::kInvokeConvertArguments) : 0u;
-        result = Managed::Invoke(M(method), target, args, count, &thrown, runtimeFlags);
+        // The runtime's inline invoke: the common call reaches the method's invoker with no call
+        // in between.
+        result = Managed::Internal::InvokeInline(M(method), target, args, count, &thrown, runtimeFlags);
     }
     if (exception != nullptr)
     {

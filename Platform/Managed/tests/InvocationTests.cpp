@@ -128,6 +128,19 @@ TEST(ManagedInvoke, ThrownExceptionComesBackWithMessageAndStackTrace)
     ASSERT_NE(next, nullptr);
 }
 
+TEST(ManagedInvoke, NestedCallsShowInTheStackTraceInnermostFirst)
+{
+    Animal* animal = NewAnimal();
+    void* args[] = {NewString("deep")};
+    Object* exception = nullptr;
+    EXPECT_EQ(Invoke(MethodNamed(AnimalClass(), "FailDeeper"), animal, args, 1, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(GetExceptionMessage(exception), "deep");
+    EXPECT_EQ(GetExceptionStackTrace(exception),
+              "Game.Animal:Fail (System.String)\nGame.Animal:FailDeeper (System.String)\n");
+    EXPECT_EQ(GetManagedStackTrace(), "");
+}
+
 TEST(ManagedInvoke, InterfaceMethodsDispatchOnTheTarget)
 {
     Object* dog = NewObject(DogClass());

@@ -33,6 +33,18 @@ void Animal::Fail(Managed::String* message)
     Managed::Raise(Managed::GetCorlib().invalidOperation, Managed::ToUtf8(message).c_str());
 }
 
+void Animal::FailDeeper(Managed::String* message)
+{
+    for (const Managed::Method* method : AnimalClass()->methods)
+    {
+        if (method->name == "Fail")
+        {
+            void* args[] = {message};
+            Managed::CallMethod(method, this, args);
+        }
+    }
+}
+
 Managed::Coroutine Animal::CountToThree(Animal* self)
 {
     for (int32_t i = 1; i <= 3; ++i)
@@ -98,6 +110,7 @@ Managed::Class* const s_Animal =
         .Method<&Animal::Weigh>("Weigh")
         .Method<&Animal::Rename>("Rename")
         .Method<&Animal::Fail>("Fail")
+        .Method<&Animal::FailDeeper>("FailDeeper")
         .Method<&Animal::Greet>("Greet", Managed::kMethodPublic | Managed::kMethodVirtual)
         .Method<&Animal::Add>("Add")
         .Method<&Animal::CountToThree>("CountToThree")

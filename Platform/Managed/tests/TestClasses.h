@@ -69,6 +69,8 @@ public:
     void Rename(Managed::String* name) { m_Name = name; }
 
     void Fail(Managed::String* message);
+    // Calls Fail through the managed call path, one frame deeper.
+    void FailDeeper(Managed::String* message);
 
     int32_t Greet(Managed::String* who) { return who ? who->m_Length : -1; }
 
