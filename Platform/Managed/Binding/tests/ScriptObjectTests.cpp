@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -349,4 +350,66 @@ TEST(MonoScriptCache, ScriptTypeTexts)
     EXPECT_TRUE(GetScriptTypeErrorMessage(0, "Foo").empty());
     EXPECT_TRUE(IsValidScriptType(2));
     EXPECT_FALSE(IsValidScriptType(-1));
+}
+
+TEST(MonoScript, InitRebuildAndBinaryRoundTrip)
+{
+    EnsureEngineClasses();
+    auto* script = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
+    auto* copy = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
+    ASSERT_TRUE(script && copy);
+    script->Init(EngineString(), EngineString("Rules"), EngineString("Game"), EngineString("Assembly-CSharp.dll"),
+                 false);
+    script->AfterLoad(4);
+    EXPECT_EQ(script->GetClass(), ToScripting(s_Rules));
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeMonoBehaviour);
+    EXPECT_EQ(script->GetScriptFullClassName(), "Game.Rules");
+    EXPECT_EQ(GetScriptingManager().GetScripts().count(script->GetInstanceID()), 1u);
+
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    BinaryWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(blocks);
+    script->Transfer_BinaryWrite(write);
+    write.GetCachedWriter().CompleteWriting();
+    const size_t length = blocks.GetStreamLength();
+    MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), static_cast<int32_t>(length), 256);
+    BinaryReadTransfer read(0, kMemTextAsset);
+    read.GetCachedReader().InitRead(cacher, 0, length);
+    copy->Transfer_BinaryRead(read);
+    read.GetCachedReader().End();
+    copy->AfterRead();
+    EXPECT_EQ(copy->GetScriptClassName(), "Rules");
+    EXPECT_EQ(copy->GetNamespace(), "Game");
+    EXPECT_EQ(copy->GetAssemblyName(), "Assembly-CSharp.dll");
+    // Both assets share one cache.
+    EXPECT_EQ(copy->GetClass(), script->GetClass());
+
+    DeleteObjectNow(script);
+    DeleteObjectNow(copy);
+    EXPECT_EQ(FindScriptCache(MakeScriptCacheKeyText(ToScripting(s_Rules))), nullptr);
+}
+
+TEST(MonoScript, OldAssemblyIdentifiers)
+{
+    struct Case
+    {
+        const char* identifier;
+        const char* assembly;
+        const char* namespaze;
+    };
+
+    const Case cases[] = {
+        {"Vorla Engine Special", "VorlaEngine.dll", "VorlaEngine"},
+        {"Vorla Editor Special", "VorlaEditor.dll", "VorlaEditor"},
+        {"Game", "Assembly - Game.dll", "kept"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.identifier);
+        EngineString assembly;
+        EngineString namespaze("kept");
+        MapOldScriptAssemblyIdentifier(EngineString(c.identifier), assembly, namespaze);
+        EXPECT_EQ(assembly, c.assembly);
+        EXPECT_EQ(namespaze, c.namespaze);
+    }
 }
