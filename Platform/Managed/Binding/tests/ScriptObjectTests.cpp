@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
@@ -412,4 +413,13 @@ TEST(MonoScript, OldAssemblyIdentifiers)
         EXPECT_EQ(assembly, c.assembly);
         EXPECT_EQ(namespaze, c.namespaze);
     }
+}
+
+TEST(MonoManager, AssembliesAreFoundByNameAmongCompiledInImages)
+{
+    ScriptingImagePtr engine = FindScriptingImageByAssemblyName("VorlaEngine.dll");
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine, GetScriptingClassImage(ToScripting(ScriptingTest::EngineObjectClass())));
+    EXPECT_EQ(FindScriptingImageByAssemblyName("Missing.dll"), nullptr);
+    EXPECT_EQ(FindScriptingImageByAssemblyName(nullptr), nullptr);
 }
