@@ -161,6 +161,31 @@ void MonoScript::Init(const EngineString& text, const EngineString& className, c
     }
 }
 
+void MonoScript::InitFromClass(ScriptingClassPtr klass)
+{
+    EngineString image(GetScriptingClassImageName(klass));
+    // The runtime may report the image name with or without its extension.
+    if (image.size() < 4 || image.compare(image.size() - 4, 4, ".dll") != 0)
+    {
+        image += ".dll";
+    }
+    Init(EngineString(), EngineString(GetScriptingClassName(klass)), EngineString(GetScriptingClassNamespace(klass)),
+         image, false);
+}
+
+MonoScript* CreateMonoScriptForClass(ScriptingClassPtr klass)
+{
+    auto* script = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
+    if (script == nullptr)
+    {
+        return nullptr;
+    }
+    script->Reset();
+    script->InitFromClass(klass);
+    script->AfterLoad(kAfterLoadCreatedFromCode);
+    return script;
+}
+
 void MonoScript::Rebuild()
 {
     ScriptingClassPtr klass =

@@ -51,6 +51,8 @@ public:
     // Sets the text and names, clears the hash and makes the asset known to the scripting manager.
     void Init(const EngineString& text, const EngineString& className, const EngineString& namespaze,
               const EngineString& assemblyName, bool isEditorScript);
+    // Init with an empty text, the class's names and its image name with the extension "dll".
+    void InitFromClass(ScriptingClassPtr klass);
     void Rebuild();
     void RebuildFromClass(ScriptingClassPtr klass);
 
@@ -86,3 +88,6 @@ private:
 // file name and, for the engine's own assemblies, the namespace.
 void MapOldScriptAssemblyIdentifier(const EngineString& identifier, EngineString& assemblyName,
                                     EngineString& namespaze);
+
+// A new run-time script asset for the class, reset, initialised and loaded as created from code.
+MonoScript* CreateMonoScriptForClass(ScriptingClassPtr klass);

@@ -423,3 +423,14 @@ TEST(MonoManager, AssembliesAreFoundByNameAmongCompiledInImages)
     EXPECT_EQ(FindScriptingImageByAssemblyName("Missing.dll"), nullptr);
     EXPECT_EQ(FindScriptingImageByAssemblyName(nullptr), nullptr);
 }
+
+TEST(MonoScript, CreatedForAClass)
+{
+    EnsureEngineClasses();
+    MonoScript* script = CreateMonoScriptForClass(ToScripting(s_SavedSettings));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetScriptFullClassName(), "Game.SavedSettings");
+    EXPECT_EQ(script->GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeScriptableObject);
+    DeleteObjectNow(script);
+}
