@@ -1,0 +1,436 @@
+// Script wrappers, the thread attach table, text assets and the script method cache over real
+// managed classes.
+#include "Platform/Managed/Binding/tests/ScriptingTestClasses.h"
+#include "Platform/Managed/Binding/tests/ScriptingTestSupport.h"
+#include "Platform/Managed/Coroutine.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+using Managed::ClassBuilder;
+using ScriptingTest::ToScripting;
+
+class ScriptableObject : public ScriptingTest::EngineObject
+{
+};
+
+class SavedSettings : public ScriptableObject
+{
+};
+
+class Plain : public Managed::ScriptObject
+{
+};
+
+// A behaviour whose methods break the cache's rules in the ways the tests name.
+class Rules : public ScriptingTest::MonoBehaviour
+{
+public:
+    Managed::Coroutine Start() { co_return; }
+
+    Managed::Coroutine OnEnable() { co_return; }
+
+    void OnRenderImage(Managed::Object*) {}
+
+    void Update() {}
+};
+
+Managed::Class* const s_ScriptableObject =
+    ClassBuilder<ScriptableObject>("VorlaEngine.dll", "VorlaEngine", "ScriptableObject")
+        .Parent<ScriptingTest::EngineObject>()
+        .Register();
+Managed::Class* const s_SavedSettings =
+    ClassBuilder<SavedSettings>("Assembly-CSharp.dll", "Game", "SavedSettings").Parent<ScriptableObject>().Register();
+Managed::Class* const s_Plain = ClassBuilder<Plain>("Assembly-CSharp.dll", "Game", "Plain").Register();
+Managed::Class* const s_Rules = ClassBuilder<Rules>("Assembly-CSharp.dll", "Game", "Rules")
+                                    .Parent<ScriptingTest::MonoBehaviour>()
+                                    .Method<&Rules::Start>("Start")
+                                    .Method<&Rules::OnEnable>("OnEnable")
+                                    .Method<&Rules::OnRenderImage>("OnRenderImage")
+                                    .Method<&Rules::Update>("Update")
+                                    .Register();
+
+// The engine's class registry, brought up once as start-up does.
+void EnsureEngineClasses()
+{
+    static const bool done = []
+    {
+        testing::internal::CaptureStdout();
+        RegisterAllEngineClasses();
+        RunClassRegistration();
+        AssignMessageIDs();
+        RunClassInitHooks();
+        RunClassPostInitHooks();
+        BuildMessageDispatch();
+        testing::internal::GetCapturedStdout();
+        GetScriptingManager().GetCommonClasses().Init();
+        InstallScriptingBridgeHooks();
+        return true;
+    }();
+    (void)done;
+}
+
+bool ConsoleHas(const ScriptingTest::LogCapture& capture, const std::string& text)
+{
+    return capture.ConsoleContains(text);
+}
+} // namespace
+
+TEST(ThreadAttachTable, FifthThreadIsRefusedAndNestingIsCounted)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int attached = 0;
+    bool release = false;
+    std::vector<std::thread> holders;
+    std::atomic<int> nestedOK{0};
+    for (int i = 0; i < kScriptingThreadAttachSlots; ++i)
+    {
+        holders.emplace_back(
+            [&]
+            {
+                void* first = AttachCurrentThreadToScripting(GetScriptingDomain());
+                void* nested = AttachCurrentThreadToScripting(GetScriptingDomain());
+                if (first != nullptr && first == nested && DetachCurrentThreadFromScripting())
+                {
+                    ++nestedOK;
+                }
+                std::unique_lock lock(mutex);
+                ++attached;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                lock.unlock();
+                DetachCurrentThreadFromScripting();
+            });
+    }
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return attached == kScriptingThreadAttachSlots; });
+    }
+    void* fifth = reinterpret_cast<void*>(1);
+    bool fifthDetached = true;
+    {
+        ScriptingTest::LogCapture capture;
+        std::thread(
+            [&]
+            {
+                fifth = AttachCurrentThreadToScripting(GetScriptingDomain());
+                fifthDetached = DetachCurrentThreadFromScripting();
+            })
+            .join();
+        EXPECT_TRUE(ConsoleHas(capture, "all thread slots are taken"));
+    }
+    EXPECT_EQ(fifth, nullptr);
+    EXPECT_FALSE(fifthDetached);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : holders)
+    {
+        t.join();
+    }
+    EXPECT_EQ(nestedOK.load(), kScriptingThreadAttachSlots);
+    // Every slot is free again.
+    std::thread(
+        [&]
+        {
+            fifth = AttachCurrentThreadToScripting(GetScriptingDomain());
+            DetachCurrentThreadFromScripting();
+        })
+        .join();
+    EXPECT_NE(fifth, nullptr);
+}
+
+TEST(ScriptWrappers, NearestEngineClassID)
+{
+    EnsureEngineClasses();
+    EXPECT_EQ(FindNearestEngineClassID(ToScripting(s_SavedSettings)), 114);
+    EXPECT_EQ(FindNearestEngineClassID(ToScripting(ScriptingTest::CounterClass())), 114);
+    EXPECT_EQ(FindNearestEngineClassID(ToScripting(ScriptingTest::BehaviourClass())), 8);
+    EXPECT_EQ(FindNearestEngineClassID(ToScripting(ScriptingTest::EngineObjectClass())), 0);
+    EXPECT_EQ(FindNearestEngineClassID(ToScripting(s_Plain)), -1);
+}
+
+TEST(ScriptWrappers, OneWrapperPerObjectAcrossThreadsAndClearedOnDelete)
+{
+    EnsureEngineClasses();
+    Object* asset = CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset);
+    ASSERT_NE(asset, nullptr);
+    ScriptingObjectPtr seen[4] = {};
+    std::vector<std::thread> threads;
+    for (ScriptingObjectPtr& slot : seen)
+    {
+        threads.emplace_back(
+            [&slot, asset]
+            {
+                AttachCurrentThreadToScripting(GetScriptingDomain());
+                slot = GetOrCreateScriptingWrapper(asset);
+                DetachCurrentThreadFromScripting();
+            });
+    }
+    for (std::thread& t : threads)
+    {
+        t.join();
+    }
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingWrapper(asset);
+    ASSERT_NE(wrapper, nullptr);
+    for (ScriptingObjectPtr s : seen)
+    {
+        EXPECT_EQ(s, wrapper);
+    }
+    EXPECT_EQ(GetScriptingObjectCachedPtr(wrapper), asset);
+    EXPECT_EQ(GetScriptingObjectInstanceID(wrapper), asset->GetInstanceID());
+    EXPECT_EQ(InstanceIDToScriptingWrapper(asset->GetInstanceID()), wrapper);
+    EXPECT_EQ(InstanceIDToScriptingWrapper(0), nullptr);
+    EXPECT_EQ(GetOrCreateScriptingWrapper(nullptr), nullptr);
+
+    DeleteObjectNow(asset);
+    EXPECT_EQ(GetScriptingObjectCachedPtr(wrapper), nullptr);
+}
+
+TEST(ScriptWrappers, ScriptComponentWithoutScriptHasNoWrapper)
+{
+    EnsureEngineClasses();
+    Object* behaviour = CreateObjectByClassID(114, 0, kMemBaseObject);
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(GetOrCreateScriptingWrapper(behaviour), nullptr);
+    DeleteObjectNow(behaviour);
+}
+
+TEST(TextAsset, BinaryRoundTripKeepsEveryByte)
+{
+    EnsureEngineClasses();
+    auto* source = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
+    auto* target = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
+    ASSERT_TRUE(source && target);
+    const EngineString text(std::string_view("a\0b\xff\xfe", 5));
+    source->SetName("level");
+    source->SetScript(text);
+    source->SetPathName(EngineString("Assets/level.txt"));
+
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    BinaryWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(blocks);
+    source->Transfer_BinaryWrite(write);
+    write.GetCachedWriter().CompleteWriting();
+    const size_t length = blocks.GetStreamLength();
+    // "level" (4 + 5 + 3 padding), the text (4 + 5 + 3), the path (4 + 16).
+    EXPECT_EQ(length, 12u + 12u + 20u);
+
+    MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), static_cast<int32_t>(length), 256);
+    BinaryReadTransfer read(0, kMemTextAsset);
+    read.GetCachedReader().InitRead(cacher, 0, length);
+    target->Transfer_BinaryRead(read);
+    read.GetCachedReader().End();
+    EXPECT_EQ(target->GetScript(), text);
+    EXPECT_EQ(target->GetPathName(), "Assets/level.txt");
+    EXPECT_STREQ(target->GetName(), "level");
+    EXPECT_EQ(&target->GetScriptClassName(), &source->GetScriptClassName());
+    EXPECT_TRUE(target->GetScriptClassName().empty());
+    DeleteObjectNow(source);
+    DeleteObjectNow(target);
+}
+
+TEST(TextAsset, StoredLengthPastTheEndIsRefused)
+{
+    EnsureEngineClasses();
+    auto* target = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
+    target->SetScript(EngineString("kept"));
+    // An empty name, then a text length far past the object's 12 bytes.
+    std::vector<uint8_t> stream = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'x', 'y', 0, 0};
+    std::vector<uint8_t*> blockList = {stream.data()};
+    MemoryCacherReadBlocks cacher(blockList.data(), static_cast<int32_t>(stream.size()), 256);
+    BinaryReadTransfer read(0, kMemTextAsset);
+    read.GetCachedReader().InitRead(cacher, 0, stream.size());
+    {
+        ScriptingTest::LogCapture capture;
+        target->Transfer_BinaryRead(read);
+        EXPECT_TRUE(ConsoleHas(capture, "runs past the end"));
+    }
+    read.GetCachedReader().End();
+    EXPECT_EQ(target->GetScript(), "kept");
+    DeleteObjectNow(target);
+}
+
+TEST(MonoScriptCache, KeyIsHashOfAssemblyNamespaceAndName)
+{
+    EnsureEngineClasses();
+    const EngineString key = MakeScriptCacheKeyText(ToScripting(s_Rules));
+    EXPECT_EQ(key, EngineString(GetScriptingClassImageName(ToScripting(s_Rules))) + ":Game:Rules");
+    EXPECT_EQ(HashScriptCacheKey(key), MurmurHash2A(key.data(), key.size(), 0xD00DD00Du));
+    EXPECT_EQ(MakeScriptCacheKeyText(nullptr), "ClassNotFound");
+}
+
+TEST(MonoScriptCache, FixedMethodRulesAndReports)
+{
+    EnsureEngineClasses();
+    ScriptingTest::LogCapture capture;
+    MonoScriptCache* cache = BuildMonoScriptCache(ToScripting(s_Rules), nullptr);
+    cache->Retain();
+    EXPECT_EQ(cache->scriptType, kScriptTypeMonoBehaviour);
+    ASSERT_EQ(cache->methods.size(), size_t(kScriptMethodCount + GetMessageHandlerTable().GetMessageCount()));
+    EXPECT_NE(cache->methods[kMethodUpdate], nullptr);
+    EXPECT_EQ(cache->methods[kMethodStart], nullptr);
+    EXPECT_NE(cache->methods[kMethodCoroutineStart], nullptr);
+    EXPECT_EQ(cache->methods[kMethodOnEnable], nullptr);
+    EXPECT_EQ(cache->methods[kMethodRenderImage], nullptr);
+    EXPECT_TRUE(ConsoleHas(capture, "Script error (Rules): OnEnable() can not be a coroutine."));
+    EXPECT_TRUE(ConsoleHas(capture, "Script error (Rules): OnRenderImage.\nThe function must have exactly 2 "
+                                    "parameters.\nThe function will be ignored."));
+    EXPECT_FALSE(ConsoleHas(capture, "Start()"));
+    cache->Release();
+    EXPECT_EQ(FindScriptCache(MakeScriptCacheKeyText(ToScripting(s_Rules))), nullptr);
+}
+
+TEST(MonoScriptCache, SharedCachesAndTheirReferenceCounts)
+{
+    EnsureEngineClasses();
+    const size_t before = GetRegisteredScriptCacheCount();
+    MonoScriptCache* first = BuildMonoScriptCache(ToScripting(ScriptingTest::CounterClass()), nullptr);
+    first->Retain();
+    MonoScriptCache* second = BuildMonoScriptCache(ToScripting(ScriptingTest::CounterClass()), nullptr);
+    second->Retain();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->refCount.load(), 3);
+    first->Release();
+    EXPECT_EQ(GetRegisteredScriptCacheCount(), before + 1);
+    second->Release();
+    EXPECT_EQ(GetRegisteredScriptCacheCount(), before);
+
+    MonoScriptCache* missingA = BuildMonoScriptCache(nullptr, nullptr);
+    missingA->Retain();
+    MonoScriptCache* missingB = BuildMonoScriptCache(nullptr, nullptr);
+    missingB->Retain();
+    EXPECT_EQ(missingA, missingB);
+    EXPECT_EQ(missingA->scriptType, kScriptTypeScriptMissing);
+    EXPECT_TRUE(missingA->methods.empty());
+    missingA->Release();
+    missingB->Release();
+
+    MonoScriptCache* plain = BuildMonoScriptCache(ToScripting(s_Plain), nullptr);
+    EXPECT_EQ(plain->scriptType, kScriptTypeNotDerived);
+    plain->Retain();
+    plain->Release();
+    MonoScriptCache* settings = BuildMonoScriptCache(ToScripting(s_SavedSettings), nullptr);
+    EXPECT_EQ(settings->scriptType, kScriptTypeScriptableObject);
+    settings->Retain();
+    settings->Release();
+    EXPECT_EQ(GetRegisteredScriptCacheCount(), before);
+}
+
+TEST(MonoScriptCache, ScriptTypeTexts)
+{
+    EXPECT_EQ(GetScriptTypeErrorMessage(-4, "Foo"),
+              "The class named 'Foo' is abstract. The script class can't be abstract!");
+    EXPECT_EQ(GetScriptTypeErrorMessage(-2, ""),
+              "The class named 'Unknown' is not derived from MonoBehaviour or ScriptableObject!");
+    EXPECT_EQ(GetScriptTypeErrorMessage(-7, "Foo"), "The referenced script on this Behaviour is missing!");
+    EXPECT_TRUE(GetScriptTypeErrorMessage(0, "Foo").empty());
+    EXPECT_TRUE(IsValidScriptType(2));
+    EXPECT_FALSE(IsValidScriptType(-1));
+}
+
+TEST(MonoScript, InitRebuildAndBinaryRoundTrip)
+{
+    EnsureEngineClasses();
+    auto* script = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
+    auto* copy = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
+    ASSERT_TRUE(script && copy);
+    script->Init(EngineString(), EngineString("Rules"), EngineString("Game"), EngineString("Assembly-CSharp.dll"),
+                 false);
+    script->AfterLoad(4);
+    EXPECT_EQ(script->GetClass(), ToScripting(s_Rules));
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeMonoBehaviour);
+    EXPECT_EQ(script->GetScriptFullClassName(), "Game.Rules");
+    EXPECT_EQ(GetScriptingManager().GetScripts().count(script->GetInstanceID()), 1u);
+
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    BinaryWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(blocks);
+    script->Transfer_BinaryWrite(write);
+    write.GetCachedWriter().CompleteWriting();
+    const size_t length = blocks.GetStreamLength();
+    MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), static_cast<int32_t>(length), 256);
+    BinaryReadTransfer read(0, kMemTextAsset);
+    read.GetCachedReader().InitRead(cacher, 0, length);
+    copy->Transfer_BinaryRead(read);
+    read.GetCachedReader().End();
+    copy->AfterRead();
+    EXPECT_EQ(copy->GetScriptClassName(), "Rules");
+    EXPECT_EQ(copy->GetNamespace(), "Game");
+    EXPECT_EQ(copy->GetAssemblyName(), "Assembly-CSharp.dll");
+    // Both assets share one cache.
+    EXPECT_EQ(copy->GetClass(), script->GetClass());
+
+    DeleteObjectNow(script);
+    DeleteObjectNow(copy);
+    EXPECT_EQ(FindScriptCache(MakeScriptCacheKeyText(ToScripting(s_Rules))), nullptr);
+}
+
+TEST(MonoScript, OldAssemblyIdentifiers)
+{
+    struct Case
+    {
+        const char* identifier;
+        const char* assembly;
+        const char* namespaze;
+    };
+
+    const Case cases[] = {
+        {"Vorla Engine Special", "VorlaEngine.dll", "VorlaEngine"},
+        {"Vorla Editor Special", "VorlaEditor.dll", "VorlaEditor"},
+        {"Game", "Assembly - Game.dll", "kept"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.identifier);
+        EngineString assembly;
+        EngineString namespaze("kept");
+        MapOldScriptAssemblyIdentifier(EngineString(c.identifier), assembly, namespaze);
+        EXPECT_EQ(assembly, c.assembly);
+        EXPECT_EQ(namespaze, c.namespaze);
+    }
+}
+
+TEST(MonoManager, AssembliesAreFoundByNameAmongCompiledInImages)
+{
+    ScriptingImagePtr engine = FindScriptingImageByAssemblyName("VorlaEngine.dll");
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine, GetScriptingClassImage(ToScripting(ScriptingTest::EngineObjectClass())));
+    EXPECT_EQ(FindScriptingImageByAssemblyName("Missing.dll"), nullptr);
+    EXPECT_EQ(FindScriptingImageByAssemblyName(nullptr), nullptr);
+}
+
+TEST(MonoScript, CreatedForAClass)
+{
+    EnsureEngineClasses();
+    MonoScript* script = CreateMonoScriptForClass(ToScripting(s_SavedSettings));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetScriptFullClassName(), "Game.SavedSettings");
+    EXPECT_EQ(script->GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(script->GetScriptType(), kScriptTypeScriptableObject);
+    DeleteObjectNow(script);
+}
