@@ -18,9 +18,11 @@ public:
 SerializedReferenceTranslator* g_Translator = nullptr;
 } // namespace
 
-void SetSerializedReferenceTranslator(SerializedReferenceTranslator* translator)
+SerializedReferenceTranslator* SetSerializedReferenceTranslator(SerializedReferenceTranslator* translator)
 {
+    SerializedReferenceTranslator* previous = g_Translator;
     g_Translator = translator;
+    return previous;
 }
 
 SerializedReferenceTranslator& GetSerializedReferenceTranslator()

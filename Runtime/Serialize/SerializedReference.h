@@ -15,5 +15,6 @@ public:
 
 // None restores the default, which knows no files: every id is written as (0, 0) and every stored
 // reference reads as no object.
-void SetSerializedReferenceTranslator(SerializedReferenceTranslator* translator);
+// Answers the translator installed before (none for the default).
+SerializedReferenceTranslator* SetSerializedReferenceTranslator(SerializedReferenceTranslator* translator);
 SerializedReferenceTranslator& GetSerializedReferenceTranslator();

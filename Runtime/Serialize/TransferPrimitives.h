@@ -47,6 +47,9 @@ constexpr size_t MinimumSerializedSize()
     }
 }
 
+// Added by fixed records of floats (vectors, quaternions, colours, rectangles) to their own node.
+constexpr int32_t kMathRecordMetaFlag = 0x200000;
+
 namespace TransferPrimitive
 {
 // True when `count` elements of at least `minimumSize` bytes fit between the cursor and the end

@@ -95,9 +95,12 @@ inline std::string DumpTree(const TypeTree& tree)
 class FileTranslator final : public SerializedReferenceTranslator
 {
 public:
-    FileTranslator() { SetSerializedReferenceTranslator(this); }
+    FileTranslator()
+        : m_Previous(SetSerializedReferenceTranslator(this))
+    {
+    }
 
-    ~FileTranslator() override { SetSerializedReferenceTranslator(nullptr); }
+    ~FileTranslator() override { SetSerializedReferenceTranslator(m_Previous); }
 
     void InstanceIDToSerializedReference(int32_t instanceID, int32_t& fileID, int64_t& pathID) override
     {
@@ -109,5 +112,8 @@ public:
     {
         return fileID == 0 ? 0 : static_cast<int32_t>(pathID / 1000);
     }
+
+private:
+    SerializedReferenceTranslator* m_Previous;
 };
 } // namespace TransferTest
