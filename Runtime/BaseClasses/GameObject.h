@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 
@@ -83,6 +84,8 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
     GameObject* GetGameObjectPtr() const { return m_GameObject; }
 
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
@@ -120,6 +123,8 @@ public:
     void SetHideFlags(HideFlags flags) override;
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    VORLA_DECLARE_OBJECT_TRANSFERS
 
     // Component list, main thread.
     void AttachComponent(Component& component);

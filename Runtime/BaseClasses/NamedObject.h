@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Containers/EngineString.h"
 
 // The abstract base of every named asset.
@@ -20,6 +21,8 @@ public:
     void SetName(const char* name) override;
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    VORLA_DECLARE_OBJECT_TRANSFERS
 
 protected:
     ~NamedObject() override = default;

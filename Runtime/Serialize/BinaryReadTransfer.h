@@ -54,6 +54,17 @@ public:
     }
 
     void TransferBlobSize(uint32_t& size) { ReadCached(m_Cache, size); }
+
+    // One field of any supported type; defined in TransferPrimitives.h.
+    template <class T>
+    void Transfer(T& data, const char* name, int32_t metaFlags = 0);
+
+    void DeclareVersion(int32_t) {}
+
+    // The length, then the characters; the caller aligns. A length that cannot fit the object's
+    // remaining bytes is reported and leaves the string as it was.
+    template <class StringT>
+    void TransferString(StringT& string);
 };
 
 // Reads an object's fields stored in the opposite byte order: every multi-byte value is reversed.
@@ -70,4 +81,15 @@ public:
         ReadCached(m_Cache, size);
         size = __builtin_bswap32(size);
     }
+
+    // One field of any supported type; defined in TransferPrimitives.h.
+    template <class T>
+    void Transfer(T& data, const char* name, int32_t metaFlags = 0);
+
+    void DeclareVersion(int32_t) {}
+
+    // The length, then the characters; the caller aligns. A length that cannot fit the object's
+    // remaining bytes is reported and leaves the string as it was.
+    template <class StringT>
+    void TransferString(StringT& string);
 };

@@ -17,6 +17,16 @@ public:
 
     uint32_t GetFlags() const { return m_Flags; }
 
+    // One field of any supported type; defined in TransferPrimitives.h.
+    template <class T>
+    void Transfer(T& data, const char* name, int32_t metaFlags = 0);
+
+    void DeclareVersion(int32_t) {}
+
+    // The length, then every character; the caller aligns.
+    template <class StringT>
+    void TransferString(StringT& string);
+
     CachedWriter& GetCachedWriter() { return m_Cache; }
 
     // Writes zero bytes until the position is a multiple of 4.

@@ -33,6 +33,15 @@ public:
     // the field's own) and stores the answer only when writing back.
     void TransferInstanceID(int32_t& instanceID, int32_t fieldMetaFlags = 0);
 
+    // One field of any supported type (only references are visited); defined in
+    // TransferPrimitives.h.
+    template <class T>
+    void Transfer(T& data, const char* name, int32_t metaFlags = 0);
+
+    void Align() {}
+
+    void DeclareVersion(int32_t) {}
+
 private:
     uint32_t m_Flags;
     GenerateIDFunctor* m_GenerateIDFunctor = nullptr;

@@ -54,6 +54,8 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
     void AfterLoad(int32_t mode) override;
     void Reset() override;
     void ResetWithContext() override;

@@ -17,4 +17,27 @@ struct StreamedResource
     }
 
     bool operator!=(const StreamedResource& other) const { return !(*this == other); }
+
+    static const char* GetTypeString() { return "StreamedResource"; }
+
+    // "m_Source", "m_Offset", "m_Size". A source read from data that would leave the archive or
+    // the data folder is reported and the record reads as empty.
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(m_Source, "m_Source", 1);
+        transfer.Transfer(m_Offset, "m_Offset", 1);
+        transfer.Transfer(m_Size, "m_Size", 1);
+        // The reading kinds are the ones that carry the memory label of the object being read.
+        if constexpr (requires { transfer.GetMemLabel(); })
+        {
+            RefuseUnconfinedSource();
+        }
+    }
+
+    void RefuseUnconfinedSource();
 };
+
+// True for "archive:/" paths and for relative paths (resolved inside the data folder), in both
+// cases without a ".." component.
+bool IsConfinedStreamedResourcePath(const char* path);

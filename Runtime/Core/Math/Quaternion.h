@@ -12,6 +12,18 @@ struct Quaternionf
 
     constexpr Quaternionf() = default;
 
+    // The serialized record: one "float" per component.
+    static const char* GetTypeString() { return "Quaternionf"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+
     constexpr Quaternionf(float inX, float inY, float inZ, float inW)
         : x(inX)
         , y(inY)

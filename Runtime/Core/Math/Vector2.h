@@ -8,6 +8,16 @@ struct Vector2f
 
     constexpr Vector2f() = default;
 
+    // The serialized record: one "float" per component.
+    static const char* GetTypeString() { return "Vector2f"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+
     constexpr Vector2f(float inX, float inY)
         : x(inX)
         , y(inY)

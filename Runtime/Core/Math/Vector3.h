@@ -11,6 +11,17 @@ struct Vector3f
 
     constexpr Vector3f() = default;
 
+    // The serialized record: one "float" per component.
+    static const char* GetTypeString() { return "Vector3f"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+
     constexpr Vector3f(float inX, float inY, float inZ)
         : x(inX)
         , y(inY)

@@ -1,0 +1,140 @@
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Serialize/SerializedReference.h"
+
+namespace
+{
+// File references go through the persistent manager's hooks.
+class ObjectModelReferenceTranslator final : public SerializedReferenceTranslator
+{
+public:
+    void InstanceIDToSerializedReference(int32_t instanceID, int32_t& fileID, int64_t& pathID) override
+    {
+        ::InstanceIDToSerializedReference(instanceID, fileID, pathID);
+    }
+
+    int32_t SerializedReferenceToInstanceID(int32_t fileID, int64_t pathID) override
+    {
+        InstanceID id = 0;
+        ::SerializedReferenceToInstanceID(fileID, pathID, id);
+        return id;
+    }
+};
+
+ObjectModelReferenceTranslator g_Translator;
+
+struct InstallTranslator
+{
+    InstallTranslator() { SetSerializedReferenceTranslator(&g_Translator); }
+} g_InstallTranslator;
+
+// One stored component-list entry: the class id and the reference.
+struct ComponentPair
+{
+    static constexpr size_t kMinimumSerializedSize = 16;
+
+    int32_t first = 0;
+    PPtr<Vorla::Component> second;
+
+    static const char* GetTypeString() { return "pair"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+
+template <class TransferT>
+void TransferComponentList(TransferT& transfer, dynamic_array<Vorla::ComponentEntry>& components)
+{
+    dynamic_array<ComponentPair> pairs(kMemTempAlloc);
+    pairs.reserve(components.size());
+    for (const Vorla::ComponentEntry& entry : components)
+    {
+        ComponentPair pair;
+        pair.first = entry.classID;
+        pair.second.SetInstanceID(entry.component != nullptr ? entry.component->GetInstanceID() : 0);
+        pairs.push_back(pair);
+    }
+    transfer.Transfer(pairs, "m_Component", 0x10041);
+    if constexpr (kIsReadingTransfer<TransferT> || std::is_same_v<TransferT, RemapTransfer>)
+    {
+        // A reference that no longer resolves leaves (class id, none) for the after-load check.
+        components.resize_initialized(pairs.size(), Vorla::ComponentEntry{0, nullptr});
+        for (size_t i = 0; i < pairs.size(); ++i)
+        {
+            components[i].classID = pairs[i].first;
+            StoreResolvedReference(transfer, components[i].component, pairs[i].second.GetInstanceID());
+        }
+    }
+}
+} // namespace
+
+namespace Vorla
+{
+template <class TransferT>
+void Component::Transfer(TransferT& transfer)
+{
+    if (!SkipsHierarchyReferences(transfer))
+    {
+        TransferDirectObjectReference(transfer, m_GameObject, "m_GameObject", 0x10041);
+    }
+}
+
+VORLA_IMPLEMENT_OBJECT_TRANSFERS(Component)
+
+template <class TransferT>
+void GameObject::Transfer(TransferT& transfer)
+{
+    transfer.DeclareVersion(4);
+    if (!SkipsHierarchyReferences(transfer))
+    {
+        TransferComponentList(transfer, m_Components);
+    }
+    transfer.Transfer(m_Layer, "m_Layer");
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(m_Tag, "m_Tag");
+    bool active = m_IsActive != 0;
+    transfer.Transfer(active, "m_IsActive");
+    if constexpr (kIsReadingTransfer<TransferT>)
+    {
+        m_IsActive = active ? 1 : 0;
+    }
+    if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
+    {
+        // Records before version 4 stored the flag with another meaning: stored game objects load active.
+        if (transfer.FileVersionAtMost(3) && IsPersistent())
+        {
+            m_IsActive = 1;
+        }
+    }
+}
+
+VORLA_IMPLEMENT_OBJECT_TRANSFERS(GameObject)
+
+// Explicit instantiations for the classes above this module (transform, behaviours) whose
+// records start with the component's.
+template void Component::Transfer(BinaryWriteTransfer&);
+template void Component::Transfer(BinaryReadTransfer&);
+template void Component::Transfer(SwappedReadTransfer&);
+template void Component::Transfer(SafeReadTransfer&);
+template void Component::Transfer(TypeTreeTransfer&);
+template void Component::Transfer(RemapTransfer&);
+} // namespace Vorla
+
+template <class TransferT>
+void NamedObject::Transfer(TransferT& transfer)
+{
+    transfer.Transfer(m_Name, "m_Name", 1);
+}
+
+VORLA_IMPLEMENT_OBJECT_TRANSFERS(NamedObject)
+
+template void NamedObject::Transfer(BinaryWriteTransfer&);
+template void NamedObject::Transfer(BinaryReadTransfer&);
+template void NamedObject::Transfer(SwappedReadTransfer&);
+template void NamedObject::Transfer(SafeReadTransfer&);
+template void NamedObject::Transfer(TypeTreeTransfer&);
+template void NamedObject::Transfer(RemapTransfer&);
