@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileDump.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Serialize/tests/SerializeTestSupport.h"
@@ -726,4 +727,35 @@ TEST(SerializedFileReader, PatchesRenamedClassIDs)
     EXPECT_EQ(file->GetClassID(1), 273);
     EXPECT_EQ(file->GetClassID(2), 240);
     EXPECT_EQ(file->GetClassID(3), -1);
+}
+
+TEST(SerializedFileDump, PrintsHeaderTypesAndFieldValues)
+{
+    RecordPtr record = MakeRecord(42, 0.5f, -7);
+    SerializedFileWriter writer(true);
+    writer.AddObject(3, *record);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToMemory(bytes));
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+    std::string text;
+    DumpSerializedFile(*file, text);
+    EXPECT_NE(text.find("header: version 15"), std::string::npos) << text;
+    EXPECT_NE(text.find("little-endian"), std::string::npos);
+    EXPECT_NE(text.find("type 297 (TestRecord)"), std::string::npos) << text;
+    EXPECT_NE(text.find("object 3: class 297"), std::string::npos) << text;
+    EXPECT_NE(text.find("int a = 42\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("float b = 0.5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SInt16 c = -7\n"), std::string::npos) << text;
+
+    // A big-endian file without trees dumps its objects' bytes.
+    FileBuilder builder(15, true);
+    builder.Standard({{1, kRecordClassID, builder.RecordData(1, 1.0f, 1)}}, false);
+    file = OpenBytes(builder.Build());
+    ASSERT_NE(file, nullptr);
+    text.clear();
+    DumpSerializedFile(*file, text);
+    EXPECT_NE(text.find("big-endian"), std::string::npos);
+    EXPECT_NE(text.find("0000: 00 00 00 01 3f 80 00 00 00 01"), std::string::npos) << text;
+    EXPECT_NE(text.find("1: \"sharedassets0.assets\" type 3"), std::string::npos) << text;
 }
