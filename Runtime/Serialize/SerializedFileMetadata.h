@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Runtime/Serialize/SerializedFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// What the metadata block of a serialized file holds, parsed into locals so that a refused block
+// leaves the file's tables as they were.
+struct SerializedFileMetadata
+{
+    EngineString engineVersion;
+    int32_t buildTarget = -2;
+    bool hasTypeTrees = false;
+    std::map<int32_t, SerializedFile::Type> types;
+    std::vector<SerializedFile::ObjectInfo> objects;
+    std::vector<SerializedScriptType> scriptTypes;
+    std::deque<FileIdentifier> externals;
+};
+
+// Parses a metadata block of the format version in the given byte order. `dataOffset` is added
+// to each object's byteStart, and every object must end within `dataBound`. False on any fault;
+// the texts the loader shows for build-target and tree faults are reported on the way.
+bool ParseSerializedFileMetadata(const uint8_t* bytes, size_t size, uint32_t version, bool swapped, uint32_t dataOffset,
+                                 uint64_t dataBound, SerializedFileMetadata& out);

@@ -1,0 +1,246 @@
+#include "Runtime/Serialize/SerializedFileWriter.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/SerializeReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace
+{
+constexpr uint32_t kWrittenVersion = 15;
+constexpr size_t kObjectAlignment = 8;
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the writer stores the machine's order as little-endian");
+
+// Appends the metadata block; alignment counts from the block's first byte.
+class MetadataBuffer
+{
+public:
+    template <class T>
+    void Write(const T& value)
+    {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+        m_Bytes.insert(m_Bytes.end(), bytes, bytes + sizeof(T));
+    }
+
+    void WriteBytes(const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        m_Bytes.insert(m_Bytes.end(), bytes, bytes + size);
+    }
+
+    void WriteString(const char* text) { WriteBytes(text, std::strlen(text) + 1); }
+
+    void Align4() { m_Bytes.resize((m_Bytes.size() + 3) & ~size_t(3), 0); }
+
+    std::vector<uint8_t>& Bytes() { return m_Bytes; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+
+void DescribeObject(void* object, TypeTreeTransfer& transfer)
+{
+    static_cast<Object*>(object)->Transfer_TypeTree(transfer);
+}
+
+void WriteBigEndian(uint8_t* out, uint32_t value)
+{
+    out[0] = static_cast<uint8_t>(value >> 24);
+    out[1] = static_cast<uint8_t>(value >> 16);
+    out[2] = static_cast<uint8_t>(value >> 8);
+    out[3] = static_cast<uint8_t>(value);
+}
+
+std::vector<uint8_t> WriteObjectData(Object& object, uint32_t flags)
+{
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    BinaryWriteTransfer transfer(flags);
+    transfer.GetCachedWriter().InitWrite(blocks);
+    object.Transfer_BinaryWrite(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    std::vector<uint8_t> bytes(blocks.GetStreamLength());
+    MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), static_cast<int32_t>(bytes.size()),
+                                  BlockMemoryCacheWriter::kBlockSize);
+    if (!bytes.empty())
+    {
+        cacher.ReadDirect(bytes.data(), 0, bytes.size());
+    }
+    return bytes;
+}
+} // namespace
+
+SerializedFileWriter::SerializedFileWriter(bool withTypeTrees)
+    : m_WithTypeTrees(withTypeTrees)
+{
+}
+
+int32_t SerializedFileWriter::AddExternal(const FileIdentifier& identifier)
+{
+    m_Externals.push_back(identifier);
+    return static_cast<int32_t>(m_Externals.size());
+}
+
+int16_t SerializedFileWriter::AddScriptType(const SerializedScriptType& script)
+{
+    auto at = std::find(m_ScriptTypes.begin(), m_ScriptTypes.end(), script);
+    if (at == m_ScriptTypes.end())
+    {
+        at = m_ScriptTypes.insert(m_ScriptTypes.end(), script);
+    }
+    return static_cast<int16_t>(at - m_ScriptTypes.begin());
+}
+
+bool SerializedFileWriter::AddObject(int64_t localID, Object& object, int16_t scriptTypeIndex)
+{
+    auto at = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
+                               [](const Entry& entry, int64_t id) { return entry.localID < id; });
+    if (at != m_Objects.end() && at->localID == localID)
+    {
+        return false;
+    }
+    m_Objects.insert(at, Entry{localID, &object, scriptTypeIndex});
+    return true;
+}
+
+bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
+{
+    const uint32_t flags = m_Flags | kReadWriteFromSerializedFile | kSerializedFileTransfer;
+
+    // Object data first, each at a multiple of 8 from the data offset (itself a multiple of 8).
+    std::vector<uint8_t> data;
+
+    struct Placed
+    {
+        uint32_t start;
+        uint32_t size;
+    };
+
+    std::vector<Placed> placed;
+    for (const Entry& entry : m_Objects)
+    {
+        data.resize((data.size() + kObjectAlignment - 1) & ~(kObjectAlignment - 1), 0);
+        std::vector<uint8_t> bytes = WriteObjectData(*entry.object, flags);
+        if (data.size() + bytes.size() > static_cast<size_t>(INT32_MAX))
+        {
+            ReportSerializeMessage("Serialized file writer: the objects do not fit a 32-bit file.", kReportError);
+            return false;
+        }
+        placed.push_back(Placed{static_cast<uint32_t>(data.size()), static_cast<uint32_t>(bytes.size())});
+        data.insert(data.end(), bytes.begin(), bytes.end());
+    }
+
+    MetadataBuffer meta;
+    meta.WriteString(SerializedFileFormat::kEngineVersion);
+    meta.Write(SerializedFileFormat::kBuildTarget);
+    meta.Write(static_cast<uint8_t>(m_WithTypeTrees ? 1 : 0));
+
+    // One type per class id, in ascending order.
+    std::map<int32_t, Object*> types;
+    for (const Entry& entry : m_Objects)
+    {
+        types.emplace(entry.object->ClassIDOfInstance(), entry.object);
+    }
+    meta.Write(static_cast<int32_t>(types.size()));
+    for (const auto& [typeID, object] : types)
+    {
+        meta.Write(typeID);
+        const uint32_t hash[4] = {0, 0, 0, 0};
+        meta.WriteBytes(hash, sizeof(hash));
+        if (m_WithTypeTrees)
+        {
+            TypeTree tree;
+            GenerateTypeTree(tree, flags, object, 0, DescribeObject);
+            meta.Write(static_cast<uint32_t>(tree.GetNodeCount()));
+            meta.Write(static_cast<uint32_t>(tree.GetStrings().size()));
+            meta.WriteBytes(tree.GetNodes().data(), tree.GetNodeCount() * sizeof(TypeTreeNode));
+            meta.WriteBytes(tree.GetStrings().data(), tree.GetStrings().size());
+        }
+    }
+
+    meta.Write(static_cast<int32_t>(m_Objects.size()));
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+    {
+        const Entry& entry = m_Objects[i];
+        meta.Align4();
+        meta.Write(entry.localID);
+        meta.Write(static_cast<int32_t>(placed[i].start));
+        meta.Write(static_cast<int32_t>(placed[i].size));
+        int32_t classID = entry.object->ClassIDOfInstance();
+        meta.Write(classID);
+        meta.Write(static_cast<int16_t>(classID));
+        meta.Write(entry.scriptTypeIndex);
+        meta.Write(static_cast<uint8_t>(0));
+    }
+
+    meta.Write(static_cast<int32_t>(m_ScriptTypes.size()));
+    for (const SerializedScriptType& script : m_ScriptTypes)
+    {
+        meta.Write(script.fileIndex);
+        meta.Align4();
+        meta.Write(script.localID);
+    }
+
+    meta.Write(static_cast<int32_t>(m_Externals.size()));
+    for (const FileIdentifier& external : m_Externals)
+    {
+        meta.WriteString("");
+        meta.WriteBytes(external.guid, sizeof(external.guid));
+        meta.Write(external.type);
+        meta.WriteString(external.pathName.c_str());
+    }
+    meta.WriteString("");
+
+    const std::vector<uint8_t>& metadata = meta.Bytes();
+    const size_t dataOffset =
+        (SerializedFileFormat::kHeaderSize + metadata.size() + kObjectAlignment - 1) & ~(kObjectAlignment - 1);
+    const size_t fileSize = dataOffset + data.size();
+    if (fileSize > static_cast<size_t>(INT32_MAX))
+    {
+        ReportSerializeMessage("Serialized file writer: the file does not fit 32-bit offsets.", kReportError);
+        return false;
+    }
+
+    std::vector<uint8_t> bytes(fileSize, 0);
+    WriteBigEndian(bytes.data(), static_cast<uint32_t>(metadata.size()));
+    WriteBigEndian(bytes.data() + 4, static_cast<uint32_t>(fileSize));
+    WriteBigEndian(bytes.data() + 8, kWrittenVersion);
+    WriteBigEndian(bytes.data() + 12, static_cast<uint32_t>(dataOffset));
+    bytes[16] = 0; // little-endian
+    std::copy(metadata.begin(), metadata.end(), bytes.begin() + SerializedFileFormat::kHeaderSize);
+    std::copy(data.begin(), data.end(), bytes.begin() + dataOffset);
+    out = std::move(bytes);
+    return true;
+}
+
+bool SerializedFileWriter::WriteToFile(const char* path) const
+{
+    std::vector<uint8_t> bytes;
+    if (!WriteToMemory(bytes))
+    {
+        return false;
+    }
+    std::string temporary = std::string(path) + ".tmp";
+    if (!WriteBytesToFile(bytes.data(), bytes.size(), temporary.c_str()))
+    {
+        ReportSerializeMessageF(kReportError, "Serialized file writer: could not write \"%s\".", temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path) != 0)
+    {
+        std::remove(temporary.c_str());
+        ReportSerializeMessageF(kReportError, "Serialized file writer: could not move the file to \"%s\".", path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,761 @@
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileDump.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Serialize/tests/SerializeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kRecordClassID = 297;
+
+// When set, the running class has one more field than the files written without it.
+bool g_RecordHasExtraField = false;
+
+// A small serializable class: an int, a float and an aligned 16-bit value (plus, optionally, "d").
+class TestRecord : public Object
+{
+public:
+    explicit TestRecord(MemLabelIdentifier label)
+        : Object(label)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return kRecordClassID; }
+
+    void Reset() override
+    {
+        a = -1;
+        b = -1.0f;
+        c = -1;
+        d = -1;
+        resetCount++;
+    }
+
+    template <class T>
+    void TransferFields(T& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(c, "c", kAlignBytesFlag);
+        if (g_RecordHasExtraField)
+        {
+            transfer.Transfer(d, "d");
+        }
+    }
+
+    void Transfer_TypeTree(TypeTreeTransfer& transfer) override
+    {
+        transfer.BeginField(CommonName::Base(), "TestRecord", this, 0);
+        TransferFields(transfer);
+        transfer.EndField();
+    }
+
+    void Transfer_SafeRead(SafeReadTransfer& transfer) override
+    {
+        if (transfer.BeginField(CommonName::Base(), "TestRecord", nullptr, true) == SafeReadTransfer::kNotFound)
+        {
+            return;
+        }
+        TransferFields(transfer);
+        transfer.EndField();
+    }
+
+    void Transfer_BinaryWrite(BinaryWriteTransfer& transfer) override
+    {
+        CachedWriter& out = transfer.GetCachedWriter();
+        WriteCached(out, a);
+        WriteCached(out, b);
+        WriteCached(out, c);
+        transfer.Align();
+        if (g_RecordHasExtraField)
+        {
+            WriteCached(out, d);
+        }
+    }
+
+    void Transfer_BinaryRead(BinaryReadTransfer& transfer) override
+    {
+        CachedReader& in = transfer.GetCachedReader();
+        ReadCached(in, a);
+        ReadCached(in, b);
+        ReadCached(in, c);
+        transfer.Align();
+        if (g_RecordHasExtraField)
+        {
+            ReadCached(in, d);
+        }
+    }
+
+    void Transfer_SwappedRead(SwappedReadTransfer& transfer) override
+    {
+        CachedReader& in = transfer.GetCachedReader();
+        ReadCached(in, a);
+        ReadCached(in, b);
+        ReadCached(in, c);
+        a = SwapSerializedBytes(a);
+        b = SwapSerializedBytes(b);
+        c = SwapSerializedBytes(c);
+        transfer.Align();
+        if (g_RecordHasExtraField)
+        {
+            ReadCached(in, d);
+            d = SwapSerializedBytes(d);
+        }
+    }
+
+    int32_t a = 0;
+    float b = 0.0f;
+    int16_t c = 0;
+    int32_t d = 0;
+    int resetCount = 0;
+};
+
+struct RecordDeleter
+{
+    void operator()(TestRecord* record) const { DeleteUnregisteredObject(record); }
+};
+
+using RecordPtr = std::unique_ptr<TestRecord, RecordDeleter>;
+
+RecordPtr MakeRecord(int32_t a = 0, float b = 0.0f, int16_t c = 0)
+{
+    static const bool registered = []
+    {
+        RegisterObjectClass(kRecordClassID, 0, "TestRecord", sizeof(TestRecord), &ProduceObject<TestRecord>, false);
+        return true;
+    }();
+    (void)registered;
+    RecordPtr record(static_cast<TestRecord*>(ProduceObject<TestRecord>(kMemBaseObject, 0)));
+    record->a = a;
+    record->b = b;
+    record->c = c;
+    return record;
+}
+
+SerializedFilePtr OpenBytes(std::vector<uint8_t> bytes, uint32_t flags = 0, size_t blockSize = 64)
+{
+    SerializedFilePtr file(new SerializedFile());
+    if (!file->InitWithReader(std::make_unique<MemoryCacherRead>(std::move(bytes), blockSize, "fixture.assets"),
+                              nullptr, flags))
+    {
+        return nullptr;
+    }
+    return file;
+}
+
+// Builds serialized files byte by byte for one format version, in either byte order, the way the
+// format lays them out; an independent encoder, so the reader is not checked against itself.
+class FileBuilder
+{
+public:
+    FileBuilder(uint32_t version, bool bigEndian)
+        : m_Version(version)
+        , m_BigEndian(bigEndian)
+    {
+    }
+
+    template <class T>
+    void Put(std::vector<uint8_t>& out, T value) const
+    {
+        if (m_BigEndian)
+        {
+            value = SwapSerializedBytes(value);
+        }
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+        out.insert(out.end(), bytes, bytes + sizeof(T));
+    }
+
+    template <class T>
+    void Meta(T value)
+    {
+        Put(m_Meta, value);
+    }
+
+    void MetaString(const std::string& text)
+    {
+        m_Meta.insert(m_Meta.end(), text.c_str(), text.c_str() + text.size() + 1);
+    }
+
+    // Alignment of the block as the reader counts it: from the block's first byte.
+    void MetaAlign() { m_Meta.resize((m_Meta.size() + 3) & ~size_t(3), 0); }
+
+    // One node-by-node tree node; the caller writes the children right after.
+    void NodeRecord(const std::string& type, const std::string& name, int32_t byteSize, int32_t index,
+                    uint32_t metaFlags, int32_t childCount)
+    {
+        MetaString(type);
+        MetaString(name);
+        Meta(byteSize);
+        if (m_Version == 2)
+        {
+            Meta(int32_t(0));
+        }
+        if (m_Version == 3)
+        {
+            Meta(int32_t(0)); // isArray
+            Meta(int32_t(1)); // version
+        }
+        else
+        {
+            Meta(index);
+            Meta(int32_t(0));
+            Meta(int32_t(1));
+            Meta(int32_t(metaFlags));
+        }
+        Meta(childCount);
+    }
+
+    // The tree of TestRecord in the form the version selects.
+    void RecordTree()
+    {
+        if (m_Version == 10 || m_Version >= 12)
+        {
+            RecordPtr record = MakeRecord();
+            TypeTree tree;
+            GenerateTypeTree(tree, 0, record.get(), 0,
+                             [](void* o, TypeTreeTransfer& t) { static_cast<Object*>(o)->Transfer_TypeTree(t); });
+            Meta(uint32_t(tree.GetNodeCount()));
+            Meta(uint32_t(tree.GetStrings().size()));
+            for (const TypeTreeNode& node : tree.GetNodes())
+            {
+                Meta(node.version);
+                Meta(node.level);
+                Meta(node.isArray);
+                Meta(node.typeName);
+                Meta(node.fieldName);
+                Meta(node.byteSize);
+                Meta(node.index);
+                Meta(node.metaFlags);
+            }
+            m_Meta.insert(m_Meta.end(), tree.GetStrings().begin(), tree.GetStrings().end());
+        }
+        else
+        {
+            NodeRecord("TestRecord", "Base", 10, 0, 0, 3);
+            NodeRecord("SInt32", "a", 4, 1, 0, 0); // old name of "int"
+            NodeRecord("float", "b", 4, 2, 0, 0);
+            NodeRecord("SInt16", "c", 2, 3, kAlignBytesFlag, 0);
+        }
+    }
+
+    struct ObjectSpec
+    {
+        int64_t pathID;
+        int32_t classID;
+        std::vector<uint8_t> data;
+        int32_t byteSizeDelta = 0;
+    };
+
+    // A TestRecord's data in the file's byte order.
+    std::vector<uint8_t> RecordData(int32_t a, float b, int16_t c) const
+    {
+        std::vector<uint8_t> out;
+        Put(out, a);
+        Put(out, b);
+        Put(out, c);
+        out.resize(12, 0);
+        return out;
+    }
+
+    // Metadata for the given objects; `withTree` gives the record type its tree.
+    void Standard(const std::vector<ObjectSpec>& objects, bool withTree, const std::string& engineVersion = "5.0.4f1",
+                  int32_t buildTarget = 9)
+    {
+        m_Objects = objects;
+        if (m_Version >= 7)
+        {
+            MetaString(engineVersion);
+        }
+        if (m_Version >= 8)
+        {
+            Meta(buildTarget);
+        }
+        if (m_Version >= 13)
+        {
+            Meta(uint8_t(withTree ? 1 : 0));
+        }
+        bool types = withTree || m_Version >= 13;
+        Meta(int32_t(types ? 1 : 0));
+        if (types)
+        {
+            Meta(kRecordClassID);
+            if (m_Version >= 13)
+            {
+                for (int i = 0; i < 4; ++i)
+                {
+                    Meta(uint32_t(0));
+                }
+            }
+            if (withTree)
+            {
+                RecordTree();
+            }
+        }
+        if (m_Version >= 7 && m_Version <= 13)
+        {
+            Meta(int32_t(0));
+        }
+        Meta(int32_t(objects.size()));
+        // Before version 9 byte ranges count from the file's start, where the header lies.
+        uint32_t start = m_Version >= 9 ? 0 : 24;
+        for (const ObjectSpec& object : objects)
+        {
+            if (m_Version >= 14)
+            {
+                MetaAlign();
+                Meta(object.pathID);
+            }
+            else
+            {
+                Meta(int32_t(object.pathID));
+            }
+            Meta(int32_t(start));
+            Meta(int32_t(object.data.size()) + object.byteSizeDelta);
+            Meta(object.classID);
+            Meta(int16_t(object.classID));
+            Meta(int16_t(-1));
+            if (m_Version >= 15)
+            {
+                Meta(uint8_t(0));
+            }
+            start += uint32_t((object.data.size() + 7) & ~size_t(7));
+        }
+        if (m_Version >= 11)
+        {
+            Meta(int32_t(0));
+        }
+        Meta(int32_t(1));
+        if (m_Version >= 6)
+        {
+            MetaString("");
+        }
+        if (m_Version >= 5)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                Meta(uint32_t(i));
+            }
+            Meta(int32_t(3));
+        }
+        MetaString("sharedassets0.assets");
+        if (m_Version >= 5)
+        {
+            MetaString("");
+        }
+    }
+
+    std::vector<uint8_t>& MetaBytes() { return m_Meta; }
+
+    // The whole file: header, metadata before the data (version 9 and later) or at the end.
+    std::vector<uint8_t> Build() const
+    {
+        std::vector<uint8_t> data;
+        for (const ObjectSpec& object : m_Objects)
+        {
+            data.insert(data.end(), object.data.begin(), object.data.end());
+            data.resize((data.size() + 7) & ~size_t(7), 0);
+        }
+        std::vector<uint8_t> file(20, 0);
+        auto word = [&](size_t at, uint32_t value)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                file[at + i] = uint8_t(value >> (24 - 8 * i));
+            }
+        };
+        if (m_Version >= 9)
+        {
+            file[16] = m_BigEndian ? 1 : 0;
+            file.insert(file.end(), m_Meta.begin(), m_Meta.end());
+            file.resize((file.size() + 7) & ~size_t(7), 0);
+            uint32_t dataOffset = uint32_t(file.size());
+            file.insert(file.end(), data.begin(), data.end());
+            word(0, uint32_t(m_Meta.size()));
+            word(4, uint32_t(file.size()));
+            word(8, m_Version);
+            word(12, dataOffset);
+        }
+        else
+        {
+            file.resize(24, 0);
+            file.insert(file.end(), data.begin(), data.end());
+            file.push_back(m_BigEndian ? 1 : 0);
+            file.insert(file.end(), m_Meta.begin(), m_Meta.end());
+            word(0, uint32_t(m_Meta.size() + 1));
+            word(4, uint32_t(file.size()));
+            word(8, m_Version);
+            word(12, 0);
+        }
+        return file;
+    }
+
+private:
+    uint32_t m_Version;
+    bool m_BigEndian;
+    std::vector<uint8_t> m_Meta;
+    std::vector<ObjectSpec> m_Objects;
+};
+
+bool AnyReportContains(const ReportCapture& capture, const std::string& text)
+{
+    for (const ReportCapture::Entry& entry : capture.Entries())
+    {
+        if (entry.message.find(text) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST(SerializedFileWriter, WrittenFilesReadBackIdentically)
+{
+    for (bool withTrees : {true, false})
+    {
+        SCOPED_TRACE(withTrees ? "with type trees" : "without type trees");
+        RecordPtr first = MakeRecord(7, 1.5f, -3);
+        RecordPtr second = MakeRecord(-100, 2.25f, 12);
+        RecordPtr third = MakeRecord(65536, -0.5f, 30000);
+        SerializedFileWriter writer(withTrees);
+        ASSERT_TRUE(writer.AddObject(9, *second));
+        ASSERT_TRUE(writer.AddObject(2, *first));
+        ASSERT_TRUE(writer.AddObject(40, *third));
+        EXPECT_FALSE(writer.AddObject(9, *third));
+        FileIdentifier external;
+        external.pathName = "sharedassets1.assets";
+        external.type = 2;
+        external.guid[2] = 5;
+        EXPECT_EQ(writer.AddExternal(external), 1);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+
+        SerializedFilePtr file = OpenBytes(bytes);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetHeader().version, 15u);
+        EXPECT_EQ(file->GetHeader().fileSize, bytes.size());
+        EXPECT_FALSE(file->IsSwapped());
+        EXPECT_EQ(file->HasTypeTrees(), withTrees);
+        EXPECT_EQ(file->GetEngineVersion(), "5.0.4f1");
+        ASSERT_EQ(file->GetObjects().size(), 3u);
+        EXPECT_EQ(file->GetObjects()[0].localID, 2);
+        EXPECT_EQ(file->GetObjects()[2].localID, 40);
+        EXPECT_EQ(file->GetHighestID(), 40);
+        for (const SerializedFile::ObjectInfo& info : file->GetObjects())
+        {
+            EXPECT_EQ(info.byteStart % 8, 0);
+            EXPECT_EQ(info.byteSize, 12);
+        }
+        ASSERT_EQ(file->GetExternals().size(), 1u);
+        EXPECT_EQ(file->GetExternals()[0].pathName, "sharedassets1.assets");
+        EXPECT_EQ(file->GetExternals()[0].guid[2], 5u);
+
+        const TestRecord* originals[] = {first.get(), second.get(), third.get()};
+        const int64_t ids[] = {2, 9, 40};
+        for (int i = 0; i < 3; ++i)
+        {
+            RecordPtr read = MakeRecord();
+            const TypeTree* stored = nullptr;
+            bool withTypeTree = true;
+            file->ReadObject(ids[i], true, &stored, &withTypeTree, *read);
+            EXPECT_FALSE(withTypeTree); // equal trees or none: the binary read
+            EXPECT_EQ(stored != nullptr, withTrees);
+            EXPECT_TRUE(read->IsPersistent());
+            EXPECT_EQ(read->a, originals[i]->a);
+            EXPECT_EQ(read->b, originals[i]->b);
+            EXPECT_EQ(read->c, originals[i]->c);
+        }
+    }
+}
+
+TEST(SerializedFileReader, DifferingTreeMovesTheTypeToTheCheckedRead)
+{
+    RecordPtr original = MakeRecord(11, 3.0f, 4);
+    SerializedFileWriter writer(true);
+    writer.AddObject(1, *original);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToMemory(bytes));
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+
+    g_RecordHasExtraField = true;
+    RecordPtr read = MakeRecord(0, 0.0f, 0);
+    bool withTypeTree = false;
+    file->ReadObject(1, false, nullptr, &withTypeTree, *read);
+    g_RecordHasExtraField = false;
+    EXPECT_TRUE(withTypeTree);
+    EXPECT_EQ(read->resetCount, 1);
+    EXPECT_EQ(read->a, 11);
+    EXPECT_EQ(read->c, 4);
+    EXPECT_EQ(read->d, -1); // missing in the file: keeps its default
+    EXPECT_EQ(file->GetTypes().at(kRecordClassID).layoutMatch, 1);
+
+    // An unknown id leaves the object alone.
+    read->a = 99;
+    withTypeTree = true;
+    file->ReadObject(5, false, nullptr, &withTypeTree, *read);
+    EXPECT_FALSE(withTypeTree);
+    EXPECT_EQ(read->a, 99);
+}
+
+TEST(SerializedFileReader, HandBuiltVersionsRead)
+{
+    struct Case
+    {
+        uint32_t version;
+        bool bigEndian;
+        bool withTree;
+        bool expectCheckedRead;
+    };
+
+    const Case cases[] = {
+        {5, false, true, false},
+        {8, false, true, false},
+        {9, false, true, false},
+        {10, false, true, false},
+        {11, false, true, false},
+        {12, false, true, false},
+        {13, false, false, false},
+        {13, false, true, false},
+        {14, false, true, false},
+        {15, false, false, false},
+        {9, true, false, false},
+        {15, true, false, false},
+        // A big-endian file whose trees equal the class's own still reads through the swapped read.
+        {14, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << (c.bigEndian ? " big-endian" : "")
+                                        << (c.withTree ? " with trees" : ""));
+        FileBuilder builder(c.version, c.bigEndian);
+        builder.Standard({{3, kRecordClassID, builder.RecordData(21, 0.75f, -8)},
+                          {70000, kRecordClassID, builder.RecordData(-5, 8.0f, 1000)}},
+                         c.withTree);
+        ReportCapture capture;
+        SerializedFilePtr file = OpenBytes(builder.Build());
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(capture.Count(), 0u);
+        EXPECT_EQ(file->IsSwapped(), c.bigEndian);
+        EXPECT_EQ(file->HasTypeTrees(), c.withTree);
+        ASSERT_EQ(file->GetObjects().size(), 2u);
+        ASSERT_EQ(file->GetExternals().size(), 1u);
+        EXPECT_EQ(file->GetExternals()[0].pathName, "sharedassets0.assets");
+        if (c.version >= 5)
+        {
+            EXPECT_EQ(file->GetExternals()[0].guid[3], 3u);
+            EXPECT_EQ(file->GetExternals()[0].type, 3);
+        }
+        if (c.withTree)
+        {
+            const TypeTree* tree = file->GetTypeTreeOfObject(3);
+            ASSERT_NE(tree, nullptr);
+            EXPECT_STREQ(tree->Root().FirstChild().TypeName(), "int");
+        }
+        RecordPtr read = MakeRecord();
+        bool withTypeTree = true;
+        file->ReadObject(70000, true, nullptr, &withTypeTree, *read);
+        EXPECT_EQ(withTypeTree, c.expectCheckedRead);
+        EXPECT_EQ(read->a, -5);
+        EXPECT_EQ(read->b, 8.0f);
+        EXPECT_EQ(read->c, 1000);
+        EXPECT_EQ(capture.Count(), 0u);
+    }
+}
+
+TEST(SerializedFileReader, RefusesBadHeadersAndMetadata)
+{
+    auto standard = [](uint32_t version, bool withTree = true)
+    {
+        FileBuilder builder(version, false);
+        builder.Standard({{1, kRecordClassID, builder.RecordData(1, 1.0f, 1)}}, withTree);
+        return builder.Build();
+    };
+    auto setWord = [](std::vector<uint8_t> bytes, size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            bytes[at + i] = uint8_t(value >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    std::vector<uint8_t> good = standard(15);
+    ASSERT_NE(OpenBytes(good), nullptr);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* report; // null: refused silently
+    };
+
+    FileBuilder wrongTarget(15, false);
+    wrongTarget.Standard({}, true, "5.0.4f1", 8);
+    FileBuilder wrongVersion(15, false);
+    wrongVersion.Standard({{1, kRecordClassID, wrongVersion.RecordData(1, 1.0f, 1)}}, false, "4.6.1f1");
+    FileBuilder outside(15, false);
+    outside.Standard({{1, kRecordClassID, outside.RecordData(1, 1.0f, 1), 64}}, true);
+    std::vector<uint8_t> truncated = good;
+    truncated.resize(30);
+
+    const Case cases[] = {
+        {"empty", {}, nullptr},
+        {"version 1", setWord(good, 8, 1), nullptr},
+        {"version 16", setWord(good, 8, 16), nullptr},
+        {"metadata size all ones", setWord(good, 0, 0xFFFFFFFFu), nullptr},
+        {"metadata size past the file", setWord(good, 0, uint32_t(good.size())), nullptr},
+        {"file size beyond the stream", setWord(good, 4, uint32_t(good.size() + 1)), nullptr},
+        {"data offset beyond the file size", setWord(good, 12, uint32_t(good.size() + 1)), nullptr},
+        {"stream cut short", truncated, nullptr},
+        {"metadata ends inside a field", setWord(good, 0, 40), nullptr},
+        {"endianness byte 2",
+         [&]
+         {
+             auto b = good;
+             b[16] = 2;
+             return b;
+         }(),
+         nullptr},
+        {"old version with empty metadata", setWord(standard(8), 0, 0), nullptr},
+        {"build target", wrongTarget.Build(), "File's Build target is: 8\n"},
+        {"engine version", wrongVersion.Build(),
+         "Invalid serialized file version. File: \"fixture.assets\". Expected version: 5.0.4f1. Actual version: "
+         "4.6.1f1."},
+        {"object past the file", outside.Build(), "lies outside the file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReportCapture capture;
+        EXPECT_EQ(OpenBytes(c.bytes), nullptr);
+        if (c.report != nullptr)
+        {
+            EXPECT_TRUE(AnyReportContains(capture, c.report));
+        }
+    }
+
+    // An engine version with a line feed is accepted when the text after it is "2"; built-in
+    // resources files are never checked.
+    FileBuilder lineFeed(15, false);
+    lineFeed.Standard({{1, kRecordClassID, lineFeed.RecordData(1, 1.0f, 1)}}, false, "anything\n2");
+    EXPECT_NE(OpenBytes(lineFeed.Build()), nullptr);
+    EXPECT_NE(OpenBytes(wrongVersion.Build(), kBuiltinResourcesFile), nullptr);
+}
+
+TEST(SerializedFileReader, NodeTreeChildCountAndDepthLimits)
+{
+    // A version 11 tree whose root has `children` int fields, or a chain `depth` nodes deep.
+    auto build = [](int32_t children, int32_t depth)
+    {
+        FileBuilder builder(11, false);
+        builder.MetaString("5.0.4f1");
+        builder.Meta(int32_t(9));
+        builder.Meta(int32_t(1));
+        builder.Meta(kRecordClassID);
+        for (int32_t level = 0; level < depth; ++level)
+        {
+            builder.NodeRecord("Chain", "link", -1, level, 0, 1);
+        }
+        builder.NodeRecord("TestRecord", "Base", -1, 0, 0, children);
+        for (int32_t i = 0; i < children; ++i)
+        {
+            builder.NodeRecord("int", "x", 4, i + 1, 0, 0);
+        }
+        builder.Meta(int32_t(0)); // unused word
+        builder.Meta(int32_t(0)); // objects
+        builder.Meta(int32_t(0)); // script types
+        builder.Meta(int32_t(0)); // externals
+        builder.MetaString("");
+        return builder.Build();
+    };
+
+    const struct
+    {
+        int32_t children;
+        int32_t depth;
+        bool opens;
+    } cases[] = {{5000, 0, true}, {5001, 0, false}, {0, 49, true}, {0, 50, false}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.children << " children at depth " << c.depth);
+        ReportCapture capture;
+        SerializedFilePtr file = OpenBytes(build(c.children, c.depth));
+        EXPECT_EQ(file != nullptr, c.opens);
+        EXPECT_EQ(AnyReportContains(capture, "Fatal error while reading file. Header is invalid!"), !c.opens);
+    }
+}
+
+TEST(SerializedFileReader, BinaryReadThatConsumesLessReportsBothSizes)
+{
+    FileBuilder builder(15, false);
+    // Stored size 16 for a record whose read takes 12 bytes.
+    builder.Standard({{1, kRecordClassID, builder.RecordData(5, 1.0f, 2), 4}}, false);
+    std::vector<uint8_t> bytes = builder.Build();
+    bytes.resize(bytes.size() + 8, 0);
+    bytes[7] = uint8_t(bytes.size()); // file size (fits one byte in this small file)
+    ASSERT_LT(bytes.size(), 256u);
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+    ReportCapture capture;
+    RecordPtr read = MakeRecord();
+    file->ReadObject(1, false, nullptr, nullptr, *read);
+    EXPECT_TRUE(AnyReportContains(capture, "Mismatched serialization in the builtin class 'TestRecord'. (Read 12 "
+                                           "bytes but expected 16 bytes)"));
+    EXPECT_EQ(read->a, 5);
+}
+
+TEST(SerializedFileReader, PatchesRenamedClassIDs)
+{
+    FileBuilder builder(15, false);
+    builder.Standard({{1, 243, builder.RecordData(0, 0.0f, 0)}, {2, 241, builder.RecordData(0, 0.0f, 0)}}, true);
+    SerializedFilePtr file = OpenBytes(builder.Build());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetClassID(1), 273);
+    EXPECT_EQ(file->GetClassID(2), 240);
+    EXPECT_EQ(file->GetClassID(3), -1);
+}
+
+TEST(SerializedFileDump, PrintsHeaderTypesAndFieldValues)
+{
+    RecordPtr record = MakeRecord(42, 0.5f, -7);
+    SerializedFileWriter writer(true);
+    writer.AddObject(3, *record);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToMemory(bytes));
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+    std::string text;
+    DumpSerializedFile(*file, text);
+    EXPECT_NE(text.find("header: version 15"), std::string::npos) << text;
+    EXPECT_NE(text.find("little-endian"), std::string::npos);
+    EXPECT_NE(text.find("type 297 (TestRecord)"), std::string::npos) << text;
+    EXPECT_NE(text.find("object 3: class 297"), std::string::npos) << text;
+    EXPECT_NE(text.find("int a = 42\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("float b = 0.5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SInt16 c = -7\n"), std::string::npos) << text;
+
+    // A big-endian file without trees dumps its objects' bytes.
+    FileBuilder builder(15, true);
+    builder.Standard({{1, kRecordClassID, builder.RecordData(1, 1.0f, 1)}}, false);
+    file = OpenBytes(builder.Build());
+    ASSERT_NE(file, nullptr);
+    text.clear();
+    DumpSerializedFile(*file, text);
+    EXPECT_NE(text.find("big-endian"), std::string::npos);
+    EXPECT_NE(text.find("0000: 00 00 00 01 3f 80 00 00 00 01"), std::string::npos) << text;
+    EXPECT_NE(text.find("1: \"sharedassets0.assets\" type 3"), std::string::npos) << text;
+}
