@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
 
@@ -13,6 +14,7 @@ class ManagersEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
+        RunInitCallbacks();
         RegisterAllEngineClasses();
         RunClassRegistration();
         RunClassInitHooks();
