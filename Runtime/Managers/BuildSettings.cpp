@@ -102,3 +102,8 @@ BuildSettings* GetBuildSettings()
 {
     return dynamic_cast<BuildSettings*>(GetManagerBySlot(kBuildSettingsSlot));
 }
+
+BuildSettings* GetBuildSettingsPtr()
+{
+    return GetBuildSettings();
+}

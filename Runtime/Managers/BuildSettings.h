@@ -118,6 +118,8 @@ private:
 };
 
 BuildSettings* GetBuildSettings();
+// The same manager through the table's second accessor.
+BuildSettings* GetBuildSettingsPtr();
 
 template <class TransferFunction>
 void BuildSettings::Transfer(TransferFunction& transfer)

@@ -4,11 +4,13 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace
@@ -132,6 +134,62 @@ EngineString ValidateGlobalManagers()
     }
     UpdateActiveColorSpace();
     return problems;
+}
+
+GameManager* FindListedManager(const std::vector<ListedManager>& sorted, int32_t classID)
+{
+    auto found = std::lower_bound(sorted.begin(), sorted.end(), classID,
+                                  [](const ListedManager& listed, int32_t key) { return listed.classID < key; });
+    if (found == sorted.end() || found->classID != classID)
+    {
+        return nullptr;
+    }
+    return dynamic_cast<GameManager*>(DereferenceInstanceID(found->instanceID));
+}
+
+EngineString PreloadGlobalManagers(const std::vector<ListedManager>& sorted)
+{
+    for (int32_t i = 0; i < int32_t(std::size(kPreloadManagerSlots)); ++i)
+    {
+        const int32_t slot = kPreloadManagerSlots[i];
+        const int32_t classID = g_ManagerTable.classIDs[slot];
+        GameManager* manager = classID != -1 ? FindListedManager(sorted, classID) : nullptr;
+        g_ManagerTable.managers[slot] = manager;
+        if (manager == nullptr || !manager->IsDerivedFrom(classID))
+        {
+            return FormatString("Could..... not preload global game manager #%i   i=%i", int(slot), int(i));
+        }
+    }
+    UpdateActiveColorSpace();
+    return EngineString();
+}
+
+EngineString PlayerLoadGlobalManagers(const std::vector<ListedManager>& sorted)
+{
+    for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        const int32_t classID = g_ManagerTable.classIDs[slot];
+        if (classID == -1)
+        {
+            g_ManagerTable.managers[slot] = nullptr;
+            continue;
+        }
+        GameManager* manager = FindListedManager(sorted, classID);
+        if (manager == nullptr)
+        {
+            manager = CreateManagerFromCode(slot);
+            LogToConsole("Loading manager failed, creating from code %d\n", int(classID));
+        }
+        g_ManagerTable.managers[slot] = manager;
+    }
+    const EngineString problems = ValidateGlobalManagers();
+    if (!problems.empty())
+    {
+        return FormatString("PlayerLoadGlobalManagers: %s\n", problems.c_str());
+    }
+    // The persistent manager's file-object ids move to 10000 with its loading.
+    SkipStartupInstanceIDs();
+    return EngineString();
 }
 
 void RebuildManagerTable()

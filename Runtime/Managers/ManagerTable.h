@@ -78,6 +78,31 @@ inline bool IsManagerSlotFilled(int32_t slot)
 // unregistered class.
 GameManager* CreateManagerFromCode(int32_t slot);
 
+// One project manager stored in a file: its class and the instance id it is read under.
+struct ListedManager
+{
+    int32_t classID;
+    InstanceID instanceID;
+};
+
+// The preload slots in their order: settings, input, build settings, graphics, quality, start-up.
+inline constexpr int32_t kPreloadManagerSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,
+                                                   kBuildSettingsSlot,   kGraphicsSettingsSlot,
+                                                   kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot};
+
+// The listed manager of exactly this class in a list sorted by class id, resolved to its object
+// (read from its file when needed); none when not listed or unresolvable.
+GameManager* FindListedManager(const std::vector<ListedManager>& sorted, int32_t classID);
+
+// Fills the six preload slots from the file's sorted manager list. The text names the first slot
+// left empty ("Could..... not preload global game manager #<slot>   i=<position>"); empty on success.
+EngineString PreloadGlobalManagers(const std::vector<ListedManager>& sorted);
+
+// Fills slots 0 to 17 from the list, making missing managers from code (with a console line),
+// validates the table and moves the instance-id counters past the start-up range. The text is
+// empty on success.
+EngineString PlayerLoadGlobalManagers(const std::vector<ListedManager>& sorted);
+
 // Re-derives all 23 slots from the loaded managers. The text lists each project slot with no or
 // several candidates (" Missing X", " Too many instances of X"); such a slot is left empty.
 EngineString ValidateGlobalManagers();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // Every test starts and ends with no manager loaded and an empty table.
@@ -116,4 +118,68 @@ TEST_F(ManagerTableTest, RebuildFillsEverySlotAndKeepsTheLowestIdOfDuplicates)
     {
         EXPECT_EQ(IsManagerSlotFilled(slot), slot < kGlobalManagerSlotCount) << GetManagerSlotClassName(slot);
     }
+}
+
+namespace
+{
+// One manager of each project slot except the skipped ones, listed as a file would list them.
+std::vector<ListedManager> ListProjectManagers(std::initializer_list<int32_t> skipped)
+{
+    std::vector<ListedManager> listed;
+    for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        if (std::find(skipped.begin(), skipped.end(), slot) != skipped.end())
+        {
+            continue;
+        }
+        const int32_t classID = GetManagerTable().classIDs[slot];
+        Object* manager = CreateObjectByClassID(classID, 0, kMemBaseObject);
+        listed.push_back({classID, manager->GetInstanceID()});
+    }
+    std::sort(listed.begin(), listed.end(),
+              [](const ListedManager& a, const ListedManager& b) { return a.classID < b.classID; });
+    return listed;
+}
+} // namespace
+
+TEST_F(ManagerTableTest, PreloadNamesTheFirstMissingSlotAndItsPosition)
+{
+    EXPECT_EQ(Str(PreloadGlobalManagers(ListProjectManagers({kInputManagerSlot}))),
+              "Could..... not preload global game manager #1   i=1");
+    EXPECT_TRUE(IsManagerSlotFilled(kPlayerSettingsSlot));
+    EXPECT_FALSE(IsManagerSlotFilled(kBuildSettingsSlot));
+    DeleteAllManagers();
+
+    EXPECT_EQ(Str(PreloadGlobalManagers(ListProjectManagers({kBuildSettingsSlot}))),
+              "Could..... not preload global game manager #10   i=2");
+    DeleteAllManagers();
+
+    EXPECT_EQ(Str(PreloadGlobalManagers(ListProjectManagers({kTagManagerSlot}))), "");
+    for (int32_t slot : kPreloadManagerSlots)
+    {
+        EXPECT_TRUE(IsManagerSlotFilled(slot)) << GetManagerSlotClassName(slot);
+    }
+}
+
+TEST_F(ManagerTableTest, LoadingMakesMissingManagersFromCode)
+{
+    const std::vector<ListedManager> listed = ListProjectManagers({kTagManagerSlot});
+    EngineString problems("unset");
+    const std::string console = CaptureReports([&] { problems = PlayerLoadGlobalManagers(listed); });
+    EXPECT_EQ(Str(problems), "");
+    EXPECT_EQ(CountOccurrences(console, "Loading manager failed, creating from code 78\n"), 1u);
+    EXPECT_EQ(CountOccurrences(console, "Loading manager failed"), 1u);
+    ASSERT_NE(GetTagManager(), nullptr);
+    EXPECT_STREQ(GetTagManager()->GetName(), "TagManager");
+
+    ObjectPtr<TagManager> next = MakeObject<TagManager>();
+    EXPECT_LE(next->GetInstanceID(), -10002);
+}
+
+TEST_F(ManagerTableTest, LoadingFailsOnTwoLoadedCopiesOfAManager)
+{
+    const std::vector<ListedManager> listed = ListProjectManagers({});
+    Make(kTagManagerSlot);
+    EXPECT_EQ(Str(PlayerLoadGlobalManagers(listed)), "PlayerLoadGlobalManagers:  Too many instances of TagManager\n");
+    EXPECT_FALSE(IsManagerSlotFilled(kTagManagerSlot));
 }
