@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Runtime/BaseClasses/ObjectTypes.h"
+#include "Runtime/Core/Containers/EngineString.h"
+
+#include <cstdint>
+#include <vector>
+
+class GameManager;
+class InputManager;
+class TimeManager;
+
+// Slots 0 to 17 hold the project-wide managers, 18 to 22 the managers of the loaded scene.
+enum ManagerSlot : int32_t
+{
+    kPlayerSettingsSlot = 0,
+    kInputManagerSlot = 1,
+    kTagManagerSlot = 2,
+    kAudioManagerSlot = 3,
+    kScriptMapperSlot = 4,
+    kMonoManagerSlot = 5,
+    kGraphicsSettingsSlot = 6,
+    kTimeManagerSlot = 7,
+    kDelayedCallManagerSlot = 8,
+    kPhysicsManagerSlot = 9,
+    kBuildSettingsSlot = 10,
+    kQualitySettingsSlot = 11,
+    kResourceManagerSlot = 12,
+    kNetworkManagerSlot = 13,
+    kMasterServerInterfaceSlot = 14,
+    kNavMeshAreasSlot = 15,
+    kPhysics2DSettingsSlot = 16,
+    kRuntimeInitializeOnLoadManagerSlot = 17,
+    kSceneSettingsSlot = 18,
+    kRenderSettingsSlot = 19,
+    kHaloManagerSlot = 20,
+    kLightmapSettingsSlot = 21,
+    kNavMeshSettingsSlot = 22,
+    kGlobalManagerSlotCount = 18,
+    kManagerSlotCount = 23,
+};
+
+// The table does not own its managers: a deleted manager clears its own slots.
+struct ManagerTable
+{
+    GameManager* managers[kManagerSlotCount] = {};
+    // -1: the slot's class is not registered in this build and the slot stays empty.
+    int32_t classIDs[kManagerSlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// The class name of each slot.
+const char* GetManagerSlotClassName(int32_t slot);
+
+// Resolves every slot's class by name and installs the slot release of deleted managers. Call
+// after the engine classes are registered, before any manager is made.
+void ResolveManagerClassIDs();
+
+ManagerTable& GetManagerTable();
+
+// No bounds check: callers pass constant slots.
+inline GameManager* GetManagerBySlot(int32_t slot)
+{
+    return GetManagerTable().managers[slot];
+}
+
+inline void SetManagerBySlot(int32_t slot, GameManager* manager)
+{
+    GetManagerTable().managers[slot] = manager;
+}
+
+inline bool IsManagerSlotFilled(int32_t slot)
+{
+    return GetManagerTable().managers[slot] != nullptr;
+}
+
+// A new manager of the slot's class: Reset, AfterLoad(0) and named after its class. None for an
+// unregistered class.
+GameManager* CreateManagerFromCode(int32_t slot);
+
+// One project manager stored in a file: its class and the instance id it is read under.
+struct ListedManager
+{
+    int32_t classID;
+    InstanceID instanceID;
+};
+
+// The preload slots in their order: settings, input, build settings, graphics, quality, start-up.
+inline constexpr int32_t kPreloadManagerSlots[] = {kPlayerSettingsSlot,  kInputManagerSlot,
+                                                   kBuildSettingsSlot,   kGraphicsSettingsSlot,
+                                                   kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot};
+
+// The listed manager of exactly this class in a list sorted by class id, resolved to its object
+// (read from its file when needed); none when not listed or unresolvable.
+GameManager* FindListedManager(const std::vector<ListedManager>& sorted, int32_t classID);
+
+// Fills the six preload slots from the file's sorted manager list. The text names the first slot
+// left empty ("Could..... not preload global game manager #<slot>   i=<position>"); empty on success.
+EngineString PreloadGlobalManagers(const std::vector<ListedManager>& sorted);
+
+// Fills slots 0 to 17 from the list, making missing managers from code (with a console line),
+// validates the table and moves the instance-id counters past the start-up range. The text is
+// empty on success.
+EngineString PlayerLoadGlobalManagers(const std::vector<ListedManager>& sorted);
+
+// Re-derives all 23 slots from the loaded managers. The text lists each project slot with no or
+// several candidates (" Missing X", " Too many instances of X"); such a slot is left empty.
+EngineString ValidateGlobalManagers();
+
+// Refills all 23 slots from the loaded managers grouped by exact class, making the missing ones
+// from code. Several of one class: an error, and the one with the lowest instance id is taken.
+void RebuildManagerTable();
+
+// In slot order, the ids of the level managers in the table.
+void CollectLevelManagerIDs(std::vector<InstanceID>& ids);
+// Deletes every level manager of the table; each clears its own slot.
+void DestroyLevelManagers();
+
+TimeManager* GetTimeManager();
+InputManager* GetInputManager();
