@@ -30,22 +30,22 @@ void DescribeObject(void* object, TypeTreeTransfer& transfer)
     static_cast<Object*>(object)->Transfer_TypeTree(transfer);
 }
 
+// The consumed count is clamped to the int range of the message (a checked read never ends far
+// past its range, so the clamp only guards the cast).
 void ReportLayoutError(int32_t classID, int64_t consumed, int32_t expected)
 {
+    const int read = static_cast<int>(std::clamp<int64_t>(consumed, INT32_MIN, INT32_MAX));
     if (classID == kScriptComponentClassID)
     {
-        ReportSerializeMessageF(kReportError,
-                                "A script behaviour has a different serialization layout when loading. (Read %lld "
-                                "bytes but expected %d bytes)\nDid you #ifdef VORLA_EDITOR a section of your "
-                                "serialized properties in any of your scripts?",
-                                static_cast<long long>(consumed), expected);
+        // clang-format off
+        ReportSerializeMessageF(kReportError, "A script behaviour has a different serialization layout when loading. (Read %d bytes but expected %d bytes)\nDid you #ifdef VORLA_EDITOR a section of your serialized properties in any of your scripts?", read, expected);
+        // clang-format on
     }
     else
     {
-        ReportSerializeMessageF(kReportError,
-                                "Mismatched serialization in the builtin class '%s'. (Read %lld bytes but expected %d "
-                                "bytes)",
-                                ClassIDToName(classID), static_cast<long long>(consumed), expected);
+        ReportSerializeMessageF(
+            kReportError, "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+            ClassIDToName(classID), read, expected);
     }
 }
 } // namespace
@@ -53,6 +53,19 @@ void ReportLayoutError(int32_t classID, int64_t consumed, int32_t expected)
 SerializedFile::SerializedFile() = default;
 
 SerializedFile::~SerializedFile() = default;
+
+void SerializedFileReaderDeleter::operator()(CacheReaderBase* reader) const
+{
+    if (labelled)
+    {
+        reader->~CacheReaderBase();
+        VORLA_FREE(kMemFile, reader);
+    }
+    else
+    {
+        delete reader;
+    }
+}
 
 void SerializedFile::Release()
 {
@@ -65,14 +78,24 @@ void SerializedFile::Release()
 bool SerializedFile::Init(const char* path, ResourceImage* images[kResourceImageKindCount], size_t cacheBlockSize,
                           uint32_t flags, int32_t startOffset, int32_t length)
 {
-    return InitWithReader(std::make_unique<FileCacherRead>(path, cacheBlockSize), images, flags, startOffset, length);
+    void* memory = VORLA_MALLOC_ALIGNED(kMemFile, sizeof(FileCacherRead), alignof(FileCacherRead));
+    m_Reader = std::unique_ptr<CacheReaderBase, SerializedFileReaderDeleter>(
+        new (memory) FileCacherRead(path, cacheBlockSize), SerializedFileReaderDeleter{true});
+    return Open(images, flags, startOffset, length);
 }
 
 bool SerializedFile::InitWithReader(std::unique_ptr<CacheReaderBase> reader,
                                     ResourceImage* images[kResourceImageKindCount], uint32_t flags, int32_t startOffset,
                                     int32_t length)
 {
-    m_Reader = std::move(reader);
+    m_Reader = std::unique_ptr<CacheReaderBase, SerializedFileReaderDeleter>(reader.release(),
+                                                                             SerializedFileReaderDeleter{false});
+    return Open(images, flags, startOffset, length);
+}
+
+bool SerializedFile::Open(ResourceImage* images[kResourceImageKindCount], uint32_t flags, int32_t startOffset,
+                          int32_t length)
+{
     for (int i = 0; i < kResourceImageKindCount; ++i)
     {
         m_ResourceImages[i].reset(images != nullptr ? images[i] : nullptr);
@@ -150,7 +173,10 @@ bool SerializedFile::ReadHeader()
     }
     header.endianness = endianness;
 
-    std::vector<uint8_t> metadata(metadataSize);
+    // Bounded by the file size, which the stream's length bounds, so the buffer is never larger
+    // than the stream.
+    dynamic_array<uint8_t> metadata(kMemSerialization);
+    metadata.resize_uninitialized(metadataSize);
     if (metadataSize != 0)
     {
         m_Reader->ReadDirect(metadata.data(), metadataPosition, metadataSize);

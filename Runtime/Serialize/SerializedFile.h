@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -31,6 +33,14 @@ struct SerializedScriptType
     int64_t localID = 0;
 
     bool operator==(const SerializedScriptType& other) const = default;
+};
+
+// Readers a serialized file makes itself live under the "File" label; readers handed in were made
+// with `new` by their owner.
+struct SerializedFileReaderDeleter
+{
+    bool labelled = false;
+    void operator()(CacheReaderBase* reader) const;
 };
 
 // Format versions and constants of the stored layout.
@@ -69,6 +79,14 @@ public:
         int16_t scriptTypeIndex = -1;
         uint8_t flags = 0;
     };
+
+    // The tables live under the "Serialization" label. The external list is a deque so that an entry
+    // never moves when the list grows: references to an entry stay valid.
+    using TypeMap =
+        std::map<int32_t, Type, std::less<int32_t>, stl_allocator<std::pair<const int32_t, Type>, kMemSerialization>>;
+    using ObjectTable = LabelledStlVector<ObjectInfo, kMemSerialization>;
+    using ScriptTypeTable = LabelledStlVector<SerializedScriptType, kMemSerialization>;
+    using ExternalList = std::deque<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization>>;
 
     // The decoded header, kept for the dumper and the tests.
     struct Header
@@ -132,13 +150,18 @@ public:
 
     int32_t GetStartOffset() const { return m_StartOffset; }
 
-    const std::map<int32_t, Type>& GetTypes() const { return m_Types; }
+    const TypeMap& GetTypes() const { return m_Types; }
 
-    const std::vector<ObjectInfo>& GetObjects() const { return m_Objects; }
+    const ObjectTable& GetObjects() const { return m_Objects; }
 
-    const std::vector<SerializedScriptType>& GetScriptTypes() const { return m_ScriptTypes; }
+    const ScriptTypeTable& GetScriptTypes() const { return m_ScriptTypes; }
 
-    const std::deque<FileIdentifier>& GetExternals() const { return m_Externals; }
+    const ExternalList& GetExternals() const { return m_Externals; }
+
+    size_t GetExternalCount() const { return m_Externals.size(); }
+
+    // File index n > 0 of a stored reference names entry n - 1.
+    const FileIdentifier& GetExternal(size_t index) const { return m_Externals[index]; }
 
     ResourceImage* GetResourceImage(ResourceImageKind kind) const { return m_ResourceImages[kind].get(); }
 
@@ -150,17 +173,17 @@ public:
 private:
     ~SerializedFile();
 
+    bool Open(ResourceImage* images[kResourceImageKindCount], uint32_t flags, int32_t startOffset, int32_t length);
     bool ReadHeader();
     bool ExtractScriptTypes();
     void PatchClassIDs();
 
-    std::unique_ptr<CacheReaderBase> m_Reader;
+    std::unique_ptr<CacheReaderBase, SerializedFileReaderDeleter> m_Reader;
     std::unique_ptr<ResourceImage> m_ResourceImages[kResourceImageKindCount];
-    std::map<int32_t, Type> m_Types;
-    std::vector<ObjectInfo> m_Objects;
-    std::vector<SerializedScriptType> m_ScriptTypes;
-    // A deque never moves its entries when it grows, so references to an entry stay valid.
-    std::deque<FileIdentifier> m_Externals;
+    TypeMap m_Types;
+    ObjectTable m_Objects;
+    ScriptTypeTable m_ScriptTypes;
+    ExternalList m_Externals;
     EngineString m_EngineVersion;
     Header m_Header;
     int32_t m_StartOffset = 0;

@@ -456,11 +456,9 @@ bool ParseSerializedFileMetadata(const uint8_t* bytes, size_t size, uint32_t ver
         }
         if (out.buildTarget != SerializedFileFormat::kBuildTarget)
         {
-            ReportSerializeMessageF(kReportError,
-                                    "The file can not be loaded because it was created for another build target that "
-                                    "is not compatible with this platform.\nPlease make sure to build AssetBundles "
-                                    "using the build target platform that it is used by.\nFile's Build target is: %d\n",
-                                    out.buildTarget);
+            // clang-format off
+            ReportSerializeMessageF(kReportError, "The file can not be loaded because it was created for another build target that is not compatible with this platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's Build target is: %d\n", out.buildTarget);
+            // clang-format on
             return false;
         }
     }

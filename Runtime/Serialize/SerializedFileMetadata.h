@@ -13,10 +13,10 @@ struct SerializedFileMetadata
     EngineString engineVersion;
     int32_t buildTarget = -2;
     bool hasTypeTrees = false;
-    std::map<int32_t, SerializedFile::Type> types;
-    std::vector<SerializedFile::ObjectInfo> objects;
-    std::vector<SerializedScriptType> scriptTypes;
-    std::deque<FileIdentifier> externals;
+    SerializedFile::TypeMap types;
+    SerializedFile::ObjectTable objects;
+    SerializedFile::ScriptTypeTable scriptTypes;
+    SerializedFile::ExternalList externals;
 };
 
 // Parses a metadata block of the format version in the given byte order. `dataOffset` is added
