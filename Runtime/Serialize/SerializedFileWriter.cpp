@@ -8,11 +8,13 @@
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/SerializeReport.h"
+#include "Runtime/Serialize/SerializedReference.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 namespace
@@ -62,6 +64,18 @@ void WriteBigEndian(uint8_t* out, uint32_t value)
     out[3] = static_cast<uint8_t>(value);
 }
 
+// The 1-based index of the entry with the path name, appended when new.
+int32_t FindOrAddExternal(std::vector<FileIdentifier>& externals, const FileIdentifier& identifier)
+{
+    auto at = std::find_if(externals.begin(), externals.end(),
+                           [&](const FileIdentifier& entry) { return entry.pathName == identifier.pathName; });
+    if (at == externals.end())
+    {
+        at = externals.insert(externals.end(), identifier);
+    }
+    return static_cast<int32_t>(at - externals.begin()) + 1;
+}
+
 std::vector<uint8_t> WriteObjectData(Object& object, uint32_t flags)
 {
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
@@ -80,6 +94,86 @@ std::vector<uint8_t> WriteObjectData(Object& object, uint32_t flags)
 }
 } // namespace
 
+// The translation of one write, installed as the process's translator while the objects are
+// written. The resolver's answers append to the write's own copy of the external list, so a write
+// leaves the writer unchanged and two writes give the same bytes.
+class SerializedFileWriter::ReferenceTable final : public SerializedReferenceTranslator
+{
+public:
+    explicit ReferenceTable(const SerializedFileWriter& writer)
+        : m_Writer(writer)
+        , m_Externals(writer.m_Externals)
+    {
+        for (const Entry& entry : writer.m_Objects)
+        {
+            if (entry.object->GetInstanceID() != 0)
+            {
+                m_Own.emplace(entry.object->GetInstanceID(), entry.localID);
+            }
+        }
+        m_Previous = SetSerializedReferenceTranslator(this);
+    }
+
+    ~ReferenceTable() override { SetSerializedReferenceTranslator(m_Previous); }
+
+    ReferenceTable(const ReferenceTable&) = delete;
+    ReferenceTable& operator=(const ReferenceTable&) = delete;
+
+    void InstanceIDToSerializedReference(int32_t instanceID, int32_t& fileID, int64_t& pathID) override
+    {
+        Reference reference = Translate(instanceID);
+        fileID = reference.fileID;
+        pathID = reference.pathID;
+    }
+
+    // Nothing is read while writing.
+    int32_t SerializedReferenceToInstanceID(int32_t, int64_t) override { return 0; }
+
+    const std::vector<FileIdentifier>& Externals() const { return m_Externals; }
+
+private:
+    Reference Translate(int32_t instanceID)
+    {
+        if (instanceID == 0)
+        {
+            return Reference{0, 0};
+        }
+        if (auto own = m_Own.find(instanceID); own != m_Own.end())
+        {
+            return Reference{0, own->second};
+        }
+        if (auto named = m_Writer.m_ExternalObjects.find(instanceID); named != m_Writer.m_ExternalObjects.end())
+        {
+            return named->second;
+        }
+        if (auto resolved = m_Resolved.find(instanceID); resolved != m_Resolved.end())
+        {
+            return resolved->second;
+        }
+        FileIdentifier file;
+        int64_t pathID = 0;
+        if (m_Writer.m_Resolver && m_Writer.m_Resolver(instanceID, file, pathID))
+        {
+            Reference reference{FindOrAddExternal(m_Externals, file), pathID};
+            m_Resolved.emplace(instanceID, reference);
+            return reference;
+        }
+        // Reported once per object; the reference is stored as none rather than as a wrong object.
+        m_Resolved.emplace(instanceID, Reference{0, 0});
+        ReportSerializeMessageF(kReportWarning,
+                                "Serialized file writer: the reference to instance %d names no object of this file or "
+                                "of a known file; it is written as none.",
+                                instanceID);
+        return Reference{0, 0};
+    }
+
+    const SerializedFileWriter& m_Writer;
+    std::vector<FileIdentifier> m_Externals;
+    std::map<int32_t, int64_t> m_Own;
+    std::map<int32_t, Reference> m_Resolved;
+    SerializedReferenceTranslator* m_Previous = nullptr;
+};
+
 SerializedFileWriter::SerializedFileWriter(bool withTypeTrees)
     : m_WithTypeTrees(withTypeTrees)
 {
@@ -87,8 +181,18 @@ SerializedFileWriter::SerializedFileWriter(bool withTypeTrees)
 
 int32_t SerializedFileWriter::AddExternal(const FileIdentifier& identifier)
 {
-    m_Externals.push_back(identifier);
-    return static_cast<int32_t>(m_Externals.size());
+    return FindOrAddExternal(m_Externals, identifier);
+}
+
+int32_t SerializedFileWriter::AddExternalObject(int32_t instanceID, const FileIdentifier& file, int64_t pathID)
+{
+    if (instanceID == 0)
+    {
+        return 0;
+    }
+    int32_t fileIndex = AddExternal(file);
+    m_ExternalObjects[instanceID] = Reference{fileIndex, pathID};
+    return fileIndex;
 }
 
 int16_t SerializedFileWriter::AddScriptType(const SerializedScriptType& script)
@@ -96,6 +200,12 @@ int16_t SerializedFileWriter::AddScriptType(const SerializedScriptType& script)
     auto at = std::find(m_ScriptTypes.begin(), m_ScriptTypes.end(), script);
     if (at == m_ScriptTypes.end())
     {
+        // Object entries hold the index in 16 bits.
+        if (m_ScriptTypes.size() >= static_cast<size_t>(INT16_MAX))
+        {
+            ReportSerializeMessage("Serialized file writer: too many script types.", kReportError);
+            return -1;
+        }
         at = m_ScriptTypes.insert(m_ScriptTypes.end(), script);
     }
     return static_cast<int16_t>(at - m_ScriptTypes.begin());
@@ -109,8 +219,17 @@ bool SerializedFileWriter::AddObject(int64_t localID, Object& object, int16_t sc
     {
         return false;
     }
+    if (scriptTypeIndex < -1 || (scriptTypeIndex >= 0 && static_cast<size_t>(scriptTypeIndex) >= m_ScriptTypes.size()))
+    {
+        return false;
+    }
     m_Objects.insert(at, Entry{localID, &object, scriptTypeIndex});
     return true;
+}
+
+int32_t SerializedFileWriter::TypeIDOf(const Entry& entry)
+{
+    return entry.scriptTypeIndex >= 0 ? ScriptTypeID(entry.scriptTypeIndex) : entry.object->ClassIDOfInstance();
 }
 
 bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
@@ -127,6 +246,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
     };
 
     std::vector<Placed> placed;
+    ReferenceTable references(*this);
     for (const Entry& entry : m_Objects)
     {
         data.resize((data.size() + kObjectAlignment - 1) & ~(kObjectAlignment - 1), 0);
@@ -140,23 +260,41 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
         data.insert(data.end(), bytes.begin(), bytes.end());
     }
 
+    const std::vector<FileIdentifier>& externals = references.Externals();
+    for (const SerializedScriptType& script : m_ScriptTypes)
+    {
+        if (script.fileIndex < 0 || static_cast<size_t>(script.fileIndex) > externals.size())
+        {
+            ReportSerializeMessageF(kReportError,
+                                    "Serialized file writer: a script type names external file %d of %zu.",
+                                    script.fileIndex, externals.size());
+            return false;
+        }
+    }
+
     MetadataBuffer meta;
     meta.WriteString(SerializedFileFormat::kEngineVersion);
     meta.Write(SerializedFileFormat::kBuildTarget);
     meta.Write(static_cast<uint8_t>(m_WithTypeTrees ? 1 : 0));
 
-    // One type per class id, in ascending order.
+    // One type per class id, and one per script type under its negative id (a script component's
+    // fields are its script's), in ascending order.
     std::map<int32_t, Object*> types;
     for (const Entry& entry : m_Objects)
     {
-        types.emplace(entry.object->ClassIDOfInstance(), entry.object);
+        types.emplace(TypeIDOf(entry), entry.object);
     }
     meta.Write(static_cast<int32_t>(types.size()));
     for (const auto& [typeID, object] : types)
     {
         meta.Write(typeID);
-        const uint32_t hash[4] = {0, 0, 0, 0};
-        meta.WriteBytes(hash, sizeof(hash));
+        // The script's identity and the layout hash are kept by readers, never interpreted.
+        const uint32_t zero[4] = {0, 0, 0, 0};
+        if (typeID < 0)
+        {
+            meta.WriteBytes(zero, sizeof(zero));
+        }
+        meta.WriteBytes(zero, sizeof(zero));
         if (m_WithTypeTrees)
         {
             TypeTree tree;
@@ -176,9 +314,8 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
         meta.Write(entry.localID);
         meta.Write(static_cast<int32_t>(placed[i].start));
         meta.Write(static_cast<int32_t>(placed[i].size));
-        int32_t classID = entry.object->ClassIDOfInstance();
-        meta.Write(classID);
-        meta.Write(static_cast<int16_t>(classID));
+        meta.Write(TypeIDOf(entry));
+        meta.Write(static_cast<int16_t>(entry.object->ClassIDOfInstance()));
         meta.Write(entry.scriptTypeIndex);
         meta.Write(static_cast<uint8_t>(0));
     }
@@ -191,8 +328,8 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
         meta.Write(script.localID);
     }
 
-    meta.Write(static_cast<int32_t>(m_Externals.size()));
-    for (const FileIdentifier& external : m_Externals)
+    meta.Write(static_cast<int32_t>(externals.size()));
+    for (const FileIdentifier& external : externals)
     {
         meta.WriteString("");
         meta.WriteBytes(external.guid, sizeof(external.guid));

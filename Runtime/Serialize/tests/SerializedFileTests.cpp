@@ -5,10 +5,12 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileDump.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/SerializedReference.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Serialize/tests/SerializeTestSupport.h"
 
@@ -218,6 +220,25 @@ public:
         Meta(childCount);
     }
 
+    // A tree as a blob (versions 10 and 12 and later), every field in the file's byte order.
+    void BlobTree(const TypeTree& tree)
+    {
+        Meta(uint32_t(tree.GetNodeCount()));
+        Meta(uint32_t(tree.GetStrings().size()));
+        for (const TypeTreeNode& node : tree.GetNodes())
+        {
+            Meta(node.version);
+            Meta(node.level);
+            Meta(node.isArray);
+            Meta(node.typeName);
+            Meta(node.fieldName);
+            Meta(node.byteSize);
+            Meta(node.index);
+            Meta(node.metaFlags);
+        }
+        m_Meta.insert(m_Meta.end(), tree.GetStrings().begin(), tree.GetStrings().end());
+    }
+
     // The tree of TestRecord in the form the version selects.
     void RecordTree()
     {
@@ -227,20 +248,7 @@ public:
             TypeTree tree;
             GenerateTypeTree(tree, 0, record.get(), 0,
                              [](void* o, TypeTreeTransfer& t) { static_cast<Object*>(o)->Transfer_TypeTree(t); });
-            Meta(uint32_t(tree.GetNodeCount()));
-            Meta(uint32_t(tree.GetStrings().size()));
-            for (const TypeTreeNode& node : tree.GetNodes())
-            {
-                Meta(node.version);
-                Meta(node.level);
-                Meta(node.isArray);
-                Meta(node.typeName);
-                Meta(node.fieldName);
-                Meta(node.byteSize);
-                Meta(node.index);
-                Meta(node.metaFlags);
-            }
-            m_Meta.insert(m_Meta.end(), tree.GetStrings().begin(), tree.GetStrings().end());
+            BlobTree(tree);
         }
         else
         {
@@ -358,6 +366,9 @@ public:
     }
 
     std::vector<uint8_t>& MetaBytes() { return m_Meta; }
+
+    // The objects whose data Build places; for metadata written by hand.
+    void SetObjects(const std::vector<ObjectSpec>& objects) { m_Objects = objects; }
 
     // The whole file: header, metadata before the data (version 9 and later) or at the end.
     std::vector<uint8_t> Build() const
@@ -758,4 +769,429 @@ TEST(SerializedFileDump, PrintsHeaderTypesAndFieldValues)
     EXPECT_NE(text.find("big-endian"), std::string::npos);
     EXPECT_NE(text.find("0000: 00 00 00 01 3f 80 00 00 00 01"), std::string::npos) << text;
     EXPECT_NE(text.find("1: \"sharedassets0.assets\" type 3"), std::string::npos) << text;
+}
+
+namespace
+{
+constexpr int32_t kLinkClassID = 296;
+constexpr int16_t kScriptComponentClassID = 114;
+
+template <class T>
+struct ObjectDeleter
+{
+    void operator()(T* object) const { DeleteUnregisteredObject(object); }
+};
+
+template <class T>
+using ObjectPtr = std::unique_ptr<T, ObjectDeleter<T>>;
+
+// Every transfer kind through the generic field steps, so the references take the PPtr paths.
+template <class Derived>
+class GenericRecord : public Object
+{
+public:
+    using Object::Object;
+
+    void Transfer_TypeTree(TypeTreeTransfer& transfer) override
+    {
+        transfer.BeginField(CommonName::Base(), Derived::kTypeName, this, 0);
+        static_cast<Derived*>(this)->TransferFields(transfer);
+        transfer.EndField();
+    }
+
+    void Transfer_SafeRead(SafeReadTransfer& transfer) override
+    {
+        if (transfer.BeginField(CommonName::Base(), Derived::kTypeName, nullptr, true) != SafeReadTransfer::kNotFound)
+        {
+            static_cast<Derived*>(this)->TransferFields(transfer);
+            transfer.EndField();
+        }
+    }
+
+    void Transfer_BinaryWrite(BinaryWriteTransfer& transfer) override
+    {
+        static_cast<Derived*>(this)->TransferFields(transfer);
+    }
+
+    void Transfer_BinaryRead(BinaryReadTransfer& transfer) override
+    {
+        static_cast<Derived*>(this)->TransferFields(transfer);
+    }
+
+    void Transfer_SwappedRead(SwappedReadTransfer& transfer) override
+    {
+        static_cast<Derived*>(this)->TransferFields(transfer);
+    }
+};
+
+// An object with references to an object of its own file, of two other files, to an object no
+// file knows, and none.
+class LinkRecord : public GenericRecord<LinkRecord>
+{
+public:
+    static constexpr const char* kTypeName = "LinkRecord";
+
+    using GenericRecord::GenericRecord;
+
+    int32_t ClassIDOfInstance() const override { return kLinkClassID; }
+
+    template <class T>
+    void TransferFields(T& transfer)
+    {
+        transfer.Transfer(same, "same");
+        transfer.Transfer(named, "named");
+        transfer.Transfer(resolved, "resolved");
+        transfer.Transfer(unknown, "unknown");
+        transfer.Transfer(none, "none");
+    }
+
+    PPtr<Object> same;
+    PPtr<Object> named;
+    PPtr<Object> resolved;
+    PPtr<Object> unknown;
+    PPtr<Object> none;
+};
+
+// Registered and deleted through the object model, so that it has an instance id.
+struct RegisteredDeleter
+{
+    void operator()(Object* object) const { DeleteObjectNow(object); }
+};
+
+std::unique_ptr<LinkRecord, RegisteredDeleter> MakeRegisteredLink()
+{
+    static const bool registered = []
+    {
+        RegisterObjectClass(kLinkClassID, 0, "LinkRecord", sizeof(LinkRecord), &ProduceObject<LinkRecord>, false);
+        return true;
+    }();
+    (void)registered;
+    return std::unique_ptr<LinkRecord, RegisteredDeleter>(
+        static_cast<LinkRecord*>(CreateObjectByClassID(kLinkClassID, 0, kMemBaseObject)));
+}
+
+// Reads (file id, path id) as file id * 100000 + path id, and remembers what it was asked.
+class RecordingTranslator final : public SerializedReferenceTranslator
+{
+public:
+    RecordingTranslator()
+        : m_Previous(SetSerializedReferenceTranslator(this))
+    {
+    }
+
+    ~RecordingTranslator() override { SetSerializedReferenceTranslator(m_Previous); }
+
+    void InstanceIDToSerializedReference(int32_t, int32_t& fileID, int64_t& pathID) override
+    {
+        fileID = -1;
+        pathID = -1;
+    }
+
+    int32_t SerializedReferenceToInstanceID(int32_t fileID, int64_t pathID) override
+    {
+        return static_cast<int32_t>(fileID * 100000 + pathID);
+    }
+
+private:
+    SerializedReferenceTranslator* m_Previous;
+};
+
+// A script component: a few fields of the component, the script reference, then the script's own
+// field. With g_ScriptNameFirst a variable-size field comes before the reference.
+bool g_ScriptNameFirst = false;
+
+class ScriptRecord : public GenericRecord<ScriptRecord>
+{
+public:
+    static constexpr const char* kTypeName = "MonoBehaviour";
+
+    using GenericRecord::GenericRecord;
+
+    int32_t ClassIDOfInstance() const override { return kScriptComponentClassID; }
+
+    template <class T>
+    void TransferFields(T& transfer)
+    {
+        if (g_ScriptNameFirst)
+        {
+            transfer.Transfer(name, "m_Name");
+        }
+        transfer.Transfer(other, "m_Other");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(script, "m_Script");
+        transfer.Transfer(value, "value");
+    }
+
+    EngineString name;
+    int32_t other = 0;
+    uint8_t enabled = 0;
+    PPtr<Object> script;
+    int32_t value = 0;
+};
+
+ObjectPtr<ScriptRecord> MakeScript(int32_t value)
+{
+    ObjectPtr<ScriptRecord> script(static_cast<ScriptRecord*>(ProduceObject<ScriptRecord>(kMemBaseObject, 0)));
+    script->value = value;
+    return script;
+}
+
+FileIdentifier External(const char* path)
+{
+    FileIdentifier identifier;
+    identifier.pathName = path;
+    return identifier;
+}
+} // namespace
+
+TEST(SerializedFileWriter, ReferencesGoThroughTheFilesOwnIDTable)
+{
+    RecordingTranslator reader;
+    auto first = MakeRegisteredLink();
+    auto second = MakeRegisteredLink();
+    const int32_t kNamed = 5000;
+    const int32_t kResolved = 6000;
+    const int32_t kUnknown = 7000;
+    first->same.SetInstanceID(second->GetInstanceID());
+    second->same.SetInstanceID(first->GetInstanceID());
+    for (LinkRecord* record : {first.get(), second.get()})
+    {
+        record->named.SetInstanceID(kNamed);
+        record->resolved.SetInstanceID(kResolved);
+        record->unknown.SetInstanceID(kUnknown);
+    }
+
+    for (bool withTrees : {true, false})
+    {
+        SCOPED_TRACE(withTrees ? "with type trees" : "without type trees");
+        SerializedFileWriter writer(withTrees);
+        ASSERT_TRUE(writer.AddObject(20, *second));
+        ASSERT_TRUE(writer.AddObject(10, *first));
+        EXPECT_EQ(writer.AddExternalObject(kNamed, External("sharedassets3.assets"), 77), 1);
+        int resolverCalls = 0;
+        writer.SetExternalResolver(
+            [&](int32_t instanceID, FileIdentifier& file, int64_t& pathID)
+            {
+                ++resolverCalls;
+                if (instanceID != kResolved)
+                {
+                    return false;
+                }
+                file = External("level1");
+                pathID = 5;
+                return true;
+            });
+
+        ReportCapture capture;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+        // Each unresolved object is asked for and reported once, and the translator is restored.
+        EXPECT_EQ(resolverCalls, 2);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_NE(capture.Entries()[0].message.find("instance 7000"), std::string::npos);
+        EXPECT_EQ(&GetSerializedReferenceTranslator(), &reader);
+        // The resolver's files belong to the write: the writer itself is unchanged.
+        std::vector<uint8_t> again;
+        ASSERT_TRUE(writer.WriteToMemory(again));
+        EXPECT_EQ(again, bytes);
+
+        SerializedFilePtr file = OpenBytes(bytes);
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(file->GetExternals().size(), 2u);
+        EXPECT_EQ(file->GetExternal(0).pathName, "sharedassets3.assets");
+        EXPECT_EQ(file->GetExternal(1).pathName, "level1");
+
+        const struct
+        {
+            int64_t localID;
+            int32_t same;
+        } objects[] = {{10, 20}, {20, 10}};
+
+        for (const auto& o : objects)
+        {
+            ObjectPtr<LinkRecord> read(static_cast<LinkRecord*>(ProduceObject<LinkRecord>(kMemBaseObject, 0)));
+            bool checked = true;
+            file->ReadObject(o.localID, false, nullptr, &checked, *read);
+            EXPECT_FALSE(checked);
+            EXPECT_EQ(read->same.GetInstanceID(), o.same);
+            EXPECT_EQ(read->named.GetInstanceID(), 100077);
+            EXPECT_EQ(read->resolved.GetInstanceID(), 200005);
+            EXPECT_EQ(read->unknown.GetInstanceID(), 0);
+            EXPECT_EQ(read->none.GetInstanceID(), 0);
+        }
+
+        if (withTrees)
+        {
+            std::string text;
+            DumpSerializedFile(*file, text);
+            EXPECT_NE(text.find("PPtr<Object> named\n        int m_FileID = 1\n        SInt64 m_PathID = 77\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("2: \"level1\""), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(SerializedFileWriter, ScriptComponentsStoreTheirScriptTypes)
+{
+    RecordingTranslator reader;
+    ObjectPtr<ScriptRecord> first = MakeScript(11);
+    ObjectPtr<ScriptRecord> second = MakeScript(22);
+    ObjectPtr<ScriptRecord> terrain = MakeScript(33);
+    RecordPtr record = MakeRecord(4, 4.0f, 4);
+
+    for (bool withTrees : {true, false})
+    {
+        SCOPED_TRACE(withTrees ? "with type trees" : "without type trees");
+        SerializedFileWriter writer(withTrees);
+        const int16_t local = writer.AddScriptType({0, 500});
+        EXPECT_EQ(writer.AddScriptType({0, 500}), local);
+        // The built-in terrain script of the default resources makes a terrain component.
+        const int16_t builtin = writer.AddScriptType({1, 12000});
+        EXPECT_NE(builtin, local);
+        EXPECT_FALSE(writer.AddObject(9, *first, 2));
+        ASSERT_TRUE(writer.AddObject(1, *first, local));
+        ASSERT_TRUE(writer.AddObject(2, *second, local));
+        ASSERT_TRUE(writer.AddObject(3, *terrain, builtin));
+        ASSERT_TRUE(writer.AddObject(4, *record));
+
+        // The script type names an external file that is not there yet.
+        {
+            ReportCapture capture;
+            std::vector<uint8_t> bytes;
+            EXPECT_FALSE(writer.WriteToMemory(bytes));
+            EXPECT_TRUE(AnyReportContains(capture, "names external file 1 of 0"));
+        }
+        writer.AddExternal(External("library/vorla default resources"));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+
+        SerializedFilePtr file = OpenBytes(bytes);
+        ASSERT_NE(file, nullptr);
+        const SerializedFile::TypeMap& types = file->GetTypes();
+        EXPECT_EQ(types.size(), 3u);
+        EXPECT_EQ(types.count(SerializedFileWriter::ScriptTypeID(local)), 1u);
+        EXPECT_EQ(types.count(SerializedFileWriter::ScriptTypeID(builtin)), 1u);
+        const SerializedScriptType expectedScripts[] = {{0, 500}, {1, 12000}};
+        ASSERT_EQ(file->GetScriptTypes().size(), 2u);
+        EXPECT_EQ(file->GetScriptTypes()[0], expectedScripts[0]);
+        EXPECT_EQ(file->GetScriptTypes()[1], expectedScripts[1]);
+
+        const SerializedFile::ObjectInfo* info = file->FindObject(2);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->typeID, SerializedFileWriter::ScriptTypeID(local));
+        EXPECT_EQ(info->classID, kScriptComponentClassID);
+        int32_t classID = 0;
+        SerializedScriptType script;
+        MemLabelIdentifier label = kMemDefault;
+        ASSERT_TRUE(file->GetProduceData(2, classID, script, label));
+        EXPECT_EQ(classID, kScriptComponentClassID);
+        EXPECT_EQ(script, expectedScripts[0]);
+        ASSERT_TRUE(file->GetProduceData(3, classID, script, label));
+        EXPECT_EQ(classID, 218);
+        EXPECT_EQ(script, (SerializedScriptType{-1, 0}));
+
+        // A script type's tree is never compared with a class's: with trees it is the checked read.
+        ObjectPtr<ScriptRecord> read = MakeScript(0);
+        bool checked = !withTrees;
+        file->ReadObject(2, false, nullptr, &checked, *read);
+        EXPECT_EQ(checked, withTrees);
+        EXPECT_EQ(read->value, 22);
+
+        std::string text;
+        DumpSerializedFile(*file, text);
+        EXPECT_NE(text.find("script types: 2\n  file 0, local id 500\n  file 1, local id 12000\n"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("object 1: class 114 (), type -1, start"), std::string::npos) << text;
+        EXPECT_NE(text.find("script type 0"), std::string::npos) << text;
+    }
+}
+
+TEST(SerializedFileReader, Version10ScriptTypesComeFromTheStoredScriptReference)
+{
+    // Three script components of version 10 (no script-type table): the script reference sits
+    // after an int and an aligned byte, at offset 8.
+    auto build = [](bool bigEndian, bool nameFirst, int32_t secondFileIndex)
+    {
+        FileBuilder builder(10, bigEndian);
+        g_ScriptNameFirst = nameFirst;
+        ObjectPtr<ScriptRecord> script = MakeScript(0);
+        TypeTree tree;
+        GenerateTypeTree(tree, 0, script.get(), 0,
+                         [](void* o, TypeTreeTransfer& t) { static_cast<Object*>(o)->Transfer_TypeTree(t); });
+        g_ScriptNameFirst = false;
+        auto data = [&](int32_t fileIndex, int32_t localID)
+        {
+            std::vector<uint8_t> out;
+            builder.Put(out, int32_t(1)); // m_Other
+            builder.Put(out, int32_t(1)); // m_Enabled and its padding
+            builder.Put(out, fileIndex);
+            builder.Put(out, localID);
+            builder.Put(out, int32_t(0));
+            builder.Put(out, int32_t(99)); // value
+            return out;
+        };
+        std::vector<FileBuilder::ObjectSpec> objects = {{1, kScriptComponentClassID, data(0, 500)},
+                                                        {2, kScriptComponentClassID, data(secondFileIndex, 33)},
+                                                        {3, kScriptComponentClassID, data(0, 500)}};
+        builder.SetObjects(objects);
+        builder.MetaString("5.0.4f1");
+        builder.Meta(int32_t(9));
+        builder.Meta(int32_t(1));
+        builder.Meta(int32_t(kScriptComponentClassID));
+        builder.BlobTree(tree);
+        builder.Meta(int32_t(0)); // unused word
+        builder.Meta(int32_t(objects.size()));
+        int32_t start = 0;
+        for (const FileBuilder::ObjectSpec& object : objects)
+        {
+            builder.Meta(int32_t(object.pathID));
+            builder.Meta(start);
+            builder.Meta(int32_t(object.data.size()));
+            builder.Meta(int32_t(kScriptComponentClassID));
+            builder.Meta(int16_t(kScriptComponentClassID));
+            builder.Meta(int16_t(0)); // unused
+            start += int32_t((object.data.size() + 7) & ~size_t(7));
+        }
+        builder.Meta(int32_t(1));
+        builder.MetaString("");
+        for (int i = 0; i < 4; ++i)
+        {
+            builder.Meta(uint32_t(0));
+        }
+        builder.Meta(int32_t(2));
+        builder.MetaString("sharedassets1.assets");
+        builder.MetaString("");
+        return builder.Build();
+    };
+
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        SerializedFilePtr file = OpenBytes(build(bigEndian, false, 1));
+        ASSERT_NE(file, nullptr);
+        const SerializedScriptType expected[] = {{0, 500}, {1, 33}};
+        ASSERT_EQ(file->GetScriptTypes().size(), 2u);
+        EXPECT_EQ(file->GetScriptTypes()[0], expected[0]);
+        EXPECT_EQ(file->GetScriptTypes()[1], expected[1]);
+        EXPECT_EQ(file->FindObject(1)->scriptTypeIndex, 0);
+        EXPECT_EQ(file->FindObject(2)->scriptTypeIndex, 1);
+        EXPECT_EQ(file->FindObject(3)->scriptTypeIndex, 0);
+    }
+
+    const struct
+    {
+        const char* what;
+        bool nameFirst;
+        int32_t secondFileIndex;
+    } refused[] = {{"variable-size field before the reference", true, 1}, {"reference to a file not listed", false, 2}};
+
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.what);
+        ReportCapture capture;
+        EXPECT_EQ(OpenBytes(build(false, c.nameFirst, c.secondFileIndex)), nullptr);
+        EXPECT_TRUE(AnyReportContains(capture, "Script extraction failure"));
+    }
 }
