@@ -3,8 +3,10 @@
 // beyond what the input's size allows.
 //
 // Input: one mode byte (bit 0: built-in resources flag; bits 1-3: block size), then the file.
+// SerializedFileSeeds writes a starting corpus.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
@@ -13,7 +15,9 @@
 #include "Runtime/Serialize/SerializedFileDump.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "fuzz/SerializedFileFuzzRecord.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,48 +25,12 @@
 
 namespace
 {
-class FuzzRecord : public Object
-{
-public:
-    explicit FuzzRecord(MemLabelIdentifier label)
-        : Object(label)
-    {
-    }
-
-    template <class T>
-    void TransferFields(T& transfer)
-    {
-        transfer.Transfer(value, "value");
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(list, "list");
-    }
-
-    void Transfer_TypeTree(TypeTreeTransfer& transfer) override
-    {
-        transfer.BeginField(CommonName::Base(), "FuzzRecord", this, 0);
-        TransferFields(transfer);
-        transfer.EndField();
-    }
-
-    void Transfer_SafeRead(SafeReadTransfer& transfer) override
-    {
-        if (transfer.BeginField(CommonName::Base(), "FuzzRecord", nullptr, true) != SafeReadTransfer::kNotFound)
-        {
-            TransferFields(transfer);
-            transfer.EndField();
-        }
-    }
-
-    void Transfer_BinaryRead(BinaryReadTransfer& transfer) override { ReadCached(transfer.GetCachedReader(), value); }
-
-    void Transfer_SwappedRead(SwappedReadTransfer& transfer) override { ReadCached(transfer.GetCachedReader(), value); }
-
-    int32_t value = 0;
-    EngineString name;
-    std::vector<int32_t> list;
-};
-
 void Quiet(const char*, int32_t, void*) {}
+
+bool DropConsoleLine(int, const char*, va_list)
+{
+    return false;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool quiet = []
     {
         SetSerializeReportObserver(&Quiet, nullptr);
+        SetConsoleHook(&DropConsoleLine);
         return true;
     }();
     (void)quiet;
@@ -88,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const SerializedFile::ObjectInfo& info : file->GetObjects())
     {
-        Object* object = ProduceObject<FuzzRecord>(kMemBaseObject, 0);
+        Object* object = ProduceObject<SerializedFileFuzzRecord>(kMemBaseObject, 0);
         file->ReadObject(info.localID, false, nullptr, nullptr, *object);
         DeleteUnregisteredObject(object);
     }

@@ -51,7 +51,11 @@ public:
             m_Ok = false;
             return false;
         }
-        std::memcpy(destination, m_Bytes + m_Position, size);
+        // An empty buffer may have no storage at all.
+        if (size != 0)
+        {
+            std::memcpy(destination, m_Bytes + m_Position, size);
+        }
         m_Position += size;
         return true;
     }
@@ -70,8 +74,10 @@ public:
     // A NUL-terminated text; a text that runs to the end of the block without its NUL is refused.
     bool ReadString(EngineString& text)
     {
-        if (!m_Ok)
+        // No byte left (also an empty block, which may have no storage): not even the NUL fits.
+        if (!m_Ok || m_Position == m_Size)
         {
+            m_Ok = false;
             return false;
         }
         const void* nul = std::memchr(m_Bytes + m_Position, 0, m_Size - m_Position);

@@ -632,6 +632,7 @@ TEST(SerializedFileReader, RefusesBadHeadersAndMetadata)
         {"data offset beyond the file size", setWord(good, 12, uint32_t(good.size() + 1)), nullptr},
         {"stream cut short", truncated, nullptr},
         {"metadata ends inside a field", setWord(good, 0, 40), nullptr},
+        {"empty metadata block", setWord(good, 0, 0), nullptr},
         {"endianness byte 2",
          [&]
          {
