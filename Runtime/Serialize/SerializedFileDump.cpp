@@ -55,10 +55,12 @@ std::string Printable(const char* text, size_t limit = 200)
 class FieldPrinter
 {
 public:
-    FieldPrinter(const std::vector<uint8_t>& bytes, uint64_t absoluteStart, bool swapped, std::string& out)
+    FieldPrinter(const std::vector<uint8_t>& bytes, uint64_t absoluteStart, const SerializedFile& file,
+                 std::string& out)
         : m_Bytes(bytes)
         , m_AbsoluteStart(absoluteStart)
-        , m_Swapped(swapped)
+        , m_Swapped(file.IsSwapped())
+        , m_File(file)
         , m_Out(out)
     {
     }
@@ -82,6 +84,10 @@ public:
             if (std::strcmp(node.TypeName(), "string") == 0 && node.FirstChild().GetNode().isArray != 0)
             {
                 ok = PrintString(print);
+            }
+            else if (IsReference(node))
+            {
+                ok = PrintReference(node, print);
             }
             else
             {
@@ -155,6 +161,64 @@ private:
         {
             Append(m_Out, " = \"%s\"\n", Printable(text.c_str(), 400).c_str());
         }
+        return true;
+    }
+
+    // "PPtr<...>" with (int m_FileID, m_PathID of 4 or 8 bytes): printed on one line.
+    static bool IsReference(TypeNodeCursor node)
+    {
+        if (std::strncmp(node.TypeName(), "PPtr<", 5) != 0)
+        {
+            return false;
+        }
+        TypeNodeCursor fileID = node.FirstChild();
+        TypeNodeCursor pathID = fileID.NextSibling();
+        return pathID && pathID.NextSibling().IsEnd() && std::strcmp(fileID.FieldName(), "m_FileID") == 0 &&
+               fileID.GetNode().byteSize == 4 && fileID.FirstChild().IsEnd() &&
+               std::strcmp(pathID.FieldName(), "m_PathID") == 0 &&
+               (pathID.GetNode().byteSize == 4 || pathID.GetNode().byteSize == 8) && pathID.FirstChild().IsEnd();
+    }
+
+    // The file id names this file (0) or the n-th external reference, whose path is shown.
+    bool PrintReference(TypeNodeCursor node, bool print)
+    {
+        int32_t fileID = 0;
+        int64_t pathID = 0;
+        TypeNodeCursor pathNode = node.FirstChild().NextSibling();
+        if (!TakeValue(fileID))
+        {
+            return false;
+        }
+        if (pathNode.GetNode().byteSize == 8)
+        {
+            if (!TakeValue(pathID))
+            {
+                return false;
+            }
+        }
+        else
+        {
+            int32_t narrow = 0;
+            if (!TakeValue(narrow))
+            {
+                return false;
+            }
+            pathID = narrow;
+        }
+        if (!print)
+        {
+            return true;
+        }
+        Append(m_Out, " = file %d, path %" PRId64, fileID, pathID);
+        if (fileID > 0 && static_cast<size_t>(fileID) <= m_File.GetExternalCount())
+        {
+            Append(m_Out, " (\"%s\")", Printable(m_File.GetExternal(fileID - 1).pathName.c_str()).c_str());
+        }
+        else if (fileID != 0)
+        {
+            m_Out += " (no such external file)";
+        }
+        m_Out += "\n";
         return true;
     }
 
@@ -296,6 +360,7 @@ private:
     const std::vector<uint8_t>& m_Bytes;
     uint64_t m_AbsoluteStart;
     bool m_Swapped;
+    const SerializedFile& m_File;
     std::string& m_Out;
     uint64_t m_Position = 0;
 };
@@ -353,9 +418,16 @@ void DumpSerializedFile(const SerializedFile& file, std::string& out, bool withO
     Append(out, "objects: %zu\n", file.GetObjects().size());
     for (const SerializedFile::ObjectInfo& info : file.GetObjects())
     {
-        Append(out, "  object %" PRId64 ": class %d (%s), type %d, start %d, size %d, script type %d, flags %u\n",
-               info.localID, info.classID, ClassIDToName(info.classID), info.typeID, info.byteStart, info.byteSize,
-               info.scriptTypeIndex, info.flags);
+        Append(out, "  object %" PRId64 ": class %d (%s), type %d, start %d, size %d, script type %d", info.localID,
+               info.classID, ClassIDToName(info.classID), info.typeID, info.byteStart, info.byteSize,
+               info.scriptTypeIndex);
+        // The reader checked every index against the table at open.
+        if (info.scriptTypeIndex >= 0)
+        {
+            const SerializedScriptType& script = file.GetScriptTypes()[info.scriptTypeIndex];
+            Append(out, " (file %d, local id %" PRId64 ")", script.fileIndex, script.localID);
+        }
+        Append(out, ", flags %u\n", info.flags);
         if (!withObjectData)
         {
             continue;
@@ -365,7 +437,7 @@ void DumpSerializedFile(const SerializedFile& file, std::string& out, bool withO
         const TypeTree* tree = file.GetTypeTreeOfObject(info.localID);
         if (tree != nullptr)
         {
-            FieldPrinter printer(bytes, uint64_t(file.GetStartOffset()) + info.byteStart, file.IsSwapped(), out);
+            FieldPrinter printer(bytes, uint64_t(file.GetStartOffset()) + info.byteStart, file, out);
             printer.Print(tree->Root(), 2, true);
         }
         else

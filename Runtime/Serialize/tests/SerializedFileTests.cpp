@@ -1026,8 +1026,8 @@ TEST(SerializedFileWriter, ReferencesGoThroughTheFilesOwnIDTable)
         {
             std::string text;
             DumpSerializedFile(*file, text);
-            EXPECT_NE(text.find("PPtr<Object> named\n        int m_FileID = 1\n        SInt64 m_PathID = 77\n"),
-                      std::string::npos)
+            EXPECT_NE(text.find("PPtr<Object> same = file 0, path 20\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("PPtr<Object> named = file 1, path 77 (\"sharedassets3.assets\")\n"), std::string::npos)
                 << text;
             EXPECT_NE(text.find("2: \"level1\""), std::string::npos) << text;
         }
@@ -1105,7 +1105,7 @@ TEST(SerializedFileWriter, ScriptComponentsStoreTheirScriptTypes)
         EXPECT_NE(text.find("script types: 2\n  file 0, local id 500\n  file 1, local id 12000\n"), std::string::npos)
             << text;
         EXPECT_NE(text.find("object 1: class 114 (), type -1, start"), std::string::npos) << text;
-        EXPECT_NE(text.find("script type 0"), std::string::npos) << text;
+        EXPECT_NE(text.find("script type 0 (file 0, local id 500), flags 0\n"), std::string::npos) << text;
     }
 }
 
