@@ -1,5 +1,5 @@
 // Writes a starting corpus for SerializedFileFuzz with the serialized-file writer: files with and
-// without type trees, with references inside the file and to external files, and with script
+// without type trees, in both byte orders, with references inside the file and to external files, and with script
 // components and their script types, each behind the fuzzer's mode byte.
 //
 // Usage: SerializedFileSeeds DIRECTORY
@@ -88,6 +88,8 @@ int main(int argc, char** argv)
         ok = WriteSeed(directory, withTrees ? "builtin-small-blocks" : "builtin-large-blocks",
                        withTrees ? 1 : uint8_t(1 | (7 << 1)), writer) &&
              ok;
+        writer.SetBigEndian(true);
+        ok = WriteSeed(directory, withTrees ? "big-endian-with-trees" : "big-endian-without-trees", 0, writer) && ok;
     }
 
     SerializedFileWriter scripts(true);

@@ -7,14 +7,16 @@
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializeReport.h"
+#include "Runtime/Serialize/SerializedFileByteSwap.h"
 #include "Runtime/Serialize/SerializedReference.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
+#include <memory>
 #include <string>
 
 namespace
@@ -22,15 +24,25 @@ namespace
 constexpr uint32_t kWrittenVersion = 15;
 constexpr size_t kObjectAlignment = 8;
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the writer stores the machine's order as little-endian");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the writer takes the machine's order as little-endian");
 
-// Appends the metadata block; alignment counts from the block's first byte.
+// Appends the metadata block in the file's byte order (texts and raw bytes as they are);
+// alignment counts from the block's first byte.
 class MetadataBuffer
 {
 public:
-    template <class T>
-    void Write(const T& value)
+    explicit MetadataBuffer(bool bigEndian)
+        : m_BigEndian(bigEndian)
     {
+    }
+
+    template <class T>
+    void Write(T value)
+    {
+        if (m_BigEndian)
+        {
+            value = SwapSerializedBytes(value);
+        }
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
         m_Bytes.insert(m_Bytes.end(), bytes, bytes + sizeof(T));
     }
@@ -48,6 +60,7 @@ public:
     std::vector<uint8_t>& Bytes() { return m_Bytes; }
 
 private:
+    bool m_BigEndian;
     std::vector<uint8_t> m_Bytes;
 };
 
@@ -236,6 +249,19 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
 {
     const uint32_t flags = m_Flags | kReadWriteFromSerializedFile | kSerializedFileTransfer;
 
+    // One type per class id, and one per script type under its negative id (a script component's
+    // fields are its script's), in ascending order; its tree comes from its first object.
+    std::map<int32_t, std::unique_ptr<TypeTree>> types;
+    for (const Entry& entry : m_Objects)
+    {
+        std::unique_ptr<TypeTree>& tree = types[TypeIDOf(entry)];
+        if (tree == nullptr)
+        {
+            tree = std::make_unique<TypeTree>();
+            GenerateTypeTree(*tree, flags, entry.object, 0, DescribeObject);
+        }
+    }
+
     // Object data first, each at a multiple of 8 from the data offset (itself a multiple of 8).
     std::vector<uint8_t> data;
 
@@ -251,6 +277,14 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
     {
         data.resize((data.size() + kObjectAlignment - 1) & ~(kObjectAlignment - 1), 0);
         std::vector<uint8_t> bytes = WriteObjectData(*entry.object, flags);
+        if (m_BigEndian && !SwapSerializedObjectBytes(*types[TypeIDOf(entry)], bytes))
+        {
+            ReportSerializeMessageF(kReportError,
+                                    "Serialized file writer: the stored layout of object %lld does not describe its "
+                                    "data, so it cannot be written big-endian.",
+                                    static_cast<long long>(entry.localID));
+            return false;
+        }
         if (data.size() + bytes.size() > static_cast<size_t>(INT32_MAX))
         {
             ReportSerializeMessage("Serialized file writer: the objects do not fit a 32-bit file.", kReportError);
@@ -272,37 +306,36 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
         }
     }
 
-    MetadataBuffer meta;
+    MetadataBuffer meta(m_BigEndian);
     meta.WriteString(SerializedFileFormat::kEngineVersion);
     meta.Write(SerializedFileFormat::kBuildTarget);
     meta.Write(static_cast<uint8_t>(m_WithTypeTrees ? 1 : 0));
-
-    // One type per class id, and one per script type under its negative id (a script component's
-    // fields are its script's), in ascending order.
-    std::map<int32_t, Object*> types;
-    for (const Entry& entry : m_Objects)
-    {
-        types.emplace(TypeIDOf(entry), entry.object);
-    }
     meta.Write(static_cast<int32_t>(types.size()));
-    for (const auto& [typeID, object] : types)
+    for (const auto& [typeID, tree] : types)
     {
         meta.Write(typeID);
-        // The script's identity and the layout hash are kept by readers, never interpreted.
-        const uint32_t zero[4] = {0, 0, 0, 0};
-        if (typeID < 0)
+        // The script's identity and the layout hash (four words each) are kept by readers, never
+        // interpreted: written as zeros.
+        for (int word = typeID < 0 ? -4 : 0; word < 4; ++word)
         {
-            meta.WriteBytes(zero, sizeof(zero));
+            meta.Write(uint32_t(0));
         }
-        meta.WriteBytes(zero, sizeof(zero));
         if (m_WithTypeTrees)
         {
-            TypeTree tree;
-            GenerateTypeTree(tree, flags, object, 0, DescribeObject);
-            meta.Write(static_cast<uint32_t>(tree.GetNodeCount()));
-            meta.Write(static_cast<uint32_t>(tree.GetStrings().size()));
-            meta.WriteBytes(tree.GetNodes().data(), tree.GetNodeCount() * sizeof(TypeTreeNode));
-            meta.WriteBytes(tree.GetStrings().data(), tree.GetStrings().size());
+            meta.Write(static_cast<uint32_t>(tree->GetNodeCount()));
+            meta.Write(static_cast<uint32_t>(tree->GetStrings().size()));
+            for (const TypeTreeNode& node : tree->GetNodes())
+            {
+                meta.Write(node.version);
+                meta.Write(node.level);
+                meta.Write(node.isArray);
+                meta.Write(node.typeName);
+                meta.Write(node.fieldName);
+                meta.Write(node.byteSize);
+                meta.Write(node.index);
+                meta.Write(node.metaFlags);
+            }
+            meta.WriteBytes(tree->GetStrings().data(), tree->GetStrings().size());
         }
     }
 
@@ -332,7 +365,10 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
     for (const FileIdentifier& external : externals)
     {
         meta.WriteString("");
-        meta.WriteBytes(external.guid, sizeof(external.guid));
+        for (uint32_t word : external.guid)
+        {
+            meta.Write(word);
+        }
         meta.Write(external.type);
         meta.WriteString(external.pathName.c_str());
     }
@@ -353,7 +389,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
     WriteBigEndian(bytes.data() + 4, static_cast<uint32_t>(fileSize));
     WriteBigEndian(bytes.data() + 8, kWrittenVersion);
     WriteBigEndian(bytes.data() + 12, static_cast<uint32_t>(dataOffset));
-    bytes[16] = 0; // little-endian
+    bytes[16] = m_BigEndian ? 1 : 0;
     std::copy(metadata.begin(), metadata.end(), bytes.begin() + SerializedFileFormat::kHeaderSize);
     std::copy(data.begin(), data.end(), bytes.begin() + dataOffset);
     out = std::move(bytes);

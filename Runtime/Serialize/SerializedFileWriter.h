@@ -10,10 +10,11 @@
 
 class Object;
 
-// Writes a serialized file in format version 15, little-endian, from live objects through their
-// binary-write and type-tree transfers: header, metadata (engine version, build target, types
-// with their trees, objects in ascending path-id order, script types, external references), then
-// each object's data at an 8-byte-aligned absolute offset.
+// Writes a serialized file in format version 15, little-endian unless asked otherwise, from live
+// objects through their binary-write and type-tree transfers: header, metadata (engine version,
+// build target, types with their trees, objects in ascending path-id order, script types, external
+// references), then each object's data at an 8-byte-aligned absolute offset. A big-endian file has
+// its objects' values reversed through their types' trees (also when the trees are not stored).
 //
 // Object references are written as (file id, path id) through the writer's own table: an added
 // object is (0, its path id), an object named with AddExternalObject or answered by the resolver
@@ -48,6 +49,8 @@ public:
     // id already added or a script type index that was not handed out.
     bool AddObject(int64_t localID, Object& object, int16_t scriptTypeIndex = -1);
 
+    void SetBigEndian(bool bigEndian) { m_BigEndian = bigEndian; }
+
     // Transfer flags given to every object's write and type-tree transfer.
     void SetTransferFlags(uint32_t flags) { m_Flags = flags; }
 
@@ -79,6 +82,7 @@ private:
     static int32_t TypeIDOf(const Entry& entry);
 
     bool m_WithTypeTrees;
+    bool m_BigEndian = false;
     uint32_t m_Flags = 0;
     std::vector<Entry> m_Objects;
     std::vector<SerializedScriptType> m_ScriptTypes;

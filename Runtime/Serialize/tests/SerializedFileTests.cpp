@@ -433,15 +433,32 @@ bool AnyReportContains(const ReportCapture& capture, const std::string& text)
 }
 } // namespace
 
+// Every layout the writer makes: with and without trees, in both byte orders.
+struct WrittenLayout
+{
+    bool withTrees;
+    bool bigEndian;
+};
+
+const WrittenLayout kWrittenLayouts[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+
+std::string Describe(const WrittenLayout& layout)
+{
+    return std::string(layout.withTrees ? "with" : "without") + " type trees, " +
+           (layout.bigEndian ? "big-endian" : "little-endian");
+}
+
 TEST(SerializedFileWriter, WrittenFilesReadBackIdentically)
 {
-    for (bool withTrees : {true, false})
+    for (const WrittenLayout& layout : kWrittenLayouts)
     {
-        SCOPED_TRACE(withTrees ? "with type trees" : "without type trees");
+        SCOPED_TRACE(Describe(layout));
+        const bool withTrees = layout.withTrees;
         RecordPtr first = MakeRecord(7, 1.5f, -3);
         RecordPtr second = MakeRecord(-100, 2.25f, 12);
         RecordPtr third = MakeRecord(65536, -0.5f, 30000);
         SerializedFileWriter writer(withTrees);
+        writer.SetBigEndian(layout.bigEndian);
         ASSERT_TRUE(writer.AddObject(9, *second));
         ASSERT_TRUE(writer.AddObject(2, *first));
         ASSERT_TRUE(writer.AddObject(40, *third));
@@ -458,7 +475,7 @@ TEST(SerializedFileWriter, WrittenFilesReadBackIdentically)
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->GetHeader().version, 15u);
         EXPECT_EQ(file->GetHeader().fileSize, bytes.size());
-        EXPECT_FALSE(file->IsSwapped());
+        EXPECT_EQ(file->IsSwapped(), layout.bigEndian);
         EXPECT_EQ(file->HasTypeTrees(), withTrees);
         EXPECT_EQ(file->GetEngineVersion(), "5.0.4f1");
         ASSERT_EQ(file->GetObjects().size(), 3u);
@@ -482,7 +499,7 @@ TEST(SerializedFileWriter, WrittenFilesReadBackIdentically)
             const TypeTree* stored = nullptr;
             bool withTypeTree = true;
             file->ReadObject(ids[i], true, &stored, &withTypeTree, *read);
-            EXPECT_FALSE(withTypeTree); // equal trees or none: the binary read
+            EXPECT_FALSE(withTypeTree); // equal trees or none: the binary or swapped read
             EXPECT_EQ(stored != nullptr, withTrees);
             EXPECT_TRUE(read->IsPersistent());
             EXPECT_EQ(read->a, originals[i]->a);
@@ -963,10 +980,12 @@ TEST(SerializedFileWriter, ReferencesGoThroughTheFilesOwnIDTable)
         record->unknown.SetInstanceID(kUnknown);
     }
 
-    for (bool withTrees : {true, false})
+    for (const WrittenLayout& layout : kWrittenLayouts)
     {
-        SCOPED_TRACE(withTrees ? "with type trees" : "without type trees");
+        SCOPED_TRACE(Describe(layout));
+        const bool withTrees = layout.withTrees;
         SerializedFileWriter writer(withTrees);
+        writer.SetBigEndian(layout.bigEndian);
         ASSERT_TRUE(writer.AddObject(20, *second));
         ASSERT_TRUE(writer.AddObject(10, *first));
         EXPECT_EQ(writer.AddExternalObject(kNamed, External("sharedassets3.assets"), 77), 1);
@@ -1195,4 +1214,41 @@ TEST(SerializedFileReader, Version10ScriptTypesComeFromTheStoredScriptReference)
         EXPECT_EQ(OpenBytes(build(false, c.nameFirst, c.secondFileIndex)), nullptr);
         EXPECT_TRUE(AnyReportContains(capture, "Script extraction failure"));
     }
+}
+
+TEST(SerializedFileWriter, BigEndianNeedsATreeThatDescribesTheData)
+{
+    // Its tree has no field, but its data has a value.
+    class UndescribedRecord : public Object
+    {
+    public:
+        using Object::Object;
+
+        int32_t ClassIDOfInstance() const override { return 295; }
+
+        void Transfer_TypeTree(TypeTreeTransfer& transfer) override
+        {
+            transfer.BeginField(CommonName::Base(), "UndescribedRecord", this, 0);
+            transfer.EndField();
+        }
+
+        void Transfer_BinaryWrite(BinaryWriteTransfer& transfer) override
+        {
+            int32_t value = 1;
+            WriteCached(transfer.GetCachedWriter(), value);
+        }
+    };
+
+    ObjectPtr<UndescribedRecord> record(
+        static_cast<UndescribedRecord*>(ProduceObject<UndescribedRecord>(kMemBaseObject, 0)));
+    SerializedFileWriter writer(false);
+    writer.AddObject(1, *record);
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    EXPECT_TRUE(writer.WriteToMemory(bytes));
+    writer.SetBigEndian(true);
+    ReportCapture capture;
+    std::vector<uint8_t> kept = bytes;
+    EXPECT_FALSE(writer.WriteToMemory(bytes));
+    EXPECT_EQ(bytes, kept);
+    EXPECT_TRUE(AnyReportContains(capture, "cannot be written big-endian"));
 }
