@@ -353,7 +353,7 @@ bool ReadObjects(MetadataCursor& in, uint32_t version, uint32_t dataOffset, uint
             return false;
         }
         int64_t start = int64_t(byteStart) + dataOffset;
-        if (byteStart < 0 || start > INT32_MAX || info.byteSize < 0 || uint64_t(start) + info.byteSize > dataBound)
+        if (start < 0 || start > INT32_MAX || info.byteSize < 0 || uint64_t(start) + info.byteSize > dataBound)
         {
             ReportSerializeMessageF(kReportError,
                                     "Serialized file object %lld lies outside the file (start %lld, size %d).",
