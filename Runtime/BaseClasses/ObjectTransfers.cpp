@@ -2,6 +2,9 @@
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Serialize/SerializedReference.h"
 
+#include <cstring>
+#include <type_traits>
+
 namespace
 {
 // File references go through the persistent manager's hooks.
@@ -46,9 +49,75 @@ struct ComponentPair
     }
 };
 
+// With a resource image pending, the stream holds (count, offset) and the image holds the count
+// stored pairs at that offset: class id, m_FileID, m_PathID, 16 bytes each. The image's bytes are
+// decoded like stream data, never taken as in-memory entries (those hold pointers). True when the
+// placeholder was taken; a range outside the image is reported and leaves the list as it was.
+template <class TransferT>
+bool ReadComponentListFromResourceImage(TransferT& transfer, dynamic_array<Vorla::ComponentEntry>& components)
+{
+    constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
+    CachedReader& reader = transfer.GetCachedReader();
+    if (reader.GetActiveResourceImage() == nullptr)
+    {
+        return false;
+    }
+    uint32_t count = 0;
+    uint32_t offset = 0;
+    ReadCached(reader, count);
+    ReadCached(reader, offset);
+    if constexpr (kSwapped)
+    {
+        count = SwapSerializedBytes(count);
+        offset = SwapSerializedBytes(offset);
+    }
+    const uint8_t* stored = ResolveResourceImageOffset(
+        reader, offset, static_cast<uint64_t>(count) * ComponentPair::kMinimumSerializedSize);
+    reader.ClearActiveResourceImage();
+    if (stored == nullptr)
+    {
+        return true;
+    }
+
+    bool fileReferences = (transfer.GetFlags() & kReadWriteFromSerializedFile) != 0;
+    dynamic_array<Vorla::ComponentEntry> parsed(
+        components.owns_data() && components.capacity() != 0 ? components.get_label() : transfer.GetMemLabel());
+    parsed.resize_initialized(count, Vorla::ComponentEntry{0, nullptr});
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* entry = stored + static_cast<size_t>(i) * ComponentPair::kMinimumSerializedSize;
+        int32_t classID = 0;
+        int32_t fileID = 0;
+        int64_t pathID = 0;
+        std::memcpy(&classID, entry, 4);
+        std::memcpy(&fileID, entry + 4, 4);
+        std::memcpy(&pathID, entry + 8, 8);
+        if constexpr (kSwapped)
+        {
+            classID = SwapSerializedBytes(classID);
+            fileID = SwapSerializedBytes(fileID);
+            pathID = SwapSerializedBytes(pathID);
+        }
+        InstanceID id = fileReferences
+                            ? GetSerializedReferenceTranslator().SerializedReferenceToInstanceID(fileID, pathID)
+                            : fileID;
+        parsed[i].classID = classID;
+        StoreResolvedReference(transfer, parsed[i].component, id);
+    }
+    components = std::move(parsed);
+    return true;
+}
+
 template <class TransferT>
 void TransferComponentList(TransferT& transfer, dynamic_array<Vorla::ComponentEntry>& components)
 {
+    if constexpr (kIsStreamReadTransfer<TransferT>)
+    {
+        if (ReadComponentListFromResourceImage(transfer, components))
+        {
+            return;
+        }
+    }
     dynamic_array<ComponentPair> pairs(kMemTempAlloc);
     pairs.reserve(components.size());
     for (const Vorla::ComponentEntry& entry : components)
@@ -113,6 +182,13 @@ void GameObject::Transfer(TransferT& transfer)
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(GameObject)
+
+template void GameObject::Transfer(BinaryWriteTransfer&);
+template void GameObject::Transfer(BinaryReadTransfer&);
+template void GameObject::Transfer(SwappedReadTransfer&);
+template void GameObject::Transfer(SafeReadTransfer&);
+template void GameObject::Transfer(TypeTreeTransfer&);
+template void GameObject::Transfer(RemapTransfer&);
 
 // Explicit instantiations for the classes above this module (transform, behaviours) whose
 // records start with the component's.

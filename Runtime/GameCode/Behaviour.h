@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 
 #include <cstdint>
 
@@ -49,6 +50,8 @@ public:
     void HandleDeactivation(int32_t operation) override;
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    VORLA_DECLARE_OBJECT_TRANSFERS
 
     virtual void Update() {}
 

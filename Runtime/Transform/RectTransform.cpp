@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Serialize/RenamedFieldTable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -74,6 +75,7 @@ Object* RectTransform::Produce(MemLabelIdentifier label, int32_t mode)
 
 void RectTransform::InitializeClass()
 {
+    RegisterRenamedField("RectTransform", "m_Position", "m_AnchoredPosition");
     RegisterMessageHandler(kClassID, kTransformChanged, &OnTransformChangedHandler, kMessageParamInt);
 }
 

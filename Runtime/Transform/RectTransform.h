@@ -49,7 +49,7 @@ public:
     explicit RectTransform(MemLabelIdentifier label);
 
     static Object* Produce(MemLabelIdentifier label, int32_t mode);
-    // Registers the class's "OnTransformChanged" handler.
+    // Registers the old name of the anchored position and the class's "OnTransformChanged" handler.
     static void InitializeClass();
 
     int32_t ClassIDOfInstance() const override { return kClassID; }

@@ -24,6 +24,14 @@ void Transform::Transfer(TransferT& transfer)
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(Transform)
 
+// For the record tests and the classes whose records start with the transform's.
+template void Transform::Transfer(BinaryWriteTransfer&);
+template void Transform::Transfer(BinaryReadTransfer&);
+template void Transform::Transfer(SwappedReadTransfer&);
+template void Transform::Transfer(SafeReadTransfer&);
+template void Transform::Transfer(TypeTreeTransfer&);
+template void Transform::Transfer(RemapTransfer&);
+
 namespace UI
 {
 template <class TransferT>
@@ -38,4 +46,11 @@ void RectTransform::Transfer(TransferT& transfer)
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(RectTransform)
+
+template void RectTransform::Transfer(BinaryWriteTransfer&);
+template void RectTransform::Transfer(BinaryReadTransfer&);
+template void RectTransform::Transfer(SwappedReadTransfer&);
+template void RectTransform::Transfer(SafeReadTransfer&);
+template void RectTransform::Transfer(TypeTreeTransfer&);
+template void RectTransform::Transfer(RemapTransfer&);
 } // namespace UI

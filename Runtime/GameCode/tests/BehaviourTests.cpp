@@ -2,6 +2,8 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GameCode/tests/GameCodeTestSupport.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +102,39 @@ TEST_F(BehaviourTest, JoiningAndLeavingDuringAPass)
         DestroyObjectChecked(&late, false);
     };
     EXPECT_EQ(RunUpdate(), (Log{"first.Update", "victim.Update"}));
+}
+
+TEST_F(BehaviourTest, RecordIsTheOwnerThenTheAlignedEnabledByte)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t flags;
+        size_t size;
+    };
+
+    const Case cases[] = {
+        {"in a file", kReadWriteFromSerializedFile, 12 + 4},
+        {"cloned", kSkipComponentGameObject, 4},
+    };
+    TransferTest::FileTranslator translator;
+    TestBehaviour& source = AddTestBehaviour(*m_Owner, "source");
+    source.SetEnabled(false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = TransferTest::Write(c.flags, [&](BinaryWriteTransfer& t) { source.Transfer(t); });
+        EXPECT_EQ(bytes.size(), c.size);
+        TypeTree tree;
+        GenerateTypeTree(source, "Behaviour", tree, c.flags);
+        EXPECT_EQ(TransferTest::TreeDataSize(tree, bytes, c.flags), bytes.size());
+
+        TestBehaviour& binary = AddTestBehaviour(*m_Owner, "binary");
+        TransferTest::Read<BinaryReadTransfer>(bytes, c.flags, [&](auto& t) { binary.Transfer(t); });
+        EXPECT_FALSE(binary.GetEnabled());
+        EXPECT_EQ(binary.GetGameObjectPtr(), m_Owner);
+        TestBehaviour& safe = AddTestBehaviour(*m_Owner, "safe");
+        TransferTest::SafeRead(tree, bytes, c.flags, [&](SafeReadTransfer& t) { t.TransferRoot(safe, "Behaviour"); });
+        EXPECT_FALSE(safe.GetEnabled());
+    }
 }

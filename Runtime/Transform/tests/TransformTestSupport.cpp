@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ public:
     void SetUp() override
     {
         testing::internal::CaptureStdout();
+        RunInitCallbacks();
         RegisterAllEngineClasses();
         RunClassRegistration();
         AssignMessageIDs();
