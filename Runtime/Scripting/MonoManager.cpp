@@ -5,12 +5,14 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptSerializeHelpers.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingDiagnostics.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -39,7 +41,26 @@ const EngineClassRegistryView& RegistryView()
     return view;
 }
 
+static_assert(MonoManager::kManagerSlot == kMonoManagerSlot);
 } // namespace
+
+MonoManager& GetMonoManager()
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    assert(manager != nullptr);
+    return *manager;
+}
+
+MonoManager* GetMonoManagerPtr()
+{
+    return dynamic_cast<MonoManager*>(GetManagerBySlot(MonoManager::kManagerSlot));
+}
+
+ScriptingClassPtr GetEngineScriptingClass(const char* name, bool optional)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    return manager ? manager->GetEngineClass(name, optional) : nullptr;
+}
 
 MonoManager::MonoManager(MemLabelIdentifier label)
     : GlobalGameManager(label)

@@ -15,6 +15,8 @@ class MonoManager : public GlobalGameManager, public ScriptingManager
 {
 public:
     static constexpr int32_t kClassID = 116;
+    // The manager table's project-manager slot.
+    static constexpr int32_t kManagerSlot = 5;
 
     explicit MonoManager(MemLabelIdentifier label);
 
@@ -53,6 +55,13 @@ private:
     std::vector<EngineString> m_AssemblyNames;
     std::vector<ScriptingImagePtr> m_AssemblyImages;
 };
+
+// The manager in the manager table's slot; also the current scripting manager once loaded.
+MonoManager& GetMonoManager();
+// Null while the slot is empty.
+MonoManager* GetMonoManagerPtr();
+// MonoManager::GetEngineClass of the manager in the slot; null without one.
+ScriptingClassPtr GetEngineScriptingClass(const char* name, bool optional);
 
 // The loaded image of a compiled-in assembly, by file name; null when the runtime has none.
 ScriptingImagePtr FindScriptingImageByAssemblyName(const char* assemblyName);

@@ -96,6 +96,11 @@ void SetScriptBehaviourSeam(const ScriptBehaviourSeam& seam)
     g_BehaviourSeam = seam;
 }
 
+const ScriptBehaviourSeam& GetScriptBehaviourSeam()
+{
+    return g_BehaviourSeam;
+}
+
 void InstallScriptingBridgeHooks()
 {
     static ManagedBridgeHooks hooks;
