@@ -22,11 +22,13 @@ namespace
 {
 constexpr int32_t kMonoBehaviourClassID = 114;
 
+// By C++ type, not by class id: a class whose module is not built is served by a stand-in that
+// answers a behaviour's class id without being a Behaviour.
 void DisableIfBehaviour(Object& object)
 {
-    if (object.IsDerivedFrom(Behaviour::kClassID))
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&object))
     {
-        static_cast<Behaviour&>(object).SetEnabled(false);
+        behaviour->SetEnabled(false);
     }
 }
 

@@ -29,13 +29,10 @@
 namespace
 {
 using Managed::ClassBuilder;
+using ScriptingTest::EnsureEngineClasses;
 using ScriptingTest::ToScripting;
 
-class ScriptableObject : public ScriptingTest::EngineObject
-{
-};
-
-class SavedSettings : public ScriptableObject
+class SavedSettings : public ScriptingTest::ScriptableObject
 {
 };
 
@@ -56,12 +53,9 @@ public:
     void Update() {}
 };
 
-Managed::Class* const s_ScriptableObject =
-    ClassBuilder<ScriptableObject>("VorlaEngine.dll", "VorlaEngine", "ScriptableObject")
-        .Parent<ScriptingTest::EngineObject>()
-        .Register();
-Managed::Class* const s_SavedSettings =
-    ClassBuilder<SavedSettings>("Assembly-CSharp.dll", "Game", "SavedSettings").Parent<ScriptableObject>().Register();
+Managed::Class* const s_SavedSettings = ClassBuilder<SavedSettings>("Assembly-CSharp.dll", "Game", "SavedSettings")
+                                            .Parent<ScriptingTest::ScriptableObject>()
+                                            .Register();
 Managed::Class* const s_Plain = ClassBuilder<Plain>("Assembly-CSharp.dll", "Game", "Plain").Register();
 Managed::Class* const s_Rules = ClassBuilder<Rules>("Assembly-CSharp.dll", "Game", "Rules")
                                     .Parent<ScriptingTest::MonoBehaviour>()
@@ -70,26 +64,6 @@ Managed::Class* const s_Rules = ClassBuilder<Rules>("Assembly-CSharp.dll", "Game
                                     .Method<&Rules::OnRenderImage>("OnRenderImage")
                                     .Method<&Rules::Update>("Update")
                                     .Register();
-
-// The engine's class registry, brought up once as start-up does.
-void EnsureEngineClasses()
-{
-    static const bool done = []
-    {
-        testing::internal::CaptureStdout();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
-        testing::internal::GetCapturedStdout();
-        GetScriptingManager().GetCommonClasses().Init();
-        InstallScriptingBridgeHooks();
-        return true;
-    }();
-    (void)done;
-}
 
 bool ConsoleHas(const ScriptingTest::LogCapture& capture, const std::string& text)
 {
