@@ -119,7 +119,10 @@ void EnsureEngineClasses()
         RunClassPostInitHooks();
         BuildMessageDispatch();
         testing::internal::GetCapturedStdout();
-        GetScriptingManager().GetCommonClasses().Init();
+        {
+            LogCapture quiet;
+            GetScriptingManager().GetCommonClasses().Init();
+        }
         InstallScriptingBridgeHooks();
         return true;
     }();
