@@ -42,6 +42,24 @@ const EngineClassRegistryView& RegistryView()
 }
 
 static_assert(MonoManager::kManagerSlot == kMonoManagerSlot);
+
+constexpr int32_t kMonoManagerVersion = 2;
+
+// One entry of the stored script list: a file reference, or an instance id with a zero path.
+struct StoredScriptReference
+{
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+
+    static const char* GetTypeString() { return "PPtr<MonoScript>"; }
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(fileID, "m_FileID", 1);
+        transfer.Transfer(pathID, "m_PathID", 1);
+    }
+};
 } // namespace
 
 MonoManager& GetMonoManager()
@@ -255,6 +273,55 @@ void MonoManager::Transfer_Remap(RemapTransfer& transfer)
         remapped.insert(transfer.IsWriteBack() ? value : id);
     }
     GetScripts() = std::move(remapped);
+}
+
+void MonoManager::Transfer_TypeTree(TypeTreeTransfer& transfer)
+{
+    transfer.BeginField(CommonName::Base(), "MonoManager", this, 0);
+    transfer.DeclareVersion(kMonoManagerVersion);
+    std::vector<StoredScriptReference> references;
+    transfer.BeginField("m_Scripts", "set", &GetScripts(), 0);
+    transfer.TransferFieldBody(references);
+    transfer.EndField();
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    transfer.EndField();
+}
+
+void MonoManager::Transfer_SafeRead(SafeReadTransfer& transfer)
+{
+    if (transfer.BeginField(CommonName::Base(), "MonoManager", nullptr, true) == SafeReadTransfer::kNotFound)
+    {
+        return;
+    }
+    transfer.DeclareVersion(kMonoManagerVersion);
+    ConversionFunction converter = nullptr;
+    const int found = transfer.BeginField("m_Scripts", "set", &converter, false);
+    if (found != SafeReadTransfer::kNotFound)
+    {
+        // A list stored under another type has no conversion into a set; the list is kept.
+        if (found > 0)
+        {
+            std::vector<StoredScriptReference> references;
+            transfer.TransferFieldBody(references);
+            std::set<int32_t> scripts;
+            for (const StoredScriptReference& reference : references)
+            {
+                InstanceID id = reference.fileID;
+                if ((transfer.GetFlags() & kReadWriteFromSerializedFile) != 0)
+                {
+                    SerializedReferenceToInstanceID(reference.fileID, reference.pathID, id);
+                }
+                scripts.insert(id);
+            }
+            if (!transfer.IsCorrupt())
+            {
+                GetScripts() = std::move(scripts);
+            }
+        }
+        transfer.EndField();
+    }
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    transfer.EndField();
 }
 
 namespace

@@ -28,6 +28,8 @@ public:
     void Transfer_BinaryRead(BinaryReadTransfer& transfer) override;
     void Transfer_SwappedRead(SwappedReadTransfer& transfer) override;
     void Transfer_Remap(RemapTransfer& transfer) override;
+    void Transfer_TypeTree(TypeTreeTransfer& transfer) override;
+    void Transfer_SafeRead(SafeReadTransfer& transfer) override;
 
     // No bounds check.
     ScriptingImagePtr GetAssemblyImage(size_t index) const { return m_AssemblyImages[index]; }

@@ -21,7 +21,9 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +331,41 @@ TEST_F(ScriptObjectRequestTest, BinaryTransferOfScriptsAndAssemblyNames)
     emptyRead.GetCachedReader().End();
     EXPECT_TRUE(m_Manager->GetScripts().empty());
     EXPECT_TRUE(m_Manager->GetAssemblyNames().empty());
+}
+
+TEST_F(ScriptObjectRequestTest, TypeTreeReadOfScriptsAndAssemblyNames)
+{
+    MakeScript(s_Preset);
+    MakeScript(s_Greeter);
+    const std::set<int32_t> scripts = m_Manager->GetScripts();
+    const std::vector<EngineString> names = m_Manager->GetAssemblyNames();
+
+    TypeTree tree;
+    GenerateTypeTree(tree, 0, m_Manager, 0,
+                     [](void* o, TypeTreeTransfer& t) { static_cast<Object*>(o)->Transfer_TypeTree(t); });
+    EXPECT_EQ(TransferTest::DumpTree(tree), "Base MonoManager -1 0x8000\n"
+                                            " m_Scripts set -1 0x0\n"
+                                            "  Array Array -1 0x0 array\n"
+                                            "   size int 4 0x0\n"
+                                            "   data PPtr<MonoScript> 12 0x0\n"
+                                            "    m_FileID int 4 0x1\n"
+                                            "    m_PathID SInt64 8 0x1\n"
+                                            " m_AssemblyNames vector -1 0x8000\n"
+                                            "  Array Array -1 0x8000 array\n"
+                                            "   size int 4 0x0\n"
+                                            "   data string -1 0x8000\n"
+                                            "    Array Array -1 0x4001 array\n"
+                                            "     size int 4 0x1\n"
+                                            "     data char 1 0x1\n");
+    EXPECT_EQ(tree.GetNode(0).version, 2);
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { m_Manager->Transfer_BinaryWrite(t); });
+
+    m_Manager->GetScripts().clear();
+    m_Manager->GetAssemblyNames().clear();
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { m_Manager->Transfer_SafeRead(t); });
+    EXPECT_EQ(m_Manager->GetScripts(), scripts);
+    EXPECT_EQ(m_Manager->GetAssemblyNames(), names);
 }
 
 TEST_F(ScriptObjectRequestTest, CreateByNameChecksTheScriptBeforeMakingAnything)
