@@ -21,6 +21,12 @@ using Vorla::GameObject;
 namespace
 {
 constexpr int32_t kMonoBehaviourClassID = 114;
+// clang-format off
+constexpr const char* kDestroyInEditMode =
+    "Destroy may not be called from edit mode! Use DestroyImmediate instead.\n"
+    "Also think twice if you really want to destroy something in edit mode. Since this will destroy objects permanently.";
+
+// clang-format on
 
 // By C++ type, not by class id: a class whose module is not built is served by a stand-in that
 // answers a behaviour's class id without being a Behaviour.
@@ -83,8 +89,7 @@ void DestroyObjectDelayed(const InstanceID* instanceID, float delay)
 {
     if (!IsApplicationPlaying())
     {
-        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you "
-                    "really want to destroy something in edit mode. Since this will destroy objects permanently.");
+        ErrorString(kDestroyInEditMode);
         return;
     }
     Object* object = instanceID ? DereferenceInstanceID(*instanceID) : nullptr;

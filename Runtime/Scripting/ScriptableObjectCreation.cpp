@@ -13,6 +13,14 @@
 namespace
 {
 constexpr int32_t kMonoBehaviourClassID = 114;
+constexpr const char* kNoScriptWithThatName =
+    "Instance of %s couldn't be created because there is no script with that name.";
+constexpr const char* kNotAScriptableObject =
+    "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.";
+constexpr const char* kNotCompiled =
+    "Instance of %s couldn't be created. All script needs to successfully compile first!";
+constexpr const char* kMadeWithNew =
+    "%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.";
 
 // A new, registered script behaviour with a run-time instance id.
 Object* NewScriptBehaviour()
@@ -35,6 +43,7 @@ void BindToClass(Object& behaviour, ScriptingClassPtr klass, ScriptingObjectPtr 
     }
 }
 
+// The formats are the constants above, never outside text.
 void ReportCreationError(const char* format, const char* className)
 {
     ErrorString(FormatString(format, className).c_str());
@@ -64,21 +73,17 @@ ScriptingObjectPtr CreateScriptableObjectByName(const EngineString& className)
     MonoScript* script = manager ? manager->FindScriptByClassName(className.c_str()) : nullptr;
     if (script == nullptr)
     {
-        ReportCreationError("Instance of %s couldn't be created because there is no script with that name.",
-                            className.c_str());
+        ReportCreationError(kNoScriptWithThatName, className.c_str());
         return nullptr;
     }
     if (script->GetScriptType() != kScriptTypeScriptableObject)
     {
-        ReportCreationError("Instance of %s couldn't be created. The the script class needs to derive from "
-                            "ScriptableObject.",
-                            className.c_str());
+        ReportCreationError(kNotAScriptableObject, className.c_str());
         return nullptr;
     }
     if (script->GetClass() == nullptr)
     {
-        ReportCreationError("Instance of %s couldn't be created. All script needs to successfully compile first!",
-                            className.c_str());
+        ReportCreationError(kNotCompiled, className.c_str());
         return nullptr;
     }
     Object* behaviour = NewScriptBehaviour();
@@ -104,10 +109,7 @@ void CreateNativeForScriptableObject(ScriptingObjectPtr object)
     const char* namespaze = GetScriptingClassNamespace(klass);
     namespaze = namespaze ? namespaze : "";
     const char* name = GetScriptingClassName(klass);
-    WarningString(FormatString("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead "
-                               "of new %s.",
-                               namespaze, *namespaze != '\0' ? "." : "", name, name)
-                      .c_str());
+    WarningString(FormatString(kMadeWithNew, namespaze, *namespaze != '\0' ? "." : "", name, name).c_str());
     Object* behaviour = NewScriptBehaviour();
     if (behaviour == nullptr)
     {

@@ -51,8 +51,14 @@ struct ThreadAttachSlot
     int32_t count = 0;
 };
 
-ThreadAttachSlot g_AttachSlots[kScriptingThreadAttachSlots];
-Mutex g_AttachMutex;
+// Guarded by its own mutex, held for a whole scan.
+struct ThreadAttachTable
+{
+    Mutex mutex;
+    ThreadAttachSlot slots[kScriptingThreadAttachSlots];
+};
+
+ThreadAttachTable g_AttachTable;
 
 void* ThreadKey()
 {
@@ -258,8 +264,8 @@ ScriptingMethodPtr FindScriptingMethodInClassChain(ScriptingClassPtr klass, cons
 void* AttachCurrentThreadToScripting(ScriptingDomainPtr)
 {
     void* self = ThreadKey();
-    ScopedMutexLock lock(g_AttachMutex);
-    for (ThreadAttachSlot& slot : g_AttachSlots)
+    ScopedMutexLock lock(g_AttachTable.mutex);
+    for (ThreadAttachSlot& slot : g_AttachTable.slots)
     {
         if (slot.thread == self)
         {
@@ -282,8 +288,8 @@ void* AttachCurrentThreadToScripting(ScriptingDomainPtr)
 bool DetachCurrentThreadFromScripting()
 {
     void* self = ThreadKey();
-    ScopedMutexLock lock(g_AttachMutex);
-    for (ThreadAttachSlot& slot : g_AttachSlots)
+    ScopedMutexLock lock(g_AttachTable.mutex);
+    for (ThreadAttachSlot& slot : g_AttachTable.slots)
     {
         if (slot.thread != self)
         {
