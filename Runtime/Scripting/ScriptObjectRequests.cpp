@@ -97,15 +97,18 @@ void DestroyObjectDelayed(const InstanceID* instanceID, float delay)
     {
         return;
     }
+    // Kept before the disables: a script's OnDisable may destroy the object.
+    const InstanceID id = object->GetInstanceID();
     // Written so that a NaN delay counts as no delay.
     if (!(delay > 0.0F))
     {
+        const bool isGameObject = object->IsDerivedFrom(GameObject::kClassID);
         DisableIfBehaviour(*object);
-        if (object->IsDerivedFrom(GameObject::kClassID))
+        if (isGameObject)
         {
-            auto& gameObject = static_cast<GameObject&>(*object);
-            DisableBehavioursOfGameObject(gameObject);
-            if (Component* transform = gameObject.GetTransform())
+            DisableBehavioursOfGameObject(static_cast<GameObject&>(*object));
+            auto* gameObject = dynamic_cast<GameObject*>(FindLoadedObject(id));
+            if (Component* transform = gameObject ? gameObject->GetTransform() : nullptr)
             {
                 Vorla::GameObjectHooks& hooks = Vorla::GetGameObjectHooks();
                 for (size_t i = 0; i < hooks.GetChildCount(*transform); ++i)
@@ -118,7 +121,7 @@ void DestroyObjectDelayed(const InstanceID* instanceID, float delay)
             }
         }
     }
-    ScheduleObjectDestruction(object->GetInstanceID(), delay);
+    ScheduleObjectDestruction(id, delay);
 }
 
 void DestroyObjectImmediate(Object* object)
@@ -128,12 +131,18 @@ void DestroyObjectImmediate(Object* object)
 
 void DisableBehavioursOfGameObject(GameObject& gameObject)
 {
-    // The count is read again each time: disabling may change the component list.
+    // The count is read again each time: disabling may change the component list, or destroy the
+    // game object.
+    const InstanceID id = gameObject.GetInstanceID();
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (Component* component = gameObject.GetComponentAtIndex(i))
         {
             DisableIfBehaviour(*component);
+            if (FindLoadedObject(id) == nullptr)
+            {
+                return;
+            }
         }
     }
 }
