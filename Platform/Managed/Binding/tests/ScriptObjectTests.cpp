@@ -162,6 +162,17 @@ Managed::Class* const s_HidingChild = ClassBuilder<HidingChild>("Assembly-CSharp
                                           .Method<&HidingChild::LateUpdate>("LateUpdate")
                                           .Register();
 
+// A native record's script object: its first field holds the record's address.
+class StateHandle : public Managed::ScriptObject
+{
+public:
+    void* m_Record;
+};
+
+Managed::Class* const s_StateHandle = ClassBuilder<StateHandle>("VorlaEngine.dll", "VorlaEngine", "StateHandle")
+                                          .Field<&StateHandle::m_Record>("m_Record", Managed::kFieldPrivate)
+                                          .Register();
+
 Managed::Class* const s_SavedSettings = ClassBuilder<SavedSettings>("Assembly-CSharp.dll", "Game", "SavedSettings")
                                             .Parent<ScriptingTest::ScriptableObject>()
                                             .Register();
@@ -366,6 +377,34 @@ TEST(ScriptWrappers, ScriptComponentWithoutScriptHasNoWrapper)
     ASSERT_NE(behaviour, nullptr);
     EXPECT_EQ(GetOrCreateScriptingWrapper(behaviour), nullptr);
     DeleteObjectNow(behaviour);
+}
+
+TEST(ScriptWrappers, HandleWrapperIsMadeOnceAndPointsAtItsRecord)
+{
+    ScriptingHandleRecord record;
+    EXPECT_EQ(GetOrCreateHandleWrapper(nullptr, ToScripting(s_StateHandle)), nullptr);
+    ScriptingObjectPtr wrapper = GetOrCreateHandleWrapper(&record, ToScripting(s_StateHandle));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_NE(record.handle, 0u);
+    EXPECT_EQ(reinterpret_cast<StateHandle*>(wrapper)->m_Record, &record);
+    EXPECT_EQ(GetOrCreateHandleWrapper(&record, ToScripting(s_StateHandle)), wrapper);
+    FreeScriptingGCHandle(record.handle);
+}
+
+TEST(ScriptWrappers, MethodLookupByClassNameAndThroughTheClassChain)
+{
+    ScriptingClassPtr counter = ToScripting(ScriptingTest::CounterClass());
+    ScriptingMethodPtr invoke = FindScriptingMethodByClassName("Assembly-CSharp.dll", "", "Counter", "Invoke");
+    ASSERT_NE(invoke, nullptr);
+    EXPECT_EQ(GetScriptingMethodClass(invoke), ToScripting(ScriptingTest::MonoBehaviourClass()));
+    EXPECT_EQ(FindScriptingMethodByClassName("Assembly-CSharp.dll", "", "Missing", "Invoke"), nullptr);
+
+    EXPECT_EQ(FindScriptingMethodInClassChain(counter, "Invoke", kSearchInstanceOnly), invoke);
+    EXPECT_EQ(FindScriptingMethodInClassChain(counter, "Invoke", kSearchInstanceOnly | kSearchDeclaredOnly), nullptr);
+    // A static method is not an instance method anywhere in the chain.
+    EXPECT_EQ(FindScriptingMethodInClassChain(counter, "Overloaded", kSearchInstanceOnly), nullptr);
+    EXPECT_NE(FindScriptingMethodInClassChain(counter, "Overloaded", kSearchStaticOnly), nullptr);
+    EXPECT_EQ(FindScriptingMethodInClassChain(nullptr, "Invoke", 0), nullptr);
 }
 
 TEST(TextAsset, BinaryRoundTripKeepsEveryByte)
