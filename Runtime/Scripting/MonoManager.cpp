@@ -5,12 +5,14 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptSerializeHelpers.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingDiagnostics.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -39,7 +41,44 @@ const EngineClassRegistryView& RegistryView()
     return view;
 }
 
+static_assert(MonoManager::kManagerSlot == kMonoManagerSlot);
+
+constexpr int32_t kMonoManagerVersion = 2;
+
+// One entry of the stored script list: a file reference, or an instance id with a zero path.
+struct StoredScriptReference
+{
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+
+    static const char* GetTypeString() { return "PPtr<MonoScript>"; }
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(fileID, "m_FileID", 1);
+        transfer.Transfer(pathID, "m_PathID", 1);
+    }
+};
 } // namespace
+
+MonoManager& GetMonoManager()
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    assert(manager != nullptr);
+    return *manager;
+}
+
+MonoManager* GetMonoManagerPtr()
+{
+    return dynamic_cast<MonoManager*>(GetManagerBySlot(MonoManager::kManagerSlot));
+}
+
+ScriptingClassPtr GetEngineScriptingClass(const char* name, bool optional)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    return manager ? manager->GetEngineClass(name, optional) : nullptr;
+}
 
 MonoManager::MonoManager(MemLabelIdentifier label)
     : GlobalGameManager(label)
@@ -234,6 +273,55 @@ void MonoManager::Transfer_Remap(RemapTransfer& transfer)
         remapped.insert(transfer.IsWriteBack() ? value : id);
     }
     GetScripts() = std::move(remapped);
+}
+
+void MonoManager::Transfer_TypeTree(TypeTreeTransfer& transfer)
+{
+    transfer.BeginField(CommonName::Base(), "MonoManager", this, 0);
+    transfer.DeclareVersion(kMonoManagerVersion);
+    std::vector<StoredScriptReference> references;
+    transfer.BeginField("m_Scripts", "set", &GetScripts(), 0);
+    transfer.TransferFieldBody(references);
+    transfer.EndField();
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    transfer.EndField();
+}
+
+void MonoManager::Transfer_SafeRead(SafeReadTransfer& transfer)
+{
+    if (transfer.BeginField(CommonName::Base(), "MonoManager", nullptr, true) == SafeReadTransfer::kNotFound)
+    {
+        return;
+    }
+    transfer.DeclareVersion(kMonoManagerVersion);
+    ConversionFunction converter = nullptr;
+    const int found = transfer.BeginField("m_Scripts", "set", &converter, false);
+    if (found != SafeReadTransfer::kNotFound)
+    {
+        // A list stored under another type has no conversion into a set; the list is kept.
+        if (found > 0)
+        {
+            std::vector<StoredScriptReference> references;
+            transfer.TransferFieldBody(references);
+            std::set<int32_t> scripts;
+            for (const StoredScriptReference& reference : references)
+            {
+                InstanceID id = reference.fileID;
+                if ((transfer.GetFlags() & kReadWriteFromSerializedFile) != 0)
+                {
+                    SerializedReferenceToInstanceID(reference.fileID, reference.pathID, id);
+                }
+                scripts.insert(id);
+            }
+            if (!transfer.IsCorrupt())
+            {
+                GetScripts() = std::move(scripts);
+            }
+        }
+        transfer.EndField();
+    }
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    transfer.EndField();
 }
 
 namespace

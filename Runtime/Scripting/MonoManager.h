@@ -15,6 +15,8 @@ class MonoManager : public GlobalGameManager, public ScriptingManager
 {
 public:
     static constexpr int32_t kClassID = 116;
+    // The manager table's project-manager slot.
+    static constexpr int32_t kManagerSlot = 5;
 
     explicit MonoManager(MemLabelIdentifier label);
 
@@ -26,6 +28,8 @@ public:
     void Transfer_BinaryRead(BinaryReadTransfer& transfer) override;
     void Transfer_SwappedRead(SwappedReadTransfer& transfer) override;
     void Transfer_Remap(RemapTransfer& transfer) override;
+    void Transfer_TypeTree(TypeTreeTransfer& transfer) override;
+    void Transfer_SafeRead(SafeReadTransfer& transfer) override;
 
     // No bounds check.
     ScriptingImagePtr GetAssemblyImage(size_t index) const { return m_AssemblyImages[index]; }
@@ -53,6 +57,13 @@ private:
     std::vector<EngineString> m_AssemblyNames;
     std::vector<ScriptingImagePtr> m_AssemblyImages;
 };
+
+// The manager in the manager table's slot; also the current scripting manager once loaded.
+MonoManager& GetMonoManager();
+// Null while the slot is empty.
+MonoManager* GetMonoManagerPtr();
+// MonoManager::GetEngineClass of the manager in the slot; null without one.
+ScriptingClassPtr GetEngineScriptingClass(const char* name, bool optional);
 
 // The loaded image of a compiled-in assembly, by file name; null when the runtime has none.
 ScriptingImagePtr FindScriptingImageByAssemblyName(const char* assemblyName);

@@ -32,8 +32,8 @@ ScriptingClassPtr FindOwnScriptingClass(const char* name, ScriptingClassPtr engi
 
 ScriptingManager::ScriptingManager(const ScriptingClassRegistry& registry)
     : m_Registry(registry)
+    , m_Previous(g_ScriptingManager)
 {
-    assert(g_ScriptingManager == nullptr && "only one scripting manager exists at a time");
     g_ScriptingManager = this;
 }
 
@@ -41,7 +41,7 @@ ScriptingManager::~ScriptingManager()
 {
     if (g_ScriptingManager == this)
     {
-        g_ScriptingManager = nullptr;
+        g_ScriptingManager = m_Previous;
     }
 }
 

@@ -20,8 +20,8 @@ public:
 };
 
 // The project-wide road from native code to the managed side: the common classes, the map from
-// engine class id to managed class and back. One exists at a time; it registers itself on
-// construction.
+// engine class id to managed class and back. It registers itself on construction as the current
+// one; destroying the current one brings back the one that was current before it.
 class ScriptingManager
 {
 public:
@@ -53,6 +53,7 @@ public:
 
 private:
     const ScriptingClassRegistry& m_Registry;
+    ScriptingManager* m_Previous = nullptr;
     std::set<int32_t> m_Scripts;
     CommonScriptingClasses m_CommonClasses;
     std::vector<ScriptingClassPtr> m_ClassIDToClass;

@@ -51,8 +51,14 @@ struct ThreadAttachSlot
     int32_t count = 0;
 };
 
-ThreadAttachSlot g_AttachSlots[kScriptingThreadAttachSlots];
-Mutex g_AttachMutex;
+// Guarded by its own mutex, held for a whole scan.
+struct ThreadAttachTable
+{
+    Mutex mutex;
+    ThreadAttachSlot slots[kScriptingThreadAttachSlots];
+};
+
+ThreadAttachTable g_AttachTable;
 
 void* ThreadKey()
 {
@@ -94,6 +100,11 @@ bool ShouldKeepForSearch(Object& object, int32_t mode)
 void SetScriptBehaviourSeam(const ScriptBehaviourSeam& seam)
 {
     g_BehaviourSeam = seam;
+}
+
+const ScriptBehaviourSeam& GetScriptBehaviourSeam()
+{
+    return g_BehaviourSeam;
 }
 
 void InstallScriptingBridgeHooks()
@@ -253,8 +264,8 @@ ScriptingMethodPtr FindScriptingMethodInClassChain(ScriptingClassPtr klass, cons
 void* AttachCurrentThreadToScripting(ScriptingDomainPtr)
 {
     void* self = ThreadKey();
-    ScopedMutexLock lock(g_AttachMutex);
-    for (ThreadAttachSlot& slot : g_AttachSlots)
+    ScopedMutexLock lock(g_AttachTable.mutex);
+    for (ThreadAttachSlot& slot : g_AttachTable.slots)
     {
         if (slot.thread == self)
         {
@@ -277,8 +288,8 @@ void* AttachCurrentThreadToScripting(ScriptingDomainPtr)
 bool DetachCurrentThreadFromScripting()
 {
     void* self = ThreadKey();
-    ScopedMutexLock lock(g_AttachMutex);
-    for (ThreadAttachSlot& slot : g_AttachSlots)
+    ScopedMutexLock lock(g_AttachTable.mutex);
+    for (ThreadAttachSlot& slot : g_AttachTable.slots)
     {
         if (slot.thread != self)
         {

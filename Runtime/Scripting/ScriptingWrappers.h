@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/ObjectTypes.h"
+#include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
@@ -11,14 +12,28 @@ class Object;
 constexpr int32_t kScriptTypeNone = -1;
 
 // What the wrapper layer needs of the script component module, installed by it at start-up.
-// Without it a behaviour counts as having no script.
+// Without an entry a behaviour counts as having no script: it is never bound, has no methods and
+// no class name.
 struct ScriptBehaviourSeam
 {
     // The script type of a script component's cache; -1 without one.
     int32_t (*getScriptType)(Object& behaviour) = nullptr;
+    // Bind the behaviour to a managed class or to a script asset and build its script object;
+    // `adopted`, when not null, becomes that script object instead of a new one.
+    void (*setScriptFromClass)(Object& behaviour, ScriptingClassPtr klass, ScriptingObjectPtr adopted) = nullptr;
+    void (*setScript)(Object& behaviour, InstanceID script, ScriptingObjectPtr adopted) = nullptr;
+    // The first instance method of that name in the script class or its bases; null without one.
+    ScriptingMethodPtr (*findMethod)(Object& behaviour, const char* name) = nullptr;
+    // Calls the method with the argument (may be null), starting a coroutine when it returns an
+    // enumerator; a managed exception is logged.
+    void (*invokeMethodOrCoroutine)(Object& behaviour, ScriptingMethodPtr method,
+                                    ScriptingObjectPtr argument) = nullptr;
+    // "Namespace.Class", or the class name alone in the global namespace; empty without a script.
+    EngineString (*getScriptFullClassName)(Object& behaviour) = nullptr;
 };
 
 void SetScriptBehaviourSeam(const ScriptBehaviourSeam& seam);
+const ScriptBehaviourSeam& GetScriptBehaviourSeam();
 
 // Installs the object model's bridge hooks: wrappers are kept by pinned collector handles, and a
 // deleted object clears its wrapper's native pointer and frees the handle.

@@ -7,17 +7,21 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptSerializeHelpers.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +29,15 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace
 {
 using Managed::ClassBuilder;
+using ScriptingTest::EnsureEngineClasses;
 using ScriptingTest::ToScripting;
 
-class ScriptableObject : public ScriptingTest::EngineObject
-{
-};
-
-class SavedSettings : public ScriptableObject
+class SavedSettings : public ScriptingTest::ScriptableObject
 {
 };
 
@@ -56,12 +58,124 @@ public:
     void Update() {}
 };
 
-Managed::Class* const s_ScriptableObject =
-    ClassBuilder<ScriptableObject>("VorlaEngine.dll", "VorlaEngine", "ScriptableObject")
-        .Parent<ScriptingTest::EngineObject>()
+// Message methods, one class per way of declaring them.
+class Rigidbody : public ScriptingTest::Component
+{
+};
+
+class TouchByComponent : public ScriptingTest::MonoBehaviour
+{
+public:
+    void OnTriggerEnter(ScriptingTest::Component*) {}
+};
+
+class TouchByRigidbody : public ScriptingTest::MonoBehaviour
+{
+public:
+    void OnTriggerEnter(Rigidbody*) {}
+};
+
+class ParentChangedWithArgument : public ScriptingTest::MonoBehaviour
+{
+public:
+    void OnTransformParentChanged(int32_t) {}
+};
+
+class BreakWithTwo : public ScriptingTest::MonoBehaviour
+{
+public:
+    void OnJointBreak(float, float) {}
+};
+
+class BreakWithInt : public ScriptingTest::MonoBehaviour
+{
+public:
+    void OnJointBreak(int32_t) {}
+};
+
+class AnyArguments : public ScriptingTest::MonoBehaviour
+{
+public:
+    void OnJointBreak(float) {}
+
+    void OnCollisionEnter(Managed::Object*) {}
+
+    void OnAudioFilterRead(Managed::ArrayOf<float>*, Managed::Object*) {}
+
+    static void Update() {}
+};
+
+class Hider : public AnyArguments
+{
+public:
+    void LateUpdate() {}
+
+    void OnAudioFilterRead(Managed::ArrayOf<float>*, float) {}
+};
+
+class HidingChild : public Hider
+{
+public:
+    void LateUpdate() {}
+};
+
+Managed::Class* const s_Rigidbody = ClassBuilder<Rigidbody>("VorlaEngine.dll", "VorlaEngine", "Rigidbody")
+                                        .Parent<ScriptingTest::Component>()
+                                        .Register();
+Managed::Class* const s_TouchByComponent =
+    ClassBuilder<TouchByComponent>("Assembly-CSharp.dll", "Game", "TouchByComponent")
+        .Parent<ScriptingTest::MonoBehaviour>()
+        .Method<&TouchByComponent::OnTriggerEnter>("OnTriggerEnter")
         .Register();
-Managed::Class* const s_SavedSettings =
-    ClassBuilder<SavedSettings>("Assembly-CSharp.dll", "Game", "SavedSettings").Parent<ScriptableObject>().Register();
+Managed::Class* const s_TouchByRigidbody =
+    ClassBuilder<TouchByRigidbody>("Assembly-CSharp.dll", "Game", "TouchByRigidbody")
+        .Parent<ScriptingTest::MonoBehaviour>()
+        .Method<&TouchByRigidbody::OnTriggerEnter>("OnTriggerEnter")
+        .Register();
+Managed::Class* const s_ParentChangedWithArgument =
+    ClassBuilder<ParentChangedWithArgument>("Assembly-CSharp.dll", "Game", "ParentChangedWithArgument")
+        .Parent<ScriptingTest::MonoBehaviour>()
+        .Method<&ParentChangedWithArgument::OnTransformParentChanged>("OnTransformParentChanged")
+        .Register();
+Managed::Class* const s_BreakWithTwo = ClassBuilder<BreakWithTwo>("Assembly-CSharp.dll", "Game", "BreakWithTwo")
+                                           .Parent<ScriptingTest::MonoBehaviour>()
+                                           .Method<&BreakWithTwo::OnJointBreak>("OnJointBreak")
+                                           .Register();
+Managed::Class* const s_BreakWithInt = ClassBuilder<BreakWithInt>("Assembly-CSharp.dll", "Game", "BreakWithInt")
+                                           .Parent<ScriptingTest::MonoBehaviour>()
+                                           .Method<&BreakWithInt::OnJointBreak>("OnJointBreak")
+                                           .Register();
+Managed::Class* const s_AnyArguments = ClassBuilder<AnyArguments>("Assembly-CSharp.dll", "Game", "AnyArguments")
+                                           .Parent<ScriptingTest::MonoBehaviour>()
+                                           .Method<&AnyArguments::OnJointBreak>("OnJointBreak")
+                                           .Method<&AnyArguments::OnCollisionEnter>("OnCollisionEnter")
+                                           .Method<&AnyArguments::OnAudioFilterRead>("OnAudioFilterRead")
+                                           .Method<&AnyArguments::Update>("Update")
+                                           .Register();
+Managed::Class* const s_Hider = ClassBuilder<Hider>("Assembly-CSharp.dll", "Game", "Hider")
+                                    .Parent<AnyArguments>()
+                                    .Method<&Hider::LateUpdate>("LateUpdate")
+                                    .Method<&Hider::OnAudioFilterRead>("OnAudioFilterRead")
+                                    .Register();
+Managed::Class* const s_HidingChild = ClassBuilder<HidingChild>("Assembly-CSharp.dll", "Game", "HidingChild")
+                                          .Parent<Hider>()
+                                          .Method<&HidingChild::LateUpdate>("LateUpdate")
+                                          .Register();
+
+// A native record's script object: its first field holds the record's address.
+class StateHandle : public Managed::ScriptObject
+{
+public:
+    void* m_Record;
+};
+
+Managed::Class* const s_StateHandle = ClassBuilder<StateHandle>("VorlaEngine.dll", "VorlaEngine", "StateHandle")
+                                          .Field<&StateHandle::m_Record>("m_Record", Managed::kFieldPrivate)
+                                          .Register();
+
+Managed::Class* const s_SavedSettings = ClassBuilder<SavedSettings>("Assembly-CSharp.dll", "Game", "SavedSettings")
+                                            .Parent<ScriptingTest::ScriptableObject>()
+                                            .Register();
 Managed::Class* const s_Plain = ClassBuilder<Plain>("Assembly-CSharp.dll", "Game", "Plain").Register();
 Managed::Class* const s_Rules = ClassBuilder<Rules>("Assembly-CSharp.dll", "Game", "Rules")
                                     .Parent<ScriptingTest::MonoBehaviour>()
@@ -71,24 +185,69 @@ Managed::Class* const s_Rules = ClassBuilder<Rules>("Assembly-CSharp.dll", "Game
                                     .Method<&Rules::Update>("Update")
                                     .Register();
 
-// The engine's class registry, brought up once as start-up does.
-void EnsureEngineClasses()
+// The stored tree and bytes of an engine object, as the serialized-file writer makes them.
+struct StoredObject
 {
-    static const bool done = []
+    TypeTree tree;
+    std::vector<uint8_t> bytes;
+};
+
+StoredObject Store(Object& object)
+{
+    StoredObject stored;
+    GenerateTypeTree(stored.tree, 0, &object, 0,
+                     [](void* o, TypeTreeTransfer& t) { static_cast<Object*>(o)->Transfer_TypeTree(t); });
+    stored.bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { object.Transfer_BinaryWrite(t); });
+    return stored;
+}
+
+// A stored layout of our own making: named string and integer fields under a root of the given
+// type and version.
+struct OldLayout
+{
+    struct Field
     {
-        testing::internal::CaptureStdout();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
-        testing::internal::GetCapturedStdout();
-        GetScriptingManager().GetCommonClasses().Init();
-        InstallScriptingBridgeHooks();
-        return true;
-    }();
-    (void)done;
+        const char* name;
+        EngineString text;
+        bool isInteger = false;
+        int32_t integer = 0;
+    };
+
+    int32_t version = 1;
+    std::vector<Field> fields;
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        if constexpr (std::is_same_v<T, TypeTreeTransfer>)
+        {
+            transfer.DeclareVersion(version);
+        }
+        for (Field& field : fields)
+        {
+            if (field.isInteger)
+            {
+                ScriptSerialize::TransferValue(transfer, field.integer, field.name);
+            }
+            else
+            {
+                ScriptSerialize::TransferString(transfer, field.text, field.name);
+            }
+        }
+    }
+
+    StoredObject Store(const char* className)
+    {
+        StoredObject stored;
+        GenerateTypeTree(*this, className, stored.tree, 0);
+        stored.bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { Transfer(t); });
+        return stored;
+    }
+};
+
+void SafeReadInto(Object& object, const StoredObject& stored)
+{
+    TransferTest::SafeRead(stored.tree, stored.bytes, 0, [&](SafeReadTransfer& t) { object.Transfer_SafeRead(t); });
 }
 
 bool ConsoleHas(const ScriptingTest::LogCapture& capture, const std::string& text)
@@ -220,6 +379,34 @@ TEST(ScriptWrappers, ScriptComponentWithoutScriptHasNoWrapper)
     DeleteObjectNow(behaviour);
 }
 
+TEST(ScriptWrappers, HandleWrapperIsMadeOnceAndPointsAtItsRecord)
+{
+    ScriptingHandleRecord record;
+    EXPECT_EQ(GetOrCreateHandleWrapper(nullptr, ToScripting(s_StateHandle)), nullptr);
+    ScriptingObjectPtr wrapper = GetOrCreateHandleWrapper(&record, ToScripting(s_StateHandle));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_NE(record.handle, 0u);
+    EXPECT_EQ(reinterpret_cast<StateHandle*>(wrapper)->m_Record, &record);
+    EXPECT_EQ(GetOrCreateHandleWrapper(&record, ToScripting(s_StateHandle)), wrapper);
+    FreeScriptingGCHandle(record.handle);
+}
+
+TEST(ScriptWrappers, MethodLookupByClassNameAndThroughTheClassChain)
+{
+    ScriptingClassPtr counter = ToScripting(ScriptingTest::CounterClass());
+    ScriptingMethodPtr invoke = FindScriptingMethodByClassName("Assembly-CSharp.dll", "", "Counter", "Invoke");
+    ASSERT_NE(invoke, nullptr);
+    EXPECT_EQ(GetScriptingMethodClass(invoke), ToScripting(ScriptingTest::MonoBehaviourClass()));
+    EXPECT_EQ(FindScriptingMethodByClassName("Assembly-CSharp.dll", "", "Missing", "Invoke"), nullptr);
+
+    EXPECT_EQ(FindScriptingMethodInClassChain(counter, "Invoke", kSearchInstanceOnly), invoke);
+    EXPECT_EQ(FindScriptingMethodInClassChain(counter, "Invoke", kSearchInstanceOnly | kSearchDeclaredOnly), nullptr);
+    // A static method is not an instance method anywhere in the chain.
+    EXPECT_EQ(FindScriptingMethodInClassChain(counter, "Overloaded", kSearchInstanceOnly), nullptr);
+    EXPECT_NE(FindScriptingMethodInClassChain(counter, "Overloaded", kSearchStaticOnly), nullptr);
+    EXPECT_EQ(FindScriptingMethodInClassChain(nullptr, "Invoke", 0), nullptr);
+}
+
 TEST(TextAsset, BinaryRoundTripKeepsEveryByte)
 {
     EnsureEngineClasses();
@@ -273,6 +460,175 @@ TEST(TextAsset, StoredLengthPastTheEndIsRefused)
     read.GetCachedReader().End();
     EXPECT_EQ(target->GetScript(), "kept");
     DeleteObjectNow(target);
+}
+
+TEST(TextAsset, TypeTreeReadRoundTripsAndKeepsFieldsTheFileLacks)
+{
+    EnsureEngineClasses();
+    auto* source = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
+    auto* target = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
+    const EngineString text(std::string_view("x\0\xc3(\xff", 5));
+    source->SetName("shader");
+    source->SetScript(text);
+    source->SetPathName(EngineString("Assets/a.shader"));
+
+    const StoredObject stored = Store(*source);
+    EXPECT_EQ(TransferTest::DumpTree(stored.tree), "Base TextAsset -1 0x8000\n"
+                                                   " m_Name string -1 0x8000\n"
+                                                   "  Array Array -1 0x4001 array\n"
+                                                   "   size int 4 0x1\n"
+                                                   "   data char 1 0x1\n"
+                                                   " m_Script string -1 0x4008001\n"
+                                                   "  Array Array -1 0x4004001 array\n"
+                                                   "   size int 4 0x4000001\n"
+                                                   "   data char 1 0x4000001\n"
+                                                   " m_PathName string -1 0x8001\n"
+                                                   "  Array Array -1 0x4001 array\n"
+                                                   "   size int 4 0x1\n"
+                                                   "   data char 1 0x1\n");
+    SafeReadInto(*target, stored);
+    EXPECT_STREQ(target->GetName(), "shader");
+    EXPECT_EQ(target->GetScript(), text);
+    EXPECT_EQ(target->GetPathName(), "Assets/a.shader");
+
+    // An older layout without the path: the path keeps the value it had.
+    OldLayout old{1, {{"m_Name", EngineString("old")}, {"m_Script", EngineString("body")}}};
+    SafeReadInto(*target, old.Store("TextAsset"));
+    EXPECT_STREQ(target->GetName(), "old");
+    EXPECT_EQ(target->GetScript(), "body");
+    EXPECT_EQ(target->GetPathName(), "Assets/a.shader");
+
+    // A root of another type is not read at all.
+    SafeReadInto(*target, old.Store("Shader"));
+    EXPECT_STREQ(target->GetName(), "old");
+    DeleteObjectNow(source);
+    DeleteObjectNow(target);
+}
+
+TEST(MonoScript, TypeTreeReadRoundTripsAndConvertsOldAssemblyIdentifiers)
+{
+    EnsureEngineClasses();
+    auto* source = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
+    source->Init(EngineString("text is not stored"), EngineString("Rules"), EngineString("Game"),
+                 EngineString("Assembly-CSharp.dll"), false);
+    source->SetName("Rules");
+    const StoredObject stored = Store(*source);
+    const std::string tree = TransferTest::DumpTree(stored.tree);
+    EXPECT_EQ(tree.find("m_Script"), std::string::npos);
+    EXPECT_NE(tree.find(" m_PropertiesHash Hash128 16 0x10\n  bytes[0] UInt8 1 0x10\n"), std::string::npos);
+    EXPECT_NE(tree.find(" m_IsEditorScript bool 1 0x1\n"), std::string::npos);
+    EXPECT_EQ(stored.tree.GetNode(0).version, 4);
+
+    struct Case
+    {
+        const char* what;
+        StoredObject stored;
+        const char* assembly;
+        const char* namespaze;
+    };
+
+    OldLayout engine{1,
+                     {{"m_Name", EngineString("Old")},
+                      {"m_ClassName", EngineString("Rules")},
+                      {"m_AssemblyIdentifier", EngineString("Vorla Engine Special")}}};
+    OldLayout editor = engine;
+    editor.fields[2].text = "Vorla Editor Special";
+    OldLayout game = engine;
+    game.fields[2].text = "Game";
+    OldLayout newer = engine;
+    newer.version = 2;
+    Case cases[] = {
+        {"current layout", stored, "Assembly-CSharp.dll", "Game"},
+        {"engine identifier", engine.Store("MonoScript"), "VorlaEngine.dll", "VorlaEngine"},
+        {"editor identifier", editor.Store("MonoScript"), "VorlaEditor.dll", "VorlaEditor"},
+        {"game identifier", game.Store("MonoScript"), "Assembly - Game.dll", ""},
+        // Only files of version 1 and older name the assembly by identifier.
+        {"identifier in a newer file", newer.Store("MonoScript"), "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* target = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
+        SafeReadInto(*target, c.stored);
+        EXPECT_EQ(target->GetScriptClassName(), "Rules");
+        EXPECT_EQ(target->GetAssemblyName(), c.assembly);
+        EXPECT_EQ(target->GetNamespace(), c.namespaze);
+        DeleteObjectNow(target);
+    }
+    DeleteObjectNow(source);
+}
+
+TEST(MonoScriptCache, MessageMethodParameterRules)
+{
+    EnsureEngineClasses();
+
+    struct Case
+    {
+        Managed::Class* klass;
+        const MessageIdentifier& message;
+        const char* report; // null: the method is taken
+    };
+
+    const Case cases[] = {
+        // A collider message taken by a base class of Collider.
+        {s_TouchByComponent, kTriggerEnter, nullptr},
+        {s_TouchByRigidbody, kTriggerEnter,
+         "Script error: OnTriggerEnter\nThis message parameter has to be of type: Collider\nThe message will be "
+         "ignored."},
+        {s_ParentChangedWithArgument, kTransformParentChanged,
+         "Script error: OnTransformParentChanged\nThe message may not have any parameters.\nThe message will be "
+         "ignored."},
+        {s_BreakWithTwo, kJointBreak,
+         "Script error: OnJointBreak\nThe message must have 0 or 1 parameters.\nThe message will be ignored."},
+        {s_BreakWithInt, kJointBreak,
+         "Script error: OnJointBreak\nThis message parameter has to be of type: \nThe message will be ignored."},
+        {s_AnyArguments, kJointBreak, nullptr},
+        // System.Object takes any message parameter.
+        {s_AnyArguments, kCollisionEnter, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.klass->name) + "." + c.message.messageName);
+        ScriptingTest::LogCapture capture;
+        MonoScriptCache* cache = BuildMonoScriptCache(ToScripting(c.klass), nullptr);
+        cache->Retain();
+        ASSERT_GE(c.message.messageID, 0);
+        const ScriptingMethodPtr entry = cache->methods[kScriptMethodCount + c.message.messageID];
+        if (c.report == nullptr)
+        {
+            EXPECT_NE(entry, nullptr);
+            EXPECT_TRUE(capture.ConsoleLines().empty());
+        }
+        else
+        {
+            EXPECT_EQ(entry, nullptr);
+            EXPECT_TRUE(ConsoleHas(capture, c.report));
+        }
+        cache->Release();
+    }
+}
+
+TEST(MonoScriptCache, FixedMethodsComeFromTheMostDerivedInstanceMethod)
+{
+    EnsureEngineClasses();
+    ScriptingTest::LogCapture capture;
+    MonoScriptCache* any = BuildMonoScriptCache(ToScripting(s_AnyArguments), nullptr);
+    any->Retain();
+    // Static methods never count; System.Object takes any expected parameter type.
+    EXPECT_EQ(any->methods[kMethodUpdate], nullptr);
+    EXPECT_NE(any->methods[kMethodAudioFilterRead], nullptr);
+    any->Release();
+
+    MonoScriptCache* child = BuildMonoScriptCache(ToScripting(s_HidingChild), nullptr);
+    child->Retain();
+    ASSERT_NE(child->methods[kMethodLateUpdate], nullptr);
+    EXPECT_EQ(GetScriptingMethodClass(child->methods[kMethodLateUpdate]), ToScripting(s_HidingChild));
+    // The hiding OnAudioFilterRead declares a float where an Int32 is expected.
+    EXPECT_EQ(child->methods[kMethodAudioFilterRead], nullptr);
+    EXPECT_TRUE(ConsoleHas(capture, "Script error(HidingChild): OnAudioFilterRead.\nThe function parameters have "
+                                    "to be of type: "));
+    EXPECT_TRUE(ConsoleHas(capture, " and Int32.\nThe function will be ignored."));
+    child->Release();
 }
 
 TEST(MonoScriptCache, KeyIsHashOfAssemblyNamespaceAndName)

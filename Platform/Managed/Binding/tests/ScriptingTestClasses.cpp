@@ -119,6 +119,11 @@ Managed::Class* const s_MonoBehaviour = ClassBuilder<MonoBehaviour>("VorlaEngine
 Managed::Class* const s_AudioSource =
     ClassBuilder<AudioSource>("VorlaEngine.dll", "VorlaEngine.Audio", "AudioSource").Parent<Behaviour>().Register();
 
+Managed::Class* const s_ScriptableObject =
+    ClassBuilder<ScriptableObject>("VorlaEngine.dll", "VorlaEngine", "ScriptableObject")
+        .Parent<EngineObject>()
+        .Register();
+
 Managed::Class* const s_VorlaException =
     ClassBuilder<VorlaException>("VorlaEngine.dll", "VorlaEngine", "VorlaException")
         .Parent<Managed::ExceptionObject>()
@@ -173,5 +178,10 @@ Managed::Class* AudioSourceClass()
 Managed::Class* EngineObjectClass()
 {
     return s_EngineObject;
+}
+
+Managed::Class* ScriptableObjectClass()
+{
+    return s_ScriptableObject;
 }
 } // namespace ScriptingTest

@@ -37,6 +37,10 @@ class AudioSource : public Behaviour
 {
 };
 
+class ScriptableObject : public EngineObject
+{
+};
+
 struct VorlaException : Managed::ExceptionObject
 {
 };
@@ -110,4 +114,5 @@ Managed::Class* MonoBehaviourClass();
 Managed::Class* BehaviourClass();
 Managed::Class* AudioSourceClass();
 Managed::Class* EngineObjectClass();
+Managed::Class* ScriptableObjectClass();
 } // namespace ScriptingTest

@@ -1,8 +1,12 @@
 // Brings the scripting runtime up once, as start-up does, before any test runs.
 #include "Platform/Managed/Binding/tests/ScriptingTestSupport.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingDiagnostics.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +105,28 @@ bool LogCapture::ConsoleContains(const std::string& text) const
         }
     }
     return false;
+}
+
+void EnsureEngineClasses()
+{
+    static const bool done = []
+    {
+        testing::internal::CaptureStdout();
+        RegisterAllEngineClasses();
+        RunClassRegistration();
+        AssignMessageIDs();
+        RunClassInitHooks();
+        RunClassPostInitHooks();
+        BuildMessageDispatch();
+        testing::internal::GetCapturedStdout();
+        {
+            LogCapture quiet;
+            GetScriptingManager().GetCommonClasses().Init();
+        }
+        InstallScriptingBridgeHooks();
+        return true;
+    }();
+    (void)done;
 }
 
 const std::vector<std::string>& GetCommonClassesInitLines()
