@@ -1,15 +1,13 @@
 // The persistent manager's loads: producing, reading, completing and integrating stored objects,
-// the activation queue between those steps, rereads, streams and the closing of files.
+// the activation queue between those steps, and rereads.
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/IDRemapper.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFileLoader.h"
 
 #include <sparsehash/dense_hash_map>
 
@@ -237,8 +235,8 @@ Object* PersistentManager::ProduceObject(PersistentFile& file, int32_t fileIndex
     return object;
 }
 
-PersistentManager::ActivationEntry* PersistentManager::ProduceOrClaim(PersistentFile& file, int32_t fileIndex,
-                                                                      int64_t localID, InstanceID id, bool claim)
+Object* PersistentManager::ProduceOrClaim(PersistentFile& file, int32_t fileIndex, int64_t localID, InstanceID id,
+                                          bool claim)
 {
     IntegrationLock lock(*this);
     if (ActivationEntry* entry = m_ActivationQueue->Find(id))
@@ -247,16 +245,15 @@ PersistentManager::ActivationEntry* PersistentManager::ProduceOrClaim(Persistent
         {
             entry->readClaimed = true;
         }
-        return entry;
+        return entry->object;
     }
     Object* object = ProduceObject(file, fileIndex, localID, id);
     if (object == nullptr)
     {
         return nullptr;
     }
-    ActivationEntry& entry = m_ActivationQueue->map[id];
-    entry = ActivationEntry{id, object, false, claim};
-    return &entry;
+    m_ActivationQueue->map[id] = ActivationEntry{id, object, false, claim};
+    return object;
 }
 
 void PersistentManager::ReadIntoObject(PersistentFile& file, int32_t fileIndex, int64_t localID, bool persistent,
@@ -313,13 +310,13 @@ Object* PersistentManager::ReadObject(InstanceID id)
     {
         return nullptr;
     }
-    ActivationEntry* entry = ProduceOrClaim(*file, fileIndex, localID, id, true);
-    if (entry == nullptr)
+    // Kept for the read, whatever its steps do to the file table.
+    std::shared_ptr<PersistentFile> keep = m_Streams[fileIndex].stream;
+    Object* object = ProduceOrClaim(*file, fileIndex, localID, id, true);
+    if (object == nullptr)
     {
         return nullptr;
     }
-    // The entry may move while the read produces placeholders; the object does not.
-    Object* object = entry->object;
     ReadIntoObject(*file, fileIndex, localID, true, *object);
     MarkCompleted(id);
     return object;
@@ -474,8 +471,7 @@ Object* PersistentManager::FindOrProduceObject(InstanceID id)
     {
         return nullptr;
     }
-    ActivationEntry* entry = ProduceOrClaim(*file, fileIndex, localID, id, false);
-    return entry != nullptr ? entry->object : nullptr;
+    return ProduceOrClaim(*file, fileIndex, localID, id, false);
 }
 
 Object* PersistentManager::FindCompletedObject(InstanceID id)
@@ -543,12 +539,12 @@ void PersistentManager::LoadObjects(const InstanceID* ids, size_t count, LoadPro
         {
             continue;
         }
-        ActivationEntry* entry = ProduceOrClaim(*file, fileIndex, localID, id, true);
-        if (entry == nullptr)
+        std::shared_ptr<PersistentFile> keep = m_Streams[fileIndex].stream;
+        Object* object = ProduceOrClaim(*file, fileIndex, localID, id, true);
+        if (object == nullptr)
         {
             continue;
         }
-        Object* object = entry->object;
         ReadIntoObject(*file, fileIndex, localID, true, *object);
         MarkCompleted(id);
         ReportObjectRead(progress, object);
@@ -633,12 +629,11 @@ int PersistentManager::LoadFileCompletely(const char* path, const int64_t* local
             {
                 continue;
             }
-            ActivationEntry* claimed = ProduceOrClaim(*file, fileIndex, localIDs[i], id, true);
-            if (claimed == nullptr)
+            Object* object = ProduceOrClaim(*file, fileIndex, localIDs[i], id, true);
+            if (object == nullptr)
             {
                 continue;
             }
-            Object* object = claimed->object;
             file->ReadObject(localIDs[i], !ranged, *object);
             MarkCompleted(id);
             ReportObjectRead(progress, object);
@@ -707,87 +702,6 @@ bool PersistentManager::RereadObjectFromFile(Object& object)
     object.AfterLoad(kAfterLoadFromFile);
     IntegrateAllLoadedObjects();
     return true;
-}
-
-bool PersistentManager::LoadExternalStream(const char* pathName, const char* realPath, uint32_t options, int32_t offset,
-                                           int32_t length)
-{
-    MainLock main(*this);
-    int32_t fileIndex = FindOrAddPathIndex(pathName, true);
-    if (fileIndex == -1)
-    {
-        return false;
-    }
-    if (m_Streams[fileIndex].stream != nullptr)
-    {
-        ErrorString("Tryng to load a stream which is already loaded.");
-        return false;
-    }
-    if (!IsFileCreated(realPath))
-    {
-        return false;
-    }
-    std::shared_ptr<PersistentFile> file = OpenSerializedFileStream(realPath, options, offset, length);
-    if (file == nullptr)
-    {
-        m_Streams[fileIndex].stream.reset();
-        return false;
-    }
-    m_Streams[fileIndex].stream = std::move(file);
-    m_Streams[fileIndex].loadedFromStream = true;
-    RegisterFileExternals(fileIndex);
-    AddLoadedStreamPath(pathName);
-    return true;
-}
-
-void PersistentManager::CloseStream(int32_t fileIndex, bool dropExclusions)
-{
-    StreamNameSpace& entry = m_Streams[fileIndex];
-    if (dropExclusions)
-    {
-        entry.exclusions.reset();
-    }
-    entry.stream.reset();
-    entry.loadedFromStream = false;
-    m_GlobalToLocal[fileIndex].clear();
-    m_LocalToGlobal[fileIndex].clear();
-}
-
-void PersistentManager::UnloadStream(const char* path, bool dropExclusions)
-{
-    MainLock main(*this);
-    int32_t fileIndex = FindOrAddPathIndex(path, false);
-    if (!IsValidIndex(fileIndex) || m_Streams[fileIndex].stream == nullptr)
-    {
-        return;
-    }
-    CloseStream(fileIndex, dropExclusions);
-    ScopedMutexLock lock(m_StreamSetMutex);
-    m_LoadedStreams.erase(FileString(path));
-}
-
-void PersistentManager::UnloadUnusedStreams()
-{
-    MainLock main(*this);
-    int closed = 0;
-    int stillLoaded = 0;
-    for (size_t i = 0; i < m_Streams.size(); ++i)
-    {
-        const StreamNameSpace& entry = m_Streams[i];
-        if (entry.stream == nullptr)
-        {
-            continue;
-        }
-        bool excludes = entry.exclusions != nullptr && !entry.exclusions->empty();
-        if (entry.loadedFromStream || excludes)
-        {
-            ++stillLoaded;
-            continue;
-        }
-        CloseStream(static_cast<int32_t>(i), true);
-        ++closed;
-    }
-    LogToConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", closed, stillLoaded);
 }
 
 Object* PersistentManager::ObjectModelHooks::ReadObjectByInstanceID(InstanceID id)

@@ -243,9 +243,15 @@ struct Stored
     int64_t scriptLocalID = 0; // the script asset in the same file; 0 for none
 };
 
-std::vector<uint8_t> WriteBytes(const std::vector<Stored>& objects)
+std::vector<uint8_t> WriteBytes(const std::vector<Stored>& objects, const std::vector<std::string>& externals = {})
 {
     SerializedFileWriter writer;
+    for (const std::string& external : externals)
+    {
+        FileIdentifier identifier;
+        identifier.pathName = external.c_str();
+        writer.AddExternal(identifier);
+    }
     for (const Stored& stored : objects)
     {
         int16_t scriptIndex = -1;
@@ -316,10 +322,11 @@ protected:
 
     static std::string TempPath(const std::string& name) { return testing::TempDir() + "load_" + name; }
 
-    std::string WriteFile(const std::string& name, const std::vector<Stored>& objects)
+    std::string WriteFile(const std::string& name, const std::vector<Stored>& objects,
+                          const std::vector<std::string>& externals = {})
     {
         std::string path = TempPath(name);
-        std::vector<uint8_t> bytes = WriteBytes(objects);
+        std::vector<uint8_t> bytes = WriteBytes(objects, externals);
         EXPECT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path.c_str()));
         return path;
     }
@@ -485,6 +492,23 @@ TEST_F(PersistentLoadTest, ScriptFieldTargetIsReadAfterTheBehaviourAndWokenBefor
     ASSERT_NE(m_Manager.LoadObject(unboundID), nullptr);
     EXPECT_EQ(g_BinderCalls, (std::vector<BinderCall>{{behaviourID, script->GetInstanceID(), script},
                                                       {unboundID, IDOf(path, 6), nullptr}}));
+}
+
+TEST_F(PersistentLoadTest, PlaceholdersFromAnotherFileResolveAgainstTheirOwnFile)
+{
+    std::string shared = WriteFile("shared", Objects({{1, Asset(1, Ref(0, 2))}, {2, Asset(2)}}));
+    m_Manager.SetPathRemap("shared.assets", shared.c_str());
+    std::string scene = WriteFile("scene", Objects({{1, Behaviour(0, Ref(1, 1))}}), {"shared.assets"});
+
+    EXPECT_EQ(m_Manager.LoadFileCompletely(scene.c_str(), nullptr, nullptr, -1, false, nullptr), 0);
+    m_Manager.IntegrateAllLoadedObjects();
+    auto* behaviour = As<TestBehaviour>(FindLoadedObject(IDOf(scene, 1)));
+    ASSERT_NE(behaviour, nullptr);
+    auto* target = As<TestAsset>(behaviour->scriptTarget);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target, FindLoadedObject(IDOf("shared.assets", 1)));
+    EXPECT_EQ(target->reference.GetInstanceID(), IDOf("shared.assets", 2));
+    EXPECT_TRUE(target->IsPersistent());
 }
 
 TEST_F(PersistentLoadTest, ReferenceCycleBetweenTwoBehavioursResolves)
