@@ -330,6 +330,7 @@ private:
     // Caller holds the main mutex. Reads with the file as the active file, then restores it.
     void ReadIntoObject(PersistentFile& file, int32_t fileIndex, int64_t localID, bool persistent, Object& object);
     void MarkCompleted(InstanceID id);
+    // Caller holds the main and integration mutexes.
     void IntegrateAll();
     void MoveAllIntoQueue(LoadedObjectQueue& queue);
     // Caller holds the main mutex.
