@@ -31,7 +31,12 @@ public:
     // local id or when the range would pass INT32_MAX.
     bool PreallocateRange(int32_t fileIndex, int64_t largestLocalID, InstanceID& firstID);
 
-    void ClearPreallocatedRange() { m_RangeFileIndex = -1; }
+    void ClearPreallocatedRange()
+    {
+        m_RangeFirst = 0;
+        m_RangeLast = 0;
+        m_RangeFileIndex = -1;
+    }
 
     bool IsRangeActive() const { return m_RangeFileIndex != -1; }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/IDRemapper.h"
+#include "Runtime/Serialize/SerializedFileLoader.h"
 #include "Runtime/Serialize/TypeConversions.h"
 
 #include <algorithm>
@@ -70,6 +71,8 @@ bool StreamNameSpace::IsExcluded(int64_t localID) const
 
 PersistentManager::PersistentManager()
     : m_Remapper(std::make_unique<IDRemapper>())
+    , m_Opener(&OpenSerializedFile)
+    , m_ActivationQueue(NewActivationQueue())
     , m_Hooks(*this)
 {
     g_PersistentManager = this;
@@ -80,7 +83,9 @@ PersistentManager::PersistentManager()
 PersistentManager::~PersistentManager()
 {
     {
-        ScopedMutexLock lock(m_Mutex);
+        MainLock lock(*this);
+        // Objects read but never integrated belong to no one else.
+        DestroyQueuedObjects();
         for (StreamNameSpace& entry : m_Streams)
         {
             entry.exclusions.reset();
@@ -104,7 +109,7 @@ PersistentManager::~PersistentManager()
 
 void PersistentManager::SetFileOpener(PersistentFileOpener opener, void* userData)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     m_Opener = opener;
     m_OpenerUserData = userData;
 }
@@ -280,7 +285,7 @@ PersistentFile* PersistentManager::GetSerializedFile(const char* path)
 
 bool PersistentManager::IsFileOpen(const char* path)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     int32_t index = FindOrAddPathIndex(path, false);
     return IsValidIndex(index) && m_Streams[index].stream != nullptr;
 }
@@ -299,26 +304,26 @@ void PersistentManager::AddLoadedStreamPath(const char* path)
 
 InstanceID PersistentManager::GetInstanceIDForPathAndLocalID(const char* path, int64_t localID)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     return m_Remapper->GetOrAllocateInstanceID(FindOrAddPathIndex(path, true), localID);
 }
 
 bool PersistentManager::InstanceIDToFileAndLocalID(InstanceID id, int32_t& fileIndex, int64_t& localID)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     return m_Remapper->InstanceIDToFileAndLocalID(id, fileIndex, localID);
 }
 
 int32_t PersistentManager::GetClassIDForPathAndLocalID(const char* path, int64_t localID)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     PersistentFile* file = GetFileForObject(FindOrAddPathIndex(path, true), localID);
     return file != nullptr ? file->GetClassID(localID) : -1;
 }
 
 int32_t PersistentManager::GetSerializedClassID(InstanceID id)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     int32_t fileIndex = -1;
     int64_t localID = 0;
     if (!m_Remapper->InstanceIDToFileAndLocalID(id, fileIndex, localID))
@@ -342,7 +347,7 @@ PersistentFile* PersistentManager::GetFileForObject(int32_t fileIndex, int64_t l
 
 bool PersistentManager::IsObjectAvailable(InstanceID id)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     int32_t fileIndex = -1;
     int64_t localID = 0;
     if (!m_Remapper->InstanceIDToFileAndLocalID(id, fileIndex, localID))
@@ -361,7 +366,7 @@ bool PersistentManager::IsObjectAvailable(InstanceID id)
 void PersistentManager::ListObjectsInFile(const char* path, dynamic_array<int64_t>& localIDs,
                                           dynamic_array<int32_t>& classIDs)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     StreamNameSpace* entry = GetStreamEntry(FindOrAddPathIndex(path, true));
     if (entry == nullptr || entry->stream == nullptr)
     {
@@ -387,7 +392,7 @@ void PersistentManager::ListLocalIDsInFile(const char* path, dynamic_array<int64
 
 void PersistentManager::ListLoadedIDsOfFile(const char* path, std::set<InstanceID>& ids)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     int32_t fileIndex = FindOrAddPathIndex(path, false);
     if (!IsValidIndex(fileIndex))
     {
@@ -414,7 +419,7 @@ void PersistentManager::ListLoadedIDsOfFile(const char* path, std::set<InstanceI
 
 bool PersistentManager::ForgetFileIDs(const char* path)
 {
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     int32_t fileIndex = FindOrAddPathIndex(path, false);
     if (!IsValidIndex(fileIndex))
     {
@@ -439,7 +444,7 @@ void PersistentManager::DetachObjectFromFile(InstanceID id, int32_t mode)
     {
         return;
     }
-    ScopedMutexLock lock(m_Mutex);
+    MainLock lock(*this);
     if (mode == 1)
     {
         ExcludeObjectFromFile(id);
@@ -536,13 +541,13 @@ bool PersistentManager::ObjectModelHooks::CanProduceObject(InstanceID id)
 
 void PersistentManager::ObjectModelHooks::InstanceIDToFileReference(InstanceID id, int32_t& fileID, int64_t& pathID)
 {
-    ScopedMutexLock lock(m_Manager.m_Mutex);
+    MainLock lock(m_Manager);
     m_Manager.InstanceIDToLocalReference(id, fileID, pathID);
 }
 
 void PersistentManager::ObjectModelHooks::FileReferenceToInstanceID(int32_t fileID, int64_t pathID, InstanceID& id)
 {
-    ScopedMutexLock lock(m_Manager.m_Mutex);
+    MainLock lock(m_Manager);
     id = m_Manager.LocalReferenceToInstanceID(fileID, pathID);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectHooks.h"
 #include "Runtime/BaseClasses/ObjectTypes.h"
+#include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -14,12 +15,30 @@
 #include <vector>
 
 class IDRemapper;
+class LoadedObjectQueue;
 
-// What the file table needs of an open serialized file; the serialized-file reader supplies it.
+// What producing a stored object needs: its class, its script reference (m_FileID, m_PathID;
+// m_PathID 0 for none) and the memory label it is made with.
+struct PersistentProduceData
+{
+    int32_t classID = -1;
+    int32_t scriptFileID = -1;
+    int64_t scriptPathID = 0;
+    MemLabelIdentifier label = kMemBaseObject;
+};
+
+// What the file table and the loads need of an open serialized file; the serialized-file reader
+// supplies it (SerializedFileLoader.h).
 class PersistentFile
 {
 public:
     virtual ~PersistentFile() = default;
+
+    // False when the file does not store the local id.
+    virtual bool GetProduceData(int64_t localID, PersistentProduceData& data) const = 0;
+    // Reads the stored fields into the object with the read kind the file calls for, and sets the
+    // object's persistent bit as given. An unknown local id leaves the object alone.
+    virtual void ReadObject(int64_t localID, bool persistent, Object& object) = 0;
 
     virtual bool IsAvailable(int64_t localID) const = 0;
     // The stored class id of the local id, or -1.
@@ -34,7 +53,7 @@ public:
 };
 
 // Opens the file at an existing resolved path (with its resource images); none when the file is
-// refused. The serialized-file reader installs it; without one no file ever opens.
+// refused. The default opens it with the serialized-file reader.
 using PersistentFileOpener = std::shared_ptr<PersistentFile> (*)(const char* resolvedPath, void* userData);
 
 // One external reference of a file; its GUID and type do not name the file.
@@ -49,15 +68,54 @@ struct StreamNameSpace
     std::shared_ptr<PersistentFile> stream; // none while the file is not open
     int64_t highestID = 0;
     std::unique_ptr<dynamic_array<int64_t>> exclusions; // local ids never read again; none when empty
+    bool loadedFromStream = false;                      // opened by LoadExternalStream; the unused-file sweep keeps it
 
     bool IsExcluded(int64_t localID) const;
 };
+
+// How a load reports its progress, built by the loading operation. Every object position a load
+// visits is one step; after an object has been read the callback (if any) runs with it.
+struct LoadProgress
+{
+    float* progress = nullptr; // the value to update; may be null
+    float weight = 0.0f;
+    float totalCount = 0.0f;
+    float doneCount = 0.0f;
+    void* userData = nullptr;
+    void (*objectRead)(Object* object, void* userData) = nullptr;
+
+    // done = min(done + 1, total); the value becomes 1 when total is 0, else done x weight / total.
+    void Step();
+};
+
+// Receives the ids of objects that wait for integration: a load operation's thread-safe id queue,
+// from which the main thread takes them one by one with TakeCompletedObject.
+class QueuedIDSink
+{
+public:
+    virtual ~QueuedIDSink() = default;
+    virtual void Push(InstanceID id) = 0;
+};
+
+// Binds a just-produced script behaviour to its script before its fields are read, so that its
+// managed instance exists first. `scriptID` is the id of its stored script reference; `script`
+// that object when it is already produced or loaded and is a script asset, else none. Installed
+// by the scripting side; without one behaviours are read unbound.
+using BehaviourScriptBinder = void (*)(Object& behaviour, InstanceID scriptID, Object* script);
+void SetBehaviourScriptBinder(BehaviourScriptBinder binder);
 
 // The authority that ties objects to serialized files: file indices by path, the two-way map
 // between instance ids and (file index, local id), reference translation and exclusions. The
 // operations marked "caller holds" expect the main mutex (Lock/Unlock) to be held; the others
 // take it themselves. Constructing the manager installs it as the global one and as the object
-// model's persistent-manager hooks, and fills the conversion table.
+// model's persistent-manager hooks, fills the conversion table and opens files through the
+// serialized-file reader.
+//
+// Loading: an object is produced (made by class id with its final id, not yet findable by id),
+// read, completed (its AfterRead has run) and integrated (registered and woken with AfterLoad) on
+// the main thread. The first three steps may run on the loading thread; in between, objects wait
+// in the activation queue, which the integration mutex guards. Lock order: main mutex, integration
+// mutex, object-creation lock; taking them out of order asserts.
 class PersistentManager
 {
 public:
@@ -73,11 +131,11 @@ public:
     virtual FileString GetPathOfIndex(int32_t fileIndex) const = 0;
     virtual EngineString GetPathOfIndexAsEngineString(int32_t fileIndex) const = 0;
 
-    void Lock() { m_Mutex.Lock(); }
-
-    void Unlock() { m_Mutex.Unlock(); }
-
-    Mutex& GetIntegrationMutex() { return m_IntegrationMutex; }
+    void Lock();
+    void Unlock();
+    // The integration mutex alone; TakeCompletedObject expects it held and releases it.
+    void LockIntegration();
+    void UnlockIntegration();
 
     void SetFileOpener(PersistentFileOpener opener, void* userData);
 
@@ -130,6 +188,49 @@ public:
 
     void SetWritingFileIndex(int32_t fileIndex) { m_WritingFileIndex = fileIndex; }
 
+    // Reading (any thread; the main mutex is taken inside). Produces or claims the object and reads
+    // it into the activation queue without integrating it; a reference back to an object whose
+    // read is under way answers that object. None when the id has no file or the file lacks it.
+    Object* ReadObject(InstanceID id);
+    void LoadObjects(const InstanceID* ids, size_t count, LoadProgress* progress);
+    // 1 when the path or its file is not available (nothing read), else 0. With count -1 every
+    // listed object of the file is loaded and `localIDs` / `outIDs` are not used. With preallocate
+    // the ids are first + 2 x local id of a fresh range and the objects are not persistent.
+    int LoadFileCompletely(const char* path, const int64_t* localIDs, InstanceID* outIDs, int32_t count,
+                           bool preallocate, LoadProgress* progress);
+    // The loaded or queued object, else a placeholder produced into the queue (read later by
+    // LoadRemainingProducedObjects). For reads inside a load.
+    Object* FindOrProduceObject(InstanceID id);
+    // Activation-queue look-ups; the first answers only objects whose read has completed.
+    Object* FindCompletedObject(InstanceID id);
+    Object* FindQueuedObject(InstanceID id);
+    // Reads every placeholder, and those their reads produce, until none is left.
+    void LoadRemainingProducedObjects();
+    // Sets to 0 every id that is queued or loaded already.
+    void DropLoadedIDs(InstanceID* ids, size_t count);
+    size_t GetQueuedObjectCount();
+
+    // Hand-over at the end of a load on the loading thread.
+    void ExtractObjectsIntoQueue(const InstanceID* ids, size_t count, LoadedObjectQueue& queue);
+    void PushQueuedIDs(QueuedIDSink& queue);
+
+    // Main thread. Loads one object on demand and integrates it with everything its read pulled
+    // in; refused with an error while this thread is reading another object.
+    Object* LoadObject(InstanceID id);
+    bool RereadObjectFromFile(Object& object);
+    // The caller holds the integration mutex (LockIntegration); it is released in every case.
+    Object* TakeCompletedObject(InstanceID id);
+    void IntegrateAllLoadedObjects();
+
+    // Streams and unloading. A stream is a serialized file at `offset` inside the real file (an
+    // archive); `length` counts from the real file's start, -1 for its whole length.
+    bool LoadExternalStream(const char* pathName, const char* realPath, uint32_t options, int32_t offset,
+                            int32_t length);
+    // The file's id mappings stay: reopening it gives its objects the same ids.
+    void UnloadStream(const char* path, bool dropExclusions);
+    // Closes every open file that was not loaded as a stream and excludes no object.
+    void UnloadUnusedStreams();
+
     // External references a file may name: relative paths without "..", the virtual "archive:" and
     // "mem:" roots, and the remapped paths. Others are refused when the file is opened.
     bool IsAllowedExternalPath(const char* path) const;
@@ -139,6 +240,54 @@ protected:
     void AddPathEntry();
 
 private:
+    struct ActivationEntry;
+    class ActivationQueue;
+
+    struct ActivationQueueDeleter
+    {
+        void operator()(ActivationQueue* queue) const;
+    };
+
+    class MainLock
+    {
+    public:
+        explicit MainLock(PersistentManager& manager)
+            : m_Manager(manager)
+        {
+            m_Manager.Lock();
+        }
+
+        ~MainLock() { m_Manager.Unlock(); }
+
+        MainLock(const MainLock&) = delete;
+        MainLock& operator=(const MainLock&) = delete;
+
+    private:
+        PersistentManager& m_Manager;
+    };
+
+    // Takes the integration mutex, or adopts it when the caller already took it for this scope.
+    class IntegrationLock
+    {
+    public:
+        explicit IntegrationLock(PersistentManager& manager, bool adopt = false)
+            : m_Manager(manager)
+        {
+            if (!adopt)
+            {
+                m_Manager.LockIntegration();
+            }
+        }
+
+        ~IntegrationLock() { m_Manager.UnlockIntegration(); }
+
+        IntegrationLock(const IntegrationLock&) = delete;
+        IntegrationLock& operator=(const IntegrationLock&) = delete;
+
+    private:
+        PersistentManager& m_Manager;
+    };
+
     struct IndexPair
     {
         int32_t key;
@@ -165,10 +314,28 @@ private:
         void InstanceIDToFileReference(InstanceID id, int32_t& fileID, int64_t& pathID) override;
         void FileReferenceToInstanceID(int32_t fileID, int64_t pathID, InstanceID& id) override;
         void DetachObjectFromFile(InstanceID id, int32_t mode) override;
+        Object* ReadObjectByInstanceID(InstanceID id) override;
+        Object* FindOrReadObject(InstanceID id) override;
+        Object* FindThreadLoadedObject(InstanceID id) override;
 
     private:
         PersistentManager& m_Manager;
     };
+
+    static ActivationQueue* NewActivationQueue();
+    // Caller holds the main mutex. The queued object of the id (claimed for reading when asked),
+    // else a newly produced one entered in the queue; none when it cannot be produced.
+    Object* ProduceOrClaim(PersistentFile& file, int32_t fileIndex, int64_t localID, InstanceID id, bool claim);
+    Object* ProduceObject(PersistentFile& file, int32_t fileIndex, int64_t localID, InstanceID id);
+    // Caller holds the main mutex. Reads with the file as the active file, then restores it.
+    void ReadIntoObject(PersistentFile& file, int32_t fileIndex, int64_t localID, bool persistent, Object& object);
+    void MarkCompleted(InstanceID id);
+    // Caller holds the main and integration mutexes.
+    void IntegrateAll();
+    void MoveAllIntoQueue(LoadedObjectQueue& queue);
+    // Caller holds the main mutex.
+    void CloseStream(int32_t fileIndex, bool dropExclusions);
+    void DestroyQueuedObjects();
 
     static const int32_t* FindInMap(const IndexMap& map, int32_t key);
     static void SetInMap(IndexMap& map, int32_t key, int32_t value);
@@ -188,6 +355,7 @@ private:
     Mutex m_StreamSetMutex;
     PersistentFileOpener m_Opener = nullptr;
     void* m_OpenerUserData = nullptr;
+    std::unique_ptr<ActivationQueue, ActivationQueueDeleter> m_ActivationQueue;
     ObjectModelHooks m_Hooks;
 };
 

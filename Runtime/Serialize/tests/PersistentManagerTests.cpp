@@ -27,6 +27,14 @@ public:
     std::map<int64_t, int32_t> objects;
     std::vector<std::string> externals;
 
+    bool GetProduceData(int64_t localID, PersistentProduceData& data) const override
+    {
+        data.classID = GetClassID(localID);
+        return data.classID != -1;
+    }
+
+    void ReadObject(int64_t, bool persistent, Object& object) override { object.SetPersistentBit(persistent); }
+
     bool IsAvailable(int64_t localID) const override { return objects.count(localID) != 0; }
 
     int32_t GetClassID(int64_t localID) const override
