@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectInternals.h"
 #include "Runtime/Core/Files/AsyncReadManager.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -183,33 +184,12 @@ const bool g_TestClassesHooked = []
     return true;
 }();
 
-// While writing, an object's reference field holds fileID x 100000 + pathID.
+// While writing, an object's reference field holds fileID x 100000 + pathID; each written object
+// carries its own encoded reference as its instance id.
 constexpr InstanceID Ref(int32_t fileID, int64_t pathID)
 {
     return fileID * 100000 + static_cast<InstanceID>(pathID);
 }
-
-class WritingTranslator final : public SerializedReferenceTranslator
-{
-public:
-    WritingTranslator()
-        : m_Previous(SetSerializedReferenceTranslator(this))
-    {
-    }
-
-    ~WritingTranslator() override { SetSerializedReferenceTranslator(m_Previous); }
-
-    void InstanceIDToSerializedReference(int32_t id, int32_t& fileID, int64_t& pathID) override
-    {
-        fileID = id / 100000;
-        pathID = id % 100000;
-    }
-
-    int32_t SerializedReferenceToInstanceID(int32_t, int64_t) override { return 0; }
-
-private:
-    SerializedReferenceTranslator* m_Previous;
-};
 
 struct UnregisteredDeleter
 {
@@ -246,14 +226,32 @@ struct Stored
 std::vector<uint8_t> WriteBytes(const std::vector<Stored>& objects, const std::vector<std::string>& externals = {})
 {
     SerializedFileWriter writer;
+    std::vector<FileIdentifier> files;
     for (const std::string& external : externals)
     {
         FileIdentifier identifier;
         identifier.pathName = external.c_str();
         writer.AddExternal(identifier);
+        files.push_back(identifier);
     }
+    // The writer translates references itself: objects of the file are known by their instance
+    // ids, which here are their encoded in-file references, and references into other files are
+    // decoded by the resolver.
+    writer.SetExternalResolver(
+        [files](int32_t id, FileIdentifier& file, int64_t& pathID)
+        {
+            int32_t fileID = id / 100000;
+            if (fileID < 1 || static_cast<size_t>(fileID) > files.size())
+            {
+                return false;
+            }
+            file = files[fileID - 1];
+            pathID = id % 100000;
+            return true;
+        });
     for (const Stored& stored : objects)
     {
+        ObjectInternals::SetInstanceID(*stored.object, Ref(0, stored.localID));
         int16_t scriptIndex = -1;
         if (stored.scriptLocalID != 0)
         {
@@ -261,7 +259,6 @@ std::vector<uint8_t> WriteBytes(const std::vector<Stored>& objects, const std::v
         }
         writer.AddObject(stored.localID, *stored.object, scriptIndex);
     }
-    WritingTranslator translator;
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(writer.WriteToMemory(bytes));
     return bytes;
