@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
 
 namespace
 {
@@ -252,3 +253,5 @@ void FindGameObjectsWithTag(int32_t tag, std::vector<Vorla::GameObject*>& out)
         }
     }
 }
+
+VORLA_IMPLEMENT_MANAGER_TRANSFERS(TagManager, "TagManager")

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Input/InputTransferTraits.h"
+#include "Runtime/Managers/ManagerTransfers.h"
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,8 @@ public:
 
     // Holds no object references for the unused-asset collection to follow.
     bool ClassQueryA() const override { return true; }
+
+    VORLA_DECLARE_MANAGER_TRANSFERS
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
