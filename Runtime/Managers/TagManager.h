@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+class Behaviour;
+
 namespace Vorla
 {
 class GameObject;
@@ -105,6 +107,10 @@ TagManager* GetTagManager();
 // Active game objects in the hierarchy carrying the tag, in the order they joined the active list.
 // Tag 0 finds nothing.
 void FindGameObjectsWithTag(int32_t tag, std::vector<Vorla::GameObject*>& out);
+
+// The first enabled camera among the active "MainCamera" game objects, in active-list order; of
+// each game object only its first camera counts. None when there is no such camera.
+Behaviour* FindMainCameraComponent();
 
 template <class TransferFunction>
 void TagManager::Transfer(TransferFunction& transfer)
