@@ -39,6 +39,7 @@ using BuiltObject = std::unique_ptr<Object, BuiltObjectDeleter>;
 
 // The project manager of a slot (0 to 17) with the values a new project has. A class this build
 // lacks gets its least record: the class with no fields of its own. None for an unregistered slot.
+// Only one scripting manager may exist at a time, so slot 5 needs none loaded.
 BuiltObject MakeNewProjectManager(int32_t slot);
 
 // True when the slot's class is only a stand-in in this build, so its record holds no fields.
