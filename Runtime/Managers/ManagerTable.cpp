@@ -8,6 +8,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -233,6 +234,14 @@ void RebuildManagerTable()
         g_ManagerTable.managers[slot] = group->second.front();
     }
     UpdateActiveColorSpace();
+}
+
+void RebuildManagerTable(LoadedObjectQueue& queue)
+{
+    constexpr int kManagerBucket = 0;
+    queue.AfterLoadBucket(kManagerBucket, kAfterLoadFromFile);
+    queue.ClearBucket(kManagerBucket);
+    RebuildManagerTable();
 }
 
 void CollectLevelManagerIDs(std::vector<InstanceID>& ids)

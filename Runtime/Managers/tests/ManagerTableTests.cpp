@@ -1,9 +1,11 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -122,6 +124,20 @@ TEST_F(ManagerTableTest, RebuildFillsEverySlotAndKeepsTheLowestIdOfDuplicates)
     {
         EXPECT_EQ(IsManagerSlotFilled(slot), slot < kGlobalManagerSlotCount) << GetManagerSlotClassName(slot);
     }
+}
+
+TEST_F(ManagerTableTest, RebuildWakesTheQueuedManagersFirst)
+{
+    auto* build = dynamic_cast<BuildSettings*>(Make(kBuildSettingsSlot));
+    ASSERT_NE(build, nullptr);
+    // Scene file names are derived by the after-load step only.
+    ASSERT_EQ(build->GetLevelCount(), 0);
+    LoadedObjectQueue queue(kMemTempAlloc);
+    queue.Add(build);
+    RebuildManagerTable(queue);
+    EXPECT_EQ(build->GetLevelCount(), 1);
+    EXPECT_TRUE(queue.GetBucket(0).empty());
+    EXPECT_EQ(GetManagerBySlot(kBuildSettingsSlot), build);
 }
 
 namespace
