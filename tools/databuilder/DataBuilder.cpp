@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
@@ -186,8 +187,10 @@ void InitializeDataBuilder()
     RunInitCallbacks();
     RegisterAllEngineClasses();
     RunClassRegistration();
+    AssignMessageIDs();
     RunClassInitHooks();
     RunClassPostInitHooks();
+    BuildMessageDispatch();
     ResolveManagerClassIDs();
     InitializeBuiltinResources();
 }
