@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <cmath>
 
@@ -251,4 +252,36 @@ bool InputManager::GetButtonDown(std::string_view name) const
         }
     }
     return false;
+}
+
+void InputManager::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void InputManager::Transfer_BinaryRead(BinaryReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void InputManager::Transfer_Remap(RemapTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void InputManager::Transfer_TypeTree(TypeTreeTransfer& transfer)
+{
+    transfer.BeginField(CommonName::Base(), "InputManager", this, 0);
+    Transfer(transfer);
+    transfer.EndField();
+}
+
+void InputManager::Transfer_SwappedRead(SwappedReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void InputManager::Transfer_SafeRead(SafeReadTransfer& transfer)
+{
+    transfer.TransferRoot(*this, "InputManager");
 }

@@ -60,6 +60,14 @@ public:
     // Back to exactly the default axes, with no composition text.
     void Reset() override;
 
+    // Run the templated Transfer; the type tree and the checked read enter the root "Base".
+    void Transfer_BinaryWrite(BinaryWriteTransfer& transfer) override;
+    void Transfer_BinaryRead(BinaryReadTransfer& transfer) override;
+    void Transfer_Remap(RemapTransfer& transfer) override;
+    void Transfer_TypeTree(TypeTreeTransfer& transfer) override;
+    void Transfer_SwappedRead(SwappedReadTransfer& transfer) override;
+    void Transfer_SafeRead(SafeReadTransfer& transfer) override;
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 

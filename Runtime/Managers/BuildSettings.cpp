@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <algorithm>
 
@@ -107,3 +108,5 @@ BuildSettings* GetBuildSettingsPtr()
 {
     return GetBuildSettings();
 }
+
+VORLA_IMPLEMENT_MANAGER_TRANSFERS(BuildSettings, "BuildSettings")

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Utilities/Hash128.h"
+#include "Runtime/Managers/ManagerTransfers.h"
 
 #include <cstdint>
 #include <string_view>
@@ -72,6 +73,8 @@ public:
     // Derives the scene file names (at least one scene) and the packed version.
     void AfterLoad(int32_t mode) override;
 
+    VORLA_DECLARE_MANAGER_TRANSFERS
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -137,8 +140,8 @@ void BuildSettings::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(version, "m_Version");
     transfer.Transfer(m_AuthToken, "m_AuthToken");
-    transfer.Transfer(runtimeClassHashes, "runtimeClassHashes");
-    transfer.Transfer(scriptHashes, "scriptHashes");
+    TransferMapField(transfer, runtimeClassHashes, "runtimeClassHashes");
+    TransferMapField(transfer, scriptHashes, "scriptHashes");
     // Look-ups are binary searches; a file with keys out of order must not break them.
     SortHashTables();
 }

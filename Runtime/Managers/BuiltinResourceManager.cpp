@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,7 +100,15 @@ bool EntryLess(const BuiltinResourceManager::Entry& entry, int32_t classID, cons
 
 InstanceID BuiltinResourceManager::RegisterResource(int64_t localID, const char* name, const char* className)
 {
-    const InstanceID id = m_Resolver != nullptr ? m_Resolver(kDefaultResourcesPath, localID) : 0;
+    InstanceID id = 0;
+    if (m_Resolver != nullptr)
+    {
+        id = m_Resolver(kDefaultResourcesPath, localID);
+    }
+    else if (PersistentManager* persistent = GetPersistentManagerPtr())
+    {
+        id = persistent->GetInstanceIDForPathAndLocalID(kDefaultResourcesPath, localID);
+    }
     m_Entries.push_back(Entry{name, NameToClassID(className), localID, id});
     return id;
 }

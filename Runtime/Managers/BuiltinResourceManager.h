@@ -11,7 +11,7 @@ class Object;
 inline constexpr const char* kDefaultResourcesPath = "Library/vorla default resources";
 inline constexpr const char* kExtraResourcesPath = "Resources/vorla_builtin_extra";
 
-// Gives the instance id of (file path, local id); the persistent manager installs it.
+// Gives the instance id of (file path, local id); without one the persistent manager answers.
 using ResourceInstanceIDResolver = InstanceID (*)(const char* path, int64_t localID);
 
 // The assets the engine fetches by file name and class, with their fixed local ids in the default
@@ -27,7 +27,8 @@ public:
         InstanceID instanceID;
     };
 
-    // Resolves the class by name and the instance id through the resolver (0 without one).
+    // Resolves the class by name and the instance id through the resolver, else the persistent
+    // manager (0 without either).
     InstanceID RegisterResource(int64_t localID, const char* name, const char* className);
     // Sorts the entries by name, then class id, for the look-ups.
     void SortEntries();

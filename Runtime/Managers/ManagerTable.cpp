@@ -6,7 +6,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <algorithm>
@@ -144,7 +147,7 @@ GameManager* FindListedManager(const std::vector<ListedManager>& sorted, int32_t
     {
         return nullptr;
     }
-    return dynamic_cast<GameManager*>(DereferenceInstanceID(found->instanceID));
+    return dynamic_cast<GameManager*>(GetGlobalManagerFileSource().LoadObject(found->instanceID));
 }
 
 EngineString PreloadGlobalManagers(const std::vector<ListedManager>& sorted)
@@ -187,8 +190,15 @@ EngineString PlayerLoadGlobalManagers(const std::vector<ListedManager>& sorted)
     {
         return FormatString("PlayerLoadGlobalManagers: %s\n", problems.c_str());
     }
-    // The persistent manager's file-object ids move to 10000 with its loading.
-    SkipStartupInstanceIDs();
+    // Stored ids from 10000 on, run-time ids from -10000 down.
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+    {
+        persistent->RaiseIDCounters();
+    }
+    else
+    {
+        SkipStartupInstanceIDs();
+    }
     return EngineString();
 }
 
@@ -224,6 +234,14 @@ void RebuildManagerTable()
         g_ManagerTable.managers[slot] = group->second.front();
     }
     UpdateActiveColorSpace();
+}
+
+void RebuildManagerTable(LoadedObjectQueue& queue)
+{
+    constexpr int kManagerBucket = 0;
+    queue.AfterLoadBucket(kManagerBucket, kAfterLoadFromFile);
+    queue.ClearBucket(kManagerBucket);
+    RebuildManagerTable();
 }
 
 void CollectLevelManagerIDs(std::vector<InstanceID>& ids)

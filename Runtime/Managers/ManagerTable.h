@@ -8,6 +8,7 @@
 
 class GameManager;
 class InputManager;
+class LoadedObjectQueue;
 class TimeManager;
 
 // Slots 0 to 17 hold the project-wide managers, 18 to 22 the managers of the loaded scene.
@@ -110,6 +111,9 @@ EngineString ValidateGlobalManagers();
 // Refills all 23 slots from the loaded managers grouped by exact class, making the missing ones
 // from code. Several of one class: an error, and the one with the lowest instance id is taken.
 void RebuildManagerTable();
+// After a file's objects were read: wakes the managers waiting in the queue's first bucket (mode 3,
+// ascending instance id), empties that bucket, then refills the table as above.
+void RebuildManagerTable(LoadedObjectQueue& queue);
 
 // In slot order, the ids of the level managers in the table.
 void CollectLevelManagerIDs(std::vector<InstanceID>& ids);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Serialize/RenamedFieldTable.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <algorithm>
 #include <atomic>
@@ -101,3 +102,5 @@ void UpdateActiveColorSpace()
     SetActiveColorSpaceSettings(static_cast<ColorSpace>(settings->activeColorSpace),
                                 g_DeviceSupportsSRGB.load(std::memory_order_acquire));
 }
+
+VORLA_IMPLEMENT_MANAGER_TRANSFERS(PlayerSettings, "PlayerSettings")

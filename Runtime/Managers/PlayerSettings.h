@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Managers/ManagerTransfers.h"
 
 #include <cstdint>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     void AfterLoad(int32_t mode) override;
     // Rendering path into 0..3, colour space into 0..1.
     void CheckConsistency() override;
+
+    VORLA_DECLARE_MANAGER_TRANSFERS
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <algorithm>
 #include <set>
@@ -120,3 +121,5 @@ ResourceManager* GetResourceManager()
 {
     return dynamic_cast<ResourceManager*>(GetManagerBySlot(kResourceManagerSlot));
 }
+
+VORLA_IMPLEMENT_MANAGER_TRANSFERS(ResourceManager, "ResourceManager")

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Managers/ManagerTransfers.h"
 #include "Runtime/Managers/PlayerSettings.h"
 
 #include <cstdint>
@@ -55,6 +56,8 @@ public:
 
     bool ClassQueryA() const override { return true; }
 
+    VORLA_DECLARE_MANAGER_TRANSFERS
+
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -97,7 +100,7 @@ ResourceManager* GetResourceManager();
 template <class TransferFunction>
 void ResourceManager::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(m_Container, "m_Container");
+    TransferMapField(transfer, m_Container, "m_Container");
     transfer.Transfer(m_DependentAssets, "m_DependentAssets");
     // Look-ups search both; a stored file out of order must not break them.
     SortContainer();

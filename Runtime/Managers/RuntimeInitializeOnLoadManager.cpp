@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
 
 namespace
 {
@@ -81,3 +82,5 @@ RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManager()
 {
     return dynamic_cast<RuntimeInitializeOnLoadManager*>(GetManagerBySlot(kRuntimeInitializeOnLoadManagerSlot));
 }
+
+VORLA_IMPLEMENT_MANAGER_TRANSFERS(RuntimeInitializeOnLoadManager, "RuntimeInitializeOnLoadManager")

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Managers/ManagerTransfers.h"
 
 #include <cstdint>
 #include <string_view>
@@ -78,6 +79,8 @@ public:
     explicit RuntimeInitializeOnLoadManager(MemLabelIdentifier label);
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    VORLA_DECLARE_MANAGER_TRANSFERS
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);

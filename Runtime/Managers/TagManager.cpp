@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
 
 namespace
 {
@@ -252,3 +254,30 @@ void FindGameObjectsWithTag(int32_t tag, std::vector<Vorla::GameObject*>& out)
         }
     }
 }
+
+Behaviour* FindMainCameraComponent()
+{
+    constexpr int32_t kMainCameraTag = 5;
+    constexpr int32_t kCameraClassID = 20;
+    std::vector<Vorla::GameObject*> tagged;
+    FindGameObjectsWithTag(kMainCameraTag, tagged);
+    for (Vorla::GameObject* gameObject : tagged)
+    {
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            if (gameObject->GetComponentClassIDAtIndex(i) != kCameraClassID)
+            {
+                continue;
+            }
+            auto* camera = dynamic_cast<Behaviour*>(gameObject->GetComponentAtIndex(i));
+            if (camera != nullptr && camera->GetEnabled())
+            {
+                return camera;
+            }
+            break;
+        }
+    }
+    return nullptr;
+}
+
+VORLA_IMPLEMENT_MANAGER_TRANSFERS(TagManager, "TagManager")

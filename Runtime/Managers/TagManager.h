@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Input/InputTransferTraits.h"
+#include "Runtime/Managers/ManagerTransfers.h"
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <map>
 #include <string_view>
 #include <vector>
+
+class Behaviour;
 
 namespace Vorla
 {
@@ -51,6 +54,8 @@ public:
 
     // Holds no object references for the unused-asset collection to follow.
     bool ClassQueryA() const override { return true; }
+
+    VORLA_DECLARE_MANAGER_TRANSFERS
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -102,6 +107,10 @@ TagManager* GetTagManager();
 // Active game objects in the hierarchy carrying the tag, in the order they joined the active list.
 // Tag 0 finds nothing.
 void FindGameObjectsWithTag(int32_t tag, std::vector<Vorla::GameObject*>& out);
+
+// The first enabled camera among the active "MainCamera" game objects, in active-list order; of
+// each game object only its first camera counts. None when there is no such camera.
+Behaviour* FindMainCameraComponent();
 
 template <class TransferFunction>
 void TagManager::Transfer(TransferFunction& transfer)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <algorithm>
 #include <chrono>
@@ -218,4 +219,36 @@ void TimeManager::DidChangePause()
 double TimeManager::GetRealtime() const
 {
     return ReadClock() - m_StartTime;
+}
+
+void TimeManager::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void TimeManager::Transfer_BinaryRead(BinaryReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void TimeManager::Transfer_Remap(RemapTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void TimeManager::Transfer_TypeTree(TypeTreeTransfer& transfer)
+{
+    transfer.BeginField(CommonName::Base(), "TimeManager", this, 0);
+    Transfer(transfer);
+    transfer.EndField();
+}
+
+void TimeManager::Transfer_SwappedRead(SwappedReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void TimeManager::Transfer_SafeRead(SafeReadTransfer& transfer)
+{
+    transfer.TransferRoot(*this, "TimeManager");
 }

@@ -1,13 +1,19 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -120,6 +126,20 @@ TEST_F(ManagerTableTest, RebuildFillsEverySlotAndKeepsTheLowestIdOfDuplicates)
     }
 }
 
+TEST_F(ManagerTableTest, RebuildWakesTheQueuedManagersFirst)
+{
+    auto* build = dynamic_cast<BuildSettings*>(Make(kBuildSettingsSlot));
+    ASSERT_NE(build, nullptr);
+    // Scene file names are derived by the after-load step only.
+    ASSERT_EQ(build->GetLevelCount(), 0);
+    LoadedObjectQueue queue(kMemTempAlloc);
+    queue.Add(build);
+    RebuildManagerTable(queue);
+    EXPECT_EQ(build->GetLevelCount(), 1);
+    EXPECT_TRUE(queue.GetBucket(0).empty());
+    EXPECT_EQ(GetManagerBySlot(kBuildSettingsSlot), build);
+}
+
 namespace
 {
 // One manager of each project slot except the skipped ones, listed as a file would list them.
@@ -182,4 +202,73 @@ TEST_F(ManagerTableTest, LoadingFailsOnTwoLoadedCopiesOfAManager)
     Make(kTagManagerSlot);
     EXPECT_EQ(Str(PlayerLoadGlobalManagers(listed)), "PlayerLoadGlobalManagers:  Too many instances of TagManager\n");
     EXPECT_FALSE(IsManagerSlotFilled(kTagManagerSlot));
+}
+
+namespace
+{
+// Stands in for the persistent manager: lists a fixed set of stored managers, in file order, and
+// hands out their objects by id.
+class ListedFileSource : public GlobalManagerFileSource
+{
+public:
+    void ListGlobalManagers(const char* path, std::vector<ListedManager>& out) override
+    {
+        paths.push_back(path);
+        out.insert(out.end(), stored.begin(), stored.end());
+    }
+
+    Object* LoadObject(InstanceID id) override
+    {
+        ++loads;
+        return FindLoadedObject(id);
+    }
+
+    std::vector<ListedManager> stored;
+    std::vector<std::string> paths;
+    int loads = 0;
+};
+
+class FileSourceScope
+{
+public:
+    explicit FileSourceScope(GlobalManagerFileSource& source) { SetGlobalManagerFileSource(&source); }
+
+    ~FileSourceScope() { SetGlobalManagerFileSource(nullptr); }
+};
+} // namespace
+
+TEST_F(ManagerTableTest, FileLoadersListTheFileSortTheListAndLoadThroughTheSource)
+{
+    ListedFileSource source;
+    FileSourceScope scope(source);
+    // File order is not class order: the loaders sort before their look-ups.
+    source.stored = ListProjectManagers({kTagManagerSlot});
+    std::reverse(source.stored.begin(), source.stored.end());
+
+    EXPECT_EQ(Str(PreloadGlobalManagers("mainData")), "");
+    EXPECT_EQ(source.loads, int(std::size(kPreloadManagerSlots)));
+    EngineString problems("unset");
+    const std::string console = CaptureReports([&] { problems = PlayerLoadGlobalManagers("mainData"); });
+    EXPECT_EQ(Str(problems), "");
+    EXPECT_EQ(CountOccurrences(console, "Loading manager failed, creating from code 78\n"), 1u);
+    EXPECT_EQ(source.paths, (std::vector<std::string>{"mainData", "mainData"}));
+    for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        EXPECT_TRUE(IsManagerSlotFilled(slot)) << GetManagerSlotClassName(slot);
+    }
+}
+
+TEST_F(ManagerTableTest, FilePreloadFailsWithoutTheInputManager)
+{
+    ListedFileSource source;
+    FileSourceScope scope(source);
+    source.stored = ListProjectManagers({kInputManagerSlot});
+    EXPECT_EQ(Str(PreloadGlobalManagers("mainData")), "Could..... not preload global game manager #1   i=1");
+}
+
+TEST_F(ManagerTableTest, PersistentSourceListsNothingWithoutAPersistentManager)
+{
+    ASSERT_EQ(GetPersistentManagerPtr(), nullptr);
+    EXPECT_TRUE(ListGlobalManagersInFile("mainData").empty());
+    EXPECT_EQ(Str(PreloadGlobalManagers("mainData")), "Could..... not preload global game manager #0   i=0");
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +125,18 @@ TEST(BuiltinResources, FixedLocalIdsAndTypedLookUps)
     }
     manager.SetResolver(nullptr);
     manager.Clear();
+}
+
+TEST(BuiltinResources, InstanceIDsComeFromThePersistentManagerWithoutAResolver)
+{
+    InitPersistentManager();
+    BuiltinResourceManager& manager = GetBuiltinResourceManager();
+    manager.Clear();
+    InitializeBuiltinResources();
+    const InstanceID cube = manager.GetResourceInstanceID(NameToClassID("Mesh"), "Cube.fbx");
+    EXPECT_NE(cube, 0);
+    EXPECT_EQ(cube, GetPersistentManager().GetInstanceIDForPathAndLocalID(kDefaultResourcesPath, 10202));
+    EXPECT_NE(manager.GetResourceInstanceID(NameToClassID("Mesh"), "Quad.fbx"), cube);
+    manager.Clear();
+    CleanupPersistentManager();
 }

@@ -1,3 +1,6 @@
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
 
@@ -175,4 +178,88 @@ TEST(TagManager, FindGameObjectsWithTagZeroFindsNothing)
     std::vector<Vorla::GameObject*> found;
     FindGameObjectsWithTag(0, found);
     EXPECT_TRUE(found.empty());
+}
+
+namespace
+{
+// Stands in for the camera class: a behaviour that joins no update list.
+class TestCamera final : public Behaviour
+{
+public:
+    static constexpr int32_t kClassID = 20;
+
+    explicit TestCamera(MemLabelIdentifier label)
+        : Behaviour(label)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    void AddToUpdateLists() override {}
+
+    void RemoveFromUpdateLists() override {}
+};
+
+const bool g_TestCameraProvided = []
+{
+    RegisterClassImplementation(TestCamera::kClassID,
+                                {&ProduceObject<TestCamera>, int32_t(sizeof(TestCamera)), nullptr, nullptr, nullptr});
+    return true;
+}();
+
+// Game objects with one camera each, deleted with their components.
+class MainCameraTest : public testing::Test
+{
+protected:
+    ~MainCameraTest() override
+    {
+        for (Vorla::GameObject* gameObject : m_Made)
+        {
+            while (gameObject->GetComponentCount() != 0)
+            {
+                Vorla::Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+                gameObject->GetComponentEntriesInternal().pop_back();
+                DeleteObjectNow(component);
+            }
+            DeleteObjectNow(gameObject);
+        }
+    }
+
+    TestCamera* MakeCamera(int32_t tag, bool enabled, bool active, bool secondCamera = false)
+    {
+        auto* gameObject = static_cast<Vorla::GameObject*>(
+            CreateObjectByClassID(Vorla::GameObject::kClassID, 0, kMemBaseObject, kCreateAndRegister));
+        m_Made.push_back(gameObject);
+        auto* camera = static_cast<TestCamera*>(CreateObjectByClassID(TestCamera::kClassID, 0, kMemBaseObject));
+        gameObject->AttachComponentQuietly(*camera);
+        camera->SetEnabled(enabled);
+        if (secondCamera)
+        {
+            gameObject->AttachComponentQuietly(
+                *static_cast<TestCamera*>(CreateObjectByClassID(TestCamera::kClassID, 0, kMemBaseObject)));
+        }
+        gameObject->SetTag(uint16_t(tag));
+        if (active)
+        {
+            gameObject->Activate();
+        }
+        return camera;
+    }
+
+private:
+    std::vector<Vorla::GameObject*> m_Made;
+};
+} // namespace
+
+TEST_F(MainCameraTest, FirstEnabledCameraOfAnActiveMainCameraObject)
+{
+    EXPECT_EQ(FindMainCameraComponent(), nullptr);
+    MakeCamera(5, true, false);       // inactive: never found
+    MakeCamera(6, true, true);        // tagged "Player"
+    MakeCamera(5, false, true);       // camera disabled: skipped
+    MakeCamera(5, false, true, true); // only the first camera of an object counts
+    TestCamera* main = MakeCamera(5, true, true);
+    MakeCamera(5, true, true);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(FindMainCameraComponent(), main);
 }

@@ -1,0 +1,339 @@
+#include "tools/databuilder/DataBuilder.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+namespace
+{
+// The stored record of a project manager whose class is only a stand-in here: the type of that
+// class with no fields of its own, so the file lists the manager and a reader finds its type.
+class EmptyManagerRecord final : public GlobalGameManager
+{
+public:
+    explicit EmptyManagerRecord(MemLabelIdentifier label)
+        : GlobalGameManager(label)
+    {
+    }
+
+    void SetStoredClass(int32_t classID, const char* className)
+    {
+        m_ClassID = classID;
+        m_ClassName = className;
+    }
+
+    int32_t ClassIDOfInstance() const override { return m_ClassID; }
+
+    const char* GetName() const override { return m_ClassName; }
+
+    void Transfer_TypeTree(TypeTreeTransfer& transfer) override
+    {
+        transfer.BeginField(CommonName::Base(), m_ClassName, this, 0);
+        transfer.EndField();
+    }
+
+private:
+    int32_t m_ClassID = GlobalGameManager::kClassID;
+    const char* m_ClassName = "GlobalGameManager";
+};
+
+// Stands in for a manager whose class writes its fields but describes no type tree yet: the
+// stream comes from the manager itself, the tree from the class's stored layout given here.
+class DescribedManagerRecord final : public GlobalGameManager
+{
+public:
+    using Describe = void (*)(TypeTreeTransfer& transfer);
+
+    explicit DescribedManagerRecord(MemLabelIdentifier label)
+        : GlobalGameManager(label)
+    {
+    }
+
+    void SetSource(Object& source, const char* className, Describe describe)
+    {
+        m_Source = &source;
+        m_ClassName = className;
+        m_Describe = describe;
+    }
+
+    int32_t ClassIDOfInstance() const override { return m_Source->ClassIDOfInstance(); }
+
+    const char* GetName() const override { return m_ClassName; }
+
+    void Transfer_BinaryWrite(BinaryWriteTransfer& transfer) override { m_Source->Transfer_BinaryWrite(transfer); }
+
+    void Transfer_TypeTree(TypeTreeTransfer& transfer) override
+    {
+        transfer.BeginField(CommonName::Base(), m_ClassName, nullptr, 0);
+        if (m_Describe != nullptr)
+        {
+            m_Describe(transfer);
+        }
+        transfer.EndField();
+    }
+
+private:
+    Object* m_Source = nullptr;
+    const char* m_ClassName = "";
+    Describe m_Describe = nullptr;
+};
+
+// The scripting manager's stored layout: the set of script references, then the assembly names.
+void DescribeMonoManager(TypeTreeTransfer& transfer)
+{
+    transfer.DeclareVersion(2);
+    transfer.BeginField("m_Scripts", "set", nullptr, 0);
+    transfer.BeginArrayField(CommonName::Array(), CommonName::Array(), nullptr, 0);
+    transfer.BeginField(CommonName::Data(), "PPtr<MonoScript>", nullptr, 0);
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+    transfer.Transfer(fileID, "m_FileID", 1);
+    transfer.Transfer(pathID, "m_PathID", 1);
+    transfer.EndField();
+    transfer.EndArrayField();
+    transfer.EndField();
+    std::vector<EngineString> names;
+    transfer.Transfer(names, "m_AssemblyNames");
+}
+
+bool HasTypeTree(Object& object)
+{
+    TypeTree tree;
+    GenerateTypeTree(tree, kReadWriteFromSerializedFile, &object, 0,
+                     [](void* o, TypeTreeTransfer& t) { static_cast<Object*>(o)->Transfer_TypeTree(t); });
+    // A class without its own description leaves the tree's blank root.
+    const char* root = tree.Root().TypeName();
+    return root != nullptr && root[0] != '\0';
+}
+
+// The engine's script classes that the default resources name, all in the engine's assembly.
+constexpr const char* kEngineNamespace = "VorlaEngine";
+constexpr const char* kEngineAssembly = "VorlaEngine.dll";
+
+bool WriteFile(const SerializedFileWriter& writer, std::vector<uint8_t>& bytes, const char* what)
+{
+    if (!writer.WriteToMemory(bytes))
+    {
+        ErrorString((std::string("Data builder: could not write ") + what).c_str());
+        return false;
+    }
+    return true;
+}
+
+void NoteSkipped(DataBuildReport* report, std::string line)
+{
+    if (report != nullptr)
+    {
+        report->skipped.push_back(std::move(line));
+    }
+}
+
+// A resource object of the entry's class with the entry's name; none when this build has no such
+// class or cannot fill it yet.
+BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry)
+{
+    if (entry.classID == MonoScript::kClassID && !IsPlaceholderClass(entry.classID))
+    {
+        BuiltObject object(CreateObjectByClassID(entry.classID, 0, kMemTextAsset));
+        auto* script = dynamic_cast<MonoScript*>(object.get());
+        if (script == nullptr)
+        {
+            return nullptr;
+        }
+        script->Init(EngineString(), EngineString(entry.name), EngineString(kEngineNamespace),
+                     EngineString(kEngineAssembly), false);
+        script->SetName(entry.name);
+        return object;
+    }
+    return nullptr;
+}
+} // namespace
+
+void BuiltObjectDeleter::operator()(Object* object) const
+{
+    if (object == nullptr)
+    {
+        return;
+    }
+    if (object->GetInstanceID() == 0)
+    {
+        DeleteUnregisteredObject(object);
+    }
+    else
+    {
+        DeleteObjectNow(object);
+    }
+}
+
+void InitializeDataBuilder()
+{
+    RunInitCallbacks();
+    RegisterAllEngineClasses();
+    RunClassRegistration();
+    AssignMessageIDs();
+    RunClassInitHooks();
+    RunClassPostInitHooks();
+    BuildMessageDispatch();
+    ResolveManagerClassIDs();
+    InitializeBuiltinResources();
+}
+
+bool IsStandInManager(int32_t slot)
+{
+    const int32_t classID = GetManagerTable().classIDs[slot];
+    return classID != -1 && IsPlaceholderClass(classID);
+}
+
+BuiltObject MakeNewProjectManager(int32_t slot)
+{
+    const int32_t classID = GetManagerTable().classIDs[slot];
+    if (classID == -1)
+    {
+        return nullptr;
+    }
+    if (IsPlaceholderClass(classID))
+    {
+        auto* record = static_cast<EmptyManagerRecord*>(ProduceObject<EmptyManagerRecord>(kMemBaseObject, 0));
+        record->SetStoredClass(classID, GetManagerSlotClassName(slot));
+        return BuiltObject(record);
+    }
+    BuiltObject object(CreateObjectByClassID(classID, 0, kMemBaseObject));
+    auto* manager = dynamic_cast<GameManager*>(object.get());
+    if (manager == nullptr)
+    {
+        return nullptr;
+    }
+    manager->Reset();
+    // A new project names the built-in tags, layers and the default sorting layer; a tag manager
+    // made from code holds none until a read fills them.
+    if (auto* tags = dynamic_cast<TagManager*>(manager))
+    {
+        tags->ResetToDefaults();
+    }
+    // The engine's script-side assembly comes first: engine classes are looked up in image 0.
+    if (auto* scripting = dynamic_cast<MonoManager*>(manager))
+    {
+        scripting->GetAssemblyNames().assign(1, EngineString(kEngineAssembly));
+    }
+    return object;
+}
+
+bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report)
+{
+    std::vector<BuiltObject> managers;
+    std::vector<BuiltObject> records;
+    SerializedFileWriter writer;
+    for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        BuiltObject manager = MakeNewProjectManager(slot);
+        if (manager == nullptr)
+        {
+            NoteSkipped(report, std::string("mainData: ") + GetManagerSlotClassName(slot) + " is not registered");
+            continue;
+        }
+        if (IsStandInManager(slot))
+        {
+            NoteSkipped(report, std::string("mainData: ") + GetManagerSlotClassName(slot) +
+                                    " stored as its least record (no fields yet)");
+        }
+        Object* stored = manager.get();
+        if (!HasTypeTree(*manager))
+        {
+            auto* record =
+                static_cast<DescribedManagerRecord*>(ProduceObject<DescribedManagerRecord>(kMemBaseObject, 0));
+            const bool scripting = manager->ClassIDOfInstance() == MonoManager::kClassID;
+            record->SetSource(*manager, GetManagerSlotClassName(slot), scripting ? &DescribeMonoManager : nullptr);
+            stored = record;
+            records.push_back(BuiltObject(record));
+        }
+        writer.AddObject(MainDataLocalID(slot), *stored);
+        managers.push_back(std::move(manager));
+    }
+    return WriteFile(writer, bytes, kMainDataFileName);
+}
+
+bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
+{
+    std::vector<BuiltObject> resources;
+    SerializedFileWriter writer;
+    for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
+    {
+        BuiltObject resource = MakeResource(entry);
+        if (resource == nullptr)
+        {
+            NoteSkipped(report, std::string(kDefaultResourcesFileName) + ": " + entry.name + " (" +
+                                    ClassIDToName(entry.classID) + ") has no class yet");
+            continue;
+        }
+        writer.AddObject(entry.localID, *resource);
+        resources.push_back(std::move(resource));
+    }
+    return WriteFile(writer, bytes, kDefaultResourcesFileName);
+}
+
+bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport*)
+{
+    SerializedFileWriter writer;
+    return WriteFile(writer, bytes, kExtraResourcesFileName);
+}
+
+bool BuildDataFolder(const char* folder, DataBuildReport* report)
+{
+    using Build = bool (*)(std::vector<uint8_t>&, DataBuildReport*);
+
+    const struct
+    {
+        const char* name;
+        Build build;
+    } files[] = {
+        {kMainDataFileName, &BuildMainData},
+        {kDefaultResourcesFileName, &BuildDefaultResources},
+        {kExtraResourcesFileName, &BuildExtraResources},
+    };
+
+    // Every file is built before any is written, so a failed build leaves the folder as it was.
+    std::vector<uint8_t> contents[std::size(files)];
+    for (size_t i = 0; i < std::size(files); ++i)
+    {
+        if (!files[i].build(contents[i], report))
+        {
+            return false;
+        }
+    }
+    const std::string root(folder);
+    if (!CreateDirectoryRecursive((root + "/Resources").c_str()))
+    {
+        ErrorString(("Data builder: could not create the folder " + root + "/Resources").c_str());
+        return false;
+    }
+    for (size_t i = 0; i < std::size(files); ++i)
+    {
+        const std::string path = root + "/" + files[i].name;
+        const std::string temporary = path + ".tmp";
+        if (!WriteBytesToFile(contents[i].data(), contents[i].size(), temporary.c_str()) ||
+            std::rename(temporary.c_str(), path.c_str()) != 0)
+        {
+            std::remove(temporary.c_str());
+            ErrorString(("Data builder: could not write " + path).c_str());
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Object;
+
+// The data folder's files, relative to the folder. The default resources are reached at run time
+// under "library/vorla default resources", which start-up maps to this file.
+inline constexpr const char* kMainDataFileName = "mainData";
+inline constexpr const char* kDefaultResourcesFileName = "vorla default resources";
+inline constexpr const char* kExtraResourcesFileName = "Resources/vorla_builtin_extra";
+
+// What a build left out: one line per object whose class this build does not have.
+struct DataBuildReport
+{
+    std::vector<std::string> skipped;
+};
+
+// The local id of a project manager in "mainData": its slot plus one.
+constexpr int64_t MainDataLocalID(int32_t slot)
+{
+    return int64_t(slot) + 1;
+}
+
+// Registers the engine classes, resolves the manager table's classes and the built-in resource
+// table, as engine start-up does. Call once before building.
+void InitializeDataBuilder();
+
+// Objects made for a build; registered ones are deleted through the object model.
+struct BuiltObjectDeleter
+{
+    void operator()(Object* object) const;
+};
+
+using BuiltObject = std::unique_ptr<Object, BuiltObjectDeleter>;
+
+// The project manager of a slot (0 to 17) with the values a new project has. A class this build
+// lacks gets its least record: the class with no fields of its own. None for an unregistered slot.
+// Only one scripting manager may exist at a time, so slot 5 needs none loaded.
+BuiltObject MakeNewProjectManager(int32_t slot);
+
+// True when the slot's class is only a stand-in in this build, so its record holds no fields.
+bool IsStandInManager(int32_t slot);
+
+// "mainData": the eighteen project managers, in slot order under MainDataLocalID.
+bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr);
+// The default resource file: each engine resource whose class exists so far, under its fixed
+// local id; the others are reported as skipped.
+bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr);
+// The extra resource file: no entry exists yet, so it holds no objects.
+bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr);
+
+// Writes the three files into the folder, creating it and "Resources" when missing. Each file is
+// written beside its target and renamed into place, so an existing file survives any failure.
+bool BuildDataFolder(const char* folder, DataBuildReport* report = nullptr);

@@ -1,0 +1,406 @@
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/GlobalManagerFileSource.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileDump.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Time/TimeManager.h"
+#include "tools/databuilder/DataBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class DataBuilderEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!FileSystem::IsCreated())
+        {
+            FileSystem::Create();
+        }
+        InitializeDataBuilder();
+    }
+};
+
+const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new DataBuilderEnvironment);
+
+constexpr uint32_t kFileTransferFlags = kReadWriteFromSerializedFile | kSerializedFileTransfer;
+
+SerializedFilePtr OpenBytes(const std::vector<uint8_t>& bytes)
+{
+    SerializedFilePtr file(new SerializedFile());
+    if (!file->InitWithReader(std::make_unique<MemoryCacherRead>(bytes, 256, "built"), nullptr, 0))
+    {
+        return nullptr;
+    }
+    return file;
+}
+
+// The object's stream as the writer produces it.
+std::vector<uint8_t> WriteStream(Object& object)
+{
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    BinaryWriteTransfer transfer(kFileTransferFlags);
+    transfer.GetCachedWriter().InitWrite(blocks);
+    object.Transfer_BinaryWrite(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    std::vector<uint8_t> bytes(blocks.GetStreamLength());
+    MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), int32_t(bytes.size()), BlockMemoryCacheWriter::kBlockSize);
+    if (!bytes.empty())
+    {
+        cacher.ReadDirect(bytes.data(), 0, bytes.size());
+    }
+    return bytes;
+}
+
+enum class ReadKind
+{
+    kBinary,
+    kTypeTreeChecked,
+};
+
+// Reads a stored object's bytes into the object with the chosen read transfer.
+void ReadStored(Object& object, const std::vector<uint8_t>& bytes, const TypeTree* tree, ReadKind kind)
+{
+    std::vector<uint8_t> padded = bytes;
+    padded.resize(bytes.size() + 8, 0);
+    uint8_t* blocks[] = {padded.data()};
+    MemoryCacherReadBlocks cacher(blocks, int32_t(bytes.size()), padded.size());
+    if (kind == ReadKind::kBinary)
+    {
+        BinaryReadTransfer transfer(kFileTransferFlags, kMemTempAlloc);
+        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+        object.Transfer_BinaryRead(transfer);
+        transfer.GetCachedReader().End();
+        return;
+    }
+    SafeReadTransfer transfer;
+    ASSERT_TRUE(transfer.Init(tree->Root(), 0, bytes.size(), kFileTransferFlags, kMemTempAlloc));
+    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    object.Transfer_SafeRead(transfer);
+    transfer.GetCachedReader().End();
+}
+
+// Deletes every manager a test made, so each test starts with an empty table.
+void DeleteAllManagers()
+{
+    std::vector<Object*> managers;
+    FindObjectsOfClass(GameManager::kClassID, &managers, false);
+    for (Object* manager : managers)
+    {
+        DeleteObjectNow(manager);
+    }
+}
+
+std::vector<uint8_t> BuiltMainData()
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(BuildMainData(bytes));
+    return bytes;
+}
+} // namespace
+
+TEST(DataBuilder, MainDataListsEveryProjectManagerAndRoundTripsThroughTheDumper)
+{
+    DataBuildReport report;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildMainData(bytes, &report));
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->HasTypeTrees());
+    ASSERT_EQ(file->GetObjects().size(), size_t(kGlobalManagerSlotCount));
+
+    std::string dump;
+    DumpSerializedFile(*file, dump);
+    size_t standIns = 0;
+    for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        SCOPED_TRACE(GetManagerSlotClassName(slot));
+        const SerializedFile::ObjectInfo* info = file->FindObject(MainDataLocalID(slot));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->classID, GetManagerTable().classIDs[slot]);
+        // Every object starts at an 8-byte-aligned file offset.
+        EXPECT_EQ((file->GetHeader().dataOffset + uint32_t(info->byteStart)) % 8, 0u);
+        // Each stored type, stand-ins included, is rooted under its class name.
+        EXPECT_NE(dump.find(std::string(GetManagerSlotClassName(slot)) + " Base"), std::string::npos);
+        standIns += IsStandInManager(slot) ? 1 : 0;
+    }
+    EXPECT_EQ(report.skipped.size(), standIns);
+    // New-project values, decoded by the dumper through the stored trees.
+    for (const char* line :
+         {"string m_Version = \"1.6.0\"", "float m_TimeScale = 1", "string name = \"Default\"",
+          "string data = \"Ignore Raycast\"", "string data = \"VorlaEngine.dll\"", "string m_Name = \"Horizontal\"",
+          "int accelerometerFrequency = 60", "map runtimeClassHashes", "map m_Container"})
+    {
+        EXPECT_NE(dump.find(line), std::string::npos) << line;
+    }
+}
+
+TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
+{
+    const std::vector<uint8_t> bytes = BuiltMainData();
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+    for (ReadKind kind : {ReadKind::kBinary, ReadKind::kTypeTreeChecked})
+    {
+        for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+        {
+            SCOPED_TRACE(std::string(GetManagerSlotClassName(slot)) +
+                         (kind == ReadKind::kBinary ? " binary" : " type-tree"));
+            const int32_t classID = GetManagerTable().classIDs[slot];
+            // The scripting manager has no checked read of its own yet.
+            if (kind == ReadKind::kTypeTreeChecked && classID == MonoManager::kClassID)
+            {
+                continue;
+            }
+            std::vector<uint8_t> stored;
+            ASSERT_TRUE(file->ReadObjectBytes(MainDataLocalID(slot), stored));
+            // Made and gone before the fresh object: only one scripting manager may exist.
+            EXPECT_EQ(WriteStream(*MakeNewProjectManager(slot)), stored);
+            BuiltObject fresh(CreateObjectByClassID(classID, 0, kMemBaseObject));
+            ASSERT_NE(fresh, nullptr);
+            ReadStored(*fresh, stored, file->GetTypeTreeOfObject(MainDataLocalID(slot)), kind);
+            // Written again, the read object gives the stored bytes: every value came back.
+            EXPECT_EQ(WriteStream(*fresh), stored);
+            if (auto* tags = dynamic_cast<TagManager*>(fresh.get()))
+            {
+                EXPECT_EQ(tags->TagOfName("Player"), 6);
+                EXPECT_EQ(tags->LayerOfName("Water"), 4);
+                EXPECT_EQ(tags->SortingLayerOrderOfID(0), 0);
+            }
+            if (auto* input = dynamic_cast<InputManager*>(fresh.get()))
+            {
+                EXPECT_FALSE(input->GetAxes().empty());
+            }
+            if (auto* build = dynamic_cast<BuildSettings*>(fresh.get()))
+            {
+                EXPECT_EQ(build->version, EngineString("1.6.0"));
+            }
+        }
+    }
+    DeleteAllManagers();
+}
+
+TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
+{
+    DataBuildReport report;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildDefaultResources(bytes, &report));
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+
+    const struct
+    {
+        int64_t localID;
+        const char* className;
+    } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
+
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts));
+    for (const auto& script : scripts)
+    {
+        SCOPED_TRACE(script.className);
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(file->ReadObjectBytes(script.localID, stored));
+        EXPECT_EQ(file->GetClassID(script.localID), MonoScript::kClassID);
+        BuiltObject fresh(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
+        ReadStored(*fresh, stored, nullptr, ReadKind::kBinary);
+        auto* read = dynamic_cast<MonoScript*>(fresh.get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetScriptClassName(), EngineString(script.className));
+        EXPECT_EQ(read->GetNamespace(), EngineString("VorlaEngine"));
+    }
+    // Entries whose class does not exist yet are named, not silently dropped.
+    bool fontSkipped = false;
+    for (const std::string& line : report.skipped)
+    {
+        fontSkipped |= line.find("Arial.ttf (Font)") != std::string::npos;
+    }
+    EXPECT_TRUE(fontSkipped);
+
+    std::vector<uint8_t> extra;
+    ASSERT_TRUE(BuildExtraResources(extra));
+    SerializedFilePtr extraFile = OpenBytes(extra);
+    ASSERT_NE(extraFile, nullptr);
+    EXPECT_TRUE(extraFile->GetObjects().empty());
+}
+
+TEST(DataBuilder, FolderGetsAllThreeFilesAndAFailedBuildKeepsTheOldOnes)
+{
+    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "vorla-data-builder";
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(BuildDataFolder(root.c_str()));
+    for (const char* name : {kMainDataFileName, kDefaultResourcesFileName, kExtraResourcesFileName})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream in(root / name, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(OpenBytes(bytes), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(root / (std::string(name) + ".tmp")));
+    }
+
+    // A plain file where the "Resources" folder belongs: the build fails and "mainData" is kept.
+    const std::filesystem::path blocked = root / "blocked";
+    std::filesystem::create_directories(blocked);
+    std::ofstream(blocked / "Resources") << "not a folder";
+    std::ofstream(blocked / kMainDataFileName) << "old";
+    EXPECT_FALSE(BuildDataFolder(blocked.c_str()));
+    std::ifstream kept(blocked / kMainDataFileName);
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "old");
+    std::filesystem::remove_all(root);
+}
+
+namespace
+{
+// The persistent manager's view of a file the builder wrote.
+class BuiltPersistentFile : public PersistentFile
+{
+public:
+    explicit BuiltPersistentFile(SerializedFilePtr file)
+        : m_File(std::move(file))
+    {
+    }
+
+    bool IsAvailable(int64_t localID) const override { return m_File->IsAvailable(localID); }
+
+    int32_t GetClassID(int64_t localID) const override { return m_File->GetClassID(localID); }
+
+    void ListObjectIDs(std::vector<int64_t>& localIDs) const override { m_File->ListObjectIDs(localIDs); }
+
+    int64_t GetHighestID() const override { return m_File->GetHighestID(); }
+
+    size_t GetExternalRefCount() const override { return m_File->GetExternals().size(); }
+
+    const char* GetExternalRefPath(size_t index) const override
+    {
+        return m_File->GetExternals()[index].pathName.c_str();
+    }
+
+    void AddExternalRef(const char* pathName) override
+    {
+        FileIdentifier identifier;
+        identifier.pathName = pathName;
+        m_File->AddExternalRef(identifier);
+    }
+
+    SerializedFile& File() { return *m_File; }
+
+private:
+    SerializedFilePtr m_File;
+};
+
+struct BuiltFileStore
+{
+    std::string path;
+    std::vector<uint8_t> bytes;
+    std::shared_ptr<BuiltPersistentFile> opened;
+};
+
+std::shared_ptr<PersistentFile> OpenBuiltFile(const char* resolvedPath, void* userData)
+{
+    auto* store = static_cast<BuiltFileStore*>(userData);
+    if (store->path != resolvedPath)
+    {
+        return nullptr;
+    }
+    store->opened = std::make_shared<BuiltPersistentFile>(OpenBytes(store->bytes));
+    return store->opened;
+}
+
+// Lists through the real persistent manager; reads each object straight from the opened file
+// with the binary read, in place of the persistent manager's loading.
+class BuiltFileSource : public PersistentManagerFileSource
+{
+public:
+    explicit BuiltFileSource(BuiltFileStore& store)
+        : m_Store(store)
+    {
+    }
+
+    Object* LoadObject(InstanceID id) override
+    {
+        if (Object* loaded = FindLoadedObject(id))
+        {
+            return loaded;
+        }
+        int32_t fileIndex = -1;
+        int64_t localID = 0;
+        std::vector<uint8_t> bytes;
+        if (m_Store.opened == nullptr || !GetPersistentManager().InstanceIDToFileAndLocalID(id, fileIndex, localID) ||
+            !m_Store.opened->File().ReadObjectBytes(localID, bytes))
+        {
+            return nullptr;
+        }
+        Object* object = CreateObjectByClassID(m_Store.opened->GetClassID(localID), id, kMemBaseObject);
+        if (object != nullptr)
+        {
+            ReadStored(*object, bytes, nullptr, ReadKind::kBinary);
+        }
+        return object;
+    }
+
+private:
+    BuiltFileStore& m_Store;
+};
+} // namespace
+
+TEST(DataBuilder, MainDataLoadsAllEighteenProjectManagers)
+{
+    DeleteAllManagers();
+    BuiltFileStore store;
+    store.path = (std::filesystem::path(testing::TempDir()) / "vorla-built" / "mainData").string();
+    store.bytes = BuiltMainData();
+    // The persistent manager opens only files that exist.
+    std::filesystem::create_directories(std::filesystem::path(store.path).parent_path());
+    ASSERT_TRUE(WriteBytesToFile(store.bytes.data(), store.bytes.size(), store.path.c_str()));
+    InitPersistentManager();
+    GetPersistentManager().SetFileOpener(&OpenBuiltFile, &store);
+    BuiltFileSource source(store);
+    SetGlobalManagerFileSource(&source);
+
+    EXPECT_EQ(ListGlobalManagersInFile(store.path.c_str()).size(), size_t(kGlobalManagerSlotCount));
+    EXPECT_EQ(std::string(PreloadGlobalManagers(store.path.c_str()).c_str()), "");
+    testing::internal::CaptureStdout();
+    const EngineString problems = PlayerLoadGlobalManagers(store.path.c_str());
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(problems.c_str()), "");
+    EXPECT_EQ(console.find("Loading manager failed"), std::string::npos) << console;
+    for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        SCOPED_TRACE(GetManagerSlotClassName(slot));
+        GameManager* manager = GetManagerBySlot(slot);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->ClassIDOfInstance(), GetManagerTable().classIDs[slot]);
+        // Read from the file, not made from code.
+        EXPECT_GT(manager->GetInstanceID(), 0);
+    }
+    ASSERT_NE(GetTagManager(), nullptr);
+    EXPECT_EQ(GetTagManager()->TagOfName("MainCamera"), 5);
+    ASSERT_NE(GetTimeManager(), nullptr);
+    EXPECT_FLOAT_EQ(GetTimeManager()->GetFixedDeltaTime(), 0.02f);
+
+    SetGlobalManagerFileSource(nullptr);
+    DeleteAllManagers();
+    CleanupPersistentManager();
+    std::filesystem::remove_all(std::filesystem::path(store.path).parent_path());
+}
