@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Files/AsyncReadManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Input/InputManager.h"
@@ -270,113 +271,22 @@ TEST(DataBuilder, FolderGetsAllThreeFilesAndAFailedBuildKeepsTheOldOnes)
     std::filesystem::remove_all(root);
 }
 
-namespace
-{
-// The persistent manager's view of a file the builder wrote.
-class BuiltPersistentFile : public PersistentFile
-{
-public:
-    explicit BuiltPersistentFile(SerializedFilePtr file)
-        : m_File(std::move(file))
-    {
-    }
-
-    bool IsAvailable(int64_t localID) const override { return m_File->IsAvailable(localID); }
-
-    int32_t GetClassID(int64_t localID) const override { return m_File->GetClassID(localID); }
-
-    void ListObjectIDs(std::vector<int64_t>& localIDs) const override { m_File->ListObjectIDs(localIDs); }
-
-    int64_t GetHighestID() const override { return m_File->GetHighestID(); }
-
-    size_t GetExternalRefCount() const override { return m_File->GetExternals().size(); }
-
-    const char* GetExternalRefPath(size_t index) const override
-    {
-        return m_File->GetExternals()[index].pathName.c_str();
-    }
-
-    void AddExternalRef(const char* pathName) override
-    {
-        FileIdentifier identifier;
-        identifier.pathName = pathName;
-        m_File->AddExternalRef(identifier);
-    }
-
-    SerializedFile& File() { return *m_File; }
-
-private:
-    SerializedFilePtr m_File;
-};
-
-struct BuiltFileStore
-{
-    std::string path;
-    std::vector<uint8_t> bytes;
-    std::shared_ptr<BuiltPersistentFile> opened;
-};
-
-std::shared_ptr<PersistentFile> OpenBuiltFile(const char* resolvedPath, void* userData)
-{
-    auto* store = static_cast<BuiltFileStore*>(userData);
-    if (store->path != resolvedPath)
-    {
-        return nullptr;
-    }
-    store->opened = std::make_shared<BuiltPersistentFile>(OpenBytes(store->bytes));
-    return store->opened;
-}
-
-// Lists through the real persistent manager; reads each object straight from the opened file
-// with the binary read, in place of the persistent manager's loading.
-class BuiltFileSource : public PersistentManagerFileSource
-{
-public:
-    explicit BuiltFileSource(BuiltFileStore& store)
-        : m_Store(store)
-    {
-    }
-
-    Object* LoadObject(InstanceID id) override
-    {
-        if (Object* loaded = FindLoadedObject(id))
-        {
-            return loaded;
-        }
-        int32_t fileIndex = -1;
-        int64_t localID = 0;
-        std::vector<uint8_t> bytes;
-        if (m_Store.opened == nullptr || !GetPersistentManager().InstanceIDToFileAndLocalID(id, fileIndex, localID) ||
-            !m_Store.opened->File().ReadObjectBytes(localID, bytes))
-        {
-            return nullptr;
-        }
-        Object* object = CreateObjectByClassID(m_Store.opened->GetClassID(localID), id, kMemBaseObject);
-        if (object != nullptr)
-        {
-            ReadStored(*object, bytes, nullptr, ReadKind::kBinary);
-        }
-        return object;
-    }
-
-private:
-    BuiltFileStore& m_Store;
-};
-} // namespace
-
 TEST(DataBuilder, MainDataLoadsAllEighteenProjectManagers)
 {
     DeleteAllManagers();
-    BuiltFileStore store;
-    store.path = (std::filesystem::path(testing::TempDir()) / "vorla-built" / "mainData").string();
-    store.bytes = BuiltMainData();
-    // The persistent manager opens only files that exist.
-    std::filesystem::create_directories(std::filesystem::path(store.path).parent_path());
-    ASSERT_TRUE(WriteBytesToFile(store.bytes.data(), store.bytes.size(), store.path.c_str()));
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vorla-built";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(BuildDataFolder(folder.c_str()));
+
+    struct Store
+    {
+        std::string path;
+    } store{(folder / kMainDataFileName).string()};
+
+    // The real persistent manager opens the written file and reads the managers from it.
+    AsyncReadManager::Create();
     InitPersistentManager();
-    GetPersistentManager().SetFileOpener(&OpenBuiltFile, &store);
-    BuiltFileSource source(store);
-    SetGlobalManagerFileSource(&source);
+    SetGlobalManagerFileSource(nullptr);
 
     EXPECT_EQ(ListGlobalManagersInFile(store.path.c_str()).size(), size_t(kGlobalManagerSlotCount));
     EXPECT_EQ(std::string(PreloadGlobalManagers(store.path.c_str()).c_str()), "");
@@ -399,8 +309,8 @@ TEST(DataBuilder, MainDataLoadsAllEighteenProjectManagers)
     ASSERT_NE(GetTimeManager(), nullptr);
     EXPECT_FLOAT_EQ(GetTimeManager()->GetFixedDeltaTime(), 0.02f);
 
-    SetGlobalManagerFileSource(nullptr);
     DeleteAllManagers();
     CleanupPersistentManager();
-    std::filesystem::remove_all(std::filesystem::path(store.path).parent_path());
+    AsyncReadManager::Destroy();
+    std::filesystem::remove_all(folder);
 }
