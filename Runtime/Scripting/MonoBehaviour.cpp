@@ -29,6 +29,12 @@ constexpr int32_t kAfterLoadAnimatedFields = 16;
 
 MonoBehaviourServices g_Services;
 
+// clang-format off
+constexpr const char* kNotAScriptableObjectError = "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.";
+constexpr const char* kNotCompiledError = "Instance of %s couldn't be created. All script needs to successfully compile first!";
+
+// clang-format on
+
 // Whether the behaviour at `self` still lives under `id`. Never reads through `self`, so it is safe
 // after a script call that may have deleted the behaviour.
 bool IsAlive(const MonoBehaviour* self, InstanceID id)
@@ -311,10 +317,7 @@ void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
     {
         if (!IsValidScriptType(script->GetScriptType()))
         {
-            ErrorString(FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
-                                     "ScriptableObject.",
-                                     GetScriptingClassName(klass))
-                            .c_str());
+            ErrorString(FormatString(kNotAScriptableObjectError, GetScriptingClassName(klass)).c_str());
         }
         else if (script->GetClass() != nullptr)
         {
@@ -323,10 +326,7 @@ void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
         }
         else
         {
-            ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile "
-                                     "first!",
-                                     GetScriptingClassName(klass))
-                            .c_str());
+            ErrorString(FormatString(kNotCompiledError, GetScriptingClassName(klass)).c_str());
         }
     }
     RebuildInstance(klass, adopted);

@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
@@ -107,6 +108,11 @@ public:
     void Update() { Note("Update"); }
 };
 
+// Derives from neither script base class.
+class Helper : public Managed::ScriptObject
+{
+};
+
 class Settings : public ScriptableObject
 {
 public:
@@ -183,6 +189,7 @@ Managed::Class* const s_FailingConstructor =
         .Constructor<&FailingConstructor::Construct>()
         .Method<&FailingConstructor::Update>("Update")
         .Register();
+Managed::Class* const s_Helper = ClassBuilder<Helper>("Assembly-CSharp.dll", "Game", "Helper").Register();
 Managed::Class* const s_Settings = ClassBuilder<Settings>("Assembly-CSharp.dll", "Game", "Settings")
                                        .Parent<ScriptableObject>()
                                        .Method<&Settings::Awake>("Awake")
@@ -657,4 +664,22 @@ TEST_F(ScriptBehaviourTest, ConstructorExceptionIsLoggedAndTheInstanceStays)
     ASSERT_NE(behaviour.GetInstance(), nullptr);
     RunFrame();
     EXPECT_EQ(CallLog(), Log{"Update"});
+}
+
+TEST_F(ScriptBehaviourTest, ClassOfTheWrongKindIsRefusedWithoutInstance)
+{
+    MonoScript* helperScript = CreateMonoScriptForClass(ToScripting(s_Helper));
+    auto* behaviour = static_cast<MonoBehaviour*>(CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject));
+    {
+        LogCapture capture;
+        behaviour->SetScriptFromClass(ToScripting(s_Helper));
+        EXPECT_TRUE(LogContains(capture, "Instance of Helper couldn't be created. The the script class needs to derive "
+                                         "from ScriptableObject."));
+        EXPECT_TRUE(LogContains(capture, "The class named 'Game.Helper' is not derived from MonoBehaviour or "
+                                         "ScriptableObject!"));
+    }
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(behaviour->GetScriptType(), kScriptTypeNotDerived);
+    DeleteObjectNow(behaviour);
+    DeleteObjectNow(helperScript);
 }
