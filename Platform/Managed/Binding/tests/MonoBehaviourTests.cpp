@@ -81,6 +81,14 @@ public:
     void OnHit(ScriptingTest::Counter*) { Note("OnHit"); }
 };
 
+class Drawer : public ScriptingTest::MonoBehaviour
+{
+public:
+    void Start() { Note("Start"); }
+
+    void OnRenderObject() { Note("OnRenderObject"); }
+};
+
 class FailingAwake : public ScriptingTest::MonoBehaviour
 {
 public:
@@ -174,6 +182,11 @@ Managed::Class* const s_Probe = ClassBuilder<Probe>("Assembly-CSharp.dll", "Game
                                     .Method<&Probe::OnGuarded>("OnGuarded")
                                     .Method<&Probe::OnHit>("OnHit")
                                     .Register();
+Managed::Class* const s_Drawer = ClassBuilder<Drawer>("Assembly-CSharp.dll", "Game", "Drawer")
+                                     .Parent<ScriptingTest::MonoBehaviour>()
+                                     .Method<&Drawer::Start>("Start")
+                                     .Method<&Drawer::OnRenderObject>("OnRenderObject")
+                                     .Register();
 Managed::Class* const s_FailingAwake = ClassBuilder<FailingAwake>("Assembly-CSharp.dll", "Game", "FailingAwake")
                                            .Parent<ScriptingTest::MonoBehaviour>()
                                            .Method<&FailingAwake::Awake>("Awake")
@@ -236,6 +249,16 @@ public:
     ListNode behaviours;
     int objectState = 0;
     int32_t eventType = 0;
+};
+
+class RecordingRender final : public ScriptRenderServices
+{
+public:
+    RecordingRender() { objects.MakeSentinel(); }
+
+    void AddRenderObject(ListNode& node) override { node.InsertBefore(objects); }
+
+    ListNode objects;
 };
 
 bool LogContains(const LogCapture& capture, const std::string& text)
@@ -682,4 +705,37 @@ TEST_F(ScriptBehaviourTest, ClassOfTheWrongKindIsRefusedWithoutInstance)
     EXPECT_EQ(behaviour->GetScriptType(), kScriptTypeNotDerived);
     DeleteObjectNow(behaviour);
     DeleteObjectNow(helperScript);
+}
+
+TEST_F(ScriptBehaviourTest, RenderObjectListFollowsTheEnabledStateAndStartComesFirst)
+{
+    RecordingRender render;
+    MonoBehaviourServices services;
+    services.render = &render;
+    SetMonoBehaviourServices(services);
+    MonoBehaviour& behaviour = AddScript(MakeGameObject(), s_Drawer);
+    ASSERT_FALSE(render.objects.IsEmptySentinel());
+    EXPECT_EQ(render.objects.next->owner, &behaviour);
+    static_cast<MonoBehaviour*>(render.objects.next->owner)->RenderObject();
+    EXPECT_EQ(CallLog(), (Log{"Start", "OnRenderObject"}));
+    behaviour.SetEnabled(false);
+    EXPECT_TRUE(render.objects.IsEmptySentinel());
+    behaviour.SetEnabled(true);
+    DestroyObjectChecked(&behaviour, false);
+    EXPECT_TRUE(render.objects.IsEmptySentinel());
+}
+
+TEST_F(ScriptBehaviourTest, ComponentsAreAddedByScriptNameThroughTheScriptAssets)
+{
+    GameObject& holder = MakeGameObject();
+    EngineString error;
+    Vorla::Component* added = AddComponentByName(holder, "Probe", &error);
+    ASSERT_NE(added, nullptr) << error.c_str();
+    EXPECT_EQ(static_cast<MonoBehaviour*>(added)->GetClass(), ToScripting(s_Probe));
+    EXPECT_EQ(CallLog(), (Log{"Awake", "OnEnable"}));
+
+    MonoScript* settingsScript = CreateMonoScriptForClass(ToScripting(s_Settings));
+    EXPECT_EQ(AddComponentByName(holder, "Settings", &error), nullptr);
+    EXPECT_NE(std::string(error.c_str()).find("The script needs to derive from MonoBehaviour!"), std::string::npos);
+    DeleteObjectNow(settingsScript);
 }
