@@ -189,6 +189,7 @@ ScriptingArrayPtr GetRequiredComponentTypes(ScriptingClassPtr klass);
 // Reset, reset with context, then the after-load step as created from code.
 void ResetCreatedObject(Object& object);
 
-// Installs the behaviour's part of the component-creation seam; done by the class's initialise hook.
+// Installs the behaviour's part of the component-creation and delayed-invoke seams; done by the
+// class's initialise hook.
 void InstallMonoBehaviourComponentHooks();
 void RemoveMonoBehaviourComponentHooks();

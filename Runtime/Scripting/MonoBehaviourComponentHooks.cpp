@@ -1,7 +1,9 @@
-// The scripting layer's answers to component creation: script classes by name, their assets and
-// attributes, and the script of a new script behaviour.
+// The seams that script behaviours fill for the modules below them: component creation's questions
+// (script classes by name, their assets and attributes, the script of a new script behaviour) and
+// the delayed invocations' way from a behaviour's id to its script instance.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/GameCode/ComponentScriptingHooks.h"
+#include "Runtime/Scripting/DelayedInvoke.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
@@ -149,11 +151,18 @@ public:
 };
 
 MonoBehaviourComponentHooks g_Hooks;
+
+ScriptingObjectPtr BehaviourInstanceOf(int32_t instanceID)
+{
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(FindLoadedObject(instanceID));
+    return behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+}
 } // namespace
 
 void InstallMonoBehaviourComponentHooks()
 {
     SetComponentScriptingHooks(&g_Hooks);
+    SetBehaviourInstanceLookup(&BehaviourInstanceOf);
 }
 
 void RemoveMonoBehaviourComponentHooks()
@@ -162,4 +171,5 @@ void RemoveMonoBehaviourComponentHooks()
     {
         SetComponentScriptingHooks(nullptr);
     }
+    SetBehaviourInstanceLookup(nullptr);
 }
