@@ -74,6 +74,10 @@ public:
 protected:
     ~Behaviour() override = default;
 
+    // The stored enabled byte, for the transfer functions of derived classes; reading it in place
+    // leaves the update lists alone (the after-load step reconciles them).
+    uint8_t& EnabledByteForTransfer() { return m_Enabled; }
+
 private:
     bool IsGameObjectActive() const;
 

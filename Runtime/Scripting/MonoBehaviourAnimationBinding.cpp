@@ -1,0 +1,70 @@
+#include "Runtime/Scripting/MonoBehaviourAnimationBinding.h"
+
+#include "Runtime/Scripting/MonoBehaviour.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+IAnimation* g_Animation = nullptr;
+std::unique_ptr<MonoBehaviourPropertyBinding> g_Binding;
+
+Behaviour* TargetBehaviour(const BoundCurve& bound)
+{
+    Object* target = bound.targetObject;
+    return target != nullptr && target->IsDerivedFrom(Behaviour::kClassID) ? static_cast<Behaviour*>(target) : nullptr;
+}
+} // namespace
+
+void SetIAnimation(IAnimation* animation)
+{
+    g_Animation = animation;
+}
+
+IAnimation* GetIAnimation()
+{
+    return g_Animation;
+}
+
+float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
+{
+    Behaviour* behaviour = TargetBehaviour(bound);
+    return behaviour != nullptr && behaviour->GetEnabled() ? 1.0F : 0.0F;
+}
+
+void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+{
+    if (Behaviour* behaviour = TargetBehaviour(bound))
+    {
+        behaviour->SetEnabled(value > kEnabledThreshold || value < -kEnabledThreshold);
+    }
+}
+
+bool MonoBehaviourPropertyBinding::GenerateBinding(const GenericBinding& binding) const
+{
+    return !binding.isObjectReferenceCurve && binding.attribute != nullptr &&
+           std::strcmp(binding.attribute, "m_Enabled") == 0;
+}
+
+void InitializeMonoBehaviourAnimationBinding()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr || g_Binding != nullptr)
+    {
+        return;
+    }
+    g_Binding = std::make_unique<MonoBehaviourPropertyBinding>();
+    animation->RegisterAnimationBinding(MonoBehaviour::kClassID, MonoBehaviourPropertyBinding::kBindingKind,
+                                        g_Binding.get());
+}
+
+void CleanupMonoBehaviourAnimationBinding()
+{
+    g_Binding.reset();
+}
+
+MonoBehaviourPropertyBinding* GetMonoBehaviourAnimationBinding()
+{
+    return g_Binding.get();
+}
