@@ -306,6 +306,20 @@ void MonoBehaviour::SetScript(InstanceID scriptID, ScriptingObjectPtr adopted)
     RebuildInstance(script != nullptr ? script->GetClass() : nullptr, adopted);
 }
 
+void MonoBehaviour::BindScriptForLoad(InstanceID scriptID, MonoScript* script)
+{
+    m_Script = scriptID;
+    CreateInstance(script != nullptr ? script->GetClass() : nullptr, nullptr);
+}
+
+void BindScriptOfLoadedBehaviour(Object& behaviour, InstanceID scriptID, Object* script)
+{
+    if (auto* monoBehaviour = dynamic_cast<MonoBehaviour*>(&behaviour))
+    {
+        monoBehaviour->BindScriptForLoad(scriptID, dynamic_cast<MonoScript*>(script));
+    }
+}
+
 void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr adopted)
 {
     if (klass == nullptr)

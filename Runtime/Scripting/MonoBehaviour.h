@@ -69,6 +69,10 @@ public:
     void SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr adopted = nullptr);
     // For a behaviour that cloning has just made from `source`.
     void SetScriptFromOther(const MonoBehaviour& source);
+    // While the behaviour is produced from a file, before its fields are read: stores the script
+    // reference and builds the script instance from the script's class, or without one when the
+    // script is not loaded yet, so the stored script fields have an instance to land in.
+    void BindScriptForLoad(InstanceID scriptID, MonoScript* script);
 
     InstanceID GetScriptID() const { return m_Script; }
 
@@ -192,4 +196,8 @@ void ResetCreatedObject(Object& object);
 // Installs the behaviour's part of the component-creation and delayed-invoke seams; done by the
 // class's initialise hook.
 void InstallMonoBehaviourComponentHooks();
+
+// The persistent manager's script-binding step for a behaviour being produced from a file; installed
+// with the component hooks.
+void BindScriptOfLoadedBehaviour(Object& behaviour, InstanceID scriptID, Object* script);
 void RemoveMonoBehaviourComponentHooks();

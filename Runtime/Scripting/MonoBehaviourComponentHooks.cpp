@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 #include <cstring>
 
@@ -163,6 +164,7 @@ void InstallMonoBehaviourComponentHooks()
 {
     SetComponentScriptingHooks(&g_Hooks);
     SetBehaviourInstanceLookup(&BehaviourInstanceOf);
+    SetBehaviourScriptBinder(&BindScriptOfLoadedBehaviour);
 }
 
 void RemoveMonoBehaviourComponentHooks()
@@ -172,4 +174,5 @@ void RemoveMonoBehaviourComponentHooks()
         SetComponentScriptingHooks(nullptr);
     }
     SetBehaviourInstanceLookup(nullptr);
+    SetBehaviourScriptBinder(nullptr);
 }

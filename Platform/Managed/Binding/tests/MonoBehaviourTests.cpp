@@ -663,6 +663,24 @@ TEST_F(ScriptBehaviourTest, StoredRecordKeepsItsFieldsAndRebindsTheScript)
                                                 "m_Script:PPtr<MonoScript>", "m_Name:string"}));
 }
 
+TEST_F(ScriptBehaviourTest, LoadingBindsTheScriptBeforeTheFieldsAreRead)
+{
+    auto* bound = static_cast<MonoBehaviour*>(CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject));
+    BindScriptOfLoadedBehaviour(*bound, m_ProbeScript->GetInstanceID(), m_ProbeScript);
+    EXPECT_EQ(bound->GetScriptID(), m_ProbeScript->GetInstanceID());
+    EXPECT_EQ(bound->GetClass(), ToScripting(s_Probe));
+    ASSERT_NE(bound->GetInstance(), nullptr);
+    EXPECT_EQ(GetScriptingObjectCachedPtr(bound->GetInstance()), bound);
+
+    // The script is not loaded yet: the reference is kept and no instance is made.
+    auto* early = static_cast<MonoBehaviour*>(CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject));
+    BindScriptOfLoadedBehaviour(*early, 123456, nullptr);
+    EXPECT_EQ(early->GetScriptID(), 123456);
+    EXPECT_EQ(early->GetInstance(), nullptr);
+    DeleteObjectNow(bound);
+    DeleteObjectNow(early);
+}
+
 TEST_F(ScriptBehaviourTest, RebindingToAnotherScriptKeepsListMembership)
 {
     MonoBehaviour& behaviour = AddScript(MakeGameObject(), s_Probe);
