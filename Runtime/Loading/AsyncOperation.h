@@ -96,12 +96,9 @@ public:
 
     Status GetStatus() const { return static_cast<Status>(m_Status.load(std::memory_order_acquire)); }
 
-    // Full barrier before the write: the loading thread writes 1, the main thread reads it.
-    void SetStatus(Status status)
-    {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        m_Status.store(status, std::memory_order_release);
-    }
+    // A sequentially consistent store, so everything written before it is seen with it: the
+    // loading thread writes 1, the main thread reads it.
+    void SetStatus(Status status) { m_Status.store(status, std::memory_order_seq_cst); }
 
     void AddIntegrationTime(uint64_t ticks) { m_IntegrationTime += ticks; }
 

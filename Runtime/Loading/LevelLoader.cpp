@@ -272,10 +272,9 @@ bool ResolveLevel(const char* name, int32_t index, ResolvedLevel& out)
         out.sharedAssetsPath = FormatString("sharedassets%d.assets", index);
         return true;
     }
-    ErrorString(FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
-                             "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
-                             levelName, index)
-                    .c_str());
+    // clang-format off
+    ErrorString(FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\nTo add a level to the build settings use the menu File->Build Settings...", levelName, index).c_str());
+    // clang-format on
     return false;
 }
 

@@ -489,8 +489,9 @@ void UnloadUnusedAssets(bool includeScriptReferences)
 
     if (GetLoadedObjectCount() != collector.GetExpectedCount())
     {
-        ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
-                    "crashes.");
+        // clang-format off
+        ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes.");
+        // clang-format on
     }
 
     const uint64_t deleteStart = MachAbsoluteTime();
@@ -501,11 +502,12 @@ void UnloadUnusedAssets(bool includeScriptReferences)
     const uint64_t end = MachAbsoluteTime();
     LogToConsole("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",
                  static_cast<int>(countBefore - countAfter), static_cast<int>(countAfter));
-    LogToConsole("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  DeleteObjects: "
-                 "%f ms)\n\n",
+    // clang-format off
+    LogToConsole("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  DeleteObjects: %f ms)\n\n",
                  TicksToReportMilliseconds(end - start), TicksToReportMilliseconds(mappingStart - findStart),
                  TicksToReportMilliseconds(markStart - mappingStart), TicksToReportMilliseconds(markEnd - markStart),
                  TicksToReportMilliseconds(deleteEnd - deleteStart));
+    // clang-format on
 }
 
 void UnloadUnusedAssetsOperation::Perform()
