@@ -179,3 +179,123 @@ TEST_F(LevelTest, EmptySceneStillDestroysLevelManagersAndReportsTime)
     EXPECT_EQ(GetManagerBySlot(kRenderSettingsSlot), nullptr);
     EXPECT_EQ(FindLoadedObject(id), nullptr);
 }
+
+namespace
+{
+std::map<Object*, uint32_t>& RendererIndices()
+{
+    static std::map<Object*, uint32_t> indices;
+    return indices;
+}
+
+int g_LoadedLightmaps = 0;
+int g_AppendedFrom = 0;
+
+void InstallLightmapHooks()
+{
+    LevelLoaderHooks& hooks = GetLevelLoaderHooks();
+    hooks.currentLightmapCount = []
+    {
+        return 3;
+    };
+    hooks.lightmapCountOf = [](Object&)
+    {
+        return g_LoadedLightmaps;
+    };
+    hooks.appendLightmaps = [](Object&)
+    {
+        ++g_AppendedFrom;
+    };
+    hooks.getRendererLightmapIndices = [](Object& renderer, uint32_t& packed)
+    {
+        auto found = RendererIndices().find(&renderer);
+        if (found == RendererIndices().end())
+        {
+            return false;
+        }
+        packed = found->second;
+        return true;
+    };
+    hooks.setRendererLightmapIndices = [](Object& renderer, uint32_t packed)
+    {
+        RendererIndices()[&renderer] = packed;
+    };
+}
+
+// An object as the loading thread leaves it: an id, but not yet in the instance-id map.
+Object* MakeUnregistered(int32_t classID, InstanceID id)
+{
+    return CreateObjectByClassID(classID, id, kMemBaseObject, kCreateWithoutRegistering);
+}
+} // namespace
+
+TEST_F(LevelTest, AdditiveLoadShiftsLightmapIndicesOnlyWhenTheLevelHasLightmaps)
+{
+    InstallLightmapHooks();
+    // Static index in the low half, real-time in the high half; 0xFFFE and up mean none.
+    const std::pair<int, uint32_t> cases[] = {{2, (0xFFFEu << 16) | 4u}, {0, (0xFFFEu << 16) | 1u}};
+    InstanceID nextID = -900000;
+    for (auto [loadedLightmaps, expected] : cases)
+    {
+        SCOPED_TRACE(loadedLightmaps);
+        g_LoadedLightmaps = loadedLightmaps;
+        g_AppendedFrom = 0;
+        RendererIndices().clear();
+        Object* settings = MakeUnregistered(157, nextID -= 2);
+        Object* renderer = MakeUnregistered(ReferencingComponent::kClassID, nextID -= 2);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NE(renderer, nullptr);
+        RendererIndices()[renderer] = (0xFFFEu << 16) | 1u;
+        const InstanceID settingsID = settings->GetInstanceID();
+
+        LoadedObjectQueue loaded(kMemBaseObject);
+        loaded.Add(settings);
+        loaded.Add(renderer);
+        PlayerLoadLevelAdditive("level4", loaded, kLoadLevelAdditive);
+
+        EXPECT_EQ(RendererIndices()[renderer], expected);
+        EXPECT_EQ(g_AppendedFrom, loadedLightmaps > 0 ? 1 : 0);
+        EXPECT_EQ(FindLoadedObject(settingsID), nullptr); // the loaded settings object goes
+        DeleteObjectNow(renderer);
+    }
+}
+
+TEST_F(LevelTest, ReplacingLoadIsFollowedByTheUnusedAssetUnload)
+{
+    MakeBuildSettings({"Assets/Menu.unity", "Assets/Forest.unity"});
+    backend.existingFiles = {"level0"};
+    backend.files["level0"] = {{1, 21}};
+    Object* orphan = CreateObjectByClassID(21, 0, kMemBaseObject);
+    const InstanceID orphanID = orphan->GetInstanceID();
+
+    LoadLevelOperation* operation = LoadLevelAsync("Forest", -1, false, false);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_TRUE(IsLoadingLevel());
+    const std::string reports = CaptureReports([] { GetPreloadManager().WaitForAllOperations(); });
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(IsLoadingLevel());
+    EXPECT_EQ(GetLevelState().levelIndex, 1);
+    EXPECT_EQ(GetLoadedLevelName(), "Forest");
+    // The new scene's material is not referenced by anything either, so both go.
+    EXPECT_EQ(FindLoadedObject(orphanID), nullptr);
+    EXPECT_NE(reports.find("UnloadTime: "), std::string::npos);
+    EXPECT_NE(reports.find("Unloading "), std::string::npos) << reports;
+    EXPECT_LT(reports.find("UnloadTime: "), reports.find("Unloading ")); // activation first, then the unload
+    operation->Release();
+    DestroyPreloadManager();
+}
+
+TEST_F(LevelTest, FirstSceneLoadsMainDataAndWaits)
+{
+    backend.files["mainData"] = {{1, 21}, {2, 49}};
+    PlayerLoadFirstScene();
+    EXPECT_FALSE(IsLoadingLevel());
+    EXPECT_EQ(GetLevelState().levelIndex, 0);
+    EXPECT_EQ(backend.loadedLocalIDs["mainData"], (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(backend.integrated.size(), 2u);
+    for (InstanceID id : backend.integrated)
+    {
+        DeleteObjectNow(FindLoadedObject(id));
+    }
+    DestroyPreloadManager();
+}
