@@ -142,3 +142,39 @@ TEST(UnloadUnusedAssets, ScriptStaticsCountOnlyWhenIncluded)
     }
     SetScriptReachability(nullptr);
 }
+
+TEST(UnloadUnusedAssets, ObjectMadeDuringMarkingIsReportedAndCollectionGoesOn)
+{
+    // A liveness walk that loads an object breaks the counts the collection relies on.
+    class LoadingWalk final : public ScriptReachability
+    {
+    public:
+        void Begin(MarkFunction, void*) override {}
+
+        void MarkFromStatics() override { made = Make(kTextAsset).GetInstanceID(); }
+
+        InstanceID GetScriptOfBehaviour(Object&) override { return 0; }
+
+        void MarkFromBehaviour(Object&) override {}
+
+        void End() override {}
+
+        void PrepareScriptForUnload(Object&) override {}
+
+        InstanceID made = 0;
+    };
+
+    LoadingWalk scripts;
+    SetScriptReachability(&scripts);
+    Object& orphan = Make(kTextAsset);
+    const InstanceID orphanID = orphan.GetInstanceID();
+    const std::string reports = CaptureReports([] { UnloadUnusedAssets(true); });
+    SetScriptReachability(nullptr);
+    EXPECT_NE(reports.find("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks "
+                           "or crashes."),
+              std::string::npos)
+        << reports;
+    EXPECT_FALSE(Alive(orphanID));
+    EXPECT_TRUE(Alive(scripts.made)); // not a candidate of this collection
+    DeleteObjectNow(FindLoadedObject(scripts.made));
+}
