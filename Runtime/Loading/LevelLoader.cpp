@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Loading/LoadingBackend.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -219,7 +220,7 @@ void MergeLightmaps(LoadedObjectQueue& loadedObjects)
             hooks.appendLightmaps(*settings);
         }
     }
-    DeleteObjectNow(settings);
+    DestroyObjectChecked(settings, false);
 }
 } // namespace
 
