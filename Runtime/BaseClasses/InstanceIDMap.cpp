@@ -403,6 +403,11 @@ void ClearLoadedInstanceIDs(InstanceID* ids, size_t count)
     }
 }
 
+size_t GetLoadedObjectCount()
+{
+    return IDMap().size();
+}
+
 size_t FindObjectIDsOfClass(int32_t classID, dynamic_array<InstanceID>* out, bool sorted)
 {
     size_t count = 0;

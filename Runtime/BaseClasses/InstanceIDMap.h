@@ -58,6 +58,9 @@ bool IsObjectLoadedOrLoadable(InstanceID id);
 void InstanceIDToSerializedReference(InstanceID id, int32_t& fileID, int64_t& pathID);
 void SerializedReferenceToInstanceID(int32_t fileID, int64_t pathID, InstanceID& id);
 
+// The number of objects in the instance-id map. No lock: main thread.
+size_t GetLoadedObjectCount();
+
 // Sets to 0 every id of the array that is loaded. No lock.
 void ClearLoadedInstanceIDs(InstanceID* ids, size_t count);
 

@@ -1,0 +1,65 @@
+#include "Runtime/Loading/AsyncOperation.h"
+
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/Object.h"
+
+void AsyncOperation::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
+    {
+        delete this;
+    }
+}
+
+void AsyncOperation::SetCompletionCallback(CompletionCallback callback, Object* object, void* userData,
+                                           CompletionCleanup cleanup)
+{
+    m_Callback = callback;
+    m_Cleanup = cleanup;
+    m_UserData = userData;
+    m_CompletionObject = object != nullptr ? object->GetInstanceID() : 0;
+}
+
+void AsyncOperation::InvokeCompletionCallback()
+{
+    if (m_Callback == nullptr)
+    {
+        return;
+    }
+    // Cleared before the calls so that a callback which queues a new wait is not undone.
+    CompletionCallback callback = m_Callback;
+    CompletionCleanup cleanup = m_Cleanup;
+    void* userData = m_UserData;
+    InstanceID objectID = m_CompletionObject;
+    m_Callback = nullptr;
+    m_Cleanup = nullptr;
+    m_UserData = nullptr;
+    m_CompletionObject = 0;
+
+    if (Object* object = DereferenceInstanceID(objectID))
+    {
+        callback(object, userData);
+    }
+    if (cleanup != nullptr)
+    {
+        cleanup(userData);
+    }
+}
+
+void AsyncOperation::CancelCompletionCallback()
+{
+    if (m_Callback == nullptr)
+    {
+        return;
+    }
+    CompletionCleanup cleanup = m_Cleanup;
+    void* userData = m_UserData;
+    m_Callback = nullptr;
+    m_Cleanup = nullptr;
+    m_UserData = nullptr;
+    m_CompletionObject = 0;
+    if (cleanup != nullptr)
+    {
+        cleanup(userData);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/PlatformSemaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class PreloadManagerOperation;
+
+// The main-thread time slice of one step, in milliseconds, for a loading priority: 2, 4, 10, 4,
+// 50 for 0 to 4, and 4 for anything else (negative values included).
+int PreloadBudgetMilliseconds(int loadingPriority);
+
+// The single queue of asynchronous loading work. The "VorlaPreload" thread performs operations in
+// priority order (ties: first queued); the main thread integrates and finishes them strictly in
+// the order the thread took them, one per step. The lock guards the two lists only and is never
+// held while an operation works.
+class PreloadManager
+{
+public:
+    // The loading thread's stack. Sanitizers multiply frame sizes, so their builds get more.
+    static constexpr size_t kThreadStackSize =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        1024 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        1024 * 1024;
+#else
+        128 * 1024;
+#endif
+#else
+        128 * 1024;
+#endif
+
+    // What one main-thread step did with the first integrating operation.
+    enum StepResult
+    {
+        kNothingToIntegrate,
+        kStillIntegrating,
+        kWaitingForThread,
+        kActivationBlocked,
+        kFinishedOne,
+    };
+
+    PreloadManager();
+    ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    // Retains the operation and counts it for the thread; does not start the thread.
+    void AddToQueue(PreloadManagerOperation* operation);
+    void PlayerLoopUpdate();
+    StepResult MainThreadStep(bool stopping);
+    // Steps with the high priority until nothing is pending. Stops early, with a warning, when the
+    // first operation waits for an activation that no code can allow while the main thread waits.
+    void WaitForAllOperations();
+    bool HasPendingOperations();
+    // Finishes everything the thread took (activation or not), joins the thread and cancels what
+    // was never taken: its clean-up runs, its callback never.
+    void Stop();
+
+    int GetLoadingPriority() const
+    {
+        return m_Thread.GetPriority();
+    }
+
+    void SetLoadingPriority(int priority)
+    {
+        m_Thread.SetPriority(priority);
+    }
+
+    bool IsThreadRunning() const
+    {
+        return m_Thread.IsRunning();
+    }
+
+private:
+    static void* ThreadMain(void* userData);
+    void StartThreadIfNeeded(bool stopping);
+    PreloadManagerOperation* TakeNextOperation();
+    void RunNextOperation();
+
+    Thread m_Thread;
+    PlatformSemaphore m_WorkSemaphore;
+    PlatformSemaphore m_FinishedSemaphore;
+    Mutex m_Lock;
+    dynamic_array<PreloadManagerOperation*> m_Queued;
+    dynamic_array<PreloadManagerOperation*> m_Integrating;
+    void* m_ThreadDomain = nullptr;
+};
+
+// The process-wide manager, made on first use.
+PreloadManager& GetPreloadManager();
+PreloadManager* GetPreloadManagerPtr();
+// Stops and deletes the manager (at quit).
+void DestroyPreloadManager();
+// Stops the manager when it exists.
+void StopPreloadManager();

@@ -1,0 +1,301 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/LoadOperation.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Loading/tests/LoadingTestSupport.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class LevelTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetLoadingBackend(&backend);
+        ResetLevelState(0);
+    }
+
+    void TearDown() override
+    {
+        SetLoadingBackend(nullptr);
+        GetLevelLoaderHooks() = LevelLoaderHooks();
+        if (BuildSettings* settings = GetBuildSettings())
+        {
+            DeleteObjectNow(settings);
+        }
+    }
+
+    void MakeBuildSettings(std::vector<EngineString> levels)
+    {
+        GameManager* manager = CreateManagerFromCode(kBuildSettingsSlot);
+        ASSERT_NE(manager, nullptr);
+        SetManagerBySlot(kBuildSettingsSlot, manager);
+        BuildSettings& settings = static_cast<BuildSettings&>(*manager);
+        settings.levels = std::move(levels);
+        settings.AfterLoad(0);
+    }
+
+    static Transform& TransformOf(Vorla::GameObject& gameObject)
+    {
+        return static_cast<Transform&>(*gameObject.GetTransform());
+    }
+
+    FakeLoadingBackend backend;
+};
+
+bool FindBundleScene(const char* name, EngineString& path)
+{
+    if (std::string(name) != "Arena")
+    {
+        return false;
+    }
+    path = "archive:/CAB-1/Arena";
+    return true;
+}
+} // namespace
+
+TEST_F(LevelTest, ResolvesBuildLevelsAndRefusesUnknownOnes)
+{
+    MakeBuildSettings({"Assets/Menu.unity", "Assets/Forest.unity", "Assets/Cave.unity"});
+    // Scene i > 0 is stored in "level<i - 1>".
+    backend.existingFiles = {"mainData", "level0"};
+
+    struct Case
+    {
+        const char* name;
+        int32_t index;
+        bool found;
+        const char* scenePath;
+        const char* sharedAssets;
+        int32_t resolvedIndex;
+    };
+
+    const Case cases[] = {
+        {"Forest", -1, true, "level0", "sharedassets1.assets", 1},
+        {"", 0, true, "mainData", "sharedassets0.assets", 0},
+        {"Cave", -1, false, "", "", -1}, // listed, but its file is missing
+        {"Nowhere", -1, false, "", "", -1},
+        {"", 9, false, "", "", -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+        ResolvedLevel level;
+        const std::string reports = CaptureReports([&] { EXPECT_EQ(ResolveLevel(c.name, c.index, level), c.found); });
+        EXPECT_EQ(level.scenePath, c.scenePath);
+        EXPECT_EQ(level.sharedAssetsPath, c.sharedAssets);
+        EXPECT_EQ(level.levelIndex, c.resolvedIndex);
+        EXPECT_EQ(reports.find("couldn't be loaded") != std::string::npos, !c.found) << reports;
+    }
+
+    LoadLevelOperation* operation = nullptr;
+    const std::string reports = CaptureReports([&] { operation = LoadLevelAsync("Nowhere", -1, false, false); });
+    EXPECT_EQ(operation, nullptr);
+    EXPECT_NE(reports.find("Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build "
+                           "settings.\nTo add a level to the build settings use the menu File->Build Settings..."),
+              std::string::npos)
+        << reports;
+    EXPECT_FALSE(IsLoadingLevel());
+}
+
+TEST_F(LevelTest, BundleLevelNameAfterLoad)
+{
+    GetLevelLoaderHooks().findBundleScene = &FindBundleScene;
+    ResolvedLevel level;
+    ASSERT_TRUE(ResolveLevel("Arena", -1, level));
+    EXPECT_EQ(level.scenePath, "archive:/CAB-1/Arena");
+    EXPECT_EQ(level.sharedAssetsPath, "archive:/CAB-1/Arena.sharedAssets");
+    EXPECT_EQ(level.levelIndex, -1);
+
+    LoadedObjectQueue loaded(kMemBaseObject);
+    CaptureReports([&] { PlayerLoadLevel(-1, level.scenePath, loaded); });
+    EXPECT_EQ(GetLoadedLevelName(), "Arena");
+    EXPECT_TRUE(GetLevelState().loadedFromBundle);
+}
+
+TEST_F(LevelTest, ReplacingLoadKeepsMarkedHierarchiesAndDestroysTheRest)
+{
+    Vorla::GameObject& kept = CreateGameObjectWithComponents("kept", "Transform", nullptr);
+    Vorla::GameObject& child = CreateGameObjectWithComponents("child", "Transform", nullptr);
+    TransformOf(child).SetParent(&TransformOf(kept));
+    Vorla::GameObject& other = CreateGameObjectWithComponents("other", "Transform", nullptr);
+    Vorla::GameObject& otherChild = CreateGameObjectWithComponents("other child", "Transform", nullptr);
+    TransformOf(otherChild).SetParent(&TransformOf(other));
+    GameManager* levelManager = CreateManagerFromCode(kRenderSettingsSlot);
+    ASSERT_NE(levelManager, nullptr);
+    SetManagerBySlot(kRenderSettingsSlot, levelManager);
+
+    const InstanceID keptID = kept.GetInstanceID();
+    const InstanceID childID = child.GetInstanceID();
+    const InstanceID childTransformID = child.GetTransform()->GetInstanceID();
+    const InstanceID otherID = other.GetInstanceID();
+    const InstanceID otherChildID = otherChild.GetInstanceID();
+
+    // Marked twice: kept once, although the list holds the id twice.
+    DontDestroyOnLoad(kept);
+    DontDestroyOnLoad(kept);
+    EXPECT_EQ(GetLevelState().keptObjects.size(), 2u);
+
+    LoadedObjectQueue loaded(kMemBaseObject);
+    const std::string reports = CaptureReports([&] { PlayerLoadLevel(2, "level2", loaded); });
+    EXPECT_NE(reports.find("UnloadTime: "), std::string::npos) << reports;
+
+    EXPECT_NE(FindLoadedObject(keptID), nullptr);
+    EXPECT_NE(FindLoadedObject(childID), nullptr);
+    EXPECT_NE(FindLoadedObject(childTransformID), nullptr);
+    EXPECT_EQ(FindLoadedObject(otherID), nullptr);
+    EXPECT_EQ(FindLoadedObject(otherChildID), nullptr);
+    EXPECT_EQ(GetManagerBySlot(kRenderSettingsSlot), nullptr);
+    // The marker is only set for the duration of the change.
+    for (InstanceID id : {keptID, childID, childTransformID})
+    {
+        EXPECT_EQ(FindLoadedObject(id)->GetHideFlags() & kSurviveLevelChangeFlag, 0u);
+    }
+    EXPECT_EQ(GetLevelState().levelIndex, 2);
+    EXPECT_FALSE(GetLevelState().loadedFromBundle);
+
+    // A kept object destroyed since is dropped at the next change.
+    DestroyGameObject(kept);
+    CaptureReports([&] { PlayerLoadLevel(3, "level3", loaded); });
+    EXPECT_TRUE(GetLevelState().keptObjects.empty());
+}
+
+TEST_F(LevelTest, EmptySceneStillDestroysLevelManagersAndReportsTime)
+{
+    GameManager* levelManager = CreateManagerFromCode(kRenderSettingsSlot);
+    ASSERT_NE(levelManager, nullptr);
+    SetManagerBySlot(kRenderSettingsSlot, levelManager);
+    const InstanceID id = levelManager->GetInstanceID();
+    const std::string reports = CaptureReports([] { DestroyLevelObjects(); });
+    EXPECT_NE(reports.find("UnloadTime: "), std::string::npos);
+    EXPECT_EQ(GetManagerBySlot(kRenderSettingsSlot), nullptr);
+    EXPECT_EQ(FindLoadedObject(id), nullptr);
+}
+
+namespace
+{
+std::map<Object*, uint32_t>& RendererIndices()
+{
+    static std::map<Object*, uint32_t> indices;
+    return indices;
+}
+
+int g_LoadedLightmaps = 0;
+int g_AppendedFrom = 0;
+
+void InstallLightmapHooks()
+{
+    LevelLoaderHooks& hooks = GetLevelLoaderHooks();
+    hooks.currentLightmapCount = []
+    {
+        return 3;
+    };
+    hooks.lightmapCountOf = [](Object&)
+    {
+        return g_LoadedLightmaps;
+    };
+    hooks.appendLightmaps = [](Object&)
+    {
+        ++g_AppendedFrom;
+    };
+    hooks.getRendererLightmapIndices = [](Object& renderer, uint32_t& packed)
+    {
+        auto found = RendererIndices().find(&renderer);
+        if (found == RendererIndices().end())
+        {
+            return false;
+        }
+        packed = found->second;
+        return true;
+    };
+    hooks.setRendererLightmapIndices = [](Object& renderer, uint32_t packed)
+    {
+        RendererIndices()[&renderer] = packed;
+    };
+}
+
+// An object as the loading thread leaves it: an id, but not yet in the instance-id map.
+Object* MakeUnregistered(int32_t classID, InstanceID id)
+{
+    return CreateObjectByClassID(classID, id, kMemBaseObject, kCreateWithoutRegistering);
+}
+} // namespace
+
+TEST_F(LevelTest, AdditiveLoadShiftsLightmapIndicesOnlyWhenTheLevelHasLightmaps)
+{
+    InstallLightmapHooks();
+    // Static index in the low half, real-time in the high half; 0xFFFE and up mean none.
+    const std::pair<int, uint32_t> cases[] = {{2, (0xFFFEu << 16) | 4u}, {0, (0xFFFEu << 16) | 1u}};
+    InstanceID nextID = -900000;
+    for (auto [loadedLightmaps, expected] : cases)
+    {
+        SCOPED_TRACE(loadedLightmaps);
+        g_LoadedLightmaps = loadedLightmaps;
+        g_AppendedFrom = 0;
+        RendererIndices().clear();
+        Object* settings = MakeUnregistered(157, nextID -= 2);
+        Object* renderer = MakeUnregistered(ReferencingComponent::kClassID, nextID -= 2);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NE(renderer, nullptr);
+        RendererIndices()[renderer] = (0xFFFEu << 16) | 1u;
+        const InstanceID settingsID = settings->GetInstanceID();
+
+        LoadedObjectQueue loaded(kMemBaseObject);
+        loaded.Add(settings);
+        loaded.Add(renderer);
+        PlayerLoadLevelAdditive("level4", loaded, kLoadLevelAdditive);
+
+        EXPECT_EQ(RendererIndices()[renderer], expected);
+        EXPECT_EQ(g_AppendedFrom, loadedLightmaps > 0 ? 1 : 0);
+        EXPECT_EQ(FindLoadedObject(settingsID), nullptr); // the loaded settings object goes
+        DeleteObjectNow(renderer);
+    }
+}
+
+TEST_F(LevelTest, ReplacingLoadIsFollowedByTheUnusedAssetUnload)
+{
+    MakeBuildSettings({"Assets/Menu.unity", "Assets/Forest.unity"});
+    backend.existingFiles = {"level0"};
+    backend.files["level0"] = {{1, 21}};
+    Object* orphan = CreateObjectByClassID(21, 0, kMemBaseObject);
+    const InstanceID orphanID = orphan->GetInstanceID();
+
+    LoadLevelOperation* operation = LoadLevelAsync("Forest", -1, false, false);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_TRUE(IsLoadingLevel());
+    const std::string reports = CaptureReports([] { GetPreloadManager().WaitForAllOperations(); });
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(IsLoadingLevel());
+    EXPECT_EQ(GetLevelState().levelIndex, 1);
+    EXPECT_EQ(GetLoadedLevelName(), "Forest");
+    // The new scene's material is not referenced by anything either, so both go.
+    EXPECT_EQ(FindLoadedObject(orphanID), nullptr);
+    EXPECT_NE(reports.find("UnloadTime: "), std::string::npos);
+    EXPECT_NE(reports.find("Unloading "), std::string::npos) << reports;
+    EXPECT_LT(reports.find("UnloadTime: "), reports.find("Unloading ")); // activation first, then the unload
+    operation->Release();
+    DestroyPreloadManager();
+}
+
+TEST_F(LevelTest, FirstSceneLoadsMainDataAndWaits)
+{
+    backend.files["mainData"] = {{1, 21}, {2, 49}};
+    PlayerLoadFirstScene();
+    EXPECT_FALSE(IsLoadingLevel());
+    EXPECT_EQ(GetLevelState().levelIndex, 0);
+    EXPECT_EQ(backend.loadedLocalIDs["mainData"], (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(backend.integrated.size(), 2u);
+    for (InstanceID id : backend.integrated)
+    {
+        DeleteObjectNow(FindLoadedObject(id));
+    }
+    DestroyPreloadManager();
+}
