@@ -38,6 +38,11 @@ Object& ResolveSelf(ScriptingObjectPtr self, int32_t classID)
     return *object;
 }
 
+void RaiseNullForForeignObject(ScriptingObjectPtr self)
+{
+    RaiseNullExceptionForObject(self);
+}
+
 ScriptingObjectPtr ScriptObjectOf(Object* object)
 {
     return GetOrCreateScriptingWrapper(object);

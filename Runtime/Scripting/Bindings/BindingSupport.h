@@ -13,11 +13,25 @@ class Object;
 // instance id, or an object of another class all raise System.NullReferenceException with an empty
 // message, so no call dereferences a dead or foreign pointer.
 Object& ResolveSelf(ScriptingObjectPtr self, int32_t classID);
+[[noreturn]] void RaiseNullForForeignObject(ScriptingObjectPtr self);
 
+// The engine class table serves classes whose module is not built by a stand-in of the nearest built
+// base class, so an object can answer a class id without being of its C++ type; the cast checks.
 template <class T>
 T& ResolveSelfAs(ScriptingObjectPtr self)
 {
-    return static_cast<T&>(ResolveSelf(self, T::kClassID));
+    T* object = dynamic_cast<T*>(&ResolveSelf(self, T::kClassID));
+    if (object == nullptr)
+    {
+        RaiseNullForForeignObject(self);
+    }
+    return *object;
+}
+
+template <class T>
+T* ResolveOrNullAs(ScriptingObjectPtr object)
+{
+    return dynamic_cast<T*>(ResolveOrNull(object, T::kClassID));
 }
 
 // The same check without raising: none for a null, dead, foreign or mismatched script object.

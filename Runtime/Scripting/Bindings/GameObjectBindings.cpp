@@ -14,11 +14,15 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <type_traits>
+
 using Vorla::Component;
 using Vorla::GameObject;
 
 namespace
 {
+constexpr int32_t kMonoBehaviourClassID = 114;
+
 GameObject& Self(ScriptingObjectPtr self)
 {
     return ResolveSelfAs<GameObject>(self);
@@ -44,16 +48,25 @@ void WriteFastPathSlot(void* oneFurtherThanResultValue, ScriptingObjectPtr value
     static_cast<ScriptingObjectPtr*>(oneFurtherThanResultValue)[-1] = value;
 }
 
-void FastPathInto(ScriptingObjectPtr self, int32_t classID, ScriptingObjectPtr type, void* slot)
+// The component form searches the component's game object.
+template <class Self>
+void FastPathInto(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
 {
-    Object* object = ResolveOrNull(self, classID);
+    Self* object = ResolveOrNullAs<Self>(self);
     if (object == nullptr)
     {
         WriteFastPathSlot(slot, nullptr);
         RaiseNullExceptionForObject(self);
     }
-    GameObject* gameObject = classID == GameObject::kClassID ? static_cast<GameObject*>(object)
-                                                             : static_cast<Component*>(object)->GetGameObjectPtr();
+    GameObject* gameObject = nullptr;
+    if constexpr (std::is_same_v<Self, GameObject>)
+    {
+        gameObject = object;
+    }
+    else
+    {
+        gameObject = object->GetGameObjectPtr();
+    }
     WriteFastPathSlot(slot, gameObject != nullptr ? GetComponentFastPath(*gameObject, type) : nullptr);
 }
 
@@ -82,7 +95,7 @@ ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
 
 void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResultValue)
 {
-    FastPathInto(self, Component::kClassID, type, oneFurtherThanResultValue);
+    FastPathInto<Component>(self, type, oneFurtherThanResultValue);
 }
 
 ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStringPtr type)
@@ -150,7 +163,7 @@ ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObj
 
 void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResultValue)
 {
-    FastPathInto(self, GameObject::kClassID, type, oneFurtherThanResultValue);
+    FastPathInto<GameObject>(self, type, oneFurtherThanResultValue);
 }
 
 ScriptingArrayPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,
@@ -205,9 +218,9 @@ ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
     return NewScriptingStringWithLength(name.data(), static_cast<int32_t>(name.size()));
 }
 
-void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr value)
+// The tag number of a defined tag name; anything else raises.
+uint16_t StringToTagChecked(ScriptingStringPtr value)
 {
-    GameObject& gameObject = Self(self);
     ScriptingStringArg name(value);
     if (name.IsNull())
     {
@@ -220,7 +233,13 @@ void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr value)
     {
         RaiseVorlaException("Tag: %s is not defined.", text.c_str());
     }
-    gameObject.SetTag(static_cast<uint16_t>(tag));
+    return static_cast<uint16_t>(tag);
+}
+
+void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    GameObject& gameObject = Self(self);
+    gameObject.SetTag(StringToTagChecked(value));
 }
 
 void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
@@ -235,9 +254,8 @@ void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr met
 }
 
 // Adds an engine component or a script behaviour by its managed type; refusals are reported.
-ScriptingObjectPtr GameObject_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr componentType)
+ScriptingObjectPtr AddComponentWithScriptingType(GameObject& gameObject, ScriptingObjectPtr componentType)
 {
-    GameObject& gameObject = Self(self);
     if (componentType == nullptr)
     {
         RaiseArgumentException("%s", "Type cannot be null.");
@@ -247,7 +265,7 @@ ScriptingObjectPtr GameObject_AddComponentWithType(ScriptingObjectPtr self, Scri
     ScriptingClass* scriptClass = nullptr;
     if (classID == -1)
     {
-        classID = 114;
+        classID = kMonoBehaviourClassID;
         scriptClass = key.scriptClass;
     }
     EngineString error;
@@ -259,17 +277,27 @@ ScriptingObjectPtr GameObject_AddComponentWithType(ScriptingObjectPtr self, Scri
     return ScriptObjectOf(component);
 }
 
-// Backs the script-side constructor: a new game object with a transform, bound to `mono`.
+ScriptingObjectPtr GameObject_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr componentType)
+{
+    return AddComponentWithScriptingType(Self(self), componentType);
+}
+
+// A new active game object with a transform; a null name gives the default name.
+GameObject& CreateGameObjectFromScript(ScriptingStringPtr name)
+{
+    ScriptingStringArg nameArg(name);
+    const EngineString text = nameArg.IsNull() ? EngineString(kDefaultGameObjectName) : nameArg.ToEngineString();
+    return CreateGameObjectWithComponents(text.c_str(), "Transform", nullptr);
+}
+
+// Backs the script-side constructor: the new game object is bound to `mono`.
 void GameObject_CreateGameObject(ScriptingObjectPtr mono, ScriptingStringPtr name)
 {
     if (mono == nullptr)
     {
         RaiseNullReferenceException("%s", "");
     }
-    ScriptingStringArg nameArg(name);
-    const EngineString text = nameArg.IsNull() ? EngineString(kDefaultGameObjectName) : nameArg.ToEngineString();
-    GameObject& gameObject = CreateGameObjectWithComponents(text.c_str(), "Transform", nullptr);
-    ConnectScriptingWrapper(mono, gameObject);
+    ConnectScriptingWrapper(mono, CreateGameObjectFromScript(name));
 }
 
 ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)

@@ -23,7 +23,7 @@ Transform& Self(ScriptingObjectPtr self)
 // A parent argument: none for a null or dead script object, never an exception.
 Transform* ParentArgument(ScriptingObjectPtr parent)
 {
-    return static_cast<Transform*>(ResolveOrNull(parent, Transform::kClassID));
+    return ResolveOrNullAs<Transform>(parent);
 }
 
 void Transform_get_position(ScriptingObjectPtr self, Vector3f* value)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
@@ -63,6 +64,32 @@ Managed::Class* const s_Pickup =
 Managed::Class* const s_Holder = ClassBuilder<NativeRecordHolder>(kEngine, "VorlaEngine", "Gradient")
                                      .Field<&NativeRecordHolder::m_Ptr>("m_Ptr", Managed::kFieldPrivate)
                                      .Register();
+
+// The script behaviour class of this executable: the module that owns it is not linked here.
+class ScriptBehaviour final : public ::Behaviour
+{
+public:
+    explicit ScriptBehaviour(MemLabelIdentifier label)
+        : ::Behaviour(label)
+    {
+    }
+
+    int32_t ClassIDOfInstance() const override { return 114; }
+
+    void AddToUpdateLists() override {}
+
+    void RemoveFromUpdateLists() override {}
+
+protected:
+    ~ScriptBehaviour() override = default;
+};
+
+const bool g_ScriptBehaviourProvided = []
+{
+    RegisterClassImplementation(114, ClassImplementation{&ProduceObject<ScriptBehaviour>,
+                                                         int32_t(sizeof(ScriptBehaviour)), nullptr, nullptr, nullptr});
+    return true;
+}();
 
 class EngineRegistryView : public ScriptingClassRegistry
 {

@@ -175,7 +175,10 @@ TEST_F(BindingsTest, DeadNullAndForeignSelfRaiseAnEmptyNullReference)
     Obj goneObject = Wrap(&gone);
     Obj goneTransform = Wrap(GetTransformOf(gone));
     DestroyMadeObjects();
-    Obj liveObject = Wrap(&NewGameObject("live"));
+    Vorla::GameObject& live = NewGameObject("live");
+    Obj liveObject = Wrap(&live);
+    // A class whose module is not built: it answers the Light id but is no native behaviour.
+    Obj standInLight = Wrap(&AddEngineComponent(live, "Light"));
 
     struct Case
     {
@@ -470,6 +473,23 @@ TEST_F(BindingsTest, CreatedGameObjectIsBoundToTheScriptObject)
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(Icall<Obj(Obj)>("Component::get_gameObject")(added), mono);
     DestroyGameObject(*made);
+}
+
+TEST_F(BindingsTest, BehaviourEnabledState)
+{
+    Vorla::GameObject& owner = NewGameObject("owner");
+    Obj behaviour = Wrap(&AddScript(owner, ClassOfName("Game", "Pickup")));
+    auto enabled = Icall<bool(Obj)>("Behaviour::get_enabled");
+    auto activeAndEnabled = Icall<bool(Obj)>("Behaviour::get_isActiveAndEnabled");
+    EXPECT_TRUE(enabled(behaviour));
+    EXPECT_TRUE(activeAndEnabled(behaviour));
+    owner.SetActive(false);
+    EXPECT_TRUE(enabled(behaviour));
+    EXPECT_FALSE(activeAndEnabled(behaviour));
+    owner.SetActive(true);
+    Icall<void(Obj, bool)>("Behaviour::set_enabled")(behaviour, false);
+    EXPECT_FALSE(enabled(behaviour));
+    EXPECT_FALSE(activeAndEnabled(behaviour));
 }
 
 struct DebugLogCase
