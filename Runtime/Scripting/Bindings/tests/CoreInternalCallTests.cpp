@@ -217,6 +217,11 @@ TEST_F(BindingsTest, DeadNullAndForeignSelfRaiseAnEmptyNullReference)
          {
              Icall<bool(Obj)>("Behaviour::get_enabled")(liveObject);
          }},
+        {"stand-in as behaviour",
+         [&]
+         {
+             Icall<void(Obj, bool)>("Behaviour::set_enabled")(standInLight, false);
+         }},
         {"dead component",
          [&]
          {
