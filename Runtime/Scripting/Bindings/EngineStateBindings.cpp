@@ -1,13 +1,15 @@
-// Internal calls of VorlaEngine.LayerMask, SystemInfo, Time and Random: static reads of engine-wide
-// state.
+// Internal calls of VorlaEngine.LayerMask, Camera.main, SystemInfo, Time and Random: static reads of
+// engine-wide state.
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Scripting/Bindings/GraphicsCapsSource.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -138,6 +140,13 @@ int32_t Random_RandomRangeInt(int32_t min, int32_t max)
     return GetGlobalRandomGenerator().RangeInt(min, max);
 }
 
+// Camera.main: the camera of the game object tagged as the main camera, or null.
+ScriptingObjectPtr Camera_get_main()
+{
+    Behaviour* camera = FindMainCameraComponent();
+    return camera != nullptr ? GetOrCreateScriptingWrapper(camera) : nullptr;
+}
+
 float Random_get_value()
 {
     return GetGlobalRandomGenerator().GetFloat();
@@ -145,6 +154,7 @@ float Random_get_value()
 
 InternalCallRegistration s_LayerToName("VorlaEngine.LayerMask::LayerToName", &LayerMask_LayerToName);
 InternalCallRegistration s_NameToLayer("VorlaEngine.LayerMask::NameToLayer", &LayerMask_NameToLayer);
+InternalCallRegistration s_MainCamera("VorlaEngine.Camera::get_main", &Camera_get_main);
 
 InternalCallRegistration s_ProcessorCount("VorlaEngine.SystemInfo::get_processorCount", &SystemInfo_get_processorCount);
 InternalCallRegistration s_ShaderLevel("VorlaEngine.SystemInfo::get_graphicsShaderLevel",

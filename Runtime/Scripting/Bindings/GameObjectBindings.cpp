@@ -219,7 +219,7 @@ ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 }
 
 // The tag number of a defined tag name; anything else raises.
-uint16_t StringToTagChecked(ScriptingStringPtr value)
+uint16_t TagFromScriptString(ScriptingStringPtr value)
 {
     ScriptingStringArg name(value);
     if (name.IsNull())
@@ -239,7 +239,7 @@ uint16_t StringToTagChecked(ScriptingStringPtr value)
 void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
     GameObject& gameObject = Self(self);
-    gameObject.SetTag(StringToTagChecked(value));
+    gameObject.SetTag(TagFromScriptString(value));
 }
 
 void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)

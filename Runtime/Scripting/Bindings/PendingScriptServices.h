@@ -52,5 +52,10 @@ struct PendingScriptServices
 void SetPendingScriptServices(const PendingScriptServices& services);
 const PendingScriptServices& GetPendingScriptServices();
 
+// Fills the entries the script-object module serves (scriptable-object creation, destruction
+// requested by scripts, script messages, component look-up by type name) and keeps the others.
+// Engine start-up calls it once the scripting runtime is up.
+void InstallScriptObjectServices();
+
 // The report of a call whose service is not installed.
 void ReportMissingScriptService(const char* callName);

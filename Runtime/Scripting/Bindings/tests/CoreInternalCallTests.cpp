@@ -463,6 +463,23 @@ TEST_F(BindingsTest, GameObjectTagsNamesAndDisplayText)
     EXPECT_EQ(Icall<Obj(Obj)>("GameObject::get_transform")(self), Wrap(GetTransformOf(hero)));
 }
 
+TEST_F(BindingsTest, MainCameraIsNullWithoutOne)
+{
+    NewGameObject("no camera here");
+    EXPECT_EQ(Icall<Obj()>("Camera::get_main")(), nullptr);
+}
+
+TEST_F(BindingsTest, ScriptObjectServicesServeTheirCallsOnceInstalled)
+{
+    auto create = Icall<Obj(Str)>("ScriptableObject::CreateInstance");
+    EXPECT_NE(ReportsOf([&] { create(NewText("NoSuchSettings")); }).find("not available"), std::string::npos);
+    InstallScriptObjectServices();
+    const std::string reports = ReportsOf([&] { EXPECT_EQ(create(NewText("NoSuchSettings")), nullptr); });
+    EXPECT_EQ(reports.find("not available"), std::string::npos);
+    EXPECT_NE(reports.find("NoSuchSettings"), std::string::npos) << reports;
+    SetPendingScriptServices(PendingScriptServices());
+}
+
 TEST_F(BindingsTest, CreatedGameObjectIsBoundToTheScriptObject)
 {
     Obj mono = reinterpret_cast<Obj>(Managed::NewObject(ClassOfName("VorlaEngine", "GameObject")));
