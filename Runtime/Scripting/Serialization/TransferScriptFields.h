@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class BinaryReadTransfer;
+class BinaryWriteTransfer;
+class RemapTransfer;
+struct MonoScriptCache;
+
+// Transfers the serialized fields of a script object of `klass` through the class's cached step
+// list (built and published on first use); without a cache a list is built for this transfer alone.
+// The script component calls these after its own fields, and only when it has a script object.
+void TransferScriptFields(BinaryReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* cache);
+void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* cache);
+void TransferScriptFields(RemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* cache);
