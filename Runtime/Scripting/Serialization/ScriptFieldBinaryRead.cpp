@@ -1,4 +1,6 @@
-// The binary read backend: fills a script object's fields from a stream in the file's byte order.
+// The two stream-reading backends: the binary read fills a script object's fields from a stream in
+// the file's byte order, the byte-swapped read from one in the other byte order (every 2-, 4- and
+// 8-byte word reversed as it is read; its list is never cached).
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Scripting/Serialization/GUIStyleValue.h"
 #include "Runtime/Scripting/Serialization/ScriptArrayConversions.h"
@@ -9,23 +11,70 @@
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
+#include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace
 {
 using namespace ScriptFieldSteps;
 
-BinaryReadTransfer& ReadTransfer(const ScriptTransferState& state)
+template <class TransferT>
+TransferT& ReadTransfer(const ScriptTransferState& state)
 {
-    return state.Transfer<BinaryReadTransfer>();
+    return state.Transfer<TransferT>();
 }
 
-template <size_t N, bool AlignAfter>
+template <class TransferT>
+constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
+
+// Reverses each word of `wordSize` bytes in place.
+void SwapWords(uint8_t* bytes, size_t size, size_t wordSize)
+{
+    if (wordSize <= 1)
+    {
+        return;
+    }
+    for (size_t at = 0; at + wordSize <= size; at += wordSize)
+    {
+        std::reverse(bytes + at, bytes + at + wordSize);
+    }
+}
+
+// The unit a swapped stream reverses: a Color32 is four single bytes, vectors and matrices floats.
+size_t GetPlainWordSize(ScriptValueKind kind)
+{
+    switch (kind)
+    {
+        case ScriptValueKind::Bool:
+        case ScriptValueKind::SInt8:
+        case ScriptValueKind::UInt8:
+        case ScriptValueKind::EnumUInt8:
+        case ScriptValueKind::Color32:
+            return 1;
+        case ScriptValueKind::Char:
+        case ScriptValueKind::SInt16:
+        case ScriptValueKind::UInt16:
+            return 2;
+        case ScriptValueKind::SInt64:
+        case ScriptValueKind::UInt64:
+        case ScriptValueKind::Double:
+            return 8;
+        default:
+            return 4;
+    }
+}
+
+template <class TransferT, size_t N, size_t WordSize, bool AlignAfter>
 void ReadPlainField(const SerializationCommand& command, ScriptTransferState& state)
 {
-    BinaryReadTransfer& transfer = ReadTransfer(state);
+    TransferT& transfer = ReadTransfer<TransferT>(state);
     RawValue<N> value;
     ReadRaw<N>(transfer.GetCachedReader(), value.bytes);
+    if constexpr (kSwapped<TransferT>)
+    {
+        SwapWords(value.bytes, N, WordSize);
+    }
     if (state.object)
     {
         std::memcpy(state.FieldAddress(command.data.offset), value.bytes, N);
@@ -36,10 +85,15 @@ void ReadPlainField(const SerializationCommand& command, ScriptTransferState& st
     }
 }
 
+template <class TransferT>
 void ReadMatrixField(const SerializationCommand& command, ScriptTransferState& state)
 {
     float stored[16];
-    ReadRaw<sizeof(stored)>(ReadTransfer(state).GetCachedReader(), stored);
+    ReadRaw<sizeof(stored)>(ReadTransfer<TransferT>(state).GetCachedReader(), stored);
+    if constexpr (kSwapped<TransferT>)
+    {
+        SwapWords(reinterpret_cast<uint8_t*>(stored), sizeof(stored), 4);
+    }
     if (state.object)
     {
         float matrix[16];
@@ -48,19 +102,21 @@ void ReadMatrixField(const SerializationCommand& command, ScriptTransferState& s
     }
 }
 
+template <class TransferT>
 void ReadStringField(const SerializationCommand& command, ScriptTransferState& state)
 {
     EngineString text;
-    ReadTransfer(state).Transfer(text, "data");
+    ReadTransfer<TransferT>(state).Transfer(text, "data");
     if (state.object)
     {
         *FieldSlot(command, state) = TempStringToScriptingString(text);
     }
 }
 
+template <class TransferT>
 void ReadReferenceField(const SerializationCommand& command, ScriptTransferState& state)
 {
-    BinaryReadTransfer& transfer = ReadTransfer(state);
+    TransferT& transfer = ReadTransfer<TransferT>(state);
     int32_t instanceID = 0;
     TransferPPtr(transfer, instanceID);
     if (state.object)
@@ -70,11 +126,11 @@ void ReadReferenceField(const SerializationCommand& command, ScriptTransferState
     }
 }
 
-template <class T, bool IsStyle>
+template <class TransferT, class T, bool IsStyle>
 void ReadWrapperField(const SerializationCommand& command, ScriptTransferState& state)
 {
     T value;
-    ReadTransfer(state).Transfer(value, "data");
+    ReadTransfer<TransferT>(state).Transfer(value, "data");
     if (!state.object)
     {
         return;
@@ -87,11 +143,13 @@ void ReadWrapperField(const SerializationCommand& command, ScriptTransferState& 
     }
 }
 
+template <class TransferT>
 void ReadNestedField(const SerializationCommand& command, ScriptTransferState& state)
 {
     RunNestedGroup(command.data, state, PrepareNestedObject(command.data, state));
 }
 
+template <class TransferT>
 void ReadArrayField(const SerializationCommand& command, ScriptTransferState& state)
 {
     ScriptingArrayFieldAccessor accessor(state, command.data);
@@ -109,10 +167,15 @@ void ReadArrayField(const SerializationCommand& command, ScriptTransferState& st
 
 // The stored count, or -1 when it cannot be right: negative, or more elements of at least
 // `minimumSize` bytes than the object has left (then the reader stops).
-int32_t ReadElementCount(BinaryReadTransfer& transfer, size_t minimumSize)
+template <class TransferT>
+int32_t ReadElementCount(TransferT& transfer, size_t minimumSize)
 {
     int32_t count = 0;
     ReadCached(transfer.GetCachedReader(), count);
+    if constexpr (kSwapped<TransferT>)
+    {
+        count = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(count)));
+    }
     if (!TransferPrimitive::StoredCountFits(transfer.GetCachedReader(), count, minimumSize))
     {
         return -1;
@@ -120,9 +183,10 @@ int32_t ReadElementCount(BinaryReadTransfer& transfer, size_t minimumSize)
     return count;
 }
 
+template <class TransferT>
 void ReadPlainElements(const SerializationCommand& command, ScriptTransferState& state, ArrayTarget& target)
 {
-    BinaryReadTransfer& transfer = ReadTransfer(state);
+    TransferT& transfer = ReadTransfer<TransferT>(state);
     const int32_t elementSize = command.data.elementSize;
     const int32_t count = ReadElementCount(transfer, static_cast<size_t>(elementSize));
     if (count < 0)
@@ -133,6 +197,10 @@ void ReadPlainElements(const SerializationCommand& command, ScriptTransferState&
     if (!bytes.empty())
     {
         transfer.ReadDirect(bytes.data(), bytes.size());
+    }
+    if constexpr (kSwapped<TransferT>)
+    {
+        SwapWords(bytes.data(), bytes.size(), GetPlainWordSize(command.data.kind));
     }
     if (elementSize < 4)
     {
@@ -150,9 +218,10 @@ void ReadPlainElements(const SerializationCommand& command, ScriptTransferState&
     VectorToScriptingArray(bytes, elementSize, target, command.data.valueClass);
 }
 
+template <class TransferT>
 void ReadStringElements(const SerializationCommand& command, ScriptTransferState& state, ArrayTarget& target)
 {
-    BinaryReadTransfer& transfer = ReadTransfer(state);
+    TransferT& transfer = ReadTransfer<TransferT>(state);
     const int32_t count = ReadElementCount(transfer, 4);
     if (count < 0)
     {
@@ -166,9 +235,10 @@ void ReadStringElements(const SerializationCommand& command, ScriptTransferState
     VectorToScriptingArray(strings, target, command.data.valueClass);
 }
 
+template <class TransferT>
 void ReadReferenceElements(const SerializationCommand& command, ScriptTransferState& state, ArrayTarget& target)
 {
-    BinaryReadTransfer& transfer = ReadTransfer(state);
+    TransferT& transfer = ReadTransfer<TransferT>(state);
     const int32_t count = ReadElementCount(transfer, PPtr<Object>::kMinimumSerializedSize);
     if (count < 0)
     {
@@ -182,10 +252,10 @@ void ReadReferenceElements(const SerializationCommand& command, ScriptTransferSt
     InstanceIDsToScriptingArray(ids, target, command.data.valueClass, transfer.GetFlags());
 }
 
-template <class T, size_t MinimumSize, bool IsStyle>
+template <class TransferT, class T, size_t MinimumSize, bool IsStyle>
 void ReadWrapperElements(const SerializationCommand& command, ScriptTransferState& state, ArrayTarget& target)
 {
-    BinaryReadTransfer& transfer = ReadTransfer(state);
+    TransferT& transfer = ReadTransfer<TransferT>(state);
     const int32_t count = ReadElementCount(transfer, MinimumSize);
     if (count < 0)
     {
@@ -206,10 +276,11 @@ void ReadWrapperElements(const SerializationCommand& command, ScriptTransferStat
     }
 }
 
+template <class TransferT>
 void ReadNestedArray(const SerializationCommand& command, ScriptTransferState& state, ArrayTarget& target)
 {
     const CommandCursor group = TakeNestedGroup(command.data, state);
-    BinaryReadTransfer& transfer = ReadTransfer(state);
+    TransferT& transfer = ReadTransfer<TransferT>(state);
     // Elements of a type with fields take at least a byte each; an empty type stores nothing.
     const int32_t count = ReadElementCount(transfer, group.total != 0 ? 1 : 0);
     if (count < 0 || !ResizeScriptingArray(target, command.data.valueClass, count))
@@ -219,6 +290,7 @@ void ReadNestedArray(const SerializationCommand& command, ScriptTransferState& s
     RunNestedArrayElements(command.data, state, target, group);
 }
 
+template <class TransferT>
 void ReadCallback(const SerializationCommand& command, ScriptTransferState& state)
 {
     if (command.afterDeserialize)
@@ -227,10 +299,11 @@ void ReadCallback(const SerializationCommand& command, ScriptTransferState& stat
     }
 }
 
-SerializationBackend MakeBinaryReadBackend()
+template <class TransferT>
+SerializationBackend MakeReadBackend(SerializationBackendKey key)
 {
     SerializationBackend backend;
-    backend.key = kBinaryReadKey;
+    backend.key = key;
     auto field = [&](ScriptValueKind kind, ScriptStepFunction step)
     {
         backend.fieldSteps[static_cast<int>(kind)] = step;
@@ -239,56 +312,59 @@ SerializationBackend MakeBinaryReadBackend()
     {
         backend.elementSteps[static_cast<int>(kind)] = step;
     };
-    field(ScriptValueKind::Bool, &ReadPlainField<1, true>);
-    field(ScriptValueKind::SInt8, &ReadPlainField<1, true>);
-    field(ScriptValueKind::UInt8, &ReadPlainField<1, true>);
-    field(ScriptValueKind::EnumUInt8, &ReadPlainField<1, true>);
-    field(ScriptValueKind::Char, &ReadPlainField<2, true>);
-    field(ScriptValueKind::SInt16, &ReadPlainField<2, true>);
-    field(ScriptValueKind::UInt16, &ReadPlainField<2, true>);
+    field(ScriptValueKind::Bool, &ReadPlainField<TransferT, 1, 1, true>);
+    field(ScriptValueKind::SInt8, &ReadPlainField<TransferT, 1, 1, true>);
+    field(ScriptValueKind::UInt8, &ReadPlainField<TransferT, 1, 1, true>);
+    field(ScriptValueKind::EnumUInt8, &ReadPlainField<TransferT, 1, 1, true>);
+    field(ScriptValueKind::Char, &ReadPlainField<TransferT, 2, 2, true>);
+    field(ScriptValueKind::SInt16, &ReadPlainField<TransferT, 2, 2, true>);
+    field(ScriptValueKind::UInt16, &ReadPlainField<TransferT, 2, 2, true>);
     for (ScriptValueKind kind : {ScriptValueKind::SInt32, ScriptValueKind::UInt32, ScriptValueKind::Float,
-                                 ScriptValueKind::Color32, ScriptValueKind::LayerMask, ScriptValueKind::EnumInt32})
+                                 ScriptValueKind::LayerMask, ScriptValueKind::EnumInt32})
     {
-        field(kind, &ReadPlainField<4, false>);
+        field(kind, &ReadPlainField<TransferT, 4, 4, false>);
     }
-    for (ScriptValueKind kind :
-         {ScriptValueKind::SInt64, ScriptValueKind::UInt64, ScriptValueKind::Double, ScriptValueKind::Vector2})
+    field(ScriptValueKind::Color32, &ReadPlainField<TransferT, 4, 1, false>);
+    for (ScriptValueKind kind : {ScriptValueKind::SInt64, ScriptValueKind::UInt64, ScriptValueKind::Double})
     {
-        field(kind, &ReadPlainField<8, false>);
+        field(kind, &ReadPlainField<TransferT, 8, 8, false>);
     }
-    field(ScriptValueKind::Vector3, &ReadPlainField<12, false>);
+    field(ScriptValueKind::Vector2, &ReadPlainField<TransferT, 8, 4, false>);
+    field(ScriptValueKind::Vector3, &ReadPlainField<TransferT, 12, 4, false>);
     for (ScriptValueKind kind :
          {ScriptValueKind::Vector4, ScriptValueKind::Rect, ScriptValueKind::Quaternion, ScriptValueKind::Color})
     {
-        field(kind, &ReadPlainField<16, false>);
+        field(kind, &ReadPlainField<TransferT, 16, 4, false>);
     }
-    field(ScriptValueKind::Bounds, &ReadPlainField<24, false>);
-    field(ScriptValueKind::Matrix4x4, &ReadMatrixField);
-    field(ScriptValueKind::String, &ReadStringField);
-    field(ScriptValueKind::ObjectReference, &ReadReferenceField);
-    field(ScriptValueKind::RectOffset, &ReadWrapperField<RectOffsetValue, false>);
-    field(ScriptValueKind::GUIStyle, &ReadWrapperField<GUIStyleValue, true>);
-    field(ScriptValueKind::Gradient, &ReadWrapperField<Gradient, false>);
+    field(ScriptValueKind::Bounds, &ReadPlainField<TransferT, 24, 4, false>);
+    field(ScriptValueKind::Matrix4x4, &ReadMatrixField<TransferT>);
+    field(ScriptValueKind::String, &ReadStringField<TransferT>);
+    field(ScriptValueKind::ObjectReference, &ReadReferenceField<TransferT>);
+    field(ScriptValueKind::RectOffset, &ReadWrapperField<TransferT, RectOffsetValue, false>);
+    field(ScriptValueKind::GUIStyle, &ReadWrapperField<TransferT, GUIStyleValue, true>);
+    field(ScriptValueKind::Gradient, &ReadWrapperField<TransferT, Gradient, false>);
 
     for (int kind = 0; kind < kScriptValueKindCount; ++kind)
     {
         if (GetPlainValueSize(static_cast<ScriptValueKind>(kind)) != 0)
         {
-            backend.elementSteps[kind] = &ReadPlainElements;
+            backend.elementSteps[kind] = &ReadPlainElements<TransferT>;
         }
     }
-    element(ScriptValueKind::String, &ReadStringElements);
-    element(ScriptValueKind::ObjectReference, &ReadReferenceElements);
-    element(ScriptValueKind::RectOffset, &ReadWrapperElements<RectOffsetValue, 16, false>);
-    element(ScriptValueKind::GUIStyle, &ReadWrapperElements<GUIStyleValue, kMinimumStoredGUIStyleSize, true>);
-    element(ScriptValueKind::Gradient, &ReadWrapperElements<Gradient, 4, false>);
+    element(ScriptValueKind::String, &ReadStringElements<TransferT>);
+    element(ScriptValueKind::ObjectReference, &ReadReferenceElements<TransferT>);
+    element(ScriptValueKind::RectOffset, &ReadWrapperElements<TransferT, RectOffsetValue, 16, false>);
+    element(ScriptValueKind::GUIStyle,
+            &ReadWrapperElements<TransferT, GUIStyleValue, kMinimumStoredGUIStyleSize, true>);
+    element(ScriptValueKind::Gradient, &ReadWrapperElements<TransferT, Gradient, 4, false>);
 
-    backend.arrayStep = &ReadArrayField;
-    backend.nestedStep = &ReadNestedField;
-    backend.nestedArrayElementStep = &ReadNestedArray;
-    backend.callbackStep = &ReadCallback;
+    backend.arrayStep = &ReadArrayField<TransferT>;
+    backend.nestedStep = &ReadNestedField<TransferT>;
+    backend.nestedArrayElementStep = &ReadNestedArray<TransferT>;
+    backend.callbackStep = &ReadCallback<TransferT>;
     return backend;
 }
 
-const bool g_Registered = (RegisterSerializationBackend(MakeBinaryReadBackend()), true);
+const bool g_Registered = (RegisterSerializationBackend(MakeReadBackend<BinaryReadTransfer>(kBinaryReadKey)),
+                           RegisterSerializationBackend(MakeReadBackend<SwappedReadTransfer>(kSwappedReadKey)), true);
 } // namespace

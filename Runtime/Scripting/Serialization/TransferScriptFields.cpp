@@ -48,3 +48,9 @@ void TransferScriptFields(RemapTransfer& transfer, ScriptingObjectPtr instance, 
 {
     RunScriptFieldTransfer(&transfer, kRemapKey, instance, klass, cache);
 }
+
+void TransferScriptFields(SwappedReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* cache)
+{
+    RunScriptFieldTransfer(&transfer, kSwappedReadKey, instance, klass, cache);
+}

@@ -5,12 +5,16 @@
 class BinaryReadTransfer;
 class BinaryWriteTransfer;
 class RemapTransfer;
+class SwappedReadTransfer;
 struct MonoScriptCache;
 
 // Transfers the serialized fields of a script object of `klass` through the class's cached step
 // list (built and published on first use); without a cache a list is built for this transfer alone.
 // The script component calls these after its own fields, and only when it has a script object.
 void TransferScriptFields(BinaryReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* cache);
+// The byte-swapped read never caches its list: each call builds and drops one.
+void TransferScriptFields(SwappedReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* cache);
 void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* cache);

@@ -501,3 +501,30 @@ TEST(ScriptFieldTransfer, RemapGivesNullListsAnEmptyListOnlyWithWriteBack)
     // No references inside: the struct array stays null.
     EXPECT_EQ(object->m_Points, nullptr);
 }
+
+TEST(ScriptFieldTransfer, SwappedReadReversesWordsButNotBytes)
+{
+    const std::vector<uint8_t> simpleBytes = Bytes({1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 3, 'a', 'b', 'c', 0});
+    MemoryCacherRead simpleData(simpleBytes, 16);
+    SwappedReadTransfer transfer(0, kMemTempAlloc);
+    transfer.GetCachedReader().InitRead(simpleData, 0, simpleBytes.size());
+    Simple* simple = NewInstance<Simple>();
+    TransferScriptFields(transfer, AsScripting(simple), ScriptingClassOf<Simple>(), nullptr);
+    transfer.GetCachedReader().End();
+    EXPECT_TRUE(simple->m_Flag);
+    EXPECT_EQ(simple->m_Number, 256);
+    EXPECT_EQ(Managed::ToUtf8(simple->m_Text), "abc");
+
+    const std::vector<uint8_t> shortBytes = Bytes({0, 0, 0, 3, 0, 1, 0, 2, 3, 4, 0, 0});
+    MemoryCacherRead shortData(shortBytes, 16);
+    SwappedReadTransfer shortTransfer(0, kMemTempAlloc);
+    shortTransfer.GetCachedReader().InitRead(shortData, 0, shortBytes.size());
+    Shorts* shorts = NewInstance<Shorts>();
+    TransferScriptFields(shortTransfer, AsScripting(shorts), ScriptingClassOf<Shorts>(), nullptr);
+    EXPECT_EQ(shortTransfer.GetCachedReader().GetPosition(), shortBytes.size());
+    shortTransfer.GetCachedReader().End();
+    ASSERT_NE(shorts->m_Values, nullptr);
+    ASSERT_EQ(shorts->m_Values->Length(), 3);
+    EXPECT_EQ((*shorts->m_Values)[0], 1);
+    EXPECT_EQ((*shorts->m_Values)[2], 0x0304);
+}
