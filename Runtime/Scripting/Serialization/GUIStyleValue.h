@@ -30,10 +30,13 @@ struct RectOffsetValue
     bool operator==(const RectOffsetValue&) const = default;
 };
 
-// A reference held as an instance id, stored as (m_FileID, m_PathID).
+// A reference held as an instance id, stored as (m_FileID, m_PathID); the kind names its type.
+template <class Kind>
 struct StyleObjectReference
 {
     int32_t instanceID = 0;
+
+    static const char* GetTypeString() { return Kind::kTypeName; }
 
     template <class TransferT>
     void Transfer(TransferT& transfer)
@@ -42,6 +45,33 @@ struct StyleObjectReference
     }
 
     bool operator==(const StyleObjectReference&) const = default;
+};
+
+struct StyleTextureKind
+{
+    static constexpr const char* kTypeName = "PPtr<Texture2D>";
+};
+
+struct StyleFontKind
+{
+    static constexpr const char* kTypeName = "PPtr<Font>";
+};
+
+struct StyleVector2Value
+{
+    float x = 0.0F;
+    float y = 0.0F;
+
+    static const char* GetTypeString() { return "Vector2f"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+
+    bool operator==(const StyleVector2Value&) const = default;
 };
 
 struct StyleColorValue
@@ -67,7 +97,7 @@ struct StyleColorValue
 
 struct GUIStyleStateValue
 {
-    StyleObjectReference background;
+    StyleObjectReference<StyleTextureKind> background;
     StyleColorValue textColor;
 
     static const char* GetTypeString() { return "GUIStyleState"; }
@@ -93,7 +123,7 @@ struct GUIStyleValue
     RectOffsetValue margin;
     RectOffsetValue padding;
     RectOffsetValue overflow;
-    StyleObjectReference font;
+    StyleObjectReference<StyleFontKind> font;
     int32_t fontSize = 0;
     int32_t fontStyle = 0;
     int32_t alignment = 0;
@@ -101,8 +131,7 @@ struct GUIStyleValue
     bool richText = true;
     int32_t textClipping = 0;
     int32_t imagePosition = 0;
-    float contentOffsetX = 0.0F;
-    float contentOffsetY = 0.0F;
+    StyleVector2Value contentOffset;
     float fixedWidth = 0.0F;
     float fixedHeight = 0.0F;
     bool stretchWidth = true;
@@ -116,6 +145,7 @@ struct GUIStyleValue
         static const char* const kStateNames[kStateCount] = {"m_Normal",   "m_Hover",   "m_Active",   "m_Focused",
                                                              "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
         transfer.Transfer(name, "m_Name");
+        transfer.Align();
         for (int i = 0; i < kStateCount; ++i)
         {
             transfer.Transfer(states[i], kStateNames[i]);
@@ -133,8 +163,7 @@ struct GUIStyleValue
         transfer.Align();
         transfer.Transfer(textClipping, "m_TextClipping");
         transfer.Transfer(imagePosition, "m_ImagePosition");
-        transfer.Transfer(contentOffsetX, "x");
-        transfer.Transfer(contentOffsetY, "y");
+        transfer.Transfer(contentOffset, "m_ContentOffset");
         transfer.Transfer(fixedWidth, "m_FixedWidth");
         transfer.Transfer(fixedHeight, "m_FixedHeight");
         transfer.Transfer(stretchWidth, "m_StretchWidth");

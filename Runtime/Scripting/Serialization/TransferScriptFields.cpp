@@ -54,3 +54,9 @@ void TransferScriptFields(SwappedReadTransfer& transfer, ScriptingObjectPtr inst
 {
     RunScriptFieldTransfer(&transfer, kSwappedReadKey, instance, klass, cache);
 }
+
+void TransferScriptFields(TypeTreeTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* cache)
+{
+    RunScriptFieldTransfer(&transfer, kTypeTreeKey, instance, klass, cache);
+}

@@ -6,6 +6,7 @@ class BinaryReadTransfer;
 class BinaryWriteTransfer;
 class RemapTransfer;
 class SwappedReadTransfer;
+class TypeTreeTransfer;
 struct MonoScriptCache;
 
 // Transfers the serialized fields of a script object of `klass` through the class's cached step
@@ -19,4 +20,7 @@ void TransferScriptFields(SwappedReadTransfer& transfer, ScriptingObjectPtr inst
 void TransferScriptFields(BinaryWriteTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* cache);
 void TransferScriptFields(RemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* cache);
+// Adds the script fields as children of the transfer's current node (the component's "Base").
+void TransferScriptFields(TypeTreeTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* cache);

@@ -75,6 +75,12 @@ Managed::Class* const s_Color = ClassBuilder<Color>(kEngine, "VorlaEngine", "Col
                                     .Field<&Color::b>("b")
                                     .Field<&Color::a>("a")
                                     .Register();
+Managed::Class* const s_Color32 = ClassBuilder<Color32>(kEngine, "VorlaEngine", "Color32")
+                                      .Field<&Color32::r>("r")
+                                      .Field<&Color32::g>("g")
+                                      .Field<&Color32::b>("b")
+                                      .Field<&Color32::a>("a")
+                                      .Register();
 Managed::Class* const s_Matrix = ClassBuilder<Matrix4x4>(kEngine, "VorlaEngine", "Matrix4x4").Register();
 Managed::Class* const s_RectOffset =
     ClassBuilder<RectOffset>(kEngine, "VorlaEngine", "RectOffset").Constructor<&RectOffset::Ctor>().Register();
@@ -197,6 +203,20 @@ Managed::Class* const s_Everything = ClassBuilder<Everything>(kGame, "", "Everyt
                                          .Register();
 Managed::Class* const s_Shorts =
     ClassBuilder<Shorts>(kGame, "", "Shorts").Parent<MonoBehaviour>().Field<&Shorts::m_Values>("m_Values").Register();
+Managed::Class* const s_TreeShapes = ClassBuilder<TreeShapes>(kGame, "", "TreeShapes")
+                                         .Parent<MonoBehaviour>()
+                                         .Field<&TreeShapes::m_Flag>("m_Flag")
+                                         .Field<&TreeShapes::m_Small>("m_Small")
+                                         .Field<&TreeShapes::m_Number>("m_Number")
+                                         .Field<&TreeShapes::m_Tint>("m_Tint")
+                                         .Field<&TreeShapes::m_Color>("m_Color")
+                                         .Field<&TreeShapes::m_Inners>("m_Inners")
+                                         .Field<&TreeShapes::m_Names>("m_Names")
+                                         .Field<&TreeShapes::m_Bytes>("m_Bytes")
+                                         .Field<&TreeShapes::m_SBytes>("m_SBytes")
+                                         .Field<&TreeShapes::m_Texture>("m_Texture")
+                                         .Field<&TreeShapes::m_Inner>("m_Inner")
+                                         .Register();
 Managed::Class* const s_Twenty = ClassBuilder<Twenty>(kGame, "", "Twenty")
                                      .Parent<MonoBehaviour>()
                                      .Field<&Twenty::m_I0>("m_I0")
@@ -308,6 +328,7 @@ void InstallTestSerializationClasses()
     classes.vector3 = C(s_Vector3);
     classes.vector2 = C(s_Vector2);
     classes.color = C(s_Color);
+    classes.color32 = C(s_Color32);
     classes.matrix4x4 = C(s_Matrix);
     classes.rectOffset = C(s_RectOffset);
     classes.guiStyle = C(s_GUIStyle);

@@ -47,6 +47,11 @@ struct Color
     float r, g, b, a;
 };
 
+struct Color32
+{
+    uint8_t r, g, b, a;
+};
+
 struct Matrix4x4
 {
     float m[16];
@@ -234,6 +239,23 @@ class Shorts : public MonoBehaviour
 {
 public:
     Managed::ArrayOf<uint16_t>* m_Values;
+};
+
+// Type-tree shapes.
+class TreeShapes : public MonoBehaviour
+{
+public:
+    bool m_Flag;
+    int8_t m_Small;
+    int32_t m_Number;
+    Color32 m_Tint;
+    Color m_Color;
+    Managed::ArrayOf<Inner*>* m_Inners;
+    Managed::List<Managed::String*>* m_Names;
+    Managed::ArrayOf<uint8_t>* m_Bytes;
+    Managed::ArrayOf<int8_t>* m_SBytes;
+    Texture* m_Texture;
+    Inner* m_Inner;
 };
 
 // Twenty plain fields, for the benchmark.
