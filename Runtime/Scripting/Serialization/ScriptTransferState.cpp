@@ -123,6 +123,33 @@ void RunNestedGroup(const FieldCommandData& data, const ScriptTransferState& out
     RunNestedCommands(group, outer.transfer, inner);
 }
 
+bool PrepareArrayElement(const FieldCommandData& data, const ScriptTransferState& state, const ArrayTarget& target,
+                         int32_t index, ScriptTransferState& element)
+{
+    element = state;
+    element.klass = data.valueClass;
+    if (IsScriptingClassValueType(data.valueClass))
+    {
+        const int32_t elementSize = GetScriptingArrayElementSize(GetScriptingObjectClass(target.array));
+        element.boxed = 0;
+        element.object = static_cast<ScriptingObjectPtr>(GetScriptingArrayElementPtr(target.array, index, elementSize));
+        return true;
+    }
+    element.boxed = 1;
+    element.object = GetScriptingArrayElement(target.array, index);
+    if (!element.object)
+    {
+        element.object = NewScriptingObject(data.valueClass);
+        if (!element.object)
+        {
+            return false;
+        }
+        RunScriptingObjectConstructorLogged(element.object);
+        SetScriptingArrayElement(target.array, index, element.object);
+    }
+    return true;
+}
+
 void RunNestedArrayElements(const FieldCommandData& data, const ScriptTransferState& state, const ArrayTarget& target,
                             const CommandCursor& group)
 {
@@ -130,31 +157,12 @@ void RunNestedArrayElements(const FieldCommandData& data, const ScriptTransferSt
     {
         return;
     }
-    const bool valueType = IsScriptingClassValueType(data.valueClass);
-    const int32_t elementSize = GetScriptingArrayElementSize(GetScriptingObjectClass(target.array));
     for (int32_t i = 0; i < target.count; ++i)
     {
-        ScriptTransferState element = state;
-        element.klass = data.valueClass;
-        if (valueType)
+        ScriptTransferState element;
+        if (!PrepareArrayElement(data, state, target, i, element))
         {
-            element.boxed = 0;
-            element.object = static_cast<ScriptingObjectPtr>(GetScriptingArrayElementPtr(target.array, i, elementSize));
-        }
-        else
-        {
-            element.boxed = 1;
-            element.object = GetScriptingArrayElement(target.array, i);
-            if (!element.object)
-            {
-                element.object = NewScriptingObject(data.valueClass);
-                if (!element.object)
-                {
-                    continue;
-                }
-                RunScriptingObjectConstructorLogged(element.object);
-                SetScriptingArrayElement(target.array, i, element.object);
-            }
+            continue;
         }
         CommandCursor cursor = group;
         RunNestedCommands(cursor, state.transfer, element);

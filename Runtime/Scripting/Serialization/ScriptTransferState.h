@@ -57,6 +57,11 @@ void RunNestedGroup(const FieldCommandData& data, const ScriptTransferState& out
 // Skips the nested group that follows the current record; returns the cursor over it.
 CommandCursor TakeNestedGroup(const FieldCommandData& data, const ScriptTransferState& outer);
 
+// The state for element `index` of a nested-type array; a null class-typed slot first receives a
+// constructed object. False when no object could be made.
+bool PrepareArrayElement(const FieldCommandData& data, const ScriptTransferState& state, const ArrayTarget& target,
+                         int32_t index, ScriptTransferState& element);
+
 // Walks the elements of a nested-type array, running `group` on each; a null class-typed slot
 // receives a constructed object first.
 void RunNestedArrayElements(const FieldCommandData& data, const ScriptTransferState& state, const ArrayTarget& target,

@@ -60,3 +60,9 @@ void TransferScriptFields(TypeTreeTransfer& transfer, ScriptingObjectPtr instanc
 {
     RunScriptFieldTransfer(&transfer, kTypeTreeKey, instance, klass, cache);
 }
+
+void TransferScriptFields(SafeReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* cache)
+{
+    RunScriptFieldTransfer(&transfer, kSafeReadKey, instance, klass, cache);
+}

@@ -5,6 +5,7 @@
 class BinaryReadTransfer;
 class BinaryWriteTransfer;
 class RemapTransfer;
+class SafeReadTransfer;
 class SwappedReadTransfer;
 class TypeTreeTransfer;
 struct MonoScriptCache;
@@ -23,4 +24,8 @@ void TransferScriptFields(RemapTransfer& transfer, ScriptingObjectPtr instance, 
                           MonoScriptCache* cache);
 // Adds the script fields as children of the transfer's current node (the component's "Base").
 void TransferScriptFields(TypeTreeTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                          MonoScriptCache* cache);
+// Reads the fields found among the children of the transfer's current node; missing ones keep
+// their values.
+void TransferScriptFields(SafeReadTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           MonoScriptCache* cache);

@@ -203,6 +203,11 @@ Managed::Class* const s_Everything = ClassBuilder<Everything>(kGame, "", "Everyt
                                          .Register();
 Managed::Class* const s_Shorts =
     ClassBuilder<Shorts>(kGame, "", "Shorts").Parent<MonoBehaviour>().Field<&Shorts::m_Values>("m_Values").Register();
+Managed::Class* const s_OldSimple = ClassBuilder<OldSimple>(kGame, "", "OldSimple")
+                                        .Parent<MonoBehaviour>()
+                                        .Field<&OldSimple::m_Number>("m_Number")
+                                        .Field<&OldSimple::m_Text>("m_Text")
+                                        .Register();
 Managed::Class* const s_TreeShapes = ClassBuilder<TreeShapes>(kGame, "", "TreeShapes")
                                          .Parent<MonoBehaviour>()
                                          .Field<&TreeShapes::m_Flag>("m_Flag")

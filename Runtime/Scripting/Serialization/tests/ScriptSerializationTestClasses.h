@@ -241,6 +241,14 @@ public:
     Managed::ArrayOf<uint16_t>* m_Values;
 };
 
+// Simple's fields as an older version stored them: a short number, an int text and no flag.
+class OldSimple : public MonoBehaviour
+{
+public:
+    int16_t m_Number;
+    int32_t m_Text;
+};
+
 // Type-tree shapes.
 class TreeShapes : public MonoBehaviour
 {

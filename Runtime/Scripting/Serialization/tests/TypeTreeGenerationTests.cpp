@@ -1,12 +1,19 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/Serialization/TransferScriptFields.h"
 #include "Runtime/Scripting/Serialization/tests/ScriptSerializationTestClasses.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace FieldTest;
 
@@ -32,6 +39,46 @@ std::string ChildNames(TypeNodeCursor parent)
         names += std::string(names.empty() ? "" : " ") + child.FieldName();
     }
     return names;
+}
+
+template <class T>
+void GenerateTree(T* object, TypeTree& tree)
+{
+    TypeTreeTransfer transfer(tree, 0, nullptr, 0);
+    transfer.BeginField("Base", "MonoBehaviour", nullptr, 0);
+    TransferScriptFields(transfer, reinterpret_cast<ScriptingObjectPtr>(object), ScriptingClassOf<T>(), nullptr);
+    transfer.EndField();
+}
+
+template <class T>
+std::vector<uint8_t> Write(T* object)
+{
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    BinaryWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(blocks);
+    TransferScriptFields(transfer, reinterpret_cast<ScriptingObjectPtr>(object), ScriptingClassOf<T>(), nullptr);
+    transfer.GetCachedWriter().CompleteWriting();
+    std::vector<uint8_t> bytes(blocks.GetStreamLength());
+    for (size_t at = 0; at < bytes.size(); at += BlockMemoryCacheWriter::kBlockSize)
+    {
+        std::memcpy(bytes.data() + at, blocks.GetCacheBlocks()[at / BlockMemoryCacheWriter::kBlockSize],
+                    std::min(BlockMemoryCacheWriter::kBlockSize, bytes.size() - at));
+    }
+    return bytes;
+}
+
+// Reads `bytes`, described by `tree`, into the object through the checked read.
+template <class T>
+void SafeRead(T* object, const TypeTree& tree, const std::vector<uint8_t>& bytes)
+{
+    MemoryCacherRead cacher(bytes, 64);
+    SafeReadTransfer transfer;
+    ASSERT_TRUE(transfer.Init(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc));
+    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    ASSERT_NE(transfer.BeginField("Base", "MonoBehaviour", nullptr, true), SafeReadTransfer::kNotFound);
+    TransferScriptFields(transfer, reinterpret_cast<ScriptingObjectPtr>(object), ScriptingClassOf<T>(), nullptr);
+    transfer.EndField();
+    transfer.GetCachedReader().End();
 }
 } // namespace
 
@@ -87,4 +134,68 @@ TEST(ScriptFieldTypeTree, NodesNameTypesSizesAndAlignment)
     EXPECT_EQ(Child(root, "m_Texture").GetNode().byteSize, 12);
     // A null nested class field holds a constructed object after the generation.
     EXPECT_NE(shapes->m_Inner, nullptr);
+}
+
+TEST(ScriptFieldSafeRead, GeneratedTreeReadsBackWhatTheWriterStored)
+{
+    Everything* source = NewInstance<Everything>();
+    source->m_Int = -123;
+    source->m_Double = 0.5;
+    source->m_String = Managed::NewString("name");
+    for (int i = 0; i < 16; ++i)
+    {
+        source->m_Matrix.m[i] = static_cast<float>(i);
+    }
+    source->m_Point = {3, 4};
+    source->m_Ints = reinterpret_cast<Managed::ArrayOf<int32_t>*>(Managed::NewArray(Managed::ClassOf<int32_t>(), 2));
+    (*source->m_Ints)[1] = 99;
+    source->m_Strings = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(
+        Managed::NewArray(Managed::ClassOf<Managed::String>(), 1));
+    (*source->m_Strings)[0] = Managed::NewString("s");
+    source->m_Inners = reinterpret_cast<Managed::ArrayOf<Inner*>*>(Managed::NewArray(Managed::ClassOf<Inner>(), 2));
+    source->m_Style = nullptr;
+    const std::vector<uint8_t> bytes = Write(source);
+    (*source->m_Inners)[1]->m_Value = 0;
+    TypeTree tree;
+    GenerateTree(source, tree);
+
+    Everything::s_AfterCalls = 0;
+    GUIStyle::s_AfterDeserializeCalls = 0;
+    Everything* read = NewInstance<Everything>();
+    SafeRead(read, tree, bytes);
+    EXPECT_EQ(read->m_Int, -123);
+    EXPECT_EQ(read->m_Double, 0.5);
+    EXPECT_EQ(Managed::ToUtf8(read->m_String), "name");
+    EXPECT_EQ(std::memcmp(read->m_Matrix.m, source->m_Matrix.m, sizeof(source->m_Matrix.m)), 0);
+    EXPECT_EQ(read->m_Point.y, 4);
+    ASSERT_NE(read->m_Ints, nullptr);
+    ASSERT_EQ(read->m_Ints->Length(), 2);
+    EXPECT_EQ((*read->m_Ints)[1], 99);
+    ASSERT_EQ(read->m_Strings->Length(), 1);
+    EXPECT_EQ(Managed::ToUtf8((*read->m_Strings)[0]), "s");
+    ASSERT_EQ(read->m_Inners->Length(), 2);
+    EXPECT_NE((*read->m_Inners)[1], nullptr);
+    EXPECT_NE(read->m_Style, nullptr);
+    EXPECT_EQ(GUIStyle::s_AfterDeserializeCalls, 1);
+    EXPECT_EQ(Everything::s_AfterCalls, 1);
+}
+
+TEST(ScriptFieldSafeRead, ConvertsMissesAndKeepsAbsentFields)
+{
+    OldSimple* old = NewInstance<OldSimple>();
+    old->m_Number = -5;
+    old->m_Text = 42;
+    TypeTree tree;
+    GenerateTree(old, tree);
+    const std::vector<uint8_t> bytes = Write(old);
+
+    Simple* simple = NewInstance<Simple>();
+    simple->m_Flag = true;
+    simple->m_Text = Managed::NewString("before");
+    SafeRead(simple, tree, bytes);
+    // Stored as SInt16: converted; stored as int where a string is expected: empty; absent: kept.
+    EXPECT_EQ(simple->m_Number, -5);
+    ASSERT_NE(simple->m_Text, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(simple->m_Text), "");
+    EXPECT_TRUE(simple->m_Flag);
 }
