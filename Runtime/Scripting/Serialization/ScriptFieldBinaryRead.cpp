@@ -69,8 +69,20 @@ template <class TransferT, size_t N, size_t WordSize, bool AlignAfter>
 void ReadPlainField(const SerializationCommand& command, ScriptTransferState& state)
 {
     TransferT& transfer = ReadTransfer<TransferT>(state);
+    CachedReader& reader = transfer.GetCachedReader();
+    if constexpr (!kSwapped<TransferT> && !AlignAfter)
+    {
+        // The common case: straight from the block into the field.
+        uint8_t* cursor = reader.m_Cursor;
+        if (state.object && reader.Fits(N))
+        {
+            std::memcpy(state.FieldAddress(command.data.offset), cursor, N);
+            reader.m_Cursor = cursor + N;
+            return;
+        }
+    }
     RawValue<N> value;
-    ReadRaw<N>(transfer.GetCachedReader(), value.bytes);
+    ReadRaw<N>(reader, value.bytes);
     if constexpr (kSwapped<TransferT>)
     {
         SwapWords(value.bytes, N, WordSize);
@@ -299,6 +311,81 @@ void ReadCallback(const SerializationCommand& command, ScriptTransferState& stat
     }
 }
 
+// A run of plain values stored back to back, in the field order and without padding, read as one
+// block into the object (the payload's element size is the run's byte count).
+void ReadPlainBlock(const SerializationCommand& command, ScriptTransferState& state)
+{
+    CachedReader& reader = ReadTransfer<BinaryReadTransfer>(state).GetCachedReader();
+    const size_t size = static_cast<size_t>(command.data.elementSize);
+    if (!state.object)
+    {
+        reader.Skip(static_cast<int64_t>(size));
+        return;
+    }
+    void* destination = state.FieldAddress(command.data.offset);
+    if (reader.Fits(size))
+    {
+        std::memcpy(destination, reader.m_Cursor, size);
+        reader.m_Cursor += size;
+    }
+    else
+    {
+        ReadCachedBytesLarge(reader, destination, size);
+    }
+}
+
+bool IsBlockReadable(const SerializationCommand& command)
+{
+    const int32_t size = GetPlainValueSize(command.data.kind);
+    return command.data.field && command.data.elementStep == nullptr && command.data.nestedCount == 0 &&
+           command.data.kind != ScriptValueKind::Matrix4x4 && size >= 4 && size % 4 == 0 &&
+           command.data.offset % 4 == 0 && command.step != &ReadArrayField<BinaryReadTransfer> &&
+           command.step != &ReadNestedField<BinaryReadTransfer>;
+}
+
+// Merges runs of 4-byte-aligned plain fields at consecutive offsets; nested groups keep their
+// records (and counts) as they are.
+void MergePlainRuns(SerializationCommandList& list)
+{
+    dynamic_array<SerializationCommand> merged(kMemDynamicArray);
+    const size_t count = list.commands.size();
+    for (size_t i = 0; i < count;)
+    {
+        const SerializationCommand& command = list.commands[i];
+        if (command.data.nestedCount != 0)
+        {
+            for (size_t n = 0; n <= command.data.nestedCount && i < count; ++n, ++i)
+            {
+                merged.push_back(list.commands[i]);
+            }
+            continue;
+        }
+        if (!IsBlockReadable(command))
+        {
+            merged.push_back(command);
+            ++i;
+            continue;
+        }
+        SerializationCommand block = command;
+        int32_t size = GetPlainValueSize(command.data.kind);
+        size_t next = i + 1;
+        while (next < count && IsBlockReadable(list.commands[next]) &&
+               list.commands[next].data.offset == block.data.offset + size)
+        {
+            size += GetPlainValueSize(list.commands[next].data.kind);
+            ++next;
+        }
+        if (next - i > 1)
+        {
+            block.step = &ReadPlainBlock;
+            block.data.elementSize = size;
+        }
+        merged.push_back(block);
+        i = next;
+    }
+    list.commands = std::move(merged);
+}
+
 template <class TransferT>
 SerializationBackend MakeReadBackend(SerializationBackendKey key)
 {
@@ -362,6 +449,10 @@ SerializationBackend MakeReadBackend(SerializationBackendKey key)
     backend.nestedStep = &ReadNestedField<TransferT>;
     backend.nestedArrayElementStep = &ReadNestedArray<TransferT>;
     backend.callbackStep = &ReadCallback<TransferT>;
+    if constexpr (!kSwapped<TransferT>)
+    {
+        backend.finishList = &MergePlainRuns;
+    }
     return backend;
 }
 

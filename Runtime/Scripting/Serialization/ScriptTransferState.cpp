@@ -35,7 +35,7 @@ void RunNestedCommands(CommandCursor& cursor, void* transfer, const ScriptTransf
     {
         const SerializationCommand& command = *cursor.current;
         ++cursor.current;
-        cursor.remaining = static_cast<uint32_t>(cursor.end - cursor.current);
+        --cursor.remaining;
         command.step(command, running);
     }
 }

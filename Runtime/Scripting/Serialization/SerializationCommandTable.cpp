@@ -232,7 +232,6 @@ void AddFieldCommand(ScriptFieldInfo& info, SerializationCommandList& list, cons
 SerializationCommandTable* BuildTable(ScriptingClassPtr klass, uint8_t& depthErrorReported)
 {
     auto* table = new SerializationCommandTable;
-    const ScriptSerializationClasses& classes = GetScriptSerializationClasses();
     uint8_t reported = depthErrorReported;
     for (SerializationBackendKey key : kTableKeys)
     {
@@ -244,12 +243,7 @@ SerializationCommandTable* BuildTable(ScriptingClassPtr klass, uint8_t& depthErr
         slot.key = key;
         // Every list of one build shares the flag, so the build reports the depth error once.
         slot.list.depthErrorReported = reported;
-        CommandBuildContext context;
-        context.klass = klass;
-        context.mostDerived = klass;
-        context.classes = &classes;
-        context.key = key;
-        BuildCommandList(context, slot.list, false);
+        BuildTopLevelCommandList(klass, key, slot.list);
         reported |= slot.list.depthErrorReported;
         ++table->filledSlots;
     }
@@ -363,6 +357,21 @@ const SerializationCommandList* GetCommandList(MonoScriptCache* cache, Serializa
         }
     }
     return nullptr;
+}
+
+void BuildTopLevelCommandList(ScriptingClassPtr klass, SerializationBackendKey key, SerializationCommandList& list)
+{
+    CommandBuildContext context;
+    context.klass = klass;
+    context.mostDerived = klass;
+    context.classes = &GetScriptSerializationClasses();
+    context.key = key;
+    BuildCommandList(context, list, false);
+    const SerializationBackend* backend = FindSerializationBackend(key);
+    if (backend && backend->finishList)
+    {
+        backend->finishList(list);
+    }
 }
 
 void BuildCommandList(const CommandBuildContext& context, SerializationCommandList& list, bool baseClassPass)

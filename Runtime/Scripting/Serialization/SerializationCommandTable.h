@@ -36,7 +36,12 @@ struct SerializationBackend
     ScriptStepFunction nestedStep = nullptr;
     ScriptArrayElementFunction nestedArrayElementStep = nullptr;
     ScriptStepFunction callbackStep = nullptr;
+    // Optional: rewrites a finished top-level list (the binary read merges runs of plain values).
+    void (*finishList)(SerializationCommandList& list) = nullptr;
 };
+
+// Builds the whole list of a class for a key, as a transfer runs it (with the backend's finishing).
+void BuildTopLevelCommandList(ScriptingClassPtr klass, SerializationBackendKey key, SerializationCommandList& list);
 
 // Backends register once in a static initialiser; a key registered twice keeps the first.
 void RegisterSerializationBackend(const SerializationBackend& backend);

@@ -14,12 +14,7 @@ void RunScriptFieldTransfer(void* transfer, SerializationBackendKey key, Scripti
     SerializationCommandList temporary;
     if (!list)
     {
-        CommandBuildContext context;
-        context.klass = klass;
-        context.mostDerived = klass;
-        context.classes = &GetScriptSerializationClasses();
-        context.key = key;
-        BuildCommandList(context, temporary, false);
+        BuildTopLevelCommandList(klass, key, temporary);
         list = &temporary;
     }
     ScriptTransferState state;
