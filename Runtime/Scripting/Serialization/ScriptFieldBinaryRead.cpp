@@ -156,13 +156,13 @@ void ReadWrapperField(const SerializationCommand& command, ScriptTransferState& 
 }
 
 template <class TransferT>
-void ReadNestedField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferNestedField(const SerializationCommand& command, ScriptTransferState& state)
 {
     RunNestedGroup(command.data, state, PrepareNestedObject(command.data, state));
 }
 
 template <class TransferT>
-void ReadArrayField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferArrayField(const SerializationCommand& command, ScriptTransferState& state)
 {
     ScriptingArrayFieldAccessor accessor(state, command.data);
     ArrayTarget target;
@@ -339,8 +339,8 @@ bool IsBlockReadable(const SerializationCommand& command)
     const int32_t size = GetPlainValueSize(command.data.kind);
     return command.data.field && command.data.elementStep == nullptr && command.data.nestedCount == 0 &&
            command.data.kind != ScriptValueKind::Matrix4x4 && size >= 4 && size % 4 == 0 &&
-           command.data.offset % 4 == 0 && command.step != &ReadArrayField<BinaryReadTransfer> &&
-           command.step != &ReadNestedField<BinaryReadTransfer>;
+           command.data.offset % 4 == 0 && command.step != &TransferArrayField<BinaryReadTransfer> &&
+           command.step != &TransferNestedField<BinaryReadTransfer>;
 }
 
 // Merges runs of 4-byte-aligned plain fields at consecutive offsets; nested groups keep their
@@ -445,8 +445,8 @@ SerializationBackend MakeReadBackend(SerializationBackendKey key)
             &ReadWrapperElements<TransferT, GUIStyleValue, kMinimumStoredGUIStyleSize, true>);
     element(ScriptValueKind::Gradient, &ReadWrapperElements<TransferT, Gradient, 4, false>);
 
-    backend.arrayStep = &ReadArrayField<TransferT>;
-    backend.nestedStep = &ReadNestedField<TransferT>;
+    backend.arrayStep = &TransferArrayField<TransferT>;
+    backend.nestedStep = &TransferNestedField<TransferT>;
     backend.nestedArrayElementStep = &ReadNestedArray<TransferT>;
     backend.callbackStep = &ReadCallback<TransferT>;
     if constexpr (!kSwapped<TransferT>)

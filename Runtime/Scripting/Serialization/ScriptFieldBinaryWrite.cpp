@@ -77,12 +77,12 @@ void WriteWrapperField(const SerializationCommand& command, ScriptTransferState&
     WriteTransfer(state).Transfer(value, "data");
 }
 
-void WriteNestedField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferNestedField(const SerializationCommand& command, ScriptTransferState& state)
 {
     RunNestedGroup(command.data, state, PrepareNestedObject(command.data, state));
 }
 
-void WriteArrayField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferArrayField(const SerializationCommand& command, ScriptTransferState& state)
 {
     ScriptingArrayFieldAccessor accessor(state, command.data);
     ArrayTarget target;
@@ -237,8 +237,8 @@ SerializationBackend MakeBinaryWriteBackend()
     element(ScriptValueKind::GUIStyle, &WriteWrapperElements<GUIStyleValue>);
     element(ScriptValueKind::Gradient, &WriteWrapperElements<Gradient>);
 
-    backend.arrayStep = &WriteArrayField;
-    backend.nestedStep = &WriteNestedField;
+    backend.arrayStep = &TransferArrayField;
+    backend.nestedStep = &TransferNestedField;
     backend.nestedArrayElementStep = &WriteNestedArray;
     backend.callbackStep = &WriteCallback;
     return backend;

@@ -83,14 +83,14 @@ void RemapStyleField(const SerializationCommand& command, ScriptTransferState& s
     InvokeGUIStyleAfterDeserialize(*slot);
 }
 
-void RemapNestedField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferNestedField(const SerializationCommand& command, ScriptTransferState& state)
 {
     const ScriptTransferState nested = PrepareNestedObject(command.data, state);
     MetaFlagScope scope(Remap(state), command.data.metaFlags);
     RunNestedGroup(command.data, state, nested);
 }
 
-void RemapArrayField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferArrayField(const SerializationCommand& command, ScriptTransferState& state)
 {
     RemapTransfer& transfer = Remap(state);
     ScriptingArrayFieldAccessor accessor(state, command.data);
@@ -164,8 +164,8 @@ SerializationBackend MakeRemapBackend()
     backend.fieldSteps[static_cast<int>(ScriptValueKind::GUIStyle)] = &RemapStyleField;
     backend.elementSteps[static_cast<int>(ScriptValueKind::ObjectReference)] = &RemapReferenceElements;
     backend.elementSteps[static_cast<int>(ScriptValueKind::GUIStyle)] = &RemapStyleElements;
-    backend.arrayStep = &RemapArrayField;
-    backend.nestedStep = &RemapNestedField;
+    backend.arrayStep = &TransferArrayField;
+    backend.nestedStep = &TransferNestedField;
     backend.nestedArrayElementStep = &RemapNestedArray;
     backend.callbackStep = &RemapCallback;
     return backend;

@@ -186,7 +186,7 @@ struct SafeBounds
 };
 
 // An array element reference: any stored reference type matches.
-struct SafeReference
+struct ScriptingObjectPPtr
 {
     int32_t instanceID = 0;
 
@@ -283,7 +283,7 @@ void ReadWrapperField(const SerializationCommand& command, ScriptTransferState& 
     }
 }
 
-void ReadNestedField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferNestedField(const SerializationCommand& command, ScriptTransferState& state)
 {
     // A null class field gets its object even when the file lacks the field.
     const ScriptTransferState nested = PrepareNestedObject(command.data, state);
@@ -297,7 +297,7 @@ void ReadNestedField(const SerializationCommand& command, ScriptTransferState& s
     transfer.EndField();
 }
 
-void ReadArrayField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferArrayField(const SerializationCommand& command, ScriptTransferState& state)
 {
     ScriptingArrayFieldAccessor accessor(state, command.data);
     ArrayTarget target;
@@ -354,7 +354,7 @@ void ReadStringElements(const SerializationCommand& command, ScriptTransferState
 
 void ReadReferenceElements(const SerializationCommand& command, ScriptTransferState& state, ArrayTarget& target)
 {
-    std::vector<SafeReference> references;
+    std::vector<ScriptingObjectPPtr> references;
     if (!ReadVector(command, state, references))
     {
         return;
@@ -402,7 +402,7 @@ void ReadNestedArray(const SerializationCommand& command, ScriptTransferState& s
             for (uint32_t i = 0; i < count && !transfer.IsCorrupt(); ++i)
             {
                 ScriptTransferState element;
-                if (!PrepareArrayElement(command.data, state, target, static_cast<int32_t>(i), element))
+                if (!NextArrayElement(command.data, state, target, static_cast<int32_t>(i), element))
                 {
                     continue;
                 }
@@ -482,8 +482,8 @@ SerializationBackend MakeSafeReadBackend()
     backend.elementSteps[static_cast<int>(ScriptValueKind::GUIStyle)] = &ReadWrapperElements<GUIStyleValue, true>;
     backend.fieldSteps[static_cast<int>(ScriptValueKind::Gradient)] = &ReadWrapperField<Gradient, false>;
     backend.elementSteps[static_cast<int>(ScriptValueKind::Gradient)] = &ReadWrapperElements<Gradient, false>;
-    backend.arrayStep = &ReadArrayField;
-    backend.nestedStep = &ReadNestedField;
+    backend.arrayStep = &TransferArrayField;
+    backend.nestedStep = &TransferNestedField;
     backend.nestedArrayElementStep = &ReadNestedArray;
     backend.callbackStep = &ReadCallback;
     return backend;

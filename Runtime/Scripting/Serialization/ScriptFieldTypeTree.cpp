@@ -36,7 +36,7 @@ void Floats(TypeTreeTransfer& transfer, const char* const* names, int count, con
     }
 }
 
-std::string ScriptPPtrTypeName(ScriptingClassPtr klass)
+std::string MakeScriptPPtrTypeName(ScriptingClassPtr klass)
 {
     const char* name = klass ? GetScriptingClassName(klass) : nullptr;
     return std::string("PPtr<$") + (name ? name : "") + ">";
@@ -171,7 +171,7 @@ bool DescribeValue(TypeTreeTransfer& transfer, ScriptValueKind kind, const char*
         case ScriptValueKind::ObjectReference:
         {
             int32_t instanceID = 0;
-            transfer.BeginField(name, ScriptPPtrTypeName(valueClass).c_str(), nullptr, metaFlags);
+            transfer.BeginField(name, MakeScriptPPtrTypeName(valueClass).c_str(), nullptr, metaFlags);
             TransferPPtr(transfer, instanceID);
             transfer.EndField();
             return false;
@@ -216,7 +216,7 @@ void DescribeField(const SerializationCommand& command, ScriptTransferState& sta
     }
 }
 
-void DescribeNestedField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferNestedField(const SerializationCommand& command, ScriptTransferState& state)
 {
     const ScriptTransferState nested = PrepareNestedObject(command.data, state);
     TypeTreeTransfer& transfer = Tree(state);
@@ -226,7 +226,7 @@ void DescribeNestedField(const SerializationCommand& command, ScriptTransferStat
     transfer.EndField();
 }
 
-void DescribeArrayField(const SerializationCommand& command, ScriptTransferState& state)
+void TransferArrayField(const SerializationCommand& command, ScriptTransferState& state)
 {
     // Nothing of the managed array is read or changed; one element describes them all.
     ArrayTarget target;
@@ -288,8 +288,8 @@ SerializationBackend MakeTypeTreeBackend()
         backend.fieldSteps[kind] = &DescribeField;
         backend.elementSteps[kind] = &DescribeElements;
     }
-    backend.arrayStep = &DescribeArrayField;
-    backend.nestedStep = &DescribeNestedField;
+    backend.arrayStep = &TransferArrayField;
+    backend.nestedStep = &TransferNestedField;
     backend.nestedArrayElementStep = &DescribeNestedArray;
     backend.callbackStep = &DescribeCallback;
     return backend;

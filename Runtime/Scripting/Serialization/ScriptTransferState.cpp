@@ -123,8 +123,8 @@ void RunNestedGroup(const FieldCommandData& data, const ScriptTransferState& out
     RunNestedCommands(group, outer.transfer, inner);
 }
 
-bool PrepareArrayElement(const FieldCommandData& data, const ScriptTransferState& state, const ArrayTarget& target,
-                         int32_t index, ScriptTransferState& element)
+bool NextArrayElement(const FieldCommandData& data, const ScriptTransferState& state, const ArrayTarget& target,
+                      int32_t index, ScriptTransferState& element)
 {
     element = state;
     element.klass = data.valueClass;
@@ -160,7 +160,7 @@ void RunNestedArrayElements(const FieldCommandData& data, const ScriptTransferSt
     for (int32_t i = 0; i < target.count; ++i)
     {
         ScriptTransferState element;
-        if (!PrepareArrayElement(data, state, target, i, element))
+        if (!NextArrayElement(data, state, target, i, element))
         {
             continue;
         }

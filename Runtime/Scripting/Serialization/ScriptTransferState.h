@@ -59,8 +59,8 @@ CommandCursor TakeNestedGroup(const FieldCommandData& data, const ScriptTransfer
 
 // The state for element `index` of a nested-type array; a null class-typed slot first receives a
 // constructed object. False when no object could be made.
-bool PrepareArrayElement(const FieldCommandData& data, const ScriptTransferState& state, const ArrayTarget& target,
-                         int32_t index, ScriptTransferState& element);
+bool NextArrayElement(const FieldCommandData& data, const ScriptTransferState& state, const ArrayTarget& target,
+                      int32_t index, ScriptTransferState& element);
 
 // Walks the elements of a nested-type array, running `group` on each; a null class-typed slot
 // receives a constructed object first.

@@ -20,6 +20,10 @@ constexpr uint32_t kFieldInitOnly = 0x20;
 constexpr uint32_t kFieldNotSerialized = 0x80;
 constexpr uint32_t kClassSerializable = 0x2000;
 
+// clang-format off
+constexpr const char* kDepthLimitMessage = "Serialization depth limit exceeded at '%s'. There may be an object composition cycle in one or more of your serialized classes.";
+// clang-format on
+
 // Keys built into a class's table, in build order.
 constexpr SerializationBackendKey kTableKeys[] = {kBinaryReadKey, kBinaryWriteKey, kTypeTreeKey, kRemapKey,
                                                   kSafeReadKey};
@@ -42,9 +46,7 @@ void ReportDepthError(ScriptingClassPtr klass, const ScriptSerializationClasses&
     const char* name = GetScriptingClassName(klass);
     EngineString where =
         namespaze && namespaze[0] != '\0' ? FormatString("%s::%s", namespaze, name) : EngineString(name ? name : "");
-    EngineString message = FormatString("Serialization depth limit exceeded at '%s'. There may be an object "
-                                        "composition cycle in one or more of your serialized classes.",
-                                        where.c_str());
+    EngineString message = FormatString(kDepthLimitMessage, where.c_str());
     int32_t context = 0;
     if (classes.findScriptInstanceID && CurrentThreadIsMainThread())
     {
@@ -85,6 +87,17 @@ void AddCallbackCommand(ScriptingMethodPtr method, ScriptingClassPtr klass, Seri
     list.commands.push_back(command);
 }
 
+// The backend's step for a value kind; null when the kind has none.
+ScriptStepFunction SelectFieldStep(const SerializationBackend& backend, ScriptValueKind kind)
+{
+    return kind == ScriptValueKind::None ? nullptr : backend.fieldSteps[static_cast<int>(kind)];
+}
+
+ScriptArrayElementFunction SelectArrayElementStep(const SerializationBackend& backend, ScriptValueKind kind)
+{
+    return kind == ScriptValueKind::None ? nullptr : backend.elementSteps[static_cast<int>(kind)];
+}
+
 FieldCommandData MakeFieldData(const ScriptFieldInfo& info)
 {
     FieldCommandData data;
@@ -116,6 +129,33 @@ void BuildNestedList(const ScriptFieldInfo& info, ScriptingClassPtr klass, Seria
     enclosing.depthErrorReported |= nested.depthErrorReported;
 }
 
+// An array of a serializable class: the array step owns the element class's records after it.
+void AddNestedArrayCommand(ScriptFieldInfo& info, FieldCommandData data, SerializationCommandList& list,
+                           const SerializationBackend& backend)
+{
+    const ScriptSerializationClasses& classes = *info.classes;
+    const bool referencesOnly = info.key.referencesOnly != 0;
+    if ((info.elementTypeCode != kScriptingTypeValueType && info.elementTypeCode != kScriptingTypeClass) ||
+        !IsSerializableNestedClass(info.elementClass, classes) || !backend.nestedArrayElementStep)
+    {
+        return;
+    }
+    SerializationCommandList nested;
+    BuildNestedList(info, info.elementClass, list, nested);
+    if (referencesOnly && nested.commands.size() == 0)
+    {
+        return;
+    }
+    data.elementClassName = GetScriptingClassName(info.elementClass);
+    data.elementStep = backend.nestedArrayElementStep;
+    data.nestedCount = static_cast<uint32_t>(nested.commands.size());
+    SerializationCommand command;
+    command.step = backend.arrayStep;
+    command.data = data;
+    list.commands.push_back(command);
+    AppendCommands(list, nested);
+}
+
 void AddArrayFieldCommand(ScriptFieldInfo& info, SerializationCommandList& list, const SerializationBackend& backend)
 {
     const ScriptSerializationClasses& classes = *info.classes;
@@ -140,8 +180,7 @@ void AddArrayFieldCommand(ScriptFieldInfo& info, SerializationCommandList& list,
     const bool referencesOnly = info.key.referencesOnly != 0;
 
     const ScriptValueKind kind = SelectValueKind(info.elementClass, info.elementTypeCode, info.field, classes);
-    ScriptArrayElementFunction elementStep =
-        kind == ScriptValueKind::None ? nullptr : backend.elementSteps[static_cast<int>(kind)];
+    ScriptArrayElementFunction elementStep = SelectArrayElementStep(backend, kind);
     if (elementStep)
     {
         if (referencesOnly && !KindHoldsReferences(kind))
@@ -157,25 +196,7 @@ void AddArrayFieldCommand(ScriptFieldInfo& info, SerializationCommandList& list,
         list.commands.push_back(command);
         return;
     }
-    if ((info.elementTypeCode != kScriptingTypeValueType && info.elementTypeCode != kScriptingTypeClass) ||
-        !IsSerializableNestedClass(info.elementClass, classes) || !backend.nestedArrayElementStep)
-    {
-        return;
-    }
-    SerializationCommandList nested;
-    BuildNestedList(info, info.elementClass, list, nested);
-    if (referencesOnly && nested.commands.size() == 0)
-    {
-        return;
-    }
-    data.elementClassName = GetScriptingClassName(info.elementClass);
-    data.elementStep = backend.nestedArrayElementStep;
-    data.nestedCount = static_cast<uint32_t>(nested.commands.size());
-    SerializationCommand command;
-    command.step = backend.arrayStep;
-    command.data = data;
-    list.commands.push_back(command);
-    AppendCommands(list, nested);
+    AddNestedArrayCommand(info, data, list, backend);
 }
 
 void AddFieldCommand(ScriptFieldInfo& info, SerializationCommandList& list, const SerializationBackend& backend)
@@ -188,7 +209,7 @@ void AddFieldCommand(ScriptFieldInfo& info, SerializationCommandList& list, cons
     }
     const bool referencesOnly = info.key.referencesOnly != 0;
     const ScriptValueKind kind = SelectValueKind(info.fieldClass, info.typeCode, info.field, classes);
-    ScriptStepFunction step = kind == ScriptValueKind::None ? nullptr : backend.fieldSteps[static_cast<int>(kind)];
+    ScriptStepFunction step = SelectFieldStep(backend, kind);
     if (step)
     {
         if (referencesOnly && !KindHoldsReferences(kind))
