@@ -81,6 +81,8 @@ Managed::Class* const s_Color32 = ClassBuilder<Color32>(kEngine, "VorlaEngine", 
                                       .Field<&Color32::b>("b")
                                       .Field<&Color32::a>("a")
                                       .Register();
+Managed::Class* const s_LayerMask =
+    ClassBuilder<LayerMask>(kEngine, "VorlaEngine", "LayerMask").Field<&LayerMask::m_Bits>("m_Mask").Register();
 Managed::Class* const s_Matrix = ClassBuilder<Matrix4x4>(kEngine, "VorlaEngine", "Matrix4x4").Register();
 Managed::Class* const s_RectOffset =
     ClassBuilder<RectOffset>(kEngine, "VorlaEngine", "RectOffset").Constructor<&RectOffset::Ctor>().Register();
@@ -203,6 +205,8 @@ Managed::Class* const s_Everything = ClassBuilder<Everything>(kGame, "", "Everyt
                                          .Register();
 Managed::Class* const s_Shorts =
     ClassBuilder<Shorts>(kGame, "", "Shorts").Parent<MonoBehaviour>().Field<&Shorts::m_Values>("m_Values").Register();
+Managed::Class* const s_Masked =
+    ClassBuilder<Masked>(kGame, "", "Masked").Parent<MonoBehaviour>().Field<&Masked::m_Mask>("m_Mask").Register();
 Managed::Class* const s_OldSimple = ClassBuilder<OldSimple>(kGame, "", "OldSimple")
                                         .Parent<MonoBehaviour>()
                                         .Field<&OldSimple::m_Number>("m_Number")
@@ -334,6 +338,7 @@ void InstallTestSerializationClasses()
     classes.vector2 = C(s_Vector2);
     classes.color = C(s_Color);
     classes.color32 = C(s_Color32);
+    classes.layerMask = C(s_LayerMask);
     classes.matrix4x4 = C(s_Matrix);
     classes.rectOffset = C(s_RectOffset);
     classes.guiStyle = C(s_GUIStyle);

@@ -52,6 +52,11 @@ struct Color32
     uint8_t r, g, b, a;
 };
 
+struct LayerMask
+{
+    uint32_t m_Bits;
+};
+
 struct Matrix4x4
 {
     float m[16];
@@ -239,6 +244,12 @@ class Shorts : public MonoBehaviour
 {
 public:
     Managed::ArrayOf<uint16_t>* m_Values;
+};
+
+class Masked : public MonoBehaviour
+{
+public:
+    LayerMask m_Mask;
 };
 
 // Simple's fields as an older version stored them: a short number, an int text and no flag.

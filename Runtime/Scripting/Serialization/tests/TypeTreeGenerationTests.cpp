@@ -199,3 +199,24 @@ TEST(ScriptFieldSafeRead, ConvertsMissesAndKeepsAbsentFields)
     EXPECT_EQ(Managed::ToUtf8(simple->m_Text), "");
     EXPECT_TRUE(simple->m_Flag);
 }
+
+TEST(ScriptFieldSafeRead, LayerMaskOfSixteenLayersExtendsBitFive)
+{
+    Masked* stored = NewInstance<Masked>();
+    stored->m_Mask.m_Bits = 0x21;
+    TypeTree tree;
+    GenerateTree(stored, tree);
+    const TypeNodeCursor mask = Child(tree.Root(), "m_Mask");
+    ASSERT_TRUE(mask);
+    EXPECT_STREQ(mask.TypeName(), "BitField");
+    EXPECT_EQ(ChildNames(mask), "m_Bits");
+    const std::vector<uint8_t> bytes = Write(stored);
+
+    Masked* current = NewInstance<Masked>();
+    SafeRead(current, tree, bytes);
+    EXPECT_EQ(current->m_Mask.m_Bits, 0x21u);
+
+    tree.GetNode(mask.GetIndex()).version = 1;
+    SafeRead(current, tree, bytes);
+    EXPECT_EQ(current->m_Mask.m_Bits, 0xFFFF0021u);
+}
