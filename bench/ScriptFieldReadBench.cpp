@@ -1,6 +1,7 @@
 // 100,000 script objects of a 20-field class (8 ints, 8 floats, 4 Vector3s: 112 bytes each) filled
 // from one in-memory stream: by memcpy of the same bytes into each object's fields, and by the
-// script-field binary read through the class's cached step list.
+// script-field binary read through the class's cached step list, and by the type-tree-checked read
+// with a stored tree identical to the class's own.
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Scripting/Serialization/tests/ScriptSerializationTestClasses.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +98,43 @@ void BM_FillByBinaryRead(benchmark::State& state)
 }
 
 BENCHMARK(BM_FillByBinaryRead)->Unit(benchmark::kMillisecond);
+
+void BM_FillByCheckedRead(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    MonoScriptCache cache;
+    cache.klass = FieldTest::ScriptingClassOf<FieldTest::Twenty>();
+    TypeTree tree;
+    {
+        TypeTreeTransfer generate(tree, 0, nullptr, 0);
+        generate.BeginField("Base", "MonoBehaviour", nullptr, 0);
+        TransferScriptFields(generate, fixture.At(0), cache.klass, &cache);
+        generate.EndField();
+    }
+    MemoryCacherRead cacher(fixture.stream, kBlockSize);
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < kObjectCount; ++i)
+        {
+            // Each object is its own byte range, as objects of a file are.
+            const uint64_t start = static_cast<uint64_t>(i) * kFieldBytes;
+            SafeReadTransfer transfer;
+            transfer.Init(tree.Root(), start, kFieldBytes, 0, kMemTempAlloc);
+            transfer.GetCachedReader().InitRead(cacher, start, kFieldBytes);
+            if (transfer.BeginField("Base", "MonoBehaviour", nullptr, true) != SafeReadTransfer::kNotFound)
+            {
+                TransferScriptFields(transfer, fixture.At(i), cache.klass, &cache);
+                transfer.EndField();
+            }
+            transfer.GetCachedReader().End();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    DestroySerializationCommandTable(cache.commandTable.exchange(nullptr));
+}
+
+BENCHMARK(BM_FillByCheckedRead)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
