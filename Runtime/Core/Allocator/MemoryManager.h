@@ -132,8 +132,9 @@ void InitializeMemoryLabelIds();
 
 // The common cases are served here inline: the temporary label's bump of the calling thread's
 // stack, and the default label's small blocks from the thread's cache of "ALLOC_DEFAULT". A
-// thread's stack and cache exist only while the manager is ready, but teardown may clear the
-// ready byte while other threads still hold theirs, so the byte is checked too.
+// thread's stack and cache are made only while the manager is ready, but teardown may clear the
+// ready byte while other threads still hold theirs, so allocation checks the byte too. Frees need
+// not: a block on a live stack or cache goes back there after teardown as well.
 inline bool MemoryManagerIsReady()
 {
     return g_MemoryManagerReady.load(std::memory_order_acquire);
@@ -174,7 +175,7 @@ inline void MemFreeLabelled(void* ptr, MemLabelIdentifier label)
     if (label == kMemTempAlloc)
     {
         StackAllocator* stack = t_CurrentTempStack;
-        if (stack != nullptr && MemoryManagerIsReady() && stack->TryDeallocateFast(ptr)) [[likely]]
+        if (stack != nullptr && stack->TryDeallocateFast(ptr)) [[likely]]
         {
             return;
         }
@@ -182,7 +183,7 @@ inline void MemFreeLabelled(void* ptr, MemLabelIdentifier label)
     else if (label == kMemDefault)
     {
         HeapThreadCache* cache = t_HeapCaches[0];
-        if (cache != nullptr && MemoryManagerIsReady() && cache->TryFree(ptr)) [[likely]]
+        if (cache != nullptr && cache->TryFree(ptr)) [[likely]]
         {
             return;
         }
