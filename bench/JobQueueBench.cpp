@@ -2,6 +2,9 @@
 //  - 1 M empty jobs (one ScheduleJobForEach group / task_group.run each): cost per job;
 //  - 256 jobs of about 50 microseconds each: wall time, to compare with the single-thread time
 //    for the speed-up over workers + 1 threads.
+// Each measurement starts after one untimed round, so it shows the steady state: the job queue's
+// records and TBB's task memory are already in place, as in a running game.
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -56,14 +59,20 @@ struct QueueScope
     ~QueueScope() { DestroyJobQueue(); }
 };
 
+void RunEmptyJobs()
+{
+    JobBatchHandle handle;
+    ScheduleJobForEach(handle, &EmptyJob, nullptr, kEmptyJobs, nullptr, {}, kScheduleImmediate);
+    AwaitJobBatch(handle);
+}
+
 void BM_JobQueueEmptyJobs(benchmark::State& state)
 {
     QueueScope scope(state.range(0));
+    RunEmptyJobs();
     for (auto _ : state)
     {
-        JobBatchHandle handle;
-        ScheduleJobForEach(handle, &EmptyJob, nullptr, kEmptyJobs, nullptr, {}, kScheduleImmediate);
-        AwaitJobBatch(handle);
+        RunEmptyJobs();
     }
     state.counters["ns_per_job"] = benchmark::Counter(static_cast<double>(state.iterations()) * kEmptyJobs,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -90,17 +99,23 @@ void BM_JobQueueEmptyJobsSeparateGroups(benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void RunTbbEmptyTasks()
+{
+    tbb::task_group group;
+    for (unsigned i = 0; i < kEmptyJobs; ++i)
+    {
+        group.run([] {});
+    }
+    group.wait();
+}
+
 void BM_TbbEmptyTasks(benchmark::State& state)
 {
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism, GetProcessorCount());
+    RunTbbEmptyTasks();
     for (auto _ : state)
     {
-        tbb::task_group group;
-        for (unsigned i = 0; i < kEmptyJobs; ++i)
-        {
-            group.run([] {});
-        }
-        group.wait();
+        RunTbbEmptyTasks();
     }
     state.counters["ns_per_job"] = benchmark::Counter(static_cast<double>(state.iterations()) * kEmptyJobs,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -151,4 +166,14 @@ BENCHMARK(BM_SerialBusyJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JobQueueBusyJobs)->Arg(-1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TbbBusyTasks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The engine sets its allocators up before anything schedules jobs.
+    GetMemoryManager().InitializeCurrentThread(0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GetMemoryManager().PerformMaintenance(true);
+    GetMemoryManager().CleanupCurrentThread();
+    return 0;
+}

@@ -274,10 +274,13 @@ bool AllocationIndex::Contains(const void* ptr) const
 
 bool AllocationIndex::ContainsUnlocked(const void* ptr) const
 {
-    if (ptr == nullptr)
-    {
-        return false;
-    }
+    const std::atomic<uint64_t>* words = ptr != nullptr ? LeafWordsUnlocked(ptr) : nullptr;
+    Position p = Locate(ptr);
+    return words != nullptr && (words[p.word].load(std::memory_order_relaxed) & (uint64_t(1) << p.bit)) != 0;
+}
+
+const std::atomic<uint64_t>* AllocationIndex::LeafWordsUnlocked(const void* ptr) const
+{
     Position p = Locate(ptr);
     size_t regionCount = m_RegionCount.load(std::memory_order_acquire);
     const Region* regions = m_Regions.load(std::memory_order_acquire);
@@ -292,10 +295,10 @@ bool AllocationIndex::ContainsUnlocked(const void* ptr) const
     }
     if (root == nullptr)
     {
-        return false;
+        return nullptr;
     }
     const SecondNode* second = root->children[p.root].load(std::memory_order_acquire);
     const ThirdNode* third = second != nullptr ? second->children[p.second].load(std::memory_order_acquire) : nullptr;
     const Leaf* leaf = third != nullptr ? third->children[p.third].load(std::memory_order_acquire) : nullptr;
-    return leaf != nullptr && (leaf->words[p.word].load(std::memory_order_relaxed) & (uint64_t(1) << p.bit)) != 0;
+    return leaf != nullptr ? leaf->words : nullptr;
 }

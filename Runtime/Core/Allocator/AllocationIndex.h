@@ -24,6 +24,10 @@ public:
     bool Remove(const void* ptr);
     bool Contains(const void* ptr) const;
     bool ContainsUnlocked(const void* ptr) const;
+    // The 16 bit words of the leaf that covers the pointer's 8 KiB range (bit (address >> 4) & 31
+    // of word (address >> 9) & 15), or null when there is none; as ContainsUnlocked. With KeepNodes
+    // the words stay valid for the index's life.
+    const std::atomic<uint64_t>* LeafWordsUnlocked(const void* ptr) const;
 
     // Call before the first Insert: emptied leaves then stay in the tree (still counted as
     // bookkeeping) and emptied regions are not reused.

@@ -21,6 +21,7 @@
 
 int32_t g_MemoryLabelIdentifiers[kMemLabelCount];
 std::atomic<MemoryManager*> g_MemoryManager{nullptr};
+std::atomic<bool> g_MemoryManagerReady{false};
 
 void InitializeMemoryLabelIds()
 {
@@ -133,7 +134,7 @@ void MemoryManager::SetupAllocators()
 {
     // The manager's heaps live until the process ends, so they may keep per-thread caches.
     DefaultHeap* defaultHeap = ArenaNew<DefaultHeap>("ALLOC_DEFAULT");
-    defaultHeap->EnableThreadCache();
+    defaultHeap->EnableThreadCache(true);
     RegisterAllocator(defaultHeap);
     for (LabelEntry& entry : m_LabelTable)
     {
@@ -175,6 +176,7 @@ void MemoryManager::SetupAllocators()
 
     m_Initialized.store(true, std::memory_order_release);
     m_Ready.store(true, std::memory_order_release);
+    g_MemoryManagerReady.store(true, std::memory_order_release);
 }
 
 BaseAllocator* MemoryManager::CustomAllocator(MemLabelIdentifier label) const
@@ -448,6 +450,7 @@ void MemoryManager::CleanupCurrentThread()
         return;
     }
     m_Ready.store(false, std::memory_order_release);
+    g_MemoryManagerReady.store(false, std::memory_order_release);
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_RetiredAllocators[m_NumRetiredAllocators++] = m_Allocators[i];

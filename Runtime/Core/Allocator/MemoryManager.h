@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/AllocatorLock.h"
+#include "Runtime/Core/Allocator/HeapThreadCache.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
@@ -116,6 +117,8 @@ private:
 // Builds the manager on the first request; later requests are one atomic load.
 MemoryManager& CreateMemoryManager();
 extern std::atomic<MemoryManager*> g_MemoryManager;
+// The manager's ready byte, mirrored where the inline paths read it with one load.
+extern std::atomic<bool> g_MemoryManagerReady;
 
 inline MemoryManager& GetMemoryManager()
 {
@@ -127,29 +130,40 @@ inline MemoryManager& GetMemoryManager()
 extern int32_t g_MemoryLabelIdentifiers[kMemLabelCount];
 void InitializeMemoryLabelIds();
 
-// The temporary label's common case is a bump of the calling thread's stack, done here inline; a
-// thread's stack exists only while the manager is ready, but teardown may clear the ready byte
-// while other threads still hold theirs, so the byte is checked too.
-inline StackAllocator* CurrentTempStackIfReady()
+// The common cases are served here inline: the temporary label's bump of the calling thread's
+// stack, and the default label's small blocks from the thread's cache of "ALLOC_DEFAULT". A
+// thread's stack and cache are made only while the manager is ready, but teardown may clear the
+// ready byte while other threads still hold theirs, so allocation checks the byte too. Frees need
+// not: a block on a live stack or cache goes back there after teardown as well.
+inline bool MemoryManagerIsReady()
 {
-    StackAllocator* stack = t_CurrentTempStack;
-    if (stack == nullptr)
-    {
-        return nullptr;
-    }
-    MemoryManager* manager = g_MemoryManager.load(std::memory_order_acquire);
-    return manager != nullptr && manager->IsReady() ? stack : nullptr;
+    return g_MemoryManagerReady.load(std::memory_order_acquire);
 }
 
 inline void* MemAllocLabelled(size_t size, MemLabelIdentifier label, size_t alignment, const char* file, int line)
 {
-    if (label == kMemTempAlloc && alignment <= 16)
+    if (alignment <= 16)
     {
-        if (StackAllocator* stack = CurrentTempStackIfReady())
+        if (label == kMemTempAlloc)
         {
-            if (void* ptr = stack->AllocateFast(size != 0 ? size : 1))
+            StackAllocator* stack = t_CurrentTempStack;
+            if (stack != nullptr && MemoryManagerIsReady()) [[likely]]
             {
-                return ptr;
+                if (void* ptr = stack->AllocateFast(size != 0 ? size : 1)) [[likely]]
+                {
+                    return ptr;
+                }
+            }
+        }
+        else if (label == kMemDefault && size <= HeapThreadCache::kMaxSize)
+        {
+            HeapThreadCache* cache = t_HeapCaches[0];
+            if (cache != nullptr && MemoryManagerIsReady()) [[likely]]
+            {
+                if (void* ptr = cache->TryAllocate(size != 0 ? size : 1)) [[likely]]
+                {
+                    return ptr;
+                }
             }
         }
     }
@@ -160,12 +174,18 @@ inline void MemFreeLabelled(void* ptr, MemLabelIdentifier label)
 {
     if (label == kMemTempAlloc)
     {
-        if (StackAllocator* stack = CurrentTempStackIfReady())
+        StackAllocator* stack = t_CurrentTempStack;
+        if (stack != nullptr && stack->TryDeallocateFast(ptr)) [[likely]]
         {
-            if (stack->TryDeallocateFast(ptr))
-            {
-                return;
-            }
+            return;
+        }
+    }
+    else if (label == kMemDefault)
+    {
+        HeapThreadCache* cache = t_HeapCaches[0];
+        if (cache != nullptr && cache->TryFree(ptr)) [[likely]]
+        {
+            return;
         }
     }
     GetMemoryManager().Deallocate(ptr, label);

@@ -20,11 +20,18 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator
     : BaseAllocator(name)
     , m_Overflow(overflow)
 {
-    m_Block = static_cast<uint8_t*>(LowLevelAllocator::Malloc(blockSize));
-    m_BlockSize = m_Block != nullptr ? blockSize : 0;
-    m_ReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
-    m_End = m_Block;
-    VORLA_POISON_MEMORY(m_Block, m_BlockSize);
+    uint8_t* block = static_cast<uint8_t*>(LowLevelAllocator::Malloc(blockSize));
+    SetBlock(block, block != nullptr ? blockSize : 0);
+}
+
+void StackAllocator::SetBlock(uint8_t* block, size_t size)
+{
+    m_Block = block;
+    m_BlockSize = size;
+    m_Limit = block + (size < kMaxUsedBlock ? size : kMaxUsedBlock);
+    m_ReservedBytes.store(size, std::memory_order_relaxed);
+    m_End = block;
+    VORLA_POISON_MEMORY(block, size);
 }
 
 void StackAllocator::UpdateEnd()
@@ -97,7 +104,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
     uintptr_t position = AlignUp(reinterpret_cast<uintptr_t>(m_End), alignment);
     size_t headerArea = AlignUp(kHeaderSize, alignment);
-    uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
+    uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Limit);
     if (m_Block != nullptr && size < (size_t(1) << 31) && position <= blockEnd &&
         blockEnd - position >= AlignUp(size + headerArea, alignment))
     {
@@ -106,7 +113,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         VORLA_UNPOISON_MEMORY(user, size);
         m_Top = user;
         m_End = user + size;
-        RegisterAllocationSingleWriter(size);
+        CountBlock(size);
         return user;
     }
     BaseAllocator* overflow = Overflow();
@@ -148,7 +155,7 @@ bool StackAllocator::TryDeallocate(void* ptr)
             return true; // the memory is this stack's: refused, never passed on
         }
         size_t size = header.sizeAndFreed >> 1;
-        RegisterDeallocationSingleWriter(size);
+        UncountBlock(size);
         Release(user, size);
         if (user != m_Top)
         {
@@ -208,11 +215,11 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         }
         size_t oldSize = header.sizeAndFreed >> 1;
         bool aligned = (reinterpret_cast<uintptr_t>(user) & (alignment - 1)) == 0;
-        uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
+        uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Limit);
         uintptr_t stackEnd = reinterpret_cast<uintptr_t>(m_Top) + (ReadHeader(m_Top).sizeAndFreed >> 1);
         size_t freeAfterEnd = blockEnd > stackEnd ? AlignUp(blockEnd - stackEnd, alignment) : 0;
         if ((user == m_Top || size <= oldSize) && aligned && size < oldSize + freeAfterEnd &&
-            (user == m_Top ? user + size <= m_Block + m_BlockSize : true) && size < (size_t(1) << 31))
+            (user == m_Top ? user + size <= m_Limit : true) && size < (size_t(1) << 31))
         {
             header.sizeAndFreed = static_cast<uint32_t>(size << 1);
             WriteHeader(user, header);
@@ -222,7 +229,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
             }
             VORLA_UNPOISON_MEMORY(user, size);
             UpdateEnd();
-            AddAllocated(static_cast<ptrdiff_t>(size) - static_cast<ptrdiff_t>(oldSize));
+            RecountBlock(oldSize, size);
             return user;
         }
         void* fresh = Allocate(size, alignment);
@@ -300,11 +307,7 @@ void StackAllocator::PerformMaintenance(bool)
     }
     VORLA_UNPOISON_MEMORY(m_Block, m_BlockSize);
     LowLevelAllocator::Free(m_Block);
-    m_Block = block;
-    m_BlockSize = grown;
-    m_ReservedBytes.store(grown, std::memory_order_relaxed);
-    m_End = m_Block;
-    VORLA_POISON_MEMORY(m_Block, m_BlockSize);
+    SetBlock(block, grown);
     m_OverflowBytes = 0;
     m_PeakOverflowBytes = 0;
 }
@@ -322,10 +325,6 @@ bool StackAllocator::Resize(size_t blockSize)
         VORLA_POISON_MEMORY(m_Block, m_BlockSize);
         return false;
     }
-    m_Block = block;
-    m_BlockSize = blockSize;
-    m_ReservedBytes.store(blockSize, std::memory_order_relaxed);
-    m_End = m_Block;
-    VORLA_POISON_MEMORY(m_Block, m_BlockSize);
+    SetBlock(block, blockSize);
     return true;
 }

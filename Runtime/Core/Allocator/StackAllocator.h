@@ -26,10 +26,16 @@ public:
     void PerformMaintenance(bool final) override;
 
     // Every block on the stack carries one 16-byte header.
-    size_t GetBookkeepingMemorySize() const override
+    size_t GetBookkeepingMemorySize() const override { return kHeaderSize * (Live() & kCountMask); }
+
+    size_t GetAllocatedMemorySize() const override { return Live() >> kBytesShift; }
+
+    size_t GetPeakAllocatedMemorySize() const override
     {
-        return kHeaderSize * static_cast<size_t>(m_NumberOfAllocations.load(std::memory_order_relaxed));
+        return m_PeakLive.load(std::memory_order_relaxed) >> kBytesShift;
     }
+
+    int32_t GetNumberOfAllocations() const override { return static_cast<int32_t>(Live() & kCountMask); }
 
     // Replaces the block by one of the given size; only while the stack holds no block.
     bool Resize(size_t blockSize);
@@ -61,6 +67,39 @@ private:
 
     static constexpr uint32_t kBlockMark = 0x5AC4B10Cu;
     static constexpr size_t kHeaderSize = 16;
+    // The live statistics are one word, (bytes << 24) | count, so that a block costs one update;
+    // a block takes at least 32 bytes of the block, so the count fits while no more than 256 MiB
+    // of the block are used.
+    static constexpr int kBytesShift = 24;
+    static constexpr uint64_t kCountMask = (uint64_t(1) << kBytesShift) - 1;
+    static constexpr size_t kMaxUsedBlock = size_t(1) << 28;
+
+    uint64_t Live() const { return m_Live.load(std::memory_order_relaxed); }
+
+    // Single writer: plain loads and stores. The packed peak is the highest packed value, whose
+    // upper bits are the highest byte count.
+    void CountBlock(size_t size)
+    {
+        uint64_t now = Live() + ((static_cast<uint64_t>(size) << kBytesShift) | 1);
+        m_Live.store(now, std::memory_order_relaxed);
+        if (now > m_PeakLive.load(std::memory_order_relaxed))
+        {
+            m_PeakLive.store(now, std::memory_order_relaxed);
+        }
+    }
+
+    void UncountBlock(size_t size)
+    {
+        m_Live.store(Live() - ((static_cast<uint64_t>(size) << kBytesShift) | 1), std::memory_order_relaxed);
+    }
+
+    void RecountBlock(size_t oldSize, size_t size)
+    {
+        UncountBlock(oldSize);
+        CountBlock(size);
+    }
+
+    void SetBlock(uint8_t* block, size_t size);
 
     BaseAllocator* Overflow() const;
     Header ReadHeader(const void* user) const;
@@ -72,8 +111,11 @@ private:
 
     uint8_t* m_Block = nullptr;
     size_t m_BlockSize = 0;
+    uint8_t* m_Limit = nullptr; // the end of the part of the block that blocks are placed in
     uint8_t* m_Top = nullptr;
     uint8_t* m_End = nullptr; // just past the top block's data; the block start when empty
+    std::atomic<uint64_t> m_Live{0};
+    std::atomic<uint64_t> m_PeakLive{0};
     int64_t m_OverflowBytes = 0;
     int64_t m_PeakOverflowBytes = 0;
     BaseAllocator* m_Overflow;
@@ -85,9 +127,9 @@ inline void* StackAllocator::AllocateFast(size_t size)
     {
         return nullptr;
     }
+    // Addresses and sizes below 2^31 leave the sums far from overflowing.
     uintptr_t user = ((reinterpret_cast<uintptr_t>(m_End) + 15) & ~uintptr_t(15)) + kHeaderSize;
-    uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize;
-    if (size >= (size_t(1) << 31) || user > blockEnd || blockEnd - user < ((size + 15) & ~size_t(15)))
+    if (size >= (size_t(1) << 31) || user + ((size + 15) & ~size_t(15)) > reinterpret_cast<uintptr_t>(m_Limit))
     {
         return nullptr;
     }
@@ -96,7 +138,7 @@ inline void* StackAllocator::AllocateFast(size_t size)
     memcpy(result - kHeaderSize, &header, sizeof(header));
     m_Top = result;
     m_End = result + size;
-    RegisterAllocationSingleWriter(size);
+    CountBlock(size);
     return result;
 }
 
@@ -129,6 +171,6 @@ inline bool StackAllocator::TryDeallocateFast(void* ptr)
     }
     m_Top = header.previousTop;
     m_End = end;
-    RegisterDeallocationSingleWriter(header.sizeAndFreed >> 1);
+    UncountBlock(header.sizeAndFreed >> 1);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Allocator/VorlaDefaultAllocator.h"
 
+#include "Runtime/Core/Allocator/HeapThreadCache.h"
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/MemoryPoisoning.h"
 
@@ -58,38 +59,12 @@ void* SystemBlock(void* user)
 }
 } // namespace AlignedBlock
 
-namespace
-{
-constexpr int kCacheSlots = 8;
-constexpr size_t kCacheMaxSize = 256;
-constexpr int kCacheClasses = kCacheMaxSize / 16 + 1;
-constexpr uint32_t kCacheDepth = 64;
-std::atomic<int> g_NextCacheSlot{0};
-} // namespace
-
-// Statistics of one thread's cached traffic on one heap: blocks handed out from the cache count
-// up, blocks freed into it count down. Written by the owning thread only; a record outlives its
-// thread and is taken over by the next thread that needs one, so the totals stay exact.
-struct alignas(64) HeapCacheCounters
-{
-    std::atomic<int64_t> count{0};
-    std::atomic<int64_t> bytes{0};
-    std::atomic<bool> inUse{true};
-    int64_t highWater = 0; // the owner's own peak
-    HeapCacheCounters* next = nullptr;
-};
-
-struct alignas(64) HeapThreadCache
-{
-    BaseAllocator* heap;
-    HeapCacheCounters* counters;
-    void* heads[kCacheClasses]; // a cached block's first word links to the next one
-    uint32_t counts[kCacheClasses];
-};
+constinit thread_local HeapThreadCache* t_HeapCaches[kHeapCacheSlots] = {};
 
 namespace
 {
-constinit thread_local HeapThreadCache* t_HeapCaches[kCacheSlots] = {};
+std::atomic<int> g_NextCacheSlot{1}; // slot 0 is the primary heap's
+std::atomic<bool> g_PrimarySlotTaken{false};
 constinit thread_local bool t_HeapCachesClosed = false;
 
 // Built on a thread's first cache; at thread exit it returns the thread's cached blocks.
@@ -104,19 +79,13 @@ struct HeapCacheReaper
         {
             if (cache != nullptr)
             {
-                cache->heap->UnregisterCurrentThread();
+                static_cast<BaseAllocator*>(cache->heap)->UnregisterCurrentThread();
             }
         }
     }
 };
 
 thread_local HeapCacheReaper t_HeapCacheReaper;
-
-void AddCounted(HeapCacheCounters* counters, int64_t count, int64_t bytes)
-{
-    counters->count.store(counters->count.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
-    counters->bytes.store(counters->bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
-}
 } // namespace
 
 template <class LLAlloc>
@@ -126,16 +95,27 @@ VorlaDefaultAllocator<LLAlloc>::VorlaDefaultAllocator(const char* name)
 }
 
 template <class LLAlloc>
-bool VorlaDefaultAllocator<LLAlloc>::EnableThreadCache()
+bool VorlaDefaultAllocator<LLAlloc>::EnableThreadCache(bool primary)
 {
     if (kMemoryPoisoning || m_CacheSlot >= 0)
     {
         return m_CacheSlot >= 0; // address-checked builds give every freed block back at once
     }
-    int slot = g_NextCacheSlot.fetch_add(1);
-    if (slot >= kCacheSlots)
+    int slot = 0;
+    if (primary)
     {
-        return false;
+        if (g_PrimarySlotTaken.exchange(true))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        slot = g_NextCacheSlot.fetch_add(1);
+        if (slot >= kHeapCacheSlots)
+        {
+            return false;
+        }
     }
     for (Shard& shard : m_Shards)
     {
@@ -153,44 +133,52 @@ HeapThreadCache* VorlaDefaultAllocator<LLAlloc>::ThreadCache()
     {
         return cache;
     }
-    // Cache-line aligned, so that no two threads' caches or counters share a line.
-    cache = static_cast<HeapThreadCache*>(LLAlloc::AlignedMalloc(64, sizeof(HeapThreadCache)));
-    if (cache == nullptr)
-    {
-        return nullptr;
-    }
-    memset(static_cast<void*>(cache), 0, sizeof(HeapThreadCache));
-    HeapCacheCounters* counters = nullptr;
-    for (HeapCacheCounters* c = m_CacheCounters.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    for (HeapThreadCache* c = m_CacheRecords.load(std::memory_order_acquire); c != nullptr; c = c->next)
     {
         bool expected = false;
         if (c->inUse.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
         {
-            counters = c;
+            cache = c;
             break;
         }
     }
-    if (counters == nullptr)
+    if (cache == nullptr)
     {
-        void* memory = LLAlloc::AlignedMalloc(64, sizeof(HeapCacheCounters));
+        // Cache-line aligned, so that no two threads' records share a line.
+        void* memory = LLAlloc::AlignedMalloc(64, sizeof(HeapThreadCache));
         if (memory == nullptr)
         {
-            LLAlloc::Free(cache);
             return nullptr;
         }
-        counters = new (memory) HeapCacheCounters();
-        HeapCacheCounters* head = m_CacheCounters.load(std::memory_order_relaxed);
+        cache = new (memory) HeapThreadCache();
+        cache->heap = static_cast<BaseAllocator*>(this);
+        cache->raisePeak = &RaisePeakOf;
+        HeapThreadCache* head = m_CacheRecords.load(std::memory_order_relaxed);
         do
         {
-            counters->next = head;
-        } while (!m_CacheCounters.compare_exchange_weak(head, counters, std::memory_order_release,
-                                                        std::memory_order_relaxed));
+            cache->next = head;
+        } while (
+            !m_CacheRecords.compare_exchange_weak(head, cache, std::memory_order_release, std::memory_order_relaxed));
     }
-    cache->heap = this;
-    cache->counters = counters;
+    cache->ForgetLeaves();
+    RaisePeak(cache);
     t_HeapCacheReaper.Touch();
     t_HeapCaches[m_CacheSlot] = cache;
     return cache;
+}
+
+template <class LLAlloc>
+bool VorlaDefaultAllocator<LLAlloc>::LearnLeaf(HeapThreadCache* cache, const void* ptr) const
+{
+    const std::atomic<uint64_t>* words = ShardFor(ptr).index.LeafWordsUnlocked(ptr);
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (words == nullptr ||
+        (words[(address >> 9) & 15].load(std::memory_order_relaxed) & (uint64_t(1) << ((address >> 4) & 31))) == 0)
+    {
+        return false;
+    }
+    cache->RememberLeaf(ptr, words);
+    return true;
 }
 
 template <class LLAlloc>
@@ -217,8 +205,9 @@ void VorlaDefaultAllocator<LLAlloc>::UnregisterCurrentThread()
         return;
     }
     t_HeapCaches[m_CacheSlot] = nullptr;
-    for (void* user : cache->heads)
+    for (int c = 0; c < HeapThreadCache::kClasses; ++c)
     {
+        void* user = cache->heads[c];
         while (user != nullptr)
         {
             void* next;
@@ -226,9 +215,10 @@ void VorlaDefaultAllocator<LLAlloc>::UnregisterCurrentThread()
             ReleaseBlock(user);
             user = next;
         }
+        cache->heads[c] = nullptr;
+        cache->counts[c] = 0;
     }
-    cache->counters->inUse.store(false, std::memory_order_release);
-    LLAlloc::Free(cache);
+    cache->inUse.store(false, std::memory_order_release);
 }
 
 template <class LLAlloc>
@@ -241,17 +231,10 @@ typename VorlaDefaultAllocator<LLAlloc>::Shard& VorlaDefaultAllocator<LLAlloc>::
 // Reserved and bookkeeping bytes follow from the count. The counters are per shard and written
 // under the shard's lock, so a block costs no atomic read-modify-write beyond the lock itself.
 template <class LLAlloc>
-bool VorlaDefaultAllocator<LLAlloc>::CountAllocation(Shard& shard, size_t size)
+void VorlaDefaultAllocator<LLAlloc>::CountAllocation(Shard& shard, size_t size)
 {
     shard.count.store(shard.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    size_t allocated = shard.allocated.load(std::memory_order_relaxed) + size;
-    shard.allocated.store(allocated, std::memory_order_relaxed);
-    if (allocated <= shard.highWater)
-    {
-        return false;
-    }
-    shard.highWater = allocated;
-    return true;
+    shard.allocated.store(shard.allocated.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
 }
 
 template <class LLAlloc>
@@ -261,14 +244,45 @@ void VorlaDefaultAllocator<LLAlloc>::CountDeallocation(Shard& shard, size_t size
     shard.allocated.store(shard.allocated.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
 }
 
+// Raises the peak to the current total and gives the thread's record the headroom left: the total
+// cannot pass the peak before the record's bytes pass the limit, unless bytes come through the
+// shards, which ChargePeak takes off the headroom.
 template <class LLAlloc>
-void VorlaDefaultAllocator<LLAlloc>::UpdatePeakFromShards()
+void VorlaDefaultAllocator<LLAlloc>::RaisePeak(HeapThreadCache* cache)
 {
-    size_t allocated = GetAllocatedMemorySize();
+    size_t total = GetAllocatedMemorySize();
     size_t peak = m_PeakAllocatedBytes.load(std::memory_order_relaxed);
-    while (allocated > peak && !m_PeakAllocatedBytes.compare_exchange_weak(peak, allocated, std::memory_order_relaxed))
+    while (total > peak && !m_PeakAllocatedBytes.compare_exchange_weak(peak, total, std::memory_order_relaxed))
     {
     }
+    if (total > peak)
+    {
+        peak = total;
+    }
+    if (cache != nullptr)
+    {
+        cache->peakLimit = cache->bytes.load(std::memory_order_relaxed) + static_cast<int64_t>(peak - total);
+    }
+}
+
+template <class LLAlloc>
+void VorlaDefaultAllocator<LLAlloc>::RaisePeakOf(HeapThreadCache* cache)
+{
+    static_cast<VorlaDefaultAllocator*>(static_cast<BaseAllocator*>(cache->heap))->RaisePeak(cache);
+}
+
+template <class LLAlloc>
+void VorlaDefaultAllocator<LLAlloc>::ChargePeak(HeapThreadCache* cache, size_t size)
+{
+    if (cache != nullptr)
+    {
+        cache->peakLimit -= static_cast<int64_t>(size);
+        if (cache->bytes.load(std::memory_order_relaxed) <= cache->peakLimit)
+        {
+            return;
+        }
+    }
+    RaisePeak(cache);
 }
 
 template <class LLAlloc>
@@ -279,7 +293,7 @@ size_t VorlaDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
     {
         total += shard.allocated.load(std::memory_order_relaxed);
     }
-    for (HeapCacheCounters* c = m_CacheCounters.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    for (HeapThreadCache* c = m_CacheRecords.load(std::memory_order_acquire); c != nullptr; c = c->next)
     {
         total += static_cast<size_t>(c->bytes.load(std::memory_order_relaxed));
     }
@@ -302,7 +316,7 @@ int32_t VorlaDefaultAllocator<LLAlloc>::GetNumberOfAllocations() const
     {
         total += shard.count.load(std::memory_order_relaxed);
     }
-    for (HeapCacheCounters* c = m_CacheCounters.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    for (HeapThreadCache* c = m_CacheRecords.load(std::memory_order_acquire); c != nullptr; c = c->next)
     {
         total += c->count.load(std::memory_order_relaxed);
     }
@@ -316,33 +330,19 @@ void* VorlaDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     {
         return nullptr;
     }
-    if (m_CacheSlot >= 0 && size <= kCacheMaxSize)
+    bool small = m_CacheSlot >= 0 && size <= HeapThreadCache::kMaxSize;
+    // Big blocks use the record too, for the peak's headroom.
+    HeapThreadCache* cache = m_CacheSlot >= 0 ? ThreadCache() : nullptr;
+    if (small && cache != nullptr && alignment == 16)
     {
-        if (alignment == 16)
+        if (void* user = cache->TryAllocate(size != 0 ? size : 1))
         {
-            HeapThreadCache* cache = ThreadCache();
-            size_t sizeClass = (size + 15) >> 4;
-            if (cache != nullptr && cache->heads[sizeClass] != nullptr)
-            {
-                void* user = cache->heads[sizeClass];
-                memcpy(&cache->heads[sizeClass], user, sizeof(void*));
-                --cache->counts[sizeClass];
-                AlignedBlock::SetUserSize(user, size);
-                HeapCacheCounters* counters = cache->counters;
-                AddCounted(counters, 1, static_cast<int64_t>(size));
-                int64_t bytes = counters->bytes.load(std::memory_order_relaxed);
-                if (bytes > counters->highWater)
-                {
-                    counters->highWater = bytes;
-                    UpdatePeakFromShards();
-                }
-                return user;
-            }
+            return user;
         }
     }
     // A small block gets the room of its whole size class, so that any request of the class can
     // reuse it from a thread cache.
-    size_t room = m_CacheSlot >= 0 && size <= kCacheMaxSize ? (size + 15) & ~size_t(15) : size;
+    size_t room = small ? (size + 15) & ~size_t(15) : size;
     // Sanitizer builds end the system block exactly at the user data, so an overflow leaves it.
     void* block = kSanitizerHeap ? LLAlloc::AlignedMalloc(alignment, room + alignment)
                                  : LLAlloc::Malloc(AlignedBlock::SystemSize(room, alignment));
@@ -352,19 +352,19 @@ void* VorlaDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     }
     void* user = AlignedBlock::Place(block, size, alignment);
     bool recorded;
-    bool newShardPeak = false;
     {
         Shard& shard = ShardFor(user);
         AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
         recorded = shard.index.Insert(user);
         if (recorded)
         {
-            newShardPeak = CountAllocation(shard, size);
+            CountAllocation(shard, size);
+            if (small && cache != nullptr)
+            {
+                // The free of this block will most likely find its leaf here.
+                cache->RememberLeaf(user, shard.index.LeafWordsUnlocked(user));
+            }
         }
-    }
-    if (newShardPeak)
-    {
-        UpdatePeakFromShards();
     }
     if (!recorded)
     {
@@ -372,6 +372,7 @@ void* VorlaDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
         LLAlloc::Free(block);
         return nullptr;
     }
+    ChargePeak(cache, size);
     return user;
 }
 
@@ -382,28 +383,32 @@ bool VorlaDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     {
         return true;
     }
+    if ((reinterpret_cast<uintptr_t>(ptr) & 15) != 0)
+    {
+        return false; // user pointers are 16-byte aligned; this one is inside a granule
+    }
     if (m_CacheSlot >= 0)
     {
         // Only a recorded pointer is read; its header tells a live block from a cached one.
-        if (!ShardFor(ptr).index.ContainsUnlocked(ptr))
+        HeapThreadCache* cache = ThreadCache();
+        if (cache != nullptr)
+        {
+            if (cache->TryFree(ptr))
+            {
+                return true;
+            }
+            if (!LearnLeaf(cache, ptr))
+            {
+                return false;
+            }
+            if (cache->TryFree(ptr))
+            {
+                return true;
+            }
+        }
+        else if (!ShardFor(ptr).index.ContainsUnlocked(ptr))
         {
             return false;
-        }
-        size_t size = AlignedBlock::UserSize(ptr);
-        if (size == kCachedSize)
-        {
-            return false;
-        }
-        HeapThreadCache* cache = size <= kCacheMaxSize ? ThreadCache() : nullptr;
-        size_t sizeClass = (size + 15) >> 4;
-        if (cache != nullptr && cache->counts[sizeClass] < kCacheDepth)
-        {
-            memcpy(ptr, &cache->heads[sizeClass], sizeof(void*));
-            cache->heads[sizeClass] = ptr;
-            ++cache->counts[sizeClass];
-            AlignedBlock::SetUserSize(ptr, kCachedSize);
-            AddCounted(cache->counters, -1, -static_cast<int64_t>(size));
-            return true;
         }
     }
     {
@@ -465,7 +470,7 @@ void* VorlaDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
         shard.index.Remove(ptr);
         CountDeallocation(shard, oldSize);
     }
-    size_t room = m_CacheSlot >= 0 && size <= kCacheMaxSize ? (size + 15) & ~size_t(15) : size;
+    size_t room = m_CacheSlot >= 0 && size <= HeapThreadCache::kMaxSize ? (size + 15) & ~size_t(15) : size;
     void* block = LLAlloc::Realloc(AlignedBlock::SystemBlock(ptr), AlignedBlock::SystemSize(room, alignment));
     if (block == nullptr)
     {
@@ -484,31 +489,31 @@ void* VorlaDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     }
     AlignedBlock::Place(block, size, alignment);
     bool recorded;
-    bool newShardPeak = false;
     {
         Shard& shard = ShardFor(user);
         AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
         recorded = shard.index.Insert(user);
         if (recorded)
         {
-            newShardPeak = CountAllocation(shard, size);
+            CountAllocation(shard, size);
         }
-    }
-    if (newShardPeak)
-    {
-        UpdatePeakFromShards();
     }
     if (!recorded)
     {
         LLAlloc::Free(block);
         return nullptr;
     }
+    ChargePeak(m_CacheSlot >= 0 ? t_HeapCaches[m_CacheSlot] : nullptr, size);
     return user;
 }
 
 template <class LLAlloc>
 bool VorlaDefaultAllocator<LLAlloc>::Contains(const void* ptr) const
 {
+    if ((reinterpret_cast<uintptr_t>(ptr) & 15) != 0)
+    {
+        return false;
+    }
     Shard& shard = ShardFor(ptr);
     AllocatorLockScope<AllocatorSpinLock> lock(shard.lock);
     return shard.index.Contains(ptr) && AlignedBlock::UserSize(ptr) != kCachedSize;

@@ -5,17 +5,20 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 
 struct HeapThreadCache;
-struct HeapCacheCounters;
 
 // The engine's general heap: system blocks with an alignment header in front of the user data,
 // every live user pointer recorded in an exact ownership index so that any pointer can be tested.
 //
 // With the thread cache switched on, freed blocks of up to 256 bytes are kept per thread and size
-// class and handed out again without a lock or a system call. A cached block stays recorded in the
-// index (so the index records every block the heap holds) and its header carries a size no live
-// block can have; a pointer is a live block exactly when it is recorded and its header does not
-// say cached. The index is read without the lock for that test; the statistics of cached traffic
-// live in per-thread counters that the totals add up.
+// class and handed out again without a lock or a system call (HeapThreadCache). A cached block
+// stays recorded in the index (so the index records every block the heap holds) and its header
+// carries a size no live block can have; a pointer is a live block exactly when it is recorded and
+// its header does not say cached. The index is read without the lock for that test; the
+// statistics of cached traffic live in per-thread records that the totals add up.
+//
+// The peak is exact for the traffic of one thread: each thread's record knows how far its bytes
+// may rise before the heap's total can pass the peak. Threads running at once see only their own
+// rises, so the peak of truly parallel traffic may read lower than the highest momentary total.
 template <class LLAlloc>
 class VorlaDefaultAllocator : public BaseAllocator
 {
@@ -34,8 +37,9 @@ public:
     void UnregisterCurrentThread() override;
 
     // Switches the per-thread cache on; only before the first allocation, for heaps that live until
-    // the process ends (the memory manager's). False when every cache slot is taken.
-    bool EnableThreadCache();
+    // the process ends (the memory manager's). `primary` asks for slot 0, which the memory
+    // manager's inline paths use. False when the slot is taken (every slot, without `primary`).
+    bool EnableThreadCache(bool primary = false);
 
     // The fixed per-block charge in the statistics, whatever the real padding.
     static constexpr size_t kBlockOverhead = 23;
@@ -51,16 +55,19 @@ private:
         // Written only under the shard's lock, read by anyone.
         std::atomic<int64_t> count{0};
         std::atomic<size_t> allocated{0};
-        size_t highWater = 0; // the shard's own peak; under the lock
     };
 
     static constexpr int kShardCount = 16;
     Shard& ShardFor(const void* ptr) const;
-    // True when the shard passed its own peak, the only time the global peak can have moved.
-    static bool CountAllocation(Shard& shard, size_t size);
+    static void CountAllocation(Shard& shard, size_t size);
     static void CountDeallocation(Shard& shard, size_t size);
-    void UpdatePeakFromShards();
+    // After `size` more bytes through the shards: keeps the peak exact (see above).
+    void ChargePeak(HeapThreadCache* cache, size_t size);
+    void RaisePeak(HeapThreadCache* cache);
+    static void RaisePeakOf(HeapThreadCache* cache);
     HeapThreadCache* ThreadCache();
+    // Finds the leaf of a recorded pointer for the thread's cache; false when it is not recorded.
+    bool LearnLeaf(HeapThreadCache* cache, const void* ptr) const;
     void ReleaseBlock(void* user);
 
 public:
@@ -71,7 +78,7 @@ public:
 private:
     mutable Shard m_Shards[kShardCount];
     int m_CacheSlot = -1;
-    std::atomic<HeapCacheCounters*> m_CacheCounters{nullptr};
+    std::atomic<HeapThreadCache*> m_CacheRecords{nullptr};
 };
 
 // Block layout shared by the default heap and the large blocks of the pool heap: padding filled

@@ -192,6 +192,12 @@ AtomicQueueNode* AtomicQueue::Dequeue()
     }
 }
 
+bool AtomicQueue::MayHaveItems() const
+{
+    const AtomicQueueNode* head = static_cast<const AtomicQueueNode*>(m_Head.LoadPointerRelaxed());
+    return head->Next() != nullptr;
+}
+
 AtomicNode* AtomicTaggedHead::ClaimIfUnchanged(AtomicNode* expected, uint64_t tag)
 {
     AtomicTaggedWord::Value current = {expected, tag};

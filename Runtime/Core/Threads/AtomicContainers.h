@@ -110,6 +110,9 @@ public:
     void EnqueueAll(AtomicQueueNode* first, AtomicQueueNode* last);
     // A node carrying the oldest element's payload, or null when empty.
     AtomicQueueNode* Dequeue();
+    // A hint without writing anything: false means the queue looked empty a moment ago. The head
+    // node read here may already have been handed out; node memory outlives the queue's users.
+    bool MayHaveItems() const;
 
 private:
     AtomicTaggedWord m_Head;

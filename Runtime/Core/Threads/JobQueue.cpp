@@ -25,6 +25,16 @@ struct JobInfo : AtomicNode
     JobGroup* group;
 };
 
+// A group's job records, kept with the group from one use to the next so that scheduling fills an
+// array instead of taking nodes one by one from a shared list. An outgrown array is retired, not
+// freed: a thread that lost a race on the job stack may still read a node's next pointer.
+struct JobArray : AtomicNode
+{
+    uint32_t capacity;
+
+    JobInfo* Jobs() { return reinterpret_cast<JobInfo*>(this + 1); }
+};
+
 // The tag of `head` is the group's version counter: T while filled and untouched, T + 1 once its
 // jobs were taken for running, T + 2 when the last job finished. Handles carry T + 2.
 struct JobGroup
@@ -38,6 +48,7 @@ struct JobGroup
     AtomicQueueNode* queueNode = nullptr;
     JobGroup* dependency = nullptr;
     uint32_t dependencyVersion = 0;
+    JobArray* jobs = nullptr;
 };
 
 struct CombinedJobBatch
@@ -68,10 +79,13 @@ public:
 
 private:
     static void* WorkerLoop(void* queue);
+    bool RunJobsFromStack();
+    bool SpinForWork() const;
     bool ExecuteJobFromStack();
     bool ExecuteGroupFromQueue();
     int ClaimGroupJobs(JobGroup* group, JobInfo* first, uint64_t tag, uint32_t decrement);
-    bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t decrement);
+    bool ExecuteJob(JobInfo* job, uint32_t decrement);
+    static bool FinishJobs(JobGroup* group, uint32_t decrement);
     JobInfo* PopJobOfGroup(JobGroup* group, uint32_t version);
     void DrainOneQueuedGroup();
     void WakeWorkers(uint32_t jobCount);
@@ -88,10 +102,14 @@ private:
 namespace
 {
 std::atomic<JobQueue*> g_JobQueue{nullptr};
-// Recycled group-queue nodes (each carrying its group in payload word 0) and job nodes. Nodes are
-// only freed by DestroyJobQueue, so a thread that lost a race may still read them safely.
+// Recycled group-queue nodes (each carrying its group in payload word 0) and outgrown job arrays.
+// Both are only freed by DestroyJobQueue, so a thread that lost a race may still read them safely.
 AtomicStack* g_GroupFreeList = nullptr;
-AtomicStack* g_JobFreeList = nullptr;
+AtomicStack* g_RetiredJobArrays = nullptr;
+
+// How long an idle worker keeps looking for work before it sleeps: a wake-up through the
+// semaphore costs far more than a short spin when groups arrive back to back.
+constexpr int kIdleSpins = 2000;
 
 bool TagIs(uint64_t tag, uint32_t value)
 {
@@ -180,12 +198,55 @@ void* JobQueue::WorkerLoop(void* queue)
     JobQueue* self = static_cast<JobQueue*>(queue);
     while (self->m_Quit.load(std::memory_order_acquire) == 0)
     {
-        if (!self->ExecuteJobFromStack() && !self->ExecuteGroupFromQueue())
+        if (!self->RunJobsFromStack() && !self->ExecuteGroupFromQueue() && !self->SpinForWork())
         {
             self->m_WakeSemaphore.WaitForSignal();
         }
     }
     return nullptr;
+}
+
+// Runs jobs from the stack until it is empty. Jobs of one group that run back to back are counted
+// off the group's pending word together, before the thread does anything else, so the group's
+// completion waits only for the job still running, never for a thread that moved on.
+bool JobQueue::RunJobsFromStack()
+{
+    JobGroup* held = nullptr;
+    uint32_t finished = 0;
+    bool ran = false;
+    while (JobInfo* job = static_cast<JobInfo*>(m_JobStack->Pop()))
+    {
+        JobGroup* group = job->group;
+        if (group != held)
+        {
+            FinishJobs(held, finished);
+            held = group;
+            finished = 0;
+        }
+        if (group->dependency != nullptr)
+        {
+            WaitForDependency(group);
+        }
+        RunJob(job);
+        ++finished;
+        ran = true;
+    }
+    FinishJobs(held, finished);
+    return ran;
+}
+
+bool JobQueue::SpinForWork() const
+{
+    for (int i = 0; i < kIdleSpins; ++i)
+    {
+        if (m_JobStack->PeekTop() != nullptr || m_GroupQueue->MayHaveItems() ||
+            m_Quit.load(std::memory_order_relaxed) != 0)
+        {
+            return true;
+        }
+        CpuPause();
+    }
+    return false;
 }
 
 bool JobQueue::ExecuteOneJob()
@@ -224,26 +285,34 @@ JobGroup* JobQueue::CreateGroup(unsigned jobCount, const JobBatchHandle& depende
 
     JobInfo* first = nullptr;
     JobInfo* last = nullptr;
-    for (unsigned i = 0; i < jobCount; ++i)
+    if (jobCount > 0)
     {
-        JobInfo* job = static_cast<JobInfo*>(g_JobFreeList->Pop());
-        if (job == nullptr)
+        JobArray* array = group->jobs;
+        if (array == nullptr || array->capacity < jobCount)
         {
-            job = new (MemAllocLabelled(sizeof(JobInfo), kMemThread, 16, "", __LINE__)) JobInfo();
+            if (array != nullptr)
+            {
+                g_RetiredJobArrays->Push(array);
+            }
+            const uint32_t capacity = std::max<uint32_t>(jobCount, array != nullptr ? 2 * array->capacity : 1);
+            void* memory =
+                MemAllocLabelled(sizeof(JobArray) + sizeof(JobInfo) * capacity, kMemThread, 16, "", __LINE__);
+            array = new (memory) JobArray();
+            array->capacity = capacity;
+            JobInfo* jobs = array->Jobs();
+            for (uint32_t i = 0; i < capacity; ++i)
+            {
+                new (&jobs[i]) JobInfo();
+                jobs[i].group = group;
+            }
+            group->jobs = array;
         }
-        job->group = group;
-        if (last == nullptr)
+        first = array->Jobs();
+        last = first + (jobCount - 1);
+        for (JobInfo* job = first; job != last; ++job)
         {
-            first = job;
+            job->SetNext(job + 1);
         }
-        else
-        {
-            last->SetNext(job);
-        }
-        last = job;
-    }
-    if (last != nullptr)
-    {
         last->SetNext(nullptr);
     }
     group->last = last;
@@ -317,7 +386,7 @@ bool JobQueue::ExecuteJobFromStack()
     {
         return false;
     }
-    ExecuteJob(job, job->group->head.LoadTag() + 1, 1);
+    ExecuteJob(job, 1);
     return true;
 }
 
@@ -368,7 +437,7 @@ int JobQueue::ClaimGroupJobs(JobGroup* group, JobInfo* first, uint64_t tag, uint
             m_JobStack->PushAll(first->Next(), group->last);
             result = -1;
         }
-        ExecuteJob(first, tag + 2, decrement);
+        ExecuteJob(first, decrement);
         return result;
     }
     if (decrement & kQueuedBit)
@@ -378,32 +447,43 @@ int JobQueue::ClaimGroupJobs(JobGroup* group, JobInfo* first, uint64_t tag, uint
     return 0;
 }
 
-bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t decrement)
+bool JobQueue::ExecuteJob(JobInfo* job, uint32_t decrement)
 {
     JobGroup* group = job->group;
-    JobFunc* combine = group->combine;
-    void* combineData = group->combineData;
     if (group->dependency != nullptr)
     {
         WaitForDependency(group);
     }
     RunJob(job);
-    const uint32_t remaining = group->pending.fetch_sub(decrement, std::memory_order_seq_cst) - decrement;
-    const bool completed = (remaining & kPendingMask) == 0;
-    if (completed)
+    return FinishJobs(group, decrement);
+}
+
+// Counts finished jobs off the group; the thread that finishes the last one completes the group.
+// While jobs are running the tag is the odd running value, and it stays so until the completing
+// thread publishes: nobody else can change the head then.
+bool JobQueue::FinishJobs(JobGroup* group, uint32_t decrement)
+{
+    if (group == nullptr || decrement == 0)
     {
-        if (combine != nullptr)
-        {
-            combine(combineData);
-        }
-        group->head.StoreEmpty(completionTag);
-        if (remaining == 0)
-        {
-            g_GroupFreeList->Push(group->queueNode);
-        }
+        return false;
     }
-    g_JobFreeList->Push(job);
-    return completed;
+    JobFunc* combine = group->combine;
+    void* combineData = group->combineData;
+    const uint32_t remaining = group->pending.fetch_sub(decrement, std::memory_order_seq_cst) - decrement;
+    if ((remaining & kPendingMask) != 0)
+    {
+        return false;
+    }
+    if (combine != nullptr)
+    {
+        combine(combineData);
+    }
+    group->head.StoreEmpty(group->head.LoadTag() + 1);
+    if (remaining == 0)
+    {
+        g_GroupFreeList->Push(group->queueNode);
+    }
+    return true;
 }
 
 JobInfo* JobQueue::PopJobOfGroup(JobGroup* group, uint32_t version)
@@ -455,7 +535,7 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, bool drain)
         {
             if (JobInfo* job = PopJobOfGroup(group, version))
             {
-                done = ExecuteJob(job, group->head.LoadTag() + 1, 1);
+                done = ExecuteJob(job, 1);
             }
             else
             {
@@ -513,7 +593,7 @@ void CreateJobQueue(uint32_t workerCount)
         return;
     }
     g_GroupFreeList = AtomicStack::Create();
-    g_JobFreeList = AtomicStack::Create();
+    g_RetiredJobArrays = AtomicStack::Create();
     void* memory = MemAllocLabelled(sizeof(JobQueue), kMemThread, 16, "", __LINE__);
     g_JobQueue.store(new (memory) JobQueue(workerCount), std::memory_order_release);
 }
@@ -530,18 +610,22 @@ void DestroyJobQueue()
     while (AtomicQueueNode* node = static_cast<AtomicQueueNode*>(g_GroupFreeList->Pop()))
     {
         JobGroup* group = static_cast<JobGroup*>(node->Data(0));
+        if (group->jobs != nullptr)
+        {
+            MemFreeLabelled(group->jobs, kMemThread);
+        }
         group->~JobGroup();
         MemFreeLabelled(group, kMemThread);
         MemFreeLabelled(node, kMemThread);
     }
-    while (AtomicNode* job = g_JobFreeList->Pop())
+    while (AtomicNode* array = g_RetiredJobArrays->Pop())
     {
-        MemFreeLabelled(job, kMemThread);
+        MemFreeLabelled(array, kMemThread);
     }
     AtomicStack::Destroy(g_GroupFreeList);
-    AtomicStack::Destroy(g_JobFreeList);
+    AtomicStack::Destroy(g_RetiredJobArrays);
     g_GroupFreeList = nullptr;
-    g_JobFreeList = nullptr;
+    g_RetiredJobArrays = nullptr;
 }
 
 JobQueue* GetJobQueue()

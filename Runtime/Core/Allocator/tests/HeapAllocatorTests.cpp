@@ -62,6 +62,8 @@ TEST(VorlaDefaultAllocator, ContainsIsExactAndStatisticsFollowBlocks)
     uint8_t* p = static_cast<uint8_t*>(heap.Allocate(100, 16));
     EXPECT_TRUE(heap.Contains(p));
     EXPECT_FALSE(heap.Contains(p + 16)) << "an address inside the block is not its user pointer";
+    EXPECT_FALSE(heap.Contains(p + 8)) << "nor is one inside the user pointer's 16-byte granule";
+    EXPECT_FALSE(heap.TryDeallocate(p + 8));
     EXPECT_FALSE(heap.Contains(foreign));
     EXPECT_FALSE(heap.Contains(nullptr));
     EXPECT_FALSE(heap.TryDeallocate(foreign)) << "a foreign pointer is refused, not freed";
@@ -75,6 +77,28 @@ TEST(VorlaDefaultAllocator, ContainsIsExactAndStatisticsFollowBlocks)
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
     EXPECT_EQ(heap.GetPeakAllocatedMemorySize(), 100u);
     free(foreign);
+}
+
+TEST(VorlaDefaultAllocator, PeakCountsBlocksReusedFromTheThreadCache)
+{
+    // Lives for the process: a cached heap's records outlive it and its threads' caches.
+    static DefaultHeap* heap = []
+    {
+        DefaultHeap* cached = new DefaultHeap("cached test");
+        cached->EnableThreadCache();
+        return cached;
+    }();
+    void* a = heap->Allocate(64, 16);
+    heap->Deallocate(a); // kept for reuse where the cache is on
+    void* b = heap->Allocate(128, 16);
+    void* c = heap->Allocate(64, 16);
+    EXPECT_EQ(heap->GetAllocatedMemorySize(), 192u);
+    EXPECT_EQ(heap->GetNumberOfAllocations(), 2);
+    heap->Deallocate(b);
+    heap->Deallocate(c);
+    EXPECT_EQ(heap->GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(heap->GetNumberOfAllocations(), 0);
+    EXPECT_EQ(heap->GetPeakAllocatedMemorySize(), 192u);
 }
 
 TEST(VorlaDefaultAllocator, ReallocateKeepsDataAndAlignment)

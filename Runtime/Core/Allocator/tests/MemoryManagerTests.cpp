@@ -256,6 +256,68 @@ TEST(MemoryManager, PointersNobodyOwnsAreReportedAndRefused)
     std::string text = testing::internal::GetCapturedStdout();
     EXPECT_GE(CountOf(text, "was not allocated by any memory allocator"), 2u) << text;
     EXPECT_EQ(local[0], 1);
+
+    // A pointer into a live block's first 16 bytes shares the block's ownership bit.
+    BaseAllocator* defaultHeap = Named("ALLOC_DEFAULT");
+    uint8_t* block = static_cast<uint8_t*>(MemAllocLabelled(64, kMemDefault, 16, "", __LINE__));
+    memset(block, 5, 64);
+    int32_t count = defaultHeap->GetNumberOfAllocations();
+    testing::internal::CaptureStdout();
+    MemFreeLabelled(block + 8, kMemDefault);
+    text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CountOf(text, "was not allocated by any memory allocator"), 1u) << text;
+    EXPECT_EQ(defaultHeap->GetNumberOfAllocations(), count);
+    EXPECT_EQ(block[8], 5);
+    EXPECT_EQ(defaultHeap->GetPtrSize(block), 64u);
+    MemFreeLabelled(block, kMemDefault);
+    EXPECT_EQ(defaultHeap->GetNumberOfAllocations(), count - 1);
+}
+
+TEST(MemoryManager, BlocksFreedOnAnotherThreadKeepStatisticsExact)
+{
+    // One thread allocates, another frees: each thread's cached traffic shows up in the totals.
+    BaseAllocator* defaultHeap = Named("ALLOC_DEFAULT");
+    constexpr int kBlocks = 300;
+
+    struct Shared
+    {
+        void* blocks[kBlocks];
+    } shared{};
+
+    int32_t countBefore = defaultHeap->GetNumberOfAllocations();
+    size_t bytesBefore = defaultHeap->GetAllocatedMemorySize();
+    auto produce = [](void* data) -> void*
+    {
+        GetMemoryManager().InitializeCurrentThread(0);
+        Shared* s = static_cast<Shared*>(data);
+        for (int round = 0; round < 2; ++round)
+        {
+            // The second round reuses what the first freed.
+            for (int i = 0; i < kBlocks; ++i)
+            {
+                s->blocks[i] = MemAllocLabelled(16 + i % 200, kMemDefault, 16, "", __LINE__);
+            }
+            for (int i = 0; i < kBlocks && round == 0; ++i)
+            {
+                MemFreeLabelled(s->blocks[i], kMemDefault);
+            }
+        }
+        GetMemoryManager().CleanupCurrentThread();
+        return nullptr;
+    };
+    Thread producer;
+    producer.Run(produce, &shared);
+    producer.WaitForExit(false);
+    EXPECT_EQ(defaultHeap->GetNumberOfAllocations(), countBefore + kBlocks);
+    size_t bytes = 0;
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        bytes += 16 + i % 200;
+        MemFreeLabelled(shared.blocks[i], kMemDefault);
+    }
+    EXPECT_EQ(defaultHeap->GetNumberOfAllocations(), countBefore);
+    EXPECT_EQ(defaultHeap->GetAllocatedMemorySize(), bytesBefore);
+    EXPECT_GE(defaultHeap->GetPeakAllocatedMemorySize(), bytesBefore + bytes);
 }
 
 TEST(MemoryManager, FreedBlocksAreNoLongerOwnedEvenWhenKeptForReuse)

@@ -60,6 +60,8 @@ TEST(StackAllocator, OutOfOrderFreesReleaseWhenTheTopGoes)
     stack.Deallocate(d);
     stack.Deallocate(c);
     EXPECT_EQ(stack.Allocate(10, 16), b) << "freeing the top released the freed block below it";
+    EXPECT_EQ(stack.GetPeakAllocatedMemorySize(), 600u);
+    EXPECT_EQ(stack.GetNumberOfAllocations(), 2);
 }
 
 TEST(StackAllocator, ReallocatesTopInPlaceAndMovesOthers)
@@ -78,6 +80,8 @@ TEST(StackAllocator, ReallocatesTopInPlaceAndMovesOthers)
     stack.Deallocate(moved);
     stack.Deallocate(b);
     EXPECT_EQ(stack.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(stack.GetPeakAllocatedMemorySize(), 3016u) << "1000 + 16 + the 2000 of the move";
 }
 
 TEST(StackAllocator, RefusesDoubleAndForeignFreesWithAReport)

@@ -346,3 +346,34 @@ TEST_F(JobQueueTest, ManyProducersAndWaiters)
     }
     EXPECT_EQ(counter.load(), kRounds);
 }
+
+TEST_F(JobQueueTest, RecycledGroupsGrowToLargerJobCounts)
+{
+    // Group records are reused from one schedule to the next; each size here outgrows the last
+    // record's jobs, and overlapping groups keep several records in use at once.
+    CreateJobQueue(3u);
+    const unsigned sizes[] = {1, 3, 700, 2, 5000, 64};
+    for (int flags : {kScheduleQueued, kScheduleImmediate})
+    {
+        SCOPED_TRACE(flags);
+        std::deque<ForEachData> groups;
+        std::vector<JobBatchHandle> handles(std::size(sizes));
+        for (size_t i = 0; i < std::size(sizes); ++i)
+        {
+            groups.emplace_back(sizes[i]);
+            ScheduleJobForEach(handles[i], &HitIndex, &groups.back(), sizes[i], &CombineHits, {}, flags);
+            if (i % 2 == 1)
+            {
+                AwaitJobBatch(handles[i - 1]);
+            }
+        }
+        for (JobBatchHandle& handle : handles)
+        {
+            AwaitJobBatch(handle);
+        }
+        for (const ForEachData& data : groups)
+        {
+            ExpectAllHitOnce(data);
+        }
+    }
+}
