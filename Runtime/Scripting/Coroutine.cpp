@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -275,7 +276,10 @@ void NativeCoroutine::ProcessYield(NativeCoroutine* coroutine, ScriptingObjectPt
     ScriptingClassPtr klass = GetScriptingObjectClass(yielded);
     if (IsOfClass(klass, common.waitForSeconds))
     {
-        ScheduleContinue(coroutine, kNextFrameMode, FirstField<float>(yielded));
+        // The first field is m_Seconds, game time. A NaN due time would break the ordering of the pending calls; it
+        // waits as 0 does.
+        const float seconds = FirstField<float>(yielded);
+        ScheduleContinue(coroutine, kNextFrameMode, std::isnan(seconds) ? 0.0F : seconds);
         return;
     }
     if (IsOfClass(klass, common.waitForFixedUpdate))
@@ -291,9 +295,9 @@ void NativeCoroutine::ProcessYield(NativeCoroutine* coroutine, ScriptingObjectPt
     if (IsOfClass(klass, common.coroutine))
     {
         NativeCoroutine* other = FirstField<NativeCoroutine*>(yielded);
-        if (other == nullptr || other == coroutine)
+        if (other == nullptr)
         {
-            // A coroutine object without a record, or waiting on itself, could never resume it.
+            // A coroutine object that was never given a record waits for nothing.
             ScheduleContinue(coroutine, kNextFrameMode, 0.0F);
             return;
         }

@@ -182,10 +182,8 @@ void CoroutineFixture::RunFrame(double frameSeconds)
 {
     const std::string frame = std::to_string(m_Clock.frame);
     const std::pair<const char*, int32_t> passes[] = {
-        {" fixed", kRunFixedFrameRate},
-        {" update", kRunDynamicFrameRate},
-        {" late", kRunDynamicFrameRate},
-        {" end", kEndOfFrame},
+        {" startup", kRunStartupFrame},  {" fixed", kRunFixedFrameRate}, {" update", kRunDynamicFrameRate},
+        {" late", kRunDynamicFrameRate}, {" end", kEndOfFrame},
     };
     for (const auto& [name, mode] : passes)
     {

@@ -62,7 +62,7 @@ public:
     int32_t frame = 0;
 };
 
-// The pass being run, as "<frame> fixed|update|late|end"; "start" outside any.
+// The pass being run, as "<frame> startup|fixed|update|late|end"; "start" or "between" outside.
 const std::string& Where();
 
 class CoroutineFixture : public testing::Test
@@ -73,7 +73,7 @@ public:
 
     Vorla::GameObject& MakeGameObject(const char* name = "Holder", bool active = true);
     MonoBehaviour& AddScript(Vorla::GameObject& gameObject, Managed::Class* klass);
-    // The fixed, update, late-update and end-of-frame passes, then the clock moves on a frame.
+    // The start-up, fixed, update, late-update and end-of-frame passes, then the clock moves on.
     void RunFrame(double frameSeconds = 0.1);
     void RunFrames(int count);
     // Frame 0 at time 0, outside any pass.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,6 +97,23 @@ Managed::Class* const s_Runner = ClassBuilder<Runner>("Assembly-CSharp.dll", "Ga
                                      .Method<&Runner::Throws>("Throws")
                                      .Method<&Runner::Keeper>("Keeper")
                                      .Method<&Runner::Plain>("Plain")
+                                     .Register();
+
+// Start written as a coroutine, as game scripts do.
+class Opener : public ScriptingTest::MonoBehaviour
+{
+public:
+    Managed::Coroutine Start()
+    {
+        Log().push_back("start " + Where());
+        co_yield nullptr;
+        Log().push_back("opened " + Where());
+    }
+};
+
+Managed::Class* const s_Opener = ClassBuilder<Opener>("Assembly-CSharp.dll", "Game", "Opener")
+                                     .Parent<ScriptingTest::MonoBehaviour>()
+                                     .Method<&Opener::Start>("Start")
                                      .Register();
 
 class FakeOperation final : public CoroutineAsyncOperation
@@ -203,6 +221,7 @@ TEST_F(ScriptCoroutineTest, EachYieldResumesAtItsPass)
         {"zero seconds", [] { return CoroutineTest::NewWaitForSeconds(0.0F); }, "resumed 1 update"},
         {"a quarter second at 0.1 s frames", [] { return CoroutineTest::NewWaitForSeconds(0.25F); },
          "resumed 3 update"},
+        {"NaN seconds", [] { return CoroutineTest::NewWaitForSeconds(std::nanf("")); }, "resumed 1 update"},
         {"fixed update", [] { return CoroutineTest::NewWaitForFixedUpdate(); }, "resumed 0 fixed"},
         {"end of frame", [] { return CoroutineTest::NewWaitForEndOfFrame(); }, "resumed 0 end"},
         {"any other object", [] { return Managed::NewString("x"); }, "resumed 1 update"},
@@ -235,6 +254,14 @@ TEST_F(ScriptCoroutineTest, CoroutineEndingInItsFirstStepGivesNull)
     // A method that returns no enumerator just runs.
     EXPECT_EQ(Start(behaviour, "Plain", nullptr), nullptr);
     EXPECT_EQ(Log().back(), "plain");
+}
+
+TEST_F(ScriptCoroutineTest, StartWrittenAsACoroutineRunsOverFrames)
+{
+    MonoBehaviour& behaviour = AddScript(MakeGameObject(), s_Opener);
+    RunFrames(3);
+    EXPECT_EQ(Log(), (Strings{"start 0 startup", "opened 1 update"}));
+    EXPECT_TRUE(behaviour.GetCoroutineList().IsEmptySentinel());
 }
 
 TEST_F(ScriptCoroutineTest, WaitingOnAnotherCoroutine)
