@@ -188,13 +188,15 @@ TEST_F(SendMessageTest, ParameterCountMismatchIsReportedAndNothingIsCalled)
     EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(SendMessageTest, CoroutineStartedByNameWithAnArgument)
+TEST_F(SendMessageTest, CoroutinesStartedByNameWithAnArgument)
 {
     MonoBehaviour& behaviour = MakeReceiver();
     ASSERT_NE(Handed(behaviour.StartCoroutineByName("CountDown", S(BoxFloat(2.0F)))), nullptr);
     Handed(behaviour.StartCoroutineByName("CountDown", S(BoxInt(3))));
+    // A message to the game object starts one as well.
+    SendMessageToGameObject(*behaviour.GetGameObjectPtr(), "CountDown", S(BoxInt(1)), kSendMessageRequireReceiver);
     RunFrames(4);
-    EXPECT_EQ(Log(), (Strings{"counted 2 update", "counted 3 update"}));
+    EXPECT_EQ(Log(), (Strings{"counted 1 update", "counted 2 update", "counted 3 update"}));
 }
 
 TEST_F(SendMessageTest, MessagesTravelUpAndDownTheHierarchy)
