@@ -6,21 +6,21 @@
 // CancelInvoke. Scheduling and the behaviours themselves sit behind two seams that the delayed-call
 // manager and the behaviour code provide.
 
-using DelayedCallback = void (*)(int32_t objectInstanceID, void* userData);
-using DelayedCleanup = void (*)(void* userData);
+using DelayedInvokeCallback = void (*)(int32_t objectInstanceID, void* userData);
+using DelayedInvokeCleanup = void (*)(void* userData);
 // Whether a pending call with this user data should be removed.
-using DelayedCallMatch = bool (*)(void* userData, const void* matchData);
+using DelayedInvokeMatch = bool (*)(void* userData, const void* matchData);
 
 class DelayedCallScheduler
 {
 public:
     virtual ~DelayedCallScheduler() = default;
     // `mode` flags as the delayed-call manager reads them; `repeatRate` 0 fires once.
-    virtual void Schedule(int32_t objectInstanceID, DelayedCallback callback, void* userData, DelayedCleanup cleanup,
-                          int32_t mode, float delay, float repeatRate) = 0;
+    virtual void Schedule(int32_t objectInstanceID, DelayedInvokeCallback callback, void* userData,
+                          DelayedInvokeCleanup cleanup, int32_t mode, float delay, float repeatRate) = 0;
     // Removes (running the clean-up of) every pending call of the object with this callback whose user
     // data `match` accepts.
-    virtual void Cancel(int32_t objectInstanceID, DelayedCallback callback, DelayedCallMatch match,
+    virtual void Cancel(int32_t objectInstanceID, DelayedInvokeCallback callback, DelayedInvokeMatch match,
                         const void* matchData) = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/MonoBehaviourAnimationBinding.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -155,7 +156,16 @@ void MonoBehaviour::InitializeClass()
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     InitializeMonoBehaviourAnimationBinding();
     InstallMonoBehaviourComponentHooks();
+    InstallCoroutineServices();
     ScriptBehaviourSeam seam;
+    seam.findMethod = [](Object& behaviour, const char* name)
+    {
+        return static_cast<MonoBehaviour&>(behaviour).FindMethod(name);
+    };
+    seam.invokeMethodOrCoroutine = [](Object& behaviour, ScriptingMethodPtr method, ScriptingObjectPtr argument)
+    {
+        static_cast<MonoBehaviour&>(behaviour).InvokeMethodOrCoroutine(method, argument);
+    };
     seam.getScriptType = [](Object& behaviour)
     {
         return static_cast<MonoBehaviour&>(behaviour).GetScriptType();
@@ -173,10 +183,13 @@ void MonoBehaviour::CleanupClass()
 MonoBehaviour::MonoBehaviour(MemLabelIdentifier label)
     : Behaviour(label)
 {
+    m_Coroutines.MakeSentinel();
 }
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // Deleted without the clean-up step: no record may keep this behaviour as its owner.
+    StopAllCoroutinesOf(*this);
     if (m_GUIObjectState != nullptr && g_Services.gui != nullptr)
     {
         g_Services.gui->DestroyObjectState(m_GUIObjectState);
@@ -197,6 +210,7 @@ void MonoBehaviour::ReleaseScriptCache()
 
 void MonoBehaviour::CleanupBeforeDelete()
 {
+    StopAllCoroutinesOf(*this);
     RemoveFromManagerLists();
     // A camera must not keep calling a deleted behaviour, whichever way it was deleted.
     RemoveImageFilter();

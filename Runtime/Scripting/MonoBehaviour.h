@@ -10,6 +10,7 @@ class MonoScript;
 struct MonoScriptCache;
 struct MessageData;
 struct GUIObjectState;
+struct NativeCoroutine;
 
 // The component that carries one managed script object. It binds itself to a script asset and its
 // class, builds the managed instance and turns the engine's life-cycle events, update passes,
@@ -116,6 +117,28 @@ public:
     // A message method's result: an enumerator starts a coroutine.
     void TryStartCoroutine(ScriptingObjectPtr result, ScriptingMethodPtr method);
     void StopAllCoroutines();
+
+    // Coroutines. The starts report a refusal and answer null; a coroutine that ends in its first
+    // step also gives null. The managed results are `VorlaEngine.Coroutine` objects.
+    ScriptingObjectPtr StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator);
+    ScriptingObjectPtr StartCoroutineByName(const char* methodName, ScriptingObjectPtr argument);
+    // The record while it still runs after its first step, else null.
+    NativeCoroutine* CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodPtr startingMethod);
+    // A coroutine when the method returns an enumerator; else null.
+    NativeCoroutine* TryStartCoroutineWithResult(ScriptingMethodPtr method, ScriptingObjectPtr result);
+    void StopCoroutineByName(const char* methodName);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutine(NativeCoroutine* coroutine);
+
+    // Oldest first; the sentinel of the records' list nodes.
+    ListNode& GetCoroutineList() { return m_Coroutines; }
+
+    // Calls the method on the instance with the argument matched to its parameter (or through the
+    // managed reflection helper); a thrown exception lands in `exception`, unlogged.
+    ScriptingObjectPtr InvokeMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+                                                ScriptingExceptionPtr* exception);
+    // The same, logging an exception; a method returning an enumerator starts a coroutine.
+    NativeCoroutine* InvokeMethodOrCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     // The delayed call's callback that runs Start at the next pass.
     static void DelayedStart(Object* object, void* userData);
 
@@ -181,6 +204,7 @@ private:
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_IsDestroying = 0;
+    ListNode m_Coroutines{nullptr, nullptr, nullptr};
 };
 
 // The script object of an id. With a zero flags word the same as InstanceIDToScriptingWrapper;

@@ -15,8 +15,8 @@ namespace
 class RecordingScheduler final : public DelayedCallScheduler
 {
 public:
-    void Schedule(int32_t objectInstanceID, DelayedCallback callback, void* userData, DelayedCleanup cleanup, int32_t,
-                  float, float) override
+    void Schedule(int32_t objectInstanceID, DelayedInvokeCallback callback, void* userData,
+                  DelayedInvokeCleanup cleanup, int32_t, float, float) override
     {
         object = objectInstanceID;
         this->callback = callback;
@@ -24,12 +24,12 @@ public:
         this->cleanup = cleanup;
     }
 
-    void Cancel(int32_t, DelayedCallback, DelayedCallMatch, const void*) override {}
+    void Cancel(int32_t, DelayedInvokeCallback, DelayedInvokeMatch, const void*) override {}
 
     int32_t object = 0;
-    DelayedCallback callback = nullptr;
+    DelayedInvokeCallback callback = nullptr;
     void* userData = nullptr;
-    DelayedCleanup cleanup = nullptr;
+    DelayedInvokeCleanup cleanup = nullptr;
 };
 } // namespace
 

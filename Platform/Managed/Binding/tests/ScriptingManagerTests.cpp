@@ -106,9 +106,9 @@ public:
     struct Call
     {
         int32_t instanceID;
-        DelayedCallback callback;
+        DelayedInvokeCallback callback;
         void* userData;
-        DelayedCleanup cleanup;
+        DelayedInvokeCleanup cleanup;
         int32_t mode;
         float delay;
         float repeatRate;
@@ -122,13 +122,14 @@ public:
         }
     }
 
-    void Schedule(int32_t instanceID, DelayedCallback callback, void* userData, DelayedCleanup cleanup, int32_t mode,
-                  float delay, float repeatRate) override
+    void Schedule(int32_t instanceID, DelayedInvokeCallback callback, void* userData, DelayedInvokeCleanup cleanup,
+                  int32_t mode, float delay, float repeatRate) override
     {
         calls.push_back({instanceID, callback, userData, cleanup, mode, delay, repeatRate});
     }
 
-    void Cancel(int32_t instanceID, DelayedCallback callback, DelayedCallMatch match, const void* matchData) override
+    void Cancel(int32_t instanceID, DelayedInvokeCallback callback, DelayedInvokeMatch match,
+                const void* matchData) override
     {
         std::erase_if(calls,
                       [&](Call& call)
