@@ -137,4 +137,7 @@ void SetMonoBehaviourServices(const MonoBehaviourServices& services);
 // Serializes script instances' fields through the script-field transfer, keeping the other parts.
 // Engine start-up calls it once the script serialization classes are set.
 void InstallScriptFieldSerialization();
+
+// Serves the internal calls that start, stop and release coroutines from script code.
+void InstallScriptBehaviourCallServices();
 const MonoBehaviourServices& GetMonoBehaviourServices();
