@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -75,9 +77,19 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The engine works in its data folder, so it gets the bundle as an absolute path, as a
+    // platform's bundle path always is.
+    std::error_code error;
+    const std::filesystem::path absoluteBundle = std::filesystem::absolute(bundle, error);
+    if (error)
+    {
+        std::fprintf(stderr, "vorla-player: %s: %s\n", bundle, error.message().c_str());
+        return 2;
+    }
+
     SetProcessExitHook(&ExitAfterQuit);
     RuntimeInitialize();
-    VorlaStartEngineNoGraphics(bundle);
+    VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     VorlaStartEngineGraphics();
     VorlaLoadFirstScene();
     g_StartTicks = MachAbsoluteTime();

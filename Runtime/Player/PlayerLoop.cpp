@@ -13,6 +13,7 @@
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Player/SendMessageQueue.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -325,7 +326,7 @@ void PlayerLoop()
         TimedStep timed(g_PlayerState.timing.skinning);
         g_Services.updateSkinnedMeshes();
     }
-    CallService(g_Services.deliverSendMessageQueue);
+    DeliverQueuedSendMessages();
     GetUpdateManager().Update();
     if (audio != nullptr && DeviceValid())
     {

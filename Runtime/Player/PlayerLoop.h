@@ -60,7 +60,6 @@ struct PlayerLoopServices
     void (*prepareParticleRenderers)() = nullptr;
     void (*updateDeferredRenderers)() = nullptr;
     void (*updateSkinnedMeshes)() = nullptr;
-    void (*deliverSendMessageQueue)() = nullptr;
     void (*renderCameras)() = nullptr;
     void (*guiRepaint)() = nullptr;
     void (*clearRendererFrameList)() = nullptr;

@@ -2,9 +2,11 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -174,4 +176,30 @@ int VorlaTargetFrameRate()
         return 30;
     }
     return rate > 60 ? 60 : rate;
+}
+
+void VorlaSetJoystickAxis(int joystick, int axis, float value)
+{
+    if (InputManager* input = GetInputManager())
+    {
+        input->SetJoystickPosition(joystick, axis, value);
+    }
+}
+
+void VorlaSetJoystickButton(int keyCode, bool down)
+{
+    if (InputManager* input = GetInputManager())
+    {
+        input->SetKeyState(keyCode, down);
+    }
+}
+
+int VorlaKeyCodeForName(const char* name)
+{
+    return name != nullptr ? StringToKey(name) : 0;
+}
+
+void VorlaSetLogCallback(bool (*callback)(int level, const char* format, va_list args))
+{
+    SetConsoleHook(callback);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/SendMessageQueue.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Time/TimeManager.h"
@@ -152,7 +153,6 @@ RECORDER(network)
 RECORDER(particleRenderers)
 RECORDER(deferredRenderers)
 RECORDER(skinnedMeshes)
-RECORDER(sendMessageQueue)
 RECORDER(cameras)
 RECORDER(guiRepaint)
 RECORDER(rendererFrameList)
@@ -187,7 +187,6 @@ void InstallRecorders()
     services.prepareParticleRenderers = rec_particleRenderers;
     services.updateDeferredRenderers = rec_deferredRenderers;
     services.updateSkinnedMeshes = rec_skinnedMeshes;
-    services.deliverSendMessageQueue = rec_sendMessageQueue;
     services.renderCameras = rec_cameras;
     services.guiRepaint = rec_guiRepaint;
     services.clearRendererFrameList = rec_rendererFrameList;
@@ -402,7 +401,6 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
         "deferredRenderers",
         "globalIlluminationUpdate",
         "skinnedMeshes",
-        "sendMessageQueue",
         "audio.UpdateVideoTextures",
         "canvasPreRenderPass",
         "canvasWillRender",
@@ -474,6 +472,23 @@ TEST_F(BootedPlayer, LostDeviceSkipsTheFrameAfterTimeAdvanced)
     DestroyGfxDevice();
     SetGfxDeviceFactory(nullptr);
     ASSERT_TRUE(CreateGfxDevice());
+}
+
+TEST_F(BootedPlayer, QueuedSendMessagesReportAMissingObjectOrReceiver)
+{
+    VorlaSendMessage("Nobody", "Ping", "");
+    VorlaSendMessage("Counter", "NoSuchMethod", "x");
+    ScopedConsole console;
+    RunFrame(0.01);
+    const std::string text = console.Take();
+    EXPECT_NE(text.find("SendMessage: object Nobody not found!\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SendMessage: object Counter does not have receiver for function NoSuchMethod!\n"),
+              std::string::npos)
+        << text;
+    // Delivered once: the next frame reports nothing.
+    ScopedConsole again;
+    RunFrame(0.01);
+    EXPECT_EQ(again.Take().find("SendMessage"), std::string::npos);
 }
 
 TEST_F(BootedPlayer, PauseChangesOnceAndIgnoresARunningRequestWhilePaused)
