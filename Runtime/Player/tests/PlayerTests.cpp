@@ -3,6 +3,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -27,6 +28,7 @@ namespace
 std::vector<std::string> g_Steps;
 std::vector<int> g_ExitStatuses;
 int g_ScriptUpdates = 0;
+std::vector<std::string> g_Messages;
 
 void RecordExit(int status)
 {
@@ -61,6 +63,12 @@ public:
         ++g_ScriptUpdates;
         g_Steps.push_back("Update");
     }
+
+    void OnApplicationFocus(bool focus) { g_Messages.push_back(focus ? "focus true" : "focus false"); }
+
+    void OnApplicationPause(bool paused) { g_Messages.push_back(paused ? "pause true" : "pause false"); }
+
+    void OnApplicationQuit() { g_Messages.push_back("quit"); }
 };
 
 Managed::Class* const s_EngineObject = Managed::ClassBuilder<EngineObject>("VorlaEngine.dll", "VorlaEngine", "Object")
@@ -83,6 +91,9 @@ Managed::Class* const s_CountingBehaviour =
     Managed::ClassBuilder<CountingBehaviour>("Assembly-CSharp.dll", "", "CountingBehaviour")
         .Parent<ScriptMonoBehaviour>()
         .Method<&CountingBehaviour::Update>("Update")
+        .Method<&CountingBehaviour::OnApplicationFocus>("OnApplicationFocus")
+        .Method<&CountingBehaviour::OnApplicationPause>("OnApplicationPause")
+        .Method<&CountingBehaviour::OnApplicationQuit>("OnApplicationQuit")
         .Register();
 
 class RecordingAudio final : public IAudio
@@ -491,6 +502,19 @@ TEST_F(BootedPlayer, QueuedSendMessagesReportAMissingObjectOrReceiver)
     EXPECT_EQ(again.Take().find("SendMessage"), std::string::npos);
 }
 
+TEST_F(BootedPlayer, PauseNotificationsReachTheScriptsAndOldContentGetsNoFocus)
+{
+    // The builder's build settings carry the version of a new project record, "1.6.0": older than
+    // the first engine that sent focus messages.
+    ASSERT_EQ(std::string(GetBuildSettings()->version.c_str()), "1.6.0");
+    g_Messages.clear();
+    VorlaSetFocus(false);
+    VorlaNotifyPausing();
+    VorlaNotifyResuming();
+    VorlaSetFocus(true);
+    EXPECT_EQ(g_Messages, (std::vector<std::string>{"pause true", "pause false"}));
+}
+
 TEST_F(BootedPlayer, PauseChangesOnceAndIgnoresARunningRequestWhilePaused)
 {
     g_Audio.pauses.clear();
@@ -513,8 +537,10 @@ TEST_F(BootedPlayer, ScriptQuitEndsWithStatusZeroAfterTheWholeFrame)
         GetInputManager()->SetShouldQuit(true);
     };
     const int quitsBefore = g_Audio.quits;
+    g_Messages.clear();
     RunFrame(0.01);
     EXPECT_EQ(g_ExitStatuses, std::vector<int>{0});
+    EXPECT_EQ(g_Messages, std::vector<std::string>{"quit"});
     EXPECT_EQ(static_cast<NullGfxDevice&>(GetGfxDevice()).GetPresentCount(), presentsBefore + 1);
     EXPECT_EQ(g_Audio.quits, quitsBefore + 1);
     EXPECT_FALSE(IsManagerSlotFilled(kTimeManagerSlot));
