@@ -403,9 +403,12 @@ void DestroyAllObjects()
     DestroyGameObjects(false);
     DestroyGameObjects(true);
 
+    // The creation lock covers only the caches: a deletion takes the persistent manager's lock,
+    // which a read takes before the creation lock, so deleting under it would invert that order.
     AcquireObjectCreationLock();
     CallService(g_EngineServices.clearTextCaches);
     CallService(g_EngineServices.releaseTemporaryRenderTextures);
+    ReleaseObjectCreationLock();
     DeleteObjects([](const Object& object) { return IsGameManager(object) || IsMarkedToSurvive(object); });
     DeleteObjects(&IsGameManager);
     for (int32_t slot = kManagerSlotCount - 1; slot >= 1; --slot)
@@ -416,7 +419,6 @@ void DestroyAllObjects()
     }
     DeleteObjects(nullptr);
     SetManagerBySlot(kPlayerSettingsSlot, nullptr);
-    ReleaseObjectCreationLock();
 }
 
 void CleanupEngine()
