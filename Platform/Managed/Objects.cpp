@@ -587,7 +587,9 @@ String* NewStringUtf16(const char16_t* units, int32_t length)
     {
         std::memcpy(string->m_Chars, units, 2 * static_cast<size_t>(length));
     }
-    string->m_Chars[length] = 0;
+    // The characters run past the declared two-element array; index through a plain pointer.
+    char16_t* chars = string->m_Chars;
+    chars[length] = 0;
     return string;
 }
 

@@ -106,7 +106,7 @@ void LoadOperation::BeginProceduralGeneration()
 void LoadOperation::Perform()
 {
     BeginProceduralGeneration();
-    LoadProgress progress;
+    LoadingProgress progress;
     progress.progress = &GetProgressField();
     progress.totalObjects = static_cast<float>(m_ObjectsToLoad.size());
     progress.userData = &m_IntegrationQueue;
@@ -212,7 +212,7 @@ void LoadLevelOperation::Perform()
         }
     }
 
-    LoadProgress progress;
+    LoadingProgress progress;
     progress.progress = &GetProgressField();
     progress.totalObjects = static_cast<float>(m_PreloadList.size() + localIDs.size());
     progress.userData = &m_IntegrationQueue;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-void LoadProgress::ObjectRead(Object& object)
+void LoadingProgress::ObjectRead(Object& object)
 {
     objectsRead = std::min(objectsRead + 1.0f, totalObjects);
     if (progress != nullptr)
@@ -19,10 +19,10 @@ void LoadProgress::ObjectRead(Object& object)
     }
 }
 
-void LoadingBackend::LoadObjectsThreaded(const InstanceID*, size_t, LoadProgress&) {}
+void LoadingBackend::LoadObjectsThreaded(const InstanceID*, size_t, LoadingProgress&) {}
 
 void LoadingBackend::LoadFileCompletelyThreaded(const char*, const int64_t*, size_t, dynamic_array<InstanceID>*, bool,
-                                                LoadProgress&)
+                                                LoadingProgress&)
 {
 }
 

@@ -15,7 +15,7 @@ class Object;
 
 // Filled by a threaded load as it reads: each object read advances the count (never past the
 // total) and moves the progress field to count * maxProgress / total (1 when the total is 0).
-struct LoadProgress
+struct LoadingProgress
 {
     using PerObject = void (*)(Object& object, void* userData);
 
@@ -48,13 +48,13 @@ public:
     virtual void UnlockIntegration() {}
 
     // Caller holds. Reads the objects of the ids that are not loaded yet.
-    virtual void LoadObjectsThreaded(const InstanceID* ids, size_t count, LoadProgress& progress);
+    virtual void LoadObjectsThreaded(const InstanceID* ids, size_t count, LoadingProgress& progress);
     // Reads the listed local ids of the file (every object when `localIDs` is null). With
     // `freshInstanceIDs` every object gets a new instance id, so one file can be loaded more than
     // once; the ids given are appended to `loadedIDs` when it is not null.
     virtual void LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs, size_t count,
                                             dynamic_array<InstanceID>* loadedIDs, bool freshInstanceIDs,
-                                            LoadProgress& progress);
+                                            LoadingProgress& progress);
     // Pushes every object read by the thread and not yet integrated; an id already queued is
     // integrated once.
     virtual void QueueObjectsAwaitingIntegration(InstanceIDQueue& queue);

@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/PersistentLoadingBackend.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
@@ -240,6 +241,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundleFolder
         return false;
     }
     InitPersistentManager();
+    InstallPersistentLoadingBackend();
     SetCurrentDirectory(dataFolder);
     SetupDefaultResources(bundleFolder);
     if (!InitializeEngine())
@@ -387,6 +389,7 @@ bool PlayerQuit(bool force)
         ShutdownScriptingRuntime();
     }
     CallService(g_EngineServices.stopSensorsAndTouches);
+    RemovePersistentLoadingBackend();
     if (GetPersistentManagerPtr() != nullptr)
     {
         // Also ends the asynchronous reader.

@@ -133,4 +133,8 @@ struct MonoBehaviourServices
 
 // Replaces every part at once; main thread, outside any behaviour call.
 void SetMonoBehaviourServices(const MonoBehaviourServices& services);
+
+// Serializes script instances' fields through the script-field transfer, keeping the other parts.
+// Engine start-up calls it once the script serialization classes are set.
+void InstallScriptFieldSerialization();
 const MonoBehaviourServices& GetMonoBehaviourServices();

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class Object;
+struct SerializationCommandTable;
 
 // Script type codes: what a script class can be used as. Negative codes cannot be instantiated.
 enum ScriptType : int32_t
@@ -72,6 +73,8 @@ struct MonoScriptCache
     EngineString keyText;
     bool isStateMachineBehaviour = false;
     bool isSharedBetweenAnimators = false;
+    // The class's script-field step lists, published once by the first transfer that needs them.
+    std::atomic<SerializationCommandTable*> commandTable{nullptr};
 
     // Atomic increment, then the registry takes the cache when its key has none.
     void Retain();

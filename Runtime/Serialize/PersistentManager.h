@@ -135,6 +135,8 @@ public:
     void Unlock();
     // The integration mutex alone; TakeCompletedObject expects it held and releases it.
     void LockIntegration();
+    // Without waiting; true when the integration mutex is now held by this thread.
+    bool TryLockIntegration();
     void UnlockIntegration();
 
     void SetFileOpener(PersistentFileOpener opener, void* userData);
@@ -230,6 +232,8 @@ public:
     void UnloadStream(const char* path, bool dropExclusions);
     // Closes every open file that was not loaded as a stream and excludes no object.
     void UnloadUnusedStreams();
+    // True when the path's file was opened by LoadExternalStream (an archive's stream).
+    bool IsLoadedFromStream(const char* path);
 
     // External references a file may name: relative paths without "..", the virtual "archive:" and
     // "mem:" roots, and the remapped paths. Others are refused when the file is opened.

@@ -173,6 +173,18 @@ void PersistentManager::LockIntegration()
     ++t_Held.integration;
 }
 
+bool PersistentManager::TryLockIntegration()
+{
+    assert((t_Held.integration > 0 || t_Held.creation == 0) &&
+           "lock order: main mutex, integration mutex, object-creation lock");
+    if (!m_IntegrationMutex.TryLock())
+    {
+        return false;
+    }
+    ++t_Held.integration;
+    return true;
+}
+
 void PersistentManager::UnlockIntegration()
 {
     --t_Held.integration;

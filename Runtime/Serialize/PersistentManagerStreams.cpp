@@ -63,6 +63,13 @@ void PersistentManager::UnloadStream(const char* path, bool dropExclusions)
     m_LoadedStreams.erase(FileString(path));
 }
 
+bool PersistentManager::IsLoadedFromStream(const char* path)
+{
+    MainLock main(*this);
+    int32_t fileIndex = FindOrAddPathIndex(path, false);
+    return IsValidIndex(fileIndex) && m_Streams[fileIndex].stream != nullptr && m_Streams[fileIndex].loadedFromStream;
+}
+
 void PersistentManager::UnloadUnusedStreams()
 {
     MainLock main(*this);

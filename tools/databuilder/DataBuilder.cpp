@@ -7,7 +7,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -235,11 +238,85 @@ BuiltObject MakeNewProjectManager(int32_t slot)
     return object;
 }
 
-bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report)
+namespace
+{
+bool AddStoredObjects(SerializedFileWriter& writer, const std::vector<StoredObject>& objects, int64_t lowestLocalID,
+                      const char* fileName)
+{
+    for (const StoredObject& stored : objects)
+    {
+        if (stored.object == nullptr || stored.localID < lowestLocalID || stored.object->GetInstanceID() == 0)
+        {
+            ErrorString(
+                FormatString("Data builder: %s: an object without an instance id or with local id %lld, below %lld",
+                             fileName, static_cast<long long>(stored.localID), static_cast<long long>(lowestLocalID))
+                    .c_str());
+            return false;
+        }
+        int16_t scriptType = -1;
+        if (stored.scriptLocalID != 0)
+        {
+            FileIdentifier shared;
+            shared.pathName = kFirstSharedAssetsFileName;
+            const bool sameFile = std::string(fileName) == kFirstSharedAssetsFileName;
+            const int32_t fileIndex = sameFile ? 0 : writer.AddExternal(shared);
+            scriptType = writer.AddScriptType(SerializedScriptType{fileIndex, stored.scriptLocalID});
+        }
+        if (!writer.AddObject(stored.localID, *stored.object, scriptType))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool BuildFirstSharedAssets(std::vector<uint8_t>& bytes, const FirstScene& scene)
+{
+    BuiltObject preload(CreateObjectByClassID(PreloadData::kClassID, 0, kMemBaseObject));
+    if (preload == nullptr)
+    {
+        ErrorString("Data builder: PreloadData is not registered");
+        return false;
+    }
+    auto& list = static_cast<PreloadData&>(*preload);
+    for (const StoredObject& asset : scene.sharedAssets)
+    {
+        if (asset.object != nullptr)
+        {
+            list.assets.push_back(asset.object->GetInstanceID());
+        }
+    }
+    SerializedFileWriter writer;
+    writer.AddObject(1, list);
+    if (!AddStoredObjects(writer, scene.sharedAssets, 2, kFirstSharedAssetsFileName))
+    {
+        return false;
+    }
+    return WriteFile(writer, bytes, kFirstSharedAssetsFileName);
+}
+
+bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const FirstScene* scene)
 {
     std::vector<BuiltObject> managers;
     std::vector<BuiltObject> records;
     SerializedFileWriter writer;
+    if (scene != nullptr)
+    {
+        FileIdentifier shared;
+        shared.pathName = kFirstSharedAssetsFileName;
+        for (const StoredObject& asset : scene->sharedAssets)
+        {
+            if (asset.object != nullptr)
+            {
+                writer.AddExternalObject(asset.object->GetInstanceID(), shared, asset.localID);
+            }
+        }
+        if (!AddStoredObjects(writer, scene->sceneObjects, MainDataLocalID(kGlobalManagerSlotCount), kMainDataFileName))
+        {
+            return false;
+        }
+    }
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
         BuiltObject manager = MakeNewProjectManager(slot);
@@ -294,25 +371,46 @@ bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport*)
     return WriteFile(writer, bytes, kExtraResourcesFileName);
 }
 
-bool BuildDataFolder(const char* folder, DataBuildReport* report)
+bool BuildDataFolder(const char* folder, DataBuildReport* report, const FirstScene* scene)
 {
-    using Build = bool (*)(std::vector<uint8_t>&, DataBuildReport*);
+    using Build = std::function<bool(std::vector<uint8_t>&)>;
 
-    const struct
+    struct File
     {
         const char* name;
         Build build;
-    } files[] = {
-        {kMainDataFileName, &BuildMainData},
-        {kDefaultResourcesFileName, &BuildDefaultResources},
-        {kExtraResourcesFileName, &BuildExtraResources},
     };
 
-    // Every file is built before any is written, so a failed build leaves the folder as it was.
-    std::vector<uint8_t> contents[std::size(files)];
-    for (size_t i = 0; i < std::size(files); ++i)
+    std::vector<File> files = {
+        {kMainDataFileName,
+         [&](std::vector<uint8_t>& bytes)
+         {
+             return BuildMainData(bytes, report, scene);
+         }},
+        {kDefaultResourcesFileName,
+         [&](std::vector<uint8_t>& bytes)
+         {
+             return BuildDefaultResources(bytes, report);
+         }},
+        {kExtraResourcesFileName,
+         [&](std::vector<uint8_t>& bytes)
+         {
+             return BuildExtraResources(bytes, report);
+         }},
+    };
+    if (scene != nullptr)
     {
-        if (!files[i].build(contents[i], report))
+        files.push_back({kFirstSharedAssetsFileName, [&](std::vector<uint8_t>& bytes)
+                         {
+                             return BuildFirstSharedAssets(bytes, *scene);
+                         }});
+    }
+
+    // Every file is built before any is written, so a failed build leaves the folder as it was.
+    std::vector<std::vector<uint8_t>> contents(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        if (!files[i].build(contents[i]))
         {
             return false;
         }
@@ -323,7 +421,7 @@ bool BuildDataFolder(const char* folder, DataBuildReport* report)
         ErrorString(("Data builder: could not create the folder " + root + "/Resources").c_str());
         return false;
     }
-    for (size_t i = 0; i < std::size(files); ++i)
+    for (size_t i = 0; i < files.size(); ++i)
     {
         const std::string path = root + "/" + files[i].name;
         const std::string temporary = path + ".tmp";

@@ -12,6 +12,8 @@ class Object;
 inline constexpr const char* kMainDataFileName = "mainData";
 inline constexpr const char* kDefaultResourcesFileName = "vorla default resources";
 inline constexpr const char* kExtraResourcesFileName = "Resources/vorla_builtin_extra";
+// The first scene's assets; its PreloadData sits at local id 1.
+inline constexpr const char* kFirstSharedAssetsFileName = "sharedassets0.assets";
 
 // What a build left out: one line per object whose class this build does not have.
 struct DataBuildReport
@@ -45,8 +47,30 @@ BuiltObject MakeNewProjectManager(int32_t slot);
 // True when the slot's class is only a stand-in in this build, so its record holds no fields.
 bool IsStandInManager(int32_t slot);
 
-// "mainData": the eighteen project managers, in slot order under MainDataLocalID.
-bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr);
+// An object a build stores. The objects are made and owned by the caller and must be registered
+// (references are written by instance id). `scriptLocalID` names the script asset of a script
+// behaviour, in "sharedassets0.assets"; 0 for none.
+struct StoredObject
+{
+    int64_t localID = 0;
+    Object* object = nullptr;
+    int64_t scriptLocalID = 0;
+};
+
+// The first scene: its objects are stored in "mainData" after the managers (local ids above
+// MainDataLocalID of the last slot), its assets in "sharedassets0.assets" above local id 1.
+// References from scene objects to the assets cross the two files.
+struct FirstScene
+{
+    std::vector<StoredObject> sceneObjects;
+    std::vector<StoredObject> sharedAssets;
+};
+
+// "mainData": the eighteen project managers, in slot order under MainDataLocalID, then the first
+// scene's objects when a scene is given.
+bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr, const FirstScene* scene = nullptr);
+// "sharedassets0.assets": the PreloadData listing the scene's assets, then the assets.
+bool BuildFirstSharedAssets(std::vector<uint8_t>& bytes, const FirstScene& scene);
 // The default resource file: each engine resource whose class exists so far, under its fixed
 // local id; the others are reported as skipped.
 bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr);
@@ -55,4 +79,5 @@ bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport* report = 
 
 // Writes the three files into the folder, creating it and "Resources" when missing. Each file is
 // written beside its target and renamed into place, so an existing file survives any failure.
-bool BuildDataFolder(const char* folder, DataBuildReport* report = nullptr);
+// With a scene, "sharedassets0.assets" is written too.
+bool BuildDataFolder(const char* folder, DataBuildReport* report = nullptr, const FirstScene* scene = nullptr);

@@ -133,7 +133,7 @@ bool IsScriptingRuntimeRunning()
 
 void RegisterInternalCall(const char* name, const void* function)
 {
-    Managed::RegisterInternalCall(name, reinterpret_cast<Managed::InternalCallFunction>(function));
+    Managed::RegisterInternalCall(name, reinterpret_cast<Managed::InternalCallFunction>(const_cast<void*>(function)));
 }
 
 ScriptingDomainPtr GetScriptingDomain()

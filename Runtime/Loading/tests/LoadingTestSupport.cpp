@@ -144,7 +144,7 @@ void AppendOperationLog(const std::string& entry)
     g_Log.push_back(entry);
 }
 
-void FakeLoadingBackend::LoadObjectsThreaded(const InstanceID* ids, size_t count, LoadProgress& progress)
+void FakeLoadingBackend::LoadObjectsThreaded(const InstanceID* ids, size_t count, LoadingProgress& progress)
 {
     for (size_t i = 0; i < count; ++i)
     {
@@ -156,7 +156,7 @@ void FakeLoadingBackend::LoadObjectsThreaded(const InstanceID* ids, size_t count
 }
 
 void FakeLoadingBackend::LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs, size_t count,
-                                                    dynamic_array<InstanceID>* loadedIDs, bool, LoadProgress& progress)
+                                                    dynamic_array<InstanceID>* loadedIDs, bool, LoadingProgress& progress)
 {
     std::vector<int64_t>& loaded = loadedLocalIDs[path];
     const std::vector<FileObject>& objects = files[path];

@@ -100,10 +100,10 @@ public:
 
     bool TryLockIntegration() override { return !integrationLocked; }
 
-    void LoadObjectsThreaded(const InstanceID* ids, size_t count, LoadProgress& progress) override;
+    void LoadObjectsThreaded(const InstanceID* ids, size_t count, LoadingProgress& progress) override;
     void LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs, size_t count,
                                     dynamic_array<InstanceID>* loadedIDs, bool freshInstanceIDs,
-                                    LoadProgress& progress) override;
+                                    LoadingProgress& progress) override;
     void QueueObjectsAwaitingIntegration(InstanceIDQueue& queue) override;
     void IntegrateThreadedObject(InstanceID id) override;
     InstanceID GetInstanceIDForPathAndLocalID(const char* path, int64_t localID) override;

@@ -1,16 +1,23 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Files/AsyncReadManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/PersistentLoadingBackend.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -309,6 +316,58 @@ TEST(DataBuilder, MainDataLoadsAllEighteenProjectManagers)
     ASSERT_NE(GetTimeManager(), nullptr);
     EXPECT_FLOAT_EQ(GetTimeManager()->GetFixedDeltaTime(), 0.02f);
 
+    DeleteAllManagers();
+    CleanupPersistentManager();
+    AsyncReadManager::Destroy();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
+{
+    DeleteAllManagers();
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vorla-built-scene";
+    std::filesystem::remove_all(folder);
+
+    Vorla::GameObject& root = CreateGameObjectWithComponents("Root", "Transform", nullptr);
+    auto* text = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemBaseObject));
+    ASSERT_NE(text, nullptr);
+    text->SetName("Greeting");
+    text->SetScript("hello");
+    FirstScene scene;
+    scene.sceneObjects = {{100, &root}, {101, root.GetTransform()}};
+    scene.sharedAssets = {{2, text}};
+    ASSERT_TRUE(BuildDataFolder(folder.c_str(), nullptr, &scene));
+    DestroyObjectChecked(&root, false);
+    DeleteObjectNow(text);
+
+    AsyncReadManager::Create();
+    InitPersistentManager();
+    for (const char* name : {kMainDataFileName, kFirstSharedAssetsFileName})
+    {
+        GetPersistentManager().SetPathRemap(name, (folder / name).c_str());
+    }
+    InstallPersistentLoadingBackend();
+    PlayerLoadFirstScene();
+    DestroyPreloadManager();
+
+    std::vector<Object*> gameObjects;
+    FindObjectsOfClass(Vorla::GameObject::kClassID, &gameObjects, false);
+    ASSERT_EQ(gameObjects.size(), 1u);
+    auto& loaded = static_cast<Vorla::GameObject&>(*gameObjects[0]);
+    EXPECT_STREQ(loaded.GetName(), "Root");
+    ASSERT_NE(loaded.GetTransform(), nullptr);
+    EXPECT_EQ(loaded.GetTransform()->GetGameObjectPtr(), &loaded);
+    // Scene objects get fresh ids, not persistent ones; the preloaded asset came from its file.
+    EXPECT_FALSE(loaded.IsPersistent());
+    std::vector<Object*> texts;
+    FindObjectsOfClass(TextAsset::kClassID, &texts, false);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(static_cast<TextAsset*>(texts[0])->GetScript(), "hello");
+    EXPECT_TRUE(texts[0]->IsPersistent());
+
+    DestroyObjectChecked(&loaded, false);
+    DeleteObjectNow(texts[0]);
+    RemovePersistentLoadingBackend();
     DeleteAllManagers();
     CleanupPersistentManager();
     AsyncReadManager::Destroy();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+#include <cstdint>
+
+class Object;
+
+// Shared steps of the internal calls: turning script objects into native objects and back.
+
+// The live native object of a script object whose class derives from `classID`. A null script
+// object, a cleared native pointer, a pointer that is not the live object of the script object's
+// instance id, or an object of another class all raise System.NullReferenceException with an empty
+// message, so no call dereferences a dead or foreign pointer.
+Object& ResolveSelf(ScriptingObjectPtr self, int32_t classID);
+[[noreturn]] void RaiseNullForForeignObject(ScriptingObjectPtr self);
+
+// The engine class table serves classes whose module is not built by a stand-in of the nearest built
+// base class, so an object can answer a class id without being of its C++ type; the cast checks.
+template <class T>
+T& ResolveSelfAs(ScriptingObjectPtr self)
+{
+    T* object = dynamic_cast<T*>(&ResolveSelf(self, T::kClassID));
+    if (object == nullptr)
+    {
+        RaiseNullForForeignObject(self);
+    }
+    return *object;
+}
+
+template <class T>
+T* ResolveOrNullAs(ScriptingObjectPtr object)
+{
+    return dynamic_cast<T*>(ResolveOrNull(object, T::kClassID));
+}
+
+// The same check without raising: none for a null, dead, foreign or mismatched script object.
+Object* ResolveOrNull(ScriptingObjectPtr object, int32_t classID);
+
+// The cached script object, or a new wrapper; null for none.
+ScriptingObjectPtr ScriptObjectOf(Object* object);
+
+// The first pointer-size field of a script object (the native record some classes keep there).
+inline void** FirstFieldOf(ScriptingObjectPtr object)
+{
+    return reinterpret_cast<void**>(reinterpret_cast<char*>(object) + kScriptingObjectHeaderSize);
+}

@@ -1,0 +1,234 @@
+// Component queries by managed type, called as the script side calls them.
+#include "Platform/Managed/Collections.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/Bindings/tests/BindingsTestSupport.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <vector>
+
+namespace BindingsTest
+{
+namespace
+{
+using GetComponentsInternal = ScriptingArrayPtr(ScriptingObjectPtr, ScriptingObjectPtr, bool, bool, bool, bool,
+                                                ScriptingObjectPtr);
+using GetComponentsForList = void(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr);
+using GetComponent = ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr);
+using FastPath = void(ScriptingObjectPtr, ScriptingObjectPtr, void*);
+
+std::vector<ScriptingObjectPtr> Elements(ScriptingArrayPtr array)
+{
+    std::vector<ScriptingObjectPtr> out;
+    for (int32_t i = 0; i < GetScriptingArrayLength(array); ++i)
+    {
+        out.push_back(GetScriptingArrayElement(array, i));
+    }
+    return out;
+}
+
+// root [Box, Enemy]
+//   a [Sphere, Boss]
+//     a1 [Pickup]
+//   b (inactive) [Box]
+//     b1 (active itself) [Boss]
+class ComponentQueryByType : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        root = &NewGameObject("root");
+        a = &NewGameObject("a");
+        a1 = &NewGameObject("a1");
+        b = &NewGameObject("b");
+        b1 = &NewGameObject("b1");
+        AddChild(*root, *a);
+        AddChild(*a, *a1);
+        AddChild(*root, *b);
+        AddChild(*b, *b1);
+        rootBox = Wrap(&AddEngineComponent(*root, "BoxCollider"));
+        rootEnemy = Wrap(&AddScript(*root, ClassOfName("Game", "Enemy")));
+        aSphere = Wrap(&AddEngineComponent(*a, "SphereCollider"));
+        aBoss = Wrap(&AddScript(*a, ClassOfName("Game", "Boss")));
+        a1Pickup = Wrap(&AddScript(*a1, ClassOfName("Game", "Pickup")));
+        bBox = Wrap(&AddEngineComponent(*b, "BoxCollider"));
+        b1Boss = Wrap(&AddScript(*b1, ClassOfName("Game", "Boss")));
+        b->SetActive(false);
+    }
+
+    ScriptingArrayPtr Query(Vorla::GameObject& from, const char* namespaze, const char* name, bool recursive,
+                            bool includeInactive, bool parents, bool typedArray = true)
+    {
+        return Icall<GetComponentsInternal>("GameObject::GetComponentsInternal")(
+            Wrap(&from), SystemTypeOf(namespaze, name), typedArray, recursive, includeInactive, parents, nullptr);
+    }
+
+    Vorla::GameObject* root = nullptr;
+    Vorla::GameObject* a = nullptr;
+    Vorla::GameObject* a1 = nullptr;
+    Vorla::GameObject* b = nullptr;
+    Vorla::GameObject* b1 = nullptr;
+    ScriptingObjectPtr rootBox = nullptr;
+    ScriptingObjectPtr rootEnemy = nullptr;
+    ScriptingObjectPtr aSphere = nullptr;
+    ScriptingObjectPtr aBoss = nullptr;
+    ScriptingObjectPtr a1Pickup = nullptr;
+    ScriptingObjectPtr bBox = nullptr;
+    ScriptingObjectPtr b1Boss = nullptr;
+};
+
+TEST_F(ComponentQueryByType, ChildrenInPreOrderByEngineClassScriptClassAndInterface)
+{
+    struct Case
+    {
+        const char* namespaze;
+        const char* name;
+        bool includeInactive;
+        std::vector<ScriptingObjectPtr> expected;
+    };
+
+    const Case cases[] = {
+        {"VorlaEngine", "Collider", false, {rootBox, aSphere}},
+        {"VorlaEngine", "Collider", true, {rootBox, aSphere, bBox}},
+        // b1 is active itself but sits below the inactive b.
+        {"Game", "Enemy", false, {rootEnemy, aBoss}},
+        {"Game", "Enemy", true, {rootEnemy, aBoss, b1Boss}},
+        {"Game", "IDamageable", false, {rootEnemy, aBoss}},
+        {"Game", "Boss", true, {aBoss, b1Boss}},
+        {"Game", "Pickup", false, {a1Pickup}},
+        {"VorlaEngine", "MonoBehaviour", false, {rootEnemy, aBoss, a1Pickup}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.includeInactive ? " with inactive" : ""));
+        ScriptingArrayPtr found = Query(*root, c.namespaze, c.name, true, c.includeInactive, false);
+        EXPECT_EQ(Elements(found), c.expected);
+    }
+}
+
+TEST_F(ComponentQueryByType, ArrayElementClassFollowsTheFlag)
+{
+    ScriptingClassPtr typed = GetScriptingObjectClass(Query(*root, "Game", "Enemy", true, false, false, true));
+    ScriptingClassPtr plain = GetScriptingObjectClass(Query(*root, "Game", "Enemy", true, false, false, false));
+    EXPECT_EQ(typed, GetScriptingArrayClass(GetScriptingClassByAssembly("", "Game", "Enemy"), 1));
+    EXPECT_EQ(plain, GetScriptingArrayClass(GetScriptingManager().GetCommonClasses().component, 1));
+}
+
+TEST_F(ComponentQueryByType, ParentsWalkUpAndWithoutRecursionOnlyTheObject)
+{
+    EXPECT_EQ(Elements(Query(*a1, "Game", "Enemy", true, false, true)),
+              (std::vector<ScriptingObjectPtr>{aBoss, rootEnemy}));
+    EXPECT_EQ(Elements(Query(*a1, "Game", "Enemy", false, false, true)), std::vector<ScriptingObjectPtr>{});
+    EXPECT_EQ(Elements(Query(*a1, "Game", "Pickup", false, false, true)), std::vector<ScriptingObjectPtr>{a1Pickup});
+    // b1 and b are inactive in the hierarchy: skipped, but the walk goes on to root.
+    EXPECT_EQ(Elements(Query(*b1, "VorlaEngine", "Collider", true, false, true)),
+              std::vector<ScriptingObjectPtr>{rootBox});
+    EXPECT_EQ(Elements(Query(*b1, "VorlaEngine", "Collider", true, true, true)),
+              (std::vector<ScriptingObjectPtr>{bBox, rootBox}));
+}
+
+TEST_F(ComponentQueryByType, ListKeepsLargeEnoughBackingArrayAndClearsTheRest)
+{
+    auto* list = Managed::NewList<Managed::Object*>();
+    for (int i = 0; i < 16; ++i)
+    {
+        list->Add(reinterpret_cast<Managed::Object*>(aSphere));
+    }
+    Managed::Array* items = list->m_Items;
+    const int32_t capacity = items->m_Length;
+    const int32_t version = list->m_Version;
+    ASSERT_GE(capacity, 16);
+
+    // Transform, BoxCollider and the Enemy script on root alone.
+    Icall<GetComponentsForList>("Component::GetComponentsForListInternal")(
+        rootBox, SystemTypeOf("VorlaEngine", "Component"), reinterpret_cast<ScriptingObjectPtr>(list));
+
+    EXPECT_EQ(list->m_Items, items);
+    EXPECT_EQ(list->m_Size, 3);
+    EXPECT_EQ(list->m_Version, version + 1);
+    EXPECT_EQ((*list)[1], reinterpret_cast<Managed::Object*>(rootBox));
+    EXPECT_EQ((*list)[2], reinterpret_cast<Managed::Object*>(rootEnemy));
+    for (int32_t i = 3; i < capacity; ++i)
+    {
+        EXPECT_EQ(static_cast<Managed::Object**>(items->Data())[i], nullptr) << i;
+    }
+}
+
+TEST_F(ComponentQueryByType, ShortListGetsANewArrayOfTheMatchCount)
+{
+    auto* list = Managed::NewList<Managed::Object*>();
+    Icall<GetComponentsInternal>("GameObject::GetComponentsInternal")(
+        Wrap(root), SystemTypeOf("VorlaEngine", "Collider"), false, true, true, false,
+        reinterpret_cast<ScriptingObjectPtr>(list));
+    ASSERT_NE(list->m_Items, nullptr);
+    EXPECT_EQ(list->m_Items->m_Length, 3);
+    EXPECT_EQ(list->m_Size, 3);
+    EXPECT_EQ((*list)[2], reinterpret_cast<Managed::Object*>(bBox));
+}
+
+TEST_F(ComponentQueryByType, ListOfValueTypeIsRefused)
+{
+    auto* list = Managed::NewList<int32_t>();
+    list->Add(7);
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Icall<GetComponentsForList>("Component::GetComponentsForListInternal")(
+                          rootBox, SystemTypeOf("VorlaEngine", "Component"),
+                          reinterpret_cast<ScriptingObjectPtr>(list));
+                  }),
+              "ArgumentException: The result list must be a generic List of a reference type.");
+    EXPECT_EQ((*list)[0], 7);
+    EXPECT_EQ(list->m_Size, 1);
+}
+
+TEST_F(ComponentQueryByType, NullTypeRaisesTheArgumentException)
+{
+    const std::function<void()> calls[] = {
+        [&] { Icall<GetComponent>("GameObject::GetComponent")(Wrap(root), nullptr); },
+        [&]
+        {
+            Icall<GetComponentsInternal>("GameObject::GetComponentsInternal")(Wrap(root), nullptr, true, true, true,
+                                                                              false, nullptr);
+        },
+        [&]
+        {
+            ScriptingObjectPtr slot = rootBox;
+            Icall<FastPath>("GameObject::GetComponentFastPath")(Wrap(root), nullptr, &slot + 1);
+        },
+    };
+    for (const auto& call : calls)
+    {
+        EXPECT_EQ(RaisedBy(call), "ArgumentException: Type cannot be null.");
+    }
+}
+
+TEST_F(ComponentQueryByType, SingleResultIsTheFirstInComponentOrder)
+{
+    EXPECT_EQ(Icall<GetComponent>("GameObject::GetComponent")(Wrap(root), SystemTypeOf("VorlaEngine", "Component")),
+              Wrap(GetTransformOf(*root)));
+    EXPECT_EQ(Icall<GetComponent>("GameObject::GetComponent")(Wrap(a), SystemTypeOf("Game", "Enemy")), aBoss);
+    EXPECT_EQ(Icall<GetComponent>("GameObject::GetComponent")(Wrap(a), SystemTypeOf("Game", "Pickup")), nullptr);
+}
+
+TEST_F(ComponentQueryByType, FastPathWritesTheSlotAndSeesInactiveObjects)
+{
+    ScriptingObjectPtr slots[2] = {rootEnemy, rootEnemy};
+    Icall<FastPath>("GameObject::GetComponentFastPath")(Wrap(b), SystemTypeOf("VorlaEngine", "Collider"), &slots[1]);
+    EXPECT_EQ(slots[0], bBox);
+    EXPECT_EQ(slots[1], rootEnemy);
+    Icall<FastPath>("Component::GetComponentFastPath")(b1Boss, SystemTypeOf("Game", "Enemy"), &slots[1]);
+    EXPECT_EQ(slots[0], b1Boss);
+    // The general query without the include-inactive flag does not see it.
+    EXPECT_EQ(Elements(Query(*b, "VorlaEngine", "Collider", false, false, false)), std::vector<ScriptingObjectPtr>{});
+
+    ScriptingObjectPtr dead = Wrap(b);
+    DestroyMadeObjects();
+    slots[0] = rootEnemy;
+    EXPECT_EQ(RaisedBy([&] { Icall<FastPath>("GameObject::GetComponentFastPath")(dead, nullptr, &slots[1]); }),
+              "NullReferenceException: ");
+    EXPECT_EQ(slots[0], nullptr);
+}
+} // namespace
+} // namespace BindingsTest

@@ -1,0 +1,130 @@
+// The type-tree-checked and byte-swapped reads of script fields over arbitrary stored trees and
+// bytes, into an object of a script class with fields of every kind.
+//
+// Input: one mode byte (bit 0: checked read, else swapped read; bit 1: the checked read's data is
+// in the other byte order), for the checked read a patch count and 6 bytes per patch (node, field,
+// 32-bit value) applied to the class's own generated tree, then the object's bytes.
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingRootDomain.h"
+#include "Runtime/Scripting/Serialization/TransferScriptFields.h"
+#include "Runtime/Scripting/Serialization/tests/ScriptSerializationTestClasses.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
+#include "Runtime/Serialize/TypeConversions.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using FieldTest::Everything;
+
+ScriptingObjectPtr NewTarget()
+{
+    return NewScriptingObject(FieldTest::ScriptingClassOf<Everything>());
+}
+
+const TypeTree& ClassTree()
+{
+    static TypeTree* tree = []
+    {
+        auto* generated = new TypeTree;
+        TypeTreeTransfer transfer(*generated, 0, nullptr, 0);
+        transfer.BeginField("Base", "MonoBehaviour", nullptr, 0);
+        TransferScriptFields(transfer, NewTarget(), FieldTest::ScriptingClassOf<Everything>(), nullptr);
+        transfer.EndField();
+        return generated;
+    }();
+    return *tree;
+}
+
+void PatchNode(TypeTreeNode& node, uint8_t field, int32_t value)
+{
+    switch (field % 6)
+    {
+        case 0:
+            node.byteSize = value;
+            break;
+        case 1:
+            node.metaFlags = static_cast<uint32_t>(value);
+            break;
+        case 2:
+            node.version = static_cast<int16_t>(value);
+            break;
+        case 3:
+            node.isArray = static_cast<uint8_t>(value);
+            break;
+        case 4:
+            node.typeName = static_cast<uint32_t>(value);
+            break;
+        default:
+            node.fieldName = static_cast<uint32_t>(value);
+            break;
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RunInitCallbacks();
+    RegisterAllConversions();
+    const char* argv[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, argv))
+    {
+        return 1;
+    }
+    FieldTest::InstallTestSerializationClasses();
+    ClassTree();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+    {
+        return 0;
+    }
+    const uint8_t mode = data[0];
+    size_t at = 1;
+    ScriptingObjectPtr target = NewTarget();
+    if ((mode & 1) == 0)
+    {
+        std::vector<uint8_t> bytes(data + at, data + size);
+        MemoryCacherRead cacher(bytes, 64);
+        SwappedReadTransfer transfer(0, kMemTempAlloc);
+        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+        TransferScriptFields(transfer, target, FieldTest::ScriptingClassOf<Everything>(), nullptr);
+        transfer.GetCachedReader().End();
+        return 0;
+    }
+
+    TypeTree tree = ClassTree();
+    const size_t patches = at < size ? data[at++] : 0;
+    for (size_t i = 0; i < patches && size - at >= 6; ++i, at += 6)
+    {
+        int32_t value = 0;
+        std::memcpy(&value, data + at + 2, 4);
+        PatchNode(tree.GetNode(static_cast<uint32_t>(data[at] % tree.GetNodeCount())), data[at + 1], value);
+    }
+    std::vector<uint8_t> bytes(data + at, data + size);
+    MemoryCacherRead cacher(bytes, 64);
+    SafeReadTransfer transfer;
+    const uint32_t flags = (mode & 2) != 0 ? static_cast<uint32_t>(kSwapEndianess) : 0u;
+    if (!transfer.Init(tree.Root(), 0, bytes.size(), flags, kMemTempAlloc))
+    {
+        return 0;
+    }
+    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+    if (transfer.BeginField("Base", "MonoBehaviour", nullptr, true) != SafeReadTransfer::kNotFound)
+    {
+        TransferScriptFields(transfer, target, FieldTest::ScriptingClassOf<Everything>(), nullptr);
+        transfer.EndField();
+    }
+    transfer.GetCachedReader().End();
+    return 0;
+}
