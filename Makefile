@@ -1,6 +1,7 @@
 # Thin front over the CMake presets. `make test` is what CI runs.
 PRESET ?= asan
 JOBS ?= $(shell nproc)
+FRAMES ?= 600
 
 .PHONY: test play build deps format clean
 
@@ -18,8 +19,9 @@ build: deps
 
 play: deps
 	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS)
-	@echo "The player is not built yet: it arrives with the engine's start-up and the game."
+	cmake --build --preset dev -j $(JOBS) --target vorla-build-data vorla-player
+	build/dev/tools/databuilder/vorla-build-data --quiet build/dev/play/Data
+	build/dev/Classes/vorla-player --frames $(FRAMES) build/dev/play
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

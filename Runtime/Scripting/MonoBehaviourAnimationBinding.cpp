@@ -7,7 +7,6 @@
 
 namespace
 {
-IAnimation* g_Animation = nullptr;
 std::unique_ptr<MonoBehaviourPropertyBinding> g_Binding;
 
 Behaviour* TargetBehaviour(const BoundCurve& bound)
@@ -16,16 +15,6 @@ Behaviour* TargetBehaviour(const BoundCurve& bound)
     return target != nullptr && target->IsDerivedFrom(Behaviour::kClassID) ? static_cast<Behaviour*>(target) : nullptr;
 }
 } // namespace
-
-void SetIAnimation(IAnimation* animation)
-{
-    g_Animation = animation;
-}
-
-IAnimation* GetIAnimation()
-{
-    return g_Animation;
-}
 
 float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {

@@ -1,0 +1,452 @@
+#include "Runtime/Player/PlayerInit.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Files/AsyncReadManager.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Core/Utilities/VersionNumber.h"
+#include "Runtime/GameCode/BatchDelete.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/PersistentLoadingBackend.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Managers/GlobalManagerFileSource.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Modules/IAudio.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingRootDomain.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Time/TimeManager.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr const char* kMainDataFile = "mainData";
+constexpr const char* kEngineVersion = "5.0.4f1 (1d75c08f1c9c)";
+// Content built by this engine version or older gets no focus messages.
+constexpr const char* kLastVersionWithoutFocusMessages = "2.6.1f3";
+constexpr int32_t kFontClassID = 128;
+
+PlayerLifecycleCallbacks g_LifecycleCallbacks;
+PlayerEngineServices g_EngineServices;
+bool g_RuntimeInitialized = false;
+bool g_EngineGraphicsInitialized = false;
+bool g_JobQueueCreated = false;
+int g_PauseState = kPlayerRunning;
+// -1 until the build settings were first asked, then 0 or 1.
+int g_FocusMessages = -1;
+int32_t g_DefaultFont = 0;
+bool g_ShutDown = false;
+
+template <class... Args>
+void CallService(void (*service)(Args...), Args... args)
+{
+    if (service != nullptr)
+    {
+        service(args...);
+    }
+}
+
+void RecordMainThread()
+{
+    MainThreadID = GetCurrentThreadID();
+}
+
+void SendToAllActiveGameObjects(const MessageIdentifier& message, bool* argument)
+{
+    MessageData data;
+    if (argument != nullptr)
+    {
+        data.SetInt(*argument ? 1 : 0, kMessageParamBool);
+    }
+    SendMessageToAllActiveGameObjects(message, data);
+}
+
+bool FocusMessagesEnabled(const BuildSettings& build)
+{
+    if (g_FocusMessages == -1)
+    {
+        g_FocusMessages = build.GetPackedVersion() > VersionStringToNumber(kLastVersionWithoutFocusMessages) ? 1 : 0;
+    }
+    return g_FocusMessages == 1;
+}
+
+// The ids of the loaded objects of a class that pass the filter, collected before a pass so each
+// is looked up again when its turn comes.
+template <class Filter>
+std::vector<InstanceID> CollectIDs(int32_t classID, Filter filter)
+{
+    std::vector<Object*> objects;
+    FindObjectsOfClass(classID, &objects, true);
+    std::vector<InstanceID> ids;
+    for (Object* object : objects)
+    {
+        if (filter(*object))
+        {
+            ids.push_back(object->GetInstanceID());
+        }
+    }
+    return ids;
+}
+
+bool IsMarkedToSurvive(const Object& object)
+{
+    return (object.GetHideFlags() & kSurviveLevelChangeFlag) != 0;
+}
+
+void DestroyGameObjects(bool marked)
+{
+    const std::vector<InstanceID> ids =
+        CollectIDs(Vorla::GameObject::kClassID, [marked](const Object& object)
+                   { return !object.IsPersistent() && IsMarkedToSurvive(object) == marked; });
+    for (InstanceID id : ids)
+    {
+        DestroyObjectChecked(FindLoadedObject(id), true);
+    }
+}
+
+void DeleteObjects(bool (*keep)(const Object& object))
+{
+    const std::vector<InstanceID> ids =
+        CollectIDs(Object::kClassID, [keep](const Object& object) { return keep == nullptr || !keep(object); });
+    for (InstanceID id : ids)
+    {
+        DeleteObjectNow(FindLoadedObject(id));
+    }
+}
+
+bool IsGameManager(const Object& object)
+{
+    return object.IsDerivedFrom(GameManager::kClassID);
+}
+} // namespace
+
+PlayerLifecycleCallbacks& GetPlayerLifecycleCallbacks()
+{
+    return g_LifecycleCallbacks;
+}
+
+PlayerEngineServices& GetPlayerEngineServices()
+{
+    return g_EngineServices;
+}
+
+void RuntimeInitialize()
+{
+    if (g_RuntimeInitialized)
+    {
+        return;
+    }
+    g_RuntimeInitialized = true;
+    RecordMainThread();
+    GetMemoryManager().InitializeCurrentThread(0);
+    if (!FileSystem::IsCreated())
+    {
+        FileSystem::Create();
+    }
+    RunInitCallbacks();
+}
+
+void RuntimeCleanup()
+{
+    if (!g_RuntimeInitialized)
+    {
+        return;
+    }
+    g_RuntimeInitialized = false;
+    RunCleanupCallbacks();
+    if (FileSystem::IsCreated())
+    {
+        FileSystem::Destroy();
+    }
+    GetMemoryManager().PerformMaintenance(true);
+}
+
+bool IsRuntimeInitialized()
+{
+    return g_RuntimeInitialized;
+}
+
+void SetupDefaultResources(const char* bundleFolder)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    const EngineString defaults = JoinPaths(bundleFolder, "Data/vorla default resources");
+    persistent.SetPathRemap("library/vorla default resources", defaults.c_str());
+
+    // The extra resources are looked up under the lowered name; only ASCII capitals change.
+    EngineString lowered(kExtraResourcesPath);
+    for (char& c : lowered)
+    {
+        if (c >= 'A' && c <= 'Z')
+        {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    // Mapped to the absolute path so that the file does not depend on the process's own folder.
+    const FileString extra = PathToAbsolutePath(kExtraResourcesPath);
+    persistent.SetPathRemap(lowered.c_str(), extra.c_str());
+}
+
+bool InitializeEngine()
+{
+    RecordMainThread();
+    if (!IsBatchDeleteThreadRunning())
+    {
+        StartBatchDeleteThread();
+    }
+    RunEngineLifecycleHooksOnce(GetEngineLifecycleHooks());
+    RegisterAllEngineClasses();
+    RunClassRegistration();
+    AssignMessageIDs();
+    RunClassInitHooks();
+    InstallScriptingBridgeHooks();
+    AsyncReadManager::Create();
+    InitializeInstanceIDMap();
+    ResolveManagerClassIDs();
+    InitializeBuiltinResources();
+    CallService(g_EngineServices.createRenderBufferManager);
+    GetEngineLifecycleHooks().CallList(EngineLifecycleHooks::kInitialize);
+    CallService(g_EngineServices.createScreenManager);
+    CallService(g_EngineServices.createGUIManager);
+    RunClassPostInitHooks();
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundleFolder)
+{
+    const EngineString mainData = JoinPaths(dataFolder, kMainDataFile);
+    if (!IsFileCreated(mainData.c_str()))
+    {
+        std::printf("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    InitPersistentManager();
+    InstallPersistentLoadingBackend();
+    SetCurrentDirectory(dataFolder);
+    SetupDefaultResources(bundleFolder);
+    if (!InitializeEngine())
+    {
+        std::printf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    const EngineString problems = PreloadGlobalManagers(kMainDataFile);
+    if (!problems.empty())
+    {
+        std::printf("PlayerInitEngineNoGraphics settings: %s\n", problems.c_str());
+        return false;
+    }
+    g_LifecycleCallbacks.didInitializeEngineNoGraphics.Invoke();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (g_EngineGraphicsInitialized)
+    {
+        return true;
+    }
+    std::printf("Initialize engine version: %s\n", kEngineVersion);
+    if (GetJobQueue() == nullptr)
+    {
+        CreateJobQueue();
+        g_JobQueueCreated = true;
+    }
+    BuildMessageDispatch();
+    CallService(g_EngineServices.loadBuiltinShaders);
+    g_EngineGraphicsInitialized = true;
+    g_LifecycleCallbacks.didInitializeEngineGraphics.Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        std::printf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    CallService(g_EngineServices.sendHardwareStatistics);
+    const EngineString problems = PlayerLoadGlobalManagers(kMainDataFile);
+    if (!problems.empty())
+    {
+        std::printf("PlayerInitEngineGraphics: %s\n", problems.c_str());
+        return false;
+    }
+    CallService(g_EngineServices.setTimeShaderParameters);
+    g_DefaultFont = GetBuiltinResourceManager().GetResourceInstanceID(kFontClassID, "Arial.ttf");
+    return true;
+}
+
+int32_t GetDefaultFontInstanceID()
+{
+    return g_DefaultFont;
+}
+
+void SetPlayerPause(int state)
+{
+    if (state == g_PauseState || (g_PauseState == kPlayerPaused && state == kPlayerRunningRequest))
+    {
+        return;
+    }
+    if (GetBuildSettingsPtr() == nullptr)
+    {
+        g_PauseState = kPlayerRunning;
+        return;
+    }
+    if (IAudio* audio = GetIAudio())
+    {
+        audio->SetPause(state != kPlayerRunning);
+    }
+    if (TimeManager* time = GetTimeManager())
+    {
+        time->DidChangePause();
+    }
+    if (state == kPlayerPaused)
+    {
+        CallService(g_EngineServices.releaseCursorLock);
+    }
+    g_PauseState = state;
+}
+
+int GetPlayerPause()
+{
+    return g_PauseState;
+}
+
+void SetPlayerFocus(bool focus)
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (build == nullptr || !FocusMessagesEnabled(*build))
+    {
+        return;
+    }
+    SendToAllActiveGameObjects(kApplicationFocus, &focus);
+}
+
+bool RequestQuit(bool /*force*/)
+{
+    if (GetPlayerSettings() == nullptr)
+    {
+        return true;
+    }
+    if (InputManager* input = GetInputManager())
+    {
+        input->SetShouldQuit(true);
+    }
+    SendToAllActiveGameObjects(kApplicationQuit, nullptr);
+
+    // The quit flag stays set, and a forced quit goes on in any case: either way quitting proceeds.
+    if (IAudio* audio = GetIAudio())
+    {
+        audio->Quit();
+    }
+    CallService(g_EngineServices.disconnectNetwork);
+    CallService(g_EngineServices.showCursor);
+    CallService(g_EngineServices.releaseCursorLock);
+    StopPreloadManager();
+    return true;
+}
+
+bool PlayerQuit(bool force)
+{
+    // The shell's shutdown may follow a quit that already ran.
+    if (g_ShutDown)
+    {
+        return true;
+    }
+    g_PauseState = kPlayerPaused;
+    if (!RequestQuit(force))
+    {
+        g_PauseState = kPlayerRunning;
+        return false;
+    }
+    g_LifecycleCallbacks.beforePlayerShutdown.Invoke();
+    DestroyPreloadManager();
+    CallService(g_EngineServices.savePlayerPreferences);
+    CleanupEngine();
+    if (IsScriptingRuntimeRunning())
+    {
+        ShutdownScriptingRuntime();
+    }
+    CallService(g_EngineServices.stopSensorsAndTouches);
+    RemovePersistentLoadingBackend();
+    if (GetPersistentManagerPtr() != nullptr)
+    {
+        // Also ends the asynchronous reader.
+        CleanupPersistentManager();
+    }
+    CallService(g_EngineServices.closeHardwareStatistics);
+    g_ShutDown = true;
+    return true;
+}
+
+void DestroyAllObjects()
+{
+    CallService(g_EngineServices.stopGlobalIllumination);
+    DestroyGameObjects(false);
+    DestroyGameObjects(true);
+
+    // The creation lock covers only the caches: a deletion takes the persistent manager's lock,
+    // which a read takes before the creation lock, so deleting under it would invert that order.
+    AcquireObjectCreationLock();
+    CallService(g_EngineServices.clearTextCaches);
+    CallService(g_EngineServices.releaseTemporaryRenderTextures);
+    ReleaseObjectCreationLock();
+    DeleteObjects([](const Object& object) { return IsGameManager(object) || IsMarkedToSurvive(object); });
+    DeleteObjects(&IsGameManager);
+    for (int32_t slot = kManagerSlotCount - 1; slot >= 1; --slot)
+    {
+        // A deleted manager clears its own slots; the table is cleared here in case it did not.
+        DeleteObjectNow(GetManagerBySlot(slot));
+        SetManagerBySlot(slot, nullptr);
+    }
+    DeleteObjects(nullptr);
+    SetManagerBySlot(kPlayerSettingsSlot, nullptr);
+}
+
+void CleanupEngine()
+{
+    if (IsGfxDeviceCreated())
+    {
+        GetGfxDevice().FinishAllWork();
+    }
+    DestroyAllObjects();
+    RunClassCleanupHooks();
+    EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
+    RunEngineLifecycleHooksOnce(hooks);
+    hooks.CallList(EngineLifecycleHooks::kShutdown);
+    CallService(g_EngineServices.cleanupLighting);
+    CallService(g_EngineServices.destroyRenderBufferManager);
+    CallService(g_EngineServices.destroyGUIManager);
+    if (g_JobQueueCreated)
+    {
+        DestroyJobQueue();
+        g_JobQueueCreated = false;
+    }
+    CallService(g_EngineServices.destroyScreenManager);
+    if (IsBatchDeleteThreadRunning())
+    {
+        StopBatchDeleteThread();
+    }
+    g_EngineGraphicsInitialized = false;
+}

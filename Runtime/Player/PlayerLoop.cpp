@@ -1,0 +1,365 @@
+#include "Runtime/Player/PlayerLoop.h"
+
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Modules/IAudio.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Player/SendMessageQueue.h"
+#include "Runtime/Serialize/MachTimebase.h"
+#include "Runtime/Time/TimeManager.h"
+
+#include <cmath>
+
+namespace
+{
+PlayerState g_PlayerState;
+PendingPlatformEvents g_PendingEvents;
+PlayerLoopServices g_Services;
+int g_ApplicationTargetFrameRate = -1;
+
+// Adds the step's duration to one sum of the frame timing record.
+class TimedStep
+{
+public:
+    explicit TimedStep(uint64_t& sum)
+        : m_Sum(sum)
+        , m_Start(MachAbsoluteTime())
+    {
+    }
+
+    ~TimedStep() { m_Sum += MachAbsoluteTime() - m_Start; }
+
+    TimedStep(const TimedStep&) = delete;
+    TimedStep& operator=(const TimedStep&) = delete;
+
+private:
+    uint64_t& m_Sum;
+    uint64_t m_Start;
+};
+
+template <class... Args>
+void CallService(void (*service)(Args...), Args... args)
+{
+    if (service != nullptr)
+    {
+        service(args...);
+    }
+}
+
+void RunDelayedCalls(int32_t mode)
+{
+    if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+    {
+        TimedStep timed(g_PlayerState.timing.delayedCalls);
+        delayed->Update(mode);
+    }
+}
+
+void FireScriptEvent(bool& pending, const char* method)
+{
+    if (pending)
+    {
+        pending = false;
+        CallService(g_Services.callScriptEvent, method);
+    }
+}
+
+// The step of a frame that depends on the device being usable.
+bool DeviceValid()
+{
+    return GetGfxDevice().IsValidState();
+}
+
+void UpdateMouseInsideScreen()
+{
+    InputManager* input = GetInputManager();
+    if (input == nullptr || g_Services.getScreenSize == nullptr || g_Services.setMouseInsideScreen == nullptr)
+    {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    g_Services.getScreenSize(width, height);
+    const Vector2f& mouse = input->GetMousePosition();
+    const bool inside = mouse.x >= 0.0f && mouse.x <= float(width) && mouse.y >= 0.0f && mouse.y <= float(height);
+    g_Services.setMouseInsideScreen(inside);
+}
+
+void RunFixedSteps(TimeManager* time, const PlayerLoopHooks& hooks, bool playing)
+{
+    uint32_t steps = 0;
+    while (time != nullptr && time->StepFixedTime())
+    {
+        if (playing)
+        {
+            if (steps == 0)
+            {
+                CallPlayerLoopHook(hooks.physicsFirstFixedStep);
+            }
+            if (IAudio* audio = GetIAudio())
+            {
+                audio->FixedUpdate();
+            }
+            {
+                TimedStep timed(g_PlayerState.timing.fixedUpdate);
+                GetFixedBehaviourManager().Update();
+            }
+            {
+                TimedStep timed(g_PlayerState.timing.animation);
+                CallPlayerLoopHook(hooks.animatorFixedEvaluate);
+                CallPlayerLoopHook(hooks.legacyAnimationUpdate);
+            }
+            {
+                TimedStep timed(g_PlayerState.timing.fixedPhysics);
+                CallPlayerLoopHook(hooks.physicsFixedStep);
+                CallPlayerLoopHook(hooks.physics2DFixedStep);
+            }
+            CallPlayerLoopHook(hooks.animatorFixedApply);
+            RunDelayedCalls(kRunFixedFrameRate);
+        }
+        ++steps;
+    }
+    g_PlayerState.timing.fixedStepCount = steps;
+}
+} // namespace
+
+PlayerState& GetPlayerState()
+{
+    return g_PlayerState;
+}
+
+PendingPlatformEvents& GetPendingPlatformEvents()
+{
+    return g_PendingEvents;
+}
+
+PlayerLoopServices& GetPlayerLoopServices()
+{
+    return g_Services;
+}
+
+int GetApplicationTargetFrameRate()
+{
+    return g_ApplicationTargetFrameRate;
+}
+
+void SetApplicationTargetFrameRate(int rate)
+{
+    g_ApplicationTargetFrameRate = rate;
+}
+
+float ComputeTargetFrameRate(int vSyncCount, int refreshRate, int applicationRate)
+{
+    float rate = float(applicationRate);
+    if (vSyncCount >= 1)
+    {
+        rate = float(refreshRate > 0 ? refreshRate : 60) / float(vSyncCount);
+    }
+    if (rate <= 0.0f || rate > 1000.0f)
+    {
+        rate = 1000.0f;
+    }
+    return rate;
+}
+
+void UpdateFrameRate()
+{
+    const int vSyncCount = g_Services.vSyncCount != nullptr ? g_Services.vSyncCount() : 0;
+    const int refreshRate = g_Services.screenRefreshRate != nullptr ? g_Services.screenRefreshRate() : 0;
+    const float rate = ComputeTargetFrameRate(vSyncCount, refreshRate, g_ApplicationTargetFrameRate);
+    if (TimeManager* time = GetTimeManager())
+    {
+        time->SetVSyncFrameRate(vSyncCount >= 1 ? int32_t(rate) : 0);
+        time->UpdateTime();
+    }
+}
+
+void PresentFrame()
+{
+    GetGfxDevice().PresentFrame();
+    g_PlayerState.framePending = false;
+    g_PlayerState.timing = FrameTimingRecord();
+}
+
+void RenderFrame(bool present)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsValidState() && !device.HandleInvalidState())
+    {
+        WarningString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+        return;
+    }
+    CallService(g_Services.renderCameras);
+    if (!device.IsInsideFrame())
+    {
+        device.BeginFrame();
+    }
+    CallPlayerLoopHook(GetPlayerLoopHooks().canvasOverlay);
+    CallService(g_Services.guiRepaint);
+    device.FinishRendering();
+    g_PlayerState.framePending = true;
+    if (present)
+    {
+        device.EndFrame();
+        device.PresentFrame();
+        g_PlayerState.framePending = false;
+    }
+}
+
+void PlayerLoop()
+{
+    // The guard comes before the time update so that a refused re-entry leaves time unchanged.
+    if (g_PlayerState.inLoop)
+    {
+        ErrorString("PlayerLoop called recursively!");
+        return;
+    }
+    g_PlayerState.inLoop = true;
+
+    UpdateFrameRate();
+
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsValidState() && !device.HandleInvalidState())
+    {
+        WarningString("Skipped frame because GfxDevice is in invalid state (device lost)");
+        g_PlayerState.inLoop = false;
+        return;
+    }
+
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    const bool playing = IsApplicationPlaying();
+    TimeManager* time = GetTimeManager();
+    InputManager* input = GetInputManager();
+
+    CallService(g_Services.integrateProceduralTextures);
+    UpdateMouseInsideScreen();
+    CallService(g_Services.updateWebStreams);
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+    {
+        preload->PlayerLoopUpdate();
+    }
+    CallService(g_Services.updateRendererScene);
+    CallService(g_Services.ageTemporaryRenderBuffers);
+    CallPlayerLoopHook(hooks.textRenderingUpdate);
+    CallPlayerLoopHook(hooks.canvasEarlyPass);
+
+    if (playing && input != nullptr)
+    {
+        input->ProcessInput(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    }
+    RunDelayedCalls(kRunStartupFrame);
+    if (time != nullptr && std::fabs(time->GetTimeScale()) <= 0.000001f)
+    {
+        CallPlayerLoopHook(hooks.physicsPausedStep);
+    }
+
+    FireScriptEvent(g_PendingEvents.displayListChanged, "VorlaEngine.Display::FireDisplaysUpdated");
+    FireScriptEvent(g_PendingEvents.bannerClicked, "VorlaEngine.ADBannerView::FireBannerWasClicked");
+    FireScriptEvent(g_PendingEvents.bannerLoaded, "VorlaEngine.ADBannerView::FireBannerWasLoaded");
+    FireScriptEvent(g_PendingEvents.interstitialLoaded, "VorlaEngine.ADInterstitialAd::FireInterstitialWasLoaded");
+
+    RunFixedSteps(time, hooks, playing);
+    if (playing)
+    {
+        CallPlayerLoopHook(hooks.physicsFrameStep);
+        CallPlayerLoopHook(hooks.physics2DFrameStep);
+    }
+
+    CallService(g_Services.guiProcessInputEvents);
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (playing && build != nullptr && build->GetUsesOnMouseEvents() && g_Services.sendMouseEvents != nullptr)
+    {
+        const bool used = g_Services.guiMouseUsed != nullptr && g_Services.guiMouseUsed();
+        g_Services.sendMouseEvents(used, 1);
+    }
+
+    CallPlayerLoopHook(hooks.navigationPreUpdate);
+    CallPlayerLoopHook(hooks.windUpdate);
+    {
+        TimedStep timed(g_PlayerState.timing.update);
+        GetBehaviourManager().Update();
+    }
+    RunDelayedCalls(kRunDynamicFrameRate);
+    CallPlayerLoopHook(hooks.navigationPostUpdate);
+    if (playing)
+    {
+        {
+            TimedStep timed(g_PlayerState.timing.animation);
+            CallPlayerLoopHook(hooks.animatorEvaluate);
+            CallPlayerLoopHook(hooks.legacyAnimationUpdate);
+            CallPlayerLoopHook(hooks.animatorApply);
+        }
+        CallService(g_Services.networkUpdate);
+    }
+    CallPlayerLoopHook(hooks.particlesUpdate);
+    {
+        TimedStep timed(g_PlayerState.timing.update);
+        GetLateBehaviourManager().Update();
+    }
+    RunDelayedCalls(kRunDynamicFrameRate);
+
+    IAudio* audio = GetIAudio();
+    if (audio != nullptr)
+    {
+        audio->Update();
+    }
+    CallPlayerLoopHook(hooks.legacyParticlesUpdate);
+    if (DeviceValid())
+    {
+        CallPlayerLoopHook(hooks.physicsLateStep);
+    }
+    CallPlayerLoopHook(hooks.particlesFinish);
+    CallService(g_Services.prepareParticleRenderers);
+    CallService(g_Services.updateDeferredRenderers);
+    CallPlayerLoopHook(hooks.globalIlluminationUpdate);
+    if (DeviceValid() && g_Services.updateSkinnedMeshes != nullptr)
+    {
+        TimedStep timed(g_PlayerState.timing.skinning);
+        g_Services.updateSkinnedMeshes();
+    }
+    DeliverQueuedSendMessages();
+    GetUpdateManager().Update();
+    if (audio != nullptr && DeviceValid())
+    {
+        audio->UpdateVideoTextures();
+    }
+    CallPlayerLoopHook(hooks.canvasPreRenderPass);
+    CallPlayerLoopHook(hooks.canvasWillRender);
+    CallPlayerLoopHook(hooks.canvasWorldPass);
+    CallPlayerLoopHook(hooks.canvasCameraPass);
+
+    {
+        // Present hands the record to the shell and zeroes it, so it stays outside the timed part.
+        TimedStep timed(g_PlayerState.timing.rendering);
+        RenderFrame(false);
+        RunDelayedCalls(kEndOfFrame);
+        device.EndFrame();
+    }
+    PresentFrame();
+
+    CallService(g_Services.clearRendererFrameList);
+    if (g_Services.applyPendingResolution != nullptr && g_Services.applyPendingResolution())
+    {
+        g_PlayerState.framePending = false;
+        g_PlayerState.secondFrame = false;
+    }
+    if (input != nullptr)
+    {
+        input->InputEndFrame();
+    }
+    CallService(g_Services.discardInputEvents);
+    CallService(g_Services.checkQueuedShaders);
+    GetMemoryManager().PerformMaintenance(false);
+    CallService(g_Services.deliverGameCenterCallback);
+    device.ResetFrameStats();
+    g_PlayerState.inLoop = false;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+
+// Per-category times of the current frame in machine ticks, then the number of fixed steps run.
+// Copied into the frame statistics handed to the shell at present and zeroed afterwards.
+struct FrameTimingRecord
+{
+    uint64_t fixedUpdate = 0;
+    uint64_t fixedPhysics = 0; // 3D and 2D
+    uint64_t update = 0;       // Update and LateUpdate
+    uint64_t delayedCalls = 0; // delayed calls and coroutines
+    uint64_t skinning = 0;
+    uint64_t animation = 0; // fixed and per-frame passes
+    uint64_t rendering = 0;
+    uint32_t fixedStepCount = 0;
+};
+
+struct PlayerState
+{
+    bool inLoop = false;
+    // A frame was rendered and not yet presented.
+    bool framePending = false;
+    bool secondFrame = false;
+    FrameTimingRecord timing;
+};
+
+PlayerState& GetPlayerState();
+
+// Platform events set by the shell and consumed, in this order, by the next frame.
+struct PendingPlatformEvents
+{
+    bool displayListChanged = false;
+    bool bannerClicked = false;
+    bool bannerLoaded = false;
+    bool interstitialLoaded = false;
+};
+
+PendingPlatformEvents& GetPendingPlatformEvents();
+
+// The frame's work of subsystems that are not part of this build yet (screen, renderers, GUI,
+// web streams, shaders...). Each entry is filled by its subsystem when it starts; an empty entry
+// is skipped, as an absent module's hook is.
+struct PlayerLoopServices
+{
+    void (*integrateProceduralTextures)() = nullptr;
+    // The screen size in pixels and whether the last pointer position lies inside it.
+    void (*getScreenSize)(int& width, int& height) = nullptr;
+    void (*setMouseInsideScreen)(bool inside) = nullptr;
+    void (*updateWebStreams)() = nullptr;
+    void (*updateRendererScene)() = nullptr;
+    void (*ageTemporaryRenderBuffers)() = nullptr;
+    // A script-side static method such as "VorlaEngine.Display::FireDisplaysUpdated".
+    void (*callScriptEvent)(const char* method) = nullptr;
+    void (*guiProcessInputEvents)() = nullptr;
+    // Whether the GUI used the mouse this frame (the mouse-message pass skips what it used).
+    bool (*guiMouseUsed)() = nullptr;
+    void (*sendMouseEvents)(bool mouseUsedByGUI, int32_t skipRaycast) = nullptr;
+    void (*networkUpdate)() = nullptr;
+    void (*prepareParticleRenderers)() = nullptr;
+    void (*updateDeferredRenderers)() = nullptr;
+    void (*updateSkinnedMeshes)() = nullptr;
+    void (*renderCameras)() = nullptr;
+    void (*guiRepaint)() = nullptr;
+    void (*clearRendererFrameList)() = nullptr;
+    // True when the screen applied a pending resolution request this frame.
+    bool (*applyPendingResolution)() = nullptr;
+    void (*discardInputEvents)() = nullptr;
+    void (*checkQueuedShaders)() = nullptr;
+    void (*deliverGameCenterCallback)() = nullptr;
+    // The quality level's vSync count (0 without quality settings) and the screen's refresh rate.
+    int (*vSyncCount)() = nullptr;
+    int (*screenRefreshRate)() = nullptr;
+};
+
+PlayerLoopServices& GetPlayerLoopServices();
+
+// One engine frame: time, loading, input, fixed steps, the scripts' passes, audio, rendering and
+// present. Main thread; re-entry is refused with an error and changes nothing.
+void PlayerLoop();
+// Renders the cameras and the GUI; with `present` it also ends the device frame and presents.
+void RenderFrame(bool present);
+// Presents through the device, clears frame-pending and zeroes the timing record.
+void PresentFrame();
+// Passes the target frame rate to the time manager, then runs its per-frame update.
+void UpdateFrameRate();
+// The rate UpdateFrameRate targets: with vSync the refresh rate (60 for 0 or less) over the
+// count, else the application's rate; 0 or less, or above 1000, gives 1000.
+float ComputeTargetFrameRate(int vSyncCount, int refreshRate, int applicationRate);
+
+// The script-settable target frame rate; -1 by default.
+int GetApplicationTargetFrameRate();
+void SetApplicationTargetFrameRate(int rate);

@@ -1,0 +1,554 @@
+#include "Platform/Managed/ClassBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Modules/IAudio.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/SendMessageQueue.h"
+#include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Time/TimeManager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_Steps;
+std::vector<int> g_ExitStatuses;
+int g_ScriptUpdates = 0;
+std::vector<std::string> g_Messages;
+
+void RecordExit(int status)
+{
+    g_ExitStatuses.push_back(status);
+}
+
+// The script side's engine classes, as far as a script behaviour needs them.
+class EngineObject : public Managed::ScriptObject
+{
+public:
+    int32_t m_InstanceID;
+    void* m_CachedPtr;
+};
+
+class ScriptComponent : public EngineObject
+{
+};
+
+class ScriptBehaviourBase : public ScriptComponent
+{
+};
+
+class ScriptMonoBehaviour : public ScriptBehaviourBase
+{
+};
+
+class CountingBehaviour : public ScriptMonoBehaviour
+{
+public:
+    void Update()
+    {
+        ++g_ScriptUpdates;
+        g_Steps.push_back("Update");
+    }
+
+    void OnApplicationFocus(bool focus) { g_Messages.push_back(focus ? "focus true" : "focus false"); }
+
+    void OnApplicationPause(bool paused) { g_Messages.push_back(paused ? "pause true" : "pause false"); }
+
+    void OnApplicationQuit() { g_Messages.push_back("quit"); }
+};
+
+Managed::Class* const s_EngineObject = Managed::ClassBuilder<EngineObject>("VorlaEngine.dll", "VorlaEngine", "Object")
+                                           .Field<&EngineObject::m_InstanceID>("m_InstanceID", Managed::kFieldPrivate)
+                                           .Field<&EngineObject::m_CachedPtr>("m_CachedPtr", Managed::kFieldPrivate)
+                                           .Register();
+Managed::Class* const s_Component =
+    Managed::ClassBuilder<ScriptComponent>("VorlaEngine.dll", "VorlaEngine", "Component")
+        .Parent<EngineObject>()
+        .Register();
+Managed::Class* const s_Behaviour =
+    Managed::ClassBuilder<ScriptBehaviourBase>("VorlaEngine.dll", "VorlaEngine", "Behaviour")
+        .Parent<ScriptComponent>()
+        .Register();
+Managed::Class* const s_MonoBehaviour =
+    Managed::ClassBuilder<ScriptMonoBehaviour>("VorlaEngine.dll", "VorlaEngine", "MonoBehaviour")
+        .Parent<ScriptBehaviourBase>()
+        .Register();
+Managed::Class* const s_CountingBehaviour =
+    Managed::ClassBuilder<CountingBehaviour>("Assembly-CSharp.dll", "", "CountingBehaviour")
+        .Parent<ScriptMonoBehaviour>()
+        .Method<&CountingBehaviour::Update>("Update")
+        .Method<&CountingBehaviour::OnApplicationFocus>("OnApplicationFocus")
+        .Method<&CountingBehaviour::OnApplicationPause>("OnApplicationPause")
+        .Method<&CountingBehaviour::OnApplicationQuit>("OnApplicationQuit")
+        .Register();
+
+class RecordingAudio final : public IAudio
+{
+public:
+    void FixedUpdate() override { g_Steps.push_back("audio.FixedUpdate"); }
+
+    void Update() override { g_Steps.push_back("audio.Update"); }
+
+    void UpdateVideoTextures() override { g_Steps.push_back("audio.UpdateVideoTextures"); }
+
+    void SetPause(bool pause) override { pauses.push_back(pause); }
+
+    void LevelChanged() override {}
+
+    void Quit() override { ++quits; }
+
+    std::vector<bool> pauses;
+    int quits = 0;
+};
+
+RecordingAudio g_Audio;
+
+// One recording function per name, for the hook table and the service entries.
+template <const char* Name>
+void Record()
+{
+    g_Steps.push_back(Name);
+}
+
+#define RECORDER(name)                                                                                                 \
+    constexpr char k_##name[] = #name;                                                                                 \
+    void (*const rec_##name)() = &Record<k_##name>;
+
+RECORDER(navigationPreUpdate)
+RECORDER(navigationPostUpdate)
+RECORDER(animatorFixedApply)
+RECORDER(animatorApply)
+RECORDER(animatorEvaluate)
+RECORDER(animatorFixedEvaluate)
+RECORDER(physicsFixedStep)
+RECORDER(physicsFrameStep)
+RECORDER(physicsPausedStep)
+RECORDER(physicsLateStep)
+RECORDER(physicsFirstFixedStep)
+RECORDER(physics2DFrameStep)
+RECORDER(physics2DFixedStep)
+RECORDER(legacyAnimationReserved)
+RECORDER(legacyAnimationUpdate)
+RECORDER(canvasWorldPass)
+RECORDER(canvasCameraPass)
+RECORDER(canvasOverlay)
+RECORDER(canvasEarlyPass)
+RECORDER(canvasPreRenderPass)
+RECORDER(canvasWillRender)
+RECORDER(textRenderingUpdate)
+RECORDER(particlesUpdate)
+RECORDER(particlesFinish)
+RECORDER(legacyParticlesUpdate)
+RECORDER(windUpdate)
+RECORDER(globalIlluminationUpdate)
+RECORDER(proceduralTextures)
+RECORDER(webStreams)
+RECORDER(rendererScene)
+RECORDER(renderBuffers)
+RECORDER(guiInput)
+RECORDER(network)
+RECORDER(particleRenderers)
+RECORDER(deferredRenderers)
+RECORDER(skinnedMeshes)
+RECORDER(cameras)
+RECORDER(guiRepaint)
+RECORDER(rendererFrameList)
+RECORDER(discardEvents)
+RECORDER(shaders)
+RECORDER(gameCenter)
+
+void InstallRecorders()
+{
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks = PlayerLoopHooks{rec_navigationPreUpdate,     rec_navigationPostUpdate,
+                            rec_animatorFixedApply,      rec_animatorApply,
+                            rec_animatorEvaluate,        rec_animatorFixedEvaluate,
+                            rec_physicsFixedStep,        rec_physicsFrameStep,
+                            rec_physicsPausedStep,       rec_physicsLateStep,
+                            rec_physicsFirstFixedStep,   rec_physics2DFrameStep,
+                            rec_physics2DFixedStep,      rec_legacyAnimationReserved,
+                            rec_legacyAnimationUpdate,   rec_canvasWorldPass,
+                            rec_canvasCameraPass,        rec_canvasOverlay,
+                            rec_canvasEarlyPass,         rec_canvasPreRenderPass,
+                            rec_canvasWillRender,        rec_textRenderingUpdate,
+                            rec_particlesUpdate,         rec_particlesFinish,
+                            rec_legacyParticlesUpdate,   rec_windUpdate,
+                            rec_globalIlluminationUpdate};
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    services.integrateProceduralTextures = rec_proceduralTextures;
+    services.updateWebStreams = rec_webStreams;
+    services.updateRendererScene = rec_rendererScene;
+    services.ageTemporaryRenderBuffers = rec_renderBuffers;
+    services.guiProcessInputEvents = rec_guiInput;
+    services.networkUpdate = rec_network;
+    services.prepareParticleRenderers = rec_particleRenderers;
+    services.updateDeferredRenderers = rec_deferredRenderers;
+    services.updateSkinnedMeshes = rec_skinnedMeshes;
+    services.renderCameras = rec_cameras;
+    services.guiRepaint = rec_guiRepaint;
+    services.clearRendererFrameList = rec_rendererFrameList;
+    services.discardInputEvents = rec_discardEvents;
+    services.checkQueuedShaders = rec_shaders;
+    services.deliverGameCenterCallback = rec_gameCenter;
+    services.callScriptEvent = [](const char* method)
+    {
+        g_Steps.push_back(method);
+    };
+}
+
+// Virtual time: each frame advances the clock by a fixed amount.
+double g_VirtualTime = 0.0;
+
+double VirtualClock(void*)
+{
+    return g_VirtualTime;
+}
+
+struct ScopedConsole
+{
+    ScopedConsole()
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+    }
+
+    std::string Take()
+    {
+        std::string out = testing::internal::GetCapturedStdout();
+        return out + testing::internal::GetCapturedStderr();
+    }
+};
+
+class LostDevice final : public GfxDevice
+{
+public:
+    bool IsValidState() const override { return false; }
+
+    bool HandleInvalidState() override { return false; }
+
+    bool IsInsideFrame() const override { return false; }
+
+    void BeginFrame() override {}
+
+    void EndFrame() override {}
+
+    void FinishRendering() override {}
+
+    void PresentFrame() override {}
+
+    void FinishAllWork() override {}
+
+    void ResetFrameStats() override {}
+};
+
+const std::filesystem::path& BundleFolder()
+{
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vorla-player-test-" + std::to_string(::getpid()));
+    return folder;
+}
+} // namespace
+
+TEST(PlayerStartup, MissingMainDataEndsWithTheEngineFailureAndStatusOne)
+{
+    SetProcessExitHook(&RecordExit);
+    RuntimeInitialize();
+    const std::filesystem::path empty = BundleFolder() / "empty";
+    std::filesystem::create_directories(empty / "Data");
+    ScopedConsole console;
+    VorlaStartEngineNoGraphics(empty.c_str());
+    const std::string text = console.Take();
+    EXPECT_NE(text.find("No mainData file was found, quitting player!\n   engine intialization failed\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(g_ExitStatuses, std::vector<int>{1});
+    EXPECT_FALSE(IsManagerSlotFilled(kPlayerSettingsSlot));
+    g_ExitStatuses.clear();
+}
+
+TEST(PlayerLoopFrameRate, TargetRateFromVSyncOrTheApplication)
+{
+    struct Case
+    {
+        int vSync;
+        int refresh;
+        int application;
+        float expected;
+    };
+
+    const Case cases[] = {
+        {0, 60, -1, 1000.0f}, {0, 60, 0, 1000.0f}, {0, 60, 30, 30.0f}, {0, 60, 5000, 1000.0f},
+        {1, 60, 30, 60.0f},   {2, 60, -1, 30.0f},  {1, 0, -1, 60.0f},  {3, 120, 30, 40.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.vSync << " " << c.refresh << " " << c.application);
+        EXPECT_FLOAT_EQ(ComputeTargetFrameRate(c.vSync, c.refresh, c.application), c.expected);
+    }
+}
+
+// One engine started from a data folder written by the data builder; the tests run in order and
+// the last one quits.
+class BootedPlayer : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SetProcessExitHook(&RecordExit);
+        // Written by the data builder's command before this test runs.
+        const char* bundle = std::getenv("VORLA_PLAYER_TEST_BUNDLE");
+        ASSERT_NE(bundle, nullptr);
+        ScopedConsole console;
+        RuntimeInitialize();
+        VorlaStartEngineNoGraphics(bundle);
+        VorlaStartEngineGraphics();
+        VorlaLoadFirstScene();
+        const std::string text = console.Take();
+        ASSERT_TRUE(g_ExitStatuses.empty()) << text;
+        ASSERT_NE(text.find("Initialize engine version: 5.0.4f1 (1d75c08f1c9c)"), std::string::npos) << text;
+
+        SetIAudio(&g_Audio);
+        TimeManager* time = GetTimeManager();
+        ASSERT_NE(time, nullptr);
+        time->SetClock(&VirtualClock, nullptr);
+        time->ResetTime(true);
+        InstallRecorders();
+
+        // The scene's script behaviour.
+        Vorla::GameObject& holder = CreateGameObjectWithComponents("Counter", "Transform", nullptr);
+        EngineString error;
+        ASSERT_NE(AddComponentWithRequirements(holder, MonoBehaviour::kClassID,
+                                               reinterpret_cast<ScriptingClassPtr>(s_CountingBehaviour), error),
+                  nullptr)
+            << error.c_str();
+    }
+
+    static void RunFrame(double seconds)
+    {
+        g_VirtualTime += seconds;
+        VorlaRunFrame();
+    }
+};
+
+TEST_F(BootedPlayer, RunsOneHundredFramesWithTheBehavioursUpdateEachFrame)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        RunFrame(0.01);
+    }
+    g_ScriptUpdates = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        RunFrame(0.01);
+    }
+    EXPECT_EQ(g_ScriptUpdates, 100);
+    EXPECT_TRUE(g_ExitStatuses.empty());
+}
+
+TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
+{
+    // The two frames after a reset take fixed time steps of their own; after them time follows the clock.
+    GetTimeManager()->ResetTime(true);
+    RunFrame(0.0);
+    RunFrame(0.01);
+    VorlaADBannerLoaded();
+    VorlaMarkDisplayListChanged();
+    g_Steps.clear();
+    // Two fixed steps of 0.02 s fall into the frame; only the first gets the first-step hook.
+    RunFrame(0.055);
+    const std::vector<std::string> expected = {
+        "proceduralTextures",
+        "webStreams",
+        "rendererScene",
+        "renderBuffers",
+        "textRenderingUpdate",
+        "canvasEarlyPass",
+        "VorlaEngine.Display::FireDisplaysUpdated",
+        "VorlaEngine.ADBannerView::FireBannerWasLoaded",
+        "physicsFirstFixedStep",
+        "audio.FixedUpdate",
+        "animatorFixedEvaluate",
+        "legacyAnimationUpdate",
+        "physicsFixedStep",
+        "physics2DFixedStep",
+        "animatorFixedApply",
+        "audio.FixedUpdate",
+        "animatorFixedEvaluate",
+        "legacyAnimationUpdate",
+        "physicsFixedStep",
+        "physics2DFixedStep",
+        "animatorFixedApply",
+        "physicsFrameStep",
+        "physics2DFrameStep",
+        "guiInput",
+        "navigationPreUpdate",
+        "windUpdate",
+        "Update",
+        "navigationPostUpdate",
+        "animatorEvaluate",
+        "legacyAnimationUpdate",
+        "animatorApply",
+        "network",
+        "particlesUpdate",
+        "audio.Update",
+        "legacyParticlesUpdate",
+        "physicsLateStep",
+        "particlesFinish",
+        "particleRenderers",
+        "deferredRenderers",
+        "globalIlluminationUpdate",
+        "skinnedMeshes",
+        "audio.UpdateVideoTextures",
+        "canvasPreRenderPass",
+        "canvasWillRender",
+        "canvasWorldPass",
+        "canvasCameraPass",
+        "cameras",
+        "canvasOverlay",
+        "guiRepaint",
+        "rendererFrameList",
+        "discardEvents",
+        "shaders",
+        "gameCenter",
+    };
+    EXPECT_EQ(g_Steps, expected);
+    EXPECT_FALSE(GetPendingPlatformEvents().bannerLoaded);
+    EXPECT_FALSE(GetPlayerState().inLoop);
+    EXPECT_FALSE(GetPlayerState().framePending);
+}
+
+TEST_F(BootedPlayer, ZeroTimeScaleRunsNoFixedStepButStillUpdates)
+{
+    TimeManager& time = *GetTimeManager();
+    time.SetTimeScale(0.0f);
+    g_Steps.clear();
+    RunFrame(0.05);
+    time.SetTimeScale(1.0f);
+    EXPECT_NE(std::find(g_Steps.begin(), g_Steps.end(), "physicsPausedStep"), g_Steps.end());
+    EXPECT_EQ(std::find(g_Steps.begin(), g_Steps.end(), "physicsFixedStep"), g_Steps.end());
+    EXPECT_NE(std::find(g_Steps.begin(), g_Steps.end(), "Update"), g_Steps.end());
+}
+
+TEST_F(BootedPlayer, RecursiveCallIsRefusedAndLeavesTimeAlone)
+{
+    static int framesSeen = -1;
+    GetPlayerLoopHooks().windUpdate = []
+    {
+        framesSeen = GetTimeManager()->GetFrameCount();
+        g_VirtualTime += 1.0;
+        PlayerLoop();
+        EXPECT_EQ(GetTimeManager()->GetFrameCount(), framesSeen);
+    };
+    ScopedConsole console;
+    const int before = GetTimeManager()->GetFrameCount();
+    RunFrame(0.01);
+    const std::string text = console.Take();
+    GetPlayerLoopHooks().windUpdate = rec_windUpdate;
+    EXPECT_NE(text.find("PlayerLoop called recursively!"), std::string::npos) << text;
+    EXPECT_EQ(framesSeen, before + 1);
+    EXPECT_EQ(GetTimeManager()->GetFrameCount(), before + 1);
+    EXPECT_FALSE(GetPlayerState().inLoop);
+}
+
+TEST_F(BootedPlayer, LostDeviceSkipsTheFrameAfterTimeAdvanced)
+{
+    DestroyGfxDevice();
+    SetGfxDeviceFactory([]() -> std::unique_ptr<GfxDevice> { return std::make_unique<LostDevice>(); });
+    ASSERT_TRUE(CreateGfxDevice());
+    const int before = GetTimeManager()->GetFrameCount();
+    g_Steps.clear();
+    ScopedConsole console;
+    RunFrame(0.01);
+    const std::string text = console.Take();
+    EXPECT_NE(text.find("Skipped frame because GfxDevice is in invalid state (device lost)"), std::string::npos)
+        << text;
+    EXPECT_TRUE(g_Steps.empty());
+    EXPECT_EQ(GetTimeManager()->GetFrameCount(), before + 1);
+    EXPECT_FALSE(GetPlayerState().inLoop);
+
+    DestroyGfxDevice();
+    SetGfxDeviceFactory(nullptr);
+    ASSERT_TRUE(CreateGfxDevice());
+}
+
+TEST_F(BootedPlayer, QueuedSendMessagesReportAMissingObjectOrReceiver)
+{
+    VorlaSendMessage("Nobody", "Ping", "");
+    VorlaSendMessage("Counter", "NoSuchMethod", "x");
+    ScopedConsole console;
+    RunFrame(0.01);
+    const std::string text = console.Take();
+    EXPECT_NE(text.find("SendMessage: object Nobody not found!\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SendMessage: object Counter does not have receiver for function NoSuchMethod!\n"),
+              std::string::npos)
+        << text;
+    // Delivered once: the next frame reports nothing.
+    ScopedConsole again;
+    RunFrame(0.01);
+    EXPECT_EQ(again.Take().find("SendMessage"), std::string::npos);
+}
+
+TEST_F(BootedPlayer, PauseNotificationsReachTheScriptsAndOldContentGetsNoFocus)
+{
+    // The builder's build settings carry the version of a new project record, "1.6.0": older than
+    // the first engine that sent focus messages.
+    ASSERT_EQ(std::string(GetBuildSettings()->version.c_str()), "1.6.0");
+    g_Messages.clear();
+    VorlaSetFocus(false);
+    VorlaNotifyPausing();
+    VorlaNotifyResuming();
+    VorlaSetFocus(true);
+    EXPECT_EQ(g_Messages, (std::vector<std::string>{"pause true", "pause false"}));
+}
+
+TEST_F(BootedPlayer, PauseChangesOnceAndIgnoresARunningRequestWhilePaused)
+{
+    g_Audio.pauses.clear();
+    VorlaSetPaused(true);
+    VorlaSetPaused(true);
+    EXPECT_TRUE(VorlaIsPaused());
+    SetPlayerPause(kPlayerRunningRequest);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    VorlaSetPaused(false);
+    EXPECT_FALSE(VorlaIsPaused());
+    EXPECT_EQ(g_Audio.pauses, (std::vector<bool>{true, false}));
+}
+
+// Runs last: the quit ends the engine.
+TEST_F(BootedPlayer, ScriptQuitEndsWithStatusZeroAfterTheWholeFrame)
+{
+    const int presentsBefore = static_cast<NullGfxDevice&>(GetGfxDevice()).GetPresentCount();
+    GetPlayerLoopHooks().windUpdate = []
+    {
+        GetInputManager()->SetShouldQuit(true);
+    };
+    const int quitsBefore = g_Audio.quits;
+    g_Messages.clear();
+    RunFrame(0.01);
+    EXPECT_EQ(g_ExitStatuses, std::vector<int>{0});
+    EXPECT_EQ(g_Messages, std::vector<std::string>{"quit"});
+    EXPECT_EQ(static_cast<NullGfxDevice&>(GetGfxDevice()).GetPresentCount(), presentsBefore + 1);
+    EXPECT_EQ(g_Audio.quits, quitsBefore + 1);
+    EXPECT_FALSE(IsManagerSlotFilled(kTimeManagerSlot));
+    EXPECT_FALSE(IsManagerSlotFilled(kPlayerSettingsSlot));
+    // The shell's own shutdown after that changes nothing.
+    VorlaShutdown();
+    SetIAudio(nullptr);
+    GetPlayerLoopHooks() = PlayerLoopHooks();
+    DestroyGfxDevice();
+    std::filesystem::remove_all(BundleFolder());
+}
