@@ -30,9 +30,13 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Scripting/Bindings/PendingScriptServices.h"
+#include "Runtime/Scripting/MonoBehaviourServices.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -207,6 +211,21 @@ void SetupDefaultResources(const char* bundleFolder)
     persistent.SetPathRemap(lowered.c_str(), extra.c_str());
 }
 
+namespace
+{
+// The internal calls' services that live in modules above the bindings: script objects, script
+// behaviours and their coroutines, level survival; and the script component's field transfer.
+void InstallScriptCallServices()
+{
+    InstallScriptObjectServices();
+    InstallScriptBehaviourCallServices();
+    PendingScriptServices services = GetPendingScriptServices();
+    services.markDontDestroyOnLoad = &DontDestroyOnLoad;
+    SetPendingScriptServices(services);
+    InstallScriptFieldSerialization();
+}
+} // namespace
+
 bool InitializeEngine()
 {
     RecordMainThread();
@@ -220,6 +239,7 @@ bool InitializeEngine()
     AssignMessageIDs();
     RunClassInitHooks();
     InstallScriptingBridgeHooks();
+    InstallScriptCallServices();
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();
@@ -291,6 +311,12 @@ bool PlayerInitEngineGraphics()
     {
         std::printf("PlayerInitEngineGraphics: %s\n", problems.c_str());
         return false;
+    }
+    // The script-field transfer resolves the engine's script classes through the loaded scripting
+    // manager.
+    if (MonoManager* scripting = GetMonoManagerPtr())
+    {
+        SetScriptSerializationClasses(MakeScriptSerializationClasses(scripting->GetCommonClasses(), scripting));
     }
     CallService(g_EngineServices.setTimeShaderParameters);
     g_DefaultFont = GetBuiltinResourceManager().GetResourceInstanceID(kFontClassID, "Arial.ttf");
