@@ -10,12 +10,14 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
@@ -229,6 +231,13 @@ BuiltObject MakeNewProjectManager(int32_t slot)
     if (auto* tags = dynamic_cast<TagManager*>(manager))
     {
         tags->ResetToDefaults();
+    }
+    // Built content carries the engine version it was built with, which later steps compare with
+    // fixed versions (a record made from code stands for old content).
+    if (auto* build = dynamic_cast<BuildSettings*>(manager))
+    {
+        build->version = SerializedFileFormat::kEngineVersion;
+        build->AfterLoad(0);
     }
     // The engine's script-side assembly comes first: engine classes are looked up in image 0.
     if (auto* scripting = dynamic_cast<MonoManager*>(manager))

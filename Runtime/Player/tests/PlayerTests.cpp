@@ -504,15 +504,20 @@ TEST_F(BootedPlayer, QueuedSendMessagesReportAMissingObjectOrReceiver)
 
 TEST_F(BootedPlayer, PauseNotificationsReachTheScriptsAndOldContentGetsNoFocus)
 {
-    // The builder's build settings carry the version of a new project record, "1.6.0": older than
-    // the first engine that sent focus messages.
-    ASSERT_EQ(std::string(GetBuildSettings()->version.c_str()), "1.6.0");
+    // The builder writes the engine's own version; content built as "1.6.0" is older than the first
+    // engine that sent focus messages.
+    BuildSettings& build = *GetBuildSettings();
+    ASSERT_EQ(std::string(build.version.c_str()), "5.0.4f1");
+    build.version = "1.6.0";
+    build.AfterLoad(0);
     g_Messages.clear();
     VorlaSetFocus(false);
     VorlaNotifyPausing();
     VorlaNotifyResuming();
     VorlaSetFocus(true);
     EXPECT_EQ(g_Messages, (std::vector<std::string>{"pause true", "pause false"}));
+    build.version = "5.0.4f1";
+    build.AfterLoad(0);
 }
 
 TEST_F(BootedPlayer, PauseChangesOnceAndIgnoresARunningRequestWhilePaused)

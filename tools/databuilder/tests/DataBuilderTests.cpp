@@ -156,7 +156,7 @@ TEST(DataBuilder, MainDataListsEveryProjectManagerAndRoundTripsThroughTheDumper)
     EXPECT_EQ(report.skipped.size(), standIns);
     // New-project values, decoded by the dumper through the stored trees.
     for (const char* line :
-         {"string m_Version = \"1.6.0\"", "float m_TimeScale = 1", "string name = \"Default\"",
+         {"string m_Version = \"5.0.4f1\"", "float m_TimeScale = 1", "string name = \"Default\"",
           "string data = \"Ignore Raycast\"", "string data = \"VorlaEngine.dll\"", "string m_Name = \"Horizontal\"",
           "int accelerometerFrequency = 60", "map runtimeClassHashes", "map m_Container"})
     {
@@ -202,7 +202,7 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             }
             if (auto* build = dynamic_cast<BuildSettings*>(fresh.get()))
             {
-                EXPECT_EQ(build->version, EngineString("1.6.0"));
+                EXPECT_EQ(build->version, EngineString("5.0.4f1"));
             }
         }
     }
