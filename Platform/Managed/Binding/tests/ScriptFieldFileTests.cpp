@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileDump.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -300,6 +301,18 @@ TEST_F(ScriptFieldFileTest, WrittenTreeIsTheGeneratedOneSoTheBinaryReadLoadsEver
     TypeTree generated;
     GenerateTypeTree(generated, kSerializeForComparison, loaded, 0, DescribeObject);
     EXPECT_TRUE(TypeTreesEqual(stored->Root(), generated.Root()));
+
+    // The dumper walks the stored tree, so it shows the script fields with their values.
+    std::string dump;
+    DumpSerializedFile(*file, dump);
+    const size_t object = dump.find("object 4:");
+    ASSERT_NE(object, std::string::npos) << dump;
+    for (const char* line : {"int m_Count = -3", "float m_Speed = 2.5", "string m_Title = \"scout\"",
+                             "string data = \"fast\"", "int m_Ammo = 6", "string m_Label = \"pistol\"",
+                             "PPtr<$Preset> m_Preset = file 0, path 3", "int m_Added = 5"})
+    {
+        EXPECT_NE(dump.find(line, object), std::string::npos) << line;
+    }
 
     DeleteObjectNow(loaded);
     DeleteObjectNow(target);
