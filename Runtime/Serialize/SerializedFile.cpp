@@ -423,8 +423,7 @@ void SerializedFile::ReadObject(int64_t localID, bool persistent, const TypeTree
         return;
     }
     Type& type = m_Types[info->typeID];
-    // A script component's type id is its script type's (negative); its class id is the component's.
-    if (m_HasTypeTrees && type.layoutMatch == -1 && object.ClassIDOfInstance() == info->classID)
+    if (m_HasTypeTrees && type.layoutMatch == -1 && object.ClassIDOfInstance() == info->typeID)
     {
         TypeTree running;
         GenerateTypeTree(running, m_Flags | kSerializeForComparison, &object, 0, DescribeObject);

@@ -1,5 +1,5 @@
-// Script behaviours with their script fields written to a serialized file and read back: the
-// stored tree of a current class takes the binary read, an older class's tree the checked read.
+// Script behaviours with their script fields written to a serialized file and read back through
+// the persistent manager, from the current class's layout and from an older class's.
 #include "Platform/Managed/Binding/tests/MonoBehaviourTestSupport.h"
 #include "Platform/Managed/Binding/tests/ScriptingTestClasses.h"
 #include "Platform/Managed/Binding/tests/ScriptingTestSupport.h"
@@ -222,102 +222,112 @@ std::vector<std::string> ChildFields(TypeNodeCursor node)
 }
 } // namespace
 
-TEST_F(ScriptFieldFileTest, WrittenTreeIsTheGeneratedOneSoTheBinaryReadLoadsEveryField)
+TEST_F(ScriptFieldFileTest, CurrentClassReadsBackEveryFieldWithOrWithoutStoredTrees)
 {
-    MonoScript* loadoutScript = CreateMonoScriptForClass(ToScripting(s_LoadoutB));
-    MonoScript* presetScript = CreateMonoScriptForClass(ToScripting(s_Preset));
-    MonoBehaviour& preset = MakeBehaviour(*presetScript);
-    InstanceOf<Preset>(preset).m_Power = 11;
-    MonoBehaviour& loadout = MakeBehaviour(*loadoutScript);
-    auto& source = InstanceOf<LoadoutB>(loadout);
-    source.m_Active = true;
-    source.m_Count = -3;
-    source.m_Speed = 2.5F;
-    source.m_Title = Text("scout");
-    source.m_Levels = reinterpret_cast<Managed::ArrayOf<int32_t>*>(Managed::NewArray(Managed::ClassOf<int32_t>(), 3));
-    for (int32_t i = 0; i < 3; ++i)
+    // Without trees the file is read with the binary read; with them the stored tree is the one the
+    // class generates, and script types are always read with the checked read, which finds every field.
+    for (bool withTrees : {true, false})
     {
-        (*source.m_Levels)[i] = 10 * (i + 1);
+        SCOPED_TRACE(withTrees ? "with type trees" : "without type trees");
+        MonoScript* loadoutScript = CreateMonoScriptForClass(ToScripting(s_LoadoutB));
+        MonoScript* presetScript = CreateMonoScriptForClass(ToScripting(s_Preset));
+        MonoBehaviour& preset = MakeBehaviour(*presetScript);
+        InstanceOf<Preset>(preset).m_Power = 11;
+        MonoBehaviour& loadout = MakeBehaviour(*loadoutScript);
+        auto& source = InstanceOf<LoadoutB>(loadout);
+        source.m_Active = true;
+        source.m_Count = -3;
+        source.m_Speed = 2.5F;
+        source.m_Title = Text("scout");
+        source.m_Levels =
+            reinterpret_cast<Managed::ArrayOf<int32_t>*>(Managed::NewArray(Managed::ClassOf<int32_t>(), 3));
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            (*source.m_Levels)[i] = 10 * (i + 1);
+        }
+        source.m_Tags = Managed::NewList<Managed::String*>();
+        source.m_Tags->Add(Text("red"));
+        source.m_Tags->Add(Text("fast"));
+        source.m_Slot = reinterpret_cast<Slot*>(NewScriptingObject(ToScripting(s_Slot)));
+        source.m_Slot->m_Ammo = 6;
+        source.m_Slot->m_Label = Text("pistol");
+        source.m_Preset = reinterpret_cast<Preset*>(preset.GetInstance());
+        source.m_Added = 5;
+
+        SerializedFileWriter writer(withTrees);
+        ASSERT_TRUE(writer.AddObject(1, *loadoutScript));
+        ASSERT_TRUE(writer.AddObject(2, *presetScript));
+        ASSERT_TRUE(writer.AddObject(3, preset, writer.AddScriptType(SerializedScriptType{0, 2})));
+        ASSERT_TRUE(writer.AddObject(4, loadout, writer.AddScriptType(SerializedScriptType{0, 1})));
+        const std::string path = TempPath(withTrees ? "script_fields_trees" : "script_fields_plain");
+        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+        DeleteObjectNow(&loadout);
+        DeleteObjectNow(&preset);
+        DeleteObjectNow(loadoutScript);
+        DeleteObjectNow(presetScript);
+
+        // The referenced behaviour is loaded first, as a scene load reads the file in local-id order.
+        ASSERT_NE(LoadBehaviour(path, 2, 3), nullptr);
+        MonoBehaviour* loaded = LoadBehaviour(path, 1, 4);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->GetInstance(), nullptr);
+        auto& read = InstanceOf<LoadoutB>(*loaded);
+        EXPECT_TRUE(read.m_Active);
+        EXPECT_EQ(read.m_Count, -3);
+        EXPECT_FLOAT_EQ(read.m_Speed, 2.5F);
+        EXPECT_EQ(FromText(read.m_Title), "scout");
+        ASSERT_NE(read.m_Levels, nullptr);
+        EXPECT_EQ(std::vector<int32_t>(read.m_Levels->Elements(), read.m_Levels->Elements() + read.m_Levels->Length()),
+                  (std::vector<int32_t>{10, 20, 30}));
+        ASSERT_NE(read.m_Tags, nullptr);
+        ASSERT_EQ(read.m_Tags->Count(), 2);
+        EXPECT_EQ(FromText((*read.m_Tags)[0]), "red");
+        EXPECT_EQ(FromText((*read.m_Tags)[1]), "fast");
+        ASSERT_NE(read.m_Slot, nullptr);
+        EXPECT_EQ(read.m_Slot->m_Ammo, 6);
+        EXPECT_EQ(FromText(read.m_Slot->m_Label), "pistol");
+        EXPECT_EQ(read.m_Added, 5);
+        // The reference leads to the other behaviour of the file, loaded with its own fields.
+        auto* target = dynamic_cast<MonoBehaviour*>(FindLoadedObject(IDOf(path, 3)));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(read.m_Preset), target->GetInstance());
+        EXPECT_EQ(InstanceOf<Preset>(*target).m_Power, 11);
+
+        if (withTrees)
+        {
+            // The stored tree holds the script fields after the behaviour's own and equals the tree the
+            // loaded behaviour generates for the reader's layout comparison.
+            SerializedFilePtr file = OpenFile(path);
+            ASSERT_NE(file, nullptr);
+            const TypeTree* stored = file->GetTypeTreeOfObject(4);
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(ChildFields(stored->Root()),
+                      (std::vector<std::string>{
+                          "m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Script:PPtr<MonoScript>",
+                          "m_Name:string", "m_Active:UInt8", "m_Count:int", "m_Speed:float", "m_Title:string",
+                          "m_Levels:vector", "m_Tags:vector", "m_Slot:Slot", "m_Preset:PPtr<$Preset>", "m_Added:int"}));
+            TypeTree generated;
+            GenerateTypeTree(generated, kSerializeForComparison, loaded, 0, DescribeObject);
+            EXPECT_TRUE(TypeTreesEqual(stored->Root(), generated.Root()));
+
+            // The dumper walks the stored tree, so it shows the script fields with their values.
+            std::string dump;
+            DumpSerializedFile(*file, dump);
+            const size_t object = dump.find("object 4:");
+            ASSERT_NE(object, std::string::npos) << dump;
+            for (const char* line : {"int m_Count = -3", "float m_Speed = 2.5", "string m_Title = \"scout\"",
+                                     "string data = \"fast\"", "int m_Ammo = 6", "string m_Label = \"pistol\"",
+                                     "PPtr<$Preset> m_Preset = file 0, path 3", "int m_Added = 5"})
+            {
+                EXPECT_NE(dump.find(line, object), std::string::npos) << line;
+            }
+        }
+
+        DeleteObjectNow(loaded);
+        DeleteObjectNow(target);
+        DeleteObjectNow(FindLoadedObject(IDOf(path, 1)));
+        DeleteObjectNow(FindLoadedObject(IDOf(path, 2)));
     }
-    source.m_Tags = Managed::NewList<Managed::String*>();
-    source.m_Tags->Add(Text("red"));
-    source.m_Tags->Add(Text("fast"));
-    source.m_Slot = reinterpret_cast<Slot*>(NewScriptingObject(ToScripting(s_Slot)));
-    source.m_Slot->m_Ammo = 6;
-    source.m_Slot->m_Label = Text("pistol");
-    source.m_Preset = reinterpret_cast<Preset*>(preset.GetInstance());
-    source.m_Added = 5;
-
-    SerializedFileWriter writer;
-    ASSERT_TRUE(writer.AddObject(1, *loadoutScript));
-    ASSERT_TRUE(writer.AddObject(2, *presetScript));
-    ASSERT_TRUE(writer.AddObject(3, preset, writer.AddScriptType(SerializedScriptType{0, 2})));
-    ASSERT_TRUE(writer.AddObject(4, loadout, writer.AddScriptType(SerializedScriptType{0, 1})));
-    const std::string path = TempPath("script_fields_current");
-    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
-    DeleteObjectNow(&loadout);
-    DeleteObjectNow(&preset);
-    DeleteObjectNow(loadoutScript);
-    DeleteObjectNow(presetScript);
-
-    // The referenced behaviour is loaded first, as a scene load reads the file in local-id order.
-    ASSERT_NE(LoadBehaviour(path, 2, 3), nullptr);
-    MonoBehaviour* loaded = LoadBehaviour(path, 1, 4);
-    ASSERT_NE(loaded, nullptr);
-    ASSERT_NE(loaded->GetInstance(), nullptr);
-    auto& read = InstanceOf<LoadoutB>(*loaded);
-    EXPECT_TRUE(read.m_Active);
-    EXPECT_EQ(read.m_Count, -3);
-    EXPECT_FLOAT_EQ(read.m_Speed, 2.5F);
-    EXPECT_EQ(FromText(read.m_Title), "scout");
-    ASSERT_NE(read.m_Levels, nullptr);
-    EXPECT_EQ(std::vector<int32_t>(read.m_Levels->Elements(), read.m_Levels->Elements() + read.m_Levels->Length()),
-              (std::vector<int32_t>{10, 20, 30}));
-    ASSERT_NE(read.m_Tags, nullptr);
-    ASSERT_EQ(read.m_Tags->Count(), 2);
-    EXPECT_EQ(FromText((*read.m_Tags)[0]), "red");
-    EXPECT_EQ(FromText((*read.m_Tags)[1]), "fast");
-    ASSERT_NE(read.m_Slot, nullptr);
-    EXPECT_EQ(read.m_Slot->m_Ammo, 6);
-    EXPECT_EQ(FromText(read.m_Slot->m_Label), "pistol");
-    EXPECT_EQ(read.m_Added, 5);
-    // The reference leads to the other behaviour of the file, loaded with its own fields.
-    auto* target = dynamic_cast<MonoBehaviour*>(FindLoadedObject(IDOf(path, 3)));
-    ASSERT_NE(target, nullptr);
-    EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(read.m_Preset), target->GetInstance());
-    EXPECT_EQ(InstanceOf<Preset>(*target).m_Power, 11);
-
-    // The stored tree holds the script fields after the behaviour's own and equals the tree the
-    // loaded behaviour generates for the comparison, so the reader takes the binary read.
-    SerializedFilePtr file = OpenFile(path);
-    ASSERT_NE(file, nullptr);
-    const TypeTree* stored = file->GetTypeTreeOfObject(4);
-    ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(ChildFields(stored->Root()),
-              (std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Script:PPtr<MonoScript>",
-                                        "m_Name:string", "m_Active:UInt8", "m_Count:int", "m_Speed:float",
-                                        "m_Title:string", "m_Levels:vector", "m_Tags:vector", "m_Slot:Slot",
-                                        "m_Preset:PPtr<$Preset>", "m_Added:int"}));
-    TypeTree generated;
-    GenerateTypeTree(generated, kSerializeForComparison, loaded, 0, DescribeObject);
-    EXPECT_TRUE(TypeTreesEqual(stored->Root(), generated.Root()));
-
-    // The dumper walks the stored tree, so it shows the script fields with their values.
-    std::string dump;
-    DumpSerializedFile(*file, dump);
-    const size_t object = dump.find("object 4:");
-    ASSERT_NE(object, std::string::npos) << dump;
-    for (const char* line : {"int m_Count = -3", "float m_Speed = 2.5", "string m_Title = \"scout\"",
-                             "string data = \"fast\"", "int m_Ammo = 6", "string m_Label = \"pistol\"",
-                             "PPtr<$Preset> m_Preset = file 0, path 3", "int m_Added = 5"})
-    {
-        EXPECT_NE(dump.find(line, object), std::string::npos) << line;
-    }
-
-    DeleteObjectNow(loaded);
-    DeleteObjectNow(target);
-    DeleteObjectNow(FindLoadedObject(IDOf(path, 1)));
-    DeleteObjectNow(FindLoadedObject(IDOf(path, 2)));
 }
 
 TEST_F(ScriptFieldFileTest, OlderStoredTreeTakesTheCheckedReadWithItsConversions)
