@@ -444,6 +444,16 @@ void MonoScriptCache::Retain()
     RegisterScriptCache(*this);
 }
 
+namespace
+{
+ScriptCacheTableDestroyer g_TableDestroyer = nullptr;
+} // namespace
+
+void SetScriptCacheTableDestroyer(ScriptCacheTableDestroyer destroyer)
+{
+    g_TableDestroyer = destroyer;
+}
+
 void MonoScriptCache::Release()
 {
     if (refCount.fetch_sub(1) - 1 != 0)
@@ -451,6 +461,11 @@ void MonoScriptCache::Release()
         EngineString text = keyText;
         ReleaseScriptCache(text);
         return;
+    }
+    SerializationCommandTable* table = commandTable.load(std::memory_order_acquire);
+    if (table != nullptr && g_TableDestroyer != nullptr)
+    {
+        g_TableDestroyer(table);
     }
     delete this;
 }

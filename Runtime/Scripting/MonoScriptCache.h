@@ -84,6 +84,11 @@ struct MonoScriptCache
 
 constexpr uint32_t kScriptCacheKeySeed = 0xD00DD00D;
 
+// Frees a cache's published step lists when the cache goes; the script-field serialization, which
+// owns their layout, sets it at start-up.
+using ScriptCacheTableDestroyer = void (*)(SerializationCommandTable* table);
+void SetScriptCacheTableDestroyer(ScriptCacheTableDestroyer destroyer);
+
 // The key text and its hash for a class (null: the shared missing-class key).
 EngineString MakeScriptCacheKeyText(ScriptingClassPtr klass);
 uint32_t HashScriptCacheKey(const EngineString& keyText);

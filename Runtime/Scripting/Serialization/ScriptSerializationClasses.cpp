@@ -1,9 +1,11 @@
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 namespace
 {
@@ -78,6 +80,13 @@ ScriptingObjectPtr ScriptSerializationInstanceIDToObject(int32_t instanceID, uin
     if (g_Classes.instanceIDToObject)
     {
         return g_Classes.instanceIDToObject(instanceID, transferFlags);
+    }
+    // A read from a file runs inside a load, where dereferencing an id would start a nested load:
+    // the object is taken from those loaded or being loaded, as every reference read does.
+    if ((transferFlags & kReadWriteFromSerializedFile) != 0)
+    {
+        Object* object = ResolveInstanceIDForRead(instanceID, true);
+        return object != nullptr ? GetOrCreateScriptingWrapper(object) : nullptr;
     }
     return InstanceIDToScriptingWrapper(instanceID);
 }

@@ -347,6 +347,12 @@ void DestroySerializationCommandTable(SerializationCommandTable* table)
     delete table;
 }
 
+namespace
+{
+// A script cache frees its published table when it goes.
+const bool g_TableDestroyerSet = (SetScriptCacheTableDestroyer(&DestroySerializationCommandTable), true);
+} // namespace
+
 const SerializationCommandList* GetCommandList(MonoScriptCache* cache, SerializationBackendKey key,
                                                uint8_t& depthErrorReported)
 {
