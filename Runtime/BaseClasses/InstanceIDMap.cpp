@@ -1,10 +1,12 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/InstanceIDHash.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectHooks.h"
 #include "Runtime/BaseClasses/ObjectInternals.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
@@ -18,81 +20,12 @@
 
 namespace
 {
-// The old-style allocator interface sparsehash expects, over the memory manager's "STL" label.
-template <class T>
-class IDMapAllocator
-{
-public:
-    using value_type = T;
-    using pointer = T*;
-    using const_pointer = const T*;
-    using reference = T&;
-    using const_reference = const T&;
-    using size_type = size_t;
-    using difference_type = ptrdiff_t;
-
-    template <class U>
-    struct rebind
-    {
-        using other = IDMapAllocator<U>;
-    };
-
-    IDMapAllocator() = default;
-
-    template <class U>
-    IDMapAllocator(const IDMapAllocator<U>&)
-    {
-    }
-
-    pointer allocate(size_type count)
-    {
-        void* memory = MemAllocLabelled(count * sizeof(T), kMemSTL, alignof(T), "", __LINE__);
-        if (memory == nullptr)
-        {
-            throw std::bad_alloc();
-        }
-        return static_cast<pointer>(memory);
-    }
-
-    void deallocate(pointer ptr, size_type) { MemFreeLabelled(ptr, kMemSTL); }
-
-    size_type max_size() const { return std::numeric_limits<size_type>::max() / sizeof(T); }
-
-    template <class U>
-    bool operator==(const IDMapAllocator<U>&) const
-    {
-        return true;
-    }
-
-    template <class U>
-    bool operator!=(const IDMapAllocator<U>&) const
-    {
-        return false;
-    }
-};
-
-// Robert Jenkins' 32-bit integer hash.
-struct InstanceIDHash
-{
-    size_t operator()(InstanceID id) const
-    {
-        uint32_t a = static_cast<uint32_t>(id);
-        a = (a + 0x7ed55d16) + (a << 12);
-        a = (a ^ 0xc761c23c) ^ (a >> 19);
-        a = (a + 0x165667b1) + (a << 5);
-        a = (a + 0xd3a2646c) ^ (a << 9);
-        a = (a + 0xfd7046c5) + (a << 3);
-        a = (a ^ 0xb55a4f09) ^ (a >> 16);
-        return a;
-    }
-};
-
 constexpr InstanceID kEmptyKey = -1;
 constexpr InstanceID kDeletedKey = -2;
 constexpr size_t kInitialEntries = 131072;
 
 using InstanceIDHashMap = google::dense_hash_map<InstanceID, Object*, InstanceIDHash, std::equal_to<InstanceID>,
-                                                 IDMapAllocator<std::pair<const InstanceID, Object*>>>;
+                                                 stl_allocator<std::pair<const InstanceID, Object*>, kMemSTL>>;
 
 std::atomic<InstanceIDHashMap*> g_IDMap{nullptr};
 InstanceID g_RuntimeIDCounter = -10;

@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDHash.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/BatchDelete.h"
@@ -74,77 +76,8 @@ struct Candidate
     bool IsPersistent() const { return (bits & kPersistentBit) != 0; }
 };
 
-// The old-style allocator sparsehash expects, over the temporary-allocation label.
-template <class T>
-class TempAllocator
-{
-public:
-    using value_type = T;
-    using pointer = T*;
-    using const_pointer = const T*;
-    using reference = T&;
-    using const_reference = const T&;
-    using size_type = size_t;
-    using difference_type = ptrdiff_t;
-
-    template <class U>
-    struct rebind
-    {
-        using other = TempAllocator<U>;
-    };
-
-    TempAllocator() = default;
-
-    template <class U>
-    TempAllocator(const TempAllocator<U>&)
-    {
-    }
-
-    pointer allocate(size_type count)
-    {
-        void* memory = MemAllocLabelled(count * sizeof(T), kMemTempAlloc, alignof(T), __FILE__, __LINE__);
-        if (memory == nullptr)
-        {
-            throw std::bad_alloc();
-        }
-        return static_cast<pointer>(memory);
-    }
-
-    void deallocate(pointer ptr, size_type) { MemFreeLabelled(ptr, kMemTempAlloc); }
-
-    size_type max_size() const { return std::numeric_limits<size_type>::max() / sizeof(T); }
-
-    template <class U>
-    bool operator==(const TempAllocator<U>&) const
-    {
-        return true;
-    }
-
-    template <class U>
-    bool operator!=(const TempAllocator<U>&) const
-    {
-        return false;
-    }
-};
-
-// Robert Jenkins' 32-bit integer hash.
-struct JenkinsHash
-{
-    size_t operator()(InstanceID id) const
-    {
-        uint32_t a = static_cast<uint32_t>(id);
-        a = (a + 0x7ed55d16) + (a << 12);
-        a = (a ^ 0xc761c23c) ^ (a >> 19);
-        a = (a + 0x165667b1) + (a << 5);
-        a = (a + 0xd3a2646c) ^ (a << 9);
-        a = (a + 0xfd7046c5) + (a << 3);
-        a = (a ^ 0xb55a4f09) ^ (a >> 16);
-        return a;
-    }
-};
-
-using ObjectMapping = google::dense_hash_map<InstanceID, uint32_t, JenkinsHash, std::equal_to<InstanceID>,
-                                             TempAllocator<std::pair<const InstanceID, uint32_t>>>;
+using ObjectMapping = google::dense_hash_map<InstanceID, uint32_t, InstanceIDHash, std::equal_to<InstanceID>,
+                                             stl_allocator<std::pair<const InstanceID, uint32_t>, kMemTempAlloc>>;
 
 class Collector;
 

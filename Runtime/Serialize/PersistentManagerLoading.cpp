@@ -1,6 +1,7 @@
 // The persistent manager's loads: producing, reading, completing and integrating stored objects,
 // the activation queue between those steps, and rereads.
 
+#include "Runtime/BaseClasses/InstanceIDHash.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -50,22 +51,6 @@ public:
 private:
     // Taken before the count goes up and released after it goes down.
     ScopedObjectCreationLock m_Lock;
-};
-
-// Robert Jenkins' 32-bit integer hash.
-struct InstanceIDHash
-{
-    size_t operator()(InstanceID id) const
-    {
-        uint32_t a = static_cast<uint32_t>(id);
-        a = (a + 0x7ed55d16) + (a << 12);
-        a = (a ^ 0xc761c23c) ^ (a >> 19);
-        a = (a + 0x165667b1) + (a << 5);
-        a = (a + 0xd3a2646c) ^ (a << 9);
-        a = (a + 0xfd7046c5) + (a << 3);
-        a = (a ^ 0xb55a4f09) ^ (a >> 16);
-        return a;
-    }
 };
 
 void ReportRecursiveLoad(InstanceID id)

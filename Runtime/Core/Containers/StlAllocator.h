@@ -7,12 +7,19 @@
 #include <vector>
 
 // Standard-library allocator over the memory manager. The label and alignment are part of the
-// type, so every container of one type allocates and frees under the same label.
+// type, so every container of one type allocates and frees under the same label. It also carries
+// the old-style members (pointer types, `max_size`, `!=`) that sparsehash's tables expect.
 template <class T, MemLabelIdentifier Label, size_t Alignment = 16>
 class stl_allocator
 {
 public:
     using value_type = T;
+    using pointer = T*;
+    using const_pointer = const T*;
+    using reference = T&;
+    using const_reference = const T&;
+    using size_type = size_t;
+    using difference_type = ptrdiff_t;
 
     template <class U>
     struct rebind
@@ -43,10 +50,18 @@ public:
 
     void deallocate(T* ptr, size_t) noexcept { MemFreeLabelled(ptr, Label); }
 
+    size_type max_size() const noexcept { return static_cast<size_t>(-1) / sizeof(T); }
+
     template <class U>
     bool operator==(const stl_allocator<U, Label, Alignment>&) const noexcept
     {
         return true;
+    }
+
+    template <class U>
+    bool operator!=(const stl_allocator<U, Label, Alignment>&) const noexcept
+    {
+        return false;
     }
 };
 

@@ -64,7 +64,7 @@ bool FindBundleScene(const char* name, EngineString& path)
 
 TEST_F(LevelTest, ResolvesBuildLevelsAndRefusesUnknownOnes)
 {
-    MakeBuildSettings({"Assets/Menu.unity", "Assets/Forest.unity", "Assets/Cave.unity"});
+    MakeBuildSettings({"Scenes/Menu.scene", "Scenes/Forest.scene", "Scenes/Cave.scene"});
     // Scene i > 0 is stored in "level<i - 1>".
     backend.existingFiles = {"mainData", "level0"};
 
@@ -262,7 +262,7 @@ TEST_F(LevelTest, AdditiveLoadShiftsLightmapIndicesOnlyWhenTheLevelHasLightmaps)
 
 TEST_F(LevelTest, ReplacingLoadIsFollowedByTheUnusedAssetUnload)
 {
-    MakeBuildSettings({"Assets/Menu.unity", "Assets/Forest.unity"});
+    MakeBuildSettings({"Scenes/Menu.scene", "Scenes/Forest.scene"});
     backend.existingFiles = {"level0"};
     backend.files["level0"] = {{1, 21}};
     Object* orphan = CreateObjectByClassID(21, 0, kMemBaseObject);
