@@ -6,6 +6,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static_assert(std::endian::native == std::endian::little, "pixel words are read as little-endian words");
 
 namespace
@@ -178,12 +182,14 @@ struct Expand4444Conversion
 template <class S, class D, bool Resample, class Conversion>
 void FastConvertRow(const Blitter&, const BlitRow& row)
 {
+    const size_t count = row.count;
+    const uint32_t step = row.xStep;
     const uint8_t* src = row.src;
     uint8_t* dst = row.dst;
     if constexpr (Resample)
     {
         uint32_t x = row.xStart;
-        for (size_t i = 0; i < row.count; ++i, x += row.xStep)
+        for (size_t i = 0; i < count; ++i, x += step)
         {
             StorePixel<D::kBytes>(dst + i * D::kBytes,
                                   Conversion::Convert(LoadPixel<S::kBytes>(src + size_t(x >> 16) * S::kBytes)));
@@ -191,7 +197,7 @@ void FastConvertRow(const Blitter&, const BlitRow& row)
     }
     else
     {
-        for (size_t i = 0; i < row.count; ++i)
+        for (size_t i = 0; i < count; ++i)
         {
             StorePixel<D::kBytes>(dst + i * D::kBytes, Conversion::Convert(LoadPixel<S::kBytes>(src + i * S::kBytes)));
         }
@@ -284,6 +290,8 @@ BlitRowFunction FindFastConvertRoutine(int src, int dst, bool resample)
 template <int SrcBytes, int DstBytes, bool Resample, bool LuminanceDst>
 void GenericConvertRow(const Blitter& b, const BlitRow& row)
 {
+    const size_t count = row.count;
+    const uint32_t step = row.xStep;
     const BlitChannel r = b.red;
     const BlitChannel g = b.green;
     const BlitChannel bl = b.blue;
@@ -294,13 +302,13 @@ void GenericConvertRow(const Blitter& b, const BlitRow& row)
     const uint8_t* src = row.src;
     uint8_t* dst = row.dst;
     uint32_t x = row.xStart;
-    for (size_t i = 0; i < row.count; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         const uint8_t* s;
         if constexpr (Resample)
         {
             s = src + size_t(x >> 16) * SrcBytes;
-            x += row.xStep;
+            x += step;
         }
         else
         {
@@ -347,8 +355,10 @@ BlitRowFunction GetGenericConvertRoutine(int srcBytes, int dstBytes, bool resamp
 template <int Bytes>
 void PointRow(const Blitter&, const BlitRow& row)
 {
+    const size_t count = row.count;
+    const uint32_t step = row.xStep;
     uint32_t x = row.xStart;
-    for (size_t i = 0; i < row.count; ++i, x += row.xStep)
+    for (size_t i = 0; i < count; ++i, x += step)
     {
         std::memcpy(row.dst + i * Bytes, row.src + size_t(x >> 16) * Bytes, Bytes);
     }
@@ -386,25 +396,27 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t w
 template <int Bytes>
 void GenericBilinearRow(const Blitter& b, const BlitRow& row)
 {
+    const size_t count = row.count;
+    const uint32_t step = row.xStep;
     const PixelFormatDescriptor& f = b.srcFormat;
     uint32_t masks[4];
-    int count = 0;
+    int maskCount = 0;
     if (f.IsLuminanceAlpha())
     {
-        masks[count++] = f.blueMask;
-        masks[count++] = f.alphaMask;
+        masks[maskCount++] = f.blueMask;
+        masks[maskCount++] = f.alphaMask;
     }
     else
     {
-        masks[count++] = f.redMask;
-        masks[count++] = f.greenMask;
-        masks[count++] = f.blueMask;
-        masks[count++] = f.alphaMask;
+        masks[maskCount++] = f.redMask;
+        masks[maskCount++] = f.greenMask;
+        masks[maskCount++] = f.blueMask;
+        masks[maskCount++] = f.alphaMask;
     }
     BlitChannel to8[4];
     BlitChannel back[4];
     int used = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < maskCount; ++i)
     {
         if (masks[i] != 0)
         {
@@ -415,7 +427,7 @@ void GenericBilinearRow(const Blitter& b, const BlitRow& row)
     }
     const uint32_t fy = row.yFraction;
     uint32_t x = row.xStart;
-    for (size_t i = 0; i < row.count; ++i, x += row.xStep)
+    for (size_t i = 0; i < count; ++i, x += step)
     {
         const Quad<Bytes> q(row, x);
         const uint32_t fx = x & 0xFFFF;
@@ -432,9 +444,11 @@ void GenericBilinearRow(const Blitter& b, const BlitRow& row)
 
 void RGB565BilinearRow(const Blitter&, const BlitRow& row)
 {
+    const size_t count = row.count;
+    const uint32_t step = row.xStep;
     const uint32_t wy = row.yFraction >> 11;
     uint32_t x = row.xStart;
-    for (size_t i = 0; i < row.count; ++i, x += row.xStep)
+    for (size_t i = 0; i < count; ++i, x += step)
     {
         const Quad<2> q(row, x);
         const uint32_t wx = (x >> 11) & 31;
@@ -447,9 +461,11 @@ void RGB565BilinearRow(const Blitter&, const BlitRow& row)
 
 void ARGB4444BilinearRow(const Blitter&, const BlitRow& row)
 {
+    const size_t count = row.count;
+    const uint32_t step = row.xStep;
     const uint32_t wy = row.yFraction >> 12;
     uint32_t x = row.xStart;
-    for (size_t i = 0; i < row.count; ++i, x += row.xStep)
+    for (size_t i = 0; i < count; ++i, x += step)
     {
         const Quad<2> q(row, x);
         const uint32_t wx = (x >> 12) & 15;
@@ -467,9 +483,11 @@ void ARGB4444BilinearRow(const Blitter&, const BlitRow& row)
 template <int Bytes>
 void ByteBilinearRow(const Blitter&, const BlitRow& row)
 {
+    const size_t count = row.count;
+    const uint32_t step = row.xStep;
     const uint32_t wy = row.yFraction >> 8;
     uint32_t x = row.xStart;
-    for (size_t i = 0; i < row.count; ++i, x += row.xStep)
+    for (size_t i = 0; i < count; ++i, x += step)
     {
         const Quad<Bytes> q(row, x);
         const uint32_t wx = (x >> 8) & 255;
@@ -482,6 +500,70 @@ void ByteBilinearRow(const Blitter&, const BlitRow& row)
         StorePixel<Bytes>(row.dst + i * Bytes, out);
     }
 }
+
+// The generic kernel for four 8-bit channels (RGBA32, ARGB32), four channels at a time. Every
+// product and sum stays below 2^24, so single-precision floats hold them exactly and truncating the
+// scaled sums gives the integer kernel's results bit for bit.
+bool HasFourByteChannels(const PixelFormatDescriptor& f)
+{
+    if (f.GetBitsPerPixel() != 32 || f.IsLuminanceAlpha())
+    {
+        return false;
+    }
+    const uint32_t all = f.redMask | f.greenMask | f.blueMask | f.alphaMask;
+    const uint32_t sum = f.redMask + f.greenMask + f.blueMask + f.alphaMask;
+    auto isByte = [](uint32_t m)
+    {
+        return m == 0xFFu || m == 0xFF00u || m == 0xFF0000u || m == 0xFF000000u;
+    };
+    return all == 0xFFFFFFFFu && sum == 0xFFFFFFFFu && isByte(f.redMask) && isByte(f.greenMask) && isByte(f.blueMask) &&
+           isByte(f.alphaMask);
+}
+
+#if defined(__SSE2__)
+inline __m128 BytesToFloats(uint32_t word)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero), zero);
+    return _mm_cvtepi32_ps(v);
+}
+
+// trunc((a x wa + b x wb) / 65536), exact for the ranges above.
+inline __m128 BlendFloats(__m128 a, __m128 b, __m128 wa, __m128 wb)
+{
+    const __m128 scale = _mm_set1_ps(1.0f / 65536.0f);
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(a, wa), _mm_mul_ps(b, wb));
+    return _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(sum, scale)));
+}
+
+void FourByteBilinearRow(const Blitter&, const BlitRow& row)
+{
+    const size_t count = row.count;
+    const uint32_t step = row.xStep;
+    const __m128 wyb = _mm_set1_ps(float(row.yFraction));
+    const __m128 wya = _mm_set1_ps(65536.0f - float(row.yFraction));
+    const __m128 scale = _mm_set1_ps(1.0f / 65536.0f);
+    uint32_t x = row.xStart;
+    for (size_t i = 0; i < count; ++i, x += step)
+    {
+        const Quad<4> q(row, x);
+        const uint32_t fx = x & 0xFFFF;
+        const __m128 wxb = _mm_set1_ps(float(fx));
+        const __m128 wxa = _mm_set1_ps(65536.0f - float(fx));
+        const __m128 upper = BlendFloats(BytesToFloats(q.a), BytesToFloats(q.b), wxa, wxb);
+        const __m128 lower = BlendFloats(BytesToFloats(q.c), BytesToFloats(q.d), wxa, wxb);
+        const __m128 sum = _mm_add_ps(_mm_mul_ps(upper, wya), _mm_mul_ps(lower, wyb));
+        const __m128i value = _mm_cvttps_epi32(_mm_mul_ps(sum, scale));
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(value, value), value);
+        StorePixel<4>(row.dst + i * 4, uint32_t(_mm_cvtsi128_si32(packed)));
+    }
+}
+#else
+void FourByteBilinearRow(const Blitter& b, const BlitRow& row)
+{
+    GenericBilinearRow<4>(b, row);
+}
+#endif
 
 BlitRowFunction GetBilinearRoutine(const PixelFormatDescriptor& format)
 {
@@ -497,6 +579,10 @@ BlitRowFunction GetBilinearRoutine(const PixelFormatDescriptor& format)
             return ByteBilinearRow<4>;
         default:
             break;
+    }
+    if (HasFourByteChannels(format))
+    {
+        return FourByteBilinearRow;
     }
     static constexpr BlitRowFunction kGeneric[4] = {GenericBilinearRow<1>, GenericBilinearRow<2>, GenericBilinearRow<3>,
                                                     GenericBilinearRow<4>};

@@ -473,3 +473,74 @@ TEST(TemporaryImage, OwnsRowsWithOneSparePixel)
     EXPECT_EQ(image.data[17], 0x11);
     EXPECT_EQ(image.data[18], 0x5A);
 }
+
+// The bilinear kernels against the integer arithmetic written out here, on odd scales in both
+// directions, so every fraction and the last-row and last-column rules are exercised.
+TEST(BlitImage, BilinearKernelsMatchTheIntegerArithmetic)
+{
+    struct Kernel
+    {
+        TextureFormat format;
+        int weightBits; // 16: the generic kernel over 8-bit-aligned channels
+    };
+
+    const Kernel kernels[] = {
+        {TextureFormat::RGBA32, 16}, {TextureFormat::ARGB32, 16}, {TextureFormat::RGB24, 16},
+        {TextureFormat::BGRA32, 8},  {TextureFormat::BGR24, 8},   {TextureFormat::Alpha8, 16},
+    };
+    const size_t sizes[][4] = {{7, 5, 13, 11}, {13, 11, 5, 3}, {9, 4, 2, 7}};
+    std::mt19937 random(3);
+    for (const Kernel& k : kernels)
+    {
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << int(k.format) << " " << size[0] << "x" << size[1] << " to " << size[2] << "x" << size[3]);
+            TestImage src(k.format, size[0], size[1]);
+            for (uint8_t& byte : src.bytes)
+            {
+                byte = uint8_t(random());
+            }
+            TestImage dst(k.format, size[2], size[3], 0, 0xEE);
+            BlitImage(dst.ref, src.ref, kBlitBilinear);
+
+            auto steps = [](uint32_t s, uint32_t d)
+            {
+                if (d < s)
+                {
+                    const uint32_t step = s * 65536 / d;
+                    return std::pair<uint32_t, uint32_t>(step / 2 - 32768, step);
+                }
+                return std::pair<uint32_t, uint32_t>(0, (s * 65536 - 65536) / (d > 1 ? d - 1 : 1));
+            };
+            const auto [x0, dx] = steps(uint32_t(size[0]), uint32_t(size[2]));
+            const auto [y0, dy] = steps(uint32_t(size[1]), uint32_t(size[3]));
+            const int bytes = GetBytesPerPixel(k.format);
+            const uint32_t one = 1u << k.weightBits;
+            for (size_t j = 0; j < size[3]; ++j)
+            {
+                const uint32_t y = y0 + uint32_t(j) * dy;
+                const size_t r0 = y >> 16;
+                const size_t r1 = std::min(r0 + 1, size[1] - 1);
+                const uint32_t wy = (y & 0xFFFF) >> (16 - k.weightBits);
+                for (size_t i = 0; i < size[2]; ++i)
+                {
+                    const uint32_t x = x0 + uint32_t(i) * dx;
+                    const size_t c0 = x >> 16;
+                    const size_t c1 = (x & 0xFFFF) != 0 ? c0 + 1 : c0;
+                    ASSERT_LT(c1, size[0]);
+                    const uint32_t wx = (x & 0xFFFF) >> (16 - k.weightBits);
+                    for (int b = 0; b < bytes; ++b)
+                    {
+                        const uint32_t up =
+                            (src.Pixel(c0, r0)[b] * (one - wx) + src.Pixel(c1, r0)[b] * wx) >> k.weightBits;
+                        const uint32_t lo =
+                            (src.Pixel(c0, r1)[b] * (one - wx) + src.Pixel(c1, r1)[b] * wx) >> k.weightBits;
+                        const uint32_t v = (up * (one - wy) + lo * wy) >> k.weightBits;
+                        ASSERT_EQ(dst.Pixel(i, j)[b], v) << i << "," << j << " byte " << b;
+                    }
+                }
+            }
+        }
+    }
+}
