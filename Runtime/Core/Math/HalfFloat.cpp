@@ -1,5 +1,7 @@
 #include "Runtime/Core/Math/HalfFloat.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <mutex>
 
@@ -69,4 +71,134 @@ HalfFloatTable& GetHalfFloatTable()
     // Constant-initialised static storage: not ready until the first conversion.
     static constinit HalfFloatTable table;
     return table;
+}
+
+namespace
+{
+struct HalfToFloatTable
+{
+    std::array<float, 65536> values;
+
+    HalfToFloatTable()
+    {
+        for (uint32_t h = 0; h < 65536; ++h)
+        {
+            const uint32_t sign = (h & 0x8000u) << 16;
+            const uint32_t exponent = (h >> 10) & 0x1Fu;
+            uint32_t mantissa = h & 0x3FFu;
+            uint32_t bits;
+            if (exponent == 0x1F)
+            {
+                bits = sign | 0x7F800000u | (mantissa << 13);
+            }
+            else if (exponent != 0)
+            {
+                bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
+            }
+            else if (mantissa == 0)
+            {
+                bits = sign;
+            }
+            else
+            {
+                // A subnormal half is a normal float: shift the mantissa up to its leading bit.
+                uint32_t e = 113;
+                while ((mantissa & 0x400u) == 0)
+                {
+                    mantissa <<= 1;
+                    --e;
+                }
+                bits = sign | (e << 23) | ((mantissa & 0x3FFu) << 13);
+            }
+            values[h] = std::bit_cast<float>(bits);
+        }
+    }
+};
+
+struct HalfExponentTable
+{
+    std::array<uint16_t, 512> entries{};
+
+    HalfExponentTable()
+    {
+        for (uint32_t e = 113; e <= 141; ++e)
+        {
+            entries[e] = uint16_t((e - 112) * 1024);
+            entries[256 + e] = uint16_t(0x8000 + (e - 112) * 1024);
+        }
+    }
+};
+
+uint16_t FloatToHalfSlow(uint32_t bits)
+{
+    const uint32_t exponent = (bits >> 23) & 0xFFu;
+    uint32_t mantissa = bits & 0x7FFFFFu;
+    const uint32_t sign = (bits >> 16) & 0x8000u;
+    if (exponent <= 112)
+    {
+        // Below 2^-14: a subnormal half, or zero. A value may round up into the smallest normal.
+        if (exponent < 102)
+        {
+            return 0;
+        }
+        uint32_t m = (mantissa + 0x800000u) >> (113 - exponent);
+        if ((m & 0x1000u) != 0)
+        {
+            m += 0x2000u;
+        }
+        return uint16_t(sign | (m >> 13));
+    }
+    if (exponent == 255)
+    {
+        return uint16_t(sign | 0x7C00u | (mantissa >> 13));
+    }
+    uint32_t e = exponent - 112;
+    if ((mantissa & 0x1000u) != 0)
+    {
+        mantissa += 0x2000u;
+        if ((mantissa & 0x800000u) != 0)
+        {
+            mantissa = 0;
+            ++e;
+        }
+    }
+    if (e >= 31)
+    {
+        return uint16_t(sign | 0x7C00u);
+    }
+    return uint16_t(sign | (e << 10) | (mantissa >> 13));
+}
+} // namespace
+
+const float* GetHalfToFloatTable()
+{
+    static const HalfToFloatTable table;
+    return table.values.data();
+}
+
+const uint16_t* GetHalfExponentTable()
+{
+    static const HalfExponentTable table;
+    return table.entries.data();
+}
+
+float HalfToFloat(uint16_t half)
+{
+    return GetHalfToFloatTable()[half];
+}
+
+uint16_t FloatToHalf(float value)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    if ((bits & 0x7FFFFFFFu) == 0)
+    {
+        return 0;
+    }
+    const uint32_t base = GetHalfExponentTable()[bits >> 23];
+    if (base != 0)
+    {
+        // A carry out of the ten mantissa bits raises the exponent: rounding up to a power of two.
+        return uint16_t(base + (((bits & 0x7FFFFFu) + 0x1000u) >> 13));
+    }
+    return FloatToHalfSlow(bits);
 }

@@ -42,7 +42,18 @@ HalfFloatTable& GetHalfFloatTable();
 
 using HalfConverter = HalfFloatTable;
 
-inline uint16_t FloatToHalf(float value)
-{
-    return GetHalfFloatTable().Convert(value);
-}
+// The image operations' half conversion, apart from the truncating converter above on purpose:
+// rounds to nearest with ties away from zero, gives positive zero for either zero, and keeps the
+// top ten mantissa bits of a NaN (65520 gives infinity, 0x7C00).
+uint16_t FloatToHalf(float value);
+
+// The exact value of a half: signed zeros, subnormals, infinities, NaN payloads in the high
+// mantissa bits.
+float HalfToFloat(uint16_t half);
+
+// Entry h is the value of half h; built once on first use, read-only afterwards.
+const float* GetHalfToFloatTable();
+
+// Indexed by a float's sign and exponent (its top nine bits): the half's sign and exponent bits
+// for exponents 113 to 141, else 0, which sends FloatToHalf to its slow path.
+const uint16_t* GetHalfExponentTable();

@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Image/ImageReference.h"
 
 #include "Runtime/Textures/Image/Blitter.h"
+#include "Runtime/Textures/Image/FloatImageBlit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,9 +11,6 @@ namespace
 {
 // 16.16 positions stay inside 32 bits only for sides up to this.
 constexpr size_t kMaxResampledSide = 65535;
-
-// Half and float images have no converter yet: such a blit writes nothing.
-void BlitFloatImage(const ImageReference&, const ImageReference&, ImageBlitMode) {}
 
 void CopyRows(const ImageReference& dst, const ImageReference& src)
 {
@@ -89,6 +87,11 @@ void BlitImage(const ImageReference& dst, const ImageReference& src, ImageBlitMo
         CopyRows(dst, src);
         return;
     }
+    const bool resample = sizesDiffer && (mode == kBlitPoint || mode == kBlitBilinear);
+    if (resample && std::max({dst.width, dst.height, src.width, src.height}) > kMaxResampledSide)
+    {
+        return;
+    }
     if (!dst.format.IsInteger() || !src.format.IsInteger())
     {
         BlitFloatImage(dst, src, mode);
@@ -120,10 +123,6 @@ void BlitImage(const ImageReference& dst, const ImageReference& src, ImageBlitMo
         return;
     }
 
-    if (std::max({dst.width, dst.height, src.width, src.height}) > kMaxResampledSide)
-    {
-        return;
-    }
     const bool filtered = (op & kBlitOpFilter) != 0;
     const AxisSteps xs = ComputeSteps(src.width, dst.width, filtered);
     const AxisSteps ys = ComputeSteps(src.height, dst.height, filtered);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -83,7 +84,7 @@ TEST(HalfFloat, KnownValues)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << std::hexfloat << c.value);
-        EXPECT_EQ(FloatToHalf(c.value), c.half);
+        EXPECT_EQ(GetHalfFloatTable().Convert(c.value), c.half);
         uint16_t slot = 0;
         GetHalfFloatTable().ConvertFloat(&c.value, &slot);
         EXPECT_EQ(slot, c.half);
@@ -100,7 +101,7 @@ TEST(HalfFloat, MatchesReferenceOverEveryExponent)
             state = state * 1664525u + 1013904223u;
             const uint32_t bits = (state & 0x807FFFFFu) | (e << 23);
             const float f = FromBits(bits);
-            ASSERT_EQ(FloatToHalf(f), ReferenceHalf(f)) << std::hex << bits;
+            ASSERT_EQ(GetHalfFloatTable().Convert(f), ReferenceHalf(f)) << std::hex << bits;
         }
     }
 }
@@ -143,4 +144,61 @@ TEST(ColorSpace, ActiveColorSpaceFollowsSettingsAndDevice)
     SetActiveColorSpaceSettings(kGammaColorSpace, true);
     EXPECT_EQ(GetActiveColorSpace(), kGammaColorSpace);
     ClearActiveColorSpaceSettings();
+}
+
+// The rounding conversion of the image operations, beside the truncating one.
+TEST(HalfFloat, RoundingConversion)
+{
+    struct Case
+    {
+        float value;
+        uint16_t half;
+    };
+
+    const Case cases[] = {
+        {1.0f, 0x3C00},
+        {65504.0f, 0x7BFF},
+        {65520.0f, 0x7C00}, // rounds up to infinity
+        {-65520.0f, 0xFC00},
+        {65519.0f, 0x7BFF},
+        {-0.0f, 0x0000},
+        {0.0f, 0x0000},
+        {0x1p-25f, 0x0001}, // a tie rounds away from zero
+        {-0x1p-25f, 0x8001},
+        {0x1p-26f, 0x0000},
+        {-0x1p-26f, 0x0000},
+        {0x1p-14f, 0x0400},
+        {0x1.FFCp-15f, 0x0400}, // rounds up into the smallest normal
+        {1.00048828125f, 0x3C01},
+        {1.0f + 0x1p-11f - 0x1p-20f, 0x3C00},
+        {1.999f, 0x3FFF},
+        {1.9998f, 0x4000}, // a carry raises the exponent
+        {FromBits(0x7F800001u), 0x7C00},
+        {FromBits(0x7FC00000u), 0x7E00},
+        {-std::numeric_limits<float>::infinity(), 0xFC00},
+        {1e10f, 0x7C00},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << c.value);
+        EXPECT_EQ(FloatToHalf(c.value), c.half);
+    }
+    EXPECT_EQ(GetHalfFloatTable().Convert(65520.0f), 0x7BFF);
+    EXPECT_EQ(GetHalfFloatTable().Convert(-0.0f), 0x8000);
+
+    EXPECT_EQ(HalfToFloat(0x0001), 0x1p-24f);
+    EXPECT_EQ(HalfToFloat(0xFC00), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(HalfToFloat(0x3C00), 1.0f);
+    EXPECT_EQ(HalfToFloat(0x83FF), -0x1.FF8p-15f);
+    EXPECT_TRUE(std::signbit(HalfToFloat(0x8000)));
+    EXPECT_EQ(std::bit_cast<uint32_t>(HalfToFloat(0x7E01)), 0x7FC02000u);
+    for (uint32_t h = 0; h < 65536; ++h)
+    {
+        const bool nan = (h & 0x7C00) == 0x7C00 && (h & 0x3FF) != 0;
+        if (h == 0x8000 || nan)
+        {
+            continue;
+        }
+        ASSERT_EQ(FloatToHalf(HalfToFloat(uint16_t(h))), h) << std::hex << h;
+    }
 }

@@ -360,7 +360,7 @@ TEST(BlitImage, BilinearSampling)
     EXPECT_EQ(dst.Word(3, 0), 0xFFFF0000u);
 }
 
-TEST(BlitImage, WritesNothingForEmptyFloatOrOversizedImages)
+TEST(BlitImage, WritesNothingForEmptyOrOversizedImages)
 {
     TestImage src(TextureFormat::RGBA32, 2, 2, 0, 0x11);
     TestImage dst(TextureFormat::RGBA32, 2, 2, 0, 0xEE);
@@ -374,11 +374,6 @@ TEST(BlitImage, WritesNothingForEmptyFloatOrOversizedImages)
     BlitImage(dst.ref, noWidth, kBlitPoint);
     EXPECT_EQ(dst.bytes, untouched);
 
-    // Half and float images have no converter yet.
-    TestImage halfImage(TextureFormat::RGBAHalf, 2, 2, 0, 0x11);
-    BlitImage(dst.ref, halfImage.ref, kBlitCopy);
-    EXPECT_EQ(dst.bytes, untouched);
-
     // A side above 65535 would wrap the 16.16 positions.
     TestImage wide(TextureFormat::Alpha8, 70000, 1, 0, 0x11);
     TestImage tiny(TextureFormat::Alpha8, 1, 1, 0, 0xEE);
@@ -387,6 +382,11 @@ TEST(BlitImage, WritesNothingForEmptyFloatOrOversizedImages)
     EXPECT_EQ(tiny.bytes[0], 0xEE);
     BlitImage(wide.ref, tiny.ref, kBlitPoint);
     EXPECT_EQ(wide.bytes[0], 0x11);
+    // The float branch keeps the same limit.
+    TestImage wideFloat(TextureFormat::RGBAFloat, 70000, 1, 0, 0x11);
+    TestImage tinyFloat(TextureFormat::RGBAFloat, 1, 1, 0, 0xEE);
+    BlitImage(tinyFloat.ref, wideFloat.ref, kBlitBilinear);
+    EXPECT_EQ(tinyFloat.bytes[0], 0xEE);
 }
 
 TEST(BlitImage, LuminanceWeights)

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Decodes one PVRTC level (2 or 4 bits per texel) into RGBA32 rows of destinationWidth texels.
+// False, writing nothing, when a side is not a power of two, the destination is narrower than the
+// level, or the source holds fewer bytes than the level's blocks.
+bool DecodePVRTCImage(uint8_t* destination, const uint8_t* source, size_t sourceSize, int width, int height,
+                      int destinationWidth, bool twoBitsPerTexel);
