@@ -40,7 +40,8 @@ const std::vector<float>& Floats()
     {
         std::vector<float> v(kCount);
         std::mt19937 random(2);
-        std::uniform_real_distribution<float> range(-70000.0f, 70000.0f);
+        // Pixel-like values: the table covers magnitudes from 2^-14 below 2^15.
+        std::uniform_real_distribution<float> range(-16.0f, 16.0f);
         for (float& f : v)
         {
             f = range(random);

@@ -75,59 +75,63 @@ HalfFloatTable& GetHalfFloatTable()
 
 namespace
 {
-struct HalfToFloatTable
+uint32_t HalfBitsToFloatBits(uint32_t h)
 {
-    std::array<float, 65536> values;
+    const uint32_t sign = (h & 0x8000u) << 16;
+    const uint32_t exponent = (h >> 10) & 0x1Fu;
+    uint32_t mantissa = h & 0x3FFu;
+    if (exponent == 0x1F)
+    {
+        return sign | 0x7F800000u | (mantissa << 13);
+    }
+    if (exponent != 0)
+    {
+        return sign | ((exponent + 112) << 23) | (mantissa << 13);
+    }
+    if (mantissa == 0)
+    {
+        return sign;
+    }
+    // A subnormal half is a normal float: shift the mantissa up to its leading bit.
+    uint32_t e = 113;
+    while ((mantissa & 0x400u) == 0)
+    {
+        mantissa <<= 1;
+        --e;
+    }
+    return sign | (e << 23) | ((mantissa & 0x3FFu) << 13);
+}
 
-    HalfToFloatTable()
+constexpr HalfExponentTable BuildHalfExponentTable()
+{
+    HalfExponentTable table{};
+    for (uint32_t e = 113; e <= 141; ++e)
+    {
+        table.entries[e] = uint16_t((e - 112) * 1024);
+        table.entries[256 + e] = uint16_t(0x8000 + (e - 112) * 1024);
+    }
+    return table;
+}
+
+struct FillHalfToFloatTable
+{
+    FillHalfToFloatTable()
     {
         for (uint32_t h = 0; h < 65536; ++h)
         {
-            const uint32_t sign = (h & 0x8000u) << 16;
-            const uint32_t exponent = (h >> 10) & 0x1Fu;
-            uint32_t mantissa = h & 0x3FFu;
-            uint32_t bits;
-            if (exponent == 0x1F)
-            {
-                bits = sign | 0x7F800000u | (mantissa << 13);
-            }
-            else if (exponent != 0)
-            {
-                bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
-            }
-            else if (mantissa == 0)
-            {
-                bits = sign;
-            }
-            else
-            {
-                // A subnormal half is a normal float: shift the mantissa up to its leading bit.
-                uint32_t e = 113;
-                while ((mantissa & 0x400u) == 0)
-                {
-                    mantissa <<= 1;
-                    --e;
-                }
-                bits = sign | (e << 23) | ((mantissa & 0x3FFu) << 13);
-            }
-            values[h] = std::bit_cast<float>(bits);
+            g_HalfToFloatTable[h] = std::bit_cast<float>(HalfBitsToFloatBits(h));
         }
     }
 };
+} // namespace
 
-struct HalfExponentTable
+float g_HalfToFloatTable[65536];
+constinit const HalfExponentTable g_HalfExponentTable = BuildHalfExponentTable();
+
+namespace
 {
-    std::array<uint16_t, 512> entries{};
-
-    HalfExponentTable()
-    {
-        for (uint32_t e = 113; e <= 141; ++e)
-        {
-            entries[e] = uint16_t((e - 112) * 1024);
-            entries[256 + e] = uint16_t(0x8000 + (e - 112) * 1024);
-        }
-    }
-};
+const FillHalfToFloatTable g_FillHalfToFloatTable;
+} // namespace
 
 uint16_t FloatToHalfSlow(uint32_t bits)
 {
@@ -168,37 +172,13 @@ uint16_t FloatToHalfSlow(uint32_t bits)
     }
     return uint16_t(sign | (e << 10) | (mantissa >> 13));
 }
-} // namespace
 
 const float* GetHalfToFloatTable()
 {
-    static const HalfToFloatTable table;
-    return table.values.data();
+    return g_HalfToFloatTable;
 }
 
 const uint16_t* GetHalfExponentTable()
 {
-    static const HalfExponentTable table;
-    return table.entries.data();
-}
-
-float HalfToFloat(uint16_t half)
-{
-    return GetHalfToFloatTable()[half];
-}
-
-uint16_t FloatToHalf(float value)
-{
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    if ((bits & 0x7FFFFFFFu) == 0)
-    {
-        return 0;
-    }
-    const uint32_t base = GetHalfExponentTable()[bits >> 23];
-    if (base != 0)
-    {
-        // A carry out of the ten mantissa bits raises the exponent: rounding up to a power of two.
-        return uint16_t(base + (((bits & 0x7FFFFFu) + 0x1000u) >> 13));
-    }
-    return FloatToHalfSlow(bits);
+    return g_HalfExponentTable.entries;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 // Float to half-float conversion by table lookup, truncating towards zero. Values beyond the half
 // range become infinity with the float's sign; a NaN keeps the top ten bits of its mantissa (so one
@@ -45,15 +46,49 @@ using HalfConverter = HalfFloatTable;
 // The image operations' half conversion, apart from the truncating converter above on purpose:
 // rounds to nearest with ties away from zero, gives positive zero for either zero, and keeps the
 // top ten mantissa bits of a NaN (65520 gives infinity, 0x7C00).
-uint16_t FloatToHalf(float value);
+inline uint16_t FloatToHalf(float value);
 
 // The exact value of a half: signed zeros, subnormals, infinities, NaN payloads in the high
 // mantissa bits.
-float HalfToFloat(uint16_t half);
+inline float HalfToFloat(uint16_t half);
 
-// Entry h is the value of half h; built once on first use, read-only afterwards.
-const float* GetHalfToFloatTable();
+// Entry h is the value of half h. Filled by a static initialiser at program start and read-only
+// afterwards.
+extern float g_HalfToFloatTable[65536];
 
 // Indexed by a float's sign and exponent (its top nine bits): the half's sign and exponent bits
-// for exponents 113 to 141, else 0, which sends FloatToHalf to its slow path.
+// for exponents 113 to 141, else 0, which sends FloatToHalf to its slow path. Constant-initialised.
+struct HalfExponentTable
+{
+    uint16_t entries[512];
+};
+
+extern const HalfExponentTable g_HalfExponentTable;
+
+const float* GetHalfToFloatTable();
 const uint16_t* GetHalfExponentTable();
+
+// Magnitudes below 2^-14 or from 2^15 up, infinities and NaNs.
+uint16_t FloatToHalfSlow(uint32_t bits);
+
+inline float HalfToFloat(uint16_t half)
+{
+    return g_HalfToFloatTable[half];
+}
+
+inline uint16_t FloatToHalf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    if ((bits & 0x7FFFFFFFu) == 0)
+    {
+        return 0;
+    }
+    const uint32_t base = g_HalfExponentTable.entries[bits >> 23];
+    if (base != 0)
+    {
+        // A carry out of the ten mantissa bits raises the exponent: rounding up to a power of two.
+        return uint16_t(base + (((bits & 0x7FFFFFu) + 0x1000u) >> 13));
+    }
+    return FloatToHalfSlow(bits);
+}

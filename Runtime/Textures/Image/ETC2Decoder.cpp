@@ -166,27 +166,45 @@ void DecodePlanar(uint64_t v, uint8_t* rgbOut, uint8_t* alphaOut)
     }
 }
 
-// Individual and differential modes: two sub-blocks with a base colour and a modifier table each.
+// Individual and differential modes: two sub-blocks with a base colour and a modifier table each,
+// so each sub-block has four colours; they are worked out once and each pixel picks one.
 void DecodeSubBlocks(uint64_t v, Rgb base1, Rgb base2, bool transparentTwo, uint8_t* rgbOut, uint8_t* alphaOut)
 {
     const bool flip = Bits(v, 32, 1) != 0;
     const int(&table)[8][4] = transparentTwo ? kModifiersPunchThrough : kModifiers;
-    const int* modifiers1 = table[Bits(v, 39, 3)];
-    const int* modifiers2 = table[Bits(v, 36, 3)];
+    uint8_t palette[2][4][4];
+    const Rgb bases[2] = {base1, base2};
+    const uint32_t codewords[2] = {Bits(v, 39, 3), Bits(v, 36, 3)};
+    for (int half = 0; half < 2; ++half)
+    {
+        for (int index = 0; index < 4; ++index)
+        {
+            const int m = table[codewords[half]][index];
+            uint8_t* entry = palette[half][index];
+            entry[0] = Clamp255(bases[half].r + m);
+            entry[1] = Clamp255(bases[half].g + m);
+            entry[2] = Clamp255(bases[half].b + m);
+            entry[3] = 255;
+        }
+        if (transparentTwo)
+        {
+            palette[half][2][0] = palette[half][2][1] = palette[half][2][2] = palette[half][2][3] = 0;
+        }
+    }
     for (int y = 0; y < 4; ++y)
     {
         for (int x = 0; x < 4; ++x)
         {
-            const bool second = flip ? y >= 2 : x >= 2;
-            const int index = PixelIndex(v, x, y);
-            if (transparentTwo && index == 2)
+            const int half = flip ? (y >> 1) : (x >> 1);
+            const uint8_t* entry = palette[half][PixelIndex(v, x, y)];
+            uint8_t* p = rgbOut + (y * 4 + x) * 3;
+            p[0] = entry[0];
+            p[1] = entry[1];
+            p[2] = entry[2];
+            if (alphaOut != nullptr)
             {
-                Write(rgbOut, alphaOut, x, y, {0, 0, 0}, 0);
-                continue;
+                alphaOut[y * 4 + x] = entry[3];
             }
-            const Rgb b = second ? base2 : base1;
-            const int m = second ? modifiers2[index] : modifiers1[index];
-            Write(rgbOut, alphaOut, x, y, {b.r + m, b.g + m, b.b + m}, 255);
         }
     }
 }
