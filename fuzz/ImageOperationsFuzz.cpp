@@ -46,6 +46,7 @@ private:
 };
 
 constexpr size_t kMaxBufferBytes = 4u << 20;
+constexpr size_t kMaxPixels = 1u << 20;
 
 struct Record
 {
@@ -61,7 +62,8 @@ struct Record
         const int64_t packed = int64_t(width) * GetBytesPerPixel(format);
         const int64_t pitch = (pitchByte & 0x80) != 0 ? int64_t(pitchByte & 0x7F) : packed + pitchByte;
         const int64_t size = height > 0 ? (height - 1) * pitch + packed : 0;
-        if (size <= 0 || size_t(size) > kMaxBufferBytes)
+        // Overlapping rows make large images of small buffers; their blits are only slow.
+        if (size <= 0 || size_t(size) > kMaxBufferBytes || int64_t(width) * height > int64_t(kMaxPixels))
         {
             ref = PixelBufferRef(width, height, int32_t(pitch), format, nullptr);
             return;

@@ -119,13 +119,13 @@ struct FillHalfToFloatTable
     {
         for (uint32_t h = 0; h < 65536; ++h)
         {
-            g_HalfToFloatTable[h] = std::bit_cast<float>(HalfBitsToFloatBits(h));
+            g_HalfToFloatTable.values[h] = std::bit_cast<float>(HalfBitsToFloatBits(h));
         }
     }
 };
 } // namespace
 
-float g_HalfToFloatTable[65536];
+HalfToFloatTable g_HalfToFloatTable;
 constinit const HalfExponentTable g_HalfExponentTable = BuildHalfExponentTable();
 
 namespace
@@ -175,7 +175,7 @@ uint16_t FloatToHalfSlow(uint32_t bits)
 
 const float* GetHalfToFloatTable()
 {
-    return g_HalfToFloatTable;
+    return g_HalfToFloatTable.values;
 }
 
 const uint16_t* GetHalfExponentTable()

@@ -54,7 +54,12 @@ inline float HalfToFloat(uint16_t half);
 
 // Entry h is the value of half h. Filled by a static initialiser at program start and read-only
 // afterwards.
-extern float g_HalfToFloatTable[65536];
+struct HalfToFloatTable
+{
+    float values[65536];
+};
+
+extern HalfToFloatTable g_HalfToFloatTable;
 
 // Indexed by a float's sign and exponent (its top nine bits): the half's sign and exponent bits
 // for exponents 113 to 141, else 0, which sends FloatToHalf to its slow path. Constant-initialised.
@@ -73,7 +78,7 @@ uint16_t FloatToHalfSlow(uint32_t bits);
 
 inline float HalfToFloat(uint16_t half)
 {
-    return g_HalfToFloatTable[half];
+    return g_HalfToFloatTable.values[half];
 }
 
 inline uint16_t FloatToHalf(float value)

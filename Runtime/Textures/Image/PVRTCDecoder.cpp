@@ -138,10 +138,11 @@ uint8_t To8Bits(int v, int colourShift, int alphaShift, bool alpha)
 } // namespace
 
 bool DecodePVRTCImage(uint8_t* destination, const uint8_t* source, size_t sourceSize, int width, int height,
-                      int destinationWidth, bool twoBitsPerTexel)
+                      int destinationWidth, int destinationHeight, bool twoBitsPerTexel)
 {
     // Block addressing masks coordinates with size - 1: other sizes would read outside the data.
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || destinationWidth < width)
+    // A destination smaller than the level would be written past its end.
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || destinationWidth < width || destinationHeight < height)
     {
         return false;
     }

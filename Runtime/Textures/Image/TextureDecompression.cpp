@@ -11,10 +11,12 @@ bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, 
     {
         case TextureFormat::PVRTC_RGB2:
         case TextureFormat::PVRTC_RGBA2:
-            return DecodePVRTCImage(destination, source, sourceSize, width, height, destinationWidth, true);
+            return DecodePVRTCImage(destination, source, sourceSize, width, height, destinationWidth, destinationHeight,
+                                    true);
         case TextureFormat::PVRTC_RGB4:
         case TextureFormat::PVRTC_RGBA4:
-            return DecodePVRTCImage(destination, source, sourceSize, width, height, destinationWidth, false);
+            return DecodePVRTCImage(destination, source, sourceSize, width, height, destinationWidth, destinationHeight,
+                                    false);
         case TextureFormat::ETC2_RGB:
             return DecodeETC2RGBImage(destination, source, sourceSize, width, height, destinationWidth,
                                       destinationHeight);

@@ -102,8 +102,9 @@ TEST(PVRTCDecoder, RefusesLevelsItCannotAddress)
     const Case cases[] = {
         {12, 8, 16, blocks.size()}, // not a power of two
         {8, 0, 16, blocks.size()},
-        {8, 8, 4, blocks.size()}, // destination narrower than the level
-        {8, 8, 8, 31},            // 2 x 2 blocks need 32 bytes
+        {8, 8, 4, blocks.size()},  // destination narrower than the level
+        {8, 16, 8, blocks.size()}, // destination shorter than the level
+        {8, 8, 8, 31},             // 2 x 2 blocks need 32 bytes
     };
     for (const Case& c : cases)
     {
