@@ -261,20 +261,15 @@ bool FileStream::WriteEntryData(const uint8_t* block, size_t length, uint64_t pr
     }
     if (!m_DirectoryRead)
     {
-        const uint64_t limit = GetWebStreamSizeLimit();
-        if (m_DirectoryBuffer.size() + length > limit)
-        {
-            SetError(kDirectoryIncompleteError);
-            return false;
-        }
         size_t at = m_DirectoryBuffer.size();
         m_DirectoryBuffer.resize_uninitialized(at + length, true);
         std::memcpy(m_DirectoryBuffer.data() + at, block, length);
         if (!ParseDirectory(m_DirectoryBuffer.data(), m_DirectoryBuffer.size()))
         {
-            if (!m_DirectoryRefused)
+            // Not complete yet, unless the bytes held already pass what any directory may take.
+            if (!m_DirectoryRefused && m_DirectoryBuffer.size() <= GetWebStreamSizeLimit())
             {
-                m_Error.clear(); // not complete yet
+                m_Error.clear();
             }
             return false;
         }
