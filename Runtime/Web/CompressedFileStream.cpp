@@ -99,6 +99,11 @@ void FreeSharedDictionary()
 
 const RegisterInitCallbacksOnLoad g_LzmaCleanup(nullptr, &FreeSharedDictionary, 0);
 
+// clang-format off
+constexpr const char* kLzmaHeaderDecodeError = "Invalid Vorla Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)";
+
+// clang-format on
+
 uint32_t ReadLittleEndian32(const uint8_t* bytes)
 {
     return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
@@ -150,9 +155,7 @@ bool CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t length)
     lzma_ret result = lzma_properties_decode(&filters[0], &g_LzmaAllocator, bytes, 5);
     if (result != LZMA_OK)
     {
-        SetError(FormatString("Invalid Vorla Web File (Couldn't Decode LZMA Header, Error %d, props: "
-                              "%02x%02x%02x%02x%02x)",
-                              int(result), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
+        SetError(FormatString(kLzmaHeaderDecodeError, int(result), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
         return false;
     }
     lzma_options_lzma options = *static_cast<lzma_options_lzma*>(filters[0].options);
@@ -177,9 +180,7 @@ bool CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t length)
     result = lzma_raw_decoder(&m_Decoder->stream, filters);
     if (result != LZMA_OK)
     {
-        SetError(FormatString("Invalid Vorla Web File (Couldn't Decode LZMA Header, Error %d, props: "
-                              "%02x%02x%02x%02x%02x)",
-                              int(result), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
+        SetError(FormatString(kLzmaHeaderDecodeError, int(result), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
         ReleaseDecoder();
         return false;
     }

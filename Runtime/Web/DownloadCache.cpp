@@ -248,7 +248,7 @@ Cache::~Cache()
     WaitForIndex();
 }
 
-void Cache::Open(const char* name, uint64_t maximumBytes)
+void Cache::OpenCache(const char* name, uint64_t maximumBytes)
 {
     WaitForIndex();
     m_MaximumBytes = maximumBytes;
@@ -455,7 +455,7 @@ std::vector<CacheIndexRecord> Cache::GetIndex() const
 CachingManager::CachingManager()
 {
     m_Cache = new Cache;
-    m_Cache->Open(kCacheFolderName, Cache::kUnlimitedBytes);
+    m_Cache->OpenCache(kCacheFolderName, Cache::kUnlimitedBytes);
     EngineString root = GetCachingRoot();
     if (!root.empty())
     {

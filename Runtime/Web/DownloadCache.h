@@ -33,7 +33,7 @@ public:
     Cache& operator=(const Cache&) = delete;
 
     // Sets the folder name, reads the cache info file and starts the "ReadCacheIndex" scan.
-    void Open(const char* name, uint64_t maximumBytes);
+    void OpenCache(const char* name, uint64_t maximumBytes);
 
     // The caching root joined with the folder name and `name` (which may be empty); with `create`
     // the folder is made with its parents, and the empty text comes back when that fails.
