@@ -261,7 +261,7 @@ void CompressedFileStream::Finish()
     {
         return;
     }
-    if (!CheckChecksum())
+    if (!CheckEntriesComplete() || !CheckChecksum())
     {
         return;
     }

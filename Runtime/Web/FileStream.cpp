@@ -380,6 +380,36 @@ bool FileStream::WriteToOpenEntry(size_t index, const uint8_t* block, size_t len
     return true;
 }
 
+bool FileStream::CheckEntriesComplete()
+{
+    if (!m_DirectoryRead)
+    {
+        SetError(kDirectoryIncompleteError);
+        return false;
+    }
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        if (!m_Entries[i].path.empty())
+        {
+            continue;
+        }
+        if (m_Entries[i].start != m_Entries[i].end || m_OpenEntry >= 0)
+        {
+            SetError("Bad file length.");
+            return false;
+        }
+        if (!OpenEntryFile(i))
+        {
+            return false;
+        }
+        m_OpenFile.Close();
+        m_OpenEntry = -1;
+        ScopedMutexLock lock(m_EntryMutex);
+        m_Entries[i].path = JoinPaths(m_Folder, m_Entries[i].name);
+    }
+    return true;
+}
+
 bool FileStream::CheckChecksum()
 {
     if (m_ExpectedChecksum == 0)

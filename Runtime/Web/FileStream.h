@@ -116,6 +116,9 @@ protected:
     // reading the directory first. False when the stream failed or waits for more directory bytes.
     bool WriteEntryData(const uint8_t* block, size_t length, uint64_t processed);
 
+    // Before the commit: the directory was read and every entry is complete (empty entries get
+    // their empty files here). Guards stored payloads of unknown length against a cut download.
+    bool CheckEntriesComplete();
     // Completes and compares the running checksum; false (with the error set) on a mismatch.
     bool CheckChecksum();
 

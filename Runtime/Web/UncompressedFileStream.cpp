@@ -78,8 +78,12 @@ bool UncompressedFileStream::CreateMemoryFile(const char* path, uint64_t size)
     {
         m_MemoryFileSystem = &FileSystem::Get().GetMemoryFileSystem();
     }
-    void* memory = MemAllocLabelledWithOptions(size_t(size == 0 ? 1 : size), 16, kMemFile,
-                                               kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
+    if (size == 0)
+    {
+        return true; // opening makes the empty file
+    }
+    void* memory =
+        MemAllocLabelledWithOptions(size_t(size), 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
     if (memory == nullptr)
     {
         return false;
@@ -93,7 +97,7 @@ void UncompressedFileStream::Finish()
     {
         return;
     }
-    if (!CheckChecksum())
+    if (!CheckEntriesComplete() || !CheckChecksum())
     {
         return;
     }

@@ -34,6 +34,13 @@ std::vector<uint8_t> Payload(const std::vector<uint8_t>& container, const WebStr
     return std::vector<uint8_t>(container.begin() + WebStreamHeaderSize(options), container.end());
 }
 
+std::vector<uint8_t> PayloadOf(const std::vector<WebStreamBuildEntry>& entries, bool compressed)
+{
+    WebStreamBuildOptions options;
+    options.compressed = compressed;
+    return Payload(BuildContainer(entries, options), options);
+}
+
 void FeedInPieces(FileStream& stream, const std::vector<uint8_t>& payload, size_t piece)
 {
     for (size_t at = 0; at < payload.size(); at += piece)
@@ -62,6 +69,16 @@ std::unique_ptr<UncompressedFileStream> RawStream(const std::vector<uint8_t>& pa
     auto stream = std::make_unique<UncompressedFileStream>();
     stream->SetExpectedTotal(payload.size());
     return stream;
+}
+
+// A memory stream of either payload form; the stored one expects exactly the payload.
+std::unique_ptr<FileStream> MemoryStream(bool compressed, const std::vector<uint8_t>& payload)
+{
+    if (compressed)
+    {
+        return std::make_unique<CompressedFileStreamMemory>();
+    }
+    return RawStream(payload);
 }
 
 // A directory written record by record, so names and ranges can be anything.
@@ -195,21 +212,11 @@ TEST_F(FileStreamTest, ChecksumIsComparedAtTheEnd)
     const uint32_t right = CRC32Finish(crc);
     for (bool compressed : {true, false})
     {
-        WebStreamBuildOptions options;
-        options.compressed = compressed;
-        const auto payload = Payload(BuildContainer(entries, options), options);
+        const auto payload = PayloadOf(entries, compressed);
         for (uint32_t expected : {right, 0xABCDEF12u})
         {
             SCOPED_TRACE(testing::Message() << compressed << " " << expected);
-            std::unique_ptr<FileStream> stream;
-            if (compressed)
-            {
-                stream = std::make_unique<CompressedFileStreamMemory>();
-            }
-            else
-            {
-                stream = RawStream(payload);
-            }
+            std::unique_ptr<FileStream> stream = MemoryStream(compressed, payload);
             stream->SetExpectedChecksum(expected);
             stream->ProcessData(payload.data(), payload.size());
             stream->Finish();
@@ -339,18 +346,8 @@ TEST_F(FileStreamTest, AnnouncedSizesPastTheLimitAreRefused)
     for (bool compressed : {true, false})
     {
         SCOPED_TRACE(compressed);
-        WebStreamBuildOptions options;
-        options.compressed = compressed;
-        const auto payload = Payload(BuildContainer(entries, options), options);
-        std::unique_ptr<FileStream> stream;
-        if (compressed)
-        {
-            stream = std::make_unique<CompressedFileStreamMemory>();
-        }
-        else
-        {
-            stream = RawStream(payload);
-        }
+        const auto payload = PayloadOf(entries, compressed);
+        std::unique_ptr<FileStream> stream = MemoryStream(compressed, payload);
         stream->ProcessData(payload.data(), payload.size());
         EXPECT_NE(stream->GetError().find("exceeds the limit of 100000 bytes"), EngineString::npos)
             << stream->GetError();
@@ -393,4 +390,20 @@ TEST_F(FileStreamTest, EmptyDirectoryParsesAndWritesNothing)
         EXPECT_EQ(stream.GetFolder(), "mem:/VorlaWebStream-1");
     }
     EXPECT_TRUE(ListMemoryFiles().empty());
+}
+
+TEST_F(FileStreamTest, EmptyEntriesGetEmptyFiles)
+{
+    const std::vector<WebStreamBuildEntry> entries = {
+        {"CAB-5", {1, 2, 3}}, {"empty-inside", {}}, {"CAB-5.resS", {4, 5}}, {"empty-last", {}}};
+    for (bool compressed : {true, false})
+    {
+        SCOPED_TRACE(compressed);
+        const auto payload = PayloadOf(entries, compressed);
+        std::unique_ptr<FileStream> stream = MemoryStream(compressed, payload);
+        FeedInPieces(*stream, payload, compressed ? payload.size() : 7);
+        stream->Finish();
+        EXPECT_EQ(stream->GetError(), "");
+        ExpectEntriesWritten(*stream, entries);
+    }
 }

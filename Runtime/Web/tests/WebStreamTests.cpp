@@ -199,6 +199,7 @@ TEST_F(WebStreamTest, StreamEndingFailures)
         {"short compressed payload", true, 3, 5000, 0, "Bad file length."},
         {"short stored payload", false, 3, 5000, 0, "Bad file length."},
         {"stored payload of version 1 has no known length", false, 1, 0, 0, nullptr},
+        {"cut stored payload of version 1", false, 1, 5000, 0, "Bad file length."},
         {"right checksum", true, 3, 0, CRC32Finish(crc), nullptr},
         {"wrong checksum", false, 2, 0, 0x1234u, "CRC Mismatch. Provided 1234, calculated" /* prefix */},
     };
