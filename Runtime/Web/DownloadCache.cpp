@@ -80,7 +80,8 @@ bool IsConfinedName(const EngineString& name)
 Mutex g_ManagerMutex;
 CachingManager* g_Manager = nullptr;
 
-const RegisterInitCallbacksOnLoad g_CacheCleanup(nullptr, &DestroyCachingManager, 0);
+// Ends after the web streams (order 0), whose threads may still ask for the cache.
+const RegisterInitCallbacksOnLoad g_CacheCleanup(nullptr, &DestroyCachingManager, -1);
 } // namespace
 
 EngineString GetCachingRoot()

@@ -98,10 +98,8 @@ WebStream::WebStream(const char* cacheURL, const Hash128& hash, uint32_t checksu
 WebStream::~WebStream()
 {
     m_Stop.store(true, std::memory_order_release);
-    if (m_Thread.IsRunning())
-    {
-        m_Thread.WaitForExit(true);
-    }
+    // Joined even when it already ended: the running flag drops before the join.
+    m_Thread.WaitForExit(true);
     DestroyFileStream();
     for (const QueuedBlock& queued : m_Queue)
     {
@@ -477,10 +475,7 @@ void WebStream::Update()
 
 void WebStream::WaitAndUpdate()
 {
-    if (m_Thread.IsRunning())
-    {
-        m_Thread.WaitForExit(false);
-    }
+    m_Thread.WaitForExit(false);
     ScopedMutexLock lock(GlobalMutex());
     Update();
 }
@@ -515,10 +510,7 @@ void ShutdownWebStreams()
     }
     for (WebStream* stream : stopped)
     {
-        if (stream->m_Thread.IsRunning())
-        {
-            stream->m_Thread.WaitForExit(true);
-        }
+        stream->m_Thread.WaitForExit(true);
     }
 }
 
