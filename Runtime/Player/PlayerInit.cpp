@@ -30,6 +30,7 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -39,6 +40,7 @@
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Web/WebStream.h"
 
 #include <cstdio>
 #include <vector>
@@ -240,6 +242,7 @@ bool InitializeEngine()
     RunClassInitHooks();
     InstallScriptingBridgeHooks();
     InstallScriptCallServices();
+    GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();

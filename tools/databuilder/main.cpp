@@ -1,16 +1,70 @@
 // Writes a new project's data folder: "mainData" with the project managers and the built-in
 // resource files.
 //
+// With --web-stream it packs files into a streamed container instead, each entry named by the
+// file's last path component ("VorlaWeb" unless --raw is given).
+//
 // Usage: vorla-build-data [--quiet] FOLDER
+//        vorla-build-data --web-stream [--raw] CONTAINER FILE...
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/DataBuilder.h"
+#include "tools/databuilder/WebStreamBuilder.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+int BuildContainerCommand(int argc, char** argv)
+{
+    WebStreamBuildOptions options;
+    int at = 2;
+    if (at < argc && std::strcmp(argv[at], "--raw") == 0)
+    {
+        options.compressed = false;
+        ++at;
+    }
+    if (argc - at < 2)
+    {
+        std::fprintf(stderr, "usage: vorla-build-data --web-stream [--raw] CONTAINER FILE...\n");
+        return 2;
+    }
+    const char* output = argv[at++];
+    std::vector<WebStreamBuildEntry> entries;
+    for (; at < argc; ++at)
+    {
+        std::ifstream in(argv[at], std::ios::binary);
+        if (!in)
+        {
+            std::fprintf(stderr, "%s: cannot read the file\n", argv[at]);
+            return 1;
+        }
+        std::string path(argv[at]);
+        size_t slash = path.rfind('/');
+        entries.push_back({slash == std::string::npos ? path : path.substr(slash + 1),
+                           std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+    }
+    std::vector<uint8_t> container;
+    if (!BuildWebStreamContainer(entries, options, container))
+    {
+        std::fprintf(stderr, "%s: the container was not built\n", output);
+        return 1;
+    }
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(container.data()), std::streamsize(container.size()));
+    return out ? 0 : 1;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--web-stream") == 0)
+    {
+        return BuildContainerCommand(argc, argv);
+    }
     const char* folder = nullptr;
     bool quiet = false;
     for (int i = 1; i < argc; ++i)

@@ -58,6 +58,12 @@ public:
 
     FileString GetHomePath() const override { return EnvironmentText("HOME"); }
 
+    FileString GetUserLibraryPath() const override
+    {
+        std::call_once(m_Once, [this] { Fill(); });
+        return m_Library;
+    }
+
 private:
     void Fill() const
     {
@@ -70,12 +76,17 @@ private:
         }
         m_Documents = XdgFolder("XDG_DATA_HOME", ".local/share");
         m_Caches = XdgFolder("XDG_CACHE_HOME", ".cache");
+        if (!m_Documents.empty())
+        {
+            m_Library = FilesPathDetail::JoinPaths(m_Documents, "Library");
+        }
     }
 
     mutable std::once_flag m_Once;
     mutable FileString m_Bundle;
     mutable FileString m_Documents;
     mutable FileString m_Caches;
+    mutable FileString m_Library;
 };
 
 std::atomic<const PlatformFolders*> g_Installed{nullptr};
@@ -111,4 +122,9 @@ FileString GetUserDocumentsPath()
 FileString GetUserCachesPath()
 {
     return GetPlatformFolders().GetUserCachesPath();
+}
+
+FileString GetUserLibraryPath()
+{
+    return GetPlatformFolders().GetUserLibraryPath();
 }

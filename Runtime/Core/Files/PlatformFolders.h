@@ -18,6 +18,9 @@ public:
     virtual FileString GetUserCachesPath() const = 0;
     // The user's home folder ("HOME"); empty when unset.
     virtual FileString GetHomePath() const = 0;
+
+    // The application's library folder (the download cache lives below it); empty when there is none.
+    virtual FileString GetUserLibraryPath() const { return FileString(); }
 };
 
 // The installed folders: the Linux default unless something else was set.
@@ -28,3 +31,4 @@ void SetPlatformFolders(const PlatformFolders* folders);
 FileString GetApplicationBundlePath();
 FileString GetUserDocumentsPath();
 FileString GetUserCachesPath();
+FileString GetUserLibraryPath();

@@ -45,3 +45,18 @@ EngineString GUIDToString(const GUID& guid)
     }
     return text;
 }
+
+EngineString UUIDToHexString(const GUID& guid)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    EngineString text;
+    text.resize(32);
+    for (int word = 0; word < 4; ++word)
+    {
+        for (int nibble = 0; nibble < 8; ++nibble)
+        {
+            text[word * 8 + nibble] = kDigits[(guid.data[word] >> (4 * (7 - nibble))) & 15];
+        }
+    }
+    return text;
+}

@@ -25,3 +25,7 @@ void GenerateGUID(GUID& guid);
 
 // 32 lowercase hex digits: each word from its lowest nibble to its highest.
 EngineString GUIDToString(const GUID& guid);
+
+// 32 lowercase hex digits: each word from its most significant nibble to its least (the form that
+// names the download cache's temporary folders).
+EngineString UUIDToHexString(const GUID& guid);

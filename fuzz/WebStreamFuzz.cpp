@@ -1,0 +1,163 @@
+// Streamed containers from outside: the first byte picks what the rest feeds.
+//   0: the stream header parse over the bytes.
+//   1: the directory parse of a stored stream over the bytes.
+//   2, 3: a compressed (2) or stored (3) memory file stream fed a container built here from the
+//         bytes (entry sizes and contents), damaged at fuzzer-chosen places and cut into
+//         fuzzer-chosen pieces.
+//   4: the entry-info reader over the bytes as an "__info" file.
+// Announced sizes are capped at 4 MiB, so no input can make the readers reserve more.
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Web/CompressedFileStream.h"
+#include "Runtime/Web/DownloadCache.h"
+#include "Runtime/Web/UncompressedFileStream.h"
+#include "Runtime/Web/WebStreamHeader.h"
+#include "tools/databuilder/WebStreamBuilder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+bool Setup()
+{
+    GetMemoryManager().InitializeCurrentThread(0);
+    FileSystem::Create();
+    RunInitCallbacks();
+    SetWebStreamSizeLimit(4 * 1024 * 1024);
+    FileSystem::Get().MountMemoryFileSystem();
+    CreateDirectoryRecursive("mem:/fuzz");
+    return true;
+}
+
+// Reads bytes of the input in turn; zero once it is used up.
+class Input
+{
+public:
+    Input(const uint8_t* data, size_t size)
+        : m_Data(data)
+        , m_Size(size)
+    {
+    }
+
+    uint8_t Byte() { return m_At < m_Size ? m_Data[m_At++] : 0; }
+
+    uint32_t Word() { return uint32_t(Byte()) | (uint32_t(Byte()) << 8); }
+
+    bool Empty() const { return m_At >= m_Size; }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_At = 0;
+};
+
+void FeedBuiltContainer(Input& in, bool compressed)
+{
+    std::vector<WebStreamBuildEntry> entries;
+    const int count = in.Byte() % 4;
+    for (int i = 0; i < count; ++i)
+    {
+        WebStreamBuildEntry entry;
+        entry.name = "CAB-" + std::to_string(in.Byte()) + (i == 0 ? "" : "/e" + std::to_string(i));
+        entry.bytes.resize(in.Word() * 8);
+        for (size_t b = 0; b < entry.bytes.size(); ++b)
+        {
+            entry.bytes[b] = uint8_t(b * 31 + i);
+        }
+        entries.push_back(std::move(entry));
+    }
+    WebStreamBuildOptions options;
+    options.compressed = compressed;
+    options.formatVersion = 1 + in.Byte() % 3;
+    std::vector<uint8_t> container;
+    if (!BuildWebStreamContainer(entries, options, container))
+    {
+        return;
+    }
+    std::vector<uint8_t> payload(container.begin() + WebStreamHeaderSize(options), container.end());
+    const int damages = in.Byte() % 8;
+    for (int i = 0; i < damages && !payload.empty(); ++i)
+    {
+        payload[in.Word() % payload.size()] ^= uint8_t(in.Byte() | 1);
+    }
+    if (in.Byte() & 1)
+    {
+        payload.resize(payload.size() - std::min<size_t>(payload.size(), in.Word()));
+    }
+    std::unique_ptr<FileStream> stream;
+    if (compressed)
+    {
+        stream = std::make_unique<CompressedFileStreamMemory>();
+    }
+    else
+    {
+        auto raw = std::make_unique<UncompressedFileStream>();
+        if (options.formatVersion >= 2)
+        {
+            raw->SetExpectedTotal(container.size() - WebStreamHeaderSize(options));
+        }
+        stream = std::move(raw);
+    }
+    size_t at = 0;
+    while (at < payload.size())
+    {
+        // Each piece in its own allocation, so a read past it shows.
+        size_t piece = std::min<size_t>(payload.size() - at, 1 + in.Word());
+        std::vector<uint8_t> chunk(payload.begin() + long(at), payload.begin() + long(at + piece));
+        stream->ProcessData(chunk.data(), chunk.size());
+        at += piece;
+    }
+    stream->Finish();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = Setup();
+    (void)ready;
+    if (size == 0)
+    {
+        return 0;
+    }
+    const uint8_t mode = data[0] % 5;
+    // The rest in an exact allocation.
+    std::vector<uint8_t> rest(data + 1, data + size);
+    switch (mode)
+    {
+        case 0:
+        {
+            WebStreamHeader header;
+            ParseWebStreamHeader(header, rest.data(), rest.data() + rest.size());
+            break;
+        }
+        case 1:
+        {
+            UncompressedFileStream stream;
+            stream.SetExpectedTotal(rest.size());
+            stream.ParseDirectory(rest.data(), rest.size());
+            break;
+        }
+        case 2:
+        case 3:
+        {
+            Input in(rest.data(), rest.size());
+            FeedBuiltContainer(in, mode == 2);
+            break;
+        }
+        default:
+        {
+            WriteBytesToFile(rest.data(), rest.size(), "mem:/fuzz/__info");
+            uint64_t time = 0;
+            std::vector<EngineString> names;
+            ReadEntryInfo("mem:/fuzz", time, &names);
+            ReadEntryInfo("mem:/fuzz", time, nullptr);
+            break;
+        }
+    }
+    return 0;
+}
