@@ -1,6 +1,7 @@
 #include "Platform/Managed/Corlib.h"
 
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Formatting.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/RuntimeInternal.h"
@@ -64,6 +65,10 @@ struct MissingMethodExceptionObject : MissingMemberExceptionObject
 };
 
 struct KeyNotFoundExceptionObject : SystemExceptionObject
+{
+};
+
+struct FormatExceptionObject : SystemExceptionObject
 {
 };
 
@@ -167,6 +172,32 @@ bool StringIsNullOrEmpty(String* value)
     return !value || value->m_Length == 0;
 }
 
+String* StringFormat(String* format, ArrayOf<Object*>* args)
+{
+    return FormatComposite(format, args);
+}
+
+bool SingleEqualsSingle(float* self, float other)
+{
+    return SingleEquals(*self, other);
+}
+
+bool SingleEqualsObject(float* self, Object* other)
+{
+    return other && GetObjectClass(other) == GetCorlib().single &&
+           SingleEquals(*self, *static_cast<const float*>(Unbox(other)));
+}
+
+String* SingleToString(float* self)
+{
+    return NewString(FormatSingle(*self, {}));
+}
+
+String* SingleToStringFormat(float* self, String* format)
+{
+    return NewString(FormatSingle(*self, format ? ToUtf8(format) : std::string()));
+}
+
 int32_t ArrayGetLength(Array* self)
 {
     return self->m_Length;
@@ -222,7 +253,13 @@ void RegisterCorlib()
     c.uint32 = Primitive<uint32_t>("UInt32", kTypeU4);
     c.int64 = Primitive<int64_t>("Int64", kTypeI8);
     c.uint64 = Primitive<uint64_t>("UInt64", kTypeU8);
-    c.single = Primitive<float>("Single", kTypeR4);
+    c.single = ClassBuilder<float>(kCorlib, "System", "Single")
+                   .Kind(kTypeR4)
+                   .InstanceMethod<&SingleEqualsSingle>("Equals")
+                   .InstanceMethod<&SingleEqualsObject>("Equals")
+                   .InstanceMethod<&SingleToString>("ToString")
+                   .InstanceMethod<&SingleToStringFormat>("ToString")
+                   .Register();
     c.doubleClass = Primitive<double>("Double", kTypeR8);
     c.intPtr = Primitive<intptr_t*>("IntPtr", kTypeIntPtr);
     // A `void*` parameter is an IntPtr; the void return type never reaches this holder.
@@ -235,6 +272,7 @@ void RegisterCorlib()
                    .Method<&StringEqualsOperator>("op_Equality")
                    .Method<&StringConcat>("Concat")
                    .Method<&StringIsNullOrEmpty>("IsNullOrEmpty")
+                   .Method<&StringFormat>("Format")
                    .Register();
     c.string->hasReferences = false;
     c.array = ClassBuilder<Array>(kCorlib, "System", "Array")
@@ -275,6 +313,7 @@ void RegisterCorlib()
         "System", "MissingMethodException");
     c.keyNotFound = RegisterException<KeyNotFoundExceptionObject, SystemExceptionObject>("System.Collections.Generic",
                                                                                          "KeyNotFoundException");
+    c.format = RegisterException<FormatExceptionObject, SystemExceptionObject>("System", "FormatException");
     c.notSupported =
         RegisterException<NotSupportedExceptionObject, SystemExceptionObject>("System", "NotSupportedException");
     c.security =

@@ -40,6 +40,7 @@ struct CorlibClasses
     Class* outOfMemory;
     Class* missingMethod;
     Class* keyNotFound;
+    Class* format;
     Class* notSupported;
     Class* security;
     Class* delegate;
