@@ -18,8 +18,8 @@ inline constexpr const char* kMatrixInvert =
 inline constexpr const char* kMatrixIsIdentity = "VorlaEngine.Matrix4x4::get_isIdentity()";
 inline constexpr const char* kMatrixTRS =
     "VorlaEngine.Matrix4x4::INTERNAL_CALL_TRS(VorlaEngine.Vector3&,VorlaEngine.Quaternion&,VorlaEngine.Vector3&)";
-inline constexpr const char* kMatrixOrtho = "VorlaEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,"
-                                            "System.Single,System.Single,System.Single)";
+inline constexpr const char* kMatrixOrtho =
+    "VorlaEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,System.Single,System.Single,System.Single)";
 inline constexpr const char* kMatrixPerspective =
     "VorlaEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)";
 inline constexpr const char* kBoundsContains =
