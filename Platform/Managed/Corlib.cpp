@@ -113,9 +113,18 @@ String* ExceptionGetStackTrace(ExceptionObject* self)
     return self->m_StackTrace;
 }
 
+// The result code of a plain System.Exception.
+constexpr int32_t kExceptionHResult = -2146233088;
+
 void ExceptionCtor(ExceptionObject* self, String* message)
 {
     self->m_Message = message;
+    self->m_HResult = kExceptionHResult;
+}
+
+int32_t ExceptionGetHResult(ExceptionObject* self)
+{
+    return self->m_HResult;
 }
 
 String* ExceptionToString(ExceptionObject* self)
@@ -289,9 +298,11 @@ void RegisterCorlib()
                       .Field<&ExceptionObject::m_StackTrace>("_stackTraceString", kFieldPrivate)
                       .Field<&ExceptionObject::m_InnerException>("_innerException", kFieldPrivate)
                       .Field<&ExceptionObject::m_ParamName>("_paramName", kFieldPrivate)
+                      .Field<&ExceptionObject::m_HResult>("_HResult", kFieldPrivate)
                       .Constructor<&ExceptionCtor>()
                       .InstanceMethod<&ExceptionGetMessage>("get_Message", kMethodPublic | kMethodVirtual)
                       .InstanceMethod<&ExceptionGetStackTrace>("get_StackTrace", kMethodPublic | kMethodVirtual)
+                      .InstanceMethod<&ExceptionGetHResult>("get_HResult")
                       .InstanceMethod<&ExceptionToString>("ToString", kMethodPublic | kMethodVirtual)
                       .Register();
     c.systemException = RegisterException<SystemExceptionObject, ExceptionObject>("System", "SystemException");

@@ -26,4 +26,7 @@ inline constexpr const char* kVector2IndexMessage = "Vector2 index out of range:
 inline constexpr const char* kVector3IndexMessage = "Vector3 index out of range: use 0 to 2.";
 inline constexpr const char* kVector4IndexMessage = "Vector4 index out of range: use 0 to 3.";
 inline constexpr const char* kMatrix4x4IndexMessage = "Matrix4x4 index out of range: use 0 to 15.";
+
+// VorlaEngine.VorlaException constructed without a message.
+inline constexpr const char* kDefaultExceptionMessage = "An engine error occurred.";
 } // namespace VorlaEngine::ScriptTexts
