@@ -471,6 +471,12 @@ std::string FormatDouble(double value, std::string_view format)
     return FormatFloating(value, format, false);
 }
 
+std::string ObjectToText(Object* object)
+{
+    const std::u16string text = ArgumentText(object, {});
+    return ToUtf8(NewStringUtf16(text.data(), static_cast<int32_t>(text.size())));
+}
+
 bool SingleEquals(float a, float b)
 {
     return a == b || (std::isnan(a) && std::isnan(b));

@@ -22,4 +22,7 @@ bool SingleEquals(float a, float b);
 // Boxed numbers format through the functions above, strings as they are, null as nothing and other
 // objects through their ToString (format) or ToString (), else their class's full name.
 String* FormatComposite(String* format, Array* args);
+
+// The text an object gives as a composite item without a format ("" for null).
+std::string ObjectToText(Object* object);
 } // namespace Managed

@@ -27,6 +27,49 @@ inline constexpr const char* kVector3IndexMessage = "Vector3 index out of range:
 inline constexpr const char* kVector4IndexMessage = "Vector4 index out of range: use 0 to 3.";
 inline constexpr const char* kMatrix4x4IndexMessage = "Matrix4x4 index out of range: use 0 to 15.";
 
+// What Debug.Log and the one-argument Debug.LogError write for a null message.
+inline constexpr const char* kNullMessagePlaceholder = "Null";
+
+// The stack-trace texts of StackTraceUtility. A frame line reads
+// "Namespace.Class:Method(Param, Param) (at File:Line)" followed by the line end.
+inline constexpr const char* kNamespaceSeparator = ".";
+// Between class and method, and between file and line.
+inline constexpr const char* kMemberSeparator = ":";
+inline constexpr const char* kParameterListOpening = "(";
+inline constexpr const char* kParameterSeparator = ", ";
+// After the parameter list and after the line number.
+inline constexpr const char* kClosingText = ")";
+inline constexpr const char* kLocationPrefix = " (at ";
+inline constexpr const char* kLineEnd = "\n";
+// Frames of this class carry no location part: they are the logging calls themselves.
+inline constexpr const char* kExcludedClassName = "Debug";
+inline constexpr const char* kExcludedNamespace = "VorlaEngine";
+// Frames of these types are the class library's and the runtime's own.
+inline constexpr const char* kSystemTypePrefixes[] = {"System.",   "Microsoft.", "Managed.", "VorlaEngineInternal.",
+                                                      "Internal.", "Runtime."};
+inline constexpr const char* kNullExceptionMessage = "ExtractStringFromExceptionInternal called with null exception";
+inline constexpr const char* kNonExceptionMessage =
+    "ExtractStringFromExceptionInternal called with an object that is not an exception";
+// Between an exception's type name and its message.
+inline constexpr const char* kMessageSeparator = ": ";
+// Before each outer exception of a chained trace.
+inline constexpr const char* kChainPrefix = "Rethrow as ";
+
+// The clean-up of raw runtime traces (PostprocessStacktrace).
+inline constexpr const char* kSkipPrefix = "(native frame)";
+inline constexpr const char* kStopPrefix = "VorlaEngineInternal.Entry";
+inline constexpr const char* kSystemCutMarker = " [0x";
+inline constexpr const char* kDropMarkers[] = {"VorlaEngine.StackTraceUtility:", "VorlaEngine.Debug:Internal_Log",
+                                               "(wrapper "};
+inline constexpr const char* kOpenMark = "<";
+inline constexpr const char* kCloseMark = ">";
+// Three characters, cut from the start of a frame line.
+inline constexpr const char* kFramePrefix = "at ";
+inline constexpr const char* kRegionMarker = " <0x";
+inline constexpr const char* kRemovedText = "(unknown file)";
+// Five characters, replaced by the location prefix.
+inline constexpr const char* kLocationMarker = " in: ";
+
 // VorlaEngine.VorlaException constructed without a message.
 inline constexpr const char* kDefaultExceptionMessage = "An engine error occurred.";
 } // namespace VorlaEngine::ScriptTexts
