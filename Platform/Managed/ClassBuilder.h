@@ -295,6 +295,17 @@ public:
 
     ClassBuilder& Abstract() { return Flags(kClassAbstract); }
 
+    // A static class ("abstract sealed"): a reference class over a C++ tag type that has no instances.
+    ClassBuilder& StaticClass()
+    {
+        m_Class->valueType = false;
+        m_Class->instanceSize = 16;
+        m_Class->valueSize = 8;
+        m_Class->byvalType.kind = kTypeClass;
+        m_Class->parentSlot = TypeSlot<Object>();
+        return Flags(kClassSealed | kClassAbstract);
+    }
+
     ClassBuilder& Serializable() { return Flags(kClassSerializable); }
 
     // An open generic definition such as "List`1"; its instances are made by the runtime.

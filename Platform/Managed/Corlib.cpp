@@ -1,6 +1,7 @@
 #include "Platform/Managed/Corlib.h"
 
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Formatting.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/RuntimeInternal.h"
@@ -67,6 +68,10 @@ struct KeyNotFoundExceptionObject : SystemExceptionObject
 {
 };
 
+struct FormatExceptionObject : SystemExceptionObject
+{
+};
+
 struct NotSupportedExceptionObject : SystemExceptionObject
 {
 };
@@ -108,9 +113,18 @@ String* ExceptionGetStackTrace(ExceptionObject* self)
     return self->m_StackTrace;
 }
 
+// The result code of a plain System.Exception.
+constexpr int32_t kExceptionHResult = -2146233088;
+
 void ExceptionCtor(ExceptionObject* self, String* message)
 {
     self->m_Message = message;
+    self->m_HResult = kExceptionHResult;
+}
+
+int32_t ExceptionGetHResult(ExceptionObject* self)
+{
+    return self->m_HResult;
 }
 
 String* ExceptionToString(ExceptionObject* self)
@@ -165,6 +179,32 @@ String* StringConcat(String* a, String* b)
 bool StringIsNullOrEmpty(String* value)
 {
     return !value || value->m_Length == 0;
+}
+
+String* StringFormat(String* format, ArrayOf<Object*>* args)
+{
+    return FormatComposite(format, args);
+}
+
+bool SingleEqualsSingle(float* self, float other)
+{
+    return SingleEquals(*self, other);
+}
+
+bool SingleEqualsObject(float* self, Object* other)
+{
+    return other && GetObjectClass(other) == GetCorlib().single &&
+           SingleEquals(*self, *static_cast<const float*>(Unbox(other)));
+}
+
+String* SingleToString(float* self)
+{
+    return NewString(FormatSingle(*self, {}));
+}
+
+String* SingleToStringFormat(float* self, String* format)
+{
+    return NewString(FormatSingle(*self, format ? ToUtf8(format) : std::string()));
 }
 
 int32_t ArrayGetLength(Array* self)
@@ -222,7 +262,13 @@ void RegisterCorlib()
     c.uint32 = Primitive<uint32_t>("UInt32", kTypeU4);
     c.int64 = Primitive<int64_t>("Int64", kTypeI8);
     c.uint64 = Primitive<uint64_t>("UInt64", kTypeU8);
-    c.single = Primitive<float>("Single", kTypeR4);
+    c.single = ClassBuilder<float>(kCorlib, "System", "Single")
+                   .Kind(kTypeR4)
+                   .InstanceMethod<&SingleEqualsSingle>("Equals")
+                   .InstanceMethod<&SingleEqualsObject>("Equals")
+                   .InstanceMethod<&SingleToString>("ToString")
+                   .InstanceMethod<&SingleToStringFormat>("ToString")
+                   .Register();
     c.doubleClass = Primitive<double>("Double", kTypeR8);
     c.intPtr = Primitive<intptr_t*>("IntPtr", kTypeIntPtr);
     // A `void*` parameter is an IntPtr; the void return type never reaches this holder.
@@ -235,6 +281,7 @@ void RegisterCorlib()
                    .Method<&StringEqualsOperator>("op_Equality")
                    .Method<&StringConcat>("Concat")
                    .Method<&StringIsNullOrEmpty>("IsNullOrEmpty")
+                   .Method<&StringFormat>("Format")
                    .Register();
     c.string->hasReferences = false;
     c.array = ClassBuilder<Array>(kCorlib, "System", "Array")
@@ -251,9 +298,11 @@ void RegisterCorlib()
                       .Field<&ExceptionObject::m_StackTrace>("_stackTraceString", kFieldPrivate)
                       .Field<&ExceptionObject::m_InnerException>("_innerException", kFieldPrivate)
                       .Field<&ExceptionObject::m_ParamName>("_paramName", kFieldPrivate)
+                      .Field<&ExceptionObject::m_HResult>("_HResult", kFieldPrivate)
                       .Constructor<&ExceptionCtor>()
                       .InstanceMethod<&ExceptionGetMessage>("get_Message", kMethodPublic | kMethodVirtual)
                       .InstanceMethod<&ExceptionGetStackTrace>("get_StackTrace", kMethodPublic | kMethodVirtual)
+                      .InstanceMethod<&ExceptionGetHResult>("get_HResult")
                       .InstanceMethod<&ExceptionToString>("ToString", kMethodPublic | kMethodVirtual)
                       .Register();
     c.systemException = RegisterException<SystemExceptionObject, ExceptionObject>("System", "SystemException");
@@ -275,6 +324,7 @@ void RegisterCorlib()
         "System", "MissingMethodException");
     c.keyNotFound = RegisterException<KeyNotFoundExceptionObject, SystemExceptionObject>("System.Collections.Generic",
                                                                                          "KeyNotFoundException");
+    c.format = RegisterException<FormatExceptionObject, SystemExceptionObject>("System", "FormatException");
     c.notSupported =
         RegisterException<NotSupportedExceptionObject, SystemExceptionObject>("System", "NotSupportedException");
     c.security =

@@ -40,6 +40,7 @@ struct CorlibClasses
     Class* outOfMemory;
     Class* missingMethod;
     Class* keyNotFound;
+    Class* format;
     Class* notSupported;
     Class* security;
     Class* delegate;
@@ -63,6 +64,8 @@ struct ExceptionObject : Object
     String* m_StackTrace;
     Object* m_InnerException;
     String* m_ParamName;
+    // Set by the managed constructors; exceptions raised from native code keep 0.
+    int32_t m_HResult;
 };
 
 // System.Type: the class it describes.

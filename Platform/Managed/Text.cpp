@@ -2,6 +2,7 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/SystemMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,31 @@ double Atan2(double y, double x)
     return std::atan2(y, x);
 }
 
+double Tan(double value)
+{
+    return std::tan(value);
+}
+
+double Atan(double value)
+{
+    return std::atan(value);
+}
+
+double Exp(double value)
+{
+    return std::exp(value);
+}
+
+double Log(double value)
+{
+    return std::log(value);
+}
+
+double Log10(double value)
+{
+    return std::log10(value);
+}
+
 int32_t MinI(int32_t a, int32_t b)
 {
     return std::min(a, b);
@@ -177,6 +203,24 @@ float MaxF(float a, float b)
 }
 } // namespace
 
+double MathLog(double value, double newBase)
+{
+    // The class library's special cases come before the quotient of the natural logarithms.
+    if (std::isnan(value))
+    {
+        return value;
+    }
+    if (std::isnan(newBase))
+    {
+        return newBase;
+    }
+    if (newBase == 1.0 || (value != 1.0 && (newBase == 0.0 || std::isinf(newBase))))
+    {
+        return std::nan("");
+    }
+    return std::log(value) / std::log(newBase);
+}
+
 namespace Internal
 {
 void RegisterText()
@@ -195,7 +239,6 @@ void RegisterText()
                           .InstanceMethod<&Clear>("Clear")
                           .Register();
     c.math = ClassBuilder<MathTag>("mscorlib.dll", "System", "Math")
-                 .Flags(kClassSealed | kClassAbstract)
                  .Method<&AbsF>("Abs")
                  .Method<&AbsI>("Abs")
                  .Method<&Sqrt>("Sqrt")
@@ -206,15 +249,18 @@ void RegisterText()
                  .Method<&Sin>("Sin")
                  .Method<&Cos>("Cos")
                  .Method<&Atan2>("Atan2")
+                 .Method<&Tan>("Tan")
+                 .Method<&Atan>("Atan")
+                 .Method<&Exp>("Exp")
+                 .Method<&Log>("Log")
+                 .Method<&MathLog>("Log")
+                 .Method<&Log10>("Log10")
                  .Method<&MinI>("Min")
                  .Method<&MaxI>("Max")
                  .Method<&MinF>("Min")
                  .Method<&MaxF>("Max")
+                 .StaticClass()
                  .Register();
-    // Math is a static class, not a value type.
-    c.math->valueType = false;
-    c.math->parentSlot = TypeSlot<Object>();
-    c.math->byvalType.kind = kTypeClass;
 }
 } // namespace Internal
 } // namespace Managed

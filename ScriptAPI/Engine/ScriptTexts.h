@@ -1,0 +1,75 @@
+#pragma once
+
+// Every text the script-side engine API shows to game code: format texts, exception messages and
+// message names. Game code may read or parse them, so each is chosen once and kept.
+namespace VorlaEngine::ScriptTexts
+{
+// Composite format texts of the value types' ToString; the "Formatted" forms receive components that
+// are already text. Vector4 and Quaternion share theirs.
+inline constexpr const char* kVector2Format = "({0:F2}, {1:F2})";
+inline constexpr const char* kVector3Format = "({0:F2}, {1:F2}, {2:F2})";
+inline constexpr const char* kVector3FormattedFormat = "({0}, {1}, {2})";
+inline constexpr const char* kVector4Format = "({0:F2}, {1:F2}, {2:F2}, {3:F2})";
+inline constexpr const char* kMatrix4x4Format =
+    "{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
+    "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n";
+inline constexpr const char* kMatrix4x4FormattedFormat =
+    "{0}\t{1}\t{2}\t{3}\n{4}\t{5}\t{6}\t{7}\n{8}\t{9}\t{10}\t{11}\n{12}\t{13}\t{14}\t{15}\n";
+inline constexpr const char* kRectFormat = "(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})";
+inline constexpr const char* kBoundsFormat = "Center: {0}, Extents: {1}";
+inline constexpr const char* kRayFormat = "Origin: {0}, Dir: {1}";
+inline constexpr const char* kColorFormat = "RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})";
+inline constexpr const char* kColor32Format = "RGBA({0}, {1}, {2}, {3})";
+
+// Messages of the index errors.
+inline constexpr const char* kVector2IndexMessage = "Vector2 index out of range: use 0 or 1.";
+inline constexpr const char* kVector3IndexMessage = "Vector3 index out of range: use 0 to 2.";
+inline constexpr const char* kVector4IndexMessage = "Vector4 index out of range: use 0 to 3.";
+inline constexpr const char* kMatrix4x4IndexMessage = "Matrix4x4 index out of range: use 0 to 15.";
+
+// What Debug.Log and the one-argument Debug.LogError write for a null message.
+inline constexpr const char* kNullMessagePlaceholder = "Null";
+
+// The stack-trace texts of StackTraceUtility. A frame line reads
+// "Namespace.Class:Method(Param, Param) (at File:Line)" followed by the line end.
+inline constexpr const char* kNamespaceSeparator = ".";
+// Between class and method, and between file and line.
+inline constexpr const char* kMemberSeparator = ":";
+inline constexpr const char* kParameterListOpening = "(";
+inline constexpr const char* kParameterSeparator = ", ";
+// After the parameter list and after the line number.
+inline constexpr const char* kClosingText = ")";
+inline constexpr const char* kLocationPrefix = " (at ";
+inline constexpr const char* kLineEnd = "\n";
+// Frames of this class carry no location part: they are the logging calls themselves.
+inline constexpr const char* kExcludedClassName = "Debug";
+inline constexpr const char* kExcludedNamespace = "VorlaEngine";
+// Frames of these types are the class library's and the runtime's own.
+inline constexpr const char* kSystemTypePrefixes[] = {"System.",   "Microsoft.", "Managed.", "VorlaEngineInternal.",
+                                                      "Internal.", "Runtime."};
+inline constexpr const char* kNullExceptionMessage = "ExtractStringFromExceptionInternal called with null exception";
+inline constexpr const char* kNonExceptionMessage =
+    "ExtractStringFromExceptionInternal called with an object that is not an exception";
+// Between an exception's type name and its message.
+inline constexpr const char* kMessageSeparator = ": ";
+// Before each outer exception of a chained trace.
+inline constexpr const char* kChainPrefix = "Rethrow as ";
+
+// The clean-up of raw runtime traces (PostprocessStacktrace).
+inline constexpr const char* kSkipPrefix = "(native frame)";
+inline constexpr const char* kStopPrefix = "VorlaEngineInternal.Entry";
+inline constexpr const char* kSystemCutMarker = " [0x";
+inline constexpr const char* kDropMarkers[] = {"VorlaEngine.StackTraceUtility:", "VorlaEngine.Debug:Internal_Log",
+                                               "(wrapper "};
+inline constexpr const char* kOpenMark = "<";
+inline constexpr const char* kCloseMark = ">";
+// Three characters, cut from the start of a frame line.
+inline constexpr const char* kFramePrefix = "at ";
+inline constexpr const char* kRegionMarker = " <0x";
+inline constexpr const char* kRemovedText = "(unknown file)";
+// Five characters, replaced by the location prefix.
+inline constexpr const char* kLocationMarker = " in: ";
+
+// VorlaEngine.VorlaException constructed without a message.
+inline constexpr const char* kDefaultExceptionMessage = "An engine error occurred.";
+} // namespace VorlaEngine::ScriptTexts
