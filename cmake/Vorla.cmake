@@ -1,5 +1,14 @@
 # Helpers shared by every module's CMakeLists.
 
+# Unity builds compile a module's sources in batches, so each batch parses the shared headers once.
+# File-local names must then be unique within a module; a source that cannot be made so is marked
+# SKIP_UNITY_BUILD_INCLUSION beside its module.
+function(vorla_unity NAME)
+    if(VORLA_UNITY)
+        set_target_properties(${NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+endfunction()
+
 # vorla_module(NAME [OBJECT] SOURCES ... [LIBS ...])
 # Declares one engine module. OBJECT modules keep their static registration (classes, messages,
 # start-up callbacks) through linking; the others are static libraries.
@@ -11,6 +20,7 @@ function(vorla_module NAME)
         add_library(${NAME} STATIC ${ARG_SOURCES})
     endif()
     target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    vorla_unity(${NAME})
     if(ARG_LIBS)
         target_link_libraries(${NAME} PUBLIC ${ARG_LIBS})
     endif()

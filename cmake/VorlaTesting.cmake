@@ -1,8 +1,17 @@
 # One test executable per module. The standard library and GoogleTest headers are precompiled once
 # and reused by every test target.
 
+# Test code needs no optimisation under the sanitizers: it compiles about twice as fast at -O0, and
+# the engine code it calls keeps the preset's level. The precompiled header must see the same flags.
+function(vorla_test_compile_options TARGET)
+    if(VORLA_SANITIZE)
+        target_compile_options(${TARGET} PRIVATE -O0)
+    endif()
+endfunction()
+
 add_library(VorlaTestPch OBJECT ${PROJECT_SOURCE_DIR}/Runtime/Testing/PchAnchor.cpp)
 target_link_libraries(VorlaTestPch PUBLIC GTest::gtest GTest::gmock)
+vorla_test_compile_options(VorlaTestPch)
 target_precompile_headers(VorlaTestPch PUBLIC
     <gtest/gtest.h>
     <gmock/gmock.h>
@@ -25,6 +34,7 @@ function(vorla_test NAME)
     add_executable(${NAME} ${ARG_SOURCES})
     # VorlaTestMain needs the core objects; object libraries do not bring them in transitively.
     target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} VorlaTestMain VorlaCore GTest::gtest GTest::gmock)
+    vorla_test_compile_options(${NAME})
     target_precompile_headers(${NAME} REUSE_FROM VorlaTestPch)
     set(excluded "")
     foreach(entry IN LISTS ARG_FILTERS)

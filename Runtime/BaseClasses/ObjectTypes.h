@@ -14,6 +14,10 @@ using HideFlags = uint32_t;
 // Every class id lies in [0, kClassIDLimit).
 constexpr int32_t kClassIDLimit = 301;
 
+// Ids of classes defined above the object model that lower modules must recognise by id.
+constexpr int32_t kMonoBehaviourClassID = 114;
+constexpr int32_t kLightmapSettingsClassID = 157;
+
 // The after-load step's modes in use.
 enum ObjectAfterLoadMode : int32_t
 {

@@ -11,7 +11,7 @@ Object* ProduceNothing(MemLabelIdentifier, int32_t)
 }
 
 // Abstract: the factory makes nothing, but the class's hooks come from here.
-const bool g_Registered = []
+const bool g_BehaviourRegistered = []
 {
     RegisterClassImplementation(Behaviour::kClassID,
                                 ClassImplementation{&ProduceNothing, sizeof(Behaviour), &Behaviour::InitializeClass,

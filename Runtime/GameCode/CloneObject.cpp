@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/ComponentScriptingHooks.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 constexpr size_t kReservedPairs = 64;
 
 // The data copy leaves out what the structure copy built: the component's owner and the

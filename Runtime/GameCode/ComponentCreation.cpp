@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/ComponentScriptingHooks.h"
@@ -20,7 +21,6 @@ namespace
 constexpr int32_t kTransformClassID = 4;
 constexpr int32_t kRectTransformClassID = 224;
 constexpr HideFlags kHideFlagGeneratedPrefab = 8;
-constexpr int32_t kMonoBehaviourClassID = 114;
 // clang-format off
 const char* const kGeneratedPrefab = "Can't add component '%s' to %s because the game object is a generated prefab and can only be modified through an AssetPostprocessor.";
 const char* const kScriptNameMismatchText = "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";

@@ -14,7 +14,7 @@ namespace
 {
 DelayedCallManager* g_DelayedCallManager = nullptr;
 
-const bool g_Registered = []
+const bool g_DelayedCallManagerRegistered = []
 {
     RegisterClassImplementation(
         DelayedCallManager::kClassID,

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
@@ -25,7 +26,6 @@
 
 namespace
 {
-constexpr int32_t kLightmapSettingsClassID = 157;
 
 // The game object of a game object or component; none for other objects.
 Vorla::GameObject* GameObjectOf(Object& object)

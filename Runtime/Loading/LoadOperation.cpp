@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Loading/LoadingBackend.h"
 #include "Runtime/Loading/PreloadData.h"
@@ -19,7 +20,6 @@ constexpr int32_t kMaterialClassID = 21;
 constexpr int32_t kSpriteClassID = 213;
 constexpr int32_t kGlobalGameManagerClassID = 6;
 constexpr int32_t kLevelGameManagerClassID = 3;
-constexpr int32_t kLightmapSettingsClassID = 157;
 constexpr int32_t kNavMeshSettingsClassID = 196;
 
 bool IsEarlyIntegratedClass(int32_t classID)

@@ -126,17 +126,17 @@ public:
     void UnloadUnusedSerializedFiles() override { GetPersistentManager().UnloadUnusedStreams(); }
 };
 
-PersistentLoadingBackend g_Backend;
+PersistentLoadingBackend g_PersistentBackend;
 } // namespace
 
 void InstallPersistentLoadingBackend()
 {
-    SetLoadingBackend(&g_Backend);
+    SetLoadingBackend(&g_PersistentBackend);
 }
 
 void RemovePersistentLoadingBackend()
 {
-    if (&GetLoadingBackend() == &g_Backend)
+    if (&GetLoadingBackend() == &g_PersistentBackend)
     {
         SetLoadingBackend(nullptr);
     }

@@ -73,7 +73,7 @@ void PreloadData::Transfer_SafeRead(SafeReadTransfer& transfer)
 
 namespace
 {
-const bool g_Registered = []
+const bool g_PreloadDataRegistered = []
 {
     RegisterClassImplementation(
         PreloadData::kClassID,

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDHash.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -29,7 +30,6 @@ namespace
 constexpr int32_t kGameObjectClassID = 1;
 constexpr int32_t kComponentClassID = 2;
 constexpr int32_t kTransformClassID = 4;
-constexpr int32_t kMonoBehaviourClassID = 114;
 constexpr int32_t kAssetBundleClassID = 142;
 constexpr HideFlags kCollectorRootHideFlag = 32;
 constexpr uint32_t kRemapFlags = 0x2002000;

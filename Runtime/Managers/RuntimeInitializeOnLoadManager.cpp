@@ -18,7 +18,7 @@ const bool g_RuntimeInitializeOnLoadManagerProvided = []
     return true;
 }();
 
-std::string_view View(const EngineString& text)
+std::string_view NameView(const EngineString& text)
 {
     return std::string_view(text.data(), text.size());
 }
@@ -72,9 +72,9 @@ void RuntimeInitializeOnLoadManager::RunList(const std::vector<int32_t>& order) 
         {
             continue;
         }
-        g_Invoker->InvokeStartupMethod(View(assemblyNames[klass.assemblyNameIndex]),
-                                       View(namespaceNames[klass.namespaceIndex]), View(klass.className),
-                                       View(method.methodName));
+        g_Invoker->InvokeStartupMethod(NameView(assemblyNames[klass.assemblyNameIndex]),
+                                       NameView(namespaceNames[klass.namespaceIndex]), NameView(klass.className),
+                                       NameView(method.methodName));
     }
 }
 

@@ -47,7 +47,7 @@ private:
 };
 
 template <class... Args>
-void CallService(void (*service)(Args...), Args... args)
+void CallLoopService(void (*service)(Args...), Args... args)
 {
     if (service != nullptr)
     {
@@ -69,7 +69,7 @@ void FireScriptEvent(bool& pending, const char* method)
     if (pending)
     {
         pending = false;
-        CallService(g_Services.callScriptEvent, method);
+        CallLoopService(g_Services.callScriptEvent, method);
     }
 }
 
@@ -198,13 +198,13 @@ void RenderFrame(bool present)
         WarningString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
         return;
     }
-    CallService(g_Services.renderCameras);
+    CallLoopService(g_Services.renderCameras);
     if (!device.IsInsideFrame())
     {
         device.BeginFrame();
     }
     CallPlayerLoopHook(GetPlayerLoopHooks().canvasOverlay);
-    CallService(g_Services.guiRepaint);
+    CallLoopService(g_Services.guiRepaint);
     device.FinishRendering();
     g_PlayerState.framePending = true;
     if (present)
@@ -240,15 +240,15 @@ void PlayerLoop()
     TimeManager* time = GetTimeManager();
     InputManager* input = GetInputManager();
 
-    CallService(g_Services.integrateProceduralTextures);
+    CallLoopService(g_Services.integrateProceduralTextures);
     UpdateMouseInsideScreen();
-    CallService(g_Services.updateWebStreams);
+    CallLoopService(g_Services.updateWebStreams);
     if (PreloadManager* preload = GetPreloadManagerPtr())
     {
         preload->PlayerLoopUpdate();
     }
-    CallService(g_Services.updateRendererScene);
-    CallService(g_Services.ageTemporaryRenderBuffers);
+    CallLoopService(g_Services.updateRendererScene);
+    CallLoopService(g_Services.ageTemporaryRenderBuffers);
     CallPlayerLoopHook(hooks.textRenderingUpdate);
     CallPlayerLoopHook(hooks.canvasEarlyPass);
 
@@ -274,7 +274,7 @@ void PlayerLoop()
         CallPlayerLoopHook(hooks.physics2DFrameStep);
     }
 
-    CallService(g_Services.guiProcessInputEvents);
+    CallLoopService(g_Services.guiProcessInputEvents);
     const BuildSettings* build = GetBuildSettingsPtr();
     if (playing && build != nullptr && build->GetUsesOnMouseEvents() && g_Services.sendMouseEvents != nullptr)
     {
@@ -298,7 +298,7 @@ void PlayerLoop()
             CallPlayerLoopHook(hooks.legacyAnimationUpdate);
             CallPlayerLoopHook(hooks.animatorApply);
         }
-        CallService(g_Services.networkUpdate);
+        CallLoopService(g_Services.networkUpdate);
     }
     CallPlayerLoopHook(hooks.particlesUpdate);
     {
@@ -318,8 +318,8 @@ void PlayerLoop()
         CallPlayerLoopHook(hooks.physicsLateStep);
     }
     CallPlayerLoopHook(hooks.particlesFinish);
-    CallService(g_Services.prepareParticleRenderers);
-    CallService(g_Services.updateDeferredRenderers);
+    CallLoopService(g_Services.prepareParticleRenderers);
+    CallLoopService(g_Services.updateDeferredRenderers);
     CallPlayerLoopHook(hooks.globalIlluminationUpdate);
     if (DeviceValid() && g_Services.updateSkinnedMeshes != nullptr)
     {
@@ -346,7 +346,7 @@ void PlayerLoop()
     }
     PresentFrame();
 
-    CallService(g_Services.clearRendererFrameList);
+    CallLoopService(g_Services.clearRendererFrameList);
     if (g_Services.applyPendingResolution != nullptr && g_Services.applyPendingResolution())
     {
         g_PlayerState.framePending = false;
@@ -356,10 +356,10 @@ void PlayerLoop()
     {
         input->InputEndFrame();
     }
-    CallService(g_Services.discardInputEvents);
-    CallService(g_Services.checkQueuedShaders);
+    CallLoopService(g_Services.discardInputEvents);
+    CallLoopService(g_Services.checkQueuedShaders);
     GetMemoryManager().PerformMaintenance(false);
-    CallService(g_Services.deliverGameCenterCallback);
+    CallLoopService(g_Services.deliverGameCenterCallback);
     device.ResetFrameStats();
     g_PlayerState.inLoop = false;
 }

@@ -129,7 +129,7 @@ bool HandlesMessageThunk(Object* receiver, int32_t messageID, MessageData&)
     return static_cast<MonoBehaviour*>(receiver)->HandlesMessage(messageID);
 }
 
-const bool g_Registered = []
+const bool g_MonoBehaviourRegistered = []
 {
     RegisterClassImplementation(MonoBehaviour::kClassID,
                                 ClassImplementation{&ProduceObject<MonoBehaviour>, sizeof(MonoBehaviour),

@@ -326,7 +326,7 @@ void MonoManager::Transfer_SafeRead(SafeReadTransfer& transfer)
 
 namespace
 {
-const bool g_Registered = []
+const bool g_MonoManagerRegistered = []
 {
     RegisterClassImplementation(
         MonoManager::kClassID,

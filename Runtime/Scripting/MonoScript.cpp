@@ -221,7 +221,7 @@ EngineString MonoScript::GetScriptFullClassName() const
 
 namespace
 {
-const bool g_Registered = []
+const bool g_MonoScriptRegistered = []
 {
     RegisterClassImplementation(
         MonoScript::kClassID,

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -20,7 +21,6 @@ using Vorla::GameObject;
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 // clang-format off
 constexpr const char* kDestroyInEditMode =
     "Destroy may not be called from edit mode! Use DestroyImmediate instead.\n"

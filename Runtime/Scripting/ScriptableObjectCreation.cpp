@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 constexpr const char* kNoScriptWithThatName =
     "Instance of %s couldn't be created because there is no script with that name.";
 constexpr const char* kNotAScriptableObject =

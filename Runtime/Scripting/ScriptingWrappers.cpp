@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectHooks.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 constexpr HideFlags kHideFlagDontSave = 4;
 
 ScriptBehaviourSeam g_BehaviourSeam;

@@ -60,7 +60,7 @@ template void TextAsset::Transfer(SafeReadTransfer&);
 
 namespace
 {
-const bool g_Registered = []
+const bool g_TextAssetRegistered = []
 {
     RegisterClassImplementation(
         TextAsset::kClassID,

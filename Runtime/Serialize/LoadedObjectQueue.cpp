@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +17,6 @@ constexpr int32_t kRigidbody2DClassID = 50;
 constexpr int32_t kCollider2DClassID = 53;
 constexpr int32_t kRigidbodyClassID = 54;
 constexpr int32_t kAnimatorClassID = 95;
-constexpr int32_t kMonoBehaviourClassID = 114;
 constexpr int32_t kTerrainDataClassID = 156;
 constexpr int32_t kCanvasClassID = 223;
 constexpr int kBehaviourBucket = 8;

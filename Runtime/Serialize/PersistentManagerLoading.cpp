@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/InstanceIDHash.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/IDRemapper.h"
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 constexpr int32_t kMonoScriptClassID = 115;
 constexpr InstanceID kEmptyQueueKey = -1;
 constexpr InstanceID kDeletedQueueKey = -2;

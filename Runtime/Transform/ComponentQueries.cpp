@@ -1,13 +1,13 @@
 #include "Runtime/Transform/ComponentQueries.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <atomic>
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 
 ComponentQueryScriptingHooks g_DefaultHooks;
 std::atomic<ComponentQueryScriptingHooks*> g_Hooks{nullptr};

@@ -26,16 +26,6 @@ constexpr char kDuplicateChildMessage[] = "CheckConsistency: Transform child is 
 
 // clang-format on
 
-Quaternionf NormalizeSafe(const Quaternionf& q)
-{
-    float length = Magnitude(q);
-    if (!(length >= 1e-5f))
-    {
-        return Quaternionf::identity();
-    }
-    return q * (1.0f / length);
-}
-
 // An infinity or NaN has every exponent bit set.
 float ZeroIfNotFinite(float value)
 {

@@ -40,16 +40,6 @@ float InverseScaleComponent(float scale)
     return std::fabs(scale) > kInverseScaleEpsilon ? 1.0f / scale : 0.0f;
 }
 
-Quaternionf NormalizeSafe(const Quaternionf& q)
-{
-    float length = Magnitude(q);
-    if (!(length >= 1e-5f))
-    {
-        return Quaternionf::identity();
-    }
-    return q * (1.0f / length);
-}
-
 uint8_t FinishKind(uint8_t bits)
 {
     return (bits & kNonUniformScaleKind) != 0 ? uint8_t(bits & ~kUniformScaleKind) : bits;

@@ -97,7 +97,7 @@ void CleanupTransformClass()
     Vorla::SetGameObjectHooks(nullptr);
 }
 
-const bool g_Registered = []
+const bool g_TransformRegistrationRegistered = []
 {
     RegisterClassImplementation(Transform::kClassID,
                                 ClassImplementation{&Transform::Produce, int32_t(sizeof(Transform)),

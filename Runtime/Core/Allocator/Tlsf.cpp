@@ -144,7 +144,7 @@ void MarkAsUsed(BlockHeader* block)
     SetUsed(block);
 }
 
-size_t AlignUp(size_t x, size_t align)
+size_t AlignSizeUp(size_t x, size_t align)
 {
     return (x + (align - 1)) & ~(align - 1);
 }
@@ -166,7 +166,7 @@ size_t AdjustRequestSize(size_t size, size_t align)
     {
         return 0;
     }
-    size_t aligned = AlignUp(size, align);
+    size_t aligned = AlignSizeUp(size, align);
     if (aligned >= kBlockSizeMax)
     {
         return 0;

@@ -72,3 +72,14 @@ inline Quaternionf Normalize(const Quaternionf& q)
 {
     return q * (1.0f / Magnitude(q));
 }
+
+// A rotation too short to normalise (or NaN) becomes the identity.
+inline Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    float length = Magnitude(q);
+    if (!(length >= 1e-5f))
+    {
+        return Quaternionf::identity();
+    }
+    return q * (1.0f / length);
+}

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -14,7 +15,6 @@ using Vorla::GameObject;
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 
 using Matches = dynamic_array<Component*>;
 

@@ -1,6 +1,7 @@
 // Internal calls of VorlaEngine.GameObject and VorlaEngine.Component.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Managers/TagManager.h"
@@ -21,9 +22,8 @@ using Vorla::GameObject;
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 
-GameObject& Self(ScriptingObjectPtr self)
+GameObject& GameObjectSelf(ScriptingObjectPtr self)
 {
     return ResolveSelfAs<GameObject>(self);
 }
@@ -153,7 +153,7 @@ void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodNam
 ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     ComponentQuery query;
-    query.gameObject = &Self(self);
+    query.gameObject = &GameObjectSelf(self);
     query.systemType = type;
     query.singleResult = true;
     query.includeInactive = true;
@@ -171,7 +171,7 @@ ScriptingArrayPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, Scri
                                                    bool includeInactive, bool reverse, ScriptingObjectPtr resultList)
 {
     ComponentQuery query;
-    query.gameObject = &Self(self);
+    query.gameObject = &GameObjectSelf(self);
     query.systemType = type;
     query.resultList = resultList;
     query.recursive = recursive;
@@ -183,32 +183,32 @@ ScriptingArrayPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, Scri
 
 ScriptingObjectPtr GameObject_get_transform(ScriptingObjectPtr self)
 {
-    return FirstComponentOf(Self(self));
+    return FirstComponentOf(GameObjectSelf(self));
 }
 
 int32_t GameObject_get_layer(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(Self(self).GetLayer());
+    return static_cast<int32_t>(GameObjectSelf(self).GetLayer());
 }
 
 void GameObject_set_layer(ScriptingObjectPtr self, int32_t value)
 {
-    Self(self).SetLayer(static_cast<uint32_t>(value));
+    GameObjectSelf(self).SetLayer(static_cast<uint32_t>(value));
 }
 
 void GameObject_SetActive(ScriptingObjectPtr self, bool value)
 {
-    Self(self).SetActive(value);
+    GameObjectSelf(self).SetActive(value);
 }
 
 bool GameObject_get_activeInHierarchy(ScriptingObjectPtr self)
 {
-    return Self(self).IsActiveInHierarchy();
+    return GameObjectSelf(self).IsActiveInHierarchy();
 }
 
 ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = GameObjectSelf(self);
     TagManager* tags = GetTagManager();
     const EngineString name = tags != nullptr ? tags->NameOfTag(gameObject.GetTag()) : EngineString();
     if (name.empty())
@@ -238,19 +238,19 @@ uint16_t TagFromScriptString(ScriptingStringPtr value)
 
 void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    GameObject& gameObject = Self(self);
+    GameObject& gameObject = GameObjectSelf(self);
     gameObject.SetTag(TagFromScriptString(value));
 }
 
 void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
-    SendMessageTo(&Self(self), methodName, value, false);
+    SendMessageTo(&GameObjectSelf(self), methodName, value, false);
 }
 
 void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr parameter,
                                  int32_t)
 {
-    SendMessageTo(&Self(self), methodName, parameter, true);
+    SendMessageTo(&GameObjectSelf(self), methodName, parameter, true);
 }
 
 // Adds an engine component or a script behaviour by its managed type; refusals are reported.
@@ -279,7 +279,7 @@ ScriptingObjectPtr AddComponentWithScriptingType(GameObject& gameObject, Scripti
 
 ScriptingObjectPtr GameObject_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr componentType)
 {
-    return AddComponentWithScriptingType(Self(self), componentType);
+    return AddComponentWithScriptingType(GameObjectSelf(self), componentType);
 }
 
 // A new active game object with a transform; a null name gives the default name.

@@ -2,6 +2,7 @@
 // and Gradient.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -20,11 +21,10 @@
 
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 constexpr const char* kDebugLogFile = "artifacts/generated/common/runtime/VorlaEngineDebug.gen";
 constexpr int32_t kDebugLogLine = 56;
 
-Object& Self(ScriptingObjectPtr self)
+Object& ObjectSelf(ScriptingObjectPtr self)
 {
     return ResolveSelf(self, Object::kClassID);
 }
@@ -38,13 +38,13 @@ ScriptingStringPtr NewString(const EngineString& text)
 
 ScriptingObjectPtr Object_CloneSingle(ScriptingObjectPtr data)
 {
-    return ScriptObjectOf(CloneObject(Self(data)));
+    return ScriptObjectOf(CloneObject(ObjectSelf(data)));
 }
 
 ScriptingObjectPtr Object_InstantiateSingle(ScriptingObjectPtr data, const Vector3f* position,
                                             const Quaternionf* rotation)
 {
-    return ScriptObjectOf(InstantiateObjectAt(Self(data), *position, *rotation));
+    return ScriptObjectOf(InstantiateObjectAt(ObjectSelf(data), *position, *rotation));
 }
 
 // By instance id, so a script object whose native object is gone is handled too.
@@ -78,12 +78,12 @@ ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr type)
 
 ScriptingStringPtr Object_get_name(ScriptingObjectPtr self)
 {
-    return NewScriptingString(Self(self).GetName());
+    return NewScriptingString(ObjectSelf(self).GetName());
 }
 
 void Object_set_name(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    Object& object = Self(self);
+    Object& object = ObjectSelf(self);
     object.SetName(ScriptingStringArg(value).ToEngineString().c_str());
 }
 
@@ -105,7 +105,7 @@ void Object_DontDestroyOnLoad(ScriptingObjectPtr target)
 
 void Object_set_hideFlags(ScriptingObjectPtr self, int32_t value)
 {
-    Self(self).SetHideFlags(static_cast<HideFlags>(value));
+    ObjectSelf(self).SetHideFlags(static_cast<HideFlags>(value));
 }
 
 ScriptingStringPtr Object_ToString(ScriptingObjectPtr self)
@@ -153,7 +153,7 @@ bool IsScriptBehaviour(const Object& object)
 
 Object& CheckedBehaviour(ScriptingObjectPtr self, const char* message)
 {
-    Object& object = Self(self);
+    Object& object = ObjectSelf(self);
     if (!IsScriptBehaviour(object))
     {
         RaiseArgumentException("%s", message);
@@ -166,7 +166,7 @@ constexpr const char* kStopOnlyOnBehaviour = "Coroutines can only be stopped on 
 
 ScriptingObjectPtr MonoBehaviour_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
 {
-    Self(self);
+    ObjectSelf(self);
     RaiseIfNull(routine);
     Object& behaviour = CheckedBehaviour(self, kStartOnlyOnBehaviour);
     auto start = GetPendingScriptServices().startCoroutineFromEnumerator;
@@ -181,7 +181,7 @@ ScriptingObjectPtr MonoBehaviour_StartCoroutine_Auto(ScriptingObjectPtr self, Sc
 ScriptingObjectPtr MonoBehaviour_StartCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName,
                                                 ScriptingObjectPtr value)
 {
-    Self(self);
+    ObjectSelf(self);
     RaiseIfNull(methodName);
     Object& behaviour = CheckedBehaviour(self, kStartOnlyOnBehaviour);
     auto start = GetPendingScriptServices().startCoroutineByName;
@@ -197,7 +197,7 @@ ScriptingObjectPtr MonoBehaviour_StartCoroutine(ScriptingObjectPtr self, Scripti
 
 void MonoBehaviour_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName)
 {
-    Object& object = Self(self);
+    Object& object = ObjectSelf(self);
     // No message for other objects, but nothing is asked of an object that is no script behaviour.
     if (!IsScriptBehaviour(object))
     {
@@ -214,7 +214,7 @@ void MonoBehaviour_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr met
 
 void MonoBehaviour_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
 {
-    Self(self);
+    ObjectSelf(self);
     RaiseIfNull(routine);
     Object& behaviour = CheckedBehaviour(self, kStopOnlyOnBehaviour);
     auto stop = GetPendingScriptServices().stopCoroutineByEnumerator;
@@ -228,7 +228,7 @@ void MonoBehaviour_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, Scri
 
 void MonoBehaviour_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
 {
-    Self(self);
+    ObjectSelf(self);
     void* record = routine != nullptr ? *FirstFieldOf(routine) : nullptr;
     RaiseIfNull(record);
     Object& behaviour = CheckedBehaviour(self, kStopOnlyOnBehaviour);

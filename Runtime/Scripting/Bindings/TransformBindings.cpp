@@ -15,7 +15,7 @@ namespace
 {
 using UI::RectTransform;
 
-Transform& Self(ScriptingObjectPtr self)
+Transform& TransformSelf(ScriptingObjectPtr self)
 {
     return ResolveSelfAs<Transform>(self);
 }
@@ -28,79 +28,79 @@ Transform* ParentArgument(ScriptingObjectPtr parent)
 
 void Transform_get_position(ScriptingObjectPtr self, Vector3f* value)
 {
-    *value = Self(self).GetPosition();
+    *value = TransformSelf(self).GetPosition();
 }
 
 void Transform_set_position(ScriptingObjectPtr self, const Vector3f* value)
 {
-    Self(self).SetPosition(*value);
+    TransformSelf(self).SetPosition(*value);
 }
 
 void Transform_get_localPosition(ScriptingObjectPtr self, Vector3f* value)
 {
-    *value = Self(self).GetLocalPosition();
+    *value = TransformSelf(self).GetLocalPosition();
 }
 
 void Transform_set_localPosition(ScriptingObjectPtr self, const Vector3f* value)
 {
-    Self(self).SetLocalPosition(*value);
+    TransformSelf(self).SetLocalPosition(*value);
 }
 
 void Transform_get_rotation(ScriptingObjectPtr self, Quaternionf* value)
 {
-    *value = Self(self).GetRotation();
+    *value = TransformSelf(self).GetRotation();
 }
 
 void Transform_set_rotation(ScriptingObjectPtr self, const Quaternionf* value)
 {
-    Self(self).SetRotation(*value);
+    TransformSelf(self).SetRotation(*value);
 }
 
 void Transform_get_localRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
-    *value = Self(self).GetLocalRotation();
+    *value = TransformSelf(self).GetLocalRotation();
 }
 
 void Transform_set_localRotation(ScriptingObjectPtr self, const Quaternionf* value)
 {
-    Self(self).SetLocalRotation(*value);
+    TransformSelf(self).SetLocalRotation(*value);
 }
 
 void Transform_get_localScale(ScriptingObjectPtr self, Vector3f* value)
 {
-    *value = Self(self).GetLocalScale();
+    *value = TransformSelf(self).GetLocalScale();
 }
 
 void Transform_set_localScale(ScriptingObjectPtr self, const Vector3f* value)
 {
-    Self(self).SetLocalScale(*value);
+    TransformSelf(self).SetLocalScale(*value);
 }
 
 ScriptingObjectPtr Transform_get_parentInternal(ScriptingObjectPtr self)
 {
-    return ScriptObjectOf(Self(self).GetParent());
+    return ScriptObjectOf(TransformSelf(self).GetParent());
 }
 
 void Transform_set_parentInternal(ScriptingObjectPtr self, ScriptingObjectPtr parent)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     transform.SetParent(ParentArgument(parent), true);
 }
 
 void Transform_SetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, bool worldPositionStays)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     transform.SetParent(ParentArgument(parent), worldPositionStays);
 }
 
 void Transform_get_worldToLocalMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
 {
-    *value = Self(self).GetWorldToLocalMatrix();
+    *value = TransformSelf(self).GetWorldToLocalMatrix();
 }
 
 void Transform_RotateAroundInternal(ScriptingObjectPtr self, const Vector3f* axis, float angle)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     if (SqrMagnitude(*axis) > 1e-5f)
     {
         transform.RotateAroundWorldAxis(*axis, angle);
@@ -109,49 +109,49 @@ void Transform_RotateAroundInternal(ScriptingObjectPtr self, const Vector3f* axi
 
 Vector3f Transform_TransformDirection(ScriptingObjectPtr self, const Vector3f* direction)
 {
-    return Self(self).TransformDirection(*direction);
+    return TransformSelf(self).TransformDirection(*direction);
 }
 
 Vector3f Transform_TransformPoint(ScriptingObjectPtr self, const Vector3f* position)
 {
-    return Self(self).TransformPoint(*position);
+    return TransformSelf(self).TransformPoint(*position);
 }
 
 Vector3f Transform_InverseTransformPoint(ScriptingObjectPtr self, const Vector3f* position)
 {
-    return Self(self).InverseTransformPoint(*position);
+    return TransformSelf(self).InverseTransformPoint(*position);
 }
 
 int32_t Transform_get_childCount(ScriptingObjectPtr self)
 {
-    return static_cast<int32_t>(Self(self).GetChildCount());
+    return static_cast<int32_t>(TransformSelf(self).GetChildCount());
 }
 
 void Transform_SetAsFirstSibling(ScriptingObjectPtr self)
 {
-    Self(self).SetSiblingIndex(0);
+    TransformSelf(self).SetSiblingIndex(0);
 }
 
 void Transform_SetSiblingIndex(ScriptingObjectPtr self, int32_t index)
 {
-    Self(self).SetSiblingIndex(index);
+    TransformSelf(self).SetSiblingIndex(index);
 }
 
 int32_t Transform_GetSiblingIndex(ScriptingObjectPtr self)
 {
-    return Self(self).GetSiblingIndex();
+    return TransformSelf(self).GetSiblingIndex();
 }
 
 ScriptingObjectPtr Transform_Find(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     const EngineString path = ScriptingStringArg(name).ToEngineString();
     return ScriptObjectOf(transform.Find(path.c_str()));
 }
 
 ScriptingObjectPtr Transform_GetChild(ScriptingObjectPtr self, int32_t index)
 {
-    Transform& transform = Self(self);
+    Transform& transform = TransformSelf(self);
     if (index < 0 || static_cast<size_t>(index) >= transform.GetChildCount())
     {
         RaiseVorlaException("%s", "Transform child out of bounds");

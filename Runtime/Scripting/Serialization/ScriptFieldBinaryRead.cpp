@@ -456,6 +456,7 @@ SerializationBackend MakeReadBackend(SerializationBackendKey key)
     return backend;
 }
 
-const bool g_Registered = (RegisterSerializationBackend(MakeReadBackend<BinaryReadTransfer>(kBinaryReadKey)),
-                           RegisterSerializationBackend(MakeReadBackend<SwappedReadTransfer>(kSwappedReadKey)), true);
+const bool g_ScriptFieldBinaryReadRegistered =
+    (RegisterSerializationBackend(MakeReadBackend<BinaryReadTransfer>(kBinaryReadKey)),
+     RegisterSerializationBackend(MakeReadBackend<SwappedReadTransfer>(kSwappedReadKey)), true);
 } // namespace

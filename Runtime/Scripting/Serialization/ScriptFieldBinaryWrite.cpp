@@ -244,5 +244,5 @@ SerializationBackend MakeBinaryWriteBackend()
     return backend;
 }
 
-const bool g_Registered = (RegisterSerializationBackend(MakeBinaryWriteBackend()), true);
+const bool g_ScriptFieldBinaryWriteRegistered = (RegisterSerializationBackend(MakeBinaryWriteBackend()), true);
 } // namespace

@@ -171,5 +171,5 @@ SerializationBackend MakeRemapBackend()
     return backend;
 }
 
-const bool g_Registered = (RegisterSerializationBackend(MakeRemapBackend()), true);
+const bool g_ScriptFieldRemapRegistered = (RegisterSerializationBackend(MakeRemapBackend()), true);
 } // namespace

@@ -489,5 +489,5 @@ SerializationBackend MakeSafeReadBackend()
     return backend;
 }
 
-const bool g_Registered = (RegisterSerializationBackend(MakeSafeReadBackend()), true);
+const bool g_ScriptFieldSafeReadRegistered = (RegisterSerializationBackend(MakeSafeReadBackend()), true);
 } // namespace

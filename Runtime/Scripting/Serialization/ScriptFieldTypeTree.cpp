@@ -295,5 +295,5 @@ SerializationBackend MakeTypeTreeBackend()
     return backend;
 }
 
-const bool g_Registered = (RegisterSerializationBackend(MakeTypeTreeBackend()), true);
+const bool g_ScriptFieldTypeTreeRegistered = (RegisterSerializationBackend(MakeTypeTreeBackend()), true);
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Math/FrustumClipping.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/tests/MathTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,6 @@
 
 namespace
 {
-void ExpectVectorNear(const Vector3f& a, const Vector3f& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 // World-space corners of a perspective camera at the origin looking down -z.
 void PerspectiveCorners(float fovy, float aspect, float zNear, float zFar, Vector3f corners[8])
 {

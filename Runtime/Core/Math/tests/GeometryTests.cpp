@@ -2,6 +2,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Core/Math/tests/MathTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@ namespace
 {
 const AABB kUnitBox(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
 
-void ExpectVectorNear(const Vector3f& a, const Vector3f& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 } // namespace
 
 TEST(Bounds, TouchingBoxesAndSurfacePoints)

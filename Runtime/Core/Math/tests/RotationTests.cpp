@@ -1,5 +1,6 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Core/Math/tests/MathTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,6 @@
 namespace
 {
 constexpr float kPi = 3.14159265f;
-
-void ExpectVectorNear(const Vector3f& a, const Vector3f& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 Vector3f Rotate(const Quaternionf& q, const Vector3f& v)
 {
