@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         SerializedFilePtr file(new SerializedFile());
         if (!file->InitWithReader(std::make_unique<MemoryCacherRead>(std::move(bytes), 7168, argv[i]), nullptr, flags))
         {
-            std::fprintf(stderr, "%s: not a readable serialized file\n", argv[i]);
+            std::fprintf(stderr, "%s: not a readable serialized file: %s\n", argv[i], file->GetOpenError().c_str());
             ++failures;
             continue;
         }
