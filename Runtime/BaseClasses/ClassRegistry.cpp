@@ -3,6 +3,8 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 
 #include <array>
 #include <cstdio>
@@ -42,6 +44,10 @@ bool IsValidClassID(int32_t classID)
     return classID >= 0 && classID < kClassIDLimit;
 }
 
+// Made and freed by the start-up and clean-up callbacks; code that runs before the callbacks (static
+// initialisers, tests without the engine's start-up) makes it on first use.
+const RegisterInitCallbacksOnLoad s_RegistryCallbacks(&InitializeClassRegistry, &CleanupClassRegistry, 0);
+
 ClassRegistryState& Registry()
 {
     if (g_Registry == nullptr)
@@ -53,9 +59,7 @@ ClassRegistryState& Registry()
 
 void ReportBadClassID(const char* what, int32_t classID)
 {
-    char message[160];
-    std::snprintf(message, sizeof(message), "%s: class id %d is outside [0...%d]", what, classID, kClassIDLimit - 1);
-    ErrorString(message);
+    ErrorString(FormatString("%s: class id %d is outside [0...%d]", what, classID, kClassIDLimit - 1).c_str());
 }
 
 template <class F>

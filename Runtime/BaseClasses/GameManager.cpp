@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 
+#include "Runtime/BaseClasses/ManagerSlots.h"
+
 namespace
 {
 ManagerSlotRelease g_ManagerSlotRelease = nullptr;
@@ -16,4 +18,15 @@ void GameManager::CleanupBeforeDelete()
     {
         g_ManagerSlotRelease(*this);
     }
+}
+
+namespace
+{
+// Constant-initialised, so every slot is empty before any static initialiser runs.
+constinit ManagerTable g_ManagerTable;
+} // namespace
+
+ManagerTable& GetManagerTable()
+{
+    return g_ManagerTable;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 
 #include <sparsehash/dense_hash_map>
 
@@ -36,6 +37,10 @@ Mutex& ObjectCreationMutex()
     static Mutex mutex;
     return mutex;
 }
+
+// Made and freed by the start-up and clean-up callbacks; code that runs before the callbacks (static
+// initialisers, tests without the engine's start-up) makes it on first use.
+const RegisterInitCallbacksOnLoad s_IDMapCallbacks(&InitializeInstanceIDMap, &CleanupInstanceIDMap, 0);
 
 InstanceIDHashMap& IDMap()
 {

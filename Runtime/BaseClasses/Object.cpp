@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectHooks.h"
 #include "Runtime/BaseClasses/ObjectInternals.h"
 #include "Runtime/BaseClasses/ScriptingObjectFields.h"
+#include "Runtime/Core/Pools/MemoryPool.h"
 
 #include <new>
 

@@ -66,6 +66,9 @@ public:
 
     bool GetEnabled() const { return m_Enabled != 0; }
 
+    // True once a script behaviour's destroy step has begun; engine behaviours have no such step.
+    virtual bool IsScriptBeingDestroyed() const { return false; }
+
     // True exactly while AddToUpdateLists has run and RemoveFromUpdateLists has not since.
     bool IsAddedToManager() const { return m_IsAdded != 0; }
 

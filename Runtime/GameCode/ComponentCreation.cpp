@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/ComponentScriptingHooks.h"
-#include "Runtime/GameCode/GameCodeText.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -261,10 +261,11 @@ bool CheckRequiredClassConcrete(GameObject& gameObject, int32_t classID, EngineS
             {
                 list += " or ";
             }
-            AppendFormatted(list, "'%s'", ClassIDToName(derived));
+            list += FormatString("'%s'", ClassIDToName(derived));
         }
-        FormatInto(*error, "Adding component failed. Add required component of type %s to the game object '%s' first.",
-                   list.c_str(), gameObject.GetName());
+        *error =
+            FormatString("Adding component failed. Add required component of type %s to the game object '%s' first.",
+                         list.c_str(), gameObject.GetName());
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GameCode/TimeManagerClock.h"
 
@@ -12,8 +13,6 @@
 
 namespace
 {
-DelayedCallManager* g_DelayedCallManager = nullptr;
-
 const bool g_DelayedCallManagerRegistered = []
 {
     RegisterClassImplementation(
@@ -33,9 +32,10 @@ void DelayedCallManager::CleanupBeforeDelete()
 {
     ClearAll();
     GlobalGameManager::CleanupBeforeDelete();
-    if (g_DelayedCallManager == this)
+    // The table's own slot release is installed only with the engine's manager classes.
+    if (GetManagerBySlot(kDelayedCallManagerSlot) == this)
     {
-        g_DelayedCallManager = nullptr;
+        SetManagerBySlot(kDelayedCallManagerSlot, nullptr);
     }
 }
 
@@ -230,18 +230,19 @@ void DelayedCallManager::ClearAll()
 
 DelayedCallManager& GetDelayedCallManager()
 {
-    assert(g_DelayedCallManager != nullptr);
-    return *g_DelayedCallManager;
+    DelayedCallManager* manager = GetDelayedCallManagerPtr();
+    assert(manager != nullptr);
+    return *manager;
 }
 
 DelayedCallManager* GetDelayedCallManagerPtr()
 {
-    return g_DelayedCallManager;
+    return dynamic_cast<DelayedCallManager*>(GetManagerBySlot(kDelayedCallManagerSlot));
 }
 
 void SetDelayedCallManager(DelayedCallManager* manager)
 {
-    g_DelayedCallManager = manager;
+    SetManagerBySlot(kDelayedCallManagerSlot, manager);
 }
 
 void DelayedDestroyCallback(Object* object, void*)

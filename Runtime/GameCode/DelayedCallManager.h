@@ -83,7 +83,8 @@ private:
     Container::iterator m_NextPosition;
 };
 
-// The manager of the manager table's slot for delayed calls; installed by whoever owns the table.
+// The manager in the manager table's delayed-call slot (loaded with the project's managers);
+// SetDelayedCallManager fills the slot for managers made in code.
 DelayedCallManager& GetDelayedCallManager();
 DelayedCallManager* GetDelayedCallManagerPtr();
 void SetDelayedCallManager(DelayedCallManager* manager);

@@ -4,9 +4,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GameCode/BatchDelete.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
-#include "Runtime/GameCode/GameCodeText.h"
 
 #include <algorithm>
 
@@ -30,11 +31,11 @@ const char* const kDestroyedTwice =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char* const kGameObjectMidActivation = "Cannot destroy GameObject while it is being activated or deactivated.";
 
-// A script behaviour's own being-destroyed flag lives in the scripting layer; until it exists no
-// behaviour carries it.
-bool IsScriptBehaviourBeingDestroyed(const Component&)
+// Decided by the C++ type: stand-ins answer a behaviour's class id without being behaviours.
+bool IsScriptBehaviourBeingDestroyed(const Component& component)
 {
-    return false;
+    const auto* behaviour = dynamic_cast<const Behaviour*>(&component);
+    return behaviour != nullptr && behaviour->IsScriptBeingDestroyed();
 }
 
 template <class Visit>
@@ -142,7 +143,7 @@ void DestroyComponentChecked(Component& component, bool skipDependencyCheck)
     if (component.GetClassID() == kRectTransformClassID)
     {
         EngineString error;
-        FormatInto(error, kRectTransformNotRemovable, gameObject->GetName());
+        error = FormatString(kRectTransformNotRemovable, gameObject->GetName());
         ErrorStringObject(error.c_str(), component.GetInstanceID());
         return;
     }
@@ -204,7 +205,7 @@ bool CanRemoveComponent(Component& component, EngineString& error)
     const int32_t classID = component.GetClassID();
     if (classID == kTransformClassID)
     {
-        FormatInto(error, kTransformNotRemovable, gameObject->GetName());
+        error = FormatString(kTransformNotRemovable, gameObject->GetName());
         return false;
     }
     EngineString dependents;
@@ -229,7 +230,7 @@ bool CanRemoveComponent(Component& component, EngineString& error)
     }
     if (sameClass < 2 && !dependents.empty())
     {
-        FormatInto(error, "Can't remove %s because %s depends on it", ClassIDToName(classID), dependents.c_str());
+        error = FormatString("Can't remove %s because %s depends on it", ClassIDToName(classID), dependents.c_str());
         return false;
     }
     error.clear();

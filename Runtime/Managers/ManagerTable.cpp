@@ -18,9 +18,6 @@
 
 namespace
 {
-// Constant-initialised, so every slot is empty before any static initialiser runs.
-ManagerTable g_ManagerTable;
-
 constexpr const char* kSlotClassNames[kManagerSlotCount] = {
     "PlayerSettings",   "InputManager",      "TagManager",
     "AudioManager",     "ScriptMapper",      "MonoManager",
@@ -37,7 +34,7 @@ static_assert(InputManager::kManagerSlot == kInputManagerSlot);
 
 void ReleaseManagerSlots(GameManager& manager)
 {
-    for (GameManager*& slot : g_ManagerTable.managers)
+    for (GameManager*& slot : GetManagerTable().managers)
     {
         if (slot == &manager)
         {
@@ -68,24 +65,19 @@ const char* GetManagerSlotClassName(int32_t slot)
     return slot >= 0 && slot < kManagerSlotCount ? kSlotClassNames[slot] : "";
 }
 
-ManagerTable& GetManagerTable()
-{
-    return g_ManagerTable;
-}
-
 void ResolveManagerClassIDs()
 {
     for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
     {
-        g_ManagerTable.classIDs[slot] = -1;
-        g_ManagerTable.classIDs[slot] = NameToClassID(kSlotClassNames[slot]);
+        GetManagerTable().classIDs[slot] = -1;
+        GetManagerTable().classIDs[slot] = NameToClassID(kSlotClassNames[slot]);
     }
     SetManagerSlotRelease(&ReleaseManagerSlots);
 }
 
 GameManager* CreateManagerFromCode(int32_t slot)
 {
-    const int32_t classID = g_ManagerTable.classIDs[slot];
+    const int32_t classID = GetManagerTable().classIDs[slot];
     if (classID == -1)
     {
         return nullptr;
@@ -109,8 +101,8 @@ EngineString ValidateGlobalManagers()
     EngineString problems;
     for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
     {
-        const int32_t classID = g_ManagerTable.classIDs[slot];
-        g_ManagerTable.managers[slot] = nullptr;
+        const int32_t classID = GetManagerTable().classIDs[slot];
+        GetManagerTable().managers[slot] = nullptr;
         if (classID == -1)
         {
             continue;
@@ -127,7 +119,7 @@ EngineString ValidateGlobalManagers()
         }
         if (count == 1)
         {
-            g_ManagerTable.managers[slot] = found;
+            GetManagerTable().managers[slot] = found;
         }
         else if (slot < kGlobalManagerSlotCount)
         {
@@ -155,9 +147,9 @@ EngineString PreloadGlobalManagers(const std::vector<ListedManager>& sorted)
     for (int32_t i = 0; i < int32_t(std::size(kPreloadManagerSlots)); ++i)
     {
         const int32_t slot = kPreloadManagerSlots[i];
-        const int32_t classID = g_ManagerTable.classIDs[slot];
+        const int32_t classID = GetManagerTable().classIDs[slot];
         GameManager* manager = classID != -1 ? FindListedManager(sorted, classID) : nullptr;
-        g_ManagerTable.managers[slot] = manager;
+        GetManagerTable().managers[slot] = manager;
         if (manager == nullptr || !manager->IsDerivedFrom(classID))
         {
             return FormatString("Could..... not preload global game manager #%i   i=%i", int(slot), int(i));
@@ -171,10 +163,10 @@ EngineString PlayerLoadGlobalManagers(const std::vector<ListedManager>& sorted)
 {
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
-        const int32_t classID = g_ManagerTable.classIDs[slot];
+        const int32_t classID = GetManagerTable().classIDs[slot];
         if (classID == -1)
         {
-            g_ManagerTable.managers[slot] = nullptr;
+            GetManagerTable().managers[slot] = nullptr;
             continue;
         }
         GameManager* manager = FindListedManager(sorted, classID);
@@ -183,7 +175,7 @@ EngineString PlayerLoadGlobalManagers(const std::vector<ListedManager>& sorted)
             manager = CreateManagerFromCode(slot);
             LogToConsole("Loading manager failed, creating from code %d\n", int(classID));
         }
-        g_ManagerTable.managers[slot] = manager;
+        GetManagerTable().managers[slot] = manager;
     }
     const EngineString problems = ValidateGlobalManagers();
     if (!problems.empty())
@@ -213,16 +205,16 @@ void RebuildManagerTable()
     }
     for (int32_t slot = 0; slot < kManagerSlotCount; ++slot)
     {
-        const int32_t classID = g_ManagerTable.classIDs[slot];
+        const int32_t classID = GetManagerTable().classIDs[slot];
         if (classID == -1)
         {
-            g_ManagerTable.managers[slot] = nullptr;
+            GetManagerTable().managers[slot] = nullptr;
             continue;
         }
         auto group = byClass.find(classID);
         if (group == byClass.end() || group->second.empty())
         {
-            g_ManagerTable.managers[slot] = CreateManagerFromCode(slot);
+            GetManagerTable().managers[slot] = CreateManagerFromCode(slot);
             continue;
         }
         if (group->second.size() > 1)
@@ -231,7 +223,7 @@ void RebuildManagerTable()
             message += kSlotClassNames[slot];
             ErrorString(message.c_str());
         }
-        g_ManagerTable.managers[slot] = group->second.front();
+        GetManagerTable().managers[slot] = group->second.front();
     }
     UpdateActiveColorSpace();
 }
@@ -246,7 +238,7 @@ void RebuildManagerTable(LoadedObjectQueue& queue)
 
 void CollectLevelManagerIDs(std::vector<InstanceID>& ids)
 {
-    for (GameManager* manager : g_ManagerTable.managers)
+    for (GameManager* manager : GetManagerTable().managers)
     {
         if (manager != nullptr && manager->IsDerivedFrom(LevelGameManager::kClassID))
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Containers/EngineString.h"
 
@@ -11,69 +12,12 @@ class InputManager;
 class LoadedObjectQueue;
 class TimeManager;
 
-// Slots 0 to 17 hold the project-wide managers, 18 to 22 the managers of the loaded scene.
-enum ManagerSlot : int32_t
-{
-    kPlayerSettingsSlot = 0,
-    kInputManagerSlot = 1,
-    kTagManagerSlot = 2,
-    kAudioManagerSlot = 3,
-    kScriptMapperSlot = 4,
-    kMonoManagerSlot = 5,
-    kGraphicsSettingsSlot = 6,
-    kTimeManagerSlot = 7,
-    kDelayedCallManagerSlot = 8,
-    kPhysicsManagerSlot = 9,
-    kBuildSettingsSlot = 10,
-    kQualitySettingsSlot = 11,
-    kResourceManagerSlot = 12,
-    kNetworkManagerSlot = 13,
-    kMasterServerInterfaceSlot = 14,
-    kNavMeshAreasSlot = 15,
-    kPhysics2DSettingsSlot = 16,
-    kRuntimeInitializeOnLoadManagerSlot = 17,
-    kSceneSettingsSlot = 18,
-    kRenderSettingsSlot = 19,
-    kHaloManagerSlot = 20,
-    kLightmapSettingsSlot = 21,
-    kNavMeshSettingsSlot = 22,
-    kGlobalManagerSlotCount = 18,
-    kManagerSlotCount = 23,
-};
-
-// The table does not own its managers: a deleted manager clears its own slots.
-struct ManagerTable
-{
-    GameManager* managers[kManagerSlotCount] = {};
-    // -1: the slot's class is not registered in this build and the slot stays empty.
-    int32_t classIDs[kManagerSlotCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-};
-
 // The class name of each slot.
 const char* GetManagerSlotClassName(int32_t slot);
 
 // Resolves every slot's class by name and installs the slot release of deleted managers. Call
 // after the engine classes are registered, before any manager is made.
 void ResolveManagerClassIDs();
-
-ManagerTable& GetManagerTable();
-
-// No bounds check: callers pass constant slots.
-inline GameManager* GetManagerBySlot(int32_t slot)
-{
-    return GetManagerTable().managers[slot];
-}
-
-inline void SetManagerBySlot(int32_t slot, GameManager* manager)
-{
-    GetManagerTable().managers[slot] = manager;
-}
-
-inline bool IsManagerSlotFilled(int32_t slot)
-{
-    return GetManagerTable().managers[slot] != nullptr;
-}
 
 // A new manager of the slot's class: Reset, AfterLoad(0) and named after its class. None for an
 // unregistered class.

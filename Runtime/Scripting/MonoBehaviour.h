@@ -162,6 +162,8 @@ public:
 
     bool IsBeingDestroyed() const { return m_IsDestroying != 0; }
 
+    bool IsScriptBeingDestroyed() const override { return IsBeingDestroyed(); }
+
     template <class TransferT>
     void Transfer(TransferT& transfer);
 

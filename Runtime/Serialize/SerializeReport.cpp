@@ -2,9 +2,9 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 namespace
 {
@@ -42,12 +42,11 @@ void ReportSerializeMessage(const char* message, int32_t mode)
 
 void ReportSerializeMessageF(int32_t mode, const char* format, ...)
 {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(buffer, sizeof(buffer), format, args);
+    EngineString text = FormatStringVA(format, args);
     va_end(args);
-    ReportSerializeMessage(buffer, mode);
+    ReportSerializeMessage(text.c_str(), mode);
 }
 
 void SetSerializeReportObserver(SerializeReportObserver observer, void* userData, SerializeReportObserver* previous,

@@ -9,7 +9,7 @@ constexpr int32_t kReportCorruptStream = 0x8011;
 // observer, when installed, also sees each message; tests use it to check what was reported.
 void ReportSerializeMessage(const char* message, int32_t mode);
 
-// printf-style form; the text is cut at 1024 bytes. Outside text goes in as an argument only.
+// printf-style form, bounded as FormatString bounds it. Outside text goes in as an argument only.
 void ReportSerializeMessageF(int32_t mode, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 using SerializeReportObserver = void (*)(const char* message, int32_t mode, void* userData);

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
@@ -19,6 +20,7 @@ constexpr int16_t kScriptComponentClassID = 114;
 constexpr int16_t kTerrainClassID = 218;
 constexpr int64_t kTerrainScriptLocalID = 12000;
 const char* const kDefaultResourcesPath = "library/vorla default resources";
+const char* const kHeaderInvalid = "Fatal error while reading file. Header is invalid!";
 
 uint32_t BigEndianWord(const uint8_t* bytes)
 {
@@ -104,21 +106,39 @@ bool SerializedFile::Open(ResourceImage* images[kResourceImageKindCount], uint32
     m_Swapped = (flags & kSwapEndianess) != 0;
     m_StartOffset = startOffset;
     m_Length = length == -1 ? static_cast<int64_t>(m_Reader->GetStreamLength()) : length;
+    m_OpenError.clear();
     if (startOffset < 0 || m_Length < 0 || static_cast<uint64_t>(m_Length) > m_Reader->GetStreamLength())
     {
-        return false;
+        return Refuse(FormatString("the start offset %d or the length %lld lies outside the stream of %llu bytes",
+                                   startOffset, static_cast<long long>(m_Length),
+                                   static_cast<unsigned long long>(m_Reader->GetStreamLength())),
+                      false);
     }
     return ReadHeader();
 }
 
+bool SerializedFile::Refuse(EngineString reason, bool reported)
+{
+    m_OpenError = std::move(reason);
+    if (!reported)
+    {
+        EngineString name = m_Reader->GetStreamName();
+        ReportSerializeMessageF(kReportError, "%s (\"%s\": %s)", kHeaderInvalid, name.c_str(), m_OpenError.c_str());
+    }
+    return false;
+}
+
 bool SerializedFile::ReadHeader()
 {
+    using ULL = unsigned long long;
     // The length counts from the stream's start; the file itself begins at the start offset.
     const uint64_t start = static_cast<uint64_t>(m_StartOffset);
     const uint64_t length = static_cast<uint64_t>(m_Length);
     if (length < start + SerializedFileFormat::kHeaderSize)
     {
-        return false;
+        return Refuse(FormatString("the stream holds %llu bytes from the start offset, fewer than the %u-byte header",
+                                   ULL(length - std::min(length, start)), SerializedFileFormat::kHeaderSize),
+                      false);
     }
     uint8_t raw[SerializedFileFormat::kHeaderSize];
     m_Reader->ReadDirect(raw, start, sizeof(raw));
@@ -127,15 +147,22 @@ bool SerializedFile::ReadHeader()
     header.fileSize = BigEndianWord(raw + 4);
     header.version = BigEndianWord(raw + 8);
     header.dataOffset = BigEndianWord(raw + 12);
-    if (header.metadataSize == 0xFFFFFFFFu || header.version == 1 ||
-        header.version > SerializedFileFormat::kNewestVersion)
+    if (header.metadataSize == 0xFFFFFFFFu)
     {
-        return false;
+        return Refuse("the metadata size has all 32 bits set", false);
+    }
+    if (header.version == 1 || header.version > SerializedFileFormat::kNewestVersion)
+    {
+        return Refuse(FormatString("format version %u is out of range (readable: 0 and 2 to %u)", header.version,
+                                   SerializedFileFormat::kNewestVersion),
+                      false);
     }
     // The object table's offsets are 32-bit, so a file larger than that cannot be addressed.
     if (start + header.fileSize > length || header.fileSize > static_cast<uint64_t>(INT32_MAX))
     {
-        return false;
+        return Refuse(FormatString("the file size %u in the header does not match the %llu bytes of the stream",
+                                   header.fileSize, ULL(length - start)),
+                      false);
     }
     uint64_t metadataPosition = 0;
     uint64_t metadataSize = 0;
@@ -144,10 +171,26 @@ bool SerializedFile::ReadHeader()
     if (header.version >= 9)
     {
         // The metadata lies between the header and the end of the file.
-        if (header.dataOffset > header.fileSize || header.fileSize < SerializedFileFormat::kHeaderSize ||
+        if (header.fileSize < SerializedFileFormat::kHeaderSize ||
             header.metadataSize > header.fileSize - SerializedFileFormat::kHeaderSize)
         {
-            return false;
+            return Refuse(FormatString("the metadata (%u bytes after the header) does not fit the file size %u",
+                                       header.metadataSize, header.fileSize),
+                          false);
+        }
+        if (header.dataOffset > header.fileSize)
+        {
+            return Refuse(FormatString("the data offset %u lies outside the file of %u bytes", header.dataOffset,
+                                       header.fileSize),
+                          false);
+        }
+        // Object data read from inside the header or metadata would be those bytes taken as values.
+        const uint64_t metadataEnd = uint64_t(SerializedFileFormat::kHeaderSize) + header.metadataSize;
+        if (header.dataOffset < metadataEnd)
+        {
+            return Refuse(FormatString("the data offset %u lies inside the header or metadata, which end at %llu",
+                                       header.dataOffset, ULL(metadataEnd)),
+                          false);
         }
         endianness = raw[16];
         metadataPosition = start + SerializedFileFormat::kHeaderSize;
@@ -158,7 +201,9 @@ bool SerializedFile::ReadHeader()
     {
         if (header.metadataSize == 0 || header.metadataSize > header.fileSize)
         {
-            return false;
+            return Refuse(FormatString("the metadata size %u does not fit the file size %u", header.metadataSize,
+                                       header.fileSize),
+                          false);
         }
         uint64_t blockStart = start + header.fileSize - header.metadataSize;
         m_Reader->ReadDirect(&endianness, blockStart, 1);
@@ -169,7 +214,7 @@ bool SerializedFile::ReadHeader()
     }
     if (endianness > 1)
     {
-        return false;
+        return Refuse(FormatString("the endianness byte is %u (0 or 1 expected)", endianness), false);
     }
     header.endianness = endianness;
 
@@ -185,7 +230,7 @@ bool SerializedFile::ReadHeader()
     if (!ParseSerializedFileMetadata(metadata.data(), metadata.size(), header.version, endianness == 1,
                                      header.dataOffset, bound, parsed))
     {
-        return false;
+        return Refuse(std::move(parsed.problem), parsed.problemReported);
     }
     if (!parsed.objects.empty() && !parsed.hasTypeTrees && (m_Flags & kBuiltinResourcesFile) == 0)
     {
@@ -196,11 +241,11 @@ bool SerializedFile::ReadHeader()
         if (!accepted)
         {
             EngineString name = m_Reader->GetStreamName();
-            ReportSerializeMessageF(
-                kReportError,
+            EngineString message = FormatString(
                 "Invalid serialized file version. File: \"%s\". Expected version: 5.0.4f1. Actual version: %s.",
                 name.c_str(), text.c_str());
-            return false;
+            ReportSerializeMessage(message.c_str(), kReportError);
+            return Refuse(std::move(message), true);
         }
     }
 
@@ -218,7 +263,7 @@ bool SerializedFile::ReadHeader()
     }
     if (header.version <= 10 && !ExtractScriptTypes())
     {
-        return false;
+        return Refuse("Script extraction failure", true);
     }
     PatchClassIDs();
     return true;

@@ -138,6 +138,10 @@ public:
 
     const Header& GetHeader() const { return m_Header; }
 
+    // Why the last open refused the file (version out of range, sizes that do not match, offsets
+    // outside the file, ...); empty after a successful open.
+    const EngineString& GetOpenError() const { return m_OpenError; }
+
     const EngineString& GetEngineVersion() const { return m_EngineVersion; }
 
     int32_t GetBuildTarget() const { return m_BuildTarget; }
@@ -175,6 +179,9 @@ private:
 
     bool Open(ResourceImage* images[kResourceImageKindCount], uint32_t flags, int32_t startOffset, int32_t length);
     bool ReadHeader();
+    // Keeps the reason and fails the open; a reason not `reported` yet goes out to the engine's
+    // reporting with the file's name.
+    bool Refuse(EngineString reason, bool reported);
     bool ExtractScriptTypes();
     void PatchClassIDs();
 
@@ -185,6 +192,7 @@ private:
     ScriptTypeTable m_ScriptTypes;
     ExternalList m_Externals;
     EngineString m_EngineVersion;
+    EngineString m_OpenError;
     Header m_Header;
     int32_t m_StartOffset = 0;
     int64_t m_Length = 0;

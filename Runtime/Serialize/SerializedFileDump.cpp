@@ -1,6 +1,8 @@
 #include "Runtime/Serialize/SerializedFileDump.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
@@ -19,15 +21,24 @@ void Append(std::string& out, const char* format, ...) __attribute__((format(pri
 
 void Append(std::string& out, const char* format, ...)
 {
-    char buffer[512];
     va_list args;
     va_start(args, format);
-    int length = vsnprintf(buffer, sizeof(buffer), format, args);
+    EngineString text = FormatStringVA(format, args);
     va_end(args);
-    if (length > 0)
+    out.append(text.c_str(), text.size());
+}
+
+// The registry's name when classes are registered; the engine's class table otherwise (the
+// dumper runs without registering classes).
+const char* ClassName(int32_t classID)
+{
+    const char* name = ClassIDToName(classID);
+    if (*name != '\0')
     {
-        out.append(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof(buffer) - 1));
+        return name;
     }
+    const EngineClassInfo* info = FindEngineClassInfo(classID);
+    return info != nullptr ? info->name : "unknown class";
 }
 
 // Stored names are outside text: printed with control characters escaped.
@@ -408,7 +419,7 @@ void DumpSerializedFile(const SerializedFile& file, std::string& out, bool withO
     Append(out, "types: %zu\n", file.GetTypes().size());
     for (const auto& [typeID, type] : file.GetTypes())
     {
-        Append(out, "  type %d (%s)\n", typeID, typeID >= 0 ? ClassIDToName(typeID) : "script");
+        Append(out, "  type %d (%s)\n", typeID, typeID >= 0 ? ClassName(typeID) : "script");
         if (type.tree != nullptr)
         {
             DumpTree(*type.tree, out);
@@ -419,8 +430,7 @@ void DumpSerializedFile(const SerializedFile& file, std::string& out, bool withO
     for (const SerializedFile::ObjectInfo& info : file.GetObjects())
     {
         Append(out, "  object %" PRId64 ": class %d (%s), type %d, start %d, size %d, script type %d", info.localID,
-               info.classID, ClassIDToName(info.classID), info.typeID, info.byteStart, info.byteSize,
-               info.scriptTypeIndex);
+               info.classID, ClassName(info.classID), info.typeID, info.byteStart, info.byteSize, info.scriptTypeIndex);
         // The reader checked every index against the table at open.
         if (info.scriptTypeIndex >= 0)
         {

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/SerializedFileMetadata.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializeReport.h"
 
@@ -23,6 +24,38 @@ public:
     }
 
     bool Ok() const { return m_Ok; }
+
+    // The section being read, named in the reason of a refusal that gives no reason of its own.
+    void EnterSection(const char* section) { m_Section = section; }
+
+    // Records why the block is refused (the first reason wins); `reported` when the text already
+    // went out to the engine's reporting.
+    void Refuse(EngineString problem, bool reported)
+    {
+        if (m_Problem.empty())
+        {
+            m_Problem = std::move(problem);
+            m_Reported = reported;
+        }
+    }
+
+    // Reports the text, as the loader shows it, and records it as the reason.
+    void RefuseAndReport(EngineString problem)
+    {
+        ReportSerializeMessage(problem.c_str(), kReportError);
+        Refuse(std::move(problem), true);
+    }
+
+    void TakeProblem(SerializedFileMetadata& out)
+    {
+        if (m_Problem.empty())
+        {
+            m_Problem = m_Ok ? FormatString("its %s is invalid", m_Section)
+                             : FormatString("the metadata block ends inside its %s", m_Section);
+        }
+        out.problem = std::move(m_Problem);
+        out.problemReported = m_Reported;
+    }
 
     size_t Remaining() const { return m_Ok ? m_Size - m_Position : 0; }
 
@@ -101,6 +134,9 @@ private:
     size_t m_Position = 0;
     bool m_Swapped;
     bool m_Ok = true;
+    const char* m_Section = "header";
+    EngineString m_Problem;
+    bool m_Reported = false;
 };
 
 bool ReadBlobTree(MetadataCursor& in, TypeTree& tree)
@@ -192,6 +228,9 @@ private:
             depth >= SerializedFileFormat::kMaxTreeDepth)
         {
             ReportSerializeMessage(kHeaderInvalid, kReportError);
+            m_In.Refuse(
+                FormatString("%s (a type tree node has %d children at depth %d)", kHeaderInvalid, childCount, depth),
+                true);
             return false;
         }
         const char* type = typeName.c_str();
@@ -239,7 +278,7 @@ bool ReadTypeTree(MetadataCursor& in, uint32_t version, TypeTree& tree)
     EngineString problem;
     if (!CheckTypeTree(tree, &problem))
     {
-        ReportSerializeMessageF(kReportError, "%s (%s)", kHeaderInvalid, problem.c_str());
+        in.RefuseAndReport(FormatString("%s (%s)", kHeaderInvalid, problem.c_str()));
         return false;
     }
     return true;
@@ -355,22 +394,22 @@ bool ReadObjects(MetadataCursor& in, uint32_t version, uint32_t dataOffset, uint
         int64_t start = int64_t(byteStart) + dataOffset;
         if (start < 0 || start > INT32_MAX || info.byteSize < 0 || uint64_t(start) + info.byteSize > dataBound)
         {
-            ReportSerializeMessageF(kReportError,
-                                    "Serialized file object %lld lies outside the file (start %lld, size %d).",
-                                    static_cast<long long>(info.localID), static_cast<long long>(start), info.byteSize);
+            in.RefuseAndReport(FormatString("Serialized file object %lld lies outside the file (start %lld, size %d).",
+                                            static_cast<long long>(info.localID), static_cast<long long>(start),
+                                            info.byteSize));
             return false;
         }
         if (info.classID < 0 || info.scriptTypeIndex < -1)
         {
-            ReportSerializeMessageF(kReportError, "Serialized file object %lld has an invalid class id %d.",
-                                    static_cast<long long>(info.localID), info.classID);
+            in.RefuseAndReport(FormatString("Serialized file object %lld has an invalid class id %d.",
+                                            static_cast<long long>(info.localID), info.classID));
             return false;
         }
         // Lookups are binary searches, so the table must be strictly ascending.
         if (!out.objects.empty() && info.localID <= out.objects.back().localID)
         {
-            ReportSerializeMessageF(kReportError, "Serialized file objects are not in ascending order at %lld.",
-                                    static_cast<long long>(info.localID));
+            in.RefuseAndReport(FormatString("Serialized file objects are not in ascending order at %lld.",
+                                            static_cast<long long>(info.localID)));
             return false;
         }
         info.byteStart = static_cast<int32_t>(start);
@@ -446,16 +485,19 @@ bool ReadExternals(MetadataCursor& in, uint32_t version, SerializedFileMetadata&
 }
 } // namespace
 
-bool ParseSerializedFileMetadata(const uint8_t* bytes, size_t size, uint32_t version, bool swapped, uint32_t dataOffset,
-                                 uint64_t dataBound, SerializedFileMetadata& out)
+namespace
 {
-    MetadataCursor in(bytes, size, swapped);
+bool ParseSections(MetadataCursor& in, uint32_t version, uint32_t dataOffset, uint64_t dataBound,
+                   SerializedFileMetadata& out)
+{
+    in.EnterSection("engine version text");
     if (version >= 7 && !in.ReadString(out.engineVersion))
     {
         return false;
     }
     if (version >= 8)
     {
+        in.EnterSection("build target");
         if (!in.Read(out.buildTarget))
         {
             return false;
@@ -463,11 +505,12 @@ bool ParseSerializedFileMetadata(const uint8_t* bytes, size_t size, uint32_t ver
         if (out.buildTarget != SerializedFileFormat::kBuildTarget)
         {
             // clang-format off
-            ReportSerializeMessageF(kReportError, "The file can not be loaded because it was created for another build target that is not compatible with this platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's Build target is: %d\n", out.buildTarget);
+            in.RefuseAndReport(FormatString("The file can not be loaded because it was created for another build target that is not compatible with this platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's Build target is: %d\n", out.buildTarget));
             // clang-format on
             return false;
         }
     }
+    in.EnterSection("type table");
     if (!ReadTypes(in, version, out))
     {
         return false;
@@ -476,20 +519,24 @@ bool ParseSerializedFileMetadata(const uint8_t* bytes, size_t size, uint32_t ver
     {
         return false;
     }
+    in.EnterSection("object table");
     if (!ReadObjects(in, version, dataOffset, dataBound, out))
     {
         return false;
     }
+    in.EnterSection("script-type table");
     if (version >= 11 && !ReadScriptTypes(in, version, out))
     {
         return false;
     }
+    in.EnterSection("external-reference table");
     if (!ReadExternals(in, version, out))
     {
         return false;
     }
     if (version >= 5)
     {
+        in.EnterSection("trailing text");
         EngineString trailing;
         if (!in.ReadString(trailing))
         {
@@ -501,8 +548,8 @@ bool ParseSerializedFileMetadata(const uint8_t* bytes, size_t size, uint32_t ver
     {
         if (script.fileIndex < 0 || static_cast<size_t>(script.fileIndex) > out.externals.size())
         {
-            ReportSerializeMessageF(kReportError, "Serialized file script type names external file %d of %zu.",
-                                    script.fileIndex, out.externals.size());
+            in.RefuseAndReport(FormatString("Serialized file script type names external file %d of %zu.",
+                                            script.fileIndex, out.externals.size()));
             return false;
         }
     }
@@ -510,10 +557,24 @@ bool ParseSerializedFileMetadata(const uint8_t* bytes, size_t size, uint32_t ver
     {
         if (info.scriptTypeIndex >= 0 && static_cast<size_t>(info.scriptTypeIndex) >= out.scriptTypes.size())
         {
-            ReportSerializeMessageF(kReportError, "Serialized file object %lld names script type %d of %zu.",
-                                    static_cast<long long>(info.localID), info.scriptTypeIndex, out.scriptTypes.size());
+            in.RefuseAndReport(FormatString("Serialized file object %lld names script type %d of %zu.",
+                                            static_cast<long long>(info.localID), info.scriptTypeIndex,
+                                            out.scriptTypes.size()));
             return false;
         }
+    }
+    return true;
+}
+} // namespace
+
+bool ParseSerializedFileMetadata(const uint8_t* bytes, size_t size, uint32_t version, bool swapped, uint32_t dataOffset,
+                                 uint64_t dataBound, SerializedFileMetadata& out)
+{
+    MetadataCursor in(bytes, size, swapped);
+    if (!ParseSections(in, version, dataOffset, dataBound, out))
+    {
+        in.TakeProblem(out);
+        return false;
     }
     return true;
 }

@@ -17,10 +17,14 @@ struct SerializedFileMetadata
     SerializedFile::ObjectTable objects;
     SerializedFile::ScriptTypeTable scriptTypes;
     SerializedFile::ExternalList externals;
+    // Why the block was refused, and whether that text already went out to the engine's reporting.
+    EngineString problem;
+    bool problemReported = false;
 };
 
 // Parses a metadata block of the format version in the given byte order. `dataOffset` is added
-// to each object's byteStart, and every object must end within `dataBound`. False on any fault;
-// the texts the loader shows for build-target and tree faults are reported on the way.
+// to each object's byteStart, and every object must end within `dataBound`. False on any fault, with
+// its reason in `out.problem`; the texts the loader shows for build-target, tree and object faults
+// are reported on the way.
 bool ParseSerializedFileMetadata(const uint8_t* bytes, size_t size, uint32_t version, bool swapped, uint32_t dataOffset,
                                  uint64_t dataBound, SerializedFileMetadata& out);

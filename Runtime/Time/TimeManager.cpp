@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <algorithm>
@@ -13,6 +15,13 @@ namespace
 constexpr float kDefaultFixedDeltaTime = 0.02f;
 constexpr float kMinimumFixedDeltaTime = 0.0001f;
 constexpr float kMaximumFixedDeltaTime = 10.0f;
+// Bounds for stored settings beyond the fixed delta's own: a hundredfold speed-up, ten seconds of
+// game time per frame, and at most 10000 fixed steps from a full maximum step (the defaults give
+// about 17; at time scale 1 every maximum up to one second is left alone). The first frame after a
+// load advances by 0.02 x time scale, so it takes at most 0.02 x 100 / 0.0001 = 20000 steps.
+constexpr float kMaximumTimeScale = 100.0f;
+constexpr float kMaximumMaximumTimestep = 10.0f;
+constexpr float kMaximumFixedStepsPerFrame = 10000.0f;
 // The step assumed for the first frame after a load, and the smallest step a frame advances by.
 constexpr float kFirstFrameAfterLoadStep = 0.02f;
 constexpr double kMinimumStep = 0.00001;
@@ -48,6 +57,9 @@ TimeManager::TimeManager(MemLabelIdentifier label)
 void TimeManager::AfterLoad(int32_t mode)
 {
     GlobalGameManager::AfterLoad(mode);
+    // The global managers' load runs no consistency check, so stored settings are made
+    // consistent here too; a second pass changes nothing.
+    MakeSettingsConsistent();
     m_FixedTime.invDeltaTime = 1.0f / m_FixedTime.deltaTime;
     m_FixedTime.smoothDeltaTime = m_FixedTime.deltaTime;
 }
@@ -55,20 +67,45 @@ void TimeManager::AfterLoad(int32_t mode)
 void TimeManager::CheckConsistency()
 {
     GlobalGameManager::CheckConsistency();
+    MakeSettingsConsistent();
+}
+
+void TimeManager::MakeSettingsConsistent()
+{
     // A NaN from a file is not ordered by clamp; it takes the default instead.
     if (std::isnan(m_FixedTime.deltaTime))
     {
         m_FixedTime.deltaTime = kDefaultFixedDeltaTime;
     }
     m_FixedTime.deltaTime = std::clamp(m_FixedTime.deltaTime, kMinimumFixedDeltaTime, kMaximumFixedDeltaTime);
+
+    // A frame grants about (maximum allowed timestep x time scale) / fixed delta fixed steps, so
+    // stored extremes would make one frame run for ever. The time scale and the maximum allowed
+    // timestep are bounded so that a frame's steps stay bounded whatever the file holds.
+    const float storedScale = m_TimeScale;
+    const float storedMaximum = m_MaximumTimestep;
     // A NaN time scale would make the frame time NaN, which no fixed step ever catches up with.
-    if (std::isnan(m_TimeScale))
+    m_TimeScale = std::isnan(m_TimeScale) ? 1.0f : std::clamp(m_TimeScale, 0.0f, kMaximumTimeScale);
+    // A NaN maximum stays NaN here and is raised to the fixed delta below.
+    m_MaximumTimestep = std::min(m_MaximumTimestep, kMaximumMaximumTimestep);
+    if (m_TimeScale > 0.0f)
     {
-        m_TimeScale = 1.0f;
+        m_MaximumTimestep =
+            std::min(m_MaximumTimestep, kMaximumFixedStepsPerFrame * m_FixedTime.deltaTime / m_TimeScale);
     }
+    const bool bounded = (!std::isnan(storedScale) && m_TimeScale != storedScale) || m_MaximumTimestep < storedMaximum;
+    // Last, so that a frame always has room for one fixed step.
     if (!(m_MaximumTimestep >= m_FixedTime.deltaTime))
     {
         m_MaximumTimestep = m_FixedTime.deltaTime;
+    }
+    if (bounded)
+    {
+        WarningString(FormatString("The stored time settings were out of range and are bounded: time scale %g "
+                                   "(stored %g), maximum allowed timestep %g (stored %g).",
+                                   double(m_TimeScale), double(storedScale), double(m_MaximumTimestep),
+                                   double(storedMaximum))
+                          .c_str());
     }
 }
 

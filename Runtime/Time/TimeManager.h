@@ -32,11 +32,14 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
-    // Fixed inverse and fixed smoothed delta follow the loaded fixed delta.
+    // The settings are made consistent as CheckConsistency does; then fixed inverse and fixed
+    // smoothed delta follow the loaded fixed delta.
     void AfterLoad(int32_t mode) override;
 
     // Fixed delta clamped to [0.0001, 10]; maximum allowed timestep raised to at least the fixed delta;
-    // not-a-number settings replaced.
+    // not-a-number settings replaced. Time scale (to [0, 100]) and maximum allowed timestep (to 10 s
+    // and to 10000 fixed steps at the time scale) are bounded with a warning, so that one frame's
+    // fixed steps stay bounded whatever a file holds.
     void CheckConsistency() override;
 
     // Run the templated Transfer; the type tree and the checked read enter the root "Base".
@@ -112,6 +115,8 @@ protected:
 
 private:
     double ReadClock() const { return m_Clock(m_ClockContext); }
+
+    void MakeSettingsConsistent();
 
     TimeHolder m_FixedTime;
     TimeHolder m_DynamicTime;

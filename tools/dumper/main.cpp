@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         std::string text;
         if (!DumpSerializedBytes(std::move(bytes), argv[i], flags, withData, text))
         {
-            std::fprintf(stderr, "%s: not a readable serialized file\n", argv[i]);
+            std::fprintf(stderr, "%s: not a readable serialized file: %s\n", argv[i], file->GetOpenError().c_str());
             ++failures;
             continue;
         }

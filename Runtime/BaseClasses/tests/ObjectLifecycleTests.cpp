@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectHooks.h"
 #include "Runtime/BaseClasses/ScriptingObjectFields.h"
 #include "Runtime/BaseClasses/tests/BaseClassesTestSupport.h"
+#include "Runtime/Core/Pools/MemoryPool.h"
 
 #include <gtest/gtest.h>
 

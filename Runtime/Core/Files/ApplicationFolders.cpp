@@ -5,6 +5,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/FilesPathDetail.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 
 #include <string_view>
 
@@ -47,7 +48,7 @@ bool CreateDirectoryWithParents(const char* path)
     {
         return true;
     }
-    FileString parent = FilesPathDetail::DeleteLastPathNameComponent(path);
+    FileString parent = FileString(DeleteLastPathNameComponent(path));
     if (!parent.empty() && IsDirectoryCreated(parent.c_str()))
     {
         return !IsFileCreated(path) && CreateDirectory(path);
@@ -62,12 +63,12 @@ bool CreateDirectoryWithParents(const char* path)
 
 FileString GetAppDataPath()
 {
-    return FilesPathDetail::JoinPaths(FileSystem::Get().GetApplicationContentsFolder(), "Data");
+    return FileString(JoinPaths(FileSystem::Get().GetApplicationContentsFolder(), "Data"));
 }
 
 FileString GetStreamingAssetsPath()
 {
-    return FilesPathDetail::JoinPaths(GetAppDataPath(), "Raw");
+    return FileString(JoinPaths(GetAppDataPath(), "Raw"));
 }
 
 FileString GetPersistentDataPath()
@@ -108,7 +109,7 @@ bool JoinConfinedPath(const char* root, const char* name, FileString& result)
     {
         return false;
     }
-    FileString joined = FilesPathDetail::JoinPaths(root, text);
+    FileString joined = FileString(JoinPaths(root, text));
     if (!FilesPathDetail::FitsPathBuffer(joined))
     {
         return false;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FilesMemory.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 
 #include <sparsehash/dense_hash_map>
 
@@ -207,7 +208,7 @@ FileString AssetBundleFileSystem::ToAbsolutePath(const char* path) const
     {
         return FileString(path);
     }
-    return FilesPathDetail::JoinPaths(kPrefix, path);
+    return FileString(JoinPaths(kPrefix, path));
 }
 
 bool AssetBundleFileSystem::IsAbsoluteFilePath(const char* path) const

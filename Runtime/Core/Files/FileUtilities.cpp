@@ -6,6 +6,7 @@
 #include "Runtime/Core/Files/LocalFileSystem.h"
 #include "Runtime/Core/Files/MemoryFileSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,10 +46,10 @@ FileString ComparablePath(FileSystemEntry& entry)
         {
             return FileString(resolved);
         }
-        FileString parent = FilesPathDetail::DeleteLastPathNameComponent(absolute);
+        FileString parent = FileString(DeleteLastPathNameComponent(absolute));
         if (!parent.empty() && realpath(parent.c_str(), resolved) != nullptr)
         {
-            return FilesPathDetail::JoinPaths(resolved, FilesPathDetail::LastPathComponent(absolute.c_str()));
+            return FileString(JoinPaths(resolved, FilesPathDetail::LastPathComponent(absolute.c_str())));
         }
     }
     while (absolute.size() > 1 && absolute.back() == '/')
@@ -95,7 +96,7 @@ bool CopyFolder(FileSystemEntry& source, FileSystemEntry& destination)
     for (const FileEntryInfo& child : children)
     {
         FileSystemEntry childEntry(child.path);
-        FileString target = FilesPathDetail::JoinPaths(destination.m_Path, childEntry.LastPathComponent());
+        FileString target = FileString(JoinPaths(destination.m_Path, childEntry.LastPathComponent()));
         FileSystemEntry targetEntry(target.c_str());
         if (childEntry.m_Handler == nullptr || targetEntry.m_Handler == nullptr ||
             !CopyEntryChecked(childEntry, targetEntry))

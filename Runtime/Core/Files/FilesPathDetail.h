@@ -37,37 +37,6 @@ inline bool StartsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// "a" + "b" gives "a/b"; an empty side gives the other; exactly one "/" joins them.
-inline FileString JoinPaths(std::string_view first, std::string_view second)
-{
-    if (first.empty())
-    {
-        return FileString(second);
-    }
-    if (second.empty())
-    {
-        return FileString(first);
-    }
-    FileString joined(first);
-    if (joined.back() != '/')
-    {
-        joined += '/';
-    }
-    while (!second.empty() && second.front() == '/')
-    {
-        second.remove_prefix(1);
-    }
-    joined.append(second);
-    return joined;
-}
-
-// The text before the last "/", or empty when there is none.
-inline FileString DeleteLastPathNameComponent(std::string_view path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? FileString() : FileString(path.substr(0, slash));
-}
-
 // The text after the last "/", else after the last "\", else the whole path.
 inline const char* LastPathComponent(const char* path)
 {

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 
 #include <dirent.h>
 #include <sys/file.h>
@@ -64,7 +65,7 @@ bool MakeFolderWithParents(const FileString& path, mode_t mode)
     {
         return S_ISDIR(info.st_mode);
     }
-    FileString parent = FilesPathDetail::DeleteLastPathNameComponent(path);
+    FileString parent = FileString(DeleteLastPathNameComponent(path));
     if (!parent.empty() && !MakeFolderWithParents(parent, 0755))
     {
         return false;
@@ -238,7 +239,7 @@ FileString LocalFileSystemPosix::ToAbsolutePath(const char* path) const
     {
         return FileString(path);
     }
-    return FilesPathDetail::JoinPaths(GetCurrentDirectory(), path);
+    return FileString(JoinPaths(GetCurrentDirectory(), path));
 }
 
 bool LocalFileSystemPosix::IsAbsoluteFilePath(const char* path) const
@@ -471,12 +472,12 @@ FileString LocalFileSystemiPhone::GetApplicationContentsFolder() const
 
 FileString LocalFileSystemiPhone::GetDataFolder() const
 {
-    return FilesPathDetail::JoinPaths(GetApplicationContentsFolder(), "Data");
+    return FileString(JoinPaths(GetApplicationContentsFolder(), "Data"));
 }
 
 FileString LocalFileSystemiPhone::GetManagedFolder() const
 {
-    return FilesPathDetail::JoinPaths(GetDataFolder(), "Managed");
+    return FileString(JoinPaths(GetDataFolder(), "Managed"));
 }
 
 FileString LocalFileSystemiPhone::GetCachesFolder() const
@@ -496,7 +497,7 @@ FileString LocalFileSystemiPhone::GetUserConfigFolder() const
     {
         return FileString();
     }
-    FileString folder = FilesPathDetail::JoinPaths(home, ".config/vorla3d");
+    FileString folder = FileString(JoinPaths(home, ".config/vorla3d"));
     if (!IsDirectoryCreated(folder.c_str()))
     {
         LogToConsole("Creating user config folder: %s\n", folder.c_str());

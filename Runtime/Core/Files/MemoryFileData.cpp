@@ -6,16 +6,6 @@
 #include <cstring>
 #include <limits>
 
-void MemoryFileData::Release()
-{
-    if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
-    {
-        MemLabelIdentifier label = m_Label;
-        this->~MemoryFileData();
-        MemFreeLabelled(this, label);
-    }
-}
-
 MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(MemLabelIdentifier label, uint64_t blockSize)
     : MemoryFileData(label)
     , m_BlockSize(blockSize == 0 ? kDefaultBlockSize : blockSize)

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Core/Allocator/ThreadSharedObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
-#include <atomic>
 #include <cstdint>
 
 // The bytes of one memory file, shared by the file system's node and every open file on it.
 // Reference counted (the creator holds the first reference) and locked by its own mutex, so a
 // file can be read on one thread while another writes it.
-class MemoryFileData
+class MemoryFileData : public ThreadSharedObject
 {
 public:
     explicit MemoryFileData(MemLabelIdentifier label)
@@ -18,16 +18,8 @@ public:
     {
     }
 
-    virtual ~MemoryFileData() = default;
-    MemoryFileData(const MemoryFileData&) = delete;
-    MemoryFileData& operator=(const MemoryFileData&) = delete;
-
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
-
     // Drops one reference; the last one destroys and frees the object under its label.
-    void Release();
-
-    int32_t RefCount() const { return m_RefCount.load(std::memory_order_seq_cst); }
+    void Release() const { ThreadSharedObject::Release(this, m_Label); }
 
     MemLabelIdentifier GetLabel() const { return m_Label; }
 
@@ -42,7 +34,6 @@ public:
     virtual uint64_t GetSize() = 0;
 
 private:
-    std::atomic<int32_t> m_RefCount{1};
     MemLabelIdentifier m_Label;
 };
 

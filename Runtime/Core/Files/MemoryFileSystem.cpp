@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Files/FilesMemory.h"
 #include "Runtime/Core/Files/MemoryFileData.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 
 #include <string_view>
 
@@ -225,7 +226,7 @@ bool MemoryFileSystem::Open(FileSystemEntry& entry, int32_t mode, uint32_t)
         {
             file->Close();
         }
-        if (!file->IsValid() && node->contents->RefCount() == 1)
+        if (!file->IsValid() && node->contents->GetRefCount() == 1)
         {
             node->state = kNodeClosed;
         }
@@ -280,7 +281,7 @@ bool MemoryFileSystem::Close(FileSystemEntry& entry)
     entry.m_LastError = 0;
     ScopedMutexLock lock(m_Mutex);
     Node* node = FindNode(KeyOf(entry.m_Path));
-    if (node != nullptr && (node->contents == nullptr || node->contents->RefCount() == 1))
+    if (node != nullptr && (node->contents == nullptr || node->contents->GetRefCount() == 1))
     {
         node->state = kNodeClosed;
     }
@@ -324,7 +325,7 @@ bool MemoryFileSystem::CanHandlePath(const char* path) const
 
 FileString MemoryFileSystem::ToAbsolutePath(const char* path) const
 {
-    return FilesPathDetail::JoinPaths(m_Root, path);
+    return FileString(JoinPaths(m_Root, path));
 }
 
 bool MemoryFileSystem::IsAbsoluteFilePath(const char* path) const
@@ -334,7 +335,7 @@ bool MemoryFileSystem::IsAbsoluteFilePath(const char* path) const
 
 bool MemoryFileSystem::ParentDirectory(const char* path, FileString& parent) const
 {
-    parent = FilesPathDetail::DeleteLastPathNameComponent(path);
+    parent = FileString(DeleteLastPathNameComponent(path));
     FileString key = KeyOf(parent.c_str());
     ScopedMutexLock lock(m_Mutex);
     return m_Nodes.find(key) != m_Nodes.end();

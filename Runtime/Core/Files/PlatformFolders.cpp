@@ -1,6 +1,7 @@
 #include "Runtime/Core/Files/PlatformFolders.h"
 
 #include "Runtime/Core/Files/FilesPathDetail.h"
+#include "Runtime/Core/Utilities/PathNameUtility.h"
 
 #include <unistd.h>
 
@@ -29,9 +30,9 @@ FileString XdgFolder(const char* variable, const char* fallbackUnderHome)
         {
             return FileString();
         }
-        value = FilesPathDetail::JoinPaths(home, fallbackUnderHome);
+        value = FileString(JoinPaths(home, fallbackUnderHome));
     }
-    return FilesPathDetail::JoinPaths(value, "vorla3d");
+    return FileString(JoinPaths(value, "vorla3d"));
 }
 
 // The Linux answers, each asked once and kept for the life of the process.
@@ -72,7 +73,7 @@ private:
         if (length > 0)
         {
             executable[length] = '\0';
-            m_Bundle = FilesPathDetail::DeleteLastPathNameComponent(executable);
+            m_Bundle = FileString(DeleteLastPathNameComponent(executable));
         }
         m_Documents = XdgFolder("XDG_DATA_HOME", ".local/share");
         m_Caches = XdgFolder("XDG_CACHE_HOME", ".cache");

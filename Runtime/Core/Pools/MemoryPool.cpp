@@ -2,9 +2,10 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 
-#include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace
@@ -73,10 +74,9 @@ void* MemoryPool::Allocate(size_t size)
 {
     if (size > static_cast<size_t>(m_BlockSize))
     {
-        char message[128];
-        snprintf(message, sizeof(message), "requested larger amount than block size! requested: %d, blocksize: %d",
-                 static_cast<int>(size), m_BlockSize);
-        ErrorString(message);
+        ErrorString(FormatString("requested larger amount than block size! requested: %d, blocksize: %d",
+                                 static_cast<int>(size), m_BlockSize)
+                        .c_str());
         return nullptr;
     }
     if (m_FreeHead == nullptr)
@@ -89,6 +89,7 @@ void* MemoryPool::Allocate(size_t size)
     }
     void* block = m_FreeHead;
     m_FreeHead = NextOf(block);
+    ++m_Allocated;
     return block;
 }
 
@@ -100,6 +101,7 @@ void MemoryPool::Deallocate(void* block)
     }
     SetNextOf(block, m_FreeHead);
     m_FreeHead = block;
+    --m_Allocated;
 }
 
 // The pool list is made when the engine's runtime starts and its pools are destroyed together at

@@ -37,6 +37,9 @@ public:
 
     size_t GetChunkCount() const { return m_Chunks.size(); }
 
+    // Blocks handed out and not yet given back.
+    size_t GetAllocatedCount() const { return m_Allocated; }
+
     void SetAllowGrow(bool allow) { m_AllowGrow = allow; }
 
 private:
@@ -47,6 +50,7 @@ private:
     int m_BlocksPerChunk;
     dynamic_array<void*> m_Chunks;
     void* m_FreeHead = nullptr;
+    size_t m_Allocated = 0;
     bool m_AllowGrow = true;
     int m_Alignment;
     MemLabelIdentifier m_Label;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 
 #include <dlfcn.h>
 #include <sched.h>
@@ -92,10 +93,9 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processorMask)
     if (result != 0)
     {
         m_HasHandle = false;
-        char message[128];
-        snprintf(message, sizeof(message), "Thread '%s' could not be created: %d",
-                 thread->GetName() != nullptr ? thread->GetName() : "", result);
-        ErrorString(message);
+        ErrorString(FormatString("Thread '%s' could not be created: %d",
+                                 thread->GetName() != nullptr ? thread->GetName() : "", result)
+                        .c_str());
         return false;
     }
     m_HasHandle = true;
@@ -144,10 +144,9 @@ void PlatformThread::Join(const Thread* thread)
     const bool self = IsCurrentThread();
     if (self)
     {
-        char message[160];
-        snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***",
-                 thread->GetName() != nullptr ? thread->GetName() : "");
-        ErrorString(message);
+        ErrorString(FormatString("***Thread '%s' tried to join itself!***",
+                                 thread->GetName() != nullptr ? thread->GetName() : "")
+                        .c_str());
     }
     if (!m_HasHandle)
     {
@@ -158,9 +157,7 @@ void PlatformThread::Join(const Thread* thread)
     const int result = self ? EDEADLK : pthread_join(m_Handle, nullptr);
     if (result != 0)
     {
-        char message[64];
-        snprintf(message, sizeof(message), "Error joining threads: %d", result);
-        ErrorString(message);
+        ErrorString(FormatString("Error joining threads: %d", result).c_str());
     }
     if (self)
     {
@@ -285,10 +282,8 @@ void CheckMainThread(const char* function)
     {
         return;
     }
-    char message[256];
-    snprintf(message, sizeof(message), "Function %s may only be called from main thread!",
-             function != nullptr ? function : "");
-    ErrorString(message);
+    ErrorString(
+        FormatString("Function %s may only be called from main thread!", function != nullptr ? function : "").c_str());
     if (!SkipFatalTrap())
     {
         __builtin_trap();

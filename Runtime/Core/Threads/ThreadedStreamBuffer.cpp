@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/AtomicContainers.h"
 #include "Runtime/Core/Threads/PlatformSemaphore.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -226,11 +227,9 @@ bool ThreadedStreamBuffer::GrowStreamBuffer(uint32_t& start, uint32_t& end)
     }
     if (m_Mode != kModeThreaded || length > m_BufferSize)
     {
-        char message[160];
-        snprintf(message, sizeof(message),
-                 "ThreadedStreamBuffer: a write of %u bytes does not fit the %u-byte buffer (mode %d)", length,
-                 m_BufferSize, static_cast<int>(m_Mode));
-        ErrorString(message);
+        ErrorString(FormatString("ThreadedStreamBuffer: a write of %u bytes does not fit the %u-byte buffer (mode %d)",
+                                 length, m_BufferSize, static_cast<int>(m_Mode))
+                        .c_str());
         return false;
     }
     if (end > m_BufferSize)
@@ -271,19 +270,16 @@ bool ThreadedStreamBuffer::WaitForReadData(uint32_t& start, uint32_t& end)
         {
             return true;
         }
-        char message[160];
-        snprintf(message, sizeof(message),
-                 "ThreadedStreamBuffer: a read of %u bytes at offset %u runs past the %u bytes present", length, start,
-                 available);
-        ErrorString(message);
+        ErrorString(FormatString("ThreadedStreamBuffer: a read of %u bytes at offset %u runs past the %u bytes present",
+                                 length, start, available)
+                        .c_str());
         return false;
     }
     if (length > m_BufferSize)
     {
-        char message[160];
-        snprintf(message, sizeof(message), "ThreadedStreamBuffer: a read of %u bytes does not fit the %u-byte buffer",
-                 length, m_BufferSize);
-        ErrorString(message);
+        ErrorString(FormatString("ThreadedStreamBuffer: a read of %u bytes does not fit the %u-byte buffer", length,
+                                 m_BufferSize)
+                        .c_str());
         return false;
     }
     if (end > m_BufferSize)

@@ -627,7 +627,7 @@ TEST(SerializedFileReader, RefusesBadHeadersAndMetadata)
     {
         const char* what;
         std::vector<uint8_t> bytes;
-        const char* report; // null: refused silently
+        const char* reason; // the open error names this
     };
 
     FileBuilder wrongTarget(15, false);
@@ -639,17 +639,23 @@ TEST(SerializedFileReader, RefusesBadHeadersAndMetadata)
     std::vector<uint8_t> truncated = good;
     truncated.resize(30);
 
+    // The first object's data starts right after the metadata; an offset before that end makes
+    // header or metadata bytes read as object values.
+    const uint32_t metadataEnd = 20 + (uint32_t(good[0]) << 24 | uint32_t(good[1]) << 16 | good[2] << 8 | good[3]);
+
     const Case cases[] = {
-        {"empty", {}, nullptr},
-        {"version 1", setWord(good, 8, 1), nullptr},
-        {"version 16", setWord(good, 8, 16), nullptr},
-        {"metadata size all ones", setWord(good, 0, 0xFFFFFFFFu), nullptr},
-        {"metadata size past the file", setWord(good, 0, uint32_t(good.size())), nullptr},
-        {"file size beyond the stream", setWord(good, 4, uint32_t(good.size() + 1)), nullptr},
-        {"data offset beyond the file size", setWord(good, 12, uint32_t(good.size() + 1)), nullptr},
-        {"stream cut short", truncated, nullptr},
-        {"metadata ends inside a field", setWord(good, 0, 40), nullptr},
-        {"empty metadata block", setWord(good, 0, 0), nullptr},
+        {"empty", {}, "fewer than the 20-byte header"},
+        {"version 1", setWord(good, 8, 1), "format version 1 is out of range"},
+        {"version 16", setWord(good, 8, 16), "format version 16 is out of range"},
+        {"metadata size all ones", setWord(good, 0, 0xFFFFFFFFu), "all 32 bits set"},
+        {"metadata size past the file", setWord(good, 0, uint32_t(good.size())), "does not fit the file size"},
+        {"file size beyond the stream", setWord(good, 4, uint32_t(good.size() + 1)), "does not match"},
+        {"data offset beyond the file size", setWord(good, 12, uint32_t(good.size() + 1)), "lies outside the file"},
+        {"data offset inside the metadata", setWord(good, 12, metadataEnd - 4), "inside the header or metadata"},
+        {"data offset inside the header", setWord(good, 12, 12), "inside the header or metadata"},
+        {"stream cut short", truncated, "does not match"},
+        {"metadata ends inside a field", setWord(good, 0, 40), "the metadata block ends inside its type table"},
+        {"empty metadata block", setWord(good, 0, 0), "ends inside its engine version text"},
         {"endianness byte 2",
          [&]
          {
@@ -657,8 +663,8 @@ TEST(SerializedFileReader, RefusesBadHeadersAndMetadata)
              b[16] = 2;
              return b;
          }(),
-         nullptr},
-        {"old version with empty metadata", setWord(standard(8), 0, 0), nullptr},
+         "the endianness byte is 2"},
+        {"old version with empty metadata", setWord(standard(8), 0, 0), "metadata size 0 does not fit"},
         {"build target", wrongTarget.Build(), "File's Build target is: 8\n"},
         {"engine version", wrongVersion.Build(),
          "Invalid serialized file version. File: \"fixture.assets\". Expected version: 5.0.4f1. Actual version: "
@@ -669,12 +675,19 @@ TEST(SerializedFileReader, RefusesBadHeadersAndMetadata)
     {
         SCOPED_TRACE(c.what);
         ReportCapture capture;
-        EXPECT_EQ(OpenBytes(c.bytes), nullptr);
-        if (c.report != nullptr)
-        {
-            EXPECT_TRUE(AnyReportContains(capture, c.report));
-        }
+        SerializedFilePtr file(new SerializedFile());
+        EXPECT_FALSE(
+            file->InitWithReader(std::make_unique<MemoryCacherRead>(c.bytes, 64, "fixture.assets"), nullptr, 0));
+        const std::string reason = file->GetOpenError().c_str();
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        // Every refusal is reported once, with the reason.
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_NE(capture.Entries()[0].message.find(reason), std::string::npos) << capture.Entries()[0].message;
     }
+    // A good file opens with no reason left.
+    SerializedFilePtr reopened(new SerializedFile());
+    EXPECT_TRUE(reopened->InitWithReader(std::make_unique<MemoryCacherRead>(good, 64, "fixture.assets"), nullptr, 0));
+    EXPECT_TRUE(reopened->GetOpenError().empty());
 
     // An engine version with a line feed is accepted when the text after it is "2"; built-in
     // resources files are never checked.
@@ -1123,7 +1136,7 @@ TEST(SerializedFileWriter, ScriptComponentsStoreTheirScriptTypes)
         DumpSerializedFile(*file, text);
         EXPECT_NE(text.find("script types: 2\n  file 0, local id 500\n  file 1, local id 12000\n"), std::string::npos)
             << text;
-        EXPECT_NE(text.find("object 1: class 114 (), type -1, start"), std::string::npos) << text;
+        EXPECT_NE(text.find("object 1: class 114 (MonoBehaviour), type -1, start"), std::string::npos) << text;
         EXPECT_NE(text.find("script type 0 (file 0, local id 500), flags 0\n"), std::string::npos) << text;
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -256,7 +257,7 @@ TEST_F(TimeManagerTest, ConsistencyCheckClampsStoredSettings)
 
     const Case cases[] = {
         {0.00001f, 0.33f, 0.0001f, 0.33f},
-        {20.0f, 30.0f, 10.0f, 30.0f},
+        {20.0f, 30.0f, 10.0f, 10.0f},
         {0.05f, 0.01f, 0.05f, 0.05f},
         {0.02f, 0.25f, 0.02f, 0.25f},
         {-1.0f, 0.25f, 0.0001f, 0.25f},
@@ -288,6 +289,60 @@ TEST_F(TimeManagerTest, ConsistencyCheckClampsStoredSettings)
     // Fixed delta and maximum step are 0.05 from the last case: time 0.02 + 0.05, one step.
     EXPECT_EQ(Frame(100.2), 1);
     EXPECT_NEAR(time->GetCurTime(), 0.07, 1e-6);
+}
+
+// Settings far outside any project's (a damaged file) are bounded, with a warning, so that every
+// frame ends after a bounded number of fixed steps.
+TEST_F(TimeManagerTest, ExtremeStoredSettingsAreBoundedSoEveryFrameEnds)
+{
+    struct Case
+    {
+        const char* what;
+        float fixed;
+        float maximum;
+        float scale;
+        float maximumAfter;
+        float scaleAfter;
+        bool warns;
+    };
+
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"damaged file", 1e-38f, 6e28f, 1.7e25f, 0.01f, 100.0f, true},
+        {"infinite values", 0.02f, infinity, infinity, 2.0f, 100.0f, true},
+        {"negative time scale", 0.02f, 0.25f, -3.0f, 0.25f, 0.0f, true},
+        {"long steps at scale 1", 0.02f, 30.0f, 1.0f, 10.0f, 1.0f, true},
+        {"fast but sane", 0.01f, 0.1f, 10.0f, 0.1f, 10.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FloatFieldTransfer read;
+        read.values = {{"Fixed Timestep", c.fixed}, {"Maximum Allowed Timestep", c.maximum}, {"m_TimeScale", c.scale}};
+        time->Transfer(read);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        time->CheckConsistency();
+        const std::string console = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        time->AfterLoad(kAfterLoadFromFile);
+        EXPECT_FLOAT_EQ(time->GetMaximumDeltaTime(), c.maximumAfter);
+        EXPECT_FLOAT_EQ(time->GetTimeScale(), c.scaleAfter);
+        EXPECT_EQ(console.find("The stored time settings were out of range") != std::string::npos, c.warns) << console;
+
+        // The first frame after the load, then a stall: each grants a bounded count.
+        time->ResetTime(true);
+        for (double at : {200.0, 200.01, 260.0, 260.5})
+        {
+            clock.now = at;
+            time->UpdateTime();
+            long steps = 0;
+            while (time->StepFixedTime() && steps <= 20001)
+            {
+                ++steps;
+            }
+            EXPECT_LE(steps, 20001) << "at " << at;
+        }
+    }
 }
 
 TEST_F(TimeManagerTest, TransfersItsThreeSettingsInOrder)

@@ -509,15 +509,32 @@ TEST_F(ScriptBehaviourTest, AwakeThatThrowsLeavesTheBehaviourDisabledAndWithoutU
 
 TEST_F(ScriptBehaviourTest, DestroyingItselfFromOnDestroyReportsOnceAndDoesNotRecurse)
 {
+    // The behaviour's being-destroyed flag refuses the inner destruction before it reaches the
+    // destroy step again; the outer one finishes.
     LogCapture capture;
     MonoBehaviour& behaviour = AddScript(MakeGameObject(), s_SelfDestroyer);
     const InstanceID id = behaviour.GetInstanceID();
     DestroyObjectChecked(&behaviour, false);
     EXPECT_EQ(CallLog(), Log{"OnDestroy"});
+    EXPECT_EQ(CountInLog(capture, "Destroying object multiple times. Don't use DestroyImmediate on the same object in "
+                                  "OnDisable or OnDestroy."),
+              1u);
+    EXPECT_EQ(CountInLog(capture, "DestroyImmediate should not be called"), 0u);
+    EXPECT_EQ(FindLoadedObject(id), nullptr);
+
+    // A second destroy step on the same behaviour keeps its own report and calls nothing.
+    MonoBehaviour& probe = AddScript(MakeGameObject(), s_Probe);
+    probe.WillDestroy();
+    CallLog().clear();
+    probe.WillDestroy();
+    EXPECT_EQ(CallLog(), Log{});
     EXPECT_EQ(CountInLog(capture, "DestroyImmediate should not be called on the same game object when destroying a "
                                   "MonoBehaviour"),
               1u);
-    EXPECT_EQ(FindLoadedObject(id), nullptr);
+    // Destroying it alone is now refused by the flag; its game object's destruction removes it.
+    DestroyObjectChecked(&probe, false);
+    EXPECT_EQ(CountInLog(capture, "Destroying object multiple times."), 2u);
+    EXPECT_EQ(CallLog(), Log{});
 }
 
 TEST_F(ScriptBehaviourTest, MessagesReachTheScriptThroughTheMethodCache)

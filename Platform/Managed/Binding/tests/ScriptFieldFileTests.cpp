@@ -382,3 +382,68 @@ TEST_F(ScriptFieldFileTest, OlderStoredTreeTakesTheCheckedReadWithItsConversions
     DeleteObjectNow(loaded);
     DeleteObjectNow(FindLoadedObject(IDOf(path, 1)));
 }
+
+TEST_F(ScriptFieldFileTest, FreshBehaviourGivenAScriptFromAFileBuildsItsInstanceWithoutWarning)
+{
+    // The script loaded before, or loaded by the behaviour's own look-up.
+    for (bool loadedFirst : {false, true})
+    {
+        SCOPED_TRACE(loadedFirst ? "script loaded first" : "script loaded by SetScript");
+        MonoScript* script = CreateMonoScriptForClass(ToScripting(s_Preset));
+        SerializedFileWriter writer;
+        ASSERT_TRUE(writer.AddObject(1, *script));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+        DeleteObjectNow(script);
+        const std::string path = TempPath(loadedFirst ? "script_asset_loaded" : "script_asset_on_demand");
+        ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path.c_str()));
+
+        const InstanceID scriptID = IDOf(path, 1);
+        if (loadedFirst)
+        {
+            ASSERT_NE(GetPersistentManager().LoadObject(scriptID), nullptr);
+        }
+        ScriptingTest::LogCapture capture;
+        auto* behaviour =
+            static_cast<MonoBehaviour*>(CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject));
+        behaviour->SetScript(scriptID);
+        EXPECT_NE(behaviour->GetInstance(), nullptr);
+        EXPECT_EQ(behaviour->GetClass(), ToScripting(s_Preset));
+        for (const ScriptingTest::CapturedLog& entry : capture.Entries())
+        {
+            ADD_FAILURE() << "reported: " << entry.message;
+        }
+        DeleteObjectNow(behaviour);
+        DeleteObjectNow(FindLoadedObject(scriptID));
+    }
+}
+
+TEST_F(ScriptFieldFileTest, BehaviourReadAfterItsScriptInOneLoadGetsItsInstanceAndFields)
+{
+    MonoScript* script = CreateMonoScriptForClass(ToScripting(s_Preset));
+    MonoBehaviour& preset = MakeBehaviour(*script);
+    InstanceOf<Preset>(preset).m_Power = 17;
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(1, *script));
+    ASSERT_TRUE(writer.AddObject(2, preset, writer.AddScriptType(SerializedScriptType{0, 1})));
+    const std::string path = TempPath("script_and_behaviour");
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    DeleteObjectNow(&preset);
+    DeleteObjectNow(script);
+
+    // As a scene loads: the script is read first (local-id order) and waits for its after-load
+    // step while the behaviour is read.
+    ScriptingTest::LogCapture capture;
+    ASSERT_NE(GetPersistentManager().ReadObject(IDOf(path, 1)), nullptr);
+    auto* loaded = dynamic_cast<MonoBehaviour*>(GetPersistentManager().LoadObject(IDOf(path, 2)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetClass(), ToScripting(s_Preset));
+    ASSERT_NE(loaded->GetInstance(), nullptr);
+    EXPECT_EQ(InstanceOf<Preset>(*loaded).m_Power, 17);
+    for (const ScriptingTest::CapturedLog& entry : capture.Entries())
+    {
+        ADD_FAILURE() << "reported: " << entry.message;
+    }
+    DeleteObjectNow(loaded);
+    DeleteObjectNow(FindLoadedObject(IDOf(path, 1)));
+}

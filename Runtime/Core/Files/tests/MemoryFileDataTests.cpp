@@ -151,8 +151,8 @@ TEST(MemoryFileData, LastReleaseDestroys)
 {
     MultiBlocksMemoryFileData* data = FilesMemory::New<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 4096);
     data->AddRef();
-    EXPECT_EQ(data->RefCount(), 2);
+    EXPECT_EQ(data->GetRefCount(), 2);
     data->Release();
-    EXPECT_EQ(data->RefCount(), 1);
+    EXPECT_EQ(data->GetRefCount(), 1);
     data->Release(); // asan reports a leak otherwise
 }

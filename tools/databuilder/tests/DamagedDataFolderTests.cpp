@@ -1,0 +1,177 @@
+// Damaged copies of a built data folder, run through the real commands (the headless player and
+// the dumper) as a user would: a damaged file is refused with a reason, never hangs or crashes, and
+// the folder on disk is left as it was.
+#include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Time/TimeManager.h"
+#include "tools/databuilder/DataBuilder.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct CommandResult
+{
+    int status = -1;
+    std::string output;
+};
+
+// Runs a command from the build (named by an environment variable the test target sets) with
+// the arguments, capturing what it prints on both streams.
+CommandResult RunTool(const char* variable, const std::string& arguments)
+{
+    CommandResult result;
+    const char* tool = std::getenv(variable);
+    if (tool == nullptr)
+    {
+        ADD_FAILURE() << variable << " is not set";
+        return result;
+    }
+    // A hang (the fault these tests guard against) ends as a failure, not as a stalled suite.
+    const std::string command = std::string("timeout 300 '") + tool + "' " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        ADD_FAILURE() << "cannot run " << command;
+        return result;
+    }
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    {
+        result.output.append(buffer, read);
+    }
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void SetBigEndianWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[at + i] = uint8_t(value >> (24 - 8 * i));
+    }
+}
+
+uint32_t BigEndianWord(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::vector<uint8_t>> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (entry.is_regular_file())
+        {
+            files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+        }
+    }
+    return files;
+}
+
+// A fresh player bundle (its data in "Data") per test.
+class DamagedDataFolder : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        bundle = fs::temp_directory_path() /
+                 (std::string("vorla-damaged-") + info->name() + "-" + std::to_string(::getpid()));
+        fs::remove_all(bundle);
+        ASSERT_TRUE(BuildDataFolder((bundle / "Data").c_str()));
+        mainData = bundle / "Data" / kMainDataFileName;
+    }
+
+    void TearDown() override { fs::remove_all(bundle); }
+
+    fs::path bundle;
+    fs::path mainData;
+};
+
+TEST_F(DamagedDataFolder, ExtremeStoredTimeSettingsBootAndRunFiveFrames)
+{
+    // The time manager's three stored floats, overwritten in place.
+    std::vector<uint8_t> bytes = ReadBytes(mainData);
+    SerializedFilePtr file(new SerializedFile());
+    ASSERT_TRUE(file->InitWithReader(std::make_unique<MemoryCacherRead>(bytes, 256, "mainData"), nullptr, 0));
+    const SerializedFile::ObjectInfo* info = file->FindObject(MainDataLocalID(TimeManager::kManagerSlot));
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->classID, TimeManager::kClassID);
+    ASSERT_GE(info->byteSize, 12);
+    const float stored[3] = {1e-38f, 6e28f, 1.7e25f};
+    std::memcpy(bytes.data() + info->byteStart, stored, sizeof(stored));
+    WriteBytes(mainData, bytes);
+
+    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 5 '" + bundle.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("vorla-player: 5 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("The stored time settings were out of range and are bounded: time scale 100"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(DamagedDataFolder, DataOffsetInsideTheMetadataIsRefusedAndTheFolderIsKept)
+{
+    std::vector<uint8_t> bytes = ReadBytes(mainData);
+    const uint32_t metadataEnd = 20 + BigEndianWord(bytes, 0);
+    SetBigEndianWord(bytes, 12, metadataEnd - 64);
+    WriteBytes(mainData, bytes);
+    const auto before = Snapshot(bundle);
+
+    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 5 '" + bundle.string() + "'");
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Fatal error while reading file. Header is invalid!"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("inside the header or metadata"), std::string::npos) << run.output;
+    EXPECT_TRUE(Snapshot(bundle) == before) << "the player changed the data folder";
+}
+
+TEST_F(DamagedDataFolder, DumperNamesEachClassAndSaysWhyItRefusesAFile)
+{
+    const CommandResult good = RunTool("VORLA_DUMP", "--no-data '" + mainData.string() + "'");
+    EXPECT_EQ(good.status, 0) << good.output;
+    EXPECT_NE(good.output.find("type 5 (TimeManager)"), std::string::npos) << good.output;
+    EXPECT_NE(good.output.find("class 5 (TimeManager)"), std::string::npos) << good.output;
+    EXPECT_EQ(good.output.find(" ()"), std::string::npos) << good.output;
+
+    std::vector<uint8_t> bytes = ReadBytes(mainData);
+    SetBigEndianWord(bytes, 8, 16);
+    const fs::path newer = bundle / "version16";
+    WriteBytes(newer, bytes);
+    const CommandResult refused = RunTool("VORLA_DUMP", "'" + newer.string() + "'");
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_NE(refused.output.find("not a readable serialized file: format version 16 is out of range"),
+              std::string::npos)
+        << refused.output;
+}
+} // namespace
