@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Serialize/MachTimebase.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
     // standing in for the OpenGL ES 3.0 device.
     SetGraphicsInterfaceChoice(3);
     RegisterTestGfxDevice(kGfxRendererOpenGLES30);
+    TestGfxDevice::SetDefaultCallLogging(false);
     RuntimeInitialize();
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     VorlaStartEngineGraphics();

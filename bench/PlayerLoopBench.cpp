@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -22,6 +23,7 @@ void StartEngine()
     InitializeEngineGraphics();
     SetGraphicsInterfaceChoice(3);
     RegisterTestGfxDevice(kGfxRendererOpenGLES30);
+    TestGfxDevice::SetDefaultCallLogging(false);
     InitializeGfxDevice();
     // Every project manager made from code, as a project without settings has them.
     RebuildManagerTable();

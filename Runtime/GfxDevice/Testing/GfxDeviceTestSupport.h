@@ -51,7 +51,8 @@ private:
 };
 
 // Captures every engine report (text and mode) and every console line for its scope, keeping
-// them off the standard output. Captures nest: the inner one sees the reports while it lives.
+// them off the standard output. Captures nest: the inner one sees the reports while it lives. It
+// takes the console and pre-format hooks and leaves none installed when the outermost one ends.
 class ScopedReportCapture
 {
 public:

@@ -11,6 +11,7 @@
 namespace
 {
 std::atomic<int> g_PresentTotal{0};
+std::atomic<bool> g_DefaultCallLogging{true};
 
 template <class Interned, class Desc>
 const Interned* Intern(std::vector<std::unique_ptr<Interned>>& states, const Desc& desc)
@@ -138,7 +139,8 @@ private:
 };
 
 TestGfxDevice::TestGfxDevice()
-    : m_Declarations(std::make_unique<DeclarationCache>(m_CreatedDeclarations))
+    : m_CallLogging(g_DefaultCallLogging.load())
+    , m_Declarations(std::make_unique<DeclarationCache>(m_CreatedDeclarations))
 {
     m_IsThreadable = false;
     m_Renderer = kGfxRendererNone;
@@ -185,6 +187,11 @@ int TestGfxDevice::CountCalls(const char* name) const
     return count;
 }
 
+void TestGfxDevice::SetDefaultCallLogging(bool enabled)
+{
+    g_DefaultCallLogging.store(enabled);
+}
+
 int TestGfxDevice::GetPresentTotal()
 {
     return g_PresentTotal.load();
@@ -217,6 +224,10 @@ size_t TestGfxDevice::GetInternedStateCount() const
 
 void TestGfxDevice::Log(const char* format, ...)
 {
+    if (!m_CallLogging)
+    {
+        return;
+    }
     char buffer[512];
     va_list args;
     va_start(args, format);

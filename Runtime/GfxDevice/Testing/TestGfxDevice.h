@@ -99,6 +99,11 @@ public:
     // Log entries that start with `name` followed by a space or the end.
     int CountCalls(const char* name) const;
 
+    // A player running for long keeps no log; devices made afterwards start with this setting.
+    void SetCallLogging(bool enabled) { m_CallLogging = enabled; }
+
+    static void SetDefaultCallLogging(bool enabled);
+
     void SetValidState(bool valid) { m_Valid = valid; }
 
     void SetHandleInvalidStateAnswer(bool answer) { m_HandleInvalidStateAnswer = answer; }
@@ -287,6 +292,7 @@ private:
     void BindShaders(const ShaderStageBinding* stages);
 
     std::vector<std::string> m_CallLog;
+    bool m_CallLogging = true;
     bool m_Valid = true;
     bool m_HandleInvalidStateAnswer = false;
     int m_PresentCount = 0;

@@ -172,6 +172,12 @@ TEST(TestGfxDevice, FramesPresentsAndInvalidState)
     EXPECT_FALSE(device.HandleInvalidState());
     device.SetHandleInvalidStateAnswer(true);
     EXPECT_TRUE(device.HandleInvalidState());
+    // Without the log the presents are still counted.
+    device.ClearCallLog();
+    device.SetCallLogging(false);
+    device.PresentFrame();
+    EXPECT_TRUE(device.GetCallLog().empty());
+    EXPECT_EQ(device.GetPresentCount(), 2);
 }
 
 TEST(TestGfxDevice, ScopedHelpersRestoreWhatTheyChanged)
