@@ -123,31 +123,6 @@ bool RenderTargetBinding::SameTargets(const RenderTargetBinding& other) const
            cubeFace == other.cubeFace && flags == other.flags;
 }
 
-ShaderChannelBindings::ShaderChannelBindings()
-{
-    std::memset(channels, 255, sizeof(channels));
-}
-
-void ShaderChannelBindings::Bind(int channel, int slot)
-{
-    if (slot >= 0 && slot < kShaderInputSlotCount)
-    {
-        channels[slot] = uint8_t(channel);
-        targetMask |= 1u << slot;
-    }
-    sourceMask |= 1u << channel;
-}
-
-void ShaderChannelBindings::Unbind(int slot)
-{
-    if (slot < 0 || slot >= kShaderInputSlotCount)
-    {
-        return;
-    }
-    targetMask &= ~(1u << slot);
-    channels[slot] = 255;
-}
-
 GfxDevice::GfxDevice()
     : m_PendingWrites(kMemGfxDevice)
     , m_WriteHandles(kMemGfxDevice)

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 
 #include <cstddef>
@@ -30,21 +31,6 @@ class PropertySheet;
 class SubProgram;
 struct TextureStageDesc;
 } // namespace Prismark
-
-// A GL-state matrix slot of a program: where the device uploads one of the seven state matrices.
-struct BuiltinMatrixParam
-{
-    int32_t location = -1;
-    uint16_t columnCount = 0;
-    uint16_t valueType = 0;
-    int32_t constantBufferKey = 0;
-};
-
-struct BuiltinMatrixParams
-{
-    static constexpr int kCount = 7;
-    BuiltinMatrixParam slots[kCount];
-};
 
 // The one rendering interface of the engine: every drawing subsystem reaches the GPU through the
 // current device. Operations keep one fixed order; those a device cannot do are empty or answer

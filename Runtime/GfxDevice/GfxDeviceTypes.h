@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -272,22 +273,6 @@ struct DrawBuffersRange
     int32_t baseVertex = 0;
     int32_t firstVertex = 0;
     int32_t vertexCount = 0;
-};
-
-constexpr int kShaderChannelCount = 8;
-constexpr int kShaderInputSlotCount = 28;
-
-// Which shader channel feeds each vertex input slot of a program or of fixed-function drawing.
-struct ShaderChannelBindings
-{
-    uint32_t targetMask = 0; // bit s: input slot s is bound
-    uint32_t sourceMask = 0; // bit c: channel c is used
-    uint8_t channels[kShaderInputSlotCount];
-
-    ShaderChannelBindings();
-    // A slot of -1 marks the channel used without binding a slot.
-    void Bind(int channel, int slot);
-    void Unbind(int slot);
 };
 
 struct ChannelInfo
