@@ -300,9 +300,9 @@ void GfxDevice::DisableFog() {}
 
 void GfxDevice::SetTextureCombiners(TextureCombiners*, const Prismark::PropertySheet*) {}
 
-GpuProgram* GfxDevice::CreateGpuProgram(const std::string&, ProgramBuildResult&)
+GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, ProgramBuildResult& output)
 {
-    return nullptr;
+    return CreateGpuProgramFromText(source, m_Renderer, output);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)

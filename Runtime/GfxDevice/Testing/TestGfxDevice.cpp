@@ -430,6 +430,16 @@ void TestGfxDevice::ApplyShaderProperties(const ShaderPropertyValues&)
     Log("ApplyShaderProperties");
 }
 
+GpuProgram* TestGfxDevice::CreateGpuProgram(const std::string& source, ProgramBuildResult& output)
+{
+    if (source.empty())
+    {
+        return GfxThreadableDevice::CreateGpuProgram(source, output);
+    }
+    Log("CreateGpuProgram %.16s", source.c_str());
+    return new TestGpuProgram(source);
+}
+
 void TestGfxDevice::BindShaders(const ShaderStageBinding* stages)
 {
     for (int i = 0; i < kShaderTypeCount; ++i)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 
 #include <cstdint>
 #include <map>
@@ -43,6 +44,31 @@ public:
 struct TestRenderSurface : RenderSurfaceBase
 {
     std::vector<uint8_t> bytes;
+};
+
+// The program the test device makes of any program text: it keeps the text and what it was last
+// applied with.
+class TestGpuProgram : public GpuProgram
+{
+public:
+    explicit TestGpuProgram(std::string inSource)
+        : source(std::move(inSource))
+    {
+    }
+
+    void ApplyGpuProgram(const ProgramParamLayout& layout, const uint8_t* values) override
+    {
+        lastLayout = &layout;
+        lastValues = values;
+        ++applyCount;
+    }
+
+    void SetSupported(bool supported) { m_NotSupported = !supported; }
+
+    std::string source;
+    const ProgramParamLayout* lastLayout = nullptr;
+    const uint8_t* lastValues = nullptr;
+    int applyCount = 0;
 };
 
 struct TestTexture
@@ -202,6 +228,8 @@ public:
     void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisoLevel,
                           bool hasMipMap, int32_t colorSpace) override;
     void ApplyShaderProperties(const ShaderPropertyValues& values) override;
+    // Every text that is not empty gives a test program, whatever the renderer kind.
+    GpuProgram* CreateGpuProgram(const std::string& source, ProgramBuildResult& output) override;
     void SetShadersMainThread(const ShaderStageBinding stages[kShaderTypeCount]) override;
     bool IsShaderActive(int32_t shaderType) const override;
     void DestroySubProgram(Prismark::SubProgram* subProgram) override;
