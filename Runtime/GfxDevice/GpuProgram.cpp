@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ProgramParamLayout.h"
 
 #include <cstring>
 
@@ -64,15 +65,25 @@ GpuProgram* CreateWith(GpuProgramCreatorKind kind, const char* text, size_t leng
 
 ProgramBuildResult::~ProgramBuildResult()
 {
+    delete parameters;
     delete channelBindings;
 }
 
 void ProgramBuildResult::Init()
 {
+    delete parameters;
+    parameters = nullptr;
     delete channelBindings;
     channelBindings = nullptr;
     shader = nullptr;
     reserved = 0;
+}
+
+ProgramParamLayout* ProgramBuildResult::CreateParameters()
+{
+    delete parameters;
+    parameters = new ProgramParamLayout;
+    return parameters;
 }
 
 ShaderChannelBindings* ProgramBuildResult::CreateChannelBindings()

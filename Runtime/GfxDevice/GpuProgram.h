@@ -29,9 +29,9 @@ protected:
     int32_t m_Reserved = 0;
 };
 
-// What CreateGpuProgram hands back besides the program: the vertex channel bindings (created on
-// request and owned here) and the shader the program belongs to, for messages. The parameter
-// layout joins it with the program parameters.
+// What CreateGpuProgram hands back besides the program: the parameter layout and the vertex
+// channel bindings (each created on request and owned here) and the shader the program belongs
+// to, for messages.
 struct ProgramBuildResult
 {
     ProgramBuildResult() = default;
@@ -40,8 +40,10 @@ struct ProgramBuildResult
     ~ProgramBuildResult();
 
     void Init();
+    ProgramParamLayout* CreateParameters();
     ShaderChannelBindings* CreateChannelBindings();
 
+    ProgramParamLayout* parameters = nullptr;
     ShaderChannelBindings* channelBindings = nullptr;
     const void* shader = nullptr;
     int32_t reserved = 0;
