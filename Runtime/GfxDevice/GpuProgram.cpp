@@ -138,9 +138,11 @@ GpuProgram* CreateGpuProgramFromText(const std::string& text, int32_t rendererTy
         ReportMessage("GpuProgram creation error: empty shader string", 0, "", __LINE__, kReportWarning, 0);
         return nullptr;
     }
-    ErrorString(FormatString("Failed to create a shader variant (starts with '%.*s'). You probably have precompiled "
+    // The first ten characters, fewer when the text is shorter.
+    const std::string start = text.substr(0, 10);
+    ErrorString(FormatString("Failed to create a shader variant (starts with '%s'). You probably have precompiled "
                              "shader asset from an old Vorla version.",
-                             int(text.size() < 10 ? text.size() : 10), chars)
+                             start.c_str())
                     .c_str());
     return nullptr;
 }

@@ -74,10 +74,12 @@ int CreateIn(KeywordRegistry& registry, std::string_view name)
         state.wordCount = std::max(state.wordCount, count / 64 + 1);
         return count;
     }
-    EngineString text = FormatString(
-        "Maximum number (%i) of shader keywords exceeded, keyword %.*s will be ignored.\nYou will have to delete "
-        "some shaders or make them use less keywords.\nKeywords used in project now:",
-        kMaxShaderKeywords, int(name.size()), name.data());
+    const std::string keyword(name);
+    EngineString text =
+        FormatString("Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\nYou "
+                     "will have to delete some shaders or make them use less keywords.\nKeywords used "
+                     "in project now:",
+                     kMaxShaderKeywords, keyword.c_str());
     for (const auto& entry : registry.indexes)
     {
         text += " ";
