@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GfxPatchInfo.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -89,4 +90,23 @@ TEST(ProgramParamLayout, ArrayNames)
             << c.name;
         EXPECT_EQ(ends, c.ends) << c.name;
     }
+}
+
+TEST(GfxPatchInfo, ListsDoubleFromOneAndClearingKeepsTheirStorage)
+{
+    GfxPatchInfo patches;
+    GfxPatch patch;
+    patch.nameID = 5;
+    patches.Add(GfxPatchInfo::kVector, patch);
+    EXPECT_EQ(patches.Get(GfxPatchInfo::kVector).capacity(), 1u);
+    patches.Add(GfxPatchInfo::kVector, patch);
+    patches.Add(GfxPatchInfo::kVector, patch);
+    EXPECT_EQ(patches.Get(GfxPatchInfo::kVector).capacity(), 4u);
+    patches.Add(GfxPatchInfo::kTexture, patch);
+    EXPECT_EQ(patches.GetCount(GfxPatchInfo::kVector), 3u);
+    EXPECT_EQ(patches.Get(GfxPatchInfo::kVector)[2].nameID, 5);
+    patches.Clear();
+    EXPECT_EQ(patches.GetCount(GfxPatchInfo::kVector), 0u);
+    EXPECT_EQ(patches.GetCount(GfxPatchInfo::kTexture), 0u);
+    EXPECT_EQ(patches.Get(GfxPatchInfo::kVector).capacity(), 4u);
 }
