@@ -3,6 +3,10 @@
 // The windowed application shell replaces this entry point.
 //
 // Usage: vorla-player [--frames N] BUNDLE
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Serialize/MachTimebase.h"
@@ -88,6 +92,11 @@ int main(int argc, char** argv)
     }
 
     SetProcessExitHook(&ExitAfterQuit);
+    // Until the OpenGL ES device exists the headless player draws on the recording test device,
+    // standing in for the OpenGL ES 3.0 device.
+    SetGraphicsInterfaceChoice(3);
+    RegisterTestGfxDevice(kGfxRendererOpenGLES30);
+    TestGfxDevice::SetDefaultCallLogging(false);
     RuntimeInitialize();
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     VorlaStartEngineGraphics();

@@ -1,6 +1,9 @@
-// One PlayerLoop frame with an empty scene, no optional module and the null graphics device: the
+// One PlayerLoop frame with an empty scene, no optional module and the recording test device: the
 // fixed cost of a frame (time, loading, input, the empty update passes, rendering and present).
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -18,7 +21,10 @@ void StartEngine()
     InitPersistentManager();
     InitializeEngine();
     InitializeEngineGraphics();
-    CreateGfxDevice();
+    SetGraphicsInterfaceChoice(3);
+    RegisterTestGfxDevice(kGfxRendererOpenGLES30);
+    TestGfxDevice::SetDefaultCallLogging(false);
+    InitializeGfxDevice();
     // Every project manager made from code, as a project without settings has them.
     RebuildManagerTable();
 }

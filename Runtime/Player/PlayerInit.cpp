@@ -19,6 +19,7 @@
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Loading/PersistentLoadingBackend.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Scripting/Bindings/GraphicsCapsSource.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -43,6 +45,7 @@
 #include "Runtime/Web/WebStream.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -63,6 +66,32 @@ int g_PauseState = kPlayerRunning;
 int g_FocusMessages = -1;
 int32_t g_DefaultFont = 0;
 bool g_ShutDown = false;
+
+// What the script side reads of the device's capability record.
+class DeviceGraphicsCapsSource final : public GraphicsCapsSource
+{
+public:
+    const ScriptGraphicsCaps& GetCaps() const override
+    {
+        const GfxDeviceCaps& device = GetGraphicsCaps();
+        m_Caps.shaderLevel = device.shaderLevel;
+        m_Caps.hasRenderToTexture = device.hasRenderToTexture != 0;
+        m_Caps.nonPowerOfTwoRenderTextureSupport = device.npotRenderTextureLevel;
+        m_Caps.has3DTextures = device.has3DTextures != 0;
+        m_Caps.hasComputeShaders = device.hasComputeShaders != 0;
+        static_assert(ScriptGraphicsCaps::kRenderTextureFormatCount == GfxDeviceCaps::kRenderTextureFormatCount);
+        for (int format = 0; format < ScriptGraphicsCaps::kRenderTextureFormatCount; ++format)
+        {
+            m_Caps.supportsRenderTextureFormat[format] = device.supportsRenderTextureFormat[format] != 0;
+        }
+        return m_Caps;
+    }
+
+private:
+    mutable ScriptGraphicsCaps m_Caps;
+};
+
+DeviceGraphicsCapsSource g_DeviceCapsSource;
 
 template <class... Args>
 void CallService(void (*service)(Args...), Args... args)
@@ -303,6 +332,16 @@ bool InitializeEngineGraphics()
 
 bool PlayerInitEngineGraphics()
 {
+    const std::string unsupported = GetGpuUnsupportedReason(GetGraphicsCaps());
+    if (!unsupported.empty())
+    {
+        std::printf("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
+    if (HasGfxDevice())
+    {
+        SetGraphicsCapsSource(&g_DeviceCapsSource);
+    }
     if (!InitializeEngineGraphics())
     {
         std::printf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
@@ -455,9 +494,9 @@ void DestroyAllObjects()
 
 void CleanupEngine()
 {
-    if (IsGfxDeviceCreated())
+    if (HasGfxDevice())
     {
-        GetGfxDevice().FinishAllWork();
+        GetGfxDevice().FinishRendering();
     }
     DestroyAllObjects();
     RunClassCleanupHooks();
@@ -477,5 +516,7 @@ void CleanupEngine()
     {
         StopBatchDeleteThread();
     }
+    SetGraphicsCapsSource(nullptr);
+    DestroyGfxDevice();
     g_EngineGraphicsInitialized = false;
 }

@@ -76,7 +76,7 @@ void FireScriptEvent(bool& pending, const char* method)
 // The step of a frame that depends on the device being usable.
 bool DeviceValid()
 {
-    return GetGfxDevice().IsValidState();
+    return HasGfxDevice() && GetGfxDevice().IsValidState();
 }
 
 void UpdateMouseInsideScreen()
@@ -185,13 +185,20 @@ void UpdateFrameRate()
 
 void PresentFrame()
 {
-    GetGfxDevice().PresentFrame();
+    if (HasGfxDevice())
+    {
+        GetGfxDevice().PresentFrame();
+    }
     g_PlayerState.framePending = false;
     g_PlayerState.timing = FrameTimingRecord();
 }
 
 void RenderFrame(bool present)
 {
+    if (!HasGfxDevice())
+    {
+        return;
+    }
     GfxDevice& device = GetGfxDevice();
     if (!device.IsValidState() && !device.HandleInvalidState())
     {
@@ -227,8 +234,9 @@ void PlayerLoop()
 
     UpdateFrameRate();
 
-    GfxDevice& device = GetGfxDevice();
-    if (!device.IsValidState() && !device.HandleInvalidState())
+    // Without a device the frame is skipped as for a lost one.
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr || (!device->IsValidState() && !device->HandleInvalidState()))
     {
         WarningString("Skipped frame because GfxDevice is in invalid state (device lost)");
         g_PlayerState.inLoop = false;
@@ -342,7 +350,7 @@ void PlayerLoop()
         TimedStep timed(g_PlayerState.timing.rendering);
         RenderFrame(false);
         RunDelayedCalls(kEndOfFrame);
-        device.EndFrame();
+        device->EndFrame();
     }
     PresentFrame();
 
@@ -360,6 +368,6 @@ void PlayerLoop()
     CallLoopService(g_Services.checkQueuedShaders);
     GetMemoryManager().PerformMaintenance(false);
     CallLoopService(g_Services.deliverGameCenterCallback);
-    device.ResetFrameStats();
+    device->ResetFrameStats();
     g_PlayerState.inLoop = false;
 }

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Loading/LevelLoader.h"
@@ -70,7 +70,7 @@ void VorlaStartEngineNoGraphics(const char* bundlePath)
 
 void VorlaStartEngineGraphics()
 {
-    if (!CreateGfxDevice())
+    if (!InitializeGfxDevice())
     {
         FailStartup("gfx device intialization failed");
         return;

@@ -2,6 +2,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/ManagerTable.h"
@@ -233,27 +235,10 @@ struct ScopedConsole
     }
 };
 
-class LostDevice final : public GfxDevice
+TestGfxDevice& CurrentTestDevice()
 {
-public:
-    bool IsValidState() const override { return false; }
-
-    bool HandleInvalidState() override { return false; }
-
-    bool IsInsideFrame() const override { return false; }
-
-    void BeginFrame() override {}
-
-    void EndFrame() override {}
-
-    void FinishRendering() override {}
-
-    void PresentFrame() override {}
-
-    void FinishAllWork() override {}
-
-    void ResetFrameStats() override {}
-};
+    return static_cast<TestGfxDevice&>(GetGfxDevice());
+}
 
 const std::filesystem::path& BundleFolder()
 {
@@ -314,6 +299,8 @@ protected:
         ASSERT_NE(bundle, nullptr);
         ScopedConsole console;
         RuntimeInitialize();
+        // Graphics start-up creates the recording test device as the OpenGL ES 3.0 device.
+        SetUpGfxDeviceTesting();
         VorlaStartEngineNoGraphics(bundle);
         VorlaStartEngineGraphics();
         VorlaLoadFirstScene();
@@ -351,11 +338,15 @@ TEST_F(BootedPlayer, RunsOneHundredFramesWithTheBehavioursUpdateEachFrame)
         RunFrame(0.01);
     }
     g_ScriptUpdates = 0;
+    ASSERT_TRUE(HasGfxDevice());
+    ASSERT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererOpenGLES30);
+    const int presentsBefore = CurrentTestDevice().GetPresentCount();
     for (int i = 0; i < 100; ++i)
     {
         RunFrame(0.01);
     }
     EXPECT_EQ(g_ScriptUpdates, 100);
+    EXPECT_EQ(CurrentTestDevice().GetPresentCount(), presentsBefore + 100);
     EXPECT_TRUE(g_ExitStatuses.empty());
 }
 
@@ -466,9 +457,10 @@ TEST_F(BootedPlayer, RecursiveCallIsRefusedAndLeavesTimeAlone)
 
 TEST_F(BootedPlayer, LostDeviceSkipsTheFrameAfterTimeAdvanced)
 {
-    DestroyGfxDevice();
-    SetGfxDeviceFactory([]() -> std::unique_ptr<GfxDevice> { return std::make_unique<LostDevice>(); });
-    ASSERT_TRUE(CreateGfxDevice());
+    TestGfxDevice& device = CurrentTestDevice();
+    device.SetValidState(false);
+    device.SetHandleInvalidStateAnswer(false);
+    const int presentsBefore = device.GetPresentCount();
     const int before = GetTimeManager()->GetFrameCount();
     g_Steps.clear();
     ScopedConsole console;
@@ -479,10 +471,9 @@ TEST_F(BootedPlayer, LostDeviceSkipsTheFrameAfterTimeAdvanced)
     EXPECT_TRUE(g_Steps.empty());
     EXPECT_EQ(GetTimeManager()->GetFrameCount(), before + 1);
     EXPECT_FALSE(GetPlayerState().inLoop);
-
-    DestroyGfxDevice();
-    SetGfxDeviceFactory(nullptr);
-    ASSERT_TRUE(CreateGfxDevice());
+    EXPECT_EQ(device.GetPresentCount(), presentsBefore);
+    EXPECT_EQ(device.CountCalls("HandleInvalidState"), 1);
+    device.SetValidState(true);
 }
 
 TEST_F(BootedPlayer, QueuedSendMessagesReportAMissingObjectOrReceiver)
@@ -536,7 +527,8 @@ TEST_F(BootedPlayer, PauseChangesOnceAndIgnoresARunningRequestWhilePaused)
 // Runs last: the quit ends the engine.
 TEST_F(BootedPlayer, ScriptQuitEndsWithStatusZeroAfterTheWholeFrame)
 {
-    const int presentsBefore = static_cast<NullGfxDevice&>(GetGfxDevice()).GetPresentCount();
+    // The quit destroys the device, so the presents are counted over every test device.
+    const int presentsBefore = TestGfxDevice::GetPresentTotal();
     GetPlayerLoopHooks().windUpdate = []
     {
         GetInputManager()->SetShouldQuit(true);
@@ -546,7 +538,8 @@ TEST_F(BootedPlayer, ScriptQuitEndsWithStatusZeroAfterTheWholeFrame)
     RunFrame(0.01);
     EXPECT_EQ(g_ExitStatuses, std::vector<int>{0});
     EXPECT_EQ(g_Messages, std::vector<std::string>{"quit"});
-    EXPECT_EQ(static_cast<NullGfxDevice&>(GetGfxDevice()).GetPresentCount(), presentsBefore + 1);
+    EXPECT_EQ(TestGfxDevice::GetPresentTotal(), presentsBefore + 1);
+    EXPECT_FALSE(HasGfxDevice());
     EXPECT_EQ(g_Audio.quits, quitsBefore + 1);
     EXPECT_FALSE(IsManagerSlotFilled(kTimeManagerSlot));
     EXPECT_FALSE(IsManagerSlotFilled(kPlayerSettingsSlot));
@@ -554,6 +547,5 @@ TEST_F(BootedPlayer, ScriptQuitEndsWithStatusZeroAfterTheWholeFrame)
     VorlaShutdown();
     SetIAudio(nullptr);
     GetPlayerLoopHooks() = PlayerLoopHooks();
-    DestroyGfxDevice();
     std::filesystem::remove_all(BundleFolder());
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The one process-wide record of what the graphics device can do. Built with the defaults below,
+// filled by the probe of whichever device is created, read by every subsystem.
+struct GfxDeviceCaps
+{
+    static constexpr int kTextureFormatCount = 60;
+    static constexpr int kRenderTextureFormatCount = 22;
+
+    GfxDeviceCaps();
+
+    std::string rendererString;
+    std::string vendorString;
+    std::string versionString;
+    std::string fixedVersionString;
+    std::string driverVersionString;
+    int32_t vendorID = 0;
+    int32_t rendererID = 0;
+
+    int32_t shaderLevel = 20;
+    uint32_t requiredVertexChannels = 4; // the colour channel
+    float videoMemoryMB = 16.0f;
+    int32_t maxLights = 8;
+    int32_t maxAnisotropy = 1;
+    int32_t maxTexImageUnits = 8;
+    int32_t maxTexCoords = 1;
+    int32_t maxTexUnits = 1;
+    int32_t maxTextureSize = 256;
+    int32_t maxCubeMapSize = 64;
+    int32_t maxRenderBufferSize = 128;
+    int32_t maxMRTs = 1;
+    // 0 none, 1 restricted, 2 full; the render-texture level is also the image-effect value.
+    int32_t npotTextureLevel = 0;
+    int32_t npotRenderTextureLevel = 0;
+
+    uint8_t hasAnisoFilter = 0;
+    uint8_t hasMipLevelBias = 0;
+    uint8_t hasMipMaxLevel = 0;
+    uint8_t hasMultiSample = 0;
+    uint8_t hasMultiSampleAutoResolve = 0;
+    uint8_t hasMixedBitDepthRenderTargets = 0;
+    uint8_t hasExtendedBlendFactors = 0;
+    uint8_t hasSeparateAlphaBlend = 0;
+    uint8_t hasBlendSubtract = 0;
+    uint8_t hasBlendMinMax = 0;
+    uint8_t hasBlendLogicOps = 0;
+    uint8_t hasS3TCCompression = 0;
+    uint8_t hasRenderTextureMips = 0;
+    uint8_t has3DTextures = 0;
+    uint8_t hasSRGBTextures = 0;
+    uint8_t hasRenderToTexture = 0;
+    uint8_t hasRenderToCubemap = 0;
+    uint8_t hasRenderTo3D = 0;
+    uint8_t hasPackedDepthStencil = 0;
+    uint8_t hasNativeShadowMaps = 1;
+    uint8_t hasDepthStencilTexture = 0;
+    uint8_t hasDepthTexture = 0;
+    uint8_t hasRenderableDepthTexture = 0;
+    uint8_t hasShadowCompare = 0;
+    uint8_t useScreenSpaceShadows = 1;
+    uint8_t hasTiledGPU = 0;
+    uint8_t hasStencil = 0;
+    uint8_t hasGPUSkinning = 0;
+    uint8_t hasVertexHalfFloat = 0;
+    uint8_t hasVertexSignedByte = 0;
+    uint8_t disableQualityAntiAliasing = 0;
+    uint8_t hasDeferredLighting = 0;
+    uint8_t hasDeferredShading = 0;
+
+    // Read by the texture, mesh, font and script sides.
+    uint8_t needsPowerOfTwoCompressedTextures = 0;
+    uint8_t noCubeRenderTextureMips = 0;
+    uint8_t noVolumeRenderTextureMips = 0;
+    uint8_t forbidDepthTextureBinding = 0;
+    uint8_t hasHalfFloatRenderTextureFiltering = 0;
+    uint8_t hasFloatRenderTextureFiltering = 0;
+    uint8_t hasDepthRenderTextureFiltering = 0;
+    uint8_t hasFixedFunction = 0;
+    uint8_t hasComputeShaders = 0;
+    uint8_t hasNativeQuads = 0;
+    // The byte order of 32-bit vertex colours: 0 RGBA in memory, 1 BGRA.
+    uint8_t vertexColorByteOrder = 0;
+    uint8_t useDynamicBuffersForSkinning = 0;
+    // Font textures are updated through their pixel copy instead of the device upload.
+    uint8_t fontTexturesUsePixelCopy = 0;
+
+    uint8_t supportsTextureFormat[kTextureFormatCount] = {};
+    uint8_t supportsRenderTextureFormat[kRenderTextureFormatCount] = {};
+};
+
+GfxDeviceCaps& GetGraphicsCaps();
+
+// The deferred-path flags derived from the probed record, run once the device exists.
+void UpdateDeferredCaps(GfxDeviceCaps& caps);
+// Why the GPU cannot run the engine; always empty here.
+std::string GetGpuUnsupportedReason(const GfxDeviceCaps& caps);
+// The machine's memory in megabytes, kept after the first non-zero answer; 0 when unknown.
+int32_t GetPhysicalMemoryMB();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+struct Matrix4x4f;
+
+// A real device that may run on a render thread. Callers resolve shader values themselves and
+// call SetShadersThreadable; SetShadersMainThread is refused.
+class GfxThreadableDevice : public GfxDevice
+{
+public:
+    GfxThreadableDevice();
+
+    // Reports the misuse and binds nothing.
+    void SetShadersMainThread(const ShaderStageBinding stages[kShaderTypeCount]) override;
+
+    // The device is now driven from the render thread (true) or the main thread (false).
+    virtual void NotifyThreadChange(bool onRenderThread);
+    virtual bool IsCombineModeSupported(uint32_t combineMode);
+    virtual void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureID* textures,
+                                               const Matrix4x4f* matrices, const Vector4f* colors) = 0;
+    virtual void SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount]) = 0;
+};

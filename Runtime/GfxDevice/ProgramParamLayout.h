@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+// The property names a program reads, collected while its programs are created, and the bytes
+// their values take (16 a vector or texture, 68 a matrix, 8 a buffer). Built-in names are left out.
+struct UsedPropertySet
+{
+    std::set<int32_t> nameIDs;
+    int32_t byteCount = 0;
+
+    void Add(int32_t nameID, int32_t bytes);
+};
+
+// Which inputs a GPU program reads, each under its property name id with its location; the order
+// in which PrepareValues writes the value buffer.
+class ProgramParamLayout
+{
+public:
+    enum ValueType : uint8_t
+    {
+        kFloat = 0,
+        kInt = 1,
+        kBool = 2,
+    };
+
+    struct ValueParameter
+    {
+        int32_t nameID = -1;
+        int32_t location = 0; // inside a constant buffer, the byte offset
+        int32_t arraySize = 1;
+        int32_t rowCount = 0; // a vector's component count, a matrix's rows
+        uint8_t columnCount = 1;
+        uint8_t type = kFloat;
+        uint8_t isMatrix = 0;
+    };
+
+    struct TextureParameter
+    {
+        int32_t nameID = -1;
+        int32_t unit = 0;
+        int32_t samplerIndex = -1;
+        int32_t dimension = 0;
+    };
+
+    struct BufferParameter
+    {
+        int32_t nameID = -1;
+        int32_t location = 0;
+    };
+
+    struct ConstantBuffer
+    {
+        int32_t nameID = -1;
+        std::vector<ValueParameter> values;
+        int32_t size = 0;
+        int32_t bindIndex = 0;
+    };
+
+    enum State : uint8_t
+    {
+        kNew = 0,
+        kChanged = 1,
+        kReady = 2,
+    };
+
+    static constexpr int32_t kVectorBytes = 16;
+    static constexpr int32_t kMatrixBytes = 68;
+    static constexpr int32_t kTextureBytes = 16;
+    static constexpr int32_t kBufferBytes = 8;
+
+    ProgramParamLayout();
+
+    void AddVectorParam(const char* name, int32_t location, int32_t componentCount, uint8_t type,
+                        int32_t constantBuffer, UsedPropertySet* used);
+    // A GL-state matrix name fills its state-matrix slot and adds nothing else.
+    void AddMatrixParam(int32_t location, int32_t rowCount, const char* name, int32_t columnCount, uint8_t type,
+                        int32_t constantBuffer, UsedPropertySet* used);
+    void AddTextureParam(const char* name, int32_t unit, int32_t samplerIndex, int32_t dimension,
+                         UsedPropertySet* used);
+    void AddBufferParam(int32_t location, const char* name, UsedPropertySet* used);
+    // Index of the new buffer; its values are added with that index.
+    int32_t AddConstantBuffer(const char* name, int32_t size, int32_t bindIndex);
+
+    // Sorts each value list by name id and builds the lookup index; only when changed.
+    void MakeReady();
+    // None when absent; `constantBuffer` receives the buffer's index, -1 for the main list.
+    const ValueParameter* FindParam(int32_t nameID, int32_t* constantBuffer) const;
+    const TextureParameter* FindTextureParam(int32_t nameID, int32_t dimension) const;
+
+    const std::vector<ValueParameter>& GetValueParams() const { return m_Values; }
+
+    const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }
+
+    const std::vector<BufferParameter>& GetBufferParams() const { return m_Buffers; }
+
+    const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+
+    const BuiltinMatrixParams& GetBuiltinMatrixParams() const { return m_BuiltinMatrices; }
+
+    int32_t GetValueByteCount() const { return m_ValueByteCount; }
+
+    State GetState() const { return State(m_State); }
+
+    // True for a name ending in "[0]" (reported in `endsWithZero`) or an array size above 1.
+    static bool IsArrayParamName(const char* name, size_t length, int32_t arraySize, bool* endsWithZero);
+
+private:
+    std::vector<ValueParameter>& ValueList(int32_t constantBuffer);
+
+    std::vector<ValueParameter> m_Values;
+    // Name id in the low 32 bits, constant buffer (int16, -1 main list) in bits 32-47, position in
+    // bits 48-63.
+    std::vector<uint64_t> m_Index;
+    std::vector<TextureParameter> m_Textures;
+    std::vector<BufferParameter> m_Buffers;
+    std::vector<ConstantBuffer> m_ConstantBuffers;
+    BuiltinMatrixParams m_BuiltinMatrices;
+    int32_t m_ValueByteCount = 0;
+    uint8_t m_State = kNew;
+};

@@ -1,0 +1,357 @@
+#pragma once
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Memory-backed objects of the recording test device.
+class TestIndexBuffer : public IndexBuffer
+{
+public:
+    std::vector<uint8_t> bytes;
+    int32_t usage = 0;
+    int32_t mode = 0;
+    int32_t updates = 0;
+
+    void SetSize(size_t size)
+    {
+        bytes.resize(size);
+        m_BufferSize = size;
+    }
+};
+
+class TestVertexBuffer : public VertexBuffer
+{
+public:
+    std::vector<uint8_t> bytes;
+    int32_t usage = 0;
+    int32_t mode = 0;
+    int32_t updates = 0;
+
+    void SetSize(size_t size)
+    {
+        bytes.resize(size);
+        m_BufferSize = size;
+    }
+};
+
+struct TestRenderSurface : RenderSurfaceBase
+{
+    std::vector<uint8_t> bytes;
+};
+
+// The program the test device makes of any program text: it keeps the text and what it was last
+// applied with.
+class TestGpuProgram : public GpuProgram
+{
+public:
+    explicit TestGpuProgram(std::string inSource)
+        : source(std::move(inSource))
+    {
+    }
+
+    void ApplyGpuProgram(const ProgramParamLayout& layout, const uint8_t* values) override
+    {
+        lastLayout = &layout;
+        lastValues = values;
+        ++applyCount;
+    }
+
+    void SetSupported(bool supported) { m_NotSupported = !supported; }
+
+    std::string source;
+    const ProgramParamLayout* lastLayout = nullptr;
+    const uint8_t* lastValues = nullptr;
+    int applyCount = 0;
+};
+
+struct TestTexture
+{
+    int32_t dimension = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 1;
+    int32_t format = 0;
+    int32_t mipCount = 0;
+    int32_t uploads = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct TestTextureBinding
+{
+    TextureID texture = 0;
+    int32_t dimension = 0;
+    float mipBias = 0.0f;
+};
+
+// One chunk drawn through the test device's dynamic buffer.
+struct TestDynamicChunk
+{
+    uint32_t stride = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    int32_t topology = 0;
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+};
+
+// A device that runs every base behaviour for real and records each operation it implements, in
+// order with its main arguments, in a call log ("Name arg arg ..."). It keeps what its getters
+// answer, backs buffers, textures, surfaces and compute buffers with memory and fills read-backs
+// with a settable colour. Renderer type 4 unless the kind is set.
+class TestGfxDevice : public GfxThreadableDevice
+{
+public:
+    TestGfxDevice();
+    ~TestGfxDevice() override;
+
+    // Renderer type (4, 8, 11 or 16), OpenGL conventions, half-texel offset, threadable. Clear, the
+    // device takes SetShadersMainThread like a main-thread device; set, it refuses it.
+    void SetDeviceKind(int32_t rendererType, bool openGLConventions, bool halfTexelOffset, bool threadable);
+
+    const std::vector<std::string>& GetCallLog() const { return m_CallLog; }
+
+    // The log so far, leaving it empty.
+    std::vector<std::string> TakeCallLog();
+
+    void ClearCallLog() { m_CallLog.clear(); }
+
+    // Log entries that start with `name` followed by a space or the end.
+    int CountCalls(const char* name) const;
+
+    // A player running for long keeps no log; devices made afterwards start with this setting.
+    void SetCallLogging(bool enabled) { m_CallLogging = enabled; }
+
+    static void SetDefaultCallLogging(bool enabled);
+
+    void SetValidState(bool valid) { m_Valid = valid; }
+
+    void SetHandleInvalidStateAnswer(bool answer) { m_HandleInvalidStateAnswer = answer; }
+
+    int GetPresentCount() const { return m_PresentCount; }
+
+    // Presents of every test device in the process (a device may be gone when a test asks).
+    static int GetPresentTotal();
+
+    // Buffers that never grow model a device whose allocations fail.
+    void SetBuffersGrow(bool grow) { m_BuffersGrow = grow; }
+
+    void SetCanCreateBuffers(bool can) { m_CanCreateBuffers = can; }
+
+    void SetReadbackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+    void SetReadbackAnswer(bool answer) { m_ReadbackAnswer = answer; }
+
+    void SetRecording(bool recording) { m_IsRecording = recording; }
+
+    const TestTextureBinding& GetBoundTexture(int32_t unit) const { return m_BoundTextures[unit]; }
+
+    const TestTexture* FindTexture(TextureID texture) const;
+    const std::vector<uint8_t>* FindComputeBuffer(ComputeBufferID buffer) const;
+
+    const std::vector<TestDynamicChunk>& GetDrawnChunks() const { return m_DrawnChunks; }
+
+    const RenderTargetBinding& GetRenderTargets() const { return m_RenderTargets; }
+
+    const ShaderStageBinding& GetBoundShader(int32_t shaderType) const { return m_Shaders[shaderType]; }
+
+    int32_t GetLightType(int32_t index) const { return m_LightTypes[index]; }
+
+    int32_t GetCreatedVertexDeclarationCount() const { return m_CreatedDeclarations; }
+
+    size_t GetInternedStateCount() const;
+
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
+    const InternedBlendState* CreateBlendState(const BlendStateDesc& state) override;
+    const InternedDepthState* CreateDepthState(const DepthStateDesc& state) override;
+    const InternedStencilState* CreateStencilState(const StencilStateDesc& state) override;
+    const InternedRasterState* CreateRasterState(const RasterStateDesc& state) override;
+    void SetBlendState(const InternedBlendState* state, float alphaRef) override;
+    void SetRasterState(const InternedRasterState* state) override;
+    void SetDepthState(const InternedDepthState* state) override;
+    void SetStencilState(const InternedStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+
+    void SetFrontFaceFlip(bool flip) override;
+    void SetForcedCullMode(int32_t mode) override;
+    void SetWireframe(bool enable) override;
+
+    bool GetWireframe() const override { return m_Wireframe; }
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+
+    const Matrix4x4f& GetViewMatrix() const override { return m_BuiltinValues.matrices[kBuiltinMatrixView]; }
+
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override
+    {
+        return m_BuiltinValues.matrices[kBuiltinMatrixProjection];
+    }
+
+    void SetOddNegativeScale(bool mirror) override;
+
+    bool GetOddNegativeScale() const { return m_OddNegativeScale; }
+
+    void SetColor(const float color[4]) override;
+
+    const Vector4f& GetColor() const { return m_Color; }
+
+    void SetViewport(const int32_t rect[4]) override;
+    void GetViewport(int32_t rect[4]) const override;
+    void SetScissorRect(const int32_t rect[4]) override;
+    void DisableScissor() override;
+
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+
+    void GetScissorRect(int32_t rect[4]) const override;
+    TextureCombiners* CreateTextureCombiners(int32_t stageCount, const Prismark::TextureStageDesc* stages,
+                                             const Prismark::PropertySheet* sheet, bool hasVertexColor,
+                                             bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override;
+    void SetTexture(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture, int32_t dimension,
+                    float mipBias) override;
+    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisoLevel,
+                          bool hasMipMap, int32_t colorSpace) override;
+    void ApplyShaderProperties(const ShaderPropertyValues& values) override;
+    // Every text that is not empty gives a test program, whatever the renderer kind.
+    GpuProgram* CreateGpuProgram(const std::string& source, ProgramBuildResult& output) override;
+    void SetShadersMainThread(const ShaderStageBinding stages[kShaderTypeCount]) override;
+    bool IsShaderActive(int32_t shaderType) const override;
+    void DestroySubProgram(Prismark::SubProgram* subProgram) override;
+    void DisableLights(int32_t startLight) override;
+    void SetLight(int32_t light, const GfxLight& data) override;
+    void SetAmbient(const float ambient[4]) override;
+
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
+                           uint32_t flags) override;
+    void* BeginWriteIndices(IndexBuffer* buffer, size_t offset, size_t size) override;
+    void EndWriteIndices(IndexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
+                            uint32_t flags) override;
+    void* BeginWriteVertices(VertexBuffer* buffer, size_t offset, size_t size) override;
+    void EndWriteVertices(VertexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ShaderChannelBindings& bindings) override;
+
+    RenderSurfaceRef CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                              int32_t depth, int32_t dimension, int32_t format,
+                                              uint32_t flags) override;
+    RenderSurfaceRef CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                              int32_t dimension, int32_t depthFormat, uint32_t flags) override;
+    void DestroyRenderSurface(RenderSurfaceRef& surface) override;
+    void SetRenderTargets(const RenderTargetBinding& binding) override;
+    void ResolveColorSurface(RenderSurfaceRef source, RenderSurfaceRef destination) override;
+    void DiscardContents(RenderSurfaceRef& surface) override;
+    RenderSurfaceRef GetActiveRenderColorSurface(int32_t index) const override;
+
+    RenderSurfaceRef GetActiveRenderDepthSurface() const override { return m_RenderTargets.depth; }
+
+    int32_t GetActiveRenderColorSurfaceCount() const override { return m_RenderTargets.colorCount; }
+
+    void SetSurfaceFlags(RenderSurfaceRef surface, int32_t flags, int32_t keepFlags) override;
+
+    void UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize, int32_t width,
+                         int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage,
+                         int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, int32_t dataSize, int32_t mipLevel, int32_t x,
+                                int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const void* data, int32_t dataSize, int32_t faceDataSize, int32_t size,
+                           int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
+    void UploadTexture3D(TextureID texture, const void* data, int32_t dataSize, int32_t width, int32_t height,
+                         int32_t depth, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+
+    bool ShouldRenderFrame() const override { return true; }
+
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+
+    bool IsValidState() override { return m_Valid; }
+
+    bool HandleInvalidState() override;
+    void FinishRendering() override;
+    bool ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, GfxReadbackImage& image) override;
+    bool ReadbackTexture(GfxReadbackImage& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                         int32_t destinationX, int32_t destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceRef color, RenderSurfaceRef depth, int32_t x, int32_t y, int32_t width,
+                               int32_t height) override;
+    void BeforeDrawCall() override;
+    void ReloadResources() override;
+    void IssuePluginEvent(int32_t eventID) override;
+
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    DynamicVBO* CreateDynamicVBO() override;
+
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureID* textures,
+                                       const Matrix4x4f* matrices, const Vector4f* colors) override;
+    void SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount]) override;
+
+    // The chunk buffer calls back here when a chunk is drawn.
+    void RecordDrawnChunk(TestDynamicChunk chunk);
+
+private:
+    class DeclarationCache;
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void BindShaders(const ShaderStageBinding* stages);
+
+    std::vector<std::string> m_CallLog;
+    bool m_CallLogging = true;
+    bool m_Valid = true;
+    bool m_HandleInvalidStateAnswer = false;
+    int m_PresentCount = 0;
+    bool m_BuffersGrow = true;
+    bool m_CanCreateBuffers = true;
+    bool m_ReadbackAnswer = true;
+    uint8_t m_ReadbackColor[4] = {255, 0, 255, 255};
+
+    bool m_SRGBWrite = false;
+    bool m_Wireframe = false;
+    bool m_OddNegativeScale = false;
+    bool m_ScissorEnabled = false;
+    int32_t m_Viewport[4] = {};
+    int32_t m_Scissor[4] = {};
+    Matrix4x4f m_World;
+    Matrix4x4f m_Projection;
+    mutable Matrix4x4f m_WorldView;
+    Vector4f m_Color;
+    Vector4f m_Ambient;
+    int32_t m_LightTypes[8] = {};
+    ShaderStageBinding m_Shaders[kShaderTypeCount];
+    TestTextureBinding m_BoundTextures[32];
+    RenderTargetBinding m_RenderTargets;
+
+    std::vector<std::unique_ptr<InternedBlendState>> m_BlendStates;
+    std::vector<std::unique_ptr<InternedDepthState>> m_DepthStates;
+    std::vector<std::unique_ptr<InternedStencilState>> m_StencilStates;
+    std::vector<std::unique_ptr<InternedRasterState>> m_RasterStates;
+    std::map<TextureID, TestTexture> m_Textures;
+    std::map<ComputeBufferID, std::vector<uint8_t>> m_ComputeBuffers;
+    std::vector<TestDynamicChunk> m_DrawnChunks;
+    std::unique_ptr<DeclarationCache> m_Declarations;
+    int32_t m_CreatedDeclarations = 0;
+};

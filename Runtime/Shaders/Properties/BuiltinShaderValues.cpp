@@ -1,0 +1,38 @@
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+
+namespace
+{
+BuiltinShaderValues* g_Current = nullptr;
+} // namespace
+
+BuiltinShaderValues::BuiltinShaderValues()
+{
+    for (int i = 0; i < kVectorCount; ++i)
+    {
+        vectors[i] = Vector4f();
+    }
+    for (int i = kBuiltinVectorLightPosition0; i < kBuiltinVectorLightPosition0 + 8; ++i)
+    {
+        vectors[i] = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    for (Matrix4x4f& matrix : matrices)
+    {
+        matrix.SetZero();
+    }
+}
+
+BuiltinShaderValues& GetDefaultBuiltinShaderValues()
+{
+    static BuiltinShaderValues values;
+    return values;
+}
+
+void SetCurrentBuiltinShaderValues(BuiltinShaderValues* values)
+{
+    g_Current = values;
+}
+
+BuiltinShaderValues& GetCurrentBuiltinShaderValues()
+{
+    return g_Current != nullptr ? *g_Current : GetDefaultBuiltinShaderValues();
+}

@@ -1,0 +1,225 @@
+#include "Runtime/Shaders/Properties/TexEnv.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/ShaderTextureSource.h"
+
+#include <cmath>
+
+namespace Prismark
+{
+namespace
+{
+MarkPropertySheetDirtyFunction g_MarkSheetDirty = nullptr;
+
+constexpr float kSnapEpsilon = 1e-6f;
+
+float SnapTo(float value, float target)
+{
+    return std::fabs(value - target) < kSnapEpsilon ? target : value;
+}
+
+constexpr uint32_t kBuiltinTextureTag = 3;
+
+// A default-texture name is a built-in texture name id (top two bits 11); its low 30 bits index
+// the built-in block. Any other id, -1 among them, names no default.
+const TexEnv* DefaultTextureSlot(int32_t nameID)
+{
+    if ((uint32_t(nameID) >> 30) != kBuiltinTextureTag || nameID == -1)
+    {
+        return nullptr;
+    }
+    const int32_t index = nameID & 0x3FFFFFFF;
+    if (index >= BuiltinShaderValues::kTextureCount)
+    {
+        return nullptr;
+    }
+    const TexEnv& slot = GetCurrentBuiltinShaderValues().textures[index];
+    return &slot;
+}
+} // namespace
+
+void SetMarkPropertySheetDirtyFunction(MarkPropertySheetDirtyFunction function)
+{
+    g_MarkSheetDirty = function;
+}
+
+const char* GetTextureDimensionName(int32_t dimension)
+{
+    static const char* const kNames[] = {"None", "1D", "2D", "3D", "Cube", "Any"};
+    return dimension >= 0 && dimension <= kTexDimAny ? kNames[dimension] : "Unknown";
+}
+
+TexEnv::TexEnv(const TexEnv& other)
+    : m_AssignedDimension(other.m_AssignedDimension)
+    , m_DeclaredDimension(other.m_DeclaredDimension)
+    , m_TextureID(other.m_TextureID)
+    , m_ResolvedTextureID(other.m_ResolvedTextureID)
+    , m_Texture(other.m_Texture)
+    , m_OwnerSheet(other.m_OwnerSheet)
+    , m_STVector(other.m_STVector)
+    , m_UVScale{other.m_UVScale[0], other.m_UVScale[1]}
+    , m_MipBias(other.m_MipBias)
+    , m_Scale{other.m_Scale[0], other.m_Scale[1]}
+    , m_Offset{other.m_Offset[0], other.m_Offset[1]}
+    , m_DefaultTextureNameID(other.m_DefaultTextureNameID)
+{
+    if (m_Texture != nullptr)
+    {
+        m_Texture->AddSlotUser(this);
+    }
+}
+
+// A slot that went away must not stay in its texture's user list.
+TexEnv::~TexEnv()
+{
+    Release();
+}
+
+void TexEnv::Release()
+{
+    if (m_Texture != nullptr)
+    {
+        m_Texture->RemoveSlotUser(this);
+        m_Texture = nullptr;
+    }
+}
+
+void TexEnv::SetTexture(int32_t textureID, int32_t dimension, ShaderTextureSource* texture, Vector4f* stVector)
+{
+    if (texture != m_Texture)
+    {
+        Release();
+        if (texture != nullptr)
+        {
+            texture->AddSlotUser(this);
+        }
+    }
+    m_Texture = texture;
+    m_TextureID = textureID;
+    m_ResolvedTextureID = textureID;
+    m_AssignedDimension = dimension;
+    m_STVector = stVector;
+    if (texture != nullptr)
+    {
+        m_UVScale[0] = texture->GetUVScaleX();
+        m_UVScale[1] = texture->GetUVScaleY();
+        m_MipBias = texture->GetMipBias();
+    }
+    else
+    {
+        m_UVScale[0] = 1.0f;
+        m_UVScale[1] = 1.0f;
+        m_MipBias = 0.0f;
+    }
+    if (textureID == 0 && texture == nullptr)
+    {
+        if (const TexEnv* fallback = DefaultTextureSlot(m_DefaultTextureNameID);
+            fallback != nullptr && fallback != this)
+        {
+            m_ResolvedTextureID =
+                fallback->m_Texture != nullptr ? fallback->m_Texture->GetTextureID() : fallback->m_TextureID;
+        }
+    }
+    if (m_DeclaredDimension != kTexDimAny && dimension != m_DeclaredDimension)
+    {
+        ErrorString(FormatString("Error assigning %s texture to %s texture property: Dimensions must match",
+                                 GetTextureDimensionName(dimension), GetTextureDimensionName(m_DeclaredDimension))
+                        .c_str());
+    }
+    WriteSTVector();
+}
+
+void TexEnv::SetScale(float x, float y)
+{
+    m_Scale[0] = SnapTo(x, 1.0f);
+    m_Scale[1] = SnapTo(y, 1.0f);
+    WriteSTVector();
+}
+
+void TexEnv::SetOffset(float x, float y)
+{
+    m_Offset[0] = SnapTo(x, 0.0f);
+    m_Offset[1] = SnapTo(y, 0.0f);
+    WriteSTVector();
+}
+
+void TexEnv::SetScaleOffsetComponent(int index, float value)
+{
+    switch (index)
+    {
+        case 0:
+            m_Scale[0] = value;
+            break;
+        case 1:
+            m_Scale[1] = value;
+            break;
+        case 2:
+            m_Offset[0] = value;
+            break;
+        case 3:
+            m_Offset[1] = value;
+            break;
+        default:
+            return;
+    }
+    WriteSTVector();
+}
+
+void TexEnv::SetUVScale(float x, float y)
+{
+    m_UVScale[0] = x;
+    m_UVScale[1] = y;
+    WriteSTVector();
+    if (m_OwnerSheet != nullptr && g_MarkSheetDirty != nullptr)
+    {
+        g_MarkSheetDirty(m_OwnerSheet);
+    }
+}
+
+// The "_ST" vector maps mesh coordinates into the part of the texture its content covers.
+void TexEnv::WriteSTVector()
+{
+    if (m_STVector == nullptr)
+    {
+        return;
+    }
+    *m_STVector = Vector4f(m_Scale[0] * m_UVScale[0], m_Scale[1] * m_UVScale[1], m_Offset[0] * m_UVScale[0],
+                           m_Offset[1] * m_UVScale[1]);
+}
+
+void TexEnv::GetBindingValue(TexEnv& slot, TexEnvBindingValue& destination)
+{
+    int32_t textureID = 0;
+    if (slot.m_Texture != nullptr)
+    {
+        textureID = slot.m_Texture->GetTextureID();
+    }
+    else
+    {
+        if (slot.m_ResolvedTextureID == 0)
+        {
+            slot.m_ResolvedTextureID = slot.m_TextureID;
+            if (slot.m_ResolvedTextureID == 0)
+            {
+                if (const TexEnv* fallback = DefaultTextureSlot(slot.m_DefaultTextureNameID);
+                    fallback != nullptr && fallback != &slot)
+                {
+                    slot.m_ResolvedTextureID =
+                        fallback->m_Texture != nullptr ? fallback->m_Texture->GetTextureID() : fallback->m_TextureID;
+                }
+            }
+        }
+        textureID = slot.m_ResolvedTextureID;
+    }
+    int32_t dimension = slot.m_AssignedDimension;
+    if (dimension == kTexDimNone || dimension == kTexDimAny)
+    {
+        dimension = kTexDim2D;
+    }
+    destination.textureID = textureID;
+    destination.mipBias = slot.m_MipBias;
+    destination.dimensionBits = uint8_t((destination.dimensionBits & 0xF0) | (dimension & 0x0F));
+}
+} // namespace Prismark
