@@ -2,14 +2,10 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Testing/TestReports.h"
 
-#include <cstddef>
-#include <functional>
+#include <memory>
 #include <string>
-
-// The console output the action produces.
-std::string CaptureReports(const std::function<void()>& action);
-size_t CountOccurrences(const std::string& text, const std::string& needle);
 
 inline std::string Str(const EngineString& text)
 {
