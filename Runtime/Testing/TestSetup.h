@@ -58,6 +58,7 @@ public:
 
 // The class registry with every engine class and the classes the executable provides, their
 // initialise hooks, message ids and message dispatch. The class clean-up hooks run when it goes.
+// Comes after StartupCallbacks, as in engine start-up.
 class EngineClasses
 {
 public:

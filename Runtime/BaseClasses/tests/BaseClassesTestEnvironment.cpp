@@ -1,3 +1,3 @@
 #include "Runtime/Testing/TestSetup.h"
 
-VORLA_TEST_SETUP(TestSetup::EngineClasses);
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses);

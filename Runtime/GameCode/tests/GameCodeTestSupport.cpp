@@ -16,7 +16,7 @@ struct FakeHierarchyHooks
 };
 } // namespace
 
-VORLA_TEST_SETUP(TestSetup::EngineClasses, FakeHierarchyHooks);
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, FakeHierarchyHooks);
 
 FakeHierarchy& GetFakeHierarchy()
 {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-VORLA_TEST_SETUP(TestSetup::EngineClasses);
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses);
 
 namespace
 {
