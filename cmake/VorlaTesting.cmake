@@ -26,15 +26,37 @@ target_precompile_headers(VorlaTestPch PUBLIC
     <thread>
     <vector>)
 
+# The engine module each shared set-up step (Runtime/Testing) is built on, as "module:step" pairs.
+set(VORLA_TEST_STEP_MODULES
+    VorlaCoreFiles:FileSystem
+    VorlaBaseClasses:EngineClasses
+    VorlaManagers:ManagerTable
+    VorlaPersistent:PersistentManager
+    VorlaScriptObjects:Scripting)
+
 # vorla_test(NAME SOURCES ... LIBS ... [LABELS ...] [FILTERS label=filter ...])
-# Registers the executable with CTest once. Each FILTERS entry "label:gtest-filter" adds a second
+# One test executable on the shared test main and test support (Runtime/Testing); it names its
+# engine set-up steps with VORLA_TEST_SETUP. Registers the executable with CTest once. Each FILTERS entry "label:gtest-filter" adds a second
 # CTest entry that runs only the matching tests under that label, and the main entry excludes them.
 function(vorla_test NAME)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;FILTERS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
+    # The steps over the modules the executable links are on offer to it. They come first: their
+    # objects need the engine libraries after them.
+    set(steps "")
+    foreach(pair IN LISTS VORLA_TEST_STEP_MODULES)
+        string(REPLACE ":" ";" parts "${pair}")
+        list(GET parts 0 module)
+        list(GET parts 1 step)
+        if(module IN_LIST ARG_LIBS)
+            list(APPEND steps VorlaTestStep${step})
+        endif()
+    endforeach()
     # VorlaTestMain needs the core objects; object libraries do not bring them in transitively.
-    target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} VorlaTestMain VorlaCore GTest::gtest GTest::gmock)
+    target_link_libraries(${NAME} PRIVATE ${steps} VorlaTestSupport ${ARG_LIBS} VorlaTestMain VorlaCore GTest::gtest
+        GTest::gmock)
     vorla_test_compile_options(${NAME})
+    vorla_unity(${NAME})
     target_precompile_headers(${NAME} REUSE_FROM VorlaTestPch)
     set(excluded "")
     foreach(entry IN LISTS ARG_FILTERS)

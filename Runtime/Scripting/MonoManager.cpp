@@ -35,12 +35,6 @@ public:
     int32_t GetBaseClassID(int32_t classID) const override { return ::GetBaseClassID(classID); }
 };
 
-const EngineClassRegistryView& RegistryView()
-{
-    static EngineClassRegistryView view;
-    return view;
-}
-
 static_assert(MonoManager::kManagerSlot == kMonoManagerSlot);
 
 constexpr int32_t kMonoManagerVersion = 2;
@@ -62,6 +56,12 @@ struct StoredScriptReference
 };
 } // namespace
 
+const ScriptingClassRegistry& GetEngineClassRegistryView()
+{
+    static EngineClassRegistryView view;
+    return view;
+}
+
 MonoManager& GetMonoManager()
 {
     MonoManager* manager = GetMonoManagerPtr();
@@ -82,7 +82,7 @@ ScriptingClassPtr GetEngineScriptingClass(const char* name, bool optional)
 
 MonoManager::MonoManager(MemLabelIdentifier label)
     : GlobalGameManager(label)
-    , ScriptingManager(RegistryView())
+    , ScriptingManager(GetEngineClassRegistryView())
 {
 }
 

@@ -58,6 +58,9 @@ private:
     std::vector<ScriptingImagePtr> m_AssemblyImages;
 };
 
+// The engine's class registry as a scripting manager sees it.
+const ScriptingClassRegistry& GetEngineClassRegistryView();
+
 // The manager in the manager table's slot; also the current scripting manager once loaded.
 MonoManager& GetMonoManager();
 // Null while the slot is empty.

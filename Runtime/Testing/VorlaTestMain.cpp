@@ -1,15 +1,13 @@
-#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Testing/TestSetup.h"
 
 #include <gtest/gtest.h>
 
 // Brings the memory manager up on the main thread the way the player does, runs the tests, then
-// tears it down the way the player's clean-up does.
+// tears it down the way the player's clean-up does. The executable's own set-up steps (see
+// VORLA_TEST_SETUP) run inside, as a GoogleTest environment.
 int main(int argc, char** argv)
 {
-    GetMemoryManager().InitializeCurrentThread(0);
+    TestSetup::MemoryManager memory;
     testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
-    GetMemoryManager().PerformMaintenance(true);
-    GetMemoryManager().CleanupCurrentThread();
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -1,17 +1,16 @@
 // Brings the managed runtime up once, on the main thread, before any test runs.
 #include "Platform/Managed/Runtime.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/Testing/TestSetup.h"
 
 namespace
 {
-class ManagedRuntimeEnvironment : public testing::Environment
+// The runtime on its own: these tests sit below the scripting bridge and its root domain.
+struct ManagedRuntime
 {
-public:
-    void SetUp() override { Managed::InitializeRuntime(); }
+    ManagedRuntime() { Managed::InitializeRuntime(); }
 
-    void TearDown() override { Managed::ShutdownRuntime(); }
+    ~ManagedRuntime() { Managed::ShutdownRuntime(); }
 };
-
-const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ManagedRuntimeEnvironment);
 } // namespace
+
+VORLA_TEST_SETUP(ManagedRuntime);

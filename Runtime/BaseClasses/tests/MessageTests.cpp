@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/BaseClasses/tests/BaseClassesTestSupport.h"
 #include "Runtime/BaseClasses/tests/GameObjectTestSupport.h"
+#include "Runtime/Testing/TestSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +91,10 @@ TEST_F(MessageTest, SupportFollowsOwnInheritedAndGeneralHandlers)
     EXPECT_FALSE(table.HasSupport(-1, 0));
     EXPECT_FALSE(table.HasSupport(5000, 0));
     EXPECT_FALSE(table.HasSupport(kRecordingWithHandlers, 65));
-    EXPECT_EQ(CountOccurrences(StartupReports(), "The message: OnDidAddComponent in the class with classID: 212 uses a "
-                                                 "parameter type that is different from the message's parameter "
-                                                 "type: 43 != 2."),
+    EXPECT_EQ(CountOccurrences(TestSetup::EngineClasses::Reports(),
+                               "The message: OnDidAddComponent in the class with classID: 212 uses a "
+                               "parameter type that is different from the message's parameter "
+                               "type: 43 != 2."),
               1u);
 }
 

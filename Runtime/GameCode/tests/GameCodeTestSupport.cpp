@@ -1,54 +1,22 @@
 #include "Runtime/GameCode/tests/GameCodeTestSupport.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/ComponentCreation.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/Testing/TestSetup.h"
 
 #include <algorithm>
 
 namespace
 {
-class GameCodeEnvironment : public testing::Environment
+// The fake hierarchy answers the game-object hooks of every test.
+struct FakeHierarchyHooks
 {
-public:
-    void SetUp() override
-    {
-        testing::internal::CaptureStdout();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
-        testing::internal::GetCapturedStdout();
-        Vorla::SetGameObjectHooks(&GetFakeHierarchy());
-    }
+    FakeHierarchyHooks() { Vorla::SetGameObjectHooks(&GetFakeHierarchy()); }
 };
-
-const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new GameCodeEnvironment);
 } // namespace
 
-std::string CaptureReports(const std::function<void()>& action)
-{
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
-
-size_t CountOccurrences(const std::string& text, const std::string& needle)
-{
-    size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-    {
-        ++count;
-    }
-    return count;
-}
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, FakeHierarchyHooks);
 
 FakeHierarchy& GetFakeHierarchy()
 {

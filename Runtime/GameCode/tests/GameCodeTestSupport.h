@@ -2,15 +2,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-// The console text that `action`'s reports wrote.
-std::string CaptureReports(const std::function<void()>& action);
-size_t CountOccurrences(const std::string& text, const std::string& needle);
 
 // A transform hierarchy kept beside the objects, installed as the game-object hooks for every test.
 class FakeHierarchy : public Vorla::GameObjectHooks

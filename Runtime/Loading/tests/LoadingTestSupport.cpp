@@ -3,40 +3,15 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Loading/InstanceIDQueue.h"
-#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Serialize/RemapTransfer.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/Testing/TestSetup.h"
 
 namespace
 {
 constexpr int32_t kMaterialClassID = 21;
 constexpr int32_t kTexture2DClassID = 28;
-
-// Brings the class registry, messages and the manager table up the way engine start-up does.
-class LoadingEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        testing::internal::CaptureStdout();
-        RunInitCallbacks();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
-        ResolveManagerClassIDs();
-        testing::internal::GetCapturedStdout();
-    }
-};
-
-const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new LoadingEnvironment);
 
 class MaterialAsset final : public ReferencingAsset
 {
@@ -81,6 +56,8 @@ void VisitReferences(RemapTransfer& transfer, std::vector<InstanceID>& reference
 }
 } // namespace
 
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable);
+
 #define LOADING_TEST_TRANSFERS(Class, Base)                                                                            \
     void Class::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)                                                    \
     {                                                                                                                  \
@@ -110,13 +87,6 @@ void VisitReferences(RemapTransfer& transfer, std::vector<InstanceID>& reference
 
 LOADING_TEST_TRANSFERS(ReferencingAsset, NamedObject)
 LOADING_TEST_TRANSFERS(ReferencingComponent, Vorla::Component)
-
-std::string CaptureReports(const std::function<void()>& action)
-{
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
 
 int TestOperation::destroyed = 0;
 
@@ -156,7 +126,8 @@ void FakeLoadingBackend::LoadObjectsThreaded(const InstanceID* ids, size_t count
 }
 
 void FakeLoadingBackend::LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs, size_t count,
-                                                    dynamic_array<InstanceID>* loadedIDs, bool, LoadingProgress& progress)
+                                                    dynamic_array<InstanceID>* loadedIDs, bool,
+                                                    LoadingProgress& progress)
 {
     std::vector<int64_t>& loaded = loadedLocalIDs[path];
     const std::vector<FileObject>& objects = files[path];

@@ -5,15 +5,13 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/LoadingBackend.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-// The console text that `action`'s reports wrote.
-std::string CaptureReports(const std::function<void()>& action);
 
 // An asset (served for Material and Texture2D) whose only fields are references to other objects.
 class ReferencingAsset : public NamedObject

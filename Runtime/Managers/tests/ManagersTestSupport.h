@@ -2,14 +2,10 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Containers/EngineString.h"
+#include "Runtime/Testing/TestReports.h"
 
-#include <cstddef>
-#include <functional>
+#include <memory>
 #include <string>
-
-// The console output the action produces.
-std::string CaptureReports(const std::function<void()>& action);
-size_t CountOccurrences(const std::string& text, const std::string& needle);
 
 inline std::string Str(const EngineString& text)
 {
@@ -37,56 +33,10 @@ ObjectPtr<T> MakeObject()
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Testing/FieldStreamWriter.h"
 
 #include <cstring>
 #include <vector>
-
-// Writes fields in the stored binary layout (little-endian) that a type tree describes.
-class StreamWriter
-{
-public:
-    std::vector<uint8_t> bytes;
-
-    template <class T>
-    void Transfer(T& data, const char*, int32_t = 0)
-    {
-        if constexpr (kIsBasicSerializeType<T>)
-        {
-            const auto* raw = reinterpret_cast<const uint8_t*>(&data);
-            bytes.insert(bytes.end(), raw, raw + sizeof(T));
-        }
-        else if constexpr (SerializeStringTraits<T>::kIsString)
-        {
-            uint32_t size = uint32_t(data.size());
-            Transfer(size, "size");
-            bytes.insert(bytes.end(), data.begin(), data.end());
-            Align();
-        }
-        else if constexpr (SerializeVectorTraits<T>::kIsVector)
-        {
-            uint32_t size = uint32_t(data.size());
-            Transfer(size, "size");
-            for (auto& element : data)
-            {
-                Transfer(element, "data");
-            }
-        }
-        else
-        {
-            data.Transfer(*this);
-        }
-    }
-
-    void Align()
-    {
-        while (bytes.size() % 4 != 0)
-        {
-            bytes.push_back(0);
-        }
-    }
-
-    void DeclareVersion(int32_t) {}
-};
 
 // Writes `source` with its own type tree under `className` and reads it into `target` through the
 // type-tree-checked read, as a file written by an older or newer layout would be read.
@@ -95,7 +45,7 @@ void StoreAndRead(Source& source, Target& target, const char* className)
 {
     TypeTree tree;
     GenerateTypeTree(source, className, tree, 0);
-    StreamWriter writer;
+    FieldStreamWriter writer;
     source.Transfer(writer);
     std::vector<uint8_t> stream = writer.bytes;
     stream.resize(stream.size() + 8, 0);

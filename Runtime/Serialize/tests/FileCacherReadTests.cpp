@@ -1,15 +1,16 @@
 #include "Runtime/Core/Files/AsyncReadManager.h"
-#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/tests/SerializeTestSupport.h"
+#include "Runtime/Testing/TestSetup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,14 @@ protected:
         char folder[] = "/tmp/vorla-filecacher-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_Folder = folder;
-        FileSystem::Create();
+        m_FileSystem.emplace();
         AsyncReadManager::Create();
     }
 
     void TearDown() override
     {
         AsyncReadManager::Destroy();
-        FileSystem::Destroy();
+        m_FileSystem.reset();
         for (const std::string& path : m_Files)
         {
             unlink(path.c_str());
@@ -70,6 +71,7 @@ protected:
 
     std::string m_Folder;
     std::vector<std::string> m_Files;
+    std::optional<TestSetup::FileSystem> m_FileSystem;
 };
 } // namespace
 

@@ -17,7 +17,7 @@
 #include "Runtime/Serialize/SerializedReference.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
-#include "Runtime/Serialize/tests/PersistentManagerTestSupport.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
@@ -373,7 +373,7 @@ TEST_F(PersistentLoadTest, WrittenFileLoadsOnDemandAndUnloadsWithoutLeftovers)
     {
         UnloadObjectByInstanceID(id);
     }
-    std::string console = CaptureConsole([&] { m_Manager.UnloadUnusedStreams(); });
+    std::string console = CaptureReports([&] { m_Manager.UnloadUnusedStreams(); });
     EXPECT_EQ(console, "Unloading 1 Unused Serialized files (Serialized files now loaded: 0)\n");
     EXPECT_FALSE(m_Manager.IsFileOpen(path.c_str()));
     EXPECT_EQ(FindLoadedObject(a), nullptr);
@@ -525,7 +525,7 @@ TEST_F(PersistentLoadTest, DereferencingInsideAReadIsRefusedAsRecursive)
     std::string path = WriteFile("recursive", Objects({{1, Asset(1, Ref(0, 2))}, {2, Asset(2)}}));
     g_DereferenceWhileReading = true;
     TestAsset* asset = nullptr;
-    std::string console = CaptureConsole([&] { asset = As<TestAsset>(m_Manager.LoadObject(IDOf(path, 1))); });
+    std::string console = CaptureReports([&] { asset = As<TestAsset>(m_Manager.LoadObject(IDOf(path, 1))); });
     g_DereferenceWhileReading = false;
 
     ASSERT_NE(asset, nullptr);
@@ -574,7 +574,7 @@ TEST_F(PersistentLoadTest, FailuresReportAndReadNothing)
     {
         SCOPED_TRACE(c.what);
         bool refused = false;
-        std::string console = CaptureConsole([&] { refused = c.refused(); });
+        std::string console = CaptureReports([&] { refused = c.refused(); });
         EXPECT_TRUE(refused);
         if (c.message != nullptr)
         {
@@ -613,7 +613,7 @@ TEST_F(PersistentLoadTest, UnusedFileSweepKeepsStreamsAndFilesWithDestroyedObjec
     ASSERT_NE(m_Manager.LoadObject(IDOf(plain, 1)), nullptr);
     DeleteObjectNow(m_Manager.LoadObject(IDOf(destroyed, 1)));
 
-    std::string console = CaptureConsole([&] { m_Manager.UnloadUnusedStreams(); });
+    std::string console = CaptureReports([&] { m_Manager.UnloadUnusedStreams(); });
     EXPECT_EQ(console, "Unloading 1 Unused Serialized files (Serialized files now loaded: 2)\n");
     EXPECT_FALSE(m_Manager.IsFileOpen(plain.c_str()));
     EXPECT_TRUE(m_Manager.IsFileOpen(destroyed.c_str()));

@@ -5,7 +5,7 @@
 #include "Runtime/Serialize/IDRemapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TypeConversions.h"
-#include "Runtime/Serialize/tests/PersistentManagerTestSupport.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +191,7 @@ TEST_F(PersistentManagerTest, ExternalPathsOutsideTheDataFolderAreRefused)
     externals.push_back("archive:/CAB-1/CAB-1");
     std::string path = AddFile("refusing", File({{1, kTexture2D}}, externals));
 
-    std::string console = CaptureConsole([&] { ASSERT_NE(m_Manager.GetSerializedFile(path.c_str()), nullptr); });
+    std::string console = CaptureReports([&] { ASSERT_NE(m_Manager.GetSerializedFile(path.c_str()), nullptr); });
     EXPECT_NE(console.find("outside the data folder"), std::string::npos);
     for (const std::string& name : refused)
     {
@@ -261,7 +261,7 @@ TEST(IDRemapperRange, RangesPastTheLargestIDAreRefused)
         IDRemapper remapper;
         remapper.SetHighestInstanceID(c.highest);
         InstanceID first = -5;
-        CaptureConsole([&] { EXPECT_FALSE(remapper.PreallocateRange(1, c.largestLocalID, first)); });
+        CaptureReports([&] { EXPECT_FALSE(remapper.PreallocateRange(1, c.largestLocalID, first)); });
         EXPECT_EQ(first, -5);
         EXPECT_FALSE(remapper.IsRangeActive());
         EXPECT_EQ(remapper.GetHighestInstanceID(), c.highest);
@@ -272,7 +272,7 @@ TEST(IDRemapperRange, RangesPastTheLargestIDAreRefused)
     EXPECT_TRUE(remapper.PreallocateRange(1, int64_t(kMax - 2) / 2, first));
     EXPECT_EQ(remapper.GetRangeLast(), kMax - 1);
     remapper.ClearPreallocatedRange();
-    std::string console = CaptureConsole([&] { EXPECT_EQ(remapper.GetOrAllocateInstanceID(1, 1), 0); });
+    std::string console = CaptureReports([&] { EXPECT_EQ(remapper.GetOrAllocateInstanceID(1, 1), 0); });
     EXPECT_NE(console.find("No instance id left"), std::string::npos);
 }
 

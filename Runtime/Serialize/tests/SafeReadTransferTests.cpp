@@ -1,10 +1,10 @@
-#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/RenamedFieldTable.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/TypeConversions.h"
 #include "Runtime/Serialize/tests/SerializeTestSupport.h"
+#include "Runtime/Testing/FieldStreamWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,70 +13,6 @@
 
 namespace
 {
-// Writes fields in the order and layout a type tree describes (little-endian, or swapped).
-class StreamWriter
-{
-public:
-    explicit StreamWriter(bool swap = false)
-        : m_Swap(swap)
-    {
-    }
-
-    std::vector<uint8_t> bytes;
-
-    template <class T>
-    void Put(T value)
-    {
-        uint8_t raw[sizeof(T)];
-        std::memcpy(raw, &value, sizeof(T));
-        if (m_Swap)
-        {
-            std::reverse(raw, raw + sizeof(T));
-        }
-        bytes.insert(bytes.end(), raw, raw + sizeof(T));
-    }
-
-    template <class T>
-    void Transfer(T& data, const char*, int32_t = 0)
-    {
-        if constexpr (kIsBasicSerializeType<T>)
-        {
-            Put(data);
-        }
-        else if constexpr (SerializeStringTraits<T>::kIsString)
-        {
-            Put(static_cast<uint32_t>(data.size()));
-            bytes.insert(bytes.end(), data.begin(), data.end());
-            Align();
-        }
-        else if constexpr (SerializeVectorTraits<T>::kIsVector)
-        {
-            Put(static_cast<uint32_t>(data.size()));
-            for (auto& element : data)
-            {
-                Transfer(element, "data");
-            }
-        }
-        else
-        {
-            data.Transfer(*this);
-        }
-    }
-
-    void Align()
-    {
-        while (bytes.size() % 4 != 0)
-        {
-            bytes.push_back(0);
-        }
-    }
-
-    void DeclareVersion(int32_t) {}
-
-private:
-    bool m_Swap;
-};
-
 struct Point
 {
     int32_t x = 0;
@@ -162,11 +98,7 @@ Everything FilledEverything()
 class SafeReadTest : public testing::Test
 {
 public:
-    void SetUp() override
-    {
-        RunInitCallbacks();
-        RegisterAllConversions();
-    }
+    void SetUp() override { RegisterAllConversions(); }
 
     // Runs the read over the bytes, placed at a non-zero stream offset in small blocks so that
     // values cross block boundaries.
@@ -194,7 +126,7 @@ public:
     template <class T>
     static std::vector<uint8_t> Write(T& object, bool swap = false)
     {
-        StreamWriter writer(swap);
+        FieldStreamWriter writer(swap);
         object.Transfer(writer);
         return writer.bytes;
     }
@@ -504,7 +436,7 @@ TEST_F(SafeReadTest, VersionsBlobsAndTheReadFlag)
         t.TransferBlobSize("blob", 0);
         t.EndField();
     }
-    StreamWriter w(true);
+    FieldStreamWriter w(true);
     w.Put<int32_t>(11);
     w.Put<uint32_t>(3);
     w.bytes.insert(w.bytes.end(), {0xA1, 0xA2, 0xA3, 0});
@@ -629,7 +561,7 @@ TEST_F(SafeReadTest, ABlobCountPastTheObjectGivesAnEmptyBlob)
         t.TransferBlobSize("blob", 0);
         t.EndField();
     }
-    StreamWriter w;
+    FieldStreamWriter w;
     w.Put<uint32_t>(0x7FFFFFFFu); // far more bytes than follow
     w.Put<uint32_t>(0);
     m_Stream = w.bytes;

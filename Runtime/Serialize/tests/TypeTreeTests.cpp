@@ -1,5 +1,4 @@
 #include "Runtime/Core/Utilities/CommonStrings.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
@@ -75,11 +74,7 @@ Names NamesOf(const TypeTree& tree)
     return names;
 }
 
-class TypeTreeTest : public testing::Test
-{
-protected:
-    void SetUp() override { RunInitCallbacks(); }
-};
+using TypeTreeTest = testing::Test;
 } // namespace
 
 TEST(TypeTreeNames, TransfersPassCommonNamesAtTheirFileOffsets)

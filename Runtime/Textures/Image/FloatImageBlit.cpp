@@ -225,13 +225,13 @@ void CopyFloatChannels(const ImageReference& dst, const ImageReference& src)
     }
 }
 
-struct AxisSteps
+struct FloatAxisSteps
 {
     uint32_t start;
     uint32_t step;
 };
 
-AxisSteps FilteredSteps(size_t srcSize, size_t dstSize)
+FloatAxisSteps FilteredSteps(size_t srcSize, size_t dstSize)
 {
     const uint32_t s = uint32_t(srcSize);
     const uint32_t d = uint32_t(dstSize);
@@ -256,8 +256,8 @@ bool BlitBilinearFloat(const ImageReference& dst, const ImageReference& src)
         Refuse(kOnlyRGBAFloat);
         return false;
     }
-    const AxisSteps xs = FilteredSteps(src.width, dst.width);
-    const AxisSteps ys = FilteredSteps(src.height, dst.height);
+    const FloatAxisSteps xs = FilteredSteps(src.width, dst.width);
+    const FloatAxisSteps ys = FilteredSteps(src.height, dst.height);
     const size_t lastRow = src.height - 1;
     uint32_t y = ys.start;
     for (size_t j = 0; j < dst.height; ++j, y += ys.step)

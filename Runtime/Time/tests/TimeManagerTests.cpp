@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <gtest/gtest.h>
@@ -11,22 +12,10 @@
 #include <string>
 #include <vector>
 
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses);
+
 namespace
 {
-class RegistryEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-    }
-};
-
-const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new RegistryEnvironment);
-
 struct FakeClock
 {
     double now = 100.0;

@@ -5,32 +5,10 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/Testing/TestSetup.h"
 
 namespace
 {
-// Brings the class registry up the way engine start-up does, once per test process.
-class TransformEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        testing::internal::CaptureStdout();
-        RunInitCallbacks();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
-        testing::internal::GetCapturedStdout();
-    }
-};
-
-const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new TransformEnvironment);
-
 void Hear(Object* receiver, int32_t messageID, MessageData& data)
 {
     std::string text = std::string(static_cast<ListenerComponent*>(receiver)->GetName()) + ":" +
@@ -63,22 +41,7 @@ const bool g_Provided = []
 }();
 } // namespace
 
-std::string CaptureReports(const std::function<void()>& action)
-{
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
-
-size_t CountOccurrences(const std::string& text, const std::string& needle)
-{
-    size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-    {
-        ++count;
-    }
-    return count;
-}
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses);
 
 std::vector<std::string>& HeardMessages()
 {

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-// The console text that `action`'s reports wrote.
-std::string CaptureReports(const std::function<void()>& action);
-size_t CountOccurrences(const std::string& text, const std::string& needle);
 
 // A component (served for class 33) that records the hierarchy messages its game object receives
 // as "<game object name>:<message>[ <mask>]".

@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Files/AsyncReadManager.h"
-#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -25,6 +24,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileDump.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
 #include "tools/databuilder/DataBuilder.h"
 
@@ -37,20 +37,17 @@
 
 namespace
 {
-class DataBuilderEnvironment : public testing::Environment
+// The builder's own start-up: the engine's classes, the manager table and the built-in resources.
+struct DataBuilderStartup
 {
-public:
-    void SetUp() override
-    {
-        if (!FileSystem::IsCreated())
-        {
-            FileSystem::Create();
-        }
-        InitializeDataBuilder();
-    }
+    DataBuilderStartup() { InitializeDataBuilder(); }
 };
+} // namespace
 
-const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new DataBuilderEnvironment);
+VORLA_TEST_SETUP(TestSetup::FileSystem, DataBuilderStartup);
+
+namespace
+{
 
 constexpr uint32_t kFileTransferFlags = kReadWriteFromSerializedFile | kSerializedFileTransfer;
 

@@ -130,7 +130,6 @@ std::vector<std::string>& Log()
 
 void CoroutineFixture::SetUp()
 {
-    ScriptComponentTest::EnsureEngine();
     Log().clear();
     g_Where = "start";
     SetTimeManagerClock(&m_Clock);

@@ -1,5 +1,4 @@
 // The animated enabled state of script behaviours.
-#include "Platform/Managed/Binding/tests/MonoBehaviourTestSupport.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoBehaviourAnimationBinding.h"
@@ -32,7 +31,6 @@ class AnimationBindingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ScriptComponentTest::EnsureEngine();
         SetIAnimation(&m_Animation);
         InitializeMonoBehaviourAnimationBinding();
     }
@@ -99,7 +97,6 @@ TEST_F(AnimationBindingTest, BindsOnlyTheEnabledFlagOfValueCurves)
 
 TEST(AnimationBindingWithoutModule, NoBindingExists)
 {
-    ScriptComponentTest::EnsureEngine();
     SetIAnimation(nullptr);
     InitializeMonoBehaviourAnimationBinding();
     EXPECT_EQ(GetMonoBehaviourAnimationBinding(), nullptr);

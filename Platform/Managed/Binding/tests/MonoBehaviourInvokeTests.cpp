@@ -1,5 +1,4 @@
 // Delayed invocations by name reach the script instance of a behaviour through its instance id.
-#include "Platform/Managed/Binding/tests/MonoBehaviourTestSupport.h"
 #include "Platform/Managed/Binding/tests/ScriptingTestClasses.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -35,7 +34,6 @@ public:
 
 TEST(ScriptBehaviourDelayedInvoke, FiresOnTheInstanceWhileTheBehaviourLives)
 {
-    ScriptComponentTest::EnsureEngine();
     RecordingScheduler scheduler;
     SetDelayedCallScheduler(&scheduler);
     Vorla::GameObject& holder = NewGameObjectWithComponents("Holder", true, 0, "Transform", nullptr);

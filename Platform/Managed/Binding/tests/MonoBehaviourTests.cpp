@@ -281,7 +281,6 @@ class ScriptBehaviourTest : public testing::Test
 public:
     void SetUp() override
     {
-        ScriptComponentTest::EnsureEngine();
         CallLog().clear();
         m_Delayed =
             static_cast<DelayedCallManager*>(CreateObjectByClassID(DelayedCallManager::kClassID, 0, kMemDefault));

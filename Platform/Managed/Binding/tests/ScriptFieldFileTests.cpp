@@ -1,15 +1,11 @@
 // Script behaviours with their script fields written to a serialized file and read back through
 // the persistent manager, from the current class's layout and from an older class's.
-#include "Platform/Managed/Binding/tests/MonoBehaviourTestSupport.h"
 #include "Platform/Managed/Binding/tests/ScriptingTestClasses.h"
 #include "Platform/Managed/Binding/tests/ScriptingTestSupport.h"
 #include "Platform/Managed/Collections.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Core/Files/AsyncReadManager.h"
-#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FileUtilities.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
@@ -25,11 +21,13 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Testing/TestSetup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,25 +137,16 @@ class ScriptFieldFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!FileSystem::IsCreated())
-        {
-            FileSystem::Create();
-        }
-        AsyncReadManager::Create();
-        ScriptComponentTest::EnsureEngine();
-        // The stored-type conversions are registered by a start-up callback.
-        RunInitCallbacks();
         m_Services = GetMonoBehaviourServices();
         SetScriptSerializationClasses(
             MakeScriptSerializationClasses(GetScriptingManager().GetCommonClasses(), nullptr));
         InstallScriptFieldSerialization();
-        InitPersistentManager();
+        m_Persistent.emplace();
     }
 
     void TearDown() override
     {
-        CleanupPersistentManager();
-        AsyncReadManager::Destroy();
+        m_Persistent.reset();
         SetMonoBehaviourServices(m_Services);
         for (const std::string& path : m_Paths)
         {
@@ -193,6 +182,7 @@ protected:
     }
 
     MonoBehaviourServices m_Services;
+    std::optional<TestSetup::PersistentManager> m_Persistent;
     std::vector<std::string> m_Paths;
 };
 

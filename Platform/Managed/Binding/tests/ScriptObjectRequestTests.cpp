@@ -150,7 +150,6 @@ class ScriptObjectRequestTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ScriptingTest::EnsureEngineClasses();
         ScriptBehaviourSeam seam;
         seam.getScriptType = &BindingDouble::ScriptType;
         seam.setScriptFromClass = &BindingDouble::SetScriptFromClass;

@@ -34,7 +34,6 @@
 namespace
 {
 using Managed::ClassBuilder;
-using ScriptingTest::EnsureEngineClasses;
 using ScriptingTest::ToScripting;
 
 class SavedSettings : public ScriptingTest::ScriptableObject
@@ -325,7 +324,6 @@ TEST(ThreadAttachTable, FifthThreadIsRefusedAndNestingIsCounted)
 
 TEST(ScriptWrappers, NearestEngineClassID)
 {
-    EnsureEngineClasses();
     EXPECT_EQ(FindNearestEngineClassID(ToScripting(s_SavedSettings)), 114);
     EXPECT_EQ(FindNearestEngineClassID(ToScripting(ScriptingTest::CounterClass())), 114);
     EXPECT_EQ(FindNearestEngineClassID(ToScripting(ScriptingTest::BehaviourClass())), 8);
@@ -335,7 +333,6 @@ TEST(ScriptWrappers, NearestEngineClassID)
 
 TEST(ScriptWrappers, OneWrapperPerObjectAcrossThreadsAndClearedOnDelete)
 {
-    EnsureEngineClasses();
     Object* asset = CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset);
     ASSERT_NE(asset, nullptr);
     ScriptingObjectPtr seen[4] = {};
@@ -372,7 +369,6 @@ TEST(ScriptWrappers, OneWrapperPerObjectAcrossThreadsAndClearedOnDelete)
 
 TEST(ScriptWrappers, ScriptComponentWithoutScriptHasNoWrapper)
 {
-    EnsureEngineClasses();
     Object* behaviour = CreateObjectByClassID(114, 0, kMemBaseObject);
     ASSERT_NE(behaviour, nullptr);
     EXPECT_EQ(GetOrCreateScriptingWrapper(behaviour), nullptr);
@@ -409,7 +405,6 @@ TEST(ScriptWrappers, MethodLookupByClassNameAndThroughTheClassChain)
 
 TEST(TextAsset, BinaryRoundTripKeepsEveryByte)
 {
-    EnsureEngineClasses();
     auto* source = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
     auto* target = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
     ASSERT_TRUE(source && target);
@@ -443,7 +438,6 @@ TEST(TextAsset, BinaryRoundTripKeepsEveryByte)
 
 TEST(TextAsset, StoredLengthPastTheEndIsRefused)
 {
-    EnsureEngineClasses();
     auto* target = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
     target->SetScript(EngineString("kept"));
     // An empty name, then a text length far past the object's 12 bytes.
@@ -464,7 +458,6 @@ TEST(TextAsset, StoredLengthPastTheEndIsRefused)
 
 TEST(TextAsset, TypeTreeReadRoundTripsAndKeepsFieldsTheFileLacks)
 {
-    EnsureEngineClasses();
     auto* source = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
     auto* target = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset));
     const EngineString text(std::string_view("x\0\xc3(\xff", 5));
@@ -507,7 +500,6 @@ TEST(TextAsset, TypeTreeReadRoundTripsAndKeepsFieldsTheFileLacks)
 
 TEST(MonoScript, TypeTreeReadRoundTripsAndConvertsOldAssemblyIdentifiers)
 {
-    EnsureEngineClasses();
     auto* source = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
     source->Init(EngineString("text is not stored"), EngineString("Rules"), EngineString("Game"),
                  EngineString("Assembly-CSharp.dll"), false);
@@ -560,7 +552,6 @@ TEST(MonoScript, TypeTreeReadRoundTripsAndConvertsOldAssemblyIdentifiers)
 
 TEST(MonoScriptCache, MessageMethodParameterRules)
 {
-    EnsureEngineClasses();
 
     struct Case
     {
@@ -610,7 +601,6 @@ TEST(MonoScriptCache, MessageMethodParameterRules)
 
 TEST(MonoScriptCache, FixedMethodsComeFromTheMostDerivedInstanceMethod)
 {
-    EnsureEngineClasses();
     ScriptingTest::LogCapture capture;
     MonoScriptCache* any = BuildMonoScriptCache(ToScripting(s_AnyArguments), nullptr);
     any->Retain();
@@ -633,7 +623,6 @@ TEST(MonoScriptCache, FixedMethodsComeFromTheMostDerivedInstanceMethod)
 
 TEST(MonoScriptCache, KeyIsHashOfAssemblyNamespaceAndName)
 {
-    EnsureEngineClasses();
     const EngineString key = MakeScriptCacheKeyText(ToScripting(s_Rules));
     EXPECT_EQ(key, EngineString(GetScriptingClassImageName(ToScripting(s_Rules))) + ":Game:Rules");
     EXPECT_EQ(HashScriptCacheKey(key), MurmurHash2A(key.data(), key.size(), 0xD00DD00Du));
@@ -642,7 +631,6 @@ TEST(MonoScriptCache, KeyIsHashOfAssemblyNamespaceAndName)
 
 TEST(MonoScriptCache, FixedMethodRulesAndReports)
 {
-    EnsureEngineClasses();
     ScriptingTest::LogCapture capture;
     MonoScriptCache* cache = BuildMonoScriptCache(ToScripting(s_Rules), nullptr);
     cache->Retain();
@@ -663,7 +651,6 @@ TEST(MonoScriptCache, FixedMethodRulesAndReports)
 
 TEST(MonoScriptCache, SharedCachesAndTheirReferenceCounts)
 {
-    EnsureEngineClasses();
     const size_t before = GetRegisteredScriptCacheCount();
     MonoScriptCache* first = BuildMonoScriptCache(ToScripting(ScriptingTest::CounterClass()), nullptr);
     first->Retain();
@@ -711,7 +698,6 @@ TEST(MonoScriptCache, ScriptTypeTexts)
 
 TEST(MonoScript, InitRebuildAndBinaryRoundTrip)
 {
-    EnsureEngineClasses();
     auto* script = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
     auto* copy = static_cast<MonoScript*>(CreateObjectByClassID(MonoScript::kClassID, 0, kMemTextAsset));
     ASSERT_TRUE(script && copy);
@@ -782,7 +768,6 @@ TEST(MonoManager, AssembliesAreFoundByNameAmongCompiledInImages)
 
 TEST(MonoScript, CreatedForAClass)
 {
-    EnsureEngineClasses();
     MonoScript* script = CreateMonoScriptForClass(ToScripting(s_SavedSettings));
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->GetScriptFullClassName(), "Game.SavedSettings");

@@ -1,14 +1,10 @@
-// Brings the scripting runtime up once, as start-up does, before any test runs.
+// Brings the scripting runtime and the engine's classes up once, as start-up does, before any test
+// runs.
 #include "Platform/Managed/Binding/tests/ScriptingTestSupport.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/EngineClassTable.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingDiagnostics.h"
-#include "Runtime/Scripting/ScriptingRootDomain.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Testing/TestSetup.h"
 
 #include <cstdio>
 
@@ -18,7 +14,6 @@ namespace
 {
 std::vector<CapturedLog> g_Entries;
 std::vector<std::string> g_ConsoleLines;
-std::vector<std::string> g_InitLines;
 
 bool CaptureConsole(int, const char* format, va_list args)
 {
@@ -107,61 +102,28 @@ bool LogCapture::ConsoleContains(const std::string& text) const
     return false;
 }
 
-void EnsureEngineClasses()
+std::vector<std::string> GetCommonClassesInitLines()
 {
-    static const bool done = []
-    {
-        testing::internal::CaptureStdout();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
-        testing::internal::GetCapturedStdout();
-        {
-            LogCapture quiet;
-            GetScriptingManager().GetCommonClasses().Init();
-        }
-        InstallScriptingBridgeHooks();
-        return true;
-    }();
-    (void)done;
-}
-
-const std::vector<std::string>& GetCommonClassesInitLines()
-{
-    return g_InitLines;
+    return SplitLines(TestSetup::ScriptingManager::Reports());
 }
 
 namespace
 {
-class ScriptingEnvironment : public testing::Environment
+// The scripting manager of these tests answers from the registry they fill themselves.
+struct TestRegistryScriptingManager : TestSetup::ScriptingManager
 {
-public:
-    void SetUp() override
+    TestRegistryScriptingManager()
+        : TestSetup::ScriptingManager(GetTestClassRegistry())
     {
-        const char* argv[] = {""};
-        ASSERT_TRUE(CreateScriptingRootDomain("Data/Managed", "Data/Managed", 1, argv));
-        m_Manager = new ScriptingManager(GetTestClassRegistry());
-        {
-            LogCapture capture;
-            m_Manager->GetCommonClasses().Init();
-            g_InitLines = capture.ConsoleLines();
-        }
-        InstallLogStackTraceHook();
     }
-
-    void TearDown() override
-    {
-        delete m_Manager;
-        ShutdownScriptingRuntime();
-    }
-
-private:
-    ScriptingManager* m_Manager = nullptr;
 };
 
-const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ScriptingEnvironment);
+struct LogStackTraces
+{
+    LogStackTraces() { InstallLogStackTraceHook(); }
+};
 } // namespace
 } // namespace ScriptingTest
+
+VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
+                 TestSetup::EngineClasses, ScriptingTest::TestRegistryScriptingManager, ScriptingTest::LogStackTraces);

@@ -50,12 +50,8 @@ public:
     bool ConsoleContains(const std::string& text) const;
 };
 
-// The engine's class registry and messages, brought up once as start-up does, with the bridge
-// hooks of the script wrappers.
-void EnsureEngineClasses();
-
 // The report lines CommonScriptingClasses::Init wrote at start-up.
-const std::vector<std::string>& GetCommonClassesInitLines();
+std::vector<std::string> GetCommonClassesInitLines();
 
 inline ScriptingClassPtr ToScripting(void* klass)
 {

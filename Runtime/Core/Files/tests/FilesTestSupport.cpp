@@ -99,13 +99,13 @@ bool FakeFileSystem::CanHandlePath(const char* path) const
 
 void FilesTest::SetUp()
 {
-    FileSystem::Create();
+    m_FileSystem.emplace();
 }
 
 void FilesTest::TearDown()
 {
     AssetBundleFileSystem::Destroy();
-    FileSystem::Destroy();
+    m_FileSystem.reset();
     File::SetOpenRetrySleep(nullptr);
     SetPlatformFolders(nullptr);
 }

@@ -3,9 +3,11 @@
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Files/FileSystemHandler.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Testing/TestSetup.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 // A folder under the system's temporary folder, removed with everything in it.
@@ -74,4 +76,5 @@ protected:
     void TearDown() override;
 
     TempFolder m_Temp;
+    std::optional<TestSetup::FileSystem> m_FileSystem;
 };

@@ -4,8 +4,6 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -13,9 +11,8 @@
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Scripting/Bindings/tests/BindingsTestSupport.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingRootDomain.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <vector>
@@ -91,64 +88,24 @@ const bool g_ScriptBehaviourProvided = []
     return true;
 }();
 
-class EngineRegistryView : public ScriptingClassRegistry
-{
-public:
-    void CollectDerivedClassIDs(int32_t baseClassID, std::vector<int32_t>& classIDs) const override
-    {
-        dynamic_array<int32_t> ids(kMemTempAlloc);
-        ::CollectDerivedClassIDs(baseClassID, ids, false);
-        classIDs.assign(ids.begin(), ids.end());
-    }
-
-    const char* ClassIDToName(int32_t classID) const override { return ::ClassIDToName(classID); }
-
-    int32_t GetBaseClassID(int32_t classID) const override { return ::GetBaseClassID(classID); }
-};
-
 std::vector<InstanceID> g_Made;
 
-class BindingsEnvironment : public testing::Environment
+// The managers the internal calls reach, made from code as a new project's would be.
+struct ProjectManagers
 {
-public:
-    void SetUp() override
+    ProjectManagers()
     {
-        testing::internal::CaptureStdout();
-        const char* argv[] = {""};
-        ASSERT_TRUE(CreateScriptingRootDomain("Data/Managed", "Data/Managed", 1, argv));
-        RunInitCallbacks();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
-        ResolveManagerClassIDs();
-        m_Manager = new ScriptingManager(m_Registry);
-        m_Manager->GetCommonClasses().Init();
-        m_Manager->RebuildClassIDToScriptingClass();
-        InstallScriptingBridgeHooks();
         for (int32_t slot : {kTagManagerSlot, kTimeManagerSlot})
         {
             SetManagerBySlot(slot, CreateManagerFromCode(slot));
         }
         GetTagManager()->ResetToDefaults();
-        testing::internal::GetCapturedStdout();
     }
-
-    void TearDown() override
-    {
-        delete m_Manager;
-        ShutdownScriptingRuntime();
-    }
-
-private:
-    EngineRegistryView m_Registry;
-    ScriptingManager* m_Manager = nullptr;
 };
-
-const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new BindingsEnvironment);
 } // namespace
+
+VORLA_TEST_SETUP(TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks, TestSetup::EngineClasses,
+                 TestSetup::ManagerTable, TestSetup::ScriptingManager, ProjectManagers);
 
 Managed::Class* ClassOfName(const char* namespaze, const char* name)
 {
@@ -171,13 +128,6 @@ std::string RaisedBy(const std::function<void()>& action)
         return Managed::GetObjectClass(e.GetObject())->name + ": " + Managed::GetExceptionMessage(e.GetObject());
     }
     return "";
-}
-
-std::string ReportsOf(const std::function<void()>& action)
-{
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
 }
 
 Vorla::GameObject& NewGameObject(const char* name)

@@ -6,6 +6,7 @@
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +100,6 @@ Function* Icall(const char* name)
 
 // "<exception class>: <message>" of the managed exception the action raised; empty when none.
 std::string RaisedBy(const std::function<void()>& action);
-
-// The console text the action's reports wrote.
-std::string ReportsOf(const std::function<void()>& action);
 
 // A game object with a transform, active, with its script object made.
 Vorla::GameObject& NewGameObject(const char* name);

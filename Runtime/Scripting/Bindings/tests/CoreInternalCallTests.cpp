@@ -320,7 +320,7 @@ TEST(CoreInternalCalls, LookRotation)
     const Vector3f up(0.0f, 1.0f, 0.0f);
     const Vector3f zero;
     Quaternionf q;
-    const std::string reports = ReportsOf([&] { q = look(&zero, &up); });
+    const std::string reports = CaptureReports([&] { q = look(&zero, &up); });
     EXPECT_NE(reports.find("Look rotation viewing vector is zero"), std::string::npos);
     EXPECT_EQ(q, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
 
@@ -431,7 +431,7 @@ TEST(CoreInternalCalls, LayersAndTime)
     auto layerToName = Icall<Str(int32_t)>("LayerMask::LayerToName");
     EXPECT_EQ(Text(layerToName(4)), "Water");
     Str name = NewText("x");
-    const std::string reports = ReportsOf([&] { name = layerToName(32); });
+    const std::string reports = CaptureReports([&] { name = layerToName(32); });
     EXPECT_NE(reports.find("Layer index out of bounds"), std::string::npos);
     EXPECT_EQ(Text(name), "");
     auto nameToLayer = Icall<int32_t(Str)>("LayerMask::NameToLayer");
@@ -472,9 +472,9 @@ TEST_F(BindingsTest, MainCameraIsNullWithoutOne)
 TEST_F(BindingsTest, ScriptObjectServicesServeTheirCallsOnceInstalled)
 {
     auto create = Icall<Obj(Str)>("ScriptableObject::CreateInstance");
-    EXPECT_NE(ReportsOf([&] { create(NewText("NoSuchSettings")); }).find("not available"), std::string::npos);
+    EXPECT_NE(CaptureReports([&] { create(NewText("NoSuchSettings")); }).find("not available"), std::string::npos);
     InstallScriptObjectServices();
-    const std::string reports = ReportsOf([&] { EXPECT_EQ(create(NewText("NoSuchSettings")), nullptr); });
+    const std::string reports = CaptureReports([&] { EXPECT_EQ(create(NewText("NoSuchSettings")), nullptr); });
     EXPECT_EQ(reports.find("not available"), std::string::npos);
     EXPECT_NE(reports.find("NoSuchSettings"), std::string::npos) << reports;
     SetPendingScriptServices(PendingScriptServices());
@@ -536,7 +536,7 @@ TEST(CoreInternalCalls, DebugLogLevelsPickTheReportMode)
         SCOPED_TRACE(c.level);
         g_LogTypes.clear();
         SetManagedLogCallback(&CaptureLogType, true);
-        const std::string reports = ReportsOf([&] { log(c.level, NewText("hello"), nullptr); });
+        const std::string reports = CaptureReports([&] { log(c.level, NewText("hello"), nullptr); });
         SetManagedLogCallback(nullptr, false);
         EXPECT_NE(reports.find("hello"), std::string::npos);
         EXPECT_EQ(g_LogTypes, std::vector<int32_t>{c.logType});
@@ -559,9 +559,9 @@ TEST_F(BindingsTest, PendingServicesAreReportedUntilInstalledThenCalled)
     auto start = Icall<Obj(Obj, Obj)>("MonoBehaviour::StartCoroutine_Auto");
     auto destroy = Icall<void(Obj, float)>("Object::Destroy");
 
-    EXPECT_NE(ReportsOf([&] { start(script, routine); }).find("MonoBehaviour.StartCoroutine: not available"),
+    EXPECT_NE(CaptureReports([&] { start(script, routine); }).find("MonoBehaviour.StartCoroutine: not available"),
               std::string::npos);
-    EXPECT_NE(ReportsOf([&] { destroy(script, 1.0f); }).find("Object.Destroy: not available"), std::string::npos);
+    EXPECT_NE(CaptureReports([&] { destroy(script, 1.0f); }).find("Object.Destroy: not available"), std::string::npos);
 
     EXPECT_EQ(RaisedBy([&] { start(script, nullptr); }), "NullReferenceException: (null)");
     EXPECT_EQ(RaisedBy([&] { start(Wrap(&holder), routine); }),
