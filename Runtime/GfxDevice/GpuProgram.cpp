@@ -9,7 +9,7 @@
 
 namespace
 {
-GpuProgramCreator g_Creators[kGpuProgramCreatorKindCount] = {};
+GpuProgramCreator g_ProgramCreators[kGpuProgramCreatorKindCount] = {};
 
 // Programs for other platforms: never created here.
 const char* const kPlatformPrefixes[] = {
@@ -58,7 +58,7 @@ bool IsWhiteSpace(char c)
 
 GpuProgram* CreateWith(GpuProgramCreatorKind kind, const char* text, size_t length, ProgramBuildResult& output)
 {
-    GpuProgramCreator creator = g_Creators[kind];
+    GpuProgramCreator creator = g_ProgramCreators[kind];
     return creator != nullptr ? creator(text, length, output) : nullptr;
 }
 } // namespace
@@ -97,7 +97,7 @@ void RegisterGpuProgramCreator(GpuProgramCreatorKind kind, GpuProgramCreator cre
 {
     if (kind >= 0 && kind < kGpuProgramCreatorKindCount)
     {
-        g_Creators[kind] = creator;
+        g_ProgramCreators[kind] = creator;
     }
 }
 

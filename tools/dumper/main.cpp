@@ -41,11 +41,13 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
 }
 
 // The text form of one serialized file, or false when the bytes are none.
+// On a refusal `text` holds the reader's reason instead.
 bool DumpSerializedBytes(std::vector<uint8_t> bytes, const char* name, uint32_t flags, bool withData, std::string& text)
 {
     SerializedFilePtr file(new SerializedFile());
     if (!file->InitWithReader(std::make_unique<MemoryCacherRead>(std::move(bytes), 7168, name), nullptr, flags))
     {
+        text = file->GetOpenError();
         return false;
     }
     DumpSerializedFile(*file, text, withData);
@@ -155,7 +157,7 @@ int main(int argc, char** argv)
         std::string text;
         if (!DumpSerializedBytes(std::move(bytes), argv[i], flags, withData, text))
         {
-            std::fprintf(stderr, "%s: not a readable serialized file: %s\n", argv[i], file->GetOpenError().c_str());
+            std::fprintf(stderr, "%s: not a readable serialized file: %s\n", argv[i], text.c_str());
             ++failures;
             continue;
         }

@@ -79,7 +79,7 @@ private:
         m_Caches = XdgFolder("XDG_CACHE_HOME", ".cache");
         if (!m_Documents.empty())
         {
-            m_Library = FilesPathDetail::JoinPaths(m_Documents, "Library");
+            m_Library = FileString(JoinPaths(m_Documents, "Library"));
         }
     }
 
