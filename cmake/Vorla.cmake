@@ -6,6 +6,9 @@
 function(vorla_unity NAME)
     if(VORLA_UNITY)
         set_target_properties(${NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # GCC takes a source included into a batch for a header and warns about its file-local
+        # types used as bases (test fixtures in anonymous namespaces); in a batch that is harmless.
+        target_compile_options(${NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
 endfunction()
 

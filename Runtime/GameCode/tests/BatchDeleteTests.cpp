@@ -72,6 +72,7 @@ TEST_F(BatchDeleteTest, DeletingByIDWritesRecordsOfAtMost256)
 {
     StartBatchDeleteThread();
     std::vector<InstanceID> ids = MakeObjects(600);
+    const InstanceID skipped = ids[10];
     ids[10] = 0; // not loaded: its slot stays empty
     DeleteObjectsByID(ids.data(), static_cast<int32_t>(ids.size()));
     for (InstanceID id : ids)
@@ -79,6 +80,7 @@ TEST_F(BatchDeleteTest, DeletingByIDWritesRecordsOfAtMost256)
         EXPECT_EQ(FindLoadedObject(id), nullptr);
     }
     StopBatchDeleteThread();
+    DeleteObjectNow(FindLoadedObject(skipped));
     EXPECT_EQ(g_Records, (std::vector<Record>{{256, 255}, {256, 256}, {88, 88}}));
 }
 

@@ -31,7 +31,7 @@ void RegisterListenerHandlers()
     RegisterMessageHandler(id, kRectTransformRemoved, &Hear);
 }
 
-const bool g_Provided = []
+const bool g_TransformTestHooksProvided = []
 {
     RegisterClassImplementation(ListenerComponent::kListenerClassID,
                                 ClassImplementation{&ProduceObject<ListenerComponent>,

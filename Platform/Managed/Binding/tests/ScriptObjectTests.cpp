@@ -333,6 +333,23 @@ TEST(ScriptWrappers, NearestEngineClassID)
 
 TEST(ScriptWrappers, OneWrapperPerObjectAcrossThreadsAndClearedOnDelete)
 {
+    // The wrapper's class is the nearest mapped class up the asset's chain: map the root class
+    // here, so the test does not depend on another test having filled the registry.
+    TestClassRegistry& registry = GetTestClassRegistry();
+    const std::map<int32_t, TestClassRegistry::Entry> savedClasses = registry.classes;
+    registry.classes = {{0, {"Object", 0}}};
+    GetScriptingManager().RebuildClassIDToScriptingClass();
+    struct RestoreRegistry
+    {
+        TestClassRegistry& registry;
+        const std::map<int32_t, TestClassRegistry::Entry>& saved;
+        ~RestoreRegistry()
+        {
+            registry.classes = saved;
+            GetScriptingManager().RebuildClassIDToScriptingClass();
+        }
+    } restore{registry, savedClasses};
+
     Object* asset = CreateObjectByClassID(TextAsset::kClassID, 0, kMemTextAsset);
     ASSERT_NE(asset, nullptr);
     ScriptingObjectPtr seen[4] = {};
