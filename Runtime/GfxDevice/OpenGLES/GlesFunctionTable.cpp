@@ -28,7 +28,7 @@ constexpr const char* kEntryNames[GlesFunctionTable::kEntryCount] = {
 
 constexpr int kLastES20Core = 93;
 constexpr int kFirstES30 = 95;
-// Drivers report more attributes than the device's vertex layouts ever use.
+// ES 3.0 drivers report more attributes than the device's vertex layouts ever use.
 constexpr int32_t kMaxVertexAttribs = 11;
 
 void* gProcessImage = nullptr;
@@ -77,6 +77,56 @@ void InitGlesExtensionEntries()
     {
         Assign(gGlesExt.glGetQueryObjectui64v,
                LookupGLExtensionEntryPoint("glGetQueryObjectui64vNV", "GL_NV_timer_query"));
+    }
+}
+
+// The ES 2.0 extension functions of entries 94 to 108 and 125 to 129, each with the extension that
+// offers it. The multisampled renderbuffer storage (entry 106) is chosen with the multisampling
+// capabilities, not here.
+struct ExtensionEntry
+{
+    int index;
+    const char* name;
+    const char* extension;
+};
+
+constexpr ExtensionEntry kExtensionEntries20[] = {
+    {94, "glMapBufferOES", "GL_OES_mapbuffer"},
+    {95, "glReadBufferNV", "GL_NV_read_buffer"},
+    {96, "glTexImage3DOES", "GL_OES_texture_3D"},
+    {97, "glTexSubImage3DOES", "GL_OES_texture_3D"},
+    {98, "glGenQueriesEXT", "GL_EXT_occlusion_query_boolean"},
+    {99, "glDeleteQueriesEXT", "GL_EXT_occlusion_query_boolean"},
+    {100, "glBeginQueryEXT", "GL_EXT_occlusion_query_boolean"},
+    {101, "glEndQueryEXT", "GL_EXT_occlusion_query_boolean"},
+    {102, "glGetQueryObjectuivEXT", "GL_EXT_occlusion_query_boolean"},
+    {103, "glUnmapBufferOES", "GL_OES_mapbuffer"},
+    {104, "glDrawBuffersNV", "GL_NV_draw_buffers"},
+    {105, "glBlitFramebufferNV", "GL_NV_framebuffer_blit"},
+    {107, "glMapBufferRangeEXT", "GL_EXT_map_buffer_range"},
+    {108, "glFlushMappedBufferRangeEXT", "GL_EXT_map_buffer_range"},
+    {125, "glGetProgramBinaryOES", "GL_OES_get_program_binary"},
+    {126, "glProgramBinaryOES", "GL_OES_get_program_binary"},
+    {127, "glDiscardFramebufferEXT", "GL_EXT_discard_framebuffer"},
+    {128, "glTexStorage2DEXT", "GL_EXT_texture_storage"},
+    {129, "glTexStorage3DEXT", "GL_EXT_texture_storage"},
+};
+
+void LookupExtensionEntries20()
+{
+    for (const ExtensionEntry& entry : kExtensionEntries20)
+    {
+        void* function = LookupGLExtensionEntryPoint(entry.name, entry.extension);
+        // The query functions come with the timer-query extension as well.
+        if (function == nullptr && entry.index >= 98 && entry.index <= 102)
+        {
+            function = LookupGLExtensionEntryPoint(entry.name, "GL_EXT_disjoint_timer_query");
+        }
+        gGles.SetEntryAt(entry.index, function);
+    }
+    if (gGles.glDrawBuffers == nullptr)
+    {
+        gGles.glDrawBuffers = reinterpret_cast<PFNGLDRAWBUFFERSPROC>(LookupGLEntryPoint("glDrawBuffers"));
     }
 }
 } // namespace
@@ -170,12 +220,20 @@ void InitGlesFunctionTable(int renderer, GlesTableCaps& caps)
     {
         gGles.glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attribs);
     }
-    caps.maxVertexAttribs = std::clamp<int32_t>(attribs, 0, kMaxVertexAttribs);
+    caps.maxVertexAttribs = std::max<GLint>(attribs, 0);
+    if (renderer == kGlesRendererES30)
+    {
+        caps.maxVertexAttribs = std::min(caps.maxVertexAttribs, kMaxVertexAttribs);
+    }
     SetGlesDebugLabelsEnabled(caps.hasDebugLabels);
 
     if (renderer == kGlesRendererES30)
     {
         InitGlesFunctionTable30();
+    }
+    else
+    {
+        LookupExtensionEntries20();
     }
 
     InstallApiFilters(caps.maxVertexAttribs);

@@ -87,3 +87,30 @@ TEST_F(GlesFunctionTableTest, ExtensionQueryMatchesWholeNamesOnly)
     }
     gGles.glGetString = gRealGetString;
 }
+
+TEST_F(GlesFunctionTableTest, ES2TableTakesAdvertisedExtensionsAndNoES3Entries)
+{
+    GlesTableCaps caps;
+    InitGlesFunctionTable(kGlesRendererES20, caps);
+    for (int i = 0; i <= GlesEntry::glViewport; ++i)
+    {
+        EXPECT_NE(gGles.EntryAt(i), nullptr) << i;
+    }
+    for (int i = GlesEntry::glBindVertexArray; i <= GlesEntry::glGenTransformFeedbacks; ++i)
+    {
+        EXPECT_EQ(gGles.EntryAt(i), nullptr) << i;
+    }
+    // Each extension entry is set exactly when its extension is advertised.
+    EXPECT_EQ(gGles.glMapBufferOES != nullptr, HasGLExtension("GL_OES_mapbuffer"));
+    EXPECT_EQ(gGles.glTexStorage2D != nullptr, HasGLExtension("GL_EXT_texture_storage"));
+    EXPECT_EQ(gGles.glInvalidateFramebuffer != nullptr, HasGLExtension("GL_EXT_discard_framebuffer"));
+    EXPECT_NE(gGles.glDrawBuffers, nullptr);
+    // The multisampled storage is chosen with the multisampling capabilities.
+    EXPECT_EQ(gGles.glRenderbufferStorageMultisample, nullptr);
+    GLint driverAttribs = 0;
+    gGles.glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &driverAttribs);
+    EXPECT_EQ(caps.maxVertexAttribs, driverAttribs);
+
+    InitGlesFunctionTable(kGlesRendererES30, s_Caps);
+    EXPECT_NE(gGles.glBindVertexArray, nullptr);
+}
