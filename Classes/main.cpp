@@ -3,6 +3,8 @@
 // The windowed application shell replaces this entry point.
 //
 // Usage: vorla-player [--frames N] BUNDLE
+#include "Platform/GLContext/HeadlessGLContext.h"
+#include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Serialize/MachTimebase.h"
@@ -12,11 +14,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace
 {
 int g_FramesRun = 0;
+// The GL context the OpenGL ES device renders into: offscreen until the windowed shell arrives.
+constexpr int kTargetWidth = 640;
+constexpr int kTargetHeight = 360;
+std::unique_ptr<HeadlessGLContext> g_GLContext;
 uint64_t g_StartTicks = 0;
 
 void PrintSummary(const char* ending)
@@ -90,6 +97,8 @@ int main(int argc, char** argv)
     SetProcessExitHook(&ExitAfterQuit);
     RuntimeInitialize();
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
+    g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
+    SetGLESPlatform(g_GLContext.get());
     VorlaStartEngineGraphics();
     VorlaLoadFirstScene();
     g_StartTicks = MachAbsoluteTime();
@@ -100,5 +109,7 @@ int main(int argc, char** argv)
     }
     PrintSummary("frame count reached");
     VorlaShutdown();
+    SetGLESPlatform(nullptr);
+    g_GLContext.reset();
     return 0;
 }
