@@ -3,6 +3,8 @@
 // The windowed application shell replaces this entry point.
 //
 // Usage: vorla-player [--frames N] BUNDLE
+#include "Platform/GLContext/HeadlessGLContext.h"
+#include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
@@ -16,11 +18,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace
 {
 int g_FramesRun = 0;
+// The GL context the OpenGL ES device renders into: offscreen until the windowed shell arrives.
+constexpr int kTargetWidth = 640;
+constexpr int kTargetHeight = 360;
+std::unique_ptr<HeadlessGLContext> g_GLContext;
 uint64_t g_StartTicks = 0;
 
 void PrintSummary(const char* ending)
@@ -99,6 +106,8 @@ int main(int argc, char** argv)
     TestGfxDevice::SetDefaultCallLogging(false);
     RuntimeInitialize();
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
+    g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
+    SetGLESPlatform(g_GLContext.get());
     VorlaStartEngineGraphics();
     VorlaLoadFirstScene();
     g_StartTicks = MachAbsoluteTime();
@@ -109,5 +118,7 @@ int main(int argc, char** argv)
     }
     PrintSummary("frame count reached");
     VorlaShutdown();
+    SetGLESPlatform(nullptr);
+    g_GLContext.reset();
     return 0;
 }
