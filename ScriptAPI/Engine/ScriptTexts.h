@@ -72,4 +72,9 @@ inline constexpr const char* kLocationMarker = " in: ";
 
 // VorlaEngine.VorlaException constructed without a message.
 inline constexpr const char* kDefaultExceptionMessage = "An engine error occurred.";
+
+// Instantiate and its generic form called without an object to copy.
+inline constexpr const char* kInstantiateNullMessage = "The object you want to instantiate is null.";
+// A generic engine member whose result is not of the asked type.
+inline constexpr const char* kInvalidCastMessage = "Specified cast is not valid.";
 } // namespace VorlaEngine::ScriptTexts
