@@ -77,4 +77,8 @@ inline constexpr const char* kDefaultExceptionMessage = "An engine error occurre
 inline constexpr const char* kInstantiateNullMessage = "The object you want to instantiate is null.";
 // A generic engine member whose result is not of the asked type.
 inline constexpr const char* kInvalidCastMessage = "Specified cast is not valid.";
+// Setting the parent of a rect transform through the property, which keeps its world placement.
+inline constexpr const char* kRectTransformParentWarning =
+    "A rect transform's parent set through the parent property keeps its world placement; call SetParent with "
+    "worldPositionStays false to keep its local layout instead.";
 } // namespace VorlaEngine::ScriptTexts
