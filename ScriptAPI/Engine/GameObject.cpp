@@ -12,9 +12,10 @@ constinit Managed::InternalCallSite
 constinit Managed::InternalCallSite s_GetComponent("VorlaEngine.GameObject::GetComponent(System.Type)");
 constinit Managed::InternalCallSite
     s_GetComponentFastPath("VorlaEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+// clang-format off
 constinit Managed::InternalCallSite s_GetComponentsInternal(
-    "VorlaEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,"
-    "System.Boolean,System.Object)");
+    "VorlaEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)");
+// clang-format on
 constinit Managed::InternalCallSite s_GetTransform("VorlaEngine.GameObject::get_transform()");
 constinit Managed::InternalCallSite s_GetLayer("VorlaEngine.GameObject::get_layer()");
 constinit Managed::InternalCallSite s_SetLayer("VorlaEngine.GameObject::set_layer(System.Int32)");

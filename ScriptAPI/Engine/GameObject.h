@@ -77,6 +77,13 @@ public:
             GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), true, true, includeInactive, false, nullptr));
     }
 
+    // Fills results with the components of T on this game object and up its parents.
+    template <class T>
+    void GetComponentsInParent(bool includeInactive, Managed::Object* results)
+    {
+        GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), true, true, includeInactive, true, results);
+    }
+
     // Null when the added component is not a T.
     template <class T>
     T* AddComponent()

@@ -11,9 +11,10 @@ namespace VorlaEngine
 namespace
 {
 constinit Managed::InternalCallSite s_CloneSingle("VorlaEngine.Object::Internal_CloneSingle(VorlaEngine.Object)");
+// clang-format off
 constinit Managed::InternalCallSite s_InstantiateSingle(
-    "VorlaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(VorlaEngine.Object,VorlaEngine.Vector3&,"
-    "VorlaEngine.Quaternion&)");
+    "VorlaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(VorlaEngine.Object,VorlaEngine.Vector3&,VorlaEngine.Quaternion&)");
+// clang-format on
 constinit Managed::InternalCallSite s_Destroy("VorlaEngine.Object::Destroy(VorlaEngine.Object,System.Single)");
 constinit Managed::InternalCallSite
     s_DestroyImmediate("VorlaEngine.Object::DestroyImmediate(VorlaEngine.Object,System.Boolean)");

@@ -37,9 +37,10 @@ constinit Managed::InternalCallSite
     s_set_parentInternal("VorlaEngine.Transform::set_parentInternal(VorlaEngine.Transform)");
 constinit Managed::InternalCallSite
     s_SetParent("VorlaEngine.Transform::SetParent(VorlaEngine.Transform,System.Boolean)");
-constinit Managed::InternalCallSite
-    s_INTERNAL_CALL_RotateAroundInternal("VorlaEngine.Transform::INTERNAL_CALL_RotateAroundInternal(VorlaEngine."
-                                         "Transform,VorlaEngine.Vector3&,System.Single)");
+// clang-format off
+constinit Managed::InternalCallSite s_INTERNAL_CALL_RotateAroundInternal(
+    "VorlaEngine.Transform::INTERNAL_CALL_RotateAroundInternal(VorlaEngine.Transform,VorlaEngine.Vector3&,System.Single)");
+// clang-format on
 constinit Managed::InternalCallSite s_INTERNAL_CALL_TransformDirection(
     "VorlaEngine.Transform::INTERNAL_CALL_TransformDirection(VorlaEngine.Transform,VorlaEngine.Vector3&)");
 constinit Managed::InternalCallSite s_INTERNAL_CALL_TransformPoint(

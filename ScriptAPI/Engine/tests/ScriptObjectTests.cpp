@@ -187,7 +187,8 @@ TEST(EngineObject, BoundObjectsNameCopyAndDestroy)
 
 TEST(EngineObject, InstantiateChecksItsArgumentFirst)
 {
-    const std::string expected = std::string("System.ArgumentException: ") + ScriptTexts::kInstantiateNullMessage;
+    std::string expected = "System.ArgumentException: ";
+    expected.append(ScriptTexts::kInstantiateNullMessage);
     EXPECT_EQ(RaisedBy([] { Object::Instantiate(nullptr, Vector3(), Quaternion()); }), expected);
     EXPECT_EQ(RaisedBy([] { Object::Instantiate<Object>(nullptr); }), expected);
     // A destroyed object passes the reference test; the native call then finds it gone.
