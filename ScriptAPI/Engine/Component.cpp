@@ -19,9 +19,9 @@ constinit Managed::InternalCallSite
     s_SendMessage("VorlaEngine.Component::SendMessage(System.String,System.Object,VorlaEngine.SendMessageOptions)");
 } // namespace
 
-Component* Component::get_transform()
+Transform* Component::get_transform()
 {
-    return s_GetTransform.Get<Component*(Component*)>()(this);
+    return s_GetTransform.Get<Transform*(Component*)>()(this);
 }
 
 GameObject* Component::get_gameObject()

@@ -7,6 +7,7 @@
 namespace VorlaEngine
 {
 class GameObject;
+class Transform;
 
 // VorlaEngine.SendMessageOptions: accepted and passed on; a missing receiver is never an error.
 enum class SendMessageOptions : int32_t
@@ -27,8 +28,8 @@ struct CastHelper
 class Component : public Object
 {
 public:
-    // Internal calls. The transform comes as a component until the transform class exists.
-    Component* get_transform();
+    // Internal calls.
+    Transform* get_transform();
     GameObject* get_gameObject();
     void GetComponentFastPath(Managed::TypeObject* type, void* oneFurtherThanResultValue);
     Component* GetComponent(Managed::String* type);

@@ -2,6 +2,7 @@
 
 #include "Platform/Managed/Invocation.h"
 #include "ScriptAPI/Engine/EngineImage.h"
+#include "ScriptAPI/Engine/Transform.h"
 
 namespace VorlaEngine
 {
@@ -67,7 +68,7 @@ Component* GameObject::GetComponentInChildren(Managed::TypeObject* type)
             return own;
         }
     }
-    Component* transform = get_transform();
+    Transform* transform = get_transform();
     if (!op_Implicit(transform))
     {
         return nullptr;
@@ -93,7 +94,7 @@ Component* GameObject::GetComponentInParent(Managed::TypeObject* type)
             return own;
         }
     }
-    Component* transform = get_transform();
+    Transform* transform = get_transform();
     if (!transform)
     {
         Managed::RaiseNullReference();
@@ -136,9 +137,9 @@ Managed::Array* GameObject::GetComponentsInternal(Managed::TypeObject* type, boo
             this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive, reverse, resultList);
 }
 
-Component* GameObject::get_transform()
+Transform* GameObject::get_transform()
 {
-    return s_GetTransform.Get<Component*(GameObject*)>()(this);
+    return s_GetTransform.Get<Transform*(GameObject*)>()(this);
 }
 
 int32_t GameObject::get_layer()

@@ -31,7 +31,7 @@ public:
     Managed::Array* GetComponentsInternal(Managed::TypeObject* type, bool useSearchTypeAsArrayReturnType,
                                           bool recursive, bool includeInactive, bool reverse,
                                           Managed::Object* resultList);
-    Component* get_transform();
+    Transform* get_transform();
     int32_t get_layer();
     void set_layer(int32_t value);
     void SetActive(bool value);

@@ -242,7 +242,7 @@ void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
 {
     if (relativeTo == Space::Self)
     {
-        axis = static_cast<Transform*>(get_transform())->TransformDirection(axis);
+        axis = get_transform()->TransformDirection(axis);
     }
     RotateAroundInternal(axis, angle * Quaternion::kDegreesToRadians);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace
 using VorlaEngine::Component;
 using VorlaEngine::GameObject;
 using VorlaEngine::Object;
+using VorlaEngine::Transform;
 
 // An engine component class no test game object has.
 class Light : public Component
@@ -63,7 +65,7 @@ TEST_F(GameObjects, ANewGameObjectIsNamedAndHasATransform)
     GameObject* unnamed = Make(nullptr);
     EXPECT_TRUE(Object::op_Implicit(unnamed));
     EXPECT_EQ(Text(unnamed->get_name()), "New Game Object");
-    Component* transform = unnamed->get_transform();
+    Transform* transform = unnamed->get_transform();
     ASSERT_TRUE(Object::op_Implicit(transform));
     EXPECT_EQ(transform->get_gameObject(), unnamed);
     EXPECT_EQ(unnamed->GetComponent<Component>(), transform);

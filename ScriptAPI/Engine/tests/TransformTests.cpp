@@ -22,7 +22,7 @@ protected:
         auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
         GameObject::Construct(object, Managed::NewString(name));
         m_Made.push_back(object);
-        return static_cast<Transform*>(object->get_transform());
+        return object->get_transform();
     }
 
     void TearDown() override
