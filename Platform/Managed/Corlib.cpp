@@ -76,6 +76,10 @@ struct NotSupportedExceptionObject : SystemExceptionObject
 {
 };
 
+struct InvalidCastExceptionObject : SystemExceptionObject
+{
+};
+
 struct SecurityExceptionObject : SystemExceptionObject
 {
 };
@@ -327,6 +331,7 @@ void RegisterCorlib()
     c.format = RegisterException<FormatExceptionObject, SystemExceptionObject>("System", "FormatException");
     c.notSupported =
         RegisterException<NotSupportedExceptionObject, SystemExceptionObject>("System", "NotSupportedException");
+    RegisterException<InvalidCastExceptionObject, SystemExceptionObject>("System", "InvalidCastException");
     c.security =
         RegisterException<SecurityExceptionObject, SystemExceptionObject>("System.Security", "SecurityException");
 

@@ -82,7 +82,6 @@ namespace
 using D = Debug;
 using Managed::Object;
 
-// Engine objects come with the script-side object model; until then their type slot is empty.
 Managed::Class* const s_Debug =
     Managed::ClassBuilder<D>(kEngineImage, "VorlaEngine", "Debug")
         .StaticClass()

@@ -72,4 +72,13 @@ inline constexpr const char* kLocationMarker = " in: ";
 
 // VorlaEngine.VorlaException constructed without a message.
 inline constexpr const char* kDefaultExceptionMessage = "An engine error occurred.";
+
+// Instantiate and its generic form called without an object to copy.
+inline constexpr const char* kInstantiateNullMessage = "The object you want to instantiate is null.";
+// A generic engine member whose result is not of the asked type.
+inline constexpr const char* kInvalidCastMessage = "Specified cast is not valid.";
+// Setting the parent of a rect transform through the property, which keeps its world placement.
+inline constexpr const char* kRectTransformParentWarning =
+    "A rect transform's parent set through the parent property keeps its world placement; call SetParent with "
+    "worldPositionStays false to keep its local layout instead.";
 } // namespace VorlaEngine::ScriptTexts

@@ -16,6 +16,7 @@
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Time/TimeManager.h"
+#include "ScriptAPI/Engine/Component.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,19 +38,8 @@ void RecordExit(int status)
     g_ExitStatuses.push_back(status);
 }
 
-// The script side's engine classes, as far as a script behaviour needs them.
-class EngineObject : public Managed::ScriptObject
-{
-public:
-    int32_t m_InstanceID;
-    void* m_CachedPtr;
-};
-
-class ScriptComponent : public EngineObject
-{
-};
-
-class ScriptBehaviourBase : public ScriptComponent
+// Stand-ins of the script side's behaviour classes, over the engine API's Component.
+class ScriptBehaviourBase : public VorlaEngine::Component
 {
 };
 
@@ -73,17 +63,9 @@ public:
     void OnApplicationQuit() { g_Messages.push_back("quit"); }
 };
 
-Managed::Class* const s_EngineObject = Managed::ClassBuilder<EngineObject>("VorlaEngine.dll", "VorlaEngine", "Object")
-                                           .Field<&EngineObject::m_InstanceID>("m_InstanceID", Managed::kFieldPrivate)
-                                           .Field<&EngineObject::m_CachedPtr>("m_CachedPtr", Managed::kFieldPrivate)
-                                           .Register();
-Managed::Class* const s_Component =
-    Managed::ClassBuilder<ScriptComponent>("VorlaEngine.dll", "VorlaEngine", "Component")
-        .Parent<EngineObject>()
-        .Register();
 Managed::Class* const s_Behaviour =
     Managed::ClassBuilder<ScriptBehaviourBase>("VorlaEngine.dll", "VorlaEngine", "Behaviour")
-        .Parent<ScriptComponent>()
+        .Parent<VorlaEngine::Component>()
         .Register();
 Managed::Class* const s_MonoBehaviour =
     Managed::ClassBuilder<ScriptMonoBehaviour>("VorlaEngine.dll", "VorlaEngine", "MonoBehaviour")

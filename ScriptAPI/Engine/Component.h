@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ScriptAPI/Engine/Object.h"
+
+// VorlaEngine.Component: the script-side face of a component attached to a game object. Its queries
+// go to the component's game object.
+namespace VorlaEngine
+{
+class GameObject;
+class Transform;
+
+// VorlaEngine.SendMessageOptions: accepted and passed on; a missing receiver is never an error.
+enum class SendMessageOptions : int32_t
+{
+    RequireReceiver = 0,
+    DontRequireReceiver = 1,
+};
+
+// The record of the fast component lookup: native code writes the found component into the word
+// before the address of onePointerFurtherThanT, which is t, so no cast is needed afterwards.
+template <class T>
+struct CastHelper
+{
+    T* t;
+    void* onePointerFurtherThanT;
+};
+
+class Component : public Object
+{
+public:
+    // Internal calls.
+    Transform* get_transform();
+    GameObject* get_gameObject();
+    void GetComponentFastPath(Managed::TypeObject* type, void* oneFurtherThanResultValue);
+    Component* GetComponent(Managed::String* type);
+    void GetComponentsForListInternal(Managed::TypeObject* searchType, Managed::Object* resultList);
+    void SendMessage(Managed::String* methodName, Managed::Object* value, SendMessageOptions options);
+
+    // Forwarded to the game object; a component without one raises System.NullReferenceException.
+    Component* GetComponent(Managed::TypeObject* type);
+    Component* GetComponentInChildren(Managed::TypeObject* t);
+    Component* GetComponentInParent(Managed::TypeObject* t);
+
+    void GetComponents(Managed::TypeObject* type, Managed::Object* results)
+    {
+        GetComponentsForListInternal(type, results);
+    }
+
+    Managed::String* get_tag();
+
+    void SendMessage(Managed::String* methodName)
+    {
+        SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
+    }
+
+    void SendMessage(Managed::String* methodName, SendMessageOptions options)
+    {
+        SendMessage(methodName, nullptr, options);
+    }
+
+    template <class T>
+    T* GetComponent()
+    {
+        CastHelper<T> helper{};
+        GetComponentFastPath(TypeOf(Managed::ClassOf<T>()), &helper.onePointerFurtherThanT);
+        return helper.t;
+    }
+
+    template <class T>
+    T* GetComponentInChildren()
+    {
+        return static_cast<T*>(CastTo(GetComponentInChildren(TypeOf(Managed::ClassOf<T>())), Managed::ClassOf<T>()));
+    }
+
+    template <class T>
+    T* GetComponentInParent()
+    {
+        return static_cast<T*>(CastTo(GetComponentInParent(TypeOf(Managed::ClassOf<T>())), Managed::ClassOf<T>()));
+    }
+
+private:
+    GameObject& OwnGameObject();
+};
+} // namespace VorlaEngine
