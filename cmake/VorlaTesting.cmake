@@ -32,7 +32,8 @@ set(VORLA_TEST_STEP_MODULES
     VorlaBaseClasses:EngineClasses
     VorlaManagers:ManagerTable
     VorlaPersistent:PersistentManager
-    VorlaScriptObjects:Scripting)
+    VorlaScriptObjects:Scripting
+    VorlaGfxDeviceTesting:RecordingGfxDevice)
 
 # vorla_test(NAME SOURCES ... LIBS ... [LABELS ...] [FILTERS label=filter ...])
 # One test executable on the shared test main and test support (Runtime/Testing); it names its

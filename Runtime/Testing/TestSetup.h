@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class ScopedGfxDeviceCaps;
 class ScriptingClassRegistry;
 class ScriptingManager;
 
@@ -118,6 +119,21 @@ public:
 
 private:
     std::unique_ptr<::ScriptingManager> m_Manager;
+};
+
+// The recording test device as the OpenGL ES 3.0 device, with the shell's interface choice set to
+// it so that graphics start-up creates it, over the known test capability profile. When the step
+// goes the creator is removed, the choice is none again and the previous capabilities come back.
+class RecordingGfxDevice
+{
+public:
+    RecordingGfxDevice();
+    ~RecordingGfxDevice();
+    RecordingGfxDevice(const RecordingGfxDevice&) = delete;
+    RecordingGfxDevice& operator=(const RecordingGfxDevice&) = delete;
+
+private:
+    std::unique_ptr<ScopedGfxDeviceCaps> m_Caps;
 };
 
 namespace Detail

@@ -205,10 +205,3 @@ void RegisterTestGfxDevice(int32_t rendererType)
             break;
     }
 }
-
-void SetUpGfxDeviceTesting()
-{
-    GetGraphicsCaps() = MakeTestGfxDeviceCaps();
-    RegisterTestGfxDevice(kGfxRendererOpenGLES30);
-    SetGraphicsInterfaceChoice(3);
-}

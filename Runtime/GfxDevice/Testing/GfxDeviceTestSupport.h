@@ -123,8 +123,3 @@ public:
 // Registers the recording test device as the real device of a renderer type (8, 11 or 16), of
 // that renderer's kind.
 void RegisterTestGfxDevice(int32_t rendererType);
-
-// The graphics set-up of a test process: the known capability profile, and the recording test
-// device as the OpenGL ES 3.0 device with the shell's interface choice set to it, so that graphics
-// start-up creates it.
-void SetUpGfxDeviceTesting();

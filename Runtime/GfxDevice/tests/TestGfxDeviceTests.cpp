@@ -1,6 +1,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Testing/TestSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -212,4 +214,23 @@ TEST(TestGfxDevice, ScopedHelpersRestoreWhatTheyChanged)
     EXPECT_TRUE(outerCapture.HasReport("outer error"));
     EXPECT_FALSE(outerCapture.HasReport("inner warning"));
     EXPECT_FALSE(outerCapture.GetConsoleLines().empty());
+}
+
+TEST(TestGfxDevice, RecordingStepMakesGraphicsStartUpCreateItUntilTheStepGoes)
+{
+    const int32_t maxTextureSize = GetGraphicsCaps().maxTextureSize;
+    {
+        TestSetup::RecordingGfxDevice step;
+        EXPECT_EQ(GetGraphicsInterfaceChoice(), 3);
+        EXPECT_EQ(GetGraphicsCaps().maxTextureSize, 4096);
+        ASSERT_TRUE(InitializeGfxDevice());
+        TestGfxDevice* device = dynamic_cast<TestGfxDevice*>(&GetGfxDevice());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES30);
+        EXPECT_TRUE(device->IsThreadable());
+        DestroyGfxDevice();
+    }
+    EXPECT_EQ(GetGraphicsInterfaceChoice(), 0);
+    EXPECT_EQ(GetGraphicsCaps().maxTextureSize, maxTextureSize);
+    EXPECT_EQ(CreateRealGfxDevice(kGfxRendererOpenGLES30), nullptr);
 }

@@ -2,7 +2,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/BuildSettings.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Player/SendMessageQueue.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/Component.h"
 
@@ -230,6 +230,9 @@ const std::filesystem::path& BundleFolder()
 }
 } // namespace
 
+// Graphics start-up in the booted player makes the recording test device.
+VORLA_TEST_SETUP(TestSetup::RecordingGfxDevice);
+
 TEST(PlayerStartup, MissingMainDataEndsWithTheEngineFailureAndStatusOne)
 {
     SetProcessExitHook(&RecordExit);
@@ -280,9 +283,8 @@ protected:
         const char* bundle = std::getenv("VORLA_PLAYER_TEST_BUNDLE");
         ASSERT_NE(bundle, nullptr);
         ScopedConsole console;
+        // Graphics start-up creates the recording test device (see the set-up steps above).
         RuntimeInitialize();
-        // Graphics start-up creates the recording test device as the OpenGL ES 3.0 device.
-        SetUpGfxDeviceTesting();
         VorlaStartEngineNoGraphics(bundle);
         VorlaStartEngineGraphics();
         VorlaLoadFirstScene();

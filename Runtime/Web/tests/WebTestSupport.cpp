@@ -4,7 +4,7 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Files/MemoryFileSystem.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Web/DownloadCache.h"
 
 #include <gtest/gtest.h>
@@ -34,30 +34,33 @@ public:
 TestFolders g_Folders;
 std::string g_Root;
 
-class WebEnvironment : public testing::Environment
+// Installs the folders above over a temporary root that goes when the step does; the caching
+// manager of the last test ends first.
+class WebTestFolders
 {
 public:
-    void SetUp() override
+    WebTestFolders()
     {
-        FileSystem::Create();
-        RunInitCallbacks();
         char pattern[] = "/tmp/vorla-web-tests-XXXXXX";
         g_Root = mkdtemp(pattern);
         SetPlatformFolders(&g_Folders);
     }
 
-    void TearDown() override
+    ~WebTestFolders()
     {
         DestroyCachingManager();
-        RunCleanupCallbacks();
         SetPlatformFolders(nullptr);
         std::filesystem::remove_all(g_Root);
     }
+
+    WebTestFolders(const WebTestFolders&) = delete;
+    WebTestFolders& operator=(const WebTestFolders&) = delete;
 };
 
-const testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new WebEnvironment);
 int g_Counter = 0;
 } // namespace
+
+VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::StartupCallbacks, WebTestFolders);
 
 void ResetWebTestFolders()
 {

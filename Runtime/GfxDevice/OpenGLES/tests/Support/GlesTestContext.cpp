@@ -3,24 +3,37 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 
-std::unique_ptr<HeadlessGLContext> GlesTest::s_Context;
+GlesTestContext::GlesTestContext()
+    : m_Context(HeadlessGLContext::Create(kSize, kSize))
+{
+    if (m_Context != nullptr)
+    {
+        SetGLESPlatform(m_Context.get());
+        InitializeGLESContexts(3);
+        InitGlesFunctionTable(kGlesRendererES30, m_Caps);
+    }
+}
+
+GlesTestContext::~GlesTestContext()
+{
+    SetGLESPlatform(nullptr);
+}
+
+std::unique_ptr<GlesTestContext> GlesTest::s_Setup;
+HeadlessGLContext* GlesTest::s_Context = nullptr;
 GlesTableCaps GlesTest::s_Caps;
 
 void GlesTest::SetUpTestSuite()
 {
-    s_Context = HeadlessGLContext::Create(kSize, kSize);
-    if (s_Context != nullptr)
-    {
-        SetGLESPlatform(s_Context.get());
-        InitializeGLESContexts(3);
-        InitGlesFunctionTable(kGlesRendererES30, s_Caps);
-    }
+    s_Setup = std::make_unique<GlesTestContext>();
+    s_Context = s_Setup->Get();
+    s_Caps = s_Setup->GetCaps();
 }
 
 void GlesTest::TearDownTestSuite()
 {
-    SetGLESPlatform(nullptr);
-    s_Context.reset();
+    s_Context = nullptr;
+    s_Setup.reset();
 }
 
 void GlesTest::SetUp()
