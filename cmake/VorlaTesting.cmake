@@ -57,7 +57,7 @@ function(vorla_test NAME)
     target_link_libraries(${NAME} PRIVATE ${steps} VorlaTestSupport ${ARG_LIBS} VorlaTestMain VorlaCore GTest::gtest
         GTest::gmock)
     vorla_test_compile_options(${NAME})
-    vorla_unity(${NAME})
+    vorla_batch_sources(${NAME})
     target_precompile_headers(${NAME} REUSE_FROM VorlaTestPch)
     set(excluded "")
     foreach(entry IN LISTS ARG_FILTERS)
