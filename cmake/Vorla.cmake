@@ -87,4 +87,9 @@ function(vorla_bench NAME)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
     target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    # Under the sanitizers a benchmark is only built, to keep it compiling; its figures come from the
+    # release preset, so it needs no optimisation there.
+    if(VORLA_SANITIZE)
+        target_compile_options(${NAME} PRIVATE -O0)
+    endif()
 endfunction()

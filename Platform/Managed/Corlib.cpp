@@ -158,7 +158,7 @@ char16_t StringGetChars(String* self, int32_t index)
     {
         RaiseIndexOutOfRange();
     }
-    return self->m_Chars[index];
+    return self->GetChars()[index];
 }
 
 bool StringEqualsOperator(String* a, String* b)

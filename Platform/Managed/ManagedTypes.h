@@ -38,7 +38,8 @@ public:
     const Object* AsObject() const { return reinterpret_cast<const Object*>(this); }
 
 private:
-    void* m_Monitor;
+    // The runtime's lock word: it gives the header its size and is never touched from C++.
+    [[maybe_unused]] void* m_Monitor;
 };
 
 static_assert(sizeof(ScriptObject) == 16);
@@ -48,6 +49,12 @@ struct String : Object
 {
     int32_t m_Length;
     char16_t m_Chars[2];
+
+    // The characters run past the declared array to m_Length; index them through this pointer, which
+    // the bounds checks of the sanitizer presets do not tie to the array's declared size.
+    char16_t* GetChars() { return m_Chars; }
+
+    const char16_t* GetChars() const { return m_Chars; }
 };
 
 static_assert(sizeof(String) == 24);

@@ -112,7 +112,6 @@ public:
     explicit Collector(bool includeScripts)
         : m_Candidates(kMemTempAlloc)
         , m_Roots(kMemTempAlloc)
-        , m_IncludeScripts(includeScripts)
         , m_Scripts(includeScripts ? GetScriptReachability() : nullptr)
     {
         m_Mapping->set_empty_key(static_cast<InstanceID>(0xFFFFFFFF));
@@ -171,7 +170,6 @@ private:
     dynamic_array<Candidate> m_Candidates;
     dynamic_array<uint32_t> m_Roots;
     std::atomic<int32_t> m_RootCounter{0};
-    bool m_IncludeScripts;
     ScriptReachability* m_Scripts;
     GenericSlowGarbageCollector* m_Functor = nullptr;
     // On the heap: sparsehash's key record confuses the compiler's uninitialised-use analysis

@@ -312,6 +312,15 @@ void MonoBehaviour::SetScript(InstanceID scriptID, ScriptingObjectPtr adopted)
 {
     if (scriptID == m_Script)
     {
+        // A behaviour read before its script keeps the reference without a class; once the script
+        // is there, setting the same script builds the instance rather than reporting it missing.
+        MonoScript* script = GetScript();
+        const bool unbound = m_ScriptCache == nullptr || m_ScriptCache->klass == nullptr;
+        if (unbound && script != nullptr && script->GetClass() != nullptr)
+        {
+            RebuildInstance(script->GetClass(), adopted);
+            return;
+        }
         ReportMissingScriptIfPlaying();
         return;
     }

@@ -23,7 +23,6 @@ FileString ChildPrefix(const FileString& key)
 MemoryFile::MemoryFile(MemoryFileData* contents, int32_t mode, MemLabelIdentifier label)
     : m_Contents(contents)
     , m_Mode(mode)
-    , m_Label(label)
 {
     if (m_Contents != nullptr)
     {

@@ -57,7 +57,6 @@ public:
 private:
     MemoryFileData* m_Contents = nullptr;
     int32_t m_Mode;
-    MemLabelIdentifier m_Label;
     uint64_t m_Position = 0;
 };
 

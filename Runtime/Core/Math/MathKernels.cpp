@@ -120,8 +120,15 @@ void TransformVerticesSSE(const void* inStart, const void* inEnd, const void* ex
             out += 16;
         }
         in += inStride;
-        extra += inStride;
-        tangent += inStride;
+        // The extra and tangent streams may be absent (null); only a stream that is read advances.
+        if (kExtra > 0)
+        {
+            extra += inStride;
+        }
+        if (kTangent)
+        {
+            tangent += inStride;
+        }
     } while (in < static_cast<const char*>(inEnd));
 }
 

@@ -408,6 +408,35 @@ TEST_F(ScriptFieldFileTest, FreshBehaviourGivenAScriptFromAFileBuildsItsInstance
     }
 }
 
+TEST_F(ScriptFieldFileTest, BehaviourReadBeforeItsScriptBindsWhenTheSameScriptIsSet)
+{
+    MonoScript* script = CreateMonoScriptForClass(ToScripting(s_Preset));
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(1, *script));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToMemory(bytes));
+    DeleteObjectNow(script);
+    const std::string path = TempPath("script_asset_after_behaviour");
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path.c_str()));
+    const InstanceID scriptID = IDOf(path, 1);
+
+    // Read before its script: the reference stays, with no class and no instance.
+    auto* behaviour = static_cast<MonoBehaviour*>(CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject));
+    BindScriptOfLoadedBehaviour(*behaviour, scriptID, nullptr);
+    ASSERT_EQ(behaviour->GetInstance(), nullptr);
+
+    ScriptingTest::LogCapture capture;
+    behaviour->SetScript(scriptID);
+    EXPECT_EQ(behaviour->GetClass(), ToScripting(s_Preset));
+    EXPECT_NE(behaviour->GetInstance(), nullptr);
+    for (const ScriptingTest::CapturedLog& entry : capture.Entries())
+    {
+        ADD_FAILURE() << "reported: " << entry.message;
+    }
+    DeleteObjectNow(behaviour);
+    DeleteObjectNow(FindLoadedObject(scriptID));
+}
+
 TEST_F(ScriptFieldFileTest, BehaviourReadAfterItsScriptInOneLoadGetsItsInstanceAndFields)
 {
     MonoScript* script = CreateMonoScriptForClass(ToScripting(s_Preset));

@@ -189,7 +189,6 @@ TEST(Matrix4x4, ProductsAndBuilders)
     EXPECT_TRUE(MatricesNearlyEqual(affine, ReferenceProduct(a, b), 1e-5f));
 
     // T * R * S: scale first.
-    const Vector3f p(1, 1, 1);
     Matrix4x4f t, r, s;
     const Quaternionf q = Normalize(Quaternionf(0.2f, -0.4f, 0.1f, 0.9f));
     t.SetTranslate(Vector3f(1, -2, 3));
