@@ -201,24 +201,21 @@ void LookupExtensionEntries20(GlesFunctionTable& table)
     }
 }
 
-// One multisampling choice: the storage function into entry 106 and its companion into an extension
-// entry. Both found: the choice holds. Either missing: both entries go back to what they held, so an
-// earlier choice stays usable.
-bool ChooseMultisampling(GlesFunctionTable& table, const char* extension, const char* storageName,
-                         const char* companionName, void*& companionEntry)
+// The functions of one multisampling choice: the renderbuffer storage (entry 106) and, for choices
+// that have one, a companion in the extension table. The choice is taken only when all are found; a
+// choice with a function missing leaves both entries as an earlier choice set them.
+struct MultisampleFunctions
 {
-    void* const storage = LookupGLExtensionEntryPoint(storageName, extension);
-    void* const companion = companionName != nullptr ? LookupGLExtensionEntryPoint(companionName, extension) : storage;
-    if (storage == nullptr || companion == nullptr)
-    {
-        return false;
-    }
-    table.SetEntryAt(kRenderbufferStorageMultisampleEntry, storage);
-    if (companionName != nullptr)
-    {
-        companionEntry = companion;
-    }
-    return true;
+    void* storage = nullptr;
+    void* companion = nullptr;
+};
+
+bool LookupMultisampling(const char* extension, const char* storageName, const char* companionName,
+                         MultisampleFunctions& found)
+{
+    found.storage = LookupGLExtensionEntryPoint(storageName, extension);
+    found.companion = companionName != nullptr ? LookupGLExtensionEntryPoint(companionName, extension) : nullptr;
+    return found.storage != nullptr && (companionName == nullptr || found.companion != nullptr);
 }
 
 void ChooseMultisampling20(GfxDeviceCaps& caps, GlesFunctionTable& table, GlesExtensionTable& extensions)
@@ -228,41 +225,37 @@ void ChooseMultisampling20(GfxDeviceCaps& caps, GlesFunctionTable& table, GlesEx
     gles.hasNVMultisample = 0;
     gles.hasMultisampledRenderToTexture = 0;
     gles.maxSamplesEnum = 0;
-    if (Has("GL_APPLE_framebuffer_multisample"))
+    MultisampleFunctions found;
+    if (Has("GL_APPLE_framebuffer_multisample") &&
+        LookupMultisampling("GL_APPLE_framebuffer_multisample", "glRenderbufferStorageMultisampleAPPLE",
+                            "glResolveMultisampleFramebufferAPPLE", found))
     {
-        void* resolve = nullptr;
-        if (ChooseMultisampling(table, "GL_APPLE_framebuffer_multisample", "glRenderbufferStorageMultisampleAPPLE",
-                                "glResolveMultisampleFramebufferAPPLE", resolve))
-        {
-            extensions.glResolveMultisampleFramebufferAPPLE =
-                EntryOf<PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC>(resolve);
-            gles.hasAppleMultisample = 1;
-            gles.maxSamplesEnum = GL_MAX_SAMPLES_APPLE;
-        }
+        table.SetEntryAt(kRenderbufferStorageMultisampleEntry, found.storage);
+        extensions.glResolveMultisampleFramebufferAPPLE =
+            EntryOf<PFNGLRESOLVEMULTISAMPLEFRAMEBUFFERAPPLEPROC>(found.companion);
+        gles.hasAppleMultisample = 1;
+        gles.maxSamplesEnum = GL_MAX_SAMPLES_APPLE;
     }
-    if (Has("GL_NV_framebuffer_multisample") && Has("GL_NV_framebuffer_blit"))
+    if (Has("GL_NV_framebuffer_multisample") && Has("GL_NV_framebuffer_blit") &&
+        LookupMultisampling("GL_NV_framebuffer_multisample", "glRenderbufferStorageMultisampleNV", nullptr, found))
     {
-        void* unused = nullptr;
-        if (ChooseMultisampling(table, "GL_NV_framebuffer_multisample", "glRenderbufferStorageMultisampleNV", nullptr,
-                                unused))
-        {
-            gles.hasNVMultisample = 1;
-            gles.maxSamplesEnum = GL_MAX_SAMPLES_NV;
-        }
+        table.SetEntryAt(kRenderbufferStorageMultisampleEntry, found.storage);
+        gles.hasNVMultisample = 1;
+        gles.maxSamplesEnum = GL_MAX_SAMPLES_NV;
     }
+    // IMG is preferred when both render-to-texture extensions are there.
     const bool img = Has("GL_IMG_multisampled_render_to_texture");
-    if (img || Has("GL_EXT_multisampled_render_to_texture"))
+    if ((img || Has("GL_EXT_multisampled_render_to_texture")) &&
+        LookupMultisampling(img ? "GL_IMG_multisampled_render_to_texture" : "GL_EXT_multisampled_render_to_texture",
+                            img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT",
+                            img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT",
+                            found))
     {
-        const char* extension = img ? "GL_IMG_multisampled_render_to_texture" : "GL_EXT_multisampled_render_to_texture";
-        void* attach = nullptr;
-        if (ChooseMultisampling(
-                table, extension, img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT",
-                img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT", attach))
-        {
-            extensions.glFramebufferTexture2DMultisample = EntryOf<PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC>(attach);
-            gles.hasMultisampledRenderToTexture = 1;
-            gles.maxSamplesEnum = img ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES_EXT;
-        }
+        table.SetEntryAt(kRenderbufferStorageMultisampleEntry, found.storage);
+        extensions.glFramebufferTexture2DMultisample =
+            EntryOf<PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC>(found.companion);
+        gles.hasMultisampledRenderToTexture = 1;
+        gles.maxSamplesEnum = img ? GL_MAX_SAMPLES_IMG : GL_MAX_SAMPLES_EXT;
     }
     caps.hasMultiSampleAutoResolve = gles.hasMultisampledRenderToTexture;
     caps.hasMultiSample = gles.hasAppleMultisample || gles.hasNVMultisample || gles.hasMultisampledRenderToTexture;
@@ -578,7 +571,7 @@ void ProbeTextureFormatsGLES(int renderer, GfxDeviceCaps& caps)
         SetRenderable(caps, format, es3 && IsRenderTextureFormatRenderable(format));
     }
     SetRenderable(caps, kGlesRTFormatR8, rg);
-    SetRenderable(caps, 10, false);
+    SetRenderable(caps, kGlesRTFormatUnused10, false);
 }
 
 bool IsRenderTextureFormatRenderable(int renderTextureFormat)

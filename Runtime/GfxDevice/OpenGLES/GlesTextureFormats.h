@@ -15,6 +15,7 @@ enum GlesRenderTextureFormat : int
     kGlesRTFormatDefault = 7,
     kGlesRTFormatARGB2101010 = 8,
     kGlesRTFormatDefaultHDR = 9,
+    kGlesRTFormatUnused10 = 10, // maps to GL_RGBA8, never offered as a render target
     kGlesRTFormatARGBFloat = 11,
     kGlesRTFormatRGFloat = 12,
     kGlesRTFormatRGHalf = 13,
