@@ -190,7 +190,7 @@ protected:
         gGles.glGetString = gProbeRealGetString;
         gGles.glGetIntegerv = gProbeRealGetIntegerv;
         ForgetGLExtensionString();
-        CaptureReports([] { GlesTestContext::ProbeES3(); });
+        GlesTestContext::ProbeES3();
     }
 
     // Runs every stage for the renderer over a fresh record, as device creation does once the

@@ -17,9 +17,13 @@ GlesTestContext::GlesTestContext()
 
 void GlesTestContext::ProbeES3()
 {
+    // The driver summary the probe prints is the same every time; the tests that look at it probe
+    // themselves.
+    testing::internal::CaptureStdout();
     GetGraphicsCaps() = GfxDeviceCaps();
     InitGlesFunctionTable(kGlesRendererES30, GetGraphicsCaps());
     ProbeCapsGLES30(GetGraphicsCaps());
+    (void)testing::internal::GetCapturedStdout();
 }
 
 GlesTestContext::~GlesTestContext()
