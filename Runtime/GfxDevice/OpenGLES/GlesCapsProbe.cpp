@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesProgramBinaryCache.h"
-#include "Runtime/GfxDevice/OpenGLES/GlesTextureFormats.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,11 +51,6 @@ int FindIn(const std::string& haystack, const char* text, int length)
     }
     const size_t at = haystack.find(std::string_view(text, static_cast<size_t>(length)));
     return at == std::string::npos ? -1 : static_cast<int>(at);
-}
-
-bool Has(const char* extension)
-{
-    return QueryGLExtension(extension);
 }
 
 // Splits "OpenGL ES <version> <driver...>" at spaces into at most four parts (empty parts dropped,
@@ -226,7 +220,7 @@ void ChooseMultisampling20(GfxDeviceCaps& caps, GlesFunctionTable& table, GlesEx
     gles.hasMultisampledRenderToTexture = 0;
     gles.maxSamplesEnum = 0;
     MultisampleFunctions found;
-    if (Has("GL_APPLE_framebuffer_multisample") &&
+    if (QueryGLExtension("GL_APPLE_framebuffer_multisample") &&
         LookupMultisampling("GL_APPLE_framebuffer_multisample", "glRenderbufferStorageMultisampleAPPLE",
                             "glResolveMultisampleFramebufferAPPLE", found))
     {
@@ -236,7 +230,7 @@ void ChooseMultisampling20(GfxDeviceCaps& caps, GlesFunctionTable& table, GlesEx
         gles.hasAppleMultisample = 1;
         gles.maxSamplesEnum = GL_MAX_SAMPLES_APPLE;
     }
-    if (Has("GL_NV_framebuffer_multisample") && Has("GL_NV_framebuffer_blit") &&
+    if (QueryGLExtension("GL_NV_framebuffer_multisample") && QueryGLExtension("GL_NV_framebuffer_blit") &&
         LookupMultisampling("GL_NV_framebuffer_multisample", "glRenderbufferStorageMultisampleNV", nullptr, found))
     {
         table.SetEntryAt(kRenderbufferStorageMultisampleEntry, found.storage);
@@ -244,8 +238,8 @@ void ChooseMultisampling20(GfxDeviceCaps& caps, GlesFunctionTable& table, GlesEx
         gles.maxSamplesEnum = GL_MAX_SAMPLES_NV;
     }
     // IMG is preferred when both render-to-texture extensions are there.
-    const bool img = Has("GL_IMG_multisampled_render_to_texture");
-    if ((img || Has("GL_EXT_multisampled_render_to_texture")) &&
+    const bool img = QueryGLExtension("GL_IMG_multisampled_render_to_texture");
+    if ((img || QueryGLExtension("GL_EXT_multisampled_render_to_texture")) &&
         LookupMultisampling(img ? "GL_IMG_multisampled_render_to_texture" : "GL_EXT_multisampled_render_to_texture",
                             img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT",
                             img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT",
@@ -267,15 +261,6 @@ int32_t ClampRenderTargets(GLint count)
     return std::clamp<int32_t>(count, 1, kMaxRenderTargets);
 }
 
-void SetSupported(GfxDeviceCaps& caps, int format, bool supported)
-{
-    caps.supportsTextureFormat[format] = supported ? 1 : 0;
-}
-
-void SetRenderable(GfxDeviceCaps& caps, int format, bool supported)
-{
-    caps.supportsRenderTextureFormat[format] = supported ? 1 : 0;
-}
 } // namespace
 
 bool QueryGLExtension(const char* name)
@@ -329,7 +314,8 @@ void ProbeCapsCommonGLES([[maybe_unused]] int renderer, GfxDeviceCaps& caps)
     caps.maxTexUnits = units;
     caps.maxAnisotropy = 1;
     caps.hasAnisoFilter = 0;
-    if (Has("GL_EXT_texture_filter_anisotropic") || Has("WEBKIT_EXT_texture_filter_anisotropic"))
+    if (QueryGLExtension("GL_EXT_texture_filter_anisotropic") ||
+        QueryGLExtension("WEBKIT_EXT_texture_filter_anisotropic"))
     {
         caps.hasAnisoFilter = 1;
         caps.maxAnisotropy = GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT);
@@ -358,15 +344,15 @@ void ProbeCapsCommonGLES([[maybe_unused]] int renderer, GfxDeviceCaps& caps)
     gles.dropTrivialAlphaTest = 1;
 
     const GlesExtensionTable& ext = gGlesExt;
-    gles.hasDebugMarkers =
-        Has("GL_EXT_debug_marker") && ext.glPushGroupMarkerEXT != nullptr && ext.glPopGroupMarkerEXT != nullptr;
+    gles.hasDebugMarkers = QueryGLExtension("GL_EXT_debug_marker") && ext.glPushGroupMarkerEXT != nullptr &&
+                           ext.glPopGroupMarkerEXT != nullptr;
     gles.hasDebugLabels =
-        Has("GL_EXT_debug_label") && ext.glLabelObjectEXT != nullptr && ext.glGetObjectLabelEXT != nullptr;
-    gles.hasAlphaTestQCOM = Has("GL_QCOM_alpha_test") && ext.glAlphaFuncQCOM != nullptr;
-    gles.hasKHRDebug =
-        Has("GL_KHR_debug") && ext.glDebugMessageControl != nullptr && ext.glDebugMessageCallback != nullptr;
-    gles.hasNVDepthNonlinear = Has("GL_NV_depth_nonlinear");
-    gles.hasNVCoverageSample = Has("GL_NV_coverage_sample");
+        QueryGLExtension("GL_EXT_debug_label") && ext.glLabelObjectEXT != nullptr && ext.glGetObjectLabelEXT != nullptr;
+    gles.hasAlphaTestQCOM = QueryGLExtension("GL_QCOM_alpha_test") && ext.glAlphaFuncQCOM != nullptr;
+    gles.hasKHRDebug = QueryGLExtension("GL_KHR_debug") && ext.glDebugMessageControl != nullptr &&
+                       ext.glDebugMessageCallback != nullptr;
+    gles.hasNVDepthNonlinear = QueryGLExtension("GL_NV_depth_nonlinear");
+    gles.hasNVCoverageSample = QueryGLExtension("GL_NV_coverage_sample");
     gles.hasRenderToMipLevels = 1;
 
     caps.videoMemoryMB = EstimateVideoMemoryMB();
@@ -381,32 +367,33 @@ void InitGlesExtensions20(GfxDeviceCaps& caps, GlesFunctionTable& table, GlesExt
     extensions.glFramebufferTexture2DMultisample = nullptr;
     extensions.glResolveMultisampleFramebufferAPPLE = nullptr;
     ChooseMultisampling20(caps, table, extensions);
-    caps.has3DTextures = Has("GL_OES_texture_3D");
+    caps.has3DTextures = QueryGLExtension("GL_OES_texture_3D");
 
     gles.halfFloatType = GL_HALF_FLOAT_OES;
     gles.srgbAlphaFormat = GL_SRGB_ALPHA_EXT;
     gles.srgbFormat = GL_SRGB_EXT;
     gles.etcRGBFormat = GL_ETC1_RGB8_OES;
-    gles.hasSRGB = Has("GL_EXT_sRGB");
-    gles.hasNVsRGBFormats = Has("GL_NV_sRGB_formats");
-    gles.hasPVRTCsRGB = Has("GL_EXT_pvrtc_sRGB");
-    gles.hasProgramBinaryCache = Has("GL_OES_get_program_binary") && StartProgramBinaryCache();
+    gles.hasSRGB = QueryGLExtension("GL_EXT_sRGB");
+    gles.hasNVsRGBFormats = QueryGLExtension("GL_NV_sRGB_formats");
+    gles.hasPVRTCsRGB = QueryGLExtension("GL_EXT_pvrtc_sRGB");
+    gles.hasProgramBinaryCache = QueryGLExtension("GL_OES_get_program_binary") && StartProgramBinaryCache();
     gles.hasUniformBlocks = 0;
     gles.useUniformBlocksForGenerated = 0;
-    gles.hasFramebufferBlit = Has("GL_NV_framebuffer_blit");
-    gles.hasDiscardFramebuffer = Has("GL_EXT_discard_framebuffer");
-    gles.hasDrawBuffers = Has("GL_NV_draw_buffers") || Has("WEBGL_draw_buffers");
-    gles.hasReadBuffer = Has("GL_NV_read_buffer");
-    gles.hasDepth24 = Has("GL_OES_depth24");
-    gles.hasTextureStorage = Has("GL_EXT_texture_storage");
+    gles.hasFramebufferBlit = QueryGLExtension("GL_NV_framebuffer_blit");
+    gles.hasDiscardFramebuffer = QueryGLExtension("GL_EXT_discard_framebuffer");
+    gles.hasDrawBuffers = QueryGLExtension("GL_NV_draw_buffers") || QueryGLExtension("WEBGL_draw_buffers");
+    gles.hasReadBuffer = QueryGLExtension("GL_NV_read_buffer");
+    gles.hasDepth24 = QueryGLExtension("GL_OES_depth24");
+    gles.hasTextureStorage = QueryGLExtension("GL_EXT_texture_storage");
     gles.useSizedAlphaLuminanceFormats = gles.hasTextureStorage;
     gles.hasSizedTextureFormats = 0;
-    gles.hasMapBuffer = Has("GL_OES_mapbuffer");
-    gles.hasMapBufferRange = Has("GL_EXT_map_buffer_range");
-    gles.hasHalfFloatLinearFilter = Has("GL_OES_texture_half_float_linear");
+    gles.hasMapBuffer = QueryGLExtension("GL_OES_mapbuffer");
+    gles.hasMapBufferRange = QueryGLExtension("GL_EXT_map_buffer_range");
+    gles.hasHalfFloatLinearFilter = QueryGLExtension("GL_OES_texture_half_float_linear");
 
     caps.maxMRTs = 1;
-    if ((gles.hasDrawBuffers && Has("GL_NV_fbo_color_attachments")) || Has("WEBGL_draw_buffers"))
+    if ((gles.hasDrawBuffers && QueryGLExtension("GL_NV_fbo_color_attachments")) ||
+        QueryGLExtension("WEBGL_draw_buffers"))
     {
         caps.maxMRTs = ClampRenderTargets(GetInteger(GL_MAX_COLOR_ATTACHMENTS_NV));
     }
@@ -431,8 +418,8 @@ void InitGlesFunctionTable30(GfxDeviceCaps& caps, GlesFunctionTable& table, Gles
     extensions.glFramebufferTexture2DMultisample = nullptr;
     extensions.glResolveMultisampleFramebufferAPPLE = nullptr;
     gles.hasMultisampledRenderToTexture = 0;
-    const bool img = Has("GL_IMG_multisampled_render_to_texture");
-    if (img || Has("GL_EXT_multisampled_render_to_texture"))
+    const bool img = QueryGLExtension("GL_IMG_multisampled_render_to_texture");
+    if (img || QueryGLExtension("GL_EXT_multisampled_render_to_texture"))
     {
         extensions.glFramebufferTexture2DMultisample = EntryOf<PFNGLFRAMEBUFFERTEXTURE2DMULTISAMPLEEXTPROC>(
             img ? LookupGLExtensionEntryPoint("glFramebufferTexture2DMultisampleIMG",
@@ -453,8 +440,8 @@ void InitGlesFunctionTable30(GfxDeviceCaps& caps, GlesFunctionTable& table, Gles
     gles.srgbFormat = GL_SRGB8;
     gles.etcRGBFormat = GL_COMPRESSED_RGB8_ETC2;
     gles.hasSRGB = 1;
-    gles.hasNVsRGBFormats = Has("GL_NV_sRGB_formats");
-    gles.hasPVRTCsRGB = Has("GL_EXT_pvrtc_sRGB");
+    gles.hasNVsRGBFormats = QueryGLExtension("GL_NV_sRGB_formats");
+    gles.hasPVRTCsRGB = QueryGLExtension("GL_EXT_pvrtc_sRGB");
     gles.hasProgramBinaryCache = StartProgramBinaryCache();
     gles.hasUniformBlocks = 1;
     gles.useUniformBlocksForGenerated = 1;
@@ -477,141 +464,6 @@ void InitGlesFunctionTable30(GfxDeviceCaps& caps, GlesFunctionTable& table, Gles
     caps.hasMixedBitDepthRenderTargets = 1;
 }
 
-void ProbeTextureFormatsGLES(int renderer, GfxDeviceCaps& caps)
-{
-    GfxDeviceCapsGLES& gles = caps.gles;
-    const bool es3 = renderer == kGlesRendererES30;
-    const bool rg = es3 || Has("GL_EXT_texture_rg");
-    const bool floats = es3 || Has("GL_OES_texture_float");
-    const bool halfs = es3 || Has("GL_OES_texture_half_float");
-
-    const bool s3tc = Has("GL_EXT_texture_compression_s3tc") || Has("WEBGL_compressed_texture_s3tc") ||
-                      Has("WEBKIT_WEBGL_compressed_texture_s3tc");
-    SetSupported(caps, 10, s3tc || Has("GL_EXT_texture_compression_dxt1") || Has("GL_ANGLE_texture_compression_dxt1"));
-    SetSupported(caps, 11,
-                 s3tc || Has("GL_CHROMIUM_texture_compression_dxt3") || Has("GL_ANGLE_texture_compression_dxt3"));
-    SetSupported(caps, 12,
-                 s3tc || Has("GL_CHROMIUM_texture_compression_dxt5") || Has("GL_ANGLE_texture_compression_dxt5"));
-    caps.hasS3TCCompression = s3tc;
-
-    const bool pvrtc = Has("GL_IMG_texture_compression_pvrtc") || Has("WEBGL_compressed_texture_pvrtc");
-    for (int format = 30; format <= 33; ++format)
-    {
-        SetSupported(caps, format, pvrtc);
-    }
-    SetSupported(caps, 34, es3 || Has("GL_OES_compressed_ETC1_RGB8_texture") || Has("WEBGL_compressed_texture_etc1"));
-    const bool atc = Has("GL_AMD_compressed_ATC_texture") || Has("GL_ATI_texture_compression_atitc") ||
-                     Has("WEBGL_compressed_texture_atc");
-    SetSupported(caps, 35, atc);
-    SetSupported(caps, 36, atc);
-    for (int format = 41; format <= 47; ++format)
-    {
-        SetSupported(caps, format, es3);
-    }
-    const bool astc = Has("GL_KHR_texture_compression_astc_ldr");
-    for (int format = 48; format <= 59; ++format)
-    {
-        SetSupported(caps, format, astc);
-    }
-    SetSupported(caps, 14,
-                 Has("GL_APPLE_texture_format_BGRA8888") || Has("GL_EXT_texture_format_BGRA8888") ||
-                     Has("GL_IMG_texture_format_BGRA8888"));
-    // Half-float textures misbehave on Intel drivers whatever they advertise.
-    SetSupported(caps, 15, rg && halfs && !gles.isIntel);
-    SetSupported(caps, 16, rg && halfs && !gles.isIntel);
-    SetSupported(caps, 17, halfs && !gles.isIntel);
-    SetSupported(caps, 18, floats && rg);
-    SetSupported(caps, 19, floats && rg);
-    SetSupported(caps, 20, floats);
-    // The upload path converts these.
-    for (const int format : {2, 5, 6, 8, 9})
-    {
-        SetSupported(caps, format, false);
-    }
-    gles.hasNVsRGBFormats = Has("GL_NV_sRGB_formats");
-    gles.hasPVRTCsRGB = Has("GL_EXT_pvrtc_sRGB");
-
-    bool shadowSamplers = true;
-    if (es3)
-    {
-        caps.hasDepthTexture = 1;
-    }
-    else
-    {
-        caps.hasDepthTexture = Has("GL_OES_depth_texture") || Has("GL_GOOGLE_depth_texture") ||
-                               Has("WEBGL_depth_texture") || Has("GL_WEBGL_depth_texture");
-        shadowSamplers = Has("GL_EXT_shadow_samplers");
-    }
-    caps.hasNativeShadowMaps = shadowSamplers;
-    caps.hasShadowCompare = shadowSamplers;
-
-    SetRenderable(caps, kGlesRTFormatARGB32, true);
-    SetRenderable(caps, kGlesRTFormatDepth, caps.hasDepthTexture);
-    SetRenderable(caps, kGlesRTFormatShadowmap, shadowSamplers);
-    for (const int format : {kGlesRTFormatRGB565, kGlesRTFormatARGB4444, kGlesRTFormatARGB1555})
-    {
-        SetRenderable(caps, format, IsRenderTextureFormatRenderable(format));
-    }
-    const bool floatTargets = floats && Has("GL_EXT_color_buffer_float");
-    SetRenderable(caps, kGlesRTFormatARGBFloat,
-                  floatTargets && IsRenderTextureFormatRenderable(kGlesRTFormatARGBFloat));
-    SetRenderable(caps, kGlesRTFormatRFloat,
-                  floatTargets && rg && IsRenderTextureFormatRenderable(kGlesRTFormatRFloat));
-    SetRenderable(caps, kGlesRTFormatRGFloat,
-                  floatTargets && rg && IsRenderTextureFormatRenderable(kGlesRTFormatRGFloat));
-    const bool halfTargets = halfs && Has("GL_EXT_color_buffer_half_float");
-    SetRenderable(caps, kGlesRTFormatARGBHalf, halfTargets && IsRenderTextureFormatRenderable(kGlesRTFormatARGBHalf));
-    SetRenderable(caps, kGlesRTFormatRHalf, halfTargets && rg && IsRenderTextureFormatRenderable(kGlesRTFormatRHalf));
-    SetRenderable(caps, kGlesRTFormatRGHalf, halfTargets && rg && IsRenderTextureFormatRenderable(kGlesRTFormatRGHalf));
-    SetRenderable(caps, kGlesRTFormatARGB2101010,
-                  (es3 || Has("GL_EXT_texture_type_2_10_10_10_REV")) &&
-                      IsRenderTextureFormatRenderable(kGlesRTFormatARGB2101010));
-    for (const int format : {kGlesRTFormatARGBInt, kGlesRTFormatRGInt, kGlesRTFormatRInt})
-    {
-        SetRenderable(caps, format, es3 && IsRenderTextureFormatRenderable(format));
-    }
-    SetRenderable(caps, kGlesRTFormatR8, rg);
-    SetRenderable(caps, kGlesRTFormatUnused10, false);
-}
-
-bool IsRenderTextureFormatRenderable(int renderTextureFormat)
-{
-    const uint32_t internalFormat = GetGLRenderTextureFormat(renderTextureFormat);
-    const GlesFunctionTable& gl = gGles;
-    if (internalFormat == 0 || gl.glGenFramebuffers == nullptr || gl.glGenTextures == nullptr ||
-        gl.glCheckFramebufferStatus == nullptr)
-    {
-        return false;
-    }
-    GLuint framebuffer = 0;
-    GLuint texture = 0;
-    gl.glGenFramebuffers(1, &framebuffer);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gl.glGenTextures(1, &texture);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    constexpr GLsizei kSize = 16;
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(GetGLTexImageFormat(internalFormat)), kSize, kSize, 0,
-                    GetGLPixelFormat(internalFormat), GetGLPixelType(internalFormat), nullptr);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    const GLenum status = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glDeleteTextures(1, &texture);
-    gl.glDeleteFramebuffers(1, &framebuffer);
-    // A format the driver refuses leaves an error behind; the probe does not let it leak out.
-    if (gl.glGetError != nullptr)
-    {
-        while (gl.glGetError() != GL_NO_ERROR)
-        {
-        }
-    }
-    return status == GL_FRAMEBUFFER_COMPLETE;
-}
-
 void ProbeCapsGLES20(GfxDeviceCaps& caps)
 {
     GfxDeviceCapsGLES& gles = caps.gles;
@@ -620,17 +472,17 @@ void ProbeCapsGLES20(GfxDeviceCaps& caps)
     gles.maxVertexUniformComponents =
         static_cast<int32_t>(std::min<int64_t>(int64_t(GetInteger(GL_MAX_VERTEX_UNIFORM_VECTORS)) * 4, INT32_MAX));
 
-    const bool packed = Has("GL_OES_packed_depth_stencil");
-    const bool depthCube = Has("GL_OES_depth_texture_cube_map");
-    caps.hasMipLevelBias = Has("GL_EXT_texture_lod_bias");
-    caps.hasMipMaxLevel = Has("GL_APPLE_texture_max_level");
+    const bool packed = QueryGLExtension("GL_OES_packed_depth_stencil");
+    const bool depthCube = QueryGLExtension("GL_OES_depth_texture_cube_map");
+    caps.hasMipLevelBias = QueryGLExtension("GL_EXT_texture_lod_bias");
+    caps.hasMipMaxLevel = QueryGLExtension("GL_APPLE_texture_max_level");
     caps.hasMixedBitDepthRenderTargets = 0;
     caps.hasExtendedBlendFactors = 1;
     caps.hasSeparateAlphaBlend = 1;
     caps.hasBlendSubtract = 1;
-    caps.hasBlendMinMax = Has("GL_EXT_blend_minmax");
+    caps.hasBlendMinMax = QueryGLExtension("GL_EXT_blend_minmax");
     caps.hasRenderTextureMips = 1;
-    caps.hasSRGBTextures = Has("GL_EXT_sRGB") && Has("GL_NV_sRGB_formats");
+    caps.hasSRGBTextures = QueryGLExtension("GL_EXT_sRGB") && QueryGLExtension("GL_NV_sRGB_formats");
     caps.hasRenderToTexture = 1;
     caps.hasRenderToCubemap = 1;
     caps.hasPackedDepthStencil = packed;
@@ -641,13 +493,13 @@ void ProbeCapsGLES20(GfxDeviceCaps& caps)
     caps.hasTiledGPU = 1;
     caps.hasStencil = packed;
     caps.hasGPUSkinning = 0;
-    caps.hasVertexHalfFloat = Has("GL_OES_vertex_half_float");
+    caps.hasVertexHalfFloat = QueryGLExtension("GL_OES_vertex_half_float");
     caps.hasVertexSignedByte = 1;
     caps.disableQualityAntiAliasing = 1;
-    const bool npot = Has("GL_OES_texture_npot") || Has("GL_ARB_texture_non_power_of_two");
+    const bool npot = QueryGLExtension("GL_OES_texture_npot") || QueryGLExtension("GL_ARB_texture_non_power_of_two");
     caps.npotTextureLevel = npot ? 2 : 1;
     caps.npotRenderTextureLevel = caps.npotTextureLevel;
-    gles.hasHalfFloatLinearFilter = Has("GL_OES_texture_half_float_linear");
+    gles.hasHalfFloatLinearFilter = QueryGLExtension("GL_OES_texture_half_float_linear");
 }
 
 void ProbeCapsGLES30(GfxDeviceCaps& caps)

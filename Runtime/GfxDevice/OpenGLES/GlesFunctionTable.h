@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct GfxDeviceCaps;
+
 // Renderer types the table is built for.
 constexpr int kGlesRendererES20 = 8;
 constexpr int kGlesRendererES30 = 11;
@@ -52,8 +54,6 @@ struct GlesExtensionTable
 // The process-wide records; used only by the thread that holds the GL context.
 extern GlesFunctionTable gGles;
 extern GlesExtensionTable gGlesExt;
-
-struct GfxDeviceCaps;
 
 // Address of the named function in the running process (the process image opened once), or null.
 void* LookupGLEntryPoint(const char* name);
