@@ -15,6 +15,8 @@ constexpr int32_t kDeferredLightingMinimumMemoryMB = 449;
 std::atomic<int32_t> g_PhysicalMemoryMB{0};
 } // namespace
 
+GfxDeviceCapsGLES* gGraphicsCapsGLES = nullptr;
+
 GfxDeviceCaps::GfxDeviceCaps()
 {
     for (int format = 0; format < kSupportedTextureFormats; ++format)

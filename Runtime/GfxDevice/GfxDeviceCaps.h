@@ -3,6 +3,66 @@
 #include <cstdint>
 #include <string>
 
+// The OpenGL ES device's own section of the capability record: limits, GL enums that differ between
+// OpenGL ES 2.0 and 3.0, extension flags, GPU families and driver workarounds. All zero until probed.
+struct GfxDeviceCapsGLES
+{
+    int32_t maxVertexAttribs = 0;
+    int32_t maxVaryingVectors = 0;
+    int32_t maxSamples = 0;
+    int32_t maxVertexTextureUnits = 0;
+    int32_t maxUniformBlockSize = 0; // bytes
+    int32_t maxVertexUniformComponents = 0;
+    int32_t glslVersion = 0;
+    int32_t glesMajorVersion = 0;
+
+    // GL enums.
+    uint32_t maxSamplesEnum = 0;
+    uint32_t halfFloatType = 0;
+    uint32_t srgbAlphaFormat = 0;
+    uint32_t srgbFormat = 0;
+    uint32_t etcRGBFormat = 0;
+
+    uint8_t isPowerVR = 0;
+    uint8_t isMali = 0;
+    uint8_t isAdreno = 0;
+    uint8_t isTegra = 0;
+    uint8_t isIntel = 0;
+    uint8_t isVivante = 0;
+    uint8_t dropTrivialAlphaTest = 0;
+    uint8_t useDiscardAtBind = 0;
+    uint8_t clearAtBind = 0;
+    uint8_t isES2MaliOrPowerVR = 0;
+    uint8_t hasSRGB = 0;
+    uint8_t hasNVsRGBFormats = 0;
+    uint8_t hasPVRTCsRGB = 0;
+    uint8_t hasProgramBinaryCache = 0;
+    uint8_t hasUniformBlocks = 0;
+    uint8_t useUniformBlocksForGenerated = 0;
+    uint8_t hasDebugMarkers = 0;
+    uint8_t hasDebugLabels = 0;
+    uint8_t hasFramebufferBlit = 0;
+    uint8_t hasDiscardFramebuffer = 0;
+    uint8_t hasDrawBuffers = 0;
+    uint8_t hasReadBuffer = 0;
+    uint8_t hasDepth24 = 0;
+    uint8_t hasTextureStorage = 0;
+    uint8_t useSizedAlphaLuminanceFormats = 0;
+    uint8_t hasSizedTextureFormats = 0;
+    uint8_t hasMapBuffer = 0;
+    uint8_t hasMapBufferRange = 0;
+    uint8_t useHighpInFragmentShaders = 0;
+    uint8_t hasHalfFloatLinearFilter = 0;
+    uint8_t hasAlphaTestQCOM = 0;
+    uint8_t hasKHRDebug = 0;
+    uint8_t hasNVDepthNonlinear = 0;
+    uint8_t hasAppleMultisample = 0;
+    uint8_t hasNVMultisample = 0;
+    uint8_t hasMultisampledRenderToTexture = 0;
+    uint8_t hasNVCoverageSample = 0;
+    uint8_t hasRenderToMipLevels = 0;
+};
+
 // The one process-wide record of what the graphics device can do. Built with the defaults below,
 // filled by the probe of whichever device is created, read by every subsystem.
 struct GfxDeviceCaps
@@ -89,7 +149,12 @@ struct GfxDeviceCaps
 
     uint8_t supportsTextureFormat[kTextureFormatCount] = {};
     uint8_t supportsRenderTextureFormat[kRenderTextureFormatCount] = {};
+
+    GfxDeviceCapsGLES gles;
 };
+
+// The probed record's OpenGL ES section; null until an OpenGL ES device has been probed.
+extern GfxDeviceCapsGLES* gGraphicsCapsGLES;
 
 GfxDeviceCaps& GetGraphicsCaps();
 

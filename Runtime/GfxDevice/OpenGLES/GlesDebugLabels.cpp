@@ -1,15 +1,20 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesDebugLabels.h"
 
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 
 namespace
 {
 GlesTextureNameLookup gTextureNameLookup = nullptr;
-bool gLabelsEnabled = false;
+
+bool LabelsEnabled()
+{
+    return gGraphicsCapsGLES != nullptr && gGraphicsCapsGLES->hasDebugLabels;
+}
 
 void Label(GLenum type, GLuint object, const char* label)
 {
-    if (!gLabelsEnabled || gGlesExt.glLabelObjectEXT == nullptr || label == nullptr)
+    if (!LabelsEnabled() || gGlesExt.glLabelObjectEXT == nullptr || label == nullptr)
     {
         return;
     }
@@ -28,14 +33,9 @@ void SetGlesTextureNameLookup(GlesTextureNameLookup lookup)
     gTextureNameLookup = lookup;
 }
 
-void SetGlesDebugLabelsEnabled(bool enabled)
-{
-    gLabelsEnabled = enabled;
-}
-
 void SetTextureDebugLabelGLES(int32_t textureId, const char* label)
 {
-    if (gLabelsEnabled)
+    if (LabelsEnabled())
     {
         Label(GL_TEXTURE, TextureName(textureId), label);
     }
@@ -43,7 +43,7 @@ void SetTextureDebugLabelGLES(int32_t textureId, const char* label)
 
 void SetRenderSurfaceDebugLabelGLES(bool noStorage, int32_t textureId, uint32_t renderbuffer, const char* label)
 {
-    if (!gLabelsEnabled || noStorage)
+    if (!LabelsEnabled() || noStorage)
     {
         return;
     }

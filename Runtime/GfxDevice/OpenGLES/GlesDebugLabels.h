@@ -2,14 +2,13 @@
 
 #include <cstdint>
 
-// Debug labels on GL objects; each does nothing unless the context supports labels (set by the
-// table's building). Labels are terminated strings.
+// Debug labels on GL objects; each does nothing unless the probed capabilities report label support.
+// Labels are terminated strings.
 
 // Finds a texture's GL name by its engine texture id (0 when not registered); installed by the
 // device's texture-id map.
 using GlesTextureNameLookup = uint32_t (*)(int32_t textureId);
 void SetGlesTextureNameLookup(GlesTextureNameLookup lookup);
-void SetGlesDebugLabelsEnabled(bool enabled);
 
 void SetTextureDebugLabelGLES(int32_t textureId, const char* label);
 // A surface without storage of its own is skipped; one with a texture id is labelled as its texture,

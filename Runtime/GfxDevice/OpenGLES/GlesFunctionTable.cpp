@@ -1,12 +1,12 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesApiFilters.h"
-#include "Runtime/GfxDevice/OpenGLES/GlesDebugLabels.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesCapsProbe.h"
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -27,9 +27,6 @@ constexpr const char* kEntryNames[GlesFunctionTable::kEntryCount] = {
 };
 
 constexpr int kLastES20Core = 93;
-constexpr int kFirstES30 = 95;
-// ES 3.0 drivers report more attributes than the device's vertex layouts ever use.
-constexpr int32_t kMaxVertexAttribs = 11;
 
 void* gProcessImage = nullptr;
 std::once_flag gProcessImageOnce;
@@ -80,56 +77,12 @@ void InitGlesExtensionEntries()
     }
 }
 
-// The ES 2.0 extension functions of entries 94 to 108 and 125 to 129, each with the extension that
-// offers it. The multisampled renderbuffer storage (entry 106) is chosen with the multisampling
-// capabilities, not here.
-struct ExtensionEntry
-{
-    int index;
-    const char* name;
-    const char* extension;
-};
-
-constexpr ExtensionEntry kExtensionEntries20[] = {
-    {94, "glMapBufferOES", "GL_OES_mapbuffer"},
-    {95, "glReadBufferNV", "GL_NV_read_buffer"},
-    {96, "glTexImage3DOES", "GL_OES_texture_3D"},
-    {97, "glTexSubImage3DOES", "GL_OES_texture_3D"},
-    {98, "glGenQueriesEXT", "GL_EXT_occlusion_query_boolean"},
-    {99, "glDeleteQueriesEXT", "GL_EXT_occlusion_query_boolean"},
-    {100, "glBeginQueryEXT", "GL_EXT_occlusion_query_boolean"},
-    {101, "glEndQueryEXT", "GL_EXT_occlusion_query_boolean"},
-    {102, "glGetQueryObjectuivEXT", "GL_EXT_occlusion_query_boolean"},
-    {103, "glUnmapBufferOES", "GL_OES_mapbuffer"},
-    {104, "glDrawBuffersNV", "GL_NV_draw_buffers"},
-    {105, "glBlitFramebufferNV", "GL_NV_framebuffer_blit"},
-    {107, "glMapBufferRangeEXT", "GL_EXT_map_buffer_range"},
-    {108, "glFlushMappedBufferRangeEXT", "GL_EXT_map_buffer_range"},
-    {125, "glGetProgramBinaryOES", "GL_OES_get_program_binary"},
-    {126, "glProgramBinaryOES", "GL_OES_get_program_binary"},
-    {127, "glDiscardFramebufferEXT", "GL_EXT_discard_framebuffer"},
-    {128, "glTexStorage2DEXT", "GL_EXT_texture_storage"},
-    {129, "glTexStorage3DEXT", "GL_EXT_texture_storage"},
-};
-
-void LookupExtensionEntries20()
-{
-    for (const ExtensionEntry& entry : kExtensionEntries20)
-    {
-        void* function = LookupGLExtensionEntryPoint(entry.name, entry.extension);
-        // The query functions come with the timer-query extension as well.
-        if (function == nullptr && entry.index >= 98 && entry.index <= 102)
-        {
-            function = LookupGLExtensionEntryPoint(entry.name, "GL_EXT_disjoint_timer_query");
-        }
-        gGles.SetEntryAt(entry.index, function);
-    }
-    if (gGles.glDrawBuffers == nullptr)
-    {
-        gGles.glDrawBuffers = reinterpret_cast<PFNGLDRAWBUFFERSPROC>(LookupGLEntryPoint("glDrawBuffers"));
-    }
-}
 } // namespace
+
+const char* GlesFunctionTable::EntryName(int index)
+{
+    return index >= 0 && index < kEntryCount ? kEntryNames[index] : nullptr;
+}
 
 void* GlesFunctionTable::EntryAt(int index) const
 {
@@ -160,30 +113,6 @@ void* LookupGLEntryPoint(const char* name)
     return dlsym(gProcessImage, name);
 }
 
-bool HasGLExtension(const char* extension)
-{
-    if (gGles.glGetString == nullptr || extension == nullptr || extension[0] == '\0')
-    {
-        return false;
-    }
-    const char* list = reinterpret_cast<const char*>(gGles.glGetString(GL_EXTENSIONS));
-    if (list == nullptr)
-    {
-        return false;
-    }
-    const size_t length = std::strlen(extension);
-    for (const char* at = std::strstr(list, extension); at != nullptr; at = std::strstr(at + 1, extension))
-    {
-        const bool startsWord = at == list || at[-1] == ' ';
-        const bool endsWord = at[length] == ' ' || at[length] == '\0';
-        if (startsWord && endsWord)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void* LookupGLExtensionEntryPoint(const char* name, const char* extension)
 {
     if (void* function = LookupGLEntryPoint(name))
@@ -193,19 +122,14 @@ void* LookupGLExtensionEntryPoint(const char* name, const char* extension)
     // The platform's lookup answers a stub for any name under a GL dispatch layer; a stub for a function
     // the driver lacks would be called, so it is asked only for advertised extensions.
     GLESPlatform* platform = GetGLESPlatform();
-    if (platform == nullptr || !HasGLExtension(extension))
+    if (platform == nullptr || !QueryGLExtension(extension))
     {
         return nullptr;
     }
     return platform->GetExtensionProcAddress(name);
 }
 
-void InitGlesFunctionTable30()
-{
-    LookupEntryRange(kFirstES30, GlesFunctionTable::kEntryCount - 1);
-}
-
-void InitGlesFunctionTable(int renderer, GlesTableCaps& caps)
+void InitGlesFunctionTable(int renderer, GfxDeviceCaps& caps)
 {
     RemoveApiFilters();
     gGles = GlesFunctionTable{};
@@ -213,28 +137,16 @@ void InitGlesFunctionTable(int renderer, GlesTableCaps& caps)
     LookupEntryRange(0, kLastES20Core);
     InitGlesExtensionEntries();
 
-    caps.hasDebugLabels = HasGLExtension("GL_EXT_debug_label") && gGlesExt.glLabelObjectEXT != nullptr &&
-                          gGlesExt.glGetObjectLabelEXT != nullptr;
-    GLint attribs = 0;
-    if (gGles.glGetIntegerv != nullptr)
-    {
-        gGles.glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attribs);
-    }
-    caps.maxVertexAttribs = std::max<GLint>(attribs, 0);
+    ProbeCapsCommonGLES(renderer, caps);
     if (renderer == kGlesRendererES30)
     {
-        caps.maxVertexAttribs = std::min(caps.maxVertexAttribs, kMaxVertexAttribs);
-    }
-    SetGlesDebugLabelsEnabled(caps.hasDebugLabels);
-
-    if (renderer == kGlesRendererES30)
-    {
-        InitGlesFunctionTable30();
+        InitGlesFunctionTable30(caps, gGles, gGlesExt);
     }
     else
     {
-        LookupExtensionEntries20();
+        InitGlesExtensions20(caps, gGles, gGlesExt);
     }
+    ProbeTextureFormatsGLES(renderer, caps);
 
-    InstallApiFilters(caps.maxVertexAttribs);
+    InstallApiFilters(caps.gles.maxVertexAttribs);
 }

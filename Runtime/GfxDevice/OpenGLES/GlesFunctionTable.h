@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct GfxDeviceCaps;
+
 // Renderer types the table is built for.
 constexpr int kGlesRendererES20 = 8;
 constexpr int kGlesRendererES30 = 11;
@@ -26,6 +28,8 @@ struct GlesFunctionTable
     // The entry at an index of the fixed order, as an untyped pointer (null when missing).
     void* EntryAt(int index) const;
     void SetEntryAt(int index, void* function);
+    // The function's name at an index of the fixed order (its OpenGL ES 3.0 core name).
+    static const char* EntryName(int index);
 };
 
 // Extension functions with no place in the table.
@@ -51,13 +55,6 @@ struct GlesExtensionTable
 extern GlesFunctionTable gGles;
 extern GlesExtensionTable gGlesExt;
 
-// The part of the capability record the table's building reads and writes.
-struct GlesTableCaps
-{
-    int32_t maxVertexAttribs = 0;
-    bool hasDebugLabels = false;
-};
-
 // Address of the named function in the running process (the process image opened once), or null.
 void* LookupGLEntryPoint(const char* name);
 
@@ -65,12 +62,7 @@ void* LookupGLEntryPoint(const char* name);
 // only when the current context advertises the extension. Null otherwise.
 void* LookupGLExtensionEntryPoint(const char* name, const char* extension);
 
-// Whether the current context's extension string holds the extension as a whole word.
-bool HasGLExtension(const char* extension);
-
-// Fills both records for the renderer type and fills the capabilities they decide; a context must be
-// current. Installs the call filters last.
-void InitGlesFunctionTable(int renderer, GlesTableCaps& caps);
-
-// Binds entries 95 to 129 to the ES 3.0 core functions.
-void InitGlesFunctionTable30();
+// Fills both records for the renderer type and probes the context into the capability record (all
+// but the version limits, which device creation probes next); a context must be current. Installs the
+// call filters last.
+void InitGlesFunctionTable(int renderer, GfxDeviceCaps& caps);

@@ -14,7 +14,7 @@ protected:
         GlesTest::SetUp();
         RemoveApiFilters();
         m_Counting = std::make_unique<CountingGlesTable>();
-        InstallApiFilters(s_Caps.maxVertexAttribs);
+        InstallApiFilters(Caps().gles.maxVertexAttribs);
         gGles.glBindVertexArray(0);
         gGles.glGenBuffers(2, m_Buffers);
         m_Counting->ResetCalls();
@@ -25,7 +25,7 @@ protected:
         gGles.glDeleteBuffers(2, m_Buffers);
         RemoveApiFilters();
         m_Counting.reset();
-        InstallApiFilters(s_Caps.maxVertexAttribs);
+        InstallApiFilters(Caps().gles.maxVertexAttribs);
     }
 
     int Calls(int entry) const { return m_Counting->Calls(entry); }
@@ -128,7 +128,7 @@ TEST_F(GlesApiFilters, EnableReachesGLOnceUntilResetOrVertexArrayBind)
 
 TEST_F(GlesApiFilters, AttributesPastTheCacheAlwaysReachGL)
 {
-    const GLuint beyond = static_cast<GLuint>(s_Caps.maxVertexAttribs);
+    const GLuint beyond = static_cast<GLuint>(Caps().gles.maxVertexAttribs);
     gGles.glEnableVertexAttribArray(beyond);
     gGles.glEnableVertexAttribArray(beyond);
     EXPECT_EQ(Calls(GlesEntry::glEnableVertexAttribArray), 2);

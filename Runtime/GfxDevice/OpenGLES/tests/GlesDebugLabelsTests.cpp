@@ -25,7 +25,7 @@ using GlesDebugLabels = GlesTest;
 
 TEST_F(GlesDebugLabels, LabelsEachKindOfObject)
 {
-    ASSERT_TRUE(s_Caps.hasDebugLabels);
+    ASSERT_TRUE(Caps().gles.hasDebugLabels);
     GLuint buffer = 0;
     GLuint renderbuffer = 0;
     gGles.glGenBuffers(1, &buffer);
@@ -54,9 +54,9 @@ TEST_F(GlesDebugLabels, LabelsEachKindOfObject)
     EXPECT_EQ(ReadLabel(GL_RENDERBUFFER, renderbuffer), "Depth");
 
     // Without label support nothing is labelled.
-    SetGlesDebugLabelsEnabled(false);
+    Caps().gles.hasDebugLabels = 0;
     SetBufferDebugLabelGLES(buffer, "Ignored");
-    SetGlesDebugLabelsEnabled(true);
+    Caps().gles.hasDebugLabels = 1;
     EXPECT_EQ(ReadLabel(GL_BUFFER_OBJECT_EXT, buffer), "Vertices");
     EXPECT_EQ(gGles.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesCapsProbe.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/CountingGlesTable.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 
-#include <cstring>
 #include <string>
 
 using GlesFunctionTableTest = GlesTest;
@@ -23,7 +23,7 @@ TEST_F(GlesFunctionTableTest, FindsEveryCoreEntryOnMesaAndLeavesMapBufferNullOnE
     }
     const std::string version = reinterpret_cast<const char*>(gGles.glGetString(GL_VERSION));
     EXPECT_EQ(version.rfind("OpenGL ES 3", 0), 0u) << version;
-    EXPECT_EQ(s_Caps.maxVertexAttribs, 11);
+    EXPECT_EQ(Caps().gles.maxVertexAttribs, 11);
 }
 
 TEST_F(GlesFunctionTableTest, FindsLabelFunctionsThroughAdvertisedExtension)
@@ -32,7 +32,7 @@ TEST_F(GlesFunctionTableTest, FindsLabelFunctionsThroughAdvertisedExtension)
     EXPECT_EQ(LookupGLEntryPoint("glLabelObjectEXT"), nullptr);
     EXPECT_NE(gGlesExt.glLabelObjectEXT, nullptr);
     EXPECT_NE(gGlesExt.glGetObjectLabelEXT, nullptr);
-    EXPECT_TRUE(s_Caps.hasDebugLabels);
+    EXPECT_TRUE(Caps().gles.hasDebugLabels);
 }
 
 TEST_F(GlesFunctionTableTest, InventedNameStaysNullThoughPlatformAnswersIt)
@@ -76,6 +76,7 @@ TEST_F(GlesFunctionTableTest, ExtensionQueryMatchesWholeNamesOnly)
         {"GL_OES_foo", "", false},
         {"", "GL_OES_foo", false},
         {nullptr, "GL_OES_foo", false},
+        {"GL_OES_foo GL_OES_bar", "GL_OES_foo GL_OES_bar", false},
     };
     gRealGetString = gGles.glGetString;
     gGles.glGetString = &InjectedGetString;
@@ -83,14 +84,24 @@ TEST_F(GlesFunctionTableTest, ExtensionQueryMatchesWholeNamesOnly)
     {
         SCOPED_TRACE(c.query);
         gInjectedExtensions = c.extensions;
-        EXPECT_EQ(HasGLExtension(c.query), c.expected);
+        ForgetGLExtensionString();
+        EXPECT_EQ(QueryGLExtension(c.query), c.expected);
     }
+    // The string is fetched once and kept.
+    gInjectedExtensions = "GL_OES_foo";
+    ForgetGLExtensionString();
+    EXPECT_TRUE(QueryGLExtension("GL_OES_foo"));
+    gInjectedExtensions = "GL_OES_bar";
+    EXPECT_TRUE(QueryGLExtension("GL_OES_foo"));
+    EXPECT_FALSE(QueryGLExtension("GL_OES_bar"));
     gGles.glGetString = gRealGetString;
+    ForgetGLExtensionString();
 }
 
 TEST_F(GlesFunctionTableTest, ES2TableTakesAdvertisedExtensionsAndNoES3Entries)
 {
-    GlesTableCaps caps;
+    GfxDeviceCaps& caps = Caps();
+    caps = GfxDeviceCaps();
     InitGlesFunctionTable(kGlesRendererES20, caps);
     for (int i = 0; i <= GlesEntry::glViewport; ++i)
     {
@@ -101,16 +112,24 @@ TEST_F(GlesFunctionTableTest, ES2TableTakesAdvertisedExtensionsAndNoES3Entries)
         EXPECT_EQ(gGles.EntryAt(i), nullptr) << i;
     }
     // Each extension entry is set exactly when its extension is advertised.
-    EXPECT_EQ(gGles.glMapBufferOES != nullptr, HasGLExtension("GL_OES_mapbuffer"));
-    EXPECT_EQ(gGles.glTexStorage2D != nullptr, HasGLExtension("GL_EXT_texture_storage"));
-    EXPECT_EQ(gGles.glInvalidateFramebuffer != nullptr, HasGLExtension("GL_EXT_discard_framebuffer"));
+    EXPECT_EQ(gGles.glMapBufferOES != nullptr, QueryGLExtension("GL_OES_mapbuffer"));
+    EXPECT_EQ(gGles.glTexStorage2D != nullptr, QueryGLExtension("GL_EXT_texture_storage"));
+    EXPECT_EQ(gGles.glInvalidateFramebuffer != nullptr, QueryGLExtension("GL_EXT_discard_framebuffer"));
     EXPECT_NE(gGles.glDrawBuffers, nullptr);
     // The multisampled storage is chosen with the multisampling capabilities.
     EXPECT_EQ(gGles.glRenderbufferStorageMultisample, nullptr);
     GLint driverAttribs = 0;
     gGles.glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &driverAttribs);
-    EXPECT_EQ(caps.maxVertexAttribs, driverAttribs);
+    EXPECT_EQ(caps.gles.maxVertexAttribs, driverAttribs);
+    // Mesa offers none of the ES 2.0 multisampling extensions, and the program binary cache does not
+    // start although the binary extension is there.
+    EXPECT_EQ(caps.hasMultiSample, 0);
+    EXPECT_TRUE(QueryGLExtension("GL_OES_get_program_binary"));
+    EXPECT_EQ(caps.gles.hasProgramBinaryCache, 0);
+    EXPECT_EQ(caps.gles.halfFloatType, static_cast<uint32_t>(GL_HALF_FLOAT_OES));
+    EXPECT_EQ(caps.gles.etcRGBFormat, static_cast<uint32_t>(GL_ETC1_RGB8_OES));
+    EXPECT_EQ(gGles.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    InitGlesFunctionTable(kGlesRendererES30, s_Caps);
+    GlesTestContext::ProbeES3();
     EXPECT_NE(gGles.glBindVertexArray, nullptr);
 }

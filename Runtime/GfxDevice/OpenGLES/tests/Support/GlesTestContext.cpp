@@ -2,6 +2,7 @@
 
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesCapsProbe.h"
 
 GlesTestContext::GlesTestContext()
     : m_Context(HeadlessGLContext::Create(kSize, kSize))
@@ -10,8 +11,19 @@ GlesTestContext::GlesTestContext()
     {
         SetGLESPlatform(m_Context.get());
         InitializeGLESContexts(3);
-        InitGlesFunctionTable(kGlesRendererES30, m_Caps);
+        ProbeES3();
     }
+}
+
+void GlesTestContext::ProbeES3()
+{
+    // The driver summary the probe prints is the same every time; the tests that look at it probe
+    // themselves.
+    testing::internal::CaptureStdout();
+    GetGraphicsCaps() = GfxDeviceCaps();
+    InitGlesFunctionTable(kGlesRendererES30, GetGraphicsCaps());
+    ProbeCapsGLES30(GetGraphicsCaps());
+    (void)testing::internal::GetCapturedStdout();
 }
 
 GlesTestContext::~GlesTestContext()
@@ -21,13 +33,11 @@ GlesTestContext::~GlesTestContext()
 
 std::unique_ptr<GlesTestContext> GlesTest::s_Setup;
 HeadlessGLContext* GlesTest::s_Context = nullptr;
-GlesTableCaps GlesTest::s_Caps;
 
 void GlesTest::SetUpTestSuite()
 {
     s_Setup = std::make_unique<GlesTestContext>();
     s_Context = s_Setup->Get();
-    s_Caps = s_Setup->GetCaps();
 }
 
 void GlesTest::TearDownTestSuite()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@
 class HeadlessGLContext;
 
 // The GL tests' set-up step: one headless 16 x 16 ES 3 context installed as the platform, with the
-// contexts initialised and the function table built. The platform is uninstalled when it goes.
+// contexts initialised, the function table built and the capability record probed for OpenGL ES 3.0.
+// The platform is uninstalled when it goes.
 class GlesTestContext
 {
 public:
@@ -23,11 +25,12 @@ public:
     // None when no headless context could be made.
     HeadlessGLContext* Get() const { return m_Context.get(); }
 
-    const GlesTableCaps& GetCaps() const { return m_Caps; }
+    // Starts the capability record afresh and builds the table and record for OpenGL ES 3.0 again, as
+    // device creation does; for tests that probed something else. The context must be current.
+    static void ProbeES3();
 
 private:
     std::unique_ptr<HeadlessGLContext> m_Context;
-    GlesTableCaps m_Caps;
 };
 
 // A fixture for GL tests: the context step held for the suite, current on the test's thread.
@@ -42,5 +45,7 @@ protected:
 
     static std::unique_ptr<GlesTestContext> s_Setup;
     static HeadlessGLContext* s_Context;
-    static GlesTableCaps s_Caps;
+
+    // The probed record of the suite's context.
+    static GfxDeviceCaps& Caps() { return GetGraphicsCaps(); }
 };
