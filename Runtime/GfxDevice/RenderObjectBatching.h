@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Mesh;
+class VertexDeclaration;
 class Renderer;
 class ThreadSharedObject;
 struct ShaderPropertyValues;
