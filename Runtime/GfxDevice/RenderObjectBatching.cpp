@@ -32,14 +32,15 @@ bool IsMirrored(const BatchRenderObject& object)
     return (object.transformType & kOddNegativeScaleTransform) != 0;
 }
 
+// `info` is the object's mesh information when the caller has it already.
 bool PrepareRenderObject(RenderObjectBatching& access, const BatchRenderObject& object, uint32_t passMask,
-                         PreparedRenderObject& out)
+                         PreparedRenderObject& out, const RenderObjectMesh* info = nullptr)
 {
     if (object.renderer == nullptr)
     {
         return false;
     }
-    out.info = access.GetRenderObjectMesh(*object.renderer);
+    out.info = info != nullptr ? *info : access.GetRenderObjectMesh(*object.renderer);
     if (out.info.mesh == nullptr)
     {
         return false;
@@ -108,6 +109,16 @@ bool SameCopiedChannels(const VertexBufferData& a, const VertexBufferData& b, ui
     return true;
 }
 
+// CanDynamicBatch over vertex data already in hand.
+bool CanDynamicBatchData(const VertexBufferData& data, uint32_t channelMask, int32_t vertexCount)
+{
+    if (data.vertexCount <= 0 || vertexCount > kDynamicBatchMaxMeshVertices)
+    {
+        return false;
+    }
+    return vertexCount * std::popcount(channelMask) <= kDynamicBatchMaxMeshAttributes;
+}
+
 void DrawRenderObjectAlone(RenderObjectBatching& access, GfxDevice& device, const BatchRenderObject& object,
                            const ShaderPropertyValues* customProperties, const ShaderChannelBindings& pass)
 {
@@ -172,12 +183,8 @@ RenderObjectBatching* GetRenderObjectBatching()
 bool CanDynamicBatch(Mesh& mesh, uint32_t channelMask, int32_t vertexCount)
 {
     VertexBufferData data;
-    if (g_RenderObjectBatching == nullptr || !g_RenderObjectBatching->GetVertexDataForBatching(mesh, data) ||
-        data.vertexCount <= 0 || vertexCount > kDynamicBatchMaxMeshVertices)
-    {
-        return false;
-    }
-    return vertexCount * std::popcount(channelMask) <= kDynamicBatchMaxMeshAttributes;
+    return g_RenderObjectBatching != nullptr && g_RenderObjectBatching->GetVertexDataForBatching(mesh, data) &&
+           CanDynamicBatchData(data, channelMask, vertexCount);
 }
 
 uint32_t GetBatchChannelMask(uint32_t passChannelMask)
@@ -282,7 +289,7 @@ void RenderObjectsDynamicBatched(const BatchRenderRun& run, const ShaderChannelB
         VertexBufferData firstData;
         const bool batchable = run.dynamicBatching && access->GetVertexDataForBatching(*first.info.mesh, firstData) &&
                                HasBatchablePositions(firstData, batchMask) &&
-                               CanDynamicBatch(*first.info.mesh, batchMask, first.submesh.vertexCount) &&
+                               CanDynamicBatchData(firstData, batchMask, first.submesh.vertexCount) &&
                                indexTotal <= kDynamicBatchMaxFirstIndices && !IsMirrored(firstObject) &&
                                first.submesh.topology != kPrimitiveLineStrip && first.info.additionalStreams == nullptr;
         if (batchable)
@@ -301,9 +308,11 @@ void RenderObjectsDynamicBatched(const BatchRenderRun& run, const ShaderChannelB
                     break;
                 }
                 PreparedRenderObject next;
-                if (!PrepareRenderObject(*access, object, passMask, next) ||
+                VertexBufferData data;
+                if (!PrepareRenderObject(*access, object, passMask, next, &info) ||
                     next.submesh.topology != first.submesh.topology ||
-                    !CanDynamicBatch(*next.info.mesh, batchMask, next.submesh.vertexCount))
+                    !access->GetVertexDataForBatching(*next.info.mesh, data) ||
+                    !CanDynamicBatchData(data, batchMask, next.submesh.vertexCount))
                 {
                     break;
                 }
@@ -313,9 +322,7 @@ void RenderObjectsDynamicBatched(const BatchRenderRun& run, const ShaderChannelB
                 {
                     break;
                 }
-                VertexBufferData data;
-                if (!access->GetVertexDataForBatching(*next.info.mesh, data) ||
-                    !HasBatchablePositions(data, batchMask) || !SameCopiedChannels(firstData, data, batchMask) ||
+                if (!HasBatchablePositions(data, batchMask) || !SameCopiedChannels(firstData, data, batchMask) ||
                     (data.GetAvailableChannels() & batchMask) != firstChannels)
                 {
                     break;

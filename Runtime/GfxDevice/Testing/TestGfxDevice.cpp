@@ -64,8 +64,17 @@ public:
         m_Chunk = TestDynamicChunk();
         m_Chunk.stride = stride;
         m_Chunk.topology = topology;
-        m_Vertices.assign(size_t(stride) * maxVertices, 0);
-        m_Indices.assign(maxIndices, 0);
+        // Recorded chunks start zeroed; a device keeping no log keeps its memory as it was.
+        if (m_Device.IsCallLogging())
+        {
+            m_Vertices.assign(size_t(stride) * maxVertices, 0);
+            m_Indices.assign(maxIndices, 0);
+        }
+        else
+        {
+            m_Vertices.resize(size_t(stride) * maxVertices);
+            m_Indices.resize(maxIndices);
+        }
         *vertices = m_Vertices.data();
         if (indices != nullptr)
         {
@@ -87,8 +96,12 @@ public:
         indexCount = std::min<uint32_t>(indexCount, uint32_t(m_Indices.size()));
         m_Chunk.vertexCount = vertexCount;
         m_Chunk.indexCount = indexCount;
-        m_Chunk.vertices.assign(m_Vertices.begin(), m_Vertices.begin() + size_t(vertexCount) * m_Chunk.stride);
-        m_Chunk.indices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
+        // A device keeping no log keeps no chunk contents either.
+        if (m_Device.IsCallLogging())
+        {
+            m_Chunk.vertices.assign(m_Vertices.begin(), m_Vertices.begin() + size_t(vertexCount) * m_Chunk.stride);
+            m_Chunk.indices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
+        }
         m_Released = true;
     }
 
@@ -1045,5 +1058,8 @@ DynamicVBO* TestGfxDevice::CreateDynamicVBO()
 void TestGfxDevice::RecordDrawnChunk(TestDynamicChunk chunk)
 {
     Log("DrawChunk %u %u %u %d", chunk.stride, chunk.vertexCount, chunk.indexCount, chunk.topology);
-    m_DrawnChunks.push_back(std::move(chunk));
+    if (m_CallLogging)
+    {
+        m_DrawnChunks.push_back(std::move(chunk));
+    }
 }

@@ -138,6 +138,8 @@ public:
     // A player running for long keeps no log; devices made afterwards start with this setting.
     void SetCallLogging(bool enabled) { m_CallLogging = enabled; }
 
+    bool IsCallLogging() const { return m_CallLogging; }
+
     static void SetDefaultCallLogging(bool enabled);
 
     void SetValidState(bool valid) { m_Valid = valid; }
@@ -165,6 +167,7 @@ public:
     const TestTexture* FindTexture(TextureID texture) const;
     const std::vector<uint8_t>* FindComputeBuffer(ComputeBufferID buffer) const;
 
+    // Chunks, like drawn buffers, are kept while call logging is on.
     const std::vector<TestDynamicChunk>& GetDrawnChunks() const { return m_DrawnChunks; }
 
     // Kept while call logging is on.
