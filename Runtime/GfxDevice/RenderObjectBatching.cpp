@@ -27,7 +27,7 @@ struct PreparedRenderObject
     int32_t submeshIndex = 0;
 };
 
-bool IsMirrored(const BatchRenderObject& object)
+bool IsMirroredRenderObject(const BatchRenderObject& object)
 {
     return (object.transformType & kOddNegativeScaleTransform) != 0;
 }
@@ -290,7 +290,7 @@ void RenderObjectsDynamicBatched(const BatchRenderRun& run, const ShaderChannelB
         const bool batchable = run.dynamicBatching && access->GetVertexDataForBatching(*first.info.mesh, firstData) &&
                                HasBatchablePositions(firstData, batchMask) &&
                                CanDynamicBatchData(firstData, batchMask, first.submesh.vertexCount) &&
-                               indexTotal <= kDynamicBatchMaxFirstIndices && !IsMirrored(firstObject) &&
+                               indexTotal <= kDynamicBatchMaxFirstIndices && !IsMirroredRenderObject(firstObject) &&
                                first.submesh.topology != kPrimitiveLineStrip && first.info.additionalStreams == nullptr;
         if (batchable)
         {
@@ -298,7 +298,7 @@ void RenderObjectsDynamicBatched(const BatchRenderRun& run, const ShaderChannelB
             for (; e < run.count; ++e)
             {
                 const BatchRenderObject& object = run.objects[e];
-                if (IsMirrored(object) || object.renderer == nullptr)
+                if (IsMirroredRenderObject(object) || object.renderer == nullptr)
                 {
                     break;
                 }

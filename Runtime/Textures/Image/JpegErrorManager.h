@@ -5,11 +5,14 @@
 // that holds no object with a destructor (the jump skips destructors); warnings are counted and
 // kept, never printed.
 
-#include <jpeglib.h>
-
+// jpeglib.h uses size_t and FILE without including their headers.
+// clang-format off
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <jpeglib.h>
+
+// clang-format on
 
 struct JpegErrorManager
 {
