@@ -156,7 +156,7 @@ void GfxDevice::GfxDeviceReset()
     m_CustomIndexBuffer = nullptr;
     if (m_Immediate == nullptr)
     {
-        m_Immediate = new ImmediateModeState;
+        m_Immediate = new ImmediateModeState(*this);
     }
     if (m_LiveIndexBuffers == nullptr)
     {
@@ -196,10 +196,7 @@ void GfxDevice::InvalidateState()
     m_FogCache.start = -1.0f;
     m_FogCache.end = -1.0f;
     m_FogCache.density = -1.0f;
-    if (m_Immediate != nullptr)
-    {
-        m_Immediate->ResetCurrentVertex();
-    }
+    ResetImmediateVertex();
 }
 
 void GfxDevice::BeginPluginRendering()
@@ -468,24 +465,6 @@ void GfxDevice::AddStaticBatchStats(int32_t primitives, int32_t vertices, int32_
     m_Stats.AddStaticBatch(primitives, vertices, objects);
 }
 
-void GfxDevice::BeginDynamicBatching(const ShaderChannelBindings&, uint32_t, uint32_t, VertexDeclaration*, int32_t,
-                                     int32_t, int32_t)
-{
-}
-
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const VertexBufferData&, int32_t, int32_t, const uint16_t*, int32_t,
-                                 uint32_t)
-{
-}
-
-void GfxDevice::EndDynamicBatching(TransformType) {}
-
-void GfxDevice::DynamicBatchInstances(const BatchInstanceTemplate* const*, int32_t, const BatchInstanceData*, int32_t)
-{
-}
-
-void GfxDevice::DynamicBatchGeometry(const Matrix4x4f&, const void*, int32_t, const uint16_t*, int32_t, uint32_t) {}
-
 void GfxDevice::AddDynamicBatchStats(int32_t primitives, int32_t vertices, int32_t objects)
 {
     m_Stats.AddDynamicBatch(primitives, vertices, objects);
@@ -610,22 +589,6 @@ void GfxDevice::WaitOnCPUFence(uint32_t) {}
 void GfxDevice::AcquireThreadOwnership() {}
 
 void GfxDevice::ReleaseThreadOwnership() {}
-
-void GfxDevice::ImmediateShape(int32_t, float, float, float, float) {}
-
-void GfxDevice::ImmediateVertex(float, float, float) {}
-
-void GfxDevice::ImmediateNormal(float, float, float) {}
-
-void GfxDevice::ImmediateColor(float, float, float, float) {}
-
-void GfxDevice::ImmediateTexCoordAll(float, float, float) {}
-
-void GfxDevice::ImmediateTexCoord(int32_t, float, float, float) {}
-
-void GfxDevice::ImmediateBegin(int32_t, const ShaderChannelBindings*) {}
-
-void GfxDevice::ImmediateEnd() {}
 
 void GfxDevice::ReservedOpB() {}
 
@@ -877,6 +840,10 @@ int32_t GfxDevice::GetLiveVertexBufferCount() const
 
 void GfxDevice::ReleaseDeviceBuffers()
 {
+    if (m_Immediate != nullptr)
+    {
+        m_Immediate->ReleaseBuffers();
+    }
     delete m_Immediate;
     m_Immediate = nullptr;
     if (m_CustomIndexBuffer != nullptr)

@@ -22,6 +22,7 @@ struct ImmediateModeState;
 struct VertexBufferData;
 struct BatchInstanceTemplate;
 struct BatchInstanceData;
+struct SpriteVertex;
 struct ShaderPropertyValues;
 struct ComputeResources;
 
@@ -158,6 +159,11 @@ public:
                                        const BatchInstanceData* instances, int32_t instanceCount);
     virtual void DynamicBatchGeometry(const Matrix4x4f& matrix, const void* vertices, int32_t vertexCount,
                                       const uint16_t* indices, int32_t indexCount, uint32_t flags);
+    // Appends sprite vertices: position by the matrix, the packed colour and uv, and when the batch's
+    // channel mask asks for them the normal (minus the matrix's third column) and the tangent (its
+    // first column, w -1).
+    virtual void DynamicBatchSprite(const Matrix4x4f& matrix, const SpriteVertex* vertices, int32_t vertexCount,
+                                    const uint16_t* indices, int32_t indexCount, uint32_t color);
     virtual void AddDynamicBatchStats(int32_t primitives, int32_t vertices, int32_t objects);
     virtual void IncrementSetPassCount();
     virtual void ReleaseSharedMeshData(const ThreadSharedObject* data);
@@ -313,6 +319,8 @@ public:
     // Frees the immediate-mode record, the custom index buffer and the default streams; devices call
     // it in their destructors before the native API goes away.
     void ReleaseDeviceBuffers();
+    // The immediate-mode vertex being built becomes all zero with a white colour.
+    void ResetImmediateVertex();
     // Kind 1 serves channels that need a normal or tangent, kind 0 every other missing channel.
     VertexStreamSource GetDefaultVertexStream(int32_t kind, int32_t vertexCount);
     // Fills the built-in light vectors of light `index` in view space; devices call it from SetLight.

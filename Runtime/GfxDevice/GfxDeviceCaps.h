@@ -141,6 +141,9 @@ struct GfxDeviceCaps
     uint8_t hasFixedFunction = 0;
     uint8_t hasComputeShaders = 0;
     uint8_t hasNativeQuads = 0;
+    // Immediate mode writes through the dynamic vertex buffer instead of its own vertex buffer (set
+    // by the Metal device, clear on OpenGL ES).
+    uint8_t useDynamicVBOForImmediateMode = 0;
     // The byte order of 32-bit vertex colours: 0 RGBA in memory, 1 BGRA.
     uint8_t vertexColorByteOrder = 0;
     uint8_t useDynamicBuffersForSkinning = 0;

@@ -64,8 +64,17 @@ public:
         m_Chunk = TestDynamicChunk();
         m_Chunk.stride = stride;
         m_Chunk.topology = topology;
-        m_Vertices.assign(size_t(stride) * maxVertices, 0);
-        m_Indices.assign(maxIndices, 0);
+        // Recorded chunks start zeroed; a device keeping no log keeps its memory as it was.
+        if (m_Device.IsCallLogging())
+        {
+            m_Vertices.assign(size_t(stride) * maxVertices, 0);
+            m_Indices.assign(maxIndices, 0);
+        }
+        else
+        {
+            m_Vertices.resize(size_t(stride) * maxVertices);
+            m_Indices.resize(maxIndices);
+        }
         *vertices = m_Vertices.data();
         if (indices != nullptr)
         {
@@ -87,8 +96,12 @@ public:
         indexCount = std::min<uint32_t>(indexCount, uint32_t(m_Indices.size()));
         m_Chunk.vertexCount = vertexCount;
         m_Chunk.indexCount = indexCount;
-        m_Chunk.vertices.assign(m_Vertices.begin(), m_Vertices.begin() + size_t(vertexCount) * m_Chunk.stride);
-        m_Chunk.indices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
+        // A device keeping no log keeps no chunk contents either.
+        if (m_Device.IsCallLogging())
+        {
+            m_Chunk.vertices.assign(m_Vertices.begin(), m_Vertices.begin() + size_t(vertexCount) * m_Chunk.stride);
+            m_Chunk.indices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
+        }
         m_Released = true;
     }
 
@@ -632,7 +645,7 @@ VertexDeclaration* TestGfxDevice::GetVertexDeclaration(const VertexChannelLayout
     return m_Declarations->GetVertexDeclaration(layout);
 }
 
-void TestGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource*, int32_t streamCount,
+void TestGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
                                 const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration*,
                                 const ShaderChannelBindings&)
 {
@@ -671,7 +684,44 @@ void TestGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
         draw.drawCounters[3] += range.vertexCount;
         Log("DrawBuffers %d %d %d %d %d %d %d", streamCount, range.topology, range.firstIndexByte, range.indexCount,
             range.baseVertex, range.firstVertex, range.vertexCount);
+        if (m_CallLogging)
+        {
+            RecordDrawnBuffers(indexBuffer, streamCount > 0 ? streams : nullptr, range);
+        }
     }
+}
+
+void TestGfxDevice::RecordDrawnBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams,
+                                       const DrawBuffersRange& range)
+{
+    TestDrawnBuffers drawn;
+    drawn.range = range;
+    drawn.indexed = indexBuffer != nullptr;
+    const TestVertexBuffer* vertices =
+        streams != nullptr ? static_cast<const TestVertexBuffer*>(streams[0].buffer) : nullptr;
+    if (vertices != nullptr && range.firstVertex >= 0 && range.vertexCount > 0)
+    {
+        drawn.stride = streams[0].stride;
+        const size_t begin = size_t(range.firstVertex) * drawn.stride;
+        const size_t end = std::min(vertices->bytes.size(), begin + size_t(range.vertexCount) * drawn.stride);
+        if (begin < end)
+        {
+            drawn.vertices.assign(vertices->bytes.begin() + begin, vertices->bytes.begin() + end);
+        }
+    }
+    const TestIndexBuffer* indices = static_cast<const TestIndexBuffer*>(indexBuffer);
+    if (indices != nullptr && range.firstIndexByte >= 0 && range.indexCount > 0)
+    {
+        const size_t begin = size_t(range.firstIndexByte);
+        const size_t end = std::min(indices->bytes.size(), begin + size_t(range.indexCount) * sizeof(uint16_t));
+        for (size_t at = begin; at + sizeof(uint16_t) <= end; at += sizeof(uint16_t))
+        {
+            uint16_t index;
+            std::memcpy(&index, indices->bytes.data() + at, sizeof(index));
+            drawn.indices.push_back(index);
+        }
+    }
+    m_DrawnBuffers.push_back(std::move(drawn));
 }
 
 RenderSurfaceRef TestGfxDevice::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
@@ -1008,5 +1058,8 @@ DynamicVBO* TestGfxDevice::CreateDynamicVBO()
 void TestGfxDevice::RecordDrawnChunk(TestDynamicChunk chunk)
 {
     Log("DrawChunk %u %u %u %d", chunk.stride, chunk.vertexCount, chunk.indexCount, chunk.topology);
-    m_DrawnChunks.push_back(std::move(chunk));
+    if (m_CallLogging)
+    {
+        m_DrawnChunks.push_back(std::move(chunk));
+    }
 }

@@ -101,6 +101,16 @@ struct TestDynamicChunk
     std::vector<uint16_t> indices;
 };
 
+// One range drawn through DrawBuffers with what its first stream and index buffer held then.
+struct TestDrawnBuffers
+{
+    DrawBuffersRange range;
+    bool indexed = false;
+    uint32_t stride = 0;
+    std::vector<uint8_t> vertices; // the range's vertices of stream 0
+    std::vector<uint16_t> indices;
+};
+
 // A device that runs every base behaviour for real and records each operation it implements, in
 // order with its main arguments, in a call log ("Name arg arg ..."). It keeps what its getters
 // answer, backs buffers, textures, surfaces and compute buffers with memory and fills read-backs
@@ -127,6 +137,8 @@ public:
 
     // A player running for long keeps no log; devices made afterwards start with this setting.
     void SetCallLogging(bool enabled) { m_CallLogging = enabled; }
+
+    bool IsCallLogging() const { return m_CallLogging; }
 
     static void SetDefaultCallLogging(bool enabled);
 
@@ -155,7 +167,11 @@ public:
     const TestTexture* FindTexture(TextureID texture) const;
     const std::vector<uint8_t>* FindComputeBuffer(ComputeBufferID buffer) const;
 
+    // Chunks, like drawn buffers, are kept while call logging is on.
     const std::vector<TestDynamicChunk>& GetDrawnChunks() const { return m_DrawnChunks; }
+
+    // Kept while call logging is on.
+    const std::vector<TestDrawnBuffers>& GetDrawnBuffers() const { return m_DrawnBuffers; }
 
     const RenderTargetBinding& GetRenderTargets() const { return m_RenderTargets; }
 
@@ -318,6 +334,7 @@ private:
     class DeclarationCache;
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void BindShaders(const ShaderStageBinding* stages);
+    void RecordDrawnBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, const DrawBuffersRange& range);
 
     std::vector<std::string> m_CallLog;
     bool m_CallLogging = true;
@@ -352,6 +369,7 @@ private:
     std::map<TextureID, TestTexture> m_Textures;
     std::map<ComputeBufferID, std::vector<uint8_t>> m_ComputeBuffers;
     std::vector<TestDynamicChunk> m_DrawnChunks;
+    std::vector<TestDrawnBuffers> m_DrawnBuffers;
     std::unique_ptr<DeclarationCache> m_Declarations;
     int32_t m_CreatedDeclarations = 0;
 };

@@ -149,14 +149,15 @@ TEST(GfxDeviceBase, InvalidateStateForgetsFogAndCullCaches)
     device.SetForcedCullMode(kCullFront);
     device.SetFrontFaceFlip(true);
     device.ImmediateColor(0, 0, 0, 0);
-    device.GetImmediateMode()->vertex = Vector4f(1, 2, 3, 4);
+    device.ImmediateNormal(1, 2, 3);
     device.InvalidateState();
     EXPECT_EQ(device.GetForcedCullMode(), -1);
     EXPECT_FALSE(device.GetFrontFaceFlip());
     EXPECT_EQ(device.GetFogCache().mode, -1);
     EXPECT_EQ(device.GetFogCache().density, -1.0f);
     EXPECT_EQ(device.GetFogCache().color, Vector4f(-1, -1, -1, -1));
-    EXPECT_EQ(device.GetImmediateMode()->vertex, Vector4f());
+    EXPECT_EQ(device.GetImmediateMode()->current.normal, Vector3f());
+    EXPECT_EQ(device.GetImmediateMode()->current.color, Vector4f(1, 1, 1, 1));
     device.ClearCallLog();
     device.BeginPluginRendering();
     device.EndPluginRendering();

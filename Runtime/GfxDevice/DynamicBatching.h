@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <cstdint>
+
+// Limits of dynamic and static batching.
+constexpr int32_t kDynamicBatchMaxMeshVertices = 300;
+constexpr int32_t kDynamicBatchMaxMeshAttributes = 900;
+constexpr int32_t kDynamicBatchMaxFirstIndices = 31999;
+constexpr int32_t kDynamicBatchVertexLimit = 65536; // the vertex total stays below it
+constexpr int32_t kDynamicBatchMaxIndices = 32000;
+constexpr int32_t kStaticBatchMaxIndices = 49152;
+constexpr int kBatchMaxVertexStreams = 4;
+
+// A mesh's shared vertex data as batching reads it: per channel its stream, offset, format and
+// dimension (dimension 0: the mesh lacks the channel) and the streams' memory.
+struct VertexBufferData
+{
+    VertexChannelLayout channels;
+    const uint8_t* streams[kBatchMaxVertexStreams] = {};
+    uint32_t strides[kBatchMaxVertexStreams] = {};
+    int32_t vertexCount = 0;
+
+    uint32_t GetAvailableChannels() const;
+};
+
+// A sprite mesh vertex.
+struct SpriteVertex
+{
+    Vector3f pos;
+    Vector2f uv;
+};
+
+static_assert(sizeof(SpriteVertex) == 20, "sprite vertices are packed");
+
+// A small template mesh of instance batching (a billboard outline): its vertices and triangle list.
+struct BatchInstanceTemplate
+{
+    int32_t vertexCount = 0;
+    const Vector2f* vertices = nullptr;
+    int32_t indexCount = 0;
+    const uint16_t* indices = nullptr;
+};
+
+// One instance: eight 32-bit values whose meaning belongs to the instance writer (for billboards:
+// position, template number in the top byte of the fourth value, scales, angle, fourth value).
+struct BatchInstanceData
+{
+    uint32_t values[8];
+};
+
+// Where an instance writer writes: the open batch's next vertex and index, the vertex number the
+// first written vertex gets, and what room is left. The writer reports what it wrote.
+struct BatchInstanceOutput
+{
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    int32_t firstVertex = 0;
+    int32_t vertexRoom = 0;
+    int32_t indexRoom = 0;
+    int32_t verticesWritten = 0;
+    int32_t indicesWritten = 0;
+};
+
+// Writes instances into a dynamic batch; false (and nothing written) when they do not fit. The
+// billboard batching sets it; without one, DynamicBatchInstances appends nothing.
+using BatchInstanceWriter = bool (*)(BatchInstanceOutput& output, const BatchInstanceTemplate* const* templates,
+                                     int32_t templateCount, const BatchInstanceData* instances, int32_t instanceCount);
+void SetBatchInstanceWriter(BatchInstanceWriter writer);
+BatchInstanceWriter GetBatchInstanceWriter();
+
+// Copies `count` indices offset by (verticesInBatch - sourceFirstVertex). A strip after others in
+// the batch is joined by repeating the previous index and its own first one, and a strip of odd
+// length repeats its last index so the next keeps its winding. Answers the indices written.
+int32_t CopyBatchIndices(uint16_t* destination, const uint16_t* source, int32_t count, int32_t sourceFirstVertex,
+                         int32_t verticesInBatch, bool strip);
