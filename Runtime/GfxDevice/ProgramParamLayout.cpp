@@ -1,8 +1,12 @@
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 
+#include "Runtime/GfxDevice/GfxPatchInfo.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace
@@ -39,6 +43,63 @@ int32_t EntryConstantBuffer(uint64_t entry)
 size_t EntryPosition(uint64_t entry)
 {
     return size_t(entry >> 48);
+}
+
+bool ValueChangesAfterRecording(int32_t source)
+{
+    return source == Prismark::kPropertySourceGlobal || source == Prismark::kPropertySourceBuiltin ||
+           source == Prismark::kPropertySourceDefault;
+}
+
+void AddValuePatch(GfxPatchInfo* patches, GfxPatchInfo::Kind kind, int32_t source, const void* value, int32_t nameID,
+                   const uint8_t* destination, const uint8_t* recordingBase)
+{
+    if (patches == nullptr || !ValueChangesAfterRecording(source))
+    {
+        return;
+    }
+    GfxPatch patch;
+    patch.source = source == Prismark::kPropertySourceDefault ? nullptr : value;
+    patch.nameID = nameID;
+    patch.destinationOffset = int32_t(destination - recordingBase);
+    patches->Add(kind, patch);
+}
+
+uint8_t* WriteValueParams(const std::vector<ProgramParamLayout::ValueParameter>& params,
+                          const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet,
+                          uint8_t* out, const uint8_t* recordingBase, GfxPatchInfo* patches)
+{
+    using Prismark::PropertySheet;
+    for (const ProgramParamLayout::ValueParameter& param : params)
+    {
+        int32_t source = Prismark::kPropertySourceDefault;
+        if (param.isMatrix)
+        {
+            const int32_t count = 16;
+            std::memcpy(out, &count, sizeof(count));
+            const Matrix4x4f* value = PropertySheet::LookupMatrix(sheet, globalSheet, param.nameID, &source);
+            std::memcpy(out + 4, value->m_Data, sizeof(value->m_Data));
+            AddValuePatch(patches, GfxPatchInfo::kMatrix, source, value, param.nameID, out + 4, recordingBase);
+            out += ProgramParamLayout::kMatrixBytes;
+        }
+        else if (param.type == ProgramParamLayout::kInt)
+        {
+            const float* value = PropertySheet::LookupFloat(sheet, globalSheet, param.nameID, &source);
+            const uint32_t words[4] = {0, 0, 0, 0};
+            std::memcpy(out, words, sizeof(words));
+            std::memcpy(out, value, sizeof(float));
+            AddValuePatch(patches, GfxPatchInfo::kFloat, source, value, param.nameID, out, recordingBase);
+            out += ProgramParamLayout::kVectorBytes;
+        }
+        else
+        {
+            const Vector4f* value = PropertySheet::LookupVector(sheet, globalSheet, param.nameID, &source);
+            std::memcpy(out, value, sizeof(Vector4f));
+            AddValuePatch(patches, GfxPatchInfo::kVector, source, value, param.nameID, out, recordingBase);
+            out += ProgramParamLayout::kVectorBytes;
+        }
+    }
+    return out;
 }
 } // namespace
 
@@ -203,6 +264,51 @@ const ProgramParamLayout::TextureParameter* ProgramParamLayout::FindTextureParam
         }
     }
     return nullptr;
+}
+
+uint8_t* ProgramParamLayout::PrepareValues(const Prismark::PropertySheet* sheet,
+                                           const Prismark::PropertySheet* globalSheet, uint8_t* destination,
+                                           const uint8_t* recordingBase, GfxPatchInfo* patches, bool* missingTexture)
+{
+    using Prismark::PropertySheet;
+    assert(reinterpret_cast<uintptr_t>(destination) % alignof(Prismark::TexEnvBindingValue) == 0);
+    MakeReady();
+    uint8_t* out = WriteValueParams(m_Values, sheet, globalSheet, destination, recordingBase, patches);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        out = WriteValueParams(buffer.values, sheet, globalSheet, out, recordingBase, patches);
+    }
+    for (const TextureParameter& texture : m_Textures)
+    {
+        // The binding keeps the destination's high dimension bits, so it is written in place.
+        Prismark::TexEnvBindingValue* binding = reinterpret_cast<Prismark::TexEnvBindingValue*>(out);
+        if (patches != nullptr)
+        {
+            const bool found = PatchTexture(patches, texture.nameID, texture.unit, texture.dimension, binding, nullptr,
+                                            recordingBase, sheet, globalSheet);
+            if (!found && missingTexture != nullptr)
+            {
+                *missingTexture = true;
+            }
+        }
+        else
+        {
+            int32_t source = Prismark::kPropertySourceDefault;
+            Prismark::TexEnv* slot =
+                PropertySheet::LookupTexture(sheet, globalSheet, texture.nameID, texture.dimension, &source);
+            Prismark::TexEnv::GetBindingValue(*slot, *binding);
+        }
+        out += kTextureBytes;
+    }
+    for (const BufferParameter& buffer : m_Buffers)
+    {
+        int32_t source = Prismark::kPropertySourceDefault;
+        const uint64_t* value = PropertySheet::LookupBuffer(sheet, globalSheet, buffer.nameID, &source);
+        std::memcpy(out, value, sizeof(*value));
+        AddValuePatch(patches, GfxPatchInfo::kBuffer, source, value, buffer.nameID, out, recordingBase);
+        out += kBufferBytes;
+    }
+    return out;
 }
 
 bool ProgramParamLayout::IsArrayParamName(const char* name, size_t length, int32_t arraySize, bool* endsWithZero)
