@@ -105,7 +105,8 @@ public:
     // zeros, anything else a vector; then each texture's binding; then each buffer's handle. With
     // patch lists, values that can change after recording are remembered as patches, and a
     // texture not found sets `missingTexture`. `destination` is 4-byte aligned. Answers the end of
-    // the written data.
+    // the written data. It remembers where it found the values, so one layout is prepared on one
+    // thread at a time.
     uint8_t* PrepareValues(const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet,
                            uint8_t* destination, const uint8_t* recordingBase, GfxPatchInfo* patches,
                            bool* missingTexture);
@@ -128,7 +129,21 @@ public:
     static bool IsArrayParamName(const char* name, size_t length, int32_t arraySize, bool* endsWithZero);
 
 private:
+    // Where PrepareValues found each parameter's value (values, textures, buffers in its order)
+    // for the sheets with these stamps and this built-in block.
+    struct ValueAddressCache
+    {
+        std::vector<const void*> addresses;
+        uint64_t sheetStamp = 0;
+        uint64_t globalStamp = 0;
+        const void* builtins = nullptr;
+        bool valid = false;
+    };
+
     std::vector<ValueParameter>& ValueList(int32_t constantBuffer);
+    size_t CacheEntryCount() const;
+    uint8_t* WriteCachedValues(const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet,
+                               uint8_t* out) const;
 
     std::vector<ValueParameter> m_Values;
     // Name id in the low 32 bits, constant buffer (int16, -1 main list) in bits 32-47, position in
@@ -140,4 +155,5 @@ private:
     BuiltinMatrixParams m_BuiltinMatrices;
     int32_t m_ValueByteCount = 0;
     uint8_t m_State = kNew;
+    ValueAddressCache m_Cache;
 };

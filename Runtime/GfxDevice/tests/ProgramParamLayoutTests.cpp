@@ -256,3 +256,31 @@ TEST(GfxPatchInfo, PatchFunctionsBakeLiteralsAndSheetValues)
     Prismark::PropertySheet::Release(sheet);
     Prismark::PropertySheet::Release(global);
 }
+
+TEST(ProgramParamLayout, RepeatedPreparesFollowTheSheets)
+{
+    PrepareValuesFixture f;
+    const FastPropertyName vec("_PrepVec");
+    const auto preparedVector = [&f](const Prismark::PropertySheet* sheet)
+    {
+        f.layout.PrepareValues(sheet, f.global, f.values, f.values, nullptr, nullptr);
+        Vector4f value;
+        std::memcpy(&value, f.values + 68, 16);
+        return value;
+    };
+    f.global->SetVector(vec, Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(preparedVector(f.sheet), Vector4f(1, 1, 1, 1));
+    f.global->SetVector(vec, Vector4f(2, 2, 2, 2));
+    EXPECT_EQ(preparedVector(f.sheet), Vector4f(2, 2, 2, 2));
+    // A new entry in the material's sheet now hides the global one.
+    f.sheet->SetVector(vec, Vector4f(3, 3, 3, 3));
+    EXPECT_EQ(preparedVector(f.sheet), Vector4f(3, 3, 3, 3));
+    Prismark::PropertySheet* other = Prismark::PropertySheet::Create();
+    EXPECT_EQ(preparedVector(other), Vector4f(2, 2, 2, 2));
+    other->SetTextureWithSize(FastPropertyName("_PrepTex"), 61, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
+    preparedVector(other);
+    Prismark::TexEnvBindingValue binding;
+    std::memcpy(&binding, f.values + 84, 16);
+    EXPECT_EQ(binding.textureID, 61);
+    Prismark::PropertySheet::Release(other);
+}

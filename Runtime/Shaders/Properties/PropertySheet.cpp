@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/ShaderTextureSource.h"
 
+#include <atomic>
 #include <new>
 #include <string>
 
@@ -26,6 +27,25 @@ ColorSpace SheetHDRColorSpace()
 {
     return GetActiveColorSpace() == kLinearColorSpace ? kLinearColorSpace : kGammaColorSpace;
 }
+
+std::atomic<uint64_t> g_NextSheetStamp{1};
+
+uint64_t NewSheetStamp()
+{
+    return g_NextSheetStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Overwrites or inserts; true when the entry is new.
+template <class Map, class Value>
+bool StoreProperty(Map& map, FastPropertyName name, const Value& value)
+{
+    const auto [found, inserted] = map.try_emplace(name, value);
+    if (!inserted)
+    {
+        found->second = value;
+    }
+    return inserted;
+}
 } // namespace
 
 Vector4f GetDefaultHDRDecodeValues()
@@ -40,6 +60,7 @@ PropertySheet::PropertySheet(const PropertySheet& other)
     , m_Matrices(other.m_Matrices)
     , m_GammaProperties(other.m_GammaProperties)
     , m_ComputeBuffers(other.m_ComputeBuffers)
+    , m_Stamp(NewSheetStamp())
 {
     for (const auto& [name, source] : other.m_Textures)
     {
@@ -69,6 +90,11 @@ PropertySheet::~PropertySheet()
     m_Textures.clear();
 }
 
+PropertySheet::PropertySheet()
+    : m_Stamp(NewSheetStamp())
+{
+}
+
 PropertySheet* PropertySheet::Create()
 {
     void* memory = VORLA_MALLOC(kMemShader, sizeof(PropertySheet));
@@ -88,17 +114,26 @@ void PropertySheet::Release(const PropertySheet* sheet)
 
 void PropertySheet::SetFloat(FastPropertyName name, float value)
 {
-    m_Floats[name] = value;
+    if (StoreProperty(m_Floats, name, value))
+    {
+        m_Stamp = NewSheetStamp();
+    }
 }
 
 void PropertySheet::SetVector(FastPropertyName name, const Vector4f& value)
 {
-    m_Vectors[name] = value;
+    if (StoreProperty(m_Vectors, name, value))
+    {
+        m_Stamp = NewSheetStamp();
+    }
 }
 
 void PropertySheet::SetMatrix(FastPropertyName name, const Matrix4x4f& value)
 {
-    m_Matrices[name] = value;
+    if (StoreProperty(m_Matrices, name, value))
+    {
+        m_Stamp = NewSheetStamp();
+    }
 }
 
 void PropertySheet::SetVectorComponent(FastPropertyName name, int index, float value)
@@ -107,13 +142,20 @@ void PropertySheet::SetVectorComponent(FastPropertyName name, int index, float v
     {
         return;
     }
-    // A new entry is value-initialised to (0, 0, 0, 0).
-    m_Vectors[name][index] = value;
+    const auto [found, inserted] = m_Vectors.try_emplace(name, Vector4f());
+    found->second[index] = value;
+    if (inserted)
+    {
+        m_Stamp = NewSheetStamp();
+    }
 }
 
 void PropertySheet::SetComputeBuffer(FastPropertyName name, uint64_t handle)
 {
-    m_ComputeBuffers[name] = handle;
+    if (StoreProperty(m_ComputeBuffers, name, handle))
+    {
+        m_Stamp = NewSheetStamp();
+    }
 }
 
 void PropertySheet::AddGammaProperty(FastPropertyName name)
@@ -144,6 +186,7 @@ PropertySheet::TextureProperty& PropertySheet::GetOrCreateTexEnv(FastPropertyNam
     TextureProperty& property = found->second;
     if (inserted)
     {
+        m_Stamp = NewSheetStamp();
         TexEnv& slot = property.texEnv;
         slot.m_AssignedDimension = kTexDimNone;
         slot.m_DeclaredDimension = kTexDimAny;
@@ -164,7 +207,12 @@ Vector4f* PropertySheet::DerivedVector(FastPropertyName name, const char* suffix
     {
         return &GetCurrentBuiltinShaderValues().vectors[builtinIndex];
     }
-    return &m_Vectors.try_emplace(FastPropertyName(text.c_str()), initial).first->second;
+    const auto [found, inserted] = m_Vectors.try_emplace(FastPropertyName(text.c_str()), initial);
+    if (inserted)
+    {
+        m_Stamp = NewSheetStamp();
+    }
+    return &found->second;
 }
 
 void PropertySheet::UpdateDerivedTextureVectors(FastPropertyName name, TextureProperty& property)

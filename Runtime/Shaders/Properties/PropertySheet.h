@@ -67,7 +67,7 @@ public:
     using NameSet =
         std::set<FastPropertyName, std::less<FastPropertyName>, stl_allocator<FastPropertyName, kMemShader>>;
 
-    PropertySheet() = default;
+    PropertySheet();
     // Values are copied; every texture gets a slot of its own, owned by the new sheet.
     PropertySheet(const PropertySheet& other);
     PropertySheet& operator=(const PropertySheet&) = delete;
@@ -118,6 +118,10 @@ public:
 
     const NameSet& GetGammaProperties() const { return m_GammaProperties; }
 
+    // Changes whenever a property is added and is never shared by two sheets, so a value address
+    // found in this sheet stays right while the stamp does.
+    uint64_t GetStamp() const { return m_Stamp; }
+
     Material* GetOwner() const { return m_Owner; }
 
     void SetOwner(Material* owner) { m_Owner = owner; }
@@ -152,6 +156,7 @@ private:
     NameSet m_GammaProperties;
     BufferMap m_ComputeBuffers;
     Material* m_Owner = nullptr;
+    uint64_t m_Stamp = 0;
 };
 
 // The texture lookup for dimension 5 that fixed-function texture stages use.
