@@ -79,7 +79,7 @@ private:
     void WriteSTVector();
 };
 
-// The sheets install how a slot marks its owner sheet dirty; none until they exist.
+// Materials install how a slot marks its owner sheet's cached render state dirty; none until they exist.
 using MarkPropertySheetDirtyFunction = void (*)(PropertySheet* sheet);
 void SetMarkPropertySheetDirtyFunction(MarkPropertySheetDirtyFunction function);
 
