@@ -7,21 +7,6 @@
 
 #include <cstring>
 
-namespace
-{
-// Values found outside the material's own sheet can change after recording.
-bool PatchSourceChanges(int32_t source)
-{
-    return source == Prismark::kPropertySourceGlobal || source == Prismark::kPropertySourceBuiltin ||
-           source == Prismark::kPropertySourceDefault;
-}
-
-int32_t PatchOffset(const void* destination, const uint8_t* recordingBase)
-{
-    return int32_t(static_cast<const uint8_t*>(destination) - recordingBase);
-}
-} // namespace
-
 GfxPatchInfo::GfxPatchInfo(MemLabelIdentifier label)
     : m_Lists{dynamic_array<GfxPatch>(label), dynamic_array<GfxPatch>(label), dynamic_array<GfxPatch>(label),
               dynamic_array<GfxPatch>(label), dynamic_array<GfxPatch>(label)}
@@ -46,6 +31,23 @@ void GfxPatchInfo::Clear()
     }
 }
 
+void AddPropertyPatch(GfxPatchInfo* patches, GfxPatchInfo::Kind kind, int32_t source, const void* value, int32_t nameID,
+                      const void* destination, const uint8_t* recordingBase)
+{
+    // Values found outside the material's own sheet can change after recording.
+    const bool changes = source == Prismark::kPropertySourceGlobal || source == Prismark::kPropertySourceBuiltin ||
+                         source == Prismark::kPropertySourceDefault;
+    if (patches == nullptr || !changes)
+    {
+        return;
+    }
+    GfxPatch patch;
+    patch.source = source == Prismark::kPropertySourceDefault ? nullptr : value;
+    patch.nameID = nameID;
+    patch.destinationOffset = int32_t(static_cast<const uint8_t*>(destination) - recordingBase);
+    patches->Add(kind, patch);
+}
+
 void PatchFloat(GfxPatchInfo* patches, const ShaderFloatParam& param, float* destination, const uint8_t* recordingBase,
                 const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet)
 {
@@ -57,14 +59,7 @@ void PatchFloat(GfxPatchInfo* patches, const ShaderFloatParam& param, float* des
     int32_t source = Prismark::kPropertySourceDefault;
     const float* value = Prismark::PropertySheet::LookupFloat(sheet, globalSheet, param.nameID, &source);
     *destination = *value;
-    if (patches != nullptr && PatchSourceChanges(source))
-    {
-        GfxPatch patch;
-        patch.source = source == Prismark::kPropertySourceDefault ? nullptr : value;
-        patch.nameID = param.nameID;
-        patch.destinationOffset = PatchOffset(destination, recordingBase);
-        patches->Add(GfxPatchInfo::kFloat, patch);
-    }
+    AddPropertyPatch(patches, GfxPatchInfo::kFloat, source, value, param.nameID, destination, recordingBase);
 }
 
 void PatchVector(GfxPatchInfo* patches, const ShaderVectorParam& param, float* destination,
@@ -82,14 +77,7 @@ void PatchVector(GfxPatchInfo* patches, const ShaderVectorParam& param, float* d
     int32_t source = Prismark::kPropertySourceDefault;
     const Vector4f* value = Prismark::PropertySheet::LookupVector(sheet, globalSheet, param.nameID, &source);
     std::memcpy(destination, value, sizeof(Vector4f));
-    if (patches != nullptr && PatchSourceChanges(source))
-    {
-        GfxPatch patch;
-        patch.source = source == Prismark::kPropertySourceDefault ? nullptr : value;
-        patch.nameID = param.nameID;
-        patch.destinationOffset = PatchOffset(destination, recordingBase);
-        patches->Add(GfxPatchInfo::kVector, patch);
-    }
+    AddPropertyPatch(patches, GfxPatchInfo::kVector, source, value, param.nameID, destination, recordingBase);
 }
 
 bool PatchTexture(GfxPatchInfo* patches, int32_t nameID, int32_t textureStage, int32_t dimension,
@@ -112,7 +100,7 @@ bool PatchTexture(GfxPatchInfo* patches, int32_t nameID, int32_t textureStage, i
         GfxPatch patch;
         patch.source = slot;
         patch.nameID = nameID;
-        patch.destinationOffset = PatchOffset(destination, recordingBase);
+        patch.destinationOffset = int32_t(reinterpret_cast<const uint8_t*>(destination) - recordingBase);
         patch.textureStage = textureStage;
         patches->Add(GfxPatchInfo::kTexture, patch);
     }

@@ -62,6 +62,10 @@ private:
 // Patch offsets count from `recordingBase`; `patches` may be none (nothing is remembered).
 void PatchFloat(GfxPatchInfo* patches, const ShaderFloatParam& param, float* destination, const uint8_t* recordingBase,
                 const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet);
+// Remembers a looked-up value (found at `value` with lookup source `source`) when it can change
+// after recording; the baked kinds add nothing.
+void AddPropertyPatch(GfxPatchInfo* patches, GfxPatchInfo::Kind kind, int32_t source, const void* value, int32_t nameID,
+                      const void* destination, const uint8_t* recordingBase);
 // A vector without a name is four float parameters.
 void PatchVector(GfxPatchInfo* patches, const ShaderVectorParam& param, float* destination,
                  const uint8_t* recordingBase, const Prismark::PropertySheet* sheet,

@@ -62,26 +62,6 @@ void WriteIntegerValue(uint8_t* out, const float* value)
     std::memcpy(out, value, sizeof(float));
 }
 
-bool ValueChangesAfterRecording(int32_t source)
-{
-    return source == Prismark::kPropertySourceGlobal || source == Prismark::kPropertySourceBuiltin ||
-           source == Prismark::kPropertySourceDefault;
-}
-
-void AddValuePatch(GfxPatchInfo* patches, GfxPatchInfo::Kind kind, int32_t source, const void* value, int32_t nameID,
-                   const uint8_t* destination, const uint8_t* recordingBase)
-{
-    if (patches == nullptr || !ValueChangesAfterRecording(source))
-    {
-        return;
-    }
-    GfxPatch patch;
-    patch.source = source == Prismark::kPropertySourceDefault ? nullptr : value;
-    patch.nameID = nameID;
-    patch.destinationOffset = int32_t(destination - recordingBase);
-    patches->Add(kind, patch);
-}
-
 } // namespace
 
 void UsedPropertySet::Add(int32_t nameID, int32_t bytes)
@@ -288,7 +268,7 @@ uint8_t* ProgramParamLayout::PrepareValues(const Prismark::PropertySheet* sheet,
             {
                 const Matrix4x4f* value = PropertySheet::LookupMatrix(sheet, globalSheet, param.nameID, &source);
                 WriteMatrixValue(out, value);
-                AddValuePatch(patches, GfxPatchInfo::kMatrix, source, value, param.nameID, out + 4, recordingBase);
+                AddPropertyPatch(patches, GfxPatchInfo::kMatrix, source, value, param.nameID, out + 4, recordingBase);
                 remember(value);
                 out += kMatrixBytes;
             }
@@ -296,7 +276,7 @@ uint8_t* ProgramParamLayout::PrepareValues(const Prismark::PropertySheet* sheet,
             {
                 const float* value = PropertySheet::LookupFloat(sheet, globalSheet, param.nameID, &source);
                 WriteIntegerValue(out, value);
-                AddValuePatch(patches, GfxPatchInfo::kFloat, source, value, param.nameID, out, recordingBase);
+                AddPropertyPatch(patches, GfxPatchInfo::kFloat, source, value, param.nameID, out, recordingBase);
                 remember(value);
                 out += kVectorBytes;
             }
@@ -304,7 +284,7 @@ uint8_t* ProgramParamLayout::PrepareValues(const Prismark::PropertySheet* sheet,
             {
                 const Vector4f* value = PropertySheet::LookupVector(sheet, globalSheet, param.nameID, &source);
                 std::memcpy(out, value, sizeof(Vector4f));
-                AddValuePatch(patches, GfxPatchInfo::kVector, source, value, param.nameID, out, recordingBase);
+                AddPropertyPatch(patches, GfxPatchInfo::kVector, source, value, param.nameID, out, recordingBase);
                 remember(value);
                 out += kVectorBytes;
             }
@@ -347,7 +327,7 @@ uint8_t* ProgramParamLayout::PrepareValues(const Prismark::PropertySheet* sheet,
         int32_t source = Prismark::kPropertySourceDefault;
         const uint64_t* value = PropertySheet::LookupBuffer(sheet, globalSheet, buffer.nameID, &source);
         std::memcpy(out, value, sizeof(uint64_t));
-        AddValuePatch(patches, GfxPatchInfo::kBuffer, source, value, buffer.nameID, out, recordingBase);
+        AddPropertyPatch(patches, GfxPatchInfo::kBuffer, source, value, buffer.nameID, out, recordingBase);
         remember(value);
         out += kBufferBytes;
     }
