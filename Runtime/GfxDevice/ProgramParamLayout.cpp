@@ -1,8 +1,13 @@
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 
+#include "Runtime/GfxDevice/GfxPatchInfo.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace
@@ -40,6 +45,23 @@ size_t EntryPosition(uint64_t entry)
 {
     return size_t(entry >> 48);
 }
+
+// A matrix value: the number of floats, then the floats.
+void WriteMatrixValue(uint8_t* out, const Matrix4x4f* value)
+{
+    const int32_t count = 16;
+    std::memcpy(out, &count, sizeof(count));
+    std::memcpy(out + 4, value->m_Data, sizeof(value->m_Data));
+}
+
+// An integer-typed value: the float property's word, then three zero words.
+void WriteIntegerValue(uint8_t* out, const float* value)
+{
+    const uint32_t words[4] = {0, 0, 0, 0};
+    std::memcpy(out, words, sizeof(words));
+    std::memcpy(out, value, sizeof(float));
+}
+
 } // namespace
 
 void UsedPropertySet::Add(int32_t nameID, int32_t bytes)
@@ -163,6 +185,9 @@ void ProgramParamLayout::MakeReady()
     }
     std::stable_sort(m_Index.begin(), m_Index.end(),
                      [](uint64_t a, uint64_t b) { return EntryNameID(a) < EntryNameID(b); });
+    // Sized here so that preparing values never allocates.
+    m_Cache.addresses.assign(CacheEntryCount(), nullptr);
+    m_Cache.valid = false;
     m_State = kReady;
 }
 
@@ -203,6 +228,179 @@ const ProgramParamLayout::TextureParameter* ProgramParamLayout::FindTextureParam
         }
     }
     return nullptr;
+}
+
+uint8_t* ProgramParamLayout::PrepareValues(const Prismark::PropertySheet* sheet,
+                                           const Prismark::PropertySheet* globalSheet, uint8_t* destination,
+                                           const uint8_t* recordingBase, GfxPatchInfo* patches, bool* missingTexture)
+{
+    using Prismark::PropertySheet;
+    assert(reinterpret_cast<uintptr_t>(destination) % alignof(Prismark::TexEnvBindingValue) == 0);
+    MakeReady();
+
+    // The addresses found last time are right while neither sheet gained a property and the
+    // built-in block is the same; recording looks everything up, since it needs the sources.
+    const uint64_t sheetStamp = sheet != nullptr ? sheet->GetStamp() : 0;
+    const uint64_t globalStamp = globalSheet != nullptr ? globalSheet->GetStamp() : 0;
+    const void* builtins = &GetCurrentBuiltinShaderValues();
+    const bool cacheable = patches == nullptr && m_Cache.addresses.size() == CacheEntryCount();
+    if (cacheable && m_Cache.valid && m_Cache.sheetStamp == sheetStamp && m_Cache.globalStamp == globalStamp &&
+        m_Cache.builtins == builtins)
+    {
+        return WriteCachedValues(sheet, globalSheet, destination);
+    }
+    const void** cached = cacheable ? m_Cache.addresses.data() : nullptr;
+    const auto remember = [&cached](const void* address)
+    {
+        if (cached != nullptr)
+        {
+            *cached++ = address;
+        }
+    };
+
+    uint8_t* out = destination;
+    const auto writeValues = [&](const std::vector<ValueParameter>& params)
+    {
+        for (const ValueParameter& param : params)
+        {
+            int32_t source = Prismark::kPropertySourceDefault;
+            if (param.isMatrix)
+            {
+                const Matrix4x4f* value = PropertySheet::LookupMatrix(sheet, globalSheet, param.nameID, &source);
+                WriteMatrixValue(out, value);
+                AddPropertyPatch(patches, GfxPatchInfo::kMatrix, source, value, param.nameID, out + 4, recordingBase);
+                remember(value);
+                out += kMatrixBytes;
+            }
+            else if (param.type == kInt)
+            {
+                const float* value = PropertySheet::LookupFloat(sheet, globalSheet, param.nameID, &source);
+                WriteIntegerValue(out, value);
+                AddPropertyPatch(patches, GfxPatchInfo::kFloat, source, value, param.nameID, out, recordingBase);
+                remember(value);
+                out += kVectorBytes;
+            }
+            else
+            {
+                const Vector4f* value = PropertySheet::LookupVector(sheet, globalSheet, param.nameID, &source);
+                std::memcpy(out, value, sizeof(Vector4f));
+                AddPropertyPatch(patches, GfxPatchInfo::kVector, source, value, param.nameID, out, recordingBase);
+                remember(value);
+                out += kVectorBytes;
+            }
+        }
+    };
+    writeValues(m_Values);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        writeValues(buffer.values);
+    }
+
+    for (const TextureParameter& texture : m_Textures)
+    {
+        // The binding keeps the destination's high dimension bits, so it is written in place.
+        auto* binding = reinterpret_cast<Prismark::TexEnvBindingValue*>(out);
+        if (patches != nullptr)
+        {
+            const bool found = PatchTexture(patches, texture.nameID, texture.unit, texture.dimension, binding, nullptr,
+                                            recordingBase, sheet, globalSheet);
+            if (!found && missingTexture != nullptr)
+            {
+                *missingTexture = true;
+            }
+        }
+        else
+        {
+            int32_t source = Prismark::kPropertySourceDefault;
+            Prismark::TexEnv* slot =
+                PropertySheet::LookupTexture(sheet, globalSheet, texture.nameID, texture.dimension, &source);
+            Prismark::TexEnv::GetBindingValue(*slot, *binding);
+            // The default slots come and go with the shader system, so only found slots are kept.
+            const bool found = source != Prismark::kPropertySourceDefault && source != Prismark::kPropertySourceNoName;
+            remember(found ? slot : nullptr);
+        }
+        out += kTextureBytes;
+    }
+
+    for (const BufferParameter& buffer : m_Buffers)
+    {
+        int32_t source = Prismark::kPropertySourceDefault;
+        const uint64_t* value = PropertySheet::LookupBuffer(sheet, globalSheet, buffer.nameID, &source);
+        std::memcpy(out, value, sizeof(uint64_t));
+        AddPropertyPatch(patches, GfxPatchInfo::kBuffer, source, value, buffer.nameID, out, recordingBase);
+        remember(value);
+        out += kBufferBytes;
+    }
+
+    if (cacheable)
+    {
+        m_Cache.sheetStamp = sheetStamp;
+        m_Cache.globalStamp = globalStamp;
+        m_Cache.builtins = builtins;
+        m_Cache.valid = true;
+    }
+    return out;
+}
+
+uint8_t* ProgramParamLayout::WriteCachedValues(const Prismark::PropertySheet* sheet,
+                                               const Prismark::PropertySheet* globalSheet, uint8_t* out) const
+{
+    const void* const* cached = m_Cache.addresses.data();
+    const auto writeValues = [&](const std::vector<ValueParameter>& params)
+    {
+        for (const ValueParameter& param : params)
+        {
+            const void* value = *cached++;
+            if (param.isMatrix)
+            {
+                WriteMatrixValue(out, static_cast<const Matrix4x4f*>(value));
+                out += kMatrixBytes;
+            }
+            else if (param.type == kInt)
+            {
+                WriteIntegerValue(out, static_cast<const float*>(value));
+                out += kVectorBytes;
+            }
+            else
+            {
+                std::memcpy(out, value, sizeof(Vector4f));
+                out += kVectorBytes;
+            }
+        }
+    };
+    writeValues(m_Values);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        writeValues(buffer.values);
+    }
+    for (const TextureParameter& texture : m_Textures)
+    {
+        auto* slot = static_cast<Prismark::TexEnv*>(const_cast<void*>(*cached++));
+        if (slot == nullptr)
+        {
+            int32_t source = Prismark::kPropertySourceDefault;
+            slot =
+                Prismark::PropertySheet::LookupTexture(sheet, globalSheet, texture.nameID, texture.dimension, &source);
+        }
+        Prismark::TexEnv::GetBindingValue(*slot, *reinterpret_cast<Prismark::TexEnvBindingValue*>(out));
+        out += kTextureBytes;
+    }
+    for (size_t i = 0; i < m_Buffers.size(); ++i)
+    {
+        std::memcpy(out, *cached++, sizeof(uint64_t));
+        out += kBufferBytes;
+    }
+    return out;
+}
+
+size_t ProgramParamLayout::CacheEntryCount() const
+{
+    size_t count = m_Values.size() + m_Textures.size() + m_Buffers.size();
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        count += buffer.values.size();
+    }
+    return count;
 }
 
 bool ProgramParamLayout::IsArrayParamName(const char* name, size_t length, int32_t arraySize, bool* endsWithZero)

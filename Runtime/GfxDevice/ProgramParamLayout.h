@@ -7,6 +7,13 @@
 #include <set>
 #include <vector>
 
+struct GfxPatchInfo;
+
+namespace Prismark
+{
+class PropertySheet;
+} // namespace Prismark
+
 // The property names a program reads, collected while its programs are created, and the bytes
 // their values take (16 a vector or texture, 68 a matrix, 8 a buffer). Built-in names are left out.
 struct UsedPropertySet
@@ -92,6 +99,17 @@ public:
     // None when absent; `constantBuffer` receives the buffer's index, -1 for the main list.
     const ValueParameter* FindParam(int32_t nameID, int32_t* constantBuffer) const;
     const TextureParameter* FindTextureParam(int32_t nameID, int32_t dimension) const;
+    // Writes one draw's values (GetValueByteCount bytes) from the sheets and the built-in values,
+    // without allocating: value parameters (main list, then each constant buffer) in name-id
+    // order, a matrix as the number 16 and its 16 floats, an integer as the float's word and three
+    // zeros, anything else a vector; then each texture's binding; then each buffer's handle. With
+    // patch lists, values that can change after recording are remembered as patches, and a
+    // texture not found sets `missingTexture`. `destination` is 4-byte aligned. Answers the end of
+    // the written data. It remembers where it found the values, so one layout is prepared on one
+    // thread at a time.
+    uint8_t* PrepareValues(const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet,
+                           uint8_t* destination, const uint8_t* recordingBase, GfxPatchInfo* patches,
+                           bool* missingTexture);
 
     const std::vector<ValueParameter>& GetValueParams() const { return m_Values; }
 
@@ -111,7 +129,21 @@ public:
     static bool IsArrayParamName(const char* name, size_t length, int32_t arraySize, bool* endsWithZero);
 
 private:
+    // Where PrepareValues found each parameter's value (values, textures, buffers in its order)
+    // for the sheets with these stamps and this built-in block.
+    struct ValueAddressCache
+    {
+        std::vector<const void*> addresses;
+        uint64_t sheetStamp = 0;
+        uint64_t globalStamp = 0;
+        const void* builtins = nullptr;
+        bool valid = false;
+    };
+
     std::vector<ValueParameter>& ValueList(int32_t constantBuffer);
+    size_t CacheEntryCount() const;
+    uint8_t* WriteCachedValues(const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet,
+                               uint8_t* out) const;
 
     std::vector<ValueParameter> m_Values;
     // Name id in the low 32 bits, constant buffer (int16, -1 main list) in bits 32-47, position in
@@ -123,4 +155,5 @@ private:
     BuiltinMatrixParams m_BuiltinMatrices;
     int32_t m_ValueByteCount = 0;
     uint8_t m_State = kNew;
+    ValueAddressCache m_Cache;
 };

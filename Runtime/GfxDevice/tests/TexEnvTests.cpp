@@ -49,8 +49,8 @@ TEST(TexEnv, DimensionMismatchIsReportedAndKept)
     slot.m_DeclaredDimension = Prismark::kTexDimCube;
     ScopedReportCapture capture;
     slot.SetTexture(5, Prismark::kTexDim2D, nullptr, nullptr);
-    EXPECT_TRUE(
-        capture.HasReport("Error assigning 2D texture to Cube texture property: Dimensions must match", kReportError));
+    EXPECT_TRUE(capture.HasReport("Error assigning 2D texture to cubemap texture property: Dimensions must match",
+                                  kReportError));
     EXPECT_EQ(slot.m_AssignedDimension, Prismark::kTexDim2D);
     EXPECT_EQ(slot.m_TextureID, 5);
     capture.Clear();

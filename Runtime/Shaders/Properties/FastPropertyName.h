@@ -20,6 +20,14 @@ struct FastPropertyName
 
     explicit FastPropertyName(const char* name) { Init(name); }
 
+    // An id handed out earlier.
+    static FastPropertyName FromIndex(int32_t id)
+    {
+        FastPropertyName name;
+        name.index = id;
+        return name;
+    }
+
     // Interns the name (safe from any thread) and keeps its id.
     int32_t Init(const char* name);
 

@@ -3,6 +3,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderTextureSource.h"
 
 #include <cmath>
@@ -20,23 +23,42 @@ float SnapTo(float value, float target)
     return std::fabs(value - target) < kSnapEpsilon ? target : value;
 }
 
-constexpr uint32_t kBuiltinTextureTag = 3;
-
-// A default-texture name is a built-in texture name id (top two bits 11); its low 30 bits index
-// the built-in block. Any other id, -1 among them, names no default.
+// The slot a default-texture name stands for: a built-in texture name (top two bits 11) names
+// that slot of the current device's built-in values, an ordinary name the global sheet's texture
+// of that name. -1 and the other tagged ids name none.
 const TexEnv* DefaultTextureSlot(int32_t nameID)
 {
-    if ((uint32_t(nameID) >> 30) != kBuiltinTextureTag || nameID == -1)
+    if (nameID == FastPropertyName::kNotInitialized)
     {
         return nullptr;
     }
-    const int32_t index = nameID & 0x3FFFFFFF;
+    const uint32_t tag = uint32_t(nameID) & FastPropertyName::kTagMask;
+    if (tag == 0)
+    {
+        const PropertySheet* global = GetGlobalPropertySheet();
+        if (global == nullptr)
+        {
+            return nullptr;
+        }
+        const auto found = global->GetTextures().find(FastPropertyName::FromIndex(nameID));
+        return found != global->GetTextures().end() ? &found->second.texEnv : nullptr;
+    }
+    if (tag != FastPropertyName::kTextureTag)
+    {
+        return nullptr;
+    }
+    const int32_t index = int32_t(uint32_t(nameID) & FastPropertyName::kIndexMask);
     if (index >= BuiltinShaderValues::kTextureCount)
     {
         return nullptr;
     }
-    const TexEnv& slot = GetCurrentBuiltinShaderValues().textures[index];
-    return &slot;
+    return &GetCurrentBuiltinShaderValues().textures[index];
+}
+
+// The id a slot binds: its texture object's, else the id it resolved to.
+int32_t EffectiveTextureID(const TexEnv& slot)
+{
+    return slot.m_Texture != nullptr ? slot.m_Texture->GetTextureID() : slot.m_ResolvedTextureID;
 }
 } // namespace
 
@@ -47,8 +69,8 @@ void SetMarkPropertySheetDirtyFunction(MarkPropertySheetDirtyFunction function)
 
 const char* GetTextureDimensionName(int32_t dimension)
 {
-    static const char* const kNames[] = {"None", "1D", "2D", "3D", "Cube", "Any"};
-    return dimension >= 0 && dimension <= kTexDimAny ? kNames[dimension] : "Unknown";
+    static const char* const kNames[] = {"NONE", "1D", "2D", "3D", "cubemap", "any"};
+    return dimension >= 0 && dimension <= kTexDimAny ? kNames[dimension] : "unknown";
 }
 
 TexEnv::TexEnv(const TexEnv& other)
@@ -118,8 +140,7 @@ void TexEnv::SetTexture(int32_t textureID, int32_t dimension, ShaderTextureSourc
         if (const TexEnv* fallback = DefaultTextureSlot(m_DefaultTextureNameID);
             fallback != nullptr && fallback != this)
         {
-            m_ResolvedTextureID =
-                fallback->m_Texture != nullptr ? fallback->m_Texture->GetTextureID() : fallback->m_TextureID;
+            m_ResolvedTextureID = EffectiveTextureID(*fallback);
         }
     }
     if (m_DeclaredDimension != kTexDimAny && dimension != m_DeclaredDimension)
@@ -135,14 +156,12 @@ void TexEnv::SetScale(float x, float y)
 {
     m_Scale[0] = SnapTo(x, 1.0f);
     m_Scale[1] = SnapTo(y, 1.0f);
-    WriteSTVector();
 }
 
 void TexEnv::SetOffset(float x, float y)
 {
     m_Offset[0] = SnapTo(x, 0.0f);
     m_Offset[1] = SnapTo(y, 0.0f);
-    WriteSTVector();
 }
 
 void TexEnv::SetScaleOffsetComponent(int index, float value)
@@ -164,7 +183,6 @@ void TexEnv::SetScaleOffsetComponent(int index, float value)
         default:
             return;
     }
-    WriteSTVector();
 }
 
 void TexEnv::SetUVScale(float x, float y)
@@ -185,8 +203,7 @@ void TexEnv::WriteSTVector()
     {
         return;
     }
-    *m_STVector = Vector4f(m_Scale[0] * m_UVScale[0], m_Scale[1] * m_UVScale[1], m_Offset[0] * m_UVScale[0],
-                           m_Offset[1] * m_UVScale[1]);
+    *m_STVector = Vector4f(m_Scale[0] * m_UVScale[0], m_Scale[1] * m_UVScale[1], m_Offset[0], m_Offset[1]);
 }
 
 void TexEnv::GetBindingValue(TexEnv& slot, TexEnvBindingValue& destination)
@@ -206,8 +223,7 @@ void TexEnv::GetBindingValue(TexEnv& slot, TexEnvBindingValue& destination)
                 if (const TexEnv* fallback = DefaultTextureSlot(slot.m_DefaultTextureNameID);
                     fallback != nullptr && fallback != &slot)
                 {
-                    slot.m_ResolvedTextureID =
-                        fallback->m_Texture != nullptr ? fallback->m_Texture->GetTextureID() : fallback->m_TextureID;
+                    slot.m_ResolvedTextureID = EffectiveTextureID(*fallback);
                 }
             }
         }

@@ -45,10 +45,11 @@ public:
 
     // Stops being a user of the texture; the slot keeps its ids.
     void Release();
-    // Binds a texture (or only an id when `texture` is none). Without an id the slot's default
-    // texture, a built-in texture named by its default-texture name, is used. A dimension that
+    // Binds a texture (or only an id when `texture` is none). Without an id the texture the slot's
+    // default-texture name stands for is used: a built-in texture, or the global sheet's texture. A dimension that
     // differs from the declared one is reported and kept.
     void SetTexture(int32_t textureID, int32_t dimension, ShaderTextureSource* texture, Vector4f* stVector);
+    // The scale and offset setters only store; the owner sheet writes "_ST" from them.
     // Values within 1e-6 of 1 are stored as exactly 1.
     void SetScale(float x, float y);
     // Values within 1e-6 of 0 are stored as exactly 0.
@@ -78,7 +79,7 @@ private:
     void WriteSTVector();
 };
 
-// The sheets install how a slot marks its owner sheet dirty; none until they exist.
+// Materials install how a slot marks its owner sheet's cached render state dirty; none until they exist.
 using MarkPropertySheetDirtyFunction = void (*)(PropertySheet* sheet);
 void SetMarkPropertySheetDirtyFunction(MarkPropertySheetDirtyFunction function);
 

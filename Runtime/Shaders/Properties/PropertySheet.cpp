@@ -1,0 +1,345 @@
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/ShaderTextureSource.h"
+
+#include <atomic>
+#include <new>
+#include <string>
+
+namespace Prismark
+{
+namespace
+{
+constexpr Vector4f kDefaultScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
+constexpr Vector4f kDefaultTexelSize(1.0f, 1.0f, 1.0f, 1.0f);
+
+// What an unencoded texture decodes with in gamma space: intensity 1, the usual 0.01 exponent.
+constexpr Vector4f kDefaultHDRDecode(1.0f, 0.01f, 0.0f, 0.0f);
+
+// The colour space the texture's "_HDR" values are taken for.
+ColorSpace SheetHDRColorSpace()
+{
+    return GetActiveColorSpace() == kLinearColorSpace ? kLinearColorSpace : kGammaColorSpace;
+}
+
+std::atomic<uint64_t> g_NextSheetStamp{1};
+
+uint64_t NewSheetStamp()
+{
+    return g_NextSheetStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Overwrites or inserts; true when the entry is new.
+template <class Map, class Value>
+bool StoreProperty(Map& map, FastPropertyName name, const Value& value)
+{
+    const auto [found, inserted] = map.try_emplace(name, value);
+    if (!inserted)
+    {
+        found->second = value;
+    }
+    return inserted;
+}
+} // namespace
+
+Vector4f GetDefaultHDRDecodeValues()
+{
+    return kDefaultHDRDecode;
+}
+
+PropertySheet::PropertySheet(const PropertySheet& other)
+    : ThreadSharedObject()
+    , m_Floats(other.m_Floats)
+    , m_Vectors(other.m_Vectors)
+    , m_Matrices(other.m_Matrices)
+    , m_GammaProperties(other.m_GammaProperties)
+    , m_ComputeBuffers(other.m_ComputeBuffers)
+    , m_Stamp(NewSheetStamp())
+{
+    for (const auto& [name, source] : other.m_Textures)
+    {
+        TextureProperty& property = m_Textures.try_emplace(name, source.texEnv).first->second;
+        property.texEnv.m_OwnerSheet = this;
+        property.texEnv.m_STVector = nullptr;
+        UpdateDerivedTextureVectors(name, property);
+        if (source.scaleOffset != nullptr)
+        {
+            *property.scaleOffset = *source.scaleOffset;
+        }
+        if (source.texelSize != nullptr)
+        {
+            *property.texelSize = *source.texelSize;
+        }
+        if (source.hdrDecode != nullptr)
+        {
+            *property.hdrDecode = *source.hdrDecode;
+        }
+        property.texEnv.m_STVector = property.scaleOffset;
+    }
+}
+
+// The slots go first: each leaves its texture's user list while the vectors they point at still exist.
+PropertySheet::~PropertySheet()
+{
+    m_Textures.clear();
+}
+
+PropertySheet::PropertySheet()
+    : m_Stamp(NewSheetStamp())
+{
+}
+
+PropertySheet* PropertySheet::Create()
+{
+    void* memory = VORLA_MALLOC(kMemShader, sizeof(PropertySheet));
+    return new (memory) PropertySheet();
+}
+
+PropertySheet* PropertySheet::Create(const PropertySheet& source)
+{
+    void* memory = VORLA_MALLOC(kMemShader, sizeof(PropertySheet));
+    return new (memory) PropertySheet(source);
+}
+
+void PropertySheet::Release(const PropertySheet* sheet)
+{
+    ThreadSharedObject::Release(sheet, kMemShader);
+}
+
+void PropertySheet::SetFloat(FastPropertyName name, float value)
+{
+    if (StoreProperty(m_Floats, name, value))
+    {
+        m_Stamp = NewSheetStamp();
+    }
+}
+
+void PropertySheet::SetVector(FastPropertyName name, const Vector4f& value)
+{
+    if (StoreProperty(m_Vectors, name, value))
+    {
+        m_Stamp = NewSheetStamp();
+    }
+}
+
+void PropertySheet::SetMatrix(FastPropertyName name, const Matrix4x4f& value)
+{
+    if (StoreProperty(m_Matrices, name, value))
+    {
+        m_Stamp = NewSheetStamp();
+    }
+}
+
+void PropertySheet::SetVectorComponent(FastPropertyName name, int index, float value)
+{
+    if (index < 0 || index > 3)
+    {
+        return;
+    }
+    const auto [found, inserted] = m_Vectors.try_emplace(name, Vector4f());
+    found->second[index] = value;
+    if (inserted)
+    {
+        m_Stamp = NewSheetStamp();
+    }
+}
+
+void PropertySheet::SetComputeBuffer(FastPropertyName name, uint64_t handle)
+{
+    if (StoreProperty(m_ComputeBuffers, name, handle))
+    {
+        m_Stamp = NewSheetStamp();
+    }
+}
+
+void PropertySheet::AddGammaProperty(FastPropertyName name)
+{
+    m_GammaProperties.insert(name);
+}
+
+bool PropertySheet::IsGammaProperty(FastPropertyName name) const
+{
+    return m_GammaProperties.count(name) != 0;
+}
+
+bool PropertySheet::HasProperty(FastPropertyName name) const
+{
+    return m_Floats.count(name) != 0 || m_Vectors.count(name) != 0 || m_Matrices.count(name) != 0 ||
+           m_Textures.count(name) != 0 || m_ComputeBuffers.count(name) != 0;
+}
+
+size_t PropertySheet::GetMemorySize() const
+{
+    return 168 + 8 * (m_Floats.size() + m_GammaProperties.size()) + 20 * m_Vectors.size() + 68 * m_Matrices.size() +
+           36 * m_Textures.size() + 12 * m_ComputeBuffers.size();
+}
+
+PropertySheet::TextureProperty& PropertySheet::GetOrCreateTexEnv(FastPropertyName name)
+{
+    const auto [found, inserted] = m_Textures.try_emplace(name);
+    TextureProperty& property = found->second;
+    if (inserted)
+    {
+        m_Stamp = NewSheetStamp();
+        TexEnv& slot = property.texEnv;
+        slot.m_AssignedDimension = kTexDimNone;
+        slot.m_DeclaredDimension = kTexDimAny;
+        slot.m_DefaultTextureNameID = -1;
+        slot.m_OwnerSheet = this;
+        UpdateDerivedTextureVectors(name, property);
+    }
+    return property;
+}
+
+Vector4f* PropertySheet::DerivedVector(FastPropertyName name, const char* suffix, const Vector4f& initial)
+{
+    std::string text(FastPropertyName::GetName(name.index));
+    text += suffix;
+    // A built-in texture's derived values are the device's own parameters.
+    int builtinIndex = -1;
+    if (GetBuiltinVectorIndex(text.c_str(), &builtinIndex))
+    {
+        return &GetCurrentBuiltinShaderValues().vectors[builtinIndex];
+    }
+    const auto [found, inserted] = m_Vectors.try_emplace(FastPropertyName(text.c_str()), initial);
+    if (inserted)
+    {
+        m_Stamp = NewSheetStamp();
+    }
+    return &found->second;
+}
+
+void PropertySheet::UpdateDerivedTextureVectors(FastPropertyName name, TextureProperty& property)
+{
+    if (property.scaleOffset == nullptr)
+    {
+        property.scaleOffset = DerivedVector(name, "_ST", kDefaultScaleOffset);
+    }
+    if (property.texelSize == nullptr)
+    {
+        property.texelSize = DerivedVector(name, "_TexelSize", kDefaultTexelSize);
+    }
+    if (property.hdrDecode == nullptr)
+    {
+        property.hdrDecode = DerivedVector(name, "_HDR", kDefaultHDRDecode);
+    }
+}
+
+// "_ST" maps mesh coordinates into the part of the texture its content covers.
+void PropertySheet::WriteScaleOffset(const TextureProperty& property)
+{
+    const TexEnv& slot = property.texEnv;
+    *property.scaleOffset = Vector4f(slot.m_Scale[0] * slot.m_UVScale[0], slot.m_Scale[1] * slot.m_UVScale[1],
+                                     slot.m_Offset[0], slot.m_Offset[1]);
+}
+
+TexEnv& PropertySheet::SetTexture(FastPropertyName name, ShaderTextureSource* texture)
+{
+    TextureProperty& property = GetOrCreateTexEnv(name);
+    UpdateDerivedTextureVectors(name, property);
+    TexEnv& slot = property.texEnv;
+    if (texture != nullptr)
+    {
+        const int32_t dimension = texture->GetDimension();
+        slot.SetTexture(texture->GetTextureID(), dimension, texture, property.scaleOffset);
+        *property.texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+                                       float(texture->GetDataWidth()), float(texture->GetDataHeight()));
+        *property.hdrDecode = texture->GetHDRDecodeValues(SheetHDRColorSpace());
+        if (slot.m_DeclaredDimension != kTexDimAny && slot.m_DeclaredDimension != dimension)
+        {
+            ErrorString(FormatString("Error assigning %s texture to %s texture property '%s': Dimensions must match",
+                                     GetTextureDimensionName(dimension),
+                                     GetTextureDimensionName(slot.m_DeclaredDimension),
+                                     FastPropertyName::GetName(name.index))
+                            .c_str());
+        }
+    }
+    else
+    {
+        // The cleared slot keeps the dimension its property expects, so lookups still find it
+        // and it binds its default texture.
+        slot.SetTexture(0, slot.m_DeclaredDimension, nullptr, property.scaleOffset);
+        *property.texelSize = kDefaultTexelSize;
+        *property.hdrDecode = kDefaultHDRDecode;
+    }
+    WriteScaleOffset(property);
+    return slot;
+}
+
+void PropertySheet::SetTextureWithScaleOffset(FastPropertyName name, ShaderTextureSource* texture, float scaleX,
+                                              float scaleY, float offsetX, float offsetY)
+{
+    TextureProperty& property = GetOrCreateTexEnv(name);
+    property.texEnv.SetOffset(offsetX, offsetY);
+    property.texEnv.SetScale(scaleX, scaleY);
+    SetTexture(name, texture);
+}
+
+void PropertySheet::SetTextureWithSize(FastPropertyName name, int32_t textureID, int32_t width, int32_t height,
+                                       float texelWidth, float texelHeight, float uvScaleX, float uvScaleY)
+{
+    TextureProperty& property = GetOrCreateTexEnv(name);
+    UpdateDerivedTextureVectors(name, property);
+    TexEnv& slot = property.texEnv;
+    if (textureID != 0)
+    {
+        slot.SetTexture(textureID, kTexDim2D, nullptr, property.scaleOffset);
+        slot.SetUVScale(uvScaleX, uvScaleY);
+        *property.texelSize = Vector4f(texelWidth, texelHeight, float(width), float(height));
+    }
+    else
+    {
+        slot.SetTexture(0, slot.m_DeclaredDimension, nullptr, property.scaleOffset);
+        *property.texelSize = kDefaultTexelSize;
+    }
+    WriteScaleOffset(property);
+    *property.hdrDecode = kDefaultHDRDecode;
+}
+
+void PropertySheet::SetTextureOffset(FastPropertyName name, float x, float y)
+{
+    TextureProperty& property = GetOrCreateTexEnv(name);
+    UpdateDerivedTextureVectors(name, property);
+    property.texEnv.SetOffset(x, y);
+    property.scaleOffset->z = x;
+    property.scaleOffset->w = y;
+}
+
+void PropertySheet::SetTextureScale(FastPropertyName name, float x, float y)
+{
+    TextureProperty& property = GetOrCreateTexEnv(name);
+    UpdateDerivedTextureVectors(name, property);
+    TexEnv& slot = property.texEnv;
+    slot.SetScale(x, y);
+    property.scaleOffset->x = slot.m_UVScale[0] * x;
+    property.scaleOffset->y = slot.m_UVScale[1] * y;
+}
+
+void PropertySheet::SetTextureScaleOffsetComponent(FastPropertyName name, int index, float value)
+{
+    if (index < 0 || index > 3)
+    {
+        return;
+    }
+    TextureProperty& property = GetOrCreateTexEnv(name);
+    UpdateDerivedTextureVectors(name, property);
+    TexEnv& slot = property.texEnv;
+    slot.SetScaleOffsetComponent(index, value);
+    const float factor = index < 2 ? slot.m_UVScale[index] : 1.0f;
+    (*property.scaleOffset)[index] = value * factor;
+}
+
+void PropertySheet::ReleaseTextureSlots()
+{
+    for (auto& entry : m_Textures)
+    {
+        entry.second.texEnv.Release();
+    }
+}
+} // namespace Prismark

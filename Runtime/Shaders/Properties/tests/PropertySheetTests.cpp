@@ -1,0 +1,243 @@
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/DefaultTextureSlots.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Testing/TestSetup.h"
+
+#include <gtest/gtest.h>
+
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks);
+
+using Prismark::PropertySheet;
+
+namespace
+{
+// A sheet made and released through the reference count.
+struct SheetHolder
+{
+    SheetHolder()
+        : sheet(PropertySheet::Create())
+    {
+    }
+
+    ~SheetHolder() { PropertySheet::Release(sheet); }
+
+    SheetHolder(const SheetHolder&) = delete;
+    SheetHolder& operator=(const SheetHolder&) = delete;
+
+    PropertySheet* operator->() { return sheet; }
+
+    PropertySheet* sheet;
+};
+} // namespace
+
+TEST(GlobalShaderState, StartUpMakesTheKeywordStateAndAnEmptyGlobalSheet)
+{
+    Prismark::GlobalShaderState* state = Prismark::GetGlobalShaderState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->keywords, &GetGlobalKeywordState());
+    ASSERT_NE(state->sheet, nullptr);
+    EXPECT_EQ(Prismark::GetGlobalPropertySheet(), state->sheet);
+    EXPECT_EQ(state->sheet->GetOwner(), nullptr);
+}
+
+TEST(PropertySheet, SettersInsertAndOverwrite)
+{
+    SheetHolder sheet;
+    const FastPropertyName color("_SheetColor");
+    const FastPropertyName gammaOnly("_SheetGammaOnly");
+    EXPECT_EQ(sheet->GetMemorySize(), 168u);
+
+    sheet->SetVectorComponent(color, 2, 5.0f);
+    EXPECT_EQ(sheet->GetVectors().at(color), Vector4f(0.0f, 0.0f, 5.0f, 0.0f));
+    sheet->SetVectorComponent(color, 0, 1.0f);
+    EXPECT_EQ(sheet->GetVectors().at(color), Vector4f(1.0f, 0.0f, 5.0f, 0.0f));
+
+    sheet->SetFloat(FastPropertyName("_SheetFloat"), 1.0f);
+    sheet->SetFloat(FastPropertyName("_SheetFloat"), 2.0f);
+    EXPECT_EQ(sheet->GetFloats().at(FastPropertyName("_SheetFloat")), 2.0f);
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    sheet->SetMatrix(FastPropertyName("_SheetMatrix"), matrix);
+    sheet->SetComputeBuffer(FastPropertyName("_SheetBuffer"), 0x1234567890ull);
+
+    sheet->AddGammaProperty(gammaOnly);
+    sheet->AddGammaProperty(color);
+    EXPECT_TRUE(sheet->IsGammaProperty(gammaOnly));
+    EXPECT_FALSE(sheet->HasProperty(gammaOnly));
+    EXPECT_TRUE(sheet->HasProperty(color));
+    EXPECT_TRUE(sheet->HasProperty(FastPropertyName("_SheetBuffer")));
+    EXPECT_EQ(sheet->GetMemorySize(), 168u + 8 * (1 + 2) + 20 * 1 + 68 * 1 + 12 * 1);
+}
+
+TEST(PropertySheet, TextureWithoutObjectGetsItsDerivedVectors)
+{
+    SheetHolder sheet;
+    const FastPropertyName target("_SheetTarget");
+    // Set before the texture, so it keeps its value.
+    sheet->SetVector(FastPropertyName("_SheetTarget_HDR"), Vector4f(7.0f, 7.0f, 7.0f, 7.0f));
+    sheet->SetTextureWithSize(target, 55, 64, 32, 1.0f / 64, 1.0f / 32, 0.5f, 1.0f);
+    const PropertySheet::TextureProperty& property = sheet->GetTextures().at(target);
+    EXPECT_EQ(property.texEnv.m_TextureID, 55);
+    EXPECT_EQ(property.texEnv.m_AssignedDimension, Prismark::kTexDim2D);
+    EXPECT_EQ(property.texEnv.m_OwnerSheet, sheet.sheet);
+    EXPECT_EQ(*property.texelSize, Vector4f(1.0f / 64, 1.0f / 32, 64.0f, 32.0f));
+    EXPECT_EQ(sheet->GetVectors().at(FastPropertyName("_SheetTarget_ST")), Vector4f(0.5f, 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(property.scaleOffset, &sheet->GetVectors().at(FastPropertyName("_SheetTarget_ST")));
+    // Setting the size resets "_HDR" to the defaults.
+    EXPECT_EQ(*property.hdrDecode, Vector4f(1.0f, 0.01f, 0.0f, 0.0f));
+
+    sheet->SetTextureScale(target, 2.0f, 1.0f + 5e-7f);
+    EXPECT_EQ(property.texEnv.m_Scale[1], 1.0f);
+    sheet->SetTextureOffset(target, 0.25f, 0.0f);
+    EXPECT_EQ(*property.scaleOffset, Vector4f(1.0f, 1.0f + 5e-7f, 0.25f, 0.0f));
+    sheet->SetTextureScaleOffsetComponent(target, 0, 3.0f);
+    EXPECT_EQ(property.scaleOffset->x, 1.5f);
+
+    // A copy has its own slot and vectors.
+    PropertySheet* copy = PropertySheet::Create(*sheet.sheet);
+    const PropertySheet::TextureProperty& copied = copy->GetTextures().at(target);
+    EXPECT_NE(&copied.texEnv, &property.texEnv);
+    EXPECT_EQ(copied.texEnv.m_OwnerSheet, copy);
+    EXPECT_EQ(copied.scaleOffset, &copy->GetVectors().at(FastPropertyName("_SheetTarget_ST")));
+    EXPECT_EQ(copied.texEnv.m_STVector, copied.scaleOffset);
+    EXPECT_EQ(*copied.scaleOffset, *property.scaleOffset);
+    copy->SetTextureWithSize(target, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(*copied.texelSize, Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(property.texEnv.m_TextureID, 55);
+    PropertySheet::Release(copy);
+}
+
+TEST(PropertySheet, BuiltinTextureNamesDeriveTheDeviceVectors)
+{
+    SheetHolder sheet;
+    BuiltinShaderValues& builtins = GetCurrentBuiltinShaderValues();
+    int texelIndex = -1;
+    ASSERT_TRUE(GetBuiltinVectorIndex("grey_TexelSize", &texelIndex));
+    const FastPropertyName light("grey");
+    sheet->SetTextureWithSize(FastPropertyName("_SheetPlain"), 3, 2, 2, 0.5f, 0.5f, 1.0f, 1.0f);
+    sheet->GetOrCreateTexEnv(light);
+    EXPECT_EQ(sheet->GetTextures().at(light).texelSize, &builtins.vectors[texelIndex]);
+}
+
+TEST(PropertySheetLookup, SourcesInTheirOrder)
+{
+    SheetHolder sheet;
+    SheetHolder global;
+    const FastPropertyName inSheet("_LookupInSheet");
+    const FastPropertyName inGlobal("_LookupInGlobal");
+    const FastPropertyName missing("_LookupMissing");
+    const FastPropertyName builtin("vorla_LightColor0");
+    sheet->SetVector(inSheet, Vector4f(1, 2, 3, 4));
+    sheet->SetFloat(inSheet, 1.5f);
+    global->SetVector(inSheet, Vector4f(9, 9, 9, 9));
+    global->SetVector(inGlobal, Vector4f(5, 6, 7, 8));
+    global->SetFloat(inGlobal, 2.5f);
+    sheet->SetComputeBuffer(inSheet, 77);
+    BuiltinShaderValues& builtins = GetCurrentBuiltinShaderValues();
+    builtins.vectors[builtin.GetBuiltinIndex()] = Vector4f(0.5f, 0.25f, 0.0f, 1.0f);
+
+    struct Case
+    {
+        int32_t nameID;
+        int32_t source;
+        Vector4f vector;
+        float value;
+    };
+
+    const Case cases[] = {
+        {-1, Prismark::kPropertySourceNoName, Vector4f(), 0.0f},
+        {builtin.index, Prismark::kPropertySourceBuiltin, Vector4f(0.5f, 0.25f, 0.0f, 1.0f), 0.5f},
+        {inSheet.index, Prismark::kPropertySourceSheet, Vector4f(1, 2, 3, 4), 1.5f},
+        {inGlobal.index, Prismark::kPropertySourceGlobal, Vector4f(5, 6, 7, 8), 2.5f},
+        {missing.index, Prismark::kPropertySourceDefault, Vector4f(), 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nameID);
+        int32_t source = -7;
+        EXPECT_EQ(*PropertySheet::LookupVector(sheet.sheet, global.sheet, c.nameID, &source), c.vector);
+        EXPECT_EQ(source, c.source);
+        source = -7;
+        EXPECT_EQ(*PropertySheet::LookupFloat(sheet.sheet, global.sheet, c.nameID, &source), c.value);
+        EXPECT_EQ(source, c.source);
+    }
+    builtins.vectors[builtin.GetBuiltinIndex()] = Vector4f();
+
+    int32_t source = -7;
+    const Matrix4x4f* view =
+        PropertySheet::LookupMatrix(sheet.sheet, global.sheet, FastPropertyName("vorla_MatrixV").index, &source);
+    EXPECT_EQ(view, &builtins.matrices[FastPropertyName("vorla_MatrixV").GetBuiltinIndex()]);
+    EXPECT_EQ(source, Prismark::kPropertySourceBuiltin);
+    EXPECT_EQ(PropertySheet::LookupMatrix(sheet.sheet, nullptr, missing.index, &source)->m_Data[0], 0.0f);
+    EXPECT_EQ(source, Prismark::kPropertySourceDefault);
+    EXPECT_EQ(*PropertySheet::LookupBuffer(sheet.sheet, global.sheet, inSheet.index, &source), 77u);
+    EXPECT_EQ(source, Prismark::kPropertySourceSheet);
+    EXPECT_EQ(*PropertySheet::LookupBuffer(nullptr, global.sheet, inSheet.index, &source), 0u);
+    EXPECT_EQ(source, Prismark::kPropertySourceDefault);
+}
+
+TEST(PropertySheetLookup, TexturesFallBackToTheDefaultSlotOfTheirDimension)
+{
+    Prismark::CreateDefaultTextureSlots();
+    SheetHolder sheet;
+    SheetHolder global;
+    const FastPropertyName mainTex("_LookupMainTex");
+    const FastPropertyName globalTex("_LookupGlobalTex");
+    sheet->SetTextureWithSize(mainTex, 10, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
+    global->SetTextureWithSize(globalTex, 20, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
+
+    struct Case
+    {
+        int32_t nameID;
+        int32_t dimension;
+        int32_t source;
+        const Prismark::TexEnv* slot;
+    };
+
+    const Case cases[] = {
+        {-1, 2, Prismark::kPropertySourceNoName, Prismark::GetDefaultTextureSlot(2)},
+        {FastPropertyName("white").index, 2, Prismark::kPropertySourceBuiltin,
+         &GetCurrentBuiltinShaderValues().textures[0]},
+        {mainTex.index, 2, Prismark::kPropertySourceSheet, &sheet->GetTextures().at(mainTex).texEnv},
+        {globalTex.index, 5, Prismark::kPropertySourceGlobal, &global->GetTextures().at(globalTex).texEnv},
+        {FastPropertyName("_LookupNoTex").index, 3, Prismark::kPropertySourceDefault,
+         Prismark::GetDefaultTextureSlot(3)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nameID);
+        int32_t source = -7;
+        EXPECT_EQ(PropertySheet::LookupTexture(sheet.sheet, global.sheet, c.nameID, c.dimension, &source), c.slot);
+        EXPECT_EQ(source, c.source);
+    }
+    EXPECT_EQ(Prismark::GetDefaultTextureSlot(3)->m_AssignedDimension, 3);
+    EXPECT_EQ(PropertySheet::LookupTextureDimension(sheet.sheet, global.sheet, globalTex.index), 2);
+    EXPECT_EQ(PropertySheet::LookupTextureDimension(sheet.sheet, global.sheet, FastPropertyName("_None").index), -1);
+
+    Prismark::GlobalShaderState state;
+    state.sheet = global.sheet;
+    EXPECT_EQ(Prismark::LookupTexEnvAnyDimension(globalTex, sheet.sheet, &state),
+              &global->GetTextures().at(globalTex).texEnv);
+    Prismark::DestroyDefaultTextureSlots();
+}
+
+TEST(PropertySheetLookup, EmptySlotBindsTheGlobalTextureOfItsDefaultName)
+{
+    PropertySheet* global = Prismark::GetGlobalPropertySheet();
+    ASSERT_NE(global, nullptr);
+    const FastPropertyName fallback("_LookupFallbackTex");
+    global->SetTextureWithSize(fallback, 31, 8, 8, 0.125f, 0.125f, 1.0f, 1.0f);
+
+    SheetHolder sheet;
+    const FastPropertyName mainTex("_LookupEmptyTex");
+    sheet->GetOrCreateTexEnv(mainTex).texEnv.m_DefaultTextureNameID = fallback.index;
+    Prismark::TexEnv& slot = sheet->SetTexture(mainTex, nullptr);
+    Prismark::TexEnvBindingValue value{};
+    Prismark::TexEnv::GetBindingValue(slot, value);
+    EXPECT_EQ(value.textureID, 31);
+    EXPECT_EQ(*sheet->GetTextures().at(mainTex).texelSize, Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+    global->SetTextureWithSize(fallback, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+}
