@@ -28,6 +28,21 @@ uint32_t ReadSuppliedIndex(const void* indices, size_t i, bool sixteenBit)
     return static_cast<const uint32_t*>(indices)[i];
 }
 
+// Packed elements of `Size` bytes into a strided channel; the fixed size keeps each copy a few moves.
+template <size_t Size>
+void CopyToStride(uint8_t* destination, uint32_t stride, const uint8_t* source, uint32_t count)
+{
+    if (stride == Size)
+    {
+        std::memcpy(destination, source, size_t(count) * Size);
+        return;
+    }
+    for (uint32_t v = 0; v < count; ++v, destination += stride, source += Size)
+    {
+        std::memcpy(destination, source, Size);
+    }
+}
+
 // The submesh's index run, cut to what the buffer holds.
 uint32_t AvailableIndexCount(const SubMesh& submesh, size_t bufferBytes)
 {
@@ -137,19 +152,8 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     const MeshChannelPointer target = GetChannelPointer(kShaderChannelVertex, kChannelFormatFloat, 3);
     if (target.pointer != nullptr && positions != nullptr)
     {
-        const uint32_t written = std::min(GetVertexCount(), count);
-        if (target.stride == sizeof(Vector3f))
-        {
-            std::memcpy(target.pointer, positions, size_t(written) * sizeof(Vector3f));
-        }
-        else
-        {
-            uint8_t* p = target.pointer;
-            for (uint32_t v = 0; v < written; ++v, p += target.stride)
-            {
-                std::memcpy(p, &positions[v], sizeof(Vector3f));
-            }
-        }
+        CopyToStride<sizeof(Vector3f)>(target.pointer, target.stride, reinterpret_cast<const uint8_t*>(positions),
+                                       std::min(GetVertexCount(), count));
     }
     MarkDataChanged(positionBit, false);
     if (count != oldCount)
@@ -186,21 +190,23 @@ void Mesh::SetTexCoords(int texCoord, const float* values, int dimension, uint32
             SetVertexCountAndChannelsWithFormats(count, GetChannelMask() | bit, bit, formats);
         }
         const MeshChannelPointer target = GetChannelPointer(channel, kChannelFormatFloat, uint8_t(dimension));
-        const size_t bytes = size_t(dimension) * sizeof(float);
         if (target.pointer != nullptr)
         {
-            if (target.stride == bytes)
+            const uint8_t* source = reinterpret_cast<const uint8_t*>(values);
+            switch (dimension)
             {
-                std::memcpy(target.pointer, values, bytes * count);
-            }
-            else
-            {
-                uint8_t* p = target.pointer;
-                const uint8_t* source = reinterpret_cast<const uint8_t*>(values);
-                for (uint32_t v = 0; v < count; ++v, p += target.stride, source += bytes)
-                {
-                    std::memcpy(p, source, bytes);
-                }
+                case 1:
+                    CopyToStride<4>(target.pointer, target.stride, source, count);
+                    break;
+                case 2:
+                    CopyToStride<8>(target.pointer, target.stride, source, count);
+                    break;
+                case 3:
+                    CopyToStride<12>(target.pointer, target.stride, source, count);
+                    break;
+                default:
+                    CopyToStride<16>(target.pointer, target.stride, source, count);
+                    break;
             }
         }
     }
