@@ -178,6 +178,23 @@ public:
 
     uint8_t GetBufferUsage() const { return m_BufferUsage; }
 
+    uint8_t GetBufferMode() const { return m_BufferMode; }
+
+    void SetBufferMode(uint8_t mode) { m_BufferMode = mode; }
+
+    uint8_t GetMeshCompression() const { return m_MeshCompression; }
+
+    bool GetKeepVertices() const { return m_KeepVertices; }
+
+    bool GetKeepIndices() const { return m_KeepIndices; }
+
+    // Bit 1: build a convex collision mesh after reading; bit 2: a triangle collision mesh.
+    int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+
     bool AreColorsInDeviceOrder() const { return m_ColorsInDeviceOrder; }
 
 protected:

@@ -12,6 +12,12 @@
 
 namespace
 {
+// clang-format off
+const char* const kVerticesTooSmallMessage = "Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the triangles array.";
+constexpr const char kIndicesOutOfBoundsFormat[] = "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, VertexCount: %d";
+
+// clang-format on
+
 uint16_t ReadIndex16(const uint8_t* bytes, size_t index)
 {
     uint16_t value;
@@ -123,9 +129,7 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
         {
             if (ReadIndex16(indices.data(), i) >= count)
             {
-                ErrorStringObject("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
-                                  "referenced by the triangles array.",
-                                  GetInstanceID());
+                ErrorStringObject(kVerticesTooSmallMessage, GetInstanceID());
                 return;
             }
         }
@@ -260,9 +264,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int
         {
             if (ReadSuppliedIndex(indices, i, sixteenBit) >= vertexCount)
             {
-                const EngineString message = FormatString("Failed setting triangles. Some indices are referencing out "
-                                                          "of bounds vertices. IndexCount: %d, VertexCount: %d",
-                                                          int(count), int(vertexCount));
+                const EngineString message = FormatString(kIndicesOutOfBoundsFormat, int(count), int(vertexCount));
                 ErrorStringObject(message.c_str(), GetInstanceID());
                 return false;
             }
