@@ -59,7 +59,7 @@ uint32_t AvailableIndexCount(const SubMesh& submesh, size_t bufferBytes)
     return uint32_t(std::min<size_t>(submesh.indexCount, (bufferBytes - submesh.firstByte) / 2));
 }
 
-struct MinMax
+struct MeshBoundsAccumulator
 {
     Vector3f min{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                  std::numeric_limits<float>::infinity()};
@@ -470,7 +470,7 @@ void Mesh::RecalculateBounds()
     dynamic_array<Vector3f> scratch(kMemTempAlloc);
     const Vector3f* positions = ReadPositions(scratch);
     const uint32_t vertexCount = GetVertexCount();
-    MinMax box;
+    MeshBoundsAccumulator box;
     if (positions != nullptr)
     {
         for (uint32_t v = 0; v < vertexCount; ++v)
@@ -511,7 +511,7 @@ void Mesh::RecalculateSubMeshBounds(uint32_t submesh)
     const dynamic_array<uint8_t>& buffer = m_SharedMeshData->m_IndexBuffer;
     const uint32_t count = AvailableIndexCount(target, buffer.size());
     const uint32_t vertexCount = GetVertexCount();
-    MinMax box;
+    MeshBoundsAccumulator box;
     if (positions != nullptr)
     {
         const uint8_t* bytes = buffer.data() + target.firstByte;

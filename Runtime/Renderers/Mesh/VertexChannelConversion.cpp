@@ -19,7 +19,7 @@ struct ChannelRun
     uint32_t destinationDimension;
 };
 
-float ReadComponent(const uint8_t* p, uint8_t format)
+float ReadVertexComponent(const uint8_t* p, uint8_t format)
 {
     switch (format)
     {
@@ -106,7 +106,7 @@ void ConvertToFloat(const ChannelRun& run, uint32_t vertexCount, uint8_t sourceF
         float values[4] = {};
         for (uint32_t c = 0; c < run.converted; ++c)
         {
-            values[c] = ReadComponent(s + c * sourceSize, sourceFormat);
+            values[c] = ReadVertexComponent(s + c * sourceSize, sourceFormat);
         }
         std::memcpy(d, values, run.destinationDimension * sizeof(float));
     }

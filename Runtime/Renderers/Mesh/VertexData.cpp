@@ -32,7 +32,7 @@ uint32_t RoundUpTo16(uint64_t value)
 }
 
 template <class F>
-void ForEachChannel(uint32_t mask, F&& visit)
+void ForEachVertexChannel(uint32_t mask, F&& visit)
 {
     for (int channel = 0; channel < kShaderChannelCount; ++channel)
     {
@@ -53,13 +53,13 @@ uint32_t BuildChannelLayoutForMask(uint32_t mask, const VertexChannelFormats* fo
 {
     const VertexChannelFormats& table = formats != nullptr ? *formats : DefaultChannelFormats;
     uint32_t offset = 0;
-    ForEachChannel(mask,
-                   [&](int channel)
-                   {
-                       const ChannelFormat& entry = table[channel];
-                       out[channel] = ChannelInfo{0, uint8_t(offset), entry.format, entry.dimension};
-                       offset += GetChannelFormatSize(entry.format) * entry.dimension;
-                   });
+    ForEachVertexChannel(mask,
+                         [&](int channel)
+                         {
+                             const ChannelFormat& entry = table[channel];
+                             out[channel] = ChannelInfo{0, uint8_t(offset), entry.format, entry.dimension};
+                             offset += GetChannelFormatSize(entry.format) * entry.dimension;
+                         });
     return offset;
 }
 
@@ -67,15 +67,15 @@ uint32_t GetVertexSizeForMask(uint32_t mask, const VertexChannelFormats* formats
 {
     const VertexChannelFormats& table = formats != nullptr ? *formats : DefaultChannelFormats;
     uint32_t offset = 0;
-    ForEachChannel(mask,
-                   [&](int channel)
-                   {
-                       if (offsets != nullptr)
-                       {
-                           offsets[channel] = uint8_t(offset);
-                       }
-                       offset += GetChannelFormatSize(table[channel].format) * table[channel].dimension;
-                   });
+    ForEachVertexChannel(mask,
+                         [&](int channel)
+                         {
+                             if (offsets != nullptr)
+                             {
+                                 offsets[channel] = uint8_t(offset);
+                             }
+                             offset += GetChannelFormatSize(table[channel].format) * table[channel].dimension;
+                         });
     return offset;
 }
 
@@ -190,22 +190,22 @@ void VertexData::UpdateLayout(uint32_t vertexCount, uint32_t addChannels, uint32
         const uint32_t mask = wanted & streams.masks[s] & ~placed;
         uint32_t stride = 0;
         uint32_t laid = 0;
-        ForEachChannel(mask,
-                       [&](int channel)
-                       {
-                           const bool added = (addChannels & ChannelBit(channel)) != 0;
-                           ChannelFormat entry =
-                               added ? formats[channel]
-                                     : ChannelFormat{m_Channels[channel].format, m_Channels[channel].dimension};
-                           const uint32_t size = GetChannelFormatSize(entry.format) * entry.dimension;
-                           if (size == 0 || entry.dimension > 4)
-                           {
-                               return; // no valid description: the channel is left out
-                           }
-                           channels[channel] = ChannelInfo{uint8_t(s), uint8_t(stride), entry.format, entry.dimension};
-                           stride += size;
-                           laid |= ChannelBit(channel);
-                       });
+        ForEachVertexChannel(
+            mask,
+            [&](int channel)
+            {
+                const bool added = (addChannels & ChannelBit(channel)) != 0;
+                ChannelFormat entry =
+                    added ? formats[channel] : ChannelFormat{m_Channels[channel].format, m_Channels[channel].dimension};
+                const uint32_t size = GetChannelFormatSize(entry.format) * entry.dimension;
+                if (size == 0 || entry.dimension > 4)
+                {
+                    return; // no valid description: the channel is left out
+                }
+                channels[channel] = ChannelInfo{uint8_t(s), uint8_t(stride), entry.format, entry.dimension};
+                stride += size;
+                laid |= ChannelBit(channel);
+            });
         placed |= laid;
         if (laid == 0)
         {
@@ -333,19 +333,19 @@ void VertexData::FillDefaults(uint32_t channelMask, uint32_t firstVertex, uint32
         return;
     }
     const uint32_t last = firstVertex + std::min(count, m_VertexCount - firstVertex);
-    ForEachChannel(channelMask & m_CurrentChannels,
-                   [&](int channel)
-                   {
-                       const ChannelInfo& info = m_Channels[channel];
-                       const uint32_t stride = m_Streams[info.stream].stride;
-                       const uint32_t size = GetChannelFormatSize(info.format) * info.dimension;
-                       const int value = channel == kShaderChannelColor ? 0xFF : 0;
-                       uint8_t* p = GetChannelDataPtr(channel) + size_t(firstVertex) * stride;
-                       for (uint32_t v = firstVertex; v < last; ++v, p += stride)
-                       {
-                           std::memset(p, value, size);
-                       }
-                   });
+    ForEachVertexChannel(channelMask & m_CurrentChannels,
+                         [&](int channel)
+                         {
+                             const ChannelInfo& info = m_Channels[channel];
+                             const uint32_t stride = m_Streams[info.stream].stride;
+                             const uint32_t size = GetChannelFormatSize(info.format) * info.dimension;
+                             const int value = channel == kShaderChannelColor ? 0xFF : 0;
+                             uint8_t* p = GetChannelDataPtr(channel) + size_t(firstVertex) * stride;
+                             for (uint32_t v = firstVertex; v < last; ++v, p += stride)
+                             {
+                                 std::memset(p, value, size);
+                             }
+                         });
 }
 
 void VertexData::SwapBytes()
@@ -354,7 +354,7 @@ void VertexData::SwapBytes()
     {
         return;
     }
-    ForEachChannel(
+    ForEachVertexChannel(
         m_CurrentChannels,
         [&](int channel)
         {

@@ -111,14 +111,17 @@ TEST(MeshVertexData, BoneWeightsSplitTheStreamsAtTheNextChange)
 
     const BoneInfluence weights[5] = {};
     mesh->SetBoneWeights(weights, 5);
+    EXPECT_EQ(mesh->GetStreamLayout().masks[0], 0x83u);
+    EXPECT_EQ(mesh->GetStreamLayout().masks[1], 0x7Cu);
     EXPECT_EQ(mesh->GetVertexData().GetStream(1).channelMask, 0u); // not before the next change
-    mesh->SetVertexCountAndChannels(5, mesh->GetChannelMask() | ChannelBit(kShaderChannelColor));
+    mesh->SetVertexCountAndChannels(5, mesh->GetChannelMask() | ChannelBit(kShaderChannelColor) |
+                                           ChannelBit(kShaderChannelTangent));
 
     const VertexData& data = mesh->GetVertexData();
-    EXPECT_EQ(data.GetStream(0).channelMask, 0x03u);
+    EXPECT_EQ(data.GetStream(0).channelMask, 0x83u);
     EXPECT_EQ(data.GetStream(1).channelMask, 0x0Cu);
     EXPECT_EQ(data.GetStream(1).offset % 16, 0u);
-    EXPECT_GE(data.GetStream(1).offset, 5u * 24u);
+    EXPECT_GE(data.GetStream(1).offset, 5u * 40u);
 
     std::vector<Vector3f> readPositions(5);
     std::vector<float> readUvs(10);
