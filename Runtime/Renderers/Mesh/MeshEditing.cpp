@@ -1,5 +1,5 @@
-// The operations through which scripts and engine code build and change a mesh.
-#include "Runtime/BaseClasses/MessageIdentifiers.h"
+// The operations through which scripts and engine code set a mesh's vertices and bounds, clear it
+// and copy another mesh through a transform. The index lists are in MeshIndices.cpp.
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Vector2.h"
@@ -14,25 +14,7 @@ namespace
 {
 // clang-format off
 const char* const kVerticesTooSmallMessage = "Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the triangles array.";
-constexpr const char kIndicesOutOfBoundsFormat[] = "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, VertexCount: %d";
-
 // clang-format on
-
-uint16_t ReadIndex16(const uint8_t* bytes, size_t index)
-{
-    uint16_t value;
-    std::memcpy(&value, bytes + index * 2, sizeof(value));
-    return value;
-}
-
-uint32_t ReadSuppliedIndex(const void* indices, size_t i, bool sixteenBit)
-{
-    if (sixteenBit)
-    {
-        return static_cast<const uint16_t*>(indices)[i];
-    }
-    return static_cast<const uint32_t*>(indices)[i];
-}
 
 // Packed elements of `Size` bytes into a strided channel; the fixed size keeps each copy a few moves.
 template <size_t Size>
@@ -47,16 +29,6 @@ void CopyToStride(uint8_t* destination, uint32_t stride, const uint8_t* source, 
     {
         std::memcpy(destination, source, Size);
     }
-}
-
-// The submesh's index run, cut to what the buffer holds.
-uint32_t AvailableIndexCount(const SubMesh& submesh, size_t bufferBytes)
-{
-    if (submesh.firstByte >= bufferBytes)
-    {
-        return 0;
-    }
-    return uint32_t(std::min<size_t>(submesh.indexCount, (bufferBytes - submesh.firstByte) / 2));
 }
 
 struct MeshBoundsAccumulator
@@ -127,7 +99,7 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
         const dynamic_array<uint8_t>& indices = m_SharedMeshData->m_IndexBuffer;
         for (size_t i = 0; i < indices.size() / 2; ++i)
         {
-            if (ReadIndex16(indices.data(), i) >= count)
+            if (ReadMeshIndex(indices.data(), i) >= count)
             {
                 ErrorStringObject(kVerticesTooSmallMessage, GetInstanceID());
                 return;
@@ -226,239 +198,6 @@ void Mesh::SetUv(int texCoord, const Vector2f* values, uint32_t count)
     SetTexCoords(texCoord, reinterpret_cast<const float*>(values), 2, count);
 }
 
-bool Mesh::SetTriangles(const uint32_t* indices, uint32_t count, uint32_t submesh, int32_t topology)
-{
-    return SetIndices(indices, count, submesh, topology, kSetIndicesMarkCollision);
-}
-
-bool Mesh::SetTriangles(const uint16_t* indices, uint32_t count, uint32_t submesh, int32_t topology)
-{
-    return SetIndices(indices, count, submesh, topology, kSetIndicesMarkCollision | kSetIndices16Bit);
-}
-
-bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int32_t topology, uint32_t flags)
-{
-    UnshareData();
-    const bool onlyResize = (flags & kSetIndicesOnlyResize) != 0;
-    if (indices == nullptr && count != 0 && !onlyResize)
-    {
-        ErrorStringObject("failed setting triangles. triangles is NULL", GetInstanceID());
-        return false;
-    }
-    if (submesh >= m_SubMeshes.size())
-    {
-        ErrorStringObject("Failed setting triangles. Submesh index is out of bounds.", GetInstanceID());
-        return false;
-    }
-    if (topology == kMeshTopologyTriangles && count % 3 != 0)
-    {
-        ErrorStringObject("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.",
-                          GetInstanceID());
-        return false;
-    }
-    if (!onlyResize)
-    {
-        const bool sixteenBit = (flags & kSetIndices16Bit) != 0;
-        const uint32_t vertexCount = GetVertexCount();
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            if (ReadSuppliedIndex(indices, i, sixteenBit) >= vertexCount)
-            {
-                const EngineString message = FormatString(kIndicesOutOfBoundsFormat, int(count), int(vertexCount));
-                ErrorStringObject(message.c_str(), GetInstanceID());
-                return false;
-            }
-        }
-    }
-
-    WriteSubMeshIndices(submesh, indices, count, topology, flags);
-
-    if ((flags & kSetIndicesWholeMesh) != 0)
-    {
-        SubMesh& first = m_SubMeshes[0];
-        first.firstVertex = 0;
-        first.vertexCount = GetVertexCount();
-        first.localAABB = m_LocalAABB;
-    }
-    else
-    {
-        UpdateSubMeshVertexRange(submesh);
-        if ((flags & kSetIndicesKeepBounds) == 0)
-        {
-            RecalculateSubMeshBounds(submesh);
-            NotifyBoundsChanged();
-        }
-    }
-    // The collision meshes' change mark (kSetIndicesMarkCollision) joins with the collision data.
-    MarkDataChanged(0, true);
-    return true;
-}
-
-void Mesh::WriteSubMeshIndices(uint32_t submesh, const void* indices, uint32_t count, int32_t topology, uint32_t flags)
-{
-    dynamic_array<uint8_t>& buffer = m_SharedMeshData->m_IndexBuffer;
-    SubMesh& target = m_SubMeshes[submesh];
-    const size_t first = std::min<size_t>(target.firstByte, buffer.size());
-    const size_t oldBytes = std::min<size_t>(size_t(target.indexCount) * 2, buffer.size() - first);
-    const size_t newBytes = size_t(count) * 2;
-    if (newBytes > oldBytes)
-    {
-        // Zero bytes at the end of the old range; everything behind moves up.
-        const size_t grow = newBytes - oldBytes;
-        const size_t oldSize = buffer.size();
-        buffer.resize_uninitialized(oldSize + grow);
-        uint8_t* at = buffer.data() + first + oldBytes;
-        std::memmove(at + grow, at, oldSize - (first + oldBytes));
-        std::memset(at, 0, grow);
-    }
-    else if (newBytes < oldBytes)
-    {
-        // Bytes leave from the start of the range.
-        buffer.erase(buffer.begin() + first, buffer.begin() + first + (oldBytes - newBytes));
-    }
-    target.firstByte = uint32_t(first);
-    target.indexCount = count;
-    target.topology = topology;
-    for (size_t i = submesh + 1; i < m_SubMeshes.size(); ++i)
-    {
-        m_SubMeshes[i].firstByte = m_SubMeshes[i - 1].firstByte + 2 * m_SubMeshes[i - 1].indexCount;
-    }
-    if ((flags & kSetIndicesOnlyResize) != 0 || indices == nullptr)
-    {
-        return;
-    }
-    uint8_t* out = buffer.data() + first;
-    if ((flags & kSetIndices16Bit) != 0)
-    {
-        std::memcpy(out, indices, newBytes);
-        return;
-    }
-    const uint32_t* wide = static_cast<const uint32_t*>(indices);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint16_t value = uint16_t(wide[i]); // the low 16 bits
-        std::memcpy(out + size_t(i) * 2, &value, sizeof(value));
-    }
-}
-
-void Mesh::UpdateSubMeshVertexRange(uint32_t submesh)
-{
-    if (submesh >= m_SubMeshes.size())
-    {
-        return;
-    }
-    SubMesh& target = m_SubMeshes[submesh];
-    const dynamic_array<uint8_t>& buffer = m_SharedMeshData->m_IndexBuffer;
-    const uint32_t count = AvailableIndexCount(target, buffer.size());
-    if (count == 0)
-    {
-        target.firstVertex = 0;
-        target.vertexCount = 0;
-        return;
-    }
-    uint32_t low = 0xFFFF;
-    uint32_t high = 0;
-    const uint8_t* bytes = buffer.data() + target.firstByte;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint32_t index = ReadIndex16(bytes, i);
-        low = std::min(low, index);
-        high = std::max(high, index);
-    }
-    target.firstVertex = low;
-    target.vertexCount = high - low + 1;
-}
-
-void Mesh::AppendTriangles(const SubMesh& submesh, dynamic_array<int32_t>& out) const
-{
-    const dynamic_array<uint8_t>& buffer = m_SharedMeshData->m_IndexBuffer;
-    if (submesh.topology != kMeshTopologyTriangles && submesh.topology != kMeshTopologyTriangleStrip &&
-        submesh.topology != kMeshTopologyQuads)
-    {
-        ErrorStringObject("Failed getting triangles. Submesh topology is lines or points.", GetInstanceID());
-        return;
-    }
-    const uint32_t count = AvailableIndexCount(submesh, buffer.size());
-    if (count == 0)
-    {
-        return;
-    }
-    dynamic_array<uint16_t> indices(count, kMemTempAlloc);
-    std::memcpy(indices.data(), buffer.data() + submesh.firstByte, size_t(count) * 2);
-    switch (submesh.topology)
-    {
-        case kMeshTopologyTriangles:
-            for (uint16_t index : indices)
-            {
-                out.push_back(index);
-            }
-            break;
-        case kMeshTopologyTriangleStrip:
-            AppendStripTriangles(indices.data(), count, out);
-            break;
-        default:
-            for (uint32_t q = 0; q + 3 < count; q += 4)
-            {
-                const int32_t quad[6] = {indices[q], indices[q + 1], indices[q + 2],
-                                         indices[q], indices[q + 2], indices[q + 3]};
-                for (int32_t index : quad)
-                {
-                    out.push_back(index);
-                }
-            }
-            break;
-    }
-}
-
-void Mesh::GetTriangles(dynamic_array<int32_t>& out) const
-{
-    out.clear();
-    for (const SubMesh& submesh : m_SubMeshes)
-    {
-        AppendTriangles(submesh, out);
-    }
-}
-
-bool Mesh::GetTriangles(dynamic_array<int32_t>& out, uint32_t submesh) const
-{
-    if (submesh >= m_SubMeshes.size())
-    {
-        ErrorStringObject("Failed getting triangles. Submesh index is out of bounds.", GetInstanceID());
-        return false;
-    }
-    AppendTriangles(m_SubMeshes[submesh], out);
-    return true;
-}
-
-void Mesh::SetSubMeshCount(uint32_t count, bool recomputeBounds)
-{
-    UnshareData();
-    dynamic_array<uint8_t>& buffer = m_SharedMeshData->m_IndexBuffer;
-    if (count == 0)
-    {
-        buffer.clear();
-        m_SubMeshes.clear();
-        return;
-    }
-    if (count < m_SubMeshes.size())
-    {
-        buffer.resize_uninitialized(std::min<size_t>(m_SubMeshes[count].firstByte, buffer.size()));
-        m_SubMeshes.resize_uninitialized(count);
-        return;
-    }
-    if (count > m_SubMeshes.size())
-    {
-        SubMesh added;
-        added.firstByte = uint32_t(buffer.size());
-        m_SubMeshes.resize_initialized(count, added);
-        if (recomputeBounds)
-        {
-            RecalculateBounds();
-            NotifyBoundsChanged();
-        }
-    }
-}
-
 void Mesh::SetBounds(const AABB& bounds)
 {
     m_LocalAABB = bounds;
@@ -509,7 +248,7 @@ void Mesh::RecalculateSubMeshBounds(uint32_t submesh)
     dynamic_array<Vector3f> scratch(kMemTempAlloc);
     const Vector3f* positions = ReadPositions(scratch);
     const dynamic_array<uint8_t>& buffer = m_SharedMeshData->m_IndexBuffer;
-    const uint32_t count = AvailableIndexCount(target, buffer.size());
+    const uint32_t count = GetAvailableIndexCount(target, buffer.size());
     const uint32_t vertexCount = GetVertexCount();
     MeshBoundsAccumulator box;
     if (positions != nullptr)
@@ -517,7 +256,7 @@ void Mesh::RecalculateSubMeshBounds(uint32_t submesh)
         const uint8_t* bytes = buffer.data() + target.firstByte;
         for (uint32_t i = 0; i < count; ++i)
         {
-            const uint32_t index = ReadIndex16(bytes, i);
+            const uint32_t index = ReadMeshIndex(bytes, i);
             if (index < vertexCount)
             {
                 box.Add(positions[index]);

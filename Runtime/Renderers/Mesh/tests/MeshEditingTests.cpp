@@ -240,6 +240,27 @@ TEST(MeshSetIndices, SubMeshesTileTheIndexBuffer)
     EXPECT_EQ(mesh->GetIndexCount(), 0u);
 }
 
+TEST(MeshSetIndices, WholeMeshAndKeptBoundsFlags)
+{
+    MeshObjectPtr<Mesh> mesh = MeshWithTriangles(6, {});
+    MeshObjectPtr<MeshUserComponent> user = MakeMeshUser(*mesh);
+    const uint16_t triangle[3] = {3, 4, 5};
+
+    ASSERT_TRUE(mesh->SetIndices(triangle, 3, 0, kMeshTopologyTriangles, kSetIndices16Bit | kSetIndicesWholeMesh));
+    EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, 0u);
+    EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 6u);
+    ExpectVector(mesh->GetSubMesh(0).localAABB.m_Extent, mesh->GetLocalAABB().m_Extent);
+    EXPECT_EQ(user->heard, (std::vector<std::string>{"OnDidModifyMesh"}));
+
+    user->heard.clear();
+    mesh->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(7, 7, 7)));
+    ASSERT_TRUE(mesh->SetIndices(triangle, 3, 0, kMeshTopologyTriangles, kSetIndices16Bit | kSetIndicesKeepBounds));
+    EXPECT_EQ(mesh->GetSubMesh(0).firstVertex, 3u);
+    EXPECT_EQ(mesh->GetSubMesh(0).vertexCount, 3u);
+    ExpectVector(mesh->GetSubMesh(0).localAABB.m_Extent, Vector3f(2.5f, 2, 1)); // as the first call left it
+    EXPECT_EQ(user->heard, (std::vector<std::string>{"OnDidModifyMeshBounds", "OnDidModifyMesh"}));
+}
+
 TEST(MeshGetTriangles, WalksStripsQuadsAndRefusesLines)
 {
     struct Case
