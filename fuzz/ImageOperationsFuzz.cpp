@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
+#include "fuzz/FuzzInput.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,31 +21,6 @@
 
 namespace
 {
-class Input
-{
-public:
-    Input(const uint8_t* data, size_t size)
-        : m_Data(data)
-        , m_Size(size)
-    {
-    }
-
-    uint32_t Read(int bytes)
-    {
-        uint32_t value = 0;
-        for (int i = 0; i < bytes && m_Pos < m_Size; ++i)
-        {
-            value |= uint32_t(m_Data[m_Pos++]) << (8 * i);
-        }
-        return value;
-    }
-
-private:
-    const uint8_t* m_Data;
-    size_t m_Size;
-    size_t m_Pos = 0;
-};
-
 constexpr size_t kMaxBufferBytes = 4u << 20;
 constexpr size_t kMaxPixels = 1u << 20;
 
@@ -53,7 +29,7 @@ struct Record
     std::unique_ptr<uint8_t[]> bytes;
     PixelBufferRef ref;
 
-    explicit Record(Input& in)
+    explicit Record(FuzzInput& in)
     {
         const TextureFormat format = TextureFormat(int32_t(in.Read(1) % 64) - 2);
         const int32_t width = int32_t(in.Read(2));
@@ -83,7 +59,7 @@ bool SilentConsole(int, const char*, va_list)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SetConsoleHook(SilentConsole);
-    Input in(data, size);
+    FuzzInput in(data, size);
     const uint32_t operation = in.Read(1);
     Record dst(in);
     Record src(in);

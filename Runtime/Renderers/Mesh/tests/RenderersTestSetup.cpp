@@ -1,0 +1,34 @@
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
+#include "Runtime/Testing/TestSetup.h"
+
+namespace
+{
+void HearMeshMessage(Object* receiver, int32_t messageID, MessageData& data)
+{
+    auto* user = static_cast<MeshUserComponent*>(receiver);
+    user->heard.push_back(GetMessageHandlerTable().GetMessageName(messageID));
+    user->lastSender = data.GetPointer<Object>();
+}
+
+void RegisterMeshUserHandlers()
+{
+    const int32_t id = MeshUserComponent::kUserClassID;
+    RegisterMessageHandler(id, kDidModifyMesh, &HearMeshMessage);
+    RegisterMessageHandler(id, kDidModifyMeshBounds, &HearMeshMessage);
+    RegisterMessageHandler(id, kDidModifyMeshDelete, &HearMeshMessage, Mesh::kClassID);
+}
+
+const bool g_MeshUserProvided = []
+{
+    RegisterClassImplementation(MeshUserComponent::kUserClassID,
+                                ClassImplementation{&ProduceObject<MeshUserComponent>,
+                                                    int32_t(sizeof(MeshUserComponent)), &RegisterMeshUserHandlers,
+                                                    nullptr, nullptr});
+    return true;
+}();
+} // namespace
+
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses);
