@@ -1,0 +1,46 @@
+#include "Runtime/Shaders/Properties/DefaultTextureSlots.h"
+
+#include "Runtime/Shaders/Properties/TexEnv.h"
+
+#include <memory>
+
+namespace Prismark
+{
+namespace
+{
+constexpr int kDefaultTextureSlotCount = kTexDimAny + 1;
+
+std::unique_ptr<TexEnv[]> g_DefaultTextureSlots;
+} // namespace
+
+void CreateDefaultTextureSlots()
+{
+    if (g_DefaultTextureSlots != nullptr)
+    {
+        return;
+    }
+    g_DefaultTextureSlots = std::make_unique<TexEnv[]>(kDefaultTextureSlotCount);
+    for (int dimension = 0; dimension < kDefaultTextureSlotCount; ++dimension)
+    {
+        TexEnv& slot = g_DefaultTextureSlots[dimension];
+        slot.m_AssignedDimension = dimension;
+        slot.m_DeclaredDimension = dimension;
+        slot.m_DefaultTextureNameID = -1;
+    }
+}
+
+void DestroyDefaultTextureSlots()
+{
+    // A slot's destructor takes it off its texture's user list.
+    g_DefaultTextureSlots.reset();
+}
+
+TexEnv* GetDefaultTextureSlot(int dimension)
+{
+    if (g_DefaultTextureSlots == nullptr || dimension < 0 || dimension >= kDefaultTextureSlotCount)
+    {
+        return nullptr;
+    }
+    return &g_DefaultTextureSlots[dimension];
+}
+} // namespace Prismark

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Prismark
+{
+class TexEnv;
+
+// The six process-wide slots that texture lookups fall back to when a property has no texture,
+// one per texture dimension 0 to 5 (slot d has assigned and declared dimension d, no texture and
+// neutral scale, offset and mip bias). Main thread only.
+void CreateDefaultTextureSlots();  // a second call does nothing
+void DestroyDefaultTextureSlots(); // each slot leaves its texture's user list
+// Dimension 0..5; none before creation or out of range.
+TexEnv* GetDefaultTextureSlot(int dimension);
+} // namespace Prismark
