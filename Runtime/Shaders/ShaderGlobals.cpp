@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 
+#include "Runtime/Shaders/Properties/DefaultTextureSlots.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Shaders/TagNames.h"
@@ -60,11 +61,13 @@ void InitializeGlobals()
     }
     globals.initialized = true;
     globals.maximumLOD = INT_MAX;
+    CreateDefaultTextureSlots();
 }
 
 void CleanupGlobals()
 {
     ShaderSystemGlobals& globals = Globals();
+    DestroyDefaultTextureSlots();
     FastPropertyName::Cleanup();
     TagNames::Clear();
     ShaderKeyword::Cleanup();

@@ -1,7 +1,9 @@
 #include "Runtime/Shaders/ParserErrors.h"
 #include "Runtime/Shaders/ParserShader.h"
+#include "Runtime/Shaders/Properties/DefaultTextureSlots.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderGrammar.h"
 #include "Runtime/Shaders/ShaderParser.h"
@@ -342,9 +344,16 @@ TEST(ParserShaderTree, PassesCopyTheirStateAndTheTreeOwnsItsRecords)
 TEST(ShaderGlobals, InitializeOnceAndCleanupEverything)
 {
     Prismark::CleanupGlobals();
+    EXPECT_EQ(Prismark::GetDefaultTextureSlot(3), nullptr);
     Prismark::SetGlobalMaximumShaderLOD(100);
     Prismark::InitializeGlobals();
     EXPECT_EQ(Prismark::GetGlobalMaximumShaderLOD(), INT_MAX);
+    const Prismark::TexEnv* slot = Prismark::GetDefaultTextureSlot(3);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->m_AssignedDimension, 3);
+    EXPECT_EQ(slot->m_DeclaredDimension, 3);
+    EXPECT_EQ(slot->m_Scale[0], 1.0f);
+    EXPECT_EQ(slot->m_Scale[1], 1.0f);
     Prismark::SetGlobalMaximumShaderLOD(200);
     Prismark::InitializeGlobals();
     EXPECT_EQ(Prismark::GetGlobalMaximumShaderLOD(), 200) << "a second call does nothing";
@@ -356,6 +365,7 @@ TEST(ShaderGlobals, InitializeOnceAndCleanupEverything)
     Prismark::GetCurrentShaderName() = std::string(200, 'n');
 
     Prismark::CleanupGlobals();
+    EXPECT_EQ(Prismark::GetDefaultTextureSlot(0), nullptr);
     EXPECT_EQ(TagNames::Count(), 0);
     EXPECT_EQ(ShaderKeyword::GetKeywordCount(), int(kBuiltinShaderKeywordCount));
     EXPECT_TRUE(Prismark::GetCurrentShaderName().empty());
@@ -365,5 +375,6 @@ TEST(ShaderGlobals, InitializeOnceAndCleanupEverything)
 
     Prismark::InitializeGlobals();
     EXPECT_EQ(Prismark::GetGlobalMaximumShaderLOD(), INT_MAX) << "after clean-up the globals can start again";
+    EXPECT_NE(Prismark::GetDefaultTextureSlot(5), nullptr);
     Prismark::CleanupGlobals();
 }
