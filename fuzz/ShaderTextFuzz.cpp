@@ -1,7 +1,8 @@
-// The shader text scanner and the parse driver over arbitrary bytes: NUL bytes, unterminated
-// strings, brackets, directives and comments, lone CRs and long #line digit runs. The text sits in
-// an exact-size copy so a read past it is caught; every token text must be given back, and a parse
-// leaves no pass state behind.
+// The shader text scanner and the whole parse (scanner and grammar) over arbitrary bytes: NUL
+// bytes, unterminated strings, brackets, directives and comments, lone CRs and long #line digit
+// runs. The text sits in an exact-size copy so a read past it is caught; every token text must be
+// given back, a parse reports at most one syntax error and leaves no pass state behind. Seeds:
+// fuzz/seeds/ShaderText.
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Shaders/ParserErrors.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace
 {
@@ -78,9 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScanAllTokens(text.get(), size);
 
     Prismark::ParserErrors errors;
-    Prismark::ParserShader* tree = Prismark::ParseShaderText(text.get(), size, 8, errors);
+    Prismark::ParserShader* tree = Prismark::ParseShaderText(text.get(), size, size % 2 == 0 ? 8 : 11, errors);
     Prismark::DestroyParserShader(tree);
     if (!Prismark::GetPassStateStack().empty())
+    {
+        __builtin_trap();
+    }
+    int stops = 0;
+    for (const Prismark::ParserError& error : errors)
+    {
+        stops += error.message.Equals(std::string_view("Parse error: syntax error")) ||
+                 error.message.Equals(std::string_view("Parse error: memory exhausted"));
+    }
+    if (stops > 1)
     {
         __builtin_trap();
     }

@@ -33,6 +33,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
 
 using namespace Prismark;
 
@@ -957,7 +958,17 @@ int ParseShaderGrammar()
 {
     g_SkipSubProgram = false;
     ClearProgramSlots();
-    const int result = shadergrammarparse();
+    int result = 2;
+    try
+    {
+        result = shadergrammarparse();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A record that cannot be had ends the parse like full stacks; the driver destroys the
+        // partial tree. What the parser's stacks held at that moment is not given back.
+        ReportParseError("memory exhausted");
+    }
     // Programs written outside a pass never reach the tree.
     ClearProgramSlots();
     g_SkipSubProgram = false;

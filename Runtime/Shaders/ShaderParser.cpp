@@ -95,7 +95,9 @@ ParserShader* ParseShaderText(const char* text, size_t length, int rendererType,
         {
             result = 1;
         }
-        assert(tokenStrings.GetNumberOfAllocations() == 0 && "the grammar gives every token text back");
+        // A failed allocation (result 2) abandons what the parser's stacks held; otherwise every
+        // token text has been given back.
+        assert((result == 2 || tokenStrings.GetNumberOfAllocations() == 0) && "a token text was not given back");
         SetShaderTokenAllocator(nullptr);
     }
 
