@@ -96,5 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         __builtin_trap();
     }
+    // The names a text interned go with the globals, so every run gives back what it took (and the
+    // leak check only runs when something was really kept).
+    Prismark::CleanupGlobals();
     return 0;
 }
