@@ -756,3 +756,47 @@ TEST(ShaderGrammar, RefusedTextsLeakNothing)
         EXPECT_TRUE(parse->errors.HasErrors());
     }
 }
+
+TEST(ShaderGrammar, PassesInheritTheStateAroundThem)
+{
+    const auto empty = ParseGrammarText("Shader \"Empty\" { }");
+    ASSERT_NE(empty->tree, nullptr);
+    EXPECT_TRUE(empty->tree->properties.empty());
+    EXPECT_TRUE(empty->tree->subShaders.empty());
+
+    const auto parse = ParseGrammarText(R"(Shader "T" {
+Category {
+    Fog { Mode Exp }
+    SubShader {
+        Name "shared" Tags { "Queue"="Overlay" } LOD 150 Cull Front Stencil { Ref 3 }
+        Pass { }
+        Pass { ZWrite Off }
+        Pass { Name "own" LOD 7 Tags { "Queue"="Geometry" "Extra"="1" } }
+    }
+}
+})");
+    ASSERT_NE(parse->tree, nullptr) << ::testing::PrintToString(parse->Messages());
+    const auto& passes = parse->tree->subShaders[0]->passes;
+    ASSERT_EQ(passes.size(), 3u);
+    const ParserShaderState& first = static_cast<const ParserPass&>(*passes[0]).state;
+    ParserShaderState expected;
+    InitializeDefaultPassState(expected);
+    expected.fogMode = 2;
+    expected.name = "SHARED";
+    expected.tags[TagNames::Intern("Queue")] = TagNames::Intern("Overlay");
+    expected.lod = 150;
+    expected.cull = Lit(1);
+    expected.stencilRef = Lit(3);
+    EXPECT_EQ(first, expected);
+
+    ParserShaderState second = static_cast<const ParserPass&>(*passes[1]).state;
+    EXPECT_EQ(second.depthWrite, Lit(0));
+    second.depthWrite = first.depthWrite;
+    EXPECT_EQ(second, first);
+
+    const ParserShaderState& third = static_cast<const ParserPass&>(*passes[2]).state;
+    EXPECT_EQ(third.name, "OWN");
+    EXPECT_EQ(third.lod, 7);
+    EXPECT_EQ(third.tags.at(TagNames::Intern("Queue")), TagNames::Intern("Overlay"));
+    EXPECT_EQ(third.tags.size(), 2u);
+}
