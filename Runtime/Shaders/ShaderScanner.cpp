@@ -63,6 +63,14 @@ int FailScan(const char* message)
     return EndOfInput();
 }
 
+// A token text that cannot be had ends the scan like the grammar's full stacks.
+int FailTokenText()
+{
+    ReportParseError("memory exhausted");
+    g_Scanner.failed = true;
+    return EndOfInput();
+}
+
 // The byte at `offset` from the current position, or -1 at the end of input.
 int Peek(size_t offset)
 {
@@ -445,7 +453,7 @@ int ScanOne()
             return word->token;
         case kRuleBracketed:
             g_Scanner.position += best;
-            return MakeTokenText(start + 1, best - 2) ? TOK_BRACKETED : FailScan("memory exhausted");
+            return MakeTokenText(start + 1, best - 2) ? TOK_BRACKETED : FailTokenText();
         case kRuleNumber:
             // The buffer is NUL-terminated and the conversion reads exactly the number's pattern.
             g_Scanner.value.number = SimpleStringToFloat(g_Scanner.buffer + start);
@@ -460,7 +468,7 @@ int ScanOne()
             return ReadMessageDirective(directive == kWarningDirective);
         case kRuleIdentifier:
             g_Scanner.position += best;
-            return MakeTokenText(start, best) ? TOK_ID : FailScan("memory exhausted");
+            return MakeTokenText(start, best) ? TOK_ID : FailTokenText();
         case kRuleString:
             for (size_t i = start + 1; i + 1 < start + best; ++i)
             {
@@ -470,7 +478,7 @@ int ScanOne()
                 }
             }
             g_Scanner.position += best;
-            return MakeTokenText(start + 1, best - 2) ? TOK_STRING : FailScan("memory exhausted");
+            return MakeTokenText(start + 1, best - 2) ? TOK_STRING : FailTokenText();
         case kRuleSpaces:
         case kRuleLineComment:
             g_Scanner.position += best;

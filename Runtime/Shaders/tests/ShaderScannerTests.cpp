@@ -1,3 +1,4 @@
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderScanner.h"
 #include "Runtime/Shaders/tests/ShaderTokenTestHelpers.h"
 
@@ -282,4 +283,18 @@ TEST(ShaderScanner, BufferThatCannotBeHadFailsTheScanWithoutEndingTheProcess)
     // The next text starts clean.
     EXPECT_EQ(run.Describe("Pass"), "259");
     EXPECT_FALSE(ShaderScannerFailed());
+}
+
+TEST(ShaderScanner, TokenTextThatCannotBeHadFailsTheScan)
+{
+    Prismark::ParserErrors errors;
+    Prismark::GetParseGlobals().errors = &errors;
+    const std::string text = "Pass other";
+    ASSERT_TRUE(ScannerBeginText(text.data(), text.size()));
+    EXPECT_EQ(ScanShaderToken(), TOK_PASS);
+    EXPECT_EQ(ScanShaderToken(), 0) << "no token allocator is installed";
+    EXPECT_TRUE(ShaderScannerFailed());
+    ScannerEndText();
+    Prismark::GetParseGlobals().errors = nullptr;
+    EXPECT_EQ(DescribeMessages(errors), std::vector<std::string>{"e1:Parse error: memory exhausted"});
 }
