@@ -73,6 +73,19 @@ float SimpleStringToFloat(const char* text, int* count)
     return static_cast<float>(negative ? -value : value);
 }
 
+EngineString ToUpperAscii(const char* text)
+{
+    EngineString result(text);
+    for (char& c : result)
+    {
+        if (c >= 'a' && c <= 'z')
+        {
+            c = static_cast<char>(c - ('a' - 'A'));
+        }
+    }
+    return result;
+}
+
 bool BeginsWith(const char* text, const char* prefix)
 {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;

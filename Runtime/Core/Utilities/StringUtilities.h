@@ -19,6 +19,8 @@ bool BeginsWith(const char* text, const char* prefix);
 int StrCmp(const char* a, const char* b);
 // As StrCmp after lowering ASCII A to Z in both.
 int StrICmp(const char* a, const char* b);
+// The text with ASCII a to z raised; other bytes, UTF-8 included, unchanged.
+EngineString ToUpperAscii(const char* text);
 
 EngineString ConcatCStrings(const char* a, const char* b);
 // a, the separator when both parts are non-empty, then b.

@@ -1,0 +1,27 @@
+#pragma once
+
+// The entry from shader text to runtime shader.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Shader;
+
+namespace Prismark
+{
+class ParserErrors;
+class RuntimeShader;
+struct ParserShader;
+
+// Scans and parses one text into a tree; null when the grammar or the scanner failed, with the
+// messages in `errors`. A text longer than 3 bytes that begins with a UTF-8 byte-order mark is read
+// without it. The caller destroys the tree with DestroyParserShader.
+ParserShader* ParseShaderText(const char* text, size_t length, int rendererType, ParserErrors& errors);
+
+// Clears the list's transient messages, parses, and hands the tree back through `tree` (null when
+// the parse failed; the caller destroys it). No runtime shader is built while the list holds an
+// error. `dependencies` are the shader ids the text refers to, complete when `dependenciesStored`;
+// `shader` names the asset in messages.
+RuntimeShader* ParseShader(const char* text, size_t length, std::vector<int32_t>& dependencies, bool dependenciesStored,
+                           ParserShader*& tree, ParserErrors& errors, int rendererType, Shader* shader);
+} // namespace Prismark

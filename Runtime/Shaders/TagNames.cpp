@@ -1,0 +1,64 @@
+#include "Runtime/Shaders/TagNames.h"
+
+#include "Runtime/Core/Utilities/StringUtilities.h"
+
+#include <map>
+#include <string>
+
+namespace
+{
+struct TagTextLess
+{
+    bool operator()(const std::string& a, const std::string& b) const { return StrICmp(a.c_str(), b.c_str()) < 0; }
+};
+
+struct TagTable
+{
+    std::map<std::string, int, TagTextLess> ids;
+    int next = 0;
+};
+
+TagTable& Table()
+{
+    static TagTable table;
+    return table;
+}
+} // namespace
+
+namespace TagNames
+{
+int Intern(const char* text)
+{
+    TagTable& table = Table();
+    auto [it, inserted] = table.ids.try_emplace(std::string(text), table.next);
+    if (inserted)
+    {
+        ++table.next;
+    }
+    return it->second;
+}
+
+const char* GetName(int id)
+{
+    for (const auto& [text, textId] : Table().ids)
+    {
+        if (textId == id)
+        {
+            return text.c_str();
+        }
+    }
+    return "<unknown tag>";
+}
+
+void Clear()
+{
+    TagTable& table = Table();
+    table.ids.clear();
+    table.next = 0;
+}
+
+int Count()
+{
+    return Table().next;
+}
+} // namespace TagNames

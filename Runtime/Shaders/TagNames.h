@@ -1,0 +1,28 @@
+#pragma once
+
+// The process-wide table that turns tag keys and tag values into small ids. Keys and values share
+// it; texts are interned without regard to ASCII letter case, so "Queue" and "QUEUE" are one id,
+// named by the spelling seen first. Ids are dense from 0 in order of first registration.
+namespace TagNames
+{
+int Intern(const char* text);
+// "<unknown tag>" for an id never handed out.
+const char* GetName(int id);
+// Empties the table; the next new text gets id 0 again.
+void Clear();
+int Count();
+} // namespace TagNames
+
+namespace Prismark
+{
+// The runtime's names for the same table.
+inline int GetShaderTagID(const char* text)
+{
+    return TagNames::Intern(text);
+}
+
+inline const char* GetShaderTagName(int id)
+{
+    return TagNames::GetName(id);
+}
+} // namespace Prismark
