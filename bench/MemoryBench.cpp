@@ -9,6 +9,9 @@
 // default label, glibc's malloc and mimalloc run in the same process. mimalloc is loaded from
 // Debian's shared library with a local binding, so it serves only its own entry points and the
 // process keeps glibc's malloc.
+//
+// On a shared machine, --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true runs the
+// cases interleaved, so that a change of load hits all of them alike.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 

@@ -7,6 +7,9 @@
 // - a process of this program that does nothing (the cost of starting a process with these
 //   libraries).
 // Each run is a fresh process, started with posix_spawn and reaped with wait4 for its resource use.
+//
+// On a shared machine, --benchmark_enable_random_interleaving=true runs the cases' repetitions
+// interleaved, so that a change of load hits all of them alike.
 #include "Platform/GLContext/HeadlessGLContext.h"
 
 #include <benchmark/benchmark.h>
