@@ -12,6 +12,7 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 
 #include <sparsehash/dense_hash_map>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,10 +24,60 @@ namespace
 {
 constexpr InstanceID kEmptyKey = -1;
 constexpr InstanceID kDeletedKey = -2;
-constexpr size_t kInitialEntries = 131072;
+// 131072 buckets from the start (2 MiB), so that loading a large scene does not rehash. The table
+// grows once it is half full, so a map made for n entries has the next power of two above 2n
+// buckets: it is made for 65535.
+constexpr size_t kInitialBuckets = 131072;
+constexpr size_t kInitialEntries = kInitialBuckets / 2 - 1;
+
+// The table's allocator under "STL". A new table is written whole at once (every bucket gets the
+// empty key), so its pages are asked of the system in one call rather than faulted in one by one,
+// which is most of the cost of making the map.
+template <class T>
+class IDMapTableAllocator : public stl_allocator<T, kMemSTL>
+{
+public:
+    template <class U>
+    struct rebind
+    {
+        using other = IDMapTableAllocator<U>;
+    };
+
+    IDMapTableAllocator() noexcept = default;
+
+    template <class U>
+    IDMapTableAllocator(const IDMapTableAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(size_t count)
+    {
+        T* table = stl_allocator<T, kMemSTL>::allocate(count);
+        PrefaultPages(table, count * sizeof(T));
+        return table;
+    }
+
+private:
+    static void PrefaultPages(void* start, size_t bytes)
+    {
+#ifdef MADV_POPULATE_WRITE
+        constexpr uintptr_t kPage = 4096;
+        const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kPage - 1);
+        if (end > first + 16 * kPage)
+        {
+            // A hint only: an older kernel refuses it and the pages fault in as usual.
+            madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+        }
+#else
+        (void)start;
+        (void)bytes;
+#endif
+    }
+};
 
 using InstanceIDHashMap = google::dense_hash_map<InstanceID, Object*, InstanceIDHash, std::equal_to<InstanceID>,
-                                                 stl_allocator<std::pair<const InstanceID, Object*>, kMemSTL>>;
+                                                 IDMapTableAllocator<std::pair<const InstanceID, Object*>>>;
 
 std::atomic<InstanceIDHashMap*> g_IDMap{nullptr};
 InstanceID g_RuntimeIDCounter = -10;

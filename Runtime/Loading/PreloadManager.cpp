@@ -7,6 +7,13 @@
 
 #include <atomic>
 
+namespace
+{
+// The longest pauses of the waiting loops, which wake early on the loading thread's progress.
+constexpr double kProgressWaitSeconds = 0.011;
+constexpr double kStopWaitSeconds = 0.010;
+} // namespace
+
 int PreloadBudgetMilliseconds(int loadingPriority)
 {
     static constexpr int kBudgets[] = {2, 4, 10, 4, 50};
@@ -74,6 +81,7 @@ void PreloadManager::StartThreadIfNeeded(bool stopping)
     }
     LoadingHooks& hooks = GetLoadingHooks();
     m_ThreadDomain = hooks.getScriptingRootDomain != nullptr ? hooks.getScriptingRootDomain() : nullptr;
+    m_ThreadLeftLoop.store(false, std::memory_order_release);
     m_Thread.Run(&PreloadManager::ThreadMain, this, kThreadStackSize, 1);
 }
 
@@ -99,6 +107,8 @@ void* PreloadManager::ThreadMain(void* userData)
     {
         hooks.detachThreadFromScripting();
     }
+    manager.m_ThreadLeftLoop.store(true, std::memory_order_release);
+    manager.m_ProgressSemaphore.Signal();
     return nullptr;
 }
 
@@ -123,6 +133,7 @@ PreloadManagerOperation* PreloadManager::TakeNextOperation()
     PreloadManagerOperation* operation = m_Queued[chosen];
     m_Queued.erase(m_Queued.begin() + chosen);
     m_Integrating.push_back(operation);
+    m_ProgressSemaphore.Signal();
     return operation;
 }
 
@@ -137,6 +148,7 @@ void PreloadManager::RunNextOperation()
     const bool mayContinue = operation->ThreadMayContinueBeforeFinish();
     // The operation may be finished and released by the main thread from here on.
     operation->SetStatus(PreloadManagerOperation::kPerformed);
+    m_ProgressSemaphore.Signal();
     if (!mayContinue)
     {
         m_FinishedSemaphore.WaitForSignal();
@@ -208,16 +220,22 @@ void PreloadManager::WaitForAllOperations()
     m_Thread.SetPriority(Thread::kHighPriority);
     while (HasPendingOperations())
     {
+        const StepResult step = MainThreadStep(false);
         // Script code that could allow the activation cannot run while the main thread waits
         // here, so such an operation would hold the wait for ever.
-        if (MainThreadStep(false) == kActivationBlocked)
+        if (step == kActivationBlocked)
         {
             WarningString("Stopped waiting for the loading operations: the next one to finish has its activation "
                           "disallowed. The queued operations go on in later frames.");
             break;
         }
-        ThreadSleep(0.010);
-        ThreadSleep(0.001);
+        // Integration left over from the budget and the next operation go on at once. Otherwise the
+        // loading thread has the work: wait for its next step, at most the 11 ms of a polled wait
+        // (an operation may integrate results while the thread still performs it).
+        if (step != kStillIntegrating && step != kFinishedOne)
+        {
+            m_ProgressSemaphore.TimedWaitForSignal(kProgressWaitSeconds);
+        }
     }
     m_Thread.SetPriority(remembered);
 }
@@ -239,15 +257,18 @@ void PreloadManager::Stop()
             ScopedMutexLock lock(m_Lock);
             integrating = !m_Integrating.empty();
         }
-        if (!m_Thread.IsRunning() && !integrating)
+        // A thread that has left its loop takes nothing more: joining it cannot wait on the main thread.
+        const bool threadDone = !m_Thread.IsRunning() || m_ThreadLeftLoop.load(std::memory_order_acquire);
+        if (threadDone && !integrating)
         {
             break;
         }
         MainThreadStep(true);
-        ThreadSleep(0.010);
+        m_ProgressSemaphore.TimedWaitForSignal(kStopWaitSeconds);
     }
     m_Thread.WaitForExit(true);
     m_WorkSemaphore.Reset();
+    m_ProgressSemaphore.Reset();
 
     ScopedMutexLock lock(m_Lock);
     for (PreloadManagerOperation* operation : m_Queued)

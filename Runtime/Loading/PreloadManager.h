@@ -5,6 +5,7 @@
 #include "Runtime/Core/Threads/PlatformSemaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -86,6 +87,10 @@ private:
     Thread m_Thread;
     PlatformSemaphore m_WorkSemaphore;
     PlatformSemaphore m_FinishedSemaphore;
+    // Signalled by the loading thread whenever it takes or performs an operation and when it leaves
+    // its loop, so that the main thread's waits wake as soon as there is something to do.
+    PlatformSemaphore m_ProgressSemaphore;
+    std::atomic<bool> m_ThreadLeftLoop{false};
     Mutex m_Lock;
     dynamic_array<PreloadManagerOperation*> m_Queued;
     dynamic_array<PreloadManagerOperation*> m_Integrating;

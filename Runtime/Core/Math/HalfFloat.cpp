@@ -75,7 +75,7 @@ HalfFloatTable& GetHalfFloatTable()
 
 namespace
 {
-uint32_t HalfBitsToFloatBits(uint32_t h)
+constexpr uint32_t HalfBitsToFloatBits(uint32_t h)
 {
     const uint32_t sign = (h & 0x8000u) << 16;
     const uint32_t exponent = (h >> 10) & 0x1Fu;
@@ -113,25 +113,21 @@ constexpr HalfExponentTable BuildHalfExponentTable()
     return table;
 }
 
-struct FillHalfToFloatTable
+// Built by the compiler, so the table is read-only data of the program: nothing runs at start-up
+// and only the pages that conversions read are ever loaded.
+constexpr HalfToFloatTable BuildHalfToFloatTable()
 {
-    FillHalfToFloatTable()
+    HalfToFloatTable table{};
+    for (uint32_t h = 0; h < 65536; ++h)
     {
-        for (uint32_t h = 0; h < 65536; ++h)
-        {
-            g_HalfToFloatTable.values[h] = std::bit_cast<float>(HalfBitsToFloatBits(h));
-        }
+        table.values[h] = std::bit_cast<float>(HalfBitsToFloatBits(h));
     }
-};
+    return table;
+}
 } // namespace
 
-HalfToFloatTable g_HalfToFloatTable;
+constinit const HalfToFloatTable g_HalfToFloatTable = BuildHalfToFloatTable();
 constinit const HalfExponentTable g_HalfExponentTable = BuildHalfExponentTable();
-
-namespace
-{
-const FillHalfToFloatTable g_FillHalfToFloatTable;
-} // namespace
 
 uint16_t FloatToHalfSlow(uint32_t bits)
 {

@@ -52,14 +52,13 @@ inline uint16_t FloatToHalf(float value);
 // mantissa bits.
 inline float HalfToFloat(uint16_t half);
 
-// Entry h is the value of half h. Filled by a static initialiser at program start and read-only
-// afterwards.
+// Entry h is the value of half h. Constant-initialised.
 struct HalfToFloatTable
 {
     float values[65536];
 };
 
-extern HalfToFloatTable g_HalfToFloatTable;
+extern const HalfToFloatTable g_HalfToFloatTable;
 
 // Indexed by a float's sign and exponent (its top nine bits): the half's sign and exponent bits
 // for exponents 113 to 141, else 0, which sends FloatToHalf to its slow path. Constant-initialised.

@@ -2,6 +2,9 @@
 
 #include <semaphore.h>
 
+#include <cerrno>
+#include <ctime>
+
 // A counting semaphore created with count 0; a signal given before the wait is kept.
 class PlatformSemaphore
 {
@@ -36,6 +39,32 @@ public:
     {
         while (sem_wait(&m_Semaphore) != 0)
         {
+        }
+    }
+
+    // Waits at most `seconds` (monotonic clock); true when a signal was taken.
+    bool TimedWaitForSignal(double seconds)
+    {
+        timespec deadline;
+        clock_gettime(CLOCK_MONOTONIC, &deadline);
+        const long nanos = seconds > 0.0 ? static_cast<long>(seconds * 1e9) : 0;
+        deadline.tv_sec += nanos / 1000000000L;
+        deadline.tv_nsec += nanos % 1000000000L;
+        if (deadline.tv_nsec >= 1000000000L)
+        {
+            deadline.tv_sec += 1;
+            deadline.tv_nsec -= 1000000000L;
+        }
+        for (;;)
+        {
+            if (sem_clockwait(&m_Semaphore, CLOCK_MONOTONIC, &deadline) == 0)
+            {
+                return true;
+            }
+            if (errno != EINTR)
+            {
+                return false;
+            }
         }
     }
 

@@ -157,9 +157,10 @@ TEST(EngineClasses, StartUpFindsTheMathTypesInTheEngineImage)
          {"Vector2", "Vector3", "Vector4", "Rect", "Quaternion", "Matrix4x4", "Bounds", "Color", "Color32"})
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(
-            CommonClassesReport().find(std::string("Unable to find type [VorlaEngine.dll]VorlaEngine.") + name + "\n"),
-            std::string::npos);
+        // Missing members are named in one report, each followed by ", " or the line's end.
+        const std::string missing = std::string("[VorlaEngine.dll]VorlaEngine.") + name;
+        EXPECT_EQ(CommonClassesReport().find(missing + ", "), std::string::npos);
+        EXPECT_EQ(CommonClassesReport().find(missing + "\n"), std::string::npos);
         Managed::Class* klass = Managed::FindClass(Managed::FindImage("VorlaEngine.dll"), "VorlaEngine", name);
         ASSERT_NE(klass, nullptr);
         EXPECT_TRUE(klass->valueType);

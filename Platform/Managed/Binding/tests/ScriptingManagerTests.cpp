@@ -39,12 +39,19 @@ TEST(CommonScriptingClasses, FindsPresentMembersAndReportsMissingRequiredOnes)
     EXPECT_EQ(common.engineImage, GetScriptingClassImage(Class(EngineObjectClass())));
     EXPECT_EQ(common.vector2, nullptr);
 
+    // The many missing members of the test's script side are reported in one line.
     const std::vector<std::string>& lines = GetCommonClassesInitLines();
-    EXPECT_TRUE(AnyLineContains(lines, "Unable to find type [VorlaEngine.dll]VorlaEngine.Vector2"));
-    EXPECT_TRUE(
-        AnyLineContains(lines, "Unable to find type [VorlaEngine.dll]VorlaEngine.Rendering.SphericalHarmonicsL2"));
-    EXPECT_TRUE(AnyLineContains(
-        lines, "Unable to find method InvokeTextureRebuilt_Internal in [VorlaEngine.dll]VorlaEngine.Font"));
+    int reportLines = 0;
+    for (const std::string& line : lines)
+    {
+        reportLines += line.rfind("Unable to find ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(reportLines, 1);
+    EXPECT_TRUE(AnyLineContains(lines, "types and "));
+    EXPECT_TRUE(AnyLineContains(lines, "methods of the script side; they stay null: "));
+    EXPECT_TRUE(AnyLineContains(lines, "[VorlaEngine.dll]VorlaEngine.Vector2, "));
+    EXPECT_TRUE(AnyLineContains(lines, "[VorlaEngine.dll]VorlaEngine.Rendering.SphericalHarmonicsL2"));
+    EXPECT_TRUE(AnyLineContains(lines, "InvokeTextureRebuilt_Internal in [VorlaEngine.dll]VorlaEngine.Font"));
     // Optional members stay quiet; found members are not reported.
     EXPECT_FALSE(AnyLineContains(lines, "RaycastHit"));
     EXPECT_FALSE(AnyLineContains(lines, "ADBannerView"));

@@ -330,6 +330,28 @@ TEST(PlatformSemaphore, KeepsEarlySignals)
     semaphore.WaitForSignal();
 }
 
+TEST(PlatformSemaphore, TimedWaitTakesABankedSignalOrTimesOut)
+{
+    PlatformSemaphore semaphore;
+    EXPECT_FALSE(semaphore.TimedWaitForSignal(0.0));
+    EXPECT_FALSE(semaphore.TimedWaitForSignal(-1.0));
+    semaphore.Signal();
+    EXPECT_TRUE(semaphore.TimedWaitForSignal(0.0));
+    EXPECT_FALSE(semaphore.TimedWaitForSignal(0.001));
+
+    // A signal from another thread ends a long wait.
+    Thread signaller;
+    signaller.Run(
+        [](void* data) -> void*
+        {
+            static_cast<PlatformSemaphore*>(data)->Signal();
+            return nullptr;
+        },
+        &semaphore);
+    EXPECT_TRUE(semaphore.TimedWaitForSignal(60.0));
+    signaller.WaitForExit(false);
+}
+
 TEST(Thread, MainThreadCheckPassesOnTheMainThread)
 {
     testing::internal::CaptureStdout();

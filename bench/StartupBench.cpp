@@ -1,0 +1,215 @@
+// Start-up to the first frame: `vorla-player --frames 1` on the data folder the data builder writes
+// (the one `make play` runs), 20 runs, medians. The time is from starting the process to the
+// player's frame summary, which it prints right after its last frame; `exit_ms` is the whole run,
+// shutdown included; peak resident memory and CPU time are the whole run's. Beside it, in the same run:
+// - a process of this program that only creates the headless GL context (Mesa's own cost, which
+//   the player pays before its graphics start), and
+// - a process of this program that does nothing (the cost of starting a process with these
+//   libraries).
+// Each run is a fresh process, started with posix_spawn and reaped with wait4 for its resource use.
+//
+// On a shared machine, --benchmark_enable_random_interleaving=true runs the cases' repetitions
+// interleaved, so that a change of load hits all of them alike.
+#include "Platform/GLContext/HeadlessGLContext.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+constexpr int kRuns = 20;
+std::string g_Self;
+std::string g_Bundle;
+
+struct ChildRun
+{
+    double seconds = 0.0;
+    double untilMarkSeconds = 0.0; // until the output first holds the mark, when one is given
+    double peakMiB = 0.0;
+    double userMs = 0.0;
+    double systemMs = 0.0;
+    bool ok = false;
+};
+
+// Runs the command with its error output sent to /dev/null; its standard output is read and
+// dropped, noting when `mark` first appears in it.
+ChildRun RunChild(const std::vector<std::string>& command, const char* mark = nullptr)
+{
+    std::vector<char*> argv;
+    for (const std::string& part : command)
+    {
+        argv.push_back(const_cast<char*>(part.c_str()));
+    }
+    argv.push_back(nullptr);
+    ChildRun run;
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+    {
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0)
+    {
+        close(output[0]);
+        return run;
+    }
+    // The mark may straddle two reads: keep the tail of the text read so far.
+    std::string seen;
+    bool marked = mark == nullptr;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t got = read(output[0], buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got <= 0)
+        {
+            break;
+        }
+        if (!marked)
+        {
+            seen.append(buffer, size_t(got));
+            if (seen.find(mark) != std::string::npos)
+            {
+                marked = true;
+                run.untilMarkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+            else if (seen.size() > 256)
+            {
+                seen.erase(0, seen.size() - 256);
+            }
+        }
+    }
+    close(output[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+    {
+        return run;
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    run.userMs = double(usage.ru_utime.tv_sec) * 1e3 + double(usage.ru_utime.tv_usec) / 1e3;
+    run.systemMs = double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) / 1e3;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && marked;
+    if (mark == nullptr)
+    {
+        run.untilMarkSeconds = run.seconds;
+    }
+    return run;
+}
+
+void TimeChild(benchmark::State& state, const std::vector<std::string>& command, const char* mark = nullptr)
+{
+    for (auto _ : state)
+    {
+        const ChildRun run = RunChild(command, mark);
+        if (!run.ok)
+        {
+            state.SkipWithError(("failed: " + command[0]).c_str());
+            return;
+        }
+        state.SetIterationTime(run.untilMarkSeconds);
+        state.counters["exit_ms"] = run.seconds * 1e3;
+        state.counters["peak_MiB"] = run.peakMiB;
+        state.counters["user_ms"] = run.userMs;
+        state.counters["sys_ms"] = run.systemMs;
+    }
+}
+
+void BM_PlayerFirstFrame(benchmark::State& state)
+{
+    TimeChild(state, {VORLA_PLAYER_PATH, "--frames", "1", g_Bundle}, "vorla-player: 1 frames");
+}
+
+void BM_HeadlessGLContextOnly(benchmark::State& state)
+{
+    TimeChild(state, {g_Self, "--create-gl-context"});
+}
+
+void BM_EmptyProcess(benchmark::State& state)
+{
+    TimeChild(state, {g_Self, "--exit"});
+}
+
+void Register(const char* name, void (*function)(benchmark::State&))
+{
+    benchmark::RegisterBenchmark(name, function)
+        ->Iterations(1)
+        ->Repetitions(kRuns)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->ReportAggregatesOnly(true);
+}
+
+bool BuildDataFolder(const std::filesystem::path& bundle)
+{
+    const ChildRun run = RunChild({VORLA_DATA_BUILDER_PATH, "--quiet", (bundle / "Data").string()});
+    return run.ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--exit") == 0)
+    {
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--create-gl-context") == 0)
+    {
+        return HeadlessGLContext::Create(640, 360) != nullptr ? 0 : 1;
+    }
+
+    std::error_code error;
+    g_Self = std::filesystem::canonical("/proc/self/exe", error).string();
+    char folder[] = "/tmp/vorla-startup-XXXXXX";
+    if (error || mkdtemp(folder) == nullptr)
+    {
+        std::fprintf(stderr, "StartupBench: no temporary folder\n");
+        return 1;
+    }
+    g_Bundle = folder;
+    if (!BuildDataFolder(g_Bundle))
+    {
+        std::fprintf(stderr, "StartupBench: the data builder failed\n");
+        std::filesystem::remove_all(g_Bundle, error);
+        return 1;
+    }
+    benchmark::AddCustomContext("anchor: player before", "190 ms wall, 14.7 MiB peak (no GL context yet)");
+    benchmark::AddCustomContext("anchor: small engine", "43 ms to its first frame headless, 16 MiB peak");
+    benchmark::AddCustomContext("aim", "first frame under 40 ms and 32 MiB, GL context apart");
+    Register("BM_PlayerFirstFrame", &BM_PlayerFirstFrame);
+    Register("BM_HeadlessGLContextOnly", &BM_HeadlessGLContextOnly);
+    Register("BM_EmptyProcess", &BM_EmptyProcess);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(g_Bundle, error);
+    return 0;
+}
