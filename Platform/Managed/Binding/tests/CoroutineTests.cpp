@@ -156,14 +156,62 @@ public:
     void* userData = nullptr;
 };
 
+// Waits the way a transfer does: a checker on the behaviour, every frame from the next one.
 class FakeRequest final : public CoroutineWebRequest
 {
 public:
-    bool IsDone() const override { return done; }
+    struct Wait
+    {
+        FakeRequest* request;
+        DoneCallback callback;
+        void* userData;
+        Cleanup cleanup;
+    };
+
+    bool IsDoneForScripts() const override { return done; }
 
     void Retain() override { ++refs; }
 
     void Release() override { --refs; }
+
+    void CallWhenDone(DoneCallback callback, Object* behaviour, void* userData, Cleanup cleanup) override
+    {
+        Retain();
+        GetDelayedCallManager().Schedule(&Check, behaviour != nullptr ? behaviour->GetInstanceID() : 0,
+                                         new Wait{this, callback, userData, cleanup}, &Free,
+                                         kRunDynamicFrameRate | kWaitForNextFrame, 0.0F, -1.0F);
+    }
+
+    void CancelCallWhenDone(Object* behaviour, void* userData) override
+    {
+        GetDelayedCallManager().Cancel(behaviour->GetInstanceID(), &Check, &CarriesUserData, userData);
+    }
+
+    static void Check(Object* behaviour, void* data)
+    {
+        auto* wait = static_cast<Wait*>(data);
+        if (!wait->request->done)
+        {
+            return;
+        }
+        wait->callback(behaviour, wait->userData);
+        GetDelayedCallManager().Cancel(behaviour->GetInstanceID(), &Check, &IsWait, wait);
+    }
+
+    static int IsWait(void* data, void* wanted) { return data == wanted ? 1 : 0; }
+
+    static int CarriesUserData(void* data, void* userData) { return static_cast<Wait*>(data)->userData == userData; }
+
+    static void Free(void* data)
+    {
+        auto* wait = static_cast<Wait*>(data);
+        wait->request->Release();
+        if (wait->cleanup != nullptr)
+        {
+            wait->cleanup(wait->userData);
+        }
+        delete wait;
+    }
 
     bool done = false;
     int refs = 1;
