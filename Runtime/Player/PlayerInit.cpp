@@ -42,6 +42,7 @@
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Web/WWW.h"
 #include "Runtime/Web/WebStream.h"
 
 #include <cstdio>
@@ -51,7 +52,7 @@
 namespace
 {
 constexpr const char* kMainDataFile = "mainData";
-constexpr const char* kEngineVersion = "5.0.4f1 (1d75c08f1c9c)";
+constexpr const char* kEngineVersionWithBuild = "5.0.4f1 (1d75c08f1c9c)";
 // Content built by this engine version or older gets no focus messages.
 constexpr const char* kLastVersionWithoutFocusMessages = "2.6.1f3";
 constexpr int32_t kFontClassID = 128;
@@ -271,7 +272,7 @@ bool InitializeEngine()
     RunClassInitHooks();
     InstallScriptingBridgeHooks();
     InstallScriptCallServices();
-    GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
+    GetPlayerLoopServices().updateWebStreams = &UpdateWebTransfers;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();
@@ -317,7 +318,7 @@ bool InitializeEngineGraphics()
     {
         return true;
     }
-    std::printf("Initialize engine version: %s\n", kEngineVersion);
+    std::printf("Initialize engine version: %s\n", kEngineVersionWithBuild);
     if (GetJobQueue() == nullptr)
     {
         CreateJobQueue();
