@@ -395,6 +395,8 @@ TEST_F(WebTransferTest, AContainerIsClassifiedOnceItsHeaderArrivesAndFedFromItsS
     s_Server->OpenGate("/container");
     ASSERT_TRUE(Finish(*www));
     ASSERT_NE(www->GetWebStream(), nullptr);
+    // Ready comes before the stream's thread has finished unpacking.
+    www->WaitForWebStream();
     EXPECT_EQ(www->GetError(), nullptr);
     EXPECT_TRUE(www->GetWebStream()->IsFinished());
     // Every byte reached the stream, the ten before its creation too.
@@ -420,7 +422,9 @@ TEST_F(WebTransferTest, AShortContainerReportsTheStreamErrorWithTheURL)
     container.resize(container.size() - 100);
     const std::string url = Served("/short", Body(Text(container)));
     WWWPtr www = Create(url);
-    ASSERT_TRUE(FramesUntil([&] { return www->IsDone() && www->GetWebStream() && www->GetWebStream()->IsDone(); }));
+    ASSERT_TRUE(Finish(*www));
+    ASSERT_NE(www->GetWebStream(), nullptr);
+    www->WaitForWebStream();
     ASSERT_NE(www->GetError(), nullptr);
     const std::string expected = "Bad file length. URL: " + url;
     EXPECT_EQ(www->GetError(), expected);
