@@ -211,39 +211,50 @@ Managed::String* WWW::get_text()
     return GetTextEncoder()->GetString(bytes->Elements(), bytes->Length());
 }
 
+Managed::String* WWW::CharsetOfContentType(String* contentType)
+{
+    if (contentType == nullptr)
+    {
+        return nullptr;
+    }
+    const std::u16string_view parameter = ScriptTexts::kCharsetParameter;
+    const int32_t charset = Managed::StringIndexOf(contentType, parameter, 0, true);
+    if (charset < 0)
+    {
+        return nullptr;
+    }
+    const int32_t equals = Managed::StringIndexOf(contentType, u'=', charset + static_cast<int32_t>(parameter.size()));
+    if (equals < 0)
+    {
+        return nullptr;
+    }
+    // Cut at the next parameter first, so a quoted name followed by one loses both quotes.
+    std::u16string_view name = Managed::StringView(contentType).substr(static_cast<size_t>(equals) + 1);
+    name = name.substr(0, name.find(u';'));
+    return Managed::NewString(TrimView(TrimView(TrimView(name, kWhiteSpace), kQuotes), kWhiteSpace));
+}
+
 Managed::EncodingObject* WWW::GetTextEncoder()
 {
     HeaderDictionary* headers = get_responseHeaders();
     String* key = Managed::NewString(std::u16string_view(ScriptTexts::kContentTypeKey));
     String** contentType = headers->Find(key);
-    if (contentType != nullptr && *contentType != nullptr)
+    String* encodingName = contentType != nullptr ? CharsetOfContentType(*contentType) : nullptr;
+    if (encodingName != nullptr)
     {
-        const std::u16string_view parameter = ScriptTexts::kCharsetParameter;
-        const int32_t charset = Managed::StringIndexOf(*contentType, parameter, 0, true);
-        const int32_t equals =
-            charset >= 0 ? Managed::StringIndexOf(*contentType, u'=', charset + static_cast<int32_t>(parameter.size()))
-                         : -1;
-        if (equals >= 0)
+        try
         {
-            // Cut at the next parameter first, so a quoted name followed by one loses both quotes.
-            std::u16string_view name = Managed::StringView(*contentType).substr(static_cast<size_t>(equals) + 1);
-            name = name.substr(0, name.find(u';'));
-            name = TrimView(TrimView(TrimView(name, kWhiteSpace), kQuotes), kWhiteSpace);
-            String* encodingName = Managed::NewString(name);
-            try
+            return Managed::EncodingObject::GetEncoding(encodingName);
+        }
+        catch (const Managed::ManagedException& e)
+        {
+            if (!Managed::IsInstanceOf(e.GetObject(), Managed::GetCorlib().argument))
             {
-                return Managed::EncodingObject::GetEncoding(encodingName);
+                throw;
             }
-            catch (const Managed::ManagedException& e)
-            {
-                if (!Managed::IsInstanceOf(e.GetObject(), Managed::GetCorlib().argument))
-                {
-                    throw;
-                }
-                const std::string message = std::string(ScriptTexts::kUnknownEncodingPrefix) +
-                                            Managed::ToUtf8(encodingName) + ScriptTexts::kUnknownEncodingSuffix;
-                Debug::Log(Managed::NewString(message));
-            }
+            const std::string message = std::string(ScriptTexts::kUnknownEncodingPrefix) +
+                                        Managed::ToUtf8(encodingName) + ScriptTexts::kUnknownEncodingSuffix;
+            Debug::Log(Managed::NewString(message));
         }
     }
     return Managed::EncodingObject::get_UTF8();
@@ -275,6 +286,7 @@ Managed::Class* const s_WWW =
         .Method<&WWW::ParseHTTPHeaderString>("ParseHTTPHeaderString", kMethodPrivate)
         .Method<&WWW::get_text>("get_text")
         .Method<&WWW::GetTextEncoder>("GetTextEncoder", kMethodPrivate)
+        .Method<&WWW::CharsetOfContentType>("CharsetOfContentType", kMethodPrivate)
         .Finalizer(&FinalizeWWW)
         .Register();
 } // namespace

@@ -45,12 +45,16 @@ public:
 
     // Name, value, name, value ... in the dictionary's order; null for null.
     static Managed::ArrayOf<Managed::String*>* FlattenedHeadersFrom(HeaderDictionary* headers);
-    // Raise VorlaEngine.VorlaException while the transfer runs.
+    // The `responseHeaders` property; raises VorlaEngine.VorlaException while the transfer runs, as
+    // the `text` property does.
     HeaderDictionary* get_responseHeaders();
     Managed::String* get_text();
     // Names upper-cased; a repeated name keeps its last value.
     static HeaderDictionary* ParseHTTPHeaderString(Managed::String* header);
     // The content type's charset when the encoding lookup knows it, else UTF-8.
     Managed::EncodingObject* GetTextEncoder();
+    // The encoding name of a content type's charset parameter (compared ignoring case): the text
+    // after the next "=", up to a ";", without white space and quotation marks; null without one.
+    static Managed::String* CharsetOfContentType(Managed::String* contentType);
 };
 } // namespace VorlaEngine
