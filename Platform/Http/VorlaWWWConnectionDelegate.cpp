@@ -1,9 +1,11 @@
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -11,6 +13,8 @@ namespace
 {
 constexpr const char* kBodyTooLargeText = "The response body is larger than 2 GiB.";
 constexpr long kMaxRedirects = 10;
+// Fewer, larger reads for big bodies; libcurl's default is 16 KiB.
+constexpr long kReceiveBufferSize = 256 * 1024;
 
 CURLM* Multi(void* multi)
 {
@@ -54,6 +58,89 @@ std::string_view TrimSpaces(std::string_view text)
     }
     return text;
 }
+
+// The received body. Large bodies live in their own mapping with transparent huge pages, so that
+// filling one costs a page fault per 2 MiB rather than per 4 KiB; small ones on the heap.
+class ReceiveBuffer
+{
+public:
+    ReceiveBuffer() = default;
+    ReceiveBuffer(const ReceiveBuffer&) = delete;
+    ReceiveBuffer& operator=(const ReceiveBuffer&) = delete;
+
+    ~ReceiveBuffer() { Free(); }
+
+    const uint8_t* Data() const { return m_Data; }
+
+    size_t Size() const { return m_Size; }
+
+    bool Empty() const { return m_Size == 0; }
+
+    // False when no memory could be had; the buffer is then unchanged.
+    bool Reserve(size_t capacity)
+    {
+        if (capacity <= m_Capacity)
+        {
+            return true;
+        }
+        const bool mapped = capacity >= kMappedSize;
+        if (mapped)
+        {
+            capacity = (capacity + kMappedSize - 1) / kMappedSize * kMappedSize;
+        }
+        void* memory = mapped ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                              : std::malloc(capacity);
+        if (memory == MAP_FAILED || memory == nullptr)
+        {
+            return false;
+        }
+        if (mapped)
+        {
+            madvise(memory, capacity, MADV_HUGEPAGE);
+        }
+        if (m_Size > 0)
+        {
+            std::memcpy(memory, m_Data, m_Size);
+        }
+        Free();
+        m_Data = static_cast<uint8_t*>(memory);
+        m_Capacity = capacity;
+        m_Mapped = mapped;
+        return true;
+    }
+
+    bool Append(const void* bytes, size_t length)
+    {
+        if (length > m_Capacity - m_Size && !Reserve(std::max(m_Size + length, m_Capacity * 2)))
+        {
+            return false;
+        }
+        std::memcpy(m_Data + m_Size, bytes, length);
+        m_Size += length;
+        return true;
+    }
+
+private:
+    static constexpr size_t kMappedSize = size_t(2) << 20;
+
+    void Free()
+    {
+        if (m_Mapped)
+        {
+            munmap(m_Data, m_Capacity);
+        }
+        else
+        {
+            std::free(m_Data);
+        }
+        m_Data = nullptr;
+    }
+
+    uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+    size_t m_Capacity = 0;
+    bool m_Mapped = false;
+};
 } // namespace
 
 // One request on its easy handle. Its events are recorded while libcurl runs and reported after.
@@ -85,9 +172,9 @@ public:
         m_Owner.Remove(this);
     }
 
-    const uint8_t* GetReceivedData() const override { return m_Body.empty() ? nullptr : m_Body.data(); }
+    const uint8_t* GetReceivedData() const override { return m_Body.Empty() ? nullptr : m_Body.Data(); }
 
-    size_t GetReceivedSize() const override { return m_Body.size(); }
+    size_t GetReceivedSize() const override { return m_Body.Size(); }
 
     // Stops the easy handle; no report follows.
     void Detach()
@@ -117,7 +204,7 @@ public:
     curl_slist* m_Headers = nullptr;
     std::string m_URL;
     std::vector<uint8_t> m_PostBody;
-    std::vector<uint8_t> m_Body;
+    ReceiveBuffer m_Body;
     char m_ErrorText[CURL_ERROR_SIZE] = {};
     // The response whose header block is being read; each new status line starts over, so a redirect
     // or an interim response leaves the final one.
@@ -140,23 +227,22 @@ size_t CurlConnection::Write(char* data, size_t size, size_t count, void* self)
 {
     auto* connection = static_cast<CurlConnection*>(self);
     const size_t length = size * count;
-    if (length > kMaxHttpBodySize - std::min<size_t>(connection->m_Body.size(), kMaxHttpBodySize))
+    if (length > kMaxHttpBodySize - std::min<size_t>(connection->m_Body.Size(), kMaxHttpBodySize))
     {
         connection->m_TooLarge = true;
         return 0;
     }
-    if (connection->m_Body.empty())
+    if (connection->m_Body.Empty())
     {
         curl_off_t announced = -1;
         if (curl_easy_getinfo(connection->m_Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
             announced > 0 && static_cast<uint64_t>(announced) <= kMaxHttpBodySize)
         {
-            connection->m_Body.reserve(static_cast<size_t>(announced));
+            connection->m_Body.Reserve(static_cast<size_t>(announced));
         }
     }
-    connection->m_Body.insert(connection->m_Body.end(), reinterpret_cast<const uint8_t*>(data),
-                              reinterpret_cast<const uint8_t*>(data) + length);
-    return length;
+    // Returning less than the length makes libcurl end the transfer with a write error.
+    return connection->m_Body.Append(data, length) ? length : 0;
 }
 
 size_t CurlConnection::Header(char* data, size_t size, size_t count, void* self)
@@ -233,6 +319,7 @@ bool CurlConnection::Start(const HttpRequest& request, void* multi, const std::s
     {
         curl_easy_setopt(m_Easy, CURLOPT_CAINFO, authorityFile.c_str());
     }
+    curl_easy_setopt(m_Easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(m_Easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxHttpBodySize));
     curl_easy_setopt(m_Easy, CURLOPT_HTTPHEADER, m_Headers);
     curl_easy_setopt(m_Easy, CURLOPT_ERRORBUFFER, m_ErrorText);
@@ -371,7 +458,7 @@ void VorlaWWWConnectionDelegate::DeliverReports(CurlConnection& connection)
         }
     }
     const bool succeeded = connection.m_Finished && connection.m_Result == CURLE_OK;
-    if (!connection.m_ResponseReported && connection.m_Status != 0 && (!connection.m_Body.empty() || succeeded))
+    if (!connection.m_ResponseReported && connection.m_Status != 0 && (!connection.m_Body.Empty() || succeeded))
     {
         connection.m_ResponseReported = true;
         curl_off_t announced = -1;
@@ -386,9 +473,9 @@ void VorlaWWWConnectionDelegate::DeliverReports(CurlConnection& connection)
             return;
         }
     }
-    if (connection.m_Body.size() > connection.m_ReportedSize)
+    if (connection.m_Body.Size() > connection.m_ReportedSize)
     {
-        connection.m_ReportedSize = connection.m_Body.size();
+        connection.m_ReportedSize = connection.m_Body.Size();
         connection.m_Client.OnHttpDataReceived();
         if (connection.m_Silenced)
         {

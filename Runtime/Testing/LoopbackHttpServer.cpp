@@ -13,6 +13,7 @@ namespace
 {
 // A held-back body waits at most this long, so a test that forgets its gate still ends.
 constexpr auto kGateTimeout = std::chrono::seconds(10);
+constexpr size_t kCopiedBodySize = size_t(1) << 20;
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -135,8 +136,9 @@ void LoopbackHttpServer::State::Handle(const httplib::Request& request, httplib:
     {
         response.set_header(name, value);
     }
+    // Small fixed bodies are copied into the response; large ones are written from the route's copy.
     if (route.chunkSize == 0 && route.gateAt == std::string::npos && route.closeAt == std::string::npos &&
-        route.announceLength)
+        route.announceLength && route.body.size() <= kCopiedBodySize)
     {
         response.set_content(route.body, route.contentType);
         return;
