@@ -5,6 +5,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 #include "Runtime/Web/WWW.h"
+#include "Runtime/Web/WebStream.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -47,7 +48,7 @@ void BM_PlatformTransferWithFramePump(benchmark::State& state)
         while (!www->IsDone())
         {
             connections.Pump(1);
-            UpdateWebTransfers();
+            UpdateAllWebStreams();
         }
         if (www->GetError() != nullptr || www->GetSize() != kBodySize)
         {

@@ -42,7 +42,6 @@
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Time/TimeManager.h"
-#include "Runtime/Web/WWW.h"
 #include "Runtime/Web/WebStream.h"
 
 #include <cstdio>
@@ -272,7 +271,7 @@ bool InitializeEngine()
     RunClassInitHooks();
     InstallScriptingBridgeHooks();
     InstallScriptCallServices();
-    GetPlayerLoopServices().updateWebStreams = &UpdateWebTransfers;
+    GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();

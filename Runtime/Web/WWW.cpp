@@ -1,8 +1,6 @@
 #include "Runtime/Web/WWW.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/TimeSinceStartup.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -11,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -79,9 +76,6 @@ void FreeWWWDoneCall(void* userData)
     }
     delete call;
 }
-
-Mutex g_QueuedReleaseMutex;
-std::vector<WWW*> g_QueuedReleases;
 } // namespace
 
 WWW::WWW(bool cached, const Hash128& hash, uint32_t checksum)
@@ -252,38 +246,4 @@ double EstimateRemainingTime(double downloaded, double expected, double startTim
     const double elapsed = std::max(GetTimeSinceStartup() - startTime, 0.1);
     const double rate = downloaded / elapsed;
     return remaining / rate;
-}
-
-void ReleaseWWWOnMainThread(WWW* www)
-{
-    if (www == nullptr)
-    {
-        return;
-    }
-    if (CurrentThreadIsMainThread())
-    {
-        www->Release();
-        return;
-    }
-    ScopedMutexLock lock(g_QueuedReleaseMutex);
-    g_QueuedReleases.push_back(www);
-}
-
-void ReleaseQueuedWWWs()
-{
-    std::vector<WWW*> queued;
-    {
-        ScopedMutexLock lock(g_QueuedReleaseMutex);
-        queued.swap(g_QueuedReleases);
-    }
-    for (WWW* www : queued)
-    {
-        www->Release();
-    }
-}
-
-void UpdateWebTransfers()
-{
-    ReleaseQueuedWWWs();
-    UpdateAllWebStreams();
 }

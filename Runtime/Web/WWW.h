@@ -107,12 +107,3 @@ WWW* CreateWWW(const char* url, const uint8_t* postData, int postLength, const W
 
 // Seconds left at the rate so far; infinite while nothing has arrived.
 double EstimateRemainingTime(double downloaded, double expected, double startTime);
-
-// Releases a transfer on the main thread: at once when called there, else (a finalizer on the
-// collector's thread) at the next web update, so no transfer is destroyed or joins its stream's
-// thread off the main thread.
-void ReleaseWWWOnMainThread(WWW* www);
-// Runs the queued releases; main thread only.
-void ReleaseQueuedWWWs();
-// The player loop's web step: the queued releases, then every active web stream.
-void UpdateWebTransfers();

@@ -163,7 +163,7 @@ protected:
     void Frame(int waitMilliseconds = 5)
     {
         m_Connections.Pump(waitMilliseconds);
-        UpdateWebTransfers();
+        UpdateAllWebStreams();
         m_Clock.time += 1.0 / 60.0;
         ++m_Clock.frame;
         m_Manager->Update(kRunDynamicFrameRate);
@@ -561,18 +561,4 @@ TEST_F(WebTransferTest, BodiesPastTwoGibibytesEndTheTransfer)
     connections.size = 0;
 }
 
-TEST_F(WebTransferTest, AReleaseFromAnotherThreadWaitsForTheMainThread)
-{
-    WWWPtr www = Create(Served("/late", Body("late")));
-    ASSERT_TRUE(Finish(*www));
-    www->Retain();
-    EXPECT_EQ(m_Connections.GetConnectionCount(), 1);
-    std::thread([&] { ReleaseWWWOnMainThread(www.get()); }).join();
-    www.reset();
-    // The last reference went on the other thread: the transfer and its connection wait for the
-    // main thread's web update.
-    EXPECT_EQ(m_Connections.GetConnectionCount(), 1);
-    UpdateWebTransfers();
-    EXPECT_EQ(m_Connections.GetConnectionCount(), 0);
-}
 } // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Web/WWW.h"
 
@@ -28,6 +29,11 @@ WWW& LiveTransfer(ScriptingObjectPtr self)
         RaiseNullReferenceException("%s", kWWWDisposedMessage);
     }
     return *static_cast<WWW*>(request);
+}
+
+void ReleaseTransfer(void* www)
+{
+    static_cast<WWW*>(www)->Release();
 }
 
 ScriptingArrayPtr NewByteArray(const uint8_t* data, size_t size)
@@ -90,7 +96,7 @@ void WWW_DestroyWWW(ScriptingObjectPtr self, bool cancel)
     // its stream thread joined on the main thread only.
     if (!CurrentThreadIsMainThread())
     {
-        ReleaseWWWOnMainThread(www);
+        QueueMainThreadRelease(&ReleaseTransfer, www);
         return;
     }
     if (cancel)

@@ -6,8 +6,10 @@
 #include "Platform/Managed/Encoding.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 #include "Runtime/Web/WWW.h"
+#include "Runtime/Web/WebStream.h"
 #include "ScriptAPI/Engine/CacheIndex.h"
 #include "ScriptAPI/Engine/WWW.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
@@ -57,7 +59,7 @@ protected:
 
     void TearDown() override
     {
-        UpdateWebTransfers();
+        DrainMainThreadReleases();
         SetHttpConnectionProvider(nullptr);
     }
 
@@ -78,7 +80,7 @@ protected:
                 return false;
             }
             m_Connections.Pump(5);
-            UpdateWebTransfers();
+            UpdateAllWebStreams();
         }
         return true;
     }
@@ -269,7 +271,7 @@ TEST_F(ScriptWWWTest, TheFinalizerLeavesTheReleaseToTheMainThread)
     std::thread([www] { www->Finalize(); }).join();
     EXPECT_EQ(www->m_Ptr, nullptr);
     EXPECT_EQ(m_Connections.GetConnectionCount(), 1);
-    UpdateWebTransfers();
+    EXPECT_EQ(DrainMainThreadReleases(), 1U);
     EXPECT_EQ(m_Connections.GetConnectionCount(), 0);
 }
 

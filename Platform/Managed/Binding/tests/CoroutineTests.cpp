@@ -534,7 +534,7 @@ TEST_F(ScriptCoroutineTest, WaitingOnAContainerTransferResumesWhenItsStreamIsRea
     for (int frame = 0; frame < 2000 && Log().empty(); ++frame)
     {
         connections.Pump(5);
-        UpdateWebTransfers();
+        UpdateAllWebStreams();
         RunFrames(1);
     }
     ASSERT_EQ(Log().size(), 1U);
