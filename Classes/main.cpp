@@ -4,9 +4,10 @@
 //
 // Usage: vorla-player [--frames N] BUNDLE
 #include "Platform/GLContext/HeadlessGLContext.h"
-#include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
+#include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     RegisterTestGfxDevice(kGfxRendererOpenGLES30);
     TestGfxDevice::SetDefaultCallLogging(false);
     RuntimeInitialize();
+    InstallVorlaWWWConnectionDelegate();
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
     SetGLESPlatform(g_GLContext.get());
@@ -114,6 +116,8 @@ int main(int argc, char** argv)
     for (long frame = 0; frame < frames; ++frame)
     {
         ++g_FramesRun;
+        // The transfers' reports arrive before the frame's scripts run.
+        PumpHttpConnections();
         VorlaRunFrame();
     }
     PrintSummary("frame count reached");

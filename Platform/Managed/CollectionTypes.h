@@ -76,6 +76,9 @@ bool DictionaryInsert(DictionaryObject* dictionary, const void* key, const void*
 void* DictionaryFind(DictionaryObject* dictionary, const void* key);
 bool DictionaryRemove(DictionaryObject* dictionary, const void* key);
 int32_t DictionaryCount(const DictionaryObject* dictionary);
+// The entries in the enumerator's order: from `position` 0 on, each call gives the next live entry's
+// key and value storage and advances `position`; false after the last.
+bool DictionaryNext(DictionaryObject* dictionary, int32_t& position, void*& key, void*& value);
 
 template <class K, class V>
 struct Dictionary : DictionaryObject
@@ -89,6 +92,19 @@ struct Dictionary : DictionaryObject
     bool Remove(const K& key) { return DictionaryRemove(this, &key); }
 
     V* Find(const K& key) { return static_cast<V*>(DictionaryFind(this, &key)); }
+
+    // Calls `visit(key, value)` for each entry in the enumerator's order.
+    template <class Visit>
+    void ForEach(Visit visit)
+    {
+        int32_t position = 0;
+        void* key = nullptr;
+        void* value = nullptr;
+        while (DictionaryNext(this, position, key, value))
+        {
+            visit(*static_cast<K*>(key), *static_cast<V*>(value));
+        }
+    }
 };
 
 template <class K, class V>

@@ -584,6 +584,27 @@ int32_t DictionaryCount(const DictionaryObject* dictionary)
     return dictionary->m_Count - dictionary->m_FreeCount;
 }
 
+bool DictionaryNext(DictionaryObject* dictionary, int32_t& position, void*& key, void*& value)
+{
+    if (dictionary->m_Hashes == nullptr)
+    {
+        return false;
+    }
+    DictionaryTypes types = TypesOf(dictionary);
+    while (position >= 0 && position < dictionary->m_Count)
+    {
+        const int32_t index = position++;
+        // Removed entries keep the hash -1 until a later insertion reuses them.
+        if (ArrayAt<int32_t>(dictionary->m_Hashes, index) >= 0)
+        {
+            key = GetArrayElementAddress(dictionary->m_Keys, index, types.keySize);
+            value = GetArrayElementAddress(dictionary->m_Values, index, types.valueSize);
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace Internal
 {
 void RegisterCollections()

@@ -51,7 +51,7 @@
 namespace
 {
 constexpr const char* kMainDataFile = "mainData";
-constexpr const char* kEngineVersion = "5.0.4f1 (1d75c08f1c9c)";
+constexpr const char* kEngineVersionWithBuild = "5.0.4f1 (1d75c08f1c9c)";
 // Content built by this engine version or older gets no focus messages.
 constexpr const char* kLastVersionWithoutFocusMessages = "2.6.1f3";
 constexpr int32_t kFontClassID = 128;
@@ -317,7 +317,7 @@ bool InitializeEngineGraphics()
     {
         return true;
     }
-    std::printf("Initialize engine version: %s\n", kEngineVersion);
+    std::printf("Initialize engine version: %s\n", kEngineVersionWithBuild);
     if (GetJobQueue() == nullptr)
     {
         CreateJobQueue();

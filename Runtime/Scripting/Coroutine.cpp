@@ -12,6 +12,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+// A wait on a web request: the request's CallWhenDone carries it and holds one reference of the
+// coroutine through it. The coroutine points back at it while it is pending.
+struct CoroutineWebRequestWait
+{
+    CoroutineWebRequest* request;
+    NativeCoroutine* coroutine;
+};
 
 namespace
 {
@@ -66,48 +75,57 @@ void ScheduleContinue(NativeCoroutine* coroutine, int32_t mode, float delay)
                       &NativeCoroutine::Release, mode, delay, 0.0F);
 }
 
-// A web-request wait: the request and one reference of the coroutine, polled once per frame.
-struct WebRequestWait
+// The request is done: the coroutine steps; the wait's clean-up follows.
+void ContinueAfterWebRequest(Object* behaviour, void* userData)
 {
-    CoroutineWebRequest* request;
-    NativeCoroutine* coroutine;
-};
-
-void PollWebRequest(Object* behaviour, void* userData);
+    auto* wait = static_cast<CoroutineWebRequestWait*>(userData);
+    NativeCoroutine* coroutine = wait->coroutine;
+    if (coroutine->webRequestWait == wait)
+    {
+        coroutine->webRequestWait = nullptr;
+    }
+    NativeCoroutine::Continue(behaviour, coroutine);
+}
 
 void FreeWebRequestWait(void* userData)
 {
-    auto* wait = static_cast<WebRequestWait*>(userData);
-    wait->request->Release();
-    NativeCoroutine::Release(wait->coroutine);
+    auto* wait = static_cast<CoroutineWebRequestWait*>(userData);
+    NativeCoroutine* coroutine = wait->coroutine;
+    if (coroutine->webRequestWait == wait)
+    {
+        coroutine->webRequestWait = nullptr;
+    }
     delete wait;
+    NativeCoroutine::Release(coroutine);
 }
 
-void SchedulePoll(NativeCoroutine* coroutine, CoroutineWebRequest* request)
+void WaitForWebRequest(NativeCoroutine* coroutine, CoroutineWebRequest* request)
 {
-    DelayedCallManager* manager = GetDelayedCallManagerPtr();
-    if (manager == nullptr || coroutine->owner == nullptr)
+    if (GetDelayedCallManagerPtr() == nullptr || coroutine->owner == nullptr)
     {
         return;
     }
-    request->Retain();
+    auto* wait = new CoroutineWebRequestWait{request, coroutine};
     coroutine->refCount += 1;
-    manager->Schedule(&PollWebRequest, coroutine->owner->GetInstanceID(), new WebRequestWait{request, coroutine},
-                      &FreeWebRequestWait, kNextFrameMode, 0.0F, 0.0F);
+    coroutine->webRequestWait = wait;
+    request->CallWhenDone(&ContinueAfterWebRequest, coroutine->owner, wait, &FreeWebRequestWait);
 }
 
-void PollWebRequest(Object* behaviour, void* userData)
+// Cancels the coroutine's pending web-request wait; its clean-up drops the wait's reference.
+void CancelWebRequestWait(NativeCoroutine* coroutine)
 {
-    auto* wait = static_cast<WebRequestWait*>(userData);
-    if (wait->request->IsDone())
+    CoroutineWebRequestWait* wait = coroutine->webRequestWait;
+    if (wait == nullptr)
     {
-        NativeCoroutine::Continue(behaviour, wait->coroutine);
+        return;
     }
-    else
+    coroutine->webRequestWait = nullptr;
+    if (coroutine->owner == nullptr)
     {
-        // The new wait takes its own references before this one's clean-up drops the old ones.
-        SchedulePoll(wait->coroutine, wait->request);
+        return;
     }
+    // The request lives while its wait does; the clean-up frees the wait.
+    wait->request->CancelCallWhenDone(coroutine->owner, wait);
 }
 
 // The operation's completion: the record lets go of the operation, then steps.
@@ -133,23 +151,17 @@ void ReleaseOperationWait(NativeCoroutine* coroutine)
     operation->Release();
 }
 
-// Whether a pending resumption (a Continue or a web-request poll) belongs to a record.
-NativeCoroutine* CoroutineOfPendingCall(void* userData, bool isPoll)
-{
-    return isPoll ? static_cast<WebRequestWait*>(userData)->coroutine : static_cast<NativeCoroutine*>(userData);
-}
-
 struct PendingMatch
 {
-    bool isPoll;
     bool (*matches)(const NativeCoroutine& coroutine, const void* key);
     const void* key;
 };
 
-int MatchPending(void* userData, void* matchData)
+// Whether a pending resumption belongs to a matching record.
+int MatchPendingContinue(void* userData, void* matchData)
 {
     const auto& match = *static_cast<const PendingMatch*>(matchData);
-    return match.matches(*CoroutineOfPendingCall(userData, match.isPoll), match.key) ? 1 : 0;
+    return match.matches(*static_cast<NativeCoroutine*>(userData), match.key) ? 1 : 0;
 }
 
 bool StartedByName(const NativeCoroutine& coroutine, const void* key)
@@ -163,6 +175,11 @@ bool RunsEnumerator(const NativeCoroutine& coroutine, const void* key)
     return !coroutine.done && coroutine.enumerator == key;
 }
 
+bool AnyRecord(const NativeCoroutine&, const void*)
+{
+    return true;
+}
+
 bool IsRecord(const NativeCoroutine& coroutine, const void* key)
 {
     return &coroutine == key;
@@ -170,15 +187,26 @@ bool IsRecord(const NativeCoroutine& coroutine, const void* key)
 
 void CancelPending(MonoBehaviour& behaviour, bool (*matches)(const NativeCoroutine&, const void*), const void* key)
 {
-    DelayedCallManager* manager = GetDelayedCallManagerPtr();
-    if (manager == nullptr)
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
     {
-        return;
+        PendingMatch continues{matches, key};
+        manager->Cancel(behaviour.GetInstanceID(), &NativeCoroutine::Continue, &MatchPendingContinue, &continues);
     }
-    PendingMatch continues{false, matches, key};
-    manager->Cancel(behaviour.GetInstanceID(), &NativeCoroutine::Continue, &MatchPending, &continues);
-    PendingMatch polls{true, matches, key};
-    manager->Cancel(behaviour.GetInstanceID(), &PollWebRequest, &MatchPending, &polls);
+    // The web-request waits are the requests' own delayed calls: each matching record cancels its own.
+    std::vector<NativeCoroutine*> waiting;
+    ListNode& list = behaviour.GetCoroutineList();
+    for (ListNode* node = list.next; node != &list; node = node->next)
+    {
+        NativeCoroutine* coroutine = NativeCoroutine::FromListNode(node);
+        if (coroutine->webRequestWait != nullptr && matches(*coroutine, key))
+        {
+            waiting.push_back(coroutine);
+        }
+    }
+    for (NativeCoroutine* coroutine : waiting)
+    {
+        CancelWebRequestWait(coroutine);
+    }
 }
 
 // Cancels the matching resumptions, then stops the oldest listed match.
@@ -320,7 +348,7 @@ void NativeCoroutine::ProcessYield(NativeCoroutine* coroutine, ScriptingObjectPt
     {
         if (auto* request = FirstField<CoroutineWebRequest*>(yielded))
         {
-            SchedulePoll(coroutine, request);
+            WaitForWebRequest(coroutine, request);
         }
         return;
     }
@@ -402,6 +430,7 @@ void NativeCoroutine::Release(void* userData)
 void NativeCoroutine::Stop(NativeCoroutine* coroutine)
 {
     coroutine->listNode.Unlink();
+    MonoBehaviour* owner = coroutine->owner;
     coroutine->owner = nullptr;
     if (NativeCoroutine* waitedFor = coroutine->waitingFor)
     {
@@ -413,6 +442,15 @@ void NativeCoroutine::Stop(NativeCoroutine* coroutine)
     {
         ReleaseOperationWait(coroutine);
         Release(coroutine);
+    }
+    else if (CoroutineWebRequestWait* wait = coroutine->webRequestWait)
+    {
+        // Last: the wait's clean-up may drop the record's last reference.
+        coroutine->webRequestWait = nullptr;
+        if (owner != nullptr)
+        {
+            wait->request->CancelCallWhenDone(owner, wait);
+        }
     }
 }
 
@@ -464,10 +502,7 @@ void StopAllCoroutinesOf(MonoBehaviour& behaviour)
     {
         return;
     }
-    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
-    {
-        manager->CancelEitherCallback(behaviour.GetInstanceID(), &NativeCoroutine::Continue, &PollWebRequest);
-    }
+    CancelPending(behaviour, &AnyRecord, nullptr);
     while (!list.IsEmptySentinel())
     {
         NativeCoroutine::Stop(NativeCoroutine::FromListNode(list.next));

@@ -2,43 +2,14 @@
 
 #include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Scripting/CoroutineWaits.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
 
 class MonoBehaviour;
 class Object;
-
-// What a coroutine needs of an asynchronous operation (a load, a bundle request). The managed
-// `VorlaEngine.AsyncOperation` keeps the address of one in its first field. Its reference count is
-// changed atomically: loading threads complete operations.
-class CoroutineAsyncOperation
-{
-public:
-    using Callback = void (*)(void* userData);
-
-    virtual ~CoroutineAsyncOperation() = default;
-    virtual bool IsDone() const = 0;
-    virtual bool HasCoroutineCallback() const = 0;
-    // On completion, on the main thread, the operation calls `callback(userData)` and then
-    // `cleanup(userData)`, and forgets both; it keeps itself alive through those calls.
-    virtual void SetCoroutineCallback(Callback callback, Callback cleanup, void* userData) = 0;
-    // Forgets the stored callback and clean-up without calling either.
-    virtual void ClearCoroutineCallback() = 0;
-    virtual void Retain() = 0;
-    virtual void Release() = 0;
-};
-
-// What a coroutine needs of a web request. The managed `VorlaEngine.WWW` keeps the address of one in
-// its first field.
-class CoroutineWebRequest
-{
-public:
-    virtual ~CoroutineWebRequest() = default;
-    virtual bool IsDone() const = 0;
-    virtual void Retain() = 0;
-    virtual void Release() = 0;
-};
+struct CoroutineWebRequestWait;
 
 // The native record of one running coroutine: a managed enumerator that the engine steps on behalf
 // of a script behaviour, one step per resumption. It lives while its count is above 0; references
@@ -65,6 +36,8 @@ struct NativeCoroutine
     NativeCoroutine* waitingFor = nullptr;
     // Holds one reference of the operation.
     CoroutineAsyncOperation* asyncOperation = nullptr;
+    // The pending wait on a web request; the request's wait holds one reference of this record.
+    CoroutineWebRequestWait* webRequestWait = nullptr;
 
     bool IsInList() const { return listNode.IsInList(); }
 
@@ -77,7 +50,7 @@ struct NativeCoroutine
     // The delayed call's callback and clean-up.
     static void Continue(Object* behaviour, void* userData);
     static void Release(void* userData);
-    // Unlinks the record, clears its owner and drops a wait on a coroutine or operation.
+    // Unlinks the record, clears its owner and drops a wait on a coroutine, operation or web request.
     static void Stop(NativeCoroutine* coroutine);
     // The managed `VorlaEngine.Coroutine` object lets go of the record.
     static void ReleaseFromScript(NativeCoroutine* coroutine);

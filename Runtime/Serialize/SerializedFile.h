@@ -3,6 +3,7 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -49,7 +50,7 @@ namespace SerializedFileFormat
 constexpr uint32_t kHeaderSize = 20;
 constexpr uint32_t kNewestVersion = 15;
 constexpr int32_t kBuildTarget = 9;
-constexpr const char* kEngineVersion = "5.0.4f1";
+constexpr const char* kEngineVersion = ::kEngineVersion;
 constexpr int32_t kMaxTreeChildren = 5000;
 constexpr int32_t kMaxTreeDepth = 50;
 } // namespace SerializedFileFormat

@@ -4,10 +4,10 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/TimeSinceStartup.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace
@@ -27,12 +27,10 @@ constexpr float kFirstFrameAfterLoadStep = 0.02f;
 constexpr double kMinimumStep = 0.00001;
 constexpr float kSmallestInvertibleDelta = 0.00001f;
 
-// Seconds since the first reading, from the monotonic machine time.
+// The engine's one start-up clock, which the web transfers' estimates read too.
 double ReadStartupClock(void*)
 {
-    using Clock = std::chrono::steady_clock;
-    static const Clock::time_point s_First = Clock::now();
-    return std::chrono::duration<double>(Clock::now() - s_First).count();
+    return GetTimeSinceStartup();
 }
 
 const bool g_TimeManagerProvided = []

@@ -81,4 +81,19 @@ inline constexpr const char* kInvalidCastMessage = "Specified cast is not valid.
 inline constexpr const char* kRectTransformParentWarning =
     "A rect transform's parent set through the parent property keeps its world placement; call SetParent with "
     "worldPositionStays false to keep its local layout instead.";
+
+// VorlaEngine.WWW's response headers: the status line the platform writes first ("Status: HTTP/1.1
+// 200 OK") is kept whole under the status key; every other line is a name, the separator and a value.
+inline constexpr const char16_t* kStatusLinePrefix = u"Status: HTTP/";
+inline constexpr const char16_t* kStatusKey = u"STATUS";
+inline constexpr const char16_t* kHeaderNameValueSeparator = u": ";
+inline constexpr const char16_t* kContentTypeKey = u"CONTENT-TYPE";
+inline constexpr const char16_t* kCharsetParameter = u"charset";
+inline constexpr const char* kNullHeaderStringMessage = "The header text to parse is null.";
+inline constexpr const char* kResponseHeadersNotDoneMessage =
+    "WWW is not finished downloading yet: its response headers are not complete.";
+inline constexpr const char* kTextNotDoneMessage = "WWW is not ready downloading yet: its text is not complete.";
+// Around an encoding name the encoding lookup does not know; the text is then read as UTF-8.
+inline constexpr const char* kUnknownEncodingPrefix = "Unsupported text encoding '";
+inline constexpr const char* kUnknownEncodingSuffix = "' named by the response; the text is read as UTF-8.";
 } // namespace VorlaEngine::ScriptTexts

@@ -1,5 +1,6 @@
 // Coroutines of script behaviours: when each yield resumes, waits on other coroutines, operations
 // and web requests, the start refusals and the stop rules.
+#include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Managed/Binding/tests/CoroutineTestSupport.h"
 #include "Platform/Managed/Binding/tests/ScriptingTestClasses.h"
 #include "Platform/Managed/Binding/tests/ScriptingTestSupport.h"
@@ -12,6 +13,10 @@
 #include "Runtime/Scripting/Coroutine.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Testing/LoopbackHttpServer.h"
+#include "Runtime/Web/WWW.h"
+#include "Runtime/Web/WebStream.h"
+#include "tools/databuilder/WebStreamBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -156,14 +161,62 @@ public:
     void* userData = nullptr;
 };
 
+// Waits the way a transfer does: a checker on the behaviour, every frame from the next one.
 class FakeRequest final : public CoroutineWebRequest
 {
 public:
-    bool IsDone() const override { return done; }
+    struct Wait
+    {
+        FakeRequest* request;
+        DoneCallback callback;
+        void* userData;
+        Cleanup cleanup;
+    };
+
+    bool IsDoneForScripts() const override { return done; }
 
     void Retain() override { ++refs; }
 
     void Release() override { --refs; }
+
+    void CallWhenDone(DoneCallback callback, Object* behaviour, void* userData, Cleanup cleanup) override
+    {
+        Retain();
+        GetDelayedCallManager().Schedule(&Check, behaviour != nullptr ? behaviour->GetInstanceID() : 0,
+                                         new Wait{this, callback, userData, cleanup}, &Free,
+                                         kRunDynamicFrameRate | kWaitForNextFrame, 0.0F, -1.0F);
+    }
+
+    void CancelCallWhenDone(Object* behaviour, void* userData) override
+    {
+        GetDelayedCallManager().Cancel(behaviour->GetInstanceID(), &Check, &CarriesUserData, userData);
+    }
+
+    static void Check(Object* behaviour, void* data)
+    {
+        auto* wait = static_cast<Wait*>(data);
+        if (!wait->request->done)
+        {
+            return;
+        }
+        wait->callback(behaviour, wait->userData);
+        GetDelayedCallManager().Cancel(behaviour->GetInstanceID(), &Check, &IsWait, wait);
+    }
+
+    static int IsWait(void* data, void* wanted) { return data == wanted ? 1 : 0; }
+
+    static int CarriesUserData(void* data, void* userData) { return static_cast<Wait*>(data)->userData == userData; }
+
+    static void Free(void* data)
+    {
+        auto* wait = static_cast<Wait*>(data);
+        wait->request->Release();
+        if (wait->cleanup != nullptr)
+        {
+            wait->cleanup(wait->userData);
+        }
+        delete wait;
+    }
 
     bool done = false;
     int refs = 1;
@@ -449,6 +502,52 @@ TEST_F(ScriptCoroutineTest, WaitingOnAWebRequest)
     behaviour.StopAllCoroutines();
     EXPECT_EQ(request.refs, 1);
     EXPECT_EQ(m_Delayed->GetPendingCount(), 0U);
+}
+
+// A real transfer of a container from the loopback server: the coroutine resumes once the stream is
+// ready, which is before the download ends.
+TEST_F(ScriptCoroutineTest, WaitingOnAContainerTransferResumesWhenItsStreamIsReady)
+{
+    LoopbackHttpServer server;
+    VorlaWWWConnectionDelegate connections;
+    SetHttpConnectionProvider(&connections);
+    const std::vector<WebStreamBuildEntry> entries = {{"mainData", std::vector<uint8_t>(100000, 7)},
+                                                      {"sharedassets0.assets", std::vector<uint8_t>(500000, 9)}};
+    WebStreamBuildOptions options;
+    options.compressed = false;
+    options.levelEnds = {100000, uint32_t(BuildWebStreamPayload(entries).size())};
+    std::vector<uint8_t> container;
+    ASSERT_TRUE(BuildWebStreamContainer(entries, options, container));
+    LoopbackHttpServer::Route route;
+    route.body.assign(container.begin(), container.end());
+    route.chunkSize = 4096;
+    route.gateAt = 3 * WebStream::kBlockSize;
+    server.Serve("/content", route);
+
+    WWW* www = CreateWWW(server.URL("/content").c_str(), nullptr, -1, {}, false, Hash128(), 0);
+    Runner::s_Make = [www]
+    {
+        return CoroutineTest::NewWebRequestObject(www);
+    };
+    MonoBehaviour& behaviour = MakeRunner();
+    ASSERT_NE(Start(behaviour, "YieldOnce", nullptr), nullptr);
+    for (int frame = 0; frame < 2000 && Log().empty(); ++frame)
+    {
+        connections.Pump(5);
+        UpdateAllWebStreams();
+        RunFrames(1);
+    }
+    ASSERT_EQ(Log().size(), 1U);
+    EXPECT_FALSE(www->IsDone());
+    server.OpenGate("/content");
+    for (int frame = 0; frame < 2000 && !www->IsDone(); ++frame)
+    {
+        connections.Pump(5);
+    }
+    EXPECT_EQ(www->GetError(), nullptr);
+    www->WaitForWebStream();
+    www->Release();
+    SetHttpConnectionProvider(nullptr);
 }
 
 TEST_F(ScriptCoroutineTest, DestroyedBehaviourDropsItsPendingResumptions)

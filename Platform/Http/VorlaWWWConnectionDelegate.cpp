@@ -1,0 +1,525 @@
+#include "Platform/Http/VorlaWWWConnectionDelegate.h"
+
+#include <curl/curl.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+constexpr const char* kBodyTooLargeText = "The response body is larger than 2 GiB.";
+constexpr long kMaxRedirects = 10;
+// Fewer, larger reads for big bodies; libcurl's default is 16 KiB.
+constexpr long kReceiveBufferSize = 256 * 1024;
+
+CURLM* Multi(void* multi)
+{
+    return static_cast<CURLM*>(multi);
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i)
+    {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view TrimLineEnd(std::string_view line)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+    {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+std::string_view TrimSpaces(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The received body. Large bodies live in their own mapping with transparent huge pages, so that
+// filling one costs a page fault per 2 MiB rather than per 4 KiB; small ones on the heap.
+class ReceiveBuffer
+{
+public:
+    ReceiveBuffer() = default;
+    ReceiveBuffer(const ReceiveBuffer&) = delete;
+    ReceiveBuffer& operator=(const ReceiveBuffer&) = delete;
+
+    ~ReceiveBuffer() { Free(); }
+
+    const uint8_t* Data() const { return m_Data; }
+
+    size_t Size() const { return m_Size; }
+
+    bool Empty() const { return m_Size == 0; }
+
+    // False when no memory could be had; the buffer is then unchanged.
+    bool Reserve(size_t capacity)
+    {
+        if (capacity <= m_Capacity)
+        {
+            return true;
+        }
+        const bool mapped = capacity >= kMappedSize;
+        if (mapped)
+        {
+            capacity = (capacity + kMappedSize - 1) / kMappedSize * kMappedSize;
+        }
+        void* memory = mapped ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                              : std::malloc(capacity);
+        if (memory == MAP_FAILED || memory == nullptr)
+        {
+            return false;
+        }
+        if (mapped)
+        {
+            madvise(memory, capacity, MADV_HUGEPAGE);
+        }
+        if (m_Size > 0)
+        {
+            std::memcpy(memory, m_Data, m_Size);
+        }
+        Free();
+        m_Data = static_cast<uint8_t*>(memory);
+        m_Capacity = capacity;
+        m_Mapped = mapped;
+        return true;
+    }
+
+    bool Append(const void* bytes, size_t length)
+    {
+        if (length > m_Capacity - m_Size && !Reserve(std::max(m_Size + length, m_Capacity * 2)))
+        {
+            return false;
+        }
+        std::memcpy(m_Data + m_Size, bytes, length);
+        m_Size += length;
+        return true;
+    }
+
+private:
+    static constexpr size_t kMappedSize = size_t(2) << 20;
+
+    void Free()
+    {
+        if (m_Mapped)
+        {
+            munmap(m_Data, m_Capacity);
+        }
+        else
+        {
+            std::free(m_Data);
+        }
+        m_Data = nullptr;
+    }
+
+    uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+    size_t m_Capacity = 0;
+    bool m_Mapped = false;
+};
+} // namespace
+
+// One request on its easy handle. Its events are recorded while libcurl runs and reported after.
+class CurlConnection final : public HttpConnection
+{
+public:
+    CurlConnection(VorlaWWWConnectionDelegate& owner, HttpConnectionClient& client)
+        : m_Owner(owner)
+        , m_Client(client)
+    {
+    }
+
+    ~CurlConnection() override
+    {
+        if (m_Easy != nullptr)
+        {
+            curl_easy_cleanup(m_Easy);
+        }
+        curl_slist_free_all(m_Headers);
+    }
+
+    bool Start(const HttpRequest& request, void* multi, const std::string& authorityFile);
+
+    void Abort() override { Detach(); }
+
+    void Release() override
+    {
+        Detach();
+        m_Owner.Remove(this);
+    }
+
+    const uint8_t* GetReceivedData() const override { return m_Body.Empty() ? nullptr : m_Body.Data(); }
+
+    size_t GetReceivedSize() const override { return m_Body.Size(); }
+
+    // Stops the easy handle; no report follows.
+    void Detach()
+    {
+        if (m_Attached)
+        {
+            curl_multi_remove_handle(Multi(m_Multi), m_Easy);
+            m_Attached = false;
+        }
+        m_Silenced = true;
+    }
+
+    void Complete(CURLcode result)
+    {
+        m_Finished = true;
+        m_Result = result;
+    }
+
+    static size_t Write(char* data, size_t size, size_t count, void* self);
+    static size_t Header(char* data, size_t size, size_t count, void* self);
+    static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded);
+
+    VorlaWWWConnectionDelegate& m_Owner;
+    HttpConnectionClient& m_Client;
+    CURL* m_Easy = nullptr;
+    void* m_Multi = nullptr;
+    curl_slist* m_Headers = nullptr;
+    std::string m_URL;
+    std::vector<uint8_t> m_PostBody;
+    ReceiveBuffer m_Body;
+    char m_ErrorText[CURL_ERROR_SIZE] = {};
+    // The response whose header block is being read; each new status line starts over, so a redirect
+    // or an interim response leaves the final one.
+    int m_Status = 0;
+    std::string m_Reason;
+    HttpHeaderList m_Fields;
+    bool m_ResponseReported = false;
+    size_t m_ReportedSize = 0;
+    curl_off_t m_Uploaded = 0;
+    curl_off_t m_UploadTotal = 0;
+    curl_off_t m_ReportedUpload = -1;
+    bool m_TooLarge = false;
+    bool m_Attached = false;
+    bool m_Silenced = false;
+    bool m_Finished = false;
+    CURLcode m_Result = CURLE_OK;
+};
+
+size_t CurlConnection::Write(char* data, size_t size, size_t count, void* self)
+{
+    auto* connection = static_cast<CurlConnection*>(self);
+    const size_t length = size * count;
+    if (length > kMaxHttpBodySize - std::min<size_t>(connection->m_Body.Size(), kMaxHttpBodySize))
+    {
+        connection->m_TooLarge = true;
+        return 0;
+    }
+    if (connection->m_Body.Empty())
+    {
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(connection->m_Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0 && static_cast<uint64_t>(announced) <= kMaxHttpBodySize)
+        {
+            connection->m_Body.Reserve(static_cast<size_t>(announced));
+        }
+    }
+    // Returning less than the length makes libcurl end the transfer with a write error.
+    return connection->m_Body.Append(data, length) ? length : 0;
+}
+
+size_t CurlConnection::Header(char* data, size_t size, size_t count, void* self)
+{
+    auto* connection = static_cast<CurlConnection*>(self);
+    const size_t length = size * count;
+    const std::string_view line = TrimLineEnd(std::string_view(data, length));
+    if (StartsWithIgnoringCase(line, "HTTP/"))
+    {
+        connection->m_Status = 0;
+        connection->m_Reason.clear();
+        connection->m_Fields.clear();
+        const size_t codeAt = line.find(' ');
+        if (codeAt != std::string_view::npos)
+        {
+            std::string_view rest = line.substr(codeAt + 1);
+            int status = 0;
+            size_t digits = 0;
+            while (digits < rest.size() && digits < 3 && std::isdigit(static_cast<unsigned char>(rest[digits])))
+            {
+                status = status * 10 + (rest[digits] - '0');
+                ++digits;
+            }
+            connection->m_Status = status;
+            connection->m_Reason = std::string(TrimSpaces(rest.substr(digits)));
+        }
+        return length;
+    }
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0)
+    {
+        connection->m_Fields.emplace_back(EngineString(TrimSpaces(line.substr(0, colon))),
+                                          EngineString(TrimSpaces(line.substr(colon + 1))));
+    }
+    return length;
+}
+
+int CurlConnection::Progress(void* self, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+{
+    auto* connection = static_cast<CurlConnection*>(self);
+    connection->m_UploadTotal = uploadTotal;
+    connection->m_Uploaded = uploaded;
+    return 0;
+}
+
+bool CurlConnection::Start(const HttpRequest& request, void* multi, const std::string& authorityFile)
+{
+    m_Easy = curl_easy_init();
+    if (m_Easy == nullptr)
+    {
+        return false;
+    }
+    m_Multi = multi;
+    m_URL = request.url != nullptr ? request.url : "";
+    for (const auto& [name, value] : request.headers)
+    {
+        // "Name;" is how libcurl sends a header with an empty value.
+        const std::string line =
+            value.empty() ? std::string(name) + ";" : std::string(name) + ": " + std::string(value);
+        m_Headers = curl_slist_append(m_Headers, line.c_str());
+    }
+    // No interim 100-continue round trip before a large POST body.
+    m_Headers = curl_slist_append(m_Headers, "Expect:");
+    curl_easy_setopt(m_Easy, CURLOPT_URL, m_URL.c_str());
+    curl_easy_setopt(m_Easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_Easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_Easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(m_Easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(m_Easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_Easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(m_Easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!authorityFile.empty())
+    {
+        curl_easy_setopt(m_Easy, CURLOPT_CAINFO, authorityFile.c_str());
+    }
+    curl_easy_setopt(m_Easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    curl_easy_setopt(m_Easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxHttpBodySize));
+    curl_easy_setopt(m_Easy, CURLOPT_HTTPHEADER, m_Headers);
+    curl_easy_setopt(m_Easy, CURLOPT_ERRORBUFFER, m_ErrorText);
+    curl_easy_setopt(m_Easy, CURLOPT_WRITEFUNCTION, &CurlConnection::Write);
+    curl_easy_setopt(m_Easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(m_Easy, CURLOPT_HEADERFUNCTION, &CurlConnection::Header);
+    curl_easy_setopt(m_Easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_Easy, CURLOPT_XFERINFOFUNCTION, &CurlConnection::Progress);
+    curl_easy_setopt(m_Easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_Easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_Easy, CURLOPT_PRIVATE, this);
+    if (request.post)
+    {
+        m_PostBody.assign(request.body, request.body + request.bodyLength);
+        curl_easy_setopt(m_Easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(m_Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_PostBody.size()));
+        curl_easy_setopt(m_Easy, CURLOPT_POSTFIELDS, m_PostBody.data());
+    }
+    else
+    {
+        curl_easy_setopt(m_Easy, CURLOPT_HTTPGET, 1L);
+    }
+    if (curl_multi_add_handle(Multi(multi), m_Easy) != CURLM_OK)
+    {
+        return false;
+    }
+    m_Attached = true;
+    return true;
+}
+
+VorlaWWWConnectionDelegate::VorlaWWWConnectionDelegate()
+{
+    static std::once_flag s_CurlInitialized;
+    std::call_once(s_CurlInitialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_Multi = curl_multi_init();
+}
+
+VorlaWWWConnectionDelegate::~VorlaWWWConnectionDelegate()
+{
+    for (CurlConnection* connection : m_Connections)
+    {
+        connection->Detach();
+        delete connection;
+    }
+    for (CurlConnection* connection : m_Released)
+    {
+        delete connection;
+    }
+    curl_multi_cleanup(Multi(m_Multi));
+}
+
+HttpConnection* VorlaWWWConnectionDelegate::Begin(const HttpRequest& request, HttpConnectionClient& client)
+{
+    auto connection = std::make_unique<CurlConnection>(*this, client);
+    if (m_Multi == nullptr || !connection->Start(request, m_Multi, m_CertificateAuthorityFile))
+    {
+        return nullptr;
+    }
+    m_Connections.push_back(connection.get());
+    return connection.release();
+}
+
+void VorlaWWWConnectionDelegate::Remove(CurlConnection* connection)
+{
+    m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), connection), m_Connections.end());
+    if (m_Pumping)
+    {
+        // Freed once the reports of this pump are delivered.
+        m_Released.push_back(connection);
+    }
+    else
+    {
+        delete connection;
+    }
+}
+
+void VorlaWWWConnectionDelegate::Pump(int waitMilliseconds)
+{
+    if (m_Multi == nullptr || m_Pumping)
+    {
+        return;
+    }
+    m_Pumping = true;
+    int running = 0;
+    curl_multi_perform(Multi(m_Multi), &running);
+    if (waitMilliseconds > 0 && running > 0)
+    {
+        curl_multi_poll(Multi(m_Multi), nullptr, 0, waitMilliseconds, nullptr);
+        curl_multi_perform(Multi(m_Multi), &running);
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(Multi(m_Multi), &queued))
+    {
+        if (message->msg != CURLMSG_DONE)
+        {
+            continue;
+        }
+        void* connection = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
+        if (connection != nullptr)
+        {
+            static_cast<CurlConnection*>(connection)->Complete(message->data.result);
+        }
+    }
+    // A report may release or abort any connection, so the list is copied and each is checked.
+    const std::vector<CurlConnection*> connections = m_Connections;
+    for (CurlConnection* connection : connections)
+    {
+        if (std::find(m_Connections.begin(), m_Connections.end(), connection) != m_Connections.end())
+        {
+            DeliverReports(*connection);
+        }
+    }
+    m_Pumping = false;
+    for (CurlConnection* connection : m_Released)
+    {
+        delete connection;
+    }
+    m_Released.clear();
+}
+
+void VorlaWWWConnectionDelegate::DeliverReports(CurlConnection& connection)
+{
+    if (connection.m_Silenced)
+    {
+        return;
+    }
+    if (connection.m_Uploaded != connection.m_ReportedUpload && connection.m_UploadTotal > 0)
+    {
+        connection.m_ReportedUpload = connection.m_Uploaded;
+        connection.m_Client.OnHttpDataSent(static_cast<uint64_t>(connection.m_Uploaded),
+                                           static_cast<uint64_t>(connection.m_UploadTotal));
+        if (connection.m_Silenced)
+        {
+            return;
+        }
+    }
+    const bool succeeded = connection.m_Finished && connection.m_Result == CURLE_OK;
+    if (!connection.m_ResponseReported && connection.m_Status != 0 && (!connection.m_Body.Empty() || succeeded))
+    {
+        connection.m_ResponseReported = true;
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(connection.m_Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
+        {
+            announced = -1;
+        }
+        connection.m_Client.OnHttpResponse(connection.m_Status, connection.m_Reason.c_str(), connection.m_Fields,
+                                           static_cast<int64_t>(announced));
+        if (connection.m_Silenced)
+        {
+            return;
+        }
+    }
+    if (connection.m_Body.Size() > connection.m_ReportedSize)
+    {
+        connection.m_ReportedSize = connection.m_Body.Size();
+        connection.m_Client.OnHttpDataReceived();
+        if (connection.m_Silenced)
+        {
+            return;
+        }
+    }
+    if (!connection.m_Finished)
+    {
+        return;
+    }
+    connection.Detach();
+    if (succeeded)
+    {
+        connection.m_Client.OnHttpFinished();
+        return;
+    }
+    if (connection.m_TooLarge || connection.m_Result == CURLE_FILESIZE_EXCEEDED)
+    {
+        connection.m_Client.OnHttpFailed(kBodyTooLargeText);
+        return;
+    }
+    const char* text =
+        connection.m_ErrorText[0] != '\0' ? connection.m_ErrorText : curl_easy_strerror(connection.m_Result);
+    connection.m_Client.OnHttpFailed(text);
+}
+
+namespace
+{
+std::unique_ptr<VorlaWWWConnectionDelegate> g_ConnectionDelegate;
+} // namespace
+
+void InstallVorlaWWWConnectionDelegate()
+{
+    if (!g_ConnectionDelegate)
+    {
+        g_ConnectionDelegate = std::make_unique<VorlaWWWConnectionDelegate>();
+        SetHttpConnectionProvider(g_ConnectionDelegate.get());
+    }
+}
+
+void PumpHttpConnections()
+{
+    if (HttpConnectionProvider* provider = GetHttpConnectionProvider())
+    {
+        provider->Pump(0);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Runtime/Platform/HttpConnection.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CurlConnection;
+
+// The platform's HTTP connections over libcurl's multi interface: one easy handle per request, all
+// moved on by Pump on the main thread, which turns their events into the transfers' reports. Only
+// http and https are spoken, redirects are followed only to them, loopback addresses never go
+// through a proxy, and https verifies the peer and its host name against the system's authorities
+// (or the configured one).
+class VorlaWWWConnectionDelegate final : public HttpConnectionProvider
+{
+public:
+    VorlaWWWConnectionDelegate();
+    ~VorlaWWWConnectionDelegate();
+    VorlaWWWConnectionDelegate(const VorlaWWWConnectionDelegate&) = delete;
+    VorlaWWWConnectionDelegate& operator=(const VorlaWWWConnectionDelegate&) = delete;
+
+    HttpConnection* Begin(const HttpRequest& request, HttpConnectionClient& client) override;
+    void Pump(int waitMilliseconds) override;
+
+    // A PEM file of the authorities https trusts in place of the system's; empty for the system's.
+    void SetCertificateAuthorityFile(const char* path) { m_CertificateAuthorityFile = path != nullptr ? path : ""; }
+
+    int GetConnectionCount() const { return static_cast<int>(m_Connections.size()); }
+
+private:
+    friend class CurlConnection;
+
+    void Remove(CurlConnection* connection);
+    void DeliverReports(CurlConnection& connection);
+
+    void* m_Multi = nullptr;
+    std::vector<CurlConnection*> m_Connections;
+    std::vector<CurlConnection*> m_Released;
+    bool m_Pumping = false;
+    std::string m_CertificateAuthorityFile;
+};
+
+// Makes the process's one delegate and installs it as the HTTP connections (the shell does this at
+// start-up); a second call does nothing.
+void InstallVorlaWWWConnectionDelegate();
+// Once per frame on the main thread, before the player loop: moves every connection on and
+// delivers their reports. Nothing when no delegate is installed.
+void PumpHttpConnections();

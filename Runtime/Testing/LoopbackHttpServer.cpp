@@ -1,0 +1,245 @@
+#include "Runtime/Testing/LoopbackHttpServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// A held-back body waits at most this long, so a test that forgets its gate still ends.
+constexpr auto kGateTimeout = std::chrono::seconds(10);
+constexpr size_t kCopiedBodySize = size_t(1) << 20;
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait_for(lock, kGateTimeout, [this] { return open; });
+    }
+
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+};
+
+struct ServedRoute
+{
+    LoopbackHttpServer::Route route;
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+};
+
+// How many bytes go out next from `offset`: a piece, stopping at the gate, after waiting for the gate
+// once past it; 0 at the end.
+size_t NextPiece(ServedRoute& served, size_t offset)
+{
+    const LoopbackHttpServer::Route& route = served.route;
+    if (offset >= route.body.size())
+    {
+        return 0;
+    }
+    if (offset >= route.gateAt)
+    {
+        served.gate->Wait();
+    }
+    size_t length = std::min(route.chunkSize > 0 ? route.chunkSize : route.body.size(), route.body.size() - offset);
+    for (size_t stop : {route.gateAt, route.closeAt})
+    {
+        if (offset < stop)
+        {
+            length = std::min(length, stop - offset);
+        }
+    }
+    return length;
+}
+} // namespace
+
+struct LoopbackHttpServer::State
+{
+    httplib::Server server;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::vector<Request> requests;
+    std::map<std::string, std::shared_ptr<ServedRoute>> routes;
+
+    void Handle(const httplib::Request& request, httplib::Response& response);
+};
+
+std::string LoopbackHttpServer::Request::Header(const std::string& name) const
+{
+    for (const auto& [key, value] : headers)
+    {
+        if (EqualIgnoringCase(key, name))
+        {
+            return value;
+        }
+    }
+    return std::string();
+}
+
+size_t LoopbackHttpServer::Request::HeaderCount(const std::string& name) const
+{
+    return static_cast<size_t>(std::count_if(headers.begin(), headers.end(),
+                                             [&](const auto& field) { return EqualIgnoringCase(field.first, name); }));
+}
+
+void LoopbackHttpServer::State::Handle(const httplib::Request& request, httplib::Response& response)
+{
+    std::shared_ptr<ServedRoute> served;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Request recorded{request.method, request.path, request.body, {}};
+        for (const auto& [name, value] : request.headers)
+        {
+            // httplib adds the peer's address as a header of its own.
+            if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
+            {
+                recorded.headers.emplace_back(name, value);
+            }
+        }
+        requests.push_back(std::move(recorded));
+        auto found = routes.find(request.path);
+        if (found != routes.end())
+        {
+            served = found->second;
+        }
+    }
+    if (!served)
+    {
+        response.status = 404;
+        response.set_content("not found", "text/plain");
+        return;
+    }
+    const Route& route = served->route;
+    response.status = route.status;
+    for (const auto& [name, value] : route.headers)
+    {
+        response.set_header(name, value);
+    }
+    // Small fixed bodies are copied into the response; large ones are written from the route's copy.
+    if (route.chunkSize == 0 && route.gateAt == std::string::npos && route.closeAt == std::string::npos &&
+        route.announceLength && route.body.size() <= kCopiedBodySize)
+    {
+        response.set_content(route.body, route.contentType);
+        return;
+    }
+    if (route.announceLength)
+    {
+        response.set_content_provider(route.body.size(), route.contentType,
+                                      [served](size_t offset, size_t, httplib::DataSink& sink)
+                                      {
+                                          if (offset >= served->route.closeAt)
+                                          {
+                                              return false;
+                                          }
+                                          const size_t length = NextPiece(*served, offset);
+                                          return length == 0 || sink.write(served->route.body.data() + offset, length);
+                                      });
+        return;
+    }
+    auto sent = std::make_shared<size_t>(0);
+    response.set_chunked_content_provider(route.contentType,
+                                          [served, sent](size_t, httplib::DataSink& sink)
+                                          {
+                                              const size_t length = NextPiece(*served, *sent);
+                                              if (length == 0)
+                                              {
+                                                  sink.done();
+                                                  return true;
+                                              }
+                                              const size_t offset = *sent;
+                                              *sent += length;
+                                              return sink.write(served->route.body.data() + offset, length);
+                                          });
+}
+
+LoopbackHttpServer::LoopbackHttpServer()
+    : m_State(std::make_unique<State>())
+{
+    State* state = m_State.get();
+    auto handler = [state](const httplib::Request& request, httplib::Response& response)
+    {
+        state->Handle(request, response);
+    };
+    state->server.Get(".*", handler);
+    state->server.Post(".*", handler);
+    m_Port = state->server.bind_to_any_port("127.0.0.1");
+    state->thread = std::thread([state] { state->server.listen_after_bind(); });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_State->mutex);
+        for (auto& [path, served] : m_State->routes)
+        {
+            served->gate->Open();
+        }
+    }
+    m_State->server.stop();
+    if (m_State->thread.joinable())
+    {
+        m_State->thread.join();
+    }
+}
+
+std::string LoopbackHttpServer::URL(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+}
+
+void LoopbackHttpServer::Serve(const std::string& path, Route route)
+{
+    auto served = std::make_shared<ServedRoute>();
+    served->route = std::move(route);
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->routes[path] = served;
+}
+
+void LoopbackHttpServer::OpenGate(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto found = m_State->routes.find(path);
+    if (found != m_State->routes.end())
+    {
+        found->second->gate->Open();
+    }
+}
+
+std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::GetRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->requests;
+}
+
+size_t LoopbackHttpServer::GetRequestCount() const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->requests.size();
+}
+
+void LoopbackHttpServer::ClearRequests()
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->requests.clear();
+}
