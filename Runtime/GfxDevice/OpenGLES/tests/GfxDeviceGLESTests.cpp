@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -390,6 +391,37 @@ TEST_F(GfxDeviceGLESClear, NothingIsClearedIntoASurfaceWithoutStorage)
     CountingGlesTable counting;
     device->Clear(kClearAll, color, 1.0f, 0);
     EXPECT_EQ(counting.Calls(GlesEntry::glClear), 0);
+}
+
+// The render thread takes the context, clears and gives it back; the main thread then reads the clear.
+TEST_F(GfxDeviceGLESClear, OwnershipMovesTheContextBetweenThreads)
+{
+    std::unique_ptr<GfxDeviceGLES> device = MakeDeviceGLES30();
+    device->ReleaseThreadOwnership();
+    bool cleared = false;
+    std::thread render(
+        [&]
+        {
+            device->AcquireThreadOwnership();
+            const float color[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+            device->Clear(kClearColor, color, 1.0f, 0);
+            device->FinishRendering();
+            device->ReleaseThreadOwnership();
+            cleared = true;
+        });
+    render.join();
+    ASSERT_TRUE(cleared);
+    device->AcquireThreadOwnership();
+    uint8_t pixel[4] = {};
+    GfxReadbackImage image;
+    image.pixels = pixel;
+    image.width = 1;
+    image.height = 1;
+    image.rowBytes = 4;
+    ASSERT_TRUE(device->ReadbackImage(3, 5, 1, 1, image));
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[3], 255);
 }
 
 using GfxDeviceGLESLoss = GlesTest;
