@@ -93,7 +93,8 @@ bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t
                                  void** vertices, void** indices)
 {
     m_Locked = false;
-    if (maxVertices == 0 || vertices == nullptr)
+    // A stride of 0 would ask the device for a write of 0 bytes, which means the whole buffer.
+    if (maxVertices == 0 || stride == 0 || vertices == nullptr)
     {
         return false;
     }

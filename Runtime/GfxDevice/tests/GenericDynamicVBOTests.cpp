@@ -107,6 +107,7 @@ TEST(GenericDynamicVBO, FailedRequestsMapNothingAndDrawNothing)
         void* vertices = nullptr;
         void* indices = nullptr;
         EXPECT_FALSE(vbo.GetChunk(12, 0, 6, kPrimitiveTriangles, &vertices, &indices));
+        EXPECT_FALSE(vbo.GetChunk(0, 4, 6, kPrimitiveTriangles, &vertices, &indices));
         EXPECT_EQ(device.CountCalls("BeginWriteVertices"), 0);
         EXPECT_EQ(device.CountCalls("BeginWriteIndices"), 0);
         vbo.ReleaseChunk(0, 0);
