@@ -98,14 +98,15 @@ TEST_F(BufferPoolGLESTest, IdleBuffersGoSoonerTheLargerTheyAre)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.size);
+        // Last used at a frame ending in 1, so that the idle count is exactly reached at a sweep.
+        while (m_Pool.GetFrame() % 10 != 3)
+        {
+            m_Pool.OnFrameEnd();
+        }
         DataBufferGLES* buffer = FreeBuffer(c.size, kBufferUsageStaticIndices);
         const GLuint name = buffer->GetName();
-        const uint32_t lastUse = buffer->GetUseFrame();
-        uint32_t expected = lastUse + c.idleFrames;
-        while (expected % 10 != 0)
-        {
-            ++expected;
-        }
+        const uint32_t expected = buffer->GetUseFrame() + c.idleFrames;
+        ASSERT_EQ(expected % 10, 0u);
         while (m_Pool.GetFrame() < expected - 1)
         {
             m_Pool.OnFrameEnd();
