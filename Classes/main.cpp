@@ -6,10 +6,8 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
-#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
-#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Serialize/MachTimebase.h"
@@ -100,11 +98,9 @@ int main(int argc, char** argv)
     }
 
     SetProcessExitHook(&ExitAfterQuit);
-    // Until the OpenGL ES device exists the headless player draws on the recording test device,
-    // standing in for the OpenGL ES 3.0 device.
+    // The OpenGL ES 3.0 device, on the GL context kit's offscreen surface until a window exists.
     SetGraphicsInterfaceChoice(3);
-    RegisterTestGfxDevice(kGfxRendererOpenGLES30);
-    TestGfxDevice::SetDefaultCallLogging(false);
+    RegisterGfxDeviceGLESCreators();
     RuntimeInitialize();
     InstallVorlaWWWConnectionDelegate();
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());

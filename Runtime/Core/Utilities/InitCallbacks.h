@@ -97,7 +97,7 @@ enum GlobalCallbackEvent
     kGlobalCallbackUnused6 = 6,
     kGlobalCallbackManagersLoaded = 7,
     kGlobalCallbackGraphicsInitialized = 8,
-    kGlobalCallbackUnused9 = 9,
+    kGlobalCallbackGraphicsDeviceReset = 9,
     kGlobalCallbackUnused10 = 10,
     kGlobalCallbackPlayerQuit = 11,
     kGlobalCallbackUnused12 = 12,
@@ -178,7 +178,7 @@ struct GlobalCallbacks
     GlobalCallbackList<> unused6;                                   // 6
     GlobalCallbackList<> managersLoaded;                            // 7
     GlobalCallbackList<> graphicsInitialized;                       // 8
-    GlobalCallbackList<> unused9;                                   // 9
+    GlobalCallbackList<> graphicsDeviceReset;                       // 9: the GL context was lost and made again
     GlobalCallbackList<> unused10;                                  // 10
     GlobalCallbackList<> playerQuit;                                // 11
     GlobalCallbackList<> unused12;                                  // 12

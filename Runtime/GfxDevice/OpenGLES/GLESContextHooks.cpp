@@ -7,6 +7,7 @@ namespace
 GLESPlatform* gPlatform = nullptr;
 GLESWindowRectSetter gWindowRectSetter = nullptr;
 void* gMainContext = nullptr;
+GLESDeviceResetQuery gResetQuery = nullptr;
 } // namespace
 
 void SetGLESPlatform(GLESPlatform* platform)
@@ -66,8 +67,17 @@ bool IsGLESDeviceUsable()
     return true;
 }
 
+void SetGLESDeviceResetQuery(GLESDeviceResetQuery query)
+{
+    gResetQuery = query;
+}
+
 bool QueryGLESDeviceReset(bool& contextLost)
 {
+    if (gResetQuery != nullptr)
+    {
+        return gResetQuery(contextLost);
+    }
     contextLost = false;
     return true;
 }

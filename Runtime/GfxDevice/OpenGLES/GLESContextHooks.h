@@ -18,5 +18,9 @@ void* GetMainGLESContext();
 bool IsGLESDeviceUsable();
 // Whether rendering can go on; the flag says whether the context was lost (never, here).
 bool QueryGLESDeviceReset(bool& contextLost);
+// Puts another answer in the reset query's place (a lost context, a device that cannot go on); none
+// restores the platform's.
+using GLESDeviceResetQuery = bool (*)(bool& contextLost);
+void SetGLESDeviceResetQuery(GLESDeviceResetQuery query);
 // The device's present: hands the frame to the platform.
 void NotifyPresentWithFrameStats();

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+// The device's state objects: the description followed by the GL values applying it needs.
+struct DeviceBlendStateGLES : InternedBlendState
+{
+    uint16_t srcColor = 0;
+    uint16_t dstColor = 0;
+    uint16_t srcAlpha = 0;
+    uint16_t dstAlpha = 0;
+    uint16_t colorOp = 0;
+    uint16_t alphaOp = 0;
+    uint16_t alphaFunc = 0;
+
+    // Unless the factors are (one, zero, one, zero).
+    bool Blends() const;
+};
+
+struct DeviceDepthStateGLES : InternedDepthState
+{
+    uint16_t depthFunc = 0;
+};
+
+struct DeviceStencilStateGLES : InternedStencilState
+{
+    uint16_t funcFront = 0;
+    uint16_t passFront = 0;
+    uint16_t failFront = 0;
+    uint16_t zFailFront = 0;
+    uint16_t funcBack = 0;
+    uint16_t passBack = 0;
+    uint16_t failBack = 0;
+    uint16_t zFailBack = 0;
+};
+
+struct DeviceRasterStateGLES : InternedRasterState
+{
+};
+
+// Orders descriptions by their bytes; equal bytes intern to one state object.
+template <class Desc>
+struct DescBytesLessGLES
+{
+    bool operator()(const Desc& a, const Desc& b) const { return std::memcmp(&a, &b, sizeof(Desc)) < 0; }
+};
+
+// What the device believes GL holds, so that only differences reach GL. Valid while nothing else
+// changes GL state; InvalidateState resets it and sends the initial state again.
+struct GlesStateCache
+{
+    static constexpr int kTextureUnitCount = 32;
+
+    struct TextureUnit
+    {
+        uint32_t texture = 0;
+        uint32_t target = 0;
+    };
+
+    // Transform state and texture units; the drawing code fills them in.
+    uint32_t transformDirty = 0;
+    TextureUnit textureUnits[kTextureUnitCount];
+    int32_t activeTextureUnit = -1;
+    int32_t unitsInUse = 0;
+    // Fixed-function state: the key of the emulation program last chosen.
+    uint64_t fixedFunctionKey = 0;
+    uint32_t program = 0;
+
+    const DeviceDepthStateGLES* depth = nullptr;
+    const DeviceStencilStateGLES* stencil = nullptr;
+    const DeviceBlendStateGLES* blend = nullptr;
+    const DeviceRasterStateGLES* raster = nullptr;
+    int32_t stencilRef = -1;
+    float alphaRef = -1.0f;
+
+    // Map nodes keep their addresses, so the state objects live as long as the maps.
+    std::map<BlendStateDesc, DeviceBlendStateGLES, DescBytesLessGLES<BlendStateDesc>> blendStates;
+    // Description and GL function.
+    std::map<uint32_t, DeviceDepthStateGLES> depthStates;
+    std::map<StencilStateDesc, DeviceStencilStateGLES, DescBytesLessGLES<StencilStateDesc>> stencilStates;
+    std::map<RasterStateDesc, DeviceRasterStateGLES, DescBytesLessGLES<RasterStateDesc>> rasterStates;
+
+    const DeviceDepthStateGLES* depthOff = nullptr;
+    const DeviceBlendStateGLES* noColor = nullptr;
+
+    bool scissorEnabled = false;
+    bool oddNegativeScale = false;
+};
+
+// The one OpenGL ES device's cache, for the buffer-binding filter and program binding; null while
+// no device exists.
+extern GlesStateCache* gGlesStateCache;
+
+// The GL values of the engine's enumerations; out-of-range values give 0xFFFF.
+uint16_t GetGLCompareFunction(int32_t function);
+uint16_t GetGLBlendFactor(int32_t factor);
+uint16_t GetGLBlendOp(int32_t op);
+uint16_t GetGLStencilOp(int32_t op);
