@@ -11,6 +11,8 @@ namespace Managed
 namespace Internal
 {
 void RegisterDelegates();
+void RegisterReflection();
+void RegisterStackTraces();
 void RegisterCollections();
 void RegisterText();
 void RegisterCoroutines();
@@ -81,6 +83,14 @@ struct InvalidCastExceptionObject : SystemExceptionObject
 };
 
 struct SecurityExceptionObject : SystemExceptionObject
+{
+};
+
+struct TypeLoadExceptionObject : SystemExceptionObject
+{
+};
+
+struct TargetExceptionObject : SystemExceptionObject
 {
 };
 
@@ -335,7 +345,19 @@ void RegisterCorlib()
     c.security =
         RegisterException<SecurityExceptionObject, SystemExceptionObject>("System.Security", "SecurityException");
 
+    RegisterException<TypeLoadExceptionObject, SystemExceptionObject>("System", "TypeLoadException");
+    RegisterException<TargetExceptionObject, SystemExceptionObject>("System.Reflection", "TargetException");
+    ClassBuilder<SerializationInfoObject>(kCorlib, "System.Runtime.Serialization", "SerializationInfo")
+        .Flags(kClassSealed)
+        .Register();
+    ClassBuilder<StreamingContext>(kCorlib, "System.Runtime.Serialization", "StreamingContext")
+        .Field<&StreamingContext::m_AdditionalContext>("m_additionalContext", kFieldPrivate)
+        .Field<&StreamingContext::m_State>("m_state", kFieldPrivate)
+        .Register();
+
     RegisterDelegates();
+    RegisterReflection();
+    RegisterStackTraces();
     RegisterCollections();
     RegisterText();
     RegisterCoroutines();

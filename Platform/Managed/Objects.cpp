@@ -38,6 +38,7 @@ struct PendingAttribute
     Class* owner;
     Field* field;
     Method* method;
+    std::string text;
 };
 
 // Lock-free lookup of C++ vtable words; insertions happen under the registry mutex.
@@ -300,14 +301,17 @@ void ResolveDeferred(Registry& registry)
         if (it->field)
         {
             it->field->attributes.push_back(attribute);
+            it->field->attributeTexts.push_back(std::move(it->text));
         }
         else if (it->method)
         {
             it->method->attributes.push_back(attribute);
+            it->method->attributeTexts.push_back(std::move(it->text));
         }
         else
         {
             it->owner->attributes.push_back(attribute);
+            it->owner->attributeTexts.push_back(std::move(it->text));
         }
         it = registry.attributes.erase(it);
     }
@@ -381,11 +385,11 @@ Class* const* DeferredGenericSlot(Class* const* definitionSlot, std::initializer
     return slot;
 }
 
-void AddPendingAttribute(Class* const* attributeSlot, Class* owner, Field* field, Method* method)
+void AddPendingAttribute(Class* const* attributeSlot, Class* owner, Field* field, Method* method, const char* text)
 {
     Registry& registry = GetRegistry();
     ScopedMutexLock lock(registry.mutex);
-    registry.attributes.push_back({attributeSlot, owner, field, method});
+    registry.attributes.push_back({attributeSlot, owner, field, method, text ? text : ""});
     if (registry.running)
     {
         ResolveDeferred(registry);
