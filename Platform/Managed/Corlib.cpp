@@ -94,10 +94,6 @@ struct TargetExceptionObject : SystemExceptionObject
 {
 };
 
-struct AttributeObject : Object
-{
-};
-
 Class* NewSpecialClass(const char* namespaze, const char* name, Class* const* parentSlot, uint32_t flags)
 {
     Class* klass = new Class;

@@ -144,7 +144,9 @@ enum ClassFlags : uint32_t
 // Method attribute bits as reflection reports them.
 enum MethodFlags : uint32_t
 {
+    kMethodAccessMask = 0x7,
     kMethodPrivate = 0x1,
+    kMethodFamily = 0x4,
     kMethodPublic = 0x6,
     kMethodStatic = 0x10,
     kMethodVirtual = 0x40,

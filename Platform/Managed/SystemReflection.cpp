@@ -90,13 +90,13 @@ bool MatchesBinding(const Method* method, int32_t flags, bool inherited)
     {
         return false;
     }
-    const bool isPublic = (method->flags & kMethodPublic) == kMethodPublic;
+    const bool isPublic = (method->flags & kMethodAccessMask) == kMethodPublic;
     if (isPublic)
     {
         return (flags & kBindingPublic) != 0;
     }
     // A base's private methods are not members of the derived class.
-    const bool isPrivate = (method->flags & kMethodPublic) == kMethodPrivate;
+    const bool isPrivate = (method->flags & kMethodAccessMask) == kMethodPrivate;
     return (flags & kBindingNonPublic) != 0 && !(inherited && isPrivate);
 }
 
@@ -294,32 +294,7 @@ Delegate* DelegateCreateDelegate(TypeObject* type, Object* target, MethodInfoObj
     {
         RaiseArgumentNull("method");
     }
-    if (!delegateClass || !IsSubclassOf(delegateClass, GetCorlib().multicastDelegate))
-    {
-        RaiseArgument("Type must derive from Delegate.");
-    }
-    // The method must take what the delegate's Invoke passes.
-    const Method* invoke = nullptr;
-    for (const Method* candidate : delegateClass->methods)
-    {
-        invoke = candidate->name == "Invoke" ? candidate : invoke;
-    }
-    const Method* bound = method->m_Method;
-    bool fits = invoke && invoke->GetParamCount() == bound->GetParamCount() &&
-                invoke->GetReturnClass() == bound->GetReturnClass();
-    for (int32_t i = 0; fits && i < bound->GetParamCount(); ++i)
-    {
-        fits = IsAssignableFrom(bound->GetParamClass(i), invoke->GetParamClass(i));
-    }
-    if (!fits)
-    {
-        RaiseArgument("Cannot bind to the target method because its signature differs from that of the delegate type.");
-    }
-    if (!bound->IsStatic() && !target)
-    {
-        RaiseArgumentNull("target");
-    }
-    return NewDelegate(delegateClass, bound->IsStatic() ? nullptr : target, bound);
+    return CreateDelegateChecked(delegateClass, target, method->m_Method);
 }
 
 Delegate* DelegateCombine(Delegate* a, Delegate* b)
@@ -346,6 +321,38 @@ Object* DelegateGetTarget(Delegate* self)
     return self->m_Method && self->m_Method->IsStatic() ? nullptr : self->m_Target;
 }
 } // namespace
+
+Delegate* CreateDelegateChecked(Class* delegateClass, Object* target, const Method* method)
+{
+    if (!method)
+    {
+        RaiseArgumentNull("method");
+    }
+    if (!delegateClass || !IsSubclassOf(delegateClass, GetCorlib().multicastDelegate))
+    {
+        RaiseArgument("Type must derive from Delegate.");
+    }
+    const Method* invoke = nullptr;
+    for (const Method* candidate : delegateClass->methods)
+    {
+        invoke = candidate->name == "Invoke" ? candidate : invoke;
+    }
+    bool fits = invoke && invoke->GetParamCount() == method->GetParamCount() &&
+                invoke->GetReturnClass() == method->GetReturnClass();
+    for (int32_t i = 0; fits && i < method->GetParamCount(); ++i)
+    {
+        fits = IsAssignableFrom(method->GetParamClass(i), invoke->GetParamClass(i));
+    }
+    if (!fits)
+    {
+        RaiseArgument("Cannot bind to the target method because its signature differs from that of the delegate type.");
+    }
+    if (!method->IsStatic() && !target)
+    {
+        RaiseArgumentNull("target");
+    }
+    return NewDelegate(delegateClass, method->IsStatic() ? nullptr : target, method);
+}
 
 MethodBaseObject* GetMethodInfo(const Method* method)
 {

@@ -11,6 +11,8 @@
 // System.Delegate. Each method has exactly one info object, so infos compare by reference.
 namespace Managed
 {
+struct Delegate;
+
 // System.Reflection.BindingFlags, the bits the searches here honour.
 enum BindingFlags : int32_t
 {
@@ -56,6 +58,11 @@ Object* InvokeWithArgumentArray(const Method* method, Object* target, Array* par
 // Instance or Static and Public or NonPublic, as the class library's GetMethod requires.
 const Method* FindMethodBySignature(const Class* klass, std::string_view name, int32_t flags,
                                     const std::vector<Class*>& types);
+
+// System.Delegate.CreateDelegate: a delegate of the class bound to the method, which must take what
+// the delegate's Invoke passes and return what it returns (System.ArgumentException otherwise, and
+// System.ArgumentNullException for an instance method without target).
+Delegate* CreateDelegateChecked(Class* delegateClass, Object* target, const Method* method);
 
 // "Namespace.Name, Assembly" (the assembly without ".dll").
 std::string GetAssemblyQualifiedName(const Class* klass);
