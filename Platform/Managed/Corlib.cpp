@@ -164,7 +164,7 @@ char16_t StringGetChars(String* self, int32_t index)
     {
         RaiseIndexOutOfRange();
     }
-    return self->m_Chars[index];
+    return self->Chars()[index];
 }
 
 bool StringEqualsOperator(String* a, String* b)

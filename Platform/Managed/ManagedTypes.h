@@ -48,6 +48,10 @@ struct String : Object
 {
     int32_t m_Length;
     char16_t m_Chars[2];
+
+    // The characters run past the declared array, so they are read through a pointer: indexing the
+    // array itself past two is out of its bounds as far as the compiler knows.
+    const char16_t* Chars() const { return m_Chars; }
 };
 
 static_assert(sizeof(String) == 24);

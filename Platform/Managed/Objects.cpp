@@ -651,13 +651,13 @@ std::string ToUtf8(const String* string)
         return out;
     }
     out.reserve(static_cast<size_t>(string->m_Length));
+    const char16_t* chars = string->Chars();
     for (int32_t i = 0; i < string->m_Length; ++i)
     {
-        uint32_t c = string->m_Chars[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < string->m_Length && string->m_Chars[i + 1] >= 0xDC00 &&
-            string->m_Chars[i + 1] < 0xE000)
+        uint32_t c = chars[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < string->m_Length && chars[i + 1] >= 0xDC00 && chars[i + 1] < 0xE000)
         {
-            c = 0x10000 + ((c - 0xD800) << 10) + (string->m_Chars[i + 1] - 0xDC00);
+            c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
             ++i;
         }
         if (c < 0x80)
