@@ -849,11 +849,21 @@ Object* GetSystemType(Class* klass)
     {
         return nullptr;
     }
+    // Made once and kept for the run: after the first call a type is read without the lock, which
+    // generic engine queries ask for on every call.
+    if (Object** slot = std::atomic_ref<Object**>(klass->systemTypeSlot).load(std::memory_order_acquire))
+    {
+        if (Object* type = std::atomic_ref<Object*>(*slot).load(std::memory_order_acquire))
+        {
+            return type;
+        }
+    }
     Registry& registry = GetRegistry();
     ScopedMutexLock lock(registry.mutex);
     if (!klass->systemTypeSlot)
     {
-        klass->systemTypeSlot = reinterpret_cast<Object**>(AllocateRootSlots(1));
+        std::atomic_ref<Object**>(klass->systemTypeSlot)
+            .store(reinterpret_cast<Object**>(AllocateRootSlots(1)), std::memory_order_release);
     }
     if (!*klass->systemTypeSlot)
     {
@@ -862,7 +872,7 @@ Object* GetSystemType(Class* klass)
         {
             type->m_Class = klass;
         }
-        *klass->systemTypeSlot = type;
+        std::atomic_ref<Object*>(*klass->systemTypeSlot).store(type, std::memory_order_release);
     }
     return *klass->systemTypeSlot;
 }
