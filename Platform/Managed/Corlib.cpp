@@ -13,6 +13,7 @@ namespace Internal
 void RegisterDelegates();
 void RegisterReflection();
 void RegisterStackTraces();
+void RegisterStringMethods();
 void RegisterCollections();
 void RegisterText();
 void RegisterCoroutines();
@@ -354,6 +355,7 @@ void RegisterCorlib()
     RegisterDelegates();
     RegisterReflection();
     RegisterStackTraces();
+    RegisterStringMethods();
     RegisterCollections();
     RegisterText();
     RegisterCoroutines();

@@ -149,3 +149,42 @@ TEST(ManagedReflection, CreateDelegateChecksTheSignatureAndExposesTargetAndMetho
     EXPECT_EQ(reinterpret_cast<Animal*>(animal)->m_Name, name);
     EXPECT_EQ(CallLibrary(GetCorlib().delegate, "Remove", 2, nullptr, {made, made}), nullptr);
 }
+
+TEST(ManagedStringMethods, CutSearchAndReplaceByUnits)
+{
+    Class* string = GetCorlib().string;
+    auto call = [&](const char* name, int32_t count, const char* self, std::vector<void*> args) {
+        return CallLibrary(string, name, count, NewString(self), std::move(args));
+    };
+    auto flag = [](Object* boxed) { return *static_cast<bool*>(Unbox(boxed)); };
+    auto number = [](Object* boxed) { return *static_cast<int32_t*>(Unbox(boxed)); };
+    int32_t one = 1;
+    int32_t two = 2;
+    int32_t nine = 9;
+
+    EXPECT_EQ(TextOf(call("Trim", 0, " \t a b \n", {})), "a b");
+    EXPECT_EQ(TextOf(call("Trim", 0, " \n ", {})), "");
+    EXPECT_TRUE(flag(call("StartsWith", 1, "at Foo", {NewString("at ")})));
+    EXPECT_FALSE(flag(call("EndsWith", 1, "a", {NewString("ab")})));
+    EXPECT_EQ(number(call("IndexOf", 1, "Foo (at x)", {NewString(" (at ")})), 3);
+    EXPECT_EQ(number(call("IndexOf", 1, "Foo", {NewString("bar")})), -1);
+    EXPECT_TRUE(flag(call("Contains", 1, "a<b>", {NewString("<")})));
+    EXPECT_EQ(TextOf(call("Replace", 2, "a in: b in: c", {NewString(" in: "), NewString(" (at ")})),
+              "a (at b (at c");
+    EXPECT_EQ(TextOf(call("Remove", 2, "abcdef", {&one, &two})), "adef");
+    EXPECT_EQ(TextOf(call("Insert", 2, "ad", {&one, NewString("bc")})), "abcd");
+    EXPECT_EQ(TextOf(call("Substring", 2, "abcdef", {&two, &two})), "cd");
+    EXPECT_EQ(TextOf(call("Substring", 1, "abcdef", {&two})), "cdef");
+    // Outside the text: refused, never read past it.
+    EXPECT_THROW(call("Substring", 2, "abc", {&two, &two}), ManagedException);
+    EXPECT_THROW(call("Remove", 1, "abc", {&nine}), ManagedException);
+    EXPECT_THROW(call("Replace", 2, "abc", {NewString(""), NewString("x")}), ManagedException);
+
+    auto* separators = reinterpret_cast<ArrayOf<char16_t>*>(NewArray(GetCorlib().charClass, 1));
+    (*separators)[0] = u'\n';
+    auto* lines = reinterpret_cast<ArrayOf<String*>*>(call("Split", 1, "a\n\nb", {separators}));
+    ASSERT_EQ(lines->Length(), 3);
+    EXPECT_EQ(TextOf((*lines)[0]), "a");
+    EXPECT_EQ(TextOf((*lines)[1]), "");
+    EXPECT_EQ(TextOf((*lines)[2]), "b");
+}
