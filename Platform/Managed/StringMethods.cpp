@@ -40,8 +40,8 @@ const String& Require(const String* value, const char* parameterName)
 bool IsWhiteSpace(char16_t unit)
 {
     return unit == u' ' || (unit >= u'\t' && unit <= u'\r') || unit == 0x85 || unit == 0xA0 || unit == 0x1680 ||
-           (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 || unit == 0x202F ||
-           unit == 0x205F || unit == 0x3000;
+           (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 || unit == 0x202F || unit == 0x205F ||
+           unit == 0x3000;
 }
 
 void CheckRange(const String* self, int32_t startIndex, int32_t length)
@@ -83,8 +83,9 @@ ArrayOf<String*>* StringSplit(String* self, ArrayOf<char16_t>* separator)
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i)
     {
-        const bool cut = i == text.size() || (separators.empty() ? IsWhiteSpace(text[i])
-                                                                 : separators.find(text[i]) != std::u16string_view::npos);
+        const bool cut =
+            i == text.size() ||
+            (separators.empty() ? IsWhiteSpace(text[i]) : separators.find(text[i]) != std::u16string_view::npos);
         if (cut)
         {
             parts.push_back(text.substr(start, i - start));

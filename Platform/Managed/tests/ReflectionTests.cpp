@@ -153,11 +153,18 @@ TEST(ManagedReflection, CreateDelegateChecksTheSignatureAndExposesTargetAndMetho
 TEST(ManagedStringMethods, CutSearchAndReplaceByUnits)
 {
     Class* string = GetCorlib().string;
-    auto call = [&](const char* name, int32_t count, const char* self, std::vector<void*> args) {
+    auto call = [&](const char* name, int32_t count, const char* self, std::vector<void*> args)
+    {
         return CallLibrary(string, name, count, NewString(self), std::move(args));
     };
-    auto flag = [](Object* boxed) { return *static_cast<bool*>(Unbox(boxed)); };
-    auto number = [](Object* boxed) { return *static_cast<int32_t*>(Unbox(boxed)); };
+    auto flag = [](Object* boxed)
+    {
+        return *static_cast<bool*>(Unbox(boxed));
+    };
+    auto number = [](Object* boxed)
+    {
+        return *static_cast<int32_t*>(Unbox(boxed));
+    };
     int32_t one = 1;
     int32_t two = 2;
     int32_t nine = 9;
@@ -169,8 +176,7 @@ TEST(ManagedStringMethods, CutSearchAndReplaceByUnits)
     EXPECT_EQ(number(call("IndexOf", 1, "Foo (at x)", {NewString(" (at ")})), 3);
     EXPECT_EQ(number(call("IndexOf", 1, "Foo", {NewString("bar")})), -1);
     EXPECT_TRUE(flag(call("Contains", 1, "a<b>", {NewString("<")})));
-    EXPECT_EQ(TextOf(call("Replace", 2, "a in: b in: c", {NewString(" in: "), NewString(" (at ")})),
-              "a (at b (at c");
+    EXPECT_EQ(TextOf(call("Replace", 2, "a in: b in: c", {NewString(" in: "), NewString(" (at ")})), "a (at b (at c");
     EXPECT_EQ(TextOf(call("Remove", 2, "abcdef", {&one, &two})), "adef");
     EXPECT_EQ(TextOf(call("Insert", 2, "ad", {&one, NewString("bc")})), "abcd");
     EXPECT_EQ(TextOf(call("Substring", 2, "abcdef", {&two, &two})), "cd");
