@@ -44,6 +44,11 @@ public:
 
     void Hear(float value) { g_Heard.push_back("hear " + std::to_string(m_Tag) + " " + std::to_string(value)); }
 
+    void Pair(Managed::String* text, Switch* other)
+    {
+        g_Heard.push_back("pair " + Text(text) + " " + (other ? std::to_string(other->m_Tag) : "none"));
+    }
+
     void Secret() { g_Heard.push_back("secret"); }
 
     int32_t Count() { return static_cast<int32_t>(g_Heard.push_back("count"), 1); }
@@ -79,6 +84,7 @@ Managed::Class* const s_Switch = Managed::ClassBuilder<Switch>("Assembly-CSharp.
                                      .Method<&Switch::Take>("Take")
                                      .Method<&Switch::TakeSwitch>("TakeSwitch")
                                      .Method<&Switch::Hear>("Hear")
+                                     .Method<&Switch::Pair>("Pair")
                                      .Method<&Switch::Secret>("Secret", Managed::kMethodPrivate)
                                      .Method<&Switch::Count>("Count")
                                      .Method<&Switch::Announce>("Announce")
@@ -170,6 +176,24 @@ TEST_F(EventTest, StoredListenersFirstThenRuntimeOnesInOrderAdded)
     fresh->AddListener(Hearing(second));
     EXPECT_EQ(Fire(fresh, 2.0f), (std::vector<std::string>{"hear 3 2.000000"}));
     EXPECT_EQ(Text(fresh->m_TypeName), "VorlaEngine.Events.VorlaEvent`1[System.Single], VorlaEngine");
+}
+
+TEST_F(EventTest, TwoArgumentEventCallsStoredListenerWithItsArguments)
+{
+    using PairEvent = VorlaEvent<Managed::String*, Switch*>;
+    auto* event = NewEvent<PairEvent>();
+    ASSERT_NE(event, nullptr);
+    Switch* target = NewSwitch(1);
+    Store(event, target, "Pair", PersistentListenerMode::EventDefined);
+    auto* args =
+        reinterpret_cast<Managed::ArrayOf<Managed::Object*>*>(Managed::NewArray(Managed::GetCorlib().object, 2));
+    (*args)[0] = Managed::NewString("with");
+    (*args)[1] = NewSwitch(2)->AsObject();
+    event->VorlaEventBase::Invoke(args);
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"pair with 2"}));
+    // The second argument must be a switch.
+    (*args)[1] = Managed::NewString("not a switch");
+    EXPECT_EQ(RaisedBy([&] { event->VorlaEventBase::Invoke(args); }).rfind("System.ArgumentException: ", 0), 0u);
 }
 
 TEST_F(EventTest, ListenersChangedWhileFiringTakeEffectNextTime)
