@@ -411,12 +411,13 @@ public:
         return *this;
     }
 
-    // Marks the last added field or method, or the class when none has been added yet.
+    // Marks the last added field or method, or the class when none has been added yet. `text` is the
+    // argument of an attribute constructed with one text (a former field name, a menu path...).
     template <class A>
-    ClassBuilder& Attribute()
+    ClassBuilder& Attribute(const char* text = nullptr)
     {
         Class* const* slot = TypeSlot<A>();
-        m_AttributeSlots.push_back({slot, m_LastField, m_LastMethod});
+        m_AttributeSlots.push_back({slot, m_LastField, m_LastMethod, text});
         return *this;
     }
 
@@ -447,6 +448,7 @@ private:
         Class* const* slot;
         Managed::Field* field;
         Managed::Method* method;
+        const char* text;
     };
 
     static Class* const* ValueTypeSlot();
@@ -491,7 +493,7 @@ namespace Detail
 Class* const* ValueTypeClassSlot();
 Class* const* EnumClassSlot();
 // Attribute classes are resolved with the other types when classes are completed.
-void AddPendingAttribute(Class* const* attributeSlot, Class* owner, Field* field, Method* method);
+void AddPendingAttribute(Class* const* attributeSlot, Class* owner, Field* field, Method* method, const char* text);
 } // namespace Detail
 
 template <class T>
@@ -509,7 +511,37 @@ Class* const* ClassBuilder<T>::EnumSlot()
 template <class T>
 void ClassBuilder<T>::RecordAttribute(const AttributeTarget& target)
 {
-    Detail::AddPendingAttribute(target.slot, m_Class, target.field, target.method);
+    Detail::AddPendingAttribute(target.slot, m_Class, target.field, target.method, target.text);
+}
+
+// Adds a method to a class the runtime made itself (a generic instance, a class library class):
+// `Fn` is a free function, taking the instance first when `instance` is set. Its parameter and
+// return classes come from the C++ declaration unless `parameters` names them.
+template <auto Fn>
+Method* AddMethod(Class* klass, const char* name, uint32_t flags, bool instance,
+                  std::vector<Class* const*> parameters = {})
+{
+    Method* method = new Method;
+    method->name = name;
+    method->klass = klass;
+    if (instance)
+    {
+        using Traits = Detail::SelfFunctionTraits<decltype(Fn)>;
+        method->flags = flags & ~static_cast<uint32_t>(kMethodStatic);
+        method->paramSlots = parameters.empty() ? Traits::Params() : std::move(parameters);
+        method->returnSlot = TypeSlot<typename Traits::Return>();
+        method->invoker = &Detail::InvokeSelfFunction<Fn>;
+    }
+    else
+    {
+        using Traits = Detail::FunctionTraits<decltype(Fn)>;
+        method->flags = flags | kMethodStatic;
+        method->paramSlots = parameters.empty() ? Traits::Params() : std::move(parameters);
+        method->returnSlot = TypeSlot<typename Traits::Return>();
+        method->invoker = &Detail::InvokeFunction<Fn>;
+    }
+    klass->methods.push_back(method);
+    return method;
 }
 
 template <class T>

@@ -11,6 +11,9 @@ namespace Managed
 namespace Internal
 {
 void RegisterDelegates();
+void RegisterReflection();
+void RegisterStackTraces();
+void RegisterStringMethods();
 void RegisterCollections();
 void RegisterText();
 void RegisterCoroutines();
@@ -84,7 +87,11 @@ struct SecurityExceptionObject : SystemExceptionObject
 {
 };
 
-struct AttributeObject : Object
+struct TypeLoadExceptionObject : SystemExceptionObject
+{
+};
+
+struct TargetExceptionObject : SystemExceptionObject
 {
 };
 
@@ -158,7 +165,7 @@ char16_t StringGetChars(String* self, int32_t index)
     {
         RaiseIndexOutOfRange();
     }
-    return self->GetChars()[index];
+    return self->Chars()[index];
 }
 
 bool StringEqualsOperator(String* a, String* b)
@@ -335,7 +342,20 @@ void RegisterCorlib()
     c.security =
         RegisterException<SecurityExceptionObject, SystemExceptionObject>("System.Security", "SecurityException");
 
+    RegisterException<TypeLoadExceptionObject, SystemExceptionObject>("System", "TypeLoadException");
+    RegisterException<TargetExceptionObject, SystemExceptionObject>("System.Reflection", "TargetException");
+    ClassBuilder<SerializationInfoObject>(kCorlib, "System.Runtime.Serialization", "SerializationInfo")
+        .Flags(kClassSealed)
+        .Register();
+    ClassBuilder<StreamingContext>(kCorlib, "System.Runtime.Serialization", "StreamingContext")
+        .Field<&StreamingContext::m_AdditionalContext>("m_additionalContext", kFieldPrivate)
+        .Field<&StreamingContext::m_State>("m_state", kFieldPrivate)
+        .Register();
+
     RegisterDelegates();
+    RegisterReflection();
+    RegisterStackTraces();
+    RegisterStringMethods();
     RegisterCollections();
     RegisterText();
     RegisterCoroutines();

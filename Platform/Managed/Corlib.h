@@ -68,6 +68,24 @@ struct ExceptionObject : Object
     int32_t m_HResult;
 };
 
+// System.Attribute, the base of attribute classes.
+struct AttributeObject : Object
+{
+};
+
+// System.Runtime.Serialization.SerializationInfo and StreamingContext: the records an exception's
+// serialization constructor receives. The runtime never serializes exceptions; the records only
+// give those constructors their signature.
+struct SerializationInfoObject : Object
+{
+};
+
+struct StreamingContext
+{
+    Object* m_AdditionalContext;
+    int32_t m_State;
+};
+
 // System.Type: the class it describes.
 struct TypeObject : Object
 {

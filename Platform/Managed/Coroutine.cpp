@@ -152,6 +152,10 @@ void RegisterCoroutines()
                        .AbstractMethod<Object*()>("get_Current")
                        .AbstractMethod<void()>("Reset")
                        .Register();
+    ClassBuilder<EnumerableInterface>("mscorlib.dll", "System.Collections", "IEnumerable")
+        .Interface()
+        .AbstractMethod<Coroutine()>("GetEnumerator")
+        .Register();
     g_MoveNext = c.enumerator->methods[0];
     g_GetCurrent = c.enumerator->methods[1];
     ClassHolder<Coroutine>::klass = c.enumerator;

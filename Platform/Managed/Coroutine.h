@@ -20,6 +20,12 @@
 // type stands for the System.Collections.IEnumerator interface.
 namespace Managed
 {
+// System.Collections.IEnumerable in signatures and in `.Implements<Managed::EnumerableInterface>()`:
+// its one member, GetEnumerator, gives a System.Collections.IEnumerator.
+struct EnumerableInterface : Object
+{
+};
+
 class Coroutine
 {
 public:

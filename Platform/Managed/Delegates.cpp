@@ -111,12 +111,13 @@ void InstantiateFunc(Class* instance)
         NewInvokeMethod(instance, std::move(parameters), &instance->genericArguments.back()->self));
 }
 
-Class* NewGenericDelegate(const char* name, void (*instantiate)(Class*))
+Class* NewGenericDelegate(const char* name, void (*instantiate)(Class*), Image* image = GetCorlibImage(),
+                          const char* namespaze = "System")
 {
     Class* klass = new Class;
-    klass->namespaze = "System";
+    klass->namespaze = namespaze;
     klass->name = name;
-    klass->image = GetCorlibImage();
+    klass->image = image;
     klass->parentSlot = TypeSlot<MulticastDelegateObject>();
     klass->flags = kClassPublic | kClassSealed | kClassSerializable;
     klass->genericDefinition = true;
@@ -127,6 +128,26 @@ Class* NewGenericDelegate(const char* name, void (*instantiate)(Class*))
     return klass;
 }
 } // namespace
+
+Class* RegisterActionDelegate(const char* imageName, const char* namespaze, const char* name)
+{
+    Class* klass = new Class;
+    klass->namespaze = namespaze;
+    klass->name = name;
+    klass->image = GetOrCreateImage(imageName);
+    klass->parentSlot = TypeSlot<MulticastDelegateObject>();
+    klass->flags = kClassPublic | kClassSealed | kClassSerializable;
+    klass->instanceSize = static_cast<int32_t>(sizeof(Delegate));
+    klass->byvalType = {kTypeClass, klass};
+    klass->methods.push_back(NewInvokeMethod(klass, {}, nullptr));
+    Detail::AddClass(klass);
+    return klass;
+}
+
+Class* RegisterGenericActionDelegate(const char* imageName, const char* namespaze, const char* name)
+{
+    return NewGenericDelegate(name, &InstantiateAction, GetOrCreateImage(imageName), namespaze);
+}
 
 Delegate* NewDelegate(Class* delegateClass, Object* target, const Method* method)
 {

@@ -13,6 +13,11 @@ struct Delegate : Object
     Array* m_Invocations;
 };
 
+// Delegate classes of other assemblies: a plain one whose Invoke takes nothing and returns nothing,
+// and a generic definition ("Name`n") whose instances' Invoke takes the type arguments.
+Class* RegisterActionDelegate(const char* imageName, const char* namespaze, const char* name);
+Class* RegisterGenericActionDelegate(const char* imageName, const char* namespaze, const char* name);
+
 // `delegateClass` is System.Action, an Action`n/Func`n instance or a class derived from
 // System.MulticastDelegate.
 Delegate* NewDelegate(Class* delegateClass, Object* target, const Method* method);

@@ -50,11 +50,9 @@ struct String : Object
     int32_t m_Length;
     char16_t m_Chars[2];
 
-    // The characters run past the declared array to m_Length; index them through this pointer, which
-    // the bounds checks of the sanitizer presets do not tie to the array's declared size.
-    char16_t* GetChars() { return m_Chars; }
-
-    const char16_t* GetChars() const { return m_Chars; }
+    // The characters run past the declared array, so they are read through a pointer: indexing the
+    // array itself past two is out of its bounds as far as the compiler knows.
+    const char16_t* Chars() const { return m_Chars; }
 };
 
 static_assert(sizeof(String) == 24);
@@ -151,7 +149,9 @@ enum ClassFlags : uint32_t
 // Method attribute bits as reflection reports them.
 enum MethodFlags : uint32_t
 {
+    kMethodAccessMask = 0x7,
     kMethodPrivate = 0x1,
+    kMethodFamily = 0x4,
     kMethodPublic = 0x6,
     kMethodStatic = 0x10,
     kMethodVirtual = 0x40,

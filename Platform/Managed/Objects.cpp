@@ -38,6 +38,7 @@ struct PendingAttribute
     Class* owner;
     Field* field;
     Method* method;
+    std::string text;
 };
 
 // Lock-free lookup of C++ vtable words; insertions happen under the registry mutex.
@@ -300,14 +301,17 @@ void ResolveDeferred(Registry& registry)
         if (it->field)
         {
             it->field->attributes.push_back(attribute);
+            it->field->attributeTexts.push_back(std::move(it->text));
         }
         else if (it->method)
         {
             it->method->attributes.push_back(attribute);
+            it->method->attributeTexts.push_back(std::move(it->text));
         }
         else
         {
             it->owner->attributes.push_back(attribute);
+            it->owner->attributeTexts.push_back(std::move(it->text));
         }
         it = registry.attributes.erase(it);
     }
@@ -381,11 +385,11 @@ Class* const* DeferredGenericSlot(Class* const* definitionSlot, std::initializer
     return slot;
 }
 
-void AddPendingAttribute(Class* const* attributeSlot, Class* owner, Field* field, Method* method)
+void AddPendingAttribute(Class* const* attributeSlot, Class* owner, Field* field, Method* method, const char* text)
 {
     Registry& registry = GetRegistry();
     ScopedMutexLock lock(registry.mutex);
-    registry.attributes.push_back({attributeSlot, owner, field, method});
+    registry.attributes.push_back({attributeSlot, owner, field, method, text ? text : ""});
     if (registry.running)
     {
         ResolveDeferred(registry);
@@ -647,7 +651,7 @@ std::string ToUtf8(const String* string)
         return out;
     }
     out.reserve(static_cast<size_t>(string->m_Length));
-    const char16_t* chars = string->GetChars();
+    const char16_t* chars = string->Chars();
     for (int32_t i = 0; i < string->m_Length; ++i)
     {
         uint32_t c = chars[i];
@@ -845,11 +849,21 @@ Object* GetSystemType(Class* klass)
     {
         return nullptr;
     }
+    // Made once and kept for the run: after the first call a type is read without the lock, which
+    // generic engine queries ask for on every call.
+    if (Object** slot = std::atomic_ref<Object**>(klass->systemTypeSlot).load(std::memory_order_acquire))
+    {
+        if (Object* type = std::atomic_ref<Object*>(*slot).load(std::memory_order_acquire))
+        {
+            return type;
+        }
+    }
     Registry& registry = GetRegistry();
     ScopedMutexLock lock(registry.mutex);
     if (!klass->systemTypeSlot)
     {
-        klass->systemTypeSlot = reinterpret_cast<Object**>(AllocateRootSlots(1));
+        std::atomic_ref<Object**>(klass->systemTypeSlot)
+            .store(reinterpret_cast<Object**>(AllocateRootSlots(1)), std::memory_order_release);
     }
     if (!*klass->systemTypeSlot)
     {
@@ -858,7 +872,7 @@ Object* GetSystemType(Class* klass)
         {
             type->m_Class = klass;
         }
-        *klass->systemTypeSlot = type;
+        std::atomic_ref<Object*>(*klass->systemTypeSlot).store(type, std::memory_order_release);
     }
     return *klass->systemTypeSlot;
 }

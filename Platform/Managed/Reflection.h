@@ -32,6 +32,8 @@ struct Field
     int32_t offset = 0;
     void* staticAddress = nullptr;
     std::vector<Class*> attributes;
+    // The text argument of each attribute's constructor, by its index in `attributes` ("" for none).
+    std::vector<std::string> attributeTexts;
 
     Class* GetClass() const { return typeSlot ? *typeSlot : nullptr; }
 
@@ -50,6 +52,8 @@ struct Method
     // Index in the class's virtual table; -1 for non-virtual methods.
     int32_t slot = -1;
     std::vector<Class*> attributes;
+    // The text argument of each attribute's constructor, by its index in `attributes` ("" for none).
+    std::vector<std::string> attributeTexts;
 
     int32_t GetParamCount() const { return static_cast<int32_t>(paramSlots.size()); }
 
@@ -95,6 +99,8 @@ struct Class
     std::vector<Field*> fields;
     std::vector<Method*> methods;
     std::vector<Class*> attributes;
+    // The text argument of each attribute's constructor, by its index in `attributes` ("" for none).
+    std::vector<std::string> attributeTexts;
     // Virtual methods by slot, filled when the class is completed.
     std::vector<const Method*> vtable;
     // C++ script classes: the vtable word new objects receive.

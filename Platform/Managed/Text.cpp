@@ -102,6 +102,19 @@ StringBuilderObject* Clear(StringBuilderObject* self)
 
 void Ctor(StringBuilderObject*) {}
 
+// The capacity only reserves: the text stays empty. A negative capacity is refused.
+void CtorWithCapacity(StringBuilderObject* self, int32_t capacity)
+{
+    if (capacity < 0)
+    {
+        RaiseArgumentOutOfRange("capacity");
+    }
+    if (capacity > 0 && !Reserve(self, capacity))
+    {
+        Raise(GetCorlib().outOfMemory, "Out of memory.");
+    }
+}
+
 float AbsF(float value)
 {
     return std::fabs(value);
@@ -237,6 +250,7 @@ void RegisterText()
                           .InstanceMethod<&ToString>("ToString", kMethodPublic | kMethodVirtual)
                           .InstanceMethod<&GetLength>("get_Length")
                           .InstanceMethod<&Clear>("Clear")
+                          .Constructor<&CtorWithCapacity>()
                           .Register();
     c.math = ClassBuilder<MathTag>("mscorlib.dll", "System", "Math")
                  .Method<&AbsF>("Abs")

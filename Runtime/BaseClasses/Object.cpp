@@ -162,7 +162,8 @@ void Object::UnregisterBeforeDelete(Object& object)
     object.m_InstanceID = 0;
     if (object.m_ScriptingObject != nullptr)
     {
-        SetScriptingObjectInstanceID(object.m_ScriptingObject, 0);
+        // The script object keeps the instance id: two script objects of the same destroyed object
+        // still compare equal and keep their hash codes. Only its native address is cleared.
         object.AttachScriptingObject(nullptr);
     }
 }

@@ -120,6 +120,10 @@ uint32_t GetScriptingValueSize(ScriptingClassPtr klass);
 bool ScriptingClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attribute);
 bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attribute);
 bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attribute);
+// The text arguments of the field's attributes of that class, in declaration order; the texts live
+// as long as the runtime's records (the whole run).
+void GetScriptingFieldAttributeTexts(ScriptingFieldPtr field, ScriptingClassPtr attribute,
+                                     std::vector<const char*>& texts);
 // "List`1" of the core library.
 bool IsScriptingGenericList(ScriptingClassPtr klass);
 // The item array of a generic list; null for any other class.

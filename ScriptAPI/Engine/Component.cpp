@@ -76,6 +76,16 @@ Component* Component::GetComponentInParent(Managed::TypeObject* t)
     return OwnGameObject().GetComponentInParent(t);
 }
 
+Managed::Array* Component::ComponentsOfGameObject(Managed::Class* klass, bool recursive, bool includeInactive)
+{
+    return OwnGameObject().GetComponentsInternal(TypeOf(klass), true, recursive, includeInactive, false, nullptr);
+}
+
+void Component::FillComponentsOfGameObject(Managed::Class* klass, bool includeInactive, Managed::Object* results)
+{
+    OwnGameObject().GetComponentsInternal(TypeOf(klass), true, true, includeInactive, false, results);
+}
+
 Managed::String* Component::get_tag()
 {
     return OwnGameObject().get_tag();
@@ -114,7 +124,7 @@ Managed::Class* const s_Component =
         .Method<static_cast<C* (C::*)(TypeObject*)>(&C::GetComponentInChildren)>("GetComponentInChildren")
         .Method<static_cast<C* (C::*)(TypeObject*)>(&C::GetComponentInParent)>("GetComponentInParent")
         .Method<&C::GetComponentsForListInternal>("GetComponentsForListInternal", Managed::kMethodPrivate)
-        .Method<&C::GetComponents>("GetComponents")
+        .Method<static_cast<void (C::*)(TypeObject*, Managed::Object*)>(&C::GetComponents)>("GetComponents")
         .Method<&C::get_tag>("get_tag")
         .Method<static_cast<void (C::*)(String*)>(&C::SendMessage)>("SendMessage")
         .Method<static_cast<void (C::*)(String*, SendMessageOptions)>(&C::SendMessage)>("SendMessage")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
 #include "ScriptAPI/Engine/Object.h"
 
 // VorlaEngine.Component: the script-side face of a component attached to a game object. Its queries
@@ -77,6 +78,43 @@ public:
     {
         return static_cast<T*>(CastTo(GetComponentInParent(TypeOf(Managed::ClassOf<T>())), Managed::ClassOf<T>()));
     }
+
+    template <class T>
+    Managed::ArrayOf<T*>* GetComponents()
+    {
+        return reinterpret_cast<Managed::ArrayOf<T*>*>(ComponentsOfGameObject(Managed::ClassOf<T>(), false, true));
+    }
+
+    // Replaces the list's contents with the components of T on the game object.
+    template <class T>
+    void GetComponents(Managed::List<T*>* results)
+    {
+        GetComponentsForListInternal(TypeOf(Managed::ClassOf<T>()), results);
+    }
+
+    template <class T>
+    Managed::ArrayOf<T*>* GetComponentsInChildren(bool includeInactive = false)
+    {
+        return reinterpret_cast<Managed::ArrayOf<T*>*>(
+            ComponentsOfGameObject(Managed::ClassOf<T>(), true, includeInactive));
+    }
+
+    template <class T>
+    void GetComponentsInChildren(Managed::List<T*>* results)
+    {
+        GetComponentsInChildren(false, results);
+    }
+
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, Managed::List<T*>* result)
+    {
+        FillComponentsOfGameObject(Managed::ClassOf<T>(), includeInactive, result);
+    }
+
+    // The shared bodies of the generic queries: the game object's components of the class, as an
+    // array of the class; and the list form of the search through the children.
+    Managed::Array* ComponentsOfGameObject(Managed::Class* klass, bool recursive, bool includeInactive);
+    void FillComponentsOfGameObject(Managed::Class* klass, bool includeInactive, Managed::Object* results);
 
 private:
     GameObject& OwnGameObject();

@@ -77,9 +77,22 @@ public:
             GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), true, true, includeInactive, false, nullptr));
     }
 
-    // Fills results with the components of T on this game object and up its parents.
+    // The list forms replace the list's contents.
     template <class T>
-    void GetComponentsInParent(bool includeInactive, Managed::Object* results)
+    void GetComponents(Managed::List<T*>* results)
+    {
+        GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), false, false, true, false, results);
+    }
+
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, Managed::List<T*>* results)
+    {
+        GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), true, true, includeInactive, false, results);
+    }
+
+    // The components of T on this game object and up its parents.
+    template <class T>
+    void GetComponentsInParent(bool includeInactive, Managed::List<T*>* results)
     {
         GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), true, true, includeInactive, true, results);
     }

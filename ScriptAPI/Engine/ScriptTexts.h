@@ -96,4 +96,13 @@ inline constexpr const char* kTextNotDoneMessage = "WWW is not ready downloading
 // Around an encoding name the encoding lookup does not know; the text is then read as UTF-8.
 inline constexpr const char* kUnknownEncodingPrefix = "Unsupported text encoding '";
 inline constexpr const char* kUnknownEncodingSuffix = "' named by the response; the text is read as UTF-8.";
+// The events: a typed listener called with the wrong number of arguments or an argument of another
+// type ({0} the argument's type, {1} the listener's), the parameter names of a listener made without
+// target or method, and what an event's ToString puts between the object text and its type.
+inline constexpr const char* kListenerArgumentCountMessage =
+    "The number of arguments passed does not match the number of parameters of the listener.";
+inline constexpr const char* kListenerArgumentTypeFormat = "An argument of type {0} was passed where {1} is expected.";
+inline constexpr const char* kListenerTargetParameter = "target";
+inline constexpr const char* kListenerFunctionParameter = "function";
+inline constexpr const char* kEventTextSeparator = " ";
 } // namespace VorlaEngine::ScriptTexts

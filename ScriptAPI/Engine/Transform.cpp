@@ -354,6 +354,7 @@ Managed::Class* const s_Transform =
         .Method<&T::TransformPoint>("TransformPoint")
         .Method<&T::InverseTransformPoint>("InverseTransformPoint")
         .Method<&T::GetEnumerator>("GetEnumerator", Managed::kMethodPublic | Managed::kMethodVirtual)
+        .Implements<Managed::EnumerableInterface>()
         .Register();
 
 // Nested in Transform; registered under the runtime's nested-type name.

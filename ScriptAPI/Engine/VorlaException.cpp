@@ -24,6 +24,8 @@ void VorlaException::Construct(VorlaException* self, Managed::String* message, M
     self->m_HResult = Result;
 }
 
+void VorlaException::Construct(VorlaException*, Managed::SerializationInfoObject*, Managed::StreamingContext) {}
+
 namespace
 {
 using E = VorlaException;
@@ -37,6 +39,8 @@ Managed::Class* const s_VorlaException =
         .Constructor<static_cast<void (*)(E*)>(&E::Construct)>()
         .Constructor<static_cast<void (*)(E*, Managed::String*)>(&E::Construct)>()
         .Constructor<static_cast<void (*)(E*, Managed::String*, Managed::ExceptionObject*)>(&E::Construct)>()
+        .Constructor<static_cast<void (*)(E*, Managed::SerializationInfoObject*, Managed::StreamingContext)>(
+            &E::Construct)>()
         .Register();
 } // namespace
 } // namespace VorlaEngine

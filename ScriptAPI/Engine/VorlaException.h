@@ -15,5 +15,9 @@ struct VorlaException : Managed::ExceptionObject
     static void Construct(VorlaException* self);
     static void Construct(VorlaException* self, Managed::String* message);
     static void Construct(VorlaException* self, Managed::String* message, Managed::ExceptionObject* innerException);
+    // The serialization constructor: the runtime never serializes exceptions, so it restores
+    // nothing and, unlike the others, leaves the HResult as it is.
+    static void Construct(VorlaException* self, Managed::SerializationInfoObject* info,
+                          Managed::StreamingContext context);
 };
 } // namespace VorlaEngine

@@ -402,6 +402,23 @@ bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attri
     return field && HasAttribute(F(field)->attributes, attribute);
 }
 
+void GetScriptingFieldAttributeTexts(ScriptingFieldPtr field, ScriptingClassPtr attribute,
+                                     std::vector<const char*>& texts)
+{
+    if (!field || !attribute)
+    {
+        return;
+    }
+    const Managed::Field* record = F(field);
+    for (size_t i = 0; i < record->attributes.size() && i < record->attributeTexts.size(); ++i)
+    {
+        if (record->attributes[i] == C(attribute))
+        {
+            texts.push_back(record->attributeTexts[i].c_str());
+        }
+    }
+}
+
 bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attribute)
 {
     return method && HasAttribute(M(method)->attributes, attribute);

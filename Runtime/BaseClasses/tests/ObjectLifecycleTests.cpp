@@ -133,8 +133,10 @@ TEST(ObjectScriptingWrapper, DeletionDetachesTheWrapper)
     EXPECT_EQ(hooks.lastKind, 1);
     EXPECT_EQ(hooks.live, 1);
 
+    const InstanceID id = object->GetInstanceID();
     DeleteObjectNow(object);
-    EXPECT_EQ(GetScriptingObjectInstanceID(managed), 0);
+    // The wrapper keeps the id (script-side equality and hash codes rest on it); the address goes.
+    EXPECT_EQ(GetScriptingObjectInstanceID(managed), id);
     EXPECT_EQ(GetScriptingObjectCachedPtr(managed), nullptr);
     EXPECT_EQ(hooks.live, 0);
 

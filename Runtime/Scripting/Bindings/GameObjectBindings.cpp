@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
@@ -253,18 +254,31 @@ void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr met
     SendMessageTo(&GameObjectSelf(self), methodName, parameter, true);
 }
 
-// Adds an engine component or a script behaviour by its managed type; refusals are reported.
+// Adds an engine component or a script behaviour by its managed type. A null type, a type that is
+// neither, and a refusal by the add rules are reported and give null.
 ScriptingObjectPtr AddComponentWithScriptingType(GameObject& gameObject, ScriptingObjectPtr componentType)
 {
     if (componentType == nullptr)
     {
-        RaiseArgumentException("%s", "Type cannot be null.");
+        ErrorStringObject("AddComponent asking for invalid type", gameObject.GetInstanceID());
+        return nullptr;
     }
     const ComponentSearchKey key = GetComponentSearchKey(componentType);
     int32_t classID = key.classID;
     ScriptingClass* scriptClass = nullptr;
     if (classID == -1)
     {
+        ScriptingClassPtr behaviourClass = GetScriptingManager().GetCommonClasses().monoBehaviour;
+        ScriptingClassPtr typeClass = GetScriptingClassFromSystemType(componentType);
+        if (key.scriptClass == nullptr || behaviourClass == nullptr ||
+            !IsScriptingSubclassOf(key.scriptClass, behaviourClass))
+        {
+            const EngineString message =
+                FormatString("AddComponent asking for \"%s\" which is not a Vorla engine type.",
+                             typeClass != nullptr ? GetScriptingClassName(typeClass) : "");
+            ErrorStringObject(message.c_str(), gameObject.GetInstanceID());
+            return nullptr;
+        }
         classID = kMonoBehaviourClassID;
         scriptClass = key.scriptClass;
     }
@@ -272,7 +286,7 @@ ScriptingObjectPtr AddComponentWithScriptingType(GameObject& gameObject, Scripti
     Component* component = AddComponentWithRequirements(gameObject, classID, scriptClass, error);
     if (!error.empty())
     {
-        ErrorStringObject(error.c_str(), gameObject.GetInstanceID());
+        WarningStringObject(error.c_str(), gameObject.GetInstanceID());
     }
     return ScriptObjectOf(component);
 }

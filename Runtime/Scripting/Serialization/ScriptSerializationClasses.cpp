@@ -46,6 +46,12 @@ ScriptSerializationClasses MakeScriptSerializationClasses(const CommonScriptingC
     classes.engineObject = common.engineObject;
     classes.serializeField = common.serializeField;
     classes.serializePrivateVariables = common.serializePrivateVariables;
+    // The attribute lives in the engine's serialization namespace; the common table looks in the
+    // engine's own namespace only, so it is looked up here when the table has none.
+    classes.formerlySerializedAs = common.formerlySerializedAsAttribute
+                                       ? common.formerlySerializedAsAttribute
+                                       : GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine.Serialization",
+                                                                     "FormerlySerializedAsAttribute");
     classes.serializationCallbackReceiver = common.iSerializationCallbackReceiver;
     classes.onBeforeSerialize = common.onBeforeSerialize;
     classes.onAfterDeserialize = common.onAfterDeserialize;

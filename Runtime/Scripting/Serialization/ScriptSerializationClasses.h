@@ -20,6 +20,8 @@ struct ScriptSerializationClasses
     ScriptingClassPtr engineObject = nullptr;
     ScriptingClassPtr serializeField = nullptr;
     ScriptingClassPtr serializePrivateVariables = nullptr;
+    // The attribute that names a field's former names; the checked read accepts data under them.
+    ScriptingClassPtr formerlySerializedAs = nullptr;
     ScriptingClassPtr serializationCallbackReceiver = nullptr;
     ScriptingMethodPtr onBeforeSerialize = nullptr;
     ScriptingMethodPtr onAfterDeserialize = nullptr;

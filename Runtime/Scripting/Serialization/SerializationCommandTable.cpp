@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
+#include "Runtime/Serialize/RenamedFieldTable.h"
 
 #include <atomic>
 #include <cstring>
@@ -401,6 +402,25 @@ void BuildTopLevelCommandList(ScriptingClassPtr klass, SerializationBackendKey k
     }
 }
 
+// The checked read finds a field's data under the names its FormerlySerializedAs attributes give,
+// looked up under the class being read (the level's type name). Registering again changes nothing.
+static void RegisterFormerFieldNames(const CommandBuildContext& context, const ScriptFieldInfo& info)
+{
+    if (!context.classes->formerlySerializedAs || !info.name || !context.mostDerived)
+    {
+        return;
+    }
+    std::vector<const char*> oldNames;
+    GetScriptingFieldAttributeTexts(info.field, context.classes->formerlySerializedAs, oldNames);
+    for (const char* oldName : oldNames)
+    {
+        if (oldName[0] != '\0')
+        {
+            RegisterRenamedField(GetScriptingClassName(context.mostDerived), oldName, info.name);
+        }
+    }
+}
+
 void BuildCommandList(const CommandBuildContext& context, SerializationCommandList& list, bool baseClassPass)
 {
     const SerializationBackend* backend = FindSerializationBackend(context.key);
@@ -438,6 +458,7 @@ void BuildCommandList(const CommandBuildContext& context, SerializationCommandLi
         info.classes = &classes;
         if (IsSerializableField(list, context.klass, context.depth, info, classes))
         {
+            RegisterFormerFieldNames(context, info);
             AddFieldCommand(info, list, *backend);
         }
     }

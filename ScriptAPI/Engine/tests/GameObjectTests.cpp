@@ -1,5 +1,6 @@
 // Game objects and components made and searched from the script side.
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -108,6 +109,20 @@ TEST_F(GameObjects, HierarchySearches)
     ASSERT_NE(below, nullptr);
     EXPECT_EQ(Managed::GetArrayLength(below), 3);
     EXPECT_EQ(Managed::GetArrayLength(root->GetComponentsInChildren<Component>()), 1);
+
+    // The list forms replace the list's contents; a component asks its game object.
+    Managed::List<Transform*>* transforms = Managed::NewList<Transform*>();
+    transforms->Add(child->get_transform());
+    root->GetComponents<Transform>(transforms);
+    ASSERT_EQ(transforms->Count(), 1);
+    EXPECT_EQ((*transforms)[0], root->get_transform());
+    root->get_transform()->GetComponentsInChildren<Transform>(true, transforms);
+    EXPECT_EQ(transforms->Count(), 3);
+    root->get_transform()->GetComponentsInChildren<Transform>(transforms);
+    EXPECT_EQ(transforms->Count(), 1);
+    grandchild->GetComponentsInParent<Transform>(true, transforms);
+    EXPECT_EQ(transforms->Count(), 3);
+    EXPECT_EQ(Managed::GetArrayLength(grandchild->get_transform()->GetComponents<Transform>()), 1);
 }
 
 TEST_F(GameObjects, TagsLayersAndFind)

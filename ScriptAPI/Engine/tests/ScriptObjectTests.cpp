@@ -89,6 +89,10 @@ TEST(VorlaException, ConstructorsStoreTheResultCode)
     EXPECT_EQ(outer->m_InnerException, inner);
     EXPECT_EQ(outer->m_HResult, VorlaException::Result);
     EXPECT_EQ(inner->m_HResult, VorlaException::Result);
+    // The serialization constructor is the one that leaves the result code alone.
+    auto* restored = reinterpret_cast<VorlaException*>(Managed::NewObject(klass));
+    VorlaException::Construct(restored, nullptr, Managed::StreamingContext{});
+    EXPECT_EQ(restored->m_HResult, 0);
 }
 
 TEST(VorlaException, EngineErrorsRaiseIt)
@@ -175,9 +179,16 @@ TEST(EngineObject, BoundObjectsNameCopyAndDestroy)
     Object::DestroyImmediate(copy);
     EXPECT_TRUE(Object::op_Equality(copy, nullptr));
 
+    const int32_t hash = script->GetHashCode();
+    Object* sameNative = NewScriptObject(script->GetInstanceID(), 0);
     Object::DestroyImmediate(script);
     EXPECT_TRUE(Object::op_Equality(script, nullptr));
     EXPECT_FALSE(Object::op_Implicit(script));
+    // The instance id stays: the hash code holds and another script object of the same native
+    // object is still equal, while an object of another native object is not.
+    EXPECT_EQ(script->GetHashCode(), hash);
+    EXPECT_TRUE(Object::op_Equality(script, sameNative));
+    EXPECT_FALSE(Object::op_Equality(script, copy));
     EXPECT_EQ(Text(script->ToString()), "null");
     EXPECT_EQ(RaisedBy([script] { script->get_name(); }), "System.NullReferenceException: ");
     // Destroying what is already gone, or nothing, does nothing.

@@ -494,6 +494,18 @@ TEST_F(BindingsTest, CreatedGameObjectIsBoundToTheScriptObject)
         mono, SystemTypeOf("VorlaEngine", "BoxCollider"));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(Icall<Obj(Obj)>("Component::get_gameObject")(added), mono);
+
+    // No type, or a type that is neither an engine class nor a script behaviour: reported, null.
+    auto add = Icall<Obj(Obj, Obj)>("GameObject::Internal_AddComponentWithType");
+    Obj refused = nullptr;
+    EXPECT_NE(CaptureReports([&] { refused = add(mono, nullptr); }).find("AddComponent asking for invalid type"),
+              std::string::npos);
+    EXPECT_EQ(refused, nullptr);
+    refused = mono;
+    EXPECT_NE(CaptureReports([&] { refused = add(mono, SystemTypeOf("System", "String")); })
+                  .find("AddComponent asking for \"String\" which is not a Vorla engine type."),
+              std::string::npos);
+    EXPECT_EQ(refused, nullptr);
     DestroyGameObject(*made);
 }
 

@@ -1,0 +1,191 @@
+// The script side's generic GetComponent through the fast path, on a game object with 8 components
+// (a transform and 7 script behaviours), against the engine's own query by class id: a hit on the
+// transform and a miss that walks all 8. Then "== null" on a live and on a destroyed engine object
+// against the engine's instance-id look-up. Aim: the script side within 2x of the engine.
+#include "Platform/Managed/ClassBuilder.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRootDomain.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace
+{
+// Stand-ins for the script behaviour classes, which the script-side API does not have yet.
+class BenchBehaviourBase : public VorlaEngine::Component
+{
+};
+
+class BenchMonoBehaviour : public BenchBehaviourBase
+{
+};
+
+class BenchScript : public BenchMonoBehaviour
+{
+};
+
+Managed::Class* const s_Behaviour =
+    Managed::ClassBuilder<BenchBehaviourBase>("VorlaEngine.dll", "VorlaEngine", "Behaviour")
+        .Parent<VorlaEngine::Component>()
+        .Register();
+Managed::Class* const s_MonoBehaviour =
+    Managed::ClassBuilder<BenchMonoBehaviour>("VorlaEngine.dll", "VorlaEngine", "MonoBehaviour")
+        .Parent<BenchBehaviourBase>()
+        .Register();
+Managed::Class* const s_BenchScript = Managed::ClassBuilder<BenchScript>("Assembly-CSharp.dll", "", "BenchScript")
+                                          .Parent<BenchMonoBehaviour>()
+                                          .Register();
+
+class EngineClassView final : public ScriptingClassRegistry
+{
+public:
+    void CollectDerivedClassIDs(int32_t baseClassID, std::vector<int32_t>& classIDs) const override
+    {
+        dynamic_array<int32_t> ids(kMemTempAlloc);
+        ::CollectDerivedClassIDs(baseClassID, ids, false);
+        classIDs.assign(ids.begin(), ids.end());
+    }
+
+    const char* ClassIDToName(int32_t classID) const override { return ::ClassIDToName(classID); }
+
+    int32_t GetBaseClassID(int32_t classID) const override { return ::GetBaseClassID(classID); }
+};
+
+void StartEngine()
+{
+    static EngineClassView view;
+    static ScriptingManager* manager = new ScriptingManager(view);
+    RegisterAllEngineClasses();
+    RunClassRegistration();
+    AssignMessageIDs();
+    RunClassInitHooks();
+    RunClassPostInitHooks();
+    BuildMessageDispatch();
+    manager->GetCommonClasses().Init();
+    manager->RebuildClassIDToScriptingClass();
+    InstallScriptingBridgeHooks();
+}
+
+Vorla::GameObject& MakeHolder()
+{
+    Vorla::GameObject& holder = CreateGameObjectWithComponents("Bench", "Transform", nullptr);
+    for (int i = 0; i < 7; ++i)
+    {
+        EngineString error;
+        AddComponentWithRequirements(holder, MonoBehaviour::kClassID,
+                                     reinterpret_cast<ScriptingClassPtr>(s_BenchScript), error);
+    }
+    return holder;
+}
+
+VorlaEngine::GameObject* ScriptOf(Vorla::GameObject& holder)
+{
+    return reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&holder));
+}
+
+void BM_ScriptGetComponentHit(benchmark::State& state)
+{
+    VorlaEngine::GameObject* holder = ScriptOf(MakeHolder());
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(holder->GetComponent<VorlaEngine::Transform>());
+    }
+}
+
+BENCHMARK(BM_ScriptGetComponentHit);
+
+void BM_EngineQueryHit(benchmark::State& state)
+{
+    Vorla::GameObject& holder = MakeHolder();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(holder.FindComponentDerivedFrom(Transform::kClassID));
+    }
+}
+
+BENCHMARK(BM_EngineQueryHit);
+
+void BM_ScriptGetComponentMiss(benchmark::State& state)
+{
+    VorlaEngine::GameObject* holder = ScriptOf(MakeHolder());
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(holder->GetComponent<VorlaEngine::RectTransform>());
+    }
+}
+
+BENCHMARK(BM_ScriptGetComponentMiss);
+
+void BM_EngineQueryMiss(benchmark::State& state)
+{
+    Vorla::GameObject& holder = MakeHolder();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(holder.FindComponentDerivedFrom(UI::RectTransform::kClassID));
+    }
+}
+
+BENCHMARK(BM_EngineQueryMiss);
+
+void BM_ScriptEqualsNull(benchmark::State& state)
+{
+    Vorla::GameObject& live = MakeHolder();
+    Vorla::GameObject& doomed = MakeHolder();
+    VorlaEngine::GameObject* liveScript = ScriptOf(live);
+    VorlaEngine::GameObject* destroyedScript = ScriptOf(doomed);
+    DestroyGameObject(doomed);
+    const bool destroyed = state.range(0) != 0;
+    VorlaEngine::Object* object = destroyed ? destroyedScript : liveScript;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(VorlaEngine::Object::op_Equality(object, nullptr));
+    }
+}
+
+BENCHMARK(BM_ScriptEqualsNull)->Arg(0)->Arg(1);
+
+void BM_EngineInstanceIDLookup(benchmark::State& state)
+{
+    Vorla::GameObject& live = MakeHolder();
+    Vorla::GameObject& doomed = MakeHolder();
+    const InstanceID liveID = live.GetInstanceID();
+    const InstanceID destroyedID = doomed.GetInstanceID();
+    DestroyGameObject(doomed);
+    const InstanceID id = state.range(0) != 0 ? destroyedID : liveID;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(InstanceIDToObject(id, false) == nullptr);
+    }
+}
+
+BENCHMARK(BM_EngineInstanceIDLookup)->Arg(0)->Arg(1);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* runtimeArgs[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, runtimeArgs))
+    {
+        fprintf(stderr, "Zintra intialization failed\n");
+        return 1;
+    }
+    StartEngine();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
