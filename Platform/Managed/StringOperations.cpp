@@ -18,12 +18,6 @@ char16_t UpperInvariant(char16_t c)
     return c;
 }
 
-bool IsWhiteSpace(char16_t c)
-{
-    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\xA0' || c == u'\x85' || c == u'\x2028' ||
-           c == u'\x2029' || c == u'\x3000' || (c >= u'\x2000' && c <= u'\x200A');
-}
-
 template <class Predicate>
 String* TrimWhere(const String* string, Predicate trimmed)
 {
@@ -49,9 +43,16 @@ const String* Required(const String* string)
 }
 } // namespace
 
+bool IsStringWhiteSpace(char16_t unit)
+{
+    return unit == u' ' || (unit >= u'\t' && unit <= u'\r') || unit == 0x85 || unit == 0xA0 || unit == 0x1680 ||
+           (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 || unit == 0x202F || unit == 0x205F ||
+           unit == 0x3000;
+}
+
 std::u16string_view StringView(const String* string)
 {
-    return string != nullptr ? std::u16string_view(string->m_Chars, static_cast<size_t>(string->m_Length))
+    return string != nullptr ? std::u16string_view(string->Chars(), static_cast<size_t>(string->m_Length))
                              : std::u16string_view();
 }
 
@@ -128,7 +129,7 @@ String* StringSubstring(const String* string, int32_t start, int32_t length)
 
 String* StringTrim(const String* string)
 {
-    return TrimWhere(Required(string), &IsWhiteSpace);
+    return TrimWhere(Required(string), &IsStringWhiteSpace);
 }
 
 String* StringTrim(const String* string, std::u16string_view characters)

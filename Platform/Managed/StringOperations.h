@@ -10,6 +10,8 @@
 // reads outside the string.
 namespace Managed
 {
+// System.Char.IsWhiteSpace over one UTF-16 unit.
+bool IsStringWhiteSpace(char16_t unit);
 std::u16string_view StringView(const String* string);
 // A new string of the units.
 String* NewString(std::u16string_view units);
