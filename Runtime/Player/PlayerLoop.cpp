@@ -14,6 +14,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Player/SendMessageQueue.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -366,6 +367,8 @@ void PlayerLoop()
     }
     CallLoopService(g_Services.discardInputEvents);
     CallLoopService(g_Services.checkQueuedShaders);
+    // Native records whose script objects the collector finalized since the last frame.
+    DrainMainThreadReleases();
     GetMemoryManager().PerformMaintenance(false);
     CallLoopService(g_Services.deliverGameCenterCallback);
     device->ResetFrameStats();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 
 #include <clocale>
 
@@ -22,5 +23,8 @@ bool CreateScriptingRootDomain(const char* configFolder, const char* dataFolder,
 void ShutdownScriptingRuntime()
 {
     SetPreFormatHook(nullptr);
+    DrainMainThreadReleases();
+    // The finalizer thread ends with the runtime; what its last pass queued is released here.
     StopScriptingRuntime();
+    DrainMainThreadReleases();
 }
