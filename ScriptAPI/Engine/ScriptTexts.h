@@ -81,4 +81,6 @@ inline constexpr const char* kInvalidCastMessage = "Specified cast is not valid.
 inline constexpr const char* kRectTransformParentWarning =
     "A rect transform's parent set through the parent property keeps its world placement; call SetParent with "
     "worldPositionStays false to keep its local layout instead.";
+// PlayerPrefs.SetInt, SetFloat and SetString when the preference store refuses the value.
+inline constexpr const char* kPlayerPrefsRefusedMessage = "Could not store preference value";
 } // namespace VorlaEngine::ScriptTexts
