@@ -4,11 +4,12 @@
 //
 // Usage: vorla-player [--frames N] BUNDLE
 #include "Platform/GLContext/HeadlessGLContext.h"
-#include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Serialize/MachTimebase.h"
@@ -105,6 +106,9 @@ int main(int argc, char** argv)
     RegisterTestGfxDevice(kGfxRendererOpenGLES30);
     TestGfxDevice::SetDefaultCallLogging(false);
     RuntimeInitialize();
+    // The player preferences: one store file, saved at pause and at quit.
+    PlayerPrefs::OpenStoreInPersistentDataFolder();
+    GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
     SetGLESPlatform(g_GLContext.get());

@@ -1,5 +1,6 @@
 #include "Runtime/Platform/PlayerPrefs.h"
 
+#include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Utilities/Settings.h"
 
 #include <charconv>
@@ -68,6 +69,16 @@ void OpenStore(const char* folder)
     }
     path += kStoreFileName;
     SetUserDefaultsPath(path.c_str());
+}
+
+void OpenStoreInPersistentDataFolder()
+{
+    OpenStore(GetPersistentDataPath().c_str());
+}
+
+void SaveForPlayer()
+{
+    Sync();
 }
 
 EngineString StoredKey(std::string_view key)

@@ -27,6 +27,11 @@ enum class StoredKind
 void OpenStore(const char* folder);
 // The store file's name below the folder OpenStore was given.
 inline constexpr const char* kStoreFileName = "PlayerPrefs.settings";
+// At start-up: the store below the application's persistent data folder (in memory only when the
+// folder is unknown).
+void OpenStoreInPersistentDataFolder();
+// The player's save service at pause and quit: Sync, whose failure the store has reported.
+void SaveForPlayer();
 
 bool SetInt(std::string_view key, int32_t value);
 bool SetFloat(std::string_view key, float value);

@@ -20,6 +20,7 @@
 #include "ScriptAPI/Engine/LayerMask.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/ScriptableObject.h"
 #include "ScriptAPI/Engine/SystemInfo.h"
 #include "ScriptAPI/Engine/TouchScreenKeyboard.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace EngineAPITest
 {
@@ -308,6 +310,57 @@ TEST(ScriptSystemInfo, RenderTextureFormatsBeyondTheKnownOnesRaise)
     VorlaEngine::Cursor::set_visible(false);
     VorlaEngine::Cursor::set_lockState(VorlaEngine::CursorLockMode::Confined);
     EXPECT_EQ(VorlaEngine::iOS::Device::get_generation(), VorlaEngine::iOS::DeviceGeneration::Unknown);
+}
+
+// A script-defined asset class, as game code declares one.
+class GameSettingsAsset : public VorlaEngine::ScriptableObject
+{
+public:
+    static void Construct(GameSettingsAsset* self) { VorlaEngine::ScriptableObject::Construct(self); }
+};
+
+Managed::Class* const s_GameSettingsAsset =
+    Managed::ClassBuilder<GameSettingsAsset>("Assembly-CSharp.dll", "Game", "GameSettingsAsset")
+        .Parent<VorlaEngine::ScriptableObject>()
+        .Constructor<&GameSettingsAsset::Construct>()
+        .Register();
+
+// Test natives under the creation calls' names: the engine's own need the script components and
+// are covered with the core bindings. Only this test reaches the wrappers, so their call sites
+// resolve to these.
+std::vector<Managed::Object*> g_CreatedForSelf;
+Managed::Object* g_RequestedType = nullptr;
+
+void TestCreateScriptableObject(VorlaEngine::ScriptableObject* self)
+{
+    g_CreatedForSelf.push_back(self->AsObject());
+}
+
+VorlaEngine::ScriptableObject* TestCreateInstanceFromType(Managed::TypeObject* type)
+{
+    g_RequestedType = type;
+    return type ? reinterpret_cast<VorlaEngine::ScriptableObject*>(Managed::NewObject(type->m_Class)) : nullptr;
+}
+
+TEST(ScriptScriptableObject, NewAndCreateInstanceReachTheirInternalCalls)
+{
+    Managed::RegisterInternalCall("VorlaEngine.ScriptableObject::Internal_CreateScriptableObject",
+                                  reinterpret_cast<Managed::InternalCallFunction>(&TestCreateScriptableObject));
+    Managed::RegisterInternalCall("VorlaEngine.ScriptableObject::CreateInstanceFromType",
+                                  reinterpret_cast<Managed::InternalCallFunction>(&TestCreateInstanceFromType));
+    Managed::Object* made = Managed::NewObject(s_GameSettingsAsset);
+    Managed::Object* exception = nullptr;
+    Managed::RunConstructor(made, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_EQ(g_CreatedForSelf.size(), 1u);
+    EXPECT_EQ(g_CreatedForSelf[0], made);
+
+    GameSettingsAsset* created = VorlaEngine::ScriptableObject::CreateInstance<GameSettingsAsset>();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(Managed::GetObjectClass(created->AsObject()), s_GameSettingsAsset);
+    EXPECT_EQ(Managed::GetClassFromSystemType(g_RequestedType), s_GameSettingsAsset);
+    EXPECT_EQ(VorlaEngine::ScriptableObject::CreateInstance(static_cast<Managed::TypeObject*>(nullptr)), nullptr);
+    g_CreatedForSelf.clear();
 }
 
 TEST(ScriptEnumerations, MembersCarryTheEngineCodes)
