@@ -21,12 +21,16 @@
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 #include "ScriptAPI/Engine/Random.h"
 #include "ScriptAPI/Engine/ScriptableObject.h"
+#include "ScriptAPI/Engine/SystemClock.h"
 #include "ScriptAPI/Engine/SystemInfo.h"
 #include "ScriptAPI/Engine/TouchScreenKeyboard.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -361,6 +365,56 @@ TEST(ScriptScriptableObject, NewAndCreateInstanceReachTheirInternalCalls)
     EXPECT_EQ(Managed::GetClassFromSystemType(g_RequestedType), s_GameSettingsAsset);
     EXPECT_EQ(VorlaEngine::ScriptableObject::CreateInstance(static_cast<Managed::TypeObject*>(nullptr)), nullptr);
     g_CreatedForSelf.clear();
+}
+
+TEST(ScriptSystemClock, NowIsLocalTimeNotUniversalTime)
+{
+    const char* previous = std::getenv("TZ");
+    const std::string kept = previous ? previous : "";
+    // Five hours east of universal time, without daylight saving.
+    setenv("TZ", "<+05>-5", 1);
+    tzset();
+    const Managed::DateTime local = VorlaEngine::SystemClock::get_now();
+    const Managed::DateTime universal = Managed::DateTime::get_UtcNow();
+    if (previous)
+    {
+        setenv("TZ", kept.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("TZ");
+    }
+    tzset();
+    const int64_t offset = local.get_Ticks() - universal.get_Ticks();
+    EXPECT_NEAR(static_cast<double>(offset) / Managed::DateTime::kTicksPerSecond, 5.0 * 3600.0, 5.0);
+}
+
+TEST(ScriptSystemClock, CalendarDatesRoundTrip)
+{
+    struct Case
+    {
+        int32_t year, month, day, hour, minute, second;
+        int64_t ticks;
+    };
+
+    const Case cases[] = {
+        {1, 1, 1, 0, 0, 0, 0},
+        {1970, 1, 1, 0, 0, 0, 621355968000000000},
+        {2000, 2, 29, 23, 59, 58, 630874655980000000},
+        {2026, 12, 16, 6, 30, 15, 639329994150000000},
+    };
+    for (const Case& c : cases)
+    {
+        const Managed::DateTime moment =
+            Managed::DateTime::FromCivil(c.year, c.month, c.day, c.hour, c.minute, c.second);
+        EXPECT_EQ(moment.get_Ticks(), c.ticks) << c.year;
+        EXPECT_EQ(moment.get_Year(), c.year);
+        EXPECT_EQ(moment.get_Month(), c.month);
+        EXPECT_EQ(moment.get_Day(), c.day);
+        EXPECT_EQ(moment.get_Hour(), c.hour);
+        EXPECT_EQ(moment.get_Minute(), c.minute);
+        EXPECT_EQ(moment.get_Second(), c.second);
+    }
 }
 
 TEST(ScriptEnumerations, MembersCarryTheEngineCodes)
