@@ -70,8 +70,9 @@ LocationRecord LocationService_get_lastData()
 {
     if (LocationService::GetStatus() != LocationService::kRunning)
     {
-        LogString("Location service updates are not enabled. Check LocationService.status before querying last "
-                  "location.");
+        // clang-format off
+        LogString("Location service updates are not enabled. Check LocationService.status before querying last location.");
+        // clang-format on
     }
     return LocationService::GetLastData();
 }
