@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Serialize/MachTimebase.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv)
     RegisterGfxDeviceGLESCreators();
     RuntimeInitialize();
     InstallVorlaWWWConnectionDelegate();
+    // The player preferences: one store file, saved at pause and at quit.
+    PlayerPrefs::OpenStoreInPersistentDataFolder();
+    GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
     SetGLESPlatform(g_GLContext.get());

@@ -105,4 +105,6 @@ inline constexpr const char* kListenerArgumentTypeFormat = "An argument of type 
 inline constexpr const char* kListenerTargetParameter = "target";
 inline constexpr const char* kListenerFunctionParameter = "function";
 inline constexpr const char* kEventTextSeparator = " ";
+// PlayerPrefs.SetInt, SetFloat and SetString when the preference store refuses the value.
+inline constexpr const char* kPlayerPrefsRefusedMessage = "Could not store preference value";
 } // namespace VorlaEngine::ScriptTexts

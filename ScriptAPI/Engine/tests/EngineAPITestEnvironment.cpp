@@ -6,7 +6,7 @@
 
 // The managed runtime, the engine's classes and the scripting manager, in start-up order.
 VORLA_TEST_SETUP(TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks, TestSetup::EngineClasses,
-                 TestSetup::ScriptingManager);
+                 TestSetup::ManagerTable, TestSetup::ScriptingManager);
 
 namespace EngineAPITest
 {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+// System.DateTime of the class library: a moment as 100-nanosecond ticks since midnight of
+// 1 January of year 1 in the proleptic Gregorian calendar. Now reads the clock in the process's
+// local time zone, UtcNow in universal time.
+namespace Managed
+{
+struct DateTime
+{
+    static constexpr int64_t kTicksPerSecond = 10'000'000;
+    static constexpr int64_t kTicksPerDay = kTicksPerSecond * 86'400;
+
+    int64_t ticks = 0;
+
+    static DateTime get_Now();
+    static DateTime get_UtcNow();
+    // The moment of a calendar date and time of day.
+    static DateTime FromCivil(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
+
+    int64_t get_Ticks() const { return ticks; }
+
+    int32_t get_Year() const;
+    int32_t get_Month() const;
+    int32_t get_Day() const;
+
+    int32_t get_Hour() const { return static_cast<int32_t>(ticks % kTicksPerDay / (kTicksPerSecond * 3600)); }
+
+    int32_t get_Minute() const
+    {
+        return static_cast<int32_t>(ticks % (kTicksPerSecond * 3600) / (kTicksPerSecond * 60));
+    }
+
+    int32_t get_Second() const { return static_cast<int32_t>(ticks % (kTicksPerSecond * 60) / kTicksPerSecond); }
+};
+} // namespace Managed

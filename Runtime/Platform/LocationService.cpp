@@ -1,0 +1,90 @@
+// The location service and the internal calls of VorlaEngine.LocationService.
+#include "Runtime/Platform/LocationService.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+
+namespace LocationService
+{
+namespace
+{
+struct LocationState
+{
+    LocationRecord lastData{};
+    float desiredAccuracy = 0.0f;
+    float updateDistance = 0.0f;
+};
+
+LocationState& State()
+{
+    static LocationState state;
+    return state;
+}
+} // namespace
+
+bool IsEnabledByUser()
+{
+    return false;
+}
+
+int32_t GetStatus()
+{
+    return kStopped;
+}
+
+const LocationRecord& GetLastData()
+{
+    return State().lastData;
+}
+
+void Start(float desiredAccuracyInMeters, float updateDistanceInMeters)
+{
+    State().desiredAccuracy = desiredAccuracyInMeters;
+    State().updateDistance = updateDistanceInMeters;
+}
+
+float GetDesiredAccuracy()
+{
+    return State().desiredAccuracy;
+}
+
+float GetUpdateDistance()
+{
+    return State().updateDistance;
+}
+} // namespace LocationService
+
+namespace
+{
+bool LocationService_get_isEnabledByUser()
+{
+    return LocationService::IsEnabledByUser();
+}
+
+int32_t LocationService_get_status()
+{
+    return LocationService::GetStatus();
+}
+
+LocationRecord LocationService_get_lastData()
+{
+    if (LocationService::GetStatus() != LocationService::kRunning)
+    {
+        // clang-format off
+        LogString("Location service updates are not enabled. Check LocationService.status before querying last location.");
+        // clang-format on
+    }
+    return LocationService::GetLastData();
+}
+
+void LocationService_Start(float desiredAccuracyInMeters, float updateDistanceInMeters)
+{
+    LocationService::Start(desiredAccuracyInMeters, updateDistanceInMeters);
+}
+
+InternalCallRegistration s_LocationEnabled("VorlaEngine.LocationService::get_isEnabledByUser",
+                                           &LocationService_get_isEnabledByUser);
+InternalCallRegistration s_LocationStatus("VorlaEngine.LocationService::get_status", &LocationService_get_status);
+InternalCallRegistration s_LocationLastData("VorlaEngine.LocationService::get_lastData", &LocationService_get_lastData);
+InternalCallRegistration s_LocationStart("VorlaEngine.LocationService::Start", &LocationService_Start);
+} // namespace
