@@ -54,7 +54,7 @@ constexpr uint32_t kFillDrawBuffersAppendStreams = 1;
 enum MeshSetIndicesFlags : uint32_t
 {
     kSetIndices16Bit = 1,         // the indices are unsigned 16-bit, else unsigned 32-bit
-    kSetIndicesMarkCollision = 4, // the collision meshes are rebuilt
+    kSetIndicesMarkCollision = 4, // the collision meshes are marked changed
     kSetIndicesOnlyResize = 8,    // only the submesh's range changes size: no array, no check, no copy
     kSetIndicesWholeMesh = 16,    // submesh 0 takes the mesh's vertex range and bounds
     kSetIndicesKeepBounds = 32,   // the submesh's bounds are not recomputed and no one is told
@@ -98,7 +98,7 @@ public:
     // the streams would not fit in the record.
     bool FillDrawBuffers(MeshDrawBuffers& record, uint32_t wanted, Mesh* additionalStreams, uint32_t flags);
     // The submesh's range; a strip (with `stripsAsTriangles`) or a quads submesh (without it) is
-    // given as its uploaded triangle-list copy.
+    // given as its uploaded triangle-list copy. A submesh past the end is taken as the last.
     DrawBuffersRange GetSubMeshForDrawing(uint32_t submesh, bool stripsAsTriangles) const;
     void GetVertexLayoutSnapshot(MeshVertexLayoutSnapshot& out) const;
     void UploadAndReleaseCpuData(bool markNotReadable);
@@ -142,7 +142,8 @@ public:
     const SharedMeshData& GetSharedMeshData() const { return *m_SharedMeshData; }
 
     void NotifyUsers(const MessageIdentifier& message);
-    // Dirty flags, the bone-bounds cache when positions or indices changed, then "OnDidModifyMesh".
+    // Dirty flags; when positions or indices changed, the collision meshes marked changed and the
+    // bone-bounds cache dropped; then "OnDidModifyMesh".
     void MarkDataChanged(uint32_t changedChannels, bool indicesChanged);
     void ClearDerivedCaches();
 

@@ -238,8 +238,12 @@ bool Mesh::FillDrawBuffers(MeshDrawBuffers& record, uint32_t wanted, Mesh* addit
 
 DrawBuffersRange Mesh::GetSubMeshForDrawing(uint32_t submesh, bool stripsAsTriangles) const
 {
-    const SubMesh& source = m_SubMeshes[submesh];
     DrawBuffersRange range;
+    if (m_SubMeshes.empty())
+    {
+        return range;
+    }
+    const SubMesh& source = m_SubMeshes[submesh < m_SubMeshes.size() ? submesh : m_SubMeshes.size() - 1];
     range.topology = source.topology;
     range.firstIndexByte = int32_t(source.firstByte);
     range.indexCount = int32_t(source.indexCount);
@@ -281,7 +285,9 @@ void Mesh::UploadAndReleaseCpuData(bool markNotReadable)
     ClearDerivedCaches();
     ConvertVertexFormatsForDevice();
     UploadBuffers();
-    if (m_IsReadable || !m_SharedMeshData->m_Skin.empty())
+    // Without a device nothing was uploaded, and dropping the CPU copy would lose the geometry.
+    const bool uploaded = !m_VerticesDirty && !m_IndicesDirty;
+    if (m_IsReadable || !m_SharedMeshData->m_Skin.empty() || !uploaded)
     {
         return;
     }

@@ -89,6 +89,7 @@ TEST_F(MeshUpload, StripAndQuadSubmeshesUploadTheirTriangleListCopiesBehindTheOw
     EXPECT_EQ(mesh->GetSubMeshForDrawing(1, false).topology, kMeshTopologyTriangles);
     EXPECT_EQ(mesh->GetSubMeshForDrawing(1, false).firstIndexByte, 42);
     EXPECT_EQ(mesh->GetSubMeshForDrawing(1, true).topology, kMeshTopologyQuads);
+    EXPECT_EQ(mesh->GetSubMeshForDrawing(9, true).firstIndexByte, 24) << "past the end: the last submesh";
 }
 
 TEST_F(MeshUpload, StripAloneCopiesFromByteEight)
@@ -288,6 +289,19 @@ TEST_F(MeshDrawPreparation, NonReadableMeshGivesUpItsCpuDataAndStillDraws)
     std::vector<float> positions(drawn.vertices.size() / 4);
     std::memcpy(positions.data(), drawn.vertices.data(), positions.size() * 4);
     EXPECT_EQ(positions, (std::vector<float>{0, 0, 0, 1, 2, -1, 2, 4, -2, 3, 6, -3, 4, 8, -4, 5, 10, -5}));
+
+    // Without a device nothing is uploaded, so the geometry stays.
+    {
+        MeshObjectPtr<Mesh> offline = MakeTriangleMesh(3);
+        offline->SetIsReadable(false);
+        GfxDevice* current = GetUncheckedGfxDevice();
+        SetGfxDevice(nullptr);
+        offline->AfterLoad(0);
+        SetGfxDevice(current);
+        EXPECT_NE(offline->GetVertexData().GetDataPtr(), nullptr);
+        EXPECT_EQ(offline->GetIndexCount(), 3u);
+        EXPECT_TRUE(offline->AreVerticesDirty());
+    }
 
     // A readable mesh keeps its geometry.
     MeshObjectPtr<Mesh> readable = MakeTriangleMesh(3);
