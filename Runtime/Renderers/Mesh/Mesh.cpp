@@ -99,6 +99,8 @@ void Mesh::CleanupBeforeDelete()
 {
     NotifyUsers(kDidModifyMeshDelete);
     m_Users.Clear();
+    m_IntermediateUsers.Notify(IntermediateUserList::kSourceDestroyed);
+    m_IntermediateUsers.Clear();
     m_Collision.Clear();
     ReleaseGpuBuffers();
     m_VertexFormat = nullptr;
@@ -143,8 +145,8 @@ void Mesh::NotifyUsers(const MessageIdentifier& message)
 
 void Mesh::NotifyBoundsChanged()
 {
-    // The one-frame renderers are told here as well once they exist.
     NotifyUsers(kDidModifyMeshBounds);
+    m_IntermediateUsers.Notify(IntermediateUserList::kSourceChanged);
 }
 
 void Mesh::MarkDataChanged(uint32_t changedChannels, bool indicesChanged)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Renderers/Intermediate/IntermediateUserList.h"
 #include "Runtime/Renderers/Mesh/MeshCollisionData.h"
 #include "Runtime/Renderers/Mesh/MeshSkinData.h"
 #include "Runtime/Renderers/Mesh/SharedMeshData.h"
@@ -148,6 +149,9 @@ public:
     void ClearDerivedCaches();
 
     ObjectUserList& GetUsers() { return m_Users; }
+
+    // The one-frame renderers drawing the mesh: told after each bounds change and when it goes.
+    IntermediateUserList& GetIntermediateUsers() { return m_IntermediateUsers; }
 
     // Vertex data
     VertexStreamMasks GetStreamLayout() const;
@@ -296,6 +300,7 @@ private:
     int32_t m_HighestBoneIndex = -1; // -1 not computed, -2 invalid
     AABB m_LocalAABB;
     ObjectUserList m_Users;
+    IntermediateUserList m_IntermediateUsers;
     bool m_VerticesDirty = true;
     bool m_IndicesDirty = true;
     uint8_t m_BufferUsage = 0; // 0 static, 1 dynamic
