@@ -19,9 +19,6 @@ public:
     explicit IntermediateRenderer(uint8_t kind = kRendererIntermediate);
     ~IntermediateRenderer() override;
 
-    // Destroys the renderer and frees its memory the way it was allocated.
-    virtual void Destroy();
-
     // Stores what culling needs once: a layer above 31 becomes 0; the transform kind with tolerance
     // 0.00001 and the world bounds come from the matrix. The renderer is visible afterwards.
     void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, int32_t material, int32_t layer,
@@ -47,6 +44,10 @@ public:
     virtual void OnSourceChanged() {}
 
     virtual void OnSourceNotice() {}
+
+    // Destroys the renderer and frees its memory the way it was allocated: the pooled kinds give
+    // the block back to their pool. Comes after the five notices above, keeping their slot order.
+    virtual void Destroy();
 
     const IntermediateUserNode& GetUserNode() const { return m_SourceUserNode; }
 

@@ -70,8 +70,13 @@ void Mesh::UploadBuffers()
         {
             const StreamInfo& stream = layout.streams[s];
             VertexStreamSource& target = m_GpuVertexBuffers[s];
-            if (stream.channelMask != 0 && layout.vertexCount > 0 && layout.data != nullptr)
+            if (stream.channelMask != 0 && layout.vertexCount > 0)
             {
+                if (layout.data == nullptr)
+                {
+                    // The CPU copy was given up after loading: the device buffer is all there is.
+                    continue;
+                }
                 if (target.buffer == nullptr)
                 {
                     target.buffer = device->CreateVertexBuffer();
