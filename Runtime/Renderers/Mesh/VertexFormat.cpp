@@ -138,9 +138,6 @@ VertexDeclaration* VertexFormat::GetVertexDeclaration(uint32_t mask, const Verte
             info.dimension = 4;
         }
     }
-    // A format made for the device layer's own use would go to the render thread's real device;
-    // this engine's devices build declarations on the calling thread either way.
-    (void)m_RenderThread;
     VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
     m_Declarations.insert(found, {key, declaration});
     return declaration;
@@ -151,14 +148,6 @@ bool VertexFormatManager::LayoutLess::operator()(const VertexChannelLayout& a, c
     return std::memcmp(&a, &b, sizeof(VertexChannelLayout)) < 0;
 }
 
-VertexFormatManager::~VertexFormatManager()
-{
-    for (auto& entry : m_Formats)
-    {
-        delete entry.second;
-    }
-}
-
 VertexFormat* VertexFormatManager::GetVertexFormat(const ChannelInfo* channels, bool renderThread)
 {
     VertexChannelLayout key;
@@ -166,11 +155,12 @@ VertexFormat* VertexFormatManager::GetVertexFormat(const ChannelInfo* channels, 
     auto found = m_Formats.find(key);
     if (found != m_Formats.end())
     {
-        return found->second;
+        return found->second.get();
     }
-    VertexFormat* format = new VertexFormat(m_NextID++, channels, renderThread);
-    m_Formats.emplace(key, format);
-    return format;
+    auto format = std::make_unique<VertexFormat>(m_NextID++, channels, renderThread);
+    VertexFormat* shared = format.get();
+    m_Formats.emplace(key, std::move(format));
+    return shared;
 }
 
 VertexFormat* VertexFormatManager::GetVertexFormatForChannelMask(uint32_t mask)

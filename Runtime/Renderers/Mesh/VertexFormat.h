@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class VertexDeclaration;
 struct MeshDrawBuffers;
-struct VertexChannelLayoutLess;
 
 // One distinct set of eight channel descriptions, shared by every mesh laid out alike, with the
 // device declarations made for it. A declaration is cached per (second format, channel mask).
@@ -26,6 +26,10 @@ public:
     uint32_t GetAvailableChannels() const { return m_AvailableChannels; }
 
     const ChannelInfo& GetChannel(int channel) const { return m_Channels[channel]; }
+
+    // Made by the device layer for its own use: its declarations belong to the render thread's
+    // device. This engine's devices build declarations on the calling thread either way.
+    bool IsRenderThreadFormat() const { return m_RenderThread; }
 
     // The declaration for the channels of `mask` this format, `second` or the device's default
     // streams can feed; a missing TEXCOORD reads the nearest lower one present. Null without a device.
@@ -51,7 +55,7 @@ class VertexFormatManager
 {
 public:
     VertexFormatManager() = default;
-    ~VertexFormatManager();
+    ~VertexFormatManager() = default;
     VertexFormatManager(const VertexFormatManager&) = delete;
     VertexFormatManager& operator=(const VertexFormatManager&) = delete;
 
@@ -70,7 +74,7 @@ private:
         bool operator()(const VertexChannelLayout& a, const VertexChannelLayout& b) const;
     };
 
-    std::map<VertexChannelLayout, VertexFormat*, LayoutLess> m_Formats;
+    std::map<VertexChannelLayout, std::unique_ptr<VertexFormat>, LayoutLess> m_Formats;
     uint32_t m_NextID = 1;
 };
 
