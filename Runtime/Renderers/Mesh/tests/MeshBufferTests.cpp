@@ -242,6 +242,18 @@ TEST_F(MeshDrawPreparation, DeclarationsFillMissingChannels)
     expected.channels[kShaderChannelNormal] = ChannelInfo{1, 4, 2, 4};
     EXPECT_EQ(record.declaration, device->GetVertexDeclaration(expected));
 
+    // A TEXCOORD fed from a lower one takes no default stream, so a missing TANGENT's default
+    // stream is the one the declaration numbers next.
+    const uint32_t withTangent = ChannelBit(kShaderChannelVertex) | ChannelBit(kShaderChannelTexCoord0) |
+                                 ChannelBit(kShaderChannelTexCoord1) | ChannelBit(kShaderChannelTangent);
+    MeshDrawBuffers tangentRecord;
+    ASSERT_TRUE(mesh->FillDrawBuffers(tangentRecord, withTangent, nullptr, 0));
+    EXPECT_EQ(tangentRecord.streamCount, 2);
+    VertexChannelLayout tangentLayout = expected;
+    tangentLayout.channels[kShaderChannelNormal] = ChannelInfo{};
+    tangentLayout.channels[kShaderChannelTangent] = ChannelInfo{1, 0, 2, 4};
+    EXPECT_EQ(tangentRecord.declaration, device->GetVertexDeclaration(tangentLayout));
+
     // A second request is answered from the format's cache.
     const int32_t created = device->GetCreatedVertexDeclarationCount();
     MeshDrawBuffers again;

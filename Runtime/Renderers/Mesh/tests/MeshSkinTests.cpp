@@ -195,6 +195,9 @@ TEST_F(MeshSkinData, SkinBuffersHoldTheCurrentWeights)
     EXPECT_EQ(uploaded[0].boneIndex[0], 4);
     EXPECT_EQ(uploaded[0].weight[1], 0.5f);
 
+    mesh.reset();
+    EXPECT_EQ(device->GetLiveVertexBufferCount(), 0) << "the skin buffers go with the mesh";
+
     // Without indices there is nothing to draw, so no skin buffer either.
     MeshObjectPtr<Mesh> noIndices = MakeTriangleMesh(2);
     noIndices->SetBoneWeights(weights.data(), 2);
