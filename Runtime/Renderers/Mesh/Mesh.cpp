@@ -79,8 +79,16 @@ Mesh::~Mesh()
     }
 }
 
+void Mesh::AfterRead()
+{
+    m_Collision.AfterRead(*this);
+}
+
 void Mesh::AfterLoad(int32_t)
 {
+    m_Collision.AfterLoad();
+    // The readable flag is passed as it stands, so loading never changes it.
+    UploadAndReleaseCpuData(!m_IsReadable);
     if (m_RuntimeHandle == 0 && g_MeshHandleAllocator != nullptr)
     {
         m_RuntimeHandle = g_MeshHandleAllocator->Allocate();
@@ -91,6 +99,12 @@ void Mesh::CleanupBeforeDelete()
 {
     NotifyUsers(kDidModifyMeshDelete);
     m_Users.Clear();
+    m_IntermediateUsers.Notify(IntermediateUserList::kSourceDestroyed);
+    m_IntermediateUsers.Clear();
+    m_Collision.Clear();
+    ReleaseGpuBuffers();
+    m_VertexFormat = nullptr;
+    ReleaseSkinBuffers();
     m_VerticesDirty = true;
     m_IndicesDirty = true;
     if (m_SharedMeshData != nullptr)
@@ -131,8 +145,8 @@ void Mesh::NotifyUsers(const MessageIdentifier& message)
 
 void Mesh::NotifyBoundsChanged()
 {
-    // The one-frame renderers are told here as well once they exist.
     NotifyUsers(kDidModifyMeshBounds);
+    m_IntermediateUsers.Notify(IntermediateUserList::kSourceChanged);
 }
 
 void Mesh::MarkDataChanged(uint32_t changedChannels, bool indicesChanged)
@@ -147,6 +161,7 @@ void Mesh::MarkDataChanged(uint32_t changedChannels, bool indicesChanged)
     }
     if ((changedChannels & ChannelBit(kShaderChannelVertex)) != 0 || indicesChanged)
     {
+        m_Collision.MarkChanged();
         m_BoneBoundsCache.clear();
     }
     NotifyUsers(kDidModifyMesh);
@@ -158,6 +173,7 @@ void Mesh::ClearDerivedCaches()
     m_SharedMeshData->m_TwoBoneSkinCache.clear();
     m_SharedMeshData->m_OneBoneSkinCache.clear();
     m_HighestBoneIndex = -1;
+    ReleaseSkinBuffers();
 }
 
 void Mesh::SetBoneWeights(const BoneInfluence* weights, uint32_t count)

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Renderers/Intermediate/IntermediateUserList.h"
+#include "Runtime/Renderers/Mesh/MeshCollisionData.h"
 #include "Runtime/Renderers/Mesh/MeshSkinData.h"
 #include "Runtime/Renderers/Mesh/SharedMeshData.h"
 #include "Runtime/Renderers/Mesh/SubMesh.h"
@@ -12,7 +14,11 @@
 #include <cstdint>
 
 class HandleAllocator;
+class IndexBuffer;
 class MessageIdentifier;
+class VertexBuffer;
+class VertexFormat;
+struct MeshDrawBuffers;
 struct ColorRGBA32;
 struct ColorRGBAf;
 struct Vector2f;
@@ -31,11 +37,25 @@ struct MeshChannelPointerT
 using MeshChannelPointer = MeshChannelPointerT<uint8_t>;
 using MeshChannelPointerConst = MeshChannelPointerT<const uint8_t>;
 
+// What dynamic batching reads of a mesh's CPU vertex data: the layout, the block and its size.
+struct MeshVertexLayoutSnapshot
+{
+    ChannelInfo channels[kShaderChannelCount] = {};
+    StreamInfo streams[kMaxVertexStreams] = {};
+    const uint8_t* data = nullptr;
+    uint32_t dataSize = 0;
+    uint32_t vertexCount = 0;
+};
+
+// Bit 0 of the flags of Mesh::FillDrawBuffers: append the mesh's streams to what the record holds,
+// without default streams and without a declaration.
+constexpr uint32_t kFillDrawBuffersAppendStreams = 1;
+
 // Bits of the flags of Mesh::SetIndices.
 enum MeshSetIndicesFlags : uint32_t
 {
     kSetIndices16Bit = 1,         // the indices are unsigned 16-bit, else unsigned 32-bit
-    kSetIndicesMarkCollision = 4, // the collision meshes are rebuilt
+    kSetIndicesMarkCollision = 4, // the collision meshes are marked changed
     kSetIndicesOnlyResize = 8,    // only the submesh's range changes size: no array, no check, no copy
     kSetIndicesWholeMesh = 16,    // submesh 0 takes the mesh's vertex range and bounds
     kSetIndicesKeepBounds = 32,   // the submesh's bounds are not recomputed and no one is told
@@ -61,10 +81,59 @@ public:
     // The unused-asset collector does not follow a mesh's references.
     bool ClassQueryA() const override { return true; }
 
-    // Takes a run-time handle when the mesh has none.
+    // Builds the collision meshes the usage flags ask for.
+    void AfterRead() override;
+    // Uploads the geometry (giving up the CPU copy of a mesh that is neither readable nor skinned)
+    // and takes a run-time handle when the mesh has none.
     void AfterLoad(int32_t mode) override;
-    // Tells the users the mesh goes, unlinks them, drops the geometry and gives the handle back.
+    // Tells the users the mesh goes, unlinks them, releases the collision meshes and device
+    // buffers, drops the geometry and gives the handle back.
     void CleanupBeforeDelete() override;
+
+    // Device buffers and draw preparation
+    // Uploads what the dirty flags say changed: one vertex buffer per non-empty stream and the
+    // index buffer with triangle-list copies of strip and quads submeshes behind the own indices.
+    void UploadBuffers();
+    // Fills `record` with the buffers and a declaration for the channels of `wanted`; see
+    // kFillDrawBuffersAppendStreams. False, with an empty record, when there is nothing to draw or
+    // the streams would not fit in the record.
+    bool FillDrawBuffers(MeshDrawBuffers& record, uint32_t wanted, Mesh* additionalStreams, uint32_t flags);
+    // The submesh's range; a strip (with `stripsAsTriangles`) or a quads submesh (without it) is
+    // given as its uploaded triangle-list copy. A submesh past the end is taken as the last.
+    DrawBuffersRange GetSubMeshForDrawing(uint32_t submesh, bool stripsAsTriangles) const;
+    void GetVertexLayoutSnapshot(MeshVertexLayoutSnapshot& out) const;
+    void UploadAndReleaseCpuData(bool markNotReadable);
+    void ReleaseGpuBuffers();
+    void ReleaseSkinBuffers();
+
+    IndexBuffer* GetGpuIndexBuffer() const { return m_GpuIndexBuffer; }
+
+    const VertexStreamSource& GetGpuVertexStream(int stream) const { return m_GpuVertexBuffers[stream]; }
+
+    VertexFormat* GetVertexFormat() const { return m_VertexFormat; }
+
+    // Skin data
+    // Whether every bone index is in 0 .. bones - 1; a negative index fails until the derived
+    // caches are cleared.
+    bool ValidateBoneIndices(int32_t bones);
+    // One box per bind pose in bone space, computed on demand; empty (reported) when the bone
+    // indices do not validate.
+    const dynamic_array<MinMaxAABB>& GetBoneBounds();
+    // The bone weights for 4 (BoneInfluence), 2 (BoneInfluence2) or 1 (int32_t) bones per vertex;
+    // null without bone weights or for another count.
+    const void* GetSkinData(int32_t bonesPerVertex);
+    // A device buffer of GetSkinData's bytes (strides 32, 16 and 4), made on first request.
+    VertexBuffer* GetSkinBuffer(int32_t bonesPerVertex);
+    void SetBindPoses(const Matrix4x4f* poses, uint32_t count);
+
+    const dynamic_array<Matrix4x4f>& GetBindPoses() const { return m_SharedMeshData->m_BindPose; }
+
+    // Collision meshes
+    MeshCollisionData& GetCollisionData() { return m_Collision; }
+
+    void* GetCollisionTriangleMesh() { return m_Collision.GetTriangleMesh(*this); }
+
+    void* GetCollisionConvexMesh() { return m_Collision.GetConvexMesh(*this); }
 
     // Lifecycle and shared data
     void UnshareData();
@@ -74,11 +143,15 @@ public:
     const SharedMeshData& GetSharedMeshData() const { return *m_SharedMeshData; }
 
     void NotifyUsers(const MessageIdentifier& message);
-    // Dirty flags, the bone-bounds cache when positions or indices changed, then "OnDidModifyMesh".
+    // Dirty flags; when positions or indices changed, the collision meshes marked changed and the
+    // bone-bounds cache dropped; then "OnDidModifyMesh".
     void MarkDataChanged(uint32_t changedChannels, bool indicesChanged);
     void ClearDerivedCaches();
 
     ObjectUserList& GetUsers() { return m_Users; }
+
+    // The one-frame renderers drawing the mesh: told after each bounds change and when it goes.
+    IntermediateUserList& GetIntermediateUsers() { return m_IntermediateUsers; }
 
     // Vertex data
     VertexStreamMasks GetStreamLayout() const;
@@ -191,6 +264,8 @@ public:
     // Bit 1: build a convex collision mesh after reading; bit 2: a triangle collision mesh.
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
 
+    void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
+
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
 
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
@@ -208,6 +283,7 @@ private:
     // The positions as three floats, converted into `scratch` when stored otherwise; null if none.
     const Vector3f* ReadPositions(dynamic_array<Vector3f>& scratch) const;
     void SwapColorBytes();
+    void UploadIndices();
 
     SharedMeshData* m_SharedMeshData;
     uint8_t m_MeshCompression = 0;
@@ -224,11 +300,18 @@ private:
     int32_t m_HighestBoneIndex = -1; // -1 not computed, -2 invalid
     AABB m_LocalAABB;
     ObjectUserList m_Users;
+    IntermediateUserList m_IntermediateUsers;
     bool m_VerticesDirty = true;
     bool m_IndicesDirty = true;
     uint8_t m_BufferUsage = 0; // 0 static, 1 dynamic
     uint8_t m_BufferMode = 0;  // passed to the device unchanged
     bool m_ColorsInDeviceOrder = false;
+    IndexBuffer* m_GpuIndexBuffer = nullptr;
+    VertexStreamSource m_GpuVertexBuffers[kMaxVertexStreams];
+    VertexFormat* m_VertexFormat = nullptr;
+    VertexBuffer* m_SkinBuffers[3] = {}; // 4, 2 and 1 bones per vertex
+    // Last, so that it goes first: its release needs nothing else of the mesh.
+    MeshCollisionData m_Collision;
 };
 
 // The process-wide allocator of mesh run-time handles: made and freed by a start-up callback pair,

@@ -86,7 +86,10 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int
             NotifyBoundsChanged();
         }
     }
-    // The collision meshes' change mark (kSetIndicesMarkCollision) joins with the collision data.
+    if ((flags & kSetIndicesMarkCollision) != 0)
+    {
+        m_Collision.MarkChanged();
+    }
     MarkDataChanged(0, true);
     return true;
 }

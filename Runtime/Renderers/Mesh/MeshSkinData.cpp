@@ -7,3 +7,15 @@ void BlendShapeData::Clear()
     channels.clear();
     fullWeights.clear();
 }
+
+int32_t BlendShapeData::FindChannelByNameHash(uint32_t nameHash) const
+{
+    for (size_t i = 0; i < channels.size(); ++i)
+    {
+        if (channels[i].nameHash == nameHash)
+        {
+            return int32_t(i);
+        }
+    }
+    return -1;
+}

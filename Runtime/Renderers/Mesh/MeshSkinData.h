@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+struct Matrix4x4f;
+struct MinMaxAABB;
+
 // The bone weights of one vertex.
 struct BoneInfluence
 {
@@ -52,9 +55,18 @@ struct BlendShapeData
 
     // Empties all four arrays.
     void Clear();
+    // The index of the first channel with that name hash, or -1.
+    int32_t FindChannelByNameHash(uint32_t nameHash) const;
 
     dynamic_array<BlendShapeVertex> vertices;
     dynamic_array<MeshBlendShape> shapes;
     std::vector<MeshBlendShapeChannel> channels;
     dynamic_array<float> fullWeights;
 };
+
+// Extends each bone's box (in bone space, one per bind pose) by the positions of the vertices it
+// weights above 0, each position also moved by every blend-shape delta naming its vertex.
+// Blend-shape entries naming a vertex at or past `vertexCount` are skipped.
+void ComputeBoneBounds(const Matrix4x4f* bindPoses, uint32_t boneCount, const Vector3f* positions,
+                       const BoneInfluence* weights, uint32_t vertexCount, const BlendShapeData& shapes,
+                       MinMaxAABB* bounds);
