@@ -85,7 +85,7 @@ void SetEngineModuleHookRegistration(EngineModuleHookRegistration registration);
 // list 3 and sets the flag. Called at the start of engine initialisation and of engine shutdown.
 void RunEngineLifecycleHooksOnce(EngineLifecycleHooks& hooks);
 
-// Eighteen engine events with 22 slots of plain functions each.
+// Nineteen engine events with 22 slots of plain functions each.
 enum GlobalCallbackEvent
 {
     kGlobalCallbackDidLoadScene = 0,
@@ -106,7 +106,8 @@ enum GlobalCallbackEvent
     kGlobalCallbackCameraRender = 15,
     kGlobalCallbackCameraStandaloneRender = 16,
     kGlobalCallbackCullingDone = 17,
-    kGlobalCallbackEventCount = 18,
+    kGlobalCallbackDidResetGfxDevice = 18,
+    kGlobalCallbackEventCount = 19,
 };
 
 // One event's functions; the argument list is the event's own (see GlobalCallbackEvent).
@@ -187,6 +188,7 @@ struct GlobalCallbacks
     GlobalCallbackList<Camera&> cameraRender;                       // 15
     GlobalCallbackList<Camera&> cameraStandaloneRender;             // 16
     GlobalCallbackList<const void*, const void*> cullingDone;       // 17: culling parameters, results
+    GlobalCallbackList<> didResetGfxDevice;                         // 18: the device's context was reset
 };
 
 // Zero at load; used from the main thread.
