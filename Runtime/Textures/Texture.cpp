@@ -41,10 +41,7 @@ std::vector<Texture*> CollectReloadableTextures()
 
 void RunReloadHooks(bool unload, bool upload)
 {
-    if (g_TextureReloadHooks.reloadProceduralTextures != nullptr)
-    {
-        g_TextureReloadHooks.reloadProceduralTextures(unload, upload);
-    }
+    ReloadProceduralTextures(unload, upload);
     if (g_TextureReloadHooks.markSpritesForRebuild != nullptr)
     {
         g_TextureReloadHooks.markSpritesForRebuild();
@@ -82,6 +79,14 @@ void GLTextureSettings::CheckConsistency()
 TextureReloadHooks& GetTextureReloadHooks()
 {
     return g_TextureReloadHooks;
+}
+
+void ReloadProceduralTextures(bool unload, bool upload)
+{
+    if (g_TextureReloadHooks.reloadProceduralTextures != nullptr)
+    {
+        g_TextureReloadHooks.reloadProceduralTextures(unload, upload);
+    }
 }
 
 Texture::Texture(MemLabelIdentifier label, int32_t)

@@ -144,6 +144,8 @@ struct TextureReloadHooks
 };
 
 TextureReloadHooks& GetTextureReloadHooks();
+// Runs the procedural textures' reload hook when one is installed.
+void ReloadProceduralTextures(bool unload, bool upload);
 
 // The one path of every 2D upload: drops the top levels the master texture limit asks for (never
 // below 8 texels a side) and those the device cannot hold; a texture still too large becomes one

@@ -3,6 +3,9 @@
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Loading/LoadingBackend.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -336,6 +339,60 @@ TEST_F(Texture2DRecordTest, WrittenRecordsReadBackThroughEveryReadKind)
     for (Texture2D* texture : {source, binary, safe})
     {
         Destroy(texture);
+    }
+}
+
+TEST_F(Texture2DRecordTest, SerializedFilesOfEveryKindLoadBack)
+{
+    struct Case
+    {
+        const char* what;
+        bool typeTrees;
+        bool bigEndian;
+    };
+
+    // The writer's big-endian files are left out: it refuses this record's layout (see the swapped
+    // read test below for the byte order).
+    const Case cases[] = {{"little-endian with trees", true, false}, {"without trees", false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Texture2D* written = MakeFilledTexture(4, 4, int32_t(TextureFormat::RGB565), Texture2D::kMipMapFlag, 3);
+        written->SetName("tiles");
+        written->GetSettings().m_FilterMode = 2;
+        SerializedFileWriter writer(c.typeTrees);
+        writer.SetBigEndian(c.bigEndian);
+        ASSERT_TRUE(writer.AddObject(1, *written));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+        SerializedFilePtr file(new SerializedFile());
+        ASSERT_TRUE(file->InitWithReader(std::make_unique<MemoryCacherRead>(std::move(bytes), 256, "textures.assets"),
+                                         nullptr, 0));
+        EXPECT_EQ(file->GetClassID(1), Texture2D::kClassID);
+
+        Texture2D* read = MakeTexture();
+        file->ReadObject(1, true, nullptr, nullptr, *read);
+        EXPECT_STREQ(read->GetName(), "tiles");
+        EXPECT_EQ(read->GetSettings().m_FilterMode, 2);
+        EXPECT_EQ(read->GetDataWidth(), 4);
+        EXPECT_TRUE(read->HasMipMap());
+        ASSERT_NE(read->GetPixelStore(), nullptr);
+        const SharedTextureData& expected = *written->GetPixelStore();
+        ASSERT_EQ(read->GetPixelStore()->GetDataSize(), expected.GetDataSize());
+        // A big-endian file keeps the texel bytes as stored; read back on this machine they are the
+        // written ones with every 16-bit word swapped.
+        Bytes want(expected.GetData(), expected.GetData() + expected.GetDataSize());
+        if (c.bigEndian)
+        {
+            for (size_t i = 0; i + 1 < want.size(); i += 2)
+            {
+                std::swap(want[i], want[i + 1]);
+            }
+        }
+        EXPECT_EQ(Bytes(read->GetPixelStore()->GetData(), read->GetPixelStore()->GetData() + want.size()), want);
+        read->SetPersistentBit(false);
+        Destroy(written);
+        Destroy(read);
     }
 }
 
