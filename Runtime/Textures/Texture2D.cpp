@@ -649,10 +649,8 @@ void Texture2D::Transfer(TransferT& transfer)
             record.lightmapFormat = m_LightmapFormat;
             record.colorSpace = m_ColorSpace;
         }
-        else
-        {
-            MakePixelStorePrivate();
-        }
+        // A read replaces the store outright, so a shared store only loses this texture's reference:
+        // the same end as making it private first, without the copy (and a refused record keeps it).
         transfer.Transfer(record.width, "m_Width");
         transfer.Transfer(record.height, "m_Height");
         transfer.Transfer(record.completeImageSize, "m_CompleteImageSize");

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -166,6 +167,76 @@ TEST_F(Texture2DUploadTest, DeviceResetReuploadsReadableTextures)
     EXPECT_EQ(Device().CountCalls("UploadTexture2D"), 1);
     Destroy(texture);
     EXPECT_EQ(Device().CountCalls("DeleteTexture"), 2);
+}
+
+TEST_F(Texture2DUploadTest, ExtractImageScalesTheFittingLevelAndNeedsThePixels)
+{
+    Texture2D* texture = MakeTexture();
+    ASSERT_TRUE(texture->InitTexture(8, 8, 4, Texture2D::kMipMapFlag, 1, 0));
+    PixelBufferRef level1;
+    ASSERT_TRUE(texture->GetWritablePixelBuffer(level1, 0, 1));
+    std::fill_n(level1.data, 4 * 4 * 4, uint8_t(0x42));
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+    PixelBufferRef destination(4, 4, 16, TextureFormat::RGBA32, pixels.data());
+    EXPECT_TRUE(texture->ExtractImage(destination, 0));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x42), 64);
+
+    texture->Apply(false, true);
+    ScopedReportCapture capture;
+    EXPECT_FALSE(texture->ExtractImage(destination, 0));
+    EXPECT_TRUE(capture.HasReport("Texture is not accessible."));
+    Destroy(texture);
+}
+
+int g_ProceduralReloads = 0;
+int g_SpriteRebuilds = 0;
+
+void CountProceduralReload(bool unload, bool upload)
+{
+    g_ProceduralReloads += unload && upload ? 1 : 100;
+}
+
+void CountSpriteRebuild()
+{
+    ++g_SpriteRebuilds;
+}
+
+TEST_F(Texture2DUploadTest, MasterLimitChangeReuploadsAndRunsTheReloadHooks)
+{
+    GetTextureReloadHooks() = {&CountProceduralReload, &CountSpriteRebuild};
+    g_ProceduralReloads = 0;
+    g_SpriteRebuilds = 0;
+    Texture2D* texture = MakeFilledTexture(16, 16, 4, Texture2D::kMipMapFlag);
+    texture->UploadTexture(false);
+    Device().ClearCallLog();
+    Texture::SetMasterTextureLimit(2, true);
+    EXPECT_EQ(Device().CountCalls("DeleteTexture"), 1);
+    const std::vector<std::string> uploads = CallsNamed("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].find(" 8 8 4 4 "), std::string::npos) << uploads[0];
+    EXPECT_EQ(g_ProceduralReloads, 1);
+    EXPECT_EQ(g_SpriteRebuilds, 1);
+
+    Device().ClearCallLog();
+    Texture::SetMasterTextureLimit(2, true);
+    EXPECT_TRUE(Device().GetCallLog().empty());
+    GetTextureReloadHooks() = {};
+    Destroy(texture);
+}
+
+TEST_F(Texture2DUploadTest, AfterLoadUploadsUnlessTheModeSaysOtherwise)
+{
+    Texture2D* texture = MakeFilledTexture(4, 4, 4, 0);
+    Device().ClearCallLog();
+    texture->AfterLoad(0x20);
+    EXPECT_EQ(Device().CountCalls("UploadTexture2D"), 0);
+    texture->AfterLoad(2);
+    EXPECT_EQ(Device().CountCalls("UploadTexture2D"), 1);
+    texture->AfterLoad(2);
+    EXPECT_EQ(Device().CountCalls("UploadTexture2D"), 1);
+    texture->AfterLoad(0);
+    EXPECT_EQ(Device().CountCalls("UploadTexture2D"), 2);
+    Destroy(texture);
 }
 
 // Pending uploads.
