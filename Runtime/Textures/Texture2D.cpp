@@ -725,4 +725,36 @@ void Texture2D::Transfer(TransferT& transfer)
     }
 }
 
-VORLA_IMPLEMENT_OBJECT_TRANSFERS(Texture2D)
+void Texture2D::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void Texture2D::Transfer_BinaryRead(BinaryReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void Texture2D::Transfer_Remap(RemapTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+// The stored tree has the class's "Base" node as its root, as the checked read and the writer's
+// byte swap expect.
+void Texture2D::Transfer_TypeTree(TypeTreeTransfer& transfer)
+{
+    transfer.BeginField(CommonName::Base(), "Texture2D", this, 0);
+    Transfer(transfer);
+    transfer.EndField();
+}
+
+void Texture2D::Transfer_SwappedRead(SwappedReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void Texture2D::Transfer_SafeRead(SafeReadTransfer& transfer)
+{
+    transfer.TransferRoot(*this, "Texture2D");
+}

@@ -422,9 +422,9 @@ TEST_F(Texture2DRecordTest, SerializedFilesOfEveryKindLoadBack)
         bool bigEndian;
     };
 
-    // The writer's big-endian files are left out: it refuses this record's layout (see the swapped
-    // read test below for the byte order).
-    const Case cases[] = {{"little-endian with trees", true, false}, {"without trees", false, false}};
+    const Case cases[] = {{"little-endian with trees", true, false},
+                          {"big-endian with trees", true, true},
+                          {"without trees", false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
