@@ -12,9 +12,20 @@
 // The textures the loading thread has read wait here for the main thread's upload. Entries are
 // instance ids, never pointers: a texture destroyed while queued, or while a drain runs without
 // the mutex, is simply not found again.
+//
+// Two mutexes: the queue's own guards only the list and is held briefly (a texture's clean-up takes
+// it under the object-creation lock); the upload gate is what the loading thread waits on while a
+// large batch uploads. The drain looks textures up under the gate, never under the list's mutex,
+// so the lock order is gate, object-creation lock, list, with no cycle.
 namespace
 {
 Mutex& UploadQueueMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+Mutex& UploadGateMutex()
 {
     static Mutex mutex;
     return mutex;
@@ -62,6 +73,7 @@ void RemoveTexture2DHooks()
 void AddPendingTextureUpload(Texture2D& texture)
 {
     {
+        ScopedMutexLock gate(UploadGateMutex());
         ScopedMutexLock lock(UploadQueueMutex());
         UploadQueue().push_back(texture.GetInstanceID());
     }
@@ -95,10 +107,13 @@ void SetPendingUploadObserver(PendingUploadObserver observer)
 
 void ProcessPendingTextureUploads()
 {
-    Mutex& mutex = UploadQueueMutex();
-    mutex.Lock();
+    Mutex& gate = UploadGateMutex();
+    gate.Lock();
     std::vector<InstanceID> pending;
-    pending.swap(UploadQueue());
+    {
+        ScopedMutexLock lock(UploadQueueMutex());
+        pending.swap(UploadQueue());
+    }
     uint64_t bytes = 0;
     for (InstanceID id : pending)
     {
@@ -107,14 +122,14 @@ void ProcessPendingTextureUploads()
             bytes += texture->GetPixelStore()->GetDataSize();
         }
     }
-    const bool holdMutex = bytes > Texture2D::kLargePendingUploadBytes;
-    if (!holdMutex)
+    const bool holdGate = bytes > Texture2D::kLargePendingUploadBytes;
+    if (!holdGate)
     {
-        mutex.Unlock();
+        gate.Unlock();
     }
     if (g_PendingUploadObserver != nullptr)
     {
-        g_PendingUploadObserver(holdMutex);
+        g_PendingUploadObserver(holdGate);
     }
     for (InstanceID id : pending)
     {
@@ -123,9 +138,9 @@ void ProcessPendingTextureUploads()
             texture->UploadTexture(false);
         }
     }
-    if (holdMutex)
+    if (holdGate)
     {
-        mutex.Unlock();
+        gate.Unlock();
     }
 }
 
