@@ -87,6 +87,7 @@ TexEnv::TexEnv(const TexEnv& other)
     , m_Offset{other.m_Offset[0], other.m_Offset[1]}
     , m_DefaultTextureNameID(other.m_DefaultTextureNameID)
 {
+    // The copy is a user of its own; the texture gives it its place.
     if (m_Texture != nullptr)
     {
         m_Texture->AddSlotUser(this);

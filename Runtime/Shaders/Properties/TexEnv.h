@@ -58,6 +58,10 @@ public:
     void SetScaleOffsetComponent(int index, float value);
     // Writes the "_ST" vector and marks the owner sheet dirty.
     void SetUVScale(float x, float y);
+
+    // The texture's level-of-detail bias, which the slot binds with.
+    void SetMipBias(float bias) { m_MipBias = bias; }
+
     // The texture (resolved from the id or the default name when the slot has no texture object),
     // the mip bias and the dimension (0 and 5 become 2).
     static void GetBindingValue(TexEnv& slot, TexEnvBindingValue& destination);
@@ -74,6 +78,8 @@ public:
     float m_Scale[2] = {1.0f, 1.0f};
     float m_Offset[2] = {0.0f, 0.0f};
     int32_t m_DefaultTextureNameID = -1;
+    // The slot's place in its texture's user list, kept by the texture; -1 without one.
+    int32_t m_TextureUserIndex = -1;
 
 private:
     void WriteSTVector();

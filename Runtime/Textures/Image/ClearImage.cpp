@@ -49,7 +49,7 @@ void ClearImage(const ImageReference& image, uint32_t colorBGRA, int32_t selecti
     uint32_t bits = alpha.Apply(colorBGRA);
     if (f.IsLuminanceAlpha())
     {
-        if ((selection & kClearColor) != 0)
+        if ((selection & kClearImageColor) != 0)
         {
             selected |= f.blueMask;
         }
@@ -59,7 +59,7 @@ void ClearImage(const ImageReference& image, uint32_t colorBGRA, int32_t selecti
     }
     else
     {
-        if ((selection & kClearColor) != 0)
+        if ((selection & kClearImageColor) != 0)
         {
             selected |= f.redMask | f.greenMask | f.blueMask;
         }
@@ -67,7 +67,7 @@ void ClearImage(const ImageReference& image, uint32_t colorBGRA, int32_t selecti
                 MakeBlitChannel(reference.greenMask, f.greenMask).Apply(colorBGRA) |
                 MakeBlitChannel(reference.blueMask, f.blueMask).Apply(colorBGRA);
     }
-    if ((selection & kClearAlpha) != 0)
+    if ((selection & kClearImageAlpha) != 0)
     {
         selected |= f.alphaMask;
     }

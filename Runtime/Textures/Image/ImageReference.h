@@ -61,8 +61,8 @@ void FlipImageY(const ImageReference& image);
 // Channel selection of ClearImage.
 enum ClearImageChannels : int32_t
 {
-    kClearColor = 1, // red, green and blue, or luminance
-    kClearAlpha = 2,
+    kClearImageColor = 1, // red, green and blue, or luminance
+    kClearImageAlpha = 2,
 };
 
 // Fills the selected channels of every pixel with a colour word in the BGRA32 layout (alpha in bits

@@ -24,7 +24,7 @@ std::vector<uint8_t> RunImageWork(int seed)
         {
             TestImage dst(target, 23, 5);
             BlitImage(dst.ref, src.ref, mode);
-            ClearImage(dst.ref, 0x80402010u + uint32_t(seed), kClearAlpha);
+            ClearImage(dst.ref, 0x80402010u + uint32_t(seed), kClearImageAlpha);
             out.insert(out.end(), dst.bytes.begin(), dst.bytes.end());
         }
     }

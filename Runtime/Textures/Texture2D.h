@@ -1,0 +1,127 @@
+#pragma once
+
+#include "Runtime/Textures/Texture.h"
+
+class SharedTextureData;
+
+// The ordinary image texture: a CPU pixel store with one image (six for cube maps), each with an
+// optional mip chain, and up to two GPU copies: the main one, and an unscaled one that holds the
+// image at its own size when the main copy had to be scaled to a power of two.
+class Texture2D : public Texture
+{
+public:
+    static constexpr int32_t kClassID = 28;
+
+    // Creation flags.
+    static constexpr int32_t kMipMapFlag = 1;
+    static constexpr int32_t kDeviceFlag = 8;
+    static constexpr int32_t kDontInitializeFlag = 0x10;
+    static constexpr int32_t kKeepGpuCopiesFlag = 0x20;
+    static constexpr int32_t kNativeTextureFlag = 0x40;
+
+    static constexpr int32_t kMaxSide = 16384;
+    // Pending uploads above this many bytes are uploaded with the loader held off.
+    static constexpr uint32_t kLargePendingUploadBytes = 0x80000;
+
+    explicit Texture2D(MemLabelIdentifier label, int32_t mode = 0);
+
+    void CleanupBeforeDelete() override;
+    void AfterLoad(int32_t mode) override;
+    void AfterRead() override;
+    void Reset() override;
+
+    int64_t GetExtraMemorySize() const override { return 192; }
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
+    int32_t GetDimension() const override { return m_TextureDimension; }
+
+    bool ExtractImage(PixelBufferRef& destination, int32_t imageIndex) const override;
+    TextureID GetUnscaledTextureID() const override;
+
+    int32_t GetDataWidth() const override { return m_DataWidth; }
+
+    int32_t GetDataHeight() const override { return m_DataHeight; }
+
+    bool CanUseNPOTSize() const override;
+
+    int32_t GetGLWidth() const override { return m_GpuWidth; }
+
+    int32_t GetGLHeight() const override { return m_GpuHeight; }
+
+    int32_t CountMipmaps() const override;
+    void ApplySettings() override;
+    void UnloadFromGfxDevice(bool forceUnloadAll) override;
+    void UploadToGfxDevice() override;
+
+    virtual void UploadTexture(bool force);
+    virtual bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags, int32_t imageCount,
+                             uint64_t nativeTexture);
+    virtual void UpdateImageData();
+    virtual void UpdateImageDataDontTouchMipmap();
+    virtual void RebuildMipMap();
+
+    // Copy-on-write: a shared pixel store is replaced by a private copy.
+    void MakePixelStorePrivate();
+    bool GetWritablePixelBuffer(PixelBufferRef& image, int32_t imageIndex, int32_t mipLevel);
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    int32_t GetGpuMipmapCount() const;
+
+    const SharedTextureData* GetPixelStore() const { return m_TexData; }
+
+    TextureID GetUnscaledTextureIDField() const { return m_UnscaledTextureID; }
+
+    bool IsUploaded() const { return m_IsUploaded; }
+
+    bool IsUnscaledUploaded() const { return m_UnscaledIsUploaded; }
+
+    bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
+
+    bool IsReadable() const { return m_IsReadable; }
+
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+
+    bool ArePixelsDiscarded() const { return m_PixelsDiscarded; }
+
+protected:
+    ~Texture2D() override;
+
+    void ReleasePixelStore();
+    void DeleteGpuCopies();
+    // Data size, has-mip-maps, GPU size, texel size and the power-of-two check.
+    void SetSizesFromStore(int32_t width, int32_t height, int32_t format, bool hasMipMap);
+    void CheckPowerOfTwo();
+    // The main and the second upload source, each holding one reference.
+    void PrepareUploadImages(SharedTextureData*& main, SharedTextureData*& second);
+
+    SharedTextureData* m_TexData = nullptr;
+    int32_t m_TextureDimension = 0;
+    int32_t m_DataWidth = 0;
+    int32_t m_DataHeight = 0;
+    int32_t m_GpuWidth = 0;
+    int32_t m_GpuHeight = 0;
+    int32_t m_CreationFlags = 0;
+    bool m_IsPowerOfTwo = true;
+    bool m_IsUploaded = false;
+    bool m_UnscaledIsUploaded = false;
+    bool m_IsReadable = true;
+    bool m_ReadAllowed = true;
+    bool m_PixelsDiscarded = false;
+    TextureID m_UnscaledTextureID = 0;
+};
+
+// The GPU size of one side (after block rounding and the device's power-of-two rules).
+int32_t GetGPUTextureSize(int32_t size, int32_t format, bool hasMipMap);
+
+// Uploads the textures the loading thread has read; main thread.
+void ProcessPendingTextureUploads();
+// The loading thread's end of the queue.
+void AddPendingTextureUpload(Texture2D& texture);
+// A texture going away leaves the queue.
+void RemovePendingTextureUpload(Texture2D& texture);
+size_t GetPendingTextureUploadCount();
+// Runs once per drain, with the queue's mutex held when the batch is large (tests watch it).
+using PendingUploadObserver = void (*)(bool mutexHeld);
+void SetPendingUploadObserver(PendingUploadObserver observer);
