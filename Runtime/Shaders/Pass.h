@@ -22,7 +22,9 @@ class PropertySheet;
 class RuntimeShader;
 struct GlobalShaderState;
 
-using ShaderTagMap = std::map<int32_t, int32_t>; // tag name id -> tag value id
+// An interned tag name or tag value (TagNames).
+using ShaderTagID = int32_t;
+using ShaderTagMap = std::map<ShaderTagID, ShaderTagID>; // name -> value
 
 enum PassType : int32_t
 {
