@@ -250,19 +250,20 @@ SubProgram* Program::GetMatchingSubProgram(const RuntimeShader*, const Pass*, co
                                            ShaderKeywordMask& matched, int32_t& status)
 {
     status = kProgramMatchUsable;
+    // The cache first: it is the common path. A program without source and variants has an empty
+    // cache (removing variants resets it), so it still answers none without adding to it.
+    const VariantCache::Map& map = m_Cache->map;
+    VariantCache::Map::const_iterator cached = map.find(requested);
+    if (cached != map.end())
+    {
+        SubProgram* answer = cached->second;
+        matched = answer != nullptr ? answer->GetKeywordSet() : requested;
+        return answer;
+    }
     matched = requested;
     if (sourceID == -1 && m_SubPrograms.empty())
     {
         return nullptr;
-    }
-    VariantCache::Map::const_iterator cached = m_Cache->map.find(requested);
-    if (cached != m_Cache->map.end())
-    {
-        if (cached->second != nullptr)
-        {
-            matched = cached->second->GetKeywordSet();
-        }
-        return cached->second;
     }
     SubProgram* best = FindBestSubProgram(requested);
     if (best != nullptr)
