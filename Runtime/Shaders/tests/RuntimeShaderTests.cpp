@@ -1,5 +1,6 @@
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/Shaders/PassState.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -300,4 +301,76 @@ TEST(RuntimeShaderProperties, DefaultSheetCopiesAndStateHash)
         many.push_back(FastPropertyName::FromIndex(-1));
     }
     EXPECT_EQ(Prismark::ComputeStatePropertyHash(many, nullptr, global), MurmurHash2A(zeros.data(), 2400, 0x9747B28C));
+}
+
+TEST(RuntimeShaderTags, TagIdsAreInternedAgainAfterTheTableIsCleared)
+{
+    ScopedTestSubShaderOperations operations;
+    std::unique_ptr<Prismark::RuntimeShader> before =
+        MakeShader("Before", OneSubShader(MakeSubShader(100, 4, {{"Queue", "Overlay"}})));
+    before->PostLoad();
+    EXPECT_EQ(before->renderQueue, 4000);
+
+    // Other texts take the low ids now, so ids kept from before the clear would name other tags.
+    TagNames::Clear();
+    Prismark::GetShaderTagID("SomethingElse");
+    Prismark::GetShaderTagID("AndAnother");
+    std::unique_ptr<Prismark::RuntimeShader> after =
+        MakeShader("After", OneSubShader(MakeSubShader(100, 4, {{"Queue", "AlphaTest"}, {"DisableBatching", "True"}})));
+    after->PostLoad();
+    EXPECT_EQ(after->renderQueue, 2450);
+    EXPECT_EQ(after->disableBatching, Prismark::kDisableBatchingAlways);
+}
+
+namespace
+{
+class CountingPassState : public Prismark::PassState
+{
+public:
+    explicit CountingPassState(std::vector<uint32_t>& seen)
+        : Prismark::PassState(Prismark::kPassNormal)
+        , m_Seen(seen)
+    {
+    }
+
+    void GetStateObjectsForHash(uint32_t stateHash, const Prismark::PropertySheet*,
+                                const Prismark::GlobalShaderState*) override
+    {
+        m_Seen.push_back(stateHash);
+    }
+
+    void PrepareProperties(const Prismark::PropertySheet*, dynamic_array<FastPropertyName>& names) override
+    {
+        names.push_back(FastPropertyName("_TestStateProperty"));
+    }
+
+private:
+    std::vector<uint32_t>& m_Seen;
+};
+} // namespace
+
+TEST(RuntimeShaderPassStates, EveryPassMakesStateObjectsAndPreparesItsProperties)
+{
+    ScopedTestSubShaderOperations operations;
+    std::vector<uint32_t> seen;
+    std::unique_ptr<Prismark::RuntimeShader> shader =
+        MakeShader("States", TwoSubShaders(MakeSubShader(1, 4, {}, 2), MakeSubShader(2, 4, {}, 1)));
+    for (const std::unique_ptr<Prismark::SubShader>& subShader : shader->subShaders)
+    {
+        for (Prismark::Pass* pass : subShader->passes)
+        {
+            pass->passState = std::make_unique<CountingPassState>(seen);
+        }
+    }
+    shader->CreateStateObjectsForHash(77, nullptr, nullptr);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{77, 77, 77}));
+
+    std::vector<int32_t> dependencies;
+    shader->ResolveDependencies(dependencies, false, nullptr);
+    EXPECT_EQ(shader->stateProperties.size(), 3u);
+
+    // The least pass state: supported, no bindings, nothing made.
+    Prismark::PassState least(Prismark::kPassNormal);
+    EXPECT_TRUE(least.IsSupported());
+    EXPECT_EQ(least.Apply(0, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
