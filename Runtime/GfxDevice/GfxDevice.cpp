@@ -307,6 +307,24 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
+namespace
+{
+SubProgramDeleter g_SubProgramDeleter = nullptr;
+} // namespace
+
+void SetSubProgramDeleter(SubProgramDeleter deleter)
+{
+    g_SubProgramDeleter = deleter;
+}
+
+void DeleteSubProgram(Prismark::SubProgram* subProgram)
+{
+    if (subProgram != nullptr && g_SubProgramDeleter != nullptr)
+    {
+        g_SubProgramDeleter(subProgram);
+    }
+}
+
 void GfxDevice::RegisterConstantBuffer(int32_t, int32_t) {}
 
 IndexBuffer* GfxDevice::CreateIndexBuffer()

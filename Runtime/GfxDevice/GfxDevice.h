@@ -430,6 +430,12 @@ private:
     GfxBufferListNode* m_LiveVertexBuffers = nullptr;
 };
 
+// The destruction DestroySubProgram runs: the shader system installs it, since the devices cannot see
+// the sub-program's class. Without one installed the sub-program is left alone.
+using SubProgramDeleter = void (*)(Prismark::SubProgram* subProgram);
+void SetSubProgramDeleter(SubProgramDeleter deleter);
+void DeleteSubProgram(Prismark::SubProgram* subProgram);
+
 // The current device: set by graphics start-up, cleared at shutdown. Plain pointers, written at
 // start-up and shutdown only.
 bool HasGfxDevice();

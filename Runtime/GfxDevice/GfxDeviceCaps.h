@@ -138,7 +138,9 @@ struct GfxDeviceCaps
     uint8_t hasHalfFloatRenderTextureFiltering = 0;
     uint8_t hasFloatRenderTextureFiltering = 0;
     uint8_t hasDepthRenderTextureFiltering = 0;
-    uint8_t hasFixedFunction = 0;
+    // Read by the shader system only: passes without programs can run, and grab passes may run.
+    uint8_t hasFixedFunction = 1;
+    uint8_t hasGrabPass = 1;
     uint8_t hasComputeShaders = 0;
     uint8_t hasNativeQuads = 0;
     // Immediate mode writes through the dynamic vertex buffer instead of its own vertex buffer (set

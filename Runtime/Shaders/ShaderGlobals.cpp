@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Properties/DefaultTextureSlots.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
@@ -69,6 +70,7 @@ void CleanupGlobals()
     ShaderSystemGlobals& globals = Globals();
     DestroyDefaultTextureSlots();
     FastPropertyName::Cleanup();
+    ForgetGrabTextureName();
     TagNames::Clear();
     ShaderKeyword::Cleanup();
     globals.currentShaderName.clear();

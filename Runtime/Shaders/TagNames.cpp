@@ -25,6 +25,15 @@ TagTable& Table()
 }
 } // namespace
 
+namespace
+{
+Prismark::CommonShaderTags& CommonTags()
+{
+    static Prismark::CommonShaderTags tags;
+    return tags;
+}
+} // namespace
+
 namespace TagNames
 {
 int Intern(const char* text)
@@ -55,6 +64,7 @@ void Clear()
     TagTable& table = Table();
     table.ids.clear();
     table.next = 0;
+    CommonTags() = Prismark::CommonShaderTags();
 }
 
 int Count()
@@ -62,3 +72,23 @@ int Count()
     return Table().next;
 }
 } // namespace TagNames
+
+namespace Prismark
+{
+const CommonShaderTags& GetCommonShaderTags()
+{
+    CommonShaderTags& tags = CommonTags();
+    if (!tags.interned)
+    {
+        tags.queue = GetShaderTagID("QUEUE");
+        tags.ignoreProjector = GetShaderTagID("IGNOREPROJECTOR");
+        tags.disableBatching = GetShaderTagID("DisableBatching");
+        tags.trueValue = GetShaderTagID("true");
+        tags.lodFading = GetShaderTagID("LodFading");
+        tags.lightMode = GetShaderTagID("LIGHTMODE");
+        tags.requireOptions = GetShaderTagID("REQUIREOPTIONS");
+        tags.interned = true;
+    }
+    return tags;
+}
+} // namespace Prismark

@@ -25,4 +25,20 @@ inline const char* GetShaderTagName(int id)
 {
     return TagNames::GetName(id);
 }
+
+// The tag names and values the runtime shader reads, interned once per run (until the table is
+// cleared).
+struct CommonShaderTags
+{
+    int queue = -1;
+    int ignoreProjector = -1;
+    int disableBatching = -1;
+    int trueValue = -1;
+    int lodFading = -1;
+    int lightMode = -1;
+    int requireOptions = -1;
+    bool interned = false;
+};
+
+const CommonShaderTags& GetCommonShaderTags();
 } // namespace Prismark

@@ -860,7 +860,10 @@ bool GfxDeviceGLES::IsShaderActive(int32_t) const
     return false;
 }
 
-void GfxDeviceGLES::DestroySubProgram(Prismark::SubProgram*) {}
+void GfxDeviceGLES::DestroySubProgram(Prismark::SubProgram* subProgram)
+{
+    DeleteSubProgram(subProgram);
+}
 
 void GfxDeviceGLES::DisableLights(int32_t) {}
 

@@ -489,9 +489,10 @@ bool TestGfxDevice::IsShaderActive(int32_t shaderType) const
     return shaderType >= 0 && shaderType < kShaderTypeCount && m_Shaders[shaderType].program != nullptr;
 }
 
-void TestGfxDevice::DestroySubProgram(Prismark::SubProgram*)
+void TestGfxDevice::DestroySubProgram(Prismark::SubProgram* subProgram)
 {
     Log("DestroySubProgram");
+    DeleteSubProgram(subProgram);
 }
 
 void TestGfxDevice::DisableLights(int32_t startLight)
