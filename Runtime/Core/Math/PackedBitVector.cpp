@@ -181,7 +181,8 @@ void PackedFloatVector::PackFloats(const float* values, int itemsPerChunk, int c
         for (int i = 0; i < itemsPerChunk; ++i)
         {
             float t = (item(chunk, i) - m_Start) * scale;
-            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            // Written so that a NaN value packs as code 0.
+            t = t >= 0.0f ? (t > 1.0f ? 1.0f : t) : 0.0f;
             // In 32-bit floats 2^32 - 1 rounds up to 2^32, which no code holds.
             const double code = double(float(maxCode) * t + 0.5f);
             writer.Write(code >= double(maxCode) ? maxCode : uint32_t(code), m_BitSize);

@@ -197,10 +197,18 @@ public:
 
     bool AreColorsInDeviceOrder() const { return m_ColorsInDeviceOrder; }
 
+    // The stored record "Mesh" (version 8), defined in MeshSerialization.cpp.
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
+    // Byte-swaps every 16-bit index, for an index buffer read in the other byte order.
+    void SwapIndexBytes();
+
 protected:
     ~Mesh() override;
 
 private:
+    friend class CompressedMesh;
+
     VertexData& GetWritableVertexData() { return m_SharedMeshData->m_VertexData; }
 
     void AppendTriangles(const SubMesh& submesh, dynamic_array<int32_t>& out) const;
