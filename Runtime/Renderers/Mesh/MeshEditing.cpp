@@ -14,7 +14,6 @@ namespace
 {
 // clang-format off
 const char* const kVerticesTooSmallMessage = "Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the triangles array.";
-
 // clang-format on
 
 // Packed elements of `Size` bytes into a strided channel; the fixed size keeps each copy a few moves.
