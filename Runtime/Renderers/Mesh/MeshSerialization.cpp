@@ -5,7 +5,6 @@
 // skin and blend shapes against the vertices) before the mesh takes them, so a refused record
 // leaves the mesh as it was.
 
-#include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
@@ -679,4 +678,35 @@ void Mesh::Transfer(TransferT& transfer)
     }
 }
 
-VORLA_IMPLEMENT_OBJECT_TRANSFERS(Mesh)
+void Mesh::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void Mesh::Transfer_BinaryRead(BinaryReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void Mesh::Transfer_Remap(RemapTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+// The stored tree and the checked read are rooted under the class name.
+void Mesh::Transfer_TypeTree(TypeTreeTransfer& transfer)
+{
+    transfer.BeginField(CommonName::Base(), "Mesh", this, 0);
+    Transfer(transfer);
+    transfer.EndField();
+}
+
+void Mesh::Transfer_SwappedRead(SwappedReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void Mesh::Transfer_SafeRead(SafeReadTransfer& transfer)
+{
+    transfer.TransferRoot(*this, "Mesh");
+}
