@@ -350,3 +350,87 @@ TEST(VertexDataRecord, OlderChannelCountsAndRefusals)
         }
     }
 }
+
+namespace
+{
+struct LegacySubMeshRecord
+{
+    uint32_t firstByte = 0;
+    uint32_t indexCount = 0;
+    uint32_t isTriStrip = 0;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.DeclareVersion(1);
+        transfer.Transfer(firstByte, "firstByte");
+        transfer.Transfer(indexCount, "indexCount");
+        transfer.Transfer(isTriStrip, "isTriStrip");
+    }
+};
+
+struct LegacyColorRecord
+{
+    uint32_t rgba = 0;
+
+    static const char* GetTypeString() { return "ColorRGBA"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(rgba, "rgba");
+    }
+};
+
+// A version-5 mesh record: separate vertex arrays (positions and colours here), no vertex data.
+struct LegacyMeshRecord
+{
+    EngineString name{"old"};
+    std::vector<LegacySubMeshRecord> submeshes{{0, 4, 1}};
+    dynamic_array<uint8_t> indexBuffer{0, 0, 1, 0, 2, 0, 3, 0};
+    dynamic_array<Vector3f> positions{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+    dynamic_array<LegacyColorRecord> colors{{0xFF0000FFu}, {0xFF00FF00u}, {0xFFFF0000u}, {0x80808080u}};
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.DeclareVersion(5);
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(submeshes, "m_SubMeshes");
+        transfer.Transfer(indexBuffer, "m_IndexBuffer");
+        transfer.Transfer(positions, "m_Vertices");
+        transfer.Transfer(colors, "m_Colors");
+    }
+};
+} // namespace
+
+TEST(MeshSerialization, OlderRecordsThroughTheCheckedRead)
+{
+    LegacyMeshRecord record;
+    TypeTree tree;
+    GenerateTypeTree(record, "Mesh", tree, 0);
+    MeshBytes bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { record.Transfer(t); });
+
+    MeshObjectPtr<Mesh> mesh = MakeMesh();
+    std::string reports = CaptureReports(
+        [&] { TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { t.TransferRoot(*mesh, "Mesh"); }); });
+    EXPECT_EQ(reports, "");
+    EXPECT_STREQ(mesh->GetName(), "old");
+    EXPECT_EQ(mesh->GetChannelMask(), ChannelBit(kShaderChannelVertex) | ChannelBit(kShaderChannelColor));
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kShaderChannelColor).format, kChannelFormatColor);
+    ASSERT_EQ(mesh->GetVertexCount(), 4u);
+    std::vector<ColorRGBA32> colors(4);
+    mesh->GetColors32(colors.data());
+    EXPECT_EQ(colors[0].r, 0xFF);
+    EXPECT_EQ(colors[0].g, 0x00);
+    EXPECT_EQ(colors[3].a, 0x80);
+    std::vector<Vector3f> positions(4);
+    mesh->ExtractPositions(positions.data());
+    EXPECT_EQ(positions[3].x, 1.0f);
+    EXPECT_EQ(positions[3].y, 1.0f);
+    ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
+    EXPECT_EQ(mesh->GetSubMesh(0).topology, kMeshTopologyTriangleStrip);
+    EXPECT_EQ(mesh->GetSubMesh(0).indexCount, 4u);
+}
