@@ -184,6 +184,9 @@ public:
 
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
 
+    // 0 stores the geometry plainly; 1 to 3 bit-packed, coarser with each level.
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+
     bool GetKeepVertices() const { return m_KeepVertices; }
 
     bool GetKeepIndices() const { return m_KeepIndices; }
