@@ -69,9 +69,9 @@ bool CompressedAnimationCurve::DecompressQuaternionCurve(AnimationCurveQuaternio
         AnimationCurveQuaternion::Keyframe& key = keys[i];
         key.time = float(double(ticks) * 0.01);
         key.value = values[i];
-        std::memcpy(&key.inSlope, &slopes[size_t(i) * 4], sizeof(Quaternionf));
+        std::memcpy(static_cast<void*>(&key.inSlope), &slopes[size_t(i) * 4], sizeof(Quaternionf));
         const size_t out = hasOutSlopes ? size_t(keyCount + i) * 4 : size_t(i) * 4;
-        std::memcpy(&key.outSlope, &slopes[out], sizeof(Quaternionf));
+        std::memcpy(static_cast<void*>(&key.outSlope), &slopes[out], sizeof(Quaternionf));
     }
     curve.GetKeys() = keys;
     curve.SetPreInfinity(m_PreInfinity);

@@ -223,7 +223,8 @@ SerializedBlendShapeData ToSerializedShapes(const BlendShapeData& data)
     out.vertices.resize_uninitialized(data.vertices.size());
     if (!data.vertices.empty())
     {
-        std::memcpy(out.vertices.data(), data.vertices.data(), data.vertices.size() * sizeof(BlendShapeVertex));
+        std::memcpy(static_cast<void*>(out.vertices.data()), data.vertices.data(),
+                    data.vertices.size() * sizeof(BlendShapeVertex));
     }
     for (const MeshBlendShape& shape : data.shapes)
     {
@@ -244,7 +245,8 @@ void FromSerializedShapes(const SerializedBlendShapeData& in, BlendShapeData& ou
     out.vertices.resize_uninitialized(in.vertices.size());
     if (!in.vertices.empty())
     {
-        std::memcpy(out.vertices.data(), in.vertices.data(), in.vertices.size() * sizeof(BlendShapeVertex));
+        std::memcpy(static_cast<void*>(out.vertices.data()), in.vertices.data(),
+                    in.vertices.size() * sizeof(BlendShapeVertex));
     }
     for (const SerializedMeshBlendShape& shape : in.shapes)
     {
@@ -516,7 +518,8 @@ void Mesh::Transfer(TransferT& transfer)
         skin.resize_uninitialized(m_SharedMeshData->m_Skin.size());
         if (!skin.empty())
         {
-            std::memcpy(skin.data(), m_SharedMeshData->m_Skin.data(), skin.size() * sizeof(BoneInfluence));
+            std::memcpy(static_cast<void*>(skin.data()), m_SharedMeshData->m_Skin.data(),
+                        skin.size() * sizeof(BoneInfluence));
         }
         vertexData = GetVertexData();
     }
@@ -655,7 +658,8 @@ void Mesh::Transfer(TransferT& transfer)
             m_SharedMeshData->m_Skin.resize_uninitialized(skin.size());
             if (!skin.empty())
             {
-                std::memcpy(m_SharedMeshData->m_Skin.data(), skin.data(), skin.size() * sizeof(BoneInfluence));
+                std::memcpy(static_cast<void*>(m_SharedMeshData->m_Skin.data()), skin.data(),
+                            skin.size() * sizeof(BoneInfluence));
             }
             GetWritableVertexData().Swap(vertexData);
         }

@@ -356,6 +356,42 @@ TEST(DataBuilder, MainDataLoadsAllEighteenProjectManagers)
     std::filesystem::remove_all(folder);
 }
 
+TEST(DataBuilder, BuiltInMeshesLoadThroughThePersistentManager)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vorla-built-meshes";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(BuildDataFolder(folder.c_str()));
+
+    AsyncReadManager::Create();
+    InitPersistentManager();
+    const char* const path = "library/vorla default resources";
+    GetPersistentManager().SetPathRemap(path, (folder / kDefaultResourcesFileName).c_str());
+
+    const struct
+    {
+        int64_t localID;
+        uint32_t vertexCount;
+        float extentZ;
+    } meshes[] = {{10202, 24, 0.5f}, {10210, 4, 0.0f}};
+
+    for (const auto& expected : meshes)
+    {
+        SCOPED_TRACE(expected.localID);
+        const InstanceID id = GetPersistentManager().GetInstanceIDForPathAndLocalID(path, expected.localID);
+        auto* mesh = dynamic_cast<Mesh*>(GetPersistentManager().LoadObject(id));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetVertexCount(), expected.vertexCount);
+        EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Extent.x, 0.5f);
+        EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Extent.y, 0.5f);
+        EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Extent.z, expected.extentZ);
+        EXPECT_NE(mesh->GetRuntimeHandle(), 0u) << "loaded meshes take a run-time handle";
+        DeleteObjectNow(mesh);
+    }
+    CleanupPersistentManager();
+    AsyncReadManager::Destroy();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
 {
     DeleteAllManagers();
