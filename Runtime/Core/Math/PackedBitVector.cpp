@@ -2,9 +2,13 @@
 
 #include "Runtime/Core/Math/Quaternion.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+// The fast read loads 8 stream bytes as one little-endian word.
+static_assert(std::endian::native == std::endian::little);
 
 namespace
 {
@@ -38,14 +42,25 @@ private:
 class PackedBitReader
 {
 public:
-    PackedBitReader(const uint8_t* data, uint64_t bitPosition)
+    PackedBitReader(const uint8_t* data, size_t size, uint64_t bitPosition)
         : m_Data(data)
+        , m_Size(size)
         , m_Position(bitPosition)
     {
     }
 
     uint32_t Read(int bits)
     {
+        // Away from the end a value of up to 32 bits lies inside one 8-byte load.
+        const uint64_t byte = m_Position >> 3;
+        if (byte + 8 <= m_Size)
+        {
+            uint64_t window;
+            std::memcpy(&window, m_Data + byte, sizeof(window));
+            window >>= (m_Position & 7);
+            m_Position += uint64_t(bits);
+            return uint32_t(window & (bits >= 32 ? 0xFFFFFFFFull : ((1ull << bits) - 1)));
+        }
         uint32_t value = 0;
         for (int done = 0; done < bits;)
         {
@@ -61,6 +76,7 @@ public:
 
 private:
     const uint8_t* m_Data;
+    size_t m_Size;
     uint64_t m_Position;
 };
 
@@ -116,7 +132,7 @@ bool UnpackIntValues(const PackedIntVector& vector, T* destination)
     {
         return false;
     }
-    PackedBitReader reader(vector.m_Data.data(), 0);
+    PackedBitReader reader(vector.m_Data.data(), vector.m_Data.size(), 0);
     for (uint32_t i = 0; i < vector.m_NumItems; ++i)
     {
         destination[i] = T(reader.Read(vector.m_BitSize));
@@ -211,14 +227,16 @@ bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int 
         step /= double(PackedMaxCode(m_BitSize));
     }
     uint8_t* bytes = reinterpret_cast<uint8_t*>(destination);
-    PackedBitReader reader(m_Data.data(), uint64_t(startItem) * m_BitSize);
-    for (int chunk = 0; chunk < chunkCount; ++chunk)
+    PackedBitReader reader(m_Data.data(), m_Data.size(), uint64_t(startItem) * m_BitSize);
+    const double start = double(m_Start);
+    const int bits = m_BitSize;
+    for (int chunk = 0; chunk < chunkCount; ++chunk, bytes += chunkStride)
     {
         for (int i = 0; i < itemsPerChunk; ++i)
         {
-            const uint32_t code = m_BitSize > 0 ? reader.Read(m_BitSize) : 0;
-            const float value = float(step * double(code) + double(m_Start));
-            std::memcpy(bytes + size_t(chunk) * size_t(chunkStride) + size_t(i) * sizeof(float), &value, sizeof(float));
+            const uint32_t code = bits > 0 ? reader.Read(bits) : 0;
+            const float value = float(step * double(code) + start);
+            std::memcpy(bytes + size_t(i) * sizeof(float), &value, sizeof(float));
         }
     }
     return true;
@@ -303,7 +321,7 @@ bool PackedQuatVector::UnpackQuats(Quaternionf* destination) const
     {
         return false;
     }
-    PackedBitReader reader(m_Data.data(), 0);
+    PackedBitReader reader(m_Data.data(), m_Data.size(), 0);
     for (uint32_t i = 0; i < m_NumItems; ++i)
     {
         const uint32_t flags = reader.Read(3);

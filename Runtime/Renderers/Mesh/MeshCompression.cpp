@@ -286,6 +286,12 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         ErrorStringObject("Corrupt compressed mesh", mesh.GetInstanceID());
         return false;
     }
+    ApplyTo(mesh);
+    return true;
+}
+
+void CompressedMesh::ApplyTo(Mesh& mesh) const
+{
     const uint32_t n = m_Vertices.m_NumItems / 3;
 
     dynamic_array<uint16_t> indices(m_Triangles.m_NumItems, kMemTempAlloc);
@@ -320,7 +326,9 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         formats[kShaderChannelColor] =
             colorBytes ? ChannelFormat{kChannelFormatColor, 4} : ChannelFormat{kChannelFormatFloat, 4};
     }
-    // The weights come first: having them decides the stream split of the vertex layout.
+    // The old vertices are dropped first, so the new layout is not filled by converting them.
+    mesh.SetVertexCountAndChannelsWithFormats(0, 0, 0, formats);
+    // The weights come next: having them decides the stream split of the vertex layout.
     dynamic_array<BoneInfluence>& skin = mesh.m_SharedMeshData->m_Skin;
     if (m_Weights.IsEmpty())
     {
@@ -464,6 +472,4 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             }
         }
     }
-
-    return true;
 }

@@ -68,4 +68,11 @@ public:
     // 4 bits per texture coordinate k in bits 4k..4k+3: 4 marks it present, the low two bits hold
     // its dimension - 1. 0 selects the older layout (one or two 2D coordinates).
     uint32_t m_UVInfo = 0;
+
+private:
+    // The mesh record checks the record before it commits anything, then rebuilds the mesh.
+    friend class Mesh;
+
+    // Decompress for a record that passed CanDecompress.
+    void ApplyTo(Mesh& mesh) const;
 };

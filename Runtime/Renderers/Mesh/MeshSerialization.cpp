@@ -665,7 +665,7 @@ void Mesh::Transfer(TransferT& transfer)
         }
         else if (decompress)
         {
-            compressed.Decompress(*this);
+            compressed.ApplyTo(*this); // checked above
         }
         m_LocalAABB = FromSerializedAABB(bounds);
         m_MeshUsageFlags = usageFlags;
