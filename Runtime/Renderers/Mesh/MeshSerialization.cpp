@@ -512,7 +512,7 @@ void Mesh::Transfer(TransferT& transfer)
     dynamic_array<uint8_t> indexBuffer(kMemGeometry);
     dynamic_array<SerializedBoneInfluence> skin(kMemGeometry);
     VertexData vertexData(GetVertexData().GetMemoryLabel());
-    if (plain && !kReading)
+    if (plain && kWriting)
     {
         indexBuffer = m_SharedMeshData->m_IndexBuffer;
         skin.resize_uninitialized(m_SharedMeshData->m_Skin.size());
