@@ -52,6 +52,11 @@ constexpr int32_t kMathRecordMetaFlag = 0x200000;
 
 namespace TransferPrimitive
 {
+// Elements whose stored form is their one byte, so an array of them is stored as its bytes.
+template <class T>
+inline constexpr bool kIsByteElement =
+    std::is_same_v<T, uint8_t> || std::is_same_v<T, int8_t> || std::is_same_v<T, char>;
+
 // True when `count` elements of at least `minimumSize` bytes fit between the cursor and the end
 // of the object's bytes. Otherwise the corruption is reported and the reader stops (later reads
 // give zeros); a negative count never fits.
@@ -89,6 +94,12 @@ void WriteBody(BinaryWriteTransfer& transfer, T& data)
     else if constexpr (SerializeVectorTraits<T>::kIsVector)
     {
         WriteCached(writer, static_cast<int32_t>(data.size()));
+        using Element = typename SerializeVectorTraits<T>::Element;
+        if constexpr (kIsByteElement<Element>)
+        {
+            WriteCachedBytesLarge(writer, data.data(), data.size());
+            return;
+        }
         for (auto& element : data)
         {
             WriteBody(transfer, element);
@@ -147,6 +158,24 @@ void ReadBody(TransferT& transfer, T& data)
         int32_t count = ReadCount(reader, kSwapped);
         if (!StoredCountFits(reader, count, MinimumSerializedSize<Element>()))
         {
+            return;
+        }
+        if constexpr (kIsByteElement<Element>)
+        {
+            // Byte arrays (index buffers, packed bit streams) are read in one step; the read fills
+            // every byte (zeros past the object's end), so the array need not be cleared first.
+            if constexpr (requires { data.resize_uninitialized(size_t(count)); })
+            {
+                data.resize_uninitialized(static_cast<size_t>(count));
+            }
+            else
+            {
+                data.resize(static_cast<size_t>(count));
+            }
+            if (count != 0)
+            {
+                transfer.ReadDirect(data.data(), static_cast<size_t>(count));
+            }
             return;
         }
         ResizeForRead(data, static_cast<size_t>(count));

@@ -14,6 +14,8 @@
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
+#include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -165,6 +168,26 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry)
         script->Init(EngineString(), EngineString(entry.name), EngineString(kEngineNamespace),
                      EngineString(kEngineAssembly), false);
         script->SetName(entry.name);
+        return object;
+    }
+    if (entry.classID == Mesh::kClassID && !IsPlaceholderClass(entry.classID))
+    {
+        void (*build)(Mesh&) = std::strcmp(entry.name, "Cube.fbx") == 0   ? &BuildBuiltinCubeMesh
+                               : std::strcmp(entry.name, "Quad.fbx") == 0 ? &BuildBuiltinQuadMesh
+                                                                          : nullptr;
+        if (build == nullptr)
+        {
+            return nullptr; // the other built-in meshes are not generated yet
+        }
+        BuiltObject object(CreateObjectByClassID(entry.classID, 0, kMemBaseObject));
+        auto* mesh = dynamic_cast<Mesh*>(object.get());
+        if (mesh == nullptr)
+        {
+            return nullptr;
+        }
+        build(*mesh);
+        const std::string name(entry.name);
+        mesh->SetName(name.substr(0, name.rfind('.')).c_str());
         return object;
     }
     return nullptr;

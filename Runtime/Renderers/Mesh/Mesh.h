@@ -257,6 +257,9 @@ public:
 
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
 
+    // 0 stores the geometry plainly; 1 to 3 bit-packed, coarser with each level.
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
+
     bool GetKeepVertices() const { return m_KeepVertices; }
 
     bool GetKeepIndices() const { return m_KeepIndices; }
@@ -272,10 +275,18 @@ public:
 
     bool AreColorsInDeviceOrder() const { return m_ColorsInDeviceOrder; }
 
+    // The stored record "Mesh" (version 8), defined in MeshSerialization.cpp.
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
+    // Byte-swaps every 16-bit index, for an index buffer read in the other byte order.
+    void SwapIndexBytes();
+
 protected:
     ~Mesh() override;
 
 private:
+    friend class CompressedMesh;
+
     VertexData& GetWritableVertexData() { return m_SharedMeshData->m_VertexData; }
 
     void AppendTriangles(const SubMesh& submesh, dynamic_array<int32_t>& out) const;

@@ -182,6 +182,14 @@ public:
 
     MemLabelIdentifier GetMemoryLabel() const { return m_Label; }
 
+    // The stored record "VertexData" (defined for the six transfer kinds in VertexDataTransfer.cpp).
+    // A read record that cannot be used is reported, sets `*refused` when given and leaves this
+    // vertex data as it was.
+    static const char* GetTypeString() { return "VertexData"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer, bool* refused = nullptr);
+
 private:
     void AllocateBlock(uint32_t size);
     void FreeBlock(uint8_t* block) const;

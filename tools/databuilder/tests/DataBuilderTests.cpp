@@ -14,6 +14,7 @@
 #include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -220,7 +221,8 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts));
+    // The scripts and the two generated meshes.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 2);
     for (const auto& script : scripts)
     {
         SCOPED_TRACE(script.className);
@@ -234,6 +236,41 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         EXPECT_EQ(read->GetScriptClassName(), EngineString(script.className));
         EXPECT_EQ(read->GetNamespace(), EngineString("VorlaEngine"));
     }
+
+    // The generated meshes, read back through both reads.
+    const struct
+    {
+        int64_t localID;
+        uint32_t vertexCount;
+        Vector3f extent;
+    } meshes[] = {{10202, 24, {0.5f, 0.5f, 0.5f}}, {10210, 4, {0.5f, 0.5f, 0.0f}}};
+
+    std::string dump;
+    DumpSerializedFile(*file, dump);
+    for (const auto& expected : meshes)
+    {
+        SCOPED_TRACE(expected.localID);
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(file->ReadObjectBytes(expected.localID, stored));
+        EXPECT_EQ(file->GetClassID(expected.localID), Mesh::kClassID);
+        EXPECT_NE(dump.find("object " + std::to_string(expected.localID) + ": class 43 (Mesh)"), std::string::npos);
+        for (ReadKind kind : {ReadKind::kBinary, ReadKind::kTypeTreeChecked})
+        {
+            BuiltObject fresh(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+            ReadStored(*fresh, stored, file->GetTypeTreeOfObject(expected.localID), kind);
+            auto* mesh = dynamic_cast<Mesh*>(fresh.get());
+            ASSERT_NE(mesh, nullptr);
+            EXPECT_EQ(mesh->GetVertexCount(), expected.vertexCount);
+            EXPECT_EQ(mesh->GetChannelMask(), ChannelBit(kShaderChannelVertex) | ChannelBit(kShaderChannelNormal) |
+                                                  ChannelBit(kShaderChannelTexCoord0));
+            EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Extent.x, expected.extent.x);
+            EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Extent.y, expected.extent.y);
+            EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Extent.z, expected.extent.z);
+            EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Center.x, 0.0f);
+        }
+    }
+    EXPECT_NE(dump.find("TypelessData m_DataSize"), std::string::npos);
+
     // Entries whose class does not exist yet are named, not silently dropped.
     bool fontSkipped = false;
     for (const std::string& line : report.skipped)
@@ -314,6 +351,42 @@ TEST(DataBuilder, MainDataLoadsAllEighteenProjectManagers)
     EXPECT_FLOAT_EQ(GetTimeManager()->GetFixedDeltaTime(), 0.02f);
 
     DeleteAllManagers();
+    CleanupPersistentManager();
+    AsyncReadManager::Destroy();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DataBuilder, BuiltInMeshesLoadThroughThePersistentManager)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vorla-built-meshes";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(BuildDataFolder(folder.c_str()));
+
+    AsyncReadManager::Create();
+    InitPersistentManager();
+    const char* const path = "library/vorla default resources";
+    GetPersistentManager().SetPathRemap(path, (folder / kDefaultResourcesFileName).c_str());
+
+    const struct
+    {
+        int64_t localID;
+        uint32_t vertexCount;
+        float extentZ;
+    } meshes[] = {{10202, 24, 0.5f}, {10210, 4, 0.0f}};
+
+    for (const auto& expected : meshes)
+    {
+        SCOPED_TRACE(expected.localID);
+        const InstanceID id = GetPersistentManager().GetInstanceIDForPathAndLocalID(path, expected.localID);
+        auto* mesh = dynamic_cast<Mesh*>(GetPersistentManager().LoadObject(id));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetVertexCount(), expected.vertexCount);
+        EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Extent.x, 0.5f);
+        EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Extent.y, 0.5f);
+        EXPECT_FLOAT_EQ(mesh->GetLocalAABB().m_Extent.z, expected.extentZ);
+        EXPECT_NE(mesh->GetRuntimeHandle(), 0u) << "loaded meshes take a run-time handle";
+        DeleteObjectNow(mesh);
+    }
     CleanupPersistentManager();
     AsyncReadManager::Destroy();
     std::filesystem::remove_all(folder);

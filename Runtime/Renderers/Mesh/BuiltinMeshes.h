@@ -1,0 +1,13 @@
+#pragma once
+
+class Mesh;
+
+// The engine's built-in meshes, generated in code for the default resources. Both have positions,
+// normals and one texture coordinate in one triangle submesh, and their bounds computed.
+
+// A cube of side 1 centred on the origin: four vertices per face (24), so each face has its own
+// normals and a full 0..1 texture square.
+void BuildBuiltinCubeMesh(Mesh& mesh);
+
+// A 1 x 1 quad in the XY plane centred on the origin, facing -Z (towards a default camera).
+void BuildBuiltinQuadMesh(Mesh& mesh);
