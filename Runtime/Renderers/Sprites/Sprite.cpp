@@ -241,3 +241,14 @@ Vector2f Sprite::GetMinSize() const
 {
     return Vector2f(m_Border.x + m_Border.z, m_Border.y + m_Border.w);
 }
+
+const Rectf* Sprite::GetTextureRect(const char*& error) const
+{
+    if (m_RD.IsTightlyPacked())
+    {
+        error = "Sprite is not rectangle-packed. TextureRect is invalid.";
+        return nullptr;
+    }
+    error = nullptr;
+    return &m_RD.textureRect;
+}

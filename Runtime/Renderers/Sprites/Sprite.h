@@ -92,6 +92,9 @@ public:
     Vector4f GetPadding() const;
     Vector2f GetMinSize() const;
 
+    // textureRect, or null with the error the script side raises when the sprite is tightly packed.
+    const Rectf* GetTextureRect(const char*& error) const;
+
     const Rectf& GetRect() const { return m_Rect; }
 
     const Vector2f& GetOffset() const { return m_Offset; }

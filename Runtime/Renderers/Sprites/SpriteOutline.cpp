@@ -19,6 +19,10 @@ namespace
 constexpr int kOutlineStepX[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int kOutlineStepY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 
+// clang-format off
+constexpr const char* kSpriteOutlineUnreadableMessage = "Sprite outline generation failed - could not read texture pixel data. Did you forget to make the texture readable?";
+// clang-format on
+
 // 16-bit indices cannot address more vertices than this.
 constexpr size_t kMaxSpriteMeshVertices = 65536;
 
@@ -1041,8 +1045,7 @@ void GenerateSpriteOutline(const Texture2D* texture, const SpriteOutlineSettings
     dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
     if (!ReadSpriteTexturePixels(*texture, pixels) || pixels.size() != size_t(width) * size_t(height))
     {
-        ErrorString("Sprite outline generation failed - could not read texture pixel data. Did you forget to make "
-                    "the texture readable?");
+        ErrorString(kSpriteOutlineUnreadableMessage);
         return;
     }
     GenerateSpriteOutlineFromPixels({pixels.data(), width, height}, settings, outputs);

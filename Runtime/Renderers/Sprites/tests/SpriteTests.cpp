@@ -108,6 +108,13 @@ TEST(Sprite, TightRequestsOnSmallRectanglesFallBackToTheRectangle)
     EXPECT_EQ(rd.textureRectOffset.x, 0.0f);
     EXPECT_EQ(rd.textureRectOffset.y, 0.0f);
     EXPECT_NE(rd.settingsRaw & SpriteRenderData::kMeshTypeBit, 0u);
+    const char* error = "unset";
+    EXPECT_EQ(sprite->GetTextureRect(error), &rd.textureRect);
+    EXPECT_EQ(error, nullptr);
+    // Tightly packed into an atlas: bit 0 set, bit 1 clear.
+    sprite->GetRenderDataForEdit().settingsRaw |= SpriteRenderData::kPackedBit;
+    EXPECT_EQ(sprite->GetTextureRect(error), nullptr);
+    EXPECT_STREQ(error, "Sprite is not rectangle-packed. TextureRect is invalid.");
     DeleteObjectNow(sprite);
     DeleteObjectNow(texture);
 }
