@@ -255,6 +255,11 @@ void TestGfxDevice::InvalidateState()
     Log("InvalidateState");
 }
 
+void TestGfxDevice::WaitOnCPUFence(uint32_t fence)
+{
+    Log("WaitOnCPUFence %u", fence);
+}
+
 void TestGfxDevice::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
 {
     Log("Clear %u %g %g %g %g %g %d", clearFlags, color[0], color[1], color[2], color[3], depth, stencil);

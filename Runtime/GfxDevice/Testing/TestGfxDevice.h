@@ -184,6 +184,7 @@ public:
     size_t GetInternedStateCount() const;
 
     void InvalidateState() override;
+    void WaitOnCPUFence(uint32_t fence) override;
     void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
     const InternedBlendState* CreateBlendState(const BlendStateDesc& state) override;
     const InternedDepthState* CreateDepthState(const DepthStateDesc& state) override;

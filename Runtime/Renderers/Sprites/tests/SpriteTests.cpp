@@ -1,0 +1,187 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Renderers/Sprites/Sprite.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+Sprite* MakeSprite()
+{
+    return static_cast<Sprite*>(CreateObjectByClassID(Sprite::kClassID, 0, kMemDefault));
+}
+
+// An RGBA32 texture whose texels are all of the given alpha.
+Texture2D* MakeSpriteTexture(int32_t width, int32_t height, uint8_t alpha)
+{
+    auto* texture = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    EXPECT_TRUE(texture->InitTexture(width, height, 4, 0, 1, 0));
+    const SharedTextureData* store = texture->GetPixelStore();
+    for (uint32_t i = 0; i < store->GetDataSize(); ++i)
+    {
+        store->GetData()[i] = (i % 4 == 3) ? alpha : 255;
+    }
+    return texture;
+}
+} // namespace
+
+TEST(Sprite, RectangleMeshPivotBoundsAndUVs)
+{
+    Texture2D* texture = MakeSpriteTexture(128, 64, 255);
+    Sprite* sprite = MakeSprite();
+    ASSERT_TRUE(sprite->Initialize(texture, Rectf(0, 0, 100, 50), Vector2f(0, 0), 0, FullRect, Vector4f(), 100.0f));
+    EXPECT_EQ(sprite->GetOffset().x, -50.0f);
+    EXPECT_EQ(sprite->GetOffset().y, -25.0f);
+    const SpriteRenderData& rd = sprite->GetRenderData();
+    ASSERT_EQ(rd.vertices.size(), 4u);
+    const Vector2f expected[4] = {{0, 0.5f}, {1, 0.5f}, {0, 0}, {1, 0}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(rd.vertices[i].pos.x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(rd.vertices[i].pos.y, expected[i].y) << i;
+    }
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_EQ(rd.indices.size(), 6u);
+    EXPECT_EQ(std::memcmp(rd.indices.data(), indices, sizeof(indices)), 0);
+    const AABB bounds = sprite->GetBounds();
+    EXPECT_FLOAT_EQ(bounds.m_Center.x, 0.5f);
+    EXPECT_FLOAT_EQ(bounds.m_Center.y, 0.25f);
+    EXPECT_FLOAT_EQ(bounds.m_Extent.x, 0.5f);
+    EXPECT_FLOAT_EQ(bounds.m_Extent.y, 0.25f);
+    EXPECT_FLOAT_EQ(bounds.m_Extent.z, 0.1f);
+
+    ASSERT_TRUE(sprite->Initialize(texture, Rectf(10, 20, 30, 40), Vector2f(0.5f, 0.5f), 0, FullRect,
+                                   Vector4f(4, 5, 6, 7), 100.0f));
+    EXPECT_EQ(rd.uvTransform.x, 100.0f);
+    EXPECT_EQ(rd.uvTransform.y, 25.0f);
+    EXPECT_EQ(rd.uvTransform.z, 100.0f);
+    EXPECT_EQ(rd.uvTransform.w, 40.0f);
+    EXPECT_TRUE(rd.m_UVsDirty);
+    sprite->AfterLoad(4);
+    EXPECT_FALSE(rd.m_UVsDirty);
+    EXPECT_FLOAT_EQ(rd.vertices[2].uv.x, 10.0f / 128.0f);
+    EXPECT_FLOAT_EQ(rd.vertices[2].uv.y, 20.0f / 64.0f);
+    EXPECT_EQ(sprite->GetMinSize().x, 10.0f);
+    EXPECT_EQ(sprite->GetMinSize().y, 12.0f);
+    const Vector4f padding = sprite->GetPadding();
+    EXPECT_EQ(padding.x + padding.y + padding.z + padding.w, 0.0f);
+    const Vector4f outer = sprite->GetOuterUV();
+    EXPECT_FLOAT_EQ(outer.x, 10.0f / 128.0f);
+    EXPECT_FLOAT_EQ(outer.w, 60.0f / 64.0f);
+    const Vector4f inner = sprite->GetInnerUV();
+    EXPECT_FLOAT_EQ(inner.x, 14.0f / 128.0f);
+    EXPECT_FLOAT_EQ(inner.z, 34.0f / 128.0f);
+
+    MarkAllSpritesUVsDirty();
+    EXPECT_TRUE(rd.m_UVsDirty);
+    DeleteObjectNow(sprite);
+    DeleteObjectNow(texture);
+}
+
+TEST(Sprite, WithoutATextureTheUVsStayDirtyAndTheOuterUVIsWhole)
+{
+    Sprite* sprite = MakeSprite();
+    ASSERT_TRUE(sprite->Initialize(nullptr, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f), 0, FullRect, Vector4f(), 100.0f));
+    sprite->AfterLoad(0);
+    EXPECT_TRUE(sprite->GetRenderData().m_UVsDirty);
+    const Vector4f outer = sprite->GetOuterUV();
+    EXPECT_EQ(outer.x, 0.0f);
+    EXPECT_EQ(outer.z, 1.0f);
+    EXPECT_EQ(sprite->GetInnerUV().w, 1.0f);
+    DeleteObjectNow(sprite);
+}
+
+TEST(Sprite, TightRequestsOnSmallRectanglesFallBackToTheRectangle)
+{
+    Texture2D* texture = MakeSpriteTexture(64, 64, 255);
+    Sprite* sprite = MakeSprite();
+    ASSERT_TRUE(
+        sprite->Initialize(texture, Rectf(0, 0, 31.9f, 64), Vector2f(0.5f, 0.5f), 0, Tight, Vector4f(), 100.0f));
+    const SpriteRenderData& rd = sprite->GetRenderData();
+    EXPECT_EQ(rd.vertices.size(), 4u);
+    EXPECT_EQ(rd.textureRect.width, 31.9f);
+    EXPECT_EQ(rd.textureRectOffset.x, 0.0f);
+    EXPECT_EQ(rd.textureRectOffset.y, 0.0f);
+    EXPECT_NE(rd.settingsRaw & SpriteRenderData::kMeshTypeBit, 0u);
+    const char* error = "unset";
+    EXPECT_EQ(sprite->GetTextureRect(error), &rd.textureRect);
+    EXPECT_EQ(error, nullptr);
+    // Tightly packed into an atlas: bit 0 set, bit 1 clear.
+    sprite->GetRenderDataForEdit().settingsRaw |= SpriteRenderData::kPackedBit;
+    EXPECT_EQ(sprite->GetTextureRect(error), nullptr);
+    EXPECT_STREQ(error, "Sprite is not rectangle-packed. TextureRect is invalid.");
+    DeleteObjectNow(sprite);
+    DeleteObjectNow(texture);
+}
+
+TEST(Sprite, TightMeshOfAReadableTextureCoversItsOpaqueTexels)
+{
+    Texture2D* texture = MakeSpriteTexture(64, 64, 255);
+    Sprite* sprite = MakeSprite();
+    ASSERT_TRUE(sprite->Initialize(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 0, Tight, Vector4f(), 32.0f));
+    const SpriteRenderData& rd = sprite->GetRenderData();
+    EXPECT_EQ(rd.indices.size(), 6u);
+    EXPECT_EQ(rd.vertices.size(), 4u);
+    for (uint16_t index : rd.indices)
+    {
+        EXPECT_LT(index, rd.vertices.size());
+    }
+    EXPECT_EQ(rd.textureRect.width, 64.0f);
+    EXPECT_EQ(rd.uvTransform.x, 32.0f);
+    EXPECT_EQ(rd.uvTransform.y, 32.0f);
+    EXPECT_NE(rd.settingsRaw & SpriteRenderData::kMeshTypeBit, 0u);
+    DeleteObjectNow(sprite);
+    DeleteObjectNow(texture);
+}
+
+TEST(Sprite, BadPixelsPerUnitAndUnreadablePixelsAreReported)
+{
+    Texture2D* texture = MakeSpriteTexture(64, 64, 255);
+    Sprite* sprite = MakeSprite();
+    sprite->SetName("hero");
+    ASSERT_TRUE(
+        sprite->Initialize(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 0, FullRect, Vector4f(), 100.0f));
+    {
+        ScopedReportCapture reports;
+        EXPECT_FALSE(sprite->Initialize(texture, Rectf(1, 1, 2, 2), Vector2f(0, 0), 0, FullRect, Vector4f(), 0.0f));
+        EXPECT_TRUE(reports.HasReport("hero"));
+    }
+    EXPECT_EQ(sprite->GetRect().width, 64.0f);
+    texture->SetIsReadable(false);
+    SpriteOutlineList outlines(1);
+    {
+        ScopedReportCapture reports;
+        sprite->GenerateOutline(0, true, -1.0f, outlines, 0.5f);
+        EXPECT_TRUE(reports.HasReport("Sprite outline generation failed - could not read texture pixel data. Did you "
+                                      "forget to make the texture readable?"));
+    }
+    EXPECT_EQ(outlines.size(), 1u);
+    DeleteObjectNow(sprite);
+    DeleteObjectNow(texture);
+}
+
+TEST(Sprite, DeletingWaitsOnTheBatchFenceOnlyWhenOneIsSet)
+{
+    ScopedCurrentTestDevice device;
+    Sprite* batched = MakeSprite();
+    batched->SetBatchFence(7);
+    device->ClearCallLog();
+    DeleteObjectNow(batched);
+    EXPECT_EQ(device->CountCalls("WaitOnCPUFence"), 1);
+
+    Sprite* plain = MakeSprite();
+    device->ClearCallLog();
+    DeleteObjectNow(plain);
+    EXPECT_EQ(device->CountCalls("WaitOnCPUFence"), 0);
+}
+
+TEST(Sprite, VertexChannelsKeepNormalAndTangentOnly)
+{
+    EXPECT_EQ(GetSpriteVertexChannels(0), 0xDu);
+    EXPECT_EQ(GetSpriteVertexChannels(0xFFFFFFFFu), 0x8Fu);
+}
