@@ -260,12 +260,6 @@ bool PixelWrite(uint8_t* p, TextureFormat format, const ColorRGBAf& c, bool with
     }
 }
 
-ColorRGBA32 PixelToBytes(const ColorRGBAf& c)
-{
-    return {uint8_t(PixelQuantise(c.r, 255)), uint8_t(PixelQuantise(c.g, 255)), uint8_t(PixelQuantise(c.b, 255)),
-            uint8_t(PixelQuantise(c.a, 255))};
-}
-
 ColorRGBAf PixelFromBytes(const uint8_t* p)
 {
     return {PixelByte(p[0]), PixelByte(p[1]), PixelByte(p[2]), PixelByte(p[3])};
@@ -466,7 +460,7 @@ bool GetImagePixels32(const uint8_t* data, int32_t width, int32_t height, Textur
                 {
                     ColorRGBAf color;
                     PixelRead(p, format, color);
-                    out = PixelToBytes(color);
+                    out = ColorRGBA32::FromColorRGBAf(color);
                     break;
                 }
             }
