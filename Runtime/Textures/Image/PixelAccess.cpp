@@ -149,6 +149,14 @@ const uint8_t* PixelAddress(const uint8_t* data, int32_t width, TextureFormat fo
     return data + size_t(y) * size_t(GetRowByteCount(width, format)) + size_t(x) * size_t(GetBytesPerPixel(format));
 }
 
+// The rectangle leaves the image; in 64 bits so that huge sizes cannot wrap around.
+bool PixelRectOutside(int32_t width, int32_t height, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight)
+{
+    const int64_t right = int64_t(x) + blockWidth;
+    const int64_t top = int64_t(y) + blockHeight;
+    return x < 0 || y < 0 || right < 0 || top < 0 || right > width || top > height;
+}
+
 // The shared rectangle checks of the two block reads.
 bool PixelCheckReadRect(int32_t width, int32_t height, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight)
 {
@@ -157,8 +165,7 @@ bool PixelCheckReadRect(int32_t width, int32_t height, int32_t x, int32_t y, int
         ErrorString(kPixelSizeNotPositive);
         return false;
     }
-    if (x < 0 || y < 0 || x + blockWidth < 0 || y + blockHeight < 0 || x + blockWidth > width ||
-        y + blockHeight > height)
+    if (PixelRectOutside(width, height, x, y, blockWidth, blockHeight))
     {
         // Each applicable check overwrites the text: the last one is reported.
         char message[255] = "Texture rectangle is out of bounds";
@@ -170,12 +177,12 @@ bool PixelCheckReadRect(int32_t width, int32_t height, int32_t x, int32_t y, int
         {
             std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d < 0)", y);
         }
-        if (width < x + blockWidth)
+        if (int64_t(width) < int64_t(x) + blockWidth)
         {
             std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d + %d > %d)", x, blockWidth,
                           width);
         }
-        if (height < y + blockHeight)
+        if (int64_t(height) < int64_t(y) + blockHeight)
         {
             std::snprintf(message, sizeof(message), "Texture rectangle is out of bounds (%d + %d > %d)", y, blockHeight,
                           height);
@@ -281,6 +288,11 @@ ColorRGBAf ReadImagePixel(const PixelBufferRef& image, int32_t x, int32_t y)
 ColorRGBAf GetImagePixel(const uint8_t* data, int32_t width, int32_t height, TextureFormat format, bool wrapClamp,
                          int32_t x, int32_t y)
 {
+    if (width < 1 || height < 1)
+    {
+        // An empty image has no pixel to read.
+        return {1.0f, 1.0f, 1.0f, 1.0f};
+    }
     PixelWrapCoordinate(x, width, wrapClamp);
     PixelWrapCoordinate(y, height, wrapClamp);
     if (IsCompressedTextureFormat(format))
@@ -298,8 +310,18 @@ ColorRGBAf GetImagePixel(const uint8_t* data, int32_t width, int32_t height, Tex
 ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int32_t width, int32_t height, TextureFormat format,
                                  bool wrapClamp, float u, float v)
 {
-    const float fx = u * float(width);
-    const float fy = v * float(height);
+    if (width < 1 || height < 1)
+    {
+        return {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    // Coordinates from scripts can be anything: NaN reads at 0 and huge values are held inside the
+    // integer range before the out-of-range rule wraps them.
+    const auto bounded = [](float c)
+    {
+        return c >= -1.0e9f && c <= 1.0e9f ? c : (c > 0.0f ? 1.0e9f : c < 0.0f ? -1.0e9f : 0.0f);
+    };
+    const float fx = bounded(u * float(width));
+    const float fy = bounded(v * float(height));
     const int32_t x0 = int32_t(std::floor(fx));
     const int32_t y0 = int32_t(std::floor(fy));
     const float tx = fx - float(x0);
@@ -473,7 +495,7 @@ void SetImagePixel(const PixelBufferRef& image, int32_t x, int32_t y, bool wrapC
 {
     PixelWrapCoordinate(x, image.width, wrapClamp);
     PixelWrapCoordinate(y, image.height, wrapClamp);
-    if (!image.HasData())
+    if (!image.HasData() || image.width < 1 || image.height < 1)
     {
         ErrorString(kPixelWriteUnsupported);
         return;
@@ -503,8 +525,7 @@ bool SetImagePixels(uint8_t* data, int32_t width, int32_t height, TextureFormat 
         ErrorString("Array size must be at least width*height");
         return false;
     }
-    if (x < 0 || y < 0 || x + blockWidth < 0 || y + blockHeight < 0 || x + blockWidth > width ||
-        y + blockHeight > height)
+    if (PixelRectOutside(width, height, x, y, blockWidth, blockHeight))
     {
         ErrorString("Texture rectangle is out of bounds");
         return false;

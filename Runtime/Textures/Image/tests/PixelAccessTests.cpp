@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +69,9 @@ TEST(PixelAccess, BilinearBlendsCornersAndWrapsTheRightColumn)
     // At u = 0.5 the right corner is column 2: repeat takes column 0, clamp column 1.
     EXPECT_NEAR(GetImagePixelBilinear(row, 2, 1, TextureFormat::Alpha8, false, 0.75f, 0.0f).a, 0.5f, 1e-6f);
     EXPECT_NEAR(GetImagePixelBilinear(row, 2, 1, TextureFormat::Alpha8, true, 0.75f, 0.0f).a, 1.0f, 1e-6f);
+    // Script coordinates past the integer range or NaN still land inside the image.
+    EXPECT_NEAR(GetImagePixelBilinear(row, 2, 1, TextureFormat::Alpha8, true, 1.0e30f, 0.0f).a, 1.0f, 1e-6f);
+    EXPECT_NEAR(GetImagePixelBilinear(row, 2, 1, TextureFormat::Alpha8, false, std::nanf(""), 0.0f).a, 0.0f, 1e-6f);
 }
 
 TEST(PixelAccess, RectangleReadsCheckSizesAndReportTheLastApplicableBound)
@@ -86,6 +90,7 @@ TEST(PixelAccess, RectangleReadsCheckSizesAndReportTheLastApplicableBound)
         {-1, 0, 2, 1, "Texture rectangle is out of bounds (-1 < 0)"},
         {-1, 0, 6, 1, "Texture rectangle is out of bounds (-1 + 6 > 4)"},
         {0, 3, 1, 2, "Texture rectangle is out of bounds (3 + 2 > 4)"},
+        {1, 0, 2147483647, 1, "Texture rectangle is out of bounds (1 + 2147483647 > 4)"},
     };
     for (const Case& c : cases)
     {
