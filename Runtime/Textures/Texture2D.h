@@ -3,6 +3,8 @@
 #include "Runtime/Textures/Texture.h"
 
 class SharedTextureData;
+struct ColorRGBAf;
+struct ColorRGBA32;
 
 // The ordinary image texture: a CPU pixel store with one image (six for cube maps), each with an
 // optional mip chain, and up to two GPU copies: the main one, and an unscaled one that holds the
@@ -84,6 +86,28 @@ public:
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
 
     bool ArePixelsDiscarded() const { return m_PixelsDiscarded; }
+
+    // Script-facing pixel access. Each reports what stops it (with this texture as context) and
+    // answers its failure value; the reads answer (1, 1, 1, 1) on failure. Writes make the pixel
+    // store private first; nothing is uploaded until Apply.
+    // Fails (with its report) when the texture holds no pixels.
+    bool CheckPixelAccess() const;
+    void SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& color);
+    ColorRGBAf GetPixel(int32_t image, int32_t x, int32_t y) const;
+    ColorRGBAf GetPixelBilinear(int32_t image, float u, float v) const;
+    void SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t colorCount,
+                   const ColorRGBAf* colors, int32_t mipLevel, int32_t image);
+    bool GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel, ColorRGBAf* colors,
+                   int32_t image) const;
+    bool GetPixelBlock32(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel,
+                         ColorRGBA32* colors, int32_t image) const;
+    // colors is a tightly packed RGBA32 image of the level's size (count pixels).
+    bool SetPixels32(int32_t mipLevel, const ColorRGBA32* colors, int32_t count);
+    // The level as a tightly packed RGBA32 image; compressed levels are decoded at their block-rounded
+    // size, so the buffer may need more than width x height pixels.
+    bool GetPixels32(int32_t mipLevel, ColorRGBA32* colors, int32_t bufferSize) const;
+    // New empty pixels of the size and (uncompressed) format.
+    bool Resize(int32_t width, int32_t height, int32_t format, bool mipMaps);
 
 protected:
     ~Texture2D() override;

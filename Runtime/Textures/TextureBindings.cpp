@@ -1,10 +1,18 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+
+#include <algorithm>
+#include <cstdint>
 
 // The internal calls of the script-side Texture and Texture2D classes.
 namespace
@@ -72,6 +80,73 @@ void Texture2D_Apply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLon
     ResolveSelfAs<Texture2D>(self).Apply(updateMipmaps, makeNoLongerReadable);
 }
 
+// Scripts reach pixels only of readable textures.
+Texture2D& ReadableTexture2D(ScriptingObjectPtr self)
+{
+    Texture2D& texture = ResolveSelfAs<Texture2D>(self);
+    if (!texture.IsReadable())
+    {
+        RaiseVorlaException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
+                            "can make the texture readable in the Texture Import Settings.",
+                            texture.GetName());
+    }
+    return texture;
+}
+
+void Texture2D_INTERNAL_CALL_SetPixel(ScriptingObjectPtr self, int32_t x, int32_t y, const ColorRGBAf* color)
+{
+    ReadableTexture2D(self).SetPixel(0, x, y, *color);
+}
+
+ColorRGBAf Texture2D_GetPixel(ScriptingObjectPtr self, int32_t x, int32_t y)
+{
+    return ReadableTexture2D(self).GetPixel(0, x, y);
+}
+
+ColorRGBAf Texture2D_GetPixelBilinear(ScriptingObjectPtr self, float u, float v)
+{
+    return ReadableTexture2D(self).GetPixelBilinear(0, u, v);
+}
+
+void Texture2D_SetPixels(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                         ScriptingArrayPtr colors, int32_t mipLevel)
+{
+    Texture2D& texture = ReadableTexture2D(self);
+    const int32_t count = GetScriptingArrayLength(colors);
+    const ColorRGBAf* elements =
+        count > 0 ? static_cast<const ColorRGBAf*>(GetScriptingArrayElementPtr(colors, 0, sizeof(ColorRGBAf)))
+                  : nullptr;
+    texture.SetPixels(x, y, blockWidth, blockHeight, count, elements, mipLevel, 0);
+}
+
+ScriptingArrayPtr Texture2D_GetPixels(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t blockWidth,
+                                      int32_t blockHeight, int32_t mipLevel)
+{
+    Texture2D& texture = ReadableTexture2D(self);
+    const int64_t count = int64_t(std::max(blockWidth, 0)) * int64_t(std::max(blockHeight, 0));
+    if (count > INT32_MAX)
+    {
+        RaiseArgumentException("%s", "Width and height must be positive");
+    }
+    ScriptingArrayPtr array =
+        NewScriptingArray(GetScriptingManager().GetCommonClasses().color, int32_t(sizeof(ColorRGBAf)), int32_t(count));
+    // A failed read reports and leaves the array's zeros; a negative side is refused before anything
+    // is written, so the empty array is never touched.
+    ColorRGBAf* elements =
+        count > 0 ? static_cast<ColorRGBAf*>(GetScriptingArrayElementPtr(array, 0, sizeof(ColorRGBAf))) : nullptr;
+    texture.GetPixels(x, y, blockWidth, blockHeight, mipLevel, elements, 0);
+    return array;
+}
+
+bool Texture2D_Internal_ResizeWH(ScriptingObjectPtr self, int32_t width, int32_t height)
+{
+    Texture2D& texture = ReadableTexture2D(self);
+    const SharedTextureData* store = texture.GetPixelStore();
+    const int32_t format = store != nullptr ? store->GetFormat() : 5;
+    const bool mipMaps = store != nullptr && store->HasMipMap();
+    return texture.Resize(width, height, format, mipMaps);
+}
+
 InternalCallRegistration s_TextureSetFilterMode("VorlaEngine.Texture::set_filterMode", &Texture_set_filterMode);
 InternalCallRegistration s_TextureSetAnisoLevel("VorlaEngine.Texture::set_anisoLevel", &Texture_set_anisoLevel);
 InternalCallRegistration s_TextureSetWrapMode("VorlaEngine.Texture::set_wrapMode", &Texture_set_wrapMode);
@@ -80,4 +155,12 @@ InternalCallRegistration s_TextureGetHeight("VorlaEngine.Texture::Internal_GetHe
 InternalCallRegistration s_TextureGetTexelSize("VorlaEngine.Texture::get_texelSize", &Texture_get_texelSize);
 InternalCallRegistration s_Texture2DCreate("VorlaEngine.Texture2D::Internal_Create", &Texture2D_Internal_Create);
 InternalCallRegistration s_Texture2DApply("VorlaEngine.Texture2D::Apply", &Texture2D_Apply);
+InternalCallRegistration s_Texture2DSetPixel("VorlaEngine.Texture2D::INTERNAL_CALL_SetPixel",
+                                             &Texture2D_INTERNAL_CALL_SetPixel);
+InternalCallRegistration s_Texture2DGetPixel("VorlaEngine.Texture2D::GetPixel", &Texture2D_GetPixel);
+InternalCallRegistration s_Texture2DGetPixelBilinear("VorlaEngine.Texture2D::GetPixelBilinear",
+                                                     &Texture2D_GetPixelBilinear);
+InternalCallRegistration s_Texture2DSetPixels("VorlaEngine.Texture2D::SetPixels", &Texture2D_SetPixels);
+InternalCallRegistration s_Texture2DGetPixels("VorlaEngine.Texture2D::GetPixels", &Texture2D_GetPixels);
+InternalCallRegistration s_Texture2DResizeWH("VorlaEngine.Texture2D::Internal_ResizeWH", &Texture2D_Internal_ResizeWH);
 } // namespace

@@ -54,7 +54,19 @@ struct ColorRGBA32
         return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
     }
 
+    // Each channel quantised to a byte: 0 below 0, 255 above 1, else c x 255 rounded half up.
+    static constexpr ColorRGBA32 FromColorRGBAf(const ColorRGBAf& c)
+    {
+        return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    }
+
     constexpr bool operator==(const ColorRGBA32& o) const { return GetWord() == o.GetWord(); }
+
+private:
+    static constexpr uint8_t ToByte(float c)
+    {
+        return !(c >= 0.0f) ? uint8_t(0) : c > 1.0f ? uint8_t(255) : uint8_t(c * 255.0f + 0.5f);
+    }
 };
 
 static_assert(sizeof(ColorRGBA32) == 4);
