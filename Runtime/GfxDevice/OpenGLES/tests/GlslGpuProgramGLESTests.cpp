@@ -435,3 +435,30 @@ TEST_F(GlslProgramGLES, Mat3ReceivesTheUpperLeftOfTheMatrix)
     }
     UseProgramGLES(0);
 }
+
+TEST_F(GlslProgramGLES, PrefixedTextsBuildThroughTheProgramDispatch)
+{
+    RegisterGlslProgramCreatorGLES();
+
+    struct Case
+    {
+        const char* prefix;
+        int32_t renderer;
+    };
+
+    for (const Case c : {Case{"!!GLES3", kGlesRendererES30}, Case{"!!GLES", kGlesRendererES20}})
+    {
+        SCOPED_TRACE(c.prefix);
+        ProgramBuildResult output;
+        std::unique_ptr<GpuProgram> program;
+        const std::string log = CaptureReports(
+            [&] { program.reset(CreateGpuProgramFromText(c.prefix + GlslColorProgram(), c.renderer, output)); });
+        auto* glsl = dynamic_cast<GlslGpuProgramGLES*>(program.get());
+        ASSERT_NE(glsl, nullptr) << log;
+        EXPECT_TRUE(glsl->IsSupported()) << log;
+        ASSERT_NE(output.parameters, nullptr);
+        int32_t buffer = -1;
+        EXPECT_NE(output.parameters->FindParam(FastPropertyName("_Color").index, &buffer), nullptr);
+    }
+    RegisterGpuProgramCreator(kGpuProgramGLSLES, nullptr);
+}
