@@ -1,7 +1,10 @@
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/OpenGLES/BufferPoolGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesStateCache.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
@@ -313,6 +316,131 @@ bool BindGlesAttributeLocations(const std::string& vertexText, ShaderChannelBind
         }
     }
     return true;
+}
+
+void SetupVertexAttributesGLES(const ShaderChannelBindings& channels, const VertexChannelLayout& layout,
+                               const VertexStreamSource* streams, int32_t streamCount, int32_t vertexCount)
+{
+    const GfxDeviceCaps& caps = GetGraphicsCaps();
+    const int32_t maxAttributes = caps.gles.maxVertexAttribs;
+    for (int32_t array = 1; array < maxAttributes; ++array)
+    {
+        gGles.glDisableVertexAttribArray(GLuint(array));
+    }
+    uint32_t lastBuffer = 0;
+    bool anyBound = false;
+    uint32_t remaining = channels.targetMask;
+    for (int32_t slot = 0; slot < kShaderInputSlotCount && remaining != 0; ++slot)
+    {
+        const uint32_t bit = 1u << slot;
+        if ((remaining & bit) == 0)
+        {
+            continue;
+        }
+        remaining &= ~bit;
+        const int32_t channel = channels.channels[slot];
+        if (channel < 0 || channel >= kShaderChannelCount)
+        {
+            continue;
+        }
+        const ChannelInfo& info = layout.channels[channel];
+        if (info.dimension == 0)
+        {
+            continue;
+        }
+        GLenum type = 0;
+        GLint components = info.dimension;
+        switch (info.format)
+        {
+            case 0:
+                type = GL_FLOAT;
+                break;
+            case 1:
+                type = caps.gles.halfFloatType;
+                break;
+            case 2:
+                type = GL_UNSIGNED_BYTE;
+                components = 4;
+                break;
+            case 3:
+                type = GL_BYTE;
+                break;
+            case 4:
+                type = GL_UNSIGNED_INT;
+                break;
+            default:
+                ErrorString("Unknown channel format!");
+                break;
+        }
+
+        VertexStreamSource source;
+        if (info.stream > streamCount)
+        {
+            continue;
+        }
+        if (info.stream == streamCount)
+        {
+            if (vertexCount == 0)
+            {
+                continue;
+            }
+            const bool needsNormal = channel == kShaderChannelNormal || channel == kShaderChannelTangent;
+            source = GetRealGfxDevice().GetDefaultVertexStream(needsNormal ? 1 : 0, vertexCount);
+        }
+        else
+        {
+            source = streams[info.stream];
+        }
+        const auto* buffer = static_cast<const VertexBufferGLES*>(source.buffer);
+        if (buffer == nullptr || buffer->GetDataBuffer() == nullptr)
+        {
+            continue;
+        }
+        const uint32_t name = buffer->GetDataBuffer()->GetName();
+        if (!anyBound || name != lastBuffer)
+        {
+            gGles.glBindBuffer(GL_ARRAY_BUFFER, name);
+            lastBuffer = name;
+            anyBound = true;
+        }
+
+        int32_t location = slot;
+        GLboolean normalized = GL_FALSE;
+        if (slot == 1)
+        {
+            normalized = GL_TRUE;
+        }
+        else if (slot == 3)
+        {
+            LogToConsole("Warning: unspecified texcoord bound\n");
+            continue;
+        }
+        else if (slot >= 4 && slot <= 11)
+        {
+            location = slot - 1;
+        }
+        else if (slot >= 12)
+        {
+            location = slot - 12;
+            normalized = GL_TRUE;
+        }
+        if (location >= maxAttributes)
+        {
+            LogToConsole("Warning: Exceeds maximum vertex attributes.\n");
+            continue;
+        }
+        gGles.glEnableVertexAttribArray(GLuint(location));
+        const void* pointer = reinterpret_cast<const void*>(uintptr_t(info.offset));
+        if (type == GL_UNSIGNED_INT)
+        {
+            gGles.glVertexAttribIPointer(GLuint(location), components, type, GLsizei(source.stride), pointer);
+        }
+        else
+        {
+            gGles.glVertexAttribPointer(GLuint(location), components, type, normalized, GLsizei(source.stride),
+                                        pointer);
+        }
+    }
 }
 
 void UseProgramGLES(uint32_t program)

@@ -8,6 +8,8 @@
 
 class ProgramParamLayout;
 struct ShaderChannelBindings;
+struct VertexChannelLayout;
+struct VertexStreamSource;
 struct UsedPropertySet;
 
 // The base of the GL family's GPU programs.
@@ -57,6 +59,11 @@ bool PrintGlslInfoLog(uint32_t object, int32_t stage, const char* source);
 // Binds the fixed attribute names the vertex text uses to their locations and their channels to
 // input slots; false when a location is beyond the device's attribute count.
 bool BindGlesAttributeLocations(const std::string& vertexText, ShaderChannelBindings& channels, uint32_t program);
+
+// Points GL's attribute arrays at the channels that feed the bound input slots. A stream index equal
+// to `streamCount` asks for the device's default stream of `vertexCount` vertices.
+void SetupVertexAttributesGLES(const ShaderChannelBindings& channels, const VertexChannelLayout& layout,
+                               const VertexStreamSource* streams, int32_t streamCount, int32_t vertexCount);
 
 // The text splits, without GL: the vertex and fragment texts of a source, and a fragment text with
 // the precision line placed after its leading "#" lines.

@@ -462,3 +462,51 @@ TEST_F(GlslProgramGLES, PrefixedTextsBuildThroughTheProgramDispatch)
     }
     RegisterGpuProgramCreator(kGpuProgramGLSLES, nullptr);
 }
+
+TEST_F(GlslProgramGLES, VertexArraysFollowTheBoundSlots)
+{
+    std::unique_ptr<GfxDeviceGLES> device;
+    CaptureReports([&] { device = std::make_unique<GfxDeviceGLES30>(); });
+    VertexBuffer* buffer = device->CreateVertexBuffer();
+    const float vertices[24] = {};
+    device->UpdateVertexBuffer(buffer, 0, 0, sizeof(vertices), vertices, 0);
+    VertexStreamSource stream;
+    stream.buffer = buffer;
+    stream.stride = 24;
+
+    VertexChannelLayout layout{};
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 4};
+    layout.channels[kShaderChannelColor] = ChannelInfo{0, 16, 2, 1};
+    layout.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 20, 0, 1};
+    layout.channels[kShaderChannelTexCoord1] = ChannelInfo{0, 20, 9, 1};
+    ShaderChannelBindings channels;
+    channels.Bind(kShaderChannelVertex, 0);
+    channels.Bind(kShaderChannelColor, 1);
+    channels.Bind(kShaderChannelTexCoord0, 3);
+    channels.Bind(kShaderChannelTexCoord1, 5);
+
+    CountingGlesTable counting;
+    const std::string log = CaptureReports([&] { SetupVertexAttributesGLES(channels, layout, &stream, 1, 4); });
+    EXPECT_NE(log.find("Warning: unspecified texcoord bound\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Unknown channel format!"), std::string::npos) << log;
+    // Vertex, colour and the unknown-format texcoord get arrays; slot 3 none. One buffer, bound once.
+    EXPECT_EQ(counting.Calls(GlesEntry::glEnableVertexAttribArray), 3);
+    EXPECT_EQ(counting.Calls(GlesEntry::glVertexAttribPointer), 3);
+    EXPECT_EQ(counting.Calls(GlesEntry::glBindBuffer), 1);
+    GLint normalized = -1;
+    GLint components = -1;
+    gGles.glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &normalized);
+    gGles.glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_SIZE, &components);
+    EXPECT_EQ(normalized, GL_TRUE);
+    EXPECT_EQ(components, 4);
+    GLint enabled = -1;
+    gGles.glGetVertexAttribiv(4, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_TRUE);
+    for (GLuint array = 1; array < 8; ++array)
+    {
+        gGles.glDisableVertexAttribArray(array);
+    }
+    gGles.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    device->DeleteVertexBuffer(buffer);
+    device.reset();
+}
