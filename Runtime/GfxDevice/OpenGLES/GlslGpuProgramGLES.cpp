@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/BufferPoolGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesApiFilters.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesStateCache.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
@@ -452,6 +453,9 @@ void UseProgramGLES(uint32_t program)
             return;
         }
         gGlesStateCache->program = program;
+        // Another program holds none of the matrices uploaded so far.
+        gGlesStateCache->transformDirty |=
+            kGlesTransformDirtyWorld | kGlesTransformDirtyView | kGlesTransformDirtyProjection;
     }
     gGles.glUseProgram(program);
 }

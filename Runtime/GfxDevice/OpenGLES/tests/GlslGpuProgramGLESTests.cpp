@@ -510,3 +510,36 @@ TEST_F(GlslProgramGLES, VertexArraysFollowTheBoundSlots)
     device->DeleteVertexBuffer(buffer);
     device.reset();
 }
+
+TEST_F(GlslProgramGLES, ViewProjectionUsesTheProjectionSetBeforeTheView)
+{
+    std::unique_ptr<GfxDeviceGLES> device;
+    CaptureReports([&] { device = std::make_unique<GfxDeviceGLES30>(); });
+    int viewProjection = -1;
+    ASSERT_TRUE(GetBuiltinMatrixIndex("vorla_MatrixVP", &viewProjection));
+    Matrix4x4f projection;
+    projection.SetIdentity();
+    projection.m_Data[0] = 2.0f;
+    Matrix4x4f view;
+    view.SetIdentity();
+    view.m_Data[12] = 3.0f;
+    Matrix4x4f world;
+    world.SetIdentity();
+    world.m_Data[13] = 5.0f;
+
+    device->SetProjectionMatrix(projection);
+    device->SetWorldMatrix(world);
+    device->SetViewMatrix(view);
+    const Matrix4x4f& vp = device->GetBuiltinValues().matrices[viewProjection];
+    EXPECT_EQ(vp.m_Data[0], 2.0f);
+    EXPECT_EQ(vp.m_Data[12], 6.0f);
+    EXPECT_EQ(device->GetWorldMatrix().m_Data[13], 0.0f);
+
+    Matrix4x4f later;
+    later.SetIdentity();
+    device->SetProjectionMatrix(later);
+    EXPECT_EQ(vp.m_Data[12], 6.0f);
+    device->SetViewMatrix(view);
+    EXPECT_EQ(vp.m_Data[12], 3.0f);
+    device.reset();
+}
