@@ -802,6 +802,13 @@ void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
     m_WorldMatrix.SetIdentity();
     m_WorldViewMatrix = matrix;
     m_BuiltinValues.matrices[kBuiltinMatrixView] = matrix;
+    // The view-projection pairs the new view with the projection set before it.
+    int viewProjection = -1;
+    if (GetBuiltinMatrixIndex("vorla_MatrixVP", &viewProjection))
+    {
+        m_BuiltinValues.matrices[viewProjection] = m_BuiltinValues.matrices[kBuiltinMatrixProjection];
+        m_BuiltinValues.matrices[viewProjection] *= matrix;
+    }
     m_State.transformDirty |= kGlesTransformDirtyWorld | kGlesTransformDirtyView;
 }
 

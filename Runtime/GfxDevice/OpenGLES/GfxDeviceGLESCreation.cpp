@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesCapsProbe.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
+#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 
 GfxDeviceGLES20::GfxDeviceGLES20()
 {
@@ -51,4 +52,5 @@ void RegisterGfxDeviceGLESCreators()
 {
     RegisterRealGfxDeviceCreator(kGfxRendererOpenGLES20, &CreateGfxDeviceGLES20);
     RegisterRealGfxDeviceCreator(kGfxRendererOpenGLES30, &CreateGfxDeviceGLES30);
+    RegisterGlslProgramCreatorGLES();
 }
