@@ -1,0 +1,187 @@
+// Script behaviours: switching on and off, coroutines started and given back, print, and the
+// reflection helper that calls script methods by name.
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Coroutine.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoBehaviourServices.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Behaviour.h"
+#include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/YieldInstruction.h"
+#include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace EngineAPITest
+{
+namespace
+{
+using VorlaEngine::Behaviour;
+using VorlaEngine::Coroutine;
+using VorlaEngine::Enumerator;
+using VorlaEngine::MonoBehaviour;
+using VorlaEngine::SetupCoroutine;
+
+std::string g_BehaviourLog;
+
+class Mover : public MonoBehaviour
+{
+public:
+    Managed::Coroutine EndsAtOnce()
+    {
+        g_BehaviourLog += "ran;";
+        co_return;
+    }
+
+    Managed::Coroutine WaitsAFrame()
+    {
+        g_BehaviourLog += "first;";
+        co_yield nullptr;
+        g_BehaviourLog += "second;";
+    }
+
+    void Push(Managed::String* what) { g_BehaviourLog += "push " + Text(what) + ";"; }
+
+    void Stop() { g_BehaviourLog += "stop;"; }
+
+    static void Reset(int32_t level) { g_BehaviourLog += "reset " + std::to_string(level) + ";"; }
+};
+
+Managed::Class* const s_Mover = Managed::ClassBuilder<Mover>("Assembly-CSharp.dll", "", "BehaviourTestMover")
+                                    .Parent<MonoBehaviour>()
+                                    .Method<&Mover::EndsAtOnce>("EndsAtOnce")
+                                    .Method<&Mover::WaitsAFrame>("WaitsAFrame")
+                                    .Method<&Mover::Push>("Push", Managed::kMethodPrivate)
+                                    .Method<&Mover::Stop>("Stop")
+                                    .Method<&Mover::Reset>("Reset")
+                                    .Register();
+
+Enumerator* AsEnumerator(const Managed::Coroutine& routine)
+{
+    return reinterpret_cast<Enumerator*>(routine.ToObject());
+}
+
+class ScriptBehaviours : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_BehaviourLog.clear();
+        InstallScriptBehaviourCallServices();
+        // Coroutines wait through the delayed-call queue.
+        if (GetDelayedCallManagerPtr() == nullptr)
+        {
+            m_Delayed =
+                static_cast<DelayedCallManager*>(CreateObjectByClassID(DelayedCallManager::kClassID, 0, kMemDefault));
+            SetDelayedCallManager(m_Delayed);
+        }
+        m_GameObject = &NewGameObjectWithComponents("Mover", true, 0, "Transform", nullptr);
+        EngineString error;
+        auto* native = static_cast<::MonoBehaviour*>(AddComponentWithRequirements(
+            *m_GameObject, ::MonoBehaviour::kClassID, reinterpret_cast<ScriptingClassPtr>(s_Mover), error));
+        ASSERT_NE(native, nullptr) << error.c_str();
+        m_Mover = reinterpret_cast<Mover*>(native->GetInstance());
+        ASSERT_NE(m_Mover, nullptr);
+    }
+
+    void TearDown() override
+    {
+        DestroyGameObject(*m_GameObject);
+        DrainMainThreadReleases();
+        if (m_Delayed != nullptr)
+        {
+            SetDelayedCallManager(nullptr);
+            DeleteObjectNow(m_Delayed);
+        }
+    }
+
+    Managed::Object* Self() const { return reinterpret_cast<Managed::Object*>(m_Mover); }
+
+    DelayedCallManager* m_Delayed = nullptr;
+    Vorla::GameObject* m_GameObject = nullptr;
+    Mover* m_Mover = nullptr;
+};
+
+TEST_F(ScriptBehaviours, EnabledLeavesTheFlagAndActiveAndEnabledFollowsTheGameObject)
+{
+    EXPECT_TRUE(m_Mover->get_enabled());
+    EXPECT_TRUE(m_Mover->get_isActiveAndEnabled());
+    m_Mover->set_enabled(false);
+    EXPECT_FALSE(m_Mover->get_enabled());
+    EXPECT_FALSE(m_Mover->get_isActiveAndEnabled());
+    m_Mover->set_enabled(true);
+    m_GameObject->Deactivate(Vorla::kPlainDeactivation);
+    EXPECT_TRUE(m_Mover->get_enabled());
+    EXPECT_FALSE(m_Mover->get_isActiveAndEnabled());
+}
+
+TEST_F(ScriptBehaviours, ACoroutineThatEndsInItsFirstStepGivesNoHandleYetRan)
+{
+    EXPECT_EQ(m_Mover->StartCoroutine(AsEnumerator(m_Mover->EndsAtOnce())), nullptr);
+    EXPECT_EQ(g_BehaviourLog, "ran;");
+
+    Coroutine* handle = m_Mover->StartCoroutine(AsEnumerator(m_Mover->WaitsAFrame()));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(Managed::IsInstanceOf(handle, Managed::ClassOf<Coroutine>()));
+    EXPECT_NE(handle->m_Ptr, nullptr);
+    EXPECT_EQ(g_BehaviourLog, "ran;first;");
+    m_Mover->StopCoroutine(handle);
+    // Giving the record back clears the handle, so a second release has nothing to give.
+    handle->ReleaseCoroutine();
+    EXPECT_EQ(handle->m_Ptr, nullptr);
+    handle->ReleaseCoroutine();
+}
+
+TEST_F(ScriptBehaviours, AHandleGivenBackOffTheMainThreadIsReleasedOnIt)
+{
+    Coroutine* handle = m_Mover->StartCoroutine(AsEnumerator(m_Mover->WaitsAFrame()));
+    ASSERT_NE(handle, nullptr);
+    const size_t queued = GetQueuedMainThreadReleaseCount();
+    std::thread([handle] { Coroutine::Finalize(handle); }).join();
+    EXPECT_EQ(handle->m_Ptr, nullptr);
+    EXPECT_EQ(GetQueuedMainThreadReleaseCount(), queued + 1);
+    EXPECT_GE(DrainMainThreadReleases(), 1u);
+}
+
+TEST_F(ScriptBehaviours, NullRoutinesAndNamesRaiseBeforeAnythingStarts)
+{
+    const std::string expected = "System.NullReferenceException: (null)";
+    EXPECT_EQ(RaisedBy([&] { m_Mover->StartCoroutine(static_cast<Enumerator*>(nullptr)); }), expected);
+    EXPECT_EQ(RaisedBy([&] { m_Mover->StartCoroutine(static_cast<Managed::String*>(nullptr)); }), expected);
+    EXPECT_EQ(RaisedBy([&] { m_Mover->StopCoroutine(static_cast<Coroutine*>(nullptr)); }), expected);
+}
+
+TEST_F(ScriptBehaviours, PrintLogsWhatDebugLogLogs)
+{
+    const std::string printed = CaptureReports([] { MonoBehaviour::print(nullptr); });
+    EXPECT_FALSE(printed.empty());
+    EXPECT_EQ(printed, CaptureReports([] { VorlaEngine::Debug::Log(nullptr); }));
+}
+
+TEST_F(ScriptBehaviours, SetupCoroutineCallsMethodsByNameWithOneOptionalArgument)
+{
+    SetupCoroutine::InvokeMember(Self(), Managed::NewString("Push"), Managed::NewString("crate"));
+    SetupCoroutine::InvokeMember(Self(), Managed::NewString("Stop"), nullptr);
+    const int32_t level = 3;
+    SetupCoroutine::InvokeStatic(static_cast<Managed::TypeObject*>(Managed::GetSystemType(s_Mover)),
+                                 Managed::NewString("Reset"), Managed::Box(Managed::ClassOf<int32_t>(), &level));
+    EXPECT_EQ(g_BehaviourLog, "push crate;stop;reset 3;");
+
+    EXPECT_EQ(RaisedBy([&] { SetupCoroutine::InvokeMember(Self(), Managed::NewString("Reset"), nullptr); }),
+              "System.MissingMethodException: Method 'BehaviourTestMover.Reset' not found.");
+    EXPECT_EQ(RaisedBy([] { SetupCoroutine::InvokeMember(nullptr, Managed::NewString("Stop"), nullptr); }),
+              "System.NullReferenceException: Object reference not set to an instance of an object");
+}
+} // namespace
+} // namespace EngineAPITest
