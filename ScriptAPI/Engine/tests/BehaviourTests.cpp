@@ -8,10 +8,12 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/AsyncOperation.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -49,6 +51,13 @@ public:
         g_BehaviourLog += "first;";
         co_yield nullptr;
         g_BehaviourLog += "second;";
+    }
+
+    Managed::Coroutine WaitsFor(VorlaEngine::AsyncOperation* operation)
+    {
+        g_BehaviourLog += "yield;";
+        co_yield operation;
+        g_BehaviourLog += "after;";
     }
 
     void Push(Managed::String* what) { g_BehaviourLog += "push " + Text(what) + ";"; }
@@ -182,6 +191,111 @@ TEST_F(ScriptBehaviours, SetupCoroutineCallsMethodsByNameWithOneOptionalArgument
               "System.MissingMethodException: Method 'BehaviourTestMover.Reset' not found.");
     EXPECT_EQ(RaisedBy([] { SetupCoroutine::InvokeMember(nullptr, Managed::NewString("Stop"), nullptr); }),
               "System.NullReferenceException: Object reference not set to an instance of an object");
+}
+
+// A native operation the test completes by hand; it counts its own destruction.
+class ManualOperation final : public ::AsyncOperation
+{
+public:
+    explicit ManualOperation(int* destroyed)
+        : m_Destroyed(destroyed)
+    {
+    }
+
+    bool IsDone() const override { return done; }
+
+    float GetProgress() const override { return done ? 1.0F : 0.0F; }
+
+    int GetPriority() const override { return priority; }
+
+    void SetPriority(int value) override { priority = value; }
+
+    bool done = false;
+    int priority = 1;
+
+private:
+    ~ManualOperation() override { ++*m_Destroyed; }
+
+    int* m_Destroyed;
+};
+
+VorlaEngine::AsyncOperation* NewHandle(::AsyncOperation* operation)
+{
+    auto* handle = reinterpret_cast<VorlaEngine::AsyncOperation*>(
+        Managed::NewObject(Managed::ClassOf<VorlaEngine::AsyncOperation>()));
+    handle->m_Ptr = static_cast<CoroutineAsyncOperation*>(operation);
+    return handle;
+}
+
+TEST(ScriptAsyncOperation, AHandleWithoutOperationRaisesGetRef)
+{
+    VorlaEngine::AsyncOperation* handle = NewHandle(nullptr);
+    const std::string expected = "System.NullReferenceException: GetRef";
+    EXPECT_EQ(RaisedBy([&] { handle->get_isDone(); }), expected);
+    EXPECT_EQ(RaisedBy([&] { handle->set_priority(2); }), expected);
+    EXPECT_EQ(RaisedBy([&] { handle->InternalDestroy(); }), expected);
+    VorlaEngine::AsyncOperation::Finalize(handle);
+}
+
+TEST(ScriptAsyncOperation, ANegativePriorityIsReportedAndStoredAsZero)
+{
+    int destroyed = 0;
+    auto* operation = new ManualOperation(&destroyed);
+    VorlaEngine::AsyncOperation* handle = NewHandle(operation);
+    EXPECT_FALSE(handle->get_isDone());
+    handle->set_priority(7);
+    EXPECT_EQ(operation->priority, 7);
+    const std::string reports = CaptureReports([&] { handle->set_priority(-5); });
+    EXPECT_EQ(CountOccurrences(reports, "Priority can't be set to negative value"), 1u);
+    EXPECT_EQ(operation->priority, 0);
+    operation->done = true;
+    EXPECT_TRUE(handle->get_isDone());
+
+    handle->InternalDestroy();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(handle->m_Ptr, nullptr);
+    // The finalizer after an explicit release finds nothing to release.
+    VorlaEngine::AsyncOperation::Finalize(handle);
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(ScriptAsyncOperation, TheFinalizerOffTheMainThreadReleasesOnIt)
+{
+    int destroyed = 0;
+    VorlaEngine::AsyncOperation* handle = NewHandle(new ManualOperation(&destroyed));
+    std::thread([handle] { VorlaEngine::AsyncOperation::Finalize(handle); }).join();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(handle->m_Ptr, nullptr);
+    DrainMainThreadReleases();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(ScriptBehaviours, AYieldedOperationStepsItsCoroutineOnCompletionAndOnlyOnce)
+{
+    int destroyed = 0;
+    auto* operation = new ManualOperation(&destroyed);
+    VorlaEngine::AsyncOperation* handle = NewHandle(operation);
+    Coroutine* first = m_Mover->StartCoroutine(AsEnumerator(m_Mover->WaitsFor(handle)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(operation->HasCoroutineCallback());
+    Coroutine* second = nullptr;
+
+    const std::string reports =
+        CaptureReports([&] { second = m_Mover->StartCoroutine(AsEnumerator(m_Mover->WaitsFor(handle))); });
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(CountOccurrences(reports, "This asynchronous operation is already being yielded from another coroutine. "
+                                        "An asynchronous operation can only be yielded once."),
+              1u);
+    EXPECT_EQ(g_BehaviourLog, "yield;yield;");
+
+    operation->done = true;
+    operation->InvokeCompletionCallback();
+    EXPECT_EQ(g_BehaviourLog, "yield;yield;after;");
+    EXPECT_FALSE(operation->HasCoroutineCallback());
+    handle->InternalDestroy();
+    EXPECT_EQ(destroyed, 1);
+    first->ReleaseCoroutine();
+    second->ReleaseCoroutine();
 }
 } // namespace
 } // namespace EngineAPITest
