@@ -220,6 +220,12 @@ Object* TypeGetMethod(TypeObject* self, String* name, BindingFlags bindingAttr, 
     return GetMethodInfo(FindMethodBySignature(self->m_Class, ToUtf8(name), bindingAttr, classes));
 }
 
+Object* TypeInvokeMember(TypeObject* self, String* name, BindingFlags invokeAttr, BinderObject*, Object* target,
+                         ArrayOf<Object*>* args, ArrayOf<ParameterModifierValue>*, Object*, ArrayOf<String*>*)
+{
+    return InvokeMemberOfType(self, name, invokeAttr, target, args);
+}
+
 Object* TypeGetConstructor(TypeObject* self, ArrayOf<TypeObject*>* types)
 {
     std::vector<Class*> classes;
@@ -469,6 +475,34 @@ const Method* FindMethodBySignature(const Class* klass, std::string_view name, i
     return nullptr;
 }
 
+Object* InvokeMemberOfType(Object* type, String* name, int32_t flags, Object* target, Array* args)
+{
+    if (!type)
+    {
+        RaiseNullReference();
+    }
+    if (!name)
+    {
+        RaiseArgumentNull("name");
+    }
+    const std::string methodName = ToUtf8(name);
+    const int32_t count = GetArrayLength(args);
+    const Class* klass = RequireClassOfType(type);
+    for (const Class* current = klass; current; current = current->parent)
+    {
+        for (const Method* method : current->methods)
+        {
+            if (method->name == methodName && !method->genericDefinition &&
+                MatchesBinding(method, flags, current != klass) && method->GetParamCount() == count)
+            {
+                return InvokeWithArgumentArray(method, method->IsStatic() ? nullptr : target, args);
+            }
+        }
+    }
+    const std::string message = "Method '" + GetClassFullName(klass) + "." + methodName + "' not found.";
+    Raise(GetCorlib().missingMethod, message.c_str());
+}
+
 std::string GetAssemblyQualifiedName(const Class* klass)
 {
     if (!klass)
@@ -543,6 +577,7 @@ void RegisterReflection()
     AddMethod<&TypeMakeGenericType>(type, "MakeGenericType", kMethodPublic | kMethodVirtual, true);
     AddMethod<&TypeGetMethod>(type, "GetMethod", kMethodPublic, true);
     AddMethod<&TypeGetConstructor>(type, "GetConstructor", kMethodPublic, true);
+    AddMethod<&TypeInvokeMember>(type, "InvokeMember", kMethodPublic, true);
 
     ClassBuilder<MemberInfoObject>(kCorlib, "System.Reflection", "MemberInfo").Abstract().Register();
     ClassBuilder<MethodBaseObject>(kCorlib, "System.Reflection", "MethodBase")

@@ -21,6 +21,7 @@ enum BindingFlags : int32_t
     kBindingStatic = 8,
     kBindingPublic = 16,
     kBindingNonPublic = 32,
+    kBindingInvokeMethod = 256,
 };
 
 // System.Reflection.MethodBase and its two kinds: the method record they describe.
@@ -52,6 +53,12 @@ const Method* GetMethodFromInfo(const Object* info);
 // against its parameter (System.ArgumentException when it does not fit, a null value argument is
 // the zero value) and the result comes back boxed. A constructor makes and returns the new object.
 Object* InvokeWithArgumentArray(const Method* method, Object* target, Array* parameters);
+
+// System.Type.InvokeMember for method calls on the class of a System.Type: the first method named
+// `name` that `flags` admit (searched as FindMethodBySignature searches) whose parameter count is
+// the length of args (null for none), run through InvokeWithArgumentArray on target (ignored for a
+// static method). System.MissingMethodException when there is none; null-reference for a null type.
+Object* InvokeMemberOfType(Object* type, String* name, int32_t flags, Object* target, Array* args);
 
 // The method named `name` whose parameter classes are exactly `types`, searched in klass and, unless
 // kBindingDeclaredOnly, its bases (private methods of a base are not inherited). `flags` must name

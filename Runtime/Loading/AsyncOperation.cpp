@@ -15,28 +15,49 @@ void AsyncOperation::SetCompletionCallback(CompletionCallback callback, Object* 
                                            CompletionCleanup cleanup)
 {
     m_Callback = callback;
+    m_CoroutineCallback = nullptr;
     m_Cleanup = cleanup;
     m_UserData = userData;
     m_CompletionObject = object != nullptr ? object->GetInstanceID() : 0;
 }
 
+void AsyncOperation::SetCoroutineCallback(Callback callback, Callback cleanup, void* userData)
+{
+    m_Callback = nullptr;
+    m_CoroutineCallback = callback;
+    m_Cleanup = cleanup;
+    m_UserData = userData;
+    m_CompletionObject = 0;
+}
+
+void AsyncOperation::ClearCoroutineCallback()
+{
+    m_Callback = nullptr;
+    m_CoroutineCallback = nullptr;
+    m_Cleanup = nullptr;
+    m_UserData = nullptr;
+    m_CompletionObject = 0;
+}
+
 void AsyncOperation::InvokeCompletionCallback()
 {
-    if (m_Callback == nullptr)
+    if (!HasCompletionCallback())
     {
         return;
     }
     // Cleared before the calls so that a callback which queues a new wait is not undone.
     CompletionCallback callback = m_Callback;
+    Callback coroutineCallback = m_CoroutineCallback;
     CompletionCleanup cleanup = m_Cleanup;
     void* userData = m_UserData;
     InstanceID objectID = m_CompletionObject;
-    m_Callback = nullptr;
-    m_Cleanup = nullptr;
-    m_UserData = nullptr;
-    m_CompletionObject = 0;
+    ClearCoroutineCallback();
 
-    if (Object* object = DereferenceInstanceID(objectID))
+    if (coroutineCallback != nullptr)
+    {
+        coroutineCallback(userData);
+    }
+    else if (Object* object = DereferenceInstanceID(objectID))
     {
         callback(object, userData);
     }
@@ -48,16 +69,13 @@ void AsyncOperation::InvokeCompletionCallback()
 
 void AsyncOperation::CancelCompletionCallback()
 {
-    if (m_Callback == nullptr)
+    if (!HasCompletionCallback())
     {
         return;
     }
     CompletionCleanup cleanup = m_Cleanup;
     void* userData = m_UserData;
-    m_Callback = nullptr;
-    m_Cleanup = nullptr;
-    m_UserData = nullptr;
-    m_CompletionObject = 0;
+    ClearCoroutineCallback();
     if (cleanup != nullptr)
     {
         cleanup(userData);

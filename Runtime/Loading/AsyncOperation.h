@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/ObjectTypes.h"
+#include "Runtime/Scripting/CoroutineWaits.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,7 +10,9 @@ class Object;
 
 // A reference-counted piece of work that runs over several frames. Script code polls it, gives it
 // a priority and waits for it through the one completion slot. The last Release deletes it.
-class AsyncOperation
+// Also what a coroutine waits on when it yields the script handle: the coroutine's wait takes the
+// completion slot, so the handle's one pointer serves the coroutines and the internal calls alike.
+class AsyncOperation : public CoroutineAsyncOperation
 {
 public:
     using CompletionCallback = void (*)(Object* object, void* userData);
@@ -19,7 +22,7 @@ public:
     AsyncOperation(const AsyncOperation&) = delete;
     AsyncOperation& operator=(const AsyncOperation&) = delete;
 
-    virtual bool IsDone() const = 0;
+    bool IsDone() const override = 0;
     virtual float GetProgress() const = 0;
 
     virtual int GetPriority() const { return 0; }
@@ -30,9 +33,9 @@ public:
 
     virtual void SetActivationAllowed(bool) {}
 
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
+    void Retain() final { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
 
-    void Release();
+    void Release() final;
 
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
@@ -43,14 +46,22 @@ public:
     // The clean-up without the callback; a second call finds the slot empty.
     void CancelCompletionCallback();
 
-    bool HasCompletionCallback() const { return m_Callback != nullptr; }
+    bool HasCompletionCallback() const { return m_Callback != nullptr || m_CoroutineCallback != nullptr; }
+
+    // A coroutine's wait in the completion slot: called on completion whatever object is stored,
+    // since the coroutine checks its own behaviour.
+    bool HasCoroutineCallback() const final { return HasCompletionCallback(); }
+
+    void SetCoroutineCallback(Callback callback, Callback cleanup, void* userData) final;
+    void ClearCoroutineCallback() final;
 
 protected:
-    virtual ~AsyncOperation() = default;
+    ~AsyncOperation() override = default;
 
 private:
     std::atomic<int32_t> m_RefCount{1};
     CompletionCallback m_Callback = nullptr;
+    Callback m_CoroutineCallback = nullptr;
     CompletionCleanup m_Cleanup = nullptr;
     void* m_UserData = nullptr;
     InstanceID m_CompletionObject = 0;

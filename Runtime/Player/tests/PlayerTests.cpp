@@ -16,7 +16,7 @@
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
-#include "ScriptAPI/Engine/Component.h"
+#include "ScriptAPI/Engine/Behaviour.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,16 +38,7 @@ void RecordExit(int status)
     g_ExitStatuses.push_back(status);
 }
 
-// Stand-ins of the script side's behaviour classes, over the engine API's Component.
-class ScriptBehaviourBase : public VorlaEngine::Component
-{
-};
-
-class ScriptMonoBehaviour : public ScriptBehaviourBase
-{
-};
-
-class CountingBehaviour : public ScriptMonoBehaviour
+class CountingBehaviour : public VorlaEngine::MonoBehaviour
 {
 public:
     void Update()
@@ -63,17 +54,9 @@ public:
     void OnApplicationQuit() { g_Messages.push_back("quit"); }
 };
 
-Managed::Class* const s_Behaviour =
-    Managed::ClassBuilder<ScriptBehaviourBase>("VorlaEngine.dll", "VorlaEngine", "Behaviour")
-        .Parent<VorlaEngine::Component>()
-        .Register();
-Managed::Class* const s_MonoBehaviour =
-    Managed::ClassBuilder<ScriptMonoBehaviour>("VorlaEngine.dll", "VorlaEngine", "MonoBehaviour")
-        .Parent<ScriptBehaviourBase>()
-        .Register();
 Managed::Class* const s_CountingBehaviour =
     Managed::ClassBuilder<CountingBehaviour>("Assembly-CSharp.dll", "", "CountingBehaviour")
-        .Parent<ScriptMonoBehaviour>()
+        .Parent<VorlaEngine::MonoBehaviour>()
         .Method<&CountingBehaviour::Update>("Update")
         .Method<&CountingBehaviour::OnApplicationFocus>("OnApplicationFocus")
         .Method<&CountingBehaviour::OnApplicationPause>("OnApplicationPause")

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingDiagnostics.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Transform/ComponentQueries.h"
 
@@ -241,20 +243,43 @@ void MonoBehaviour_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPt
     stop(behaviour, record);
 }
 
-// Coroutine: runs from the finaliser, so a null script object or record is no error.
+// Coroutine: runs from the finaliser, so a null script object or record is no error. The record
+// belongs to the main thread's scheduler: a release from the collector's thread is queued for the
+// main thread. The field is cleared first, so a second call finds no record to give back again.
+void ReleaseCoroutineRecord(void* record)
+{
+    if (auto release = GetPendingScriptServices().releaseCoroutine)
+    {
+        release(record);
+    }
+}
+
 void Coroutine_ReleaseCoroutine(ScriptingObjectPtr self)
 {
-    void* record = self != nullptr ? *FirstFieldOf(self) : nullptr;
-    auto release = GetPendingScriptServices().releaseCoroutine;
-    if (release == nullptr)
+    if (self == nullptr)
     {
-        if (record != nullptr)
-        {
-            ReportMissingScriptService("Coroutine.ReleaseCoroutine");
-        }
         return;
     }
-    release(record);
+    void** field = FirstFieldOf(self);
+    void* record = *field;
+    if (record == nullptr)
+    {
+        return;
+    }
+    if (GetPendingScriptServices().releaseCoroutine == nullptr)
+    {
+        ReportMissingScriptService("Coroutine.ReleaseCoroutine");
+        return;
+    }
+    *field = nullptr;
+    if (CurrentThreadIsMainThread())
+    {
+        ReleaseCoroutineRecord(record);
+    }
+    else
+    {
+        QueueMainThreadRelease(&ReleaseCoroutineRecord, record);
+    }
 }
 
 // ScriptableObject.
