@@ -11,8 +11,10 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -457,6 +459,28 @@ void UploadTextureSubLevel(int dimension, uint32_t target, uint32_t internalForm
 void ConvertTextureImage(TextureFormat sourceFormat, TextureFormat destinationFormat, int width, int height, int depth,
                          const void* source, void* destination)
 {
+    if (sourceFormat == TextureFormat::ARGB32 && destinationFormat == TextureFormat::RGBA32)
+    {
+        // The common conversion, a byte rotation of every pixel, without the general blitter.
+        const size_t pixels = size_t(width) * size_t(height) * size_t(depth);
+        const uint8_t* from = static_cast<const uint8_t*>(source);
+        uint8_t* to = static_cast<uint8_t*>(destination);
+        for (size_t pixel = 0; pixel < pixels; ++pixel)
+        {
+            uint32_t value;
+            std::memcpy(&value, from + pixel * 4, 4);
+            if constexpr (std::endian::native == std::endian::little)
+            {
+                value = (value >> 8) | (value << 24);
+            }
+            else
+            {
+                value = (value << 8) | (value >> 24);
+            }
+            std::memcpy(to + pixel * 4, &value, 4);
+        }
+        return;
+    }
     const uint8_t* sourceSlice = static_cast<const uint8_t*>(source);
     uint8_t* destinationSlice = static_cast<uint8_t*>(destination);
     const size_t sourceStep = GetImageSize(width, height, sourceFormat);
@@ -569,14 +593,15 @@ bool UploadTextureGLES(TextureID texture, int dimension, TextureFormat sourceFor
 
     const int minimum = std::max(1, GetTextureFormatMinimumSize(sourceFormat));
     const bool converting = !decompress && uploadFormat != sourceFormat;
-    std::vector<uint8_t> scratch;
+    // Left uninitialised: the converters write every byte uploaded, and each decompressed level is
+    // cleared first, so a format our decoders do not handle uploads black and never stale memory.
+    std::unique_ptr<uint8_t[]> scratch;
     if (decompress || converting)
     {
         const size_t side = size_t(std::max(width, minimum)) * size_t(std::max(height, minimum));
         const size_t bytes =
             decompress ? side * 4 : GetImageSize(std::max(width, minimum), std::max(height, minimum), uploadFormat);
-        // Zeroed, so a format our decoders do not handle uploads black and never stale memory.
-        scratch.assign(bytes * size_t(depth), 0);
+        scratch.reset(new uint8_t[bytes * size_t(depth)]);
     }
 
     const uint8_t* faceData = static_cast<const uint8_t*>(data);
@@ -596,26 +621,26 @@ bool UploadTextureGLES(TextureID texture, int dimension, TextureFormat sourceFor
                 const int decodedWidth = std::max(levelWidth, minimum);
                 const int decodedHeight = std::max(levelHeight, minimum);
                 const size_t decodedPixels = size_t(decodedWidth) * size_t(decodedHeight);
-                std::fill(scratch.begin(), scratch.begin() + decodedPixels * 4, uint8_t(0));
+                std::memset(scratch.get(), 0, decodedPixels * 4);
                 DecompressNativeTextureFormatLevel(sourceFormat, decodedWidth, decodedHeight, level, levelData,
-                                                   levelBytes, decodedWidth, decodedHeight, scratch.data());
+                                                   levelBytes, decodedWidth, decodedHeight, scratch.get());
                 if (sourceFormat == TextureFormat::DXT3 || sourceFormat == TextureFormat::DXT5)
                 {
-                    UploadReverseBytes(scratch.data(), decodedPixels);
+                    UploadReverseBytes(scratch.get(), decodedPixels);
                 }
                 if (decodedWidth != levelWidth)
                 {
-                    UploadPackCorner(scratch.data(), decodedWidth, levelWidth, levelHeight, scratch.data());
+                    UploadPackCorner(scratch.get(), decodedWidth, levelWidth, levelHeight, scratch.get());
                 }
                 UploadTextureLevel(dimension, target, internalFormat, level, levelWidth, levelHeight, levelDepth,
-                                   scratch.data());
+                                   scratch.get());
             }
             else if (converting)
             {
                 ConvertTextureImage(sourceFormat, uploadFormat, levelWidth, levelHeight, levelDepth, levelData,
-                                    scratch.data());
+                                    scratch.get());
                 UploadTextureLevel(dimension, target, internalFormat, level, levelWidth, levelHeight, levelDepth,
-                                   scratch.data());
+                                   scratch.get());
             }
             else
             {
