@@ -11,7 +11,9 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesDebugLabels.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesTextureFormats.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesTextureUpload.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 #include <cstdint>
 #include <cstring>
@@ -888,27 +890,42 @@ void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners*, const Textu
 
 void GfxDeviceGLES::SetShadersThreadable(const ShaderStageBinding*) {}
 
-void GfxDeviceGLES::UploadTexture2D(TextureID, int32_t, const void*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                    uint32_t, int32_t, int32_t)
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize,
+                                    int32_t width, int32_t height, int32_t format, int32_t mipCount, uint32_t, int32_t,
+                                    int32_t colorSpace)
 {
+    const size_t size = dataSize > 0 ? size_t(dataSize) : 0;
+    UploadTextureGLES(texture, dimension, TextureFormat(format), data, size, size, width, height, 1, mipCount,
+                      colorSpace);
 }
 
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                           int32_t, int32_t)
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const void* data, int32_t dataSize, int32_t mipLevel,
+                                           int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
+                                           int32_t colorSpace)
 {
+    UploadTextureSubDataGLES(texture, TextureFormat(format), data, dataSize > 0 ? size_t(dataSize) : 0, x, y, mipLevel,
+                             width, height, colorSpace);
 }
 
-void GfxDeviceGLES::UploadTextureCube(TextureID, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                                      int32_t)
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const void* data, int32_t dataSize, int32_t faceDataSize,
+                                      int32_t size, int32_t format, int32_t mipCount, uint32_t, int32_t colorSpace)
 {
+    UploadTextureGLES(texture, kGlesTexDimCube, TextureFormat(format), data, dataSize > 0 ? size_t(dataSize) : 0,
+                      faceDataSize > 0 ? size_t(faceDataSize) : 0, size, size, 1, mipCount, colorSpace);
 }
 
-void GfxDeviceGLES::UploadTexture3D(TextureID, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                    uint32_t)
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const void* data, int32_t dataSize, int32_t width,
+                                    int32_t height, int32_t depth, int32_t format, int32_t mipCount, uint32_t)
 {
+    const size_t size = dataSize > 0 ? size_t(dataSize) : 0;
+    UploadTextureGLES(texture, kGlesTexDim3D, TextureFormat(format), data, size, size, width, height, depth, mipCount,
+                      0);
 }
 
-void GfxDeviceGLES::DeleteTexture(TextureID) {}
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    DeleteTextureGLES(texture);
+}
 
 bool GfxDeviceGLES::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, GfxReadbackImage& image)
 {

@@ -165,6 +165,12 @@ uint32_t GetGLPixelType(uint32_t internalFormat)
 
 uint32_t GetGLTexImageFormat(uint32_t internalFormat)
 {
+    // OpenGL ES 3 refuses GL_BGRA8_EXT as a sized format: the BGRA extension defines only the
+    // unsized form.
+    if (internalFormat == GL_BGRA8_EXT)
+    {
+        return GL_BGRA_EXT;
+    }
     const GfxDeviceCapsGLES* gles = gGraphicsCapsGLES;
     if (gles != nullptr && gles->hasSizedTextureFormats)
     {
