@@ -8,6 +8,9 @@
 //   libraries).
 // Each run is a fresh process, started with posix_spawn and reaped with wait4 for its resource use.
 //
+// --baseline-player=PATH adds the same case for another build of the player (say, one from before a
+// change), so that the two are measured side by side in one run.
+//
 // On a shared machine, --benchmark_enable_random_interleaving=true runs the cases' repetitions
 // interleaved, so that a change of load hits all of them alike.
 #include "Platform/GLContext/HeadlessGLContext.h"
@@ -19,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -35,6 +40,7 @@ namespace
 constexpr int kRuns = 20;
 std::string g_Self;
 std::string g_Bundle;
+std::string g_BaselinePlayer;
 
 struct ChildRun
 {
@@ -148,6 +154,11 @@ void BM_PlayerFirstFrame(benchmark::State& state)
     TimeChild(state, {VORLA_PLAYER_PATH, "--frames", "1", g_Bundle}, "vorla-player: 1 frames");
 }
 
+void BM_BaselinePlayerFirstFrame(benchmark::State& state)
+{
+    TimeChild(state, {g_BaselinePlayer, "--frames", "1", g_Bundle}, "vorla-player: 1 frames");
+}
+
 void BM_HeadlessGLContextOnly(benchmark::State& state)
 {
     TimeChild(state, {g_Self, "--create-gl-context"});
@@ -186,6 +197,18 @@ int main(int argc, char** argv)
         return HeadlessGLContext::Create(640, 360) != nullptr ? 0 : 1;
     }
 
+    constexpr std::string_view kBaselineOption = "--baseline-player=";
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::string_view(argv[i]).starts_with(kBaselineOption))
+        {
+            g_BaselinePlayer = std::string(argv[i] + kBaselineOption.size());
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
+
     std::error_code error;
     g_Self = std::filesystem::canonical("/proc/self/exe", error).string();
     char folder[] = "/tmp/vorla-startup-XXXXXX";
@@ -205,6 +228,10 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("anchor: small engine", "43 ms to its first frame headless, 16 MiB peak");
     benchmark::AddCustomContext("aim", "first frame under 40 ms and 32 MiB, GL context apart");
     Register("BM_PlayerFirstFrame", &BM_PlayerFirstFrame);
+    if (!g_BaselinePlayer.empty())
+    {
+        Register("BM_BaselinePlayerFirstFrame", &BM_BaselinePlayerFirstFrame);
+    }
     Register("BM_HeadlessGLContextOnly", &BM_HeadlessGLContextOnly);
     Register("BM_EmptyProcess", &BM_EmptyProcess);
     benchmark::Initialize(&argc, argv);

@@ -59,8 +59,76 @@ std::string_view TrimSpaces(std::string_view text)
     return text;
 }
 
-// The received body. Large bodies live in their own mapping with transparent huge pages, so that
-// filling one costs a page fault per 2 MiB rather than per 4 KiB; small ones on the heap.
+// The mapping of the last large body freed, kept whole for the next one: a fresh mapping costs a
+// page fault for every page it fills, which on loopback takes longer than receiving the bytes
+// (handing the pages back lazily with MADV_FREE is no cure: on a virtual machine, writing them again
+// traps nearly as often). At most one mapping of at most kMaxKeptSize stays resident this way.
+class SpareReceiveMapping
+{
+public:
+    // A mapping of at least capacity bytes, or nullptr; *taken holds its real size.
+    static void* Take(size_t capacity, size_t* taken)
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Slot& slot = GetSlot();
+        if (slot.data == nullptr || slot.capacity < capacity)
+        {
+            return nullptr;
+        }
+        void* data = slot.data;
+        *taken = slot.capacity;
+        slot = Slot();
+        return data;
+    }
+
+    // Keeps the mapping when it is larger than the one kept and not too large; unmaps the other.
+    static void Give(void* data, size_t capacity)
+    {
+        void* unmap = data;
+        size_t unmapSize = capacity;
+        if (capacity <= kMaxKeptSize)
+        {
+            std::lock_guard<std::mutex> lock(Mutex());
+            Slot& slot = GetSlot();
+            if (slot.capacity < capacity)
+            {
+                unmap = slot.data;
+                unmapSize = slot.capacity;
+                slot = Slot{data, capacity};
+            }
+        }
+        if (unmap != nullptr)
+        {
+            munmap(unmap, unmapSize);
+        }
+    }
+
+private:
+    static constexpr size_t kMaxKeptSize = size_t(128) << 20;
+
+    struct Slot
+    {
+        void* data = nullptr;
+        size_t capacity = 0;
+    };
+
+    // Never destroyed: connections may be freed while the process exits.
+    static std::mutex& Mutex()
+    {
+        static std::mutex* mutex = new std::mutex;
+        return *mutex;
+    }
+
+    static Slot& GetSlot()
+    {
+        static Slot* slot = new Slot;
+        return *slot;
+    }
+};
+
+// The received body. Large bodies live in their own mapping with transparent huge pages, grown in
+// place with mremap and filled a few MiB ahead at a time (MADV_POPULATE_WRITE), so that filling one
+// costs a batch of page faults per step rather than one per page; small ones on the heap.
 class ReceiveBuffer
 {
 public:
@@ -83,29 +151,54 @@ public:
         {
             return true;
         }
-        const bool mapped = capacity >= kMappedSize;
-        if (mapped)
+        if (capacity < kMappedSize)
         {
-            capacity = (capacity + kMappedSize - 1) / kMappedSize * kMappedSize;
+            void* memory = std::realloc(m_Data, capacity);
+            if (memory == nullptr)
+            {
+                return false;
+            }
+            m_Data = static_cast<uint8_t*>(memory);
+            m_Capacity = capacity;
+            return true;
         }
-        void* memory = mapped ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                              : std::malloc(capacity);
-        if (memory == MAP_FAILED || memory == nullptr)
+        capacity = (capacity + kMappedSize - 1) / kMappedSize * kMappedSize;
+        void* memory = nullptr;
+        if (m_Mapped)
         {
-            return false;
+            memory = mremap(m_Data, m_Capacity, capacity, MREMAP_MAYMOVE);
+            if (memory == MAP_FAILED)
+            {
+                return false;
+            }
         }
-        if (mapped)
+        else
         {
-            madvise(memory, capacity, MADV_HUGEPAGE);
+            size_t taken = 0;
+            memory = SpareReceiveMapping::Take(capacity, &taken);
+            if (memory != nullptr)
+            {
+                capacity = taken;
+            }
+            else
+            {
+                memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (memory == MAP_FAILED)
+                {
+                    return false;
+                }
+            }
+            if (m_Size > 0)
+            {
+                std::memcpy(memory, m_Data, m_Size);
+            }
+            std::free(m_Data);
         }
-        if (m_Size > 0)
-        {
-            std::memcpy(memory, m_Data, m_Size);
-        }
-        Free();
+        madvise(memory, capacity, MADV_HUGEPAGE);
         m_Data = static_cast<uint8_t*>(memory);
         m_Capacity = capacity;
-        m_Mapped = mapped;
+        m_Populated = std::min(m_Populated, m_Size);
+        m_Mapped = true;
         return true;
     }
 
@@ -115,6 +208,10 @@ public:
         {
             return false;
         }
+        if (m_Mapped && m_Size + length > m_Populated)
+        {
+            Populate(m_Size + length);
+        }
         std::memcpy(m_Data + m_Size, bytes, length);
         m_Size += length;
         return true;
@@ -122,12 +219,25 @@ public:
 
 private:
     static constexpr size_t kMappedSize = size_t(2) << 20;
+    static constexpr size_t kPopulateStep = size_t(8) << 20;
+
+    // Faults in the pages up to end and a step beyond in one call. Kernels without the advice leave
+    // the pages to fault one by one as they are written.
+    void Populate(size_t end)
+    {
+        const size_t until = std::min(m_Capacity, (end + kPopulateStep - 1) / kPopulateStep * kPopulateStep);
+#ifdef MADV_POPULATE_WRITE
+        const size_t from = m_Populated / kMappedSize * kMappedSize;
+        madvise(m_Data + from, until - from, MADV_POPULATE_WRITE);
+#endif
+        m_Populated = until;
+    }
 
     void Free()
     {
         if (m_Mapped)
         {
-            munmap(m_Data, m_Capacity);
+            SpareReceiveMapping::Give(m_Data, m_Capacity);
         }
         else
         {
@@ -139,6 +249,7 @@ private:
     uint8_t* m_Data = nullptr;
     size_t m_Size = 0;
     size_t m_Capacity = 0;
+    size_t m_Populated = 0;
     bool m_Mapped = false;
 };
 } // namespace

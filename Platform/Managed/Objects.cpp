@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -85,11 +86,51 @@ private:
     std::atomic<Class*> m_Values[kCapacity] = {};
 };
 
+// A class's name key: owned strings in the map, views in look-ups, so finding a class allocates nothing.
+struct ClassNameKey
+{
+    const Image* image;
+    std::string namespaze;
+    std::string name;
+};
+
+struct ClassNameView
+{
+    const Image* image;
+    std::string_view namespaze;
+    std::string_view name;
+};
+
+struct ClassNameLess
+{
+    using is_transparent = void;
+
+    static ClassNameView View(const ClassNameKey& key) { return {key.image, key.namespaze, key.name}; }
+
+    static ClassNameView View(const ClassNameView& key) { return key; }
+
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const
+    {
+        const ClassNameView x = View(a);
+        const ClassNameView y = View(b);
+        if (x.image != y.image)
+        {
+            return std::less<const Image*>()(x.image, y.image);
+        }
+        if (const int order = x.namespaze.compare(y.namespaze))
+        {
+            return order < 0;
+        }
+        return x.name < y.name;
+    }
+};
+
 struct Registry
 {
     Mutex mutex;
     std::vector<std::unique_ptr<Image>> images;
-    std::map<std::pair<const Image*, std::string>, Class*> byName;
+    std::map<ClassNameKey, Class*, ClassNameLess> byName;
     std::vector<Class*> pending;
     std::vector<Class*> all;
     std::unordered_set<const void*> classWords;
@@ -109,14 +150,6 @@ Registry& GetRegistry()
 {
     static Registry* registry = new Registry;
     return *registry;
-}
-
-std::string Key(std::string_view namespaze, std::string_view name)
-{
-    std::string key(namespaze);
-    key += '.';
-    key += name;
-    return key;
 }
 
 int32_t PrimitiveValueSize(TypeKind kind)
@@ -339,7 +372,8 @@ void AddClassLocked(Registry& registry, Class* klass)
         klass->image->classes.push_back(klass);
         if (!klass->genericClass)
         {
-            registry.byName[{klass->image, Key(klass->namespaze, klass->name)}] = klass;
+            registry.byName.insert_or_assign(
+                ClassNameKey{klass->image, std::string(klass->namespaze), std::string(klass->name)}, klass);
         }
     }
     registry.pending.push_back(klass);
@@ -475,7 +509,7 @@ Class* FindClass(const Image* image, std::string_view namespaze, std::string_vie
 {
     Registry& registry = GetRegistry();
     ScopedMutexLock lock(registry.mutex);
-    auto it = registry.byName.find({image, Key(namespaze, name)});
+    auto it = registry.byName.find(ClassNameView{image, namespaze, name});
     return it == registry.byName.end() ? nullptr : it->second;
 }
 
@@ -489,7 +523,7 @@ Class* FindClassInAnyImage(std::string_view namespaze, std::string_view name)
     ScopedMutexLock lock(registry.mutex);
     for (const std::unique_ptr<Image>& image : registry.images)
     {
-        auto it = registry.byName.find({image.get(), Key(namespaze, name)});
+        auto it = registry.byName.find(ClassNameView{image.get(), namespaze, name});
         if (it != registry.byName.end())
         {
             return it->second;

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -383,6 +382,47 @@ TEST_F(WebTransferTest, AMegabyteArrivesIntactWithProgressRisingToOne)
     EXPECT_EQ(www->GetError(), nullptr);
     EXPECT_EQ(www->GetWebStream(), nullptr);
     EXPECT_TRUE(BytesOf(*www) == body);
+}
+
+// Large bodies live in mappings that are kept for the next transfer and grown in place: a body
+// after a larger one, and an unannounced one that outgrows the kept mapping, arrive intact, and
+// each stays readable while a later transfer runs.
+TEST_F(WebTransferTest, LargeBodiesInARowArriveIntact)
+{
+    struct Case
+    {
+        size_t size;
+        bool announceLength;
+    };
+
+    const Case cases[] = {{size_t(6) << 20, true}, {size_t(3) << 20, true}, {size_t(9) << 20 | 123, false}};
+    std::vector<WWWPtr> done;
+    std::vector<std::vector<uint8_t>> bodies;
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> body = PatternBytes(c.size);
+        for (uint8_t& byte : body)
+        {
+            byte ^= uint8_t(index + 1); // no body is a prefix of one before it
+        }
+        LoopbackHttpServer::Route route = Body(Text(body));
+        route.chunkSize = 256 * 1024;
+        route.announceLength = c.announceLength;
+        WWWPtr www = Create(Served("/large" + std::to_string(index++), route));
+        ASSERT_TRUE(Finish(*www));
+        EXPECT_EQ(www->GetError(), nullptr);
+        EXPECT_TRUE(BytesOf(*www) == body) << c.size;
+        if (index > 1) // the first is freed here, so the second fills its kept mapping
+        {
+            done.push_back(std::move(www));
+            bodies.push_back(std::move(body));
+        }
+    }
+    for (size_t i = 0; i < done.size(); ++i)
+    {
+        EXPECT_TRUE(BytesOf(*done[i]) == bodies[i]) << i;
+    }
 }
 
 TEST_F(WebTransferTest, AContainerIsClassifiedOnceItsHeaderArrivesAndFedFromItsStart)
