@@ -543,25 +543,13 @@ void TestGfxDevice::UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_
     {
         return;
     }
-    test->usage = usage;
-    test->mode = mode;
-    ++test->updates;
-    test->SetSize(bytes);
-    if (data != nullptr)
-    {
-        std::memcpy(test->bytes.data(), data, bytes);
-    }
+    test->Store(usage, mode, bytes, data);
 }
 
 void* TestGfxDevice::BeginWriteIndices(IndexBuffer* buffer, size_t offset, size_t size)
 {
-    TestIndexBuffer* test = static_cast<TestIndexBuffer*>(buffer);
     Log("BeginWriteIndices %zu %zu", offset, size);
-    if (test == nullptr || offset > test->bytes.size() || size > test->bytes.size() - offset)
-    {
-        return nullptr;
-    }
-    return test->bytes.data() + offset;
+    return buffer != nullptr ? static_cast<TestIndexBuffer*>(buffer)->BeginWrite(offset, size) : nullptr;
 }
 
 void TestGfxDevice::EndWriteIndices(IndexBuffer*, size_t bytesWritten)
@@ -601,33 +589,13 @@ void TestGfxDevice::UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int3
     {
         return;
     }
-    test->usage = usage;
-    test->mode = mode;
-    ++test->updates;
-    test->SetSize(bytes);
-    if (data != nullptr)
-    {
-        std::memcpy(test->bytes.data(), data, bytes);
-    }
+    test->Store(usage, mode, bytes, data);
 }
 
 void* TestGfxDevice::BeginWriteVertices(VertexBuffer* buffer, size_t offset, size_t size)
 {
-    TestVertexBuffer* test = static_cast<TestVertexBuffer*>(buffer);
     Log("BeginWriteVertices %zu %zu", offset, size);
-    if (test == nullptr || offset > test->bytes.size())
-    {
-        return nullptr;
-    }
-    if (size == 0)
-    {
-        size = test->bytes.size() - offset;
-    }
-    if (size > test->bytes.size() - offset)
-    {
-        return nullptr;
-    }
-    return test->bytes.data() + offset;
+    return buffer != nullptr ? static_cast<TestVertexBuffer*>(buffer)->BeginWrite(offset, size) : nullptr;
 }
 
 void TestGfxDevice::EndWriteVertices(VertexBuffer*, size_t bytesWritten)

@@ -5,13 +5,16 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-// Memory-backed objects of the recording test device.
-class TestIndexBuffer : public IndexBuffer
+// Memory-backed objects of the recording test device. An update stores its bytes while buffers
+// may grow.
+template <class BufferBase>
+class TestBuffer : public BufferBase
 {
 public:
     std::vector<uint8_t> bytes;
@@ -22,23 +25,42 @@ public:
     void SetSize(size_t size)
     {
         bytes.resize(size);
-        m_BufferSize = size;
+        this->m_BufferSize = size;
+    }
+
+    void Store(int32_t newUsage, int32_t newMode, size_t size, const void* data)
+    {
+        usage = newUsage;
+        mode = newMode;
+        ++updates;
+        SetSize(size);
+        if (data != nullptr && size != 0)
+        {
+            std::memcpy(bytes.data(), data, size);
+        }
+    }
+
+    // The bytes from `offset`, `size` of them or (size 0) to the end; null past the buffer.
+    void* BeginWrite(size_t offset, size_t size)
+    {
+        if (offset > bytes.size())
+        {
+            return nullptr;
+        }
+        if (size == 0)
+        {
+            size = bytes.size() - offset;
+        }
+        return size <= bytes.size() - offset ? bytes.data() + offset : nullptr;
     }
 };
 
-class TestVertexBuffer : public VertexBuffer
+class TestIndexBuffer : public TestBuffer<IndexBuffer>
 {
-public:
-    std::vector<uint8_t> bytes;
-    int32_t usage = 0;
-    int32_t mode = 0;
-    int32_t updates = 0;
+};
 
-    void SetSize(size_t size)
-    {
-        bytes.resize(size);
-        m_BufferSize = size;
-    }
+class TestVertexBuffer : public TestBuffer<VertexBuffer>
+{
 };
 
 struct TestRenderSurface : RenderSurfaceBase
