@@ -351,12 +351,13 @@ struct ConstantBufferHandle
 };
 
 class GpuProgram;
-class GpuProgramParameters;
+class ProgramParamLayout;
 
-// What one shader stage binds: the program, its parameter description and its values.
+// What one shader stage binds: the program, its parameter description and its values. The device
+// may run the description's finishing step when it is still pending, so it is not const.
 struct ShaderStageBinding
 {
     GpuProgram* program = nullptr;
-    const GpuProgramParameters* parameters = nullptr;
+    ProgramParamLayout* parameters = nullptr;
     const uint8_t* values = nullptr;
 };

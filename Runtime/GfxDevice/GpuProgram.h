@@ -22,6 +22,9 @@ public:
 
     virtual bool IsSupported() const { return !m_NotSupported; }
 
+    // The program kind its device gave it; -1 for none.
+    int32_t GetImplType() const { return m_ImplType; }
+
 protected:
     int32_t m_ImplType = -1; // set by the derived program
     bool m_NotSupported = false;

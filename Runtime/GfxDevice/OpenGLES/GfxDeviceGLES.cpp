@@ -21,18 +21,6 @@
 
 namespace
 {
-// Built-in vectors of the fixed-function emulation that a reset gives known values.
-enum GlesEmulationVector : int
-{
-    kGlesVectorFFColor = 155,
-    kGlesVectorTextureEnvColor0 = 156,
-    kGlesVectorTextureST0 = 160,
-    kGlesVectorFrontMaterialFirst = 164, // emission, ambient, diffuse, specular, shininess
-    kGlesVectorAlphaTestReference = 169,
-    kGlesVectorFogColor = 170,
-    kGlesVectorFogParams = 171,
-};
-
 const GfxDeviceCapsGLES& CapsGLES()
 {
     return GetGraphicsCaps().gles;
@@ -47,6 +35,7 @@ BlendStateDesc DefaultBlendDescGLES()
 GfxDeviceGLES::GfxDeviceGLES()
 {
     gGlesStateCache = &m_State;
+    gGlesConstantBuffers = &m_ConstantBuffers;
 
     // The back-buffer set: framebuffer 0 with its own storage.
     int width = 0;
@@ -103,6 +92,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
     // The dynamic buffer deletes its buffers through this device, so it goes while the device is whole.
     DeleteDynamicVBO();
     m_Declarations.Clear();
+    ResetProgramBinding();
+    m_ConstantBuffers.Clear();
+    if (gGlesConstantBuffers == &m_ConstantBuffers)
+    {
+        gGlesConstantBuffers = nullptr;
+    }
     if (gGlesStateCache == &m_State)
     {
         gGlesStateCache = nullptr;
@@ -269,6 +264,7 @@ void GfxDeviceGLES::InvalidateState()
     GfxDevice::InvalidateState();
     m_State.transformDirty = kGlesTransformDirtyWorld | kGlesTransformDirtyView | kGlesTransformDirtyProjection;
     ResetStateCache();
+    ResetProgramBinding();
     ApplyFrontFace();
     ResetApiFilterCaches();
     m_TargetsBound = false;
@@ -788,63 +784,7 @@ void GfxDeviceGLES::GetScissorRect(int32_t rect[4]) const
     }
 }
 
-// ---- transforms, programs, textures, lights: least forms until the drawing code lands ----
-
-void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
-{
-    m_WorldMatrix = matrix;
-    m_WorldViewMatrix = m_ViewMatrix;
-    m_WorldViewMatrix *= matrix;
-    m_State.transformDirty |= kGlesTransformDirtyWorld;
-}
-
-void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
-{
-    m_ViewMatrix = matrix;
-    m_WorldMatrix.SetIdentity();
-    m_WorldViewMatrix = matrix;
-    m_BuiltinValues.matrices[kBuiltinMatrixView] = matrix;
-    // The view-projection pairs the new view with the projection set before it.
-    int viewProjection = -1;
-    if (GetBuiltinMatrixIndex("vorla_MatrixVP", &viewProjection))
-    {
-        m_BuiltinValues.matrices[viewProjection] = m_BuiltinValues.matrices[kBuiltinMatrixProjection];
-        m_BuiltinValues.matrices[viewProjection] *= matrix;
-    }
-    m_State.transformDirty |= kGlesTransformDirtyWorld | kGlesTransformDirtyView;
-}
-
-void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
-{
-    m_ProjectionMatrix = matrix;
-    m_BuiltinValues.matrices[kBuiltinMatrixProjection] = matrix;
-    m_State.transformDirty |= kGlesTransformDirtyProjection;
-}
-
-const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix() const
-{
-    return m_WorldViewMatrix;
-}
-
-const Matrix4x4f& GfxDeviceGLES::GetWorldMatrix() const
-{
-    return m_WorldMatrix;
-}
-
-const Matrix4x4f& GfxDeviceGLES::GetViewMatrix() const
-{
-    return m_ViewMatrix;
-}
-
-const Matrix4x4f& GfxDeviceGLES::GetProjectionMatrix() const
-{
-    return m_ProjectionMatrix;
-}
-
-const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const
-{
-    return m_ProjectionMatrix;
-}
+// ---- fixed-function state: least forms until the emulation lands ----
 
 TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int32_t, const Prismark::TextureStageDesc*,
                                                         const Prismark::PropertySheet*, bool, bool)
@@ -856,22 +796,6 @@ void GfxDeviceGLES::DeleteTextureCombiners(TextureCombiners*& combiners)
 {
     delete combiners;
     combiners = nullptr;
-}
-
-void GfxDeviceGLES::SetTexture(int32_t, int32_t, int32_t, TextureID, int32_t, float) {}
-
-void GfxDeviceGLES::SetTextureParams(TextureID, int32_t, int32_t, int32_t, int32_t, bool, int32_t) {}
-
-void GfxDeviceGLES::ApplyShaderProperties(const ShaderPropertyValues&) {}
-
-bool GfxDeviceGLES::IsShaderActive(int32_t) const
-{
-    return false;
-}
-
-void GfxDeviceGLES::DestroySubProgram(Prismark::SubProgram* subProgram)
-{
-    DeleteSubProgram(subProgram);
 }
 
 void GfxDeviceGLES::DisableLights(int32_t) {}
@@ -887,8 +811,6 @@ void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners*, const Textu
                                                   const Vector4f*)
 {
 }
-
-void GfxDeviceGLES::SetShadersThreadable(const ShaderStageBinding*) {}
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize,
                                     int32_t width, int32_t height, int32_t format, int32_t mipCount, uint32_t, int32_t,
@@ -922,11 +844,6 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const void* data, int32_t
                       0);
 }
 
-void GfxDeviceGLES::DeleteTexture(TextureID texture)
-{
-    DeleteTextureGLES(texture);
-}
-
 bool GfxDeviceGLES::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, GfxReadbackImage& image)
 {
     if (image.pixels == nullptr || width <= 0 || height <= 0 || width > image.width || height > image.height ||
@@ -952,8 +869,6 @@ bool GfxDeviceGLES::ReadbackTexture(GfxReadbackImage&, int32_t, int32_t, int32_t
 }
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceRef, RenderSurfaceRef, int32_t, int32_t, int32_t, int32_t) {}
-
-void GfxDeviceGLES::BeforeDrawCall() {}
 
 // ---- buffers ----
 

@@ -1,11 +1,29 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesStateCache.h"
 
 #include <cstdint>
+
+class GlslGpuProgramGLES;
+class ProgramParamLayout;
+
+// Built-in vectors the device writes for the fixed-function emulation before each draw.
+enum GlesEmulationVector : int
+{
+    kGlesVectorFFColor = 155,
+    kGlesVectorTextureEnvColor0 = 156,
+    kGlesVectorTextureST0 = 160,
+    kGlesVectorFrontMaterialFirst = 164, // emission, ambient, diffuse, specular, shininess
+    kGlesVectorAlphaTestReference = 169,
+    kGlesVectorFogColor = 170,
+    kGlesVectorFogParams = 171,
+    kGlesVectorLightColor0 = 172,
+};
 
 // A render surface of the OpenGL ES device. The back buffer's surfaces are framebuffer 0.
 struct RenderSurfaceGLES : RenderSurfaceBase
@@ -83,6 +101,9 @@ public:
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureID* textures,
                                        const Matrix4x4f* matrices, const Vector4f* colors) override;
     void SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount]) override;
+    void RegisterConstantBuffer(int32_t name, int32_t size) override;
+    void EnableFog(const FogSettings& fog) override;
+    void DisableFog() override;
 
     IndexBuffer* CreateIndexBuffer() override;
     void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
@@ -97,6 +118,9 @@ public:
     void EndWriteVertices(VertexBuffer* buffer, size_t bytesWritten) override;
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ShaderChannelBindings& bindings) override;
     void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
     void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
 
@@ -159,12 +183,22 @@ public:
 
     const GlesStateCache& GetStateCache() const { return m_State; }
 
+    const ConstantBufferSetGLES& GetConstantBufferSet() const { return m_ConstantBuffers; }
+
+    // The bound GPU program; none while draws use the fixed-function emulation.
+    GlslGpuProgramGLES* GetCurrentProgram() const { return m_Program; }
+
     RenderSurfaceGLES& GetBackBufferColorGLES() { return m_BackColor; }
 
     RenderSurfaceGLES& GetBackBufferDepthGLES() { return m_BackDepth; }
 
 private:
     void ResetStateCache();
+    // The program binding becomes empty; the next draw without a program uses the emulation.
+    void ResetProgramBinding();
+    // Step 6 of BeforeDrawCall: the emulation's values, program and matrix table.
+    void PrepareFixedFunctionDraw();
+    void UploadBuiltinMatrices(uint32_t dirty);
     void ApplyFrontFace();
     const DeviceBlendStateGLES* InternBlend(const BlendStateDesc& desc);
     const DeviceDepthStateGLES* InternDepth(const DepthStateDesc& desc);
@@ -194,6 +228,14 @@ private:
     Matrix4x4f m_ViewMatrix;
     Matrix4x4f m_WorldViewMatrix;
     Matrix4x4f m_ProjectionMatrix;
+
+    // The program binding: the program, its description, a copy of its values, and the layout whose
+    // matrix table and constant-buffer list are current (the emulation program's without a program).
+    GlslGpuProgramGLES* m_Program = nullptr;
+    ProgramParamLayout* m_ProgramLayout = nullptr;
+    dynamic_array<uint8_t> m_ProgramValues{kMemGfxDevice};
+    const ProgramParamLayout* m_MatrixLayout = nullptr;
+    ConstantBufferSetGLES m_ConstantBuffers;
 };
 
 // The two levels differ in their log line and renderer code only.

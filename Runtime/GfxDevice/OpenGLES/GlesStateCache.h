@@ -55,13 +55,22 @@ struct GlesStateCache
 {
     static constexpr int kTextureUnitCount = 32;
 
+    // No GL texture known on a unit: the next bind of any name reaches GL.
+    static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
+
+    // One texture unit as the device last set it, with the fixed-function stage values it feeds.
     struct TextureUnit
     {
-        uint32_t texture = 0;
+        float envColor[4] = {};
+        float scaleOffset[4] = {};
+        uint32_t texture = kNoTexture;
+        uint32_t colorCombiner = 0xFFFFFFFFu;
+        uint32_t alphaCombiner = 0xFFFFFFFFu;
+        int32_t dimension = 0;
         uint32_t target = 0;
     };
 
-    // Transform state and texture units; the drawing code fills them in.
+    // Bits of kGlesTransformDirty*: world, view, projection changed since the matrices were sent.
     uint32_t transformDirty = 0;
     TextureUnit textureUnits[kTextureUnitCount];
     int32_t activeTextureUnit = -1;

@@ -2,12 +2,14 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -181,6 +183,54 @@ const uint8_t* SkipValueGLES(const ProgramParamLayout::ValueParameter& param, co
         return at + 4 + 4 * size_t(ReadValueGLES<int32_t>(at));
     }
     return at + ProgramParamLayout::kVectorBytes;
+}
+
+GLint TruncateToIntGLES(float value)
+{
+    // Truncation toward zero; values outside int's range are clamped rather than undefined.
+    if (std::isnan(value))
+    {
+        return 0;
+    }
+    if (value >= 2147483647.0f)
+    {
+        return std::numeric_limits<GLint>::max();
+    }
+    if (value <= -2147483648.0f)
+    {
+        return std::numeric_limits<GLint>::min();
+    }
+    return GLint(value);
+}
+
+// One value of a block member into the buffer's CPU copy, laid out as std140 places it: a vector's
+// components (integers as int words), a matrix's columns 16 bytes apart.
+void WriteBlockValueGLES(ConstantBufferSetGLES& buffers, int32_t record,
+                         const ProgramParamLayout::ValueParameter& param, const uint8_t* at)
+{
+    if (param.isMatrix)
+    {
+        const int32_t columns = param.rowCount == 3 ? 3 : 4;
+        for (int32_t column = 0; column < columns; ++column)
+        {
+            buffers.Write(record, param.location + column * 16, at + 4 + column * 16, columns * 4);
+        }
+        return;
+    }
+    const int32_t components = std::clamp(param.rowCount, 1, 4);
+    if (param.type == ProgramParamLayout::kFloat)
+    {
+        buffers.Write(record, param.location, at, components * 4);
+        return;
+    }
+    float floats[4];
+    std::memcpy(floats, at, sizeof(floats));
+    GLint integers[4];
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        integers[i] = TruncateToIntGLES(floats[i]);
+    }
+    buffers.Write(record, param.location, integers, components * 4);
 }
 } // namespace
 
@@ -410,11 +460,18 @@ const uint8_t* UploadUniformValues(GlesUniformCache& cache, ProgramParamLayout& 
         }
         at = SkipValueGLES(param, at);
     }
-    // Block members reach GL through their buffers, not here.
+    // Block members go into the CPU copies of the device's uniform buffers, which the draw sends.
     for (const ProgramParamLayout::ConstantBuffer& buffer : layout.GetConstantBuffers())
     {
+        const int32_t record = gGlesConstantBuffers != nullptr
+                                   ? gGlesConstantBuffers->Find(buffer.nameID, buffer.size, buffer.bindIndex)
+                                   : -1;
         for (const ProgramParamLayout::ValueParameter& param : buffer.values)
         {
+            if (record >= 0)
+            {
+                WriteBlockValueGLES(*gGlesConstantBuffers, record, param, at);
+            }
             at = SkipValueGLES(param, at);
         }
     }
@@ -443,24 +500,7 @@ void SetUniformVectorCached(GlesUniformCache& cache, bool isInteger, int32_t loc
         GLint integers[4];
         for (int32_t i = 0; i < componentCount; ++i)
         {
-            // Truncation toward zero; values outside int's range are clamped rather than undefined.
-            const float v = value[i];
-            if (std::isnan(v))
-            {
-                integers[i] = 0;
-            }
-            else if (v >= 2147483647.0f)
-            {
-                integers[i] = std::numeric_limits<GLint>::max();
-            }
-            else if (v <= -2147483648.0f)
-            {
-                integers[i] = std::numeric_limits<GLint>::min();
-            }
-            else
-            {
-                integers[i] = GLint(v);
-            }
+            integers[i] = TruncateToIntGLES(value[i]);
         }
         switch (componentCount)
         {
