@@ -17,7 +17,10 @@ public:
     // The device is now driven from the render thread (true) or the main thread (false).
     virtual void NotifyThreadChange(bool onRenderThread);
     virtual bool IsCombineModeSupported(uint32_t combineMode);
-    virtual void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureID* textures,
-                                               const Matrix4x4f* matrices, const Vector4f* colors) = 0;
+    // Per stage: the texture binding (texture id, mip bias, dimension), the texture matrix (scale on
+    // the diagonal, offset in the last column) and the constant colour.
+    virtual void SetTextureCombinersThreadable(TextureCombiners* combiners,
+                                               const Prismark::TexEnvBindingValue* textures, const Matrix4x4f* matrices,
+                                               const Vector4f* colors) = 0;
     virtual void SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount]) = 0;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/BufferPoolGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesApiFilters.h"
@@ -93,6 +94,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DeleteDynamicVBO();
     m_Declarations.Clear();
     ResetProgramBinding();
+    ClearFixedFunctionCachesGLES();
     m_ConstantBuffers.Clear();
     if (gGlesConstantBuffers == &m_ConstantBuffers)
     {
@@ -213,7 +215,7 @@ void GfxDeviceGLES::ResetStateCache()
     m_State.activeTextureUnit = -1;
     m_State.unitsInUse = 0;
     m_State.program = 0;
-    m_State.fixedFunctionKey = 0;
+    m_State.fixedFunction = FixedFunctionStateGLES();
     m_State.stencilRef = -1;
     m_State.alphaRef = -1.0f;
     m_State.oddNegativeScale = false;
@@ -784,34 +786,6 @@ void GfxDeviceGLES::GetScissorRect(int32_t rect[4]) const
     }
 }
 
-// ---- fixed-function state: least forms until the emulation lands ----
-
-TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int32_t, const Prismark::TextureStageDesc*,
-                                                        const Prismark::PropertySheet*, bool, bool)
-{
-    return nullptr;
-}
-
-void GfxDeviceGLES::DeleteTextureCombiners(TextureCombiners*& combiners)
-{
-    delete combiners;
-    combiners = nullptr;
-}
-
-void GfxDeviceGLES::DisableLights(int32_t) {}
-
-void GfxDeviceGLES::SetLight(int32_t light, const GfxLight& data)
-{
-    SetLightBuiltins(light, data);
-}
-
-void GfxDeviceGLES::SetAmbient(const float[4]) {}
-
-void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombiners*, const TextureID*, const Matrix4x4f*,
-                                                  const Vector4f*)
-{
-}
-
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize,
                                     int32_t width, int32_t height, int32_t format, int32_t mipCount, uint32_t, int32_t,
                                     int32_t colorSpace)
@@ -1022,6 +996,7 @@ void GfxDeviceGLES::ReloadResources()
     // no stale name survives into the new context.
     DeleteDynamicVBO();
     BufferPoolGLES::Get().DeleteAll();
+    ClearFixedFunctionCachesGLES();
     GetDynamicVBO();
     GetGlobalCallbacks().graphicsDeviceReset.Invoke();
     InvalidateState();
@@ -1071,9 +1046,4 @@ int32_t GfxDeviceGLES::ReservedOpE()
 bool GfxDeviceGLES::SetCameraStereoMode(int32_t)
 {
     return false;
-}
-
-bool GfxDeviceGLES::IsCombineModeSupported(uint32_t)
-{
-    return true;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesStateCache.h"
 
 #include <cstdint>
+#include <vector>
 
 class GlslGpuProgramGLES;
 class ProgramParamLayout;
@@ -98,8 +99,13 @@ public:
     void DisableLights(int32_t startLight) override;
     void SetLight(int32_t light, const GfxLight& data) override;
     void SetAmbient(const float ambient[4]) override;
-    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureID* textures,
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const Prismark::TexEnvBindingValue* textures,
                                        const Matrix4x4f* matrices, const Vector4f* colors) override;
+    void SetTextureCombiners(TextureCombiners* combiners, const Prismark::PropertySheet* sheet) override;
+    void SetFFLighting(bool lighting, bool separateSpecular, int32_t colorMaterial) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
+                     float shininess) override;
+    void SetColor(const float color[4]) override;
     void SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount]) override;
     void RegisterConstantBuffer(int32_t name, int32_t size) override;
     void EnableFog(const FogSettings& fog) override;
@@ -236,6 +242,8 @@ private:
     dynamic_array<uint8_t> m_ProgramValues{kMemGfxDevice};
     const ProgramParamLayout* m_MatrixLayout = nullptr;
     ConstantBufferSetGLES m_ConstantBuffers;
+    // The emulation program's values, written from the built-in block before each draw.
+    std::vector<uint8_t> m_FixedFunctionValues;
 };
 
 // The two levels differ in their log line and renderer code only.

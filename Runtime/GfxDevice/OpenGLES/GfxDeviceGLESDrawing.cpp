@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/BufferPoolGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesApiFilters.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
@@ -369,17 +370,27 @@ void GfxDeviceGLES::DisableFog()
 void GfxDeviceGLES::PrepareFixedFunctionDraw()
 {
     Vector4f* vectors = m_BuiltinValues.vectors;
+    DrawCopyVector(vectors[kGlesVectorFFColor], m_State.fixedFunction.color);
     const int32_t stages = std::min(m_State.unitsInUse, 4);
     for (int32_t i = 0; i < stages; ++i)
     {
         DrawCopyVector(vectors[kGlesVectorTextureEnvColor0 + i], m_State.textureUnits[i].envColor);
         DrawCopyVector(vectors[kGlesVectorTextureST0 + i], m_State.textureUnits[i].scaleOffset);
     }
-    // The emulation programs come with the fixed-function emulation; until then such a draw runs
-    // with no program, never with the one a previous draw left.
-    UseProgramGLES(0);
-    m_MatrixLayout = nullptr;
-    m_BuiltinMatrixParams[kShaderVertex] = &m_EmptyBuiltinMatrixParams;
+    const FixedFunctionKeyGLES key = BuildFixedFunctionKeyGLES(m_State, m_FogCache);
+    FixedFunctionProgramGLES* program = GetFixedFunctionProgramGLES(key);
+    if (program == nullptr)
+    {
+        // No emulation program could be made: the draw runs with no program, never with the one a
+        // previous draw left.
+        UseProgramGLES(0);
+        m_MatrixLayout = nullptr;
+        m_BuiltinMatrixParams[kShaderVertex] = &m_EmptyBuiltinMatrixParams;
+        return;
+    }
+    BindFixedFunctionProgramGLES(*program, m_BuiltinValues, &m_ConstantBuffers, m_FixedFunctionValues);
+    m_MatrixLayout = program->layout;
+    m_BuiltinMatrixParams[kShaderVertex] = &program->layout->GetBuiltinMatrixParams();
 }
 
 void GfxDeviceGLES::UploadBuiltinMatrices(uint32_t dirty)
@@ -475,6 +486,22 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_State.transformDirty &= ~(kGlesTransformDirtyWorld | kGlesTransformDirtyView);
 
     Vector4f* vectors = m_BuiltinValues.vectors;
+    const FixedFunctionStateGLES& ff = m_State.fixedFunction;
+    if (ff.lighting)
+    {
+        DrawCopyVector(vectors[kGlesVectorFrontMaterialFirst + 0], ff.emissive);
+        DrawCopyVector(vectors[kGlesVectorFrontMaterialFirst + 1], ff.ambient);
+        DrawCopyVector(vectors[kGlesVectorFrontMaterialFirst + 2], ff.diffuse);
+        DrawCopyVector(vectors[kGlesVectorFrontMaterialFirst + 3], ff.specular);
+        vectors[kGlesVectorFrontMaterialFirst + 4] = Vector4f(ff.shininess, ff.shininess, ff.shininess, ff.shininess);
+        const int32_t lights = std::clamp(ff.lightCount, 0, FixedFunctionStateGLES::kMaxLights);
+        for (int32_t i = 0; i < lights; ++i)
+        {
+            const Vector4f& color = vectors[kBuiltinVectorLightColor0 + i];
+            vectors[kGlesVectorLightColor0 + i] =
+                Vector4f(color.x * 0.5f, color.y * 0.5f, color.z * 0.5f, color.w * 0.5f);
+        }
+    }
     const FogSettings& fog = m_FogCache;
     if (fog.mode > 0)
     {
@@ -517,6 +544,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
     }
     const VertexChannelLayout& layout = static_cast<VertexDeclarationGLES*>(declaration)->GetLayout();
     SetupVertexAttributesGLES(bindings, layout, streams, streamCount, vertexCount);
+    m_State.fixedFunction.vertexColor =
+        (bindings.targetMask & (1u << 1)) != 0 && bindings.channels[1] == kShaderChannelColor;
     BeforeDrawCall();
 
     const DataBufferGLES* indices =

@@ -49,6 +49,27 @@ struct DescBytesLessGLES
     bool operator()(const Desc& a, const Desc& b) const { return std::memcmp(&a, &b, sizeof(Desc)) < 0; }
 };
 
+// The fixed-function state the emulation programs stand in for, at its reset values.
+struct FixedFunctionStateGLES
+{
+    static constexpr int kMaxLights = 8;
+
+    bool lighting = false;
+    bool separateSpecular = false;
+    // 0 none, 1 emission from the vertex colour, 2 ambient and diffuse from it; 255 unknown.
+    uint8_t colorMaterial = 255;
+    // Whether the draw's channel bindings feed the colour input; set by every draw.
+    bool vertexColor = true;
+    int32_t lightCount = 0;
+    int32_t lightTypes[kMaxLights] = {1, 1, 1, 1, 1, 1, 1, 1};
+    float ambient[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    float diffuse[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    float specular[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    float emissive[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    float shininess = -1.0f;
+    float color[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+};
+
 // What the device believes GL holds, so that only differences reach GL. Valid while nothing else
 // changes GL state; InvalidateState resets it and sends the initial state again.
 struct GlesStateCache
@@ -75,8 +96,7 @@ struct GlesStateCache
     TextureUnit textureUnits[kTextureUnitCount];
     int32_t activeTextureUnit = -1;
     int32_t unitsInUse = 0;
-    // Fixed-function state: the key of the emulation program last chosen.
-    uint64_t fixedFunctionKey = 0;
+    FixedFunctionStateGLES fixedFunction;
     uint32_t program = 0;
 
     const DeviceDepthStateGLES* depth = nullptr;

@@ -483,8 +483,8 @@ void TestGfxDevice::SetShadersThreadable(const ShaderStageBinding stages[kShader
     Log("SetShadersThreadable");
 }
 
-void TestGfxDevice::SetTextureCombinersThreadable(TextureCombiners*, const TextureID*, const Matrix4x4f*,
-                                                  const Vector4f*)
+void TestGfxDevice::SetTextureCombinersThreadable(TextureCombiners*, const Prismark::TexEnvBindingValue*,
+                                                  const Matrix4x4f*, const Vector4f*)
 {
     Log("SetTextureCombinersThreadable");
 }

@@ -346,7 +346,7 @@ public:
     void DestroyComputeBuffer(ComputeBufferID buffer) override;
     DynamicVBO* CreateDynamicVBO() override;
 
-    void SetTextureCombinersThreadable(TextureCombiners* combiners, const TextureID* textures,
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const Prismark::TexEnvBindingValue* textures,
                                        const Matrix4x4f* matrices, const Vector4f* colors) override;
     void SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount]) override;
 
