@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -15,7 +16,9 @@
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -128,8 +131,7 @@ FixedFunctionProgramGLES* FFMakeProgram(uint32_t vertexShader, uint32_t fragment
     ReflectGlslUniforms(program, *made->layout, nullptr, false);
     for (int32_t unit = 0; unit < FixedFunctionKeyGLES::kMaxStages; ++unit)
     {
-        const std::string name = "u_sampler" + std::to_string(unit);
-        const GLint location = gGles.glGetUniformLocation(program, name.c_str());
+        const GLint location = gGles.glGetUniformLocation(program, FormatString("u_sampler%d", unit).c_str());
         if (location >= 0)
         {
             gGles.glUniform1i(location, unit);
