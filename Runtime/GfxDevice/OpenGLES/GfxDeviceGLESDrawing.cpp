@@ -482,7 +482,7 @@ void GfxDeviceGLES::BeforeDrawCall()
     // Buffer binds that reached GL count as transform changes too.
     m_State.transformDirty |= gGlesTransformDirty;
     gGlesTransformDirty = 0;
-    const uint32_t dirty = m_State.transformDirty;
+    uint32_t dirty = m_State.transformDirty;
     m_State.transformDirty &= ~(kGlesTransformDirtyWorld | kGlesTransformDirtyView);
 
     Vector4f* vectors = m_BuiltinValues.vectors;
@@ -522,6 +522,10 @@ void GfxDeviceGLES::BeforeDrawCall()
     if (m_Program == nullptr)
     {
         PrepareFixedFunctionDraw();
+        // A change of emulation program here holds none of the matrices sent so far, so its bits
+        // count for this draw too.
+        dirty |= m_State.transformDirty;
+        m_State.transformDirty &= ~(kGlesTransformDirtyWorld | kGlesTransformDirtyView);
     }
     UploadBuiltinMatrices(dirty);
     m_ConstantBuffers.Upload();

@@ -4,6 +4,9 @@
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/CountingGlesTable.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/TextureStageDesc.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -71,27 +74,6 @@ bool FFContains(const std::string& text, const std::string& piece)
     return text.find(piece) != std::string::npos;
 }
 
-template <typename T>
-class ScopedFFValue
-{
-public:
-    ScopedFFValue(T& field, T value)
-        : m_Field(field)
-        , m_Saved(field)
-    {
-        field = value;
-    }
-
-    ~ScopedFFValue() { m_Field = m_Saved; }
-
-    ScopedFFValue(const ScopedFFValue&) = delete;
-    ScopedFFValue& operator=(const ScopedFFValue&) = delete;
-
-private:
-    T& m_Field;
-    T m_Saved;
-};
-
 // Compiles both texts and links them with the emulation's attribute names; the log when that fails.
 std::string FFCompileAndLink(const std::string& vertex, const std::string& fragment)
 {
@@ -120,7 +102,7 @@ using FixedFunctionGLES = GlesTest;
 TEST_F(FixedFunctionGLES, GeneratedTextsMatchTheirFragments)
 {
     const FixedFunctionKeyGLES key = FFTestKey({{kFFReplaceTexture, kFFReplaceTexture}});
-    ScopedFFValue<uint8_t> blocks(Caps().gles.useUniformBlocksForGenerated, 0);
+    ScopedGlesValue<uint8_t> blocks(Caps().gles.useUniformBlocksForGenerated, 0);
 
     const std::string vertex200 = GenerateFFPVertexGLSL(key, 200);
     EXPECT_EQ(vertex200.rfind("    uniform highp mat4 glstate_matrix_mvp;\nattribute highp vec4 _glesVertex;\n", 0), 0u)
@@ -141,7 +123,7 @@ TEST_F(FixedFunctionGLES, GeneratedTextsMatchTheirFragments)
     EXPECT_TRUE(FFContains(fragment300, "out lowp vec4 _glesFragColor;\n"));
 
     {
-        ScopedFFValue<uint8_t> useBlocks(Caps().gles.useUniformBlocksForGenerated, 1);
+        ScopedGlesValue<uint8_t> useBlocks(Caps().gles.useUniformBlocksForGenerated, 1);
         EXPECT_TRUE(FFContains(GenerateFFPVertexGLSL(key, 300),
                                "uniform _ffTransform {\n     highp mat4 glstate_matrix_mvp;\n};\n"));
     }
@@ -208,7 +190,7 @@ TEST_F(FixedFunctionGLES, EveryGeneratedTextCompilesAndLinks)
 
     for (uint8_t blocks : {uint8_t(0), uint8_t(1)})
     {
-        ScopedFFValue<uint8_t> useBlocks(Caps().gles.useUniformBlocksForGenerated, blocks);
+        ScopedGlesValue<uint8_t> useBlocks(Caps().gles.useUniformBlocksForGenerated, blocks);
         for (size_t i = 0; i < keys.size(); ++i)
         {
             for (int32_t version : {200, 300})
@@ -274,7 +256,7 @@ TEST(FixedFunctionKeyGLES, KeyFieldsFollowTheState)
     state.blend = &blend;
     EXPECT_EQ(BuildFixedFunctionKeyGLES(state, fog).alphaTest, kFuncGreater);
     {
-        ScopedFFValue<uint8_t> qcom(GetGraphicsCaps().gles.hasAlphaTestQCOM, 1);
+        ScopedGlesValue<uint8_t> qcom(GetGraphicsCaps().gles.hasAlphaTestQCOM, 1);
         EXPECT_EQ(BuildFixedFunctionKeyGLES(state, fog).alphaTest, 0);
     }
     blend.sourceState.alphaTest = int8_t(kFuncAlways);
@@ -352,7 +334,7 @@ TEST_F(FixedFunctionGLES, SettersStoreWhatTheEmulationReads)
 
     Prismark::TextureStageDesc stages[5];
     {
-        ScopedFFValue<int32_t> attributes(Caps().gles.maxVertexAttribs, 8);
+        ScopedGlesValue<int32_t> attributes(Caps().gles.maxVertexAttribs, 8);
         EXPECT_EQ(device->CreateTextureCombiners(5, stages, nullptr, false, false), nullptr);
     }
     TextureCombiners* combiners = device->CreateTextureCombiners(5, stages, nullptr, false, false);
@@ -492,6 +474,106 @@ TEST_F(FixedFunctionGLES, ModulateStageDrawsThroughImmediateModeAndFailedKeysSta
     device->DeleteTexture(texture);
     ClearFixedFunctionCachesGLES();
     SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    device.reset();
+}
+
+TEST_F(FixedFunctionGLES, TextureCombinersResolveStagesFromTheSheet)
+{
+    std::unique_ptr<GfxDeviceGLES> device;
+    CaptureReports([&] { device = std::make_unique<GfxDeviceGLES30>(); });
+    SetRealGfxDevice(device.get());
+    const TextureID texture = device->CreateTextureID();
+    device->SetTextureParams(texture, 2, 0, 0, 1, false, 0);
+    Prismark::PropertySheet* sheet = Prismark::PropertySheet::Create();
+    const FastPropertyName mainTex("_FFStageTex");
+    sheet->SetTextureWithSize(mainTex, int32_t(texture), 2, 2, 0.5f, 0.5f, 1.0f, 1.0f);
+    sheet->SetTextureScale(mainTex, 2.0f, 3.0f);
+    sheet->SetTextureOffset(mainTex, 0.25f, 0.5f);
+    sheet->SetVector(FastPropertyName("_FFStageTint"), Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
+    sheet->SetFloat(FastPropertyName("_FFStageGreen"), 0.7f);
+
+    Prismark::TextureStageDesc stages[2];
+    for (Prismark::TextureStageDesc& stage : stages)
+    {
+        stage.textureName = mainTex.index;
+        stage.colorCombiner = kFFModulatePrimary;
+        stage.alphaCombiner = kFFReplaceTexture;
+    }
+    stages[0].colorPropertyID = FastPropertyName("_FFStageTint").index;
+    stages[1].constantColor[0].value = 0.5f;
+    stages[1].constantColor[1].propertyID = FastPropertyName("_FFStageGreen").index;
+    stages[1].constantColor[2].value = 0.25f;
+    stages[1].constantColor[3].value = 1.0f;
+    TextureCombiners* combiners = device->CreateTextureCombiners(2, stages, sheet, false, false);
+    ASSERT_NE(combiners, nullptr);
+    device->SetTextureCombiners(combiners, sheet);
+
+    const GlesStateCache& state = device->GetStateCache();
+    EXPECT_EQ(state.unitsInUse, 2);
+    const float expectedST[4] = {2.0f, 3.0f, 0.25f, 0.5f};
+    const float tint[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    const float literal[4] = {0.5f, 0.7f, 0.25f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(state.textureUnits[0].scaleOffset[i], expectedST[i]) << i;
+        EXPECT_EQ(state.textureUnits[0].envColor[i], tint[i]) << i;
+        EXPECT_EQ(state.textureUnits[1].envColor[i], literal[i]) << i;
+    }
+    EXPECT_EQ(state.textureUnits[1].texture, GetTextureIdMap().Lookup(texture));
+    EXPECT_EQ(state.textureUnits[1].alphaCombiner, kFFReplaceTexture);
+
+    device->DeleteTextureCombiners(combiners);
+    sheet->ReleaseTextureSlots();
+    Prismark::PropertySheet::Release(sheet);
+    device->DeleteTexture(texture);
+    SetRealGfxDevice(nullptr);
+    device.reset();
+}
+
+TEST_F(FixedFunctionGLES, AnotherEmulationProgramReceivesTheMatricesAtItsFirstDraw)
+{
+    std::unique_ptr<GfxDeviceGLES> device;
+    CaptureReports([&] { device = std::make_unique<GfxDeviceGLES30>(); });
+    SetRealGfxDevice(device.get());
+    const float triangle[12] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+    VertexBuffer* buffer = device->CreateVertexBuffer();
+    device->UpdateVertexBuffer(buffer, 0, 0, sizeof(triangle), triangle, 0);
+    VertexStreamSource stream;
+    stream.buffer = buffer;
+    stream.stride = 16;
+    VertexChannelLayout layout{};
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 4};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    ShaderChannelBindings bindings;
+    bindings.Bind(kShaderChannelVertex, 0);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+
+    // Plain uniforms, so that each matrix is one call; a point light needs the modelview matrix as
+    // well as the combined one.
+    ScopedGlesValue<uint8_t> plain(Caps().gles.useUniformBlocksForGenerated, 0);
+    device->SetFFLighting(true, false, 0);
+    GfxLight light;
+    light.type = kLightPoint;
+    device->SetLight(0, light);
+    device->DisableLights(1);
+    std::string log =
+        CaptureReports([&] { device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, bindings); });
+    ASSERT_NE(device->GetStateCache().program, 0u) << log;
+
+    // Fog makes another key; nothing else changed, yet the new program has no matrices yet.
+    FogSettings fog;
+    fog.mode = 1;
+    fog.end = 10.0f;
+    device->EnableFog(fog);
+    CountingGlesTable counting;
+    log = CaptureReports([&] { device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, bindings); });
+    EXPECT_EQ(counting.Calls(GlesEntry::glUniformMatrix4fv), 2) << log;
+    EXPECT_EQ(counting.Calls(GlesEntry::glUniformMatrix3fv), 1) << log;
+
+    device->DeleteVertexBuffer(buffer);
+    ClearFixedFunctionCachesGLES();
     SetRealGfxDevice(nullptr);
     device.reset();
 }

@@ -15,28 +15,6 @@
 
 namespace
 {
-// Restores a capability the test injected.
-template <typename T>
-class ScopedGlslCap
-{
-public:
-    ScopedGlslCap(T& field, T value)
-        : m_Field(field)
-        , m_Saved(field)
-    {
-        field = value;
-    }
-
-    ~ScopedGlslCap() { m_Field = m_Saved; }
-
-    ScopedGlslCap(const ScopedGlslCap&) = delete;
-    ScopedGlslCap& operator=(const ScopedGlslCap&) = delete;
-
-private:
-    T& m_Field;
-    T m_Saved;
-};
-
 // A GLSL ES 3.00 program in the engine's two-block form.
 std::string GlslTestProgram(const std::string& vertexBody, const std::string& fragmentBody)
 {
@@ -135,6 +113,14 @@ TEST(GlslTextSplitGLES, StagesTakeTheirBlocksAndShareTheRest)
 }
 
 using GlslProgramGLES = GlesTest;
+
+TEST_F(GlslProgramGLES, TextWithoutBlocksCompilesAsBothStages)
+{
+    std::unique_ptr<BuiltGlslProgram> built = BuildGlslForTest("#version 300 es\nvoid main() {}\n");
+    EXPECT_TRUE(built->program->IsSupported()) << built->log;
+    EXPECT_NE(built->program->vertexShader, 0u);
+    EXPECT_NE(built->program->fragmentShader, 0u);
+}
 
 TEST_F(GlslProgramGLES, ColourUniformDrawsExactBytes)
 {
@@ -237,7 +223,7 @@ TEST_F(GlslProgramGLES, DeviceLimitsRefuseOrMarkUnsupported)
 {
     GfxDeviceCaps& caps = Caps();
     {
-        ScopedGlslCap<int32_t> attributes(caps.gles.maxVertexAttribs, 10);
+        ScopedGlesValue<int32_t> attributes(caps.gles.maxVertexAttribs, 10);
         std::unique_ptr<BuiltGlslProgram> built =
             BuildGlslForTest(GlslTestProgram("in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord7;\n"
                                              "void main() { gl_Position = _glesVertex + _glesMultiTexCoord7; }\n",
@@ -246,7 +232,7 @@ TEST_F(GlslProgramGLES, DeviceLimitsRefuseOrMarkUnsupported)
             << built->log;
     }
     {
-        ScopedGlslCap<int32_t> vertexUnits(caps.gles.maxVertexTextureUnits, 0);
+        ScopedGlesValue<int32_t> vertexUnits(caps.gles.maxVertexTextureUnits, 0);
         std::unique_ptr<BuiltGlslProgram> built =
             BuildGlslForTest(GlslTestProgram("uniform sampler2D t;\nin highp vec4 _glesVertex;\n"
                                              "void main() { gl_Position = _glesVertex + texture2D(t, vec2(0.0)); }\n",
@@ -257,7 +243,7 @@ TEST_F(GlslProgramGLES, DeviceLimitsRefuseOrMarkUnsupported)
             << built->log;
     }
     {
-        ScopedGlslCap<int32_t> imageUnits(caps.maxTexImageUnits, 1);
+        ScopedGlesValue<int32_t> imageUnits(caps.maxTexImageUnits, 1);
         std::unique_ptr<BuiltGlslProgram> built = BuildGlslForTest(
             GlslTestProgram(kGlslPlainVertex, "uniform sampler2D a;\nuniform sampler2D b;\nout lowp vec4 c;\n"
                                               "void main() { c = texture(a, vec2(0.0)) + texture(b, vec2(0.0)); }\n"));

@@ -33,6 +33,28 @@ private:
     std::unique_ptr<HeadlessGLContext> m_Context;
 };
 
+// Sets a capability (or any value) for a scope and puts the old value back.
+template <typename T>
+class ScopedGlesValue
+{
+public:
+    ScopedGlesValue(T& field, T value)
+        : m_Field(field)
+        , m_Saved(field)
+    {
+        field = value;
+    }
+
+    ~ScopedGlesValue() { m_Field = m_Saved; }
+
+    ScopedGlesValue(const ScopedGlesValue&) = delete;
+    ScopedGlesValue& operator=(const ScopedGlesValue&) = delete;
+
+private:
+    T& m_Field;
+    T m_Saved;
+};
+
 // A fixture for GL tests: the context step held for the suite, current on the test's thread.
 class GlesTest : public ::testing::Test
 {
