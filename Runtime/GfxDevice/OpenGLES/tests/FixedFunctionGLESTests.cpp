@@ -298,7 +298,10 @@ TEST_F(FixedFunctionGLES, CachesShareShadersAcrossKeys)
         EXPECT_EQ(GetFixedFunctionProgramGLES(c.first), first);
         EXPECT_EQ(counting.Calls(GlesEntry::glCompileShader), 3);
     }
-    ClearFixedFunctionCachesGLES();
+    // Reloading the device's resources empties the caches.
+    EXPECT_EQ(GetFixedFunctionProgramCacheSizeGLES(), 2u);
+    CaptureReports([&] { device->ReloadResources(); });
+    EXPECT_EQ(GetFixedFunctionProgramCacheSizeGLES(), 0u);
     SetRealGfxDevice(nullptr);
     device.reset();
 }
