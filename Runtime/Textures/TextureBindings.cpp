@@ -154,7 +154,7 @@ bool Texture2D_Internal_ResizeWH(ScriptingObjectPtr self, int32_t width, int32_t
 // The bytes of a texture's file, or null when it could not be encoded.
 ScriptingArrayPtr EncodedTexture2D(Texture2D& texture, int32_t kind, int32_t quality)
 {
-    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    dynamic_array<uint8_t> buffer(kMemTexture);
     if (!texture.EncodeTo(buffer, kind, quality))
     {
         return nullptr;
