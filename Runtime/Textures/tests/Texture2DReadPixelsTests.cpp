@@ -1,8 +1,10 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ReadPixelsTargets.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -131,8 +134,9 @@ TEST_F(Texture2DReadPixelsTest, TheRectangleIsClippedAndOffsetByTheWindowOrigin)
     Destroy(texture);
 }
 
-// On Mesa, from the headless back buffer.
-class TexturesOnMesaReadPixels : public TextureDeviceTest
+// Textures on the OpenGL ES 3 device over Mesa's headless context, whose back buffer is cleared to
+// a pattern: (0.2, 0.4, 0.6, 1) with its bottom-left 8 x 8 pixels red.
+class TexturesOnMesa : public TextureDeviceTest
 {
 protected:
     static constexpr int kWidth = 128;
@@ -177,7 +181,7 @@ protected:
     GfxDevice* m_Previous = nullptr;
 };
 
-TEST_F(TexturesOnMesaReadPixels, ReadsTheClearedPatternExactly)
+TEST_F(TexturesOnMesa, ReadPixelsReadsTheClearedPatternExactly)
 {
     Texture2D* texture = MakeTexture();
     ASSERT_TRUE(texture->InitTexture(kWidth, kHeight, int32_t(TextureFormat::ARGB32), 0, 1, 0));
@@ -223,3 +227,36 @@ TEST_F(TexturesOnMesaReadPixels, ReadsTheClearedPatternExactly)
     Destroy(texture);
 }
 } // namespace
+
+namespace
+{
+// The RGBA8 pixels of a texture level, read through a framebuffer attached to it.
+std::vector<uint8_t> TexturesOnMesaReadLevel(TextureID id, int level, int width, int height)
+{
+    GLuint framebuffer = 0;
+    gGles.glGenFramebuffers(1, &framebuffer);
+    gGles.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gGles.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GetTextureIdMap().Lookup(id),
+                                 level);
+    EXPECT_EQ(gGles.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0xCD);
+    gGles.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gGles.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gGles.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gGles.glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+} // namespace
+
+TEST_F(TexturesOnMesa, UploadedLevelsReadBackExactly)
+{
+    Texture2D* texture = MakeFilledTexture(4, 4, int32_t(TextureFormat::RGBA32), Texture2D::kMipMapFlag, 3);
+    texture->Apply(false, false);
+    ASSERT_TRUE(texture->IsUploaded());
+    const SharedTextureData* store = texture->GetPixelStore();
+    const std::vector<uint8_t> level0(store->GetData(), store->GetData() + 4 * 4 * 4);
+    EXPECT_EQ(TexturesOnMesaReadLevel(texture->GetTextureID(), 0, 4, 4), level0);
+    const uint8_t* level1 = store->GetData() + store->GetLevelOffset(1);
+    EXPECT_EQ(TexturesOnMesaReadLevel(texture->GetTextureID(), 1, 2, 2), std::vector<uint8_t>(level1, level1 + 16));
+    Destroy(texture);
+}
