@@ -137,6 +137,12 @@ TEST_F(Texture2DImageFileTest, BytesThatAreNoImageGiveTheErrorImageAndCountAsALo
     const std::vector<uint8_t> hugeHeader = ImageFilePng(huge);
     const std::vector<uint8_t> cutJpeg = {0xFF, 0xD8, 0xFF};
     const std::vector<uint8_t> empty;
+    // A real JPEG, 20000 pixels wide: refused after its header, before decompression starts.
+    std::vector<uint8_t> wideRow(20000 * 3, 200);
+    dynamic_array<uint8_t> wideJpegBytes(kMemTexture);
+    ASSERT_TRUE(
+        EncodeJPEG(PixelBufferRef(20000, 1, 20000 * 3, TextureFormat::RGB24, wideRow.data()), wideJpegBytes, 50));
+    const std::vector<uint8_t> wideJpeg(wideJpegBytes.begin(), wideJpegBytes.end());
 
     struct Case
     {
@@ -148,7 +154,8 @@ TEST_F(Texture2DImageFileTest, BytesThatAreNoImageGiveTheErrorImageAndCountAsALo
                           {"GIF", &gif},
                           {"bad PNG signature", &badSignature},
                           {"PNG of 20000 x 20000", &hugeHeader},
-                          {"JPEG without a frame", &cutJpeg}};
+                          {"JPEG without a frame", &cutJpeg},
+                          {"JPEG of 20000 x 1", &wideJpeg}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -156,6 +163,8 @@ TEST_F(Texture2DImageFileTest, BytesThatAreNoImageGiveTheErrorImageAndCountAsALo
         ScopedReportCapture capture;
         EXPECT_TRUE(texture->LoadImage(c.bytes->data(), c.bytes->size(), false, false));
         ExpectErrorImage(*texture);
+        // The decoders refuse large sides themselves: the texture was never asked for that size.
+        EXPECT_FALSE(capture.HasReport("Texture has out of range width / height"));
         EXPECT_TRUE(texture->IsUploaded());
         Destroy(texture);
     }
