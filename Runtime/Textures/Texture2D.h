@@ -2,7 +2,11 @@
 
 #include "Runtime/Textures/Texture.h"
 
+#include <cstddef>
+
 class SharedTextureData;
+template <class T, size_t Alignment>
+class dynamic_array;
 struct ColorRGBAf;
 struct ColorRGBA32;
 
@@ -108,6 +112,15 @@ public:
     bool GetPixels32(int32_t mipLevel, ColorRGBA32* colors, int32_t bufferSize) const;
     // New empty pixels of the size and (uncompressed) format.
     bool Resize(int32_t width, int32_t height, int32_t format, bool mipMaps);
+    // Copies a rectangle of the current render target (or of the screen) into level 0 of the image
+    // at the destination; with `flip` the copied rows are reversed. Nothing is uploaded.
+    void ReadPixels(int32_t image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t destinationX,
+                    int32_t destinationY, bool flip, bool rebuildMipMaps);
+    // Appends level 0 as a PNG (kind 0) or a JPEG (kind 1, with the quality) file.
+    bool EncodeTo(dynamic_array<uint8_t, alignof(uint8_t)>& buffer, int32_t kind, int32_t quality);
+    // Fills the texture from PNG or JPEG bytes and uploads it. Bytes that do not decode give the
+    // 8 x 8 error image, which counts as a load: false only when the texture cannot be re-created.
+    bool LoadImage(const uint8_t* data, size_t size, bool compress, bool makeNonReadable);
 
 protected:
     ~Texture2D() override;

@@ -1,6 +1,9 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 // The internal calls of the script-side Texture and Texture2D classes.
 namespace
@@ -147,6 +151,55 @@ bool Texture2D_Internal_ResizeWH(ScriptingObjectPtr self, int32_t width, int32_t
     return texture.Resize(width, height, format, mipMaps);
 }
 
+// The bytes of a texture's file, or null when it could not be encoded.
+ScriptingArrayPtr EncodedTexture2D(Texture2D& texture, int32_t kind, int32_t quality)
+{
+    dynamic_array<uint8_t> buffer(kMemTexture);
+    if (!texture.EncodeTo(buffer, kind, quality))
+    {
+        return nullptr;
+    }
+    ScriptingArrayPtr array =
+        NewScriptingArray(GetScriptingManager().GetCommonClasses().byte, 1, int32_t(buffer.size()));
+    if (!buffer.empty())
+    {
+        std::memcpy(GetScriptingArrayElementPtr(array, 0, 1), buffer.data(), buffer.size());
+    }
+    return array;
+}
+
+ScriptingArrayPtr Texture2D_EncodeToPNG(ScriptingObjectPtr self)
+{
+    return EncodedTexture2D(ReadableTexture2D(self), 0, 0);
+}
+
+ScriptingArrayPtr Texture2D_EncodeToJPG(ScriptingObjectPtr self, int32_t quality)
+{
+    return EncodedTexture2D(ReadableTexture2D(self), 1, std::clamp(quality, 0, 100));
+}
+
+// No readability check: loading replaces the pixels. A texture of a DXT format asks for a
+// compressed load.
+bool Texture2D_LoadImage(ScriptingObjectPtr self, ScriptingArrayPtr data)
+{
+    Texture2D& texture = ResolveSelfAs<Texture2D>(self);
+    const int32_t count = GetScriptingArrayLength(data);
+    const uint8_t* bytes = count > 0 ? static_cast<const uint8_t*>(GetScriptingArrayElementPtr(data, 0, 1)) : nullptr;
+    const SharedTextureData* store = texture.GetPixelStore();
+    const int32_t format = store != nullptr ? store->GetFormat() : 0;
+    const bool compress = format >= 10 && format <= 12;
+    return texture.LoadImage(bytes, size_t(count), compress, false);
+}
+
+// Rendering into a texture flips the projection, and the rows read back with it.
+void Texture2D_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr self, const Rectf* source, int32_t destinationX,
+                                        int32_t destinationY, bool recalculateMipMaps)
+{
+    Texture2D& texture = ReadableTexture2D(self);
+    texture.ReadPixels(0, int32_t(source->x), int32_t(source->y), int32_t(source->width), int32_t(source->height),
+                       destinationX, destinationY, GetGfxDevice().GetInvertProjectionMatrix(), recalculateMipMaps);
+}
+
 InternalCallRegistration s_TextureSetFilterMode("VorlaEngine.Texture::set_filterMode", &Texture_set_filterMode);
 InternalCallRegistration s_TextureSetAnisoLevel("VorlaEngine.Texture::set_anisoLevel", &Texture_set_anisoLevel);
 InternalCallRegistration s_TextureSetWrapMode("VorlaEngine.Texture::set_wrapMode", &Texture_set_wrapMode);
@@ -162,5 +215,10 @@ InternalCallRegistration s_Texture2DGetPixelBilinear("VorlaEngine.Texture2D::Get
                                                      &Texture2D_GetPixelBilinear);
 InternalCallRegistration s_Texture2DSetPixels("VorlaEngine.Texture2D::SetPixels", &Texture2D_SetPixels);
 InternalCallRegistration s_Texture2DGetPixels("VorlaEngine.Texture2D::GetPixels", &Texture2D_GetPixels);
+InternalCallRegistration s_Texture2DEncodeToPNG("VorlaEngine.Texture2D::EncodeToPNG", &Texture2D_EncodeToPNG);
+InternalCallRegistration s_Texture2DEncodeToJPG("VorlaEngine.Texture2D::EncodeToJPG", &Texture2D_EncodeToJPG);
+InternalCallRegistration s_Texture2DLoadImage("VorlaEngine.Texture2D::LoadImage", &Texture2D_LoadImage);
+InternalCallRegistration s_Texture2DReadPixels("VorlaEngine.Texture2D::INTERNAL_CALL_ReadPixels",
+                                               &Texture2D_INTERNAL_CALL_ReadPixels);
 InternalCallRegistration s_Texture2DResizeWH("VorlaEngine.Texture2D::Internal_ResizeWH", &Texture2D_Internal_ResizeWH);
 } // namespace

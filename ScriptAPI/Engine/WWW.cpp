@@ -9,6 +9,7 @@
 #include "Platform/Managed/StringOperations.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/EngineImage.h"
+#include "ScriptAPI/Engine/Object.h"
 #include "ScriptAPI/Engine/ScriptTexts.h"
 #include "ScriptAPI/Engine/VorlaException.h"
 
@@ -29,6 +30,7 @@ constinit Managed::InternalCallSite s_ResponseHeadersString("VorlaEngine.WWW::ge
 constinit Managed::InternalCallSite s_Bytes("VorlaEngine.WWW::get_bytes()");
 constinit Managed::InternalCallSite s_Error("VorlaEngine.WWW::get_error()");
 constinit Managed::InternalCallSite s_Progress("VorlaEngine.WWW::get_progress()");
+constinit Managed::InternalCallSite s_GetTexture("VorlaEngine.WWW::GetTexture(System.Boolean)");
 
 // The lines of a text as a text reader gives them: each ends at "\n", "\r" or "\r\n"; text after
 // the last line end is a last line, an empty end is none.
@@ -130,6 +132,16 @@ ArrayOf<uint8_t>* WWW::get_bytes()
 String* WWW::get_error()
 {
     return s_Error.Get<String*(WWW*)>()(this);
+}
+
+Object* WWW::GetTexture(bool markNonReadable)
+{
+    return s_GetTexture.Get<Object*(WWW*, bool)>()(this, markNonReadable);
+}
+
+Object* WWW::get_texture()
+{
+    return GetTexture(false);
 }
 
 float WWW::get_progress()
@@ -281,6 +293,8 @@ Managed::Class* const s_WWW =
         .Method<&WWW::get_bytes>("get_bytes")
         .Method<&WWW::get_error>("get_error")
         .Method<&WWW::get_progress>("get_progress")
+        .Method<&WWW::GetTexture>("GetTexture")
+        .Method<&WWW::get_texture>("get_texture")
         .Method<&WWW::FlattenedHeadersFrom>("FlattenedHeadersFrom", kMethodPrivate)
         .Method<&WWW::get_responseHeaders>("get_responseHeaders")
         .Method<&WWW::ParseHTTPHeaderString>("ParseHTTPHeaderString", kMethodPrivate)

@@ -15,6 +15,8 @@ struct EncodingObject;
 // reference) it keeps in m_Ptr; System.IDisposable.
 namespace VorlaEngine
 {
+class Object;
+
 class WWW : public Managed::ScriptObject
 {
 public:
@@ -42,6 +44,10 @@ public:
     // Null when there is none.
     Managed::String* get_error();
     float get_progress();
+    // A new texture of the downloaded image (the 8 x 8 error image before the end and for bytes that
+    // are no PNG or JPEG file). Its script class is the nearest one the engine has registered.
+    Object* GetTexture(bool markNonReadable);
+    Object* get_texture();
 
     // Name, value, name, value ... in the dictionary's order; null for null.
     static Managed::ArrayOf<Managed::String*>* FlattenedHeadersFrom(HeaderDictionary* headers);

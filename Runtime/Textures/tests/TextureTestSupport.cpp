@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses);
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::FileSystem, TestSetup::EngineClasses);
 
 TextureDeviceTest::TextureDeviceTest()
 {

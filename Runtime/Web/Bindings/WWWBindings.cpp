@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Web/Bindings/WWWBindingSupport.h"
 #include "Runtime/Web/WWW.h"
 
 #include <cstring>
@@ -137,6 +138,15 @@ float WWW_get_progress(ScriptingObjectPtr self)
     return LiveTransfer(self).GetProgress();
 }
 
+} // namespace
+
+WWW& GetLiveWWW(ScriptingObjectPtr self)
+{
+    return LiveTransfer(self);
+}
+
+namespace
+{
 InternalCallRegistration s_InitWWW("VorlaEngine.WWW::InitWWW", &WWW_InitWWW);
 InternalCallRegistration s_DestroyWWW("VorlaEngine.WWW::DestroyWWW", &WWW_DestroyWWW);
 InternalCallRegistration s_ResponseHeadersString("VorlaEngine.WWW::get_responseHeadersString",

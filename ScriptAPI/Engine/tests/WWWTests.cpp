@@ -6,11 +6,16 @@
 #include "Platform/Managed/Encoding.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/SharedTextureData.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Web/WWW.h"
 #include "Runtime/Web/WebStream.h"
 #include "ScriptAPI/Engine/CacheIndex.h"
+#include "ScriptAPI/Engine/Object.h"
 #include "ScriptAPI/Engine/WWW.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
 
@@ -175,6 +180,51 @@ TEST_F(ScriptWWWTest, BytesAreEmptyWhileRunningAndTextAndHeadersRaise)
     EXPECT_EQ(Text(www->get_text()), "hello critters");
     EXPECT_FLOAT_EQ(www->get_progress(), 1.0F);
     www->Dispose();
+}
+
+// The size and format of the native texture behind a script object, which is destroyed.
+std::string WWWTextureShape(VorlaEngine::Object* object)
+{
+    if (object == nullptr)
+    {
+        return "<null>";
+    }
+    auto* texture = dynamic_cast<Texture2D*>(InstanceIDToObject(object->GetInstanceID(), false));
+    if (texture == nullptr || texture->GetPixelStore() == nullptr)
+    {
+        return "<no texture>";
+    }
+    const std::string shape = std::to_string(texture->GetDataWidth()) + "x" + std::to_string(texture->GetDataHeight()) +
+                              " format " + std::to_string(texture->GetPixelStore()->GetFormat()) +
+                              (texture->IsReadable() ? "" : " non-readable");
+    DeleteObjectNow(texture);
+    return shape;
+}
+
+TEST_F(ScriptWWWTest, TheTextureIsTheDownloadedImageOrTheErrorImage)
+{
+    // A 1 x 1 grey PNG (colour type 0, 8 bits).
+    const std::string png(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+        "\x08\x00\x00\x00\x00\x3a\x7e\x9b\x55\x00\x00\x00\x0a\x49\x44\x41\x54\x78\x9c\x63\x68\x00\x00\x00"
+        "\x82\x00\x81\x77\xcd\x72\xb6\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        67);
+    LoopbackHttpServer::Route route = Body(png);
+    route.gateAt = 5;
+    ScriptWWW* www = New(Served("/texture", route));
+    EXPECT_EQ(WWWTextureShape(www->get_texture()), "8x8 format 3");
+    s_Server->OpenGate("/texture");
+    ASSERT_TRUE(Finish(www));
+    EXPECT_EQ(WWWTextureShape(www->get_texture()), "1x1 format 5");
+    EXPECT_EQ(WWWTextureShape(www->GetTexture(true)), "1x1 format 5 non-readable");
+
+    ScriptWWW* text = New(Served("/not-an-image", Body("hello critters")));
+    ASSERT_TRUE(Finish(text));
+    EXPECT_EQ(WWWTextureShape(text->get_texture()), "8x8 format 3");
+    text->Dispose();
+    www->Dispose();
+    EXPECT_EQ(RaisedBy([&] { www->get_texture(); }),
+              "System.NullReferenceException: WWW class has already been disposed.");
 }
 
 TEST_F(ScriptWWWTest, AFailedTransferKeepsWhatArrived)

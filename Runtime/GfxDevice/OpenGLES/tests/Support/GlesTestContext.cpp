@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesCapsProbe.h"
 
-GlesTestContext::GlesTestContext()
-    : m_Context(HeadlessGLContext::Create(kSize, kSize))
+GlesTestContext::GlesTestContext(int width, int height)
+    : m_Context(HeadlessGLContext::Create(width, height))
 {
     if (m_Context != nullptr)
     {

@@ -9,15 +9,15 @@
 
 class HeadlessGLContext;
 
-// The GL tests' set-up step: one headless 16 x 16 ES 3 context installed as the platform, with the
-// contexts initialised, the function table built and the capability record probed for OpenGL ES 3.0.
-// The platform is uninstalled when it goes.
+// The GL tests' set-up step: one headless ES 3 context (16 x 16 unless asked otherwise) installed as the platform, with
+// the contexts initialised, the function table built and the capability record probed for OpenGL ES 3.0. The platform
+// is uninstalled when it goes.
 class GlesTestContext
 {
 public:
     static constexpr int kSize = 16;
 
-    GlesTestContext();
+    explicit GlesTestContext(int width = kSize, int height = kSize);
     ~GlesTestContext();
     GlesTestContext(const GlesTestContext&) = delete;
     GlesTestContext& operator=(const GlesTestContext&) = delete;
