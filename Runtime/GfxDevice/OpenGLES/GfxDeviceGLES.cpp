@@ -43,6 +43,11 @@ BlendStateDesc DefaultBlendDescGLES()
 {
     return BlendStateDesc();
 }
+
+uint32_t LookupTextureNameGLES(int32_t texture)
+{
+    return GetTextureIdMap().Lookup(TextureID(texture));
+}
 } // namespace
 
 GfxDeviceGLES::GfxDeviceGLES()
@@ -50,6 +55,8 @@ GfxDeviceGLES::GfxDeviceGLES()
     gGlesStateCache = &m_State;
 
     m_Targets = std::make_unique<GlesRenderTargetState>(*this);
+    // Labels of textures and render surfaces find the GL texture through the texture-id map.
+    SetGlesTextureNameLookup(&LookupTextureNameGLES);
     m_BackBufferColor = &m_Targets->BackColor();
     m_BackBufferDepth = &m_Targets->BackDepth();
     m_WorldMatrix.SetIdentity();

@@ -386,3 +386,215 @@ TEST_F(GlesRenderTargets, FloatImagesReadHalfTargetsExactly)
     }
     EXPECT_EQ(gGles.glGetError(), GLenum(GL_NO_ERROR));
 }
+
+namespace
+{
+// Restores a capability flag the test injected.
+class TargetsScopedCap
+{
+public:
+    TargetsScopedCap(uint8_t& flag, uint8_t value)
+        : m_Flag(flag)
+        , m_Saved(flag)
+    {
+        flag = value;
+    }
+
+    ~TargetsScopedCap() { m_Flag = m_Saved; }
+
+private:
+    uint8_t& m_Flag;
+    uint8_t m_Saved;
+};
+} // namespace
+
+TEST_F(GlesRenderTargets, SurfaceFlagsChooseFormatsAndStorage)
+{
+    RenderSurfaceRef mips = Color(16, 16, kGlesRTFormatARGB32, kGlesSurfaceMipMaps);
+    GLint levels = 0;
+    gGles.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_LEVELS, &levels);
+    EXPECT_EQ(levels, 5);
+    RenderSurfaceRef srgb = Color(8, 8, kGlesRTFormatARGB32, kGlesSurfaceSRGB);
+    EXPECT_EQ(static_cast<GlesSurfaceRecord*>(srgb)->internalFormat, Caps().gles.srgbAlphaFormat);
+
+    RenderSurfaceRef shadow =
+        Keep(m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 8, 8, 1, 2, 2, kGlesSurfaceShadowCompare));
+    GLint compare = 0;
+    gGles.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
+    EXPECT_EQ(compare, GL_COMPARE_REF_TO_TEXTURE);
+    EXPECT_NE(GetTextureIdMap().Lookup(shadow->textureID), 0u);
+
+    // The default format follows a bound render texture's own format.
+    RenderSurfaceRef half = Color(8, 8, kGlesRTFormatARGBHalf);
+    m_Device->SetRenderTargets(TargetsSet(half, NoDepth(8, 8)));
+    ClearTo(kTargetsClearColor);
+    EXPECT_EQ(GetBackBufferRenderTextureFormat(), kGlesRTFormatARGBHalf);
+    EXPECT_NE(mips, nullptr);
+    EXPECT_EQ(gGles.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The platform describes a texture of its own as the back buffer; clears of the back buffer land in it.
+TEST_F(GlesRenderTargets, PlatformSurfacesBecomeTheBackBuffer)
+{
+    GLuint texture = 0;
+    gGles.glGenTextures(1, &texture);
+    gGles.glBindTexture(GL_TEXTURE_2D, texture);
+    gGles.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 8, 8);
+    GlesSurfaceRequest request;
+    request.width = 8;
+    request.height = 8;
+    request.backBuffer = true;
+    GlesSurfaceRecord* color = InitSurfaceRecord(nullptr, true, 2, 0, 0, GL_RGBA8, 0, request);
+    const TextureID id = AttachNativeTexture(color, texture);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(color->textureID, id);
+    EXPECT_EQ(AttachNativeTexture(color, 12345), id);
+
+    SetBackBufferSurfacesGLES(color, nullptr);
+    m_Device->BeginFrame();
+    ClearTo(kTargetsClearColor);
+    EXPECT_NE(TargetsInteger(GL_FRAMEBUFFER_BINDING), 0);
+    EXPECT_EQ(ReadTarget(8, 8), TargetsRepeat(kTargetsClearPixel, 64));
+    m_Device->EndFrame();
+
+    // A framebuffer the platform made is used for its pair as it is.
+    RegisterFramebufferForSurfaces(color, nullptr, 777);
+    RenderTargetBinding pair;
+    pair.color[0] = color;
+    pair.colorCount = 1;
+    EXPECT_EQ(m_Device->GetRenderTargetsGLES().GetOrCreateFramebuffer(pair), 777u);
+
+    m_Device->GetRenderTargetsGLES().ForgetFramebuffers();
+    GetTextureIdMap().Unregister(id);
+    gGles.glDeleteTextures(1, &texture);
+    FreeSurfaceRecord(color);
+    FreeSurfaceRecord(nullptr);
+}
+
+TEST_F(GlesRenderTargets, DiscardMarksReachGLWhenRenderingLeavesTheSet)
+{
+    ASSERT_TRUE(Caps().gles.hasDiscardFramebuffer);
+    RenderSurfaceRef color = Color(8, 8);
+    RenderSurfaceRef depth = Keep(m_Device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 2, 0));
+    m_Device->SetRenderTargets(TargetsSet(color, depth));
+    ClearTo(kTargetsClearColor);
+    m_Device->DiscardContents(color);
+    m_Device->DiscardContents(depth);
+    CountingGlesTable counting;
+    m_Device->SetRenderTargets(BackBufferSet());
+    EXPECT_EQ(counting.Calls(GlesEntry::glInvalidateFramebuffer), 1);
+
+    // The frame's end drops the back buffer's depth and stencil.
+    ClearTo(kTargetsClearColor);
+    counting.ResetCalls();
+    m_Device->EndFrame();
+    EXPECT_EQ(counting.Calls(GlesEntry::glInvalidateFramebuffer), 1);
+    EXPECT_EQ(gGles.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GlesRenderTargets, ClearAtBindClearsWhatNeedNotBeKept)
+{
+    TargetsScopedCap clearAtBind(Caps().gles.clearAtBind, 1);
+    RenderSurfaceRef color = Color(8, 8);
+    RenderSurfaceRef depth = NoDepth(8, 8);
+    m_Device->SetRenderTargets(TargetsSet(color, depth));
+    ClearTo(kTargetsClearColor);
+    m_Device->SetRenderTargets(BackBufferSet());
+
+    // Binding a set whose colour need not be kept clears it to opaque black.
+    RenderTargetBinding dontCare = TargetsSet(color, depth);
+    dontCare.colorLoadAction[0] = kGlesLoadDontCare;
+    m_Device->SetRenderTargets(dontCare);
+    CountingGlesTable counting;
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(counting.Calls(GlesEntry::glClear), 1);
+    EXPECT_EQ(ReadSurfaceTexture(color), TargetsRepeat({0, 0, 0, 255}, 64));
+
+    // A clear of the whole surface takes the bind-time clear's place.
+    m_Device->SetRenderTargets(BackBufferSet());
+    m_Device->SetRenderTargets(dontCare);
+    counting.ResetCalls();
+    ClearTo(kTargetsClearColor);
+    EXPECT_EQ(counting.Calls(GlesEntry::glClear), 1);
+    EXPECT_EQ(ReadSurfaceTexture(color), TargetsRepeat(kTargetsClearPixel, 64));
+}
+
+TEST_F(GlesRenderTargets, ViewportAndScissorReachGLOnlyWhenBoundAndChanged)
+{
+    RenderSurfaceRef color = Color(8, 8);
+    m_Device->SetRenderTargets(TargetsSet(color, NoDepth(8, 8)));
+    CountingGlesTable counting;
+    const int32_t rect[4] = {1, 1, 4, 4};
+    m_Device->SetViewport(rect);
+    m_Device->SetScissorRect(rect);
+    EXPECT_EQ(counting.Calls(GlesEntry::glViewport) + counting.Calls(GlesEntry::glScissor), 0);
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(counting.Calls(GlesEntry::glViewport), 1);
+    EXPECT_EQ(counting.Calls(GlesEntry::glScissor), 1);
+    m_Device->SetViewport(rect);
+    m_Device->SetScissorRect(rect);
+    EXPECT_EQ(counting.Calls(GlesEntry::glViewport), 1);
+    EXPECT_EQ(counting.Calls(GlesEntry::glScissor), 1);
+    int32_t scissor[4] = {};
+    m_Device->GetScissorRect(scissor);
+    EXPECT_EQ(std::vector<int32_t>(scissor, scissor + 4), std::vector<int32_t>(rect, rect + 4));
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    m_Device->DisableScissor();
+    EXPECT_FALSE(m_Device->IsScissorEnabled());
+}
+
+TEST_F(GlesRenderTargets, ResolvesLeaveTheTargetReadable)
+{
+    if (!Caps().hasMultiSample || Caps().gles.maxSamples < 2)
+    {
+        GTEST_SKIP() << "no multisampling on this driver";
+    }
+    RenderSurfaceRef msaa = Keep(m_Device->CreateRenderColorSurface(0, 8, 8, 4, 1, 2, kGlesRTFormatARGB32, 0));
+    RenderSurfaceRef depth = Keep(m_Device->CreateRenderDepthSurface(0, 8, 8, 4, 2, 2, 0));
+    m_Device->SetRenderTargets(TargetsSet(msaa, depth));
+    ClearTo(kTargetsClearColor);
+
+    RenderSurfaceRef resolved = Color(8, 8);
+    m_Device->ResolveColorSurface(msaa, resolved);
+    EXPECT_EQ(ReadSurfaceTexture(resolved), TargetsRepeat(kTargetsClearPixel, 64));
+
+    // A depth resolve needs single-sample targets of one depth format.
+    RenderSurfaceRef color = Color(8, 8);
+    RenderSurfaceRef plainDepth = Keep(m_Device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 2, 0));
+    m_Device->SetRenderTargets(TargetsSet(color, plainDepth));
+    ClearTo(kTargetsClearColor);
+    RenderSurfaceRef depthTexture =
+        Keep(m_Device->CreateRenderDepthSurface(m_Device->CreateTextureID(), 8, 8, 1, 2, 2, 0));
+    CountingGlesTable counting;
+    m_Device->ResolveDepthIntoTexture(color, depthTexture);
+    EXPECT_EQ(counting.Calls(GlesEntry::glBlitFramebuffer), 1);
+    EXPECT_EQ(gGles.glGetError(), GLenum(GL_NO_ERROR));
+    // The colour of the rendering framebuffer is still readable afterwards.
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    GfxReadbackImage image;
+    image.pixels = pixels.data();
+    image.width = 8;
+    image.height = 8;
+    image.rowBytes = 32;
+    ASSERT_TRUE(m_Device->ReadbackTexture(image, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(pixels, TargetsRepeat(kTargetsClearPixel, 64));
+}
+
+TEST_F(GlesRenderTargets, FramebuffersTakeTheirSurfacesCommonLabel)
+{
+    if (!Caps().gles.hasDebugLabels)
+    {
+        GTEST_SKIP() << "no debug labels on this driver";
+    }
+    RenderSurfaceRef color = Color(8, 8);
+    RenderSurfaceRef depth = Keep(m_Device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 2, 0));
+    m_Device->SetRenderSurfaceName(color, "Shadow target");
+    m_Device->SetRenderSurfaceName(depth, "Shadow target");
+    m_Device->SetRenderTargets(TargetsSet(color, depth));
+    m_Device->BeforeDrawCall();
+    char label[64] = {};
+    GLsizei length = 0;
+    gGlesExt.glGetObjectLabelEXT(GL_FRAMEBUFFER, GLuint(TargetsInteger(GL_FRAMEBUFFER_BINDING)), sizeof(label), &length,
+                                 label);
+    EXPECT_STREQ(label, "Shadow target");
+}
