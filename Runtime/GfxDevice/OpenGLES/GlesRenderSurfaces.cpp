@@ -293,5 +293,10 @@ TextureID AttachNativeTexture(GlesSurfaceRecord* surface, uint32_t glTexture)
 
 void FreeSurfaceRecord(GlesSurfaceRecord* surface)
 {
+    // A later record at the same address must not find the framebuffers entered for this one.
+    if (GlesRenderTargetState* targets = GetGlesRenderTargets(); targets != nullptr && surface != nullptr)
+    {
+        targets->Cache().Drop(surface);
+    }
     delete surface;
 }

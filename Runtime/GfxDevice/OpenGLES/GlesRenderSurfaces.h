@@ -55,7 +55,8 @@ GlesSurfaceRecord* InitSurfaceRecord(GlesSurfaceRecord* record, bool color, int 
                                      const GlesSurfaceRequest& request);
 // The surface's texture id; a surface without one gets a new id mapped to `glTexture` when given.
 TextureID AttachNativeTexture(GlesSurfaceRecord* surface, uint32_t glTexture);
-// Frees a record made by InitSurfaceRecord without touching GL; nothing for null.
+// Frees a record made by InitSurfaceRecord without touching GL (the framebuffer cache forgets the sets
+// holding it); nothing for null.
 void FreeSurfaceRecord(GlesSurfaceRecord* surface);
 
 // The GL internal format of a depth format, from the probed depth capabilities; 0 for none.

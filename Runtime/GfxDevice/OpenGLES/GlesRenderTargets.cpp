@@ -139,6 +139,11 @@ uint32_t FramebufferCacheGLES::Find(const RenderTargetBinding& setup, bool* foun
     return entry != m_Map.end() ? entry->second : 0;
 }
 
+void FramebufferCacheGLES::Drop(const RenderSurfaceBase* surface)
+{
+    std::erase_if(m_Map, [surface](const Map::value_type& entry) { return TargetsHoldSurface(entry.first, surface); });
+}
+
 GlesRenderTargetState* GetGlesRenderTargets()
 {
     return gGlesRenderTargets;
@@ -625,7 +630,14 @@ void GlesRenderTargetState::SetBackBufferSurfaces(const GlesSurfaceRecord* color
         m_BackDepth.backBuffer = true;
         platformSet.depth = const_cast<GlesSurfaceRecord*>(depth);
     }
+    bool registered = false;
+    m_Cache.Find(platformSet, &registered);
     const uint32_t framebuffer = GetOrCreateFramebuffer(platformSet);
+    // Only the device's copies stand for the back buffer; the platform may free its records.
+    if (!registered)
+    {
+        m_Cache.Entries().erase(platformSet);
+    }
     m_Cache.Enter(m_BackBufferSet, framebuffer);
     if (m_Requested.SameTargets(m_BackBufferSet))
     {

@@ -29,6 +29,9 @@ public:
     // Forgets every entry without deleting a framebuffer (the context that owned them is gone).
     void Clear() { m_Map.clear(); }
 
+    // Forgets the entries whose set holds the surface, without deleting their framebuffers.
+    void Drop(const RenderSurfaceBase* surface);
+
     Map& Entries() { return m_Map; }
 
     size_t Size() const { return m_Map.size(); }

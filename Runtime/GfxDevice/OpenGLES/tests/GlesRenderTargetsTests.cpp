@@ -464,10 +464,19 @@ TEST_F(GlesRenderTargets, PlatformSurfacesBecomeTheBackBuffer)
     pair.colorCount = 1;
     EXPECT_EQ(m_Device->GetRenderTargetsGLES().GetOrCreateFramebuffer(pair), 777u);
 
-    m_Device->GetRenderTargetsGLES().ForgetFramebuffers();
+    // Freeing the record makes the cache forget it, so that a later record at its address starts afresh.
+    GlesRenderTargetState& targets = m_Device->GetRenderTargetsGLES();
+    const GLuint platformFramebuffer = targets.Cache().Find(targets.BackBufferSet());
+    const RenderSurfaceBase* freed = color;
+    FreeSurfaceRecord(color);
+    for (const auto& entry : targets.Cache().Entries())
+    {
+        EXPECT_NE(entry.first.color[0], freed);
+    }
+    targets.ForgetFramebuffers();
+    gGles.glDeleteFramebuffers(1, &platformFramebuffer);
     GetTextureIdMap().Unregister(id);
     gGles.glDeleteTextures(1, &texture);
-    FreeSurfaceRecord(color);
     FreeSurfaceRecord(nullptr);
 }
 
