@@ -133,6 +133,27 @@ protected:
 };
 } // namespace
 
+namespace
+{
+// Restores a capability flag the test injected.
+class TargetsScopedCap
+{
+public:
+    TargetsScopedCap(uint8_t& flag, uint8_t value)
+        : m_Flag(flag)
+        , m_Saved(flag)
+    {
+        flag = value;
+    }
+
+    ~TargetsScopedCap() { m_Flag = m_Saved; }
+
+private:
+    uint8_t& m_Flag;
+    uint8_t m_Saved;
+};
+} // namespace
+
 TEST_F(GlesRenderTargets, SetsAreRequestedLazilyAndCachedOnce)
 {
     RenderSurfaceRef color = Color(8, 4);
@@ -387,27 +408,6 @@ TEST_F(GlesRenderTargets, FloatImagesReadHalfTargetsExactly)
     EXPECT_EQ(gGles.glGetError(), GLenum(GL_NO_ERROR));
 }
 
-namespace
-{
-// Restores a capability flag the test injected.
-class TargetsScopedCap
-{
-public:
-    TargetsScopedCap(uint8_t& flag, uint8_t value)
-        : m_Flag(flag)
-        , m_Saved(flag)
-    {
-        flag = value;
-    }
-
-    ~TargetsScopedCap() { m_Flag = m_Saved; }
-
-private:
-    uint8_t& m_Flag;
-    uint8_t m_Saved;
-};
-} // namespace
-
 TEST_F(GlesRenderTargets, SurfaceFlagsChooseFormatsAndStorage)
 {
     RenderSurfaceRef mips = Color(16, 16, kGlesRTFormatARGB32, kGlesSurfaceMipMaps);
@@ -499,6 +499,16 @@ TEST_F(GlesRenderTargets, DiscardMarksReachGLWhenRenderingLeavesTheSet)
     m_Device->EndFrame();
     EXPECT_EQ(counting.Calls(GlesEntry::glInvalidateFramebuffer), 1);
     EXPECT_EQ(gGles.glGetError(), GLenum(GL_NO_ERROR));
+
+    // Under discard-at-bind, a bound colour that need not be kept is discarded instead of loaded.
+    TargetsScopedCap discardAtBind(Caps().gles.useDiscardAtBind, 1);
+    RenderTargetBinding dontCare = TargetsSet(color, depth);
+    dontCare.colorLoadAction[0] = kGlesLoadDontCare;
+    m_Device->SetRenderTargets(dontCare);
+    counting.ResetCalls();
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(counting.Calls(GlesEntry::glInvalidateFramebuffer), 1);
+    EXPECT_EQ(m_Device->GetRenderTargetsGLES().Bound().colorLoadAction[0], 0);
 }
 
 TEST_F(GlesRenderTargets, ClearAtBindClearsWhatNeedNotBeKept)
@@ -606,4 +616,29 @@ TEST_F(GlesRenderTargets, FramebuffersTakeTheirSurfacesCommonLabel)
     gGlesExt.glGetObjectLabelEXT(GL_FRAMEBUFFER, GLuint(TargetsInteger(GL_FRAMEBUFFER_BINDING)), sizeof(label), &length,
                                  label);
     EXPECT_STREQ(label, "Shadow target");
+}
+
+namespace
+{
+GLsizei gTargetsSeenSamples = 0;
+
+void GL_APIENTRY TargetsRecordMultisampleAttach(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei samples)
+{
+    gTargetsSeenSamples = samples;
+}
+} // namespace
+
+// Where the driver renders multisampled into a texture, a 2D texture surface with samples attaches that way.
+TEST_F(GlesRenderTargets, MultisampledTexturesAttachThroughTheExtension)
+{
+    TargetsScopedCap offered(Caps().gles.hasMultisampledRenderToTexture, 1);
+    const auto saved = gGlesExt.glFramebufferTexture2DMultisample;
+    gGlesExt.glFramebufferTexture2DMultisample = TargetsRecordMultisampleAttach;
+    gTargetsSeenSamples = 0;
+    RenderSurfaceRef color =
+        Keep(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 4, 1, 2, kGlesRTFormatARGB32, 0));
+    m_Device->SetRenderTargets(TargetsSet(color, NoDepth(8, 8)));
+    gGlesExt.glFramebufferTexture2DMultisample = saved;
+    EXPECT_EQ(gTargetsSeenSamples, color->samples);
+    EXPECT_GT(gTargetsSeenSamples, 1);
 }
