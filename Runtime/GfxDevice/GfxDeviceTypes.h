@@ -300,6 +300,8 @@ struct GfxReadbackImage
     int32_t height = 0;
     int32_t rowBytes = 0;
     int32_t bytesPerPixel = 4;
+    // The image's texture format (RGBA32 by default), which a texture read-back converts into.
+    int32_t format = 4;
 };
 
 // A value that a recording keeps as a reference into the property sheets: the value itself and

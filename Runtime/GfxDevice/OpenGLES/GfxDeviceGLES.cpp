@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesApiFilters.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesDebugLabels.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesRenderTargets.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesTextureFormats.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesTextureUpload.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -31,6 +32,11 @@ BlendStateDesc DefaultBlendDescGLES()
 {
     return BlendStateDesc();
 }
+
+uint32_t LookupTextureNameGLES(int32_t texture)
+{
+    return GetTextureIdMap().Lookup(TextureID(texture));
+}
 } // namespace
 
 GfxDeviceGLES::GfxDeviceGLES()
@@ -38,30 +44,11 @@ GfxDeviceGLES::GfxDeviceGLES()
     gGlesStateCache = &m_State;
     gGlesConstantBuffers = &m_ConstantBuffers;
 
-    // The back-buffer set: framebuffer 0 with its own storage.
-    int width = 0;
-    int height = 0;
-    if (GLESPlatform* platform = GetGLESPlatform())
-    {
-        platform->GetTargetSize(width, height);
-    }
-    for (RenderSurfaceGLES* surface : {&m_BackColor, &m_BackDepth})
-    {
-        surface->width = width;
-        surface->height = height;
-        surface->backBuffer = true;
-    }
-    m_BackColor.colorSurface = true;
-    m_BackColor.format = kGlesRTFormatARGB32;
-    m_BackDepth.colorSurface = false;
-    m_BackBufferColor = &m_BackColor;
-    m_BackBufferDepth = &m_BackDepth;
-    m_RequestedTargets.color[0] = &m_BackColor;
-    m_RequestedTargets.depth = &m_BackDepth;
-    m_RequestedTargets.colorCount = 1;
-    m_BoundTargets = m_RequestedTargets;
-    m_Viewport[2] = width;
-    m_Viewport[3] = height;
+    m_Targets = std::make_unique<GlesRenderTargetState>(*this);
+    // Labels of textures and render surfaces find the GL texture through the texture-id map.
+    SetGlesTextureNameLookup(&LookupTextureNameGLES);
+    m_BackBufferColor = &m_Targets->BackColor();
+    m_BackBufferDepth = &m_Targets->BackDepth();
     m_WorldMatrix.SetIdentity();
     m_ViewMatrix.SetIdentity();
     m_WorldViewMatrix.SetIdentity();
@@ -269,7 +256,7 @@ void GfxDeviceGLES::InvalidateState()
     ResetProgramBinding();
     ApplyFrontFace();
     ResetApiFilterCaches();
-    m_TargetsBound = false;
+    m_Targets->InvalidateState();
 
     Vector4f* vectors = m_BuiltinValues.vectors;
     const Vector4f one(1.0f, 1.0f, 1.0f, 1.0f);
@@ -303,22 +290,32 @@ void GfxDeviceGLES::EndPluginRendering()
 
 RenderSurfaceGLES* GfxDeviceGLES::RequestedColor() const
 {
-    return static_cast<RenderSurfaceGLES*>(m_RequestedTargets.color[0]);
+    return m_Targets->RequestedColor();
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::RequestedDepth() const
 {
-    return static_cast<RenderSurfaceGLES*>(m_RequestedTargets.depth);
+    return m_Targets->RequestedDepth();
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::BoundColor() const
 {
-    return static_cast<RenderSurfaceGLES*>(m_BoundTargets.color[0]);
+    return m_Targets->BoundColor();
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::BoundDepth() const
 {
-    return static_cast<RenderSurfaceGLES*>(m_BoundTargets.depth);
+    return m_Targets->BoundDepth();
+}
+
+RenderSurfaceGLES& GfxDeviceGLES::GetBackBufferColorGLES()
+{
+    return m_Targets->BackColor();
+}
+
+RenderSurfaceGLES& GfxDeviceGLES::GetBackBufferDepthGLES()
+{
+    return m_Targets->BackDepth();
 }
 
 void GfxDeviceGLES::SetBlendState(const InternedBlendState* state, float alphaRef)
@@ -611,28 +608,12 @@ bool GfxDeviceGLES::GetWireframe() const
 
 void GfxDeviceGLES::ApplyPendingRenderTargets()
 {
-    if (m_TargetsBound && m_BoundTargets.SameTargets(m_RequestedTargets))
-    {
-        return;
-    }
-    const RenderSurfaceGLES* color = RequestedColor();
-    gGles.glBindFramebuffer(GL_FRAMEBUFFER, color != nullptr ? color->framebuffer : 0);
-    m_BoundTargets = m_RequestedTargets;
-    m_TargetsBound = true;
+    m_Targets->ApplyPendingRenderTargets();
 }
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
 {
-    RenderSurfaceGLES* requestedColor = RequestedColor();
-    if (CapsGLES().clearAtBind && requestedColor != nullptr && m_Viewport[0] == 0 && m_Viewport[1] == 0 &&
-        m_Viewport[2] == requestedColor->width && m_Viewport[3] == requestedColor->height)
-    {
-        requestedColor->loadAction = 0;
-        if (RenderSurfaceGLES* requestedDepth = RequestedDepth())
-        {
-            requestedDepth->loadAction = 0;
-        }
-    }
+    m_Targets->NoteClear();
     ApplyPendingRenderTargets();
     const RenderSurfaceGLES* boundColor = BoundColor();
     const RenderSurfaceGLES* boundDepth = BoundDepth();
@@ -680,88 +661,107 @@ void GfxDeviceGLES::ClearBuffersGLES(bool clearColor, bool clearDepth, bool clea
     }
 }
 
-RenderSurfaceRef GfxDeviceGLES::CreateRenderColorSurface(TextureID, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                                         int32_t, uint32_t)
+RenderSurfaceRef GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
+                                                         int32_t samples, int32_t depth, int32_t dimension,
+                                                         int32_t format, uint32_t flags)
 {
-    return nullptr;
+    GlesSurfaceRequest request;
+    request.width = width;
+    request.height = height;
+    request.samples = samples;
+    request.depth = depth;
+    return CreateColorSurfaceGLES(format, texture, 0, dimension, flags, request);
 }
 
-RenderSurfaceRef GfxDeviceGLES::CreateRenderDepthSurface(TextureID, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                                         uint32_t)
+RenderSurfaceRef GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height,
+                                                         int32_t samples, int32_t dimension, int32_t depthFormat,
+                                                         uint32_t flags)
 {
-    return nullptr;
+    GlesSurfaceRequest request;
+    request.width = width;
+    request.height = height;
+    request.samples = samples;
+    return CreateDepthSurfaceGLES(depthFormat, texture, 0, dimension, flags, request);
 }
 
 void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceRef& surface)
 {
-    if (surface != &m_BackColor && surface != &m_BackDepth)
+    if (surface == nullptr || surface->backBuffer)
     {
-        delete static_cast<RenderSurfaceGLES*>(surface);
+        return;
     }
+    RenderSurfaceGLES* record = static_cast<RenderSurfaceGLES*>(surface);
+    m_Targets->ForgetSurface(record);
+    DestroySurfaceGLES(record);
     surface = nullptr;
 }
 
-void GfxDeviceGLES::SetRenderTargets(const RenderTargetBinding&)
+void GfxDeviceGLES::SetRenderTargets(const RenderTargetBinding& binding)
 {
-    // Only the back-buffer set exists so far; it stays requested.
+    m_Targets->SetRenderTargets(binding);
 }
 
-void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceRef, RenderSurfaceRef) {}
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceRef source, RenderSurfaceRef destination)
+{
+    m_Targets->ResolveColorSurface(source, destination);
+}
 
-void GfxDeviceGLES::DiscardContents(RenderSurfaceRef&) {}
+void GfxDeviceGLES::DiscardContents(RenderSurfaceRef& surface)
+{
+    m_Targets->DiscardContents(surface);
+}
 
 RenderSurfaceRef GfxDeviceGLES::GetActiveRenderColorSurface(int32_t index) const
 {
-    return index >= 0 && index < m_BoundTargets.colorCount ? m_BoundTargets.color[index] : nullptr;
+    const RenderTargetBinding& requested = m_Targets->Requested();
+    return index >= 0 && index < requested.colorCount && index < kMaxColorRenderTargets ? requested.color[index]
+                                                                                        : nullptr;
 }
 
 RenderSurfaceRef GfxDeviceGLES::GetActiveRenderDepthSurface() const
 {
-    return m_BoundTargets.depth;
+    return m_Targets->Requested().depth;
 }
 
 int32_t GfxDeviceGLES::GetActiveRenderColorSurfaceCount() const
 {
-    return m_BoundTargets.colorCount;
+    return m_Targets->Requested().colorCount;
 }
 
-void GfxDeviceGLES::SetSurfaceFlags(RenderSurfaceRef surface, int32_t flags, int32_t keepFlags)
+void GfxDeviceGLES::SetSurfaceFlags(RenderSurfaceRef, int32_t, int32_t) {}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceRef, RenderSurfaceRef depth)
 {
-    if (surface != nullptr)
+    ApplyPendingRenderTargets();
+    ResolveDepthGLES(static_cast<RenderSurfaceGLES*>(depth));
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceRef surface, const char* name)
+{
+    if (const RenderSurfaceGLES* record = static_cast<const RenderSurfaceGLES*>(surface))
     {
-        surface->flags = (surface->flags & uint32_t(keepFlags)) | uint32_t(flags);
+        SetRenderSurfaceDebugLabelGLES(record->noStorage, record->textureID, record->renderbuffer, name);
     }
 }
 
 void GfxDeviceGLES::SetViewport(const int32_t rect[4])
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        m_Viewport[i] = rect[i];
-    }
-    gGles.glViewport(rect[0], rect[1], rect[2], rect[3]);
+    m_Targets->SetViewport(rect);
 }
 
 void GfxDeviceGLES::GetViewport(int32_t rect[4]) const
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        rect[i] = m_Viewport[i];
-    }
+    m_Targets->GetViewport(rect);
 }
 
 void GfxDeviceGLES::SetScissorRect(const int32_t rect[4])
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        m_ScissorRect[i] = rect[i];
-    }
-    gGles.glScissor(rect[0], rect[1], rect[2], rect[3]);
     if (!m_State.scissorEnabled)
     {
         gGles.glEnable(GL_SCISSOR_TEST);
         m_State.scissorEnabled = true;
     }
+    m_Targets->SetScissorRect(rect);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -780,10 +780,7 @@ bool GfxDeviceGLES::IsScissorEnabled() const
 
 void GfxDeviceGLES::GetScissorRect(int32_t rect[4]) const
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        rect[i] = m_ScissorRect[i];
-    }
+    m_Targets->GetScissorRect(rect);
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize,
@@ -820,12 +817,12 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const void* data, int32_t
 
 bool GfxDeviceGLES::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, GfxReadbackImage& image)
 {
+    // What is bound for reading is read: a pending bind is not applied.
     if (image.pixels == nullptr || width <= 0 || height <= 0 || width > image.width || height > image.height ||
         image.bytesPerPixel != 4 || image.rowBytes < width * 4)
     {
         return false;
     }
-    ApplyPendingRenderTargets();
     std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
     gGles.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gGles.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -837,12 +834,23 @@ bool GfxDeviceGLES::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t h
     return true;
 }
 
-bool GfxDeviceGLES::ReadbackTexture(GfxReadbackImage&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+bool GfxDeviceGLES::ReadbackTexture(GfxReadbackImage& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    int32_t destinationX, int32_t destinationY)
 {
-    return false;
+    ApplyPendingRenderTargets();
+    return ReadPixelsIntoImage(destination, x, y, width, height, destinationX, destinationY);
 }
 
-void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceRef, RenderSurfaceRef, int32_t, int32_t, int32_t, int32_t) {}
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceRef color, RenderSurfaceRef, int32_t x, int32_t y, int32_t width,
+                                          int32_t height)
+{
+    if (color == nullptr || color->backBuffer)
+    {
+        return;
+    }
+    ApplyPendingRenderTargets();
+    GrabIntoSurfaceGLES(static_cast<RenderSurfaceGLES*>(color), BoundColor(), x, y, width, height);
+}
 
 // ---- buffers ----
 
@@ -944,23 +952,12 @@ bool GfxDeviceGLES::ShouldRenderFrame() const
 void GfxDeviceGLES::BeginFrame()
 {
     m_InsideFrame = true;
-    RenderTargetBinding backBuffer;
-    backBuffer.color[0] = &m_BackColor;
-    backBuffer.depth = &m_BackDepth;
-    backBuffer.colorCount = 1;
-    backBuffer.colorLoadAction[0] = 2;
-    backBuffer.depthLoadAction = 2;
-    m_RequestedTargets = backBuffer;
+    m_Targets->BeginFrame();
 }
 
 void GfxDeviceGLES::EndFrame()
 {
-    if (m_TargetsBound && m_BoundTargets.depth == &m_BackDepth && CapsGLES().hasDiscardFramebuffer &&
-        gGles.glInvalidateFramebuffer != nullptr)
-    {
-        const GLenum attachments[] = {GL_DEPTH, GL_STENCIL};
-        gGles.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
-    }
+    m_Targets->EndFrame();
     BufferPoolGLES::Get().OnFrameEnd();
     m_InsideFrame = false;
 }
@@ -998,6 +995,7 @@ void GfxDeviceGLES::ReloadResources()
     BufferPoolGLES::Get().DeleteAll();
     ClearFixedFunctionCachesGLES();
     GetDynamicVBO();
+    m_Targets->ForgetFramebuffers();
     GetGlobalCallbacks().graphicsDeviceReset.Invoke();
     InvalidateState();
 }
@@ -1021,7 +1019,7 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 
 int32_t GfxDeviceGLES::GetDefaultRTFormat() const
 {
-    const int32_t format = m_BackColor.format;
+    const int32_t format = GetBackBufferRenderTextureFormat();
     const bool supported = format >= 0 && format < GfxDeviceCaps::kRenderTextureFormatCount &&
                            GetGraphicsCaps().supportsRenderTextureFormat[format] != 0;
     return supported ? format : 0;

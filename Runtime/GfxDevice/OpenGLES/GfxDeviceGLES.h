@@ -5,9 +5,11 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesRenderSurfaces.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesStateCache.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GlslGpuProgramGLES;
@@ -26,13 +28,10 @@ enum GlesEmulationVector : int
     kGlesVectorLightColor0 = 172,
 };
 
-// A render surface of the OpenGL ES device. The back buffer's surfaces are framebuffer 0.
-struct RenderSurfaceGLES : RenderSurfaceBase
-{
-    // Nothing backs the surface (a colour-less or depth-less target): writes to it are turned off.
-    bool noStorage = false;
-    uint32_t framebuffer = 0;
-};
+// The device's render surfaces: the back buffer's are framebuffer 0 until the platform installs its own.
+using RenderSurfaceGLES = GlesSurfaceRecord;
+
+class GlesRenderTargetState;
 
 // The OpenGL ES device: one GL context, one state cache, state objects interned for its lifetime.
 // Only one exists at a time, because the function table, the capability record and the buffer
@@ -143,6 +142,8 @@ public:
     RenderSurfaceRef GetActiveRenderDepthSurface() const override;
     int32_t GetActiveRenderColorSurfaceCount() const override;
     void SetSurfaceFlags(RenderSurfaceRef surface, int32_t flags, int32_t keepFlags) override;
+    void ResolveDepthIntoTexture(RenderSurfaceRef color, RenderSurfaceRef depth) override;
+    void SetRenderSurfaceName(RenderSurfaceRef surface, const char* name) override;
 
     void UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize, int32_t width,
                          int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage,
@@ -194,9 +195,10 @@ public:
     // The bound GPU program; none while draws use the fixed-function emulation.
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_Program; }
 
-    RenderSurfaceGLES& GetBackBufferColorGLES() { return m_BackColor; }
+    RenderSurfaceGLES& GetBackBufferColorGLES();
+    RenderSurfaceGLES& GetBackBufferDepthGLES();
 
-    RenderSurfaceGLES& GetBackBufferDepthGLES() { return m_BackDepth; }
+    GlesRenderTargetState& GetRenderTargetsGLES() { return *m_Targets; }
 
 private:
     void ResetStateCache();
@@ -221,13 +223,8 @@ private:
 
     GlesStateCache m_State;
     VertexDeclarationCacheGLES m_Declarations;
-    RenderSurfaceGLES m_BackColor;
-    RenderSurfaceGLES m_BackDepth;
-    RenderTargetBinding m_RequestedTargets;
-    RenderTargetBinding m_BoundTargets;
-    bool m_TargetsBound = false;
-    int32_t m_Viewport[4] = {};
-    int32_t m_ScissorRect[4] = {};
+    // Made first: the device's construction already binds targets.
+    std::unique_ptr<GlesRenderTargetState> m_Targets;
     // The last raster state asked for, before the biases and the forced cull mode change it.
     const DeviceRasterStateGLES* m_RequestedRaster = nullptr;
     Matrix4x4f m_WorldMatrix;

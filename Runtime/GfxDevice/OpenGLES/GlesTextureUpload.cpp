@@ -119,6 +119,9 @@ uint32_t UploadAstcFormat(int format)
     return 0;
 }
 
+// The scratch band of a converting upload: small enough to stay in the second-level cache.
+constexpr int kUploadBandBytes = 256 * 1024;
+
 int UploadLevelSide(int side, int level)
 {
     return std::max(1, side >> level);
@@ -593,6 +596,11 @@ bool UploadTextureGLES(TextureID texture, int dimension, TextureFormat sourceFor
 
     const int minimum = std::max(1, GetTextureFormatMinimumSize(sourceFormat));
     const bool converting = !decompress && uploadFormat != sourceFormat;
+    // A conversion into sub-image uploads goes in bands of rows through a scratch buffer that stays in
+    // the cache, so that GL copies from it at the speed of the unconverted path.
+    const bool banded = converting && dimension != kGlesTexDim3D && CanUseTextureStorage(internalFormat) &&
+                        !IsCompressedGLFormat(internalFormat);
+    const int bandRows = banded ? std::max(1, kUploadBandBytes / std::max(1, GetRowByteCount(width, uploadFormat))) : 0;
     // Left uninitialised: the converters write every byte uploaded, and each decompressed level is
     // cleared first, so a format our decoders do not handle uploads black and never stale memory.
     std::unique_ptr<uint8_t[]> scratch;
@@ -601,7 +609,8 @@ bool UploadTextureGLES(TextureID texture, int dimension, TextureFormat sourceFor
         const size_t side = size_t(std::max(width, minimum)) * size_t(std::max(height, minimum));
         const size_t bytes =
             decompress ? side * 4 : GetImageSize(std::max(width, minimum), std::max(height, minimum), uploadFormat);
-        scratch.reset(new uint8_t[bytes * size_t(depth)]);
+        scratch.reset(new uint8_t[banded ? size_t(bandRows) * size_t(GetRowByteCount(width, uploadFormat))
+                                         : bytes * size_t(depth)]);
     }
 
     const uint8_t* faceData = static_cast<const uint8_t*>(data);
@@ -634,6 +643,18 @@ bool UploadTextureGLES(TextureID texture, int dimension, TextureFormat sourceFor
                 }
                 UploadTextureLevel(dimension, target, internalFormat, level, levelWidth, levelHeight, levelDepth,
                                    scratch.get());
+            }
+            else if (banded)
+            {
+                const size_t sourceRowBytes = size_t(GetRowByteCount(levelWidth, sourceFormat));
+                for (int row = 0; row < levelHeight; row += bandRows)
+                {
+                    const int rows = std::min(bandRows, levelHeight - row);
+                    ConvertTextureImage(sourceFormat, uploadFormat, levelWidth, rows, 1,
+                                        levelData + size_t(row) * sourceRowBytes, scratch.get());
+                    UploadTextureSubLevel(dimension, target, internalFormat, 0, row, level, levelWidth, rows, 1,
+                                          scratch.get());
+                }
             }
             else if (converting)
             {

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesRenderTargets.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/CountingGlesTable.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
@@ -119,10 +120,14 @@ protected:
         gGles.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
         ASSERT_EQ(gGles.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         gGles.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        RenderSurfaceGLES& back = m_Device->GetBackBufferColorGLES();
-        back.framebuffer = m_Framebuffer;
-        back.width = kDrawTargetSize;
-        back.height = kDrawTargetSize;
+        // The renderbuffer becomes the back buffer the way a platform layer installs its own.
+        GlesSurfaceRequest request;
+        request.width = kDrawTargetSize;
+        request.height = kDrawTargetSize;
+        request.backBuffer = true;
+        GlesSurfaceRecord* back = InitSurfaceRecord(nullptr, true, 2, 0, m_Color, GL_RGBA8, 0, request);
+        SetBackBufferSurfacesGLES(back, nullptr);
+        FreeSurfaceRecord(back);
         m_Device->InvalidateState();
         const int32_t viewport[4] = {0, 0, kDrawTargetSize, kDrawTargetSize};
         m_Device->SetViewport(viewport);

@@ -326,3 +326,28 @@ TEST_F(GlesTextureUpload, SrgbAndUnsizedFormatsReachGL)
     gGles.glTexImage2D = saved;
     EXPECT_EQ(gUploadSeenTexImageFormat, GLenum(GL_RGBA));
 }
+
+// A converted texture taller than one scratch band: every band lands at its own rows.
+TEST_F(GlesTextureUpload, ConvertedUploadsKeepEveryRowAcrossBands)
+{
+    constexpr int kWidth = 1024; // 4 KiB rows: 64 rows a band
+    constexpr int kHeight = 150;
+    std::vector<uint8_t> source(size_t(kWidth) * kHeight * 4);
+    std::vector<uint8_t> expected(source.size());
+    for (size_t pixel = 0; pixel < source.size() / 4; ++pixel)
+    {
+        const uint8_t a = uint8_t(pixel / kWidth);
+        const uint8_t r = uint8_t(pixel * 7);
+        const uint8_t g = uint8_t(pixel >> 3);
+        const uint8_t b = 200;
+        const uint8_t argb[4] = {a, r, g, b};
+        const uint8_t rgba[4] = {r, g, b, a};
+        std::memcpy(&source[pixel * 4], argb, 4);
+        std::memcpy(&expected[pixel * 4], rgba, 4);
+    }
+    const TextureID id = NewId();
+    ASSERT_TRUE(UploadTextureGLES(id, kGlesTexDim2D, TextureFormat::ARGB32, source.data(), source.size(), source.size(),
+                                  kWidth, kHeight, 1, 1, 0));
+    EXPECT_EQ(gGles.glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(ReadTexture(id, GL_TEXTURE_2D, 0, kWidth, kHeight), expected);
+}
