@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesTextureFormats.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesTextureUpload.h"
+#include "Runtime/GfxDevice/OpenGLES/TransformFeedbackSkinPoseBuffer.h"
+#include "Runtime/GfxDevice/OpenGLES/TransformFeedbackSkinning.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
@@ -99,6 +101,7 @@ GfxDeviceGLES::GfxDeviceGLES()
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    ReleaseSkinningPrograms();
     ReleaseDeviceBuffers();
     // The dynamic buffer deletes its buffers through this device, so it goes while the device is whole.
     DeleteDynamicVBO();
@@ -1107,9 +1110,47 @@ void GfxDeviceGLES::ReloadResources()
     // no stale name survives into the new context.
     DeleteDynamicVBO();
     BufferPoolGLES::Get().DeleteAll();
+    ReleaseSkinningPrograms();
     GetDynamicVBO();
     GetGlobalCallbacks().graphicsDeviceReset.Invoke();
     InvalidateState();
+}
+
+GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
+{
+    if (GetGraphicsCaps().hasGPUSkinning == 0)
+    {
+        return nullptr;
+    }
+    return new TransformFeedbackSkinPoseBuffer();
+}
+
+void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    if (buffer == nullptr)
+    {
+        return;
+    }
+    auto* pose = static_cast<TransformFeedbackSkinPoseBuffer*>(buffer);
+    // A queued job must not outlive the pose it reads.
+    ForgetSkinningJobsOf(pose);
+    delete pose;
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* bones, int32_t boneCount)
+{
+    if (buffer != nullptr)
+    {
+        UpdatePoseTF(*static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), bones, boneCount);
+    }
+}
+
+void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* boneWeights, GPUSkinPoseBuffer* pose,
+                              VertexBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex,
+                              uint32_t channelMask, bool flush)
+{
+    SkinTF(source, boneWeights, static_cast<TransformFeedbackSkinPoseBuffer*>(pose), destination, vertexCount,
+           bonesPerVertex, channelMask, flush);
 }
 
 void GfxDeviceGLES::FinishRendering()
