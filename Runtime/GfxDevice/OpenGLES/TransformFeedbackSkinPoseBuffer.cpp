@@ -27,6 +27,12 @@ void NoteTFTextureOnUnitZero(uint32_t texture)
 }
 } // namespace
 
+void BindBufferBaseTF(uint32_t target, uint32_t buffer)
+{
+    gGles.glBindBufferBase(target, 0, buffer);
+    gGles.glBindBuffer(target, buffer);
+}
+
 UniformTFMethod::UniformTFMethod()
     : TFMethod(kTFMethodUniform)
 {
@@ -118,7 +124,7 @@ void UniformBufferTFMethod::Upload()
 
 void UniformBufferTFMethod::Bind(int32_t)
 {
-    gGles.glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Buffer != nullptr ? m_Buffer->GetName() : 0);
+    BindBufferBaseTF(GL_UNIFORM_BUFFER, m_Buffer != nullptr ? m_Buffer->GetName() : 0);
 }
 
 void UniformBufferTFMethod::Unbind()

@@ -139,5 +139,9 @@ public:
     std::unique_ptr<TFMethod> m_Method;
 };
 
+// Binds the buffer to binding point 0 of the target. That also sets the target's general binding, so
+// the bind goes through the function table's binding cache as well, which stays true.
+void BindBufferBaseTF(uint32_t target, uint32_t buffer);
+
 // Rounds the bone count up to a multiple of 8, picks or replaces the method and uploads the bones.
 void UpdatePoseTF(TransformFeedbackSkinPoseBuffer& pose, const Matrix4x4f* bones, int32_t boneCount);

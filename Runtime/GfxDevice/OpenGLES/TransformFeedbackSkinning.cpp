@@ -244,7 +244,7 @@ void FlushSkinJobs()
         }
         auto* destination = static_cast<VertexBufferGLES*>(job.destination);
         DataBufferGLES* storage = destination->EnsureStorage();
-        gGles.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, storage->GetName());
+        BindBufferBaseTF(GL_TRANSFORM_FEEDBACK_BUFFER, storage->GetName());
         UseProgramGLES(name);
         method->Bind(job.program->boneIndex);
         SetupSkinVertexInput(job);
@@ -257,9 +257,9 @@ void FlushSkinJobs()
     }
     gSkinJobs.clear();
     gGles.glDisable(GL_RASTERIZER_DISCARD);
-    gGles.glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
+    BindBufferBaseTF(GL_UNIFORM_BUFFER, 0);
     gGles.glBindVertexArray(0);
-    gGles.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    BindBufferBaseTF(GL_TRANSFORM_FEEDBACK_BUFFER, 0);
     gGles.glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
 }
 } // namespace

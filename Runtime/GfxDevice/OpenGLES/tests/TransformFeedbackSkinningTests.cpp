@@ -177,6 +177,9 @@ protected:
     void SetUp() override
     {
         GlesTest::SetUp();
+        // The pool outlives the contexts of earlier suites, whose buffer names mean nothing here; no
+        // buffer of this context is alive before the device, so emptying it deletes nothing in use.
+        BufferPoolGLES::Get().DeleteAll();
         CaptureReports([&] { m_Device = std::make_unique<GfxDeviceGLES30>(); });
     }
 
@@ -188,6 +191,7 @@ protected:
         }
         m_Buffers.clear();
         m_Device.reset();
+        BufferPoolGLES::Get().DeleteAll();
         EXPECT_EQ(GetSkinningProgramCount(), 0u);
     }
 
@@ -507,6 +511,9 @@ TEST_F(TransformFeedbackSkinningTest, ProgramsFollowTheMaskAndTheCapacity)
     EXPECT_EQ(GetSkinningProgramCount(), 4u);
     m_Device->DeleteGPUSkinPoseBuffer(small);
     m_Device->DeleteGPUSkinPoseBuffer(large);
+    // A lost context takes the programs with it; the device forgets them all.
+    CaptureReports([&] { m_Device->ReloadResources(); });
+    EXPECT_EQ(GetSkinningProgramCount(), 0u);
 }
 
 TEST_F(TransformFeedbackSkinningTest, JobsDrawByProgramInArrivalOrder)
@@ -623,5 +630,45 @@ TEST_F(TransformFeedbackSkinningTest, SkinsLikeTheCPUWithEveryMethod)
             }
         }
     }
+}
+
+// Buffers come back from the pool once out of flight; bindings made around the skinning draw must
+// leave the binding caches true, or the second frame's upload would go nowhere.
+TEST_F(TransformFeedbackSkinningTest, LaterFramesSkinByTheirOwnPose)
+{
+    const int32_t kinds[] = {kTFMethodUniform, kTFMethodUniformBuffer, kTFMethodTexture};
+    const uint32_t mask = kSkinTestPosition | kSkinTestNormal;
+    for (int32_t kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        ScopedSkinCaps restore;
+        InjectSkinLimits(kind == kTFMethodUniform ? 1024 : 0, kind == kTFMethodUniformBuffer ? 1 : 0,
+                         GetGraphicsCaps().gles.maxUniformBlockSize);
+        GPUSkinPoseBuffer* pose = m_Device->CreateGPUSkinPoseBuffer();
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            std::vector<Matrix4x4f> bones = SkinTestBones(5 + frame % 2);
+            for (Matrix4x4f& bone : bones)
+            {
+                bone.Get(0, 3) += float(frame);
+            }
+            m_Device->UpdateSkinPoseBuffer(pose, bones.data(), int32_t(bones.size()));
+            ASSERT_EQ(MethodOf(pose)->GetKind(), kind);
+            SkinTestMesh mesh = MakeMesh(2, mask, bones);
+            m_Device->SkinOnGPU(mesh.source, mesh.boneData, pose, mesh.destination, mesh.vertexCount, 2, mask, true);
+            const std::vector<float> got = ReadBack(mesh);
+            for (size_t i = 0; i < got.size(); ++i)
+            {
+                ASSERT_NEAR(got[i], mesh.expected[i], 1e-5f) << "float " << i;
+            }
+            for (int i = 0; i < 3; ++i)
+            {
+                BufferPoolGLES::Get().OnFrameEnd();
+            }
+        }
+        m_Device->DeleteGPUSkinPoseBuffer(pose);
+    }
+    EXPECT_EQ(gGles.glGetError(), GLenum(GL_NO_ERROR));
 }
 } // namespace
