@@ -19,7 +19,7 @@
 
 namespace
 {
-// A driver listing more formats than this is read no further; real drivers list one or two.
+// The most binary formats a driver may list.
 constexpr int32_t kMaxProgramBinaryFormats = 64;
 constexpr uint64_t kProgramCacheFormatBytes = 4;
 
@@ -125,12 +125,13 @@ bool StartProgramBinaryCache()
     {
         return false;
     }
-    std::vector<GLint> formats(size_t(std::min(count, kMaxProgramBinaryFormats)), 0);
-    // The driver writes all of its formats, so the buffer holds the whole list even when only a
-    // prefix is kept.
-    std::vector<GLint> all(size_t(count), 0);
-    gGles.glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, all.data());
-    std::copy_n(all.begin(), formats.size(), formats.begin());
+    // Real drivers list one or two formats; a count past the cap is not believed.
+    if (count > kMaxProgramBinaryFormats)
+    {
+        return false;
+    }
+    std::vector<GLint> formats(size_t(count), 0);
+    gGles.glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, formats.data());
 
     // Without a caches folder the cache would land at the file system's root.
     const FileString caches = GetCachesFolderPath();

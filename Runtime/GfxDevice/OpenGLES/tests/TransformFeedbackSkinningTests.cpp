@@ -470,6 +470,7 @@ TEST_F(TransformFeedbackSkinningTest, ProgramsFollowTheMaskAndTheCapacity)
     InjectSkinLimits(4096, 1, 16384);
     ScopedSkinWatch watch;
     GPUSkinPoseBuffer* small = MakePose(SkinTestBones(20));
+    GPUSkinPoseBuffer* eight = MakePose(SkinTestBones(8));
     GPUSkinPoseBuffer* large = MakePose(SkinTestBones(136));
     const std::vector<Matrix4x4f> bones = SkinTestBones(20);
 
@@ -503,13 +504,16 @@ TEST_F(TransformFeedbackSkinningTest, ProgramsFollowTheMaskAndTheCapacity)
     // Equal method, bones per vertex and mask, other capacities: another program.
     SkinTestMesh mesh = MakeMesh(2, kSkinTestPosition, bones);
     watch->draws.clear();
-    m_Device->SkinOnGPU(mesh.source, mesh.boneData, small, mesh.destination, 4, 2, kSkinTestPosition, true);
+    m_Device->SkinOnGPU(mesh.source, mesh.boneData, eight, mesh.destination, 4, 2, kSkinTestPosition, true);
     m_Device->SkinOnGPU(mesh.source, mesh.boneData, large, mesh.destination, 4, 2, kSkinTestPosition, true);
-    ASSERT_EQ(MethodOf(small)->GetKind(), MethodOf(large)->GetKind());
-    ASSERT_EQ(watch->draws.size(), 2u);
+    m_Device->SkinOnGPU(mesh.source, mesh.boneData, eight, mesh.destination, 4, 2, kSkinTestPosition, true);
+    ASSERT_EQ(MethodOf(eight)->GetKind(), MethodOf(large)->GetKind());
+    ASSERT_EQ(watch->draws.size(), 3u);
     EXPECT_NE(watch->draws[0].first, watch->draws[1].first);
-    EXPECT_EQ(GetSkinningProgramCount(), 4u);
+    EXPECT_EQ(watch->draws[0].first, watch->draws[2].first);
+    EXPECT_EQ(GetSkinningProgramCount(), 5u);
     m_Device->DeleteGPUSkinPoseBuffer(small);
+    m_Device->DeleteGPUSkinPoseBuffer(eight);
     m_Device->DeleteGPUSkinPoseBuffer(large);
     // A lost context takes the programs with it; the device forgets them all.
     CaptureReports([&] { m_Device->ReloadResources(); });
