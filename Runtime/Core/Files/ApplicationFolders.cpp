@@ -78,6 +78,11 @@ FileString GetPersistentDataPath()
 
 FileString GetTemporaryCachePath()
 {
+    return GetCachesFolderPath();
+}
+
+FileString GetCachesFolderPath()
+{
     return CreatedOrEmpty(GetUserCachesPath());
 }
 

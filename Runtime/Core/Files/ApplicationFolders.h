@@ -14,6 +14,8 @@ FileString GetAppDataPath();
 FileString GetStreamingAssetsPath();
 FileString GetPersistentDataPath();
 FileString GetTemporaryCachePath();
+// The application's per-user caches folder, created when missing; empty when none is known.
+FileString GetCachesFolderPath();
 
 // Joins a name from outside (a script, a file) to a root folder, refusing anything that would
 // leave the root: absolute names, ".." parts, empty results. False leaves `result` untouched.

@@ -88,6 +88,14 @@ void DrawBufferGLES<Base, Mapper>::Update(int32_t mode, int32_t secondValue, siz
 }
 
 template <class Base, class Mapper>
+DataBufferGLES* DrawBufferGLES<Base, Mapper>::EnsureStorage()
+{
+    EnsureDataBuffer(this->m_BufferSize);
+    m_DataBuffer->EnsureAllocated(int32_t(this->m_BufferSize));
+    return m_DataBuffer;
+}
+
+template <class Base, class Mapper>
 void* DrawBufferGLES<Base, Mapper>::BeginWrite(size_t offset, size_t size)
 {
     if (size == 0)

@@ -39,6 +39,9 @@ public:
 
     DataBufferGLES* GetDataBuffer() const { return m_DataBuffer; }
 
+    // The GL buffer with storage of the buffer's size, for writes on the GPU (transform feedback).
+    DataBufferGLES* EnsureStorage();
+
     int32_t GetMode() const { return m_Mode; }
 
     int32_t GetUsage() const { return m_Usage; }

@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesRenderTargets.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesTextureFormats.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesTextureUpload.h"
+#include "Runtime/GfxDevice/OpenGLES/TransformFeedbackSkinPoseBuffer.h"
+#include "Runtime/GfxDevice/OpenGLES/TransformFeedbackSkinning.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
@@ -76,6 +78,7 @@ GfxDeviceGLES::GfxDeviceGLES()
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    ReleaseSkinningPrograms();
     ReleaseDeviceBuffers();
     // The dynamic buffer deletes its buffers through this device, so it goes while the device is whole.
     DeleteDynamicVBO();
@@ -994,10 +997,48 @@ void GfxDeviceGLES::ReloadResources()
     DeleteDynamicVBO();
     BufferPoolGLES::Get().DeleteAll();
     ClearFixedFunctionCachesGLES();
+    ReleaseSkinningPrograms();
     GetDynamicVBO();
     m_Targets->ForgetFramebuffers();
     GetGlobalCallbacks().graphicsDeviceReset.Invoke();
     InvalidateState();
+}
+
+GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
+{
+    if (GetGraphicsCaps().hasGPUSkinning == 0)
+    {
+        return nullptr;
+    }
+    return new TransformFeedbackSkinPoseBuffer();
+}
+
+void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    if (buffer == nullptr)
+    {
+        return;
+    }
+    auto* pose = static_cast<TransformFeedbackSkinPoseBuffer*>(buffer);
+    // A queued job must not outlive the pose it reads.
+    ForgetSkinningJobsOf(pose);
+    delete pose;
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* bones, int32_t boneCount)
+{
+    if (buffer != nullptr)
+    {
+        UpdatePoseTF(*static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), bones, boneCount);
+    }
+}
+
+void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, VertexBuffer* boneWeights, GPUSkinPoseBuffer* pose,
+                              VertexBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex,
+                              uint32_t channelMask, bool flush)
+{
+    SkinTF(source, boneWeights, static_cast<TransformFeedbackSkinPoseBuffer*>(pose), destination, vertexCount,
+           bonesPerVertex, channelMask, flush);
 }
 
 void GfxDeviceGLES::FinishRendering()

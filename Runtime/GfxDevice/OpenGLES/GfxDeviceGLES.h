@@ -182,6 +182,14 @@ public:
     DynamicVBO* CreateDynamicVBO() override;
     bool IsCombineModeSupported(uint32_t combineMode) override;
 
+    // GPU skinning by transform feedback; no pose buffers without `hasGPUSkinning`.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* bones, int32_t boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, VertexBuffer* boneWeights, GPUSkinPoseBuffer* pose,
+                   VertexBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, uint32_t channelMask,
+                   bool flush) override;
+
     // The clear primitive: makes the chosen buffers writable through state objects that stay current.
     void ClearBuffersGLES(bool clearColor, bool clearDepth, bool clearStencil, const float color[4], int32_t stencil,
                           float depth);

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/OpenGLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesApiFilters.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesProgramBinaryCache.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesStateCache.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
@@ -176,8 +177,13 @@ bool BuildGlslProgramGLES(GlslGpuProgramGLES& program, const std::string& source
 bool CompileAndLinkGLSL(GlslGpuProgramGLES& program, const std::string& vertexText, const std::string& fragmentText,
                         ShaderChannelBindings& channels)
 {
-    // The on-disk cache of linked programs plugs in here once it exists.
     const GfxDeviceCaps& caps = GetGraphicsCaps();
+    const std::string fragment = InsertFragmentPrecisionGLES(fragmentText, caps.gles.useHighpInFragmentShaders != 0);
+    const bool cached = caps.gles.hasProgramBinaryCache != 0;
+    if (cached && LoadProgramFromCache(program, vertexText, fragment, channels))
+    {
+        return true;
+    }
     if (caps.gles.maxVertexTextureUnits == 0 &&
         (vertexText.find("texture2D") != std::string::npos || vertexText.find("tex2D") != std::string::npos))
     {
@@ -191,12 +197,19 @@ bool CompileAndLinkGLSL(GlslGpuProgramGLES& program, const std::string& vertexTe
         return false;
     }
     program.fragmentShader = gGles.glCreateShader(GL_FRAGMENT_SHADER);
-    const std::string fragment = InsertFragmentPrecisionGLES(fragmentText, caps.gles.useHighpInFragmentShaders != 0);
     if (!CompileGlslShaderGLES(program.fragmentShader, 2, fragment))
     {
         return false;
     }
-    return LinkGlslProgramGLES(program.program, program.vertexShader, program.fragmentShader);
+    if (!LinkGlslProgramGLES(program.program, program.vertexShader, program.fragmentShader))
+    {
+        return false;
+    }
+    if (cached)
+    {
+        StoreProgramInCache(program, vertexText, fragment);
+    }
+    return true;
 }
 
 bool CompileGlslShaderGLES(uint32_t shader, int32_t stage, const std::string& text)

@@ -40,7 +40,8 @@ TEST_F(GlesCapsProbeOnMesa, ProbesTheHeadlessContext)
     EXPECT_EQ(gles.hasDebugLabels, 1);
     EXPECT_EQ(gles.hasUniformBlocks, 1);
     EXPECT_EQ(gles.useUniformBlocksForGenerated, 1);
-    EXPECT_EQ(gles.hasProgramBinaryCache, 0);
+    // Mesa lists program binary formats while its own shader cache is on, as the test fixture keeps it.
+    EXPECT_EQ(gles.hasProgramBinaryCache, 1);
     EXPECT_EQ(caps.hasGPUSkinning, 1);
 
     EXPECT_FALSE(QueryGLExtension("GL_EXT_sRGB"));

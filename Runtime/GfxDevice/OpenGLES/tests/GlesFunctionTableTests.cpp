@@ -121,11 +121,11 @@ TEST_F(GlesFunctionTableTest, ES2TableTakesAdvertisedExtensionsAndNoES3Entries)
     GLint driverAttribs = 0;
     gGles.glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &driverAttribs);
     EXPECT_EQ(caps.gles.maxVertexAttribs, driverAttribs);
-    // Mesa offers none of the ES 2.0 multisampling extensions, and the program binary cache does not
-    // start although the binary extension is there.
+    // Mesa offers none of the ES 2.0 multisampling extensions; the program binary cache starts
+    // through the binary extension while Mesa's own shader cache is on.
     EXPECT_EQ(caps.hasMultiSample, 0);
     EXPECT_TRUE(QueryGLExtension("GL_OES_get_program_binary"));
-    EXPECT_EQ(caps.gles.hasProgramBinaryCache, 0);
+    EXPECT_EQ(caps.gles.hasProgramBinaryCache, 1);
     EXPECT_EQ(caps.gles.halfFloatType, static_cast<uint32_t>(GL_HALF_FLOAT_OES));
     EXPECT_EQ(caps.gles.etcRGBFormat, static_cast<uint32_t>(GL_ETC1_RGB8_OES));
     EXPECT_EQ(gGles.glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 class HeadlessGLContext;
 
-// The GL tests' set-up step: one headless ES 3 context (16 x 16 unless asked otherwise) installed as the platform, with
-// the contexts initialised, the function table built and the capability record probed for OpenGL ES 3.0. The platform
-// is uninstalled when it goes.
+namespace TestSetup
+{
+class FileSystem;
+}
+
+// The GL tests' set-up step: one headless ES 3 context (16 x 16 unless asked otherwise) installed as
+// the platform, with the contexts initialised, the function table built and the capability record
+// probed for OpenGL ES 3.0. The platform is uninstalled when it goes. Mesa's own shader cache and the
+// application's caches folder (where the program binary cache lives) are temporary folders of the
+// process, so no test writes under the user's home. A file-system registry exists while it lives.
 class GlesTestContext
 {
 public:
@@ -29,7 +37,12 @@ public:
     // device creation does; for tests that probed something else. The context must be current.
     static void ProbeES3();
 
+    // The temporary folder that stands for the user's caches folder while the step lives.
+    static const std::string& CachesFolder();
+
 private:
+    // Probing starts the program binary cache, whose folder goes through the file-system registry.
+    std::unique_ptr<TestSetup::FileSystem> m_FileSystem;
     std::unique_ptr<HeadlessGLContext> m_Context;
 };
 
