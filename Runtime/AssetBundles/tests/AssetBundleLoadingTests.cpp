@@ -1,0 +1,283 @@
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoading.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/tests/AssetBundleTestSupport.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Files/AssetBundleFileSystem.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Web/WebStream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using ExtractionTest = BundleTest;
+
+constexpr const char* kPackageMessage = "The vorla3d file is not a valid AssetBundle.";
+
+// A bundle file (AssetBundle object at local id 1, one text asset) as bytes.
+std::vector<uint8_t> BundleFileBytes(BundleTest& test, const std::string& name)
+{
+    AssetBundleBuild build = test.TextBundle(name, {"assets/a.txt"});
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(BuildAssetBundleFile(build, bytes));
+    test.ForgetMadeObjects();
+    return bytes;
+}
+
+std::vector<uint8_t> Container(const std::vector<WebStreamBuildEntry>& entries)
+{
+    std::vector<uint8_t> container;
+    EXPECT_TRUE(BuildWebStreamContainer(entries, {}, container));
+    return container;
+}
+
+class BuildSettingsSlot
+{
+public:
+    BuildSettingsSlot()
+    {
+        GameManager* manager = CreateManagerFromCode(kBuildSettingsSlot);
+        SetManagerBySlot(kBuildSettingsSlot, manager);
+        settings = static_cast<BuildSettings*>(manager);
+    }
+
+    ~BuildSettingsSlot()
+    {
+        SetManagerBySlot(kBuildSettingsSlot, nullptr);
+        DeleteObjectNow(settings);
+    }
+
+    BuildSettingsSlot(const BuildSettingsSlot&) = delete;
+    BuildSettingsSlot& operator=(const BuildSettingsSlot&) = delete;
+
+    BuildSettings* settings = nullptr;
+};
+
+Hash128 HashOf(uint8_t value)
+{
+    Hash128 hash;
+    hash.hashData.bytes[3] = value;
+    return hash;
+}
+} // namespace
+
+TEST_F(ExtractionTest, PackageCheckAndArchiveFolders)
+{
+    struct Case
+    {
+        std::vector<std::string> names;
+        const char* openPath; // null: refused or nothing opened there
+        const char* message;  // null: no report
+    };
+
+    const Case cases[] = {
+        {{"CAB-1234"}, "archive:/CAB-1234/CAB-1234", nullptr},
+        {{"MyCABinet"}, "archive:/MyCABinet", nullptr},
+        {{"CustomAssetBundle-9"}, "archive:/CustomAssetBundle-9/CustomAssetBundle-9", nullptr},
+        {{"data.bin"}, nullptr, kPackageMessage},
+        // A second entry with "BuildPlayer-" makes a scene bundle whatever the first is: the package
+        // check passes, but "data.bin" is no serialized file, so no bundle object is found.
+        {{"data.bin", "BuildPlayer-Arena"}, nullptr, "is not compatible with this newer version"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.names[0]);
+        std::vector<WebStreamBuildEntry> entries;
+        for (const std::string& name : c.names)
+        {
+            entries.push_back({name, BundleFileBytes(*this, name)});
+        }
+        WebStream& stream = StreamOf(Container(entries));
+        AssetBundle* bundle = nullptr;
+        const std::string reports =
+            CaptureReports([&] { bundle = ExtractAssetBundle(&stream, "bundle.vorla3d", true); });
+        EXPECT_EQ(bundle != nullptr, c.openPath != nullptr);
+        if (c.message == nullptr)
+        {
+            EXPECT_EQ(reports, "");
+        }
+        else
+        {
+            EXPECT_NE(reports.find(c.message), std::string::npos) << reports;
+        }
+        if (c.openPath != nullptr)
+        {
+            EXPECT_TRUE(IsOpenInPersistentManager(c.openPath));
+            auto* text = dynamic_cast<TextAsset*>(bundle->LoadAsset("a", nullptr));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->GetScript(), "text of assets/a.txt");
+            UnloadAssetBundle(*bundle, true);
+            EXPECT_FALSE(IsOpenInPersistentManager(c.openPath));
+        }
+        EXPECT_EQ(AssetBundleFileSystem::Get().RedirectCount(), 0u);
+    }
+}
+
+TEST_F(ExtractionTest, ContainerWithoutEntriesIsNoBundle)
+{
+    WebStream& stream = StreamOf(Container({}));
+    const std::string reports = CaptureReports([&] { EXPECT_EQ(ExtractAssetBundle(&stream, "x", true), nullptr); });
+    EXPECT_NE(reports.find(kPackageMessage), std::string::npos) << reports;
+    EXPECT_EQ(ExtractAssetBundle(nullptr, "x", true), nullptr);
+}
+
+TEST_F(ExtractionTest, SameStreamTwiceGivesTheSameBundleAndSameFilesAreRefused)
+{
+    AssetBundleBuild build = TextBundle("twice", {"assets/a.txt"});
+    std::vector<uint8_t> container;
+    ASSERT_TRUE(BuildAssetBundle(build, {}, container));
+    WebStream& first = StreamOf(container);
+    ForgetMadeObjects();
+    AssetBundle* bundle = ExtractAssetBundle(&first, "first", true);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(first.assetBundleID, bundle->GetInstanceID());
+    EXPECT_EQ(CaptureReports([&] { EXPECT_EQ(ExtractAssetBundle(&first, "first", true), bundle); }), "");
+
+    WebStream& second = StreamOf(container);
+    const std::string reports =
+        CaptureReports([&] { EXPECT_EQ(ExtractAssetBundle(&second, "second", true), nullptr); });
+    EXPECT_NE(reports.find("The AssetBundle 'second' can't be loaded because another AssetBundle with the same files "
+                           "are already loaded"),
+              std::string::npos)
+        << reports;
+    // The first bundle is untouched.
+    EXPECT_TRUE(IsOpenInPersistentManager(AssetBundleFilePath("twice")));
+    EXPECT_NE(bundle->LoadAsset("a", nullptr), nullptr);
+    EXPECT_EQ(GetAssetBundleManager().FindAssetBundleByName("twice"), bundle);
+}
+
+TEST_F(ExtractionTest, LayoutHashesOfFilesWithoutTreesMustMatchTheBuild)
+{
+    BuildSettingsSlot slot;
+    ASSERT_NE(slot.settings, nullptr);
+    slot.settings->runtimeClassHashes.push_back(ClassHashEntry{TextAsset::kClassID, SerializedHash128{HashOf(7)}});
+    slot.settings->runtimeClassHashes.push_back(ClassHashEntry{AssetBundle::kClassID, SerializedHash128{HashOf(9)}});
+
+    struct Case
+    {
+        const char* what;
+        bool trees;
+        uint8_t textHash;
+        bool loads;
+    };
+
+    const Case cases[] = {
+        {"matching hashes", false, 7, true},
+        {"class hash differs", false, 8, false},
+        {"type trees skip the check", true, 8, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AssetBundleBuild build = TextBundle("hashes", {"assets/a.txt"});
+        build.withTypeTrees = c.trees;
+        build.typeHashes = {{AssetBundle::kClassID, HashOf(9)}, {TextAsset::kClassID, HashOf(c.textHash)}};
+        AssetBundle* bundle = nullptr;
+        const std::string reports = CaptureReports([&] { bundle = Load(build); });
+        EXPECT_EQ(bundle != nullptr, c.loads);
+        if (!c.loads)
+        {
+            EXPECT_NE(reports.find("The AssetBundle 'http://127.0.0.1/hashes' could not be loaded because it contains "
+                                   "run-time classes of incompatible version. Rebuild the AssetBundle to fix this "
+                                   "error."),
+                      std::string::npos)
+                << reports;
+        }
+        EXPECT_EQ(IsOpenInPersistentManager(AssetBundleFilePath("hashes")), c.loads);
+        if (bundle != nullptr)
+        {
+            UnloadAssetBundle(*bundle, true);
+        }
+    }
+}
+
+TEST_F(ExtractionTest, RuntimeCheckRefusesAndUnloadsTheBundleWithItsObjects)
+{
+    // A stored bundle built for another runtime, and a file without any bundle object.
+    AssetBundleBuild old = TextBundle("old-runtime", {"assets/a.txt"});
+    old.runtimeCompatibility = 0;
+    TextAsset& loose = MakeText("loose", "");
+    SerializedFileWriter writer;
+    writer.AddObject(3, loose);
+    std::vector<uint8_t> looseFile;
+    ASSERT_TRUE(writer.WriteToMemory(looseFile));
+
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> container;
+        const char* path;
+    };
+
+    std::vector<uint8_t> oldContainer;
+    ASSERT_TRUE(BuildAssetBundle(old, {}, oldContainer));
+    const Case cases[] = {
+        {"runtime compatibility 0", oldContainer, "archive:/CAB-old-runtime/CAB-old-runtime"},
+        {"no bundle object", Container({{"CAB-loose", looseFile}}), "archive:/CAB-loose/CAB-loose"},
+    };
+    ForgetMadeObjects();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WebStream& stream = StreamOf(c.container);
+        AssetBundle* bundle = nullptr;
+        const std::string reports = CaptureReports([&] { bundle = ExtractAssetBundle(&stream, "refused", true); });
+        EXPECT_EQ(bundle, nullptr);
+        EXPECT_NE(reports.find("The AssetBundle 'refused' could not be loaded because it is not compatible with this "
+                               "newer version of the Vorla runtime. Rebuild the AssetBundle to fix this error."),
+                  std::string::npos)
+            << reports;
+        EXPECT_FALSE(IsOpenInPersistentManager(c.path));
+        EXPECT_EQ(FindObjectIDsOfClass(AssetBundle::kClassID, nullptr, false), 0u);
+        EXPECT_EQ(FindObjectIDsOfClass(TextAsset::kClassID, nullptr, false), 0u);
+    }
+}
+
+TEST_F(ExtractionTest, UnloadKeepsOrDeletesObjectsAndUnmountsResourceEntries)
+{
+    for (bool unloadAll : {false, true})
+    {
+        SCOPED_TRACE(unloadAll ? "all objects" : "objects kept");
+        AssetBundleBuild build = TextBundle("with-resource", {"assets/a.txt"});
+        build.resource = {9, 8, 7, 6};
+        AssetBundle* bundle = Load(build);
+        ASSERT_NE(bundle, nullptr);
+        const std::string resource = AssetBundleFilePath("with-resource") + ".resS";
+        EXPECT_EQ(AssetBundleFileSystem::Get().RedirectCount(), 2u);
+        EXPECT_FALSE(IsOpenInPersistentManager(resource)) << "a resource entry is no serialized file";
+        auto* text = dynamic_cast<TextAsset*>(bundle->LoadAsset("a", nullptr));
+        ASSERT_NE(text, nullptr);
+        const InstanceID textID = text->GetInstanceID();
+
+        UnloadAssetBundle(*bundle, unloadAll);
+        EXPECT_EQ(AssetBundleFileSystem::Get().RedirectCount(), 0u);
+        EXPECT_FALSE(IsOpenInPersistentManager(AssetBundleFilePath("with-resource")));
+        EXPECT_EQ(GetAssetBundleManager().FindAssetBundleByName("with-resource"), nullptr);
+        EXPECT_EQ(FindObjectIDsOfClass(AssetBundle::kClassID, nullptr, false), 0u);
+        Object* kept = FindLoadedObject(textID);
+        EXPECT_EQ(kept != nullptr, !unloadAll);
+        if (kept != nullptr)
+        {
+            EXPECT_EQ(static_cast<TextAsset*>(kept)->GetScript(), "text of assets/a.txt");
+            DeleteObjectNow(kept);
+        }
+    }
+}
+
+TEST_F(ExtractionTest, BundleWithoutMemoryStreamIsNotUnloaded)
+{
+    auto* bundle = static_cast<AssetBundle*>(CreateObjectByClassID(AssetBundle::kClassID, 0, kMemBaseObject));
+    bundle->m_AssetBundleName.SetCString("streamless");
+    GetAssetBundleManager().RegisterAssetBundle(*bundle);
+    const std::string reports = CaptureReports([&] { UnloadAssetBundle(*bundle, true); });
+    EXPECT_NE(reports.find("Resource file has already been unloaded."), std::string::npos) << reports;
+    EXPECT_EQ(GetAssetBundleManager().FindAssetBundleByName("streamless"), bundle);
+}
