@@ -7,6 +7,7 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
+#include "ScriptAPI/Engine/AssetBundle.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/ScriptTexts.h"
@@ -29,6 +30,7 @@ constinit Managed::InternalCallSite s_ResponseHeadersString("VorlaEngine.WWW::ge
 constinit Managed::InternalCallSite s_Bytes("VorlaEngine.WWW::get_bytes()");
 constinit Managed::InternalCallSite s_Error("VorlaEngine.WWW::get_error()");
 constinit Managed::InternalCallSite s_Progress("VorlaEngine.WWW::get_progress()");
+constinit Managed::InternalCallSite s_AssetBundle("VorlaEngine.WWW::get_assetBundle()");
 
 // The lines of a text as a text reader gives them: each ends at "\n", "\r" or "\r\n"; text after
 // the last line end is a last line, an empty end is none.
@@ -135,6 +137,11 @@ String* WWW::get_error()
 float WWW::get_progress()
 {
     return s_Progress.Get<float(WWW*)>()(this);
+}
+
+AssetBundle* WWW::get_assetBundle()
+{
+    return s_AssetBundle.Get<AssetBundle*(WWW*)>()(this);
 }
 
 ArrayOf<String*>* WWW::FlattenedHeadersFrom(HeaderDictionary* headers)
@@ -281,6 +288,7 @@ Managed::Class* const s_WWW =
         .Method<&WWW::get_bytes>("get_bytes")
         .Method<&WWW::get_error>("get_error")
         .Method<&WWW::get_progress>("get_progress")
+        .Method<&WWW::get_assetBundle>("get_assetBundle")
         .Method<&WWW::FlattenedHeadersFrom>("FlattenedHeadersFrom", kMethodPrivate)
         .Method<&WWW::get_responseHeaders>("get_responseHeaders")
         .Method<&WWW::ParseHTTPHeaderString>("ParseHTTPHeaderString", kMethodPrivate)

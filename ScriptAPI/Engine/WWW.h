@@ -15,6 +15,8 @@ struct EncodingObject;
 // reference) it keeps in m_Ptr; System.IDisposable.
 namespace VorlaEngine
 {
+class AssetBundle;
+
 class WWW : public Managed::ScriptObject
 {
 public:
@@ -42,6 +44,9 @@ public:
     // Null when there is none.
     Managed::String* get_error();
     float get_progress();
+    // The downloaded bundle once done; null while running, and (after the engine's report) for a
+    // download that is no valid bundle.
+    AssetBundle* get_assetBundle();
 
     // Name, value, name, value ... in the dictionary's order; null for null.
     static Managed::ArrayOf<Managed::String*>* FlattenedHeadersFrom(HeaderDictionary* headers);
