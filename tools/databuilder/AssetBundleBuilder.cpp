@@ -1,9 +1,11 @@
 #include "tools/databuilder/AssetBundleBuilder.h"
 
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 
 #include <memory>
@@ -197,4 +199,30 @@ bool BuildSceneBundle(const SceneBundleBuild& build, const WebStreamBuildOptions
         entries.push_back(std::move(sceneEntry));
     }
     return BuildWebStreamContainer(entries, options, container);
+}
+
+bool BuildSampleAssetBundle(const WebStreamBuildOptions& options, bool withTypeTrees, std::vector<uint8_t>& container)
+{
+    BundleObjectPtr text(CreateObjectByClassID(TextAsset::kClassID, 0, kMemBaseObject));
+    BundleObjectPtr manifest(CreateObjectByClassID(AssetBundleManifest::kClassID, 0, kMemBaseObject));
+    if (text == nullptr || manifest == nullptr)
+    {
+        ErrorString("Asset bundle builder: TextAsset or AssetBundleManifest is not registered");
+        return false;
+    }
+    text->SetName("sample");
+    static_cast<TextAsset&>(*text).SetScript("A sample text from a bundle.");
+    auto& list = static_cast<AssetBundleManifest&>(*manifest);
+    list.SetName("sample.manifest");
+    list.AssetBundleNames.emplace_back(0, SharedString("sample"));
+    list.AssetBundleInfos.emplace_back(0, AssetBundleInfo{});
+
+    AssetBundleBuild build;
+    build.name = "sample";
+    build.withTypeTrees = withTypeTrees;
+    build.objects = {StoredObject{2, text.get(), 0}, StoredObject{3, manifest.get(), 0}};
+    build.assets = {BundleAssetEntry{"assets/sample.txt", text.get(), {}},
+                    BundleAssetEntry{"assets/sample.manifest", manifest.get(), {}}};
+    build.mainAsset = 0;
+    return BuildAssetBundle(build, options, container);
 }

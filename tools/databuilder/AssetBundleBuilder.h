@@ -76,5 +76,9 @@ struct SceneBundleBuild
     bool withTypeTrees = true;
 };
 
+// The builder's sample: bundle "sample" holding the text asset "assets/sample.txt" and, under
+// "assets/sample.manifest", a manifest that lists the bundle.
+bool BuildSampleAssetBundle(const WebStreamBuildOptions& options, bool withTypeTrees, std::vector<uint8_t>& container);
+
 bool BuildSceneBundle(const SceneBundleBuild& build, const WebStreamBuildOptions& options,
                       std::vector<uint8_t>& container);
