@@ -2,10 +2,16 @@
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/tests/AssetBundleTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/LoadOperation.h"
+#include "Runtime/Loading/PersistentLoadingBackend.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -203,4 +209,41 @@ TEST_F(RegistryTest, SceneBundleScenesResolveThroughTheLevelLoader)
     EXPECT_EQ(loaded->GetScript(), "stone");
     UnloadAssetBundle(*bundle, true);
     EXPECT_EQ(GetAssetBundleManager().GetStreamedScenePath("Arena"), "");
+}
+
+TEST_F(RegistryTest, ASceneOfABundleLoadsByNameThroughTheLevelLoader)
+{
+    Vorla::GameObject& floor = CreateGameObjectWithComponents("Floor", "Transform", nullptr);
+    TextAsset& sign = MakeText("sign", "welcome");
+    SceneBundleBuild build;
+    build.name = "arena-level";
+    build.scenes.push_back(BundleScene{
+        "Arena", {StoredObject{1, &floor, 0}, StoredObject{2, floor.GetTransform(), 0}}, {StoredObject{3, &sign, 0}}});
+    std::vector<uint8_t> container;
+    ASSERT_TRUE(BuildSceneBundle(build, {}, container));
+    DestroyObjectChecked(&floor, false);
+    WebStream& stream = StreamOf(container);
+    ForgetMadeObjects();
+    AssetBundle* bundle = ExtractAssetBundle(&stream, "level", true);
+    ASSERT_NE(bundle, nullptr);
+
+    InstallPersistentLoadingBackend();
+    LoadLevelOperation* operation = LoadLevelAsync("Arena", -1, false, false);
+    ASSERT_NE(operation, nullptr);
+    GetPreloadManager().WaitForAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+    DestroyPreloadManager();
+    RemovePersistentLoadingBackend();
+
+    EXPECT_EQ(GetLoadedLevelName(), "Arena");
+    EXPECT_TRUE(GetLevelState().loadedFromBundle);
+    std::vector<Object*> gameObjects;
+    FindObjectsOfClass(Vorla::GameObject::kClassID, &gameObjects, false);
+    ASSERT_EQ(gameObjects.size(), 1u);
+    EXPECT_STREQ(gameObjects[0]->GetName(), "Floor");
+    // The unused-asset unload behind the replacing load took the asset nothing refers to.
+    EXPECT_EQ(FindObjectIDsOfClass(TextAsset::kClassID, nullptr, false), 0u);
+    DestroyObjectChecked(gameObjects[0], false);
+    UnloadAssetBundle(*bundle, true);
 }
