@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Files/AssetBundleFileSystem.h"
+#include "Runtime/Loading/PersistentLoadingBackend.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -298,4 +299,29 @@ TEST_F(ObjectBundleTest, AsyncLoadIsDoneAtOnceWhenNothingNeedsReading)
     }
     EXPECT_EQ(bundle.LoadAsset("loaded", nullptr), &text);
     DeleteObjectNow(&bundle);
+}
+
+TEST_F(ObjectBundleTest, AsyncLoadReadsTheRunOnTheLoadingThread)
+{
+    AssetBundleBuild build = TextBundle("async", {"assets/first.txt", "assets/second.txt"});
+    build.assets[1].preload = {build.objects[0].object, build.objects[1].object};
+    AssetBundle* bundle = Load(build);
+    ASSERT_NE(bundle, nullptr);
+    const InstanceID first = bundle->m_PreloadTable[0].GetInstanceID();
+    const InstanceID second = bundle->m_PreloadTable[1].GetInstanceID();
+    EXPECT_EQ(FindLoadedObject(first), nullptr);
+
+    InstallPersistentLoadingBackend();
+    LoadAssetBundleOperation* operation = bundle->LoadAssetAsync("Second");
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(operation->GetObjectsToLoad().size(), 2u);
+    GetPreloadManager().WaitForAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_NE(FindLoadedObject(first), nullptr);
+    EXPECT_NE(FindLoadedObject(second), nullptr);
+    EXPECT_EQ(bundle->LoadAsset("second", nullptr), FindLoadedObject(second));
+    operation->Release();
+    DestroyPreloadManager();
+    RemovePersistentLoadingBackend();
+    UnloadAssetBundle(*bundle, true);
 }
