@@ -20,20 +20,14 @@
 
 namespace
 {
+// clang-format off
 constexpr const char* kNotAnAssetBundleMessage = "The vorla3d file is not a valid AssetBundle.";
-constexpr const char* kFilesAlreadyOpenMessage =
-    "The AssetBundle '%s' can't be loaded because another AssetBundle with the same files are already loaded";
-constexpr const char* kFileRefusedMessage =
-    "The AssetBundle '%s' can't be loaded because it was not built with the right version or build target.";
-constexpr const char* kScriptHashMessage =
-    "The AssetBundle '%s' could not be loaded because it references scripts that are not compatible with the "
-    "currently loaded ones. Rebuild the AssetBundle to fix this error.";
-constexpr const char* kClassHashMessage =
-    "The AssetBundle '%s' could not be loaded because it contains run-time classes of incompatible version. "
-    "Rebuild the AssetBundle to fix this error.";
-constexpr const char* kRuntimeMessage =
-    "The AssetBundle '%s' could not be loaded because it is not compatible with this newer version of the Vorla "
-    "runtime. Rebuild the AssetBundle to fix this error.";
+constexpr const char* kFilesAlreadyOpenMessage = "The AssetBundle '%s' can't be loaded because another AssetBundle with the same files are already loaded";
+constexpr const char* kFileRefusedMessage = "The AssetBundle '%s' can't be loaded because it was not built with the right version or build target.";
+constexpr const char* kScriptHashMessage = "The AssetBundle '%s' could not be loaded because it references scripts that are not compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.";
+constexpr const char* kClassHashMessage = "The AssetBundle '%s' could not be loaded because it contains run-time classes of incompatible version. Rebuild the AssetBundle to fix this error.";
+constexpr const char* kRuntimeMessage = "The AssetBundle '%s' could not be loaded because it is not compatible with this newer version of the Vorla runtime. Rebuild the AssetBundle to fix this error.";
+// clang-format on
 constexpr const char* kAlreadyUnloadedMessage = "Resource file has already been unloaded.";
 
 constexpr int64_t kBundleObjectLocalIDs[] = {1, 2};
