@@ -44,19 +44,9 @@ EngineString LastComponent(const EngineString& name)
 
 std::vector<FileStreamEntry> EntriesOf(WebStream* stream)
 {
-    FileStream* fileStream = stream != nullptr ? stream->GetFileStream() : nullptr;
-    return fileStream != nullptr ? fileStream->CopyEntries() : std::vector<FileStreamEntry>();
-}
-
-bool KeepsEntriesInMemory(WebStream* stream)
-{
-    FileStream* fileStream = stream != nullptr ? stream->GetFileStream() : nullptr;
-    if (fileStream == nullptr)
-    {
-        return false;
-    }
-    const int kind = fileStream->GetKind();
-    return kind == FileStream::kCompressedMemory || kind == FileStream::kUncompressedMemory;
+    std::vector<FileStreamEntry> entries;
+    GetWebStreamEntries(stream, entries);
+    return entries;
 }
 
 // The bundle's files, forgotten or deleted, unmounted and closed, and the bundle object deleted.
@@ -306,14 +296,14 @@ void UnloadOpenedBundleFiles(const std::vector<EngineString>& paths)
 void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
 {
     // Checked before the registry is touched, so a refused unload changes nothing.
-    WebStream* stream = bundle.GetSourceStream();
-    if (!KeepsEntriesInMemory(stream))
+    std::vector<FileStreamEntry> entries;
+    if (!GetWebStreamEntries(bundle.GetSourceStream(), entries))
     {
         ErrorString(kAlreadyUnloadedMessage);
         return;
     }
     GetAssetBundleManager().UnregisterAssetBundle(bundle);
-    UnloadBundleFiles(bundle, EntriesOf(stream), unloadAllLoadedObjects);
+    UnloadBundleFiles(bundle, entries, unloadAllLoadedObjects);
 }
 
 void UnloadAllObjectsOfFile(const char* path)

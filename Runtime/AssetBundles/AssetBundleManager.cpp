@@ -33,13 +33,6 @@ bool StartsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// The memory kinds keep the entries' files where the archive file system can redirect to them.
-bool KeepsDataInMemory(const FileStream& fileStream)
-{
-    const int kind = fileStream.GetKind();
-    return kind == FileStream::kCompressedMemory || kind == FileStream::kUncompressedMemory;
-}
-
 bool FindBundleScene(const char* name, EngineString& scenePath)
 {
     AssetBundleManager* manager = GetAssetBundleManagerPtr();
@@ -147,6 +140,24 @@ bool IsSerializedFileName(std::string_view path)
     return extension.empty() || extension == "assets" || extension == "sharedAssets";
 }
 
+bool GetWebStreamEntries(WebStream* stream, std::vector<FileStreamEntry>& entries)
+{
+    entries.clear();
+    if (stream == nullptr)
+    {
+        return false;
+    }
+    ScopedMutexLock lock(GetWebStreamMutex());
+    FileStream* fileStream = stream->GetFileStream();
+    if (fileStream == nullptr)
+    {
+        return false;
+    }
+    entries = fileStream->CopyEntries();
+    const int kind = fileStream->GetKind();
+    return kind == FileStream::kCompressedMemory || kind == FileStream::kUncompressedMemory;
+}
+
 void AssetBundleManager::RegisterAssetBundle(AssetBundle& bundle)
 {
     std::vector<EngineString> scenes;
@@ -166,18 +177,14 @@ void AssetBundleManager::RegisterAssetBundle(AssetBundle& bundle)
         }
     }
 
-    WebStream* stream = bundle.GetSourceStream();
-    FileStream* fileStream = stream != nullptr ? stream->GetFileStream() : nullptr;
-    if (fileStream != nullptr && KeepsDataInMemory(*fileStream))
+    // Only the memory kinds keep the entries' files where the archive file system can redirect to them.
+    std::vector<FileStreamEntry> entries;
+    if (GetWebStreamEntries(bundle.GetSourceStream(), entries) && !entries.empty())
     {
-        const std::vector<FileStreamEntry> entries = fileStream->CopyEntries();
-        if (!entries.empty())
+        const EngineString folder = GetArchiveFolder(entries.front().name);
+        for (const FileStreamEntry& entry : entries)
         {
-            const EngineString folder = GetArchiveFolder(entries.front().name);
-            for (const FileStreamEntry& entry : entries)
-            {
-                AssetBundleFileSystem::Get().AddRedirect((folder + entry.name).c_str(), entry.path.c_str());
-            }
+            AssetBundleFileSystem::Get().AddRedirect((folder + entry.name).c_str(), entry.path.c_str());
         }
     }
 
@@ -242,15 +249,10 @@ EngineString AssetBundleManager::GetStreamedScenePath(const EngineString& sceneN
         return EngineString();
     }
     EngineString firstName;
-    WebStream* stream = found->second->GetSourceStream();
-    FileStream* fileStream = stream != nullptr ? stream->GetFileStream() : nullptr;
-    if (fileStream != nullptr && KeepsDataInMemory(*fileStream))
+    std::vector<FileStreamEntry> entries;
+    if (GetWebStreamEntries(found->second->GetSourceStream(), entries) && !entries.empty())
     {
-        const std::vector<FileStreamEntry> entries = fileStream->CopyEntries();
-        if (!entries.empty())
-        {
-            firstName = entries.front().name;
-        }
+        firstName = entries.front().name;
     }
     const EngineString folder = GetArchiveFolder(std::string_view(firstName.data(), firstName.size()));
     const EngineString scene = "BuildPlayer-" + sceneName;

@@ -13,6 +13,8 @@
 #include <vector>
 
 class AssetBundle;
+class WebStream;
+struct FileStreamEntry;
 
 // One instance id being put in load order: scripts first, then by file and local id.
 struct PreloadSortRecord
@@ -70,3 +72,7 @@ EngineString GetArchiveFolder(std::string_view firstEntryName);
 EngineString GetArchiveFolderName(std::string_view firstEntryName);
 // Only files with no extension, "assets" or "sharedAssets" are serialized files.
 bool IsSerializedFileName(std::string_view path);
+// The entries of the stream's file stream in directory order, read under the web-stream mutex (the
+// loading thread asks too); true when the file stream keeps its data in memory (kinds 0 and 2).
+// Empty and false without a stream or file stream.
+bool GetWebStreamEntries(WebStream* stream, std::vector<FileStreamEntry>& entries);

@@ -281,3 +281,20 @@ TEST_F(ExtractionTest, BundleWithoutMemoryStreamIsNotUnloaded)
     EXPECT_NE(reports.find("Resource file has already been unloaded."), std::string::npos) << reports;
     EXPECT_EQ(GetAssetBundleManager().FindAssetBundleByName("streamless"), bundle);
 }
+
+TEST_F(ExtractionTest, AFileThatDoesNotOpenClosesTheOnesOpenedBefore)
+{
+    std::vector<uint8_t> garbage(64, 0x5A);
+    WebStream& stream =
+        StreamOf(Container({{"CAB-torn", BundleFileBytes(*this, "torn")}, {"CAB-torn.assets", garbage}}));
+    AssetBundle* bundle = nullptr;
+    const std::string reports = CaptureReports([&] { bundle = ExtractAssetBundle(&stream, "torn.vorla3d", true); });
+    EXPECT_EQ(bundle, nullptr);
+    EXPECT_NE(reports.find("The AssetBundle 'torn.vorla3d' can't be loaded because it was not built with the right "
+                           "version or build target."),
+              std::string::npos)
+        << reports;
+    EXPECT_FALSE(IsOpenInPersistentManager("archive:/CAB-torn/CAB-torn"));
+    EXPECT_FALSE(IsOpenInPersistentManager("archive:/CAB-torn/CAB-torn.assets"));
+    EXPECT_EQ(AssetBundleFileSystem::Get().RedirectCount(), 0u);
+}
