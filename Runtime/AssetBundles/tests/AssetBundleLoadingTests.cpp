@@ -298,3 +298,44 @@ TEST_F(ExtractionTest, AFileThatDoesNotOpenClosesTheOnesOpenedBefore)
     EXPECT_FALSE(IsOpenInPersistentManager("archive:/CAB-torn/CAB-torn.assets"));
     EXPECT_EQ(AssetBundleFileSystem::Get().RedirectCount(), 0u);
 }
+
+TEST_F(ExtractionTest, ScriptLayoutHashesAreLookedUpByScriptIdentity)
+{
+    BuildSettingsSlot slot;
+    ASSERT_NE(slot.settings, nullptr);
+    const Hash128 script = HashOf(21);
+    slot.settings->scriptHashes.push_back(ScriptHashEntry{SerializedHash128{script}, SerializedHash128{HashOf(22)}});
+
+    for (uint8_t stored : {22, 23})
+    {
+        SCOPED_TRACE(int(stored));
+        // The text asset stands in for a script object: it is stored under the script type's
+        // negative type id, which is all the check looks at.
+        TextAsset& text = MakeText("scripted", "");
+        AssetBundle* object =
+            static_cast<AssetBundle*>(CreateObjectByClassID(AssetBundle::kClassID, 0, kMemBaseObject));
+        SerializedFileWriter writer(false);
+        const int16_t scriptType = writer.AddScriptType(SerializedScriptType{0, 2});
+        writer.SetTypeHashes(SerializedFileWriter::ScriptTypeID(scriptType), script, HashOf(stored));
+        writer.AddObject(1, *object);
+        writer.AddObject(2, text, scriptType);
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(writer.WriteToMemory(file));
+        DeleteObjectNow(object);
+        ForgetMadeObjects();
+        WebStream& stream = StreamOf(Container({{"CAB-scripted", file}}));
+        AssetBundle* bundle = nullptr;
+        const std::string reports = CaptureReports([&] { bundle = ExtractAssetBundle(&stream, "scripted", true); });
+        const bool matches = stored == 22;
+        EXPECT_EQ(bundle != nullptr, matches);
+        EXPECT_EQ(reports.find("The AssetBundle 'scripted' could not be loaded because it references scripts that "
+                               "are not compatible with the currently loaded ones.") != std::string::npos,
+                  !matches)
+            << reports;
+        EXPECT_EQ(IsOpenInPersistentManager("archive:/CAB-scripted/CAB-scripted"), bundle != nullptr);
+        if (bundle != nullptr)
+        {
+            UnloadAssetBundle(*bundle, true);
+        }
+    }
+}
