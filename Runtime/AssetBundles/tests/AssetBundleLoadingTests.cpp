@@ -248,7 +248,10 @@ TEST_F(ExtractionTest, UnloadKeepsOrDeletesObjectsAndUnmountsResourceEntries)
         SCOPED_TRACE(unloadAll ? "all objects" : "objects kept");
         AssetBundleBuild build = TextBundle("with-resource", {"assets/a.txt"});
         build.resource = {9, 8, 7, 6};
-        AssetBundle* bundle = Load(build);
+        std::vector<uint8_t> container;
+        ASSERT_TRUE(BuildAssetBundle(build, {}, container));
+        ForgetMadeObjects();
+        AssetBundle* bundle = ExtractAssetBundle(&StreamOf(container), "resource", true);
         ASSERT_NE(bundle, nullptr);
         const std::string resource = AssetBundleFilePath("with-resource") + ".resS";
         EXPECT_EQ(AssetBundleFileSystem::Get().RedirectCount(), 2u);
@@ -267,6 +270,13 @@ TEST_F(ExtractionTest, UnloadKeepsOrDeletesObjectsAndUnmountsResourceEntries)
         if (kept != nullptr)
         {
             EXPECT_EQ(static_cast<TextAsset*>(kept)->GetScript(), "text of assets/a.txt");
+            // The kept object is no longer linked to the file: loading the bundle again reads a new one.
+            AssetBundle* again = ExtractAssetBundle(&StreamOf(container), "resource again", true);
+            ASSERT_NE(again, nullptr);
+            Object* reread = again->LoadAsset("a", nullptr);
+            EXPECT_NE(reread, nullptr);
+            EXPECT_NE(reread, kept);
+            UnloadAssetBundle(*again, true);
             DeleteObjectNow(kept);
         }
     }

@@ -178,7 +178,10 @@ TEST_F(ObjectBundleTest, StoredBundleReadsBackInEveryFormWithItsRuns)
         build.dependencies = {"shared", "more"};
         build.assets[1].preload = {build.objects[0].object, build.objects[1].object};
         build.mainAsset = 1;
-        AssetBundle* bundle = Load(build);
+        // Stored ("VorlaRaw") and compressed ("VorlaWeb") containers unpack into memory alike.
+        WebStreamBuildOptions options;
+        options.compressed = trees;
+        AssetBundle* bundle = Load(build, true, options);
         ASSERT_NE(bundle, nullptr);
         EXPECT_STREQ(bundle->m_AssetBundleName.c_str(), build.name.c_str());
         EXPECT_EQ(bundle->m_RuntimeCompatibility, 1u);
