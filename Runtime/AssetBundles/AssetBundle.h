@@ -4,7 +4,6 @@
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Utilities/SharedString.h"
-#include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/PPtr.h"
 
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class LoadAssetBundleOperation;
 class WebStream;
 
 // One asset of a bundle: the object stored under a path and the run of the preload table that must
@@ -32,16 +32,6 @@ struct AssetInfo
         transfer.Transfer(preloadSize, "preloadSize");
         transfer.Transfer(asset, "asset");
     }
-};
-
-// Made only by AssetBundle::LoadAssetAsync: reads the listed objects on the loading thread.
-class LoadAssetBundleOperation final : public LoadOperation
-{
-public:
-    LoadAssetBundleOperation() = default;
-
-private:
-    ~LoadAssetBundleOperation() override = default;
 };
 
 // The index object of a loaded bundle: asset paths to stored objects and their preload runs, the

@@ -6,6 +6,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleCreateRequest.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
+#include "Runtime/AssetBundles/LoadAssetBundleOperation.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"

@@ -1,5 +1,6 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
+#include "Runtime/AssetBundles/LoadAssetBundleOperation.h"
 #include "Runtime/AssetBundles/tests/AssetBundleTestSupport.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/NamedObject.h"
