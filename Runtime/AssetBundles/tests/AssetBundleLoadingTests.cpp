@@ -5,15 +5,21 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Files/AssetBundleFileSystem.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Testing/TestReports.h"
+#include "Runtime/Web/DownloadCache.h"
+#include "Runtime/Web/FileStream.h"
 #include "Runtime/Web/WebStream.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -348,4 +354,81 @@ TEST_F(ExtractionTest, ScriptLayoutHashesAreLookedUpByScriptIdentity)
             UnloadAssetBundle(*bundle, true);
         }
     }
+}
+
+namespace
+{
+// A library folder below a temporary root, so that web streams can write into the download cache.
+class CacheFolders final : public PlatformFolders
+{
+public:
+    CacheFolders()
+    {
+        char pattern[] = "/tmp/vorla-bundle-cache-XXXXXX";
+        m_Root = mkdtemp(pattern);
+        SetPlatformFolders(this);
+    }
+
+    ~CacheFolders() override
+    {
+        DestroyCachingManager();
+        SetPlatformFolders(nullptr);
+        std::filesystem::remove_all(m_Root);
+    }
+
+    CacheFolders(const CacheFolders&) = delete;
+    CacheFolders& operator=(const CacheFolders&) = delete;
+
+    FileString GetApplicationBundlePath() const override { return FileString(); }
+
+    FileString GetUserDocumentsPath() const override { return FileString(); }
+
+    FileString GetUserCachesPath() const override { return FileString(); }
+
+    FileString GetHomePath() const override { return FileString(); }
+
+    FileString GetUserLibraryPath() const override { return FileString(m_Root.c_str()); }
+
+private:
+    std::string m_Root;
+};
+} // namespace
+
+TEST_F(ExtractionTest, ABundleInTheDownloadCacheIsNotUnloaded)
+{
+    CacheFolders folders;
+    AssetBundleBuild build = TextBundle("cached", {"assets/a.txt"});
+    std::vector<uint8_t> container;
+    ASSERT_TRUE(BuildAssetBundle(build, {}, container));
+    ForgetMadeObjects();
+    Hash128 version;
+    version.hashData.bytes[0] = 1;
+    WebStream* stream = WebStream::Create("http://127.0.0.1/cached", version, 0);
+    stream->Retain();
+    m_Streams.push_back(stream);
+    stream->Feed(container.data(), container.size(), true);
+    stream->WaitAndUpdate();
+    ASSERT_FALSE(stream->HasError()) << stream->GetError().c_str();
+    ASSERT_NE(stream->GetFileStream(), nullptr);
+    const int kind = stream->GetFileStream()->GetKind();
+    ASSERT_TRUE(kind == FileStream::kCompressedDiskCache || kind == FileStream::kUncompressedDiskCache) << kind;
+
+    AssetBundle* bundle = ExtractAssetBundle(stream, "cached", true);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(AssetBundleFileSystem::Get().RedirectCount(), 0u) << "disk-cache files are not mounted";
+    EXPECT_NE(bundle->LoadAsset("a", nullptr), nullptr);
+    const std::string path = AssetBundleFilePath("cached");
+    const std::string reports = CaptureReports([&] { UnloadAssetBundle(*bundle, true); });
+    EXPECT_NE(reports.find("Resource file has already been unloaded."), std::string::npos) << reports;
+    EXPECT_EQ(GetAssetBundleManager().FindAssetBundleByName("cached"), bundle);
+    EXPECT_TRUE(IsOpenInPersistentManager(path));
+
+    // Taken down by hand, as nothing in the engine unloads such a bundle.
+    GetAssetBundleManager().UnregisterAssetBundle(*bundle);
+    UnloadAllObjectsOfFile(path.c_str());
+    GetPersistentManager().UnloadStream(path.c_str(), true);
+    EXPECT_EQ(FindObjectIDsOfClass(AssetBundle::kClassID, nullptr, false), 0u);
+    // The stream lets go of its cache folder before the folders go.
+    m_Streams.pop_back();
+    stream->Release();
 }
