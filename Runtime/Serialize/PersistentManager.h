@@ -27,12 +27,27 @@ struct PersistentProduceData
     MemLabelIdentifier label = kMemBaseObject;
 };
 
+// One entry of a file's type table: the class id (negative for a script type), the script's
+// identity (zero for classes) and the layout hash stored at build time.
+struct PersistentTypeInfo
+{
+    int32_t classID = 0;
+    uint32_t scriptID[4] = {0, 0, 0, 0};
+    uint32_t typeHash[4] = {0, 0, 0, 0};
+};
+
 // What the file table and the loads need of an open serialized file; the serialized-file reader
 // supplies it (SerializedFileLoader.h).
 class PersistentFile
 {
 public:
     virtual ~PersistentFile() = default;
+
+    // True when the file stores its types' trees (then its objects are read checked against them).
+    virtual bool HasTypeTrees() const { return true; }
+
+    // The type table in ascending class-id order.
+    virtual void ListTypes(std::vector<PersistentTypeInfo>& types) const { types.clear(); }
 
     // False when the file does not store the local id.
     virtual bool GetProduceData(int64_t localID, PersistentProduceData& data) const = 0;

@@ -6,6 +6,9 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 struct ImageSet
@@ -117,6 +120,24 @@ void SerializedPersistentFile::AddExternalRef(const char* pathName)
     FileIdentifier identifier;
     identifier.pathName = pathName;
     m_File->AddExternalRef(identifier);
+}
+
+bool SerializedPersistentFile::HasTypeTrees() const
+{
+    return m_File->HasTypeTrees();
+}
+
+void SerializedPersistentFile::ListTypes(std::vector<PersistentTypeInfo>& types) const
+{
+    types.clear();
+    for (const auto& [typeID, type] : m_File->GetTypes())
+    {
+        PersistentTypeInfo info;
+        info.classID = typeID;
+        std::copy(std::begin(type.scriptID), std::end(type.scriptID), info.scriptID);
+        std::copy(std::begin(type.oldTypeHash), std::end(type.oldTypeHash), info.typeHash);
+        types.push_back(info);
+    }
 }
 
 std::shared_ptr<PersistentFile> OpenSerializedFile(const char* resolvedPath, void*)

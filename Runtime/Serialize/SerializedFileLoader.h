@@ -21,6 +21,8 @@ public:
     size_t GetExternalRefCount() const override;
     const char* GetExternalRefPath(size_t index) const override;
     void AddExternalRef(const char* pathName) override;
+    bool HasTypeTrees() const override;
+    void ListTypes(std::vector<PersistentTypeInfo>& types) const override;
 
     SerializedFile& GetFile() { return *m_File; }
 

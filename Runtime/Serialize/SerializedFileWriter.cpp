@@ -240,6 +240,11 @@ bool SerializedFileWriter::AddObject(int64_t localID, Object& object, int16_t sc
     return true;
 }
 
+void SerializedFileWriter::SetTypeHashes(int32_t typeID, const Hash128& scriptID, const Hash128& typeHash)
+{
+    m_TypeHashes[typeID] = {scriptID, typeHash};
+}
+
 int32_t SerializedFileWriter::TypeIDOf(const Entry& entry)
 {
     return entry.scriptTypeIndex >= 0 ? ScriptTypeID(entry.scriptTypeIndex) : entry.object->ClassIDOfInstance();
@@ -314,11 +319,17 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& out) const
     for (const auto& [typeID, tree] : types)
     {
         meta.Write(typeID);
-        // The script's identity and the layout hash (four words each) are kept by readers, never
-        // interpreted: written as zeros.
-        for (int word = typeID < 0 ? -4 : 0; word < 4; ++word)
+        // The script's identity (script types only) and the layout hash, four words each, as given;
+        // zeros for a type nobody named.
+        uint32_t words[8] = {};
+        if (auto hashes = m_TypeHashes.find(typeID); hashes != m_TypeHashes.end())
         {
-            meta.Write(uint32_t(0));
+            std::memcpy(words, &hashes->second.first, 16);
+            std::memcpy(words + 4, &hashes->second.second, 16);
+        }
+        for (int word = typeID < 0 ? 0 : 4; word < 8; ++word)
+        {
+            meta.Write(words[word]);
         }
         if (m_WithTypeTrees)
         {

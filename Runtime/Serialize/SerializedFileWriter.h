@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Runtime/Core/Utilities/Hash128.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class Object;
@@ -51,6 +53,10 @@ public:
 
     void SetBigEndian(bool bigEndian) { m_BigEndian = bigEndian; }
 
+    // The script identity and layout hash written for a type id (zeros when never given); the
+    // script identity is only stored for script types (negative ids).
+    void SetTypeHashes(int32_t typeID, const Hash128& scriptID, const Hash128& typeHash);
+
     // Transfer flags given to every object's write and type-tree transfer.
     void SetTransferFlags(uint32_t flags) { m_Flags = flags; }
 
@@ -88,5 +94,6 @@ private:
     std::vector<SerializedScriptType> m_ScriptTypes;
     std::vector<FileIdentifier> m_Externals;
     std::map<int32_t, Reference> m_ExternalObjects;
+    std::map<int32_t, std::pair<Hash128, Hash128>> m_TypeHashes;
     ExternalResolver m_Resolver;
 };

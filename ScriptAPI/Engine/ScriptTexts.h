@@ -107,4 +107,8 @@ inline constexpr const char* kListenerFunctionParameter = "function";
 inline constexpr const char* kEventTextSeparator = " ";
 // PlayerPrefs.SetInt, SetFloat and SetString when the preference store refuses the value.
 inline constexpr const char* kPlayerPrefsRefusedMessage = "Could not store preference value";
+// AssetBundle.LoadAsset and LoadAssetAsync: the argument checks, in the order they run.
+inline constexpr const char* kAssetNameNullMessage = "The name of the asset to load is null.";
+inline constexpr const char* kAssetNameEmptyMessage = "The name of the asset to load is empty.";
+inline constexpr const char* kAssetTypeNullMessage = "The type of the asset to load is null.";
 } // namespace VorlaEngine::ScriptTexts

@@ -7,6 +7,7 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
+#include "ScriptAPI/Engine/AssetBundle.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/Object.h"
@@ -31,6 +32,7 @@ constinit Managed::InternalCallSite s_Bytes("VorlaEngine.WWW::get_bytes()");
 constinit Managed::InternalCallSite s_Error("VorlaEngine.WWW::get_error()");
 constinit Managed::InternalCallSite s_Progress("VorlaEngine.WWW::get_progress()");
 constinit Managed::InternalCallSite s_GetTexture("VorlaEngine.WWW::GetTexture(System.Boolean)");
+constinit Managed::InternalCallSite s_AssetBundle("VorlaEngine.WWW::get_assetBundle()");
 
 // The lines of a text as a text reader gives them: each ends at "\n", "\r" or "\r\n"; text after
 // the last line end is a last line, an empty end is none.
@@ -147,6 +149,11 @@ Object* WWW::get_texture()
 float WWW::get_progress()
 {
     return s_Progress.Get<float(WWW*)>()(this);
+}
+
+AssetBundle* WWW::get_assetBundle()
+{
+    return s_AssetBundle.Get<AssetBundle*(WWW*)>()(this);
 }
 
 ArrayOf<String*>* WWW::FlattenedHeadersFrom(HeaderDictionary* headers)
@@ -295,6 +302,7 @@ Managed::Class* const s_WWW =
         .Method<&WWW::get_progress>("get_progress")
         .Method<&WWW::GetTexture>("GetTexture")
         .Method<&WWW::get_texture>("get_texture")
+        .Method<&WWW::get_assetBundle>("get_assetBundle")
         .Method<&WWW::FlattenedHeadersFrom>("FlattenedHeadersFrom", kMethodPrivate)
         .Method<&WWW::get_responseHeaders>("get_responseHeaders")
         .Method<&WWW::ParseHTTPHeaderString>("ParseHTTPHeaderString", kMethodPrivate)

@@ -16,6 +16,7 @@ struct EncodingObject;
 namespace VorlaEngine
 {
 class Object;
+class AssetBundle;
 
 class WWW : public Managed::ScriptObject
 {
@@ -48,6 +49,9 @@ public:
     // are no PNG or JPEG file). Its script class is the nearest one the engine has registered.
     Object* GetTexture(bool markNonReadable);
     Object* get_texture();
+    // The downloaded bundle once done; null while running, and (after the engine's report) for a
+    // download that is no valid bundle.
+    AssetBundle* get_assetBundle();
 
     // Name, value, name, value ... in the dictionary's order; null for null.
     static Managed::ArrayOf<Managed::String*>* FlattenedHeadersFrom(HeaderDictionary* headers);

@@ -6,8 +6,12 @@
 //
 // Usage: vorla-build-data [--quiet] FOLDER
 //        vorla-build-data --web-stream [--raw] CONTAINER FILE...
+//        vorla-build-data --asset-bundle [--raw] [--no-type-trees] CONTAINER
+//
+// With --asset-bundle it writes the sample asset bundle: a text asset and a manifest.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
+#include "tools/databuilder/AssetBundleBuilder.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
@@ -18,6 +22,13 @@
 
 namespace
 {
+bool WriteContainer(const char* output, const std::vector<uint8_t>& container)
+{
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(container.data()), std::streamsize(container.size()));
+    return static_cast<bool>(out);
+}
+
 int BuildContainerCommand(int argc, char** argv)
 {
     WebStreamBuildOptions options;
@@ -57,10 +68,59 @@ int BuildContainerCommand(int argc, char** argv)
     out.write(reinterpret_cast<const char*>(container.data()), std::streamsize(container.size()));
     return out ? 0 : 1;
 }
+
+int BuildAssetBundleCommand(int argc, char** argv)
+{
+    WebStreamBuildOptions options;
+    bool trees = true;
+    const char* output = nullptr;
+    for (int at = 2; at < argc; ++at)
+    {
+        if (std::strcmp(argv[at], "--raw") == 0)
+        {
+            options.compressed = false;
+        }
+        else if (std::strcmp(argv[at], "--no-type-trees") == 0)
+        {
+            trees = false;
+        }
+        else if (output == nullptr)
+        {
+            output = argv[at];
+        }
+        else
+        {
+            output = nullptr;
+            break;
+        }
+    }
+    if (output == nullptr)
+    {
+        std::fprintf(stderr, "usage: vorla-build-data --asset-bundle [--raw] [--no-type-trees] CONTAINER\n");
+        return 2;
+    }
+    GetMemoryManager().InitializeCurrentThread(0);
+    FileSystem::Create();
+    InitializeDataBuilder();
+    std::vector<uint8_t> container;
+    const bool built = BuildSampleAssetBundle(options, trees, container) && WriteContainer(output, container);
+    if (!built)
+    {
+        std::fprintf(stderr, "%s: the asset bundle was not written\n", output);
+    }
+    FileSystem::Destroy();
+    GetMemoryManager().PerformMaintenance(true);
+    GetMemoryManager().CleanupCurrentThread();
+    return built ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--asset-bundle") == 0)
+    {
+        return BuildAssetBundleCommand(argc, argv);
+    }
     if (argc > 1 && std::strcmp(argv[1], "--web-stream") == 0)
     {
         return BuildContainerCommand(argc, argv);

@@ -1,0 +1,200 @@
+// The binary, byte-swapped and type-tree-checked reads of the AssetBundle and AssetBundleManifest
+// records from arbitrary bytes.
+//
+// Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read, 3 with swapped
+// byte order; bit 2: the manifest instead of the bundle), for the checked read a patch count and 6
+// bytes per patch (node, field, 32-bit value) applied to the record's own generated tree, so the
+// stored trees range over old versions, other types and broken sizes; then the record's bytes,
+// each 16-byte stream block in its own allocation so that a read past any block shows. After a
+// bundle read every preload run lies inside the preload table, and collecting every run reads
+// nothing outside it.
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManifest.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/SerializeReport.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr size_t kBlockSize = 16;
+
+void IgnoreReport(const char*, int32_t, void*) {}
+
+bool QuietConsole(int, const char*, va_list)
+{
+    return true;
+}
+
+TypeTree& BundleTree()
+{
+    static TypeTree tree;
+    return tree;
+}
+
+TypeTree& ManifestTree()
+{
+    static TypeTree tree;
+    return tree;
+}
+
+void PatchNode(TypeTreeNode& node, uint8_t field, int32_t value)
+{
+    switch (field % 6)
+    {
+        case 0:
+            node.byteSize = value;
+            break;
+        case 1:
+            node.metaFlags = static_cast<uint32_t>(value);
+            break;
+        case 2:
+            node.version = static_cast<int16_t>(value);
+            break;
+        case 3:
+            node.isArray = static_cast<uint8_t>(value);
+            break;
+        case 4:
+            node.typeName = static_cast<uint32_t>(value);
+            break;
+        default:
+            node.fieldName = static_cast<uint32_t>(value);
+            break;
+    }
+}
+
+void CheckRuns(AssetBundle& bundle)
+{
+    const size_t table = bundle.m_PreloadTable.size();
+    if (!IsPreloadRunInside(bundle.m_MainAsset.preloadIndex, bundle.m_MainAsset.preloadSize, table))
+    {
+        std::abort();
+    }
+    for (const auto& entry : bundle.m_Container)
+    {
+        if (!IsPreloadRunInside(entry.second.preloadIndex, entry.second.preloadSize, table))
+        {
+            std::abort();
+        }
+    }
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    bundle.CollectLoadPreloadIDs("", true, ids);
+    if (ids.size() > table * (bundle.m_Container.size() + 1))
+    {
+        std::abort();
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RunInitCallbacks();
+    RegisterAllEngineClasses();
+    RunClassRegistration();
+    AssignMessageIDs();
+    RunClassInitHooks();
+    RunClassPostInitHooks();
+    BuildMessageDispatch();
+    SetSerializeReportObserver(&IgnoreReport, nullptr);
+    SetConsoleHook(&QuietConsole);
+    for (auto [classID, tree] :
+         {std::pair{AssetBundle::kClassID, &BundleTree()}, std::pair{AssetBundleManifest::kClassID, &ManifestTree()}})
+    {
+        Object* object = CreateObjectByClassID(classID, 0, kMemBaseObject);
+        tree->Reset();
+        TypeTreeTransfer transfer(*tree, 0, object, 0);
+        object->Transfer_TypeTree(transfer);
+        DeleteObjectNow(object);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+    {
+        return 0;
+    }
+    const uint8_t mode = data[0];
+    const bool manifest = (mode & 4) != 0;
+    const bool checked = (mode & 3) >= 2;
+    size_t at = 1;
+    TypeTree tree = manifest ? ManifestTree() : BundleTree();
+    if (checked)
+    {
+        const size_t patches = at < size ? data[at++] : 0;
+        for (size_t i = 0; i < patches && size - at >= 6; ++i, at += 6)
+        {
+            int32_t value = 0;
+            std::memcpy(&value, data + at + 2, 4);
+            PatchNode(tree.GetNode(static_cast<uint32_t>(data[at] % tree.GetNodeCount())), data[at + 1], value);
+        }
+    }
+    const size_t length = size - at;
+    std::vector<std::unique_ptr<uint8_t[]>> storage;
+    std::vector<uint8_t*> blocks;
+    for (size_t start = 0; start < length || blocks.empty(); start += kBlockSize)
+    {
+        storage.push_back(std::make_unique<uint8_t[]>(kBlockSize));
+        const size_t piece = start < length ? std::min(kBlockSize, length - start) : 0;
+        if (piece != 0)
+        {
+            std::memcpy(storage.back().get(), data + at + start, piece);
+        }
+        blocks.push_back(storage.back().get());
+    }
+    MemoryCacherReadBlocks cacher(blocks.data(), static_cast<int32_t>(length), kBlockSize);
+
+    const int32_t classID = manifest ? AssetBundleManifest::kClassID : AssetBundle::kClassID;
+    Object* object = CreateObjectByClassID(classID, 0, kMemBaseObject);
+    switch (mode & 3)
+    {
+        case 0:
+        {
+            BinaryReadTransfer transfer(0, kMemTempAlloc);
+            transfer.GetCachedReader().InitRead(cacher, 0, length);
+            object->Transfer_BinaryRead(transfer);
+            transfer.GetCachedReader().End();
+            break;
+        }
+        case 1:
+        {
+            SwappedReadTransfer transfer(0, kMemTempAlloc);
+            transfer.GetCachedReader().InitRead(cacher, 0, length);
+            object->Transfer_SwappedRead(transfer);
+            transfer.GetCachedReader().End();
+            break;
+        }
+        default:
+        {
+            SafeReadTransfer transfer;
+            const uint32_t flags = (mode & 3) == 3 ? uint32_t(kSwapEndianess) : 0u;
+            if (transfer.Init(tree.Root(), 0, length, flags, kMemTempAlloc))
+            {
+                transfer.GetCachedReader().InitRead(cacher, 0, length);
+                object->Transfer_SafeRead(transfer);
+                transfer.GetCachedReader().End();
+            }
+            break;
+        }
+    }
+    if (!manifest)
+    {
+        CheckRuns(*static_cast<AssetBundle*>(object));
+    }
+    DeleteObjectNow(object);
+    return 0;
+}
