@@ -37,6 +37,8 @@
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
@@ -66,6 +68,21 @@ int g_PauseState = kPlayerRunning;
 int g_FocusMessages = -1;
 int32_t g_DefaultFont = 0;
 bool g_ShutDown = false;
+
+// The frame's mouse messages: the script side's SendMouseEvents.DoSendMouseEvents, when it exists.
+void SendMouseEventsThroughScripts(bool mouseUsedByGUI, int32_t skipRaycast)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingMethodPtr method = manager != nullptr ? manager->GetCommonClasses().doSendMouseEvents : nullptr;
+    if (method == nullptr)
+    {
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(mouseUsedByGUI ? 1 : 0);
+    invocation.AddInt(skipRaycast);
+    invocation.Invoke();
+}
 
 // What the script side reads of the device's capability record.
 class DeviceGraphicsCapsSource final : public GraphicsCapsSource
@@ -272,6 +289,7 @@ bool InitializeEngine()
     InstallScriptingBridgeHooks();
     InstallScriptCallServices();
     GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
+    GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsThroughScripts;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();
