@@ -34,6 +34,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/Bindings/GraphicsCapsSource.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
@@ -47,6 +48,7 @@
 #include "Runtime/Web/WebStream.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,9 +71,32 @@ int g_FocusMessages = -1;
 int32_t g_DefaultFont = 0;
 bool g_ShutDown = false;
 
-// The frame's mouse messages: the script side's SendMouseEvents.DoSendMouseEvents, when it exists.
+// Whether the camera module registered its calls; the mouse messages find their cameras through them.
+bool HasCameraInternalCalls()
+{
+    static const bool registered = []
+    {
+        for (const InternalCallRegistration* call = GetFirstInternalCallRegistration(); call != nullptr;
+             call = call->GetNext())
+        {
+            if (std::strcmp(call->GetName(), "VorlaEngine.Camera::get_allCamerasCount") == 0)
+            {
+                return true;
+            }
+        }
+        return false;
+    }();
+    return registered;
+}
+
+// The frame's mouse messages: the script side's SendMouseEvents.DoSendMouseEvents, when it and the
+// camera module's calls exist.
 void SendMouseEventsThroughScripts(bool mouseUsedByGUI, int32_t skipRaycast)
 {
+    if (!HasCameraInternalCalls())
+    {
+        return;
+    }
     ScriptingManager* manager = GetScriptingManagerPtr();
     ScriptingMethodPtr method = manager != nullptr ? manager->GetCommonClasses().doSendMouseEvents : nullptr;
     if (method == nullptr)
