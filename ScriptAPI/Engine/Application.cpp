@@ -198,9 +198,14 @@ NetworkReachability Application::get_internetReachability()
     return s_InternetReachability.Get<NetworkReachability()>()();
 }
 
+// The handle is dropped at once: its reference goes back now rather than when it is collected,
+// and the loading queue keeps its own.
 void Application::LoadLevel(int32_t index)
 {
-    LoadLevelAsync(nullptr, index, false, true);
+    if (AsyncOperation* dropped = LoadLevelAsync(nullptr, index, false, true))
+    {
+        dropped->InternalDestroy();
+    }
 }
 
 bool Application::get_isMobilePlatform()

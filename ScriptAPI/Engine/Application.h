@@ -101,7 +101,7 @@ struct Application
     static void set_targetFrameRate(int32_t value);
     static NetworkReachability get_internetReachability();
 
-    // A replacing load of the build index that completes in the next frame.
+    // A replacing load of the build index that completes in the next frame; its handle is dropped.
     static void LoadLevel(int32_t index);
     static bool get_isMobilePlatform();
 };

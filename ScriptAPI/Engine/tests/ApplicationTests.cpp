@@ -2,9 +2,14 @@
 // platform facts.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/AsyncOperation.h"
@@ -12,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +118,65 @@ TEST(ScriptApplication, PlatformFactsOfThisPlayer)
     EXPECT_FALSE(Application::get_isEditor());
     EXPECT_TRUE(Application::get_isPlaying());
     EXPECT_EQ(Application::get_internetReachability(), VorlaEngine::NetworkReachability::NotReachable);
+}
+
+// Build settings of four levels whose level 3 file ("level2" in the working folder) exists; nothing
+// is ever loaded from it: the queued loads are cancelled before the loading thread starts.
+class ScriptApplicationLevels : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Saved = GetManagerBySlot(kBuildSettingsSlot);
+        m_Settings = static_cast<BuildSettings*>(CreateManagerFromCode(kBuildSettingsSlot));
+        ASSERT_NE(m_Settings, nullptr);
+        SetManagerBySlot(kBuildSettingsSlot, m_Settings);
+        m_MadeLevelFile = !std::filesystem::exists(kAppLevelFile);
+        if (m_MadeLevelFile)
+        {
+            std::FILE* file = std::fopen(kAppLevelFile, "wb");
+            ASSERT_NE(file, nullptr);
+            std::fclose(file);
+        }
+        m_Settings->levels = {"zero", "one", "two", "three"};
+        m_Settings->AfterLoad(0);
+    }
+
+    void TearDown() override
+    {
+        GetPreloadManager().Stop();
+        SetManagerBySlot(kBuildSettingsSlot, m_Saved);
+        DeleteObjectNow(m_Settings);
+        if (m_MadeLevelFile)
+        {
+            std::remove(kAppLevelFile);
+        }
+    }
+
+    static constexpr const char* kAppLevelFile = "level2";
+    GameManager* m_Saved = nullptr;
+    BuildSettings* m_Settings = nullptr;
+    bool m_MadeLevelFile = false;
+};
+
+TEST_F(ScriptApplicationLevels, LoadLevelQueuesAReplacingLoadThatMustCompleteNextFrame)
+{
+    EXPECT_FALSE(Application::get_isLoadingLevel());
+    Application::LoadLevel(3);
+    EXPECT_TRUE(Application::get_isLoadingLevel());
+    // With a build index the name is not looked at.
+    VorlaEngine::AsyncOperation* handle =
+        Application::LoadLevelAsync(Managed::NewString("NoSuchLevel"), 3, true, false);
+    ASSERT_NE(handle, nullptr);
+    auto* operation = static_cast<LoadLevelOperation*>(static_cast<::AsyncOperation*>(handle->m_Ptr));
+    EXPECT_FALSE(operation->RequiresImmediateCompletion());
+    handle->InternalDestroy();
+    EXPECT_EQ(handle->m_Ptr, nullptr);
+    handle = Application::LoadLevelAsync(nullptr, 3, false, true);
+    ASSERT_NE(handle, nullptr);
+    operation = static_cast<LoadLevelOperation*>(static_cast<::AsyncOperation*>(handle->m_Ptr));
+    EXPECT_TRUE(operation->RequiresImmediateCompletion());
+    handle->InternalDestroy();
 }
 
 TEST(ScriptApplication, AnUnknownLevelGivesNullAndQueuesNothing)
