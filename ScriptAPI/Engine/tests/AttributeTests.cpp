@@ -192,6 +192,28 @@ TEST(ClassLibraryStacks, PopsInReverseOrderAndRefusesAnEmptyStack)
     EXPECT_EQ(RaisedBy([&] { Managed::CallMethod(pop, stack, nullptr); }),
               "System.InvalidOperationException: Stack empty.");
 
+    // A list's array copy holds its items in order, a stack's top first.
+    Managed::List<Managed::String*>* list = Managed::NewList<Managed::String*>();
+    list->Add(Managed::NewString("x"));
+    list->Add(Managed::NewString("y"));
+    stack->Push(Managed::NewString("p"));
+    stack->Push(Managed::NewString("q"));
+    auto firstOfCopy = [](Managed::Object* collection)
+    {
+        for (const Managed::Method* method : Managed::GetObjectClass(collection)->methods)
+        {
+            if (method->name == "ToArray")
+            {
+                auto* copy = reinterpret_cast<Managed::Array*>(Managed::CallMethod(method, collection, nullptr));
+                return std::to_string(Managed::GetArrayLength(copy)) + " " +
+                       Text(Managed::ArrayAt<Managed::String*>(copy, 0));
+            }
+        }
+        return std::string("<no ToArray>");
+    };
+    EXPECT_EQ(firstOfCopy(list), "2 x");
+    EXPECT_EQ(firstOfCopy(stack), "2 q");
+
     auto* generic =
         reinterpret_cast<Managed::ObjectStack*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GenericStack>()));
     ASSERT_NE(generic, nullptr);
