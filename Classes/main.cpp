@@ -8,8 +8,10 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Serialize/MachTimebase.h"
 
@@ -107,6 +109,8 @@ int main(int argc, char** argv)
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
+    // Script code's target frame rate; the headless frame loop has no pump to tell of a change.
+    GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
     SetGLESPlatform(g_GLContext.get());
