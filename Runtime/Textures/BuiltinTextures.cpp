@@ -380,9 +380,14 @@ uint32_t NextBuiltinRandomWord(BuiltinRandomState& state)
     return state.w;
 }
 
+float LightAttenuationForDistance(float distance)
+{
+    return 1.0f / (1.0f + 25.0f * distance);
+}
+
 float BuiltinAttenuationForDistance(float distance)
 {
-    float a = 1.0f / (1.0f + 25.0f * distance);
+    float a = LightAttenuationForDistance(distance);
     if (distance >= 0.64000005f)
     {
         a = distance > 1.0f ? 0.0f : a * (1.0f - (distance - 0.64000005f) / 0.35999995f);

@@ -63,5 +63,7 @@ struct BuiltinRandomState
 constexpr BuiltinRandomState kBuiltinRandomStart = {0u, 1u, 0x6C078966u, 0x714ACB3Fu};
 // Advances the state and answers its new last word.
 uint32_t NextBuiltinRandomWord(BuiltinRandomState& state);
-// Light attenuation at a normalised distance: 1 / (1 + 25 d), faded to 0 from 0.64 to 1.
+// A light's attenuation at a normalised distance, 1 / (1 + 25 d); the lighting code uses the same.
+float LightAttenuationForDistance(float distance);
+// What the attenuation texture stores: that attenuation, faded to 0 from 0.64 to 1.
 float BuiltinAttenuationForDistance(float distance);

@@ -19,6 +19,10 @@
 namespace
 {
 constexpr int32_t kMaxShrinkPasses = 100;
+// clang-format off
+constexpr const char* kUnreadableAtlasSource = "Could not read texture data for texture '%s'. Make sure that Read/Write access is enabled in the texture importer advanced settings\n";
+
+// clang-format on
 
 enum AtlasCopyMode : int32_t
 {
@@ -85,10 +89,7 @@ void CopyCompressedSource(Texture2D& atlas, const AtlasSource& source, int32_t b
     const SharedTextureData* from = source.texture->GetPixelStore();
     if (from == nullptr)
     {
-        ErrorString(FormatString("Could not read texture data for texture '%s'. Make sure that Read/Write access is "
-                                 "enabled in the texture importer advanced settings\n",
-                                 source.texture->GetName())
-                        .c_str());
+        ErrorString(FormatString(kUnreadableAtlasSource, source.texture->GetName()).c_str());
         return;
     }
     const SharedTextureData& to = *atlas.GetPixelStore();
