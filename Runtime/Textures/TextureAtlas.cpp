@@ -373,7 +373,9 @@ bool PackAtlas(Texture2D* atlas, int32_t maxAtlasSize, int32_t count, Texture2D*
     {
         format = int32_t(TextureFormat::RGBA4444);
     }
-    if (!atlas->InitTexture(width, height, format, mipMaps || anyMips ? Texture2D::kMipMapFlag : 0, 1, 0))
+    // The store is zeroed below, so the creation fill is skipped.
+    const int32_t flags = (mipMaps || anyMips ? Texture2D::kMipMapFlag : 0) | Texture2D::kDontInitializeFlag;
+    if (!atlas->InitTexture(width, height, format, flags, 1, 0))
     {
         ErrorString("Unable to init atlas texture");
         return false;
