@@ -594,6 +594,8 @@ void Mesh::Transfer(TransferT& transfer)
     if constexpr (kReading)
     {
         const bool decompress = !plain && compressedPresent;
+        // The indices the check decodes are the ones the mesh gets.
+        dynamic_array<uint16_t> checkedIndices(kMemTempAlloc);
         const char* fault = nullptr;
         if (MeshReadFailed(transfer))
         {
@@ -603,7 +605,7 @@ void Mesh::Transfer(TransferT& transfer)
         {
             fault = "the vertex data cannot be used";
         }
-        else if (decompress && !compressed.CanDecompress())
+        else if (decompress && !compressed.CanDecompress(&checkedIndices))
         {
             fault = "Corrupt compressed mesh";
         }
@@ -667,7 +669,7 @@ void Mesh::Transfer(TransferT& transfer)
         }
         else if (decompress)
         {
-            compressed.ApplyTo(*this); // checked above
+            compressed.ApplyTo(*this, &checkedIndices); // checked above
         }
         m_LocalAABB = FromSerializedAABB(bounds);
         m_MeshUsageFlags = usageFlags;
