@@ -2,12 +2,14 @@
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Renderers/Sprites/Sprite.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -137,6 +139,95 @@ TEST(Sprite, TightMeshOfAReadableTextureCoversItsOpaqueTexels)
     EXPECT_NE(rd.settingsRaw & SpriteRenderData::kMeshTypeBit, 0u);
     DeleteObjectNow(sprite);
     DeleteObjectNow(texture);
+}
+
+// A texture of another format gives the tight mesh of the RGBA32 texture with the same alpha: an
+// opaque 32 x 32 square inside a transparent border for Alpha8 and ARGB32, all opaque for ETC2 RGBA8
+// blocks whose alpha is 255 everywhere.
+TEST(Sprite, TightMeshesReadTexturesOfOtherFormats)
+{
+    auto squareAlpha = [](int32_t x, int32_t y)
+    {
+        return x >= 16 && x < 48 && y >= 16 && y < 48 ? 255 : 0;
+    };
+    auto opaque = [](int32_t, int32_t)
+    {
+        return 255;
+    };
+
+    struct Case
+    {
+        const char* what;
+        TextureFormat format;
+        int (*alpha)(int32_t, int32_t);
+    };
+
+    const Case cases[] = {
+        {"Alpha8", TextureFormat::Alpha8, +squareAlpha},
+        {"ARGB32", TextureFormat::ARGB32, +squareAlpha},
+        {"ETC2_RGBA8", TextureFormat::ETC2_RGBA8, +opaque},
+    };
+    auto tightMesh = [](Texture2D* texture)
+    {
+        Sprite* sprite = MakeSprite();
+        EXPECT_TRUE(
+            sprite->Initialize(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 0, Tight, Vector4f(), 100.0f));
+        std::vector<float> mesh;
+        for (const SpriteVertex& v : sprite->GetRenderData().vertices)
+        {
+            mesh.insert(mesh.end(), {v.pos.x, v.pos.y});
+        }
+        for (uint16_t index : sprite->GetRenderData().indices)
+        {
+            mesh.push_back(float(index));
+        }
+        mesh.push_back(sprite->GetRenderData().textureRect.width);
+        DeleteObjectNow(sprite);
+        return mesh;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* texture = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+        ASSERT_TRUE(texture->InitTexture(64, 64, int32_t(c.format), 0, 1, 0));
+        uint8_t* data = texture->GetPixelStore()->GetData();
+        auto* reference = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+        ASSERT_TRUE(reference->InitTexture(64, 64, int32_t(TextureFormat::RGBA32), 0, 1, 0));
+        uint8_t* expected = reference->GetPixelStore()->GetData();
+        for (int32_t y = 0; y < 64; ++y)
+        {
+            for (int32_t x = 0; x < 64; ++x)
+            {
+                const size_t texel = size_t(y) * 64 + size_t(x);
+                const uint8_t a = uint8_t(c.alpha(x, y));
+                std::memset(expected + texel * 4, 255, 3);
+                expected[texel * 4 + 3] = a;
+                if (c.format == TextureFormat::Alpha8)
+                {
+                    data[texel] = a;
+                }
+                else if (c.format == TextureFormat::ARGB32)
+                {
+                    data[texel * 4] = a;
+                    std::memset(data + texel * 4 + 1, 255, 3);
+                }
+            }
+        }
+        if (c.format == TextureFormat::ETC2_RGBA8)
+        {
+            // An alpha block of base 255 with multiplier 0, then a black colour block.
+            const uint8_t block[16] = {255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            for (uint32_t offset = 0; offset < texture->GetPixelStore()->GetDataSize(); offset += 16)
+            {
+                std::memcpy(data + offset, block, 16);
+            }
+        }
+        const std::vector<float> mesh = tightMesh(texture);
+        EXPECT_GE(mesh.size(), 4u * 2u + 6u + 1u);
+        EXPECT_EQ(mesh, tightMesh(reference));
+        DeleteObjectNow(texture);
+        DeleteObjectNow(reference);
+    }
 }
 
 TEST(Sprite, BadPixelsPerUnitAndUnreadablePixelsAreReported)
