@@ -1,11 +1,8 @@
 #pragma once
 
-#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <vector>
-
-VORLA_PPTR_TYPE_STRING(Texture2D, "Texture2D")
 
 // A cube texture: a Texture2D whose pixel store holds six square faces, one image per face in
 // face order 0 to 5, plus references to the 2D textures it was made from.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Textures/Texture.h"
 
 class SharedTextureData;
@@ -151,6 +152,8 @@ protected:
 
 // The GPU size of one side (after block rounding and the device's power-of-two rules).
 int32_t GetGPUTextureSize(int32_t size, int32_t format, bool hasMipMap);
+
+VORLA_PPTR_TYPE_STRING(Texture2D, "Texture2D")
 
 // Stored 16-bit and float texels of a file of the other byte order brought into machine order.
 void SwapTextureImageBytes(uint8_t* data, uint32_t size, int32_t format);
