@@ -6,15 +6,9 @@
 // then the record's bytes, each 16-byte stream block in its own allocation so that a read past any
 // block shows. Every read starts on a texture holding a little data: a refused record must leave it
 // as it was, and a taken one can hold no more image bytes than the input had.
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "FuzzRecordStream.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/SerializeReport.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -22,23 +16,12 @@
 #include "Runtime/Textures/SparseTexture.h"
 #include "Runtime/Textures/Texture3D.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace
 {
-constexpr size_t kBlockSize = 16;
-
-void IgnoreKindReport(const char*, int32_t, void*) {}
-
-bool QuietKindConsole(int, const char*, va_list)
-{
-    return true;
-}
-
 struct KindTrees
 {
     TypeTree cubemap;
@@ -152,15 +135,7 @@ void FuzzSparse(uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RunInitCallbacks();
-    RegisterAllEngineClasses();
-    RunClassRegistration();
-    AssignMessageIDs();
-    RunClassInitHooks();
-    RunClassPostInitHooks();
-    BuildMessageDispatch();
-    SetSerializeReportObserver(&IgnoreKindReport, nullptr);
-    SetConsoleHook(&QuietKindConsole);
+    StartFuzzRecordEngine();
     Cubemap* cube = MakeKind<Cubemap>();
     GenerateTypeTree(*cube, "Cubemap", Trees().cubemap, 0);
     DeleteObjectNow(cube);
@@ -180,20 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const uint8_t mode = data[0];
-    const size_t length = size - 1;
-    std::vector<std::unique_ptr<uint8_t[]>> storage;
-    std::vector<uint8_t*> blocks;
-    for (size_t start = 0; start < length || blocks.empty(); start += kBlockSize)
-    {
-        storage.push_back(std::make_unique<uint8_t[]>(kBlockSize));
-        const size_t piece = start < length ? std::min(kBlockSize, length - start) : 0;
-        if (piece != 0)
-        {
-            std::memcpy(storage.back().get(), data + 1 + start, piece);
-        }
-        blocks.push_back(storage.back().get());
-    }
-    MemoryCacherReadBlocks cacher(blocks.data(), static_cast<int32_t>(length), kBlockSize);
+    FuzzRecordStream stream(data + 1, size - 1);
+    MemoryCacherReadBlocks& cacher = stream.Cacher();
+    const size_t length = stream.Length();
     switch ((mode >> 2) & 3)
     {
         case 0:

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
@@ -198,6 +199,43 @@ TEST_F(BuiltinTexturesTest, DevicesWithout3DOr16BitTexturesGetTheFallbacks)
     EXPECT_EQ(attenuation[512], 19);
     EXPECT_EQ(attenuation[1023], 0);
     EXPECT_TRUE(CallsNamed("UploadTexture3D").empty());
+}
+
+std::vector<Vector3f>& CubeDirections()
+{
+    static std::vector<Vector3f> directions;
+    return directions;
+}
+
+void RecordCubeDirection(uint8_t* texel, const Vector3f& direction)
+{
+    CubeDirections().push_back(direction);
+    std::memset(texel, 0, 4);
+}
+
+TEST_F(BuiltinTexturesTest, CubeFillsGetEachFacesDirections)
+{
+    CubeDirections().clear();
+    Cubemap* cube = CreateBuiltinCubemap("probe", 2, int32_t(TextureFormat::RGBA32), &RecordCubeDirection, 0);
+    ASSERT_NE(cube, nullptr);
+    ASSERT_EQ(CubeDirections().size(), 24u);
+    // Texel (0, 0) of each face: u = su x -1, v = sv x -1, the fixed component c.
+    const Vector3f expected[6] = {Vector3f(1, 1, 1),   Vector3f(-1, 1, -1), Vector3f(-1, 1, -1),
+                                  Vector3f(-1, -1, 1), Vector3f(-1, 1, 1),  Vector3f(1, 1, -1)};
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        const Vector3f& d = CubeDirections()[size_t(face) * 4];
+        EXPECT_EQ(d.x, expected[face].x);
+        EXPECT_EQ(d.y, expected[face].y);
+        EXPECT_EQ(d.z, expected[face].z);
+    }
+    // Texel (1, 0) of face 0 moves u (z) to 0.
+    EXPECT_EQ(CubeDirections()[1].z, 0.0f);
+    EXPECT_EQ(cube->GetSettings().m_WrapMode, 1);
+    EXPECT_EQ(cube->GetHideFlags(), 61u);
+    EXPECT_EQ(CallsNamed("UploadTextureCube").size(), 1u);
+    DeleteObjectNow(cube);
 }
 
 TEST(BuiltinTexturesStartup, RenderSettingsHookWaitsForTheDevice)
