@@ -130,6 +130,14 @@ void Cubemap::Transfer(TransferT& transfer)
     }
 }
 
+// Tests and tools transfer the record directly.
+template void Cubemap::Transfer(BinaryWriteTransfer&);
+template void Cubemap::Transfer(BinaryReadTransfer&);
+template void Cubemap::Transfer(RemapTransfer&);
+template void Cubemap::Transfer(TypeTreeTransfer&);
+template void Cubemap::Transfer(SwappedReadTransfer&);
+template void Cubemap::Transfer(SafeReadTransfer&);
+
 void Cubemap::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
 {
     Transfer(transfer);

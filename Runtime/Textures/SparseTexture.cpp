@@ -104,6 +104,14 @@ void SparseTexture::Transfer(TransferT& transfer)
     }
 }
 
+// Tests and tools transfer the record directly.
+template void SparseTexture::Transfer(BinaryWriteTransfer&);
+template void SparseTexture::Transfer(BinaryReadTransfer&);
+template void SparseTexture::Transfer(RemapTransfer&);
+template void SparseTexture::Transfer(TypeTreeTransfer&);
+template void SparseTexture::Transfer(SwappedReadTransfer&);
+template void SparseTexture::Transfer(SafeReadTransfer&);
+
 void SparseTexture::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
 {
     Transfer(transfer);

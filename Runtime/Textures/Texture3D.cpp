@@ -356,6 +356,14 @@ void Texture3D::Transfer(TransferT& transfer)
     }
 }
 
+// Tests and tools transfer the record directly.
+template void Texture3D::Transfer(BinaryWriteTransfer&);
+template void Texture3D::Transfer(BinaryReadTransfer&);
+template void Texture3D::Transfer(RemapTransfer&);
+template void Texture3D::Transfer(TypeTreeTransfer&);
+template void Texture3D::Transfer(SwappedReadTransfer&);
+template void Texture3D::Transfer(SafeReadTransfer&);
+
 void Texture3D::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
 {
     Transfer(transfer);

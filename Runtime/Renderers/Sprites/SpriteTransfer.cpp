@@ -175,6 +175,14 @@ void Sprite::Transfer(TransferT& transfer)
     }
 }
 
+// Tests and tools transfer the record directly.
+template void Sprite::Transfer(BinaryWriteTransfer&);
+template void Sprite::Transfer(BinaryReadTransfer&);
+template void Sprite::Transfer(RemapTransfer&);
+template void Sprite::Transfer(TypeTreeTransfer&);
+template void Sprite::Transfer(SwappedReadTransfer&);
+template void Sprite::Transfer(SafeReadTransfer&);
+
 void Sprite::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
 {
     Transfer(transfer);
