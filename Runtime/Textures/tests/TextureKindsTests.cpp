@@ -1,7 +1,9 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/RemapTransfer.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
@@ -176,6 +178,32 @@ TEST_F(TextureKindsTest, CubemapRecordsReadBackAndOneImageRecordsAreRefused)
     {
         Drop(object);
     }
+}
+
+// Moves every reference it is handed by 1000.
+class CubeRemapShift : public GenerateIDFunctor
+{
+public:
+    int32_t MapInstanceID(int32_t instanceID, int32_t) override { return instanceID + 1000; }
+};
+
+TEST_F(TextureKindsTest, CubemapRemapRewritesEverySourceTexture)
+{
+    Cubemap* cube = MakeFilledCube();
+    for (size_t face = 0; face < 6; ++face)
+    {
+        cube->GetSourceTextures()[face] = PPtr<Texture2D>(int32_t(face) + 1);
+    }
+    CubeRemapShift shift;
+    RemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&shift);
+    cube->Transfer(remap);
+    for (size_t face = 0; face < 6; ++face)
+    {
+        EXPECT_EQ(cube->GetSourceTextures()[face].GetInstanceID(), int32_t(face) + 1001);
+    }
+    EXPECT_EQ(cube->GetPixelStore()->GetImageCount(), 6);
+    Drop(cube);
 }
 
 TEST_F(TextureKindsTest, Texture3DSizesRefusalsAndFill)
