@@ -44,3 +44,21 @@ TexEnv* GetDefaultTextureSlot(int dimension)
     return &g_DefaultTextureSlots[dimension];
 }
 } // namespace Prismark
+
+namespace
+{
+int32_t g_DefaultTextureIDs[6] = {};
+} // namespace
+
+int32_t GetDefaultTextureIDForDimension(int dimension)
+{
+    return dimension >= 0 && dimension < 6 ? g_DefaultTextureIDs[dimension] : 0;
+}
+
+void SetDefaultTextureIDForDimension(int dimension, int32_t textureID)
+{
+    if (dimension >= 0 && dimension < 6)
+    {
+        g_DefaultTextureIDs[dimension] = textureID;
+    }
+}

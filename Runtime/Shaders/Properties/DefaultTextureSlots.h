@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Prismark
 {
 class TexEnv;
@@ -12,3 +14,8 @@ void DestroyDefaultTextureSlots(); // each slot leaves its texture's user list
 // Dimension 0..5; none before creation or out of range.
 TexEnv* GetDefaultTextureSlot(int dimension);
 } // namespace Prismark
+
+// The device texture ids that stand in, per texture dimension 0 to 5, for a material slot without
+// a texture; the built-in textures fill them at start-up. 0 for an unfilled or out-of-range entry.
+int32_t GetDefaultTextureIDForDimension(int dimension);
+void SetDefaultTextureIDForDimension(int dimension, int32_t textureID);

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Properties/TexEnv.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -151,6 +152,38 @@ void TexEnv::SetTexture(int32_t textureID, int32_t dimension, ShaderTextureSourc
                         .c_str());
     }
     WriteSTVector();
+}
+
+void TexEnv::SetBuiltinTexture(TexEnv& slot, ShaderTextureSource* texture, Vector4f* texelSizeOut,
+                               int32_t texelSizeIndex, Vector4f* decodeOut, int32_t decodeIndex)
+{
+    if (texture == nullptr)
+    {
+        slot.SetTexture(0, kTexDimNone, nullptr, nullptr);
+        return;
+    }
+    slot.SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, nullptr);
+    const Vector4f texelSize(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetDataWidth()),
+                             float(texture->GetDataHeight()));
+    const ColorSpace colorSpace = GetActiveColorSpace() == kLinearColorSpace ? kLinearColorSpace : kGammaColorSpace;
+    const Vector4f decode = texture->GetHDRDecodeValues(colorSpace);
+    if (texelSizeOut != nullptr)
+    {
+        *texelSizeOut = texelSize;
+    }
+    if (decodeOut != nullptr)
+    {
+        *decodeOut = decode;
+    }
+    BuiltinShaderValues& values = GetCurrentBuiltinShaderValues();
+    if (texelSizeIndex >= 0 && texelSizeIndex < BuiltinShaderValues::kVectorCount)
+    {
+        values.vectors[texelSizeIndex] = texelSize;
+        if (decodeIndex >= 0 && decodeIndex < BuiltinShaderValues::kVectorCount)
+        {
+            values.vectors[decodeIndex] = decode;
+        }
+    }
 }
 
 void TexEnv::SetScale(float x, float y)

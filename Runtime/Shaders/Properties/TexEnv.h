@@ -66,6 +66,13 @@ public:
     // the mip bias and the dimension (0 and 5 become 2).
     static void GetBindingValue(TexEnv& slot, TexEnvBindingValue& destination);
 
+    // Binds a texture to a built-in slot (none clears it) and writes its texel-size vector
+    // (1/width, 1/height, width, height) and HDR decode values to the out vectors when given and to
+    // the built-in vectors of the indices that are not -1 (the decode vector only with a texel-size
+    // index).
+    static void SetBuiltinTexture(TexEnv& slot, ShaderTextureSource* texture, Vector4f* texelSizeOut,
+                                  int32_t texelSizeIndex, Vector4f* decodeOut, int32_t decodeIndex);
+
     int32_t m_AssignedDimension = kTexDimAny;
     int32_t m_DeclaredDimension = kTexDimAny;
     int32_t m_TextureID = 0;
