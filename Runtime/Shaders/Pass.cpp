@@ -37,7 +37,7 @@ const char* GetLightModeName(int32_t lightMode)
 }
 
 Pass::Pass(int32_t inType)
-    : passState(std::make_unique<PassState>(inType))
+    : passState(std::make_unique<PassState>())
     , type(inType)
 {
 }
@@ -126,7 +126,7 @@ bool Pass::IsSupported(const PropertySheet* sheet)
                               shaderName, name.c_str());
         return false;
     }
-    if (passState != nullptr && !passState->IsSupported())
+    if (passState != nullptr && !passState->BlendSupported())
     {
         return false;
     }

@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Shaders/Properties/TextureStageDesc.h"
+#include "Runtime/Shaders/ShaderValues.h"
 
 #include <cstdint>
 #include <map>
@@ -59,7 +60,7 @@ constexpr int32_t kMaxTextureStages = 4;
 class Pass
 {
 public:
-    // The count starts at 1; the pass state starts empty for the type.
+    // The count starts at 1; the pass state starts with the values of a default-made state.
     explicit Pass(int32_t type);
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
@@ -89,13 +90,13 @@ public:
     ShaderChannelBindings fixedFunctionBindings;
     std::string name;
     int32_t type = kPassNormal;
-    std::vector<TextureStageDesc> textureStages;
+    std::vector<TextureStageDesc> textureStages; // the SetTexture combiner stages
     TextureCombiners* textureCombiners = nullptr;
     int32_t refCount = 1;
     bool requiresSoftVegetation = false;
     ShaderTagMap tags;
-    FastPropertyName grabTextureName;       // -1: "_GrabTexture"
-    std::vector<int32_t> usedPropertyNames; // sorted
+    FastPropertyName grabTextureName; // -1: "_GrabTexture"
+    ReferencedProperties referencedProperties;
 
 private:
     ~Pass();

@@ -251,14 +251,6 @@ TexEnv& PropertySheet::SetTexture(FastPropertyName name, ShaderTextureSource* te
         *property.texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
                                        float(texture->GetDataWidth()), float(texture->GetDataHeight()));
         *property.hdrDecode = texture->GetHDRDecodeValues(SheetHDRColorSpace());
-        if (slot.m_DeclaredDimension != kTexDimAny && slot.m_DeclaredDimension != dimension)
-        {
-            ErrorString(FormatString("Error assigning %s texture to %s texture property '%s': Dimensions must match",
-                                     GetTextureDimensionName(dimension),
-                                     GetTextureDimensionName(slot.m_DeclaredDimension),
-                                     FastPropertyName::GetName(name.index))
-                            .c_str());
-        }
     }
     else
     {

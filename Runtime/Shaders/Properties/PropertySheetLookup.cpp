@@ -7,9 +7,10 @@ namespace Prismark
 {
 namespace
 {
-// The zero defaults of missing properties.
+// The defaults of missing properties: zero, and the identity for matrices.
 constexpr Vector4f kLookupZeroVector;
-constexpr Matrix4x4f kLookupZeroMatrix = {};
+constexpr Matrix4x4f kLookupIdentityMatrix = {
+    {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
 constexpr uint64_t kLookupNoBuffer = 0;
 
 uint32_t LookupTag(int32_t nameID)
@@ -134,7 +135,7 @@ const Matrix4x4f* PropertySheet::LookupMatrix(const PropertySheet* sheet, const 
                                               int32_t nameID, int32_t* source)
 {
     int32_t kind = kPropertySourceDefault;
-    const Matrix4x4f* value = &kLookupZeroMatrix;
+    const Matrix4x4f* value = &kLookupIdentityMatrix;
     if (nameID == FastPropertyName::kNotInitialized)
     {
         kind = kPropertySourceNoName;
@@ -173,11 +174,21 @@ const uint64_t* PropertySheet::LookupBuffer(const PropertySheet* sheet, const Pr
     }
     else if (LookupTag(nameID) == 0)
     {
-        if (const uint64_t* found =
-                LookupInSheets(sheet != nullptr ? &sheet->m_ComputeBuffers : nullptr,
-                               globalSheet != nullptr ? &globalSheet->m_ComputeBuffers : nullptr, nameID, &kind))
+        const FastPropertyName name = FastPropertyName::FromIndex(nameID);
+        if (sheet != nullptr && sheet->m_ComputeBuffers.count(name) != 0)
         {
-            value = found;
+            kind = kPropertySourceSheet;
+            value = &sheet->m_ComputeBuffers.find(name)->second;
+        }
+        else if (globalSheet != nullptr)
+        {
+            // A global entry that holds no buffer (a cleared one) counts as absent.
+            const auto found = globalSheet->m_ComputeBuffers.find(name);
+            if (found != globalSheet->m_ComputeBuffers.end() && found->second != 0)
+            {
+                kind = kPropertySourceGlobal;
+                value = &found->second;
+            }
         }
     }
     if (source != nullptr)
@@ -187,40 +198,80 @@ const uint64_t* PropertySheet::LookupBuffer(const PropertySheet* sheet, const Pr
     return value;
 }
 
+// A slot fits when a texture id was assigned and its dimension is the wanted one (any fits 5).
 TexEnv* PropertySheet::LookupTexture(const PropertySheet* sheet, const PropertySheet* globalSheet, int32_t nameID,
                                      int32_t dimension, int32_t* source)
 {
-    int32_t kind = kPropertySourceDefault;
-    TexEnv* slot = nullptr;
+    auto fits = [dimension](const TexEnv& slot)
+    {
+        return slot.m_TextureID != 0 && (dimension == kTexDimAny || slot.m_AssignedDimension == dimension);
+    };
+    // Binding resolves an empty slot's default texture, so slots are handed out writable.
+    auto inSheet = [](const PropertySheet* from, int32_t id) -> TexEnv*
+    {
+        if (from == nullptr)
+        {
+            return nullptr;
+        }
+        const auto found = from->m_Textures.find(FastPropertyName::FromIndex(id));
+        return found != from->m_Textures.end() ? const_cast<TexEnv*>(&found->second.texEnv) : nullptr;
+    };
+    auto builtin = [](int32_t id) -> TexEnv*
+    {
+        const int32_t index = LookupIndex(id);
+        return LookupTag(id) == FastPropertyName::kTextureTag && index < BuiltinShaderValues::kTextureCount
+                   ? &GetCurrentBuiltinShaderValues().textures[index]
+                   : nullptr;
+    };
+    auto answer = [source](TexEnv* slot, int32_t kind)
+    {
+        if (source != nullptr)
+        {
+            *source = kind;
+        }
+        return slot;
+    };
+
     if (nameID == FastPropertyName::kNotInitialized)
     {
-        kind = kPropertySourceNoName;
+        return answer(DefaultSlotFor(dimension), kPropertySourceNoName);
     }
-    else if (LookupTag(nameID) != 0)
+    if (LookupTag(nameID) != 0)
     {
-        const int32_t index = LookupIndex(nameID);
-        if (LookupTag(nameID) == FastPropertyName::kTextureTag && index < BuiltinShaderValues::kTextureCount)
+        if (TexEnv* slot = builtin(nameID); slot != nullptr && fits(*slot))
         {
-            kind = kPropertySourceBuiltin;
-            slot = &GetCurrentBuiltinShaderValues().textures[index];
+            return answer(slot, kPropertySourceBuiltin);
+        }
+        return answer(DefaultSlotFor(dimension), kPropertySourceDefault);
+    }
+    if (TexEnv* slot = inSheet(sheet, nameID))
+    {
+        if (fits(*slot))
+        {
+            return answer(slot, kPropertySourceSheet);
+        }
+        // An empty sheet slot stands for the texture its default-texture name names.
+        const int32_t defaultName = slot->m_DefaultTextureNameID;
+        if (defaultName != FastPropertyName::kNotInitialized)
+        {
+            if (LookupTag(defaultName) == 0)
+            {
+                if (TexEnv* named = inSheet(globalSheet, defaultName); named != nullptr && fits(*named))
+                {
+                    return answer(named, kPropertySourceGlobal);
+                }
+            }
+            else if (TexEnv* named = builtin(defaultName); named != nullptr && fits(*named))
+            {
+                return answer(named, kPropertySourceBuiltin);
+            }
         }
     }
-    else if (const TextureProperty* found =
-                 LookupInSheets(sheet != nullptr ? &sheet->m_Textures : nullptr,
-                                globalSheet != nullptr ? &globalSheet->m_Textures : nullptr, nameID, &kind))
+    if (TexEnv* slot = inSheet(globalSheet, nameID); slot != nullptr && fits(*slot))
     {
-        // Binding resolves an empty slot's default texture, so the slot is handed out writable.
-        slot = const_cast<TexEnv*>(&found->texEnv);
+        return answer(slot, kPropertySourceGlobal);
     }
-    if (slot == nullptr)
-    {
-        slot = DefaultSlotFor(dimension);
-    }
-    if (source != nullptr)
-    {
-        *source = kind;
-    }
-    return slot;
+    return answer(DefaultSlotFor(dimension), kPropertySourceDefault);
 }
 
 int32_t PropertySheet::LookupTextureDimension(const PropertySheet* sheet, const PropertySheet* globalSheet,
