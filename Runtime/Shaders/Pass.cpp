@@ -36,6 +36,11 @@ const char* GetLightModeName(int32_t lightMode)
     return lightMode >= 0 && lightMode < kLightModeCount ? kLightModeNames[lightMode] : "";
 }
 
+bool TextureDimensionUsable(int32_t dimension)
+{
+    return dimension != 3 || GetGraphicsCaps().has3DTextures != 0;
+}
+
 Pass::Pass(int32_t inType)
     : passState(std::make_unique<PassState>())
     , type(inType)

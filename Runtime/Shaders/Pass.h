@@ -57,6 +57,9 @@ const char* GetLightModeName(int32_t lightMode);
 
 constexpr int32_t kMaxTextureStages = 4;
 
+// Every texture dimension can be sampled but 3D, which needs the device's 3D textures.
+bool TextureDimensionUsable(int32_t dimension);
+
 class Pass
 {
 public:

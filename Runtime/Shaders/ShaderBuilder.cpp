@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderBuilder.h"
 
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Shaders/ParserBuilders.h"
 #include "Runtime/Shaders/ParserErrors.h"
@@ -148,7 +149,7 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& tree, std::vector<int32_t>
     shader->name = tree.name.c_str();
     if (!tree.fallback.empty() && tree.fallback == tree.name)
     {
-        errors.Add((std::string("can't fallback to the same shader name '") + tree.name.c_str() + "'").c_str(), 0, true,
+        errors.Add(FormatString("can't fallback to the same shader name '%s'", tree.name.c_str()).c_str(), 0, true,
                    false);
     }
     else

@@ -16,7 +16,13 @@ namespace Prismark
 {
 namespace
 {
-const int32_t kLightModeGroups[kLightModeCount] = {5, 0, 1, 1, 2, 2, 3, 3, 5, 5, 4, 5};
+// By light mode: always, vertex, vertex lightmapped (two), forward base and add, prepass base and
+// final, shadow caster and collector, deferred, meta.
+const LightModeGroup kLightModeGroups[kLightModeCount] = {
+    kLightModeGroupOther,   kLightModeGroupVertex,  kLightModeGroupVertexLightmapped, kLightModeGroupVertexLightmapped,
+    kLightModeGroupForward, kLightModeGroupForward, kLightModeGroupPrepass,           kLightModeGroupPrepass,
+    kLightModeGroupOther,   kLightModeGroupOther,   kLightModeGroupDeferred,          kLightModeGroupOther,
+};
 
 // Vertex, vertex-lightmapped (both), forward base and add, prepass base and final, deferred.
 constexpr uint32_t kLightingLightModes = 0x4FE;
@@ -42,9 +48,9 @@ bool IsShadowPass(const Pass& pass, const CommonShaderTags& ids)
 }
 } // namespace
 
-int32_t GetLightModeGroup(int32_t lightMode)
+LightModeGroup GetLightModeGroup(int32_t lightMode)
 {
-    return lightMode >= 0 && lightMode < kLightModeCount ? kLightModeGroups[lightMode] : 5;
+    return lightMode >= 0 && lightMode < kLightModeCount ? kLightModeGroups[lightMode] : kLightModeGroupOther;
 }
 
 SubShader::~SubShader()

@@ -18,8 +18,18 @@ class PropertySheet;
 using RenderPathMask = int32_t;
 constexpr int32_t kRenderPathCount = 5;
 
-// The group of each light mode; 5 is the group of the modes that serve no render path.
-int32_t GetLightModeGroup(int32_t lightMode);
+// The render-path group of a light mode; the modes of group 5 serve no render path.
+enum LightModeGroup : int32_t
+{
+    kLightModeGroupVertex = 0,
+    kLightModeGroupVertexLightmapped = 1,
+    kLightModeGroupForward = 2,
+    kLightModeGroupPrepass = 3,
+    kLightModeGroupDeferred = 4,
+    kLightModeGroupOther = 5,
+};
+
+LightModeGroup GetLightModeGroup(int32_t lightMode);
 
 class SubShader
 {

@@ -291,3 +291,15 @@ TEST(PassShadowCasterHash, CoversThePassTheKeywordsAndTheValues)
         Prismark::PropertySheet::Release(sheet);
     }
 }
+
+TEST(PassTextures, ThreeDimensionalTexturesNeedTheDevice)
+{
+    ScopedGfxDeviceCaps caps;
+    for (int32_t dimension = 0; dimension <= 5; ++dimension)
+    {
+        EXPECT_TRUE(Prismark::TextureDimensionUsable(dimension)) << dimension;
+    }
+    caps.Get().has3DTextures = 0;
+    EXPECT_FALSE(Prismark::TextureDimensionUsable(3));
+    EXPECT_TRUE(Prismark::TextureDimensionUsable(4));
+}
