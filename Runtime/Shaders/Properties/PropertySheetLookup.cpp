@@ -3,6 +3,8 @@
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 
+#include <algorithm>
+
 namespace Prismark
 {
 namespace
@@ -23,34 +25,6 @@ int32_t LookupIndex(int32_t nameID)
     return int32_t(uint32_t(nameID) & FastPropertyName::kIndexMask);
 }
 
-// The value of `nameID` in the sheet, then in the global sheet, with the source kind; none when
-// neither has it.
-template <class Map>
-const typename Map::mapped_type* LookupInSheets(const Map* sheetMap, const Map* globalMap, int32_t nameID,
-                                                int32_t* source)
-{
-    const FastPropertyName name = FastPropertyName::FromIndex(nameID);
-    if (sheetMap != nullptr)
-    {
-        const auto found = sheetMap->find(name);
-        if (found != sheetMap->end())
-        {
-            *source = kPropertySourceSheet;
-            return &found->second;
-        }
-    }
-    if (globalMap != nullptr)
-    {
-        const auto found = globalMap->find(name);
-        if (found != globalMap->end())
-        {
-            *source = kPropertySourceGlobal;
-            return &found->second;
-        }
-    }
-    return nullptr;
-}
-
 // The slot lookups hand out when no default slot exists yet: no texture, dimension any.
 TexEnv& NeutralTextureSlot()
 {
@@ -67,6 +41,35 @@ TexEnv* DefaultSlotFor(int32_t dimension)
     return &NeutralTextureSlot();
 }
 } // namespace
+
+const void* PropertySheet::FindIndexed(const PropertyIndex& index, int32_t id)
+{
+    const auto found = std::lower_bound(index.begin(), index.end(), id,
+                                        [](const IndexEntry& entry, int32_t wanted) { return entry.id < wanted; });
+    return found != index.end() && found->id == id ? found->value : nullptr;
+}
+
+const void* PropertySheet::LookupIndexed(const PropertySheet* sheet, const PropertySheet* globalSheet,
+                                         PropertyIndex PropertySheet::*index, int32_t nameID, int32_t* source)
+{
+    if (sheet != nullptr)
+    {
+        if (const void* found = FindIndexed(sheet->*index, nameID))
+        {
+            *source = kPropertySourceSheet;
+            return found;
+        }
+    }
+    if (globalSheet != nullptr)
+    {
+        if (const void* found = FindIndexed(globalSheet->*index, nameID))
+        {
+            *source = kPropertySourceGlobal;
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 // A built-in float is the x of its vector.
 const float* PropertySheet::LookupFloat(const PropertySheet* sheet, const PropertySheet* globalSheet, int32_t nameID,
@@ -87,9 +90,8 @@ const float* PropertySheet::LookupFloat(const PropertySheet* sheet, const Proper
             value = &GetCurrentBuiltinShaderValues().vectors[index].x;
         }
     }
-    else if (const float* found =
-                 LookupInSheets(sheet != nullptr ? &sheet->m_Floats : nullptr,
-                                globalSheet != nullptr ? &globalSheet->m_Floats : nullptr, nameID, &kind))
+    else if (const float* found = static_cast<const float*>(
+                 LookupIndexed(sheet, globalSheet, &PropertySheet::m_FloatIndex, nameID, &kind)))
     {
         value = found;
     }
@@ -118,9 +120,8 @@ const Vector4f* PropertySheet::LookupVector(const PropertySheet* sheet, const Pr
             value = &GetCurrentBuiltinShaderValues().vectors[index];
         }
     }
-    else if (const Vector4f* found =
-                 LookupInSheets(sheet != nullptr ? &sheet->m_Vectors : nullptr,
-                                globalSheet != nullptr ? &globalSheet->m_Vectors : nullptr, nameID, &kind))
+    else if (const Vector4f* found = static_cast<const Vector4f*>(
+                 LookupIndexed(sheet, globalSheet, &PropertySheet::m_VectorIndex, nameID, &kind)))
     {
         value = found;
     }
@@ -149,9 +150,8 @@ const Matrix4x4f* PropertySheet::LookupMatrix(const PropertySheet* sheet, const 
             value = &GetCurrentBuiltinShaderValues().matrices[index];
         }
     }
-    else if (const Matrix4x4f* found =
-                 LookupInSheets(sheet != nullptr ? &sheet->m_Matrices : nullptr,
-                                globalSheet != nullptr ? &globalSheet->m_Matrices : nullptr, nameID, &kind))
+    else if (const Matrix4x4f* found = static_cast<const Matrix4x4f*>(
+                 LookupIndexed(sheet, globalSheet, &PropertySheet::m_MatrixIndex, nameID, &kind)))
     {
         value = found;
     }
@@ -174,21 +174,19 @@ const uint64_t* PropertySheet::LookupBuffer(const PropertySheet* sheet, const Pr
     }
     else if (LookupTag(nameID) == 0)
     {
-        const FastPropertyName name = FastPropertyName::FromIndex(nameID);
-        if (sheet != nullptr && sheet->m_ComputeBuffers.count(name) != 0)
+        const void* inSheet = sheet != nullptr ? FindIndexed(sheet->m_BufferIndex, nameID) : nullptr;
+        // A global entry that holds no buffer (a cleared one) counts as absent.
+        const auto* inGlobal = static_cast<const uint64_t*>(
+            globalSheet != nullptr ? FindIndexed(globalSheet->m_BufferIndex, nameID) : nullptr);
+        if (inSheet != nullptr)
         {
             kind = kPropertySourceSheet;
-            value = &sheet->m_ComputeBuffers.find(name)->second;
+            value = static_cast<const uint64_t*>(inSheet);
         }
-        else if (globalSheet != nullptr)
+        else if (inGlobal != nullptr && *inGlobal != 0)
         {
-            // A global entry that holds no buffer (a cleared one) counts as absent.
-            const auto found = globalSheet->m_ComputeBuffers.find(name);
-            if (found != globalSheet->m_ComputeBuffers.end() && found->second != 0)
-            {
-                kind = kPropertySourceGlobal;
-                value = &found->second;
-            }
+            kind = kPropertySourceGlobal;
+            value = inGlobal;
         }
     }
     if (source != nullptr)
@@ -213,8 +211,8 @@ TexEnv* PropertySheet::LookupTexture(const PropertySheet* sheet, const PropertyS
         {
             return nullptr;
         }
-        const auto found = from->m_Textures.find(FastPropertyName::FromIndex(id));
-        return found != from->m_Textures.end() ? const_cast<TexEnv*>(&found->second.texEnv) : nullptr;
+        const auto* found = static_cast<const TextureProperty*>(FindIndexed(from->m_TextureIndex, id));
+        return found != nullptr ? const_cast<TexEnv*>(&found->texEnv) : nullptr;
     };
     auto builtin = [](int32_t id) -> TexEnv*
     {
@@ -291,9 +289,8 @@ int32_t PropertySheet::LookupTextureDimension(const PropertySheet* sheet, const 
         return -1;
     }
     int32_t kind = kPropertySourceDefault;
-    const TextureProperty* found =
-        LookupInSheets(sheet != nullptr ? &sheet->m_Textures : nullptr,
-                       globalSheet != nullptr ? &globalSheet->m_Textures : nullptr, nameID, &kind);
+    const TextureProperty* found = static_cast<const TextureProperty*>(
+        LookupIndexed(sheet, globalSheet, &PropertySheet::m_TextureIndex, nameID, &kind));
     return found != nullptr ? found->texEnv.m_AssignedDimension : -1;
 }
 
