@@ -44,6 +44,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Properties/ShaderTimeValues.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Web/WebStream.h"
 
@@ -60,8 +61,30 @@ constexpr const char* kEngineVersionWithBuild = "5.0.4f1 (1d75c08f1c9c)";
 constexpr const char* kLastVersionWithoutFocusMessages = "2.6.1f3";
 constexpr int32_t kFontClassID = 128;
 
+// The shaders' built-in time values come from the time manager.
+void ReadShaderTime(double& time, float& deltaTime, float& smoothDeltaTime)
+{
+    if (TimeManager* timeManager = GetTimeManager())
+    {
+        time = timeManager->GetCurTime();
+        deltaTime = timeManager->GetDeltaTime();
+        smoothDeltaTime = timeManager->GetSmoothDeltaTime();
+    }
+}
+
+void SetCurrentTimeShaderParameters()
+{
+    SetShaderTimeSource(&ReadShaderTime);
+    SetBuiltinTimeShaderParams(-1.0f);
+}
+
 PlayerLifecycleCallbacks g_LifecycleCallbacks;
-PlayerEngineServices g_EngineServices;
+PlayerEngineServices g_EngineServices = []
+{
+    PlayerEngineServices services;
+    services.setTimeShaderParameters = &SetCurrentTimeShaderParameters;
+    return services;
+}();
 bool g_RuntimeInitialized = false;
 bool g_EngineGraphicsInitialized = false;
 bool g_JobQueueCreated = false;

@@ -390,14 +390,14 @@ void InitBuiltinTextures()
     ids.blackCube = IDOf(CreateBuiltinCubemap("VorlaBlackCube", 1, kRGBA32, &FillBlackCube, 1));
     ids.default2D =
         IDOf(WithoutAniso(CreateBuiltinTexture2D("VorlaDefault2D", 16, 16, kRGBA32, &FillMidGrey, 1, false)));
-    SetDefaultTextureIDForDimension(2, DeviceIDOf(ids.default2D));
+    Prismark::SetDefaultTextureIDForDimension(2, DeviceIDOf(ids.default2D));
     if (has3D)
     {
         ids.default3D = IDOf(CreateBuiltinTexture3D("VorlaDefault3D", 1, 1, 1, kRGBA32, &FillMidGrey3D, 1));
     }
-    SetDefaultTextureIDForDimension(3, DeviceIDOf(ids.default3D));
+    Prismark::SetDefaultTextureIDForDimension(3, DeviceIDOf(ids.default3D));
     ids.defaultCube = IDOf(CreateBuiltinCubemap("VorlaDefaultCube", 1, kRGBA32, &FillMidGreyCube, 1));
-    SetDefaultTextureIDForDimension(4, DeviceIDOf(ids.defaultCube));
+    Prismark::SetDefaultTextureIDForDimension(4, DeviceIDOf(ids.defaultCube));
 
     // The dither masks keep the texture default colour space.
     constexpr int32_t kDefaultColorSpace = 0;
@@ -424,7 +424,7 @@ void InitBuiltinTextures()
         SetClamp(*specular);
         ids.nhxRoughness = IDOf(specular);
     }
-    SetDefaultTextureIDForDimension(5, GetDefaultTextureIDForDimension(2));
+    Prismark::SetDefaultTextureIDForDimension(5, Prismark::GetDefaultTextureIDForDimension(2));
     BindBuiltinTextures();
 }
 
@@ -451,7 +451,7 @@ void DestroyBuiltinTexturesForTests()
     g_BuiltinIDs = BuiltinTextureIDs();
     for (int dimension = 0; dimension < 6; ++dimension)
     {
-        SetDefaultTextureIDForDimension(dimension, 0);
+        Prismark::SetDefaultTextureIDForDimension(dimension, 0);
     }
     g_RandomState = kBuiltinRandomStart;
     g_BuiltinTexturesMade = false;

@@ -11,6 +11,7 @@ namespace
 constexpr int kDefaultTextureSlotCount = kTexDimAny + 1;
 
 std::unique_ptr<TexEnv[]> g_DefaultTextureSlots;
+int32_t g_DefaultTextureIDs[kDefaultTextureSlotCount] = {};
 } // namespace
 
 void CreateDefaultTextureSlots()
@@ -43,22 +44,17 @@ TexEnv* GetDefaultTextureSlot(int dimension)
     }
     return &g_DefaultTextureSlots[dimension];
 }
-} // namespace Prismark
-
-namespace
-{
-int32_t g_DefaultTextureIDs[6] = {};
-} // namespace
 
 int32_t GetDefaultTextureIDForDimension(int dimension)
 {
-    return dimension >= 0 && dimension < 6 ? g_DefaultTextureIDs[dimension] : 0;
+    return dimension >= 0 && dimension < kDefaultTextureSlotCount ? g_DefaultTextureIDs[dimension] : 0;
 }
 
 void SetDefaultTextureIDForDimension(int dimension, int32_t textureID)
 {
-    if (dimension >= 0 && dimension < 6)
+    if (dimension >= 0 && dimension < kDefaultTextureSlotCount)
     {
         g_DefaultTextureIDs[dimension] = textureID;
     }
 }
+} // namespace Prismark

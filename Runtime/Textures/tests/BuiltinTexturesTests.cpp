@@ -142,11 +142,11 @@ TEST_F(BuiltinTexturesTest, ContentsFormatsAndSamplers)
 TEST_F(BuiltinTexturesTest, DefaultsAndBindings)
 {
     Make(true, true);
-    EXPECT_EQ(GetDefaultTextureIDForDimension(2), FindBuiltinByName("VorlaDefault2D")->GetTextureID());
-    EXPECT_EQ(GetDefaultTextureIDForDimension(3), FindBuiltinByName("VorlaDefault3D")->GetTextureID());
-    EXPECT_EQ(GetDefaultTextureIDForDimension(4), FindBuiltinByName("VorlaDefaultCube")->GetTextureID());
-    EXPECT_EQ(GetDefaultTextureIDForDimension(5), GetDefaultTextureIDForDimension(2));
-    EXPECT_EQ(GetDefaultTextureIDForDimension(0), 0);
+    EXPECT_EQ(Prismark::GetDefaultTextureIDForDimension(2), FindBuiltinByName("VorlaDefault2D")->GetTextureID());
+    EXPECT_EQ(Prismark::GetDefaultTextureIDForDimension(3), FindBuiltinByName("VorlaDefault3D")->GetTextureID());
+    EXPECT_EQ(Prismark::GetDefaultTextureIDForDimension(4), FindBuiltinByName("VorlaDefaultCube")->GetTextureID());
+    EXPECT_EQ(Prismark::GetDefaultTextureIDForDimension(5), Prismark::GetDefaultTextureIDForDimension(2));
+    EXPECT_EQ(Prismark::GetDefaultTextureIDForDimension(0), 0);
     EXPECT_EQ(GetBuiltinBlackTextureID(), GetBuiltinBlackTexture()->GetTextureID());
     EXPECT_EQ(GetBuiltinBlackCubeTextureID(), GetBuiltinBlackCubeTexture()->GetTextureID());
     EXPECT_STREQ(GetBuiltinHaloTexture()->GetName(), "VorlaHalo");
@@ -182,7 +182,7 @@ TEST_F(BuiltinTexturesTest, DevicesWithout3DOr16BitTexturesGetTheFallbacks)
     Make(false, false);
     EXPECT_EQ(FindBuiltinByName("VorlaDefault3D"), nullptr);
     EXPECT_EQ(FindBuiltinByName("VorlaDitherMask3D"), nullptr);
-    EXPECT_EQ(GetDefaultTextureIDForDimension(3), 0);
+    EXPECT_EQ(Prismark::GetDefaultTextureIDForDimension(3), 0);
     EXPECT_EQ(BuiltinSlot("_DitherMaskLOD").m_Texture, nullptr);
     EXPECT_EQ(BuiltinSlot("_DitherMaskLOD").m_TextureID, 0);
     EXPECT_NE(BuiltinSlot("_DitherMaskLOD2D").m_Texture, nullptr);
