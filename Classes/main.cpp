@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Serialize/MachTimebase.h"
 
 #include <cerrno>
@@ -107,6 +109,8 @@ int main(int argc, char** argv)
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
+    // The one-frame renderers added to the scene-wide list live until the cameras have drawn them.
+    GetPlayerLoopServices().clearRendererFrameList = &ClearSceneIntermediateRenderers;
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
     SetGLESPlatform(g_GLContext.get());
