@@ -13,6 +13,7 @@
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Serialize/MachTimebase.h"
 
 #include <cerrno>
@@ -111,6 +112,8 @@ int main(int argc, char** argv)
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
     // Script code's target frame rate; the headless frame loop has no pump to tell of a change.
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
+    // The one-frame renderers added to the scene-wide list live until the cameras have drawn them.
+    GetPlayerLoopServices().clearRendererFrameList = &ClearSceneIntermediateRenderers;
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
     SetGLESPlatform(g_GLContext.get());
