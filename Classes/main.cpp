@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/ShellInterface.h"
@@ -107,8 +108,11 @@ int main(int argc, char** argv)
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
+    InstallPlatformScreenServices();
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
+    // Until a window's view reports its surfaces, the screen is the context's surface.
+    ReportSurfaceSizeToScreen(kTargetWidth, kTargetHeight);
     SetGLESPlatform(g_GLContext.get());
     VorlaStartEngineGraphics();
     VorlaLoadFirstScene();

@@ -33,8 +33,14 @@ ScriptingArrayPtr Screen_get_resolutions()
 {
     const std::vector<Resolution> resolutions =
         WithScreen<std::vector<Resolution>>([](ScreenManager& screen) { return screen.GetResolutions(); });
-    ScriptingArrayPtr array = NewScriptingArray(GetScriptingManager().GetCommonClasses().resolution,
-                                                int32_t(sizeof(Resolution)), int32_t(resolutions.size()));
+    ScriptingClassPtr resolutionClass = GetScriptingManager().GetCommonClasses().resolution;
+    // A class library without the record type cannot hold the answer.
+    if (resolutionClass == nullptr)
+    {
+        return nullptr;
+    }
+    ScriptingArrayPtr array =
+        NewScriptingArray(resolutionClass, int32_t(sizeof(Resolution)), int32_t(resolutions.size()));
     if (!resolutions.empty())
     {
         std::memcpy(GetScriptingArrayElementPtr(array, 0, sizeof(Resolution)), resolutions.data(),

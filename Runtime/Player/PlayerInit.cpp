@@ -403,6 +403,10 @@ int GetPlayerPause()
 
 void SetPlayerFocus(bool focus)
 {
+    if (g_EngineServices.setScreenFocus != nullptr)
+    {
+        g_EngineServices.setScreenFocus(focus);
+    }
     const BuildSettings* build = GetBuildSettingsPtr();
     if (build == nullptr || !FocusMessagesEnabled(*build))
     {
