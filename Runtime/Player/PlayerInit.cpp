@@ -29,6 +29,7 @@
 #include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -264,8 +265,9 @@ bool InitializeEngine()
     {
         StartBatchDeleteThread();
     }
-    RunEngineLifecycleHooksOnce(GetEngineLifecycleHooks());
+    InitializeEngineModules();
     RegisterAllEngineClasses();
+    RegisterModuleClasses();
     RunClassRegistration();
     AssignMessageIDs();
     RunClassInitHooks();
@@ -505,7 +507,7 @@ void CleanupEngine()
     DestroyAllObjects();
     RunClassCleanupHooks();
     EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
-    RunEngineLifecycleHooksOnce(hooks);
+    InitializeEngineModules();
     hooks.CallList(EngineLifecycleHooks::kShutdown);
     CallService(g_EngineServices.cleanupLighting);
     CallService(g_EngineServices.destroyRenderBufferManager);
