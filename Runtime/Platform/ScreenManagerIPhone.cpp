@@ -108,6 +108,11 @@ void ScreenManagerIPhone::SetScreenOrientation(int32_t)
 
 void ScreenManagerIPhone::AttemptRotationToDeviceOrientation()
 {
+    attemptRotationToDeviceOrientation();
+}
+
+void attemptRotationToDeviceOrientation()
+{
     // The window layer has no view controller to rotate; the shell's view reports what it shows.
 }
 

@@ -53,6 +53,10 @@ void SetScreenRenderingSize(int32_t width, int32_t height);
 bool IsAutoRotationRequested();
 int32_t GetOrientationToApply();
 
+// The platform's request that the view controller rotate to the device's orientation; nothing to
+// rotate yet.
+void attemptRotationToDeviceOrientation();
+
 // The platform's switch that lets the screen dim and sleep; the window layer joins it later.
 bool GetScreenMaySleep();
 void SetScreenMaySleep(bool maySleep);
