@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Platform/Application.h"
+#include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -114,8 +115,11 @@ int main(int argc, char** argv)
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
     // The one-frame renderers added to the scene-wide list live until the cameras have drawn them.
     GetPlayerLoopServices().clearRendererFrameList = &ClearSceneIntermediateRenderers;
+    InstallPlatformScreenServices();
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
+    // Until a window's view reports its surfaces, the screen is the context's surface.
+    ReportSurfaceSizeToScreen(kTargetWidth, kTargetHeight);
     SetGLESPlatform(g_GLContext.get());
     VorlaStartEngineGraphics();
     VorlaLoadFirstScene();

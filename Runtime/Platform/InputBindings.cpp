@@ -181,12 +181,6 @@ void Input_INTERNAL_set_compositionCursorPos(const Vector2f* value)
     }
 }
 
-// The cursor has neither visibility nor lock on this platform, as the screen manager's own
-// operations have none.
-void Cursor_set_visible(bool) {}
-
-void Cursor_set_lockState(int32_t) {}
-
 InternalCallRegistration s_InputGetKeyInt("VorlaEngine.Input::GetKeyInt", &Input_GetKeyInt);
 InternalCallRegistration s_InputGetKeyUpInt("VorlaEngine.Input::GetKeyUpInt", &Input_GetKeyUpInt);
 InternalCallRegistration s_InputGetKeyDownInt("VorlaEngine.Input::GetKeyDownInt", &Input_GetKeyDownInt);
@@ -209,6 +203,4 @@ InternalCallRegistration s_InputCompositionString("VorlaEngine.Input::get_compos
                                                   &Input_get_compositionString);
 InternalCallRegistration s_InputCompositionCursor("VorlaEngine.Input::INTERNAL_set_compositionCursorPos",
                                                   &Input_INTERNAL_set_compositionCursorPos);
-InternalCallRegistration s_CursorVisible("VorlaEngine.Cursor::set_visible", &Cursor_set_visible);
-InternalCallRegistration s_CursorLockState("VorlaEngine.Cursor::set_lockState", &Cursor_set_lockState);
 } // namespace

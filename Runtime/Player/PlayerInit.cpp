@@ -29,6 +29,7 @@
 #include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -329,8 +330,9 @@ bool InitializeEngine()
     {
         StartBatchDeleteThread();
     }
-    RunEngineLifecycleHooksOnce(GetEngineLifecycleHooks());
+    InitializeEngineModules();
     RegisterAllEngineClasses();
+    RegisterModuleClasses();
     RunClassRegistration();
     AssignMessageIDs();
     RunClassInitHooks();
@@ -469,6 +471,10 @@ int GetPlayerPause()
 
 void SetPlayerFocus(bool focus)
 {
+    if (g_EngineServices.setScreenFocus != nullptr)
+    {
+        g_EngineServices.setScreenFocus(focus);
+    }
     const BuildSettings* build = GetBuildSettingsPtr();
     if (build == nullptr || !FocusMessagesEnabled(*build))
     {
@@ -567,7 +573,7 @@ void CleanupEngine()
     DestroyAllObjects();
     RunClassCleanupHooks();
     EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
-    RunEngineLifecycleHooksOnce(hooks);
+    InitializeEngineModules();
     hooks.CallList(EngineLifecycleHooks::kShutdown);
     CallService(g_EngineServices.cleanupLighting);
     CallService(g_EngineServices.destroyRenderBufferManager);

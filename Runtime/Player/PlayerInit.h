@@ -35,6 +35,8 @@ struct PlayerEngineServices
     // The screen manager's allow-cursor-lock and cursor-locked flags are cleared.
     void (*releaseCursorLock)() = nullptr;
     void (*showCursor)() = nullptr;
+    // The screen manager's focus; losing it unlocks the cursor.
+    void (*setScreenFocus)(bool focused) = nullptr;
     void (*disconnectNetwork)() = nullptr;
     void (*stopGlobalIllumination)() = nullptr;
     void (*clearTextCaches)() = nullptr;

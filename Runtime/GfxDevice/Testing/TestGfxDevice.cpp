@@ -1013,7 +1013,11 @@ void TestGfxDevice::GetComputeBufferData(ComputeBufferID buffer, void* destinati
 
 void TestGfxDevice::CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags)
 {
-    m_ComputeBuffers[buffer].assign(count * stride, 0);
+    // The recording device keeps a zeroed copy of small buffers only: tests make buffers of many
+    // gigabytes to check size arithmetic, and those stay empty until data is set.
+    constexpr size_t kKeptBufferBytes = size_t(64) << 20;
+    const bool small = stride == 0 || count <= kKeptBufferBytes / stride;
+    m_ComputeBuffers[buffer].assign(small ? count * stride : 0, 0);
     Log("CreateComputeBuffer %d %zu %zu %u", buffer, count, stride, flags);
 }
 
