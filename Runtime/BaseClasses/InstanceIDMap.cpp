@@ -100,6 +100,9 @@ ConfirmedObject& ConfirmedSlotOf(InstanceID id)
     return t_Confirmed[(static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kConfirmedSlotBits)];
 }
 
+// Kept out of line so that a confirmed pair is answered without the map look-up's register saves.
+[[gnu::noinline]] Object* ConfirmInMap(ConfirmedObject& slot, InstanceID id, const void* expected, uint64_t removals);
+
 void CountIDMapRemoval()
 {
     g_IDMapRemovals.fetch_add(1, std::memory_order_release);
@@ -156,6 +159,17 @@ InstanceID NextRuntimeInstanceID()
         g_RuntimeIDCounter -= 2;
     } while (map.find(g_RuntimeIDCounter) != map.end());
     return g_RuntimeIDCounter;
+}
+
+Object* ConfirmInMap(ConfirmedObject& slot, InstanceID id, const void* expected, uint64_t removals)
+{
+    Object* live = FindLoaded(id);
+    if (live == nullptr || static_cast<const void*>(live) != expected)
+    {
+        return nullptr;
+    }
+    slot = ConfirmedObject{id, live, removals};
+    return live;
 }
 
 template <class Visit>
@@ -351,13 +365,7 @@ Object* FindLoadedObjectAt(InstanceID id, const void* expected)
     {
         return slot.object;
     }
-    Object* live = FindLoaded(id);
-    if (live == nullptr || static_cast<const void*>(live) != expected)
-    {
-        return nullptr;
-    }
-    slot = ConfirmedObject{id, live, removals};
-    return live;
+    return ConfirmInMap(slot, id, expected, removals);
 }
 
 uint64_t GetInstanceIDMapRemovalCount()
