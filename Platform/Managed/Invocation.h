@@ -103,10 +103,12 @@ public:
     {
     }
 
+    // Once resolved, the call is one load here: internal calls sit on the scripts' hottest paths.
     template <class Function>
     Function* Get()
     {
-        return reinterpret_cast<Function*>(Resolve());
+        InternalCallFunction function = __atomic_load_n(&m_Function, __ATOMIC_ACQUIRE);
+        return reinterpret_cast<Function*>(function != nullptr ? function : Resolve());
     }
 
 private:

@@ -47,6 +47,17 @@ Object* DereferenceInstanceID(InstanceID id);
 // a caller holding the object-creation lock.
 Object* FindLoadedObject(InstanceID id);
 
+// FindLoadedObject when its answer is the object at `expected`, else none; `expected` itself is
+// never read, so a stale or forged address is refused without being touched. Same thread rules as
+// FindLoadedObject. Each thread keeps the pairs it has confirmed in a small cache that every removal
+// from the map empties, so repeated checks of the same objects skip the map.
+Object* FindLoadedObjectAt(InstanceID id, const void* expected);
+
+// Counts the removals from the map (the clean-up of the whole map counts as one). While the count
+// is unchanged, an id once found bound to an object is still bound to it: an insert never rebinds a
+// registered id.
+uint64_t GetInstanceIDMapRemovalCount();
+
 // None for ids of 0 or below; otherwise the persistent manager reads the object.
 Object* LoadPersistentObject(InstanceID id);
 

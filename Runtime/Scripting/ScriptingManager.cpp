@@ -3,11 +3,42 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 
 namespace
 {
 ScriptingManager* g_ScriptingManager = nullptr;
+
+// Bumped whenever a manager's class-to-id pairs may change (a manager made or ended, a rebuild), so
+// that the per-thread answers below are never read against another table.
+std::atomic<uint64_t> g_ClassTableSerial{1};
+
+// One answer of ScriptingClassToClassID, kept per thread because the generic component queries ask
+// it on every call and the sorted search is most of their cost.
+struct ClassIDAnswer
+{
+    const ScriptingManager* manager;
+    uint64_t serial;
+    ScriptingClassPtr klass;
+    int32_t classID;
+};
+
+constexpr uint32_t kClassIDAnswerBits = 4;
+constinit thread_local ClassIDAnswer t_ClassIDAnswers[1u << kClassIDAnswerBits] = {};
+
+ClassIDAnswer& ClassIDAnswerSlot(ScriptingClassPtr klass)
+{
+    // Class records are at least 8-byte aligned: the low bits say nothing.
+    const uint64_t bits = reinterpret_cast<uintptr_t>(klass) >> 3;
+    return t_ClassIDAnswers[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kClassIDAnswerBits)];
+}
+
+void ChangeClassTable()
+{
+    g_ClassTableSerial.fetch_add(1, std::memory_order_acq_rel);
+}
 
 // The engine class's own managed class: its name in "VorlaEngine", else in "VorlaEngine.Audio",
 // and only when it is a VorlaEngine.Object.
@@ -35,10 +66,12 @@ ScriptingManager::ScriptingManager(const ScriptingClassRegistry& registry)
     , m_Previous(g_ScriptingManager)
 {
     g_ScriptingManager = this;
+    ChangeClassTable();
 }
 
 ScriptingManager::~ScriptingManager()
 {
+    ChangeClassTable();
     if (g_ScriptingManager == this)
     {
         g_ScriptingManager = m_Previous;
@@ -57,6 +90,7 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     }
     m_ClassIDToClass.assign(static_cast<size_t>(size), nullptr);
     m_ClassToClassID.clear();
+    ChangeClassTable();
 
     ScriptingClassPtr engineObject = GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine", "Object");
     for (int32_t id : classIDs)
@@ -99,13 +133,17 @@ ScriptingClassPtr ScriptingManager::ClassIDToScriptingClass(int32_t classID) con
 
 int32_t ScriptingManager::ScriptingClassToClassID(ScriptingClassPtr klass) const
 {
+    const uint64_t serial = g_ClassTableSerial.load(std::memory_order_acquire);
+    ClassIDAnswer& answer = ClassIDAnswerSlot(klass);
+    if (answer.klass == klass && answer.manager == this && answer.serial == serial)
+    {
+        return answer.classID;
+    }
     auto it = std::lower_bound(m_ClassToClassID.begin(), m_ClassToClassID.end(), klass,
                                [](const auto& pair, ScriptingClassPtr key) { return std::less<>()(pair.first, key); });
-    if (it == m_ClassToClassID.end() || it->first != klass)
-    {
-        return -1;
-    }
-    return it->second;
+    const int32_t classID = it == m_ClassToClassID.end() || it->first != klass ? -1 : it->second;
+    answer = ClassIDAnswer{this, serial, klass, classID};
+    return classID;
 }
 
 ScriptingObjectPtr ScriptingManager::CreateScriptingObject(ScriptingClassPtr klass) const

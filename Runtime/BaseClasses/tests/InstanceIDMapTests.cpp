@@ -305,3 +305,121 @@ TEST(InstanceIDMap, ThreadSafeLookUpsDuringCreation)
     }
     EXPECT_EQ(FindObjectIDsOfClass(18, nullptr, false), 0u);
 }
+
+TEST(InstanceIDMap, FindLoadedObjectAtRefusesStaleAndForeignAddresses)
+{
+    Object* a = NewObject();
+    Object* b = NewObject();
+    const InstanceID idA = a->GetInstanceID();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round); // the second round answers from the confirmed pairs
+        EXPECT_EQ(FindLoadedObjectAt(idA, a), a);
+        EXPECT_EQ(FindLoadedObjectAt(idA, b), nullptr);
+        EXPECT_EQ(FindLoadedObjectAt(b->GetInstanceID(), a), nullptr);
+        EXPECT_EQ(FindLoadedObjectAt(idA, nullptr), nullptr);
+        EXPECT_EQ(FindLoadedObjectAt(0, a), nullptr);
+    }
+
+    const uint64_t removals = GetInstanceIDMapRemovalCount();
+    DeleteObjectNow(a);
+    EXPECT_EQ(GetInstanceIDMapRemovalCount(), removals + 1);
+    // The freed address is compared only, never read (the address sanitizer would object).
+    EXPECT_EQ(FindLoadedObjectAt(idA, a), nullptr);
+
+    // The id given to another object is that object's alone, wherever it was placed.
+    Object* successor = NewObject(18, idA);
+    ASSERT_NE(successor, nullptr);
+    EXPECT_EQ(FindLoadedObjectAt(idA, successor), successor);
+    if (successor != a)
+    {
+        EXPECT_EQ(FindLoadedObjectAt(idA, a), nullptr);
+    }
+    DeleteObjectNow(successor);
+    DeleteObjectNow(b);
+    EXPECT_EQ(FindLoadedObjectAt(idA, successor), nullptr);
+}
+
+namespace
+{
+struct ConfirmAcrossThreads
+{
+    Object* object = nullptr;
+    InstanceID id = 0;
+    std::atomic<int> stage{0};
+    bool confirmedBefore = false;
+    bool foundAfter = true;
+};
+
+void WaitForStage(const std::atomic<int>& stage, int wanted)
+{
+    while (stage.load(std::memory_order_acquire) < wanted)
+    {
+        ThreadSleep(0.0005);
+    }
+}
+
+// Confirms the pair on its own thread, then checks again once the main thread deleted the object.
+void* ConfirmThenRecheck(void* data)
+{
+    ConfirmAcrossThreads& state = *static_cast<ConfirmAcrossThreads*>(data);
+    {
+        ScopedObjectCreationLock lock;
+        state.confirmedBefore = FindLoadedObjectAt(state.id, state.object) == state.object &&
+                                FindLoadedObjectAt(state.id, state.object) == state.object;
+    }
+    state.stage.store(1, std::memory_order_release);
+    WaitForStage(state.stage, 2);
+    {
+        ScopedObjectCreationLock lock;
+        state.foundAfter = FindLoadedObjectAt(state.id, state.object) != nullptr;
+    }
+    return nullptr;
+}
+
+void* ConfirmOwnObjects(void* data)
+{
+    std::atomic<int>& failures = *static_cast<std::atomic<int>*>(data);
+    for (int round = 0; round < 200; ++round)
+    {
+        ScopedObjectCreationLock lock;
+        Object* object = CreateObjectByClassID(18, 0, kMemBaseObject, kCreateAndRegister);
+        const InstanceID id = object->GetInstanceID();
+        const bool live = FindLoadedObjectAt(id, object) == object && FindLoadedObjectAt(id, object) == object;
+        DestroyAndFreeObject(object);
+        if (!live || FindLoadedObjectAt(id, object) != nullptr)
+        {
+            failures.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+// Each thread keeps its own confirmed pairs; a removal on any thread empties them all.
+TEST(InstanceIDMap, ConfirmedPairsEndWithRemovalsOnOtherThreads)
+{
+    ConfirmAcrossThreads state;
+    state.object = NewObject();
+    state.id = state.object->GetInstanceID();
+    Thread checker;
+    checker.Run(&ConfirmThenRecheck, &state);
+    WaitForStage(state.stage, 1);
+    DeleteObjectNow(state.object);
+    state.stage.store(2, std::memory_order_release);
+    checker.WaitForExit(false);
+    EXPECT_TRUE(state.confirmedBefore);
+    EXPECT_FALSE(state.foundAfter);
+
+    std::atomic<int> failures{0};
+    Thread workers[3];
+    for (Thread& worker : workers)
+    {
+        worker.Run(&ConfirmOwnObjects, &failures);
+    }
+    for (Thread& worker : workers)
+    {
+        worker.WaitForExit(false);
+    }
+    EXPECT_EQ(failures.load(), 0);
+}

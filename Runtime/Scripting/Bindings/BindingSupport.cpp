@@ -7,25 +7,22 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
-Object* ResolveOrNull(ScriptingObjectPtr object, int32_t classID)
+Object* ResolveLiveOrNull(ScriptingObjectPtr object)
 {
-    void* cached = GetScriptingObjectCachedPtr(object);
-    if (cached == nullptr)
-    {
-        return nullptr;
-    }
     // The id map holds only live objects, so comparing before touching the pointer keeps a stale or
     // forged native pointer from ever being read.
-    Object* live = FindLoadedObject(GetScriptingObjectInstanceID(object));
-    if (live == nullptr || static_cast<void*>(live) != cached)
-    {
-        return nullptr;
-    }
-    if (classID != Object::kClassID && !ClassDerivesFrom(live->ClassIDOfInstance(), classID))
-    {
-        return nullptr;
-    }
-    return live;
+    return FindLoadedObjectAt(GetScriptingObjectInstanceID(object), GetScriptingObjectCachedPtr(object));
+}
+
+bool ClassOfInstanceDerivesFrom(const Object& object, int32_t classID)
+{
+    return classID == Object::kClassID || ClassDerivesFrom(object.ClassIDOfInstance(), classID);
+}
+
+Object* ResolveOrNull(ScriptingObjectPtr object, int32_t classID)
+{
+    Object* live = ResolveLiveOrNull(object);
+    return live != nullptr && ClassOfInstanceDerivesFrom(*live, classID) ? live : nullptr;
 }
 
 Object& ResolveSelf(ScriptingObjectPtr self, int32_t classID)

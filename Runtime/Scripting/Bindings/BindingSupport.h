@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
-
-class Object;
+#include <typeinfo>
 
 // Shared steps of the internal calls: turning script objects into native objects and back.
 
@@ -15,23 +15,38 @@ class Object;
 Object& ResolveSelf(ScriptingObjectPtr self, int32_t classID);
 [[noreturn]] void RaiseNullForForeignObject(ScriptingObjectPtr self);
 
+// The live native object of a script object, of any class; none for a null, dead or foreign one.
+Object* ResolveLiveOrNull(ScriptingObjectPtr object);
+bool ClassOfInstanceDerivesFrom(const Object& object, int32_t classID);
+
 // The engine class table serves classes whose module is not built by a stand-in of the nearest built
 // base class, so an object can answer a class id without being of its C++ type; the cast checks.
+// An object of exactly the C++ type T is a T (a stand-in has a type of its own), so one type
+// comparison settles the common case without the class-id test and the hierarchy walk of the cast.
+template <class T>
+T* ResolveOrNullAs(ScriptingObjectPtr object)
+{
+    Object* live = ResolveLiveOrNull(object);
+    if (live == nullptr)
+    {
+        return nullptr;
+    }
+    if (typeid(*live) == typeid(T))
+    {
+        return static_cast<T*>(live);
+    }
+    return ClassOfInstanceDerivesFrom(*live, T::kClassID) ? dynamic_cast<T*>(live) : nullptr;
+}
+
 template <class T>
 T& ResolveSelfAs(ScriptingObjectPtr self)
 {
-    T* object = dynamic_cast<T*>(&ResolveSelf(self, T::kClassID));
+    T* object = ResolveOrNullAs<T>(self);
     if (object == nullptr)
     {
         RaiseNullForForeignObject(self);
     }
     return *object;
-}
-
-template <class T>
-T* ResolveOrNullAs(ScriptingObjectPtr object)
-{
-    return dynamic_cast<T*>(ResolveOrNull(object, T::kClassID));
 }
 
 // The same check without raising: none for a null, dead, foreign or mismatched script object.

@@ -98,6 +98,16 @@ TEST(ScriptingManager, MapsClassIDsToNearestManagedClass)
     EXPECT_EQ(manager.ScriptingClassToClassID(Class(CounterClass())), -1);
     EXPECT_EQ(manager.ClassIDToScriptingClass(10), nullptr);
 
+    // Answers just given are not kept past a rebuild that moves the class to another id.
+    registry.classes.erase(5);
+    registry.classes.erase(9);
+    registry.classes[6] = {"AudioSource", 2};
+    manager.RebuildClassIDToScriptingClass();
+    EXPECT_EQ(manager.ScriptingClassToClassID(Class(AudioSourceClass())), 6);
+    registry.classes.erase(6);
+    manager.RebuildClassIDToScriptingClass();
+    EXPECT_EQ(manager.ScriptingClassToClassID(Class(AudioSourceClass())), -1);
+
     ScriptingObjectPtr wrapper = NewScriptingWrapperForClassID(4);
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(GetScriptingObjectClass(wrapper), GetScriptingClassByAssembly("", "VorlaEngine", "Component"));
