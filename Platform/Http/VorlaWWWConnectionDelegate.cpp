@@ -461,11 +461,17 @@ bool CurlConnection::Start(const HttpRequest& request, void* multi, const std::s
     return true;
 }
 
-VorlaWWWConnectionDelegate::VorlaWWWConnectionDelegate()
+VorlaWWWConnectionDelegate::VorlaWWWConnectionDelegate() = default;
+
+bool VorlaWWWConnectionDelegate::EnsureMultiHandle()
 {
-    static std::once_flag s_CurlInitialized;
-    std::call_once(s_CurlInitialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_Multi = curl_multi_init();
+    if (m_Multi == nullptr)
+    {
+        static std::once_flag s_CurlInitialized;
+        std::call_once(s_CurlInitialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        m_Multi = curl_multi_init();
+    }
+    return m_Multi != nullptr;
 }
 
 VorlaWWWConnectionDelegate::~VorlaWWWConnectionDelegate()
@@ -479,13 +485,20 @@ VorlaWWWConnectionDelegate::~VorlaWWWConnectionDelegate()
     {
         delete connection;
     }
-    curl_multi_cleanup(Multi(m_Multi));
+    if (m_Multi != nullptr)
+    {
+        curl_multi_cleanup(Multi(m_Multi));
+    }
 }
 
 HttpConnection* VorlaWWWConnectionDelegate::Begin(const HttpRequest& request, HttpConnectionClient& client)
 {
+    if (!EnsureMultiHandle())
+    {
+        return nullptr;
+    }
     auto connection = std::make_unique<CurlConnection>(*this, client);
-    if (m_Multi == nullptr || !connection->Start(request, m_Multi, m_CertificateAuthorityFile))
+    if (!connection->Start(request, m_Multi, m_CertificateAuthorityFile))
     {
         return nullptr;
     }

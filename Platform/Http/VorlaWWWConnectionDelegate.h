@@ -32,6 +32,10 @@ public:
 private:
     friend class CurlConnection;
 
+    // libcurl is set up with the first transfer, not with the delegate: its global set-up (the TLS
+    // back end's included) is a few milliseconds of start-up that a game without transfers never
+    // needs. False when the multi handle cannot be made.
+    bool EnsureMultiHandle();
     void Remove(CurlConnection* connection);
     void DeliverReports(CurlConnection& connection);
 

@@ -31,8 +31,11 @@ constexpr size_t kInitialBuckets = 131072;
 constexpr size_t kInitialEntries = kInitialBuckets / 2 - 1;
 
 // The table's allocator under "STL". A new table is written whole at once (every bucket gets the
-// empty key), so its pages are asked of the system in one call rather than faulted in one by one,
-// which is most of the cost of making the map.
+// empty key), and on a virtual machine faulting its pages in one by one costs far more than the
+// writing: tables of 2 MiB and more are therefore placed on a 2 MiB boundary and offered to the
+// system's huge pages, so that the first write faults in one page per 2 MiB. The block asked of the
+// label is one huge page longer than the table; the room before the table holds the block's start.
+// Most of that room is never touched, so it costs address space only.
 template <class T>
 class IDMapTableAllocator : public stl_allocator<T, kMemSTL>
 {
@@ -52,27 +55,41 @@ public:
 
     T* allocate(size_t count)
     {
-        T* table = stl_allocator<T, kMemSTL>::allocate(count);
-        PrefaultPages(table, count * sizeof(T));
-        return table;
+        if (!IsHugeTable(count))
+        {
+            return stl_allocator<T, kMemSTL>::allocate(count);
+        }
+        const size_t bytes = count * sizeof(T);
+        void* block = MemAllocLabelled(bytes + kHugePage + sizeof(void*), kMemSTL, alignof(T), "", __LINE__);
+        if (block == nullptr)
+        {
+            throw std::bad_alloc();
+        }
+        const uintptr_t table = (reinterpret_cast<uintptr_t>(block) + sizeof(void*) + kHugePage - 1) & ~(kHugePage - 1);
+        reinterpret_cast<void**>(table)[-1] = block;
+#ifdef MADV_HUGEPAGE
+        // A hint only: without huge pages the table's pages fault in as usual.
+        madvise(reinterpret_cast<void*>(table), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
+#endif
+        return reinterpret_cast<T*>(table);
+    }
+
+    void deallocate(T* table, size_t count) noexcept
+    {
+        if (!IsHugeTable(count))
+        {
+            stl_allocator<T, kMemSTL>::deallocate(table, count);
+            return;
+        }
+        MemFreeLabelled(reinterpret_cast<void**>(table)[-1], kMemSTL);
     }
 
 private:
-    static void PrefaultPages(void* start, size_t bytes)
+    static constexpr size_t kHugePage = size_t(2) << 20;
+
+    static bool IsHugeTable(size_t count)
     {
-#ifdef MADV_POPULATE_WRITE
-        constexpr uintptr_t kPage = 4096;
-        const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kPage - 1);
-        if (end > first + 16 * kPage)
-        {
-            // A hint only: an older kernel refuses it and the pages fault in as usual.
-            madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-        }
-#else
-        (void)start;
-        (void)bytes;
-#endif
+        return count >= kHugePage / sizeof(T);
     }
 };
 

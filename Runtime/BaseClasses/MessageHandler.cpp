@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <new>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -220,7 +221,9 @@ void MessageHandlerTable::BuildMessageDispatch()
         }
     }
 
-    m_State->classes = registration;
+    // The registrations become the dispatch table: moved, not copied, as the registration array
+    // is emptied below anyway (a copy would ask for and fill every class's handler arrays again).
+    m_State->classes = std::move(registration);
     m_ClassCount = int32_t(count);
     size_t bits = size_t(m_ClassCount) * size_t(m_MessageCount);
     m_SupportBits.resize_initialized((bits + 31) / 32, 0);

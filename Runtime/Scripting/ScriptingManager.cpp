@@ -93,20 +93,37 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     ChangeClassTable();
 
     ScriptingClassPtr engineObject = GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine", "Object");
+    // Each class's own managed class is looked up once: the walks up the base classes of classes
+    // without one meet the same bases again and again.
+    std::vector<ScriptingClassPtr> ownClasses(static_cast<size_t>(size), nullptr);
+    std::vector<bool> looked(static_cast<size_t>(size), false);
+    auto ownClassOf = [&](int32_t id)
+    {
+        if (id < 0 || id >= size)
+        {
+            return FindOwnScriptingClass(m_Registry.ClassIDToName(id), engineObject);
+        }
+        if (!looked[static_cast<size_t>(id)])
+        {
+            looked[static_cast<size_t>(id)] = true;
+            ownClasses[static_cast<size_t>(id)] = FindOwnScriptingClass(m_Registry.ClassIDToName(id), engineObject);
+        }
+        return ownClasses[static_cast<size_t>(id)];
+    };
     for (int32_t id : classIDs)
     {
         if (id < 0)
         {
             continue;
         }
-        ScriptingClassPtr own = FindOwnScriptingClass(m_Registry.ClassIDToName(id), engineObject);
+        ScriptingClassPtr own = ownClassOf(id);
         ScriptingClassPtr klass = own;
         // Bounded by the table size so that a cycle in a broken registry cannot hang start-up.
         int32_t current = id;
         for (int32_t steps = 0; klass == nullptr && current != 0 && steps < size; ++steps)
         {
             current = m_Registry.GetBaseClassID(current);
-            klass = FindOwnScriptingClass(m_Registry.ClassIDToName(current), engineObject);
+            klass = ownClassOf(current);
         }
         m_ClassIDToClass[static_cast<size_t>(id)] = klass;
         if (own != nullptr)
