@@ -260,3 +260,51 @@ TEST_F(TexturesOnMesa, UploadedLevelsReadBackExactly)
     EXPECT_EQ(TexturesOnMesaReadLevel(texture->GetTextureID(), 1, 2, 2), std::vector<uint8_t>(level1, level1 + 16));
     Destroy(texture);
 }
+
+namespace
+{
+// One sampler parameter of a GL texture, read with the texture bound.
+GLint TexturesOnMesaParameter(TextureID id, GLenum parameter)
+{
+    gGles.glBindTexture(GL_TEXTURE_2D, GetTextureIdMap().Lookup(id));
+    GLint value = 0;
+    gGles.glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+    return value;
+}
+} // namespace
+
+TEST_F(TexturesOnMesa, SamplerSettingsReachGL)
+{
+    struct Case
+    {
+        bool mipMap;
+        int32_t filter;
+        int32_t wrap;
+        GLint minFilter;
+        GLint magFilter;
+        GLint wrapMode;
+    };
+
+    const Case cases[] = {
+        {true, 2, 1, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE},
+        {true, 1, 0, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT},
+        {true, 0, 0, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT},
+        // Trilinear without a mip chain falls back to bilinear.
+        {false, 2, 1, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE},
+    };
+    for (const Case& item : cases)
+    {
+        Texture2D* texture =
+            MakeFilledTexture(4, 4, int32_t(TextureFormat::RGBA32), item.mipMap ? Texture2D::kMipMapFlag : 0, 5);
+        texture->Apply(false, false);
+        texture->GetSettings().m_FilterMode = item.filter;
+        texture->GetSettings().m_WrapMode = item.wrap;
+        texture->ApplySettings();
+        const TextureID id = texture->GetTextureID();
+        EXPECT_EQ(TexturesOnMesaParameter(id, GL_TEXTURE_MIN_FILTER), item.minFilter) << item.filter;
+        EXPECT_EQ(TexturesOnMesaParameter(id, GL_TEXTURE_MAG_FILTER), item.magFilter) << item.filter;
+        EXPECT_EQ(TexturesOnMesaParameter(id, GL_TEXTURE_WRAP_S), item.wrapMode) << item.wrap;
+        EXPECT_EQ(TexturesOnMesaParameter(id, GL_TEXTURE_WRAP_T), item.wrapMode) << item.wrap;
+        Destroy(texture);
+    }
+}
