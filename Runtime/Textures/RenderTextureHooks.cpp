@@ -1,30 +1,16 @@
 // Where render textures plug into the rest of the engine: the class table, the device reset, the
-// level loader's memory clean-up, pixel read-back and the shaders' grab passes.
+// level loader's memory clean-up and the shaders' grab passes.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Shaders/GrabPass.h"
-#include "Runtime/Textures/ReadPixelsTargets.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
-class RenderTextureReadPixelsTargets : public ReadPixelsTargets
-{
-public:
-    RenderTexture* GetActiveRenderTexture() const override { return RenderTexture::GetActive(); }
-
-    void GetWindowOrigin(int32_t& x, int32_t& y) const override
-    {
-        int32_t rect[4] = {};
-        GetRenderTargetCameraSource().GetWindowRect(rect);
-        x = rect[0];
-        y = rect[1];
-    }
-};
-
 class RenderTextureGrabTextures : public Prismark::GrabRenderTextures
 {
 public:
@@ -69,25 +55,25 @@ public:
     }
 };
 
-RenderTextureReadPixelsTargets g_ReadPixelsTargets;
 RenderTextureGrabTextures g_GrabTextures;
 
 void InstallRenderTextureHooks()
 {
     SetGraphicsReloadStep(0, &RenderTexture::ReleaseAll);
+    // The OpenGL ES device's reset raises the event rather than running the reload steps.
+    GetGlobalCallbacks().graphicsDeviceReset.Register(&RenderTexture::ReleaseAll);
     GetLevelLoaderHooks().releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
-    SetReadPixelsTargets(&g_ReadPixelsTargets);
     Prismark::SetGrabRenderTextures(&g_GrabTextures);
 }
 
 void RemoveRenderTextureHooks()
 {
     SetGraphicsReloadStep(0, nullptr);
+    GetGlobalCallbacks().graphicsDeviceReset.Unregister(&RenderTexture::ReleaseAll);
     if (GetLevelLoaderHooks().releaseTemporaryRenderTextures == &ReleaseTemporaryRenderTextures)
     {
         GetLevelLoaderHooks().releaseTemporaryRenderTextures = nullptr;
     }
-    SetReadPixelsTargets(nullptr);
     Prismark::SetGrabRenderTextures(nullptr);
     DestroyRenderBufferManager();
 }

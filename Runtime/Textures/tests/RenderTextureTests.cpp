@@ -1,6 +1,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
+#include "Runtime/Textures/ReadPixelsTargets.h"
 #include "Runtime/Textures/tests/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,7 @@ TEST_F(RenderTextureTest, SwitchingTargets)
     RenderTexture* texture = MakeRenderTexture(128, 64);
     ASSERT_TRUE(RenderTexture::SetActive(texture));
     EXPECT_EQ(RenderTexture::GetActive(), texture);
+    EXPECT_EQ(GetReadPixelsTargets().GetActiveRenderTexture(), texture);
     EXPECT_EQ(Device().GetRenderTargets().color[0], texture->GetColorSurface());
     EXPECT_EQ(Device().GetRenderTargets().depth, texture->GetDepthSurface());
     EXPECT_EQ(CallsNamed("SetViewport").back(), "SetViewport 0 0 128 64");
