@@ -1,10 +1,12 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/tests/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -111,5 +113,45 @@ TEST_F(RenderBufferManagerTest, ReleasedTexturesAgeOut)
     m_Manager.GarbageCollect(0);
     EXPECT_EQ(m_Manager.GetFreeCount(), 0u);
     m_Manager.Cleanup();
+}
+} // namespace
+
+namespace
+{
+class RenderBufferGrabCamera : public Prismark::GrabCameraSource
+{
+public:
+    bool GetCurrentCamera(View& view) const override
+    {
+        view.pixelRect = Rectf(0.0f, 0.0f, 200.0f, 100.0f);
+        view.viewport = Rectf(0.0f, 0.0f, 200.0f, 100.0f);
+        return true;
+    }
+};
+
+TEST_F(RenderBufferManagerTest, GrabPassesTakeTheirTexturesFromThePool)
+{
+    RenderBufferGrabCamera camera;
+    Prismark::SetGrabCameraSource(&camera);
+    ResetGrabTextures();
+    Device().ClearCallLog();
+    Prismark::ApplyGrabPass(FastPropertyName());
+    ASSERT_EQ(GetRenderBufferManager().GetTakenCount(), 1u);
+    RenderTexture* grabbed = RenderTexture::GetActive();
+    EXPECT_EQ(grabbed, nullptr); // the grab copies without switching targets
+    EXPECT_EQ(CallsNamed("GrabIntoRenderTexture"), std::vector<std::string>({"GrabIntoRenderTexture 0 0 200 100"}));
+
+    ReleaseGrabTextures();
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    ASSERT_EQ(GetRenderBufferManager().GetFreeCount(), 1u);
+    RenderTexture* reused = GetRenderBufferManager().GetTempBuffer(200, 100, 2, 7, 0, 0, 1);
+    ASSERT_NE(reused, nullptr);
+    EXPECT_STREQ(reused->GetName(), "GrabPass Temp");
+    EXPECT_TRUE(reused->IsCreated());
+    // Copied from the screen: sampled upside down, and bound as the global grab texture.
+    EXPECT_LT(reused->GetTexelSizeY(), 0.0f);
+    EXPECT_GT(reused->GetTexEnvUserCount(), 0u);
+    Prismark::SetGrabCameraSource(nullptr);
+    GetRenderBufferManager().Cleanup();
 }
 } // namespace
