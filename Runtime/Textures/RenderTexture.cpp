@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace
@@ -26,6 +27,11 @@ RenderTargetCameraSource* g_CameraSource = &g_DefaultCameraSource;
 constexpr int32_t kRenderTextureFormatBytes[RenderTexture::kFormatCount] = {4,  4, 8, 4, 2, 2, 2,  4, 4, 8, 8,
                                                                             16, 8, 4, 4, 2, 1, 16, 8, 4, 4, 4};
 constexpr int32_t kDepthBufferBytes[RenderTexture::kDepthFormatCount] = {0, 2, 4};
+
+// clang-format off
+constexpr const char* kDepthWithoutBufferWarning = "RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth buffer. Changing to a 16 bit depth buffer.";
+
+// clang-format on
 
 bool IsPowerOfTwoSize(int32_t value)
 {
@@ -335,23 +341,34 @@ int64_t RenderTexture::ComputeMemorySize(int32_t width, int32_t height, int32_t 
     {
         texelBytes = 0;
     }
-    const int64_t texels = int64_t(width) * int64_t(height);
-    int64_t colorBytes = texelBytes * texels;
+    // A description read from a file can be absurd: the figure saturates instead of wrapping.
+    bool overflow = false;
+    auto multiply = [&overflow](int64_t a, int64_t b)
+    {
+        int64_t product = 0;
+        overflow |= __builtin_mul_overflow(a, b, &product);
+        return product;
+    };
+    const int64_t texels = multiply(std::max(width, 0), std::max(height, 0));
+    int64_t colorBytes = multiply(texelBytes, texels);
     if (dimension == 4)
     {
-        colorBytes *= 6;
+        colorBytes = multiply(colorBytes, 6);
     }
     else if (dimension == 3)
     {
-        colorBytes *= std::max(volumeDepth, 1);
+        colorBytes = multiply(colorBytes, std::max(volumeDepth, 1));
     }
     if (mipMap && caps.hasRenderTextureMips)
     {
-        colorBytes += colorBytes / 3;
+        overflow |= __builtin_add_overflow(colorBytes, colorBytes / 3, &colorBytes);
     }
     const int64_t depthBytes =
-        depthFormat >= 0 && depthFormat < kDepthFormatCount ? texels * kDepthBufferBytes[depthFormat] : 0;
-    return (colorBytes + depthBytes) * std::max(antiAliasing, 1);
+        depthFormat >= 0 && depthFormat < kDepthFormatCount ? multiply(texels, kDepthBufferBytes[depthFormat]) : 0;
+    int64_t total = 0;
+    overflow |= __builtin_add_overflow(colorBytes, depthBytes, &total);
+    total = multiply(total, std::max(antiAliasing, 1));
+    return overflow ? INT64_MAX : total;
 }
 
 int64_t RenderTexture::GetExtraMemorySize() const
@@ -600,9 +617,7 @@ bool RenderTexture::Create()
                            (m_ColorFormat == kFormatShadowmap && caps.hasNativeShadowMaps);
     if (depthOnly && m_DepthFormat == 0)
     {
-        WarningStringObject("RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth buffer. "
-                            "Changing to a 16 bit depth buffer.",
-                            GetInstanceID());
+        WarningStringObject(kDepthWithoutBufferWarning, GetInstanceID());
         m_DepthFormat = 1;
     }
     const int32_t samples = m_Dimension == 2 && caps.hasMultiSample ? std::clamp(m_AntiAliasing, 1, 8) : 1;
