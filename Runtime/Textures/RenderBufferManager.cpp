@@ -102,9 +102,14 @@ RenderBufferManager::RenderBufferManager()
 {
 }
 
+// Deletes no texture: at the end of the process the object system may be gone already. Shutdown
+// runs DestroyRenderBufferManager, which does.
 RenderBufferManager::~RenderBufferManager()
 {
-    Cleanup();
+    while (m_FreeHead != nullptr)
+    {
+        RemoveFreeNode(m_FreeHead);
+    }
     m_Taken.reset();
 }
 
@@ -316,7 +321,11 @@ void CreateRenderBufferManager()
 
 void DestroyRenderBufferManager()
 {
-    g_RenderBufferManager.reset();
+    if (g_RenderBufferManager != nullptr)
+    {
+        g_RenderBufferManager->Cleanup();
+        g_RenderBufferManager.reset();
+    }
 }
 
 void AgeTemporaryRenderBuffers()

@@ -57,8 +57,8 @@ private:
     int32_t m_CurrentFrame = 0;
 };
 
-// The process-wide pool; made by CreateRenderBufferManager (or on first use), gone after
-// DestroyRenderBufferManager.
+// The process-wide pool; made by CreateRenderBufferManager (or on first use). Destroying it deletes
+// every texture it holds.
 RenderBufferManager& GetRenderBufferManager();
 void CreateRenderBufferManager();
 void DestroyRenderBufferManager();

@@ -569,6 +569,8 @@ bool RenderTexture::Create()
     }
     DestroySurfaces();
     GfxDevice& device = GetGfxDevice();
+    // A texture made in code without after-load still has to be released when the device resets.
+    LinkIntoList();
 
     if (m_Width < 1 || m_Height < 1)
     {
