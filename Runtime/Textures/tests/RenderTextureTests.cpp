@@ -304,3 +304,28 @@ TEST_F(RenderTextureTest, CopyFromRenderTargetClipsTheRectangle)
     Destroy(texture);
 }
 } // namespace
+
+namespace
+{
+TEST_F(RenderTextureTest, SwitchingFromBufferHandles)
+{
+    RenderTexture* texture = MakeRenderTexture(64, 64);
+    ASSERT_TRUE(texture->Create());
+    texture->GetColorSurface()->loadAction = 2;
+    const RenderBufferHandle color{texture->GetInstanceID(), texture->GetColorSurface()};
+    const RenderBufferHandle depth{texture->GetInstanceID(), texture->GetDepthSurface()};
+    SetRenderTargetsFromBuffers(color, depth, 3, -1);
+    EXPECT_EQ(RenderTexture::GetActive(), texture);
+    EXPECT_EQ(Device().GetRenderTargets().color[0], texture->GetColorSurface());
+    EXPECT_EQ(Device().GetRenderTargets().colorLoadAction[0], 2);
+    EXPECT_EQ(texture->GetColorSurface()->loadAction, 0);
+    EXPECT_EQ(Device().GetRenderTargets().mipLevel, 3);
+    EXPECT_EQ(CallsNamed("SetViewport").back(), "SetViewport 0 0 8 8");
+
+    // A handle whose texture is gone, or a back-buffer handle, switches to the screen.
+    SetRenderTargetsFromBuffers(RenderBufferHandle{0, texture->GetColorSurface()}, depth, 0, -1);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(Device().GetRenderTargets().color[0], m_BackColor);
+    Destroy(texture);
+}
+} // namespace
