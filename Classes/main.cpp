@@ -8,9 +8,12 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Serialize/MachTimebase.h"
 
 #include <cerrno>
@@ -107,6 +110,10 @@ int main(int argc, char** argv)
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
+    // Script code's target frame rate; the headless frame loop has no pump to tell of a change.
+    GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
+    // The one-frame renderers added to the scene-wide list live until the cameras have drawn them.
+    GetPlayerLoopServices().clearRendererFrameList = &ClearSceneIntermediateRenderers;
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
     SetGLESPlatform(g_GLContext.get());

@@ -15,6 +15,10 @@ struct DictionaryDefinitionTag
 {
 };
 
+struct StackDefinitionTag
+{
+};
+
 // The list's item array is its second declared field (after the static "DefaultCapacity"), and the
 // element count follows it.
 struct ListObject : Object
@@ -56,6 +60,39 @@ struct List : ListObject
 
 template <class T>
 struct TypeSlotOf<List<T>>;
+
+// System.Collections.Generic.Stack`1: the list's layout, the top item last.
+template <class T>
+struct Stack : ListObject
+{
+    int32_t Count() const { return m_Size; }
+
+    bool Push(const T& value)
+    {
+        void* slot = ListAppend(this);
+        if (slot)
+        {
+            *static_cast<T*>(slot) = value;
+        }
+        return slot != nullptr;
+    }
+
+    // The caller checks Count first.
+    T Pop()
+    {
+        T value = static_cast<T*>(m_Items->Data())[m_Size - 1];
+        ListRemoveAt(this, m_Size - 1);
+        return value;
+    }
+};
+
+template <class T>
+struct TypeSlotOf<Stack<T>>;
+
+// System.Collections.Stack, a stack of objects with the same layout.
+struct ObjectStack : ListObject
+{
+};
 
 struct DictionaryObject : Object
 {

@@ -29,10 +29,25 @@ Object* ResultFromStorage(Class* klass, const void* storage)
     return klass->valueType ? Box(klass, storage) : *static_cast<Object* const*>(storage);
 }
 
+// System.Collections.Stack: a stack of objects laid out as the generic list is.
+Class* g_ObjectStackClass = nullptr;
+
+// The element class of a list or stack: a generic instance's argument, or object for the
+// non-generic stack and the classes derived from it.
 Class* ElementClass(const Object* list)
 {
-    const Class* klass = GetObjectClass(list);
-    return klass && !klass->genericArguments.empty() ? klass->genericArguments[0] : nullptr;
+    for (const Class* klass = GetObjectClass(list); klass != nullptr; klass = klass->parent)
+    {
+        if (!klass->genericArguments.empty())
+        {
+            return klass->genericArguments[0];
+        }
+        if (klass == g_ObjectStackClass)
+        {
+            return GetCorlib().object;
+        }
+    }
+    return nullptr;
 }
 
 Method* NewMethod(Class* klass, const char* name, std::vector<Class* const*> parameters, Class* const* returnSlot,
@@ -131,6 +146,113 @@ Object* ListRemoveAtThunk(const Method*, void* target, void* const* args)
     return nullptr;
 }
 
+// A new array of the element class holding the first `count` items.
+Object* ItemsToArray(Array* items, int32_t count, Class* element, bool reversed)
+{
+    Array* array = NewArray(element, count);
+    if (!array)
+    {
+        Raise(GetCorlib().outOfMemory, "Out of memory.");
+    }
+    const int32_t size = SizeOfValue(element);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t from = reversed ? count - 1 - i : i;
+        std::memcpy(GetArrayElementAddress(array, i, size), GetArrayElementAddress(items, from, size),
+                    static_cast<size_t>(size));
+    }
+    return array;
+}
+
+Object* ListToArray(const Method*, void* target, void* const*)
+{
+    ListObject* list = AsList(target);
+    return ItemsToArray(list->m_Items, list->m_Size, ElementClass(list), false);
+}
+
+// Stacks keep their items in list order, the top last.
+Object* StackPush(const Method*, void* target, void* const* args)
+{
+    Class* element = ElementClass(AsList(target));
+    void* slot = ListAppend(AsList(target));
+    if (!slot)
+    {
+        Raise(GetCorlib().outOfMemory, "Out of memory.");
+    }
+    std::memcpy(slot, ArgumentStorage(element, args, 0), static_cast<size_t>(SizeOfValue(element)));
+    return nullptr;
+}
+
+Object* StackTop(ListObject* stack, bool remove)
+{
+    if (stack->m_Size == 0)
+    {
+        RaiseInvalidOperation("Stack empty.");
+    }
+    Class* element = ElementClass(stack);
+    const int32_t top = stack->m_Size - 1;
+    Object* result = ResultFromStorage(element, GetArrayElementAddress(stack->m_Items, top, SizeOfValue(element)));
+    if (remove)
+    {
+        ListRemoveAt(stack, top);
+    }
+    return result;
+}
+
+Object* StackPop(const Method*, void* target, void* const*)
+{
+    return StackTop(AsList(target), true);
+}
+
+Object* StackPeek(const Method*, void* target, void* const*)
+{
+    return StackTop(AsList(target), false);
+}
+
+// Top first, as enumerating a stack gives its items.
+Object* StackToArray(const Method*, void* target, void* const*)
+{
+    ListObject* stack = AsList(target);
+    return ItemsToArray(stack->m_Items, stack->m_Size, ElementClass(stack), true);
+}
+
+void AddStackMembers(Class* klass, Class* const* elementSlot, Class* const* itemsSlot)
+{
+    Class* const* int32Slot = TypeSlot<int32_t>();
+    klass->instanceSize = static_cast<int32_t>(sizeof(ListObject));
+    NewField(klass, "_array", itemsSlot, 16, kFieldPrivate);
+    NewField(klass, "_size", int32Slot, 24, kFieldPrivate);
+    NewField(klass, "_version", int32Slot, 28, kFieldPrivate);
+    NewMethod(klass, ".ctor", {}, nullptr, &ListCtor);
+    NewMethod(klass, "Push", {elementSlot}, nullptr, &StackPush);
+    NewMethod(klass, "Pop", {}, elementSlot, &StackPop);
+    NewMethod(klass, "Peek", {}, elementSlot, &StackPeek);
+    NewMethod(klass, "get_Count", {}, int32Slot, &ListGetCount);
+    NewMethod(klass, "Clear", {}, nullptr, &ListClearThunk);
+    NewMethod(klass, "ToArray", {}, itemsSlot, &StackToArray);
+}
+
+void InstantiateStack(Class* instance)
+{
+    Class* element = instance->genericArguments[0];
+    AddStackMembers(instance, &element->self, &GetArrayClass(element)->self);
+}
+
+Class* NewObjectStackClass()
+{
+    Class* klass = new Class;
+    klass->namespaze = "System.Collections";
+    klass->name = "Stack";
+    klass->image = GetCorlibImage();
+    klass->parentSlot = TypeSlot<Object>();
+    klass->flags = kClassPublic | kClassSerializable;
+    klass->byvalType = {kTypeClass, klass};
+    AddStackMembers(klass, TypeSlot<Object*>(), TypeSlot<ArrayOf<Object*>>());
+    ClassHolder<ObjectStack>::klass = klass;
+    Detail::AddClass(klass);
+    return klass;
+}
+
 void InstantiateList(Class* instance)
 {
     Class* element = instance->genericArguments[0];
@@ -149,6 +271,7 @@ void InstantiateList(Class* instance)
     NewMethod(instance, "set_Item", {int32Slot, &element->self}, nullptr, &ListSetItem);
     NewMethod(instance, "Clear", {}, nullptr, &ListClearThunk);
     NewMethod(instance, "RemoveAt", {int32Slot}, nullptr, &ListRemoveAtThunk);
+    NewMethod(instance, "ToArray", {}, &items->self, &ListToArray);
 }
 
 // Dictionary internals. Buckets hold entry index + 1 so that a zeroed array is empty; a free
@@ -614,6 +737,8 @@ void RegisterCollections()
     ClassHolder<ListDefinitionTag>::klass = c.list;
     c.dictionary = NewGenericCollection("Dictionary`2", &InstantiateDictionary);
     ClassHolder<DictionaryDefinitionTag>::klass = c.dictionary;
+    ClassHolder<StackDefinitionTag>::klass = NewGenericCollection("Stack`1", &InstantiateStack);
+    g_ObjectStackClass = NewObjectStackClass();
 }
 } // namespace Internal
 } // namespace Managed

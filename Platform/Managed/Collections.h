@@ -23,6 +23,23 @@ List<T>* NewList()
     return reinterpret_cast<List<T>*>(NewObject(ClassOf<List<T>>()));
 }
 
+template <class T>
+struct TypeSlotOf<Stack<T>>
+{
+    static Class* const* Get()
+    {
+        static Class* const* const slot =
+            Detail::DeferredGenericSlot(&ClassHolder<StackDefinitionTag>::klass, {TypeSlot<T>()});
+        return slot;
+    }
+};
+
+template <class T>
+Stack<T>* NewStack()
+{
+    return reinterpret_cast<Stack<T>*>(NewObject(ClassOf<Stack<T>>()));
+}
+
 template <class K, class V>
 struct TypeSlotOf<Dictionary<K, V>>
 {

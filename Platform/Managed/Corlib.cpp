@@ -26,6 +26,9 @@ Object** g_UnattachedException = nullptr;
 
 constexpr const char* kCorlib = "mscorlib.dll";
 
+// System.Attribute's constructor, which every attribute constructor runs first: nothing to set.
+void AttributeConstruct(AttributeObject*) {}
+
 // Layouts of the exception classes; each managed class needs its own C++ type.
 struct SystemExceptionObject : ExceptionObject
 {
@@ -302,7 +305,10 @@ void RegisterCorlib()
     c.type =
         ClassBuilder<TypeObject>(kCorlib, "System", "Type").InstanceMethod<&TypeGetFullName>("get_FullName").Register();
     c.type->hasReferences = false;
-    c.attribute = ClassBuilder<AttributeObject>(kCorlib, "System", "Attribute").Abstract().Register();
+    c.attribute = ClassBuilder<AttributeObject>(kCorlib, "System", "Attribute")
+                      .Abstract()
+                      .InstanceMethod<&AttributeConstruct>(".ctor", kMethodFamily)
+                      .Register();
     c.exception = ClassBuilder<ExceptionObject>(kCorlib, "System", "Exception")
                       .Flags(kClassSerializable)
                       .Field<&ExceptionObject::m_Message>("_message", kFieldPrivate)

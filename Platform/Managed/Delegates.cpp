@@ -131,6 +131,12 @@ Class* NewGenericDelegate(const char* name, void (*instantiate)(Class*), Image* 
 
 Class* RegisterActionDelegate(const char* imageName, const char* namespaze, const char* name)
 {
+    return RegisterDelegate(imageName, namespaze, name, {});
+}
+
+Class* RegisterDelegate(const char* imageName, const char* namespaze, const char* name,
+                        std::vector<Class* const*> parameters, Class* const* returnSlot)
+{
     Class* klass = new Class;
     klass->namespaze = namespaze;
     klass->name = name;
@@ -139,7 +145,7 @@ Class* RegisterActionDelegate(const char* imageName, const char* namespaze, cons
     klass->flags = kClassPublic | kClassSealed | kClassSerializable;
     klass->instanceSize = static_cast<int32_t>(sizeof(Delegate));
     klass->byvalType = {kTypeClass, klass};
-    klass->methods.push_back(NewInvokeMethod(klass, {}, nullptr));
+    klass->methods.push_back(NewInvokeMethod(klass, std::move(parameters), returnSlot));
     Detail::AddClass(klass);
     return klass;
 }

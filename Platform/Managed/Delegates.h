@@ -2,6 +2,8 @@
 
 #include "Platform/Managed/ManagedTypes.h"
 
+#include <vector>
+
 // Delegates: a target and a method, or a multicast list of such delegates invoked in order.
 namespace Managed
 {
@@ -17,6 +19,10 @@ struct Delegate : Object
 // and a generic definition ("Name`n") whose instances' Invoke takes the type arguments.
 Class* RegisterActionDelegate(const char* imageName, const char* namespaze, const char* name);
 Class* RegisterGenericActionDelegate(const char* imageName, const char* namespaze, const char* name);
+// A delegate class whose Invoke takes the classes of `parameters` and returns that of `returnSlot`
+// (null: nothing); the slots are read when the class is completed.
+Class* RegisterDelegate(const char* imageName, const char* namespaze, const char* name,
+                        std::vector<Class* const*> parameters, Class* const* returnSlot = nullptr);
 
 // `delegateClass` is System.Action, an Action`n/Func`n instance or a class derived from
 // System.MulticastDelegate.

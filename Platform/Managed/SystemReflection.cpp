@@ -226,6 +226,50 @@ Object* TypeInvokeMember(TypeObject* self, String* name, BindingFlags invokeAttr
     return InvokeMemberOfType(self, name, invokeAttr, target, args);
 }
 
+// A new attribute object as its registration describes it: without a text through its parameterless
+// constructor; with one through the constructor of one string (the text) or of one System.Type (the
+// class the text names, null when there is none).
+Object* NewAttributeObject(Class* klass, const std::string& text)
+{
+    Object* attribute = NewObject(klass);
+    const CorlibClasses& c = GetCorlib();
+    for (const Method* method : klass->methods)
+    {
+        if (method->name != ".ctor" || method->IsStatic() || method->GetParamCount() != (text.empty() ? 0 : 1))
+        {
+            continue;
+        }
+        if (text.empty())
+        {
+            CallMethod(method, attribute, nullptr);
+            return attribute;
+        }
+        const Class* parameter = method->GetParamClass(0);
+        void* argument = nullptr;
+        if (parameter == c.string)
+        {
+            argument = NewString(text);
+        }
+        else if (parameter == c.type)
+        {
+            argument = TypeOfClass(FindClassByQualifiedName(text));
+        }
+        else
+        {
+            continue;
+        }
+        void* args[] = {argument};
+        CallMethod(method, attribute, args);
+        return attribute;
+    }
+    return attribute;
+}
+
+Object* TypeGetCustomAttributes(TypeObject* self, TypeObject* attributeType, bool inherit)
+{
+    return GetCustomAttributesOfType(self, attributeType, inherit);
+}
+
 Object* TypeGetConstructor(TypeObject* self, ArrayOf<TypeObject*>* types)
 {
     std::vector<Class*> classes;
@@ -555,6 +599,35 @@ Class* FindClassByQualifiedName(std::string_view name)
     return image ? FindClass(image, namespaze, shortName) : nullptr;
 }
 
+Array* GetCustomAttributesOfType(Object* type, Object* attributeType, bool inherit)
+{
+    Class* wanted = attributeType ? ClassOfType(attributeType) : nullptr;
+    if (!wanted)
+    {
+        RaiseArgumentNull("attributeType");
+    }
+    const Class* start = RequireClassOfType(type);
+    int32_t count = 0;
+    for (const Class* klass = start; klass; klass = inherit ? klass->parent : nullptr)
+    {
+        count += static_cast<int32_t>(std::count_if(klass->attributes.begin(), klass->attributes.end(),
+                                                    [wanted](const Class* a) { return IsSubclassOf(a, wanted); }));
+    }
+    Array* result = NewArray(wanted, count);
+    int32_t index = 0;
+    for (const Class* klass = start; klass; klass = inherit ? klass->parent : nullptr)
+    {
+        for (size_t i = 0; i < klass->attributes.size(); ++i)
+        {
+            if (IsSubclassOf(klass->attributes[i], wanted))
+            {
+                ArrayAt<Object*>(result, index++) = NewAttributeObject(klass->attributes[i], klass->attributeTexts[i]);
+            }
+        }
+    }
+    return result;
+}
+
 bool IsAssignableFrom(const Class* target, const Class* from)
 {
     return target && from && IsSubclassOf(from, target);
@@ -578,6 +651,7 @@ void RegisterReflection()
     AddMethod<&TypeGetMethod>(type, "GetMethod", kMethodPublic, true);
     AddMethod<&TypeGetConstructor>(type, "GetConstructor", kMethodPublic, true);
     AddMethod<&TypeInvokeMember>(type, "InvokeMember", kMethodPublic, true);
+    AddMethod<&TypeGetCustomAttributes>(type, "GetCustomAttributes", kMethodPublic | kMethodVirtual, true);
 
     ClassBuilder<MemberInfoObject>(kCorlib, "System.Reflection", "MemberInfo").Abstract().Register();
     ClassBuilder<MethodBaseObject>(kCorlib, "System.Reflection", "MethodBase")

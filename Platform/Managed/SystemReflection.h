@@ -71,6 +71,13 @@ const Method* FindMethodBySignature(const Class* klass, std::string_view name, i
 // System.ArgumentNullException for an instance method without target).
 Delegate* CreateDelegateChecked(Class* delegateClass, Object* target, const Method* method);
 
+// System.Type.GetCustomAttributes (attributeType, inherit): new objects of the attributes of the
+// type's class (and of its bases with inherit) whose class is or derives from attributeType, in a
+// new array of attributeType, nearest class first. Each is made as its registration describes: no
+// text, the parameterless constructor; a text, the constructor of one string (the text) or of one
+// System.Type (the class the text names).
+Array* GetCustomAttributesOfType(Object* type, Object* attributeType, bool inherit);
+
 // "Namespace.Name, Assembly" (the assembly without ".dll").
 std::string GetAssemblyQualifiedName(const Class* klass);
 // A class by its assembly-qualified or full name; anything after the assembly name (version,

@@ -453,7 +453,9 @@ void RegisterAllEngineClasses()
     for (size_t row = 0; row < kEngineClassCount; ++row)
     {
         const ClassImplementation& implementation = g_Implementations[kEngineClasses[row].classID];
-        if (implementation.factory != nullptr)
+        // A module may hang only hooks on a class it does not build yet; its stand-in still serves.
+        if (implementation.factory != nullptr || implementation.initialize != nullptr ||
+            implementation.postInitialize != nullptr || implementation.cleanup != nullptr)
         {
             RegisterClassHooks(kEngineClasses[row].classID, kRegisterHooks[row], implementation.initialize,
                                implementation.postInitialize, implementation.cleanup);

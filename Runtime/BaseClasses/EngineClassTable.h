@@ -28,7 +28,8 @@ const EngineClassInfo* FindEngineClassInfo(int32_t classID);
 
 // A module's real class in place of the stand-in the table registers for classes whose module has
 // not provided one. Called from static initialisers, before RegisterAllEngineClasses runs; the
-// storage is constant-initialised, so the order of static initialisation does not matter.
+// storage is constant-initialised, so the order of static initialisation does not matter. Without
+// a factory the stand-in stays and only the hooks are the module's.
 struct ClassImplementation
 {
     ObjectFactory factory;

@@ -103,6 +103,9 @@ struct GfxDeviceCaps
     uint8_t hasMultiSampleAutoResolve = 0;
     uint8_t hasMixedBitDepthRenderTargets = 0;
     uint8_t hasExtendedBlendFactors = 0;
+    // Source colour (and one minus it) as a source factor; destination colour as a destination factor.
+    uint8_t hasBlendSrcColorFactors = 0;
+    uint8_t hasBlendDstColorFactors = 0;
     uint8_t hasSeparateAlphaBlend = 0;
     uint8_t hasBlendSubtract = 0;
     uint8_t hasBlendMinMax = 0;

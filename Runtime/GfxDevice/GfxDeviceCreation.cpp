@@ -125,6 +125,36 @@ uint32_t GetGfxDeviceCreationFlags(int32_t rendererType)
     return flags;
 }
 
+namespace
+{
+constexpr int kMaxDeviceCreatedCallbacks = 8;
+// Constant-initialised, so registration from any static initialiser is safe.
+constinit GfxDeviceCreatedCallback g_DeviceCreatedCallbacks[kMaxDeviceCreatedCallbacks] = {};
+} // namespace
+
+void AddGfxDeviceCreatedCallback(GfxDeviceCreatedCallback callback)
+{
+    for (GfxDeviceCreatedCallback& slot : g_DeviceCreatedCallbacks)
+    {
+        if (slot == nullptr || slot == callback)
+        {
+            slot = callback;
+            return;
+        }
+    }
+}
+
+void RunGfxDeviceCreatedCallbacks()
+{
+    for (GfxDeviceCreatedCallback callback : g_DeviceCreatedCallbacks)
+    {
+        if (callback != nullptr)
+        {
+            callback();
+        }
+    }
+}
+
 bool InitializeGfxDevice()
 {
     const int32_t rendererType = GetRendererTypeForInterfaceChoice(GetGraphicsInterfaceChoice());
@@ -140,5 +170,6 @@ bool InitializeGfxDevice()
     }
     SetGfxDevice(device);
     UpdateDeferredCaps(GetGraphicsCaps());
+    RunGfxDeviceCreatedCallbacks();
     return true;
 }

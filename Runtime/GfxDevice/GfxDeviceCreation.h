@@ -26,3 +26,10 @@ uint32_t GetGfxDeviceCreationFlags(int32_t rendererType);
 // Graphics start-up: makes sure the player settings exist, creates the device, makes it current
 // and derives the deferred capability flags. False, with no device current, when none was made.
 bool InitializeGfxDevice();
+// Work that needs the device (its capabilities and uploads) hangs here: InitializeGfxDevice runs
+// these, in registration order, once it has made a device current. Registered from static
+// initialisers; at most 8.
+using GfxDeviceCreatedCallback = void (*)();
+void AddGfxDeviceCreatedCallback(GfxDeviceCreatedCallback callback);
+// What InitializeGfxDevice runs after making its device current.
+void RunGfxDeviceCreatedCallbacks();

@@ -86,7 +86,7 @@ bool PatchTexture(GfxPatchInfo* patches, int32_t nameID, int32_t textureStage, i
 {
     int32_t source = Prismark::kPropertySourceDefault;
     Prismark::TexEnv* slot = Prismark::PropertySheet::LookupTexture(sheet, globalSheet, nameID, dimension, &source);
-    Prismark::TexEnv::GetBindingValue(*slot, *destination);
+    Prismark::TexEnv::PrepareBinding(*slot, *destination);
     if (derivedValues != nullptr)
     {
         const ShaderTextureSource* texture = slot->m_Texture;

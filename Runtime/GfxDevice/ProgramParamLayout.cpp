@@ -314,10 +314,10 @@ uint8_t* ProgramParamLayout::PrepareValues(const Prismark::PropertySheet* sheet,
             int32_t source = Prismark::kPropertySourceDefault;
             Prismark::TexEnv* slot =
                 PropertySheet::LookupTexture(sheet, globalSheet, texture.nameID, texture.dimension, &source);
-            Prismark::TexEnv::GetBindingValue(*slot, *binding);
-            // The default slots come and go with the shader system, so only found slots are kept.
-            const bool found = source != Prismark::kPropertySourceDefault && source != Prismark::kPropertySourceNoName;
-            remember(found ? slot : nullptr);
+            Prismark::TexEnv::PrepareBinding(*slot, *binding);
+            // Which slot answers depends on whether slots hold textures, which the stamps do not
+            // follow, so texture slots are looked up every time.
+            remember(nullptr);
         }
         out += kTextureBytes;
     }
@@ -382,7 +382,7 @@ uint8_t* ProgramParamLayout::WriteCachedValues(const Prismark::PropertySheet* sh
             slot =
                 Prismark::PropertySheet::LookupTexture(sheet, globalSheet, texture.nameID, texture.dimension, &source);
         }
-        Prismark::TexEnv::GetBindingValue(*slot, *reinterpret_cast<Prismark::TexEnvBindingValue*>(out));
+        Prismark::TexEnv::PrepareBinding(*slot, *reinterpret_cast<Prismark::TexEnvBindingValue*>(out));
         out += kTextureBytes;
     }
     for (size_t i = 0; i < m_Buffers.size(); ++i)

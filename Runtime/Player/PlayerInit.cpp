@@ -34,17 +34,22 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/Bindings/GraphicsCapsSource.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Properties/ShaderTimeValues.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Web/WebStream.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,8 +61,30 @@ constexpr const char* kEngineVersionWithBuild = "5.0.4f1 (1d75c08f1c9c)";
 constexpr const char* kLastVersionWithoutFocusMessages = "2.6.1f3";
 constexpr int32_t kFontClassID = 128;
 
+// The shaders' built-in time values come from the time manager.
+void ReadShaderTime(double& time, float& deltaTime, float& smoothDeltaTime)
+{
+    if (TimeManager* timeManager = GetTimeManager())
+    {
+        time = timeManager->GetCurTime();
+        deltaTime = timeManager->GetDeltaTime();
+        smoothDeltaTime = timeManager->GetSmoothDeltaTime();
+    }
+}
+
+void SetCurrentTimeShaderParameters()
+{
+    SetShaderTimeSource(&ReadShaderTime);
+    SetBuiltinTimeShaderParams(-1.0f);
+}
+
 PlayerLifecycleCallbacks g_LifecycleCallbacks;
-PlayerEngineServices g_EngineServices;
+PlayerEngineServices g_EngineServices = []
+{
+    PlayerEngineServices services;
+    services.setTimeShaderParameters = &SetCurrentTimeShaderParameters;
+    return services;
+}();
 bool g_RuntimeInitialized = false;
 bool g_EngineGraphicsInitialized = false;
 bool g_JobQueueCreated = false;
@@ -66,6 +93,44 @@ int g_PauseState = kPlayerRunning;
 int g_FocusMessages = -1;
 int32_t g_DefaultFont = 0;
 bool g_ShutDown = false;
+
+// Whether the camera module registered its calls; the mouse messages find their cameras through them.
+bool HasCameraInternalCalls()
+{
+    static const bool registered = []
+    {
+        for (const InternalCallRegistration* call = GetFirstInternalCallRegistration(); call != nullptr;
+             call = call->GetNext())
+        {
+            if (std::strcmp(call->GetName(), "VorlaEngine.Camera::get_allCamerasCount") == 0)
+            {
+                return true;
+            }
+        }
+        return false;
+    }();
+    return registered;
+}
+
+// The frame's mouse messages: the script side's SendMouseEvents.DoSendMouseEvents, when it and the
+// camera module's calls exist.
+void SendMouseEventsThroughScripts(bool mouseUsedByGUI, int32_t skipRaycast)
+{
+    if (!HasCameraInternalCalls())
+    {
+        return;
+    }
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingMethodPtr method = manager != nullptr ? manager->GetCommonClasses().doSendMouseEvents : nullptr;
+    if (method == nullptr)
+    {
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.AddInt(mouseUsedByGUI ? 1 : 0);
+    invocation.AddInt(skipRaycast);
+    invocation.Invoke();
+}
 
 // What the script side reads of the device's capability record.
 class DeviceGraphicsCapsSource final : public GraphicsCapsSource
@@ -272,6 +337,7 @@ bool InitializeEngine()
     InstallScriptingBridgeHooks();
     InstallScriptCallServices();
     GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
+    GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsThroughScripts;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();

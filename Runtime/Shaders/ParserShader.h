@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderValues.h"
 
 #include <cstdint>
 #include <map>
@@ -14,28 +15,6 @@
 
 namespace Prismark
 {
-// A value that is a literal (property id -1) or read from a property (the stored value is then 0).
-// Enumerations are stored as their int value converted to float.
-struct ValuePair
-{
-    float value = 0.0f;
-    int32_t propertyId = -1;
-
-    bool operator==(const ValuePair&) const = default;
-};
-
-// Four components, or the whole colour from one property when `propertyId` is not -1.
-struct ColorValue
-{
-    ValuePair r;
-    ValuePair g;
-    ValuePair b;
-    ValuePair a;
-    int32_t propertyId = -1;
-
-    bool operator==(const ColorValue&) const = default;
-};
-
 // Tag key id to tag value id, both from TagNames.
 using ParserTagMap = std::map<int32_t, int32_t>;
 

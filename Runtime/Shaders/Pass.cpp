@@ -36,8 +36,13 @@ const char* GetLightModeName(int32_t lightMode)
     return lightMode >= 0 && lightMode < kLightModeCount ? kLightModeNames[lightMode] : "";
 }
 
+bool TextureDimensionUsable(int32_t dimension)
+{
+    return dimension != 3 || GetGraphicsCaps().has3DTextures != 0;
+}
+
 Pass::Pass(int32_t inType)
-    : passState(std::make_unique<PassState>(inType))
+    : passState(std::make_unique<PassState>())
     , type(inType)
 {
 }
@@ -126,7 +131,7 @@ bool Pass::IsSupported(const PropertySheet* sheet)
                               shaderName, name.c_str());
         return false;
     }
-    if (passState != nullptr && !passState->IsSupported())
+    if (passState != nullptr && !passState->BlendSupported())
     {
         return false;
     }

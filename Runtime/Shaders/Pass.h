@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Shaders/Properties/TextureStageDesc.h"
+#include "Runtime/Shaders/ShaderValues.h"
 
 #include <cstdint>
 #include <map>
@@ -56,10 +57,13 @@ const char* GetLightModeName(int32_t lightMode);
 
 constexpr int32_t kMaxTextureStages = 4;
 
+// Every texture dimension can be sampled but 3D, which needs the device's 3D textures.
+bool TextureDimensionUsable(int32_t dimension);
+
 class Pass
 {
 public:
-    // The count starts at 1; the pass state starts empty for the type.
+    // The count starts at 1; the pass state starts with the values of a default-made state.
     explicit Pass(int32_t type);
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
@@ -89,13 +93,13 @@ public:
     ShaderChannelBindings fixedFunctionBindings;
     std::string name;
     int32_t type = kPassNormal;
-    std::vector<TextureStageDesc> textureStages;
+    std::vector<TextureStageDesc> textureStages; // the SetTexture combiner stages
     TextureCombiners* textureCombiners = nullptr;
     int32_t refCount = 1;
     bool requiresSoftVegetation = false;
     ShaderTagMap tags;
-    FastPropertyName grabTextureName;       // -1: "_GrabTexture"
-    std::vector<int32_t> usedPropertyNames; // sorted
+    FastPropertyName grabTextureName; // -1: "_GrabTexture"
+    ReferencedProperties referencedProperties;
 
 private:
     ~Pass();

@@ -1,11 +1,21 @@
 #pragma once
 
-// What one pass applies: its render state, fixed-function state and the programs of its stages.
+// What one pass applies: its render state (each value a literal or a shader property), its
+// fixed-function state and the programs of its stages, with one set of device state objects per
+// distinct combination of the property values it reads.
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderValues.h"
 
 #include <cstdint>
+#include <vector>
 
+struct InternedBlendState;
+struct InternedDepthState;
+struct InternedRasterState;
+struct InternedStencilState;
+struct BlendStateDesc;
 struct ShaderChannelBindings;
 
 namespace Prismark
@@ -15,40 +25,126 @@ class Program;
 class PropertySheet;
 class RuntimeShader;
 struct GlobalShaderState;
+struct ParserShaderState;
+struct ParserStencilBlock;
 
 // The global state's sheet, or none.
 const PropertySheet* GlobalSheetOf(const GlobalShaderState* state);
 
 constexpr int32_t kProgramStageCount = 6; // none, vertex, fragment, geometry, hull, domain
 
-// The render-state half is filled by the shader builder; until then the state answers supported,
-// makes no state objects and binds nothing. The programs are owned (one reference each).
+// One stencil operation block in the order the device takes it.
+struct StencilOperations
+{
+    ValuePair comparison;
+    ValuePair pass;
+    ValuePair fail;
+    ValuePair depthFail;
+};
+
+// A literal comparison 8 (always) with keep, keep, keep: the block is as if not written.
+bool StencilOpsAreDefault(const StencilOperations& block);
+
+// The device objects for one key (a hash of the property values the state reads; 0 is the set
+// made at build time from the global values).
+struct PassStateObjects
+{
+    int32_t key = 0;
+    const InternedBlendState* blend = nullptr;
+    const InternedDepthState* depth = nullptr;
+    const InternedRasterState* raster = nullptr;
+    const InternedStencilState* stencil = nullptr;
+};
+
+// Main thread; the programs are owned (one reference each).
 class PassState
 {
 public:
-    explicit PassState(int32_t passType);
-    virtual ~PassState();
+    PassState();
+    ~PassState();
     PassState(const PassState&) = delete;
     PassState& operator=(const PassState&) = delete;
 
-    // Resolves the render state's property references and adds the names it reads to `names`.
-    virtual void PrepareProperties(const PropertySheet* defaults, dynamic_array<FastPropertyName>& names);
-    virtual bool IsSupported() const;
-    virtual void GetStateObjectsForHash(uint32_t stateHash, const PropertySheet* sheet, const GlobalShaderState* state);
-    // The vertex variant's channel bindings, or none.
-    virtual const ShaderChannelBindings* Apply(uint32_t stateHash, const PropertySheet* sheet,
-                                               const GlobalShaderState* state, const RuntimeShader* shader,
-                                               const Pass* pass);
+    // Copies the parsed state, registers the fixed-function and reference values' properties in
+    // `referenced` and makes the key-0 objects from the global values. A "SHADOWCASTER" pass
+    // whose offset is the literal 1, 1 gets offset 0, 0.
+    static void ConvertFromParser(PassState& state, const ParserShaderState& parsed, ReferencedProperties& referenced);
+    // Nothing when the key has its objects; otherwise every value is read (clamped into its
+    // range) and the four objects are made for the key.
+    void GetOrCreateStateObjects(int32_t key, const PropertySheet* sheet, const PropertySheet* globalSheet);
+    // Which properties the blend, depth, raster and stencil values read, added to the pass's
+    // list and to the shader's; a property the default sheet has no float of makes the state
+    // depend on properties at draw time.
+    void CollectStatePropertyIds(const PropertySheet* defaultSheet, dynamic_array<FastPropertyName>& shaderIds);
+    // Whether the device can blend as the key-0 description says.
+    bool BlendSupported() const;
+    // The entry of the key, else the first; none before any was made.
+    const PassStateObjects* FindStateObjects(int32_t key) const;
+
+    // Sets the state objects of the key on the device (the key recomputed from the state's own
+    // properties when it depends on them). The vertex variant's bindings come with the programs;
+    // until then none.
+    const ShaderChannelBindings* Apply(uint32_t stateHash, const PropertySheet* sheet, const GlobalShaderState* state,
+                                       const RuntimeShader* shader, const Pass* pass);
 
     // Takes over the caller's reference.
     void SetProgram(int32_t stage, Program* program);
 
     Program* GetProgram(int32_t stage) const { return programs[stage]; }
 
-    int32_t passType = 0;
+    std::vector<PassStateObjects> stateObjects;
+    ValuePair alphaTestRef;
+    ValuePair shininess;
+    ColorValue constantColor;
+    ColorValue diffuse;
+    ColorValue ambient;
+    ColorValue specular;
+    ColorValue emission;
+    ValuePair stencilRef;
     bool lighting = false;
     bool separateSpecular = false;
+    ValuePair fogStart;
+    ValuePair fogEnd;
+    ValuePair fogDensity;
+    ColorValue fogColor;
+    int32_t fogMode = -1; // -1: the global fog mode
     int32_t colorMaterial = 0;
     Program* programs[kProgramStageCount] = {};
+    std::vector<ShaderKeywordMask> failedKeywordSets;
+    bool broken = false; // a program of the pass has no usable variant
+    dynamic_array<FastPropertyName> statePropertyIds;
+    bool dependsOnProperties = false;
+    // Blend values.
+    ValuePair srcBlend;
+    ValuePair destBlend;
+    ValuePair srcBlendAlpha;
+    ValuePair destBlendAlpha;
+    ValuePair blendOp;
+    ValuePair blendOpAlpha;
+    ValuePair colorMask;
+    ValuePair alphaTestFunc;
+    ValuePair alphaToMask;
+    // Depth values.
+    ValuePair depthWrite;
+    ValuePair depthFunc;
+    // Raster values.
+    ValuePair cull;
+    ValuePair offsetUnits;
+    ValuePair offsetFactor;
+    // Stencil values.
+    ValuePair stencilReadMask;
+    ValuePair stencilWriteMask;
+    StencilOperations stencil;
+    StencilOperations stencilFront;
+    StencilOperations stencilBack;
+    int32_t programNumber = -1;
+
+private:
+    void MakeBlendDesc(BlendStateDesc& desc, const PropertySheet* sheet, const PropertySheet* globalSheet) const;
 };
+
+// Render loops switch the stencil state off and back on; on at start. While off, applying a pass
+// leaves the device's stencil state alone.
+void SetPassStencilStateEnabled(bool enabled);
+bool IsPassStencilStateEnabled();
 } // namespace Prismark

@@ -62,12 +62,6 @@ bool ReadQueueOffset(const char* text, int64_t& number)
     return true;
 }
 
-const char* FindTagText(const ShaderTagMap& tags, int32_t tag)
-{
-    ShaderTagMap::const_iterator found = tags.find(tag);
-    return found != tags.end() ? GetShaderTagName(found->second) : nullptr;
-}
-
 bool TagHasValue(const ShaderTagMap& tags, int32_t tag, int32_t value)
 {
     ShaderTagMap::const_iterator found = tags.find(tag);
@@ -153,7 +147,7 @@ void RuntimeShader::PostLoad()
     lit = false;
     for (const std::unique_ptr<SubShader>& subShader : subShaders)
     {
-        FinalizeSubShader(*subShader);
+        subShader->ResolveTags();
         lit = lit || subShader->lit;
     }
 
@@ -216,17 +210,10 @@ void RuntimeShader::PostLoad()
         return;
     }
     const SubShader& used = *subShaders[size_t(usedSubShader)];
-    if (const char* queueText = FindTagText(used.tags, ids.queue))
+    // The subshader read its own queue tag (and reported a bad one).
+    if (used.renderQueue != -1)
     {
-        int32_t queue = kDefaultRenderQueue;
-        if (ParseRenderQueue(queueText, queue))
-        {
-            renderQueue = queue;
-        }
-        else
-        {
-            ErrorString((std::string("Undefined Queue: '") + queueText + "'").c_str());
-        }
+        renderQueue = used.renderQueue;
     }
     ignoreProjector = TagHasValue(used.tags, ids.ignoreProjector, ids.trueValue);
     if (TagHasValue(used.tags, ids.disableBatching, ids.trueValue))
@@ -295,7 +282,7 @@ void RuntimeShader::ResolveFallback(std::vector<int32_t>& shaderDependencies, bo
     {
         return;
     }
-    const ShaderLookup::Found found = GetShaderLookup().FindShader(fallbackName.c_str(), shaderDependencies, stored);
+    const ShaderLookup::Found found = FindShaderForBuild(fallbackName.c_str(), shaderDependencies, stored);
     if (found.instanceID == 0)
     {
         LogToConsole("Shader '%s': fallback shader '%s' not found\n", GetCurrentShaderName().c_str(),
@@ -322,8 +309,7 @@ void RuntimeShader::ResolveDependencies(std::vector<int32_t>& shaderDependencies
 {
     for (const std::pair<std::string, std::string>& dependency : dependencies)
     {
-        const ShaderLookup::Found found =
-            GetShaderLookup().FindShader(dependency.second.c_str(), shaderDependencies, stored);
+        const ShaderLookup::Found found = FindShaderForBuild(dependency.second.c_str(), shaderDependencies, stored);
         if (found.instanceID == 0)
         {
             LogToConsole("Shader '%s': dependency '%s' shader '%s' not found\n", GetCurrentShaderName().c_str(),
@@ -338,7 +324,7 @@ void RuntimeShader::ResolveDependencies(std::vector<int32_t>& shaderDependencies
         {
             if (pass->passState != nullptr)
             {
-                pass->passState->PrepareProperties(defaultProperties, stateProperties);
+                pass->passState->CollectStatePropertyIds(defaultProperties, stateProperties);
             }
         }
     }
@@ -349,7 +335,7 @@ void RuntimeShader::PruneUnsupportedSubShaders()
     bool shadowPassSeen = false;
     for (size_t i = subShaders.size(); i-- > 0;)
     {
-        if (!CheckSubShaderPasses(*subShaders[i], defaultProperties, shadowPassSeen))
+        if (!subShaders[i]->PruneUnsupportedPasses(defaultProperties, shadowPassSeen))
         {
             subShaders.erase(subShaders.begin() + std::ptrdiff_t(i));
         }
@@ -365,7 +351,7 @@ void RuntimeShader::CreateStateObjectsForHash(uint32_t stateHash, const Property
         {
             if (pass->passState != nullptr)
             {
-                pass->passState->GetStateObjectsForHash(stateHash, sheet, state);
+                pass->passState->GetOrCreateStateObjects(int32_t(stateHash), sheet, GlobalSheetOf(state));
             }
         }
     }

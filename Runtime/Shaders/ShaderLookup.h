@@ -28,4 +28,15 @@ public:
 // Borrowed; none restores the default.
 void SetShaderLookup(ShaderLookup* lookup);
 ShaderLookup& GetShaderLookup();
+
+// What the builder asks: the installed look-up with the current shader name kept across it (a
+// look-up may parse the shader it finds). A shader whose build is still running is answered
+// without its runtime shader, and past 32 nested builds nothing is found, so no cycle recurses
+// without end.
+ShaderLookup::Found FindShaderForBuild(const char* name, std::vector<int32_t>& dependencies, bool stored);
+
+// The runtime shaders being built, innermost last.
+void BeginRuntimeShaderBuild(const RuntimeShader* shader);
+void EndRuntimeShaderBuild(const RuntimeShader* shader);
+bool IsRuntimeShaderBeingBuilt(const RuntimeShader* shader);
 } // namespace Prismark

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Shaders/ParserErrors.h"
 #include "Runtime/Shaders/ParserShader.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderBuilder.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderGrammar.h"
 #include "Runtime/Shaders/ShaderScanner.h"
@@ -115,18 +117,28 @@ ParserShader* ParseShaderText(const char* text, size_t length, int rendererType,
 }
 
 RuntimeShader* ParseShader(const char* text, size_t length, std::vector<int32_t>& dependencies, bool dependenciesStored,
-                           ParserShader*& tree, ParserErrors& errors, int rendererType, Shader* shader)
+                           ParserShader*& tree, ParserErrors& errors, int rendererType, const ShaderAssetContext* asset)
 {
-    (void)dependencies;
-    (void)dependenciesStored;
-    (void)shader;
     errors.ClearTransient();
     tree = ParseShaderText(text, length, rendererType, errors);
     if (tree == nullptr || errors.HasErrors())
     {
         return nullptr;
     }
-    // Building the runtime shader from the tree joins here.
+    RuntimeShader* shader = BuildRuntimeShader(*tree, dependencies, dependenciesStored, errors, asset);
+    if (shader == nullptr)
+    {
+        return nullptr;
+    }
+    if (shader->GetSubShaderCount() > 0)
+    {
+        return shader;
+    }
+    if (tree->noFallback == 0)
+    {
+        errors.Add("No subshaders can run on this graphics card", -1, true, false);
+    }
+    delete shader;
     return nullptr;
 }
 } // namespace Prismark

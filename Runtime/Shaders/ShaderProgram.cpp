@@ -253,13 +253,19 @@ SubProgram* Program::GetMatchingSubProgram(const RuntimeShader*, const Pass*, co
     // The cache first: it is the common path. A program without source and variants has an empty
     // cache (removing variants resets it), so it still answers none without adding to it.
     const VariantCache::Map& map = m_Cache->map;
-    VariantCache::Map::const_iterator cached = map.find(requested);
-    if (cached != map.end())
+    const VariantCache::Map::const_iterator cached = map.find(requested);
+    if (cached == map.end()) [[unlikely]]
     {
-        SubProgram* answer = cached->second;
-        matched = answer != nullptr ? answer->GetKeywordSet() : requested;
-        return answer;
+        return MatchAndCache(requested, matched, status);
     }
+    SubProgram* answer = cached->second;
+    matched = answer != nullptr ? answer->GetKeywordSet() : requested;
+    return answer;
+}
+
+[[gnu::noinline]] SubProgram* Program::MatchAndCache(const ShaderKeywordMask& requested, ShaderKeywordMask& matched,
+                                                     int32_t& status)
+{
     matched = requested;
     if (sourceID == -1 && m_SubPrograms.empty())
     {

@@ -132,6 +132,9 @@ public:
     bool UsesShadowKeywords() const { return m_UsesShadowKeywords; }
 
 private:
+    // The cache miss of GetMatchingSubProgram, kept out of line so that the cache hit stays short.
+    SubProgram* MatchAndCache(const ShaderKeywordMask& requested, ShaderKeywordMask& matched, int32_t& status);
+
     dynamic_array<SubProgram*> m_SubPrograms;
     dynamic_array<ShaderKeywordMask> m_KeywordSets;
     std::unique_ptr<VariantCache> m_Cache;

@@ -87,6 +87,14 @@ const CommonShaderTags& GetCommonShaderTags()
         tags.lodFading = GetShaderTagID("LodFading");
         tags.lightMode = GetShaderTagID("LIGHTMODE");
         tags.requireOptions = GetShaderTagID("REQUIREOPTIONS");
+        tags.shadowCaster = GetShaderTagID("SHADOWCASTER");
+        tags.shadowCollector = GetShaderTagID("SHADOWCOLLECTOR");
+        tags.vertex = GetShaderTagID("Vertex");
+        tags.vertexLM = GetShaderTagID("VertexLM");
+        tags.vertexLMRGBM = GetShaderTagID("VertexLMRGBM");
+        tags.deferred = GetShaderTagID("Deferred");
+        tags.forceNoShadowCasting = GetShaderTagID("ForceNoShadowCasting");
+        tags.shadowSupport = GetShaderTagID("SHADOWSUPPORT");
         tags.interned = true;
     }
     return tags;

@@ -37,6 +37,14 @@ struct CommonShaderTags
     int lodFading = -1;
     int lightMode = -1;
     int requireOptions = -1;
+    int shadowCaster = -1;
+    int shadowCollector = -1;
+    int vertex = -1;
+    int vertexLM = -1;
+    int vertexLMRGBM = -1;
+    int deferred = -1;
+    int forceNoShadowCasting = -1;
+    int shadowSupport = -1;
     bool interned = false;
 };
 

@@ -146,7 +146,9 @@ const char* CheckTexture2DRecord(const Texture2DRecord& record)
     return nullptr;
 }
 
-void SwapImageData(uint8_t* data, uint32_t size, int32_t format)
+} // namespace
+
+void SwapTextureImageBytes(uint8_t* data, uint32_t size, int32_t format)
 {
     if (format == 2 || format == 7 || format == 13)
     {
@@ -166,7 +168,6 @@ void SwapImageData(uint8_t* data, uint32_t size, int32_t format)
         }
     }
 }
-} // namespace
 
 int32_t GetGPUTextureSize(int32_t size, int32_t format, bool hasMipMap)
 {
@@ -675,6 +676,7 @@ void Texture2D::Transfer(TransferT& transfer)
         }
         else
         {
+            m_RecordRefused = false;
             bool swapped = false;
             if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
             {
@@ -689,18 +691,26 @@ void Texture2D::Transfer(TransferT& transfer)
                 if (!TransferPrimitive::StoredCountFits(transfer.GetCachedReader(), int32_t(record.dataSize), 1))
                 {
                     ErrorStringObject(
-                        FormatString("Texture2D %d: the stored image data runs past the record; the record is refused",
-                                     GetInstanceID())
+                        FormatString("%s %d: the stored image data runs past the record; the record is refused",
+                                     GetClassName(), GetInstanceID())
                             .c_str(),
                         GetInstanceID());
+                    m_RecordRefused = true;
                     return;
                 }
             }
-            if (const char* reason = CheckTexture2DRecord(record); reason != nullptr)
+            const char* reason = CheckTexture2DRecord(record);
+            if (reason == nullptr)
+            {
+                reason = CheckStoredImages(record.width, record.height, record.imageCount);
+            }
+            if (reason != nullptr)
             {
                 ErrorStringObject(
-                    FormatString("Texture2D %d: the record is refused because %s", GetInstanceID(), reason).c_str(),
+                    FormatString("%s %d: the record is refused because %s", GetClassName(), GetInstanceID(), reason)
+                        .c_str(),
                     GetInstanceID());
+                m_RecordRefused = true;
                 return;
             }
             ReleasePixelStore();
@@ -719,11 +729,19 @@ void Texture2D::Transfer(TransferT& transfer)
             transfer.TransferBlobBytes(record.dataSize, m_TexData->GetData());
             if (swapped)
             {
-                SwapImageData(m_TexData->GetData(), record.dataSize, record.format);
+                SwapTextureImageBytes(m_TexData->GetData(), record.dataSize, record.format);
             }
         }
     }
 }
+
+// Derived kinds (the cube map) transfer this record first, then their own fields.
+template void Texture2D::Transfer(BinaryWriteTransfer&);
+template void Texture2D::Transfer(BinaryReadTransfer&);
+template void Texture2D::Transfer(RemapTransfer&);
+template void Texture2D::Transfer(TypeTreeTransfer&);
+template void Texture2D::Transfer(SwappedReadTransfer&);
+template void Texture2D::Transfer(SafeReadTransfer&);
 
 void Texture2D::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
 {

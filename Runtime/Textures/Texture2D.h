@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Textures/Texture.h"
 
 #include <cstddef>
@@ -91,6 +92,9 @@ public:
 
     bool ArePixelsDiscarded() const { return m_PixelsDiscarded; }
 
+    // The pixels go after the next upload and cannot come back from a file (made textures).
+    void SetPixelsDiscarded(bool discarded) { m_PixelsDiscarded = discarded; }
+
     // Script-facing pixel access. Each reports what stops it (with this texture as context) and
     // answers its failure value; the reads answer (1, 1, 1, 1) on failure. Writes make the pixel
     // store private first; nothing is uploaded until Apply.
@@ -130,6 +134,14 @@ protected:
     // Data size, has-mip-maps, GPU size, texel size and the power-of-two check.
     void SetSizesFromStore(int32_t width, int32_t height, int32_t format, bool hasMipMap);
     void CheckPowerOfTwo();
+
+    // Why a stored record's images do not suit this kind of texture (none when they do); asked
+    // before the record replaces anything.
+    virtual const char* CheckStoredImages(int32_t /*width*/, int32_t /*height*/, int32_t /*imageCount*/) const
+    {
+        return nullptr;
+    }
+
     // The main and the second upload source, each holding one reference.
     void PrepareUploadImages(SharedTextureData*& main, SharedTextureData*& second);
 
@@ -147,10 +159,17 @@ protected:
     bool m_ReadAllowed = true;
     bool m_PixelsDiscarded = false;
     TextureID m_UnscaledTextureID = 0;
+    // Set by a read whose record was refused, so derived kinds leave their own fields alone too.
+    bool m_RecordRefused = false;
 };
 
 // The GPU size of one side (after block rounding and the device's power-of-two rules).
 int32_t GetGPUTextureSize(int32_t size, int32_t format, bool hasMipMap);
+
+VORLA_PPTR_TYPE_STRING(Texture2D, "Texture2D")
+
+// Stored 16-bit and float texels of a file of the other byte order brought into machine order.
+void SwapTextureImageBytes(uint8_t* data, uint32_t size, int32_t format);
 
 // Uploads the textures the loading thread has read; main thread.
 void ProcessPendingTextureUploads();

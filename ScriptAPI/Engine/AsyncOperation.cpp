@@ -32,7 +32,12 @@ void AsyncOperation::set_priority(int32_t value)
 
 void AsyncOperation::Finalize(Managed::Object* self)
 {
-    // The base finalizer does nothing, so catching here is the same as raising it again after it.
+    // The base finalizer does nothing, so catching here is the same as raising it again after it. A
+    // handle that already let go of its operation has nothing to release.
+    if (reinterpret_cast<Self*>(self)->m_Ptr == nullptr)
+    {
+        return;
+    }
     try
     {
         reinterpret_cast<Self*>(self)->InternalDestroy();

@@ -511,11 +511,20 @@ TEST_F(WebTransferTest, AWaitResumesWhenTheStreamIsReadyBeforeTheDownloadEnds)
             },
             m_Manager, &wait, [](void* data) { ++static_cast<Wait*>(data)->cleanups; });
         ASSERT_TRUE(FramesUntil([&] { return www->GetPartialSize() >= firstLevelBytes; }));
-        for (int i = 0; i < 20 && !resumed; ++i)
+        if (checksum == 0)
         {
-            Frame();
+            // The first level's blocks are in: the wait resumes while the gate still holds the rest.
+            EXPECT_TRUE(FramesUntil([&] { return resumed; }));
         }
-        EXPECT_EQ(resumed, checksum == 0);
+        else
+        {
+            // A checksummed download resumes only once it is whole.
+            for (int i = 0; i < 20; ++i)
+            {
+                Frame();
+            }
+            EXPECT_FALSE(resumed);
+        }
         s_Server->OpenGate(path);
         ASSERT_TRUE(FramesUntil([&] { return resumed; }));
         EXPECT_EQ(downloadDoneAtResume, checksum != 0);

@@ -80,6 +80,83 @@ private:
     uint64_t m_Position;
 };
 
+// Decodes `count` codes of `bits` bits from bit `position` on, handing each to emit in order. The
+// codes whose 8-byte window lies inside the data take one load each, with the mask and the bounds
+// check out of the loop; only the last few go through the byte-wise reader.
+template <class Emit>
+inline void ReadPackedCodes(const uint8_t* data, size_t size, uint64_t position, int bits, size_t count, Emit&& emit)
+{
+    size_t i = 0;
+    if (bits == 0)
+    {
+        for (; i < count; ++i)
+        {
+            emit(0u);
+        }
+        return;
+    }
+    const uint64_t mask = bits >= 32 ? 0xFFFFFFFFull : (1ull << bits) - 1;
+    if (size >= 8)
+    {
+        // A code starting before this bit has its whole window inside the data.
+        const uint64_t limit = uint64_t(size - 7) * 8;
+        const uint64_t fast = position < limit ? (limit - position + uint64_t(bits) - 1) / uint64_t(bits) : 0;
+        const size_t fastCount = fast < count ? size_t(fast) : count;
+        for (; i < fastCount; ++i)
+        {
+            uint64_t window;
+            std::memcpy(&window, data + (position >> 3), sizeof(window));
+            emit(uint32_t((window >> (position & 7)) & mask));
+            position += uint64_t(bits);
+        }
+    }
+    PackedBitReader tail(data, size, position);
+    for (; i < count; ++i)
+    {
+        emit(tail.Read(bits));
+    }
+}
+
+// Chunks of N floats, each chunk at its own stride: the chunks whose codes all lie in the fast
+// window range are decoded with the loop over the N items unrolled.
+template <int N>
+void UnpackFloatChunks(const uint8_t* data, size_t size, uint64_t position, int bits, size_t chunks, double step,
+                       double start, uint8_t* out, int stride)
+{
+    size_t done = 0;
+    if (bits > 0 && size >= 8)
+    {
+        const uint64_t mask = bits >= 32 ? 0xFFFFFFFFull : (1ull << bits) - 1;
+        const uint64_t limit = uint64_t(size - 7) * 8;
+        const uint64_t fastItems = position < limit ? (limit - position + uint64_t(bits) - 1) / uint64_t(bits) : 0;
+        const size_t fastChunks = fastItems / N < chunks ? size_t(fastItems / N) : chunks;
+        for (; done < fastChunks; ++done, out += stride)
+        {
+            float values[N];
+            for (int i = 0; i < N; ++i)
+            {
+                uint64_t window;
+                std::memcpy(&window, data + (position >> 3), sizeof(window));
+                values[i] = float(step * double(uint32_t((window >> (position & 7)) & mask)) + start);
+                position += uint64_t(bits);
+            }
+            std::memcpy(out, values, sizeof(values));
+        }
+    }
+    int item = 0;
+    ReadPackedCodes(data, size, position, bits, (chunks - done) * N,
+                    [&](uint32_t code)
+                    {
+                        const float value = float(step * double(code) + start);
+                        std::memcpy(out + size_t(item) * sizeof(float), &value, sizeof(float));
+                        if (++item == N)
+                        {
+                            item = 0;
+                            out += stride;
+                        }
+                    });
+}
+
 uint64_t PackedByteCount(uint64_t items, uint64_t bits)
 {
     return (items * bits + 7) / 8;
@@ -132,11 +209,9 @@ bool UnpackIntValues(const PackedIntVector& vector, T* destination)
     {
         return false;
     }
-    PackedBitReader reader(vector.m_Data.data(), vector.m_Data.size(), 0);
-    for (uint32_t i = 0; i < vector.m_NumItems; ++i)
-    {
-        destination[i] = T(reader.Read(vector.m_BitSize));
-    }
+    T* out = destination;
+    ReadPackedCodes(vector.m_Data.data(), vector.m_Data.size(), 0, vector.m_BitSize, vector.m_NumItems,
+                    [&out](uint32_t code) { *out++ = T(code); });
     return true;
 }
 
@@ -226,17 +301,39 @@ bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int 
     {
         step /= double(PackedMaxCode(m_BitSize));
     }
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(destination);
-    PackedBitReader reader(m_Data.data(), m_Data.size(), uint64_t(startItem) * m_BitSize);
+    uint8_t* chunk = reinterpret_cast<uint8_t*>(destination);
     const double start = double(m_Start);
-    const int bits = m_BitSize;
-    for (int chunk = 0; chunk < chunkCount; ++chunk, bytes += chunkStride)
+    const uint64_t position = uint64_t(startItem) * m_BitSize;
+    const size_t chunks = size_t(chunkCount);
+    switch (itemsPerChunk)
     {
-        for (int i = 0; i < itemsPerChunk; ++i)
+        case 2:
+            UnpackFloatChunks<2>(m_Data.data(), m_Data.size(), position, m_BitSize, chunks, step, start, chunk,
+                                 chunkStride);
+            break;
+        case 3:
+            UnpackFloatChunks<3>(m_Data.data(), m_Data.size(), position, m_BitSize, chunks, step, start, chunk,
+                                 chunkStride);
+            break;
+        case 4:
+            UnpackFloatChunks<4>(m_Data.data(), m_Data.size(), position, m_BitSize, chunks, step, start, chunk,
+                                 chunkStride);
+            break;
+        default:
         {
-            const uint32_t code = bits > 0 ? reader.Read(bits) : 0;
-            const float value = float(step * double(code) + start);
-            std::memcpy(bytes + size_t(i) * sizeof(float), &value, sizeof(float));
+            int item = 0;
+            ReadPackedCodes(m_Data.data(), m_Data.size(), position, m_BitSize, size_t(itemsPerChunk) * chunks,
+                            [&](uint32_t code)
+                            {
+                                const float value = float(step * double(code) + start);
+                                std::memcpy(chunk + size_t(item) * sizeof(float), &value, sizeof(float));
+                                if (++item == itemsPerChunk)
+                                {
+                                    item = 0;
+                                    chunk += chunkStride;
+                                }
+                            });
+            break;
         }
     }
     return true;

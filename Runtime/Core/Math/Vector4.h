@@ -9,6 +9,18 @@ struct Vector4f
 
     constexpr Vector4f() = default;
 
+    // The serialized record: one "float" per component.
+    static const char* GetTypeString() { return "Vector4f"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+
     constexpr Vector4f(float inX, float inY, float inZ, float inW)
         : x(inX)
         , y(inY)

@@ -135,7 +135,7 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* combiners, const Prism
         name.index = stage.textureName;
         if (Prismark::TexEnv* slot = Prismark::LookupTexEnvAnyDimension(name, sheet, global))
         {
-            Prismark::TexEnv::GetBindingValue(*slot, textures[i]);
+            Prismark::TexEnv::PrepareBinding(*slot, textures[i]);
             matrices[i].Get(0, 0) = slot->m_UVScale[0] * slot->m_Scale[0];
             matrices[i].Get(1, 1) = slot->m_UVScale[1] * slot->m_Scale[1];
             matrices[i].Get(0, 3) = slot->m_Offset[0];

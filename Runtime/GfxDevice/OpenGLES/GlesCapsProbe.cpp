@@ -478,6 +478,8 @@ void ProbeCapsGLES20(GfxDeviceCaps& caps)
     caps.hasMipMaxLevel = QueryGLExtension("GL_APPLE_texture_max_level");
     caps.hasMixedBitDepthRenderTargets = 0;
     caps.hasExtendedBlendFactors = 1;
+    caps.hasBlendSrcColorFactors = 1;
+    caps.hasBlendDstColorFactors = 1;
     caps.hasSeparateAlphaBlend = 1;
     caps.hasBlendSubtract = 1;
     caps.hasBlendMinMax = QueryGLExtension("GL_EXT_blend_minmax");
@@ -515,6 +517,8 @@ void ProbeCapsGLES30(GfxDeviceCaps& caps)
     caps.hasMipMaxLevel = 1;
     caps.hasMixedBitDepthRenderTargets = 1;
     caps.hasExtendedBlendFactors = 1;
+    caps.hasBlendSrcColorFactors = 1;
+    caps.hasBlendDstColorFactors = 1;
     caps.hasSeparateAlphaBlend = 1;
     caps.hasBlendSubtract = 1;
     caps.hasBlendMinMax = 1;

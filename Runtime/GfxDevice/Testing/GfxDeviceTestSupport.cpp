@@ -73,6 +73,8 @@ GfxDeviceCaps MakeTestGfxDeviceCaps()
     caps.has3DTextures = 1;
     caps.hasMultiSample = 1;
     caps.hasExtendedBlendFactors = 1;
+    caps.hasBlendSrcColorFactors = 1;
+    caps.hasBlendDstColorFactors = 1;
     caps.hasSeparateAlphaBlend = 1;
     caps.hasBlendSubtract = 1;
     caps.hasBlendMinMax = 1;

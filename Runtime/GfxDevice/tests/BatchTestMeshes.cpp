@@ -49,8 +49,11 @@ bool TestRenderObjectBatching::FillDrawBuffers(Mesh& mesh, MeshDrawBuffers& out,
     out.streamCount = mesh.streamBytes[1].empty() ? 1 : 2;
     for (int stream = 0; stream < out.streamCount; ++stream)
     {
+        out.streams[stream].buffer = mesh.deviceStreams[stream];
         out.streams[stream].stride = mesh.data.strides[stream];
     }
+    out.indexBuffer = mesh.deviceIndices;
+    out.declaration = mesh.declaration;
     out.firstVertex = 0;
     out.vertexCount = mesh.data.vertexCount;
     out.availableChannels = mesh.data.GetAvailableChannels();

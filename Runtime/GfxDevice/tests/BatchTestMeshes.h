@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-// One shared vertex array in one or two streams, a 16-bit index list and its submeshes.
+// One shared vertex array in one or two streams, a 16-bit index list and its submeshes. Device
+// buffers and a declaration are optional: a mesh drawn alone on a real device needs them.
 class Mesh
 {
 public:
@@ -18,6 +19,9 @@ public:
     std::vector<uint16_t> indices;
     std::vector<SubMeshRecord> submeshes;
     bool drawable = true;
+    VertexBuffer* deviceStreams[2] = {};
+    IndexBuffer* deviceIndices = nullptr;
+    VertexDeclaration* declaration = nullptr;
 };
 
 class Renderer

@@ -69,20 +69,19 @@ TEST_F(SheetTextureTest, TextureSetsItsDerivedVectorsAndClearingResetsThem)
     sheet->SetTextureWithScaleOffset(name, &texture, 2.0f, 1.0f, 0.25f, 5e-7f);
     ClearActiveColorSpaceSettings();
     EXPECT_EQ(Vector("_SheetTex_HDR"), Vector4f(4.0f, 0.5f, 0.0f, 0.0f));
-    EXPECT_EQ(Vector("_SheetTex_ST"), Vector4f(1.0f, 1.0f, 0.25f, 0.0f));
+    // The offset snaps only as a whole.
+    EXPECT_EQ(Vector("_SheetTex_ST"), Vector4f(1.0f, 1.0f, 0.25f, 5e-7f));
 }
 
-TEST_F(SheetTextureTest, DimensionMismatchIsReportedWithThePropertyNameAndKept)
+TEST_F(SheetTextureTest, DimensionMismatchIsReportedOnceAndKept)
 {
     texture.dimension = Prismark::kTexDimCube;
     ScopedReportCapture capture;
     Prismark::TexEnv& slot = sheet->SetTexture(name, &texture);
-    ASSERT_EQ(capture.GetReports().size(), 2u);
+    ASSERT_EQ(capture.GetReports().size(), 1u);
     EXPECT_EQ(capture.GetReports()[0].text,
               "Error assigning cubemap texture to 2D texture property: Dimensions must match");
-    EXPECT_EQ(capture.GetReports()[1].text,
-              "Error assigning cubemap texture to 2D texture property '_SheetTex': Dimensions must match");
-    EXPECT_EQ(capture.GetReports()[1].mode, kReportError);
+    EXPECT_EQ(capture.GetReports()[0].mode, kReportError);
     EXPECT_EQ(slot.m_Texture, &texture);
     EXPECT_EQ(slot.m_AssignedDimension, Prismark::kTexDimCube);
 }

@@ -2,6 +2,8 @@
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/DefaultTextureSlots.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
 
 #include <gtest/gtest.h>
@@ -43,18 +45,24 @@ TEST(TexEnv, SetTextureTakesTheTexturesValuesAndRegistersAsUser)
     EXPECT_TRUE(texture.users.empty());
 }
 
-TEST(TexEnv, DimensionMismatchIsReportedAndKept)
+TEST(TexEnv, DimensionMismatchOfATextureIsReportedAndKept)
 {
+    TestShaderTextureSource cube;
+    cube.textureID = 5;
+    cube.dimension = Prismark::kTexDimCube;
     TexEnv slot;
-    slot.m_DeclaredDimension = Prismark::kTexDimCube;
+    slot.m_DeclaredDimension = Prismark::kTexDim2D;
     ScopedReportCapture capture;
-    slot.SetTexture(5, Prismark::kTexDim2D, nullptr, nullptr);
-    EXPECT_TRUE(capture.HasReport("Error assigning 2D texture to cubemap texture property: Dimensions must match",
+    slot.SetTexture(5, Prismark::kTexDimCube, &cube, nullptr);
+    EXPECT_TRUE(capture.HasReport("Error assigning cubemap texture to 2D texture property: Dimensions must match",
                                   kReportError));
-    EXPECT_EQ(slot.m_AssignedDimension, Prismark::kTexDim2D);
-    EXPECT_EQ(slot.m_TextureID, 5);
+    EXPECT_EQ(slot.m_AssignedDimension, Prismark::kTexDimCube);
+    EXPECT_EQ(slot.m_Texture, &cube);
+    // An id alone, and a property of any dimension, are not checked.
     capture.Clear();
     slot.SetTexture(6, Prismark::kTexDimCube, nullptr, nullptr);
+    slot.m_DeclaredDimension = Prismark::kTexDimAny;
+    slot.SetTexture(5, Prismark::kTexDimCube, &cube, nullptr);
     EXPECT_TRUE(capture.GetReports().empty());
 }
 
@@ -70,7 +78,7 @@ TEST(TexEnv, MissingTextureFallsBackToTheBuiltinDefault)
     EXPECT_EQ(slot.m_ResolvedTextureID, 40);
     TexEnvBindingValue value{};
     value.dimensionBits = 0xA0;
-    TexEnv::GetBindingValue(slot, value);
+    TexEnv::PrepareBinding(slot, value);
     EXPECT_EQ(value.textureID, 40);
     EXPECT_EQ(value.dimensionBits, 0xA2);
     current->GetBuiltinValues().textures[0].Release();
@@ -95,7 +103,7 @@ TEST(TexEnv, BindingValueCarriesTextureMipBiasAndDimension)
         slot.SetTexture(12, c.dimension, &texture, nullptr);
         TexEnvBindingValue value{};
         value.dimensionBits = 0x5F;
-        TexEnv::GetBindingValue(slot, value);
+        TexEnv::PrepareBinding(slot, value);
         EXPECT_EQ(value.textureID, 12);
         EXPECT_EQ(value.mipBias, 0.75f);
         EXPECT_EQ(value.dimensionBits, uint8_t(0x50 | c.expectedLowBits));
@@ -105,21 +113,116 @@ TEST(TexEnv, BindingValueCarriesTextureMipBiasAndDimension)
 
 TEST(TexEnv, ScaleAndOffsetSnapNearTheirNeutralValues)
 {
+    struct Case
+    {
+        float x;
+        float y;
+        float storedX;
+        float storedY;
+    };
+
+    // Scale pairs snap to (1, 1) only when both are near 1.
+    const Case scales[] = {
+        {1.0000005f, 0.9999995f, 1.0f, 1.0f}, {1.1f, 1.0f, 1.1f, 1.0f}, {1.0f + 5e-7f, 2.0f, 1.0f + 5e-7f, 2.0f}};
+    for (const Case& c : scales)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+        TexEnv slot;
+        slot.SetScale(c.x, c.y);
+        EXPECT_EQ(slot.m_Scale[0], c.storedX);
+        EXPECT_EQ(slot.m_Scale[1], c.storedY);
+    }
+    const Case offsets[] = {{-5e-7f, 5e-7f, 0.0f, 0.0f}, {-5e-7f, 0.5f, -5e-7f, 0.5f}};
+    for (const Case& c : offsets)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+        TexEnv slot;
+        slot.SetOffset(c.x, c.y);
+        EXPECT_EQ(slot.m_Offset[0], c.storedX);
+        EXPECT_EQ(slot.m_Offset[1], c.storedY);
+    }
+
     Vector4f st;
     TexEnv slot;
     slot.SetTexture(1, 2, nullptr, &st);
-    slot.SetScale(1.0f + 5e-7f, 2.0f);
-    slot.SetOffset(-5e-7f, 0.5f);
-    EXPECT_EQ(slot.m_Scale[0], 1.0f);
-    EXPECT_EQ(slot.m_Scale[1], 2.0f);
-    EXPECT_EQ(slot.m_Offset[0], 0.0f);
-    EXPECT_EQ(slot.m_Offset[1], 0.5f);
+    slot.SetScale(1.0f, 2.0f);
     slot.SetScaleOffsetComponent(0, 1.0f + 5e-7f);
     slot.SetScaleOffsetComponent(3, 5e-7f);
     EXPECT_EQ(slot.m_Scale[0], 1.0f + 5e-7f);
     EXPECT_EQ(slot.m_Offset[1], 5e-7f);
     slot.SetUVScale(0.5f, 1.0f);
     EXPECT_EQ(st, Vector4f((1.0f + 5e-7f) * 0.5f, 2.0f, 0.0f, 5e-7f));
+}
+
+namespace
+{
+std::vector<Prismark::PropertySheet*> g_TexEnvDirtySheets;
+
+void RecordTexEnvDirtySheet(Prismark::PropertySheet* sheet)
+{
+    g_TexEnvDirtySheets.push_back(sheet);
+}
+} // namespace
+
+TEST(TexEnv, EmptySlotsBindTheDefaultTextureOfTheirDimension)
+{
+    Prismark::SetDefaultTextureIDForDimension(Prismark::kTexDimCube, 77);
+    TexEnv cube;
+    cube.m_DeclaredDimension = Prismark::kTexDimCube;
+    cube.m_AssignedDimension = Prismark::kTexDimNone;
+    TexEnvBindingValue value{};
+    value.dimensionBits = 0xB7;
+    TexEnv::PrepareBinding(cube, value);
+    EXPECT_EQ(value.textureID, 77);
+    EXPECT_EQ(value.dimensionBits, 0xB2);
+    Prismark::SetDefaultTextureIDForDimension(Prismark::kTexDimCube, 0);
+    EXPECT_EQ(Prismark::GetDefaultTextureIDForDimension(Prismark::kTexDimCube), 0);
+    EXPECT_EQ(Prismark::GetDefaultTextureIDForDimension(9), 0);
+
+    // An id without a texture object leaves the texture's users; mip bias and UV scale mark the
+    // owner sheet dirty.
+    TestShaderTextureSource texture;
+    texture.textureID = 3;
+    TexEnv slot;
+    slot.SetTexture(3, 2, &texture, nullptr);
+    slot.SetTextureId(9, 0.5f, 0.25f);
+    EXPECT_TRUE(texture.users.empty());
+    EXPECT_EQ(slot.m_ResolvedTextureID, 9);
+    EXPECT_EQ(slot.m_UVScale[1], 0.25f);
+    Prismark::PropertySheet* owner = Prismark::PropertySheet::Create();
+    slot.m_OwnerSheet = owner;
+    Prismark::SetMarkPropertySheetDirtyFunction(&RecordTexEnvDirtySheet);
+    slot.SetMipBias(0.5f);
+    slot.SetUVScale(1.0f, 1.0f);
+    Prismark::SetMarkPropertySheetDirtyFunction(nullptr);
+    EXPECT_EQ(g_TexEnvDirtySheets, (std::vector<Prismark::PropertySheet*>{owner, owner}));
+    Prismark::PropertySheet::Release(owner);
+}
+
+TEST(TexEnv, BuiltinTexturesWriteTheirTexelSizeAndDecodeValues)
+{
+    ScopedCurrentTestDevice current;
+    TestShaderTextureSource texture;
+    texture.textureID = 12;
+    texture.width = 8;
+    texture.height = 4;
+    texture.hdrGamma = Vector4f(2.0f, 0.5f, 0.0f, 0.0f);
+    TexEnv& slot = current->GetBuiltinValues().textures[1];
+    Vector4f texelSize;
+    Vector4f decode;
+    TexEnv::SetBuiltinTexture(slot, &texture, &texelSize, 106, &decode, 127);
+    EXPECT_EQ(slot.m_Texture, &texture);
+    EXPECT_EQ(texelSize, Vector4f(0.125f, 0.25f, 8.0f, 4.0f));
+    EXPECT_EQ(decode, Vector4f(2.0f, 0.5f, 0.0f, 0.0f));
+    EXPECT_EQ(current->GetBuiltinValues().vectors[106], texelSize);
+    EXPECT_EQ(current->GetBuiltinValues().vectors[127], decode);
+    // Without a texel-size index the decode vector is not written either.
+    current->GetBuiltinValues().vectors[127] = Vector4f();
+    TexEnv::SetBuiltinTexture(slot, &texture, nullptr, -1, nullptr, 127);
+    EXPECT_EQ(current->GetBuiltinValues().vectors[127], Vector4f());
+    TexEnv::SetBuiltinTexture(slot, nullptr, nullptr, -1, nullptr, -1);
+    EXPECT_EQ(slot.m_Texture, nullptr);
+    EXPECT_TRUE(texture.users.empty());
 }
 
 TEST(BuiltinShaderValues, DefaultBlockAnswersWithoutDevice)

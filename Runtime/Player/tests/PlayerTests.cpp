@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/SendMessageQueue.h"
 #include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
@@ -274,6 +276,7 @@ protected:
         const std::string text = console.Take();
         ASSERT_TRUE(g_ExitStatuses.empty()) << text;
         ASSERT_NE(text.find("Initialize engine version: 5.0.4f1 (1d75c08f1c9c)"), std::string::npos) << text;
+        s_BootText = text;
 
         SetIAudio(&g_Audio);
         TimeManager* time = GetTimeManager();
@@ -296,7 +299,30 @@ protected:
         g_VirtualTime += seconds;
         VorlaRunFrame();
     }
+
+    static inline std::string s_BootText;
 };
+
+TEST_F(BootedPlayer, TheScriptSideFindsItsCoreClassesAndTheBuiltinMeshesAreRealMeshes)
+{
+    // Classes the engine looks up by name and the script side defines (the report lists the
+    // missing types as "[assembly]name, " first), and classes whose looked-up methods all exist.
+    for (const char* name : {"VorlaEngine.Camera", "VorlaEngine.RenderTexture", "VorlaEngine.ResourceRequest",
+                             "VorlaEngine.AssemblyIsEditorAssembly", "VorlaEngine.SharedBetweenAnimatorsAttribute",
+                             "VorlaEngine.StateMachineBehaviour", "VorlaEngine.SerializePrivateVariables",
+                             "VorlaEngine.MonoBehaviour", "VorlaEngine.Coroutine", "VorlaEngine.AsyncOperation"})
+    {
+        EXPECT_EQ(s_BootText.find(std::string("]") + name + ", ["), std::string::npos) << name << "\n" << s_BootText;
+    }
+    for (const char* name :
+         {"VorlaEngine.AttributeHelperEngine", "VorlaEngine.Application", "VorlaEngine.SendMouseEvents"})
+    {
+        EXPECT_EQ(s_BootText.find(name), std::string::npos) << name << "\n" << s_BootText;
+    }
+    auto* cube = dynamic_cast<Mesh*>(GetBuiltinResourceManager().GetResource(Mesh::kClassID, "Cube.fbx"));
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetVertexCount(), 24u);
+}
 
 TEST_F(BootedPlayer, RunsOneHundredFramesWithTheBehavioursUpdateEachFrame)
 {

@@ -81,7 +81,21 @@ void MeshCollisionData::Clear()
 
 void MeshCollisionData::SetBakedMeshes(void* triangleMesh, void* convexMesh)
 {
-    Clear();
-    m_TriangleMesh = triangleMesh;
-    m_ConvexMesh = convexMesh;
+    IPhysics* physics = GetIPhysics();
+    if (triangleMesh != nullptr)
+    {
+        if (m_TriangleMesh != nullptr && physics != nullptr)
+        {
+            physics->ReleaseTriangleMesh(m_TriangleMesh);
+        }
+        m_TriangleMesh = triangleMesh;
+    }
+    if (convexMesh != nullptr)
+    {
+        if (m_ConvexMesh != nullptr && physics != nullptr)
+        {
+            physics->ReleaseConvexMesh(m_ConvexMesh);
+        }
+        m_ConvexMesh = convexMesh;
+    }
 }

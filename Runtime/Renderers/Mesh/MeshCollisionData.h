@@ -31,7 +31,8 @@ public:
     // Releases the triangle mesh, then the convex mesh.
     void Clear();
 
-    // Pre-cooked objects read with the mesh; the collision data owns them from now on.
+    // Pre-cooked objects read with the mesh; the collision data owns them from now on. Each replaces
+    // (and releases) the mesh of its kind; a null one leaves that kind as it is.
     void SetBakedMeshes(void* triangleMesh, void* convexMesh);
 
     void* GetExistingTriangleMesh() const { return m_TriangleMesh; }

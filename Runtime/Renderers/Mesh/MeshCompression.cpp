@@ -224,7 +224,7 @@ bool CompressedMesh::IsValid() const
            (m_FloatColors.IsEmpty() || m_FloatColors.m_NumItems == 4 * n);
 }
 
-bool CompressedMesh::CanDecompress() const
+bool CompressedMesh::CanDecompress(dynamic_array<uint16_t>* checkedIndices) const
 {
     if (!IsValid())
     {
@@ -258,13 +258,34 @@ bool CompressedMesh::CanDecompress() const
         return false;
     }
     dynamic_array<uint32_t> values(kMemTempAlloc);
-    values.resize_uninitialized(m_Triangles.m_NumItems);
-    m_Triangles.UnpackInts(values.data());
-    for (uint32_t index : values)
+    if (checkedIndices != nullptr && m_Triangles.m_BitSize <= 16)
     {
-        if (index >= n)
+        checkedIndices->resize_uninitialized(m_Triangles.m_NumItems);
+        m_Triangles.UnpackInts(checkedIndices->data());
+        uint32_t largest = 0;
+        for (uint16_t index : *checkedIndices)
+        {
+            largest = index > largest ? index : largest;
+        }
+        if (!checkedIndices->empty() && largest >= n)
         {
             return false;
+        }
+    }
+    else
+    {
+        values.resize_uninitialized(m_Triangles.m_NumItems);
+        m_Triangles.UnpackInts(values.data());
+        for (uint32_t index : values)
+        {
+            if (index >= n)
+            {
+                return false;
+            }
+        }
+        if (checkedIndices != nullptr)
+        {
+            checkedIndices->clear();
         }
     }
     if (!m_Weights.IsEmpty())
@@ -290,12 +311,18 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     return true;
 }
 
-void CompressedMesh::ApplyTo(Mesh& mesh) const
+void CompressedMesh::ApplyTo(Mesh& mesh, const dynamic_array<uint16_t>* checkedIndices) const
 {
     const uint32_t n = m_Vertices.m_NumItems / 3;
 
-    dynamic_array<uint16_t> indices(m_Triangles.m_NumItems, kMemTempAlloc);
-    m_Triangles.UnpackInts(indices.data());
+    dynamic_array<uint16_t> decoded(kMemTempAlloc);
+    if (checkedIndices == nullptr || checkedIndices->size() != m_Triangles.m_NumItems)
+    {
+        decoded.resize_uninitialized(m_Triangles.m_NumItems);
+        m_Triangles.UnpackInts(decoded.data());
+        checkedIndices = &decoded;
+    }
+    const dynamic_array<uint16_t>& indices = *checkedIndices;
     mesh.UnshareData();
     dynamic_array<uint8_t>& indexBuffer = mesh.m_SharedMeshData->m_IndexBuffer;
     indexBuffer.resize_uninitialized(indices.size() * 2);
@@ -447,7 +474,9 @@ void CompressedMesh::ApplyTo(Mesh& mesh) const
 
     if (n != 0 && !m_FloatColors.IsEmpty())
     {
-        dynamic_array<float> colors(size_t(n) * 4, kMemTempAlloc);
+        // Every element is decoded, so the buffer is not cleared first.
+        dynamic_array<float> colors(kMemTempAlloc);
+        colors.resize_uninitialized(size_t(n) * 4);
         m_FloatColors.UnpackFloats(colors.data(), 4, 4 * sizeof(float), 0, int(n));
         if (colorBytes)
         {

@@ -36,8 +36,9 @@ public:
     // vertex count); a record that fails is reported as "Corrupt compressed mesh" and the mesh is
     // left as it was (false).
     bool Decompress(Mesh& mesh) const;
-    // The checks of Decompress without touching a mesh.
-    bool CanDecompress() const;
+    // The checks of Decompress without touching a mesh. With checkedIndices the indices decoded for
+    // the check are kept there for ApplyTo, which then need not decode them again.
+    bool CanDecompress(dynamic_array<uint16_t>* checkedIndices = nullptr) const;
 
     template <class TransferT>
     void Transfer(TransferT& transfer)
@@ -73,6 +74,6 @@ private:
     // The mesh record checks the record before it commits anything, then rebuilds the mesh.
     friend class Mesh;
 
-    // Decompress for a record that passed CanDecompress.
-    void ApplyTo(Mesh& mesh) const;
+    // Decompress for a record that passed CanDecompress (with the indices it kept, when given).
+    void ApplyTo(Mesh& mesh, const dynamic_array<uint16_t>* checkedIndices = nullptr) const;
 };

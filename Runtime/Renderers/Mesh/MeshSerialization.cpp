@@ -9,6 +9,8 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Modules/IPhysics.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Mesh/MeshCompression.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
@@ -579,7 +581,7 @@ void Mesh::Transfer(TransferT& transfer)
 
     SerializedMeshAABB bounds = ToSerializedAABB(m_LocalAABB);
     int32_t usageFlags = m_MeshUsageFlags;
-    // The cooked collision meshes are always written empty.
+    // The cooked collision meshes are always written empty; read ones go to the physics module.
     dynamic_array<uint8_t> bakedConvex(kMemTempAlloc);
     dynamic_array<uint8_t> bakedTriangles(kMemTempAlloc);
     transfer.Transfer(bounds, "m_LocalAABB", kMeshFieldMetaFlag);
@@ -592,6 +594,8 @@ void Mesh::Transfer(TransferT& transfer)
     if constexpr (kReading)
     {
         const bool decompress = !plain && compressedPresent;
+        // The indices the check decodes are the ones the mesh gets.
+        dynamic_array<uint16_t> checkedIndices(kMemTempAlloc);
         const char* fault = nullptr;
         if (MeshReadFailed(transfer))
         {
@@ -601,7 +605,7 @@ void Mesh::Transfer(TransferT& transfer)
         {
             fault = "the vertex data cannot be used";
         }
-        else if (decompress && !compressed.CanDecompress())
+        else if (decompress && !compressed.CanDecompress(&checkedIndices))
         {
             fault = "Corrupt compressed mesh";
         }
@@ -665,10 +669,22 @@ void Mesh::Transfer(TransferT& transfer)
         }
         else if (decompress)
         {
-            compressed.ApplyTo(*this); // checked above
+            compressed.ApplyTo(*this, &checkedIndices); // checked above
         }
         m_LocalAABB = FromSerializedAABB(bounds);
         m_MeshUsageFlags = usageFlags;
+        // Cooked collision meshes become collision meshes only once a physics module is installed.
+        if (IPhysics* physics = GetIPhysics(); physics != nullptr && (!bakedConvex.empty() || !bakedTriangles.empty()))
+        {
+            void* convex = !bakedConvex.empty()
+                               ? physics->CreateCollisionMeshFromBakedData(true, bakedConvex.data(), bakedConvex.size())
+                               : nullptr;
+            void* triangles =
+                !bakedTriangles.empty()
+                    ? physics->CreateCollisionMeshFromBakedData(false, bakedTriangles.data(), bakedTriangles.size())
+                    : nullptr;
+            m_Collision.SetBakedMeshes(triangles, convex);
+        }
         ClearDerivedCaches();
         m_VerticesDirty = true;
         m_IndicesDirty = true;

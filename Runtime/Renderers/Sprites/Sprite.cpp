@@ -46,6 +46,29 @@ Sprite::~Sprite()
     sprites.erase(std::remove(sprites.begin(), sprites.end(), this), sprites.end());
 }
 
+Sprite* CreateSpriteFromCode(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsPerUnit,
+                             uint32_t extrude, SpriteMeshType meshType, const Vector4f& border)
+{
+    if (texture == nullptr)
+    {
+        return nullptr;
+    }
+    auto* sprite = static_cast<Sprite*>(CreateObjectByClassID(Sprite::kClassID, 0, kMemDefault));
+    if (sprite == nullptr)
+    {
+        return nullptr;
+    }
+    sprite->Reset();
+    sprite->AfterLoad(4);
+    if (!sprite->Initialize(texture, rect, pivot, extrude, meshType, border, pixelsPerUnit))
+    {
+        DeleteObjectNow(sprite);
+        return nullptr;
+    }
+    sprite->AfterLoad(4);
+    return sprite;
+}
+
 void MarkAllSpritesUVsDirty()
 {
     for (Sprite* sprite : LiveSprites())

@@ -67,6 +67,10 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
+    // A read record is checked whole before the sprite takes it: indices below the vertex count, a
+    // positive finite pixels-per-unit value; a refused one leaves the sprite as it was.
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
     // Rebuilds the vertices' texture coordinates when they are dirty and the texture resolves.
     void AfterLoad(int32_t mode) override;
     // Waits for a batched draw still reading the geometry, then tells the one-frame renderers.
@@ -132,6 +136,13 @@ private:
     bool m_HasBatchFence = false;
     IntermediateUserList m_IntermediateUsers;
 };
+
+// A sprite made from code, as the script side's creation asks: a new run-time object, reset and
+// after-loaded (mode 4), initialised, then after-loaded again to compute its texture coordinates.
+// None for a missing texture, and (deleted again, the initialisation having reported) when the
+// sprite cannot be initialised.
+Sprite* CreateSpriteFromCode(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsPerUnit,
+                             uint32_t extrude, SpriteMeshType meshType, const Vector4f& border);
 
 // Sets the dirty flag on every live sprite; their next AfterLoad rebuilds the coordinates.
 void MarkAllSpritesUVsDirty();

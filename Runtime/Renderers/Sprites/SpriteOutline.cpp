@@ -1008,22 +1008,54 @@ void GenerateSpriteOutlineFromPixels(const SpriteOutlinePixels& image, const Spr
 
 bool ReadSpriteTexturePixels(const Texture2D& texture, dynamic_array<ColorRGBA32>& pixels)
 {
-    // Reads level 0 straight from the pixel store when it already holds RGBA32 at the device size;
-    // other formats and sizes wait for the texture's own 32-bit pixel reads.
+    // Level 0 at the device size: a store of another size (scaled for the device) cannot give it.
     const SharedTextureData* store = texture.GetPixelStore();
-    if (!texture.IsReadable() || store == nullptr || store->GetData() == nullptr ||
-        store->GetFormat() != int32_t(TextureFormat::RGBA32) || store->GetWidth() != texture.GetGLWidth() ||
+    if (!texture.IsReadable() || store == nullptr || store->GetData() == nullptr || store->GetWidth() <= 0 ||
+        store->GetHeight() <= 0 || store->GetWidth() != texture.GetGLWidth() ||
         store->GetHeight() != texture.GetGLHeight())
     {
         return false;
     }
-    const size_t count = size_t(store->GetWidth()) * size_t(store->GetHeight());
-    if (store->GetWidth() <= 0 || store->GetHeight() <= 0 || store->GetImageSize() < count * sizeof(ColorRGBA32))
+    const int32_t width = store->GetWidth();
+    const int32_t height = store->GetHeight();
+    const size_t count = size_t(width) * size_t(height);
+    const TextureFormat format = TextureFormat(store->GetFormat());
+    if (format == TextureFormat::RGBA32)
+    {
+        if (store->GetImageSize() < count * sizeof(ColorRGBA32))
+        {
+            return false;
+        }
+        pixels.resize_uninitialized(count);
+        std::memcpy(pixels.data(), store->GetImageData(0), count * sizeof(ColorRGBA32));
+        return true;
+    }
+    // Other formats go through the texture's 32-bit read. Compressed levels are decoded at least one
+    // block large, with rows of max(width, block) texels; those rows are cut back to the width.
+    const int32_t block = IsCompressedTextureFormat(format) ? std::max(GetTextureFormatMinimumSize(format), 1) : 1;
+    const int32_t rowWidth = std::max(width, block);
+    const int32_t paddedWidth = (rowWidth + block - 1) / block * block;
+    const int32_t paddedHeight = (std::max(height, block) + block - 1) / block * block;
+    const size_t bufferCount = size_t(paddedWidth) * size_t(paddedHeight);
+    if (bufferCount > size_t(INT32_MAX))
     {
         return false;
     }
+    pixels.resize_uninitialized(bufferCount);
+    if (!texture.GetPixels32(0, pixels.data(), int32_t(bufferCount)))
+    {
+        pixels.clear();
+        return false;
+    }
+    if (rowWidth != width)
+    {
+        for (int32_t row = 1; row < height; ++row)
+        {
+            std::memmove(pixels.data() + size_t(row) * size_t(width), pixels.data() + size_t(row) * size_t(rowWidth),
+                         size_t(width) * sizeof(ColorRGBA32));
+        }
+    }
     pixels.resize_uninitialized(count);
-    std::memcpy(pixels.data(), store->GetImageData(0), count * sizeof(ColorRGBA32));
     return true;
 }
 

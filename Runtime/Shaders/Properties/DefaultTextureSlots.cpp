@@ -11,6 +11,7 @@ namespace
 constexpr int kDefaultTextureSlotCount = kTexDimAny + 1;
 
 std::unique_ptr<TexEnv[]> g_DefaultTextureSlots;
+int32_t g_DefaultTextureIDs[kDefaultTextureSlotCount] = {};
 } // namespace
 
 void CreateDefaultTextureSlots()
@@ -42,5 +43,18 @@ TexEnv* GetDefaultTextureSlot(int dimension)
         return nullptr;
     }
     return &g_DefaultTextureSlots[dimension];
+}
+
+int32_t GetDefaultTextureIDForDimension(int dimension)
+{
+    return dimension >= 0 && dimension < kDefaultTextureSlotCount ? g_DefaultTextureIDs[dimension] : 0;
+}
+
+void SetDefaultTextureIDForDimension(int dimension, int32_t textureID)
+{
+    if (dimension >= 0 && dimension < kDefaultTextureSlotCount)
+    {
+        g_DefaultTextureIDs[dimension] = textureID;
+    }
 }
 } // namespace Prismark

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Prismark
 {
 class TexEnv;
@@ -11,4 +13,9 @@ void CreateDefaultTextureSlots();  // a second call does nothing
 void DestroyDefaultTextureSlots(); // each slot leaves its texture's user list
 // Dimension 0..5; none before creation or out of range.
 TexEnv* GetDefaultTextureSlot(int dimension);
+
+// The device texture id that an empty slot binds for its declared dimension 0..5: the built-in
+// default textures fill the table once they exist; 0 until then and outside the range.
+int32_t GetDefaultTextureIDForDimension(int dimension);
+void SetDefaultTextureIDForDimension(int dimension, int32_t textureID);
 } // namespace Prismark

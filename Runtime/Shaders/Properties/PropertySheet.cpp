@@ -82,6 +82,26 @@ PropertySheet::PropertySheet(const PropertySheet& other)
         }
         property.texEnv.m_STVector = property.scaleOffset;
     }
+    PropertiesAdded();
+}
+
+void PropertySheet::PropertiesAdded()
+{
+    m_Stamp = NewSheetStamp();
+    auto rebuild = [](PropertyIndex& index, const auto& map)
+    {
+        index.clear();
+        index.reserve(map.size());
+        for (const auto& entry : map)
+        {
+            index.push_back(IndexEntry{entry.first.index, &entry.second});
+        }
+    };
+    rebuild(m_FloatIndex, m_Floats);
+    rebuild(m_VectorIndex, m_Vectors);
+    rebuild(m_MatrixIndex, m_Matrices);
+    rebuild(m_TextureIndex, m_Textures);
+    rebuild(m_BufferIndex, m_ComputeBuffers);
 }
 
 // The slots go first: each leaves its texture's user list while the vectors they point at still exist.
@@ -116,7 +136,7 @@ void PropertySheet::SetFloat(FastPropertyName name, float value)
 {
     if (StoreProperty(m_Floats, name, value))
     {
-        m_Stamp = NewSheetStamp();
+        PropertiesAdded();
     }
 }
 
@@ -124,7 +144,7 @@ void PropertySheet::SetVector(FastPropertyName name, const Vector4f& value)
 {
     if (StoreProperty(m_Vectors, name, value))
     {
-        m_Stamp = NewSheetStamp();
+        PropertiesAdded();
     }
 }
 
@@ -132,7 +152,7 @@ void PropertySheet::SetMatrix(FastPropertyName name, const Matrix4x4f& value)
 {
     if (StoreProperty(m_Matrices, name, value))
     {
-        m_Stamp = NewSheetStamp();
+        PropertiesAdded();
     }
 }
 
@@ -146,7 +166,7 @@ void PropertySheet::SetVectorComponent(FastPropertyName name, int index, float v
     found->second[index] = value;
     if (inserted)
     {
-        m_Stamp = NewSheetStamp();
+        PropertiesAdded();
     }
 }
 
@@ -154,7 +174,7 @@ void PropertySheet::SetComputeBuffer(FastPropertyName name, uint64_t handle)
 {
     if (StoreProperty(m_ComputeBuffers, name, handle))
     {
-        m_Stamp = NewSheetStamp();
+        PropertiesAdded();
     }
 }
 
@@ -186,7 +206,7 @@ PropertySheet::TextureProperty& PropertySheet::GetOrCreateTexEnv(FastPropertyNam
     TextureProperty& property = found->second;
     if (inserted)
     {
-        m_Stamp = NewSheetStamp();
+        PropertiesAdded();
         TexEnv& slot = property.texEnv;
         slot.m_AssignedDimension = kTexDimNone;
         slot.m_DeclaredDimension = kTexDimAny;
@@ -210,7 +230,7 @@ Vector4f* PropertySheet::DerivedVector(FastPropertyName name, const char* suffix
     const auto [found, inserted] = m_Vectors.try_emplace(FastPropertyName(text.c_str()), initial);
     if (inserted)
     {
-        m_Stamp = NewSheetStamp();
+        PropertiesAdded();
     }
     return &found->second;
 }
@@ -251,14 +271,6 @@ TexEnv& PropertySheet::SetTexture(FastPropertyName name, ShaderTextureSource* te
         *property.texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
                                        float(texture->GetDataWidth()), float(texture->GetDataHeight()));
         *property.hdrDecode = texture->GetHDRDecodeValues(SheetHDRColorSpace());
-        if (slot.m_DeclaredDimension != kTexDimAny && slot.m_DeclaredDimension != dimension)
-        {
-            ErrorString(FormatString("Error assigning %s texture to %s texture property '%s': Dimensions must match",
-                                     GetTextureDimensionName(dimension),
-                                     GetTextureDimensionName(slot.m_DeclaredDimension),
-                                     FastPropertyName::GetName(name.index))
-                            .c_str());
-        }
     }
     else
     {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 class Material;
 class ShaderTextureSource;
@@ -146,8 +147,25 @@ public:
     static int32_t LookupTextureDimension(const PropertySheet* sheet, const PropertySheet* globalSheet, int32_t nameID);
 
 private:
+    // A sorted copy of one map's ids with the addresses of their values: lookups search it
+    // instead of walking the map's nodes. Rebuilt whenever a property is added.
+    struct IndexEntry
+    {
+        int32_t id;
+        const void* value;
+    };
+
+    using PropertyIndex = std::vector<IndexEntry, stl_allocator<IndexEntry, kMemShader>>;
+
+    static const void* FindIndexed(const PropertyIndex& index, int32_t id);
+    // The value of the id in the sheet's index, then the global sheet's, with the source kind.
+    static const void* LookupIndexed(const PropertySheet* sheet, const PropertySheet* globalSheet,
+                                     PropertyIndex PropertySheet::*index, int32_t nameID, int32_t* source);
+
     Vector4f* DerivedVector(FastPropertyName name, const char* suffix, const Vector4f& initial);
     void WriteScaleOffset(const TextureProperty& property);
+    // A new stamp and fresh indexes.
+    void PropertiesAdded();
 
     FloatMap m_Floats;
     VectorMap m_Vectors;
@@ -157,6 +175,11 @@ private:
     BufferMap m_ComputeBuffers;
     Material* m_Owner = nullptr;
     uint64_t m_Stamp = 0;
+    PropertyIndex m_FloatIndex;
+    PropertyIndex m_VectorIndex;
+    PropertyIndex m_MatrixIndex;
+    PropertyIndex m_TextureIndex;
+    PropertyIndex m_BufferIndex;
 };
 
 // The texture lookup for dimension 5 that fixed-function texture stages use.

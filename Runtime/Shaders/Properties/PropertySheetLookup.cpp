@@ -3,13 +3,16 @@
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 
+#include <algorithm>
+
 namespace Prismark
 {
 namespace
 {
-// The zero defaults of missing properties.
+// The defaults of missing properties: zero, and the identity for matrices.
 constexpr Vector4f kLookupZeroVector;
-constexpr Matrix4x4f kLookupZeroMatrix = {};
+constexpr Matrix4x4f kLookupIdentityMatrix = {
+    {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
 constexpr uint64_t kLookupNoBuffer = 0;
 
 uint32_t LookupTag(int32_t nameID)
@@ -20,34 +23,6 @@ uint32_t LookupTag(int32_t nameID)
 int32_t LookupIndex(int32_t nameID)
 {
     return int32_t(uint32_t(nameID) & FastPropertyName::kIndexMask);
-}
-
-// The value of `nameID` in the sheet, then in the global sheet, with the source kind; none when
-// neither has it.
-template <class Map>
-const typename Map::mapped_type* LookupInSheets(const Map* sheetMap, const Map* globalMap, int32_t nameID,
-                                                int32_t* source)
-{
-    const FastPropertyName name = FastPropertyName::FromIndex(nameID);
-    if (sheetMap != nullptr)
-    {
-        const auto found = sheetMap->find(name);
-        if (found != sheetMap->end())
-        {
-            *source = kPropertySourceSheet;
-            return &found->second;
-        }
-    }
-    if (globalMap != nullptr)
-    {
-        const auto found = globalMap->find(name);
-        if (found != globalMap->end())
-        {
-            *source = kPropertySourceGlobal;
-            return &found->second;
-        }
-    }
-    return nullptr;
 }
 
 // The slot lookups hand out when no default slot exists yet: no texture, dimension any.
@@ -66,6 +41,35 @@ TexEnv* DefaultSlotFor(int32_t dimension)
     return &NeutralTextureSlot();
 }
 } // namespace
+
+const void* PropertySheet::FindIndexed(const PropertyIndex& index, int32_t id)
+{
+    const auto found = std::lower_bound(index.begin(), index.end(), id,
+                                        [](const IndexEntry& entry, int32_t wanted) { return entry.id < wanted; });
+    return found != index.end() && found->id == id ? found->value : nullptr;
+}
+
+const void* PropertySheet::LookupIndexed(const PropertySheet* sheet, const PropertySheet* globalSheet,
+                                         PropertyIndex PropertySheet::*index, int32_t nameID, int32_t* source)
+{
+    if (sheet != nullptr)
+    {
+        if (const void* found = FindIndexed(sheet->*index, nameID))
+        {
+            *source = kPropertySourceSheet;
+            return found;
+        }
+    }
+    if (globalSheet != nullptr)
+    {
+        if (const void* found = FindIndexed(globalSheet->*index, nameID))
+        {
+            *source = kPropertySourceGlobal;
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 // A built-in float is the x of its vector.
 const float* PropertySheet::LookupFloat(const PropertySheet* sheet, const PropertySheet* globalSheet, int32_t nameID,
@@ -86,9 +90,8 @@ const float* PropertySheet::LookupFloat(const PropertySheet* sheet, const Proper
             value = &GetCurrentBuiltinShaderValues().vectors[index].x;
         }
     }
-    else if (const float* found =
-                 LookupInSheets(sheet != nullptr ? &sheet->m_Floats : nullptr,
-                                globalSheet != nullptr ? &globalSheet->m_Floats : nullptr, nameID, &kind))
+    else if (const float* found = static_cast<const float*>(
+                 LookupIndexed(sheet, globalSheet, &PropertySheet::m_FloatIndex, nameID, &kind)))
     {
         value = found;
     }
@@ -117,9 +120,8 @@ const Vector4f* PropertySheet::LookupVector(const PropertySheet* sheet, const Pr
             value = &GetCurrentBuiltinShaderValues().vectors[index];
         }
     }
-    else if (const Vector4f* found =
-                 LookupInSheets(sheet != nullptr ? &sheet->m_Vectors : nullptr,
-                                globalSheet != nullptr ? &globalSheet->m_Vectors : nullptr, nameID, &kind))
+    else if (const Vector4f* found = static_cast<const Vector4f*>(
+                 LookupIndexed(sheet, globalSheet, &PropertySheet::m_VectorIndex, nameID, &kind)))
     {
         value = found;
     }
@@ -134,7 +136,7 @@ const Matrix4x4f* PropertySheet::LookupMatrix(const PropertySheet* sheet, const 
                                               int32_t nameID, int32_t* source)
 {
     int32_t kind = kPropertySourceDefault;
-    const Matrix4x4f* value = &kLookupZeroMatrix;
+    const Matrix4x4f* value = &kLookupIdentityMatrix;
     if (nameID == FastPropertyName::kNotInitialized)
     {
         kind = kPropertySourceNoName;
@@ -148,9 +150,8 @@ const Matrix4x4f* PropertySheet::LookupMatrix(const PropertySheet* sheet, const 
             value = &GetCurrentBuiltinShaderValues().matrices[index];
         }
     }
-    else if (const Matrix4x4f* found =
-                 LookupInSheets(sheet != nullptr ? &sheet->m_Matrices : nullptr,
-                                globalSheet != nullptr ? &globalSheet->m_Matrices : nullptr, nameID, &kind))
+    else if (const Matrix4x4f* found = static_cast<const Matrix4x4f*>(
+                 LookupIndexed(sheet, globalSheet, &PropertySheet::m_MatrixIndex, nameID, &kind)))
     {
         value = found;
     }
@@ -173,11 +174,19 @@ const uint64_t* PropertySheet::LookupBuffer(const PropertySheet* sheet, const Pr
     }
     else if (LookupTag(nameID) == 0)
     {
-        if (const uint64_t* found =
-                LookupInSheets(sheet != nullptr ? &sheet->m_ComputeBuffers : nullptr,
-                               globalSheet != nullptr ? &globalSheet->m_ComputeBuffers : nullptr, nameID, &kind))
+        const void* inSheet = sheet != nullptr ? FindIndexed(sheet->m_BufferIndex, nameID) : nullptr;
+        // A global entry that holds no buffer (a cleared one) counts as absent.
+        const auto* inGlobal = static_cast<const uint64_t*>(
+            globalSheet != nullptr ? FindIndexed(globalSheet->m_BufferIndex, nameID) : nullptr);
+        if (inSheet != nullptr)
         {
-            value = found;
+            kind = kPropertySourceSheet;
+            value = static_cast<const uint64_t*>(inSheet);
+        }
+        else if (inGlobal != nullptr && *inGlobal != 0)
+        {
+            kind = kPropertySourceGlobal;
+            value = inGlobal;
         }
     }
     if (source != nullptr)
@@ -187,40 +196,80 @@ const uint64_t* PropertySheet::LookupBuffer(const PropertySheet* sheet, const Pr
     return value;
 }
 
+// A slot fits when a texture id was assigned and its dimension is the wanted one (any fits 5).
 TexEnv* PropertySheet::LookupTexture(const PropertySheet* sheet, const PropertySheet* globalSheet, int32_t nameID,
                                      int32_t dimension, int32_t* source)
 {
-    int32_t kind = kPropertySourceDefault;
-    TexEnv* slot = nullptr;
+    auto fits = [dimension](const TexEnv& slot)
+    {
+        return slot.m_TextureID != 0 && (dimension == kTexDimAny || slot.m_AssignedDimension == dimension);
+    };
+    // Binding resolves an empty slot's default texture, so slots are handed out writable.
+    auto inSheet = [](const PropertySheet* from, int32_t id) -> TexEnv*
+    {
+        if (from == nullptr)
+        {
+            return nullptr;
+        }
+        const auto* found = static_cast<const TextureProperty*>(FindIndexed(from->m_TextureIndex, id));
+        return found != nullptr ? const_cast<TexEnv*>(&found->texEnv) : nullptr;
+    };
+    auto builtin = [](int32_t id) -> TexEnv*
+    {
+        const int32_t index = LookupIndex(id);
+        return LookupTag(id) == FastPropertyName::kTextureTag && index < BuiltinShaderValues::kTextureCount
+                   ? &GetCurrentBuiltinShaderValues().textures[index]
+                   : nullptr;
+    };
+    auto answer = [source](TexEnv* slot, int32_t kind)
+    {
+        if (source != nullptr)
+        {
+            *source = kind;
+        }
+        return slot;
+    };
+
     if (nameID == FastPropertyName::kNotInitialized)
     {
-        kind = kPropertySourceNoName;
+        return answer(DefaultSlotFor(dimension), kPropertySourceNoName);
     }
-    else if (LookupTag(nameID) != 0)
+    if (LookupTag(nameID) != 0)
     {
-        const int32_t index = LookupIndex(nameID);
-        if (LookupTag(nameID) == FastPropertyName::kTextureTag && index < BuiltinShaderValues::kTextureCount)
+        if (TexEnv* slot = builtin(nameID); slot != nullptr && fits(*slot))
         {
-            kind = kPropertySourceBuiltin;
-            slot = &GetCurrentBuiltinShaderValues().textures[index];
+            return answer(slot, kPropertySourceBuiltin);
+        }
+        return answer(DefaultSlotFor(dimension), kPropertySourceDefault);
+    }
+    if (TexEnv* slot = inSheet(sheet, nameID))
+    {
+        if (fits(*slot))
+        {
+            return answer(slot, kPropertySourceSheet);
+        }
+        // An empty sheet slot stands for the texture its default-texture name names.
+        const int32_t defaultName = slot->m_DefaultTextureNameID;
+        if (defaultName != FastPropertyName::kNotInitialized)
+        {
+            if (LookupTag(defaultName) == 0)
+            {
+                if (TexEnv* named = inSheet(globalSheet, defaultName); named != nullptr && fits(*named))
+                {
+                    return answer(named, kPropertySourceGlobal);
+                }
+            }
+            else if (TexEnv* named = builtin(defaultName); named != nullptr && fits(*named))
+            {
+                return answer(named, kPropertySourceBuiltin);
+            }
         }
     }
-    else if (const TextureProperty* found =
-                 LookupInSheets(sheet != nullptr ? &sheet->m_Textures : nullptr,
-                                globalSheet != nullptr ? &globalSheet->m_Textures : nullptr, nameID, &kind))
+    if (TexEnv* slot = inSheet(globalSheet, nameID); slot != nullptr && fits(*slot))
     {
-        // Binding resolves an empty slot's default texture, so the slot is handed out writable.
-        slot = const_cast<TexEnv*>(&found->texEnv);
+        return answer(slot, kPropertySourceGlobal);
     }
-    if (slot == nullptr)
-    {
-        slot = DefaultSlotFor(dimension);
-    }
-    if (source != nullptr)
-    {
-        *source = kind;
-    }
-    return slot;
+    return answer(DefaultSlotFor(dimension), kPropertySourceDefault);
 }
 
 int32_t PropertySheet::LookupTextureDimension(const PropertySheet* sheet, const PropertySheet* globalSheet,
@@ -240,9 +289,8 @@ int32_t PropertySheet::LookupTextureDimension(const PropertySheet* sheet, const 
         return -1;
     }
     int32_t kind = kPropertySourceDefault;
-    const TextureProperty* found =
-        LookupInSheets(sheet != nullptr ? &sheet->m_Textures : nullptr,
-                       globalSheet != nullptr ? &globalSheet->m_Textures : nullptr, nameID, &kind);
+    const TextureProperty* found = static_cast<const TextureProperty*>(
+        LookupIndexed(sheet, globalSheet, &PropertySheet::m_TextureIndex, nameID, &kind));
     return found != nullptr ? found->texEnv.m_AssignedDimension : -1;
 }
 

@@ -1,8 +1,10 @@
 #include "Runtime/Shaders/Properties/TexEnv.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/DefaultTextureSlots.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
@@ -18,9 +20,9 @@ MarkPropertySheetDirtyFunction g_MarkSheetDirty = nullptr;
 
 constexpr float kSnapEpsilon = 1e-6f;
 
-float SnapTo(float value, float target)
+bool IsNear(float value, float target)
 {
-    return std::fabs(value - target) < kSnapEpsilon ? target : value;
+    return std::fabs(value - target) < kSnapEpsilon;
 }
 
 // The slot a default-texture name stands for: a built-in texture name (top two bits 11) names
@@ -144,25 +146,53 @@ void TexEnv::SetTexture(int32_t textureID, int32_t dimension, ShaderTextureSourc
             m_ResolvedTextureID = EffectiveTextureID(*fallback);
         }
     }
-    if (m_DeclaredDimension != kTexDimAny && dimension != m_DeclaredDimension)
+    if (texture != nullptr && m_DeclaredDimension != kTexDimAny && texture->GetDimension() != m_DeclaredDimension)
     {
         ErrorString(FormatString("Error assigning %s texture to %s texture property: Dimensions must match",
-                                 GetTextureDimensionName(dimension), GetTextureDimensionName(m_DeclaredDimension))
+                                 GetTextureDimensionName(texture->GetDimension()),
+                                 GetTextureDimensionName(m_DeclaredDimension))
                         .c_str());
     }
     WriteSTVector();
 }
 
+void TexEnv::SetTextureId(int32_t textureID, float uvScaleX, float uvScaleY)
+{
+    Release();
+    m_TextureID = textureID;
+    m_ResolvedTextureID = textureID;
+    m_MipBias = 0.0f;
+    m_UVScale[0] = uvScaleX;
+    m_UVScale[1] = uvScaleY;
+    m_STVector = nullptr;
+}
+
 void TexEnv::SetScale(float x, float y)
 {
-    m_Scale[0] = SnapTo(x, 1.0f);
-    m_Scale[1] = SnapTo(y, 1.0f);
+    const bool neutral = IsNear(x, 1.0f) && IsNear(y, 1.0f);
+    m_Scale[0] = neutral ? 1.0f : x;
+    m_Scale[1] = neutral ? 1.0f : y;
 }
 
 void TexEnv::SetOffset(float x, float y)
 {
-    m_Offset[0] = SnapTo(x, 0.0f);
-    m_Offset[1] = SnapTo(y, 0.0f);
+    const bool neutral = IsNear(x, 0.0f) && IsNear(y, 0.0f);
+    m_Offset[0] = neutral ? 0.0f : x;
+    m_Offset[1] = neutral ? 0.0f : y;
+}
+
+void TexEnv::SetMipBias(float bias)
+{
+    m_MipBias = bias;
+    MarkOwnerDirty();
+}
+
+void TexEnv::MarkOwnerDirty()
+{
+    if (m_OwnerSheet != nullptr && g_MarkSheetDirty != nullptr)
+    {
+        g_MarkSheetDirty(m_OwnerSheet);
+    }
 }
 
 void TexEnv::SetScaleOffsetComponent(int index, float value)
@@ -191,10 +221,7 @@ void TexEnv::SetUVScale(float x, float y)
     m_UVScale[0] = x;
     m_UVScale[1] = y;
     WriteSTVector();
-    if (m_OwnerSheet != nullptr && g_MarkSheetDirty != nullptr)
-    {
-        g_MarkSheetDirty(m_OwnerSheet);
-    }
+    MarkOwnerDirty();
 }
 
 // The "_ST" vector maps mesh coordinates into the part of the texture its content covers.
@@ -207,7 +234,7 @@ void TexEnv::WriteSTVector()
     *m_STVector = Vector4f(m_Scale[0] * m_UVScale[0], m_Scale[1] * m_UVScale[1], m_Offset[0], m_Offset[1]);
 }
 
-void TexEnv::GetBindingValue(TexEnv& slot, TexEnvBindingValue& destination)
+void TexEnv::PrepareBinding(TexEnv& slot, TexEnvBindingValue& destination)
 {
     int32_t textureID = 0;
     if (slot.m_Texture != nullptr)
@@ -230,6 +257,10 @@ void TexEnv::GetBindingValue(TexEnv& slot, TexEnvBindingValue& destination)
         }
         textureID = slot.m_ResolvedTextureID;
     }
+    if (textureID == 0)
+    {
+        textureID = GetDefaultTextureIDForDimension(slot.m_DeclaredDimension);
+    }
     int32_t dimension = slot.m_AssignedDimension;
     if (dimension == kTexDimNone || dimension == kTexDimAny)
     {
@@ -238,5 +269,37 @@ void TexEnv::GetBindingValue(TexEnv& slot, TexEnvBindingValue& destination)
     destination.textureID = textureID;
     destination.mipBias = slot.m_MipBias;
     destination.dimensionBits = uint8_t((destination.dimensionBits & 0xF0) | (dimension & 0x0F));
+}
+
+void TexEnv::SetBuiltinTexture(TexEnv& slot, ShaderTextureSource* texture, Vector4f* texelSize, int32_t texelSizeIndex,
+                               Vector4f* decodeValues, int32_t decodeIndex)
+{
+    if (texture == nullptr)
+    {
+        slot.SetTexture(0, kTexDimNone, nullptr, nullptr);
+        return;
+    }
+    slot.SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, nullptr);
+    const Vector4f size(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetDataWidth()),
+                        float(texture->GetDataHeight()));
+    const Vector4f decode =
+        texture->GetHDRDecodeValues(GetActiveColorSpace() == kLinearColorSpace ? kLinearColorSpace : kGammaColorSpace);
+    if (texelSize != nullptr)
+    {
+        *texelSize = size;
+    }
+    if (decodeValues != nullptr)
+    {
+        *decodeValues = decode;
+    }
+    BuiltinShaderValues& builtins = GetCurrentBuiltinShaderValues();
+    if (texelSizeIndex >= 0 && texelSizeIndex < BuiltinShaderValues::kVectorCount)
+    {
+        builtins.vectors[texelSizeIndex] = size;
+        if (decodeIndex >= 0 && decodeIndex < BuiltinShaderValues::kVectorCount)
+        {
+            builtins.vectors[decodeIndex] = decode;
+        }
+    }
 }
 } // namespace Prismark

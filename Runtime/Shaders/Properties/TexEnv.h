@@ -46,25 +46,33 @@ public:
     // Stops being a user of the texture; the slot keeps its ids.
     void Release();
     // Binds a texture (or only an id when `texture` is none). Without an id the texture the slot's
-    // default-texture name stands for is used: a built-in texture, or the global sheet's texture. A dimension that
-    // differs from the declared one is reported and kept.
+    // default-texture name stands for is used: a built-in texture, or the global sheet's texture. A
+    // texture object whose dimension differs from the declared one is reported and kept.
     void SetTexture(int32_t textureID, int32_t dimension, ShaderTextureSource* texture, Vector4f* stVector);
+    // A device texture id without a texture object: mip bias 0, no "_ST" vector.
+    void SetTextureId(int32_t textureID, float uvScaleX, float uvScaleY);
     // The scale and offset setters only store; the owner sheet writes "_ST" from them.
-    // Values within 1e-6 of 1 are stored as exactly 1.
+    // When both values lie within 1e-6 of 1 the scale is stored as exactly (1, 1).
     void SetScale(float x, float y);
-    // Values within 1e-6 of 0 are stored as exactly 0.
+    // When both values lie within 1e-6 of 0 the offset is stored as exactly (0, 0).
     void SetOffset(float x, float y);
     // 0 scale x, 1 scale y, 2 offset x, 3 offset y; no snapping.
     void SetScaleOffsetComponent(int index, float value);
     // Writes the "_ST" vector and marks the owner sheet dirty.
     void SetUVScale(float x, float y);
+    // The texture's level-of-detail bias, which the slot binds with; marks the owner sheet dirty.
+    void SetMipBias(float bias);
 
-    // The texture's level-of-detail bias, which the slot binds with.
-    void SetMipBias(float bias) { m_MipBias = bias; }
-
-    // The texture (resolved from the id or the default name when the slot has no texture object),
-    // the mip bias and the dimension (0 and 5 become 2).
-    static void GetBindingValue(TexEnv& slot, TexEnvBindingValue& destination);
+    // The texture (resolved from the id or the default name when the slot has no texture object,
+    // else the built-in default texture of the declared dimension), the mip bias and the dimension
+    // (0 and 5 become 2) in the low four bits of the flags byte.
+    static void PrepareBinding(TexEnv& slot, TexEnvBindingValue& destination);
+    // One of the device's built-in textures: without a texture the slot is cleared. The texel
+    // size (1/width, 1/height, width, height) and the decode values go to the out vectors when
+    // given and to the built-in vectors of the indices that are not -1 (the decode vector only
+    // with a texel-size index).
+    static void SetBuiltinTexture(TexEnv& slot, ShaderTextureSource* texture, Vector4f* texelSize,
+                                  int32_t texelSizeIndex, Vector4f* decodeValues, int32_t decodeIndex);
 
     int32_t m_AssignedDimension = kTexDimAny;
     int32_t m_DeclaredDimension = kTexDimAny;
@@ -83,6 +91,7 @@ public:
 
 private:
     void WriteSTVector();
+    void MarkOwnerDirty();
 };
 
 // Materials install how a slot marks its owner sheet's cached render state dirty; none until they exist.

@@ -4,8 +4,10 @@
 
 namespace Prismark
 {
-// One fixed-function texture stage of a pass, as the parser builds it and the device's
-// CreateTextureCombiners takes it: thirteen 32-bit words.
+// One fixed-function texture stage (SetTexture) of a pass, as the pass builder copies it from the
+// parse tree and the device's CreateTextureCombiners takes it: thirteen 32-bit words. The defaults
+// are those of a stage before the text is copied: no texture, colour combiner 0x1010000 and alpha
+// combiner 0x1050004 (texture times previous), no constant colour.
 struct TextureStageDesc
 {
     struct ConstantComponent
@@ -15,11 +17,13 @@ struct TextureStageDesc
     };
 
     int32_t textureName = -1; // the stage's texture property name id
-    uint32_t colorCombiner = 0;
-    uint32_t alphaCombiner = 0;
+    uint32_t colorCombiner = 0x1010000;
+    uint32_t alphaCombiner = 0x1050004;
     ConstantComponent constantColor[4];
-    int32_t colorPropertyID = -1;
-    int32_t reserved = 0;
+    int32_t colorPropertyID = -1; // a colour property for the whole constant colour, or -1
+    uint8_t hasConstantColor = 0;
+    uint8_t usesLightmapMatrix = 0;
+    uint8_t padding[2] = {};
 };
 
 static_assert(sizeof(TextureStageDesc) == 13 * 4, "a stage is thirteen words");

@@ -20,29 +20,6 @@ using namespace ShaderTestBuilder;
 
 namespace
 {
-// A pass state whose check and application the test decides.
-class TestPassState : public Prismark::PassState
-{
-public:
-    TestPassState()
-        : Prismark::PassState(Prismark::kPassNormal)
-    {
-    }
-
-    bool IsSupported() const override { return supported; }
-
-    const ShaderChannelBindings* Apply(uint32_t, const Prismark::PropertySheet*, const Prismark::GlobalShaderState*,
-                                       const Prismark::RuntimeShader*, const Prismark::Pass*) override
-    {
-        ++applied;
-        return answer;
-    }
-
-    bool supported = true;
-    int applied = 0;
-    const ShaderChannelBindings* answer = nullptr;
-};
-
 struct PassReleaser
 {
     void operator()(Prismark::Pass* pass) const { pass->Release(); }
@@ -130,7 +107,7 @@ TEST(PassSupport, DeviceAndPassDecideWhetherAPassRuns)
         {"programs without fixed function", Prismark::kPassNormal, 0, false, true, false, true, true, nullptr},
         {"combiners refused", Prismark::kPassNormal, 1, true, false, true, true, false,
          "WARNING: Shader Unsupported: 'Parsed' - Invalid texture combiner\n"},
-        {"pass state refuses", Prismark::kPassNormal, 1, true, false, false, false, false, nullptr},
+        {"broken pass state", Prismark::kPassNormal, 1, true, false, false, false, false, nullptr},
         {"use-pass placeholder", Prismark::kPassUsePlaceholder, 0, true, false, false, true, false, nullptr},
     };
     Prismark::GetCurrentShaderName() = "Parsed";
@@ -142,9 +119,7 @@ TEST(PassSupport, DeviceAndPassDecideWhetherAPassRuns)
         ShaderTestDevice device;
         device.refuseCombiners = c.refuseCombiners;
         PassHandle pass(MakePass(c.type));
-        std::unique_ptr<TestPassState> state = std::make_unique<TestPassState>();
-        state->supported = c.stateSupported;
-        pass->passState = std::move(state);
+        pass->passState->broken = !c.stateSupported;
         pass->textureStages.resize(size_t(c.stages));
         if (c.programs)
         {
@@ -252,22 +227,28 @@ TEST(PassChannelBindings, FixedFunctionAndProgramBindings)
     Prismark::PropertySheet::Release(sheet);
 }
 
-TEST(PassApply, NormalPassesBindCombinersWithoutAFragmentProgram)
+TEST(PassApply, NormalPassesSetTheirStateObjectsAndCombiners)
 {
     ShaderTestDevice device;
     PassHandle pass(MakePass());
-    std::unique_ptr<TestPassState> state = std::make_unique<TestPassState>();
-    TestPassState* stateView = state.get();
-    pass->passState = std::move(state);
+    pass->passState->GetOrCreateStateObjects(0, nullptr, nullptr);
     pass->fixedFunctionBindings.Bind(kShaderChannelVertex, 0);
 
     EXPECT_EQ(pass->ApplyPass(0, nullptr, nullptr, nullptr), &pass->fixedFunctionBindings);
-    EXPECT_EQ(stateView->applied, 1);
     EXPECT_EQ(device.setCombinersCount, 1);
+    for (const char* call : {"SetBlendState", "SetDepthState", "SetRasterState", "SetStencilState"})
+    {
+        EXPECT_EQ(device.CountCalls(call), 1) << call;
+    }
 
-    ShaderChannelBindings programBindings;
-    stateView->answer = &programBindings;
-    EXPECT_EQ(pass->ApplyPass(0, nullptr, nullptr, nullptr), &programBindings);
+    // With the stencil switch off the device's stencil state stays; a key without objects uses
+    // the first set.
+    Prismark::SetPassStencilStateEnabled(false);
+    pass->ApplyPass(1234, nullptr, nullptr, nullptr);
+    Prismark::SetPassStencilStateEnabled(true);
+    EXPECT_EQ(device.CountCalls("SetBlendState"), 2);
+    EXPECT_EQ(device.CountCalls("SetStencilState"), 1);
+    EXPECT_EQ(pass->passState->stateObjects.size(), 1u);
 
     PassHandle placeholder(MakePass(Prismark::kPassUsePlaceholder));
     EXPECT_EQ(placeholder->ApplyPass(0, nullptr, nullptr, nullptr), nullptr);
@@ -309,4 +290,16 @@ TEST(PassShadowCasterHash, CoversThePassTheKeywordsAndTheValues)
         EXPECT_NE(zeros, programmed->ComputeShadowCasterHash(keywords, sheet, nullptr, nullptr));
         Prismark::PropertySheet::Release(sheet);
     }
+}
+
+TEST(PassTextures, ThreeDimensionalTexturesNeedTheDevice)
+{
+    ScopedGfxDeviceCaps caps;
+    for (int32_t dimension = 0; dimension <= 5; ++dimension)
+    {
+        EXPECT_TRUE(Prismark::TextureDimensionUsable(dimension)) << dimension;
+    }
+    caps.Get().has3DTextures = 0;
+    EXPECT_FALSE(Prismark::TextureDimensionUsable(3));
+    EXPECT_TRUE(Prismark::TextureDimensionUsable(4));
 }

@@ -1,13 +1,16 @@
 #include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ParserShader.h"
+#include "Runtime/Shaders/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderParser.h"
 #include "Runtime/Shaders/TagNames.h"
+
+#include <algorithm>
 
 namespace ShaderTestBuilder
 {
-std::vector<int32_t> ScopedTestSubShaderOperations::finalized;
-std::vector<int32_t> ScopedTestSubShaderOperations::checked;
-
 Prismark::ShaderTagMap Tags(TagTexts texts)
 {
     Prismark::ShaderTagMap tags;
@@ -26,79 +29,94 @@ Prismark::Pass* MakePass(int32_t type, TagTexts tags)
     return pass;
 }
 
-std::unique_ptr<Prismark::SubShader> MakeSubShader(int32_t lod, Prismark::RenderPathMask mask, TagTexts tags,
-                                                   int32_t passCount)
+std::unique_ptr<BuiltShader> BuildShaderText(const std::string& text, bool dependenciesStored,
+                                             std::vector<int32_t> dependencies)
 {
-    std::unique_ptr<Prismark::SubShader> subShader = std::make_unique<Prismark::SubShader>();
-    subShader->lod = lod;
-    subShader->renderPathMask = mask;
-    subShader->tags = Tags(tags);
-    for (int32_t i = 0; i < passCount; ++i)
+    std::unique_ptr<BuiltShader> built = std::make_unique<BuiltShader>();
+    built->dependencies = std::move(dependencies);
+    Prismark::ParserShader* tree = nullptr;
+    Prismark::ShaderAssetContext asset;
+    asset.name = "TestAsset";
+    built->shader.reset(Prismark::ParseShader(text.data(), text.size(), built->dependencies, dependenciesStored, tree,
+                                              built->errors, 11, &asset));
+    Prismark::DestroyParserShader(tree);
+    built->name = Prismark::GetCurrentShaderName();
+    if (built->shader != nullptr)
     {
-        subShader->AddPass(MakePass());
+        built->shader->PostLoad();
     }
-    return subShader;
+    return built;
 }
 
-std::unique_ptr<Prismark::RuntimeShader> MakeShader(const char* name,
-                                                    std::vector<std::unique_ptr<Prismark::SubShader>> subShaders)
-{
-    std::unique_ptr<Prismark::RuntimeShader> shader = std::make_unique<Prismark::RuntimeShader>();
-    shader->name = name;
-    for (std::unique_ptr<Prismark::SubShader>& subShader : subShaders)
-    {
-        shader->AddSubShader(std::move(subShader));
-    }
-    return shader;
-}
-
-namespace
-{
-void TestFinalize(Prismark::SubShader& subShader)
-{
-    ScopedTestSubShaderOperations::finalized.push_back(subShader.lod);
-    subShader.lit = (subShader.renderPathMask & 0xD) != 0;
-}
-
-bool TestCheckPasses(Prismark::SubShader& subShader, const Prismark::PropertySheet*, bool&)
-{
-    ScopedTestSubShaderOperations::checked.push_back(subShader.lod);
-    return subShader.tags.count(Prismark::GetShaderTagID("TestUnsupported")) == 0;
-}
-} // namespace
-
-ScopedTestSubShaderOperations::ScopedTestSubShaderOperations()
-{
-    finalized.clear();
-    checked.clear();
-    Prismark::SetSubShaderOperations(Prismark::SubShaderOperations{&TestFinalize, &TestCheckPasses});
-}
-
-ScopedTestSubShaderOperations::~ScopedTestSubShaderOperations()
-{
-    Prismark::SetSubShaderOperations(Prismark::SubShaderOperations{});
-}
-
-TableShaderLookup::TableShaderLookup()
+TextShaderLookup::TextShaderLookup()
 {
     Prismark::SetShaderLookup(this);
 }
 
-TableShaderLookup::~TableShaderLookup()
+TextShaderLookup::~TextShaderLookup()
 {
     Prismark::SetShaderLookup(nullptr);
 }
 
-Prismark::ShaderLookup::Found TableShaderLookup::FindShader(const char* name, std::vector<int32_t>& dependencies, bool)
+int32_t TextShaderLookup::Add(const std::string& name, const std::string& text)
+{
+    Entry& entry = m_Shaders[name];
+    entry.instanceID = 100 + int32_t(m_Shaders.size());
+    entry.text = text;
+    return entry.instanceID;
+}
+
+Prismark::RuntimeShader* TextShaderLookup::Get(const std::string& name)
+{
+    std::map<std::string, Entry>::iterator found = m_Shaders.find(name);
+    if (found == m_Shaders.end() || found->second.building)
+    {
+        return nullptr;
+    }
+    Entry& entry = found->second;
+    if (entry.built == nullptr)
+    {
+        entry.building = true;
+        entry.built = BuildShaderText(entry.text);
+        entry.building = false;
+    }
+    return entry.built->shader.get();
+}
+
+void TextShaderLookup::Unload(const std::string& name)
+{
+    std::map<std::string, Entry>::iterator found = m_Shaders.find(name);
+    if (found != m_Shaders.end())
+    {
+        found->second.built.reset();
+    }
+}
+
+Prismark::ShaderLookup::Found TextShaderLookup::FindShader(const char* name, std::vector<int32_t>& dependencies,
+                                                           bool stored)
 {
     asked.emplace_back(name);
-    std::map<std::string, Found>::const_iterator found = shaders.find(name);
-    if (found == shaders.end())
+    std::map<std::string, Entry>::iterator found = m_Shaders.find(name);
+    if (found == m_Shaders.end())
     {
         return Found();
     }
-    dependencies.push_back(found->second.instanceID);
-    return found->second;
+    const int32_t id = found->second.instanceID;
+    const bool listed = std::find(dependencies.begin(), dependencies.end(), id) != dependencies.end();
+    if (stored && !listed)
+    {
+        return Found();
+    }
+    if (!stored && !listed)
+    {
+        dependencies.push_back(id);
+    }
+    const std::string saved = Prismark::GetCurrentShaderName();
+    Found result;
+    result.instanceID = id;
+    result.shader = Get(name);
+    Prismark::GetCurrentShaderName() = saved;
+    return result;
 }
 
 ShaderTestDevice::ShaderTestDevice()

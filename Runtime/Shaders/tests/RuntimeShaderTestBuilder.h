@@ -1,8 +1,9 @@
 #pragma once
 
-// Small makers of runtime shaders for the tests, a test finalisation and pass check, a look-up
-// over a table of shaders and a recording device that can refuse combiners and programs.
+// Small makers of passes for the tests, shaders built from texts, a look-up over a table of shader
+// texts and a recording device that can refuse combiners and programs.
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Shaders/ParserErrors.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLookup.h"
 
@@ -20,39 +21,52 @@ using TagTexts = std::initializer_list<std::pair<const char*, const char*>>;
 Prismark::ShaderTagMap Tags(TagTexts texts);
 // A pass with one reference for the caller.
 Prismark::Pass* MakePass(int32_t type = Prismark::kPassNormal, TagTexts tags = {});
-// A subshader of `passCount` plain passes.
-std::unique_ptr<Prismark::SubShader> MakeSubShader(int32_t lod, Prismark::RenderPathMask mask, TagTexts tags = {},
-                                                   int32_t passCount = 1);
-std::unique_ptr<Prismark::RuntimeShader> MakeShader(const char* name,
-                                                    std::vector<std::unique_ptr<Prismark::SubShader>> subShaders);
 
-// Finalisation: lit from the render-path mask (bits 0, 2, 3). Check: a subshader tagged
-// "TestUnsupported" cannot run. Both record what they visit, by LOD.
-class ScopedTestSubShaderOperations
+// Parses and builds one text (renderer 11) and runs the post-load step, as the shader asset
+// does; the tree is destroyed. None when the parse or the build answered none.
+struct BuiltShader
 {
-public:
-    ScopedTestSubShaderOperations();
-    ~ScopedTestSubShaderOperations();
-    ScopedTestSubShaderOperations(const ScopedTestSubShaderOperations&) = delete;
-    ScopedTestSubShaderOperations& operator=(const ScopedTestSubShaderOperations&) = delete;
-
-    static std::vector<int32_t> finalized;
-    static std::vector<int32_t> checked;
+    std::unique_ptr<Prismark::RuntimeShader> shader;
+    Prismark::ParserErrors errors;
+    std::vector<int32_t> dependencies;
+    std::string name; // the current shader name after the build
 };
 
-// Shaders found by name; installed for its scope.
-class TableShaderLookup : public Prismark::ShaderLookup
+std::unique_ptr<BuiltShader> BuildShaderText(const std::string& text, bool dependenciesStored = false,
+                                             std::vector<int32_t> dependencies = {});
+
+// Shader texts by name, each parsed and built on its first request as parsing on demand does;
+// installed for its scope. A shader asked for while its own build runs is found without a
+// runtime shader. With the stored flag only the listed ids are searched; otherwise a found id is
+// appended to the list when absent.
+class TextShaderLookup : public Prismark::ShaderLookup
 {
 public:
-    TableShaderLookup();
-    ~TableShaderLookup() override;
-    TableShaderLookup(const TableShaderLookup&) = delete;
-    TableShaderLookup& operator=(const TableShaderLookup&) = delete;
+    TextShaderLookup();
+    ~TextShaderLookup() override;
+    TextShaderLookup(const TextShaderLookup&) = delete;
+    TextShaderLookup& operator=(const TextShaderLookup&) = delete;
 
+    // The id is 100 plus the order of adding.
+    int32_t Add(const std::string& name, const std::string& text);
     Found FindShader(const char* name, std::vector<int32_t>& dependencies, bool stored) override;
+    // Builds on first use; none when the text gave no runtime shader.
+    Prismark::RuntimeShader* Get(const std::string& name);
+    // Drops the runtime shader of a built text (as unloading its asset does).
+    void Unload(const std::string& name);
 
-    std::map<std::string, Found> shaders;
     std::vector<std::string> asked;
+
+private:
+    struct Entry
+    {
+        int32_t instanceID = 0;
+        std::string text;
+        std::unique_ptr<BuiltShader> built;
+        bool building = false;
+    };
+
+    std::map<std::string, Entry> m_Shaders;
 };
 
 // The recording device with switches: combiners refused, or programs whose text contains

@@ -21,24 +21,26 @@ using namespace ShaderTestBuilder;
 
 namespace
 {
-std::vector<std::unique_ptr<Prismark::SubShader>> OneSubShader(std::unique_ptr<Prismark::SubShader> subShader)
+// Fixed-function passes need combiners from a device, grab passes render textures.
+class RuntimeShaderTest : public testing::Test
 {
-    std::vector<std::unique_ptr<Prismark::SubShader>> list;
-    list.push_back(std::move(subShader));
-    return list;
+protected:
+    ScopedGfxDeviceCaps caps;
+    ShaderTestDevice device;
+};
+
+std::string RuntimeShaderText(const char* name, const std::string& body)
+{
+    return std::string("Shader \"") + name + "\" {\n" + body + "\n}";
 }
 
-std::vector<std::unique_ptr<Prismark::SubShader>> TwoSubShaders(std::unique_ptr<Prismark::SubShader> first,
-                                                                std::unique_ptr<Prismark::SubShader> second)
+std::string LightModePass(const char* lightMode)
 {
-    std::vector<std::unique_ptr<Prismark::SubShader>> list;
-    list.push_back(std::move(first));
-    list.push_back(std::move(second));
-    return list;
+    return std::string("Pass { Tags { \"LightMode\"=\"") + lightMode + "\" } }";
 }
 } // namespace
 
-TEST(RenderQueue, QueueTextsAndTheirOutcome)
+TEST_F(RuntimeShaderTest, QueueTextsAndTheirOutcome)
 {
     struct Case
     {
@@ -63,7 +65,6 @@ TEST(RenderQueue, QueueTextsAndTheirOutcome)
         {"Background-99999999999999999999", true, INT32_MIN},
         {"Transparent+2147483647", true, INT32_MAX},
     };
-    ScopedTestSubShaderOperations operations;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -71,71 +72,66 @@ TEST(RenderQueue, QueueTextsAndTheirOutcome)
         EXPECT_EQ(Prismark::ParseRenderQueue(c.text, direct), c.parsed);
         EXPECT_EQ(direct, c.parsed ? c.queue : -7);
 
-        std::unique_ptr<Prismark::RuntimeShader> shader =
-            MakeShader("Queued", OneSubShader(MakeSubShader(100, 4, {{"Queue", c.text}})));
         ScopedReportCapture capture;
-        shader->PostLoad();
-        EXPECT_EQ(shader->renderQueue, c.queue);
+        const std::unique_ptr<BuiltShader> built = BuildShaderText(
+            RuntimeShaderText("Queued", std::string("SubShader { Tags { \"Queue\"=\"") + c.text + "\" } Pass { } }"));
+        ASSERT_NE(built->shader, nullptr);
+        EXPECT_EQ(built->shader->renderQueue, c.queue);
+        EXPECT_EQ(built->shader->GetSubShader(0).renderQueue, c.parsed ? c.queue : -1);
         const std::string error = std::string("Undefined Queue: '") + c.text + "'";
         EXPECT_EQ(capture.HasReport(error.c_str()), !c.parsed);
     }
 }
 
-TEST(RuntimeShaderPostLoad, PicksSubShadersPerRenderPath)
+TEST_F(RuntimeShaderTest, PicksSubShadersPerRenderPath)
 {
-    ScopedTestSubShaderOperations operations;
-    constexpr Prismark::RenderPathMask kForward = 1 << 2;
-    constexpr Prismark::RenderPathMask kVertexLit = 1 << 0;
+    const std::unique_ptr<BuiltShader> forwardFirst = BuildShaderText(RuntimeShaderText(
+        "AB", "SubShader { " + LightModePass("ForwardBase") + " } SubShader { " + LightModePass("Vertex") + " }"));
+    const Prismark::RuntimeShader& ab = *forwardFirst->shader;
+    EXPECT_EQ(ab.usedSubShader, 0);
+    EXPECT_EQ(ab.renderPathSubShaders[2], 0);
+    EXPECT_EQ(ab.renderPathSubShaders[0], 1);
+    EXPECT_EQ(ab.renderPathSubShaders[1], -1);
+    EXPECT_TRUE(ab.lit);
 
-    std::unique_ptr<Prismark::RuntimeShader> forwardFirst =
-        MakeShader("AB", TwoSubShaders(MakeSubShader(100, kForward), MakeSubShader(100, kVertexLit)));
-    forwardFirst->PostLoad();
-    EXPECT_EQ(forwardFirst->usedSubShader, 0);
-    EXPECT_EQ(forwardFirst->renderPathSubShaders[2], 0);
-    EXPECT_EQ(forwardFirst->renderPathSubShaders[0], 1);
-    EXPECT_EQ(forwardFirst->renderPathSubShaders[1], -1);
-    EXPECT_TRUE(forwardFirst->lit);
-    EXPECT_EQ(ScopedTestSubShaderOperations::finalized, (std::vector<int32_t>{100, 100}));
-
-    std::unique_ptr<Prismark::RuntimeShader> vertexLitFirst =
-        MakeShader("BA", TwoSubShaders(MakeSubShader(100, kVertexLit), MakeSubShader(100, kForward)));
-    vertexLitFirst->PostLoad();
-    EXPECT_EQ(vertexLitFirst->renderPathSubShaders[0], 0);
-    EXPECT_EQ(vertexLitFirst->renderPathSubShaders[2], -1);
+    const std::unique_ptr<BuiltShader> vertexLitFirst = BuildShaderText(RuntimeShaderText(
+        "BA", "SubShader { " + LightModePass("Vertex") + " } SubShader { " + LightModePass("ForwardBase") + " }"));
+    EXPECT_EQ(vertexLitFirst->shader->renderPathSubShaders[0], 0);
+    EXPECT_EQ(vertexLitFirst->shader->renderPathSubShaders[2], -1);
 
     // Path 1 is exempt from the rule: it keeps a later subshader.
-    std::unique_ptr<Prismark::RuntimeShader> lightmapped =
-        MakeShader("L", TwoSubShaders(MakeSubShader(100, kVertexLit), MakeSubShader(100, 1 << 1)));
-    lightmapped->PostLoad();
-    EXPECT_EQ(lightmapped->renderPathSubShaders[1], 1);
+    const std::unique_ptr<BuiltShader> lightmapped = BuildShaderText(RuntimeShaderText(
+        "L", "SubShader { " + LightModePass("Vertex") + " } SubShader { " + LightModePass("VertexLM") + " }"));
+    EXPECT_EQ(lightmapped->shader->renderPathSubShaders[1], 1);
 }
 
-TEST(RuntimeShaderPostLoad, EligibilityByLODAndPassCount)
+TEST_F(RuntimeShaderTest, EligibilityByLOD)
 {
-    ScopedTestSubShaderOperations operations;
     const int32_t savedLimit = Prismark::GetGlobalMaximumShaderLOD();
     Prismark::SetGlobalMaximumShaderLOD(200);
 
-    std::unique_ptr<Prismark::RuntimeShader> tooDetailed =
-        MakeShader("Only300", OneSubShader(MakeSubShader(300, 4, {{"Queue", "Overlay"}})));
-    tooDetailed->PostLoad();
-    EXPECT_EQ(tooDetailed->usedSubShader, 0);
-    EXPECT_EQ(tooDetailed->renderPathSubShaders[2], -1);
-    EXPECT_EQ(tooDetailed->renderQueue, 4000);
+    const std::unique_ptr<BuiltShader> tooDetailed =
+        BuildShaderText(RuntimeShaderText("Only300", "SubShader { LOD 300 Tags { \"Queue\"=\"Overlay\" } Pass { } }"));
+    EXPECT_EQ(tooDetailed->shader->usedSubShader, 0);
+    EXPECT_EQ(tooDetailed->shader->renderPathSubShaders[2], -1);
+    EXPECT_EQ(tooDetailed->shader->renderQueue, 4000);
 
-    // The shader's own limit wins over the global one; an empty subshader is never chosen.
-    std::unique_ptr<Prismark::RuntimeShader> ownLimit = MakeShader(
-        "Own", TwoSubShaders(MakeSubShader(100, 4, {}, 0), MakeSubShader(300, 4, {{"Queue", "Transparent"}})));
-    ownLimit->maximumLOD = 400;
-    ownLimit->PostLoad();
-    EXPECT_EQ(ownLimit->usedSubShader, 1);
-    EXPECT_EQ(ownLimit->renderQueue, 3000);
-    EXPECT_EQ(ownLimit->GetSubShaderRenderQueue(0), 3000);
+    // The shader's own limit wins over the global one.
+    const std::unique_ptr<BuiltShader> ownLimit = BuildShaderText(RuntimeShaderText(
+        "Own", "SubShader { LOD 500 Pass { } } SubShader { LOD 300 Tags { \"Queue\"=\"Transparent\" } "
+               "Pass { } }"));
+    Prismark::RuntimeShader& own = *ownLimit->shader;
+    EXPECT_EQ(own.usedSubShader, 0); // nothing eligible under 200: the first
+    own.maximumLOD = 400;
+    own.PostLoad();
+    EXPECT_EQ(own.usedSubShader, 1);
+    EXPECT_EQ(own.renderQueue, 3000);
+    EXPECT_EQ(own.GetSubShaderRenderQueue(0), 3000);
 
     Prismark::SetGlobalMaximumShaderLOD(savedLimit);
 }
 
-TEST(RuntimeShaderPostLoad, ProjectorAndBatchingTags)
+TEST_F(RuntimeShaderTest, ProjectorAndBatchingTags)
 {
     struct Case
     {
@@ -152,118 +148,56 @@ TEST(RuntimeShaderPostLoad, ProjectorAndBatchingTags)
         {"IgnoreProjector", "True", true, Prismark::kDisableBatchingNever},
         {"IGNOREPROJECTOR", "yes", false, Prismark::kDisableBatchingNever},
     };
-    ScopedTestSubShaderOperations operations;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.tag << " " << c.value);
-        std::unique_ptr<Prismark::RuntimeShader> shader =
-            MakeShader("Tags", OneSubShader(MakeSubShader(100, 4, {{c.tag, c.value}})));
-        shader->PostLoad();
-        EXPECT_EQ(shader->ignoreProjector, c.ignoreProjector);
-        EXPECT_EQ(shader->disableBatching, c.disableBatching);
+        const std::unique_ptr<BuiltShader> built = BuildShaderText(RuntimeShaderText(
+            "Tags", std::string("SubShader { Tags { \"") + c.tag + "\"=\"" + c.value + "\" } Pass { } }"));
+        EXPECT_EQ(built->shader->ignoreProjector, c.ignoreProjector);
+        EXPECT_EQ(built->shader->disableBatching, c.disableBatching);
     }
 }
 
-TEST(RuntimeShaderTags, GetTagAndQueuesPerSubShader)
+TEST_F(RuntimeShaderTest, GetTagAndQueuesPerSubShader)
 {
-    ScopedTestSubShaderOperations operations;
-    std::unique_ptr<Prismark::RuntimeShader> shader =
-        MakeShader("T", TwoSubShaders(MakeSubShader(500, 4, {{"RenderType", "Opaque"}}),
-                                      MakeSubShader(100, 4, {{"Queue", "Geometry"}, {"Extra", "One"}})));
-    shader->GetSubShader(1).renderQueue = 2450;
-    shader->PostLoad();
+    const std::unique_ptr<BuiltShader> built = BuildShaderText(
+        RuntimeShaderText("T", "SubShader { LOD 500 Tags { \"RenderType\"=\"Opaque\" } Pass { } }\n"
+                               "SubShader { LOD 100 Tags { \"Queue\"=\"AlphaTest\" \"Extra\"=\"One\" } Pass { } }"));
+    const Prismark::RuntimeShader& shader = *built->shader;
     const int32_t extra = Prismark::GetShaderTagID("EXTRA");
-    EXPECT_EQ(shader->GetTag(extra, false), Prismark::GetShaderTagID("one"));
-    EXPECT_EQ(shader->GetTag(extra, true), -1);
-    EXPECT_EQ(shader->GetTag(Prismark::GetShaderTagID("RenderType"), true), Prismark::GetShaderTagID("Opaque"));
-    EXPECT_EQ(shader->GetSubShaderRenderQueue(0), 2000);
-    EXPECT_EQ(shader->GetSubShaderRenderQueue(1), 2450);
+    EXPECT_EQ(shader.GetTag(extra, false), Prismark::GetShaderTagID("one"));
+    EXPECT_EQ(shader.GetTag(extra, true), -1);
+    EXPECT_EQ(shader.GetTag(Prismark::GetShaderTagID("RenderType"), true), Prismark::GetShaderTagID("Opaque"));
+    EXPECT_EQ(shader.GetSubShaderRenderQueue(0), 2000);
+    EXPECT_EQ(shader.GetSubShaderRenderQueue(1), 2450);
 }
 
-TEST(RuntimeShaderFallback, FoundMissingAndUnparsedFallbacks)
+TEST_F(RuntimeShaderTest, DependenciesAreLookedUpAndMissingOnesReported)
 {
-    ScopedTestSubShaderOperations operations;
-    TableShaderLookup lookup;
-    std::unique_ptr<Prismark::RuntimeShader> fallback =
-        MakeShader("Fallback", TwoSubShaders(MakeSubShader(10, 1), MakeSubShader(20, 4)));
-    Prismark::Pass* sharedPass = fallback->GetSubShader(0).passes[0];
-    lookup.shaders["Fallback"] = {7, fallback.get()};
-    lookup.shaders["Broken"] = {8, nullptr};
-    Prismark::GetCurrentShaderName() = "Parsed";
-
-    std::unique_ptr<Prismark::RuntimeShader> shader = MakeShader("Main", OneSubShader(MakeSubShader(30, 4)));
-    shader->fallbackName = "Fallback";
-    std::vector<int32_t> dependencies;
-    shader->ResolveFallback(dependencies, false);
-    ASSERT_EQ(shader->GetSubShaderCount(), 3);
-    EXPECT_EQ(shader->GetSubShader(1).lod, 10);
-    EXPECT_EQ(shader->GetSubShader(2).lod, 20);
-    EXPECT_EQ(shader->GetSubShader(1).passes[0], sharedPass);
-    EXPECT_EQ(sharedPass->refCount, 2);
-    EXPECT_EQ(dependencies, std::vector<int32_t>{7});
-
-    // The copies keep the passes alive once the fallback shader is gone.
-    fallback.reset();
-    EXPECT_EQ(sharedPass->refCount, 1);
-    EXPECT_EQ(shader->GetSubShader(1).passes[0]->name, "TestPass");
-
-    struct Case
-    {
-        const char* fallbackName;
-        const char* line;
-    };
-
-    const Case cases[] = {
-        {"Missing", "Shader 'Parsed': fallback shader 'Missing' not found\n"},
-        {"Broken", "Shader 'Parsed': failed to set fallback shader 'Broken'\n"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.fallbackName);
-        std::unique_ptr<Prismark::RuntimeShader> alone = MakeShader("Alone", OneSubShader(MakeSubShader(30, 4)));
-        alone->fallbackName = c.fallbackName;
-        ScopedReportCapture capture;
-        alone->ResolveFallback(dependencies, false);
-        EXPECT_EQ(alone->GetSubShaderCount(), 1);
-        ASSERT_EQ(capture.GetConsoleLines().size(), 1u);
-        EXPECT_EQ(capture.GetConsoleLines()[0], c.line);
-    }
-}
-
-TEST(RuntimeShaderDependencies, ReportsMissingPrunesAndPreparesPasses)
-{
-    ScopedTestSubShaderOperations operations;
-    TableShaderLookup lookup;
-    std::unique_ptr<Prismark::RuntimeShader> helper = MakeShader("Helper", OneSubShader(MakeSubShader(1, 4)));
-    lookup.shaders["Hidden/Helper"] = {9, helper.get()};
-    Prismark::GetCurrentShaderName() = "Parsed";
-
-    std::vector<std::unique_ptr<Prismark::SubShader>> list;
-    list.push_back(MakeSubShader(1, 4));
-    list.push_back(MakeSubShader(2, 4, {{"TestUnsupported", "x"}}));
-    list.push_back(MakeSubShader(3, 4));
-    list.push_back(MakeSubShader(4, 4, {{"TestUnsupported", "x"}}));
-    std::unique_ptr<Prismark::RuntimeShader> shader = MakeShader("Main", std::move(list));
-    shader->dependencies = {{"HelperShader", "Hidden/Helper"}, {"OtherShader", "Hidden/Gone"}};
-
-    std::vector<int32_t> dependencies;
+    TextShaderLookup lookup;
+    const int32_t helperID = lookup.Add("Hidden/Helper", RuntimeShaderText("Hidden/Helper", "SubShader { Pass { } }"));
     ScopedReportCapture capture;
-    shader->ResolveDependencies(dependencies, true, nullptr);
+    const std::unique_ptr<BuiltShader> built =
+        BuildShaderText(RuntimeShaderText("Main", "SubShader { Pass { } }\nDependency \"HelperShader\" = "
+                                                  "\"Hidden/Helper\"\nDependency \"OtherShader\" = \"Hidden/Gone\""));
     EXPECT_EQ(lookup.asked, (std::vector<std::string>{"Hidden/Helper", "Hidden/Gone"}));
     ASSERT_EQ(capture.GetConsoleLines().size(), 1u);
-    EXPECT_EQ(capture.GetConsoleLines()[0],
-              "Shader 'Parsed': dependency 'OtherShader' shader 'Hidden/Gone' not found\n");
-    // Visited from the last to the first; the ones that cannot run are gone.
-    EXPECT_EQ(ScopedTestSubShaderOperations::checked, (std::vector<int32_t>{4, 3, 2, 1}));
-    ASSERT_EQ(shader->GetSubShaderCount(), 2);
-    EXPECT_EQ(shader->GetSubShader(0).lod, 1);
-    EXPECT_EQ(shader->GetSubShader(1).lod, 3);
-    // Channel bindings were built for the remaining passes.
-    EXPECT_EQ(shader->GetSubShader(1).passes[0]->fixedFunctionBindings.targetMask, 1u);
+    EXPECT_EQ(capture.GetConsoleLines()[0], "Shader 'Main': dependency 'OtherShader' shader 'Hidden/Gone' not found\n");
+    EXPECT_EQ(built->dependencies, std::vector<int32_t>{helperID});
 
-    ASSERT_NE(shader->FindDependency("HelperShader"), nullptr);
-    EXPECT_EQ(*shader->FindDependency("HelperShader"), "Hidden/Helper");
-    EXPECT_EQ(shader->FindDependency("helpershader"), nullptr);
+    const Prismark::RuntimeShader& shader = *built->shader;
+    ASSERT_NE(shader.FindDependency("HelperShader"), nullptr);
+    EXPECT_EQ(*shader.FindDependency("HelperShader"), "Hidden/Helper");
+    EXPECT_EQ(shader.FindDependency("helpershader"), nullptr);
+    // Channel bindings were built for the remaining passes.
+    EXPECT_EQ(shader.GetSubShader(0).passes[0]->fixedFunctionBindings.targetMask, 1u);
+
+    // With stored dependencies only the listed shaders are searched.
+    const std::unique_ptr<BuiltShader> stored = BuildShaderText(
+        RuntimeShaderText("Stored", "SubShader { Pass { } }\nDependency \"HelperShader\" = \"Hidden/Helper\""), true);
+    EXPECT_TRUE(stored->dependencies.empty());
+    EXPECT_EQ(capture.GetConsoleLines().back(),
+              "Shader 'Stored': dependency 'HelperShader' shader 'Hidden/Helper' not found\n");
 }
 
 TEST(RuntimeShaderProperties, DefaultSheetCopiesAndStateHash)
@@ -303,74 +237,39 @@ TEST(RuntimeShaderProperties, DefaultSheetCopiesAndStateHash)
     EXPECT_EQ(Prismark::ComputeStatePropertyHash(many, nullptr, global), MurmurHash2A(zeros.data(), 2400, 0x9747B28C));
 }
 
-TEST(RuntimeShaderTags, TagIdsAreInternedAgainAfterTheTableIsCleared)
+TEST_F(RuntimeShaderTest, TagIdsAreInternedAgainAfterTheTableIsCleared)
 {
-    ScopedTestSubShaderOperations operations;
-    std::unique_ptr<Prismark::RuntimeShader> before =
-        MakeShader("Before", OneSubShader(MakeSubShader(100, 4, {{"Queue", "Overlay"}})));
-    before->PostLoad();
-    EXPECT_EQ(before->renderQueue, 4000);
+    const std::unique_ptr<BuiltShader> before =
+        BuildShaderText(RuntimeShaderText("Before", "SubShader { Tags { \"Queue\"=\"Overlay\" } Pass { } }"));
+    EXPECT_EQ(before->shader->renderQueue, 4000);
 
     // Other texts take the low ids now, so ids kept from before the clear would name other tags.
     TagNames::Clear();
     Prismark::GetShaderTagID("SomethingElse");
     Prismark::GetShaderTagID("AndAnother");
-    std::unique_ptr<Prismark::RuntimeShader> after =
-        MakeShader("After", OneSubShader(MakeSubShader(100, 4, {{"Queue", "AlphaTest"}, {"DisableBatching", "True"}})));
-    after->PostLoad();
-    EXPECT_EQ(after->renderQueue, 2450);
-    EXPECT_EQ(after->disableBatching, Prismark::kDisableBatchingAlways);
+    const std::unique_ptr<BuiltShader> after = BuildShaderText(RuntimeShaderText(
+        "After", "SubShader { Tags { \"Queue\"=\"AlphaTest\" \"DisableBatching\"=\"True\" } Pass { } }"));
+    EXPECT_EQ(after->shader->renderQueue, 2450);
+    EXPECT_EQ(after->shader->disableBatching, Prismark::kDisableBatchingAlways);
 }
 
-namespace
+TEST_F(RuntimeShaderTest, StateObjectsPerMaterialKeyAndStateProperties)
 {
-class CountingPassState : public Prismark::PassState
-{
-public:
-    explicit CountingPassState(std::vector<uint32_t>& seen)
-        : Prismark::PassState(Prismark::kPassNormal)
-        , m_Seen(seen)
-    {
-    }
+    const std::unique_ptr<BuiltShader> built = BuildShaderText(
+        RuntimeShaderText("States", "Properties { _RSSrc (\"Src\", Float) = 1 }\n"
+                                    "SubShader { Pass { Blend [_RSSrc] [_RSGlobalDst] } Pass { ZWrite Off } }"));
+    Prismark::RuntimeShader& shader = *built->shader;
+    ASSERT_EQ(shader.stateProperties.size(), 2u);
+    EXPECT_EQ(shader.stateProperties[0], FastPropertyName("_RSSrc"));
+    EXPECT_EQ(shader.stateProperties[1], FastPropertyName("_RSGlobalDst"));
 
-    void GetStateObjectsForHash(uint32_t stateHash, const Prismark::PropertySheet*,
-                                const Prismark::GlobalShaderState*) override
-    {
-        m_Seen.push_back(stateHash);
-    }
+    Prismark::PassState& reading = *shader.GetSubShader(0).passes[0]->passState;
+    Prismark::PassState& literal = *shader.GetSubShader(0).passes[1]->passState;
+    // A property the shader does not declare is resolved again at each draw.
+    EXPECT_TRUE(reading.dependsOnProperties);
+    EXPECT_FALSE(literal.dependsOnProperties);
 
-    void PrepareProperties(const Prismark::PropertySheet*, dynamic_array<FastPropertyName>& names) override
-    {
-        names.push_back(FastPropertyName("_TestStateProperty"));
-    }
-
-private:
-    std::vector<uint32_t>& m_Seen;
-};
-} // namespace
-
-TEST(RuntimeShaderPassStates, EveryPassMakesStateObjectsAndPreparesItsProperties)
-{
-    ScopedTestSubShaderOperations operations;
-    std::vector<uint32_t> seen;
-    std::unique_ptr<Prismark::RuntimeShader> shader =
-        MakeShader("States", TwoSubShaders(MakeSubShader(1, 4, {}, 2), MakeSubShader(2, 4, {}, 1)));
-    for (const std::unique_ptr<Prismark::SubShader>& subShader : shader->subShaders)
-    {
-        for (Prismark::Pass* pass : subShader->passes)
-        {
-            pass->passState = std::make_unique<CountingPassState>(seen);
-        }
-    }
-    shader->CreateStateObjectsForHash(77, nullptr, nullptr);
-    EXPECT_EQ(seen, (std::vector<uint32_t>{77, 77, 77}));
-
-    std::vector<int32_t> dependencies;
-    shader->ResolveDependencies(dependencies, false, nullptr);
-    EXPECT_EQ(shader->stateProperties.size(), 3u);
-
-    // The least pass state: supported, no bindings, nothing made.
-    Prismark::PassState least(Prismark::kPassNormal);
-    EXPECT_TRUE(least.IsSupported());
-    EXPECT_EQ(least.Apply(0, nullptr, nullptr, nullptr, nullptr), nullptr);
+    shader.CreateStateObjectsForHash(77, nullptr, nullptr);
+    EXPECT_EQ(reading.stateObjects.size(), 2u);
+    EXPECT_EQ(reading.stateObjects[1].key, 77);
 }

@@ -4,9 +4,9 @@
 #include "Runtime/Testing/TestSetup.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
 
-// The managed runtime, the engine's classes and the scripting manager, in start-up order.
-VORLA_TEST_SETUP(TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks, TestSetup::EngineClasses,
-                 TestSetup::ManagerTable, TestSetup::ScriptingManager);
+// The file system, the managed runtime, the engine's classes and the scripting manager, in start-up order.
+VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
+                 TestSetup::EngineClasses, TestSetup::ManagerTable, TestSetup::ScriptingManager);
 
 namespace EngineAPITest
 {

@@ -237,3 +237,72 @@ TEST(CompressedAnimationCurve, RoundTripsKeysAndSlopes)
     compressed.m_Values.m_NumItems = 2;
     EXPECT_FALSE(compressed.DecompressQuaternionCurve(back)) << "key counts disagree";
 }
+
+// The bulk decoders against a bit-by-bit reference, over every bit size, chunk widths 1 to 5,
+// start items and data short enough that only the byte-wise tail runs.
+TEST(PackedBitVector, BulkDecodingMatchesBitByBitReading)
+{
+    uint32_t seed = 7;
+    auto next = [&seed]()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    auto reference = [](const dynamic_array<uint8_t>& data, uint64_t position, int bits)
+    {
+        uint32_t code = 0;
+        for (int b = 0; b < bits; ++b, ++position)
+        {
+            code |= uint32_t((data[size_t(position >> 3)] >> (position & 7)) & 1u) << b;
+        }
+        return code;
+    };
+    for (int bits = 0; bits <= 32; ++bits)
+    {
+        for (uint32_t items : {3u, 60u})
+        {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << items << " items");
+            PackedIntVector ints;
+            ints.m_NumItems = items;
+            ints.m_BitSize = uint8_t(bits);
+            ints.m_Data.resize_initialized((size_t(items) * size_t(bits) + 7) / 8, 0);
+            for (uint8_t& byte : ints.m_Data)
+            {
+                byte = uint8_t(next() >> 24);
+            }
+            std::vector<uint32_t> decoded(items);
+            ASSERT_TRUE(ints.UnpackInts(decoded.data()));
+            for (uint32_t i = 0; i < items; ++i)
+            {
+                ASSERT_EQ(decoded[i], reference(ints.m_Data, uint64_t(i) * uint64_t(bits), bits)) << "item " << i;
+            }
+
+            PackedFloatVector floats;
+            floats.m_NumItems = items;
+            floats.m_BitSize = uint8_t(bits);
+            floats.m_Data = ints.m_Data;
+            floats.m_Start = -2.0f;
+            floats.m_Range = 5.0f;
+            const double step = bits > 0 ? 5.0 / double(bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u) : 5.0;
+            for (int chunk = 1; chunk <= 5; ++chunk)
+            {
+                const int startItem = int(items) > chunk ? 1 : 0;
+                const int chunks = (int(items) - startItem) / chunk;
+                const int stride = (chunk + 1) * int(sizeof(float));
+                std::vector<float> out(size_t(chunks) * size_t(chunk + 1), 123.0f);
+                ASSERT_TRUE(floats.UnpackFloats(out.data(), chunk, stride, startItem, chunks));
+                for (int c = 0; c < chunks; ++c)
+                {
+                    for (int i = 0; i < chunk; ++i)
+                    {
+                        const uint64_t item = uint64_t(startItem) + uint64_t(c) * uint64_t(chunk) + uint64_t(i);
+                        const uint32_t code = reference(floats.m_Data, item * uint64_t(bits), bits);
+                        ASSERT_EQ(out[size_t(c) * size_t(chunk + 1) + size_t(i)], float(step * double(code) - 2.0))
+                            << "chunk width " << chunk << ", item " << item;
+                    }
+                    ASSERT_EQ(out[size_t(c) * size_t(chunk + 1) + size_t(chunk)], 123.0f) << "the stride gap";
+                }
+            }
+        }
+    }
+}

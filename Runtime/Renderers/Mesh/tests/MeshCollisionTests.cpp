@@ -2,9 +2,12 @@
 #include "Runtime/Modules/IPhysics.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Mesh/tests/MeshDeviceTestSupport.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,4 +151,48 @@ TEST_F(MeshCollision, WithoutAPhysicsModuleNothingIsBuilt)
     EXPECT_EQ(mesh->GetCollisionConvexMesh(), nullptr);
     mesh->GetCollisionData().MarkChanged();
     EXPECT_FALSE(mesh->GetCollisionData().HasChanged());
+}
+
+TEST_F(MeshCollision, BakedArraysReadBecomeTheCollisionMeshes)
+{
+    MeshObjectPtr<Mesh> source = MakeTriangleMesh(3);
+    const std::vector<uint8_t> written = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { source->Transfer(t); });
+    // Written empty: the record ends with the two arrays' zero counts.
+    ASSERT_GE(written.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(written.end() - 8, written.end()), std::vector<uint8_t>(8, 0));
+    std::vector<uint8_t> baked(written.begin(), written.end() - 8);
+    const uint8_t arrays[] = {3, 0, 0, 0, 1, 2, 3, 0, 5, 0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 0};
+    baked.insert(baked.end(), std::begin(arrays), std::end(arrays));
+    TypeTree tree;
+    GenerateTypeTree(*source, "Mesh", tree, 0);
+
+    for (bool checked : {false, true})
+    {
+        SCOPED_TRACE(checked ? "checked read" : "binary read");
+        ScopedCollisionTestPhysics module;
+        MeshObjectPtr<Mesh> mesh = MakeTriangleMesh(3);
+        mesh->SetMeshUsageFlags(6);
+        if (checked)
+        {
+            TransferTest::SafeRead(tree, baked, 0, [&](SafeReadTransfer& t) { t.TransferRoot(*mesh, "Mesh"); });
+        }
+        else
+        {
+            TransferTest::Read<BinaryReadTransfer>(baked, 0, [&](auto& t) { mesh->Transfer(t); });
+        }
+        EXPECT_EQ(module.physics.calls, (std::vector<std::string>{"Baked 1 3", "Baked 0 5"}));
+        EXPECT_NE(mesh->GetCollisionData().GetExistingConvexMesh(), nullptr);
+        EXPECT_NE(mesh->GetCollisionData().GetExistingTriangleMesh(), nullptr);
+        // The usage flags ask for both, and both came baked: nothing is cooked.
+        module.physics.calls.clear();
+        mesh->AfterRead();
+        EXPECT_TRUE(module.physics.calls.empty());
+        mesh.reset();
+    }
+
+    // Without a physics module the arrays are read and dropped.
+    MeshObjectPtr<Mesh> plain = MakeTriangleMesh(3);
+    TransferTest::Read<BinaryReadTransfer>(baked, 0, [&](auto& t) { plain->Transfer(t); });
+    EXPECT_EQ(plain->GetCollisionData().GetExistingConvexMesh(), nullptr);
+    EXPECT_EQ(plain->GetVertexCount(), 3u);
 }

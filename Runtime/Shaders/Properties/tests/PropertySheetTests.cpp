@@ -89,8 +89,9 @@ TEST(PropertySheet, TextureWithoutObjectGetsItsDerivedVectors)
     // Setting the size resets "_HDR" to the defaults.
     EXPECT_EQ(*property.hdrDecode, Vector4f(1.0f, 0.01f, 0.0f, 0.0f));
 
+    // Only a scale near (1, 1) as a whole snaps.
     sheet->SetTextureScale(target, 2.0f, 1.0f + 5e-7f);
-    EXPECT_EQ(property.texEnv.m_Scale[1], 1.0f);
+    EXPECT_EQ(property.texEnv.m_Scale[1], 1.0f + 5e-7f);
     sheet->SetTextureOffset(target, 0.25f, 0.0f);
     EXPECT_EQ(*property.scaleOffset, Vector4f(1.0f, 1.0f + 5e-7f, 0.25f, 0.0f));
     sheet->SetTextureScaleOffsetComponent(target, 0, 3.0f);
@@ -171,11 +172,22 @@ TEST(PropertySheetLookup, SourcesInTheirOrder)
         PropertySheet::LookupMatrix(sheet.sheet, global.sheet, FastPropertyName("vorla_MatrixV").index, &source);
     EXPECT_EQ(view, &builtins.matrices[FastPropertyName("vorla_MatrixV").GetBuiltinIndex()]);
     EXPECT_EQ(source, Prismark::kPropertySourceBuiltin);
-    EXPECT_EQ(PropertySheet::LookupMatrix(sheet.sheet, nullptr, missing.index, &source)->m_Data[0], 0.0f);
+    // The default matrix is the identity.
+    const Matrix4x4f* identity = PropertySheet::LookupMatrix(sheet.sheet, nullptr, missing.index, &source);
+    EXPECT_TRUE(identity->IsIdentity(0.0f));
     EXPECT_EQ(source, Prismark::kPropertySourceDefault);
     EXPECT_EQ(*PropertySheet::LookupBuffer(sheet.sheet, global.sheet, inSheet.index, &source), 77u);
     EXPECT_EQ(source, Prismark::kPropertySourceSheet);
     EXPECT_EQ(*PropertySheet::LookupBuffer(nullptr, global.sheet, inSheet.index, &source), 0u);
+    EXPECT_EQ(source, Prismark::kPropertySourceDefault);
+    // A global entry counts only while it holds a buffer; built-in ids have none.
+    global->SetComputeBuffer(inGlobal, 0);
+    EXPECT_EQ(*PropertySheet::LookupBuffer(nullptr, global.sheet, inGlobal.index, &source), 0u);
+    EXPECT_EQ(source, Prismark::kPropertySourceDefault);
+    global->SetComputeBuffer(inGlobal, 9);
+    EXPECT_EQ(*PropertySheet::LookupBuffer(nullptr, global.sheet, inGlobal.index, &source), 9u);
+    EXPECT_EQ(source, Prismark::kPropertySourceGlobal);
+    PropertySheet::LookupBuffer(sheet.sheet, global.sheet, builtin.index, &source);
     EXPECT_EQ(source, Prismark::kPropertySourceDefault);
 }
 
@@ -186,8 +198,18 @@ TEST(PropertySheetLookup, TexturesFallBackToTheDefaultSlotOfTheirDimension)
     SheetHolder global;
     const FastPropertyName mainTex("_LookupMainTex");
     const FastPropertyName globalTex("_LookupGlobalTex");
+    const FastPropertyName emptyTex("_LookupEmptyNamed");
+    const FastPropertyName emptyBuiltinTex("_LookupEmptyBuiltin");
+    const FastPropertyName cubeTex("_LookupCube");
     sheet->SetTextureWithSize(mainTex, 10, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
     global->SetTextureWithSize(globalTex, 20, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
+    // Empty sheet slots stand for the texture of their default name, global or built-in.
+    sheet->GetOrCreateTexEnv(emptyTex).texEnv.m_DefaultTextureNameID = globalTex.index;
+    sheet->GetOrCreateTexEnv(emptyBuiltinTex).texEnv.m_DefaultTextureNameID = FastPropertyName("white").index;
+    Prismark::TexEnv& white = GetCurrentBuiltinShaderValues().textures[0];
+    white.SetTexture(40, 2, nullptr, nullptr);
+    // A slot of another dimension does not fit.
+    sheet->GetOrCreateTexEnv(cubeTex).texEnv.SetTexture(50, Prismark::kTexDimCube, nullptr, nullptr);
 
     struct Case
     {
@@ -205,6 +227,12 @@ TEST(PropertySheetLookup, TexturesFallBackToTheDefaultSlotOfTheirDimension)
         {globalTex.index, 5, Prismark::kPropertySourceGlobal, &global->GetTextures().at(globalTex).texEnv},
         {FastPropertyName("_LookupNoTex").index, 3, Prismark::kPropertySourceDefault,
          Prismark::GetDefaultTextureSlot(3)},
+        {emptyTex.index, 2, Prismark::kPropertySourceGlobal, &global->GetTextures().at(globalTex).texEnv},
+        {emptyBuiltinTex.index, 2, Prismark::kPropertySourceBuiltin, &white},
+        {emptyTex.index, 3, Prismark::kPropertySourceDefault, Prismark::GetDefaultTextureSlot(3)},
+        {cubeTex.index, 2, Prismark::kPropertySourceDefault, Prismark::GetDefaultTextureSlot(2)},
+        {cubeTex.index, 4, Prismark::kPropertySourceSheet, &sheet->GetTextures().at(cubeTex).texEnv},
+        {cubeTex.index, 5, Prismark::kPropertySourceSheet, &sheet->GetTextures().at(cubeTex).texEnv},
     };
     for (const Case& c : cases)
     {
@@ -221,6 +249,7 @@ TEST(PropertySheetLookup, TexturesFallBackToTheDefaultSlotOfTheirDimension)
     state.sheet = global.sheet;
     EXPECT_EQ(Prismark::LookupTexEnvAnyDimension(globalTex, sheet.sheet, &state),
               &global->GetTextures().at(globalTex).texEnv);
+    white.SetTexture(0, 0, nullptr, nullptr);
     Prismark::DestroyDefaultTextureSlots();
 }
 
@@ -236,7 +265,7 @@ TEST(PropertySheetLookup, EmptySlotBindsTheGlobalTextureOfItsDefaultName)
     sheet->GetOrCreateTexEnv(mainTex).texEnv.m_DefaultTextureNameID = fallback.index;
     Prismark::TexEnv& slot = sheet->SetTexture(mainTex, nullptr);
     Prismark::TexEnvBindingValue value{};
-    Prismark::TexEnv::GetBindingValue(slot, value);
+    Prismark::TexEnv::PrepareBinding(slot, value);
     EXPECT_EQ(value.textureID, 31);
     EXPECT_EQ(*sheet->GetTextures().at(mainTex).texelSize, Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
     global->SetTextureWithSize(fallback, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);

@@ -1,0 +1,213 @@
+// Meshes drawn by the OpenGL ES device on the headless Mesa context, pixels read back.
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
+#include "Runtime/GfxDevice/RenderObjectBatching.h"
+#include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
+#include "Runtime/Renderers/Mesh/VertexFormat.h"
+#include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
+#include "Runtime/Testing/TestReports.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Positions straight to clip space; the colour is the first texture coordinate, or plain red.
+const char* const kMeshMesaProgram =
+    "!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord0;\n"
+    "out highp vec2 uv;\n"
+    "void main() { uv = _glesMultiTexCoord0; gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec2 uv;\nout lowp vec4 o;\n"
+    "void main() { o = vec4(1.0, uv, 1.0); }\n"
+    "#endif\n";
+
+// The device on the suite's 16 x 16 context, drawing into its back buffer.
+class MeshMesaTest : public GlesTest
+{
+protected:
+    void SetUp() override
+    {
+        GlesTest::SetUp();
+        CaptureReports([&] { m_Device = std::make_unique<GfxDeviceGLES30>(); });
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(m_Device.get());
+        SetRealGfxDevice(m_Device.get());
+        GetVertexFormatManager()->ClearDeclarationCaches();
+        m_Device->InvalidateState();
+        const int32_t viewport[4] = {0, 0, kSize, kSize};
+        m_Device->SetViewport(viewport);
+        RasterStateDesc noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        RegisterGlslProgramCreatorGLES();
+        const std::string log =
+            CaptureReports([&] { m_Program.reset(m_Device->CreateGpuProgram(kMeshMesaProgram, m_Output)); });
+        ASSERT_NE(m_Program, nullptr) << log;
+        ASSERT_TRUE(m_Program->IsSupported()) << log;
+        ShaderStageBinding stages[kShaderTypeCount];
+        stages[kShaderVertex].program = m_Program.get();
+        stages[kShaderVertex].parameters = m_Output.parameters;
+        m_Device->SetShadersThreadable(stages);
+    }
+
+    void TearDown() override
+    {
+        ShaderStageBinding none[kShaderTypeCount];
+        m_Device->SetShadersThreadable(none);
+        m_Program.reset();
+        GetVertexFormatManager()->ClearDeclarationCaches();
+        SetGfxDevice(m_Previous);
+        SetRealGfxDevice(nullptr);
+        m_Device.reset();
+    }
+
+    const ShaderChannelBindings& Bindings() const { return *m_Output.channelBindings; }
+
+    void Clear()
+    {
+        const float black[4] = {0, 0, 0, 0};
+        m_Device->Clear(kClearColor, black, 1.0f, 0);
+    }
+
+    // Fills the record for what the program reads and draws the submesh.
+    void DrawMesh(Mesh& mesh, uint32_t submesh, bool stripsAsTriangles)
+    {
+        MeshDrawBuffers record;
+        ASSERT_TRUE(mesh.FillDrawBuffers(record, Bindings().sourceMask, nullptr, 0));
+        const DrawBuffersRange range = mesh.GetSubMeshForDrawing(submesh, stripsAsTriangles);
+        m_Device->DrawBuffers(record.indexBuffer, record.streams, record.streamCount, &range, 1, record.declaration,
+                              Bindings());
+    }
+
+    std::vector<uint8_t> ReadTarget()
+    {
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+        GfxReadbackImage image;
+        image.pixels = pixels.data();
+        image.width = kSize;
+        image.height = kSize;
+        image.rowBytes = kSize * 4;
+        EXPECT_TRUE(m_Device->ReadbackImage(0, 0, kSize, kSize, image));
+        return pixels;
+    }
+
+    GfxDevice* m_Previous = nullptr;
+    std::unique_ptr<GfxDeviceGLES> m_Device;
+    std::unique_ptr<GpuProgram> m_Program;
+    ProgramBuildResult m_Output;
+};
+
+// A strip over the left half of the target (x from -1 to 0): its diagonal passes through no pixel
+// centre, so the two triangles cover exactly the eight left columns.
+MeshObjectPtr<Mesh> MakeLeftHalfStrip()
+{
+    MeshObjectPtr<Mesh> mesh = MakeMesh();
+    const Vector3f positions[4] = {{-1, -1, 0}, {0, -1, 0}, {-1, 1, 0}, {0, 1, 0}};
+    mesh->SetVertices(positions, 4);
+    const uint16_t strip[4] = {0, 1, 2, 3};
+    EXPECT_TRUE(mesh->SetIndices(strip, 4, 0, kMeshTopologyTriangleStrip, kSetIndices16Bit));
+    return mesh;
+}
+
+void ExpectLeftHalfOnly(const std::vector<uint8_t>& pixels, const uint8_t (&inside)[4])
+{
+    const int size = GlesTestContext::kSize;
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            const uint8_t* pixel = &pixels[size_t(y * size + x) * 4];
+            const bool covered = x < size / 2;
+            for (int channel = 0; channel < 4; ++channel)
+            {
+                ASSERT_EQ(pixel[channel], covered ? inside[channel] : 0);
+            }
+        }
+    }
+}
+} // namespace
+
+TEST_F(MeshMesaTest, StripDrawnThroughItsTriangleListCopyCoversBothTrianglesOnly)
+{
+    MeshObjectPtr<Mesh> mesh = MakeLeftHalfStrip();
+    mesh->UploadBuffers();
+    const DrawBuffersRange range = mesh->GetSubMeshForDrawing(0, true);
+    EXPECT_EQ(range.topology, kMeshTopologyTriangles);
+    EXPECT_EQ(range.firstIndexByte, 8);
+    EXPECT_EQ(range.indexCount, 6);
+
+    // Without texture coordinates the program reads the default stream's zeros.
+    Clear();
+    DrawMesh(*mesh, 0, true);
+    ExpectLeftHalfOnly(ReadTarget(), {255, 0, 0, 255});
+
+    // The same strip drawn as a strip, and through a one-frame renderer, gives the same pixels.
+    Clear();
+    DrawMesh(*mesh, 0, false);
+    ExpectLeftHalfOnly(ReadTarget(), {255, 0, 0, 255});
+
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    IntermediateRendererList list;
+    MeshIntermediateRenderer* renderer =
+        MeshIntermediateRenderer::Create(identity, mesh.get(), 0, 0, 0, false, 0, &list);
+    ASSERT_NE(renderer, nullptr);
+    Clear();
+    renderer->Render(0, Bindings());
+    ExpectLeftHalfOnly(ReadTarget(), {255, 0, 0, 255});
+    list.Clear(0);
+}
+
+TEST_F(MeshMesaTest, NonReadableMeshDrawsTheSamePixelsFromItsDeviceBuffersAfterLoad)
+{
+    // Two triangle-list triangles with texture coordinates, so the colours vary over the target.
+    const Vector3f positions[6] = {{-1, -1, 0},       {1, -1, 0}, {-1, 0.75f, 0},
+                                   {0.25f, 0.25f, 0}, {1, 1, 0},  {-0.5f, 1, 0}};
+    const Vector2f uvs[6] = {{0, 0}, {1, 0}, {0, 1}, {0.5f, 0.25f}, {1, 1}, {0.25f, 0.75f}};
+    const uint16_t triangles[6] = {0, 1, 2, 3, 4, 5};
+    auto makeMesh = [&]
+    {
+        MeshObjectPtr<Mesh> mesh = MakeMesh();
+        mesh->SetVertices(positions, 6);
+        mesh->SetUv(0, uvs, 6);
+        mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles);
+        return mesh;
+    };
+
+    MeshObjectPtr<Mesh> readable = makeMesh();
+    readable->AfterLoad(0);
+    ASSERT_NE(readable->GetVertexData().GetDataPtr(), nullptr);
+    Clear();
+    DrawMesh(*readable, 0, false);
+    const std::vector<uint8_t> expected = ReadTarget();
+    size_t lit = 0;
+    for (size_t pixel = 0; pixel < expected.size(); pixel += 4)
+    {
+        lit += expected[pixel] == 255 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 40u) << "the two triangles cover a good part of the target";
+    EXPECT_LT(lit, size_t(GlesTestContext::kSize * GlesTestContext::kSize));
+
+    MeshObjectPtr<Mesh> gpuOnly = makeMesh();
+    gpuOnly->SetIsReadable(false);
+    gpuOnly->AfterLoad(0);
+    EXPECT_EQ(gpuOnly->GetVertexData().GetDataPtr(), nullptr);
+    EXPECT_EQ(gpuOnly->GetIndexCount(), 0u);
+    Clear();
+    DrawMesh(*gpuOnly, 0, false);
+    EXPECT_EQ(ReadTarget(), expected);
+}

@@ -1,0 +1,45 @@
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Renderers/Sprites/Sprite.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Textures/Texture2D.h"
+
+// The internal calls of the script-side Sprite class that the sprite asset answers itself.
+namespace
+{
+ScriptingObjectPtr Sprite_INTERNAL_CALL_Create(ScriptingObjectPtr texture, const Rectf* rect, const Vector2f* pivot,
+                                               float pixelsPerUnit, uint32_t extrude, int32_t meshType,
+                                               const Vector4f* border)
+{
+    // A missing or destroyed texture gives null, without a message.
+    Texture2D* native = ResolveOrNullAs<Texture2D>(texture);
+    if (native == nullptr || rect == nullptr || pivot == nullptr)
+    {
+        return nullptr;
+    }
+    Sprite* sprite =
+        CreateSpriteFromCode(native, *rect, *pivot, pixelsPerUnit, extrude, meshType == Tight ? Tight : FullRect,
+                             border != nullptr ? *border : Vector4f());
+    return sprite != nullptr ? GetOrCreateScriptingWrapper(sprite) : nullptr;
+}
+
+void Sprite_get_textureRect(ScriptingObjectPtr self, Rectf* value)
+{
+    const char* error = nullptr;
+    const Rectf* rect = ResolveSelfAs<Sprite>(self).GetTextureRect(error);
+    if (rect == nullptr)
+    {
+        RaiseVorlaException("%s", error);
+    }
+    *value = *rect;
+}
+
+// The script side's Create forwards to the call with the border; both names lead to it.
+InternalCallRegistration s_SpriteCreate("VorlaEngine.Sprite::INTERNAL_CALL_Create", &Sprite_INTERNAL_CALL_Create);
+InternalCallRegistration s_SpriteCreateShort("VorlaEngine.Sprite::Create", &Sprite_INTERNAL_CALL_Create);
+InternalCallRegistration s_SpriteTextureRect("VorlaEngine.Sprite::get_textureRect", &Sprite_get_textureRect);
+} // namespace
