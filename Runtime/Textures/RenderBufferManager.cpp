@@ -17,7 +17,7 @@ constexpr int kPoolChunkBytes = 32 * 1024;
 
 std::unique_ptr<RenderBufferManager> g_RenderBufferManager;
 
-bool IsPowerOfTwoSide(int32_t value)
+bool IsPowerOfTwoBufferSide(int32_t value)
 {
     return value > 0 && (value & (value - 1)) == 0;
 }
@@ -175,7 +175,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
         width = width < 0 ? cameraWidth / -width : cameraWidth;
         height = height < 0 ? cameraHeight / -height : cameraHeight;
     }
-    if (cube && (width != height || !IsPowerOfTwoSide(width)))
+    if (cube && (width != height || !IsPowerOfTwoBufferSide(width)))
     {
         return nullptr;
     }
