@@ -5,9 +5,9 @@
 class RenderTexture;
 
 // What a pixel read-back needs to know of the render targets: the active render texture (none
-// while drawing to the screen) and the origin of the on-screen window rectangle. The render
-// texture and render manager code install their own; until then the default answers none and
-// (0, 0).
+// while drawing to the screen) and the origin of the on-screen window rectangle. The default
+// answers the render textures' active target and the window rectangle of the render-target
+// camera source; tests install their own.
 class ReadPixelsTargets
 {
 public:

@@ -5,6 +5,7 @@
 #include "Runtime/Textures/Image/PixelBuffer.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ReadPixelsTargets.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -36,13 +37,15 @@ bool CanReadPixelsInto(int32_t format, int32_t renderer)
 
 RenderTexture* ReadPixelsTargets::GetActiveRenderTexture() const
 {
-    return nullptr;
+    return RenderTexture::GetActive();
 }
 
 void ReadPixelsTargets::GetWindowOrigin(int32_t& x, int32_t& y) const
 {
-    x = 0;
-    y = 0;
+    int32_t rect[4] = {};
+    GetRenderTargetCameraSource().GetWindowRect(rect);
+    x = rect[0];
+    y = rect[1];
 }
 
 void SetReadPixelsTargets(ReadPixelsTargets* targets)

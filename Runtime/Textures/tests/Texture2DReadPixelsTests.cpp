@@ -10,6 +10,7 @@
 #include "Runtime/Textures/ReadPixelsTargets.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/tests/TextureTestSupport.h"
+#include "Runtime/Textures/tests/TexturesOnMesa.h"
 
 #include <gtest/gtest.h>
 
@@ -134,53 +135,6 @@ TEST_F(Texture2DReadPixelsTest, TheRectangleIsClippedAndOffsetByTheWindowOrigin)
     Destroy(texture);
 }
 
-// Textures on the OpenGL ES 3 device over Mesa's headless context, whose back buffer is cleared to
-// a pattern: (0.2, 0.4, 0.6, 1) with its bottom-left 8 x 8 pixels red.
-class TexturesOnMesa : public TextureDeviceTest
-{
-protected:
-    static constexpr int kWidth = 128;
-    static constexpr int kHeight = 32;
-
-    void SetUp() override
-    {
-        m_Context = std::make_unique<GlesTestContext>(kWidth, kHeight);
-        ASSERT_NE(m_Context->Get(), nullptr) << "no headless GL context";
-        ASSERT_TRUE(MakeGLESContextCurrent());
-        CaptureReports([&] { m_Gles = std::make_unique<GfxDeviceGLES30>(); });
-        m_Previous = GetUncheckedGfxDevice();
-        SetGfxDevice(m_Gles.get());
-        const float background[4] = {0.2f, 0.4f, 0.6f, 1.0f};
-        m_Gles->Clear(kClearColor, background, 1.0f, 0);
-        const int32_t corner[4] = {0, 0, 8, 8};
-        m_Gles->SetScissorRect(corner);
-        const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-        m_Gles->Clear(kClearColor, red, 1.0f, 0);
-        m_Gles->DisableScissor();
-    }
-
-    void TearDown() override
-    {
-        SetGfxDevice(m_Previous);
-        m_Gles.reset();
-        m_Context.reset();
-    }
-
-    // The cleared pattern at a back-buffer pixel, as ARGB32.
-    static std::vector<uint8_t> Expected(int x, int y)
-    {
-        if (x < 8 && y < 8)
-        {
-            return {255, 255, 0, 0};
-        }
-        return {255, 51, 102, 153};
-    }
-
-    std::unique_ptr<GlesTestContext> m_Context;
-    std::unique_ptr<GfxDeviceGLES> m_Gles;
-    GfxDevice* m_Previous = nullptr;
-};
-
 TEST_F(TexturesOnMesa, ReadPixelsReadsTheClearedPatternExactly)
 {
     Texture2D* texture = MakeTexture();
@@ -259,4 +213,52 @@ TEST_F(TexturesOnMesa, UploadedLevelsReadBackExactly)
     const uint8_t* level1 = store->GetData() + store->GetLevelOffset(1);
     EXPECT_EQ(TexturesOnMesaReadLevel(texture->GetTextureID(), 1, 2, 2), std::vector<uint8_t>(level1, level1 + 16));
     Destroy(texture);
+}
+
+namespace
+{
+// One sampler parameter of a GL texture, read with the texture bound.
+GLint TexturesOnMesaParameter(TextureID id, GLenum parameter)
+{
+    gGles.glBindTexture(GL_TEXTURE_2D, GetTextureIdMap().Lookup(id));
+    GLint value = 0;
+    gGles.glGetTexParameteriv(GL_TEXTURE_2D, parameter, &value);
+    return value;
+}
+} // namespace
+
+TEST_F(TexturesOnMesa, SamplerSettingsReachGL)
+{
+    struct Case
+    {
+        bool mipMap;
+        int32_t filter;
+        int32_t wrap;
+        GLint minFilter;
+        GLint magFilter;
+        GLint wrapMode;
+    };
+
+    const Case cases[] = {
+        {true, 2, 1, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE},
+        {true, 1, 0, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT},
+        {true, 0, 0, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT},
+        // Trilinear without a mip chain falls back to bilinear.
+        {false, 2, 1, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE},
+    };
+    for (const Case& item : cases)
+    {
+        Texture2D* texture =
+            MakeFilledTexture(4, 4, int32_t(TextureFormat::RGBA32), item.mipMap ? Texture2D::kMipMapFlag : 0, 5);
+        texture->Apply(false, false);
+        texture->GetSettings().m_FilterMode = item.filter;
+        texture->GetSettings().m_WrapMode = item.wrap;
+        texture->ApplySettings();
+        const TextureID id = texture->GetTextureID();
+        EXPECT_EQ(TexturesOnMesaParameter(id, GL_TEXTURE_MIN_FILTER), item.minFilter) << item.filter;
+        EXPECT_EQ(TexturesOnMesaParameter(id, GL_TEXTURE_MAG_FILTER), item.magFilter) << item.filter;
+        EXPECT_EQ(TexturesOnMesaParameter(id, GL_TEXTURE_WRAP_S), item.wrapMode) << item.wrap;
+        EXPECT_EQ(TexturesOnMesaParameter(id, GL_TEXTURE_WRAP_T), item.wrapMode) << item.wrap;
+        Destroy(texture);
+    }
 }

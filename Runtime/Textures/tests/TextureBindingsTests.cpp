@@ -11,6 +11,8 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -40,6 +42,15 @@ Managed::Class* const s_ScriptTexture =
     Managed::ClassBuilder<ScriptTexture>("VorlaEngine.dll", "VorlaEngine", "Texture").Parent<EngineObject>().Register();
 Managed::Class* const s_ScriptTexture2D =
     Managed::ClassBuilder<ScriptTexture2D>("VorlaEngine.dll", "VorlaEngine", "Texture2D")
+        .Parent<ScriptTexture>()
+        .Register();
+
+class ScriptRenderTexture : public ScriptTexture
+{
+};
+
+Managed::Class* const s_ScriptRenderTexture =
+    Managed::ClassBuilder<ScriptRenderTexture>("VorlaEngine.dll", "VorlaEngine", "RenderTexture")
         .Parent<ScriptTexture>()
         .Register();
 Managed::Class* const s_ScriptColor = Managed::ClassBuilder<ColorRGBAf>("VorlaEngine.dll", "VorlaEngine", "Color")
@@ -253,6 +264,46 @@ TEST_F(TextureBindingsTest, ReadPixelsTruncatesTheRectangle)
     }
     EXPECT_EQ(reads, std::vector<std::string>({"ReadbackImage 1 2 3 4"}));
     m_Device->EndFrame();
+}
+} // namespace
+} // namespace BindingsTest
+
+namespace BindingsTest
+{
+namespace
+{
+TEST_F(TextureBindingsTest, RenderTextureCallsReachThePoolAndTheActiveTarget)
+{
+    m_Caps.Get().hasRenderToTexture = 1;
+    m_Caps.Get().maxRenderBufferSize = 4096;
+    m_Caps.Get().supportsRenderTextureFormat[0] = 1;
+    using GetTemporary = Obj(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+    // Depth bits 24 ask for a 24-bit buffer, 16 for a 16-bit one.
+    Obj temporary = Icall<GetTemporary>("RenderTexture::GetTemporary")(64, 32, 24, 0, 0, 1);
+    ASSERT_NE(temporary, nullptr);
+    auto* native = static_cast<RenderTexture*>(
+        InstanceIDToObject(reinterpret_cast<EngineObject*>(temporary)->m_InstanceID, false));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetWidth(), 64);
+    EXPECT_EQ(native->GetDepthFormat(), 2);
+    Obj shallow = Icall<GetTemporary>("RenderTexture::GetTemporary")(64, 32, 16, 0, 0, 1);
+    auto* shallowNative =
+        static_cast<RenderTexture*>(InstanceIDToObject(reinterpret_cast<EngineObject*>(shallow)->m_InstanceID, false));
+    EXPECT_EQ(shallowNative->GetDepthFormat(), 1);
+
+    EXPECT_TRUE(Icall<bool(Obj)>("RenderTexture::INTERNAL_CALL_Create")(temporary));
+    EXPECT_TRUE(native->IsCreated());
+    Icall<void(Obj)>("RenderTexture::set_active")(temporary);
+    EXPECT_EQ(RenderTexture::GetActive(), native);
+    Icall<void(Obj)>("RenderTexture::set_active")(nullptr);
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    Icall<void(Obj)>("RenderTexture::INTERNAL_CALL_Release")(temporary);
+    EXPECT_FALSE(native->IsCreated());
+
+    Icall<void(Obj)>("RenderTexture::ReleaseTemporary")(temporary);
+    EXPECT_EQ(GetRenderBufferManager().GetFreeCount(), 1u);
+    EXPECT_EQ(Icall<GetTemporary>("RenderTexture::GetTemporary")(64, 32, 24, 0, 0, 1), temporary);
+    GetRenderBufferManager().Cleanup();
 }
 } // namespace
 } // namespace BindingsTest

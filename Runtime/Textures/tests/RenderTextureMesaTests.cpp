@@ -1,0 +1,100 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/tests/TexturesOnMesa.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class TexturesOnMesaRenderTargets : public TexturesOnMesa
+{
+protected:
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr);
+        TexturesOnMesa::TearDown();
+    }
+
+    static RenderTexture* MakeTarget(int32_t width, int32_t height)
+    {
+        auto* texture = static_cast<RenderTexture*>(CreateObjectByClassID(RenderTexture::kClassID, 0, kMemTexture));
+        texture->SetWidth(width);
+        texture->SetHeight(height);
+        texture->AfterLoad(kAfterLoadCreatedFromCode);
+        return texture;
+    }
+
+    // The RGBA pixels of the current target.
+    std::vector<uint8_t> Read(int32_t width, int32_t height)
+    {
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0xCD);
+        GfxReadbackImage image;
+        image.pixels = pixels.data();
+        image.width = width;
+        image.height = height;
+        image.rowBytes = width * 4;
+        EXPECT_TRUE(m_Gles->ReadbackImage(0, 0, width, height, image));
+        return pixels;
+    }
+};
+
+TEST_F(TexturesOnMesaRenderTargets, ClearedTargetReadsBackItsColour)
+{
+    RenderTexture* target = MakeTarget(64, 64);
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    ASSERT_TRUE(target->IsCreated());
+    EXPECT_EQ(RenderTexture::GetActive(), target);
+    const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    m_Gles->Clear(kClearColor, color, 1.0f, 0);
+    const std::vector<uint8_t> pixels = Read(64, 64);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        ASSERT_EQ(std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4),
+                  std::vector<uint8_t>({51, 102, 153, 255}))
+            << i / 4;
+    }
+    DeleteObjectNow(target);
+}
+
+TEST_F(TexturesOnMesaRenderTargets, CopyFromTheBackBufferReadsWhatItHeld)
+{
+    RenderTexture* target = MakeTarget(64, 32);
+    RenderTexture::SetActive(nullptr);
+    target->CopyFromRenderTarget(0, 0, 64, 32);
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    const std::vector<uint8_t> pixels = Read(64, 32);
+    for (int y = 0; y < 32; ++y)
+    {
+        for (int x = 0; x < 64; ++x)
+        {
+            const std::vector<uint8_t> argb = Expected(x, y);
+            const uint8_t* pixel = pixels.data() + (y * 64 + x) * 4;
+            ASSERT_EQ(std::vector<uint8_t>(pixel, pixel + 4),
+                      std::vector<uint8_t>({argb[1], argb[2], argb[3], argb[0]}))
+                << x << ", " << y;
+        }
+    }
+    DeleteObjectNow(target);
+}
+
+TEST_F(TexturesOnMesaRenderTargets, DeviceResetReleasesTargetsAndCreateMakesThemAgain)
+{
+    RenderTexture* first = MakeTarget(32, 32);
+    RenderTexture* second = MakeTarget(16, 16);
+    ASSERT_TRUE(first->Create());
+    ASSERT_TRUE(RenderTexture::SetActive(second));
+    m_Gles->ReloadResources();
+    EXPECT_FALSE(first->IsCreated());
+    EXPECT_FALSE(second->IsCreated());
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    ASSERT_TRUE(first->Create());
+    ASSERT_TRUE(RenderTexture::SetActive(first));
+    const float color[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_Gles->Clear(kClearColor, color, 1.0f, 0);
+    EXPECT_EQ(Read(1, 1), std::vector<uint8_t>({255, 0, 0, 255}));
+    DeleteObjectNow(first);
+    DeleteObjectNow(second);
+}
+} // namespace
