@@ -16,6 +16,7 @@
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Serialize/MachTimebase.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -115,6 +116,10 @@ int main(int argc, char** argv)
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
     // The one-frame renderers added to the scene-wide list live until the cameras have drawn them.
     GetPlayerLoopServices().clearRendererFrameList = &ClearSceneIntermediateRenderers;
+    // The temporary render-texture pool: made at start-up, aged once a frame, emptied at shutdown.
+    GetPlayerEngineServices().createRenderBufferManager = &CreateRenderBufferManager;
+    GetPlayerEngineServices().destroyRenderBufferManager = &DestroyRenderBufferManager;
+    GetPlayerLoopServices().ageTemporaryRenderBuffers = &AgeTemporaryRenderBuffers;
     InstallPlatformScreenServices();
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
