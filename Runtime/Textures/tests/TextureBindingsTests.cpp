@@ -13,6 +13,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture2DScripting.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,13 @@ TEST_F(TextureBindingsTest, EveryNameResolvesThroughTheRuntime)
     {
         EXPECT_NE(Icall<void()>(name), nullptr) << name;
     }
+}
+
+TEST_F(TextureBindingsTest, NativeTextureOfAScriptObject)
+{
+    Obj self = NewTexture(4, 4, int32_t(TextureFormat::ARGB32), false);
+    EXPECT_EQ(GetTexture2DScriptingPtr(self), &Native(self));
+    EXPECT_EQ(RaisedBy([] { GetTexture2DScriptingPtr(nullptr); }), "NullReferenceException: ");
 }
 
 TEST_F(TextureBindingsTest, CreationSizeAndSamplerSettings)
