@@ -3,11 +3,13 @@
 // The windowed application shell replaces this entry point.
 //
 // Usage: vorla-player [--frames N] BUNDLE
+#include "Classes/VorlaAppControllerRendering.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
@@ -30,6 +32,8 @@ int g_FramesRun = 0;
 constexpr int kTargetWidth = 640;
 constexpr int kTargetHeight = 360;
 std::unique_ptr<HeadlessGLContext> g_GLContext;
+// The phone-OS level whose behaviour the shell follows on this platform.
+constexpr int kSystemMajorVersion = 8;
 uint64_t g_StartTicks = 0;
 
 void PrintSummary(const char* ending)
@@ -101,8 +105,6 @@ int main(int argc, char** argv)
     }
 
     SetProcessExitHook(&ExitAfterQuit);
-    // The OpenGL ES 3.0 device, on the GL context kit's offscreen surface until a window exists.
-    SetGraphicsInterfaceChoice(3);
     RegisterGfxDeviceGLESCreators();
     RuntimeInitialize();
     InstallVorlaWWWConnectionDelegate();
@@ -112,7 +114,24 @@ int main(int argc, char** argv)
     // Script code's target frame rate; the headless frame loop has no pump to tell of a change.
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
     VorlaStartEngineNoGraphics(absoluteBundle.c_str());
-    g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
+    // The rendering interface: there is no Metal framework to load here, so OpenGL ES 3, then 2, on
+    // the GL context kit's offscreen surface until a window exists. The probe's context is kept.
+    RenderingAPIProbes probes;
+    probes.metal = []
+    {
+        return false;
+    };
+    probes.gles3 = []
+    {
+        g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
+        return g_GLContext != nullptr;
+    };
+    probes.gles2 = probes.gles3;
+    const PlayerSettings* settings = GetPlayerSettings();
+    const int api =
+        SelectRenderingAPI(probes, kSystemMajorVersion, settings != nullptr ? settings->targetIOSGraphics : -1);
+    SetSelectedRenderingAPI(api);
+    SetGraphicsInterfaceChoice(api);
     SetGLESPlatform(g_GLContext.get());
     VorlaStartEngineGraphics();
     VorlaLoadFirstScene();
