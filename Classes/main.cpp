@@ -3,6 +3,7 @@
 // The windowed application shell replaces this entry point.
 //
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH] BUNDLE
+#include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Serialize/MachTimebase.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,6 +190,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // A closed connection must not end the process: writes report the error instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    VorlaDisableGyroscope();
     SetProcessExitHook(&ExitAfterQuit);
     RegisterGfxDeviceGLESCreators();
     RuntimeInitialize();
