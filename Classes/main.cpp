@@ -4,7 +4,9 @@
 //
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH] BUNDLE
 #include "Classes/Vorla/ApplicationServices.h"
+#include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
+#include "Platform/Application/AppKitRunLoop.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
@@ -202,44 +204,90 @@ int main(int argc, char** argv)
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
     // Script code's target frame rate; the headless frame loop has no pump to tell of a change.
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
-    VorlaStartEngineNoGraphics(absoluteBundle.c_str());
-    // The rendering interface: there is no Metal framework to load here, so OpenGL ES 3, then 2, on
-    // the GL context kit's offscreen surface until a window exists. The probe's context is kept.
-    RenderingAPIProbes probes;
-    probes.metal = []
+    // The application delegate on the headless kit: virtual display-link ticks, no sleeping.
+    VorlaKit::MainQueue mainQueue;
+    AppControllerEngine engine;
+    engine.startEngineNoGraphics = [&]
     {
-        return false;
+        VorlaStartEngineNoGraphics(absoluteBundle.c_str());
     };
-    probes.gles3 = []
+    engine.selectRenderingAPI = []
     {
-        g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
-        return g_GLContext != nullptr;
+        // No Metal framework to load here, so OpenGL ES 3, then 2, on the GL context kit's
+        // offscreen surface until a window exists. The probe's context is kept.
+        RenderingAPIProbes probes;
+        probes.metal = []
+        {
+            return false;
+        };
+        probes.gles3 = []
+        {
+            g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
+            return g_GLContext != nullptr;
+        };
+        probes.gles2 = probes.gles3;
+        const PlayerSettings* settings = GetPlayerSettings();
+        const int api =
+            SelectRenderingAPI(probes, kSystemMajorVersion, settings != nullptr ? settings->targetIOSGraphics : -1);
+        SetSelectedRenderingAPI(api);
+        SetGraphicsInterfaceChoice(api);
+        if (g_GLContext != nullptr)
+        {
+            g_PresentingPlatform = std::make_unique<PresentingGLESPlatform>(*g_GLContext);
+        }
+        SetGLESPlatform(g_PresentingPlatform.get());
+        GetScreenCaptureHooks().getScreenRect = &CaptureScreenRect;
+        return api;
     };
-    probes.gles2 = probes.gles3;
-    const PlayerSettings* settings = GetPlayerSettings();
-    const int api =
-        SelectRenderingAPI(probes, kSystemMajorVersion, settings != nullptr ? settings->targetIOSGraphics : -1);
-    SetSelectedRenderingAPI(api);
-    SetGraphicsInterfaceChoice(api);
-    if (g_GLContext != nullptr)
+    engine.startEngineGraphics = [&]
     {
-        g_PresentingPlatform = std::make_unique<PresentingGLESPlatform>(*g_GLContext);
-    }
-    SetGLESPlatform(g_PresentingPlatform.get());
-    GetScreenCaptureHooks().getScreenRect = &CaptureScreenRect;
-    VorlaStartEngineGraphics();
-    if (capturePath != nullptr)
+        VorlaStartEngineGraphics();
+        if (capturePath != nullptr)
+        {
+            RequestScreenCapture(capturePath, 1);
+        }
+    };
+    engine.loadFirstScene = []
     {
-        RequestScreenCapture(capturePath, 1);
-    }
-    VorlaLoadFirstScene();
-    g_StartTicks = MachAbsoluteTime();
-    for (long frame = 0; frame < frames; ++frame)
+        VorlaLoadFirstScene();
+        g_StartTicks = MachAbsoluteTime();
+    };
+    engine.setFocus = &VorlaSetFocus;
+    engine.isPaused = &VorlaIsPaused;
+    engine.setPaused = &VorlaSetPaused;
+    engine.notifyPausing = &VorlaNotifyPausing;
+    engine.notifyResuming = &VorlaNotifyResuming;
+    engine.runFrame = &VorlaRunFrame;
+    engine.runWillResignCallback = &VorlaRunWillResignCallback;
+    engine.backgroundBehavior = []
+    {
+        const PlayerSettings* settings = GetPlayerSettings();
+        return settings != nullptr ? int(settings->iosAppInBackgroundBehavior) : 0;
+    };
+    // The frame count is run as fast as the virtual ticks come, so every tick is a frame.
+    engine.targetFrameRate = []
+    {
+        return 60;
+    };
+
+    FramePumpSteps steps;
+    steps.isPaused = &VorlaIsPaused;
+    steps.runFrame = []
     {
         ++g_FramesRun;
         // The transfers' reports arrive before the frame's scripts run.
         PumpHttpConnections();
         VorlaRunFrame();
+    };
+    VorlaAppController controller(mainQueue, std::move(engine), std::move(steps));
+    controller.DidFinishLaunching();
+    controller.DidBecomeActive();
+    mainQueue.Drain(); // the deferred second start-up
+    VorlaKit::DisplayLink* link = controller.GetFramePump().GetDisplayLink();
+    while (link != nullptr && g_FramesRun < frames)
+    {
+        link->VerticalBlank();
+        mainQueue.Drain();
     }
     PrintSummary("frame count reached");
     VorlaShutdown();
