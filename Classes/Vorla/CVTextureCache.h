@@ -6,6 +6,14 @@
 // no such kit: creation fails with the kit's error line and gives null, and callers then allocate an
 // ordinary texture. No display surface asks for a cache here.
 
+// What the video player and the camera capture keep per stream (opaque kit references).
+struct CMVideoSampling
+{
+    void* cvTextureCache = nullptr;
+    void* cvTextureCacheTexture = nullptr; // the current frame's cache texture
+    void* cvImageBuffer = nullptr;         // the current frame's image buffer
+};
+
 void* CreateCVTextureCache();
 void FlushCVTextureCache(void* cache);
 void* CreateTextureFromCVTextureCache(void* cache, void* imageBuffer, int32_t width, int32_t height);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Utilities/GUID.h"
+#include "Runtime/Managers/PlayerSettings.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -302,4 +303,11 @@ void VorlaTargetResolutionFor(int32_t setting, int32_t generation, int32_t scree
     }
     *width = static_cast<int32_t>(static_cast<float>(screenWidth) * factor);
     *height = static_cast<int32_t>(static_cast<float>(screenHeight) * factor);
+}
+
+void VorlaTargetResolution(int32_t screenWidth, int32_t screenHeight, int32_t* width, int32_t* height)
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    VorlaTargetResolutionFor(settings != nullptr ? settings->targetResolution : 0, VorlaDeviceGeneration(), screenWidth,
+                             screenHeight, width, height);
 }

@@ -30,3 +30,6 @@ float DeviceDPIForGeneration(int32_t generation, float stored);
 // generation and the main display's size in pixels (factors in single precision, truncated).
 void VorlaTargetResolutionFor(int32_t setting, int32_t generation, int32_t screenWidth, int32_t screenHeight,
                               int32_t* width, int32_t* height);
+// The same for this device's generation and the player settings' "targetResolution" (1.0 of the
+// screen size while there are no player settings). The shell passes the main display's size.
+void VorlaTargetResolution(int32_t screenWidth, int32_t screenHeight, int32_t* width, int32_t* height);
