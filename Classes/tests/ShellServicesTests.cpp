@@ -1,11 +1,13 @@
 #include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/Vorla/CVTextureCache.h"
+#include "Classes/Vorla/LifeCycleListeners.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(ShellServices, FoldersFontsAndGyroscope)
 {
@@ -40,4 +42,50 @@ TEST(ShellServices, TextureCachesAnswerAsAPlatformWithoutTheKit)
     EXPECT_EQ(GetTextureFromCVTextureCache(nullptr), 0u);
     EXPECT_FALSE(IsCVTextureFlipped(nullptr));
     SetSelectedRenderingAPI(apiNone);
+}
+
+TEST(ShellServices, ListenersAreSubscribedToWhatTheyAnswer)
+{
+    VorlaKit::NotificationCenter& center = VorlaKit::NotificationCenter::Default();
+    LifeCycleListener silent;
+    VorlaRegisterLifeCycleListener(&silent);
+    EXPECT_EQ(center.CountSubscriptions(&silent), 0); // answers nothing: subscribed to nothing
+
+    std::vector<std::string> heard;
+    LifeCycleListener listener;
+    listener.didBecomeActive = [&](const VorlaKit::Notification& n)
+    {
+        heard.push_back(n.name);
+    };
+    listener.willTerminate = [&](const VorlaKit::Notification& n)
+    {
+        heard.push_back(n.name);
+    };
+    VorlaRegisterLifeCycleListener(&listener);
+    EXPECT_EQ(center.CountSubscriptions(&listener), 2);
+    center.Post(VorlaKit::kApplicationDidBecomeActiveNotification);
+    center.Post(VorlaKit::kApplicationWillResignActiveNotification);
+    center.Post(VorlaKit::kApplicationWillTerminateNotification);
+    EXPECT_EQ(heard, (std::vector<std::string>{VorlaKit::kApplicationDidBecomeActiveNotification,
+                                               VorlaKit::kApplicationWillTerminateNotification}));
+    center.RemoveObserver(&listener);
+
+    int appeared = 0;
+    VorlaViewControllerListener view;
+    view.viewDidAppear = [&](const VorlaKit::Notification&)
+    {
+        ++appeared;
+    };
+    view.interfaceDidChangeOrientation = [&](const VorlaKit::Notification&)
+    {
+        ++appeared;
+    };
+    VorlaRegisterViewControllerListener(&view);
+    center.Post("kVorlaViewDidAppear");
+    center.Post("kVorlaInterfaceDidChangeOrientation");
+    EXPECT_EQ(appeared, 2);
+    VorlaUnregisterViewControllerListener(&view);
+    EXPECT_EQ(center.CountSubscriptions(&view), 0);
+    center.Post("kVorlaViewDidAppear");
+    EXPECT_EQ(appeared, 2);
 }
