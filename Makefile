@@ -21,7 +21,7 @@ play: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS) --target vorla-build-data vorla-player
 	build/dev/tools/databuilder/vorla-build-data --quiet build/dev/play/Data
-	build/dev/Classes/vorla-player --frames $(FRAMES) build/dev/play
+	build/dev/Classes/vorla-player --frames $(FRAMES) --capture-first-frame build/dev/play/first-frame.png build/dev/play
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

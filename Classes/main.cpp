@@ -2,23 +2,30 @@
 // scene and runs frames until script code quits or the frame count is reached, then shuts down.
 // The windowed application shell replaces this entry point.
 //
-// Usage: vorla-player [--frames N] BUNDLE
+// Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH] BUNDLE
+#include "Classes/Vorla/ApplicationServices.h"
+#include "Classes/VorlaAppController.h"
+#include "Classes/VorlaAppControllerRendering.h"
+#include "Platform/Application/AppKitRunLoop.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,9 +37,76 @@ namespace
 {
 int g_FramesRun = 0;
 // The GL context the OpenGL ES device renders into: offscreen until the windowed shell arrives.
-constexpr int kTargetWidth = 640;
-constexpr int kTargetHeight = 360;
+int g_TargetWidth = 640;
+int g_TargetHeight = 480;
 std::unique_ptr<HeadlessGLContext> g_GLContext;
+
+// The offscreen surface's present: a pending screen capture reads the finished frame back first,
+// then the frame is handed to the context kit (which keeps it in its pbuffer).
+class PresentingGLESPlatform final : public GLESPlatform
+{
+public:
+    explicit PresentingGLESPlatform(GLESPlatform& inner)
+        : m_Inner(inner)
+    {
+    }
+
+    void* GetMainContext() override { return m_Inner.GetMainContext(); }
+
+    bool MakeCurrent() override { return m_Inner.MakeCurrent(); }
+
+    void ClearCurrent() override { m_Inner.ClearCurrent(); }
+
+    void GetTargetSize(int& width, int& height) override { m_Inner.GetTargetSize(width, height); }
+
+    void* GetExtensionProcAddress(const char* name) override { return m_Inner.GetExtensionProcAddress(name); }
+
+    void Present() override
+    {
+        if (IsScreenCapturePending())
+        {
+            CaptureScreenNow();
+        }
+        m_Inner.Present();
+    }
+
+private:
+    GLESPlatform& m_Inner;
+};
+
+std::unique_ptr<PresentingGLESPlatform> g_PresentingPlatform;
+
+bool CaptureScreenRect(float& x, float& y, float& width, float& height)
+{
+    x = 0;
+    y = 0;
+    width = float(g_TargetWidth);
+    height = float(g_TargetHeight);
+    return true;
+}
+
+bool ParseSize(const char* text, int& width, int& height)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long w = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || (*end != 'x' && *end != 'X'))
+    {
+        return false;
+    }
+    const char* rest = end + 1;
+    const long h = std::strtol(rest, &end, 10);
+    if (errno != 0 || end == rest || *end != '\0' || w < 1 || h < 1 || w > 16384 || h > 16384)
+    {
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+// The phone-OS level whose behaviour the shell follows on this platform.
+constexpr int kSystemMajorVersion = 8;
 uint64_t g_StartTicks = 0;
 
 void PrintSummary(const char* ending)
@@ -67,6 +141,7 @@ int main(int argc, char** argv)
 {
     long frames = 100;
     const char* bundle = nullptr;
+    const char* capturePath = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
@@ -76,6 +151,22 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "vorla-player: --frames needs a count of 0 or more\n");
                 return 2;
             }
+        }
+        else if (std::strcmp(argv[i], "--headless") == 0)
+        {
+            // The only mode of this entry point until the windowed shell replaces it.
+        }
+        else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
+        {
+            if (!ParseSize(argv[++i], g_TargetWidth, g_TargetHeight))
+            {
+                std::fprintf(stderr, "vorla-player: --size needs WIDTHxHEIGHT, each 1 to 16384\n");
+                return 2;
+            }
+        }
+        else if (std::strcmp(argv[i], "--capture-first-frame") == 0 && i + 1 < argc)
+        {
+            capturePath = argv[++i];
         }
         else if (bundle == nullptr)
         {
@@ -89,7 +180,8 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr)
     {
-        std::fprintf(stderr, "usage: vorla-player [--frames N] BUNDLE\n");
+        std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
+                             "[--capture-first-frame PATH] BUNDLE\n");
         return 2;
     }
 
@@ -103,9 +195,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // A closed connection must not end the process: writes report the error instead.
+    std::signal(SIGPIPE, SIG_IGN);
+    VorlaDisableGyroscope();
     SetProcessExitHook(&ExitAfterQuit);
-    // The OpenGL ES 3.0 device, on the GL context kit's offscreen surface until a window exists.
-    SetGraphicsInterfaceChoice(3);
     RegisterGfxDeviceGLESCreators();
     RuntimeInitialize();
     InstallVorlaWWWConnectionDelegate();
@@ -121,24 +214,97 @@ int main(int argc, char** argv)
     GetPlayerEngineServices().destroyRenderBufferManager = &DestroyRenderBufferManager;
     GetPlayerLoopServices().ageTemporaryRenderBuffers = &AgeTemporaryRenderBuffers;
     InstallPlatformScreenServices();
-    VorlaStartEngineNoGraphics(absoluteBundle.c_str());
-    g_GLContext = HeadlessGLContext::Create(kTargetWidth, kTargetHeight);
-    // Until a window's view reports its surfaces, the screen is the context's surface.
-    ReportSurfaceSizeToScreen(kTargetWidth, kTargetHeight);
-    SetGLESPlatform(g_GLContext.get());
-    VorlaStartEngineGraphics();
-    VorlaLoadFirstScene();
-    g_StartTicks = MachAbsoluteTime();
-    for (long frame = 0; frame < frames; ++frame)
+    // The application delegate on the headless kit: virtual display-link ticks, no sleeping.
+    VorlaKit::MainQueue mainQueue;
+    AppControllerEngine engine;
+    engine.startEngineNoGraphics = [&]
+    {
+        VorlaStartEngineNoGraphics(absoluteBundle.c_str());
+    };
+    engine.selectRenderingAPI = []
+    {
+        // No Metal framework to load here, so OpenGL ES 3, then 2, on the GL context kit's
+        // offscreen surface until a window exists. The probe's context is kept.
+        RenderingAPIProbes probes;
+        probes.metal = []
+        {
+            return false;
+        };
+        probes.gles3 = []
+        {
+            g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
+            // Until a window's view reports its surfaces, the screen is the context's surface.
+            ReportSurfaceSizeToScreen(g_TargetWidth, g_TargetHeight);
+            return g_GLContext != nullptr;
+        };
+        probes.gles2 = probes.gles3;
+        const PlayerSettings* settings = GetPlayerSettings();
+        const int api =
+            SelectRenderingAPI(probes, kSystemMajorVersion, settings != nullptr ? settings->targetIOSGraphics : -1);
+        SetSelectedRenderingAPI(api);
+        SetGraphicsInterfaceChoice(api);
+        if (g_GLContext != nullptr)
+        {
+            g_PresentingPlatform = std::make_unique<PresentingGLESPlatform>(*g_GLContext);
+        }
+        SetGLESPlatform(g_PresentingPlatform.get());
+        GetScreenCaptureHooks().getScreenRect = &CaptureScreenRect;
+        return api;
+    };
+    engine.startEngineGraphics = [&]
+    {
+        VorlaStartEngineGraphics();
+        if (capturePath != nullptr)
+        {
+            RequestScreenCapture(capturePath, 1);
+        }
+    };
+    engine.loadFirstScene = []
+    {
+        VorlaLoadFirstScene();
+        g_StartTicks = MachAbsoluteTime();
+    };
+    engine.setFocus = &VorlaSetFocus;
+    engine.isPaused = &VorlaIsPaused;
+    engine.setPaused = &VorlaSetPaused;
+    engine.notifyPausing = &VorlaNotifyPausing;
+    engine.notifyResuming = &VorlaNotifyResuming;
+    engine.runFrame = &VorlaRunFrame;
+    engine.runWillResignCallback = &VorlaRunWillResignCallback;
+    engine.backgroundBehavior = []
+    {
+        const PlayerSettings* settings = GetPlayerSettings();
+        return settings != nullptr ? int(settings->iosAppInBackgroundBehavior) : 0;
+    };
+    // The frame count is run as fast as the virtual ticks come, so every tick is a frame.
+    engine.targetFrameRate = []
+    {
+        return 60;
+    };
+
+    FramePumpSteps steps;
+    steps.isPaused = &VorlaIsPaused;
+    steps.runFrame = []
     {
         ++g_FramesRun;
         // The transfers' reports arrive before the frame's scripts run.
         PumpHttpConnections();
         VorlaRunFrame();
+    };
+    VorlaAppController controller(mainQueue, std::move(engine), std::move(steps));
+    controller.DidFinishLaunching();
+    controller.DidBecomeActive();
+    mainQueue.Drain(); // the deferred second start-up
+    VorlaKit::DisplayLink* link = controller.GetFramePump().GetDisplayLink();
+    while (link != nullptr && g_FramesRun < frames)
+    {
+        link->VerticalBlank();
+        mainQueue.Drain();
     }
     PrintSummary("frame count reached");
     VorlaShutdown();
     SetGLESPlatform(nullptr);
+    g_PresentingPlatform.reset();
     g_GLContext.reset();
     return 0;
 }

@@ -194,7 +194,7 @@ int main(int argc, char** argv)
     }
     if (argc == 2 && std::strcmp(argv[1], "--create-gl-context") == 0)
     {
-        return HeadlessGLContext::Create(640, 360) != nullptr ? 0 : 1;
+        return HeadlessGLContext::Create(640, 480) != nullptr ? 0 : 1;
     }
 
     constexpr std::string_view kBaselineOption = "--baseline-player=";

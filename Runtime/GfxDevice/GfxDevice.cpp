@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
@@ -718,17 +719,7 @@ void GfxDevice::IssuePluginEvent(int32_t eventID)
     {
         return;
     }
-    for (const NativeRenderingCallback& callback : g_NativeCallbacks)
-    {
-        if (callback.renderEvent == nullptr)
-        {
-            continue;
-        }
-        GfxDevice& real = GetRealGfxDevice();
-        real.BeginPluginRendering();
-        callback.renderEvent(eventID);
-        real.EndPluginRendering();
-    }
+    DispatchPluginDeviceEvent(eventID);
 }
 
 ComputeBufferID GfxDevice::CreateComputeBufferID()
@@ -1032,6 +1023,58 @@ void ClearNativeRenderingCallbacks()
 {
     g_NativeCallbacks.clear();
 }
+
+int32_t GetNativePluginCount()
+{
+    return static_cast<int32_t>(g_NativeCallbacks.size());
+}
+
+int32_t GetPluginAudioEffectDefinitions(int32_t index, void** definitions)
+{
+    if (index < 0 || index >= GetNativePluginCount())
+    {
+        return 0;
+    }
+    const PluginAudioEffectsCallback effects = g_NativeCallbacks[static_cast<size_t>(index)].audioEffects;
+    return effects != nullptr ? effects(definitions) : 0;
+}
+
+void DispatchPluginDeviceEvent(int32_t eventID)
+{
+    for (const NativeRenderingCallback& callback : g_NativeCallbacks)
+    {
+        if (callback.renderEvent == nullptr)
+        {
+            continue;
+        }
+        GfxDevice* real = HasGfxDevice() ? &GetRealGfxDevice() : nullptr;
+        if (real != nullptr)
+        {
+            real->BeginPluginRendering();
+        }
+        callback.renderEvent(eventID);
+        if (real != nullptr)
+        {
+            real->EndPluginRendering();
+        }
+    }
+}
+
+namespace
+{
+// The list exists empty from the start-up callbacks to the matching clean-up.
+void CreateNativePluginList()
+{
+    g_NativeCallbacks.clear();
+}
+
+void DestroyNativePluginList()
+{
+    std::vector<NativeRenderingCallback>().swap(g_NativeCallbacks);
+}
+
+const RegisterInitCallbacksOnLoad s_NativePluginListCallbacks(&CreateNativePluginList, &DestroyNativePluginList, 0);
+} // namespace
 
 void SetGraphicsReloadStep(int bit, GraphicsReloadStep step)
 {

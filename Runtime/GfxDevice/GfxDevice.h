@@ -453,20 +453,29 @@ void DestroyGfxDevice();
 void SetGfxThreadingMode(int32_t mode);
 int32_t GetGfxThreadingMode();
 
-// What the shell registers to be called from IssuePluginEvent: entries without a render-event
-// callback are skipped.
+// The native plug-in list: one process-wide list that IssuePluginEvent dispatches to and the audio
+// effect registry reads. Nothing in the engine adds an entry; entries without a render-event or
+// audio-effect function are skipped by that use.
 using RenderEventCallback = void (*)(int32_t eventID);
+// Stores where the plug-in's effect definitions are and answers how many there are.
+using PluginAudioEffectsCallback = int32_t (*)(void** definitions);
 
 struct NativeRenderingCallback
 {
     void* load = nullptr;
     void* unload = nullptr;
     RenderEventCallback renderEvent = nullptr;
-    void* reserved = nullptr;
+    PluginAudioEffectsCallback audioEffects = nullptr;
 };
 
 void RegisterNativeRenderingCallback(const NativeRenderingCallback& callback);
 void ClearNativeRenderingCallbacks();
+int32_t GetNativePluginCount();
+// 0 for an index outside the list, without touching `definitions`.
+int32_t GetPluginAudioEffectDefinitions(int32_t index, void** definitions);
+// The event to every entry's render-event function, inside the real device's plug-in rendering
+// bracket when a device exists.
+void DispatchPluginDeviceEvent(int32_t eventID);
 
 // Steps of ReloadGraphicsResources that textures, shaders and render textures register when they
 // exist; bit is 2 (textures), 1 (shaders) or 0 (render textures).

@@ -1,5 +1,6 @@
 // Internal calls of VorlaEngine.PlayerPrefs and VorlaEngine.iOS.Device. A null script string arrives
 // as the empty text.
+#include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
@@ -57,11 +58,10 @@ void PlayerPrefs_Save()
     PlayerPrefs::Sync();
 }
 
-// The device generation: 0 (unknown) until the device information of the application shell
-// answers from the hardware model.
+// The device generation from the hardware model (0 on machines of no known device family).
 int32_t Device_get_generation()
 {
-    return 0;
+    return VorlaDeviceGeneration();
 }
 
 InternalCallRegistration s_PrefsTrySetInt("VorlaEngine.PlayerPrefs::TrySetInt", &PlayerPrefs_TrySetInt);

@@ -33,6 +33,7 @@
 #include "Runtime/Modules/IAudio.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Scripting/Bindings/GraphicsCapsSource.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -571,6 +572,8 @@ void CleanupEngine()
         GetGfxDevice().FinishRendering();
     }
     DestroyAllObjects();
+    // A screen shot still being written is finished before clean-up goes on.
+    WaitForScreenCaptureWriter();
     RunClassCleanupHooks();
     EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
     InitializeEngineModules();

@@ -9,6 +9,7 @@
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
@@ -202,4 +203,11 @@ int VorlaKeyCodeForName(const char* name)
 void VorlaSetLogCallback(bool (*callback)(int level, const char* format, va_list args))
 {
     SetConsoleHook(callback);
+}
+
+bool VorlaIsRenderingAPIAllowed(int api)
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    const int32_t target = settings != nullptr ? settings->targetIOSGraphics : -1;
+    return target == -1 || target >= api;
 }

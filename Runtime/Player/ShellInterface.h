@@ -47,3 +47,7 @@ void VorlaSetLogCallback(bool (*callback)(int level, const char* format, va_list
 
 // The application's target frame rate for the display link: 0 or less gives 30, above 60 gives 60.
 int VorlaTargetFrameRate();
+
+// Whether the player setting "targetIOSGraphics" allows a rendering interface (2 OpenGL ES 2, 3
+// OpenGL ES 3, 4 Metal): the automatic setting -1 allows every one, any other setting those not above it.
+bool VorlaIsRenderingAPIAllowed(int api);

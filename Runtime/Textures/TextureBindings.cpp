@@ -13,10 +13,16 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture2DScripting.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+Texture2D* GetTexture2DScriptingPtr(ScriptingObjectPtr self)
+{
+    return &ResolveSelfAs<Texture2D>(self);
+}
 
 // The internal calls of the script-side Texture and Texture2D classes.
 namespace
@@ -81,13 +87,13 @@ void Texture2D_Internal_Create(ScriptingObjectPtr mono, int32_t width, int32_t h
 
 void Texture2D_Apply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {
-    ResolveSelfAs<Texture2D>(self).Apply(updateMipmaps, makeNoLongerReadable);
+    GetTexture2DScriptingPtr(self)->Apply(updateMipmaps, makeNoLongerReadable);
 }
 
 // Scripts reach pixels only of readable textures.
 Texture2D& ReadableTexture2D(ScriptingObjectPtr self)
 {
-    Texture2D& texture = ResolveSelfAs<Texture2D>(self);
+    Texture2D& texture = *GetTexture2DScriptingPtr(self);
     if (!texture.IsReadable())
     {
         RaiseVorlaException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
@@ -182,7 +188,7 @@ ScriptingArrayPtr Texture2D_EncodeToJPG(ScriptingObjectPtr self, int32_t quality
 // compressed load.
 bool Texture2D_LoadImage(ScriptingObjectPtr self, ScriptingArrayPtr data)
 {
-    Texture2D& texture = ResolveSelfAs<Texture2D>(self);
+    Texture2D& texture = *GetTexture2DScriptingPtr(self);
     const int32_t count = GetScriptingArrayLength(data);
     const uint8_t* bytes = count > 0 ? static_cast<const uint8_t*>(GetScriptingArrayElementPtr(data, 0, 1)) : nullptr;
     const SharedTextureData* store = texture.GetPixelStore();

@@ -9,6 +9,7 @@
 #include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/UTFConversion.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -168,8 +169,17 @@ EngineString ScriptingStringToEngineString(ScriptingStringPtr string)
     {
         return EngineString();
     }
-    std::string utf8 = Managed::ToUtf8(reinterpret_cast<const Managed::String*>(string));
-    return EngineString(utf8.data(), utf8.size());
+    const Managed::String* managed = reinterpret_cast<const Managed::String*>(string);
+    const int32_t length = managed->m_Length;
+    if (length <= 0)
+    {
+        return EngineString();
+    }
+    // Lenient: unpaired surrogates keep their three-byte form, so no text is refused.
+    std::string utf8(static_cast<size_t>(length) * 4, '\0');
+    int byteCount = 0;
+    UTF16ToUTF8(managed->Chars(), length, utf8.data(), byteCount);
+    return EngineString(utf8.data(), static_cast<size_t>(byteCount));
 }
 
 ScriptingStringPtr NewScriptingString(const char* utf8)

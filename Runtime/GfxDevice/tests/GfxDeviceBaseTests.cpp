@@ -386,6 +386,33 @@ TEST(GfxDeviceBase, PluginEventsReachTheRegisteredCallbacksOnTheRealDevice)
     EXPECT_EQ(current->CountCalls("InvalidateState"), 2);
 }
 
+TEST(GfxDeviceBase, NativePluginListIsEmptyAndAnswersItsQueries)
+{
+    EXPECT_EQ(GetNativePluginCount(), 0);
+    void* untouched = &untouched;
+    EXPECT_EQ(GetPluginAudioEffectDefinitions(0, &untouched), 0);
+    EXPECT_EQ(untouched, &untouched);
+    DispatchPluginDeviceEvent(7); // calls nothing, and needs no device
+
+    static int s_Effects = 0;
+    NativeRenderingCallback effects;
+    effects.audioEffects = [](void** definitions)
+    {
+        *definitions = &s_Effects;
+        return int32_t(3);
+    };
+    RegisterNativeRenderingCallback(NativeRenderingCallback());
+    RegisterNativeRenderingCallback(effects);
+    void* found = nullptr;
+    EXPECT_EQ(GetNativePluginCount(), 2);
+    EXPECT_EQ(GetPluginAudioEffectDefinitions(0, &found), 0);
+    EXPECT_EQ(GetPluginAudioEffectDefinitions(1, &found), 3);
+    EXPECT_EQ(found, &s_Effects);
+    EXPECT_EQ(GetPluginAudioEffectDefinitions(2, &untouched), 0);
+    EXPECT_EQ(GetPluginAudioEffectDefinitions(-1, &untouched), 0);
+    ClearNativeRenderingCallbacks();
+}
+
 TEST(GfxDeviceBase, RecordingOperationsAreRefusedAndChangeNothing)
 {
     TestGfxDevice device;

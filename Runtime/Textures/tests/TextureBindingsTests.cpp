@@ -15,6 +15,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture2DScripting.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,13 @@ TEST_F(TextureBindingsTest, EveryNameResolvesThroughTheRuntime)
     {
         EXPECT_NE(Icall<void()>(name), nullptr) << name;
     }
+}
+
+TEST_F(TextureBindingsTest, NativeTextureOfAScriptObject)
+{
+    Obj self = NewTexture(4, 4, int32_t(TextureFormat::ARGB32), false);
+    EXPECT_EQ(GetTexture2DScriptingPtr(self), &Native(self));
+    EXPECT_EQ(RaisedBy([] { GetTexture2DScriptingPtr(nullptr); }), "NullReferenceException: ");
 }
 
 TEST_F(TextureBindingsTest, CreationSizeAndSamplerSettings)

@@ -156,6 +156,28 @@ TEST_F(DamagedDataFolder, DataOffsetInsideTheMetadataIsRefusedAndTheFolderIsKept
     EXPECT_TRUE(Snapshot(bundle) == before) << "the player changed the data folder";
 }
 
+// The undamaged folder, played headless at 64 x 64 with a capture request: the first presented frame
+// is read back from the real device and written as an RGB PNG of that size.
+TEST_F(DamagedDataFolder, UndamagedFolderCapturesItsFirstPresentedFrame)
+{
+    const fs::path shot = bundle / "first-frame.png";
+    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 3 --headless --size 64x64 --capture-first-frame '" +
+                                                          shot.string() + "' '" + bundle.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("vorla-player: 3 frames"), std::string::npos) << run.output;
+    const std::vector<uint8_t> png = ReadBytes(shot);
+    ASSERT_GE(png.size(), 26u) << run.output;
+    EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+    EXPECT_EQ(std::memcmp(png.data() + 12, "IHDR", 4), 0);
+    EXPECT_EQ(BigEndianWord(png, 16), 64u);
+    EXPECT_EQ(BigEndianWord(png, 20), 64u);
+    EXPECT_EQ(png[24], 8); // bits per channel
+    EXPECT_EQ(png[25], 2); // colour type RGB
+
+    const CommandResult badSize = RunTool("VORLA_PLAYER", "--size 64by64 '" + bundle.string() + "'");
+    EXPECT_EQ(badSize.status, 2) << badSize.output;
+}
+
 TEST_F(DamagedDataFolder, DumperNamesEachClassAndSaysWhyItRefusesAFile)
 {
     const CommandResult good = RunTool("VORLA_DUMP", "--no-data '" + mainData.string() + "'");
