@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 
 #include <cstdint>
@@ -187,9 +188,4 @@ bool GetScreenMaySleep()
 void SetScreenMaySleep(bool maySleep)
 {
     g_ScreenMaySleep = maySleep;
-}
-
-float VorlaDeviceDPI()
-{
-    return -1.0f;
 }

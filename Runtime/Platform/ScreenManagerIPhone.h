@@ -60,5 +60,3 @@ void attemptRotationToDeviceOrientation();
 // The platform's switch that lets the screen dim and sleep; the window layer joins it later.
 bool GetScreenMaySleep();
 void SetScreenMaySleep(bool maySleep);
-// The device's dots per inch from the shell; -1 until the shell answers.
-float VorlaDeviceDPI();
