@@ -45,6 +45,7 @@
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Properties/ShaderTimeValues.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Web/WebStream.h"
 
@@ -83,6 +84,9 @@ PlayerEngineServices g_EngineServices = []
 {
     PlayerEngineServices services;
     services.setTimeShaderParameters = &SetCurrentTimeShaderParameters;
+    // The shader system's tables and the error shader, so the placeholder exists before any scene
+    // shader is parsed.
+    services.loadBuiltinShaders = &Shader::LoadBuiltinShaders;
     return services;
 }();
 bool g_RuntimeInitialized = false;
@@ -338,6 +342,7 @@ bool InitializeEngine()
     InstallScriptCallServices();
     GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
     GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsThroughScripts;
+    GetPlayerLoopServices().checkQueuedShaders = &Shader::PruneUnsupportedShaders;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();
@@ -565,6 +570,7 @@ void CleanupEngine()
         GetGfxDevice().FinishRendering();
     }
     DestroyAllObjects();
+    Shader::CleanupPrismark();
     RunClassCleanupHooks();
     EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
     RunEngineLifecycleHooksOnce(hooks);

@@ -254,6 +254,12 @@ bool Shader::SetScript(const EngineString& text)
     return m_RuntimeShader != g_Placeholder;
 }
 
+void Shader::SetTextWithoutParsing(const EngineString& text, const EngineString& parsedName)
+{
+    CopyScript(text);
+    m_ParsedName = parsedName;
+}
+
 void Shader::AfterLoad(int32_t mode)
 {
     TextAsset::AfterLoad(mode);

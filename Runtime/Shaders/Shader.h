@@ -48,6 +48,10 @@ public:
     template <class T>
     void Transfer(T& transfer);
 
+    // Stores the text and the name it gives its shader without parsing, for tools that write shaders
+    // and draw nothing; loading the stored shader parses it.
+    void SetTextWithoutParsing(const EngineString& text, const EngineString& parsedName);
+
     void Parse(const char* text, size_t length);
     void PostLoad();
     // Parses the stored text again when the runtime data was dropped, keeping the parser's current
