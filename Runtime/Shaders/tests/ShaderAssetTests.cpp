@@ -4,6 +4,8 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
@@ -196,4 +198,130 @@ TEST_F(ShaderAssetTest, WrittenUnbakedLoadsBakedWithItsDependenciesRemappedInEve
         EXPECT_STREQ(read->GetName(), "Test/Written");
         EXPECT_TRUE(read->IsSupported());
     }
+}
+
+namespace
+{
+// A script mapper in slot 4 for the scope.
+class ShaderNameTableTest : public ShaderAssetTest
+{
+protected:
+    ShaderNameTableTest()
+    {
+        mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+        SetManagerBySlot(kScriptMapperSlot, mapper);
+    }
+
+    ~ShaderNameTableTest() override
+    {
+        DeleteObjectNow(mapper);
+        SetManagerBySlot(kScriptMapperSlot, nullptr);
+    }
+
+    Shader* Registered(const std::string& text)
+    {
+        Shader* shader = MakeShader(text);
+        mapper->AddShader(shader->GetInstanceID(), EngineString(shader->GetName()));
+        return shader;
+    }
+
+    std::vector<uint8_t> Write(Object& object, uint32_t flags)
+    {
+        BlockMemoryCacheWriter blocks(kMemTempAlloc);
+        BinaryWriteTransfer transfer(flags);
+        transfer.GetCachedWriter().InitWrite(blocks);
+        object.Transfer_BinaryWrite(transfer);
+        transfer.GetCachedWriter().CompleteWriting();
+        std::vector<uint8_t> bytes(blocks.GetStreamLength());
+        MemoryCacherReadBlocks cacher(blocks.GetCacheBlocks(), int32_t(bytes.size()),
+                                      BlockMemoryCacheWriter::kBlockSize);
+        if (!bytes.empty())
+        {
+            cacher.ReadDirect(bytes.data(), 0, bytes.size());
+        }
+        return bytes;
+    }
+
+    void Read(Object& object, const std::vector<uint8_t>& bytes, uint32_t flags)
+    {
+        std::vector<uint8_t> padded = bytes;
+        padded.resize(bytes.size() + 8, 0);
+        uint8_t* blocks[] = {padded.data()};
+        MemoryCacherReadBlocks cacher(blocks, int32_t(bytes.size()), padded.size());
+        BinaryReadTransfer transfer(flags, kMemTempAlloc);
+        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
+        object.Transfer_BinaryRead(transfer);
+        transfer.GetCachedReader().End();
+    }
+
+    ScriptMapper* mapper = nullptr;
+};
+} // namespace
+
+TEST_F(ShaderNameTableTest, VisibleShadersWinAndOldBuiltinNamesFindTheirCurrentShaders)
+{
+    Shader* first = Registered("Shader \"Standard\" { SubShader { Pass { } } }");
+    Shader* runtimeOnly = Registered("Shader \"Standard\" { SubShader { Pass { } } }");
+    runtimeOnly->SetHideFlags(61);
+    EXPECT_EQ(mapper->FindShader("Standard"), first);
+    // Both visible: the later in table order, which is ascending instance id.
+    runtimeOnly->SetHideFlags(0);
+    Shader* later = first->GetInstanceID() > runtimeOnly->GetInstanceID() ? first : runtimeOnly;
+    EXPECT_EQ(mapper->FindShader("Standard"), later);
+
+    Shader* diffuse = Registered("Shader \"Legacy Shaders/Diffuse\" { SubShader { Pass { } } }");
+    Shader* specular = Registered("Shader \"Legacy Shaders/Specular\" { SubShader { Pass { } } }");
+    EXPECT_EQ(mapper->FindShader("Diffuse"), nullptr);
+    EXPECT_EQ(mapper->FindShaderByName("Diffuse"), diffuse);
+    EXPECT_EQ(mapper->FindShaderByName(" Glossy"), specular);
+    EXPECT_EQ(mapper->FindShaderByName("Glossy"), nullptr);
+}
+
+TEST_F(ShaderNameTableTest, FallbacksAreFoundInTheTableUnlessTheShaderIsBaked)
+{
+    Shader* target = Registered("Shader \"Test/Target\" { SubShader { Pass { } } }");
+    const std::string text = "Shader \"Test/Falls\" { SubShader { Pass { } } Fallback \"Test/Target\" }";
+
+    Shader* unbaked = MakeShader(text);
+    EXPECT_EQ(unbaked->GetDependencies(), std::vector<int32_t>{target->GetInstanceID()});
+    EXPECT_EQ(unbaked->GetRuntimeShader()->GetSubShaderCount(), 2);
+
+    Shader* baked = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+    made.push_back(baked);
+    baked->SetShaderIsBaked(true);
+    const std::string reports = CaptureReports([&] { baked->SetScript(EngineString(text.c_str())); });
+    EXPECT_NE(reports.find("Shader 'Test/Falls': fallback shader 'Test/Target' not found"), std::string::npos)
+        << reports;
+    EXPECT_TRUE(baked->GetDependencies().empty());
+    EXPECT_EQ(baked->GetRuntimeShader()->GetSubShaderCount(), 1);
+}
+
+TEST_F(ShaderNameTableTest, TwoShadersFallingBackToEachOtherParseWithoutAHang)
+{
+    Registered("Shader \"Test/A\" { SubShader { Pass { } } Fallback \"Test/B\" }");
+    Shader* b = Registered("Shader \"Test/B\" { SubShader { Pass { } } Fallback \"Test/A\" }");
+    // Parsing one again reaches the other, whose fallback is the one being parsed.
+    b->SetScript(b->GetScript());
+    EXPECT_TRUE(b->IsSupported());
+    EXPECT_GE(b->GetRuntimeShader()->GetSubShaderCount(), 1);
+}
+
+TEST_F(ShaderNameTableTest, StoredTableReadsBackUnlessDeferredWithoutPreloading)
+{
+    Shader* shader = Registered("Shader \"Test/Stored\" { SubShader { Pass { } } }");
+    const std::vector<uint8_t> bytes = Write(*mapper, 0);
+
+    ScriptMapper* copy = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+    copy->AddShader(12345, EngineString("Kept"));
+    Read(*copy, bytes, 0);
+    ASSERT_EQ(copy->GetShaders().GetObjectToName().size(), 1u);
+    EXPECT_EQ(copy->FindShader("Test/Stored"), shader);
+
+    // With bit 25 and no preloading the table is neither written nor read.
+    const std::vector<uint8_t> deferred = Write(*mapper, 1u << 25);
+    EXPECT_EQ(deferred.size(), 4u);
+    copy->AddShader(12345, EngineString("Kept"));
+    Read(*copy, deferred, 1u << 25);
+    EXPECT_EQ(copy->GetShaders().GetObjectToName().size(), 2u);
+    DeleteObjectNow(copy);
 }
