@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Shader.h"
@@ -139,17 +141,31 @@ void ScriptMapper::Transfer(T& transfer)
             }
         }
         transfer.Transfer(record, "m_Shaders");
+        bool refused = false;
+        if constexpr (kIsStreamReadTransfer<T>)
+        {
+            // A table that ran past the record's bytes is refused: the manager keeps its table.
+            refused = transfer.GetCachedReader().IsOutOfBounds();
+            if (refused)
+            {
+                ErrorString(FormatString("ScriptMapper %d: its stored shader table runs past the record; it is kept",
+                                         GetInstanceID())
+                                .c_str());
+            }
+        }
         if constexpr (kIsReadingTransfer<T> || std::is_same_v<T, RemapTransfer>)
         {
-            // A later entry for a shader already present is dropped.
-            m_Shaders.Clear();
-            std::vector<std::pair<int32_t, EngineString>> pairs;
-            pairs.reserve(record.objectToName.entries.size());
-            for (ShaderNameEntry& entry : record.objectToName.entries)
+            if (!refused)
             {
-                pairs.emplace_back(entry.first.GetInstanceID(), std::move(entry.second));
+                // A later entry for a shader already present is dropped.
+                std::vector<std::pair<int32_t, EngineString>> pairs;
+                pairs.reserve(record.objectToName.entries.size());
+                for (ShaderNameEntry& entry : record.objectToName.entries)
+                {
+                    pairs.emplace_back(entry.first.GetInstanceID(), std::move(entry.second));
+                }
+                m_Shaders.Assign(pairs);
             }
-            m_Shaders.Assign(pairs);
         }
     }
     transfer.Transfer(m_PreloadShaders, "m_PreloadShaders", 1);

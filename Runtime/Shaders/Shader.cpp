@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
@@ -84,6 +86,8 @@ Shader::Shader(MemLabelIdentifier label, int32_t mode)
 
 Shader::~Shader()
 {
+    // An object deleted without its clean-up step still frees its own runtime shader.
+    DestroyRuntimeShader();
     if (g_ErrorShader == this)
     {
         g_ErrorShader = nullptr;
@@ -107,6 +111,17 @@ void Shader::Transfer(T& transfer)
         dependencies.emplace_back(id);
     }
     transfer.Transfer(dependencies, "m_Dependencies");
+    if constexpr (kIsStreamReadTransfer<T>)
+    {
+        // A list that ran past the record's bytes is refused: the shader keeps its dependencies.
+        if (transfer.GetCachedReader().IsOutOfBounds())
+        {
+            ErrorString(
+                FormatString("Shader %d: its stored dependencies run past the record; they are kept", GetInstanceID())
+                    .c_str());
+            return;
+        }
+    }
     if constexpr (kIsReadingTransfer<T> || std::is_same_v<T, RemapTransfer>)
     {
         m_Dependencies.clear();

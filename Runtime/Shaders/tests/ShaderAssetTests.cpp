@@ -30,10 +30,11 @@ VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::FileSystem, TestSetup::
 namespace
 {
 InstanceID g_ShaderAssetErrorShaderID = 0;
+InstanceID g_ShaderAssetClearShaderID = 0;
 
 InstanceID ShaderAssetResolveResource(const char*, int64_t localID)
 {
-    return localID == 17 ? g_ShaderAssetErrorShaderID : 0;
+    return localID == 17 ? g_ShaderAssetErrorShaderID : localID == 68 ? g_ShaderAssetClearShaderID : 0;
 }
 
 std::string ShaderAssetReadDataFile(const char* name)
@@ -54,10 +55,13 @@ protected:
         Prismark::InitializeGlobals();
         errorShader = MakeShader(ShaderAssetReadDataFile("Internal-ErrorShader.shader"));
         g_ShaderAssetErrorShaderID = errorShader->GetInstanceID();
+        clearShader = MakeShader(ShaderAssetReadDataFile("Internal-Clear.shader"));
+        g_ShaderAssetClearShaderID = clearShader->GetInstanceID();
         BuiltinResourceManager& resources = GetBuiltinResourceManager();
         resources.Clear();
         resources.SetResolver(&ShaderAssetResolveResource);
         resources.RegisterResource(17, "Internal-ErrorShader.shader", "Shader");
+        resources.RegisterResource(68, "Internal-Clear.shader", "Shader");
         resources.SortEntries();
         resources.MarkInitialized(true);
     }
@@ -83,6 +87,7 @@ protected:
 
     ShaderTestBuilder::ShaderTestDevice device;
     Shader* errorShader = nullptr;
+    Shader* clearShader = nullptr;
     std::vector<Shader*> made;
 };
 
@@ -96,6 +101,10 @@ TEST_F(ShaderAssetTest, ErrorShaderBecomesThePlaceholderAndTakesTheUnsupportedSh
     ASSERT_NE(Shader::GetPlaceholder(), nullptr);
     EXPECT_EQ(Shader::GetPlaceholder(), errorShader->GetRuntimeShader());
     EXPECT_STREQ(errorShader->GetName(), "Hidden/InternalErrorShader");
+    ASSERT_EQ(Shader::GetClearShader(), clearShader);
+    const Prismark::RuntimeShader* clear = clearShader->GetRuntimeShader();
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->GetSubShader(clearShader->GetUsedSubShaderIndex()).GetPassCount(), 8);
 
     device.refuseCombiners = true;
     Shader* shader = nullptr;
@@ -322,6 +331,12 @@ TEST_F(ShaderNameTableTest, StoredTableReadsBackUnlessDeferredWithoutPreloading)
     EXPECT_EQ(deferred.size(), 4u);
     copy->AddShader(12345, EngineString("Kept"));
     Read(*copy, deferred, 1u << 25);
+    EXPECT_EQ(copy->GetShaders().GetObjectToName().size(), 2u);
+
+    // A table cut short is refused with a report naming the manager, which keeps its table.
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 10);
+    const std::string reports = CaptureReports([&] { Read(*copy, cut, 0); });
+    EXPECT_NE(reports.find("ScriptMapper " + std::to_string(copy->GetInstanceID())), std::string::npos) << reports;
     EXPECT_EQ(copy->GetShaders().GetObjectToName().size(), 2u);
     DeleteObjectNow(copy);
 }
