@@ -47,6 +47,7 @@
 #include "Runtime/Scripting/Serialization/ScriptSerializationClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Properties/ShaderTimeValues.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Web/WebStream.h"
 
@@ -85,6 +86,9 @@ PlayerEngineServices g_EngineServices = []
 {
     PlayerEngineServices services;
     services.setTimeShaderParameters = &SetCurrentTimeShaderParameters;
+    // The shader system's tables and the error shader, so the placeholder exists before any scene
+    // shader is parsed.
+    services.loadBuiltinShaders = &Shader::LoadBuiltinShaders;
     return services;
 }();
 bool g_RuntimeInitialized = false;
@@ -341,6 +345,7 @@ bool InitializeEngine()
     InstallScriptCallServices();
     GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
     GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsThroughScripts;
+    GetPlayerLoopServices().checkQueuedShaders = &Shader::PruneUnsupportedShaders;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();
@@ -574,6 +579,7 @@ void CleanupEngine()
     DestroyAllObjects();
     // A screen shot still being written is finished before clean-up goes on.
     WaitForScreenCaptureWriter();
+    Shader::CleanupPrismark();
     RunClassCleanupHooks();
     EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
     InitializeEngineModules();

@@ -56,6 +56,11 @@ const EngineString& TextAsset::GetScriptClassName() const
     return empty;
 }
 
+template void TextAsset::Transfer(BinaryWriteTransfer&);
+template void TextAsset::Transfer(BinaryReadTransfer&);
+template void TextAsset::Transfer(RemapTransfer&);
+template void TextAsset::Transfer(TypeTreeTransfer&);
+template void TextAsset::Transfer(SwappedReadTransfer&);
 template void TextAsset::Transfer(SafeReadTransfer&);
 
 namespace

@@ -36,7 +36,8 @@ public:
 
     const EngineString& GetScript() const { return m_Script; }
 
-    const EngineString& GetPathName() const { return m_PathName; }
+    // The path the asset was made from; subclasses answer a path of their own.
+    virtual const EngineString& GetPathName() const { return m_PathName; }
 
     void SetPathName(const EngineString& path) { m_PathName = path; }
 

@@ -128,6 +128,16 @@ bool NameToObjectMap::Add(int32_t instanceID, const EngineString& name)
     return true;
 }
 
+void NameToObjectMap::Assign(const std::vector<std::pair<int32_t, EngineString>>& pairs)
+{
+    m_ObjectToName.clear();
+    for (const std::pair<int32_t, EngineString>& pair : pairs)
+    {
+        m_ObjectToName.emplace(pair.first, pair.second);
+    }
+    RebuildNames();
+}
+
 void NameToObjectMap::RebuildNames()
 {
     // Inserted in ascending id order, so equal names keep that order.

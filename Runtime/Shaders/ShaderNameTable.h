@@ -34,6 +34,8 @@ public:
     void Clear();
     // False, and nothing changed, for an id already present.
     bool Add(int32_t instanceID, const EngineString& name);
+    // Replaces the table: a later pair with an id already taken is dropped; the names are rebuilt once.
+    void Assign(const std::vector<std::pair<int32_t, EngineString>>& pairs);
     // The later of the resolved visible shaders of the name, else the first resolved; 0 for none.
     int32_t Find(const char* name, Resolver resolve, void* context) const;
     // Find, then the current name when the name is an old built-in shader name.

@@ -22,6 +22,9 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "tools/databuilder/BuiltinShaderTexts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +34,19 @@
 
 namespace
 {
+// The name a shader text gives its shader: the quoted text after the leading "Shader" word.
+std::string BuiltinShaderTextName(const char* text)
+{
+    const char* word = std::strstr(text, "Shader \"");
+    if (word == nullptr)
+    {
+        return std::string();
+    }
+    const char* begin = word + std::strlen("Shader \"");
+    const char* end = std::strchr(begin, '"');
+    return end != nullptr ? std::string(begin, end) : std::string();
+}
+
 // The stored record of a project manager whose class is only a stand-in here: the type of that
 // class with no fields of its own, so the file lists the manager and a reader finds its type.
 class EmptyManagerRecord final : public GlobalGameManager
@@ -170,6 +186,23 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry)
         script->SetName(entry.name);
         return object;
     }
+    if (entry.classID == Shader::kClassID && !IsPlaceholderClass(entry.classID))
+    {
+        const char* text = FindBuiltinShaderText(entry.name);
+        if (text == nullptr)
+        {
+            return nullptr;
+        }
+        BuiltObject object(CreateObjectByClassID(entry.classID, 0, kMemTextAsset));
+        auto* shader = dynamic_cast<Shader*>(object.get());
+        if (shader == nullptr)
+        {
+            return nullptr;
+        }
+        shader->SetName(entry.name);
+        shader->SetTextWithoutParsing(EngineString(text), EngineString(BuiltinShaderTextName(text).c_str()));
+        return object;
+    }
     if (entry.classID == Mesh::kClassID && !IsPlaceholderClass(entry.classID))
     {
         void (*build)(Mesh&) = std::strcmp(entry.name, "Cube.fbx") == 0   ? &BuildBuiltinCubeMesh
@@ -191,6 +224,30 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry)
         return object;
     }
     return nullptr;
+}
+} // namespace
+
+namespace
+{
+// Without a persistent manager the resource table holds no instance ids; references to the stored
+// shaders then use ids from a range this process never hands out, which the writer turns into
+// (default resource file, local id).
+constexpr InstanceID kBuiltinShaderReferenceBase = 0x7F000000;
+
+// The built-in shaders the default resource file stores, each with the instance id to name it by.
+template <class Visit>
+void ForEachStoredBuiltinShader(Visit visit)
+{
+    for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
+    {
+        const char* text = entry.classID == Shader::kClassID ? FindBuiltinShaderText(entry.name) : nullptr;
+        if (text != nullptr)
+        {
+            const InstanceID id =
+                entry.instanceID != 0 ? entry.instanceID : kBuiltinShaderReferenceBase + InstanceID(entry.localID);
+            visit(entry, id, text);
+        }
+    }
 }
 } // namespace
 
@@ -254,6 +311,12 @@ BuiltObject MakeNewProjectManager(int32_t slot)
     if (auto* tags = dynamic_cast<TagManager*>(manager))
     {
         tags->ResetToDefaults();
+    }
+    // The shader name table names the built-in shaders of the default resource file.
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(manager))
+    {
+        ForEachStoredBuiltinShader([&](const BuiltinResourceManager::Entry&, InstanceID id, const char* text)
+                                   { mapper->AddShader(id, EngineString(BuiltinShaderTextName(text).c_str())); });
     }
     // Built content carries the engine version it was built with, which later steps compare with
     // fixed versions (a record made from code stands for old content).
@@ -349,6 +412,10 @@ bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const F
             return false;
         }
     }
+    FileIdentifier defaultResources;
+    defaultResources.pathName = kDefaultResourcesPath;
+    ForEachStoredBuiltinShader([&](const BuiltinResourceManager::Entry& entry, InstanceID id, const char*)
+                               { writer.AddExternalObject(id, defaultResources, entry.localID); });
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
         BuiltObject manager = MakeNewProjectManager(slot);
