@@ -280,6 +280,27 @@ TEST_F(MeshDrawPreparation, MeshesOfOneChannelDescriptionShareAVertexFormat)
               a->GetVertexFormat());
 }
 
+TEST(StaticVertexFormat, TakesOneSharedFormatOnFirstUse)
+{
+    // A mask no other test lays out, so that the manager's count shows when the format is made.
+    StaticVertexFormat rare(0xC5);
+    const size_t before = GetVertexFormatManager()->GetFormatCount();
+    VertexFormat* format = rare.Get();
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(GetVertexFormatManager()->GetFormatCount(), before + 1);
+    EXPECT_EQ(rare.Get(), format);
+    EXPECT_EQ(GetVertexFormatManager()->GetFormatCount(), before + 1);
+    EXPECT_EQ(format->GetAvailableChannels(), 0xC5u);
+
+    // Position, colour and first texture coordinate: 3 floats, 4 bytes and 2 floats.
+    StaticVertexFormat gui(13);
+    StaticVertexFormat flares(13);
+    ASSERT_EQ(gui.Get(), flares.Get());
+    EXPECT_EQ(gui.Get(), GetVertexFormatManager()->GetVertexFormatForChannelMask(13));
+    EXPECT_EQ(gui.Get()->GetChannel(kShaderChannelColor).offset, 12);
+    EXPECT_EQ(gui.Get()->GetChannel(kShaderChannelTexCoord0).offset, 16);
+}
+
 TEST_F(MeshDrawPreparation, NonReadableMeshGivesUpItsCpuDataAndStillDraws)
 {
     MeshObjectPtr<Mesh> mesh = MakeTriangleMesh(6);
