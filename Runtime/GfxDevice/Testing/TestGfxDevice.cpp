@@ -764,6 +764,11 @@ void TestGfxDevice::DestroyRenderSurface(RenderSurfaceRef& surface)
     surface = nullptr;
 }
 
+void TestGfxDevice::DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t offset)
+{
+    Log("DrawNullGeometryIndirect %d %d %d", topology, arguments, offset);
+}
+
 void TestGfxDevice::SetRenderTargets(const RenderTargetBinding& binding)
 {
     if (binding.SameTargets(m_RenderTargets))

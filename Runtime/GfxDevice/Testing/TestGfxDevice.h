@@ -300,6 +300,7 @@ public:
                                               int32_t dimension, int32_t depthFormat, uint32_t flags) override;
     void DestroyRenderSurface(RenderSurfaceRef& surface) override;
     void SetRenderTargets(const RenderTargetBinding& binding) override;
+    void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t offset) override;
     void ResolveColorSurface(RenderSurfaceRef source, RenderSurfaceRef destination) override;
     void DiscardContents(RenderSurfaceRef& surface) override;
     RenderSurfaceRef GetActiveRenderColorSurface(int32_t index) const override;
