@@ -43,6 +43,29 @@ bool HasDefaultLayoutForMask(const VertexData& data, uint32_t mask)
     return data.GetStream(0).stride == size && data.GetStream(0).offset == 0;
 }
 
+// The devices answer the current target's size through the active surfaces; the size query of the
+// interface is only a device's own shortcut.
+void GetCurrentTargetSize(const GfxDevice& device, int32_t& width, int32_t& height)
+{
+    width = device.GetCurrentTargetWidth();
+    height = device.GetCurrentTargetHeight();
+    if (width > 0 && height > 0)
+    {
+        return;
+    }
+    RenderSurfaceRef surface =
+        device.GetActiveRenderColorSurfaceCount() > 0 ? device.GetActiveRenderColorSurface(0) : nullptr;
+    if (surface == nullptr)
+    {
+        surface = device.GetActiveRenderDepthSurface();
+    }
+    if (surface != nullptr)
+    {
+        width = surface->width;
+        height = surface->height;
+    }
+}
+
 ClearShaderPasses* GetClearShaderPasses()
 {
     if (!g_ClearShaderAsked)
@@ -208,8 +231,10 @@ void ClearRenderTarget(uint32_t clearFlags, const float color[4], float depth, i
     GfxDevice& device = GetGfxDevice();
     int32_t viewport[4];
     device.GetViewport(viewport);
-    const bool wholeTarget = viewport[0] == 0 && viewport[1] == 0 && viewport[2] == device.GetCurrentTargetWidth() &&
-                             viewport[3] == device.GetCurrentTargetHeight();
+    int32_t width = 0;
+    int32_t height = 0;
+    GetCurrentTargetSize(device, width, height);
+    const bool wholeTarget = viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width && viewport[3] == height;
     if (GetGraphicsCaps().hasClearAnyViewport != 0 || wholeTarget)
     {
         device.Clear(clearFlags, color, depth, stencil);

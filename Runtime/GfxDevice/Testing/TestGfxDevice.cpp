@@ -57,7 +57,7 @@ public:
     bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int32_t topology, void** vertices,
                   void** indices) override
     {
-        if (maxVertices == 0 || vertices == nullptr)
+        if (maxVertices == 0 || vertices == nullptr || m_Device.DynamicChunksFail())
         {
             return false;
         }

@@ -178,6 +178,11 @@ public:
 
     void SetCanCreateBuffers(bool can) { m_CanCreateBuffers = can; }
 
+    // Models a dynamic buffer out of memory: every chunk request fails.
+    void SetDynamicChunksFail(bool fail) { m_DynamicChunksFail = fail; }
+
+    bool DynamicChunksFail() const { return m_DynamicChunksFail; }
+
     void SetReadbackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
     void SetReadbackAnswer(bool answer) { m_ReadbackAnswer = answer; }
@@ -367,6 +372,7 @@ private:
     int m_PresentCount = 0;
     bool m_BuffersGrow = true;
     bool m_CanCreateBuffers = true;
+    bool m_DynamicChunksFail = false;
     bool m_ReadbackAnswer = true;
     uint8_t m_ReadbackColor[4] = {255, 0, 255, 255};
 
