@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
 #include "Runtime/Renderers/Mesh/tests/MeshDeviceTestSupport.h"
 #include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Renderers/MeshRenderObjectBatching.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Testing/TestReports.h"
@@ -86,6 +87,22 @@ public:
     const Prismark::PropertySheet* appliedSheet = nullptr;
     ShaderChannelBindings bindings =
         MeshDrawingBindings(ChannelBit(kShaderChannelVertex) | ChannelBit(kShaderChannelColor));
+};
+
+// Every render object shows the one mesh; the renderers are opaque tokens here.
+class MeshDrawingObjects : public MeshRenderObjectBatching
+{
+public:
+    RenderObjectMesh GetRenderObjectMesh(Renderer&) override
+    {
+        RenderObjectMesh info;
+        info.mesh = mesh;
+        return info;
+    }
+
+    const ShaderPropertyValues* GetCustomProperties(Renderer&) override { return nullptr; }
+
+    Mesh* mesh = nullptr;
 };
 
 MeshDrawingClearShader* g_MeshDrawingClearShader = nullptr;
@@ -420,4 +437,47 @@ TEST_F(MeshDrawing, ClearsByTheDeviceOrByAQuadOverTheViewport)
     device->SetWireframe(false);
     device->DestroyRenderSurface(target);
     g_MeshDrawingClearShader = nullptr;
+}
+
+TEST_F(MeshDrawing, RenderObjectsReachTheMeshDrawingHelpers)
+{
+    MeshObjectPtr<Mesh> mesh = MakeMeshDrawingThreeSubmeshes();
+    MeshDrawingObjects objects;
+    objects.mesh = mesh.get();
+    RenderObjectBatching* previous = GetRenderObjectBatching();
+    SetRenderObjectBatching(&objects);
+    int token = 0;
+    BatchRenderObject drawn[2];
+    for (BatchRenderObject& object : drawn)
+    {
+        object.worldMatrix.SetIdentity();
+        object.renderer = reinterpret_cast<Renderer*>(&token);
+        object.submeshIndex = 1;
+    }
+    BatchRenderRun run;
+    run.objects = drawn;
+    run.count = 2;
+
+    // One by one: the strip submesh as its triangle-list copy while a tessellation stage is bound.
+    BindHullProgram(true);
+    size_t from = device->GetDrawnBuffers().size();
+    RenderObjectsDynamicBatched(run, positions);
+    const int32_t stripCopy = int32_t(mesh->GetSubMesh(1).triangleListFirstByte);
+    EXPECT_EQ(MeshDrawingRanges(device.Get(), from),
+              (std::vector<std::pair<int32_t, int32_t>>{{0, stripCopy}, {0, stripCopy}}));
+    BindHullProgram(false);
+
+    // Merged: the mesh's vertices come from its own block.
+    run.dynamicBatching = true;
+    drawn[0].submeshIndex = 0;
+    drawn[1].submeshIndex = 0;
+    from = device->GetDrawnChunks().size();
+    RenderObjectsDynamicBatched(run, positions);
+    ASSERT_EQ(device->GetDrawnChunks().size(), from + 1);
+    const TestDynamicChunk& chunk = device->GetDrawnChunks().back();
+    EXPECT_EQ(chunk.vertexCount, 6u);
+    std::vector<float> values(18);
+    std::memcpy(values.data(), chunk.vertices.data(), values.size() * sizeof(float));
+    EXPECT_EQ(values, (std::vector<float>{0, 0, 0, 1, 2, -1, 2, 4, -2, 0, 0, 0, 1, 2, -1, 2, 4, -2}));
+    SetRenderObjectBatching(previous);
 }
