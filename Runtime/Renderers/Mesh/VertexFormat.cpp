@@ -85,6 +85,11 @@ VertexDeclaration* VertexFormat::GetVertexDeclaration(uint32_t mask, const Verte
     {
         return nullptr;
     }
+    // The device layer's own formats are drawn by the render thread: its real device makes them.
+    if (m_RenderThread)
+    {
+        device = &GetRealGfxDevice();
+    }
     ChannelInfo present[kShaderChannelCount];
     std::memcpy(present, m_Channels, sizeof(present));
     int nextStream = HighestStream(m_Channels) + 1;

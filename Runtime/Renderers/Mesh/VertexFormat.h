@@ -27,8 +27,8 @@ public:
 
     const ChannelInfo& GetChannel(int channel) const { return m_Channels[channel]; }
 
-    // Made by the device layer for its own use: its declarations belong to the render thread's
-    // device. This engine's devices build declarations on the calling thread either way.
+    // Made by the device layer for its own use: its declarations are made by the render thread's
+    // real device, not by the recording proxy that may be current.
     bool IsRenderThreadFormat() const { return m_RenderThread; }
 
     // The declaration for the channels of `mask` this format, `second` or the device's default

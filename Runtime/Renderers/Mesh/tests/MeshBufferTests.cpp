@@ -280,6 +280,26 @@ TEST_F(MeshDrawPreparation, MeshesOfOneChannelDescriptionShareAVertexFormat)
               a->GetVertexFormat());
 }
 
+TEST_F(MeshDrawPreparation, RenderThreadFormatsTakeDeclarationsFromTheRealDevice)
+{
+    // `device` is the real one; a second device becomes current, as a recording proxy would.
+    TestGfxDevice proxy;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetRealGfxDevice(&device.Get());
+    SetGfxDevice(&proxy);
+    ChannelInfo channels[kShaderChannelCount] = {};
+    channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 2}; // a layout no mesh of these tests has
+    VertexFormat* own = GetVertexFormatManager()->GetVertexFormat(channels, true);
+    ASSERT_TRUE(own->IsRenderThreadFormat());
+    const int32_t realBefore = device->GetCreatedVertexDeclarationCount();
+    EXPECT_NE(own->GetVertexDeclaration(ChannelBit(kShaderChannelVertex), nullptr), nullptr);
+    EXPECT_EQ(device->GetCreatedVertexDeclarationCount(), realBefore + 1);
+    EXPECT_EQ(proxy.GetCreatedVertexDeclarationCount(), 0);
+    SetGfxDevice(previous);
+    SetRealGfxDevice(nullptr);
+    own->ClearDeclarations();
+}
+
 TEST(StaticVertexFormat, TakesOneSharedFormatOnFirstUse)
 {
     // A mask no other test lays out, so that the manager's count shows when the format is made.
