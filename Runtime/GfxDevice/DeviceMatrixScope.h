@@ -1,9 +1,6 @@
 #pragma once
 
 #include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
-
-#include <cstdint>
 
 class GfxDevice;
 
@@ -27,9 +24,3 @@ private:
 // Loads the orthographic projection over the unit square (near -1, far 100) with an identity view
 // and world; the devices of this engine need no half-texel offset.
 void LoadUnitSquareOrthoMatrix(GfxDevice& device);
-
-// Binds `colorCount` colour surfaces (0 to 8) and a depth surface in one device call. Each
-// surface's load and store actions go into the record and are reset on the surface, so that they
-// apply to this binding only.
-void SetRenderTargets(GfxDevice& device, int32_t colorCount, const RenderSurfaceRef* colors, RenderSurfaceRef depth,
-                      int32_t mipLevel, int32_t cubeFace, int32_t flags);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
+#include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/Renderers/Mesh/tests/MeshDeviceTestSupport.h"
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Renderers/MeshRenderObjectBatching.h"
