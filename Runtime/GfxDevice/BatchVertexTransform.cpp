@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/BatchVertexTransform.h"
 
 #include "Runtime/Core/Math/MathKernels.h"
+#include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 
@@ -38,31 +39,6 @@ void StoreBatchVector(uint8_t* p, const Vector3f& v)
     std::memcpy(p, &v, sizeof(v));
 }
 
-// Zero-length vectors stay as they are rather than becoming NaN.
-void RenormalizeBatchVector(uint8_t* p)
-{
-    const Vector3f v = LoadBatchVector(p);
-    const float length = Magnitude(v);
-    if (length > 0.0f)
-    {
-        StoreBatchVector(p, v / length);
-    }
-}
-
-void RenormalizeBatchVertices(uint8_t* out, int32_t count, int32_t outStride, int32_t normalAt, int32_t tangentAt)
-{
-    for (int32_t i = 0; i < count; ++i, out += outStride)
-    {
-        if (normalAt >= 0)
-        {
-            RenormalizeBatchVector(out + normalAt);
-        }
-        if (tangentAt >= 0)
-        {
-            RenormalizeBatchVector(out + tangentAt);
-        }
-    }
-}
 } // namespace
 
 int32_t GetChannelFormatSize(uint8_t format)
@@ -138,8 +114,8 @@ void TransformVerticesForBatch(void* destination, const Matrix4x4f& matrix, int3
 
     // The vectorised kernels read the normal right after the position and the copied block with
     // the vertex stride; they have no tangent-only form.
-    const bool kernelFits = (!withNormal || normalOffset == 12) && (!withTangent || withNormal) && copySize >= 0 &&
-                            copySize % 4 == 0 && copySize <= kBatchKernelMaxCopy &&
+    const bool kernelFits = flags == 0 && (!withNormal || normalOffset == 12) && (!withTangent || withNormal) &&
+                            copySize >= 0 && copySize % 4 == 0 && copySize <= kBatchKernelMaxCopy &&
                             (copySize == 0 || copyStride == stride);
     if (kernelFits)
     {
@@ -151,13 +127,15 @@ void TransformVerticesForBatch(void* destination, const Matrix4x4f& matrix, int3
     }
     else
     {
+        Matrix4x4f normalMatrix;
+        GetBatchNormalMatrix(matrix, flags, normalMatrix);
         uint8_t* o = out;
         for (int32_t i = 0; i < count; ++i, in += stride, o += outStride)
         {
             StoreBatchVector(o, matrix.MultiplyPoint3(LoadBatchVector(in)));
             if (withNormal)
             {
-                StoreBatchVector(o + normalAt, matrix.MultiplyVector3(LoadBatchVector(in + normalOffset)));
+                StoreBatchVector(o + normalAt, normalMatrix.MultiplyVector3(LoadBatchVector(in + normalOffset)));
             }
             if (copySize > 0)
             {
@@ -165,14 +143,29 @@ void TransformVerticesForBatch(void* destination, const Matrix4x4f& matrix, int3
             }
             if (withTangent)
             {
-                StoreBatchVector(o + tangentAt, matrix.MultiplyVector3(LoadBatchVector(in + tangentOffset)));
+                StoreBatchVector(o + tangentAt, normalMatrix.MultiplyVector3(LoadBatchVector(in + tangentOffset)));
                 std::memcpy(o + tangentAt + 12, in + tangentOffset + 12, 4);
             }
         }
     }
-    if ((flags & kBatchRenormalize) != 0 && (withNormal || withTangent))
+}
+
+void GetBatchNormalMatrix(const Matrix4x4f& matrix, uint32_t flags, Matrix4x4f& out)
+{
+    out = matrix;
+    if ((flags & kBatchInverseTransposeNormals) == 0)
     {
-        RenormalizeBatchVertices(out, count, outStride, normalAt, tangentAt);
+        return;
+    }
+    Matrix3x3f normal;
+    normal.SetFromMatrix4x4(matrix);
+    normal.InvertTranspose();
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            out.Get(row, column) = normal.Get(row, column);
+        }
     }
 }
 

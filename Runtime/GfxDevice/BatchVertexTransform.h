@@ -17,8 +17,13 @@ enum VertexChannelFormat : uint8_t
     kChannelFormatUInt32 = 4,
 };
 
-// Flags bit 4 of a batched mesh: normals and tangents are renormalised after the transform.
-constexpr uint32_t kBatchRenormalize = 1u << 4;
+// Flags bit 4 of a batched mesh (a non-uniform scale): normals and tangents are transformed by the
+// inverse transpose of the matrix's 3x3 part instead of the part itself. They are never
+// renormalised; the shaders that read them normalise.
+constexpr uint32_t kBatchInverseTransposeNormals = 1u << 4;
+
+// The matrix whose MultiplyVector3 transforms normals and tangents under `flags`.
+void GetBatchNormalMatrix(const Matrix4x4f& matrix, uint32_t flags, Matrix4x4f& out);
 
 // Bytes per component; 0 for an unknown format.
 int32_t GetChannelFormatSize(uint8_t format);
@@ -36,8 +41,9 @@ uint32_t BuildBatchChannelLayout(uint32_t availableMask, const VertexChannelLayo
 // Writes per vertex, packed: the transformed position, the transformed normal (normalOffset >= 0),
 // copySize bytes from copyBlock, the transformed tangent with its w copied (tangentOffset >= 0).
 // Normal and tangent are read at their offsets from each source position; source vertices are
-// `stride` apart, copied blocks `copyStride` apart. kBatchRenormalize in flags renormalises normal
-// and tangent.
+// `stride` apart, copied blocks `copyStride` apart. See kBatchInverseTransposeNormals for the flags.
+// The vectorised kernels do the work when the copied block is under 24 bytes, lies in the source
+// vertex (or is absent) and the flags are 0; a tangent without a normal takes the plain loop.
 void TransformVerticesForBatch(void* destination, const Matrix4x4f& matrix, int32_t count, const void* positions,
                                int32_t normalOffset, int32_t tangentOffset, int32_t stride, const void* copyBlock,
                                int32_t copySize, int32_t copyStride, uint32_t flags);

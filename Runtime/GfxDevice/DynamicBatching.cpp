@@ -211,6 +211,8 @@ bool WriteBatchMeshVertices(uint8_t* out, const Matrix4x4f& matrix, const Vertex
     // Channels spread over streams or out of order: positions, normals and tangents through the
     // transform, the other channels one by one.
     const int32_t outStride = int32_t(stride);
+    Matrix4x4f normalMatrix;
+    GetBatchNormalMatrix(matrix, flags, normalMatrix);
     for (int32_t v = 0; v < vertexCount; ++v)
     {
         uint8_t* o = out + size_t(v) * outStride;
@@ -228,11 +230,7 @@ bool WriteBatchMeshVertices(uint8_t* out, const Matrix4x4f& matrix, const Vertex
         {
             Vector3f n;
             std::memcpy(&n, source(kShaderChannelNormal), 12);
-            n = matrix.MultiplyVector3(n);
-            if ((flags & kBatchRenormalize) != 0 && Magnitude(n) > 0.0f)
-            {
-                n = Normalize(n);
-            }
+            n = normalMatrix.MultiplyVector3(n);
             std::memcpy(cursor, &n, 12);
             cursor += 12;
         }
@@ -250,11 +248,7 @@ bool WriteBatchMeshVertices(uint8_t* out, const Matrix4x4f& matrix, const Vertex
         {
             float t[4];
             std::memcpy(t, source(kShaderChannelTangent), 16);
-            Vector3f d = matrix.MultiplyVector3(Vector3f(t[0], t[1], t[2]));
-            if ((flags & kBatchRenormalize) != 0 && Magnitude(d) > 0.0f)
-            {
-                d = Normalize(d);
-            }
+            const Vector3f d = normalMatrix.MultiplyVector3(Vector3f(t[0], t[1], t[2]));
             std::memcpy(cursor, &d, 12);
             std::memcpy(cursor + 12, &t[3], 4);
         }

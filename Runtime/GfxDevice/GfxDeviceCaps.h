@@ -145,6 +145,12 @@ struct GfxDeviceCaps
     uint8_t hasFixedFunction = 1;
     uint8_t hasGrabPass = 1;
     uint8_t hasComputeShaders = 0;
+    // Procedural draws whose arguments a GPU buffer holds; with compute shaders, DrawProceduralIndirect.
+    uint8_t hasIndirectDraw = 0;
+    // The device's clear touches only the viewport, so a clear of part of a target needs no quad.
+    uint8_t hasClearAnyViewport = 0;
+    // Meshes built on the CPU are drawn from their own buffers, not copied into the dynamic buffer.
+    uint8_t drawMeshesFromOwnBuffers = 0;
     uint8_t hasNativeQuads = 0;
     // Immediate mode writes through the dynamic vertex buffer instead of its own vertex buffer (set
     // by the Metal device, clear on OpenGL ES).

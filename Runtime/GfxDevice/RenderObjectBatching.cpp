@@ -161,7 +161,8 @@ void DrawDynamicBatch(RenderObjectBatching& access, GfxDevice& device, const Bat
             continue;
         }
         const ThreadSharedObject* shared = access.AcquireSharedMeshData(mesh);
-        const uint32_t flags = (object.transformType & 2u) != 0 && passReadsNormals ? kBatchRenormalize : 0u;
+        const uint32_t flags =
+            (object.transformType & 2u) != 0 && passReadsNormals ? kBatchInverseTransposeNormals : 0u;
         device.DynamicBatchMesh(object.worldMatrix, data, submesh.firstVertex, submesh.vertexCount,
                                 access.GetSubMeshIndexData(mesh, submeshIndex), submesh.indexCount, flags);
         device.ReleaseSharedMeshData(shared);

@@ -18,8 +18,8 @@ struct BatchRenderObject
     Matrix4x4f worldMatrix;
     Renderer* renderer = nullptr;
     int32_t submeshIndex = 0; // clamped to the mesh's last submesh
-    // Bit 2 (mirrored) forbids dynamic batching; bit 1 with a pass that reads normals renormalises
-    // them.
+    // Bit 2 (mirrored) forbids dynamic batching; bit 1 with a pass that reads normals transforms
+    // them by the inverse transpose.
     TransformType transformType = 0;
 };
 

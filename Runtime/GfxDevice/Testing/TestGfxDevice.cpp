@@ -57,7 +57,7 @@ public:
     bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int32_t topology, void** vertices,
                   void** indices) override
     {
-        if (maxVertices == 0 || vertices == nullptr)
+        if (maxVertices == 0 || vertices == nullptr || m_Device.DynamicChunksFail())
         {
             return false;
         }
@@ -762,6 +762,11 @@ void TestGfxDevice::DestroyRenderSurface(RenderSurfaceRef& surface)
     Log("DestroyRenderSurface");
     delete static_cast<TestRenderSurface*>(surface);
     surface = nullptr;
+}
+
+void TestGfxDevice::DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t offset)
+{
+    Log("DrawNullGeometryIndirect %d %d %d", topology, arguments, offset);
 }
 
 void TestGfxDevice::SetRenderTargets(const RenderTargetBinding& binding)

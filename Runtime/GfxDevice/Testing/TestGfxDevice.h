@@ -178,6 +178,11 @@ public:
 
     void SetCanCreateBuffers(bool can) { m_CanCreateBuffers = can; }
 
+    // Models a dynamic buffer out of memory: every chunk request fails.
+    void SetDynamicChunksFail(bool fail) { m_DynamicChunksFail = fail; }
+
+    bool DynamicChunksFail() const { return m_DynamicChunksFail; }
+
     void SetReadbackColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
     void SetReadbackAnswer(bool answer) { m_ReadbackAnswer = answer; }
@@ -300,6 +305,7 @@ public:
                                               int32_t dimension, int32_t depthFormat, uint32_t flags) override;
     void DestroyRenderSurface(RenderSurfaceRef& surface) override;
     void SetRenderTargets(const RenderTargetBinding& binding) override;
+    void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t offset) override;
     void ResolveColorSurface(RenderSurfaceRef source, RenderSurfaceRef destination) override;
     void DiscardContents(RenderSurfaceRef& surface) override;
     RenderSurfaceRef GetActiveRenderColorSurface(int32_t index) const override;
@@ -366,6 +372,7 @@ private:
     int m_PresentCount = 0;
     bool m_BuffersGrow = true;
     bool m_CanCreateBuffers = true;
+    bool m_DynamicChunksFail = false;
     bool m_ReadbackAnswer = true;
     uint8_t m_ReadbackColor[4] = {255, 0, 255, 255};
 

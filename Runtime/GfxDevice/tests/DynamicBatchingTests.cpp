@@ -224,14 +224,18 @@ TEST(DynamicBatching, ChannelsInTwoStreamsBatchLikeOne)
         BatchTestScene scene;
         scene.Add(MakeBatchTestMesh(5, BatchSequence(6), kPrimitiveTriangles, twoStreams), 2, 1.0f);
         scene.Add(MakeBatchTestMesh(5, BatchSequence(6), kPrimitiveTriangles, twoStreams), 2, 2.0f);
-        scene.objects[1].worldMatrix.Get(1, 1) = 3.0f; // a scale, whose normals need renormalising
+        // A non-uniform scale: normals go through the inverse transpose and keep its length.
+        scene.objects[1].worldMatrix.Get(1, 1) = 3.0f;
         scene.Draw();
         ASSERT_EQ(device->GetDrawnChunks().size(), 1u);
         batched[twoStreams] = device->GetDrawnChunks()[0].vertices;
     }
     EXPECT_EQ(batched[0], batched[1]);
     ASSERT_EQ(batched[0].size(), 10u * 32u);
-    EXPECT_EQ(ReadBatchValue<Vector3f>(batched[0], 7 * 32 + 12), Vector3f(0.0f, 1.0f, 0.0f));
+    const Vector3f normal = ReadBatchValue<Vector3f>(batched[0], 7 * 32 + 12);
+    EXPECT_NEAR(normal.y, 1.0f / 3.0f, 1e-6f);
+    EXPECT_EQ(normal.x, 0.0f);
+    EXPECT_EQ(normal.z, 0.0f);
     EXPECT_EQ(ReadBatchValue<Vector3f>(batched[0], 7 * 32), Vector3f(4.0f, 1.5f, -1.0f));
 }
 
@@ -463,17 +467,35 @@ TEST(BatchVertexTransform, LayoutsAndTheKernelAgreeWithThePlainLoop)
     m.Get(1, 0) = 0.5f;
     float kernel[3][12];
     float plain[3][12];
-    TransformVerticesForBatch(kernel, m, 3, vertices, 12, 40, 56, &vertices[0][6], 8, 56, kBatchRenormalize);
-    TransformVerticesForBatch(plain, m, 3, vertices, 12, 40, 56, copies, 8, 8, kBatchRenormalize);
+    TransformVerticesForBatch(kernel, m, 3, vertices, 12, 40, 56, &vertices[0][6], 8, 56, 0);
+    TransformVerticesForBatch(plain, m, 3, vertices, 12, 40, 56, copies, 8, 8, 0);
     for (int v = 0; v < 3; ++v)
     {
         for (int k = 0; k < 12; ++k)
         {
             EXPECT_NEAR(kernel[v][k], plain[v][k], 1e-4f) << v << " " << k;
         }
-        EXPECT_NEAR(Magnitude(Vector3f(kernel[v][3], kernel[v][4], kernel[v][5])), 1.0f, 1e-5f);
-        EXPECT_NEAR(Magnitude(Vector3f(kernel[v][8], kernel[v][9], kernel[v][10])), 1.0f, 1e-5f);
         EXPECT_EQ(kernel[v][11], vertices[v][13]); // tangent w is copied
+    }
+    // Flag 0x10: normal and tangent by the inverse transpose of the 3x3 part, not renormalised.
+    Matrix4x4f scale = BatchTranslation(1, 2, 3);
+    scale.Get(0, 0) = 2.0f;
+    scale.Get(1, 1) = 4.0f;
+    float inverse[3][12];
+    TransformVerticesForBatch(inverse, scale, 3, vertices, 12, 40, 56, copies, 8, 8, kBatchInverseTransposeNormals);
+    for (int v = 0; v < 3; ++v)
+    {
+        const float* n = &vertices[v][3];
+        const float* t = &vertices[v][10];
+        EXPECT_EQ(Vector3f(inverse[v][0], inverse[v][1], inverse[v][2]),
+                  Vector3f(vertices[v][0] * 2.0f + 1.0f, vertices[v][1] * 4.0f + 2.0f, vertices[v][2] + 3.0f));
+        EXPECT_NEAR(inverse[v][3], n[0] * 0.5f, 1e-6f);
+        EXPECT_NEAR(inverse[v][4], n[1] * 0.25f, 1e-6f);
+        EXPECT_NEAR(inverse[v][5], n[2], 1e-6f);
+        EXPECT_EQ(std::memcmp(&inverse[v][6], copies[v], 8), 0);
+        EXPECT_NEAR(inverse[v][8], t[0] * 0.5f, 1e-6f);
+        EXPECT_NEAR(inverse[v][9], t[1] * 0.25f, 1e-6f);
+        EXPECT_EQ(inverse[v][11], t[3]);
     }
     // The raw form keeps the whole vertex and transforms its position, normal and tangent.
     float raw[3][14];

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshDrawing.h"
 
 #include <new>
 
@@ -188,15 +189,7 @@ void MeshIntermediateRenderer::Render(int32_t, const ShaderChannelBindings& chan
     {
         device->ApplyShaderProperties(*m_CustomProperties);
     }
-    // What drawing a mesh with channel bindings does for a mesh without additional streams.
-    MeshDrawBuffers buffers;
-    if (!m_Mesh->FillDrawBuffers(buffers, channels.sourceMask, nullptr, 0))
-    {
-        return;
-    }
-    const DrawBuffersRange range = m_Mesh->GetSubMeshForDrawing(uint32_t(m_SubMeshIndex), false);
-    device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.declaration,
-                        channels);
+    DrawMeshWithChannelBindings(channels, *m_Mesh, m_SubMeshIndex, nullptr);
 }
 
 void MeshIntermediateRenderer::RenderBatch(const BatchRenderObject* objects, int32_t count,

@@ -197,6 +197,12 @@ public:
 
     uint32_t GetIndexCount() const { return uint32_t(m_SharedMeshData->m_IndexBuffer.size() / 2); }
 
+    // Every submesh's 16-bit indices as stored; null when there are none.
+    const uint16_t* GetIndexData() const
+    {
+        return reinterpret_cast<const uint16_t*>(m_SharedMeshData->m_IndexBuffer.data());
+    }
+
     bool IsReadable() const { return m_IsReadable; }
 
     void SetIsReadable(bool readable) { m_IsReadable = readable; }

@@ -13,6 +13,8 @@
 namespace
 {
 VertexFormatManager* g_VertexFormatManager = nullptr;
+// Counts the managers made, so that a static format does not keep a format of a manager gone.
+uint32_t g_VertexFormatManagerGeneration = 0;
 
 constexpr uint32_t kTexCoordChannels = 0x78; // TEXCOORD to TEXCOORD3
 // Every channel but the position: a mesh without positions draws nothing sensible.
@@ -23,6 +25,7 @@ void CreateVertexFormatManager()
     void* memory =
         MemAllocLabelled(sizeof(VertexFormatManager), kMemGfxDevice, alignof(VertexFormatManager), "", __LINE__);
     g_VertexFormatManager = new (memory) VertexFormatManager();
+    ++g_VertexFormatManagerGeneration;
 }
 
 void DestroyVertexFormatManager()
@@ -81,6 +84,11 @@ VertexDeclaration* VertexFormat::GetVertexDeclaration(uint32_t mask, const Verte
     if (device == nullptr)
     {
         return nullptr;
+    }
+    // The device layer's own formats are drawn by the render thread: its real device makes them.
+    if (m_RenderThread)
+    {
+        device = &GetRealGfxDevice();
     }
     ChannelInfo present[kShaderChannelCount];
     std::memcpy(present, m_Channels, sizeof(present));
@@ -181,6 +189,20 @@ void VertexFormatManager::ClearDeclarationCaches()
 VertexFormatManager* GetVertexFormatManager()
 {
     return g_VertexFormatManager;
+}
+
+VertexFormat* StaticVertexFormat::Get()
+{
+    if (g_VertexFormatManager == nullptr)
+    {
+        return nullptr;
+    }
+    if (m_Format == nullptr || m_Generation != g_VertexFormatManagerGeneration)
+    {
+        m_Format = g_VertexFormatManager->GetVertexFormatForChannelMask(m_ChannelMask);
+        m_Generation = g_VertexFormatManagerGeneration;
+    }
+    return m_Format;
 }
 
 uint32_t GetDefaultStreamChannels()

@@ -27,8 +27,8 @@ public:
 
     const ChannelInfo& GetChannel(int channel) const { return m_Channels[channel]; }
 
-    // Made by the device layer for its own use: its declarations belong to the render thread's
-    // device. This engine's devices build declarations on the calling thread either way.
+    // Made by the device layer for its own use: its declarations are made by the render thread's
+    // real device, not by the recording proxy that may be current.
     bool IsRenderThreadFormat() const { return m_RenderThread; }
 
     // The declaration for the channels of `mask` this format, `second` or the device's default
@@ -80,6 +80,29 @@ private:
 
 // The global manager; null outside the start-up callbacks.
 VertexFormatManager* GetVertexFormatManager();
+
+// A fixed vertex layout declared once by code that builds its own vertices (the skybox cube, the
+// GUI, the flares): the default stream-0 layout of a channel mask. The shared format is taken from
+// the manager on first use and kept until the manager that made it goes.
+class StaticVertexFormat
+{
+public:
+    explicit constexpr StaticVertexFormat(uint32_t channelMask)
+        : m_ChannelMask(channelMask)
+    {
+    }
+
+    uint32_t GetChannelMask() const { return m_ChannelMask; }
+
+    // Null without a manager.
+    VertexFormat* Get();
+
+private:
+    uint32_t m_ChannelMask;
+    VertexFormat* m_Format = nullptr;
+    // The manager generation m_Format belongs to; a new manager (after a restart) starts afresh.
+    uint32_t m_Generation = 0;
+};
 
 // Channels the device can supply from its default streams when a mesh lacks them.
 uint32_t GetDefaultStreamChannels();

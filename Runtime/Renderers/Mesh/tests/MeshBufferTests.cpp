@@ -280,6 +280,47 @@ TEST_F(MeshDrawPreparation, MeshesOfOneChannelDescriptionShareAVertexFormat)
               a->GetVertexFormat());
 }
 
+TEST_F(MeshDrawPreparation, RenderThreadFormatsTakeDeclarationsFromTheRealDevice)
+{
+    // `device` is the real one; a second device becomes current, as a recording proxy would.
+    TestGfxDevice proxy;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetRealGfxDevice(&device.Get());
+    SetGfxDevice(&proxy);
+    ChannelInfo channels[kShaderChannelCount] = {};
+    channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 2}; // a layout no mesh of these tests has
+    VertexFormat* own = GetVertexFormatManager()->GetVertexFormat(channels, true);
+    ASSERT_TRUE(own->IsRenderThreadFormat());
+    const int32_t realBefore = device->GetCreatedVertexDeclarationCount();
+    EXPECT_NE(own->GetVertexDeclaration(ChannelBit(kShaderChannelVertex), nullptr), nullptr);
+    EXPECT_EQ(device->GetCreatedVertexDeclarationCount(), realBefore + 1);
+    EXPECT_EQ(proxy.GetCreatedVertexDeclarationCount(), 0);
+    SetGfxDevice(previous);
+    SetRealGfxDevice(nullptr);
+    own->ClearDeclarations();
+}
+
+TEST(StaticVertexFormat, TakesOneSharedFormatOnFirstUse)
+{
+    // A mask no other test lays out, so that the manager's count shows when the format is made.
+    StaticVertexFormat rare(0xC5);
+    const size_t before = GetVertexFormatManager()->GetFormatCount();
+    VertexFormat* format = rare.Get();
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(GetVertexFormatManager()->GetFormatCount(), before + 1);
+    EXPECT_EQ(rare.Get(), format);
+    EXPECT_EQ(GetVertexFormatManager()->GetFormatCount(), before + 1);
+    EXPECT_EQ(format->GetAvailableChannels(), 0xC5u);
+
+    // Position, colour and first texture coordinate: 3 floats, 4 bytes and 2 floats.
+    StaticVertexFormat gui(13);
+    StaticVertexFormat flares(13);
+    ASSERT_EQ(gui.Get(), flares.Get());
+    EXPECT_EQ(gui.Get(), GetVertexFormatManager()->GetVertexFormatForChannelMask(13));
+    EXPECT_EQ(gui.Get()->GetChannel(kShaderChannelColor).offset, 12);
+    EXPECT_EQ(gui.Get()->GetChannel(kShaderChannelTexCoord0).offset, 16);
+}
+
 TEST_F(MeshDrawPreparation, NonReadableMeshGivesUpItsCpuDataAndStillDraws)
 {
     MeshObjectPtr<Mesh> mesh = MakeTriangleMesh(6);

@@ -10,6 +10,7 @@
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/Mesh/VertexFormat.h"
 #include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
+#include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Testing/TestReports.h"
 
@@ -210,4 +211,139 @@ TEST_F(MeshMesaTest, NonReadableMeshDrawsTheSamePixelsFromItsDeviceBuffersAfterL
     Clear();
     DrawMesh(*gpuOnly, 0, false);
     EXPECT_EQ(ReadTarget(), expected);
+}
+
+namespace
+{
+// Draws in the vertex colour with the unit square mapped onto the viewport, as the clear shader's
+// passes do under their orthographic projection.
+const char* const kMeshMesaClearProgram =
+    "!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin lowp vec4 _glesColor;\nout lowp vec4 c;\n"
+    "void main() { c = _glesColor; gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in lowp vec4 c;\nout lowp vec4 o;\nvoid main() { o = c; }\n"
+    "#endif\n";
+
+// Each channel a program reads, shown as the colour.
+const char* const kMeshMesaNormalProgram =
+    "!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin lowp vec3 _glesNormal;\nout lowp vec3 n;\n"
+    "void main() { n = _glesNormal; gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in lowp vec3 n;\nout lowp vec4 o;\nvoid main() { o = vec4(n, 1.0); }\n"
+    "#endif\n";
+
+const char* const kMeshMesaTexCoord1Program =
+    "!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec2 _glesMultiTexCoord1;\nout highp vec2 uv;\n"
+    "void main() { uv = _glesMultiTexCoord1; gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec2 uv;\nout lowp vec4 o;\nvoid main() { o = vec4(1.0, uv, 1.0); }\n"
+    "#endif\n";
+
+// Eight passes that all bind the program, as the clear path sees the clear shader.
+class MeshMesaClearPasses : public ClearShaderPasses
+{
+public:
+    int32_t GetPassCount() const override { return 8; }
+
+    const ShaderChannelBindings* ApplyPass(int32_t pass, const Prismark::PropertySheet*) override
+    {
+        lastPass = pass;
+        ShaderStageBinding stages[kShaderTypeCount];
+        stages[kShaderVertex].program = program;
+        stages[kShaderVertex].parameters = output->parameters;
+        device->SetShadersThreadable(stages);
+        return output->channelBindings;
+    }
+
+    GfxDeviceGLES* device = nullptr;
+    GpuProgram* program = nullptr;
+    const ProgramBuildResult* output = nullptr;
+    int32_t lastPass = -1;
+};
+
+MeshMesaClearPasses* g_MeshMesaClearPasses = nullptr;
+
+ClearShaderPasses* MeshMesaClearPassesSource()
+{
+    return g_MeshMesaClearPasses;
+}
+} // namespace
+
+TEST_F(MeshMesaTest, ClearOfTheLeftHalfLeavesTheRightHalfUntouched)
+{
+    ProgramBuildResult output;
+    std::unique_ptr<GpuProgram> program;
+    const std::string log =
+        CaptureReports([&] { program.reset(m_Device->CreateGpuProgram(kMeshMesaClearProgram, output)); });
+    ASSERT_NE(program, nullptr) << log;
+    MeshMesaClearPasses passes;
+    passes.device = m_Device.get();
+    passes.program = program.get();
+    passes.output = &output;
+    g_MeshMesaClearPasses = &passes;
+    SetClearShaderSource(&MeshMesaClearPassesSource);
+
+    Clear();
+    const int32_t left[4] = {0, 0, kSize / 2, kSize};
+    m_Device->SetViewport(left);
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    ClearRenderTarget(kClearColor, green, 1.0f, 0, nullptr);
+    EXPECT_EQ(passes.lastPass, 1);
+    const int32_t whole[4] = {0, 0, kSize, kSize};
+    m_Device->SetViewport(whole);
+    ExpectLeftHalfOnly(ReadTarget(), {0, 255, 0, 255});
+
+    // Over the whole target the device clears by itself.
+    passes.lastPass = -1;
+    ClearRenderTarget(kClearColor, green, 1.0f, 0, nullptr);
+    EXPECT_EQ(passes.lastPass, -1);
+    EXPECT_EQ(ReadTarget()[size_t(kSize * kSize * 4 - 3)], 255) << "the last pixel is green";
+
+    SetClearShaderSource(nullptr);
+    g_MeshMesaClearPasses = nullptr;
+    ShaderStageBinding none[kShaderTypeCount];
+    m_Device->SetShadersThreadable(none);
+}
+
+TEST_F(MeshMesaTest, MissingChannelsReadTheDefaultStreamOrTheLowerTexCoord)
+{
+    MeshObjectPtr<Mesh> mesh = MakeLeftHalfStrip();
+    const Vector2f uvs[4] = {{0, 1}, {0, 1}, {0, 1}, {0, 1}};
+    mesh->SetUv(0, uvs, 4);
+
+    const struct
+    {
+        const char* program;
+        uint8_t expected[4];
+    } cases[] = {
+        {kMeshMesaNormalProgram, {0, 0, 255, 255}},      // normal (0, 0, 1) from the default stream
+        {kMeshMesaTexCoord1Program, {255, 0, 255, 255}}, // TEXCOORD1 reads TEXCOORD's (0, 1)
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.program);
+        ProgramBuildResult output;
+        std::unique_ptr<GpuProgram> program;
+        const std::string log = CaptureReports([&] { program.reset(m_Device->CreateGpuProgram(c.program, output)); });
+        ASSERT_NE(program, nullptr) << log;
+        ShaderStageBinding stages[kShaderTypeCount];
+        stages[kShaderVertex].program = program.get();
+        stages[kShaderVertex].parameters = output.parameters;
+        m_Device->SetShadersThreadable(stages);
+        Clear();
+        DrawMeshWithChannelBindings(*output.channelBindings, *mesh, 0, nullptr);
+        ExpectLeftHalfOnly(ReadTarget(), c.expected);
+        ShaderStageBinding none[kShaderTypeCount];
+        m_Device->SetShadersThreadable(none);
+    }
 }
