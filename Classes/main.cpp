@@ -21,7 +21,12 @@
 #include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
+#include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Serialize/MachTimebase.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 
 #include <cerrno>
@@ -135,6 +140,40 @@ bool ParseFrameCount(const char* text, long& frames)
     frames = std::strtol(text, &end, 10);
     return errno == 0 && end != text && *end == '\0' && frames >= 0;
 }
+
+// Clears of part of the target draw with the built-in clear shader's passes. The clear shader is
+// looked up on every use: it exists only once the built-in resources are loaded.
+class BuiltinClearShaderPasses final : public ClearShaderPasses
+{
+public:
+    int32_t GetPassCount() const override
+    {
+        const Shader* shader = Shader::GetClearShader();
+        const Prismark::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        const int32_t used = shader != nullptr ? shader->GetUsedSubShaderIndex() : -1;
+        if (runtime == nullptr || used < 0 || used >= runtime->GetSubShaderCount())
+        {
+            return 0;
+        }
+        return runtime->GetSubShader(used).GetPassCount();
+    }
+
+    const ShaderChannelBindings* ApplyPass(int32_t pass, const Prismark::PropertySheet* sheet) override
+    {
+        Shader* shader = Shader::GetClearShader();
+        if (shader == nullptr)
+        {
+            return nullptr;
+        }
+        return shader->ApplyPass(shader->GetUsedSubShaderIndex(), pass, 0, sheet, Prismark::GetGlobalShaderState());
+    }
+};
+
+ClearShaderPasses* GetBuiltinClearShaderPasses()
+{
+    static BuiltinClearShaderPasses passes;
+    return &passes;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,6 +253,7 @@ int main(int argc, char** argv)
     GetPlayerEngineServices().destroyRenderBufferManager = &DestroyRenderBufferManager;
     GetPlayerLoopServices().ageTemporaryRenderBuffers = &AgeTemporaryRenderBuffers;
     InstallPlatformScreenServices();
+    SetClearShaderSource(&GetBuiltinClearShaderPasses);
     // The application delegate on the headless kit: virtual display-link ticks, no sleeping.
     VorlaKit::MainQueue mainQueue;
     AppControllerEngine engine;

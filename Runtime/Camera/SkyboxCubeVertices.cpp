@@ -5,6 +5,8 @@ namespace
 constexpr ColorRGBA32 kSkyboxWhite(255, 255, 255, 255);
 } // namespace
 
+StaticVertexFormat SkyboxCubeVertexFormat(kSkyboxCubeChannelMask);
+
 // Each face: corners 1, 2, 3 and then 1, 3, 4, with the texture coordinates (0, 1), (1, 1), (1, 0)
 // and (0, 0) on the four corners of every face.
 const SkyboxCubeVertex SkyboxCubeVertices[kSkyboxCubeVertexCount] = {

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Renderers/Mesh/VertexFormat.h"
 
 #include <cstdint>
 
@@ -21,6 +22,7 @@ static_assert(sizeof(SkyboxCubeVertex) == 24, "the skybox draws with stride 24")
 constexpr int32_t kSkyboxCubeVertexCount = 36;
 extern const SkyboxCubeVertex SkyboxCubeVertices[kSkyboxCubeVertexCount];
 
-// The channels the vertices carry: position, colour and first texture coordinate. The shared vertex
-// format record for this mask is kept beside the vertices once that record type exists.
+// The channels the vertices carry: position, colour and first texture coordinate, and the shared
+// vertex format the skybox draws them with.
 constexpr uint32_t kSkyboxCubeChannelMask = 13;
+extern StaticVertexFormat SkyboxCubeVertexFormat;
