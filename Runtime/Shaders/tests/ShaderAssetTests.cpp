@@ -10,10 +10,13 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Shaders/TagNames.h"
 #include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
 #include "Runtime/Testing/TestReports.h"
@@ -546,4 +549,94 @@ TEST(ComputeShaderAsset, RecordsPastThePreparedLimitsOrTheBytesAreRefused)
         DeleteObjectNow(read);
         DeleteObjectNow(written);
     }
+}
+
+namespace
+{
+ShaderVariantCollection* MakeVariantCollection()
+{
+    return static_cast<ShaderVariantCollection*>(
+        CreateObjectByClassID(ShaderVariantCollection::kClassID, 0, kMemShader));
+}
+
+ShaderVariantCollection::VariantInfo VariantCollectionEntry(const char* keywords, int32_t passType)
+{
+    ShaderVariantCollection::VariantInfo variant;
+    variant.keywords = ParseShaderKeywordSet(keywords);
+    variant.passType = passType;
+    return variant;
+}
+} // namespace
+
+TEST(ShaderVariantCollectionAsset, KeywordsAreStoredAsTextAndACutRecordIsRefused)
+{
+    ShaderVariantCollection* written = MakeVariantCollection();
+    written->GetShaders()[7].variants = {VariantCollectionEntry("WARM_B WARM_A", 4), VariantCollectionEntry("", 0)};
+    written->GetShaders()[3].variants = {VariantCollectionEntry("WARM_A", 11)};
+    const std::vector<uint8_t> bytes = ShaderAssetWriteRecord(*written, 0);
+    // The sorted names joined by a space are in the record.
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("WARM_A WARM_B"), std::string::npos);
+
+    ShaderVariantCollection* read = MakeVariantCollection();
+    ShaderAssetReadRecord(*read, bytes, 0);
+    ASSERT_EQ(read->GetShaders().size(), 2u);
+    const auto& variants = read->GetShaders().at(7).variants;
+    ASSERT_EQ(variants.size(), 2u);
+    EXPECT_EQ(variants[0].keywords, ParseShaderKeywordSet("WARM_A WARM_B"));
+    EXPECT_EQ(variants[0].passType, 4);
+    EXPECT_TRUE(variants[1].keywords.IsEmpty());
+    EXPECT_EQ(read->GetShaders().at(3).variants[0].passType, 11);
+
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 6);
+    ShaderVariantCollection* kept = MakeVariantCollection();
+    kept->GetShaders()[42].variants = {VariantCollectionEntry("", 1)};
+    const std::string reports = CaptureReports([&] { ShaderAssetReadRecord(*kept, cut, 0); });
+    EXPECT_NE(reports.find("ShaderVariantCollection " + std::to_string(kept->GetInstanceID())), std::string::npos)
+        << reports;
+    ASSERT_EQ(kept->GetShaders().size(), 1u);
+    EXPECT_EQ(kept->GetShaders().count(42), 1u);
+    DeleteObjectNow(kept);
+    DeleteObjectNow(read);
+    DeleteObjectNow(written);
+}
+
+TEST_F(ShaderAssetTest, WarmUpDrawsEachUsableVariantOnceAndRestoresTheKeywords)
+{
+    // A device of renderer kind 4 is no real device and gets no warm-up triangle.
+    device.SetDeviceKind(kGfxRendererOpenGLES30, true, false, false);
+    Shader* lit = MakeShader("Shader \"Test/WarmLit\" { SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } } }\n"
+                             "SubShader { Pass { } } }");
+    // Its first pass stands for a grab pass, which the recording device cannot run.
+    Shader* grab = MakeShader("Shader \"Test/WarmGrab\" { SubShader { Pass { } Pass { } } SubShader { Pass { } } }");
+    ASSERT_EQ(grab->GetRuntimeShader()->GetSubShaderCount(), 2);
+    grab->GetRuntimeShader()->GetSubShader(0).passes[0]->type = Prismark::kPassGrab;
+    ShaderVariantCollection* collection = MakeVariantCollection();
+    collection->GetShaders()[lit->GetInstanceID()].variants = {
+        VariantCollectionEntry("WARM_A", 4), VariantCollectionEntry("", 12), VariantCollectionEntry("", 5)};
+    // The grab pass matches first: nothing draws and the second subshader is not tried.
+    collection->GetShaders()[grab->GetInstanceID()].variants = {VariantCollectionEntry("", 0)};
+    collection->GetShaders()[987654].variants = {VariantCollectionEntry("", 0)};
+
+    ShaderKeywordState& keywords = GetGlobalKeywordState();
+    keywords.mask = ParseShaderKeywordSet("WARM_BEFORE");
+    const ShaderKeywordMask before = keywords.mask;
+    collection->WarmUp();
+    EXPECT_EQ(device.GetDrawnChunks().size(), 1u);
+    EXPECT_EQ(keywords.mask, before);
+    EXPECT_FALSE(device.IsInsideFrame());
+    collection->WarmUp();
+    EXPECT_EQ(device.GetDrawnChunks().size(), 1u);
+
+    // A device found unusable by the first warm-up is not tried again.
+    ShaderVariantCollection* unusable = MakeVariantCollection();
+    unusable->GetShaders() = collection->GetShaders();
+    device.SetValidState(false);
+    unusable->WarmUp();
+    device.SetValidState(true);
+    unusable->WarmUp();
+    EXPECT_EQ(device.GetDrawnChunks().size(), 1u);
+    keywords.mask = ShaderKeywordMask();
+    DeleteObjectNow(unusable);
+    DeleteObjectNow(collection);
 }
