@@ -129,6 +129,8 @@ Prismark::Pass* FindWarmUpPass(const Prismark::RuntimeShader& shader, int32_t pa
     return nullptr;
 }
 
+ShaderVariantCollection::PreloadedCollectionsSource g_PreloadedCollectionsSource = nullptr;
+
 const bool g_ShaderVariantCollectionRegistered = []
 {
     RegisterClassImplementation(ShaderVariantCollection::kClassID,
@@ -334,5 +336,26 @@ void ShaderVariantCollection::WarmUp()
     if (beganFrame)
     {
         device->EndFrame();
+    }
+}
+
+void ShaderVariantCollection::SetPreloadedCollectionsSource(PreloadedCollectionsSource source)
+{
+    g_PreloadedCollectionsSource = source;
+}
+
+void ShaderVariantCollection::WarmUpPreloaded()
+{
+    if (g_PreloadedCollectionsSource == nullptr)
+    {
+        return;
+    }
+    for (int32_t id : g_PreloadedCollectionsSource())
+    {
+        Object* object = DereferenceInstanceID(id);
+        if (object != nullptr && object->ClassIDOfInstance() == kClassID)
+        {
+            static_cast<ShaderVariantCollection*>(object)->WarmUp();
+        }
     }
 }

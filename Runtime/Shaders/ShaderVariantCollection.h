@@ -76,6 +76,13 @@ public:
     // does anything. The global keywords and the device matrices are as before afterwards.
     void WarmUp();
 
+    // The instance ids of the collections the graphics settings preload ("m_PreloadedShaders").
+    using PreloadedCollectionsSource = std::vector<int32_t> (*)();
+    // None (the default) lists no collection.
+    static void SetPreloadedCollectionsSource(PreloadedCollectionsSource source);
+    // Graphics start-up: warms every listed collection that resolves.
+    static void WarmUpPreloaded();
+
 protected:
     ~ShaderVariantCollection() override = default;
 

@@ -553,6 +553,13 @@ TEST(ComputeShaderAsset, RecordsPastThePreparedLimitsOrTheBytesAreRefused)
 
 namespace
 {
+InstanceID g_PreloadedVariantCollection = 0;
+
+std::vector<int32_t> ShaderAssetPreloadedCollections()
+{
+    return {g_PreloadedVariantCollection, 987655};
+}
+
 ShaderVariantCollection* MakeVariantCollection()
 {
     return static_cast<ShaderVariantCollection*>(
@@ -621,7 +628,11 @@ TEST_F(ShaderAssetTest, WarmUpDrawsEachUsableVariantOnceAndRestoresTheKeywords)
     ShaderKeywordState& keywords = GetGlobalKeywordState();
     keywords.mask = ParseShaderKeywordSet("WARM_BEFORE");
     const ShaderKeywordMask before = keywords.mask;
-    collection->WarmUp();
+    // Start-up warms the listed collection; an id that resolves to none is passed over.
+    g_PreloadedVariantCollection = collection->GetInstanceID();
+    ShaderVariantCollection::SetPreloadedCollectionsSource(&ShaderAssetPreloadedCollections);
+    ShaderVariantCollection::WarmUpPreloaded();
+    ShaderVariantCollection::SetPreloadedCollectionsSource(nullptr);
     EXPECT_EQ(device.GetDrawnChunks().size(), 1u);
     EXPECT_EQ(keywords.mask, before);
     EXPECT_FALSE(device.IsInsideFrame());
