@@ -48,6 +48,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Properties/ShaderTimeValues.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Web/WebStream.h"
 
@@ -399,6 +400,8 @@ bool InitializeEngineGraphics()
     }
     BuildMessageDispatch();
     CallService(g_EngineServices.loadBuiltinShaders);
+    // The shader variants the graphics settings preload are built before the first frame.
+    ShaderVariantCollection::WarmUpPreloaded();
     g_EngineGraphicsInitialized = true;
     g_LifecycleCallbacks.didInitializeEngineGraphics.Invoke();
     return true;
