@@ -94,9 +94,7 @@ void Texture2D::SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& 
     {
         if (m_TexData != nullptr && IsCompressedTextureFormat(TextureFormat(m_TexData->GetFormat())))
         {
-            ErrorStringObject(
-                "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats",
-                GetInstanceID());
+            ErrorStringObject(kPixelWriteUnsupported, GetInstanceID());
         }
         else
         {

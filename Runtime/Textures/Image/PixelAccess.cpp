@@ -18,8 +18,6 @@ namespace
 constexpr const char* kPixelReadUnsupported =
     "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8, RGBAFloat, RGBAHalf or one of "
     "supported compressed formats.";
-constexpr const char* kPixelWriteUnsupported =
-    "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
 constexpr const char* kPixelSizeNotPositive = "Width and height must be positive";
 
 // Coordinates outside the image are clamped to the edge or repeated.

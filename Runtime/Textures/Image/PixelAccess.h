@@ -7,6 +7,10 @@ struct ColorRGBAf;
 struct ColorRGBA32;
 struct PixelBufferRef;
 
+// The refusal of a pixel write into a format that holds no writable pixels.
+inline constexpr const char kPixelWriteUnsupported[] =
+    "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
+
 // Per-format pixel reads and writes on one level of one image. Coordinates outside the image are
 // clamped (wrapClamp set) or repeated by the single-pixel and bilinear operations; the rectangle
 // operations refuse them. Failures go to the error log and answer false, write nothing or read
