@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/Shaders/ParserShader.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderValues.h"
@@ -32,7 +33,11 @@ void AddValueParams(ProgramParamLayout& layout, const std::vector<ParserVectorPa
     for (const ParserMatrixParam& matrix : matrices)
     {
         layout.AddMatrixParam(matrix.index, matrix.rows, matrix.name.c_str(), 4, uint8_t(matrix.type), scope, nullptr);
-        referenced.Add(FastPropertyName(matrix.name.c_str()).index, ProgramParamLayout::kMatrixBytes);
+        int stateMatrix = 0;
+        if (!GetBuiltinStateMatrixIndex(matrix.name.c_str(), &stateMatrix)) // the device's own matrices
+        {
+            referenced.Add(FastPropertyName(matrix.name.c_str()).index, ProgramParamLayout::kMatrixBytes);
+        }
     }
 }
 
