@@ -30,6 +30,7 @@
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
 #include "tools/databuilder/DataBuilder.h"
+#include "tools/databuilder/tests/DataBuilderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +53,6 @@ VORLA_TEST_SETUP(TestSetup::FileSystem, DataBuilderStartup);
 namespace
 {
 
-constexpr uint32_t kFileTransferFlags = kReadWriteFromSerializedFile | kSerializedFileTransfer;
-
-SerializedFilePtr OpenBytes(const std::vector<uint8_t>& bytes)
-{
-    SerializedFilePtr file(new SerializedFile());
-    if (!file->InitWithReader(std::make_unique<MemoryCacherRead>(bytes, 256, "built"), nullptr, 0))
-    {
-        return nullptr;
-    }
-    return file;
-}
-
 // The object's stream as the writer produces it.
 std::vector<uint8_t> WriteStream(Object& object)
 {
@@ -79,34 +68,6 @@ std::vector<uint8_t> WriteStream(Object& object)
         cacher.ReadDirect(bytes.data(), 0, bytes.size());
     }
     return bytes;
-}
-
-enum class ReadKind
-{
-    kBinary,
-    kTypeTreeChecked,
-};
-
-// Reads a stored object's bytes into the object with the chosen read transfer.
-void ReadStored(Object& object, const std::vector<uint8_t>& bytes, const TypeTree* tree, ReadKind kind)
-{
-    std::vector<uint8_t> padded = bytes;
-    padded.resize(bytes.size() + 8, 0);
-    uint8_t* blocks[] = {padded.data()};
-    MemoryCacherReadBlocks cacher(blocks, int32_t(bytes.size()), padded.size());
-    if (kind == ReadKind::kBinary)
-    {
-        BinaryReadTransfer transfer(kFileTransferFlags, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-        object.Transfer_BinaryRead(transfer);
-        transfer.GetCachedReader().End();
-        return;
-    }
-    SafeReadTransfer transfer;
-    ASSERT_TRUE(transfer.Init(tree->Root(), 0, bytes.size(), kFileTransferFlags, kMemTempAlloc));
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    object.Transfer_SafeRead(transfer);
-    transfer.GetCachedReader().End();
 }
 
 // Deletes every manager a test made, so each test starts with an empty table.
@@ -187,16 +148,17 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds two entries, the built-in shaders by the names in their texts.
+                // the record holds three entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 2);
+                EXPECT_EQ(stored[0], 3);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
                 {
                     names.emplace_back(entry.second.c_str());
                 }
-                EXPECT_EQ(names, (std::vector<std::string>{"Hidden/InternalErrorShader", "Hidden/Internal-Clear"}));
+                EXPECT_EQ(names, (std::vector<std::string>{"Hidden/InternalErrorShader", "Hidden/Internal-Clear",
+                                                           "Sprites/Default"}));
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
@@ -239,10 +201,11 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the two generated meshes and the error and clear shaders.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 4);
+    // The scripts, the two generated meshes and the error, clear and sprite shaders.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 5);
     EXPECT_EQ(file->GetClassID(17), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(68), Shader::kClassID);
+    EXPECT_EQ(file->GetClassID(10753), Shader::kClassID);
     for (const auto& script : scripts)
     {
         SCOPED_TRACE(script.className);
