@@ -58,9 +58,9 @@ int32_t FindConstantBufferBinding(const ParserSubProgram& parsed, const EngineSt
 void ReportUnknownProgramText(const ShaderAssetContext* asset)
 {
     const char* name = asset != nullptr && asset->name != nullptr ? asset->name : "<unknown shader>";
-    const auto message = FormatString("Failed to create a shader variant in '%s'. You probably have "
-                                      "precompiled shader asset from an old Vorla version.",
-                                      name);
+    // clang-format off
+    const auto message = FormatString("Failed to create a shader variant in '%s'. You probably have precompiled shader asset from an old Vorla version.", name);
+    // clang-format on
     ReportMessage(message.c_str(), 0, "", __LINE__, kReportWarning, asset != nullptr ? asset->instanceID : 0);
 }
 } // namespace

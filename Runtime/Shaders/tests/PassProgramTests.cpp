@@ -3,8 +3,10 @@
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Shaders/FixedFunctionApply.h"
+#include "Runtime/Shaders/ParserShader.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/ProgramBuilder.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -417,4 +420,27 @@ TEST_F(PassProgramTest, StateObjectsFollowThePropertiesAndTheStencilSwitch)
     FirstPass(*literal)->ApplyPass(0, nullptr, nullptr, literal->shader.get());
     EXPECT_EQ(FirstPass(*literal)->passState->stateObjects.size(), 1u) << "no properties: key 0";
     Prismark::PropertySheet::Release(sheet);
+}
+
+TEST_F(PassProgramTest, TextOnlyRendererKeepsTextAndKeywordsOfAVariant)
+{
+    Prismark::ParserSubProgram parsed;
+    parsed.text = "!!GLES3 kept";
+    parsed.keywords.Enable(kKeywordFogExp2);
+    Prismark::ParserVectorParam color;
+    color.name = "_Color";
+    parsed.vectorParams.push_back(color);
+    for (int renderer : {Prismark::kRendererTextOnly, 11})
+    {
+        SCOPED_TRACE(renderer);
+        device.SetDeviceKind(renderer, true, false, false);
+        Prismark::ReferencedProperties referenced;
+        std::unique_ptr<Prismark::SubProgram> variant(Prismark::BuildProgramVariant(parsed, referenced));
+        EXPECT_EQ(variant->GetSource(), "!!GLES3 kept");
+        EXPECT_TRUE(variant->GetKeywordSet() == parsed.keywords);
+        const bool textOnly = renderer == Prismark::kRendererTextOnly;
+        EXPECT_EQ(variant->GetParameters().GetValueParams().size(), textOnly ? 0u : 1u);
+        EXPECT_EQ(variant->GetChannelBindings().targetMask, textOnly ? 0u : 1u);
+        EXPECT_EQ(referenced.byteCount, textOnly ? 0 : 16);
+    }
 }

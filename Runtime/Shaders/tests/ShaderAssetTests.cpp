@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderLookup.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Shaders/TagNames.h"
@@ -194,6 +195,24 @@ TEST_F(ShaderAssetTest, QueuedForPruningAndDisablingInOneFrame)
     // The lists are empty again: a second frame changes nothing.
     Shader::PruneUnsupportedShaders();
     EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetPlaceholder());
+}
+
+TEST_F(ShaderAssetTest, DrawingReachesTheErrorShaderAndTheCheckListsThroughTheHooks)
+{
+    const Prismark::ShaderAssetHooks& hooks = Prismark::GetShaderAssetHooks();
+    ASSERT_NE(hooks.getErrorShader, nullptr);
+    ASSERT_NE(Shader::GetErrorShader(), nullptr);
+    EXPECT_EQ(hooks.getErrorShader(), Shader::GetPlaceholder());
+    EXPECT_NE(hooks.getErrorShader(), nullptr);
+
+    Shader* pruned = MakeShader("Shader \"Test/Pruned\" { SubShader { Pass { } } }");
+    Shader* disabled = MakeShader("Shader \"Test/Disabled\" { SubShader { Pass { } } }");
+    EXPECT_EQ(disabled->GetRuntimeShader()->assetInstanceID, disabled->GetInstanceID());
+    hooks.queueForPruning(pruned->GetInstanceID());
+    hooks.queueForDisable(disabled->GetRuntimeShader()->assetInstanceID);
+    Shader::PruneUnsupportedShaders();
+    EXPECT_TRUE(pruned->IsSupported()) << "its subshader can still run";
+    EXPECT_FALSE(disabled->IsSupported());
 }
 
 TEST_F(ShaderAssetTest, WrittenUnbakedLoadsBakedWithItsDependenciesRemappedInEveryForm)
