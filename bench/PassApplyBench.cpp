@@ -4,6 +4,8 @@
 // that binds the same program, uploads the same 8 uniforms and sets the pass's blend, depth and cull
 // state. Aim: the pass within 2x.
 #include "Platform/GLContext/HeadlessGLContext.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
@@ -21,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,9 +59,26 @@ void main() { fragColor = v; }
 Fallback Off
 })";
 
+// The program binary cache writes into a temporary caches folder, so the benchmark leaves nothing behind.
+class PassApplyBenchFolders final : public PlatformFolders
+{
+public:
+    FileString GetApplicationBundlePath() const override { return FileString(); }
+
+    FileString GetUserDocumentsPath() const override { return FileString(); }
+
+    FileString GetUserCachesPath() const override { return FileString(caches.c_str()); }
+
+    FileString GetHomePath() const override { return FileString(); }
+
+    std::string caches;
+};
+
 struct PassApplyBenchSetup
 {
-    std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::Create(16, 16);
+    std::string root = MakeRoot();
+    PassApplyBenchFolders folders;
+    std::unique_ptr<HeadlessGLContext> context = MakeContext(root, folders);
     std::unique_ptr<GfxDevice> device;
     std::unique_ptr<Prismark::RuntimeShader> shader;
     Prismark::PropertySheet* sheets[2] = {};
@@ -73,6 +94,7 @@ struct PassApplyBenchSetup
         Prismark::InitializeGlobals();
         SetGLESPlatform(context.get());
         device.reset(CreateGfxDeviceGLES30());
+        RegisterGlslProgramCreatorGLES(); // the device creators' registration does this in the player
         SetRealGfxDevice(device.get());
         SetGfxDevice(device.get());
         const std::string text = kPassApplyShader;
@@ -100,6 +122,42 @@ struct PassApplyBenchSetup
         }
     }
 
+    ~PassApplyBenchSetup()
+    {
+        for (Prismark::PropertySheet* sheet : sheets)
+        {
+            Prismark::PropertySheet::Release(sheet);
+        }
+        shader.reset();
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        device.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    static std::string MakeRoot()
+    {
+        char pattern[] = "/tmp/vorla-pass-apply-bench-XXXXXX";
+        return mkdtemp(pattern) != nullptr ? std::string(pattern) : std::string();
+    }
+
+    // Mesa reads its cache folder when the context is made, so the folders come first.
+    static std::unique_ptr<HeadlessGLContext> MakeContext(const std::string& root, PassApplyBenchFolders& folders)
+    {
+        if (root.empty())
+        {
+            return nullptr;
+        }
+        folders.caches = root + "/caches";
+        std::filesystem::create_directories(root + "/mesa");
+        std::filesystem::create_directories(folders.caches);
+        setenv("MESA_SHADER_CACHE_DIR", (root + "/mesa").c_str(), 1);
+        SetPlatformFolders(&folders);
+        FileSystem::Create();
+        return HeadlessGLContext::Create(16, 16);
+    }
+
     Prismark::Pass* GetPass() const
     {
         return shader != nullptr && shader->GetSubShaderCount() > 0 && shader->GetSubShader(0).GetPassCount() > 0
@@ -124,6 +182,11 @@ void BM_PassApply(benchmark::State& state)
         return;
     }
     pass->ApplyPass(0, setup.sheets[0], nullptr, setup.shader.get()); // the variant is cached from here
+    if (!setup.device->IsShaderActive(kShaderVertex))
+    {
+        state.SkipWithError("the pass bound no program");
+        return;
+    }
     for (auto _ : state)
     {
         for (int i = 0; i < kApplies; ++i)
