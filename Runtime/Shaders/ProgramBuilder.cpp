@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ParserShader.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderValues.h"
 
@@ -39,6 +40,28 @@ void AddValueParams(ProgramParamLayout& layout, const std::vector<ParserVectorPa
             referenced.Add(FastPropertyName(matrix.name.c_str()).index, ProgramParamLayout::kMatrixBytes);
         }
     }
+}
+
+// The largest constant buffer a text may declare: the device allocates what the text announces.
+constexpr int32_t kMaxConstantBufferBytes = 65536;
+
+// The first constant buffer whose declared size is below 0 or above the bound, reported with the
+// shader's name; none when every size is usable.
+bool ConstantBufferSizesUsable(const ParserSubProgram& parsed)
+{
+    for (const ParserConstantBuffer& buffer : parsed.constantBuffers)
+    {
+        if (buffer.size < 0 || buffer.size > kMaxConstantBufferBytes)
+        {
+            ErrorString(FormatString("Shader '%s': constant buffer '%s' declares %d bytes (at most %d); the variant is "
+                                     "skipped",
+                                     GetCurrentShaderName().c_str(), buffer.name.c_str(), buffer.size,
+                                     kMaxConstantBufferBytes)
+                            .c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 // The bind index of the last binding with the buffer's name, or -1.
@@ -73,6 +96,10 @@ int32_t GetProgramRendererType()
 
 SubProgram* BuildProgramVariant(const ParserSubProgram& parsed, ReferencedProperties& referenced)
 {
+    if (!ConstantBufferSizesUsable(parsed))
+    {
+        return nullptr;
+    }
     SubProgram* variant = new SubProgram(parsed.text.c_str(), &referenced);
     variant->SetKeywordSet(parsed.keywords);
     if (GetProgramRendererType() == kRendererTextOnly)
@@ -98,7 +125,7 @@ SubProgram* BuildProgramVariant(const ParserSubProgram& parsed, ReferencedProper
     for (const ParserConstantBuffer& buffer : parsed.constantBuffers)
     {
         const int32_t nameID = FastPropertyName(buffer.name.c_str()).index;
-        const int32_t size = buffer.size > 0 ? (buffer.size + 15) & ~15 : 0;
+        const int32_t size = (buffer.size + 15) & ~15; // checked to lie in 0 to 65536
         const int32_t scope =
             layout.AddConstantBuffer(buffer.name.c_str(), size, FindConstantBufferBinding(parsed, buffer.name));
         if (device != nullptr)
@@ -140,6 +167,10 @@ Program* BuildProgram(const ParserProgram& parsed, int32_t programType, int32_t 
             case kGpuProgramUsable:
             {
                 SubProgram* variant = BuildProgramVariant(sub, referenced);
+                if (variant == nullptr)
+                {
+                    break;
+                }
                 if (i == 0 && renderer != kRendererTextOnly)
                 {
                     variant->CompileIfNeeded();

@@ -26,6 +26,7 @@ int32_t GetProgramRendererType();
 Program* BuildProgram(const ParserProgram& parsed, int32_t programType, int32_t programNumber,
                       ReferencedProperties& referenced, const ShaderAssetContext* asset);
 // The variant of one sub program, its parameters registered in `referenced` (borrowed by the
-// variant for as long as it lives).
+// variant for as long as it lives). None, reported, when a constant buffer declares a size below 0
+// or above 65536 bytes.
 SubProgram* BuildProgramVariant(const ParserSubProgram& parsed, ReferencedProperties& referenced);
 } // namespace Prismark

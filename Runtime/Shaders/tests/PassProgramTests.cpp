@@ -181,7 +181,10 @@ TEST_F(PassProgramTest, VariantParametersBindingsAndReferencedProperties)
                               "ConstBuffer \"Globals\" 20 Vector 0 [_InBuffer] "
                               "BindCB \"Globals\" 1 BindCB \"Globals2\" 5 BindCB \"Globals\" 3 "
                               "SetBuffer 2 [_Data] SetTexture 0 [_MainTex] 2D 0 } "
-                              "SubProgram \"gles3\" { Keywords { \"FOG_EXP2\" } \"!!GLES3 b\" Vector 0 [_Color] } }";
+                              "SubProgram \"gles3\" { Keywords { \"FOG_EXP2\" } \"!!GLES3 b\" Vector 0 [_Color] } "
+                              "SubProgram \"gles3\" { Keywords { \"SPOT\" } \"!!GLES3 c\" Vector 0 [_Skipped] "
+                              "ConstBuffer \"Huge\" 2147483647 } }";
+    ScopedReportCapture capture;
     const std::unique_ptr<BuiltShader> built = Build(block);
     Prismark::Pass* pass = FirstPass(*built);
     ASSERT_NE(pass, nullptr);
@@ -195,6 +198,9 @@ TEST_F(PassProgramTest, VariantParametersBindingsAndReferencedProperties)
     EXPECT_EQ(layout.GetConstantBuffers()[0].bindIndex, 3) << "the last binding of the name wins";
     const int32_t globalsID = FastPropertyName("Globals").index;
     EXPECT_EQ(device.GetRegisteredConstantBuffers(), (std::vector<std::pair<int32_t, int32_t>>{{globalsID, 32}}));
+    EXPECT_TRUE(capture.HasReport("Shader 'P': constant buffer 'Huge' declares 2147483647 bytes (at most 65536); the "
+                                  "variant is skipped"))
+        << "the device would allocate what the text says";
     EXPECT_EQ(layout.GetTextureParams().size(), 1u);
     EXPECT_EQ(layout.GetBufferParams().size(), 1u);
 
