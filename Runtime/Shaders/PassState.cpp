@@ -431,7 +431,9 @@ const PassStateObjects* PassState::FindStateObjects(int32_t key) const
 namespace
 {
 constexpr int kMaxVariantFailures = 10;
-constexpr int32_t kFragmentOnlyProgramKind = 6; // a fragment program that needs a vertex program
+// The kind of the GLSL programs, whose fragment half lives in the vertex program's text: such a
+// fragment variant cannot draw without a vertex variant.
+constexpr int32_t kFragmentOnlyProgramKind = 6;
 
 const ShaderKeywordMask& RequestedKeywords(const GlobalShaderState* state)
 {

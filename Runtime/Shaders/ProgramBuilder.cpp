@@ -45,8 +45,8 @@ void AddValueParams(ProgramParamLayout& layout, const std::vector<ParserVectorPa
 // The largest constant buffer a text may declare: the device allocates what the text announces.
 constexpr int32_t kMaxConstantBufferBytes = 65536;
 
-// The first constant buffer whose declared size is below 0 or above the bound, reported with the
-// shader's name; none when every size is usable.
+// Whether every constant buffer declares 0 to 65536 bytes; the first that does not is reported with
+// the shader's name.
 bool ConstantBufferSizesUsable(const ParserSubProgram& parsed)
 {
     for (const ParserConstantBuffer& buffer : parsed.constantBuffers)
