@@ -75,7 +75,7 @@ private:
     // Appends a record of the shape with its floats zeroed; returns its first float.
     float* AppendRecord(FastPropertyName name, int rows, int cols, int arraySize);
 
-    dynamic_array<Property> m_Properties{kMemDynamicArray};
-    dynamic_array<float> m_Values{kMemDynamicArray};
+    dynamic_array<Property> m_Properties; // on the "DynamicArray" label
+    dynamic_array<float> m_Values;        // on the "DynamicArray" label
     uint32_t m_Hash = 0;
 };
