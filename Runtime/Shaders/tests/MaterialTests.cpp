@@ -3,6 +3,11 @@
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -11,7 +16,9 @@
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -65,12 +72,12 @@ const char* const kMaterialShaderText = "Shader \"Test/Material\" {\n"
                                         "}\n"
                                         "}";
 
-// A recording device, the error shader registered as the built-in resource with local id 17, and
-// the shader above.
-class MaterialTest : public testing::Test
+// The error shader registered as the built-in resource with local id 17, the shaders a test makes
+// and the materials it keeps, deleted in that order when the scope goes.
+class MaterialShaderScope
 {
-protected:
-    MaterialTest()
+public:
+    MaterialShaderScope()
     {
         Prismark::InitializeGlobals();
         errorShader = MakeShader(MaterialReadDataFile("Internal-ErrorShader.shader"));
@@ -81,10 +88,9 @@ protected:
         resources.RegisterResource(17, "Internal-ErrorShader.shader", "Shader");
         resources.SortEntries();
         resources.MarkInitialized(true);
-        shader = MakeShader(kMaterialShaderText);
     }
 
-    ~MaterialTest() override
+    ~MaterialShaderScope()
     {
         for (Material* material : materials)
         {
@@ -100,6 +106,9 @@ protected:
         GetBuiltinResourceManager().SetResolver(nullptr);
     }
 
+    MaterialShaderScope(const MaterialShaderScope&) = delete;
+    MaterialShaderScope& operator=(const MaterialShaderScope&) = delete;
+
     Shader* MakeShader(const std::string& text)
     {
         auto* made = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
@@ -114,13 +123,31 @@ protected:
         return material;
     }
 
+    Shader* errorShader = nullptr;
+    std::vector<Shader*> shaders;
+    std::vector<Material*> materials;
+};
+
+// A recording device, the shader scope and the shader above.
+class MaterialTest : public testing::Test
+{
+protected:
+    MaterialTest()
+        : errorShader(scope.errorShader)
+        , shaders(scope.shaders)
+        , shader(scope.MakeShader(kMaterialShaderText))
+    {
+    }
+
+    Material* Keep(Material* material) { return scope.Keep(material); }
+
     Material* MakeMaterial() { return Keep(Material::CreateWithShader(shader, 0)); }
 
     ShaderTestBuilder::ShaderTestDevice device;
-    Shader* errorShader = nullptr;
-    Shader* shader = nullptr;
-    std::vector<Shader*> shaders;
-    std::vector<Material*> materials;
+    MaterialShaderScope scope;
+    Shader* errorShader;
+    std::vector<Shader*>& shaders;
+    Shader* shader;
 };
 
 std::vector<uint8_t> MaterialWriteRecord(Object& object)
@@ -500,4 +527,132 @@ TEST_F(MaterialTest, SetPassMergesTheKeywordsForTheCallOnly)
     MaterialThrowingDevice throwing;
     EXPECT_THROW(material->SetPass(0, state), std::runtime_error);
     EXPECT_EQ(state.mask, before);
+}
+
+namespace
+{
+// Draws "_Color" over the whole target; positions go straight to clip space.
+const char* const kMaterialMesaShaderText = "Shader \"Test/MesaColor\" {\n"
+                                            "Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) }\n"
+                                            "SubShader { Pass { Cull Off ZTest Always ZWrite Off\n"
+                                            "  Program \"vp\" { SubProgram \"gles3\" { Bind \"vertex\" Vertex\n"
+                                            "\"!!GLES3#version 300 es\n"
+                                            "#ifdef VERTEX\n"
+                                            "in highp vec4 _glesVertex;\n"
+                                            "void main() { gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
+                                            "#endif\n"
+                                            "#ifdef FRAGMENT\n"
+                                            "uniform lowp vec4 _Color;\n"
+                                            "out lowp vec4 o;\n"
+                                            "void main() { o = _Color; }\n"
+                                            "#endif\n"
+                                            "\" } }\n"
+                                            "  Program \"fp\" { SubProgram \"gles3\" { \"!!GLES3\" } }\n"
+                                            "} } }";
+
+// The OpenGL ES 3 device on a 32 x 32 headless context, drawing into its back buffer.
+class MaterialsOnMesa : public GlesTest
+{
+protected:
+    static constexpr int kTargetSize = 32;
+
+    static void SetUpTestSuite()
+    {
+        s_Setup = std::make_unique<GlesTestContext>(kTargetSize, kTargetSize);
+        s_Context = s_Setup->Get();
+    }
+
+    void SetUp() override
+    {
+        GlesTest::SetUp();
+        CaptureReports([&] { m_Device = std::make_unique<GfxDeviceGLES30>(); });
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(m_Device.get());
+        SetRealGfxDevice(m_Device.get());
+        m_Device->InvalidateState();
+        const int32_t viewport[4] = {0, 0, kTargetSize, kTargetSize};
+        m_Device->SetViewport(viewport);
+        RegisterGlslProgramCreatorGLES();
+        m_Scope = std::make_unique<MaterialShaderScope>();
+    }
+
+    void TearDown() override
+    {
+        m_Scope.reset();
+        ShaderStageBinding none[kShaderTypeCount];
+        m_Device->SetShadersThreadable(none);
+        if (m_Buffer != nullptr)
+        {
+            m_Device->DeleteVertexBuffer(m_Buffer);
+        }
+        SetGfxDevice(m_Previous);
+        SetRealGfxDevice(nullptr);
+        m_Device.reset();
+    }
+
+    // One triangle past the corners covers the target.
+    void Draw(const ShaderChannelBindings& bindings)
+    {
+        const float triangle[12] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+        if (m_Buffer == nullptr)
+        {
+            m_Buffer = m_Device->CreateVertexBuffer();
+            m_Device->UpdateVertexBuffer(m_Buffer, 0, 0, sizeof(triangle), triangle, 0);
+        }
+        VertexChannelLayout layout{};
+        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 4};
+        VertexStreamSource stream;
+        stream.buffer = m_Buffer;
+        stream.stride = 16;
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(layout), bindings);
+    }
+
+    std::vector<uint8_t> CentrePixel()
+    {
+        std::vector<uint8_t> pixels(size_t(kTargetSize) * kTargetSize * 4);
+        GfxReadbackImage image;
+        image.pixels = pixels.data();
+        image.width = kTargetSize;
+        image.height = kTargetSize;
+        image.rowBytes = kTargetSize * 4;
+        EXPECT_TRUE(m_Device->ReadbackImage(0, 0, kTargetSize, kTargetSize, image));
+        const size_t centre = (size_t(kTargetSize / 2) * kTargetSize + kTargetSize / 2) * 4;
+        return std::vector<uint8_t>(pixels.begin() + long(centre), pixels.begin() + long(centre) + 4);
+    }
+
+    GfxDevice* m_Previous = nullptr;
+    std::unique_ptr<GfxDeviceGLES> m_Device;
+    std::unique_ptr<MaterialShaderScope> m_Scope;
+    VertexBuffer* m_Buffer = nullptr;
+};
+} // namespace
+
+TEST_F(MaterialsOnMesa, SetPassDrawsTheMaterialsColourAndABlockOverridesIt)
+{
+    Shader* shader = nullptr;
+    const std::string log = CaptureReports([&] { shader = m_Scope->MakeShader(kMaterialMesaShaderText); });
+    ASSERT_TRUE(shader->IsSupported()) << log;
+    Material* material = m_Scope->Keep(Material::CreateWithShader(shader, 0));
+    const FastPropertyName color("_Color");
+    material->SetColor(color, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+
+    const ShaderChannelBindings* bindings = material->SetPass(0, GetGlobalKeywordState());
+    ASSERT_NE(bindings, nullptr) << log;
+    Draw(*bindings);
+    EXPECT_EQ(CentrePixel(), (std::vector<uint8_t>{0, 255, 0, 255}));
+
+    MaterialPropertyBlock block;
+    block.AddPropertyColor(color, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    ShaderPropertyValues values;
+    values.records = block.GetPropertiesBegin();
+    values.recordCount = int32_t(block.GetPropertyCount());
+    values.values = block.GetValuesBegin();
+    values.valueCount = int32_t(block.GetValueCount());
+    bindings = material->SetPass(0, GetGlobalKeywordState());
+    ASSERT_NE(bindings, nullptr);
+    m_Device->ApplyShaderProperties(values);
+    Draw(*bindings);
+    EXPECT_EQ(CentrePixel(), (std::vector<uint8_t>{255, 0, 0, 255}));
 }
