@@ -11,11 +11,17 @@
 #include "Runtime/Shaders/Bindings/ShaderBindingSupport.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
 {
+// clang-format off
+constexpr char kPassOutOfRangeError[] = "Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.";
+
+// clang-format on
+
 Material& MaterialSelf(ScriptingObjectPtr self)
 {
     return ResolveSelfAs<Material>(self);
@@ -107,10 +113,7 @@ bool Material_SetPass(ScriptingObjectPtr self, int32_t pass)
     const int32_t passCount = material.GetPassCount();
     if (pass < 0 || pass >= passCount)
     {
-        ErrorStringObject(FormatString("Trying to access pass %d, but material '%s' subshader (0) has only %d valid "
-                                       "passes.",
-                                       pass, material.GetName(), passCount)
-                              .c_str(),
+        ErrorStringObject(FormatString(kPassOutOfRangeError, pass, material.GetName(), passCount).c_str(),
                           material.GetInstanceID());
         return false;
     }
@@ -138,6 +141,57 @@ void Material_Internal_CreateWithMaterial(ScriptingObjectPtr mono, ScriptingObje
     }
 }
 
+// MaterialPropertyBlock: the script object keeps its native block's address in its first field.
+
+MaterialPropertyBlock& PropertyBlockSelf(ScriptingObjectPtr self)
+{
+    auto* block = self != nullptr ? static_cast<MaterialPropertyBlock*>(*FirstFieldOf(self)) : nullptr;
+    if (block == nullptr)
+    {
+        RaiseNullReferenceException("%s", "");
+    }
+    return *block;
+}
+
+void MaterialPropertyBlock_InitBlock(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+    {
+        RaiseNullReferenceException("%s", "");
+    }
+    *FirstFieldOf(self) = new MaterialPropertyBlock();
+}
+
+void MaterialPropertyBlock_DestroyBlock(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+    {
+        return;
+    }
+    void** field = FirstFieldOf(self);
+    delete static_cast<MaterialPropertyBlock*>(*field);
+    // Cleared so that a second clean-up cannot free it again.
+    *field = nullptr;
+}
+
+void MaterialPropertyBlock_AddTexture(ScriptingObjectPtr self, int32_t name, ScriptingObjectPtr texture)
+{
+    MaterialPropertyBlock& block = PropertyBlockSelf(self);
+    Texture* resolved = ResolveOrNullAs<Texture>(texture);
+    if (resolved == nullptr)
+    {
+        ErrorString("Invalid argument for AddTexture()");
+        return;
+    }
+    block.AddPropertyTexture(FastPropertyName::FromIndex(name), resolved->GetDimension(), resolved->GetTextureID());
+}
+
+const InternalCallRegistration s_PropertyBlockInit("VorlaEngine.MaterialPropertyBlock::InitBlock",
+                                                   &MaterialPropertyBlock_InitBlock);
+const InternalCallRegistration s_PropertyBlockDestroy("VorlaEngine.MaterialPropertyBlock::DestroyBlock",
+                                                      &MaterialPropertyBlock_DestroyBlock);
+const InternalCallRegistration s_PropertyBlockAddTexture("VorlaEngine.MaterialPropertyBlock::AddTexture",
+                                                         &MaterialPropertyBlock_AddTexture);
 const InternalCallRegistration s_MaterialGetShader("VorlaEngine.Material::get_shader", &Material_get_shader);
 const InternalCallRegistration s_MaterialSetColor("VorlaEngine.Material::INTERNAL_CALL_SetColor",
                                                   &Material_INTERNAL_CALL_SetColor);

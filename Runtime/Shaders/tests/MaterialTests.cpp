@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -423,6 +425,38 @@ TEST_F(MaterialTest, HandMadeRecordsKeepTheFirstOfTwoNamesAndEmptyOnesWriteThree
     const std::string reports = CaptureReports([&] { MaterialReadRecord(*material, bad); });
     EXPECT_NE(reports.find("Material " + std::to_string(material->GetInstanceID())), std::string::npos) << reports;
     EXPECT_EQ(material->GetSavedProperties().m_Floats.at(FastPropertyName("_Twice")), 1.0f);
+}
+
+namespace
+{
+// Collects every reference a remap visits.
+class MaterialReferenceCollector : public GenerateIDFunctor
+{
+public:
+    int32_t MapInstanceID(int32_t instanceID, int32_t) override
+    {
+        ids.push_back(instanceID);
+        return instanceID;
+    }
+
+    std::vector<int32_t> ids;
+};
+} // namespace
+
+TEST_F(MaterialTest, RemapVisitsTheShaderAndEverySavedTexture)
+{
+    Material* material = MakeMaterial();
+    VorlaPropertySheet& saved = material->GetWritableSavedProperties();
+    saved.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Texture>(1234);
+    saved.m_TexEnvs[FastPropertyName("_Kept")].m_Texture = PPtr<Texture>(5678);
+    MaterialReferenceCollector collector;
+    RemapTransfer transfer(0, false);
+    transfer.SetGenerateIDFunctor(&collector);
+    material->Transfer_Remap(transfer);
+    std::sort(collector.ids.begin(), collector.ids.end());
+    std::vector<int32_t> expected = {0, shader->GetInstanceID(), 1234, 5678};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(collector.ids, expected);
 }
 
 TEST_F(MaterialTest, InstancesCopiesAndKeywords)

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/Bindings/tests/BindingsTestSupport.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
@@ -38,6 +39,11 @@ Managed::Class* const s_ScriptMaterial =
         .Register();
 Managed::Class* const s_ScriptShader =
     Managed::ClassBuilder<ScriptShader>("VorlaEngine.dll", "VorlaEngine", "Shader").Parent<EngineObject>().Register();
+
+Managed::Class* const s_ScriptPropertyBlock =
+    Managed::ClassBuilder<NativeRecordHolder>("VorlaEngine.dll", "VorlaEngine", "MaterialPropertyBlock")
+        .Field<&NativeRecordHolder::m_Ptr>("m_Ptr")
+        .Register();
 
 InstanceID g_MaterialBindingsErrorShaderID = 0;
 
@@ -156,5 +162,21 @@ TEST_F(MaterialBindingsTest, PropertyCallsReachTheMaterial)
     EXPECT_EQ(copied->GetShaderPPtr(), shader->GetInstanceID());
     EXPECT_EQ(RaisedBy([&] { Icall<float(Obj, int32_t)>("Material::GetFloat")(nullptr, 0); }),
               "NullReferenceException: ");
+}
+
+TEST_F(MaterialBindingsTest, PropertyBlocksLiveInTheirScriptObjectAndRefuseAMissingTexture)
+{
+    Obj block = reinterpret_cast<Obj>(Managed::NewObject(s_ScriptPropertyBlock));
+    Icall<void(Obj)>("MaterialPropertyBlock::InitBlock")(block);
+    auto* native = static_cast<MaterialPropertyBlock*>(*FirstFieldOf(block));
+    ASSERT_NE(native, nullptr);
+    const std::string reports =
+        CaptureReports([&] { Icall<void(Obj, int32_t, Obj)>("MaterialPropertyBlock::AddTexture")(block, 3, nullptr); });
+    EXPECT_NE(reports.find("Invalid argument for AddTexture()"), std::string::npos) << reports;
+    EXPECT_TRUE(native->IsEmpty());
+    Icall<void(Obj)>("MaterialPropertyBlock::DestroyBlock")(block);
+    EXPECT_EQ(*FirstFieldOf(block), nullptr);
+    // A second clean-up finds nothing to free.
+    Icall<void(Obj)>("MaterialPropertyBlock::DestroyBlock")(block);
 }
 } // namespace BindingsTest
