@@ -26,6 +26,8 @@
 #include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -457,6 +459,27 @@ TEST_F(MaterialTest, RemapVisitsTheShaderAndEverySavedTexture)
     std::vector<int32_t> expected = {0, shader->GetInstanceID(), 1234, 5678};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(collector.ids, expected);
+}
+
+TEST_F(MaterialTest, TexturesAreSavedByIdAndBoundInTheSheet)
+{
+    Material* material = MakeMaterial();
+    auto* texture = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    ASSERT_TRUE(texture->InitTexture(4, 4, int32_t(TextureFormat::RGBA32), 0, 1, 0));
+    const FastPropertyName mainTex("_MainTex");
+    material->SetTexture(mainTex, texture);
+    EXPECT_EQ(material->GetTexture(mainTex), texture);
+    EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture.GetInstanceID(), texture->GetInstanceID());
+    EXPECT_EQ(material->GetPropertySheet()->GetTextures().at(mainTex).texEnv.m_Texture,
+              static_cast<ShaderTextureSource*>(texture));
+    // A rebuilt sheet binds the saved texture again.
+    material->RebuildPropertySheet();
+    EXPECT_EQ(material->GetPropertySheet()->GetTextures().at(mainTex).texEnv.m_Texture,
+              static_cast<ShaderTextureSource*>(texture));
+    material->SetTexture(mainTex, nullptr);
+    EXPECT_EQ(material->GetTexture(mainTex), nullptr);
+    EXPECT_EQ(material->GetTexture(FastPropertyName("_NotSaved")), nullptr);
+    DeleteObjectNow(texture);
 }
 
 TEST_F(MaterialTest, InstancesCopiesAndKeywords)
