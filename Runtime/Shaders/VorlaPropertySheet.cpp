@@ -2,11 +2,11 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Managers/ManagerTransfers.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Properties/ColorSpaceCurves.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
-#include "Runtime/Shaders/StoredPropertyName.h"
 
 #include <type_traits>
 #include <vector>
@@ -32,6 +32,28 @@ struct SavedColorValue
     ColorRGBAf color;
 };
 
+// A saved property's name as stored: its text under a "FastPropertyName" node. The checked read
+// notes whether the file held the text at all.
+struct SavedPropertyName
+{
+    static constexpr size_t kMinimumSerializedSize = 4;
+
+    static const char* GetTypeString() { return "FastPropertyName"; }
+
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(name, "name");
+        if constexpr (std::is_same_v<T, SafeReadTransfer>)
+        {
+            present = transfer.DidReadLastField();
+        }
+    }
+
+    EngineString name;
+    bool present = true;
+};
+
 // One stored map entry: the name as text, then the value.
 template <class Value>
 struct SavedPropertyEntry
@@ -47,7 +69,7 @@ struct SavedPropertyEntry
         transfer.Transfer(second, "second");
     }
 
-    StoredPropertyName first;
+    SavedPropertyName first;
     Value second{};
 };
 
@@ -92,8 +114,10 @@ void MapFromEntries(const std::vector<SavedPropertyEntry<Value>>& entries, Map& 
     map.clear();
     for (const SavedPropertyEntry<Value>& entry : entries)
     {
-        // Of two entries with one name the first stays.
-        map.emplace(FastPropertyName(entry.first.name.c_str()), convert(entry.second));
+        // Of two entries with one name the first stays; a name the file lacks stays uninterned (-1).
+        const FastPropertyName name =
+            entry.first.present ? FastPropertyName(entry.first.name.c_str()) : FastPropertyName();
+        map.emplace(name, convert(entry.second));
     }
 }
 
