@@ -81,3 +81,11 @@ void MeshFilter::Transfer(TransferT& transfer)
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(MeshFilter)
+
+// For the checked read's root step and for kinds that extend the record.
+template void MeshFilter::Transfer(BinaryWriteTransfer&);
+template void MeshFilter::Transfer(BinaryReadTransfer&);
+template void MeshFilter::Transfer(SwappedReadTransfer&);
+template void MeshFilter::Transfer(SafeReadTransfer&);
+template void MeshFilter::Transfer(TypeTreeTransfer&);
+template void MeshFilter::Transfer(RemapTransfer&);

@@ -23,7 +23,10 @@ void HandleMeshRendererMeshChanged(Object* receiver, int32_t, MessageData&)
 
 void HandleMeshRendererMeshDeleted(Object* receiver, int32_t, MessageData&)
 {
-    static_cast<MeshRenderer*>(receiver)->ForgetCachedMesh();
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(receiver);
+    renderer->ForgetCachedMesh();
+    // Nothing is drawn any more, so the bounds the mesh gave no longer hold.
+    renderer->BoundsChanged();
 }
 
 const bool g_MeshRendererRegistered = []
@@ -179,3 +182,11 @@ void MeshRenderer::Transfer(TransferT& transfer)
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(MeshRenderer)
+
+// For the checked read's root step and for kinds that extend the record.
+template void MeshRenderer::Transfer(BinaryWriteTransfer&);
+template void MeshRenderer::Transfer(BinaryReadTransfer&);
+template void MeshRenderer::Transfer(SwappedReadTransfer&);
+template void MeshRenderer::Transfer(SafeReadTransfer&);
+template void MeshRenderer::Transfer(TypeTreeTransfer&);
+template void MeshRenderer::Transfer(RemapTransfer&);

@@ -115,6 +115,7 @@ Renderer::Renderer(MemLabelIdentifier label, uint8_t kind)
 Renderer::~Renderer()
 {
     m_PendingLink.Unlink();
+    ClearPropertyBlock();
 }
 
 void Renderer::InitializeClass()
@@ -330,6 +331,8 @@ void Renderer::SetSubsetIndex(int32_t index, int32_t value)
 {
     if (m_SubsetIndices.empty())
     {
+        // Becoming statically batched changes the transform that places the renderer.
+        m_TransformDirty = true;
         m_SubsetIndices.resize_uninitialized(m_Materials.size());
         for (size_t i = 0; i < m_SubsetIndices.size(); ++i)
         {
@@ -542,6 +545,8 @@ void Renderer::BoundsChanged()
 
 void Renderer::ClearSubsetIndices()
 {
+    // The game object's transform places the renderer again.
+    m_TransformDirty = m_TransformDirty || !m_SubsetIndices.empty();
     m_SubsetIndices.clear();
     BoundsChanged();
 }

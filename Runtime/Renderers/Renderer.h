@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Renderers/BaseRenderer.h"
 #include "Runtime/Serialize/PPtr.h"
 
@@ -149,6 +150,9 @@ public:
     // The level-of-detail group that lists the renderer; not owned.
     void* GetLODGroup() const { return m_LODGroup; }
 
+    // Where the device form of the property block is kept between draws.
+    ShaderPropertyValues& GetPropertyValuesStorage() const { return m_PropertyValues; }
+
     // The hidden transform at identity that places statically batched renderers without a root.
     static Transform* GetStaticBatchIdentityTransform();
 
@@ -171,6 +175,7 @@ protected:
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayerPosition = 0;
+    mutable ShaderPropertyValues m_PropertyValues;
 };
 
 // The layering key of a sorting layer position and a sorting order, each taken as 16 bits.

@@ -1,9 +1,14 @@
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/Modules/IEnlighten.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererTransfer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +18,7 @@ namespace
 {
 std::unique_ptr<RendererAnimationBinding> g_SlotBinding;
 std::unique_ptr<RendererMaterialAnimationBinding> g_PropertyBinding;
+FastPropertyName g_EmissionColor;
 
 constexpr const char kSlotPathPrefix[] = "m_Materials.Array.data[";
 constexpr const char kPropertyPathPrefix[] = "material.";
@@ -62,6 +68,19 @@ int ComponentOfLetter(char letter, RendererMaterialAnimationBinding::ValueKind& 
         }
     }
     return -1;
+}
+
+// The id a bound word holds; all 28 bits set is the -1 of a name that was never interned.
+FastPropertyName NameOfWord(uint32_t word)
+{
+    const uint32_t name = RendererMaterialAnimationBinding::WordName(word);
+    return FastPropertyName::FromIndex(name == RendererMaterialAnimationBinding::kNameMask ? -1 : int32_t(name));
+}
+
+float ColorComponent(const ColorRGBAf& color, int component)
+{
+    const float values[4] = {color.r, color.g, color.b, color.a};
+    return values[component & 3];
 }
 
 uint32_t HashOfName(const char* name, size_t length)
@@ -150,15 +169,96 @@ int32_t RendererMaterialAnimationBinding::BindValue(Object&, const GenericBindin
     return kFloatPseudoClassID;
 }
 
-float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve&) const
+float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
 {
+    Renderer* renderer = TargetRenderer(bound);
+    if (renderer == nullptr)
+    {
+        return 0.0f;
+    }
+    const uint32_t word = bound.customBinding;
+    const FastPropertyName name = NameOfWord(word);
+    const int component = int(WordComponent(word));
+    const ValueKind kind = WordKind(word);
+    if (const MaterialPropertyBlock* block = renderer->GetPropertyBlock())
+    {
+        if (kind == kFloatValue)
+        {
+            if (const float* value = block->FindFloat(name))
+            {
+                return *value;
+            }
+        }
+        else if (kind == kVectorValue)
+        {
+            if (const Vector4f* value = block->FindVector(name))
+            {
+                return (*value)[component];
+            }
+        }
+        else
+        {
+            ColorRGBAf color;
+            if (block->GetColor(name, color))
+            {
+                return ColorComponent(color, component);
+            }
+        }
+    }
+    for (int32_t slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+    {
+        auto* material = dynamic_cast<Material*>(DereferenceInstanceID(renderer->GetMaterial(slot)));
+        if (material == nullptr || !material->HasProperty(name))
+        {
+            continue;
+        }
+        // The material keeps vectors beside colours; both come back through the colour getter.
+        return kind == kFloatValue ? material->GetFloat(name) : ColorComponent(material->GetColor(name), component);
+    }
     return 0.0f;
 }
 
-void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve&, float) const {}
+void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
+{
+    Renderer* renderer = TargetRenderer(bound);
+    if (renderer == nullptr)
+    {
+        return;
+    }
+    const uint32_t word = bound.customBinding;
+    const FastPropertyName name = NameOfWord(word);
+    const int component = int(WordComponent(word));
+    const ValueKind kind = WordKind(word);
+    MaterialPropertyBlock& block = renderer->GetOrCreatePropertyBlock();
+    if (kind == kFloatValue)
+    {
+        block.ReplacePropertyFloat(name, value);
+    }
+    else if (kind == kVectorValue)
+    {
+        block.ReplacePropertyVectorComponent(name, 4, component, value);
+    }
+    else
+    {
+        block.ReplacePropertyColorComponent(name, 4, component, value);
+    }
+    block.ComputeHash();
+    // A colour animated component by component reaches the global illumination once, with blue.
+    constexpr uint16_t kLastRealtimeLightmap = 0xFFFD;
+    if (name == g_EmissionColor && component == 2 && renderer->GetLightmapIndexRaw(1) <= kLastRealtimeLightmap)
+    {
+        ColorRGBAf color;
+        IEnlighten* enlighten = GetIEnlighten();
+        if (block.GetColor(name, color) && enlighten != nullptr)
+        {
+            enlighten->UpdateDynamicEmission(*renderer, color);
+        }
+    }
+}
 
 void InitializeRendererAnimationBindings()
 {
+    g_EmissionColor = FastPropertyName("_EmissionColor");
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || g_SlotBinding != nullptr)
     {

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <type_traits>

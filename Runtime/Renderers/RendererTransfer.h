@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-class Material;
 class Mesh;
 class Transform;
 
@@ -12,6 +11,5 @@ class Transform;
 constexpr int32_t kRendererLightmapMetaFlags = 0x800001;
 
 // The stored type names of the references the renderer records hold.
-VORLA_PPTR_TYPE_STRING(Material, "Material")
 VORLA_PPTR_TYPE_STRING(Mesh, "Mesh")
 VORLA_PPTR_TYPE_STRING(Transform, "Transform")
