@@ -1,12 +1,11 @@
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 
-#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/Modules/IEnlighten.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererMaterialAccess.h"
 #include "Runtime/Renderers/RendererTransfer.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 
@@ -205,15 +204,14 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
             }
         }
     }
-    for (int32_t slot = 0; slot < renderer->GetMaterialCount(); ++slot)
+    IRendererMaterials* materials = GetRendererMaterials();
+    for (int32_t slot = 0; materials != nullptr && slot < renderer->GetMaterialCount(); ++slot)
     {
-        auto* material = dynamic_cast<Material*>(DereferenceInstanceID(renderer->GetMaterial(slot)));
-        if (material == nullptr || !material->HasProperty(name))
+        float value = 0.0f;
+        if (materials->ReadValue(renderer->GetMaterial(slot), name.index, kind == kFloatValue, component, value))
         {
-            continue;
+            return value;
         }
-        // The material keeps vectors beside colours; both come back through the colour getter.
-        return kind == kFloatValue ? material->GetFloat(name) : ColorComponent(material->GetColor(name), component);
     }
     return 0.0f;
 }

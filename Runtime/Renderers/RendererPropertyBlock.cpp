@@ -1,11 +1,10 @@
 #include "Runtime/Renderers/RendererPropertyBlock.h"
 
-#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Renderers/Renderer.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Renderers/RendererMaterialAccess.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 
 #include <algorithm>
@@ -68,16 +67,33 @@ void Renderer::ClearPropertyBlock()
 
 Material* Renderer::GetMaterialInstance(int32_t index, bool)
 {
-    Material* material = nullptr;
-    if (index >= 0 && index < GetMaterialCount())
+    IRendererMaterials* materials = GetRendererMaterials();
+    if (materials == nullptr)
     {
-        material = dynamic_cast<Material*>(DereferenceInstanceID(m_Materials[index].GetInstanceID()));
+        return nullptr;
     }
-    Material* instance = Material::GetInstantiatedMaterial(material, this, 0);
-    if (instance != nullptr && instance != material && index >= 0)
+    const int32_t material = index >= 0 && index < GetMaterialCount() ? m_Materials[index].GetInstanceID() : 0;
+    int32_t instanceID = 0;
+    Material* instance = materials->GetInstance(material, *this, instanceID);
+    if (instance != nullptr && instanceID != material && index >= 0)
     {
         SetMaterialCount(std::max(GetMaterialCount(), index + 1));
-        m_Materials[index] = PPtr<Material>(instance->GetInstanceID());
+        m_Materials[index] = PPtr<Material>(instanceID);
     }
     return instance;
+}
+
+namespace
+{
+IRendererMaterials* g_RendererMaterials = nullptr;
+} // namespace
+
+void SetRendererMaterials(IRendererMaterials* materials)
+{
+    g_RendererMaterials = materials;
+}
+
+IRendererMaterials* GetRendererMaterials()
+{
+    return g_RendererMaterials;
 }

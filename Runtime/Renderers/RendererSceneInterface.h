@@ -12,9 +12,10 @@ struct RendererNodeState
     AABB worldBounds;
     bool willRender = false; // the game object has "OnWillRenderObject" listeners
     int32_t layer = 0;
-    // The level-of-detail group's index and the mask of its levels that list the renderer; 0 and
-    // 0 without a group.
-    uint32_t lodIndex = 0;
+    // The level-of-detail data set (always 0 here), the group's index and the mask of its levels
+    // that list the renderer; all 0 without a group.
+    uint16_t lodDataSet = 0;
+    uint16_t lodGroup = 0;
     uint32_t lodMask = 0;
 };
 

@@ -2,10 +2,18 @@
 
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Renderers/Renderer.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <type_traits>
+
+namespace
+{
+// The stored form of a material slot. The material classes sit beside this module, so the slots
+// are transferred through this stand-in type that carries the same type name.
+struct StoredMaterialReference;
+} // namespace
+
+VORLA_PPTR_TYPE_STRING(StoredMaterialReference, "Material")
 
 template <class TransferT>
 void Renderer::Transfer(TransferT& transfer)
@@ -22,7 +30,21 @@ void Renderer::Transfer(TransferT& transfer)
                       kRendererLightmapMetaFlags | kMathRecordMetaFlag);
     transfer.Transfer(m_LightmapTilingOffset[1], "m_LightmapTilingOffsetDynamic",
                       kRendererLightmapMetaFlags | kMathRecordMetaFlag);
-    transfer.Transfer(m_Materials, "m_Materials");
+    dynamic_array<PPtr<StoredMaterialReference>> materials(kMemTempAlloc);
+    materials.resize_uninitialized(m_Materials.size());
+    for (size_t i = 0; i < m_Materials.size(); ++i)
+    {
+        materials[i] = PPtr<StoredMaterialReference>(m_Materials[i].GetInstanceID());
+    }
+    transfer.Transfer(materials, "m_Materials");
+    if constexpr (kIsReadingTransfer<TransferT> || std::is_same_v<TransferT, RemapTransfer>)
+    {
+        m_Materials.resize_uninitialized(materials.size());
+        for (size_t i = 0; i < materials.size(); ++i)
+        {
+            m_Materials[i] = PPtr<Material>(materials[i].GetInstanceID());
+        }
+    }
     transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", 1);
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", 1);
     // Stored as a flag; every kind that stores into the fields (and the remap) normalises it.

@@ -280,7 +280,7 @@ TEST_F(RendererTest, SceneNodeFollowsLayerBoundsAndListeners)
     ASSERT_LT(handle, scene.nodes.size());
     EXPECT_EQ(scene.nodes[handle].state.layer, 3);
     ExpectBounds(scene.nodes[handle].state.worldBounds, Vector3f(0, 0, 0), Vector3f(19, 9, 1));
-    EXPECT_EQ(scene.nodes[handle].state.lodIndex, 0u);
+    EXPECT_EQ(scene.nodes[handle].state.lodGroup, 0);
     EXPECT_EQ(scene.nodes[handle].state.lodMask, 0u);
 
     renderer.GetGameObjectPtr()->SetLayer(7);
