@@ -210,6 +210,9 @@ void Renderer::CleanupBeforeDelete()
 void Renderer::AfterLoad(int32_t mode)
 {
     Vorla::Component::AfterLoad(mode);
+    // A stored record may hold fewer subset indices than material slots; slot accessors read the
+    // array without a range check, so the two counts agree before anything draws.
+    SyncSubsetIndicesWithMaterials();
     if ((mode & 1) == 0)
     {
         UpdateActiveState(m_Active);

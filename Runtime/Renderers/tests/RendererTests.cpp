@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
@@ -316,4 +317,27 @@ TEST_F(RendererTest, ClassHooksMadeTheIdentityTransformAndTheBindings)
     EXPECT_EQ(registered[0].bindingKind, 21);
     EXPECT_EQ(registered[1].classID, 25);
     EXPECT_EQ(registered[1].bindingKind, 22);
+}
+
+TEST_F(RendererTest, UnusedAssetCollectionFollowsTheRendererRecords)
+{
+    MeshObjectPtr<Mesh> mesh = MakeMesh();
+    MeshObjectPtr<Mesh> streams = MakeMesh();
+    MeshObjectPtr<Object> material(CreateObjectByClassID(21, 0, kMemBaseObject));
+    Object* orphan = CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject);
+    const InstanceID orphanID = orphan->GetInstanceID();
+
+    Vorla::GameObject& gameObject = objects.Make(true);
+    auto& filter = static_cast<MeshFilter&>(objects.Add(gameObject, MeshFilter::kClassID));
+    filter.SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    auto& renderer = static_cast<MeshRenderer&>(objects.Add(gameObject, MeshRenderer::kClassID));
+    renderer.SetMaterial(0, PPtr<Material>(material->GetInstanceID()));
+    renderer.SetAdditionalVertexStreams(PPtr<Mesh>(streams->GetInstanceID()));
+
+    CaptureReports([] { UnloadUnusedAssets(false); });
+    EXPECT_EQ(FindLoadedObject(orphanID), nullptr);
+    EXPECT_EQ(FindLoadedObject(mesh->GetInstanceID()), mesh.get());
+    EXPECT_EQ(FindLoadedObject(streams->GetInstanceID()), streams.get());
+    EXPECT_EQ(FindLoadedObject(material->GetInstanceID()), material.get());
+    EXPECT_NE(Renderer::GetStaticBatchIdentityTransform(), nullptr);
 }
