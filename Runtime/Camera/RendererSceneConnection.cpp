@@ -42,9 +42,9 @@ SceneHandle SceneHandleOfRenderer(Object& object)
 
 void TellRendererItsHandle(BaseRenderer& renderer, SceneHandle handle)
 {
-    if (auto* component = dynamic_cast<Renderer*>(&renderer))
+    if (renderer.IsRendererComponent())
     {
-        component->SetSceneHandle(handle);
+        static_cast<Renderer&>(renderer).SetSceneHandle(handle);
     }
 }
 

@@ -72,6 +72,10 @@ public:
 
     uint8_t GetRendererKind() const { return m_RendererKind; }
 
+    // True for the renderer components (class Renderer and its kinds), false for one-frame renderers;
+    // lets the scene reach the component side without a dynamic cast.
+    bool IsRendererComponent() const { return m_IsRendererComponent; }
+
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
 
     const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
@@ -141,6 +145,7 @@ protected:
     int32_t m_LightProbeUsage = 0;
     int32_t m_LightingIndex = -1;
     int32_t m_ProbeAnchor = 0; // instance id of the probe anchor transform; 0 for none
-    // The device form of the property block, which the renderer keeps in step with it.
+    // Overrides the one-frame renderers apply before drawing; not owned.
     const ShaderPropertyValues* m_CustomProperties = nullptr;
+    bool m_IsRendererComponent = false;
 };

@@ -110,6 +110,7 @@ Renderer::Renderer(MemLabelIdentifier label, uint8_t kind)
     m_ReflectionProbeUsage = 1;
     m_LightProbeUsage = 1;
     m_PendingLink.owner = this;
+    m_IsRendererComponent = true;
 }
 
 Renderer::~Renderer()
