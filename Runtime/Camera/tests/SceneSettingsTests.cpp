@@ -322,6 +322,15 @@ TEST_F(SceneSettingsStatic, RecordsKeepEveryFieldThroughEveryRead)
         EXPECT_EQ(TransferTest::Write(0, [&](BinaryWriteTransfer& t) { read->Transfer_BinaryWrite(t); }), bytes);
     }
 
+    // A record cut short is refused whole: the data and arrays read before stay.
+    const OcclusionData* held = binary->GetOcclusionData();
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 4);
+    const std::string reports = CaptureReports(
+        [&] { TransferTest::Read<BinaryReadTransfer>(cut, 0, [&](auto& t) { binary->Transfer_BinaryRead(t); }); });
+    EXPECT_NE(reports.find("is refused"), std::string::npos) << reports;
+    EXPECT_EQ(binary->GetOcclusionData(), held);
+    EXPECT_EQ(binary->GetPVSPortalsArray(), (std::vector<int32_t>{ObjectID(0)}));
+
     // An empty block loads no data: every renderer stays dynamic.
     const std::vector<uint8_t> empty = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     TransferTest::Read<BinaryReadTransfer>(empty, 0, [&](auto& t) { binary->Transfer_BinaryRead(t); });
