@@ -243,6 +243,13 @@ void SceneSettings::Transfer(TransferT& transfer)
 
 VORLA_IMPLEMENT_MANAGER_TRANSFERS(SceneSettings, "SceneSettings")
 
+template void SceneSettings::Transfer(BinaryWriteTransfer&);
+template void SceneSettings::Transfer(BinaryReadTransfer&);
+template void SceneSettings::Transfer(SwappedReadTransfer&);
+template void SceneSettings::Transfer(SafeReadTransfer&);
+template void SceneSettings::Transfer(TypeTreeTransfer&);
+template void SceneSettings::Transfer(RemapTransfer&);
+
 SceneSettings* FindSceneSettings()
 {
     return dynamic_cast<SceneSettings*>(GetManagerBySlot(kSceneSettingsSlot));
@@ -327,6 +334,14 @@ void OcclusionArea::Transfer(TransferT& transfer)
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(OcclusionArea)
 
+// For tests and tools that transfer the records directly.
+template void OcclusionArea::Transfer(BinaryWriteTransfer&);
+template void OcclusionArea::Transfer(BinaryReadTransfer&);
+template void OcclusionArea::Transfer(SwappedReadTransfer&);
+template void OcclusionArea::Transfer(SafeReadTransfer&);
+template void OcclusionArea::Transfer(TypeTreeTransfer&);
+template void OcclusionArea::Transfer(RemapTransfer&);
+
 // ---------------------------------------------------------------------------------------------
 // OcclusionPortal
 
@@ -408,3 +423,10 @@ void OcclusionPortal::Transfer(TransferT& transfer)
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(OcclusionPortal)
+
+template void OcclusionPortal::Transfer(BinaryWriteTransfer&);
+template void OcclusionPortal::Transfer(BinaryReadTransfer&);
+template void OcclusionPortal::Transfer(SwappedReadTransfer&);
+template void OcclusionPortal::Transfer(SafeReadTransfer&);
+template void OcclusionPortal::Transfer(TypeTreeTransfer&);
+template void OcclusionPortal::Transfer(RemapTransfer&);
