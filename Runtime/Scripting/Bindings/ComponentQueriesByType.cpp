@@ -226,8 +226,12 @@ ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectP
     if (key.classID != -1)
     {
         Component* found = gameObject.FindComponentDerivedFrom(key.classID);
+        if (found == nullptr)
+        {
+            return nullptr;
+        }
         // Most components found have their script object already.
-        if (ScriptingObjectPtr cached = found != nullptr ? found->GetCachedScriptingObject() : nullptr)
+        if (ScriptingObjectPtr cached = found->GetCachedScriptingObject())
         {
             return cached;
         }
