@@ -877,21 +877,11 @@ Object* Box(Class* valueClass, const void* value)
     return boxed;
 }
 
-Object* GetSystemType(Class* klass)
+namespace
 {
-    if (!klass)
-    {
-        return nullptr;
-    }
-    // Made once and kept for the run: after the first call a type is read without the lock, which
-    // generic engine queries ask for on every call.
-    if (Object** slot = std::atomic_ref<Object**>(klass->systemTypeSlot).load(std::memory_order_acquire))
-    {
-        if (Object* type = std::atomic_ref<Object*>(*slot).load(std::memory_order_acquire))
-        {
-            return type;
-        }
-    }
+// Kept out of line so that reading a made type saves no registers for the lock.
+[[gnu::noinline]] Object* MakeSystemType(Class* klass)
+{
     Registry& registry = GetRegistry();
     ScopedMutexLock lock(registry.mutex);
     if (!klass->systemTypeSlot)
@@ -909,6 +899,25 @@ Object* GetSystemType(Class* klass)
         std::atomic_ref<Object*>(*klass->systemTypeSlot).store(type, std::memory_order_release);
     }
     return *klass->systemTypeSlot;
+}
+} // namespace
+
+Object* GetSystemType(Class* klass)
+{
+    if (!klass)
+    {
+        return nullptr;
+    }
+    // Made once and kept for the run: after the first call a type is read without the lock, which
+    // generic engine queries ask for on every call.
+    if (Object** slot = std::atomic_ref<Object**>(klass->systemTypeSlot).load(std::memory_order_acquire))
+    {
+        if (Object* type = std::atomic_ref<Object*>(*slot).load(std::memory_order_acquire))
+        {
+            return type;
+        }
+    }
+    return MakeSystemType(klass);
 }
 
 Class* GetClassFromSystemType(const Object* type)

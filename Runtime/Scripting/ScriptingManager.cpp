@@ -35,6 +35,27 @@ ClassIDAnswer& ClassIDAnswerSlot(ScriptingClassPtr klass)
     return t_ClassIDAnswers[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kClassIDAnswerBits)];
 }
 
+// One answer of SystemTypeToClassID. A System.Type object is made once per class and held in a
+// root slot for the whole process, so an address that once held a type object always holds the
+// same one; only what the class table says of its class can change.
+struct SystemTypeAnswer
+{
+    ScriptingObjectPtr systemType;
+    const ScriptingManager* manager;
+    uint64_t serial;
+    ScriptingClassPtr klass;
+    int32_t classID;
+};
+
+constinit thread_local SystemTypeAnswer t_SystemTypeAnswers[1u << kClassIDAnswerBits] = {};
+
+SystemTypeAnswer& SystemTypeAnswerSlot(ScriptingObjectPtr systemType)
+{
+    // Objects are at least 16-byte aligned.
+    const uint64_t bits = reinterpret_cast<uintptr_t>(systemType) >> 4;
+    return t_SystemTypeAnswers[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kClassIDAnswerBits)];
+}
+
 void ChangeClassTable()
 {
     g_ClassTableSerial.fetch_add(1, std::memory_order_acq_rel);
@@ -177,6 +198,38 @@ ScriptingManager& GetScriptingManager()
 {
     assert(g_ScriptingManager != nullptr);
     return *g_ScriptingManager;
+}
+
+namespace
+{
+// Kept out of line so that a kept answer is read without the register saves of the look-ups.
+[[gnu::noinline]] int32_t AnswerClassIDOfSystemType(SystemTypeAnswer& answer, ScriptingObjectPtr systemType,
+                                                    uint64_t serial, ScriptingClassPtr& klass)
+{
+    const ScriptingManager* manager = g_ScriptingManager;
+    klass = GetScriptingClassFromSystemType(systemType);
+    if (manager == nullptr || klass == nullptr)
+    {
+        return -1;
+    }
+    const int32_t classID = manager->ScriptingClassToClassID(klass);
+    // Only a type object is kept: any other object may die and its address go to a type object.
+    answer = SystemTypeAnswer{systemType, manager, serial, klass, classID};
+    return classID;
+}
+} // namespace
+
+int32_t GetClassIDOfSystemType(ScriptingObjectPtr systemType, ScriptingClassPtr& klass)
+{
+    const uint64_t serial = g_ClassTableSerial.load(std::memory_order_acquire);
+    SystemTypeAnswer& answer = SystemTypeAnswerSlot(systemType);
+    if (answer.systemType == systemType && answer.manager == g_ScriptingManager && answer.serial == serial &&
+        systemType != nullptr)
+    {
+        klass = answer.klass;
+        return answer.classID;
+    }
+    return AnswerClassIDOfSystemType(answer, systemType, serial, klass);
 }
 
 ScriptingObjectPtr NewScriptingWrapperForClassID(int32_t classID)

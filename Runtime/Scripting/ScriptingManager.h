@@ -64,6 +64,10 @@ private:
 ScriptingManager* GetScriptingManagerPtr();
 ScriptingManager& GetScriptingManager();
 
+// The class a System.Type describes in `klass` (null for a null or non-type object) and its id by
+// the current manager's ScriptingClassToClassID; -1 also while no manager exists.
+int32_t GetClassIDOfSystemType(ScriptingObjectPtr systemType, ScriptingClassPtr& klass);
+
 // A new managed object (no constructor) of the managed class registered for the id or its nearest
 // base class; null when none has one.
 ScriptingObjectPtr NewScriptingWrapperForClassID(int32_t classID);

@@ -7,13 +7,6 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
-Object* ResolveLiveOrNull(ScriptingObjectPtr object)
-{
-    // The id map holds only live objects, so comparing before touching the pointer keeps a stale or
-    // forged native pointer from ever being read.
-    return FindLoadedObjectAt(GetScriptingObjectInstanceID(object), GetScriptingObjectCachedPtr(object));
-}
-
 bool ClassOfInstanceDerivesFrom(const Object& object, int32_t classID)
 {
     return classID == Object::kClassID || ClassDerivesFrom(object.ClassIDOfInstance(), classID);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
@@ -16,7 +18,13 @@ Object& ResolveSelf(ScriptingObjectPtr self, int32_t classID);
 [[noreturn]] void RaiseNullForForeignObject(ScriptingObjectPtr self);
 
 // The live native object of a script object, of any class; none for a null, dead or foreign one.
-Object* ResolveLiveOrNull(ScriptingObjectPtr object);
+// The id map holds only live objects, so comparing before touching the pointer keeps a stale or
+// forged native pointer from ever being read.
+inline Object* ResolveLiveOrNull(ScriptingObjectPtr object)
+{
+    return FindLoadedObjectAt(GetScriptingObjectInstanceID(object), GetScriptingObjectCachedPtr(object));
+}
+
 bool ClassOfInstanceDerivesFrom(const Object& object, int32_t classID);
 
 // The engine class table serves classes whose module is not built by a stand-in of the nearest built

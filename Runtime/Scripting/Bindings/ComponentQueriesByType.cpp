@@ -153,9 +153,8 @@ void FillList(ScriptingObjectPtr list, const Matches& matches, ScriptingClassPtr
 ComponentSearchKey GetComponentSearchKey(ScriptingObjectPtr systemType)
 {
     ComponentSearchKey key;
-    ScriptingClassPtr klass = GetScriptingClassFromSystemType(systemType);
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    key.classID = manager != nullptr && klass != nullptr ? manager->ScriptingClassToClassID(klass) : -1;
+    ScriptingClassPtr klass = nullptr;
+    key.classID = GetClassIDOfSystemType(systemType, klass);
     if (key.classID == -1)
     {
         key.scriptClass = klass;
@@ -226,7 +225,17 @@ ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectP
     const ComponentSearchKey key = systemType != nullptr ? GetComponentSearchKey(systemType) : ComponentSearchKey{};
     if (key.classID != -1)
     {
-        return GetOrCreateScriptingWrapper(gameObject.FindComponentDerivedFrom(key.classID));
+        Component* found = gameObject.FindComponentDerivedFrom(key.classID);
+        if (found == nullptr)
+        {
+            return nullptr;
+        }
+        // Most components found have their script object already.
+        if (ScriptingObjectPtr cached = found->GetCachedScriptingObject())
+        {
+            return cached;
+        }
+        return GetOrCreateScriptingWrapper(found);
     }
     ComponentQuery query;
     query.gameObject = &gameObject;

@@ -88,20 +88,48 @@ PropertySheet::PropertySheet(const PropertySheet& other)
 void PropertySheet::PropertiesAdded()
 {
     m_Stamp = NewSheetStamp();
-    auto rebuild = [](PropertyIndex& index, const auto& map)
+    BuildIndex(m_FloatIndex, m_Floats);
+    BuildIndex(m_VectorIndex, m_Vectors);
+    BuildIndex(m_MatrixIndex, m_Matrices);
+    BuildIndex(m_TextureIndex, m_Textures);
+    BuildIndex(m_BufferIndex, m_ComputeBuffers);
+}
+
+template <class Map>
+void PropertySheet::BuildIndex(PropertyIndex& index, const Map& map)
+{
+    if (map.empty())
     {
-        index.clear();
-        index.reserve(map.size());
-        for (const auto& entry : map)
+        index.storage.clear();
+        index.entries = &kFreeIndexEntry;
+        index.mask = 0;
+        index.shift = 31;
+        return;
+    }
+    // At least twice as many entries as ids keeps the probe runs short.
+    uint32_t bits = 1;
+    while ((size_t(1) << bits) < 2 * map.size())
+    {
+        ++bits;
+    }
+    index.storage.assign(size_t(1) << bits, kFreeIndexEntry);
+    index.entries = index.storage.data();
+    index.mask = uint32_t(index.storage.size()) - 1;
+    index.shift = 32 - bits;
+    for (const auto& [name, value] : map)
+    {
+        // Lookups never search for -1, and it marks a free entry.
+        if (name.index == FastPropertyName::kNotInitialized)
         {
-            index.push_back(IndexEntry{entry.first.index, &entry.second});
+            continue;
         }
-    };
-    rebuild(m_FloatIndex, m_Floats);
-    rebuild(m_VectorIndex, m_Vectors);
-    rebuild(m_MatrixIndex, m_Matrices);
-    rebuild(m_TextureIndex, m_Textures);
-    rebuild(m_BufferIndex, m_ComputeBuffers);
+        uint32_t slot = IndexSlot(name.index, index.shift);
+        while (index.storage[slot].id != FastPropertyName::kNotInitialized)
+        {
+            slot = (slot + 1) & index.mask;
+        }
+        index.storage[slot] = IndexEntry{name.index, &value};
+    }
 }
 
 // The slots go first: each leaves its texture's user list while the vectors they point at still exist.

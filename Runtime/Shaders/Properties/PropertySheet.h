@@ -147,20 +147,88 @@ public:
     static int32_t LookupTextureDimension(const PropertySheet* sheet, const PropertySheet* globalSheet, int32_t nameID);
 
 private:
-    // A sorted copy of one map's ids with the addresses of their values: lookups search it
-    // instead of walking the map's nodes. Rebuilt whenever a property is added.
+    // One map's ids with the addresses of their values in an open-addressed table at most half
+    // full, so a lookup is a multiply, a shift and one or two probes instead of a walk over the
+    // map's nodes. Rebuilt whenever a property is added.
     struct IndexEntry
     {
         int32_t id;
         const void* value;
     };
 
-    using PropertyIndex = std::vector<IndexEntry, stl_allocator<IndexEntry, kMemShader>>;
+    // What an empty index points at, so a search needs no test for emptiness.
+    static constexpr IndexEntry kFreeIndexEntry{FastPropertyName::kNotInitialized, nullptr};
 
-    static const void* FindIndexed(const PropertyIndex& index, int32_t id);
-    // The value of the id in the sheet's index, then the global sheet's, with the source kind.
-    static const void* LookupIndexed(const PropertySheet* sheet, const PropertySheet* globalSheet,
-                                     PropertyIndex PropertySheet::*index, int32_t nameID, int32_t* source);
+    struct PropertyIndex
+    {
+        PropertyIndex() = default;
+        PropertyIndex(const PropertyIndex&) = delete;
+        PropertyIndex& operator=(const PropertyIndex&) = delete;
+
+        // A power of two in size; a free entry has id -1 and no value.
+        const IndexEntry* entries = &kFreeIndexEntry;
+        uint32_t mask = 0;
+        // 32 less the log2 of the size: the shift that turns an id's hash into its first entry.
+        uint32_t shift = 31;
+        std::vector<IndexEntry, stl_allocator<IndexEntry, kMemShader>> storage;
+    };
+
+    // Fibonacci hashing: the top bits of the id times 2^32 over the golden ratio.
+    static uint32_t IndexSlot(int32_t id, uint32_t shift) { return (uint32_t(id) * 0x9E3779B1u) >> shift; }
+
+    // A free entry ends the run: its value is none.
+    static const void* FindIndexed(const PropertyIndex& index, int32_t id)
+    {
+        for (uint32_t slot = IndexSlot(id, index.shift) & index.mask;; slot = (slot + 1) & index.mask)
+        {
+            const IndexEntry& entry = index.entries[slot];
+            if (entry.id == id || entry.id == FastPropertyName::kNotInitialized)
+            {
+                return entry.value;
+            }
+        }
+    }
+
+    // An ordinary id (not -1, no built-in tag, so not negative) in the sheet, then the global sheet.
+    static const void* FindOrdinary(const PropertySheet* sheet, const PropertySheet* globalSheet,
+                                    PropertyIndex PropertySheet::*index, int32_t nameID, int32_t* source)
+    {
+        if (nameID < 0)
+        {
+            return nullptr;
+        }
+        if (sheet != nullptr)
+        {
+            if (const void* found = FindIndexed(sheet->*index, nameID))
+            {
+                if (source != nullptr)
+                {
+                    *source = kPropertySourceSheet;
+                }
+                return found;
+            }
+        }
+        if (globalSheet != nullptr)
+        {
+            if (const void* found = FindIndexed(globalSheet->*index, nameID))
+            {
+                if (source != nullptr)
+                {
+                    *source = kPropertySourceGlobal;
+                }
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // What the lookups answer when FindOrdinary finds nothing: no name, built-in values, defaults.
+    static const float* LookupFloatElsewhere(int32_t nameID, int32_t* source);
+    static const Vector4f* LookupVectorElsewhere(int32_t nameID, int32_t* source);
+    static const Matrix4x4f* LookupMatrixElsewhere(int32_t nameID, int32_t* source);
+
+    template <class Map>
+    static void BuildIndex(PropertyIndex& index, const Map& map);
 
     Vector4f* DerivedVector(FastPropertyName name, const char* suffix, const Vector4f& initial);
     void WriteScaleOffset(const TextureProperty& property);
@@ -181,6 +249,36 @@ private:
     PropertyIndex m_TextureIndex;
     PropertyIndex m_BufferIndex;
 };
+
+inline const float* PropertySheet::LookupFloat(const PropertySheet* sheet, const PropertySheet* globalSheet,
+                                               int32_t nameID, int32_t* source)
+{
+    if (const void* found = FindOrdinary(sheet, globalSheet, &PropertySheet::m_FloatIndex, nameID, source))
+    {
+        return static_cast<const float*>(found);
+    }
+    return LookupFloatElsewhere(nameID, source);
+}
+
+inline const Vector4f* PropertySheet::LookupVector(const PropertySheet* sheet, const PropertySheet* globalSheet,
+                                                   int32_t nameID, int32_t* source)
+{
+    if (const void* found = FindOrdinary(sheet, globalSheet, &PropertySheet::m_VectorIndex, nameID, source))
+    {
+        return static_cast<const Vector4f*>(found);
+    }
+    return LookupVectorElsewhere(nameID, source);
+}
+
+inline const Matrix4x4f* PropertySheet::LookupMatrix(const PropertySheet* sheet, const PropertySheet* globalSheet,
+                                                     int32_t nameID, int32_t* source)
+{
+    if (const void* found = FindOrdinary(sheet, globalSheet, &PropertySheet::m_MatrixIndex, nameID, source))
+    {
+        return static_cast<const Matrix4x4f*>(found);
+    }
+    return LookupMatrixElsewhere(nameID, source);
+}
 
 // The texture lookup for dimension 5 that fixed-function texture stages use.
 TexEnv* LookupTexEnvAnyDimension(FastPropertyName name, const PropertySheet* sheet, const GlobalShaderState* state);

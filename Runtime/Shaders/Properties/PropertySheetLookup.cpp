@@ -3,8 +3,6 @@
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 
-#include <algorithm>
-
 namespace Prismark
 {
 namespace
@@ -42,38 +40,8 @@ TexEnv* DefaultSlotFor(int32_t dimension)
 }
 } // namespace
 
-const void* PropertySheet::FindIndexed(const PropertyIndex& index, int32_t id)
-{
-    const auto found = std::lower_bound(index.begin(), index.end(), id,
-                                        [](const IndexEntry& entry, int32_t wanted) { return entry.id < wanted; });
-    return found != index.end() && found->id == id ? found->value : nullptr;
-}
-
-const void* PropertySheet::LookupIndexed(const PropertySheet* sheet, const PropertySheet* globalSheet,
-                                         PropertyIndex PropertySheet::*index, int32_t nameID, int32_t* source)
-{
-    if (sheet != nullptr)
-    {
-        if (const void* found = FindIndexed(sheet->*index, nameID))
-        {
-            *source = kPropertySourceSheet;
-            return found;
-        }
-    }
-    if (globalSheet != nullptr)
-    {
-        if (const void* found = FindIndexed(globalSheet->*index, nameID))
-        {
-            *source = kPropertySourceGlobal;
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // A built-in float is the x of its vector.
-const float* PropertySheet::LookupFloat(const PropertySheet* sheet, const PropertySheet* globalSheet, int32_t nameID,
-                                        int32_t* source)
+const float* PropertySheet::LookupFloatElsewhere(int32_t nameID, int32_t* source)
 {
     int32_t kind = kPropertySourceDefault;
     const float* value = &kLookupZeroVector.x;
@@ -81,19 +49,11 @@ const float* PropertySheet::LookupFloat(const PropertySheet* sheet, const Proper
     {
         kind = kPropertySourceNoName;
     }
-    else if (LookupTag(nameID) != 0)
+    else if (LookupTag(nameID) == FastPropertyName::kVectorTag &&
+             LookupIndex(nameID) < BuiltinShaderValues::kVectorCount)
     {
-        const int32_t index = LookupIndex(nameID);
-        if (LookupTag(nameID) == FastPropertyName::kVectorTag && index < BuiltinShaderValues::kVectorCount)
-        {
-            kind = kPropertySourceBuiltin;
-            value = &GetCurrentBuiltinShaderValues().vectors[index].x;
-        }
-    }
-    else if (const float* found = static_cast<const float*>(
-                 LookupIndexed(sheet, globalSheet, &PropertySheet::m_FloatIndex, nameID, &kind)))
-    {
-        value = found;
+        kind = kPropertySourceBuiltin;
+        value = &GetCurrentBuiltinShaderValues().vectors[LookupIndex(nameID)].x;
     }
     if (source != nullptr)
     {
@@ -102,8 +62,7 @@ const float* PropertySheet::LookupFloat(const PropertySheet* sheet, const Proper
     return value;
 }
 
-const Vector4f* PropertySheet::LookupVector(const PropertySheet* sheet, const PropertySheet* globalSheet,
-                                            int32_t nameID, int32_t* source)
+const Vector4f* PropertySheet::LookupVectorElsewhere(int32_t nameID, int32_t* source)
 {
     int32_t kind = kPropertySourceDefault;
     const Vector4f* value = &kLookupZeroVector;
@@ -111,19 +70,11 @@ const Vector4f* PropertySheet::LookupVector(const PropertySheet* sheet, const Pr
     {
         kind = kPropertySourceNoName;
     }
-    else if (LookupTag(nameID) != 0)
+    else if (LookupTag(nameID) == FastPropertyName::kVectorTag &&
+             LookupIndex(nameID) < BuiltinShaderValues::kVectorCount)
     {
-        const int32_t index = LookupIndex(nameID);
-        if (LookupTag(nameID) == FastPropertyName::kVectorTag && index < BuiltinShaderValues::kVectorCount)
-        {
-            kind = kPropertySourceBuiltin;
-            value = &GetCurrentBuiltinShaderValues().vectors[index];
-        }
-    }
-    else if (const Vector4f* found = static_cast<const Vector4f*>(
-                 LookupIndexed(sheet, globalSheet, &PropertySheet::m_VectorIndex, nameID, &kind)))
-    {
-        value = found;
+        kind = kPropertySourceBuiltin;
+        value = &GetCurrentBuiltinShaderValues().vectors[LookupIndex(nameID)];
     }
     if (source != nullptr)
     {
@@ -132,8 +83,7 @@ const Vector4f* PropertySheet::LookupVector(const PropertySheet* sheet, const Pr
     return value;
 }
 
-const Matrix4x4f* PropertySheet::LookupMatrix(const PropertySheet* sheet, const PropertySheet* globalSheet,
-                                              int32_t nameID, int32_t* source)
+const Matrix4x4f* PropertySheet::LookupMatrixElsewhere(int32_t nameID, int32_t* source)
 {
     int32_t kind = kPropertySourceDefault;
     const Matrix4x4f* value = &kLookupIdentityMatrix;
@@ -141,19 +91,11 @@ const Matrix4x4f* PropertySheet::LookupMatrix(const PropertySheet* sheet, const 
     {
         kind = kPropertySourceNoName;
     }
-    else if (LookupTag(nameID) != 0)
+    else if (LookupTag(nameID) == FastPropertyName::kMatrixTag &&
+             LookupIndex(nameID) < BuiltinShaderValues::kMatrixCount)
     {
-        const int32_t index = LookupIndex(nameID);
-        if (LookupTag(nameID) == FastPropertyName::kMatrixTag && index < BuiltinShaderValues::kMatrixCount)
-        {
-            kind = kPropertySourceBuiltin;
-            value = &GetCurrentBuiltinShaderValues().matrices[index];
-        }
-    }
-    else if (const Matrix4x4f* found = static_cast<const Matrix4x4f*>(
-                 LookupIndexed(sheet, globalSheet, &PropertySheet::m_MatrixIndex, nameID, &kind)))
-    {
-        value = found;
+        kind = kPropertySourceBuiltin;
+        value = &GetCurrentBuiltinShaderValues().matrices[LookupIndex(nameID)];
     }
     if (source != nullptr)
     {
@@ -288,9 +230,8 @@ int32_t PropertySheet::LookupTextureDimension(const PropertySheet* sheet, const 
         }
         return -1;
     }
-    int32_t kind = kPropertySourceDefault;
     const TextureProperty* found = static_cast<const TextureProperty*>(
-        LookupIndexed(sheet, globalSheet, &PropertySheet::m_TextureIndex, nameID, &kind));
+        FindOrdinary(sheet, globalSheet, &PropertySheet::m_TextureIndex, nameID, nullptr));
     return found != nullptr ? found->texEnv.m_AssignedDimension : -1;
 }
 

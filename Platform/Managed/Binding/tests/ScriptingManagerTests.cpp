@@ -98,19 +98,35 @@ TEST(ScriptingManager, MapsClassIDsToNearestManagedClass)
     EXPECT_EQ(manager.ScriptingClassToClassID(Class(CounterClass())), -1);
     EXPECT_EQ(manager.ClassIDToScriptingClass(10), nullptr);
 
-    // Answers just given are not kept past a rebuild that moves the class to another id.
+    // Answers just given, also those asked through the class's System.Type, are not kept past a
+    // rebuild that moves the class to another id.
+    ScriptingObjectPtr audioType = GetScriptingSystemType(Class(AudioSourceClass()));
+    auto idOfType = [](ScriptingObjectPtr type, ScriptingClassPtr expectedClass)
+    {
+        ScriptingClassPtr klass = nullptr;
+        const int32_t classID = GetClassIDOfSystemType(type, klass);
+        EXPECT_EQ(klass, expectedClass);
+        return classID;
+    };
+    EXPECT_EQ(idOfType(audioType, Class(AudioSourceClass())), 5);
     registry.classes.erase(5);
     registry.classes.erase(9);
     registry.classes[6] = {"AudioSource", 2};
     manager.RebuildClassIDToScriptingClass();
     EXPECT_EQ(manager.ScriptingClassToClassID(Class(AudioSourceClass())), 6);
+    EXPECT_EQ(idOfType(audioType, Class(AudioSourceClass())), 6);
     registry.classes.erase(6);
     manager.RebuildClassIDToScriptingClass();
     EXPECT_EQ(manager.ScriptingClassToClassID(Class(AudioSourceClass())), -1);
+    EXPECT_EQ(idOfType(audioType, Class(AudioSourceClass())), -1);
 
     ScriptingObjectPtr wrapper = NewScriptingWrapperForClassID(4);
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(GetScriptingObjectClass(wrapper), GetScriptingClassByAssembly("", "VorlaEngine", "Component"));
+    // An object that is no System.Type describes no class, asked twice.
+    EXPECT_EQ(idOfType(wrapper, nullptr), -1);
+    EXPECT_EQ(idOfType(wrapper, nullptr), -1);
+    EXPECT_EQ(idOfType(nullptr, nullptr), -1);
     EXPECT_EQ(manager.CreateScriptingObject(nullptr), nullptr);
 }
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 VORLA_TEST_SETUP(TestSetup::StartupCallbacks);
 
 using Prismark::PropertySheet;
@@ -269,4 +272,41 @@ TEST(PropertySheetLookup, EmptySlotBindsTheGlobalTextureOfItsDefaultName)
     EXPECT_EQ(value.textureID, 31);
     EXPECT_EQ(*sheet->GetTextures().at(mainTex).texelSize, Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
     global->SetTextureWithSize(fallback, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+// Enough ids to grow the lookup index many times and make its probe runs collide and wrap.
+TEST(PropertySheetLookup, EveryPropertyOfALargeSheetFindsItsOwnValue)
+{
+    SheetHolder sheet;
+    std::vector<FastPropertyName> names;
+    for (int i = 0; i < 300; ++i)
+    {
+        names.push_back(FastPropertyName(("_LookupMany" + std::to_string(i)).c_str()));
+        if (i % 3 != 0)
+        {
+            sheet->SetFloat(names.back(), float(i));
+        }
+    }
+    PropertySheet* copy = PropertySheet::Create(*sheet.sheet);
+    for (int i = 0; i < 300; ++i)
+    {
+        SCOPED_TRACE(i);
+        for (const PropertySheet* from :
+             {static_cast<const PropertySheet*>(sheet.sheet), static_cast<const PropertySheet*>(copy)})
+        {
+            int32_t source = -7;
+            const float* value = PropertySheet::LookupFloat(from, nullptr, names[i].index, &source);
+            if (i % 3 != 0)
+            {
+                EXPECT_EQ(value, &from->GetFloats().at(names[i]));
+                EXPECT_EQ(source, Prismark::kPropertySourceSheet);
+            }
+            else
+            {
+                EXPECT_EQ(*value, 0.0f);
+                EXPECT_EQ(source, Prismark::kPropertySourceDefault);
+            }
+        }
+    }
+    PropertySheet::Release(copy);
 }
