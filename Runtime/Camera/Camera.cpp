@@ -151,9 +151,13 @@ void Camera::InitializeClass()
     g_SoftParticlesKeyword = ShaderKeyword::Create("SOFTPARTICLES_ON");
     g_HDRKeyword = ShaderKeyword::Create("VORLA_HDR_ON");
     g_GammaKeyword = ShaderKeyword::Create("VORLA_COLORSPACE_GAMMA");
+    InstallCameraServices();
 }
 
-void Camera::CleanupClass() {}
+void Camera::CleanupClass()
+{
+    RemoveCameraServices();
+}
 
 int Camera::GetSoftParticlesKeyword()
 {

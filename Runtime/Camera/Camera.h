@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -51,7 +52,7 @@ void DeleteRenderLoop(RenderLoop* loop);
 // of which target it covers, what it clears, which layers it sees and in which order it renders. The
 // four matrices are kept and rebuilt lazily behind dirty flags; an implicit matrix follows the fields,
 // an explicit one changes only through its setter.
-class Camera : public Behaviour
+class Camera : public Behaviour, public RenderManagerCamera
 {
 public:
     static constexpr int32_t kClassID = 20;
@@ -115,12 +116,12 @@ public:
 
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
 
-    void ResetAspect();
+    void ResetAspect() override;
     void SetAspect(float aspect);
 
     float GetAspect() const { return m_Aspect; }
 
-    bool IsImplicitAspect() const { return m_ImplicitAspect; }
+    bool IsImplicitAspect() const override { return m_ImplicitAspect; }
 
     bool IsValidToRender() const;
 
@@ -188,11 +189,9 @@ public:
 
     int32_t GetRenderingPath() const { return m_RenderingPath; }
 
-    uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
-
     bool GetHDR() const { return m_HDR; }
 
-    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    bool GetOcclusionCulling() const override { return m_OcclusionCulling; }
 
     int32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
 
@@ -279,6 +278,29 @@ public:
     // The transform moved: the view and the world-to-clip matrices follow.
     void OnTransformChanged();
 
+    // What the render manager asks of a listed camera. Culling and rendering come with the camera's
+    // render loops; until then a listed camera draws nothing.
+    InstanceID GetCameraInstanceID() const override { return GetInstanceID(); }
+
+    bool IsCameraEnabled() const override { return GetEnabled(); }
+
+    float GetCameraDepth() const override { return m_Depth; }
+
+    bool HasTargetTexture() const override { return GetTargetTexture() != nullptr; }
+
+    int32_t GetTargetDisplay() const override { return int32_t(m_TargetDisplay); }
+
+    bool GetStereoEnabled() const override { return IsStereoEnabled(); }
+
+    void Cull(CullResults&, int32_t) override {}
+
+    void Render(CullResults&, const ShaderKeywordState&, int32_t) override {}
+
+    void RenderStereo(int32_t) override {}
+
+    // The rounded pixel size and on-screen pixel rect, for the temporary buffers and target switching.
+    bool GetRenderTargetPixels(int32_t& width, int32_t& height, int32_t pixelRect[4]) const override;
+
     // The camera's world position (its transform's, or the origin while it has none).
     Vector3f GetPosition() const;
 
@@ -354,6 +376,11 @@ bool ProjectPointToScreen(const Vector3f& point, const Matrix4x4f& worldToClip, 
 // The inverse, with the inverse world-to-clip matrix; false (and (0, 0, 0)) when it fails.
 bool UnprojectScreenPoint(const Vector3f& screen, const Matrix4x4f& clipToWorld, const Matrix4x4f& cameraToWorld,
                           const PixelRect& viewport, Vector3f& world);
+
+// Installs (and removes) the camera's answers to the render manager's look-up, mesh drawing's
+// current view and the grab passes' current camera; the class hooks run them.
+void InstallCameraServices();
+void RemoveCameraServices();
 
 // The render manager's window rectangle.
 Rectf GetCameraWindowRect();
