@@ -16,6 +16,11 @@
 
 namespace
 {
+// clang-format off
+constexpr const char* kArrayTooSmall = "Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.";
+
+// clang-format on
+
 Camera& CameraOf(ScriptingObjectPtr self)
 {
     return ResolveSelfAs<Camera>(self);
@@ -40,8 +45,7 @@ int32_t Camera_GetAllCameras(ScriptingArrayPtr cameras)
     const int32_t length = GetScriptingArrayLength(cameras);
     if (length < count)
     {
-        RaiseArgumentException("%s", "Passed in array to fill with cameras is to small to hold the number of cameras. "
-                                     "Use Camera.allCamerasCount to get the needed size.");
+        RaiseArgumentException("%s", kArrayTooSmall);
     }
     for (int32_t i = 0; i < length; ++i)
     {

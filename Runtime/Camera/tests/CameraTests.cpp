@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -540,4 +541,55 @@ TEST_F(CameraTest, TargetsCopyAndImageEffects)
     camera->RemoveImageEffect(CameraImageEffect{second, callback, false, false});
     EXPECT_EQ(loop.finalEffects.size(), 1u);
     EXPECT_TRUE(loop.opaqueEffects.empty());
+}
+
+TEST_F(CameraTest, TheRenderManagerListsFollowDepthTargetAndDisplay)
+{
+    RenderManager& manager = GetRenderManager();
+    manager.SetWindowRect(Rectf(0.0f, 0.0f, 300.0f, 100.0f));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 3.0f) << "the window rectangle resets an implicit aspect";
+    Camera& second = MakeCamera("Second");
+    const auto onscreen = [&]
+    {
+        return std::vector<InstanceID>(manager.GetOnscreenCameras().begin(), manager.GetOnscreenCameras().end());
+    };
+    EXPECT_EQ(onscreen(), (std::vector<InstanceID>{camera->GetInstanceID(), second.GetInstanceID()}));
+    camera->SetDepth(5.0f);
+    EXPECT_EQ(onscreen(), (std::vector<InstanceID>{second.GetInstanceID(), camera->GetInstanceID()}));
+    // A disabled camera keeps its depth for when it is enabled.
+    second.SetEnabled(false);
+    second.SetDepth(9.0f);
+    EXPECT_EQ(onscreen(), (std::vector<InstanceID>{camera->GetInstanceID()}));
+    second.SetEnabled(true);
+    EXPECT_EQ(onscreen(), (std::vector<InstanceID>{camera->GetInstanceID(), second.GetInstanceID()}));
+
+    // A target texture moves the camera to the off-screen list and none moves it back.
+    auto* texture = static_cast<RenderTexture*>(CreateObjectByClassID(RenderTexture::kClassID, 0, kMemTexture));
+    texture->AfterLoad(kAfterLoadCreatedFromCode);
+    camera->SetTargetTexture(texture);
+    EXPECT_EQ(std::vector<InstanceID>(manager.GetOffscreenCameras().begin(), manager.GetOffscreenCameras().end()),
+              (std::vector<InstanceID>{camera->GetInstanceID()}));
+    EXPECT_EQ(onscreen(), (std::vector<InstanceID>{second.GetInstanceID()}));
+    camera->SetTargetTexture(nullptr);
+    EXPECT_TRUE(manager.GetOffscreenCameras().empty());
+    DeleteObjectNow(texture);
+
+    // Display 1 does not exist: enabling the camera switches it off again.
+    second.SetEnabled(false);
+    second.SetTargetDisplay(1);
+    second.SetEnabled(true);
+    EXPECT_FALSE(second.GetEnabled());
+    EXPECT_EQ(onscreen(), (std::vector<InstanceID>{camera->GetInstanceID()}));
+
+    // The current camera answers mesh drawing, the grab passes and the temporary buffers.
+    manager.SetCurrentCameraID(camera->GetInstanceID());
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rect[4] = {};
+    ASSERT_TRUE(GetRenderTargetCameraSource().GetCurrentCamera(width, height, rect));
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 100);
+    manager.SetCurrentCameraID(0);
+    EXPECT_FALSE(GetRenderTargetCameraSource().GetCurrentCamera(width, height, rect));
+    manager.SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
 }
