@@ -2,7 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 DeviceMatrixScope::DeviceMatrixScope(GfxDevice& device)
     : m_Device(device)
@@ -34,15 +36,35 @@ DeviceViewProjectionScope::~DeviceViewProjectionScope()
     UpdateDeviceFrustumPlanes(m_Device);
 }
 
+namespace
+{
+// A pixel edge as an int: NaN gives 0 and values beyond the int range stop at its ends.
+int64_t PixelEdge(float value)
+{
+    if (!(value == value))
+    {
+        return 0;
+    }
+    return int64_t(std::clamp(value, -2147483648.0f, 2147483520.0f));
+}
+
+int32_t ClampToInt32(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
 PixelRect RoundRectToPixels(const Rectf& rect)
 {
     PixelRect result;
-    result.x = int32_t(std::floor(rect.x + 0.5f));
-    result.y = int32_t(std::floor(rect.y + 0.5f));
+    const int64_t x = PixelEdge(std::floor(rect.x + 0.5f));
+    const int64_t y = PixelEdge(std::floor(rect.y + 0.5f));
     const float right = rect.x + rect.width + 0.5f;
     const float top = rect.y + rect.height + 0.5f;
-    result.width = (right > 0.0f ? int32_t(right) : 0) - result.x;
-    result.height = (top > 0.0f ? int32_t(top) : 0) - result.y;
+    result.x = ClampToInt32(x);
+    result.y = ClampToInt32(y);
+    result.width = ClampToInt32((right > 0.0f ? PixelEdge(right) : 0) - x);
+    result.height = ClampToInt32((top > 0.0f ? PixelEdge(top) : 0) - y);
     return result;
 }
 

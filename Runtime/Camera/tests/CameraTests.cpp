@@ -593,3 +593,46 @@ TEST_F(CameraTest, TheRenderManagerListsFollowDepthTargetAndDisplay)
     EXPECT_FALSE(GetRenderTargetCameraSource().GetCurrentCamera(width, height, rect));
     manager.SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
 }
+
+TEST_F(CameraTest, OrthoSetUpsAndScopesKeepTheDeviceFrustumCurrent)
+{
+    int32_t viewport[4] = {0, 0, 200, 100};
+    device->SetViewport(viewport);
+    LoadFullScreenOrthoMatrix(0, device.Get(), -1.0f, 100.0f);
+    Matrix4x4f plain;
+    plain.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    EXPECT_TRUE(MatricesNearlyEqual(device->GetProjectionMatrix(), plain, 1e-6f));
+    EXPECT_TRUE(device->GetViewMatrix().IsIdentity());
+
+    // A device that wants the half-texel offset gets it, upward on the back buffer, unless flag 0 says no.
+    device->SetDeviceKind(kGfxRendererOpenGLES30, false, true, false);
+    LoadFullScreenOrthoMatrix(0, device.Get(), -1.0f, 100.0f);
+    Matrix4x4f shifted;
+    shifted.SetOrtho(0.0025f, 1.0025f, -0.005f, 0.995f, -1.0f, 100.0f);
+    EXPECT_TRUE(MatricesNearlyEqual(device->GetProjectionMatrix(), shifted, 1e-6f));
+    LoadFullScreenOrthoMatrix(kFullScreenOrthoNoHalfTexelOffset, device.Get(), -1.0f, 100.0f);
+    EXPECT_TRUE(MatricesNearlyEqual(device->GetProjectionMatrix(), plain, 1e-6f));
+    device->SetDeviceKind(kGfxRendererOpenGLES30, true, false, false);
+
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.0f, 0.0f, -5.0f));
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 1.0f, 50.0f);
+    device->SetViewMatrix(view);
+    device->SetProjectionMatrix(projection);
+    {
+        DeviceViewProjectionScope scope(device.Get());
+        SetupPixelCorrectOrtho(Rectf(0.0f, 0.0f, 200.0f, 100.0f), device.Get(), true, false);
+        Matrix4x4f pixels;
+        SetOrthoFromRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f), pixels);
+        EXPECT_TRUE(MatricesNearlyEqual(device->GetProjectionMatrix(), pixels, 1e-6f));
+        EXPECT_TRUE(device->GetViewMatrix().IsIdentity());
+    }
+    EXPECT_TRUE(MatricesNearlyEqual(device->GetProjectionMatrix(), projection, 1e-6f));
+    EXPECT_TRUE(MatricesNearlyEqual(device->GetViewMatrix(), view, 1e-6f));
+    // The restored view looks down -z from z = 5: the origin lies inside, a point behind the eye does not.
+    const Plane* planes = device->GetFrustumPlanes();
+    EXPECT_GT(planes[kPlaneFrustumNear].GetDistanceToPoint(Vector3f(0.0f, 0.0f, 0.0f)), 0.0f);
+    EXPECT_LT(planes[kPlaneFrustumNear].GetDistanceToPoint(Vector3f(0.0f, 0.0f, 6.0f)), 0.0f);
+    EXPECT_GT(planes[kPlaneFrustumFar].GetDistanceToPoint(Vector3f(0.0f, 0.0f, 0.0f)), 0.0f);
+}
