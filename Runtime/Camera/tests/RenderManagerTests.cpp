@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/tests/RendererSceneTestSupport.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +267,35 @@ TEST_F(RenderManagerLoops, WindowRectResetsOnlyImplicitOnscreenAspects)
     manager.SetWindowRect(Rectf(0.0f, 0.0f, 640.0f, 480.0f));
     EXPECT_EQ(log, (std::vector<std::string>{"aspect 2"}));
     EXPECT_EQ(manager.GetWindowRect().height, 480.0f);
+}
+
+TEST_F(RenderManagerLoops, RenderersDestroyedDuringAnOffscreenCameraLeaveAfterIt)
+{
+    InstallSceneTestRendererHooks();
+    RendererScene& scene = GetRendererScene();
+    SceneTestRenderer first(0, 0.0f);
+    SceneTestRenderer second(0, 1.0f);
+    for (SceneTestRenderer* renderer : {&first, &second})
+    {
+        renderer->scene = &scene;
+        renderer->handle = scene.AddRenderer(*renderer);
+    }
+    first.destroyOnVisible = true;
+    FakeRenderCamera& offscreen = MakeCamera(2, 0.0f);
+    offscreen.targetTexture = true;
+    manager.AddCamera(&offscreen);
+    offscreen.onCull = [&]
+    {
+        const int32_t visible[] = {0, 1};
+        scene.NotifyVisible(nullptr, 0, visible, 2);
+        EXPECT_EQ(scene.GetNodeCount(), 2u) << "only marked while notifying";
+    };
+    manager.RenderOffscreenCameras();
+    ASSERT_EQ(scene.GetNodeCount(), 1u);
+    EXPECT_EQ(scene.GetNode(0).renderer, &second);
+    EXPECT_EQ(second.handle, 0);
+    second.LeaveScene();
+    SetRendererSceneHooks(RendererSceneHooks());
 }
 
 // Each call's node address, and what the call does to the list.
