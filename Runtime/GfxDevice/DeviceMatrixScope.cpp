@@ -45,7 +45,7 @@ int64_t PixelEdge(float value)
     {
         return 0;
     }
-    return int64_t(std::clamp(value, -2147483648.0f, 2147483520.0f));
+    return int64_t(std::clamp(value, -2147483648.0f, 2147483648.0f));
 }
 
 int32_t ClampToInt32(int64_t value)

@@ -303,6 +303,9 @@ TEST(CameraUtilities, RoundRectToPixelsTable)
         {Rectf(0.4f, 0.6f, 10.2f, 10.2f), PixelRect{0, 1, 11, 10}},
         {Rectf(0.0f, 0.0f, 640.0f, 480.0f), PixelRect{0, 0, 640, 480}},
         {Rectf(-10.0f, -10.0f, 5.0f, 5.0f), PixelRect{-10, -10, 10, 10}},
+        // Edges that are not numbers or lie beyond the int range stay inside it.
+        {Rectf(kCameraNaN, 0.0f, 4.0f, 4.0f), PixelRect{0, 0, 0, 4}},
+        {Rectf(0.0f, 0.0f, 1e20f, kCameraInfinity), PixelRect{0, 0, INT32_MAX, INT32_MAX}},
     };
     for (const Case& c : cases)
     {
