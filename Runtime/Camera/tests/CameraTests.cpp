@@ -639,3 +639,24 @@ TEST_F(CameraTest, OrthoSetUpsAndScopesKeepTheDeviceFrustumCurrent)
     EXPECT_LT(planes[kPlaneFrustumNear].GetDistanceToPoint(Vector3f(0.0f, 0.0f, 6.0f)), 0.0f);
     EXPECT_GT(planes[kPlaneFrustumFar].GetDistanceToPoint(Vector3f(0.0f, 0.0f, 0.0f)), 0.0f);
 }
+
+TEST_F(CameraTest, MovingTheTransformRebuildsTheViewAndExplicitViewsStay)
+{
+    const Matrix4x4f& view = camera->GetWorldToCameraMatrix();
+    EXPECT_TRUE(view.IsIdentity() == false) << "the view flips z";
+    GetTransform().SetPosition(Vector3f(0.0f, 0.0f, 4.0f));
+    // A point 6 in front of the camera is at view z -6 (the camera looks along its local -z).
+    EXPECT_NEAR(camera->GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(0.0f, 0.0f, 10.0f)).z, -6.0f, 1e-5f);
+    EXPECT_NEAR(camera->GetWorldToClipMatrix().Get(3, 3), -4.0f, 1e-5f) << "world-to-clip follows the move";
+    GetTransform().SetLocalScale(Vector3f(3.0f, 3.0f, 3.0f));
+    EXPECT_NEAR(camera->GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(0.0f, 0.0f, 10.0f)).z, -6.0f, 1e-5f)
+        << "scale is ignored";
+
+    Matrix4x4f fixed;
+    fixed.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    camera->SetWorldToCameraMatrix(fixed);
+    GetTransform().SetPosition(Vector3f(9.0f, 9.0f, 9.0f));
+    EXPECT_TRUE(MatricesNearlyEqual(camera->GetWorldToCameraMatrix(), fixed, 0.0f));
+    camera->ResetWorldToCameraMatrix();
+    EXPECT_NEAR(camera->GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(9.0f, 9.0f, 10.0f)).z, -1.0f, 1e-5f);
+}
