@@ -352,8 +352,8 @@ OcclusionPortal::OcclusionPortal(MemLabelIdentifier label)
 
 bool OcclusionPortal::IsEffectivelyOpen() const
 {
-    const Vorla::GameObject* gameObject = GetGameObjectPtr();
-    return gameObject == nullptr || !gameObject->IsActive() || m_Open;
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject == nullptr || !gameObject->IsActiveInHierarchy() || m_Open;
 }
 
 void OcclusionPortal::AfterLoad(int32_t mode)

@@ -3,9 +3,11 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/tests/RendererSceneTestSupport.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
@@ -353,6 +355,18 @@ TEST(SceneSettingsNullKit, RefusesDataOnceAndHoldsNone)
         TransferTest::Write(0, [&](BinaryWriteTransfer& t) { settings->Transfer_BinaryWrite(t); });
     EXPECT_EQ(written, (std::vector<uint8_t>(12, 0))) << "no data: an empty block";
     SetIUmbra(nullptr);
+}
+
+TEST(SceneSettingsNullKit, TheOcclusionModuleInstallsItAtInitialisationOnly)
+{
+    ASSERT_EQ(GetIUmbra(), nullptr);
+    EngineLifecycleHooks hooks{};
+    ASSERT_NE(GetEngineModuleEntry(kEngineModuleOcclusion).installHooks, nullptr);
+    GetEngineModuleEntry(kEngineModuleOcclusion).installHooks(hooks);
+    hooks.CallList(EngineLifecycleHooks::kInitialize);
+    EXPECT_EQ(GetIUmbra(), &GetNullUmbra());
+    hooks.CallList(EngineLifecycleHooks::kShutdown);
+    EXPECT_EQ(GetIUmbra(), nullptr);
 }
 
 TEST(OcclusionComponents, DefaultsAndRecordsRoundTrip)
