@@ -1,5 +1,6 @@
 #include "Classes/VorlaAppControllerRendering.h"
 
+#include "Classes/ShellState.h"
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -131,11 +132,16 @@ void FramePump::Repaint()
 
 void FramePump::CallbackPresent()
 {
-    if (m_ResignedActive || m_PresentSuppressed)
+    if (m_ResignedActive || GetShellFlags().presentSuppressed)
     {
         return;
     }
     FramePumpRun(m_Steps.present);
+}
+
+void FramePump::SetPresentSuppressed(bool suppressed)
+{
+    GetShellFlags().presentSuppressed = suppressed;
 }
 
 void FramePump::CallbackFramerateChange(int fps)

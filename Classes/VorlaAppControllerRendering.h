@@ -79,13 +79,13 @@ public:
 
     bool IsResignedActive() const { return m_ResignedActive; }
 
-    // Set by the views around surface rebuilds and the extra frames of showing the game.
-    void SetPresentSuppressed(bool suppressed) { m_PresentSuppressed = suppressed; }
+    // Set by the views around surface rebuilds and the extra frames of showing the game (the
+    // shell-wide flag).
+    void SetPresentSuppressed(bool suppressed);
 
 private:
     VorlaKit::MainQueue& m_MainQueue;
     FramePumpSteps m_Steps;
     VorlaKit::DisplayLink* m_DisplayLink = nullptr;
     bool m_ResignedActive = false;
-    bool m_PresentSuppressed = false;
 };

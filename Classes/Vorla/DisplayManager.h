@@ -120,15 +120,19 @@ public:
     DisplayManager& operator=(const DisplayManager&) = delete;
 
     void registerScreen(void* screen);
+
     int displayCount() const { return int(_displayConnection.size()); }
+
     bool displayAvailable(void* screen) const;
     DisplayConnection* display(void* screen) const;
     // Asserts that the key is a screen.
     DisplayConnection* objectForKeyedSubscript(void* key) const;
+
     DisplayConnection* mainDisplay() const { return _mainDisplay; }
 
     // Hands the engine the screens that have a connection.
     void updateDisplayListInVorla() const;
+
     template <typename Block>
     void enumerateDisplaysWithBlock(Block block) const
     {

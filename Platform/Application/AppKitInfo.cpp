@@ -1,7 +1,9 @@
 #include "Platform/Application/AppKitInfo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace VorlaKit
 {
@@ -103,5 +105,34 @@ bool SystemVersionAtLeast(const char* version, const char* minimum)
         b = *endB == '.' ? endB + 1 : endB;
     }
     return true;
+}
+
+void PlatformLog(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PlatformLogV(format, args);
+    va_end(args);
+}
+
+void PlatformLogV(const char* format, va_list args)
+{
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length < 0)
+    {
+        return;
+    }
+    std::string text(size_t(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(size_t(length));
+    if (text.empty() || text.back() != '\n')
+    {
+        text.push_back('\n');
+    }
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
 }
 } // namespace VorlaKit

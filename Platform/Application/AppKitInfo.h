@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -49,4 +50,8 @@ struct DeviceDescription
 DeviceDescription& GetCurrentDevice();
 // Numeric comparison by dot-separated parts: "8.2" is at least "8.0" and "8.10" is above "8.9".
 bool SystemVersionAtLeast(const char* version, const char* minimum);
+
+// The platform's log: one line on standard error, a newline added when the text has none.
+void PlatformLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PlatformLogV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 } // namespace VorlaKit
