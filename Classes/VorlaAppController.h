@@ -103,6 +103,9 @@ public:
 
     FramePump& GetFramePump() { return m_FramePump; }
 
+    // The steps, for the shell to wire the ones that need the views once those exist.
+    AppControllerEngine& GetEngine() { return m_Engine; }
+
 private:
     VorlaKit::MainQueue& m_MainQueue;
     AppControllerEngine m_Engine;

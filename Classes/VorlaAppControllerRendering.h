@@ -67,6 +67,8 @@ public:
 
     VorlaKit::DisplayLink* GetDisplayLink() const { return m_DisplayLink; }
 
+    FramePumpSteps& GetSteps() { return m_Steps; }
+
     // The display link's target: pauses the link and posts one repaint, which runs unless the
     // application resigned active and resumes the link in every case.
     void RepaintDisplayLink();

@@ -133,6 +133,8 @@ void ViewHandling::willStartWithViewController(VorlaViewControllerBase* controll
         controller->SetView(_rootView);
         controller->wantsFullScreenLayout = true;
     }
+    // Shown, the view lays itself out: the engine learns its size with the orientation just set.
+    _rootView->LayoutSubviews();
 }
 
 void ViewHandling::willTransitionToViewController(VorlaViewControllerBase* to, VorlaViewControllerBase* from)

@@ -1,12 +1,23 @@
-// A headless player: starts the engine on a bundle folder (its data in "Data"), loads the first
-// scene and runs frames until script code quits or the frame count is reached, then shuts down.
-// The windowed application shell replaces this entry point.
+// The process entry: prepares the shell, hands the command line to the engine and runs our
+// application kit's loop with the application delegate on a bundle folder (its data in "Data"). The
+// kit is windowed over SDL2 when a display is named and `--headless` is not given, else headless
+// with virtual display-link ticks. The player runs until script code quits, the window is closed or
+// the frame count is reached (headless: 600 frames unless `--frames` says otherwise).
 //
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH] BUNDLE
+#include "Classes/ShellState.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/VorlaView.h"
 #include "Classes/Vorla/ApplicationServices.h"
+#include "Classes/Vorla/ShellInitialization.h"
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
+#include "Classes/VorlaAppControllerViewHandling.h"
+#include "Platform/Application/AppKitApplication.h"
+#include "Platform/Application/AppKitHeadless.h"
+#include "Platform/Application/AppKitInfo.h"
 #include "Platform/Application/AppKitRunLoop.h"
+#include "Platform/Application/AppKitWindowed.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
@@ -16,6 +27,8 @@
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Platform/ShellPlatformInterface.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
@@ -41,10 +54,15 @@
 namespace
 {
 int g_FramesRun = 0;
-// The GL context the OpenGL ES device renders into: offscreen until the windowed shell arrives.
+long g_FrameLimit = -1; // -1: no limit
 int g_TargetWidth = 640;
 int g_TargetHeight = 480;
+// The GL context the OpenGL ES device renders into: the window's, or an offscreen one.
 std::unique_ptr<HeadlessGLContext> g_GLContext;
+GLESPlatform* g_WindowGLES = nullptr;
+
+// The managed modules this player carries (the script-side engine API is linked in).
+const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", nullptr};
 
 // The offscreen surface's present: a pending screen capture reads the finished frame back first,
 // then the frame is handed to the context kit (which keeps it in its pbuffer).
@@ -133,6 +151,13 @@ void ExitAfterQuit(int status)
     std::exit(status);
 }
 
+void RunEngineFrame()
+{
+    // The transfers' reports arrive before the frame's scripts run.
+    PumpHttpConnections();
+    VorlaRunFrame();
+}
+
 bool ParseFrameCount(const char* text, long& frames)
 {
     char* end = nullptr;
@@ -178,7 +203,15 @@ ClearShaderPasses* GetBuiltinClearShaderPasses()
 
 int main(int argc, char** argv)
 {
-    long frames = 100;
+    // Shell initialisation: the uncaught-exception log, the system version, and the console route
+    // when standard output is not a file.
+    if (InitializeShell())
+    {
+        VorlaSetLogCallback(&ShellLogRoute);
+    }
+
+    long frames = -1;
+    bool headless = false;
     const char* bundle = nullptr;
     const char* capturePath = nullptr;
     for (int i = 1; i < argc; ++i)
@@ -193,7 +226,7 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(argv[i], "--headless") == 0)
         {
-            // The only mode of this entry point until the windowed shell replaces it.
+            headless = true;
         }
         else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
         {
@@ -234,17 +267,38 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The windowed kit when a display is named, unless it cannot start: then one line and headless.
+    std::unique_ptr<VorlaKit::WindowedBackend> windowed;
+    if (VorlaKit::ChooseBackendKind(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), headless) ==
+        VorlaKit::BackendKind::Windowed)
+    {
+        std::string reason;
+        windowed = VorlaKit::WindowedBackend::Create({double(g_TargetWidth), double(g_TargetHeight)}, "Vorla", reason);
+        if (windowed == nullptr)
+        {
+            std::printf("vorla-player: no window (%s), running headless\n", reason.c_str());
+        }
+    }
+    VorlaKit::HeadlessBackend headlessBackend({double(g_TargetWidth), double(g_TargetHeight)});
+    VorlaKit::ApplicationBackend& backend =
+        windowed != nullptr ? static_cast<VorlaKit::ApplicationBackend&>(*windowed) : headlessBackend;
+    g_WindowGLES = windowed != nullptr ? &windowed->GetGLESPlatform() : nullptr;
+    // A windowed run lasts until its window is closed unless a frame count is given.
+    g_FrameLimit = frames >= 0 ? frames : (windowed != nullptr ? -1 : 600);
+
+    // The engine's run-time initialisation, then the command line's own steps.
+    RuntimeInitialize();
+    VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
+    VorlaDisableGyroscope();
     // A closed connection must not end the process: writes report the error instead.
     std::signal(SIGPIPE, SIG_IGN);
-    VorlaDisableGyroscope();
+
     SetProcessExitHook(&ExitAfterQuit);
     RegisterGfxDeviceGLESCreators();
-    RuntimeInitialize();
     InstallVorlaWWWConnectionDelegate();
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
-    // Script code's target frame rate; the headless frame loop has no pump to tell of a change.
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
     // The one-frame renderers added to the scene-wide list live until the cameras have drawn them.
     GetPlayerLoopServices().clearRendererFrameList = &ClearSceneIntermediateRenderers;
@@ -254,8 +308,41 @@ int main(int argc, char** argv)
     GetPlayerLoopServices().ageTemporaryRenderBuffers = &AgeTemporaryRenderBuffers;
     InstallPlatformScreenServices();
     SetClearShaderSource(&GetBuiltinClearShaderPasses);
-    // The application delegate on the headless kit: virtual display-link ticks, no sleeping.
-    VorlaKit::MainQueue mainQueue;
+    // The screen manager's rotation request and sleep switch reach the kit.
+    SetAttemptRotationHook(&AttemptRotationToDeviceOrientation);
+    SetScreenMaySleepHook(
+        [](bool maySleep)
+        {
+            if (VorlaKit::Application* application = VorlaKit::Application::Shared())
+            {
+                application->GetBackend().SetScreenSaverEnabled(maySleep);
+            }
+        });
+    SetSplashScreenBundlePath(absoluteBundle.string());
+
+    // The views' engine steps.
+    ShellViewEngine& viewEngine = GetShellViewEngine();
+    viewEngine.surfaceSizeChanged = [](unsigned width, unsigned height, int orientation)
+    {
+        return VorlaSurfaceSizeChanged(width, height, orientation);
+    };
+    viewEngine.requestedResolution = &VorlaGetRequestedResolution;
+    viewEngine.isAutorotating = &VorlaIsAutorotating;
+    viewEngine.requestedOrientation = &VorlaRequestedOrientation;
+    viewEngine.isOrientationEnabled = &VorlaIsOrientationEnabled;
+    viewEngine.touchesChanged = &VorlaTouchesChanged;
+    viewEngine.isPaused = &VorlaIsPaused;
+    viewEngine.useOSAutorotation = []
+    {
+        const PlayerSettings* settings = GetPlayerSettings();
+        return settings == nullptr || settings->useOSAutorotation;
+    };
+    viewEngine.disableDepthAndStencil = []
+    {
+        const PlayerSettings* settings = GetPlayerSettings();
+        return settings != nullptr && settings->disableDepthAndStencilBuffers;
+    };
+
     AppControllerEngine engine;
     engine.startEngineNoGraphics = [&]
     {
@@ -263,8 +350,8 @@ int main(int argc, char** argv)
     };
     engine.selectRenderingAPI = []
     {
-        // No Metal framework to load here, so OpenGL ES 3, then 2, on the GL context kit's
-        // offscreen surface until a window exists. The probe's context is kept.
+        // No Metal framework to load here, so OpenGL ES 3, then 2: the window's context, or the GL
+        // context kit's offscreen surface. The probe's context is kept.
         RenderingAPIProbes probes;
         probes.metal = []
         {
@@ -272,9 +359,11 @@ int main(int argc, char** argv)
         };
         probes.gles3 = []
         {
+            if (g_WindowGLES != nullptr)
+            {
+                return true;
+            }
             g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
-            // Until a window's view reports its surfaces, the screen is the context's surface.
-            ReportSurfaceSizeToScreen(g_TargetWidth, g_TargetHeight);
             return g_GLContext != nullptr;
         };
         probes.gles2 = probes.gles3;
@@ -283,9 +372,10 @@ int main(int argc, char** argv)
             SelectRenderingAPI(probes, kSystemMajorVersion, settings != nullptr ? settings->targetIOSGraphics : -1);
         SetSelectedRenderingAPI(api);
         SetGraphicsInterfaceChoice(api);
-        if (g_GLContext != nullptr)
+        GLESPlatform* inner = g_WindowGLES != nullptr ? g_WindowGLES : g_GLContext.get();
+        if (inner != nullptr)
         {
-            g_PresentingPlatform = std::make_unique<PresentingGLESPlatform>(*g_GLContext);
+            g_PresentingPlatform = std::make_unique<PresentingGLESPlatform>(*inner);
         }
         SetGLESPlatform(g_PresentingPlatform.get());
         GetScreenCaptureHooks().getScreenRect = &CaptureScreenRect;
@@ -294,6 +384,7 @@ int main(int argc, char** argv)
     engine.startEngineGraphics = [&]
     {
         VorlaStartEngineGraphics();
+        GetShellFlags().graphicsInitialized = true;
         if (capturePath != nullptr)
         {
             RequestScreenCapture(capturePath, 1);
@@ -316,35 +407,80 @@ int main(int argc, char** argv)
         const PlayerSettings* settings = GetPlayerSettings();
         return settings != nullptr ? int(settings->iosAppInBackgroundBehavior) : 0;
     };
-    // The frame count is run as fast as the virtual ticks come, so every tick is a frame.
-    engine.targetFrameRate = []
+    // Headless, the frame count runs as fast as the virtual ticks come, so every tick is a frame;
+    // windowed, the game's own rate paces the 60 Hz link.
+    engine.targetFrameRate = [&]
     {
-        return 60;
+        return windowed != nullptr ? VorlaTargetFrameRate() : 60;
+    };
+    engine.shutdown = []
+    {
+        if (g_FrameLimit < 0 || g_FramesRun < g_FrameLimit)
+        {
+            PrintSummary("window closed");
+        }
+        VorlaShutdown();
     };
 
     FramePumpSteps steps;
     steps.isPaused = &VorlaIsPaused;
+    steps.updateInput = &VorlaUpdateInput;
+    // The frame count counts the frame pump's frames; the extra frames of surface rebuilds and of
+    // showing the game run uncounted.
     steps.runFrame = []
     {
+        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit)
+        {
+            return;
+        }
         ++g_FramesRun;
-        // The transfers' reports arrive before the frame's scripts run.
-        PumpHttpConnections();
-        VorlaRunFrame();
+        RunEngineFrame();
+        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit)
+        {
+            PrintSummary("frame count reached");
+            if (VorlaKit::Application* application = VorlaKit::Application::Shared())
+            {
+                application->Stop();
+            }
+        }
     };
-    VorlaAppController controller(mainQueue, std::move(engine), std::move(steps));
-    controller.DidFinishLaunching();
-    controller.DidBecomeActive();
-    mainQueue.Drain(); // the deferred second start-up
-    VorlaKit::DisplayLink* link = controller.GetFramePump().GetDisplayLink();
-    while (link != nullptr && g_FramesRun < frames)
+    viewEngine.runFrame = &RunEngineFrame;
+    VorlaAppController controller(VorlaKit::MainQueue::Main(), std::move(engine), std::move(steps));
+    ViewHandling viewHandling(controller.GetFramePump());
+    // The frame pump's steps that need the views, now that they exist.
+    AppControllerEngine& wired = controller.GetEngine();
+    wired.createWindowAndView = [&]
     {
-        link->VerticalBlank();
-        mainQueue.Drain();
-    }
-    PrintSummary("frame count reached");
-    VorlaShutdown();
+        VorlaRenderingView::InitializeForAPI(controller.GetRenderingAPI());
+        viewHandling.createWindowAndView();
+    };
+    wired.createUI = [&]
+    {
+        viewHandling.createUI();
+    };
+    wired.showGameUI = [&]
+    {
+        viewHandling.showGameUI();
+    };
+    wired.recreateSurfaceIfNeeded = [&]
+    {
+        viewHandling.vorlaView()->recreateGLESSurfaceIfNeeded();
+    };
+    FramePumpSteps& pumpSteps = controller.GetFramePump().GetSteps();
+    pumpSteps.checkOrientationRequest = [&]
+    {
+        viewHandling.checkOrientationRequest();
+    };
+    pumpSteps.recreateSurfaceIfNeeded = [&]
+    {
+        viewHandling.vorlaView()->recreateGLESSurfaceIfNeeded();
+    };
+
+    // The kit's application loop with the delegate; a frame count reached ends it, and the
+    // application then terminates (the engine shuts down through the delegate).
+    const int status = VorlaKit::ApplicationMain(controller, backend);
     SetGLESPlatform(nullptr);
     g_PresentingPlatform.reset();
     g_GLContext.reset();
-    return 0;
+    return status;
 }

@@ -110,7 +110,7 @@ bool ShellStandardOutputNeedsLogRoute()
 bool ShellLogRoute(int, const char* format, va_list args)
 {
     VorlaKit::PlatformLogV(format, args);
-    return true;
+    return false; // taken: not written to standard output as well
 }
 
 bool InitializeShell()

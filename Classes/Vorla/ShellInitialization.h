@@ -26,7 +26,7 @@ void LogUncaughtException(const char* name, const char* reason, const char* call
 // Writes a newline to standard output; answers true when standard output is not a file (its
 // position cannot be told), in which case the caller installs ShellLogRoute as the console route.
 bool ShellStandardOutputNeedsLogRoute();
-// Every engine console line formatted and written through the platform's log.
+// Every engine console line formatted and written through the platform's log (and only there).
 bool ShellLogRoute(int level, const char* format, va_list args);
 
 // Steps 1 to 3 of the entry point's shell initialisation; answers whether the log route is needed.

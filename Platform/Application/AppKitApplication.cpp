@@ -299,6 +299,8 @@ int ApplicationMain(ApplicationDelegate& delegate, ApplicationBackend& backend)
     application.Launch();
     application.BecomeActive();
     application.Run();
+    // A loop that ended without a close or a terminate request ends the application all the same.
+    application.Terminate();
     return 0;
 }
 } // namespace VorlaKit

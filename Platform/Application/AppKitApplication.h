@@ -150,6 +150,6 @@ private:
     bool m_StopRequested = false;
 };
 
-// Launches, becomes active and runs the loop until it ends; answers the process status 0.
+// Launches, becomes active, runs the loop until it ends and terminates; answers the process status 0.
 int ApplicationMain(ApplicationDelegate& delegate, ApplicationBackend& backend);
 } // namespace VorlaKit
