@@ -38,6 +38,10 @@ public:
     virtual double GetViewContentScale(void* view) const = 0;
 };
 
+// The kit's screen notifications, posted with the screen handle as the object.
+extern const char* const kDisplayScreenDidConnectNotification;
+extern const char* const kDisplayScreenDidDisconnectNotification;
+
 // Installed by the shell before the display manager is first used; not owned.
 void SetDisplayPlatform(DisplayPlatform* platform);
 DisplayPlatform* GetDisplayPlatform();
@@ -120,15 +124,19 @@ public:
     DisplayManager& operator=(const DisplayManager&) = delete;
 
     void registerScreen(void* screen);
+
     int displayCount() const { return int(_displayConnection.size()); }
+
     bool displayAvailable(void* screen) const;
     DisplayConnection* display(void* screen) const;
     // Asserts that the key is a screen.
     DisplayConnection* objectForKeyedSubscript(void* key) const;
+
     DisplayConnection* mainDisplay() const { return _mainDisplay; }
 
     // Hands the engine the screens that have a connection.
     void updateDisplayListInVorla() const;
+
     template <typename Block>
     void enumerateDisplaysWithBlock(Block block) const
     {
@@ -170,6 +178,9 @@ void DisplayManagerDisplayRenderBuffers(void* screen, RenderSurfaceBase** color,
 void DisplayManagerSetRenderingResolution(void* screen, int width, int height);
 void DisplayManagerStartFrameRendering();
 void* MainDisplayGLESContext();
+// Fills the engine's display entries (count, screens, sizes, buffers, resolution requests) from the
+// display manager.
+void InstallDisplayManagerServices();
 
 // The rendering size the player settings ask for on the main display, reported to the screen manager;
 // the main display's rendering is initialised.

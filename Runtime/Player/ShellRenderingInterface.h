@@ -80,6 +80,8 @@ void VorlaSetMainSurface(VorlaDisplaySurfaceBase* surface);
 void VorlaDetachSurfaceFromCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Draws a GL texture over the whole current target (the screen buffer), scaled to the screen size.
 void VorlaBlitToScreenGLES(uint32_t glTexture, int width, int height, int screenWidth, int screenHeight);
+// After the shell bound framebuffers of its own: GL gets the device's bound target again.
+void VorlaRebindDeviceTargets();
 bool VorlaIsScreenCapturePending();
 void VorlaCaptureScreen();
 // The device finishes all submitted work (before an orientation change).
@@ -109,6 +111,11 @@ void SetDetachSurfaceFromCamerasFunction(DetachSurfaceFromCamerasFunction detach
 // Routes the OpenGL ES device's present to the shell's delegate (with this frame's statistics) in
 // place of the context kit's own present.
 void InstallShellPresentRoute();
+
+// Hands the engine the list of displays (their screens): a managed array of that many native
+// pointers goes to "VorlaEngine.Display::RecreateDisplayList", and the display-list-changed event is
+// marked pending.
+void VorlaUpdateDisplayList(void* const* screens, int count);
 
 // The settings and system information the shell reads.
 bool VorlaDisableDepthAndStencilBuffers();
