@@ -113,14 +113,14 @@ DisplayConnection::DisplayConnection(void* screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    DestroySurface();
+    destroySurface();
     if (_ownsWindowAndView && g_DisplayPlatform != nullptr)
     {
         g_DisplayPlatform->ReleaseWindowAndView(_window, _view);
     }
 }
 
-void DisplayConnection::DestroySurface()
+void DisplayConnection::destroySurface()
 {
     if (_surface == nullptr)
     {
@@ -143,7 +143,7 @@ void DisplayConnection::DestroySurface()
     _surface = nullptr;
 }
 
-void DisplayConnection::CreateWithWindowAndView(void* window, void* view)
+void DisplayConnection::createWithWindowAndView(void* window, void* view)
 {
     _window = window;
     _view = view;
@@ -159,7 +159,7 @@ void DisplayConnection::CreateWithWindowAndView(void* window, void* view)
     _screenSize[1] = double(std::round(float(height))) * scale;
 }
 
-void DisplayConnection::CreateView(bool rendering, bool showRightAway)
+void DisplayConnection::createView(bool rendering, bool showRightAway)
 {
     if (IsMainScreen(_screen))
     {
@@ -172,7 +172,7 @@ void DisplayConnection::CreateView(bool rendering, bool showRightAway)
         void* view = nullptr;
         g_DisplayPlatform->CreateWindowAndView(_screen, rendering, ScreenScale(_screen), window, view);
         _ownsWindowAndView = true;
-        CreateWithWindowAndView(window, view);
+        createWithWindowAndView(window, view);
         if (showRightAway)
         {
             g_DisplayPlatform->ShowWindow(_window, _view);
@@ -180,7 +180,7 @@ void DisplayConnection::CreateView(bool rendering, bool showRightAway)
     }
 }
 
-void DisplayConnection::ShouldShowWindow(bool show)
+void DisplayConnection::shouldShowWindow(bool show)
 {
     if (g_DisplayPlatform != nullptr && _window != nullptr)
     {
@@ -188,7 +188,7 @@ void DisplayConnection::ShouldShowWindow(bool show)
     }
 }
 
-void DisplayConnection::InitRendering()
+void DisplayConnection::initRendering()
 {
     if (_surface != nullptr)
     {
@@ -224,9 +224,9 @@ void DisplayConnection::InitRendering()
     _surface->api = api;
 }
 
-void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
+void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
 {
-    InitRendering();
+    initRendering();
     double width = 0;
     double height = 0;
     if (g_DisplayPlatform != nullptr && _view != nullptr)
@@ -243,14 +243,14 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     RecreateSurfaceGLES(surfaceGLES(), params, uint32_t(_screenSize[0]), uint32_t(_screenSize[1]));
 }
 
-void DisplayConnection::RequestRenderingResolution(double width, double height)
+void DisplayConnection::requestRenderingResolution(double width, double height)
 {
     _requestedRenderingSize[0] = width;
     _requestedRenderingSize[1] = height;
     _needRecreateSurface = true;
 }
 
-void DisplayConnection::Present()
+void DisplayConnection::present()
 {
     if (_surface == nullptr || _surface->api == apiMetal)
     {
@@ -268,7 +268,7 @@ void DisplayConnection::Present()
         params.srgb = surface->srgb;
         params.disableDepthAndStencil = surface->disableDepthAndStencil;
         params.useCVTextureCache = surface->cvTextureCache != nullptr ? 1 : 0;
-        RecreateSurface(params);
+        recreateSurface(params);
         _needRecreateSurface = false;
         _requestedRenderingSize[0] = _surface->targetWidth;
         _requestedRenderingSize[1] = _surface->targetHeight;
@@ -423,7 +423,7 @@ void DisplayManager::startFrameRendering()
 
 void DisplayManager::present()
 {
-    enumerateDisplaysWithBlock([](DisplayConnection& connection) { connection.Present(); });
+    enumerateDisplaysWithBlock([](DisplayConnection& connection) { connection.present(); });
 }
 
 void DisplayManager::teardownRendering()
@@ -488,7 +488,7 @@ void DisplayManagerEnsureDisplayRendering(DisplayConnection* connection)
     }
     if (connection->view() == nullptr)
     {
-        connection->CreateView(true, true);
+        connection->createView(true, true);
     }
     const VorlaDisplaySurfaceBase* surface = connection->surface();
     bool needsSurface = surface == nullptr;
@@ -507,7 +507,7 @@ void DisplayManagerEnsureDisplayRendering(DisplayConnection* connection)
     params.srgb = 0;
     params.disableDepthAndStencil = VorlaDisableDepthAndStencilBuffers() ? 1 : 0;
     params.useCVTextureCache = 0;
-    connection->RecreateSurface(params);
+    connection->recreateSurface(params);
     DisplayConnection* mainDisplay = DisplayManager::Instance().mainDisplay();
     if (connection->surface()->api != apiMetal && mainDisplay != nullptr && mainDisplay->surface() != nullptr)
     {
@@ -567,7 +567,7 @@ void DisplayManagerSetRenderingResolution(void* screen, int width, int height)
     }
     else
     {
-        connection->RequestRenderingResolution(width, height);
+        connection->requestRenderingResolution(width, height);
     }
 }
 
@@ -598,7 +598,7 @@ void VorlaRequestTargetResolution(int* width, int* height)
         mainDisplay->screenSize(screenWidth, screenHeight);
         VorlaTargetResolution(int32_t(screenWidth), int32_t(screenHeight), &w, &h);
         RequestMainDisplayResolution(w, h);
-        mainDisplay->InitRendering();
+        mainDisplay->initRendering();
     }
     if (width != nullptr)
     {

@@ -179,7 +179,7 @@ protected:
         m_MainScreen = m_Platform.AddScreen(64, 48, 1);
         m_MainView = m_Platform.MakeView(m_MainScreen);
         SetDisplayPlatform(&m_Platform);
-        DisplayManager::Instance().mainDisplay()->CreateWithWindowAndView(m_MainView, m_MainView);
+        DisplayManager::Instance().mainDisplay()->createWithWindowAndView(m_MainView, m_MainView);
     }
 
     void TearDown() override
@@ -220,7 +220,7 @@ protected:
 
 TEST_F(DisplaySurfaceTest, AScreenSizedTargetIsTheScreenFramebufferAndTheDeviceDrawsIntoIt)
 {
-    Main().RecreateSurface(SurfaceParams());
+    Main().recreateSurface(SurfaceParams());
     VorlaDisplaySurfaceGLES& surface = MainSurface();
     EXPECT_EQ(surface.context, GetEngineGLESContext());
     EXPECT_EQ(surface.systemWidth, 64u);
@@ -250,13 +250,13 @@ TEST_F(DisplaySurfaceTest, AScreenSizedTargetIsTheScreenFramebufferAndTheDeviceD
     EXPECT_EQ(ReadFramebufferPixel(surface.systemFramebuffer, 10, 10), (std::vector<uint8_t>{51, 102, 153, 255}));
 
     // Presenting hands the screen framebuffer to the layer.
-    Main().Present();
+    Main().present();
     EXPECT_EQ(m_Platform.Layer(m_MainView).GetPresentCount(), 1);
 }
 
 TEST_F(DisplaySurfaceTest, WithoutDepthAndStencilTheEngineGetsADepthSurfaceWithoutStorage)
 {
-    Main().RecreateSurface(SurfaceParams(0, -1, -1, 1));
+    Main().recreateSurface(SurfaceParams(0, -1, -1, 1));
     VorlaDisplaySurfaceGLES& surface = MainSurface();
     EXPECT_EQ(surface.depthRenderbuffer, 0u);
     ASSERT_NE(surface.targetDepthBuffer, nullptr);
@@ -264,17 +264,17 @@ TEST_F(DisplaySurfaceTest, WithoutDepthAndStencilTheEngineGetsADepthSurfaceWitho
     EXPECT_EQ(FramebufferStatus(surface.systemFramebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
 
     // Switching depth back on builds it; switching it off again leaves none attached.
-    Main().RecreateSurface(SurfaceParams());
+    Main().recreateSurface(SurfaceParams());
     EXPECT_NE(surface.depthRenderbuffer, 0u);
     EXPECT_FALSE(static_cast<GlesSurfaceRecord*>(surface.targetDepthBuffer)->noStorage);
-    Main().RecreateSurface(SurfaceParams(0, -1, -1, 1));
+    Main().recreateSurface(SurfaceParams(0, -1, -1, 1));
     EXPECT_EQ(surface.depthRenderbuffer, 0u);
     EXPECT_TRUE(static_cast<GlesSurfaceRecord*>(surface.targetDepthBuffer)->noStorage);
 }
 
 TEST_F(DisplaySurfaceTest, RebuildsOnlyWhatTheParametersAndTheScreenSizeChange)
 {
-    Main().RecreateSurface(SurfaceParams());
+    Main().recreateSurface(SurfaceParams());
     const RenderSurfaceBase* colorRecord = MainSurface().targetColorBuffer;
 
     struct Case
@@ -304,7 +304,7 @@ TEST_F(DisplaySurfaceTest, RebuildsOnlyWhatTheParametersAndTheScreenSizeChange)
         SCOPED_TRACE(c.what);
         m_Platform.ResizeView(m_MainView, c.viewWidth, c.viewHeight);
         CountingGlesTable counting;
-        Main().RecreateSurface(c.params);
+        Main().recreateSurface(c.params);
         EXPECT_EQ(counting.Calls(GlesEntry::glGenFramebuffers), c.framebuffers);
         EXPECT_EQ(counting.Calls(GlesEntry::glGenRenderbuffers), c.renderbuffers);
         EXPECT_EQ(counting.Calls(GlesEntry::glGenTextures), c.textures);
@@ -326,14 +326,14 @@ TEST_F(DisplaySurfaceTest, RebuildsOnlyWhatTheParametersAndTheScreenSizeChange)
 
 TEST_F(DisplaySurfaceTest, ASeparateTargetIsResolvedAndCopiedToTheScreenAtPresent)
 {
-    Main().RecreateSurface(SurfaceParams(4, 32, 24));
+    Main().recreateSurface(SurfaceParams(4, 32, 24));
     VorlaDisplaySurfaceGLES& surface = MainSurface();
     VorlaSetMainSurface(&surface);
     m_Device->BeginFrame();
     const float color[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     m_Device->Clear(kClearColor | kClearDepth, color, 1.0f, 0);
     m_Device->EndFrame();
-    Main().Present();
+    Main().present();
     EXPECT_EQ(ReadFramebufferPixel(surface.targetFramebuffer, 5, 5), (std::vector<uint8_t>{255, 0, 0, 255}));
     // The target, scaled up, covers the whole screen buffer.
     EXPECT_EQ(ReadFramebufferPixel(surface.systemFramebuffer, 0, 0), (std::vector<uint8_t>{255, 0, 0, 255}));
@@ -347,9 +347,9 @@ TEST_F(DisplaySurfaceTest, OpenGLES2MultisamplesWithoutTheDiscardExtension)
     ScopedGlesValue<bool> multisample(hasMultisample, true);
     ScopedGlesValue<bool> discard(hasDiscardFramebuffer, false);
     ScopedGlesValue<bool> packed(hasPackedDepthStencil, false);
-    Main().InitRendering();
+    Main().initRendering();
     MainSurface().api = apiOpenGLES2;
-    Main().RecreateSurface(SurfaceParams(4));
+    Main().recreateSurface(SurfaceParams(4));
     VorlaDisplaySurfaceGLES& surface = MainSurface();
     ASSERT_NE(surface.msaaFramebuffer, 0u);
     EXPECT_EQ(FramebufferStatus(surface.msaaFramebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
@@ -388,7 +388,7 @@ TEST_F(DisplaySurfaceTest, ASecondDisplayAppliesAResolutionRequestAfterItsNextPr
     DisplayManagerSetRenderingResolution(second, 20, 10);
     EXPECT_TRUE(connection.needRecreateSurface());
     EXPECT_EQ(surface.targetWidth, 80u);
-    connection.Present();
+    connection.present();
     EXPECT_FALSE(connection.needRecreateSurface());
     EXPECT_EQ(surface.targetWidth, 20u);
     EXPECT_EQ(surface.targetHeight, 10u);
@@ -414,7 +414,7 @@ TEST_F(DisplaySurfaceTest, ProgrammingErrorsRaiseTheirAssertions)
     int other = 0;
     const std::string subscript = CaptureReports([&] { DisplayManager::Instance().objectForKeyedSubscript(&other); });
     EXPECT_NE(subscript.find("DisplayManager allows only UIScreen as subscript"), std::string::npos);
-    const std::string mainView = CaptureReports([&] { Main().CreateView(true); });
+    const std::string mainView = CaptureReports([&] { Main().createView(true); });
     EXPECT_NE(mainView.find("DisplayConnection for mainScreen should be created with createWithWindow:andView:"),
               std::string::npos);
     const std::string twice = CaptureReports([] { DisplayManager::Initialize(); });
