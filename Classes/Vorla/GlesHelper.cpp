@@ -144,6 +144,7 @@ void InitRenderingGLES()
     }
     // The display surfaces show the frame now: the device's present reaches the delegate.
     InstallShellPresentRoute();
+    InstallScreenCaptureTextureSteps();
 }
 
 void* CreateSharedContext(void* context)

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Textures/CaptureTextureBias.h"
 
 #include <algorithm>
 #include <cstring>
@@ -181,6 +182,12 @@ void FillFrameStats(VorlaFrameStats& stats)
 void InstallShellPresentRoute()
 {
     SetGLESPresentHook(&PresentThroughShell);
+}
+
+void InstallScreenCaptureTextureSteps()
+{
+    GetScreenCaptureHooks().applyTextureBias = &BeginCaptureTextureBias;
+    GetScreenCaptureHooks().restoreTextureBias = &EndCaptureTextureBias;
 }
 
 bool VorlaHasGLExtension(const char* name)

@@ -108,6 +108,9 @@ void SetScreenBlitFunction(ScreenBlitFunction blit);
 using DetachSurfaceFromCamerasFunction = void (*)(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
 void SetDetachSurfaceFromCamerasFunction(DetachSurfaceFromCamerasFunction detach);
 
+// The texture steps of a super-sampled screen capture (bias and anisotropy).
+void InstallScreenCaptureTextureSteps();
+
 // Routes the OpenGL ES device's present to the shell's delegate (with this frame's statistics) in
 // place of the context kit's own present.
 void InstallShellPresentRoute();
