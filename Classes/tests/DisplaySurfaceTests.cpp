@@ -409,6 +409,31 @@ TEST_F(DisplaySurfaceTest, ASecondDisplayAppliesAResolutionRequestAfterItsNextPr
     EXPECT_FALSE(IsDisplayActive(1));
 }
 
+int g_SurfaceTestPresents = 0;
+int32_t g_SurfaceTestDrawCalls = -1;
+
+void SurfaceTestPresent(const VorlaFrameStats& stats)
+{
+    ++g_SurfaceTestPresents;
+    g_SurfaceTestDrawCalls = stats.drawCalls;
+}
+
+TEST_F(DisplaySurfaceTest, TheDevicesPresentReachesTheDelegateWithTheFramesStatistics)
+{
+    ShellDelegateCallbacks callbacks;
+    callbacks.present = &SurfaceTestPresent;
+    SetShellDelegateCallbacks(callbacks);
+    g_SurfaceTestPresents = 0;
+    m_Device->GetFrameStats().m_Draw.drawCalls = 7;
+    m_Device->PresentFrame();
+    EXPECT_EQ(g_SurfaceTestPresents, 1);
+    EXPECT_EQ(g_SurfaceTestDrawCalls, 7);
+    SetShellDelegateCallbacks(ShellDelegateCallbacks());
+    // Without a delegate the present goes nowhere, and nothing breaks.
+    m_Device->PresentFrame();
+    EXPECT_EQ(g_SurfaceTestPresents, 1);
+}
+
 TEST_F(DisplaySurfaceTest, ProgrammingErrorsRaiseTheirAssertions)
 {
     int other = 0;
