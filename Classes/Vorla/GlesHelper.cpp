@@ -17,6 +17,7 @@ bool hasPackedDepthStencil = false;
 namespace
 {
 VorlaDisplaySurfaceGLES* g_MainDisplaySurfaceGLES = nullptr;
+FrameResolvedCallback g_FrameResolved = nullptr;
 
 // GL ES enums of the drawable storage and depth formats.
 constexpr uint32_t kGlesRGBA8 = 0x8058;
@@ -381,6 +382,11 @@ void DestroyRenderBuffersGLES(VorlaDisplaySurfaceGLES* surface)
     }
 }
 
+void SetFrameResolvedCallback(FrameResolvedCallback callback)
+{
+    g_FrameResolved = callback;
+}
+
 void SetMainDisplaySurfaceGLES(VorlaDisplaySurfaceGLES* surface)
 {
     g_MainDisplaySurfaceGLES = surface;
@@ -436,7 +442,10 @@ void PreparePresentInContextGLES(VorlaDisplaySurfaceGLES* surface)
         VorlaCaptureScreen();
     }
 
-    // No render plug-in delegate is attached on this platform, so no frame-resolved notice goes out.
+    if (g_FrameResolved != nullptr)
+    {
+        g_FrameResolved();
+    }
 
     if (surface->targetColorTexture != 0)
     {

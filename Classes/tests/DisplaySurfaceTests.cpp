@@ -11,12 +11,16 @@
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/CountingGlesTable.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/DisplayServices.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Player/ShellRenderingInterface.h"
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -432,6 +436,65 @@ TEST_F(DisplaySurfaceTest, TheDevicesPresentReachesTheDelegateWithTheFramesStati
     // Without a delegate the present goes nowhere, and nothing breaks.
     m_Device->PresentFrame();
     EXPECT_EQ(g_SurfaceTestPresents, 1);
+}
+
+int g_SurfaceTestResolvedFrames = 0;
+
+bool SurfaceTestScreenRect(float& x, float& y, float& width, float& height)
+{
+    x = 0;
+    y = 0;
+    width = 64;
+    height = 48;
+    return true;
+}
+
+TEST_F(DisplaySurfaceTest, APresentServesAPendingCaptureAndTellsOfTheResolvedFrame)
+{
+    Main().recreateSurface(SurfaceParams());
+    VorlaDisplaySurfaceGLES& surface = MainSurface();
+    VorlaSetMainSurface(&surface);
+    SetFrameResolvedCallback([] { ++g_SurfaceTestResolvedFrames; });
+    GetScreenCaptureHooks().getScreenRect = &SurfaceTestScreenRect;
+    const std::string path = (std::filesystem::temp_directory_path() / "vorla-display-capture.png").string();
+    std::filesystem::remove(path);
+
+    // Until graphics are initialised the surface serves no capture.
+    RequestScreenCapture(path.c_str(), 1);
+    g_SurfaceTestResolvedFrames = 0;
+    Main().present();
+    EXPECT_TRUE(IsScreenCapturePending());
+    EXPECT_EQ(g_SurfaceTestResolvedFrames, 1);
+
+    surface.screenCaptureAllowed = 1;
+    Main().present();
+    EXPECT_FALSE(IsScreenCapturePending());
+    EXPECT_EQ(g_SurfaceTestResolvedFrames, 2);
+    WaitForScreenCaptureWriter();
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    std::filesystem::remove(path);
+    GetScreenCaptureHooks() = ScreenCaptureHooks();
+    SetFrameResolvedCallback(nullptr);
+}
+
+int g_SurfaceTestFramerate = 0;
+
+TEST(ShellDelegateRoutes, AScriptsNewTargetFrameRateReachesTheDelegate)
+{
+    ShellDelegateCallbacks callbacks;
+    callbacks.framerateChange = [](int fps)
+    {
+        g_SurfaceTestFramerate = fps;
+    };
+    SetShellDelegateCallbacks(callbacks);
+    const int before = GetApplicationTargetFrameRate();
+    SetApplicationTargetFrameRate(45);
+    ASSERT_NE(GetApplicationPlatformHooks().targetFrameRateChanged, nullptr);
+    GetApplicationPlatformHooks().targetFrameRateChanged();
+    EXPECT_EQ(g_SurfaceTestFramerate, 45);
+    SetShellDelegateCallbacks(ShellDelegateCallbacks());
+    EXPECT_EQ(GetApplicationPlatformHooks().targetFrameRateChanged, nullptr);
+    SetApplicationTargetFrameRate(before);
 }
 
 TEST_F(DisplaySurfaceTest, ProgrammingErrorsRaiseTheirAssertions)

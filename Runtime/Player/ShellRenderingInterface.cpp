@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesRenderTargets.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Player/DisplaySurfaceRecord.h"
 #include "Runtime/Player/ScreenCapture.h"
@@ -126,6 +127,11 @@ void BlitWithFramebuffer(uint32_t glTexture, int width, int height, int screenWi
     targets->RebindBoundTargets();
 }
 
+void NotifyTargetFrameRateChanged()
+{
+    VorlaNotifyFramerateChange(GetApplicationTargetFrameRate());
+}
+
 void PresentThroughShell()
 {
     VorlaFrameStats stats;
@@ -137,6 +143,9 @@ void PresentThroughShell()
 void SetShellDelegateCallbacks(const ShellDelegateCallbacks& callbacks)
 {
     g_ShellDelegate = callbacks;
+    // Script code's new target frame rate reaches the delegate (the rate is stored before).
+    GetApplicationPlatformHooks().targetFrameRateChanged =
+        callbacks.framerateChange != nullptr ? &NotifyTargetFrameRateChanged : nullptr;
 }
 
 void VorlaNotifyGfxInited()

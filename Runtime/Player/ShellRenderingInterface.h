@@ -36,7 +36,8 @@ struct VorlaFrameStats
     int32_t renderTargetChanges = 0;
 };
 
-// The shell's delegate, reached by the engine; each entry may be null.
+// The shell's delegate, reached by the engine; each entry may be null. Setting a frame-rate callback
+// also routes script code's target-frame-rate changes to it.
 struct ShellDelegateCallbacks
 {
     void (*gfxInited)() = nullptr;
