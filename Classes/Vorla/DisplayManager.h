@@ -38,6 +38,10 @@ public:
     virtual double GetViewContentScale(void* view) const = 0;
 };
 
+// The kit's screen notifications, posted with the screen handle as the object.
+extern const char* const kDisplayScreenDidConnectNotification;
+extern const char* const kDisplayScreenDidDisconnectNotification;
+
 // Installed by the shell before the display manager is first used; not owned.
 void SetDisplayPlatform(DisplayPlatform* platform);
 DisplayPlatform* GetDisplayPlatform();
@@ -48,22 +52,23 @@ class DisplayConnection
 public:
     // init: with the screen.
     explicit DisplayConnection(void* screen);
+    // dealloc: the surface's buffers, its context and record, then the window and view made here.
     ~DisplayConnection();
     DisplayConnection(const DisplayConnection&) = delete;
     DisplayConnection& operator=(const DisplayConnection&) = delete;
 
     // The main display, with the application's own window and rendering view (the caller's).
-    void CreateWithWindowAndView(void* window, void* view);
+    void createWithWindowAndView(void* window, void* view);
     // A window and view of this connection's own; never on the main screen.
-    void CreateView(bool rendering, bool showRightAway = true);
-    void ShouldShowWindow(bool show);
+    void createView(bool rendering, bool showRightAway = true);
+    void shouldShowWindow(bool show);
     // Once: the zero-filled surface record of the selected interface.
-    void InitRendering();
+    void initRendering();
     // Rebuilds what the parameters change.
-    void RecreateSurface(const RenderingSurfaceParams& params);
+    void recreateSurface(const RenderingSurfaceParams& params);
     // Applied after the next present.
-    void RequestRenderingResolution(double width, double height);
-    void Present();
+    void requestRenderingResolution(double width, double height);
+    void present();
 
     void* screen() const { return _screen; }
 
@@ -91,7 +96,7 @@ public:
     }
 
 private:
-    void DestroySurface();
+    void destroySurface();
 
     bool _needRecreateSurface = false;
     double _requestedRenderingSize[2] = {-1, -1};
@@ -174,6 +179,9 @@ void DisplayManagerDisplayRenderBuffers(void* screen, RenderSurfaceBase** color,
 void DisplayManagerSetRenderingResolution(void* screen, int width, int height);
 void DisplayManagerStartFrameRendering();
 void* MainDisplayGLESContext();
+// Fills the engine's display entries (count, screens, sizes, buffers, resolution requests) from the
+// display manager.
+void InstallDisplayManagerServices();
 
 // The rendering size the player settings ask for on the main display, reported to the screen manager;
 // the main display's rendering is initialised.

@@ -75,5 +75,10 @@ void TeardownFrameGLES();
 void PreparePresentGLES(VorlaDisplaySurfaceGLES* surface);
 void PresentGLES(VorlaDisplaySurfaceGLES* surface);
 
+// The render plug-in delegate's `onFrameResolved`, sent after the resolve and capture of every
+// present; none while no delegate is attached (as on this platform).
+using FrameResolvedCallback = void (*)();
+void SetFrameResolvedCallback(FrameResolvedCallback callback);
+
 // The main display's surface, which the frame steps and the blit use; set by the display manager.
 void SetMainDisplaySurfaceGLES(VorlaDisplaySurfaceGLES* surface);

@@ -24,3 +24,7 @@ int GetDisplayCount();
 void GetDisplayRenderingSize(int index, int* width, int* height);
 // Only display 0 renders on this platform: the answer is the negation of the display number.
 bool IsDisplayActive(int display);
+
+// The main display's resolution request: logged as "Requesting Resolution: %ux%u\n" and handed to the
+// screen manager (full screen, refresh rate unspecified).
+void RequestMainDisplayResolution(int width, int height);

@@ -36,7 +36,8 @@ struct VorlaFrameStats
     int32_t renderTargetChanges = 0;
 };
 
-// The shell's delegate, reached by the engine; each entry may be null.
+// The shell's delegate, reached by the engine; each entry may be null. Setting a frame-rate callback
+// also routes script code's target-frame-rate changes to it.
 struct ShellDelegateCallbacks
 {
     void (*gfxInited)() = nullptr;
@@ -80,6 +81,8 @@ void VorlaSetMainSurface(VorlaDisplaySurfaceBase* surface);
 void VorlaDetachSurfaceFromCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Draws a GL texture over the whole current target (the screen buffer), scaled to the screen size.
 void VorlaBlitToScreenGLES(uint32_t glTexture, int width, int height, int screenWidth, int screenHeight);
+// After the shell bound framebuffers of its own: GL gets the device's bound target again.
+void VorlaRebindDeviceTargets();
 bool VorlaIsScreenCapturePending();
 void VorlaCaptureScreen();
 // The device finishes all submitted work (before an orientation change).
@@ -106,9 +109,17 @@ void SetScreenBlitFunction(ScreenBlitFunction blit);
 using DetachSurfaceFromCamerasFunction = void (*)(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);
 void SetDetachSurfaceFromCamerasFunction(DetachSurfaceFromCamerasFunction detach);
 
+// The texture steps of a super-sampled screen capture (bias and anisotropy).
+void InstallScreenCaptureTextureSteps();
+
 // Routes the OpenGL ES device's present to the shell's delegate (with this frame's statistics) in
 // place of the context kit's own present.
 void InstallShellPresentRoute();
+
+// Hands the engine the list of displays (their screens): a managed array of that many native
+// pointers goes to "VorlaEngine.Display::RecreateDisplayList", and the display-list-changed event is
+// marked pending.
+void VorlaUpdateDisplayList(void* const* screens, int count);
 
 // The settings and system information the shell reads.
 bool VorlaDisableDepthAndStencilBuffers();
