@@ -9,6 +9,9 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VorlaView.h"
 #include "Classes/Vorla/ApplicationServices.h"
+#include "Classes/Vorla/DisplayManager.h"
+#include "Classes/Vorla/GlesHelper.h"
+#include "Classes/Vorla/KitDisplayPlatform.h"
 #include "Classes/Vorla/ShellInitialization.h"
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
@@ -33,6 +36,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Player/ShellRenderingInterface.h"
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Serialize/MachTimebase.h"
@@ -149,6 +153,55 @@ void ExitAfterQuit(int status)
     }
     std::fflush(stdout);
     std::exit(status);
+}
+
+VorlaAppController* g_Controller = nullptr;
+ViewHandling* g_ViewHandling = nullptr;
+
+// The delegate's step once the graphics device exists: rendering set up for OpenGL ES, the main
+// display's surface built from the view, captures allowed on it. No render plug-in is attached.
+void CallbackGfxInited()
+{
+    ShellFlags& flags = GetShellFlags();
+    if (flags.graphicsInitialized)
+    {
+        return;
+    }
+    InitRenderingGLES();
+    flags.graphicsInitialized = true;
+    if (g_ViewHandling != nullptr && g_ViewHandling->vorlaView() != nullptr)
+    {
+        g_ViewHandling->vorlaView()->recreateGLESSurface();
+    }
+    if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
+    {
+        if (VorlaDisplaySurfaceBase* surface = main->surface())
+        {
+            surface->screenCaptureAllowed = 1;
+        }
+    }
+}
+
+void CallbackPresent(const VorlaFrameStats&)
+{
+    if (g_Controller != nullptr)
+    {
+        g_Controller->GetFramePump().CallbackPresent();
+    }
+}
+
+void CallbackFramerateChange(int fps)
+{
+    if (g_Controller != nullptr)
+    {
+        g_Controller->GetFramePump().CallbackFramerateChange(fps);
+    }
+}
+
+const VorlaDisplaySurfaceBase* MainDisplaySurface()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    return main != nullptr ? main->surface() : nullptr;
 }
 
 void RunEngineFrame()
@@ -384,7 +437,8 @@ int main(int argc, char** argv)
     engine.startEngineGraphics = [&]
     {
         VorlaStartEngineGraphics();
-        GetShellFlags().graphicsInitialized = true;
+        // The engine's graphics start-up does not call the delegate back yet: the step runs here.
+        CallbackGfxInited();
         if (capturePath != nullptr)
         {
             RequestScreenCapture(capturePath, 1);
@@ -444,15 +498,69 @@ int main(int argc, char** argv)
             }
         }
     };
+    steps.prepareFrameRendering = []
+    {
+        DisplayManager::Instance().prepareFrameRendering();
+    };
+    steps.teardownRendering = []
+    {
+        DisplayManager::Instance().teardownRendering();
+    };
+    steps.present = []
+    {
+        DisplayManager::Instance().present();
+    };
     viewEngine.runFrame = &RunEngineFrame;
+    viewEngine.mainDisplaySurface = &MainDisplaySurface;
+    viewEngine.recreateMainSurface = [](const RenderingSurfaceParams& params)
+    {
+        if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
+        {
+            main->recreateSurface(params);
+        }
+    };
+    viewEngine.setMainSurface = [](int, int)
+    {
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        if (main != nullptr && main->surface() != nullptr)
+        {
+            VorlaSetMainSurface(main->surface());
+        }
+    };
+    viewEngine.desiredSampleCount = []
+    {
+        return VorlaDesiredSampleCount(0);
+    };
+    viewEngine.usesLinearColorSpace = &VorlaUsesLinearColorSpace;
+    viewEngine.multisampleAvailable = []
+    {
+        return hasMultisample;
+    };
+    viewEngine.finishRendering = &VorlaFinishRendering;
+    KitDisplayPlatform displayPlatform(g_WindowGLES);
+    SetDisplayPlatform(&displayPlatform);
+    ShellDelegateCallbacks delegateCallbacks;
+    delegateCallbacks.gfxInited = &CallbackGfxInited;
+    delegateCallbacks.present = &CallbackPresent;
+    delegateCallbacks.framerateChange = &CallbackFramerateChange;
+    SetShellDelegateCallbacks(delegateCallbacks);
+
     VorlaAppController controller(VorlaKit::MainQueue::Main(), std::move(engine), std::move(steps));
     ViewHandling viewHandling(controller.GetFramePump());
+    g_Controller = &controller;
+    g_ViewHandling = &viewHandling;
     // The frame pump's steps that need the views, now that they exist.
     AppControllerEngine& wired = controller.GetEngine();
     wired.createWindowAndView = [&]
     {
         VorlaRenderingView::InitializeForAPI(controller.GetRenderingAPI());
         viewHandling.createWindowAndView();
+    };
+    wired.initDisplayManager = [&]
+    {
+        DisplayManager::Initialize();
+        DisplayManager::Instance().mainDisplay()->createWithWindowAndView(viewHandling.window(),
+                                                                          viewHandling.vorlaView());
     };
     wired.createUI = [&]
     {
@@ -479,6 +587,11 @@ int main(int argc, char** argv)
     // The kit's application loop with the delegate; a frame count reached ends it, and the
     // application then terminates (the engine shuts down through the delegate).
     const int status = VorlaKit::ApplicationMain(controller, backend);
+    SetShellDelegateCallbacks(ShellDelegateCallbacks());
+    g_Controller = nullptr;
+    g_ViewHandling = nullptr;
+    DisplayManager::Destroy();
+    SetDisplayPlatform(nullptr);
     SetGLESPlatform(nullptr);
     g_PresentingPlatform.reset();
     g_GLContext.reset();
