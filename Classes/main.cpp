@@ -21,6 +21,7 @@
 #include "Platform/Application/AppKitInfo.h"
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Platform/Application/AppKitWindowed.h"
+#include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
@@ -336,6 +337,15 @@ int main(int argc, char** argv)
     VorlaKit::ApplicationBackend& backend =
         windowed != nullptr ? static_cast<VorlaKit::ApplicationBackend&>(*windowed) : headlessBackend;
     g_WindowGLES = windowed != nullptr ? &windowed->GetGLESPlatform() : nullptr;
+    if (windowed != nullptr)
+    {
+        // The display surfaces switch contexts through the GL context kit, which must know the window's.
+        void* eglDisplay = nullptr;
+        void* eglSurface = nullptr;
+        void* eglContext = nullptr;
+        windowed->GetEGLObjects(eglDisplay, eglSurface, eglContext);
+        GLKitRegisterContext(eglContext, eglDisplay, eglSurface);
+    }
     // A windowed run lasts until its window is closed unless a frame count is given.
     g_FrameLimit = frames >= 0 ? frames : (windowed != nullptr ? -1 : 600);
 
@@ -591,6 +601,10 @@ int main(int argc, char** argv)
     g_Controller = nullptr;
     g_ViewHandling = nullptr;
     DisplayManager::Destroy();
+    if (g_WindowGLES != nullptr)
+    {
+        GLKitUnregisterContext(g_WindowGLES->GetMainContext());
+    }
     SetDisplayPlatform(nullptr);
     SetGLESPlatform(nullptr);
     g_PresentingPlatform.reset();

@@ -2,6 +2,7 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VorlaView.h"
 #include "Classes/UI/VorlaViewController.h"
+#include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/Vorla/LifeCycleListeners.h"
 #include "Classes/Vorla/RenderPluginDelegate.h"
 #include "Classes/Vorla/ShellInitialization.h"
@@ -351,6 +352,11 @@ TEST_F(ShellViewFixture, LaunchScreenImagesAndIndicatorStyles)
     // A missing style (-1) shows no spinner.
     ShowActivityIndicator(&window, -1);
     EXPECT_EQ(GetActivityIndicator(), nullptr);
+
+    EXPECT_EQ(VorlaLaunchStoryboardName(), nullptr);
+    VorlaKit::GetMainInfoDictionary().launchStoryboardName = "LaunchScreen";
+    EXPECT_STREQ(VorlaLaunchStoryboardName(), "LaunchScreen");
+    VorlaKit::ResetMainInfoDictionary();
 }
 
 TEST(RenderPluginDelegates, ArrayDelegateForwardsAndRegisters)

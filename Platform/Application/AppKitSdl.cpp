@@ -2,6 +2,7 @@
 #include "Platform/Application/AppKitWindowed.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 
+#include <EGL/egl.h>
 #include <SDL.h>
 
 #include <thread>
@@ -14,13 +15,14 @@ namespace
 class SdlWindowGLES final : public GLESPlatform
 {
 public:
-    SdlWindowGLES(SDL_Window* window, SDL_GLContext context)
+    SdlWindowGLES(SDL_Window* window, SDL_GLContext context, void* eglContext)
         : m_Window(window)
         , m_Context(context)
+        , m_EGLContext(eglContext)
     {
     }
 
-    void* GetMainContext() override { return m_Context; }
+    void* GetMainContext() override { return m_EGLContext; }
 
     bool MakeCurrent() override { return SDL_GL_MakeCurrent(m_Window, m_Context) == 0; }
 
@@ -35,6 +37,7 @@ public:
 private:
     SDL_Window* m_Window;
     SDL_GLContext m_Context;
+    void* m_EGLContext;
 };
 
 double SdlSeconds(Uint32 milliseconds)
@@ -48,6 +51,10 @@ struct WindowedBackend::Impl
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<SdlWindowGLES> gles;
+    // SDL makes the context over EGL (forced above): these are its objects.
+    EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+    EGLSurface eglSurface = EGL_NO_SURFACE;
+    EGLContext eglContext = EGL_NO_CONTEXT;
 
     ~Impl()
     {
@@ -97,9 +104,22 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(Size size, const char* 
         error = SDL_GetError();
         return nullptr;
     }
+    if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
+    {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    impl->eglDisplay = eglGetCurrentDisplay();
+    impl->eglSurface = eglGetCurrentSurface(EGL_DRAW);
+    impl->eglContext = eglGetCurrentContext();
+    if (impl->eglContext == EGL_NO_CONTEXT)
+    {
+        error = "the window's GL context is not an EGL one";
+        return nullptr;
+    }
     // The display link paces frames, not the swap.
     SDL_GL_SetSwapInterval(0);
-    impl->gles = std::make_unique<SdlWindowGLES>(impl->window, impl->context);
+    impl->gles = std::make_unique<SdlWindowGLES>(impl->window, impl->context, impl->eglContext);
     return std::unique_ptr<WindowedBackend>(new WindowedBackend(std::move(impl), size));
 }
 
@@ -114,6 +134,13 @@ WindowedBackend::~WindowedBackend() = default;
 GLESPlatform& WindowedBackend::GetGLESPlatform()
 {
     return *m_Impl->gles;
+}
+
+void WindowedBackend::GetEGLObjects(void*& display, void*& surface, void*& context) const
+{
+    display = m_Impl->eglDisplay;
+    surface = m_Impl->eglSurface;
+    context = m_Impl->eglContext;
 }
 
 void WindowedBackend::SetScreenSaverEnabled(bool enabled)

@@ -89,6 +89,9 @@ public:
 
     // The window's GL context, for the OpenGL ES device.
     GLESPlatform& GetGLESPlatform();
+    // The EGL display, window surface and context the window's GL context is made of (for the GL
+    // context kit's registry of contexts).
+    void GetEGLObjects(void*& display, void*& surface, void*& context) const;
 
 private:
     struct Impl;
