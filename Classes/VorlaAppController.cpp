@@ -35,12 +35,30 @@ void AppControllerCall(const Function& function, Args... args)
 }
 } // namespace
 
+void RefuseRemovedCustomisationPoints(const RemovedCustomisationPoints& offered)
+{
+    if (offered.createVorlaViewImpl)
+    {
+        AssertString("createVorlaViewImpl is deprecated and will not be called. Override createVorlaView");
+    }
+    if (offered.createViewHierarchyImpl)
+    {
+        AssertString(
+            "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController");
+    }
+    if (offered.createViewHierarchy)
+    {
+        AssertString("createViewHierarchy is deprecated and will not be implemented. Use createUI");
+    }
+}
+
 VorlaAppController::VorlaAppController(VorlaKit::MainQueue& mainQueue, AppControllerEngine engine,
-                                       FramePumpSteps frameSteps)
+                                       FramePumpSteps frameSteps, const RemovedCustomisationPoints& offered)
     : m_MainQueue(mainQueue)
     , m_Engine(std::move(engine))
     , m_FramePump(mainQueue, std::move(frameSteps))
 {
+    RefuseRemovedCustomisationPoints(offered);
 }
 
 bool VorlaAppController::DidFinishLaunching()

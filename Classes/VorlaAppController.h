@@ -65,10 +65,22 @@ extern const char* const kVorlaDidFailToRegisterForRemoteNotificationsWithError;
 // User info: a std::map<std::string, std::string> with "url", "sourceApplication", "annotation".
 extern const char* const kVorlaOnOpenURL;
 
+// The customisation points that were removed; a delegate that still offers one is refused with an
+// assertion naming what replaces it.
+struct RemovedCustomisationPoints
+{
+    bool createVorlaViewImpl = false;
+    bool createViewHierarchyImpl = false;
+    bool createViewHierarchy = false;
+};
+
+void RefuseRemovedCustomisationPoints(const RemovedCustomisationPoints& offered);
+
 class VorlaAppController final : public VorlaKit::ApplicationDelegate
 {
 public:
-    VorlaAppController(VorlaKit::MainQueue& mainQueue, AppControllerEngine engine, FramePumpSteps frameSteps);
+    VorlaAppController(VorlaKit::MainQueue& mainQueue, AppControllerEngine engine, FramePumpSteps frameSteps,
+                       const RemovedCustomisationPoints& offered = {});
 
     bool WillFinishLaunching() override { return true; }
 

@@ -7,10 +7,13 @@
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Platform/Application/AppKitApplication.h"
 #include "Platform/Application/AppKitInfo.h"
+#include "Platform/Application/AppKitNotifications.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
 {
+ViewHandling* g_RunningViewHandling = nullptr;
+
 template <class Query>
 auto HandlingAsk(const Query& query) -> decltype(query())
 {
@@ -30,6 +33,7 @@ ViewHandling::ViewHandling(FramePump& framePump)
     : m_FramePump(framePump)
 {
     SetShellOrientationDelegate(this);
+    g_RunningViewHandling = this;
 }
 
 ViewHandling::~ViewHandling()
@@ -37,6 +41,10 @@ ViewHandling::~ViewHandling()
     if (GetShellOrientationDelegate() == this)
     {
         SetShellOrientationDelegate(nullptr);
+    }
+    if (g_RunningViewHandling == this)
+    {
+        g_RunningViewHandling = nullptr;
     }
     HideActivityIndicator();
     HideSplashScreen();
@@ -317,4 +325,30 @@ void AttemptRotationToDeviceOrientation()
     {
         application->AttemptRotationToDeviceOrientation();
     }
+}
+
+VorlaViewControllerBase* VorlaGetRootViewController()
+{
+    return g_RunningViewHandling != nullptr ? g_RunningViewHandling->rootViewController() : nullptr;
+}
+
+VorlaKit::Window* VorlaGetMainWindow()
+{
+    return g_RunningViewHandling != nullptr ? g_RunningViewHandling->window() : nullptr;
+}
+
+VorlaView* VorlaGetRenderingView()
+{
+    return g_RunningViewHandling != nullptr ? g_RunningViewHandling->vorlaView() : nullptr;
+}
+
+int VorlaCurrentOrientation()
+{
+    const VorlaView* view = VorlaGetRenderingView();
+    return view != nullptr ? view->contentOrientation() : 0;
+}
+
+void VorlaPostNotificationFromRootViewController(const char* name, const void* userInfo)
+{
+    VorlaKit::NotificationCenter::Default().Post(name, VorlaGetRootViewController(), userInfo);
 }

@@ -70,3 +70,12 @@ private:
 
 // Asks the view-controller system to rotate the interface to the device's orientation.
 void AttemptRotationToDeviceOrientation();
+
+// The shell's accessors over the running application controller's views (null or 0 while none runs).
+VorlaViewControllerBase* VorlaGetRootViewController();
+VorlaKit::Window* VorlaGetMainWindow();
+VorlaView* VorlaGetRenderingView();
+// The rendering view's content orientation.
+int VorlaCurrentOrientation();
+// Posts the named notification with the root view controller as object.
+void VorlaPostNotificationFromRootViewController(const char* name, const void* userInfo = nullptr);

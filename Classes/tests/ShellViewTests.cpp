@@ -284,6 +284,8 @@ TEST_F(ShellViewFixture, ViewHandlingFromLaunchToTheGame)
     ASSERT_NE(handling.rootViewController(), nullptr);
     EXPECT_EQ(handling.rootViewController()->SupportedInterfaceOrientations(), 2);
     EXPECT_EQ(handling.interfaceOrientation(), 1);
+    EXPECT_EQ(VorlaGetRootViewController(), handling.rootViewController());
+    EXPECT_EQ(VorlaCurrentOrientation(), handling.vorlaView()->contentOrientation());
     EXPECT_TRUE(handling.window()->IsKeyAndVisible());
     ASSERT_NE(GetSplashScreenView(), nullptr);
     ASSERT_NE(GetActivityIndicator(), nullptr);
@@ -410,4 +412,11 @@ TEST(ShellEntry, OpenURLUncaughtExceptionsAndLogRoute)
     const std::string logged = testing::internal::GetCapturedStderr();
     EXPECT_EQ(logged, "Uncaught exception: std::runtime_error: broken\nframe 0\nrouted 7\n");
     EXPECT_TRUE(GetShellOSVersionFlags().atLeast8_2);
+
+    RemovedCustomisationPoints offered;
+    offered.createViewHierarchy = true;
+    const std::string refused = CaptureReports([&] { RefuseRemovedCustomisationPoints(offered); });
+    EXPECT_NE(refused.find("createViewHierarchy is deprecated and will not be implemented. Use createUI"),
+              std::string::npos);
+    EXPECT_EQ(refused.find("createVorlaViewImpl"), std::string::npos);
 }
