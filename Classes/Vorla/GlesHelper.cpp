@@ -1,5 +1,6 @@
 #include "Classes/Vorla/GlesHelper.h"
 
+#include "Classes/Vorla/CVTextureCache.h"
 #include "Classes/Vorla/DrawableLayer.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Platform/GLContext/GLContextKit.h"
@@ -224,16 +225,31 @@ void CreateRenderingSurfaceGLES(VorlaDisplaySurfaceGLES* surface)
                                 surface->targetHeight != surface->systemHeight || surface->useCVTextureCache != 0;
     if (separateTarget)
     {
-        // This platform has no texture caches (their creation reports and gives none), so the target
-        // is always a texture of our own.
-        gGles.glGenTextures(1, &surface->targetColorTexture);
+        if (surface->useCVTextureCache != 0)
+        {
+            surface->cvTextureCache = CreateCVTextureCache();
+        }
+        if (surface->cvTextureCache != nullptr)
+        {
+            surface->cvTextureCacheTexture =
+                CreateReadableRTFromCVTextureCache(surface->cvTextureCache, int32_t(surface->targetWidth),
+                                                   int32_t(surface->targetHeight), &surface->cvPixelBuffer);
+            surface->targetColorTexture = GetGLTextureFromCVTextureCache(surface->cvTextureCacheTexture);
+        }
+        else
+        {
+            gGles.glGenTextures(1, &surface->targetColorTexture);
+        }
         BindSurfaceTextureGLES(GL_TEXTURE_2D, surface->targetColorTexture);
         gGles.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gGles.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gGles.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gGles.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gGles.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->targetWidth), GLsizei(surface->targetHeight), 0,
-                           GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (surface->cvTextureCache == nullptr)
+        {
+            gGles.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->targetWidth), GLsizei(surface->targetHeight),
+                               0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
         CheckGLESError();
         gGles.glGenFramebuffers(1, &surface->targetFramebuffer);
         gGles.glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFramebuffer);
@@ -260,7 +276,7 @@ void DestroyRenderingSurfaceGLES(VorlaDisplaySurfaceGLES* surface)
 {
     ContextScope scope(surface->context);
     // A texture cache's texture is the cache's: it is forgotten, never deleted, so that no later frame
-    // blits a stale name.
+    // blits a stale name. (This platform's caches are never made, so the target is always our own.)
     if (surface->targetColorTexture != 0 && surface->cvTextureCacheTexture == nullptr)
     {
         gGles.glDeleteTextures(1, &surface->targetColorTexture);

@@ -344,6 +344,22 @@ TEST_F(DisplaySurfaceTest, ASeparateTargetIsResolvedAndCopiedToTheScreenAtPresen
     EXPECT_EQ(ReadFramebufferPixel(surface.systemFramebuffer, 63, 47), (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 
+TEST_F(DisplaySurfaceTest, ATextureCacheTargetFallsBackToATextureOfOurOwn)
+{
+    // The texture-cache flag asks for a separate target even at the screen's size; this platform
+    // has no cache, so its creation reports and an ordinary texture is made.
+    RenderingSurfaceParams params = SurfaceParams();
+    params.useCVTextureCache = 1;
+    testing::internal::CaptureStdout();
+    Main().recreateSurface(params);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("CVOpenGLESTextureCacheCreate"), std::string::npos);
+    VorlaDisplaySurfaceGLES& surface = MainSurface();
+    EXPECT_EQ(surface.cvTextureCache, nullptr);
+    EXPECT_NE(surface.targetColorTexture, 0u);
+    EXPECT_EQ(FramebufferStatus(surface.targetFramebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_NE(surface.systemColorBuffer, nullptr);
+}
+
 TEST_F(DisplaySurfaceTest, OpenGLES2MultisamplesWithoutTheDiscardExtension)
 {
     // A device with multisampling but without "GL_EXT_discard_framebuffer" still gets its
