@@ -420,3 +420,80 @@ TEST(ShellEntry, OpenURLUncaughtExceptionsAndLogRoute)
               std::string::npos);
     EXPECT_EQ(refused.find("createVorlaViewImpl"), std::string::npos);
 }
+
+TEST_F(ShellViewFixture, HeadlessRunOfTheDelegateWithScriptedEvents)
+{
+    std::string calls;
+    AppControllerEngine engine;
+    engine.startEngineGraphics = [&]
+    {
+        calls += "graphics ";
+    };
+    engine.loadFirstScene = [&]
+    {
+        calls += "scene ";
+    };
+    engine.targetFrameRate = []
+    {
+        return 60;
+    };
+    engine.shutdown = [&]
+    {
+        calls += "shutdown ";
+    };
+    int pumpFrames = 0;
+    FramePumpSteps steps;
+    steps.runFrame = [&]
+    {
+        ++pumpFrames;
+    };
+    std::vector<size_t> touchSets;
+    GetShellViewEngine().touchesChanged = [&](PlatformTouchEventKind, const PlatformTouch*, size_t count)
+    {
+        touchSets.push_back(count);
+    };
+
+    VorlaKit::MainQueue& queue = VorlaKit::MainQueue::Main();
+    VorlaAppController controller(queue, std::move(engine), std::move(steps));
+    ViewHandling handling(controller.GetFramePump());
+    controller.GetEngine().createWindowAndView = [&]
+    {
+        handling.createWindowAndView();
+    };
+    controller.GetEngine().createUI = [&]
+    {
+        handling.createUI();
+    };
+    controller.GetEngine().showGameUI = [&]
+    {
+        handling.showGameUI();
+    };
+
+    VorlaKit::HeadlessBackend backend({320, 480});
+    using Kind = VorlaKit::ScriptedEvent::Kind;
+    VorlaKit::ScriptedEvent resign;
+    resign.atBlank = 3;
+    resign.kind = Kind::ResignActive;
+    backend.AddEvent(resign);
+    VorlaKit::ScriptedEvent active;
+    active.atBlank = 6;
+    active.kind = Kind::BecomeActive;
+    backend.AddEvent(active);
+    VorlaKit::ScriptedEvent touch;
+    touch.atBlank = 7;
+    touch.touches.allTouches.resize(2);
+    touch.changedPhase = VorlaKit::kTouchBegan;
+    backend.AddEvent(touch);
+    backend.SetBlankLimit(9);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(VorlaKit::ApplicationMain(controller, backend), 0);
+    const std::string lines = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(calls, "graphics scene shutdown ");
+    EXPECT_NE(lines.find("-> applicationWillResignActive()"), std::string::npos);
+    EXPECT_NE(lines.find("-> applicationWillTerminate()"), std::string::npos);
+    // showGameUI's repaint, then one frame per blank except the three while resigned active.
+    EXPECT_EQ(pumpFrames, 1 + 9 - 3);
+    EXPECT_EQ(touchSets, std::vector<size_t>{2});
+    EXPECT_TRUE(queue.IsEmpty());
+}
