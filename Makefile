@@ -1,7 +1,9 @@
 # Thin front over the CMake presets. `make test` is what CI runs.
 PRESET ?= asan
 JOBS ?= $(shell nproc)
-FRAMES ?= 600
+# Headless runs take 600 frames unless FRAMES says otherwise; a windowed run lasts until its window
+# is closed, or FRAMES frames when FRAMES is given.
+FRAMES_OPTION = $(if $(filter command line environment environment override,$(origin FRAMES)),--frames $(FRAMES))
 
 .PHONY: test play build deps format clean
 
@@ -21,7 +23,7 @@ play: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS) --target vorla-build-data vorla-player
 	build/dev/tools/databuilder/vorla-build-data --quiet build/dev/play/Data
-	build/dev/Classes/vorla-player --frames $(FRAMES) --capture-first-frame build/dev/play/first-frame.png build/dev/play
+	build/dev/Classes/vorla-player $(FRAMES_OPTION) --capture-first-frame build/dev/play/first-frame.png build/dev/play
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -1,10 +1,21 @@
 #include "Classes/VorlaAppController.h"
 
+#include "Classes/ShellState.h"
+#include "Platform/Application/AppKitInfo.h"
+#include "Platform/Application/AppKitNotifications.h"
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 #include <cstdio>
 #include <utility>
+
+const char* const kVorlaDidReceiveLocalNotification = "kVorlaDidReceiveLocalNotification";
+const char* const kVorlaDidReceiveRemoteNotification = "kVorlaDidReceiveRemoteNotification";
+const char* const kVorlaDidRegisterForRemoteNotificationsWithDeviceToken =
+    "kVorlaDidRegisterForRemoteNotificationsWithDeviceToken";
+const char* const kVorlaDidFailToRegisterForRemoteNotificationsWithError =
+    "kVorlaDidFailToRegisterForRemoteNotificationsWithError";
+const char* const kVorlaOnOpenURL = "kVorlaOnOpenURL";
 
 namespace
 {
@@ -24,20 +35,43 @@ void AppControllerCall(const Function& function, Args... args)
 }
 } // namespace
 
+void RefuseRemovedCustomisationPoints(const RemovedCustomisationPoints& offered)
+{
+    if (offered.createVorlaViewImpl)
+    {
+        AssertString("createVorlaViewImpl is deprecated and will not be called. Override createVorlaView");
+    }
+    if (offered.createViewHierarchyImpl)
+    {
+        AssertString(
+            "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController");
+    }
+    if (offered.createViewHierarchy)
+    {
+        AssertString("createViewHierarchy is deprecated and will not be implemented. Use createUI");
+    }
+}
+
 VorlaAppController::VorlaAppController(VorlaKit::MainQueue& mainQueue, AppControllerEngine engine,
-                                       FramePumpSteps frameSteps)
+                                       FramePumpSteps frameSteps, const RemovedCustomisationPoints& offered)
     : m_MainQueue(mainQueue)
     , m_Engine(std::move(engine))
     , m_FramePump(mainQueue, std::move(frameSteps))
 {
+    RefuseRemovedCustomisationPoints(offered);
 }
 
 bool VorlaAppController::DidFinishLaunching()
 {
     AppControllerLine("-> applicationDidFinishLaunching()");
+    VorlaKit::GetCurrentDevice().generatesOrientationNotifications = true;
     AppControllerCall(m_Engine.startEngineNoGraphics);
     m_RenderingAPI = m_Engine.selectRenderingAPI ? m_Engine.selectRenderingAPI() : apiNone;
+    AppControllerCall(m_Engine.createWindowAndView);
+    AppControllerCall(m_Engine.initDisplayManager);
     AppControllerCall(m_Engine.createUI);
+    AppControllerCall(m_Engine.preStartVorla);
+    AppControllerCall(m_Engine.initKeyboard);
     return true;
 }
 
@@ -74,6 +108,7 @@ void VorlaAppController::StartVorla()
     AppControllerCall(m_Engine.loadFirstScene);
     AppControllerCall(m_Engine.showGameUI);
     m_GameUIShown = true;
+    GetShellFlags().gameUIShown = true;
     m_FramePump.CreateDisplayLink(m_Engine.targetFrameRate ? m_Engine.targetFrameRate() : -1);
     AppControllerCall(m_Engine.setFocus, true);
 }
@@ -127,5 +162,49 @@ void VorlaAppController::WillTerminate()
     {
         m_Terminated = true;
         AppControllerCall(m_Engine.shutdown);
+        AppControllerCall(m_Engine.stopMotionSensors);
     }
+}
+
+void VorlaAppController::DidReceiveLocalNotification(const void* notification)
+{
+    VorlaKit::NotificationCenter::Default().Post(kVorlaDidReceiveLocalNotification, this, notification);
+    AppControllerCall(m_Engine.storeLocalNotification, notification);
+}
+
+void VorlaAppController::DidReceiveRemoteNotification(const void* notification)
+{
+    VorlaKit::NotificationCenter::Default().Post(kVorlaDidReceiveRemoteNotification, this, notification);
+    AppControllerCall(m_Engine.storeRemoteNotification, notification);
+}
+
+void VorlaAppController::DidRegisterForRemoteNotificationsWithDeviceToken(const void* token, size_t length)
+{
+    VorlaKit::NotificationCenter::Default().Post(kVorlaDidRegisterForRemoteNotificationsWithDeviceToken, this, token);
+    AppControllerCall(m_Engine.storeDeviceToken, token, length);
+}
+
+void VorlaAppController::DidFailToRegisterForRemoteNotificationsWithError(const char* error)
+{
+    VorlaKit::NotificationCenter::Default().Post(kVorlaDidFailToRegisterForRemoteNotificationsWithError, this, error);
+    AppControllerCall(m_Engine.storeRegistrationError, error);
+}
+
+bool VorlaAppController::OpenURL(const OpenURLRequest& request)
+{
+    std::map<std::string, std::string> info;
+    if (request.url != nullptr)
+    {
+        info["url"] = request.url;
+    }
+    if (request.sourceApplication != nullptr)
+    {
+        info["sourceApplication"] = request.sourceApplication;
+    }
+    if (request.annotation != nullptr)
+    {
+        info["annotation"] = request.annotation;
+    }
+    VorlaKit::NotificationCenter::Default().Post(kVorlaOnOpenURL, this, &info);
+    return true;
 }

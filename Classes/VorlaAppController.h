@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Classes/VorlaAppControllerRendering.h"
+#include "Platform/Application/AppKitApplication.h"
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace VorlaKit
 {
@@ -16,7 +19,13 @@ struct AppControllerEngine
 {
     std::function<void()> startEngineNoGraphics;
     std::function<int()> selectRenderingAPI; // the chosen interface
+    // The window with the main screen's bounds and the rendering view (after the interface is chosen).
+    std::function<void()> createWindowAndView;
+    // The display manager, with the main display made over the window and the rendering view.
+    std::function<void()> initDisplayManager;
     std::function<void()> createUI;
+    std::function<void()> preStartVorla;
+    std::function<void()> initKeyboard;
     std::function<void()> startEngineGraphics;
     std::function<void()> updateDisplayList;
     std::function<void()> loadFirstScene;
@@ -32,23 +41,70 @@ struct AppControllerEngine
     std::function<int()> targetFrameRate;
     std::function<void()> recreateSurfaceIfNeeded;
     std::function<void()> shutdown;
+    std::function<void()> stopMotionSensors;
+    // Notifications and registration results handed to the engine for scripts.
+    std::function<void(const void* notification)> storeLocalNotification;
+    std::function<void(const void* notification)> storeRemoteNotification;
+    std::function<void(const void* token, size_t length)> storeDeviceToken;
+    std::function<void(const char* error)> storeRegistrationError;
 };
 
-class VorlaAppController
+// What a URL opening carries; an absent value is left out of the posted dictionary.
+struct OpenURLRequest
+{
+    const char* url = nullptr;
+    const char* sourceApplication = nullptr;
+    const char* annotation = nullptr;
+};
+
+// The notifications the delegate posts, with itself as object.
+extern const char* const kVorlaDidReceiveLocalNotification;
+extern const char* const kVorlaDidReceiveRemoteNotification;
+extern const char* const kVorlaDidRegisterForRemoteNotificationsWithDeviceToken;
+extern const char* const kVorlaDidFailToRegisterForRemoteNotificationsWithError;
+// User info: a std::map<std::string, std::string> with "url", "sourceApplication", "annotation".
+extern const char* const kVorlaOnOpenURL;
+
+// The customisation points that were removed; a delegate that still offers one is refused with an
+// assertion naming what replaces it.
+struct RemovedCustomisationPoints
+{
+    bool createVorlaViewImpl = false;
+    bool createViewHierarchyImpl = false;
+    bool createViewHierarchy = false;
+};
+
+void RefuseRemovedCustomisationPoints(const RemovedCustomisationPoints& offered);
+
+class VorlaAppController final : public VorlaKit::ApplicationDelegate
 {
 public:
-    VorlaAppController(VorlaKit::MainQueue& mainQueue, AppControllerEngine engine, FramePumpSteps frameSteps);
+    VorlaAppController(VorlaKit::MainQueue& mainQueue, AppControllerEngine engine, FramePumpSteps frameSteps,
+                       const RemovedCustomisationPoints& offered = {});
 
-    bool DidFinishLaunching();
-    void DidBecomeActive();
-    void WillResignActive();
-    void DidEnterBackground();
-    void WillEnterForeground();
-    void DidReceiveMemoryWarning();
-    void WillTerminate();
+    bool WillFinishLaunching() override { return true; }
+
+    bool DidFinishLaunching() override;
+    void DidBecomeActive() override;
+    void WillResignActive() override;
+    void DidEnterBackground() override;
+    void WillEnterForeground() override;
+    void DidReceiveMemoryWarning() override;
+    void WillTerminate() override;
 
     // All four orientations.
     int SupportedInterfaceOrientations() const { return 30; }
+
+    int SupportedInterfaceOrientationsForWindow(const VorlaKit::Window*) const override
+    {
+        return SupportedInterfaceOrientations();
+    }
+
+    void DidReceiveLocalNotification(const void* notification);
+    void DidReceiveRemoteNotification(const void* notification);
+    void DidRegisterForRemoteNotificationsWithDeviceToken(const void* token, size_t length);
+    void DidFailToRegisterForRemoteNotificationsWithError(const char* error);
+    bool OpenURL(const OpenURLRequest& request);
 
     // The second start-up phase, scheduled by the first become-active.
     void StartVorla();
@@ -58,6 +114,9 @@ public:
     int GetRenderingAPI() const { return m_RenderingAPI; }
 
     FramePump& GetFramePump() { return m_FramePump; }
+
+    // The steps, for the shell to wire the ones that need the views once those exist.
+    AppControllerEngine& GetEngine() { return m_Engine; }
 
 private:
     VorlaKit::MainQueue& m_MainQueue;

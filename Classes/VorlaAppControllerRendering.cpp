@@ -1,5 +1,7 @@
 #include "Classes/VorlaAppControllerRendering.h"
 
+#include "Classes/ShellState.h"
+#include "Platform/Application/AppKitApplication.h"
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -86,6 +88,10 @@ FramePump::FramePump(VorlaKit::MainQueue& mainQueue, FramePumpSteps steps)
 
 FramePump::~FramePump()
 {
+    if (VorlaKit::Application* application = VorlaKit::Application::Shared())
+    {
+        application->RemoveDisplayLink(m_DisplayLink);
+    }
     delete m_DisplayLink;
 }
 
@@ -98,6 +104,11 @@ void FramePump::CreateDisplayLink(int targetFrameRate)
     }
     m_DisplayLink = new VorlaKit::DisplayLink([this] { RepaintDisplayLink(); });
     m_DisplayLink->SetFrameInterval(DisplayLinkIntervalAtCreation(targetFrameRate));
+    // Added to the running application's loop, which fires it at every vertical blank.
+    if (VorlaKit::Application* application = VorlaKit::Application::Shared())
+    {
+        application->AddDisplayLink(m_DisplayLink);
+    }
 }
 
 void FramePump::RepaintDisplayLink()
@@ -131,11 +142,16 @@ void FramePump::Repaint()
 
 void FramePump::CallbackPresent()
 {
-    if (m_ResignedActive || m_PresentSuppressed)
+    if (m_ResignedActive || GetShellFlags().presentSuppressed)
     {
         return;
     }
     FramePumpRun(m_Steps.present);
+}
+
+void FramePump::SetPresentSuppressed(bool suppressed)
+{
+    GetShellFlags().presentSuppressed = suppressed;
 }
 
 void FramePump::CallbackFramerateChange(int fps)

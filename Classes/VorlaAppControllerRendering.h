@@ -67,6 +67,8 @@ public:
 
     VorlaKit::DisplayLink* GetDisplayLink() const { return m_DisplayLink; }
 
+    FramePumpSteps& GetSteps() { return m_Steps; }
+
     // The display link's target: pauses the link and posts one repaint, which runs unless the
     // application resigned active and resumes the link in every case.
     void RepaintDisplayLink();
@@ -79,13 +81,13 @@ public:
 
     bool IsResignedActive() const { return m_ResignedActive; }
 
-    // Set by the views around surface rebuilds and the extra frames of showing the game.
-    void SetPresentSuppressed(bool suppressed) { m_PresentSuppressed = suppressed; }
+    // Set by the views around surface rebuilds and the extra frames of showing the game (the
+    // shell-wide flag).
+    void SetPresentSuppressed(bool suppressed);
 
 private:
     VorlaKit::MainQueue& m_MainQueue;
     FramePumpSteps m_Steps;
     VorlaKit::DisplayLink* m_DisplayLink = nullptr;
     bool m_ResignedActive = false;
-    bool m_PresentSuppressed = false;
 };

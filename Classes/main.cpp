@@ -1,12 +1,27 @@
-// A headless player: starts the engine on a bundle folder (its data in "Data"), loads the first
-// scene and runs frames until script code quits or the frame count is reached, then shuts down.
-// The windowed application shell replaces this entry point.
+// The process entry: prepares the shell, hands the command line to the engine and runs our
+// application kit's loop with the application delegate on a bundle folder (its data in "Data"). The
+// kit is windowed over SDL2 when a display is named and `--headless` is not given, else headless
+// with virtual display-link ticks. The player runs until script code quits, the window is closed or
+// the frame count is reached (headless: 600 frames unless `--frames` says otherwise).
 //
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH] BUNDLE
+#include "Classes/ShellState.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/VorlaView.h"
 #include "Classes/Vorla/ApplicationServices.h"
+#include "Classes/Vorla/DisplayManager.h"
+#include "Classes/Vorla/GlesHelper.h"
+#include "Classes/Vorla/KitDisplayPlatform.h"
+#include "Classes/Vorla/ShellInitialization.h"
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
+#include "Classes/VorlaAppControllerViewHandling.h"
+#include "Platform/Application/AppKitApplication.h"
+#include "Platform/Application/AppKitHeadless.h"
+#include "Platform/Application/AppKitInfo.h"
 #include "Platform/Application/AppKitRunLoop.h"
+#include "Platform/Application/AppKitWindowed.h"
+#include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -19,10 +34,13 @@
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
+#include "Runtime/Platform/ScreenManagerIPhone.h"
+#include "Runtime/Platform/ShellPlatformInterface.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Player/ShellRenderingInterface.h"
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
@@ -43,10 +61,15 @@
 namespace
 {
 int g_FramesRun = 0;
-// The GL context the OpenGL ES device renders into: offscreen until the windowed shell arrives.
+long g_FrameLimit = -1; // -1: no limit
 int g_TargetWidth = 640;
 int g_TargetHeight = 480;
+// The GL context the OpenGL ES device renders into: the window's, or an offscreen one.
 std::unique_ptr<HeadlessGLContext> g_GLContext;
+GLESPlatform* g_WindowGLES = nullptr;
+
+// The managed modules this player carries (the script-side engine API is linked in).
+const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", nullptr};
 
 // The offscreen surface's present: a pending screen capture reads the finished frame back first,
 // then the frame is handed to the context kit (which keeps it in its pbuffer).
@@ -135,6 +158,62 @@ void ExitAfterQuit(int status)
     std::exit(status);
 }
 
+VorlaAppController* g_Controller = nullptr;
+ViewHandling* g_ViewHandling = nullptr;
+
+// The delegate's step once the graphics device exists: rendering set up for OpenGL ES, the main
+// display's surface built from the view, captures allowed on it. No render plug-in is attached.
+void CallbackGfxInited()
+{
+    ShellFlags& flags = GetShellFlags();
+    if (flags.graphicsInitialized)
+    {
+        return;
+    }
+    InitRenderingGLES();
+    flags.graphicsInitialized = true;
+    if (g_ViewHandling != nullptr && g_ViewHandling->vorlaView() != nullptr)
+    {
+        g_ViewHandling->vorlaView()->recreateGLESSurface();
+    }
+    if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
+    {
+        if (VorlaDisplaySurfaceBase* surface = main->surface())
+        {
+            surface->screenCaptureAllowed = 1;
+        }
+    }
+}
+
+void CallbackPresent(const VorlaFrameStats&)
+{
+    if (g_Controller != nullptr)
+    {
+        g_Controller->GetFramePump().CallbackPresent();
+    }
+}
+
+void CallbackFramerateChange(int fps)
+{
+    if (g_Controller != nullptr)
+    {
+        g_Controller->GetFramePump().CallbackFramerateChange(fps);
+    }
+}
+
+const VorlaDisplaySurfaceBase* MainDisplaySurface()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    return main != nullptr ? main->surface() : nullptr;
+}
+
+void RunEngineFrame()
+{
+    // The transfers' reports arrive before the frame's scripts run.
+    PumpHttpConnections();
+    VorlaRunFrame();
+}
+
 bool ParseFrameCount(const char* text, long& frames)
 {
     char* end = nullptr;
@@ -180,7 +259,15 @@ ClearShaderPasses* GetBuiltinClearShaderPasses()
 
 int main(int argc, char** argv)
 {
-    long frames = 100;
+    // Shell initialisation: the uncaught-exception log, the system version, and the console route
+    // when standard output is not a file.
+    if (InitializeShell())
+    {
+        VorlaSetLogCallback(&ShellLogRoute);
+    }
+
+    long frames = -1;
+    bool headless = false;
     const char* bundle = nullptr;
     const char* capturePath = nullptr;
     for (int i = 1; i < argc; ++i)
@@ -195,7 +282,7 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(argv[i], "--headless") == 0)
         {
-            // The only mode of this entry point until the windowed shell replaces it.
+            headless = true;
         }
         else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
         {
@@ -236,17 +323,47 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The windowed kit when a display is named, unless it cannot start: then one line and headless.
+    std::unique_ptr<VorlaKit::WindowedBackend> windowed;
+    if (VorlaKit::ChooseBackendKind(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), headless) ==
+        VorlaKit::BackendKind::Windowed)
+    {
+        std::string reason;
+        windowed = VorlaKit::WindowedBackend::Create({double(g_TargetWidth), double(g_TargetHeight)}, "Vorla", reason);
+        if (windowed == nullptr)
+        {
+            std::printf("vorla-player: no window (%s), running headless\n", reason.c_str());
+        }
+    }
+    VorlaKit::HeadlessBackend headlessBackend({double(g_TargetWidth), double(g_TargetHeight)});
+    VorlaKit::ApplicationBackend& backend =
+        windowed != nullptr ? static_cast<VorlaKit::ApplicationBackend&>(*windowed) : headlessBackend;
+    g_WindowGLES = windowed != nullptr ? &windowed->GetGLESPlatform() : nullptr;
+    if (windowed != nullptr)
+    {
+        // The display surfaces switch contexts through the GL context kit, which must know the window's.
+        void* eglDisplay = nullptr;
+        void* eglSurface = nullptr;
+        void* eglContext = nullptr;
+        windowed->GetEGLObjects(eglDisplay, eglSurface, eglContext);
+        GLKitRegisterContext(eglContext, eglDisplay, eglSurface);
+    }
+    // A windowed run lasts until its window is closed unless a frame count is given.
+    g_FrameLimit = frames >= 0 ? frames : (windowed != nullptr ? -1 : 600);
+
+    // The engine's run-time initialisation, then the command line's own steps.
+    RuntimeInitialize();
+    VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
+    VorlaDisableGyroscope();
     // A closed connection must not end the process: writes report the error instead.
     std::signal(SIGPIPE, SIG_IGN);
-    VorlaDisableGyroscope();
+
     SetProcessExitHook(&ExitAfterQuit);
     RegisterGfxDeviceGLESCreators();
-    RuntimeInitialize();
     InstallVorlaWWWConnectionDelegate();
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
-    // Script code's target frame rate; the headless frame loop has no pump to tell of a change.
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
     // The renderer scene and the render manager: became-invisible early in the frame, pending
     // renderers (with the particle module's preparation) after the late updates, the cameras,
@@ -262,8 +379,41 @@ int main(int argc, char** argv)
     GetPlayerLoopServices().ageTemporaryRenderBuffers = &AgeTemporaryRenderBuffers;
     InstallPlatformScreenServices();
     SetClearShaderSource(&GetBuiltinClearShaderPasses);
-    // The application delegate on the headless kit: virtual display-link ticks, no sleeping.
-    VorlaKit::MainQueue mainQueue;
+    // The screen manager's rotation request and sleep switch reach the kit.
+    SetAttemptRotationHook(&AttemptRotationToDeviceOrientation);
+    SetScreenMaySleepHook(
+        [](bool maySleep)
+        {
+            if (VorlaKit::Application* application = VorlaKit::Application::Shared())
+            {
+                application->GetBackend().SetScreenSaverEnabled(maySleep);
+            }
+        });
+    SetSplashScreenBundlePath(absoluteBundle.string());
+
+    // The views' engine steps.
+    ShellViewEngine& viewEngine = GetShellViewEngine();
+    viewEngine.surfaceSizeChanged = [](unsigned width, unsigned height, int orientation)
+    {
+        return VorlaSurfaceSizeChanged(width, height, orientation);
+    };
+    viewEngine.requestedResolution = &VorlaGetRequestedResolution;
+    viewEngine.isAutorotating = &VorlaIsAutorotating;
+    viewEngine.requestedOrientation = &VorlaRequestedOrientation;
+    viewEngine.isOrientationEnabled = &VorlaIsOrientationEnabled;
+    viewEngine.touchesChanged = &VorlaTouchesChanged;
+    viewEngine.isPaused = &VorlaIsPaused;
+    viewEngine.useOSAutorotation = []
+    {
+        const PlayerSettings* settings = GetPlayerSettings();
+        return settings == nullptr || settings->useOSAutorotation;
+    };
+    viewEngine.disableDepthAndStencil = []
+    {
+        const PlayerSettings* settings = GetPlayerSettings();
+        return settings != nullptr && settings->disableDepthAndStencilBuffers;
+    };
+
     AppControllerEngine engine;
     engine.startEngineNoGraphics = [&]
     {
@@ -271,8 +421,8 @@ int main(int argc, char** argv)
     };
     engine.selectRenderingAPI = []
     {
-        // No Metal framework to load here, so OpenGL ES 3, then 2, on the GL context kit's
-        // offscreen surface until a window exists. The probe's context is kept.
+        // No Metal framework to load here, so OpenGL ES 3, then 2: the window's context, or the GL
+        // context kit's offscreen surface. The probe's context is kept.
         RenderingAPIProbes probes;
         probes.metal = []
         {
@@ -280,9 +430,11 @@ int main(int argc, char** argv)
         };
         probes.gles3 = []
         {
+            if (g_WindowGLES != nullptr)
+            {
+                return true;
+            }
             g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
-            // Until a window's view reports its surfaces, the screen is the context's surface.
-            ReportSurfaceSizeToScreen(g_TargetWidth, g_TargetHeight);
             return g_GLContext != nullptr;
         };
         probes.gles2 = probes.gles3;
@@ -291,9 +443,10 @@ int main(int argc, char** argv)
             SelectRenderingAPI(probes, kSystemMajorVersion, settings != nullptr ? settings->targetIOSGraphics : -1);
         SetSelectedRenderingAPI(api);
         SetGraphicsInterfaceChoice(api);
-        if (g_GLContext != nullptr)
+        GLESPlatform* inner = g_WindowGLES != nullptr ? g_WindowGLES : g_GLContext.get();
+        if (inner != nullptr)
         {
-            g_PresentingPlatform = std::make_unique<PresentingGLESPlatform>(*g_GLContext);
+            g_PresentingPlatform = std::make_unique<PresentingGLESPlatform>(*inner);
         }
         SetGLESPlatform(g_PresentingPlatform.get());
         GetScreenCaptureHooks().getScreenRect = &CaptureScreenRect;
@@ -302,6 +455,8 @@ int main(int argc, char** argv)
     engine.startEngineGraphics = [&]
     {
         VorlaStartEngineGraphics();
+        // The engine's graphics start-up does not call the delegate back yet: the step runs here.
+        CallbackGfxInited();
         if (capturePath != nullptr)
         {
             RequestScreenCapture(capturePath, 1);
@@ -324,35 +479,145 @@ int main(int argc, char** argv)
         const PlayerSettings* settings = GetPlayerSettings();
         return settings != nullptr ? int(settings->iosAppInBackgroundBehavior) : 0;
     };
-    // The frame count is run as fast as the virtual ticks come, so every tick is a frame.
-    engine.targetFrameRate = []
+    // Headless, the frame count runs as fast as the virtual ticks come, so every tick is a frame;
+    // windowed, the game's own rate paces the 60 Hz link.
+    engine.targetFrameRate = [&]
     {
-        return 60;
+        return windowed != nullptr ? VorlaTargetFrameRate() : 60;
+    };
+    engine.shutdown = []
+    {
+        if (g_FrameLimit < 0 || g_FramesRun < g_FrameLimit)
+        {
+            PrintSummary("window closed");
+        }
+        VorlaShutdown();
     };
 
     FramePumpSteps steps;
     steps.isPaused = &VorlaIsPaused;
+    steps.updateInput = &VorlaUpdateInput;
+    // The frame count counts the frame pump's frames; the extra frames of surface rebuilds and of
+    // showing the game run uncounted.
     steps.runFrame = []
     {
+        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit)
+        {
+            return;
+        }
         ++g_FramesRun;
-        // The transfers' reports arrive before the frame's scripts run.
-        PumpHttpConnections();
-        VorlaRunFrame();
+        RunEngineFrame();
+        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit)
+        {
+            PrintSummary("frame count reached");
+            if (VorlaKit::Application* application = VorlaKit::Application::Shared())
+            {
+                application->Stop();
+            }
+        }
     };
-    VorlaAppController controller(mainQueue, std::move(engine), std::move(steps));
-    controller.DidFinishLaunching();
-    controller.DidBecomeActive();
-    mainQueue.Drain(); // the deferred second start-up
-    VorlaKit::DisplayLink* link = controller.GetFramePump().GetDisplayLink();
-    while (link != nullptr && g_FramesRun < frames)
+    steps.prepareFrameRendering = []
     {
-        link->VerticalBlank();
-        mainQueue.Drain();
+        DisplayManager::Instance().prepareFrameRendering();
+    };
+    steps.teardownRendering = []
+    {
+        DisplayManager::Instance().teardownRendering();
+    };
+    steps.present = []
+    {
+        DisplayManager::Instance().present();
+    };
+    viewEngine.runFrame = &RunEngineFrame;
+    viewEngine.mainDisplaySurface = &MainDisplaySurface;
+    viewEngine.recreateMainSurface = [](const RenderingSurfaceParams& params)
+    {
+        if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
+        {
+            main->recreateSurface(params);
+        }
+    };
+    viewEngine.setMainSurface = [](int, int)
+    {
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        if (main != nullptr && main->surface() != nullptr)
+        {
+            VorlaSetMainSurface(main->surface());
+        }
+    };
+    viewEngine.desiredSampleCount = []
+    {
+        return VorlaDesiredSampleCount(0);
+    };
+    viewEngine.usesLinearColorSpace = &VorlaUsesLinearColorSpace;
+    viewEngine.multisampleAvailable = []
+    {
+        return hasMultisample;
+    };
+    viewEngine.finishRendering = &VorlaFinishRendering;
+    KitDisplayPlatform displayPlatform(g_WindowGLES);
+    SetDisplayPlatform(&displayPlatform);
+    ShellDelegateCallbacks delegateCallbacks;
+    delegateCallbacks.gfxInited = &CallbackGfxInited;
+    delegateCallbacks.present = &CallbackPresent;
+    delegateCallbacks.framerateChange = &CallbackFramerateChange;
+    SetShellDelegateCallbacks(delegateCallbacks);
+
+    VorlaAppController controller(VorlaKit::MainQueue::Main(), std::move(engine), std::move(steps));
+    ViewHandling viewHandling(controller.GetFramePump());
+    g_Controller = &controller;
+    g_ViewHandling = &viewHandling;
+    // The frame pump's steps that need the views, now that they exist.
+    AppControllerEngine& wired = controller.GetEngine();
+    wired.createWindowAndView = [&]
+    {
+        VorlaRenderingView::InitializeForAPI(controller.GetRenderingAPI());
+        viewHandling.createWindowAndView();
+    };
+    wired.initDisplayManager = [&]
+    {
+        DisplayManager::Initialize();
+        // The engine's display count and sizes and the script-side display calls answer from here on.
+        InstallDisplayManagerServices();
+        DisplayManager::Instance().mainDisplay()->createWithWindowAndView(viewHandling.window(),
+                                                                          viewHandling.vorlaView());
+    };
+    wired.createUI = [&]
+    {
+        viewHandling.createUI();
+    };
+    wired.showGameUI = [&]
+    {
+        viewHandling.showGameUI();
+    };
+    wired.recreateSurfaceIfNeeded = [&]
+    {
+        viewHandling.vorlaView()->recreateGLESSurfaceIfNeeded();
+    };
+    FramePumpSteps& pumpSteps = controller.GetFramePump().GetSteps();
+    pumpSteps.checkOrientationRequest = [&]
+    {
+        viewHandling.checkOrientationRequest();
+    };
+    pumpSteps.recreateSurfaceIfNeeded = [&]
+    {
+        viewHandling.vorlaView()->recreateGLESSurfaceIfNeeded();
+    };
+
+    // The kit's application loop with the delegate; a frame count reached ends it, and the
+    // application then terminates (the engine shuts down through the delegate).
+    const int status = VorlaKit::ApplicationMain(controller, backend);
+    SetShellDelegateCallbacks(ShellDelegateCallbacks());
+    g_Controller = nullptr;
+    g_ViewHandling = nullptr;
+    DisplayManager::Destroy();
+    if (g_WindowGLES != nullptr)
+    {
+        GLKitUnregisterContext(g_WindowGLES->GetMainContext());
     }
-    PrintSummary("frame count reached");
-    VorlaShutdown();
+    SetDisplayPlatform(nullptr);
     SetGLESPlatform(nullptr);
     g_PresentingPlatform.reset();
     g_GLContext.reset();
-    return 0;
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "Classes/UI/SplashScreenNames.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 SplashScreenFlags MakeSplashScreenFlags(int supportedMask, const SplashScreenDevice& device, const char* storyboardName)
@@ -38,6 +39,17 @@ int SplashScreenFixedOrientation(const SplashScreenFlags& flags)
     return flags.landscapeLaunchStoryboard ? 3 : 1;
 }
 
+namespace
+{
+// The parts are the fixed texts above, never outside text.
+std::string SplashFormatName(const char* format, const char* a, const char* b, const char* c, const char* d)
+{
+    char name[128];
+    std::snprintf(name, sizeof(name), format, a, b, c, d);
+    return name;
+}
+} // namespace
+
 std::string SplashScreenImageName(const SplashScreenFlags& flags, const SplashScreenDevice& device, int orientation)
 {
     const bool anyPortrait = flags.portrait || flags.portraitUpsideDown;
@@ -63,7 +75,8 @@ std::string SplashScreenImageName(const SplashScreenFlags& flags, const SplashSc
     if (!device.phone)
     {
         const float scale = std::min(device.scale, 2.0f);
-        return "LaunchImage" + systemPart + orientationPart + (scale <= 1.0f ? "" : "@2x") + "~ipad";
+        return SplashFormatName("LaunchImage%s%s%s~ipad", systemPart.c_str(), orientationPart.c_str(),
+                                scale <= 1.0f ? "" : "@2x", "");
     }
 
     const float scale = std::min(device.scale, 3.0f);
@@ -91,7 +104,8 @@ std::string SplashScreenImageName(const SplashScreenFlags& flags, const SplashSc
         sizePart = "-736h";
         systemPart = "-800";
     }
-    return "LaunchImage" + systemPart + orientationPart + sizePart + scalePart;
+    return SplashFormatName("LaunchImage%s%s%s%s", systemPart.c_str(), orientationPart.c_str(), sizePart.c_str(),
+                            scalePart.c_str());
 }
 
 bool SplashScreenShowsActivityIndicator(int style)

@@ -1,8 +1,10 @@
 #include "Classes/Vorla/ApplicationServices.h"
 
+#include "Platform/Application/AppKitInfo.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 
 #include <cstring>
+#include <string>
 
 bool gyroscopeEnabled = false;
 
@@ -48,4 +50,10 @@ const char* const* VorlaSystemFontFolders()
 void VorlaDisableGyroscope()
 {
     gyroscopeEnabled = false;
+}
+
+const char* VorlaLaunchStoryboardName()
+{
+    static std::string name;
+    return VorlaKit::InfoString("UILaunchStoryboardName", name) ? name.c_str() : nullptr;
 }

@@ -9,6 +9,8 @@ const char* VorlaGetLibraryPath();
 const char* VorlaGetCachesPath();
 // Null-ended.
 const char* const* VorlaSystemFontFolders();
+// The property list's "UILaunchStoryboardName", or null when it has none.
+const char* VorlaLaunchStoryboardName();
 
 // Off from the entry point on; the sensor service starts gyroscope updates only while it is on.
 extern bool gyroscopeEnabled;

@@ -4,6 +4,12 @@
 
 namespace VorlaKit
 {
+MainQueue& MainQueue::Main()
+{
+    static MainQueue queue;
+    return queue;
+}
+
 void MainQueue::Post(Block block)
 {
     m_Blocks.push_back(std::move(block));

@@ -14,6 +14,9 @@ class MainQueue
 public:
     using Block = std::function<void()>;
 
+    // The application's main queue, which the run loop drains at every vertical blank.
+    static MainQueue& Main();
+
     void Post(Block block);
     // Runs after `delayTicks` further drains (0: on the next drain, after the plain blocks).
     void PostDelayed(Block block, int delayTicks);

@@ -1,5 +1,6 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 
+#include "Platform/GLContext/GLContextKit.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 #include <EGL/egl.h>
@@ -119,10 +120,12 @@ HeadlessGLContext::HeadlessGLContext(void* display, void* surface, void* context
     , m_Width(width)
     , m_Height(height)
 {
+    GLKitRegisterContext(m_Context, m_Display, m_Surface);
 }
 
 HeadlessGLContext::~HeadlessGLContext()
 {
+    GLKitUnregisterContext(m_Context);
     if (eglGetCurrentContext() == m_Context)
     {
         eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

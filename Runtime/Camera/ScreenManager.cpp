@@ -218,6 +218,23 @@ void ScreenManager::SetAutorotationFromPlayerSettings()
     SetAutorotation(kAutorotateToLandscapeLeft, settings->GetAutorotationAllowed(3));
 }
 
+void ScreenManager::ApplyStartupOrientationFromPlayerSettings()
+{
+    // Start-up orientation from the player settings: their default 4 asks for autorotation.
+    if (const PlayerSettings* settings = GetPlayerSettings())
+    {
+        SetAutorotationFromPlayerSettings();
+        if (settings->defaultScreenOrientation == 4)
+        {
+            RequestOrientation(kAutoRotation);
+        }
+        else
+        {
+            RequestDefaultOrientation(settings->defaultScreenOrientation);
+        }
+    }
+}
+
 void ScreenManager::RequestDefaultOrientation(int32_t defaultOrientation)
 {
     static constexpr int32_t kRequested[4] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
@@ -265,19 +282,7 @@ void SetLowerResBlitTextureFactory(LowerResBlitTextureFactory factory)
 void InitializeScreenManager()
 {
     g_ScreenManager.reset(g_ScreenManagerFactory != nullptr ? g_ScreenManagerFactory() : new ScreenManager());
-    // Start-up orientation from the player settings: their default 4 asks for autorotation.
-    if (const PlayerSettings* settings = GetPlayerSettings())
-    {
-        g_ScreenManager->SetAutorotationFromPlayerSettings();
-        if (settings->defaultScreenOrientation == 4)
-        {
-            g_ScreenManager->RequestOrientation(kAutoRotation);
-        }
-        else
-        {
-            g_ScreenManager->RequestDefaultOrientation(settings->defaultScreenOrientation);
-        }
-    }
+    g_ScreenManager->ApplyStartupOrientationFromPlayerSettings();
 }
 
 void CleanupScreenManager()

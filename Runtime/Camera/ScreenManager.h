@@ -90,6 +90,9 @@ public:
     bool GetIsFocused() const { return m_Focused; }
 
     void SetAutorotationFromPlayerSettings();
+    // The enabled orientations and the default orientation's request (4: automatic rotation), from
+    // the player settings when they are loaded.
+    void ApplyStartupOrientationFromPlayerSettings();
     // The player settings' default orientation 0..3; other values request nothing.
     void RequestDefaultOrientation(int32_t defaultOrientation);
     // Made on first use (through the installed factory when there is one), hidden and unsaved; kept.

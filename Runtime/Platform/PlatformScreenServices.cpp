@@ -57,6 +57,15 @@ void SetScreenFocus(bool focused)
     }
 }
 
+// Once the player settings are loaded: the enabled orientations and the default orientation.
+void ApplyStartupOrientation()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->ApplyStartupOrientationFromPlayerSettings();
+    }
+}
+
 void ShowCursor()
 {
     if (ScreenManager* screen = GetScreenManagerPtr())
@@ -81,6 +90,7 @@ void InstallPlatformScreenServices()
     engine.releaseCursorLock = &ReleaseCursorLock;
     engine.showCursor = &ShowCursor;
     engine.setScreenFocus = &SetScreenFocus;
+    engine.applyStartupOrientation = &ApplyStartupOrientation;
 }
 
 void ReportSurfaceSizeToScreen(int width, int height)

@@ -13,6 +13,8 @@ namespace
 {
 ScreenStateIPhone g_ScreenStateIPhone;
 bool g_ScreenMaySleep = true;
+void (*g_ScreenMaySleepHook)(bool) = nullptr;
+void (*g_AttemptRotationHook)() = nullptr;
 
 bool IsPortraitKind(int32_t orientation)
 {
@@ -115,7 +117,15 @@ void ScreenManagerIPhone::AttemptRotationToDeviceOrientation()
 
 void attemptRotationToDeviceOrientation()
 {
-    // The window layer has no view controller to rotate; the shell's view reports what it shows.
+    if (g_AttemptRotationHook != nullptr)
+    {
+        g_AttemptRotationHook();
+    }
+}
+
+void SetAttemptRotationHook(void (*hook)())
+{
+    g_AttemptRotationHook = hook;
 }
 
 void FitRequestedSizeToOrientation(int32_t orientation)
@@ -189,4 +199,17 @@ bool GetScreenMaySleep()
 void SetScreenMaySleep(bool maySleep)
 {
     g_ScreenMaySleep = maySleep;
+    if (g_ScreenMaySleepHook != nullptr)
+    {
+        g_ScreenMaySleepHook(maySleep);
+    }
+}
+
+void SetScreenMaySleepHook(void (*hook)(bool maySleep))
+{
+    g_ScreenMaySleepHook = hook;
+    if (hook != nullptr)
+    {
+        hook(g_ScreenMaySleep);
+    }
 }

@@ -53,10 +53,13 @@ void SetScreenRenderingSize(int32_t width, int32_t height);
 bool IsAutoRotationRequested();
 int32_t GetOrientationToApply();
 
-// The platform's request that the view controller rotate to the device's orientation; nothing to
-// rotate yet.
+// The platform's request that the view controller rotate to the device's orientation, through the
+// shell's hook (nothing is rotated while none is installed).
 void attemptRotationToDeviceOrientation();
+void SetAttemptRotationHook(void (*hook)());
 
-// The platform's switch that lets the screen dim and sleep; the window layer joins it later.
+// The platform's switch that lets the screen dim and sleep; the shell's hook turns the window
+// system's screen saver on and off with it.
 bool GetScreenMaySleep();
 void SetScreenMaySleep(bool maySleep);
+void SetScreenMaySleepHook(void (*hook)(bool maySleep));

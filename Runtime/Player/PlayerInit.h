@@ -20,6 +20,9 @@ PlayerLifecycleCallbacks& GetPlayerLifecycleCallbacks();
 // subsystem; an empty entry is skipped.
 struct PlayerEngineServices
 {
+    // After the engine started without graphics: the screen's enabled orientations from the player
+    // settings and the requested default orientation.
+    void (*applyStartupOrientation)() = nullptr;
     void (*createScreenManager)() = nullptr;
     void (*destroyScreenManager)() = nullptr;
     void (*createGUIManager)() = nullptr;

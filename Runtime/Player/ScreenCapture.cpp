@@ -88,6 +88,10 @@ std::unique_ptr<PixelBuffer> CaptureSuperSampled(int32_t x, int32_t y, int32_t w
     {
         g_CaptureHooks.beginSuperSampling(n);
     }
+    if (g_CaptureHooks.applyTextureBias != nullptr)
+    {
+        g_CaptureHooks.applyTextureBias(n);
+    }
     for (int32_t row = 0; row < n; ++row)
     {
         for (int32_t column = 0; column < n; ++column)
@@ -108,6 +112,10 @@ std::unique_ptr<PixelBuffer> CaptureSuperSampled(int32_t x, int32_t y, int32_t w
                 }
             }
         }
+    }
+    if (g_CaptureHooks.restoreTextureBias != nullptr)
+    {
+        g_CaptureHooks.restoreTextureBias();
     }
     if (g_CaptureHooks.endSuperSampling != nullptr)
     {

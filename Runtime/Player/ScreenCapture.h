@@ -20,12 +20,16 @@ void WaitForScreenCaptureWriter();
 // What the capture needs of the render manager, the cameras and the textures, which other modules
 // install: the screen rectangle, and for super-sampled captures the set-up, one render per pass
 // (the cameras, the immediate-mode GUI repaint and the canvas overlay with the pass's sub-pixel
-// offset applied), and the restoration. Without hooks the screen rectangle is empty.
+// offset applied), and the restoration. Without hooks the screen rectangle is empty. The camera
+// module installs the screen rectangle and the camera steps; the texture steps (bias and anisotropy)
+// run between them, set up after the cameras and restored before them.
 struct ScreenCaptureHooks
 {
     bool (*getScreenRect)(float& x, float& y, float& width, float& height) = nullptr;
     void (*beginSuperSampling)(int32_t factor) = nullptr;
+    void (*applyTextureBias)(int32_t factor) = nullptr;
     void (*renderPass)(int32_t column, int32_t row, int32_t factor) = nullptr;
+    void (*restoreTextureBias)() = nullptr;
     void (*endSuperSampling)() = nullptr;
 };
 

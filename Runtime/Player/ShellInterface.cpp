@@ -67,6 +67,10 @@ void VorlaStartEngineNoGraphics(const char* bundlePath)
         FailStartup("engine intialization failed");
         return;
     }
+    if (void (*orient)() = GetPlayerEngineServices().applyStartupOrientation)
+    {
+        orient();
+    }
 }
 
 void VorlaStartEngineGraphics()

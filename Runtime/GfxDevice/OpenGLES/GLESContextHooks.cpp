@@ -8,6 +8,7 @@ GLESPlatform* gPlatform = nullptr;
 GLESWindowRectSetter gWindowRectSetter = nullptr;
 void* gMainContext = nullptr;
 GLESDeviceResetQuery gResetQuery = nullptr;
+GLESPresentHook gPresentHook = nullptr;
 } // namespace
 
 void SetGLESPlatform(GLESPlatform* platform)
@@ -82,8 +83,18 @@ bool QueryGLESDeviceReset(bool& contextLost)
     return true;
 }
 
+void SetGLESPresentHook(GLESPresentHook hook)
+{
+    gPresentHook = hook;
+}
+
 void NotifyPresentWithFrameStats()
 {
+    if (gPresentHook != nullptr)
+    {
+        gPresentHook();
+        return;
+    }
     if (gPlatform != nullptr)
     {
         gPlatform->Present();

@@ -22,5 +22,8 @@ bool QueryGLESDeviceReset(bool& contextLost);
 // restores the platform's.
 using GLESDeviceResetQuery = bool (*)(bool& contextLost);
 void SetGLESDeviceResetQuery(GLESDeviceResetQuery query);
-// The device's present: hands the frame to the platform.
+// The device's present: hands the frame to the installed present hook, else to the platform.
 void NotifyPresentWithFrameStats();
+// The shell's present route (which then shows the frame itself); none restores the platform's present.
+using GLESPresentHook = void (*)();
+void SetGLESPresentHook(GLESPresentHook hook);

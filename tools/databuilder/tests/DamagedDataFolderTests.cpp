@@ -133,7 +133,7 @@ TEST_F(DamagedDataFolder, ExtremeStoredTimeSettingsBootAndRunFiveFrames)
     std::memcpy(bytes.data() + info->byteStart, stored, sizeof(stored));
     WriteBytes(mainData, bytes);
 
-    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 5 '" + bundle.string() + "'");
+    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 5 --headless '" + bundle.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("vorla-player: 5 frames"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("The stored time settings were out of range and are bounded: time scale 100"),
@@ -149,7 +149,7 @@ TEST_F(DamagedDataFolder, DataOffsetInsideTheMetadataIsRefusedAndTheFolderIsKept
     WriteBytes(mainData, bytes);
     const auto before = Snapshot(bundle);
 
-    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 5 '" + bundle.string() + "'");
+    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 5 --headless '" + bundle.string() + "'");
     EXPECT_NE(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Fatal error while reading file. Header is invalid!"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("inside the header or metadata"), std::string::npos) << run.output;

@@ -1,0 +1,238 @@
+#include "Classes/UI/VorlaView.h"
+
+#include "Classes/ShellState.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Classes/Vorla/RenderPluginDelegate.h"
+#include "Platform/Application/AppKitApplication.h"
+
+#include <vector>
+
+namespace
+{
+VorlaKit::LayerKind g_RenderingLayerKind = VorlaKit::LayerKind::None;
+
+void ViewHandTouches(PlatformTouchEventKind kind, const VorlaKit::TouchEvent& event)
+{
+    const ShellViewEngine& engine = GetShellViewEngine();
+    if (!engine.touchesChanged)
+    {
+        return;
+    }
+    std::vector<PlatformTouch> touches;
+    touches.reserve(event.allTouches.size());
+    for (const VorlaKit::Touch& touch : event.allTouches)
+    {
+        PlatformTouch out;
+        out.id = touch.id;
+        out.x = float(touch.x);
+        out.y = float(touch.y);
+        out.previousX = float(touch.previousX);
+        out.previousY = float(touch.previousY);
+        out.phase = touch.phase;
+        out.tapCount = touch.tapCount;
+        out.timestamp = touch.timestamp;
+        touches.push_back(out);
+    }
+    engine.touchesChanged(kind, touches.data(), touches.size());
+}
+
+template <class Query>
+auto ViewAsk(const Query& query) -> decltype(query())
+{
+    return query ? query() : decltype(query())();
+}
+} // namespace
+
+void VorlaRenderingView::InitializeForAPI(int api)
+{
+    g_RenderingLayerKind = api == 2 || api == 3 ? VorlaKit::LayerKind::OpenGLES
+                           : api == 4           ? VorlaKit::LayerKind::Metal
+                                                : VorlaKit::LayerKind::None;
+}
+
+VorlaKit::LayerKind VorlaRenderingView::layerClass()
+{
+    return g_RenderingLayerKind;
+}
+
+VorlaRenderingView::VorlaRenderingView(VorlaKit::Size frame)
+    : View(frame)
+{
+    GetLayer().kind = layerClass();
+}
+
+VorlaView* VorlaView::initFromMainScreen()
+{
+    VorlaKit::Application* application = VorlaKit::Application::Shared();
+    if (application == nullptr)
+    {
+        return nullptr;
+    }
+    const VorlaKit::Screen& screen = application->GetMainScreen();
+    return new VorlaView(screen.GetBounds(), screen.GetNativeScale());
+}
+
+VorlaView::VorlaView(VorlaKit::Size frame, double scaleFactor)
+    : VorlaRenderingView(frame)
+{
+    initImpl(frame, scaleFactor);
+}
+
+void VorlaView::initImpl(VorlaKit::Size frame, double scaleFactor)
+{
+    multipleTouchEnabled = true;
+    exclusiveTouch = true;
+    SetContentScale(scaleFactor);
+    isAccessibilityElement = true;
+    directInteractionTrait = true;
+    onUpdateSurfaceSize(frame);
+    if (GetLayer().kind == VorlaKit::LayerKind::Metal)
+    {
+        GetLayer().framebufferOnly = false;
+    }
+}
+
+void VorlaView::onUpdateSurfaceSize(VorlaKit::Size size)
+{
+    _surfaceSize = size;
+    const double scale = GetContentScale();
+    const unsigned width = unsigned(size.width * scale);
+    const unsigned height = unsigned(size.height * scale);
+    const ShellViewEngine& engine = GetShellViewEngine();
+    if (engine.surfaceSizeChanged)
+    {
+        _curOrientation = engine.surfaceSizeChanged(width, height, _curOrientation);
+    }
+    // The drawable that the main display's storage is sized by.
+    GetLayer().drawableWidth = int32_t(width);
+    GetLayer().drawableHeight = int32_t(height);
+}
+
+void VorlaView::LayoutSubviews()
+{
+    if (!(_surfaceSize == GetBounds()))
+    {
+        _recreateView = true;
+    }
+    onUpdateSurfaceSize(GetBounds());
+}
+
+void VorlaView::willRotateToOrientation(int to, int from)
+{
+    if (from == 0)
+    {
+        _curOrientation = to;
+        return;
+    }
+    const OrientationAffine turn =
+        OrientationTransformBetween(ConvertToVorlaScreenOrientation(from), ConvertToVorlaScreenOrientation(to));
+    _curOrientation = OrientationAfterTransform(_curOrientation, turn);
+}
+
+void VorlaView::didRotate()
+{
+    if (!_recreateView)
+    {
+        return;
+    }
+    recreateGLESSurface();
+    const ShellViewEngine& engine = GetShellViewEngine();
+    if (GetShellFlags().gameUIShown && !ViewAsk(engine.isPaused) && engine.runFrame)
+    {
+        engine.runFrame();
+    }
+}
+
+void VorlaView::recreateGLESSurfaceIfNeeded()
+{
+    const ShellViewEngine& engine = GetShellViewEngine();
+    int width = 0;
+    int height = 0;
+    if (engine.requestedResolution)
+    {
+        engine.requestedResolution(&width, &height);
+    }
+    const int samples = ViewAsk(engine.desiredSampleCount);
+    const bool srgb = ViewAsk(engine.usesLinearColorSpace);
+    const VorlaDisplaySurfaceBase* surface = ViewAsk(engine.mainDisplaySurface);
+    const bool unchanged =
+        surface != nullptr && int(surface->targetWidth) == width && int(surface->targetHeight) == height &&
+        (surface->disableDepthAndStencil != 0) == ViewAsk(engine.disableDepthAndStencil) &&
+        (!ViewAsk(engine.multisampleAvailable) || surface->sampleCount == samples) && (surface->srgb != 0) == srgb;
+    if (!_recreateView && unchanged)
+    {
+        return;
+    }
+    recreateGLESSurface();
+}
+
+void VorlaView::recreateGLESSurface()
+{
+    ShellFlags& flags = GetShellFlags();
+    if (!flags.graphicsInitialized)
+    {
+        _recreateView = false;
+        return;
+    }
+    const ShellViewEngine& engine = GetShellViewEngine();
+    int width = 0;
+    int height = 0;
+    if (engine.requestedResolution)
+    {
+        engine.requestedResolution(&width, &height);
+    }
+    RenderingSurfaceParams params{};
+    params.sampleCount = ViewAsk(engine.desiredSampleCount);
+    params.renderWidth = width;
+    params.renderHeight = height;
+    params.srgb = ViewAsk(engine.usesLinearColorSpace) ? 1 : 0;
+    params.disableDepthAndStencil = ViewAsk(engine.disableDepthAndStencil) ? 1 : 0;
+    params.useCVTextureCache = 0;
+    RenderPluginDelegate* plugin = GetShellRenderDelegate();
+    if (plugin != nullptr)
+    {
+        plugin->onBeforeMainDisplaySurfaceRecreate(&params);
+    }
+    if (engine.recreateMainSurface)
+    {
+        engine.recreateMainSurface(params);
+    }
+    if (engine.setMainSurface)
+    {
+        engine.setMainSurface(width, height);
+    }
+    if (plugin != nullptr)
+    {
+        plugin->onAfterMainDisplaySurfaceRecreate();
+    }
+    if (flags.gameUIShown)
+    {
+        flags.presentSuppressed = true;
+        if (!ViewAsk(engine.isPaused) && engine.runFrame)
+        {
+            engine.runFrame();
+        }
+        flags.presentSuppressed = false;
+    }
+    _recreateView = false;
+}
+
+void VorlaView::TouchesBegan(const VorlaKit::TouchEvent& event)
+{
+    ViewHandTouches(kPlatformTouchesBegan, event);
+}
+
+void VorlaView::TouchesMoved(const VorlaKit::TouchEvent& event)
+{
+    ViewHandTouches(kPlatformTouchesMoved, event);
+}
+
+void VorlaView::TouchesEnded(const VorlaKit::TouchEvent& event)
+{
+    ViewHandTouches(kPlatformTouchesEnded, event);
+}
+
+void VorlaView::TouchesCancelled(const VorlaKit::TouchEvent& event)
+{
+    ViewHandTouches(kPlatformTouchesCancelled, event);
+}

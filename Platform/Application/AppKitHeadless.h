@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Platform/Application/AppKitApplication.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The headless backend: a configured screen size, virtual vertical blanks with no sleeping, and a
+// script of events played at given blanks (for the tests; the player runs it with an empty script).
+namespace VorlaKit
+{
+struct ScriptedEvent
+{
+    enum class Kind
+    {
+        Touches,
+        Resize,
+        Rotate,
+        ResignActive,
+        BecomeActive,
+        EnterBackground,
+        EnterForeground,
+        ScreenConnect,
+        ScreenDisconnect,
+        Terminate,
+    };
+
+    int64_t atBlank = 0; // delivered before this vertical blank (0: the first)
+    Kind kind = Kind::Touches;
+    TouchEvent touches;       // Touches: every touch, changed ones with their phase
+    int32_t changedPhase = 0; // Touches
+    Size size;                // Resize, ScreenConnect
+    int orientation = 0;      // Rotate
+    size_t screenIndex = 0;   // ScreenDisconnect
+};
+
+class HeadlessBackend final : public ApplicationBackend
+{
+public:
+    explicit HeadlessBackend(Size screenSize = {640, 480})
+        : m_ScreenSize(screenSize)
+    {
+    }
+
+    const char* GetName() const override { return "headless"; }
+
+    Size GetScreenSize() const override { return m_ScreenSize; }
+
+    // Plays the events due at the coming blank; never sleeps. False once `blankLimit` blanks ran
+    // (a negative limit: no end but the application's own).
+    bool PumpEvents(Application& application) override;
+
+    void SetScreenSaverEnabled(bool enabled) override { m_ScreenSaverEnabled = enabled; }
+
+    bool IsScreenSaverEnabled() const { return m_ScreenSaverEnabled; }
+
+    void AddEvent(ScriptedEvent event) { m_Script.push_back(std::move(event)); }
+
+    void SetBlankLimit(int64_t limit) { m_BlankLimit = limit; }
+
+private:
+    Size m_ScreenSize;
+    std::vector<ScriptedEvent> m_Script;
+    int64_t m_Blank = 0;
+    int64_t m_BlankLimit = -1;
+    bool m_ScreenSaverEnabled = true;
+};
+
+// Plays one scripted event on the application.
+void PlayScriptedEvent(Application& application, const ScriptedEvent& event);
+
+enum class BackendKind
+{
+    Headless,
+    Windowed,
+};
+
+// Windowed only when a display is named (DISPLAY or WAYLAND_DISPLAY set and not empty) and
+// `--headless` was not given; the windowed backend may still fail to start and fall back.
+BackendKind ChooseBackendKind(const char* display, const char* waylandDisplay, bool headlessRequested);
+} // namespace VorlaKit

@@ -1,0 +1,144 @@
+#include "Platform/Application/AppKitViews.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace VorlaKit
+{
+namespace
+{
+bool g_ViewAnimationsEnabled = true;
+} // namespace
+
+double InterfaceOrientationAngle(int orientation)
+{
+    switch (orientation)
+    {
+        case 2:
+            return std::numbers::pi;
+        case 3:
+            return std::numbers::pi / 2;
+        case 4:
+            return -std::numbers::pi / 2;
+        default:
+            return 0;
+    }
+}
+
+bool IsLandscapeInterfaceOrientation(int orientation)
+{
+    return orientation == 3 || orientation == 4;
+}
+
+View::View(Size frame)
+    : m_Bounds(frame)
+{
+}
+
+View::~View()
+{
+    RemoveFromSuperview();
+    for (View* child : m_Subviews)
+    {
+        child->m_Superview = nullptr;
+    }
+}
+
+void View::SetBounds(Size bounds)
+{
+    m_Bounds = bounds;
+    if (autoresizesSubviews)
+    {
+        for (View* child : m_Subviews)
+        {
+            if (child->resizesWithParent)
+            {
+                child->SetBounds(bounds);
+            }
+        }
+    }
+    LayoutSubviews();
+}
+
+void View::AddSubview(View* view)
+{
+    if (view == nullptr || view == this)
+    {
+        return;
+    }
+    view->RemoveFromSuperview();
+    view->m_Superview = this;
+    m_Subviews.push_back(view);
+}
+
+void View::RemoveFromSuperview()
+{
+    if (m_Superview == nullptr)
+    {
+        return;
+    }
+    std::vector<View*>& siblings = m_Superview->m_Subviews;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_Superview = nullptr;
+}
+
+void View::BringSubviewToFront(View* view)
+{
+    auto found = std::find(m_Subviews.begin(), m_Subviews.end(), view);
+    if (found != m_Subviews.end())
+    {
+        m_Subviews.erase(found);
+        m_Subviews.push_back(view);
+    }
+}
+
+void SetViewAnimationsEnabled(bool enabled)
+{
+    g_ViewAnimationsEnabled = enabled;
+}
+
+bool AreViewAnimationsEnabled()
+{
+    return g_ViewAnimationsEnabled;
+}
+
+void TransitionCoordinator::RunCompletions()
+{
+    std::vector<std::function<void()>> completions;
+    completions.swap(m_Completions);
+    for (std::function<void()>& completion : completions)
+    {
+        completion();
+    }
+}
+
+void Window::SetRootViewController(ViewController* controller)
+{
+    if (controller == m_RootViewController)
+    {
+        return;
+    }
+    ViewController* previous = m_RootViewController;
+    if (previous != nullptr)
+    {
+        previous->ViewWillDisappear(false);
+    }
+    if (controller != nullptr)
+    {
+        controller->ViewWillAppear(false);
+    }
+    m_RootViewController = controller;
+    if (controller != nullptr && controller->GetView() != nullptr && controller->GetView()->GetSuperview() != this)
+    {
+        AddSubview(controller->GetView());
+    }
+    if (previous != nullptr)
+    {
+        previous->ViewDidDisappear(false);
+    }
+    if (controller != nullptr)
+    {
+        controller->ViewDidAppear(false);
+    }
+}
+} // namespace VorlaKit

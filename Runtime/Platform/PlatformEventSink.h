@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Where the shell's input and platform events reach the engine's platform services: the touch pool,
+// the motion sensors, the notification store and the notification listeners. Those services install
+// their sink; until then the default sink keeps nothing. Main thread.
+
+// One touch as the shell hands it over: points in the view, phases 0 began, 1 moved, 2 stationary,
+// 3 ended, 4 cancelled.
+struct PlatformTouch
+{
+    int64_t id = 0;
+    float x = 0;
+    float y = 0;
+    float previousX = 0;
+    float previousY = 0;
+    int32_t phase = 0;
+    int32_t tapCount = 1;
+    double timestamp = 0;
+};
+
+// Which touch call of the view delivered the set.
+enum PlatformTouchEventKind : int32_t
+{
+    kPlatformTouchesBegan = 0,
+    kPlatformTouchesEnded = 1,
+    kPlatformTouchesCancelled = 2,
+    kPlatformTouchesMoved = 3,
+};
+
+// The motion readings: accelerometer, rotation rate, user acceleration, gravity, attitude (four values).
+enum PlatformSensorKind : int32_t
+{
+    kSensorAcceleration = 0,
+    kSensorRotationRate = 1,
+    kSensorUserAcceleration = 2,
+    kSensorGravity = 3,
+    kSensorAttitude = 4,
+};
+
+class PlatformEventSink
+{
+public:
+    virtual ~PlatformEventSink() = default;
+
+    // The event's complete touch set, not only the changed touches.
+    virtual void TouchesChanged(PlatformTouchEventKind, const PlatformTouch*, size_t) {}
+
+    // Reads the sensors into the engine and advances the touch phases once a frame.
+    virtual void UpdateInput() {}
+
+    virtual void SetSensorValue(PlatformSensorKind, float, float, float, float) {}
+
+    virtual void QueueAcceleration(float, float, float, double) {}
+
+    // Notifications and registration results are opaque platform records.
+    virtual void StoreLocalNotification(const void*) {}
+
+    virtual void StoreRemoteNotification(const void*) {}
+
+    virtual void StoreDeviceToken(const void*, size_t) {}
+
+    virtual void StoreRegistrationError(const char*) {}
+
+    virtual void AddListener(const void*) {}
+
+    virtual void RemoveListener(const void*) {}
+};
+
+// Null restores the default sink. The sink must outlive its installation.
+void SetPlatformEventSink(PlatformEventSink* sink);
+PlatformEventSink& GetPlatformEventSink();
