@@ -102,20 +102,21 @@ void DeleteRenderLoop(RenderLoop* loop)
 // ---------------------------------------------------------------------------------------------
 // Displays.
 
-int32_t GetDisplayCount()
-{
-    return 1;
-}
-
 bool GetDisplayRenderingSize(uint32_t display, int32_t& width, int32_t& height)
 {
-    ScreenManager* screen = GetScreenManagerPtr();
-    if (display != 0 || screen == nullptr)
+    if (display > uint32_t(INT32_MAX) || int(display) >= GetDisplayCount())
     {
         return false;
     }
-    width = screen->GetWidth();
-    height = screen->GetHeight();
+    int w = 0;
+    int h = 0;
+    GetDisplayRenderingSize(int(display), &w, &h);
+    if (w <= 0 || h <= 0)
+    {
+        return false;
+    }
+    width = w;
+    height = h;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/DisplayQueries.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Math/Color.h"
@@ -387,7 +388,5 @@ Rectf GetCameraWindowRect();
 // The cameras of the render manager's on-screen lists (in depth order) and off-screen lists.
 void GetRenderManagerCameras(std::vector<Camera*>& onscreen, std::vector<Camera*>& offscreen);
 
-// The number of displays and a display's rendering size. Until the display manager exists there is
-// one display, of the screen manager's size.
-int32_t GetDisplayCount();
+// A display's rendering size, false for a display that does not exist (see DisplayQueries.h).
 bool GetDisplayRenderingSize(uint32_t display, int32_t& width, int32_t& height);

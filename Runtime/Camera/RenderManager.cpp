@@ -102,11 +102,6 @@ void SetReflectionProbesUpdate(void (*update)())
     g_ReflectionProbesUpdate = update;
 }
 
-bool IsDisplayActive(int32_t display)
-{
-    return display == 0;
-}
-
 RenderManager::RenderManager()
     : m_WindowRect(0.0f, 0.0f, 128.0f, 128.0f)
     , m_OnRenderObjects(std::make_unique<ListNode>())

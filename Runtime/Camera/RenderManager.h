@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/DisplayQueries.h"
 #include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/Core/Math/Rect.h"
 
@@ -158,9 +159,6 @@ private:
 using RenderObjectInvoker = void (*)(ListNode& node);
 void SetRenderObjectInvoker(RenderObjectInvoker invoker);
 
-// The display question of the drawing loop; only display 0 is active until a display manager
-// answers for the others.
-bool IsDisplayActive(int32_t display);
 
 // The reflection probes' per-frame update (`ReflectionProbes::Update`) after the off-screen cameras;
 // nothing until the lighting module installs it.

@@ -104,12 +104,14 @@ DisplayServices& GetDisplayServices()
     return g_DisplayServices;
 }
 
-int GetDisplayCount()
+namespace
+{
+int PlatformDisplayCount()
 {
     return g_DisplayServices.displayCount != nullptr ? g_DisplayServices.displayCount() : 1;
 }
 
-void GetDisplayRenderingSize(int index, int* width, int* height)
+void PlatformDisplayRenderingSize(int index, int* width, int* height)
 {
     int w = 0;
     int h = 0;
@@ -130,10 +132,20 @@ void GetDisplayRenderingSize(int index, int* width, int* height)
     WriteSize(width, height, w, h);
 }
 
-bool IsDisplayActive(int display)
+// The cameras' display questions answer from the shell's displays wherever this library is linked.
+struct PlatformDisplayQueriesInstaller
 {
-    return !display;
-}
+    PlatformDisplayQueriesInstaller()
+    {
+        DisplayQueries queries;
+        queries.displayCount = &PlatformDisplayCount;
+        queries.renderingSize = &PlatformDisplayRenderingSize;
+        SetDisplayQueries(queries);
+    }
+};
+
+PlatformDisplayQueriesInstaller s_PlatformDisplayQueriesInstaller;
+} // namespace
 
 void RequestMainDisplayResolution(int width, int height)
 {

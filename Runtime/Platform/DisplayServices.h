@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Camera/DisplayQueries.h"
+
 struct RenderSurfaceBase;
 
 // The shell's displays as the engine sees them: the shell's display manager installs these entries
@@ -18,12 +20,8 @@ struct DisplayServices
 
 DisplayServices& GetDisplayServices();
 
-// The number of displays the cameras may aim at.
-int GetDisplayCount();
-// The rendering size of display `index`; 0 x 0 for a display that does not exist.
-void GetDisplayRenderingSize(int index, int* width, int* height);
-// Only display 0 renders on this platform: the answer is the negation of the display number.
-bool IsDisplayActive(int display);
+// GetDisplayCount, GetDisplayRenderingSize and IsDisplayActive (DisplayQueries.h) answer from these
+// services once this library is linked.
 
 // The main display's resolution request: logged as "Requesting Resolution: %ux%u\n" and handed to the
 // screen manager (full screen, refresh rate unspecified).
