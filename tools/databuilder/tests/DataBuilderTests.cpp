@@ -442,6 +442,8 @@ TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
 
     std::vector<Object*> gameObjects;
     FindObjectsOfClass(Vorla::GameObject::kClassID, &gameObjects, false);
+    // The engine's own hidden game objects (the renderers' static-batch identity) are not the scene's.
+    std::erase_if(gameObjects, [](Object* object) { return object->GetHideFlags() != 0; });
     ASSERT_EQ(gameObjects.size(), 1u);
     auto& loaded = static_cast<Vorla::GameObject&>(*gameObjects[0]);
     EXPECT_STREQ(loaded.GetName(), "Root");
