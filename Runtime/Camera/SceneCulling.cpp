@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
+#include "Runtime/Modules/ITerrainManager.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/SceneNode.h"
@@ -173,6 +174,20 @@ void SetCullingPlanes(SceneCullingParameters& parameters, const Plane* planes, i
     parameters.planeCount = count;
     std::memset(parameters.optimizedCullingPlanes, 0, sizeof(parameters.optimizedCullingPlanes));
     PrepareOptimizedPlanes(planes, count, parameters.optimizedCullingPlanes);
+}
+
+void FillTerrainCullingList(SceneCullingParameters& parameters)
+{
+    CullingList& list = parameters.renderers[kTerrainRenderers];
+    list = CullingList();
+    if (const ITerrainManager* terrain = GetITerrainManager())
+    {
+        terrain->GetCullingList(list.boxes, list.nodes, list.count);
+        if (list.boxes == nullptr || list.nodes == nullptr)
+        {
+            list = CullingList();
+        }
+    }
 }
 
 int GetOcclusionQuerySliceCount(uint32_t workerCount)
