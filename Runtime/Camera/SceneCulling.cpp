@@ -279,8 +279,10 @@ void ScheduleRendererCulling(JobBatchHandle& occlusionFence, JobBatchHandle& sce
         list.size = 0;
     }
 
+    // Read once: the query's combine job may clear the output's byte while the lists are scheduled.
+    const bool useOcclusion = output.useOcclusionCulling != 0;
     const OcclusionVisibility* visibility = nullptr;
-    if (output.useOcclusionCulling != 0)
+    if (useOcclusion)
     {
         auto query = std::make_unique<OcclusionQueryJobData>();
         query->parameters = &parameters;
@@ -321,7 +323,7 @@ void ScheduleRendererCulling(JobBatchHandle& occlusionFence, JobBatchHandle& sce
         job->useOcclusion = &output.useOcclusionCulling;
         job->listIndex = n;
         job->output = &output.visible[n];
-        if (n == kStaticRenderers && output.useOcclusionCulling != 0)
+        if (n == kStaticRenderers && useOcclusion)
         {
             job->rangeCount = FillJobRanges(job->ranges, int64_t(list.count), 1);
         }
