@@ -94,17 +94,18 @@ TEST(FastPropertyName, InternsOrdinaryAndBuiltinNames)
         EXPECT_TRUE(name.IsBuiltin());
         EXPECT_STREQ(name.GetName(), c.primary);
     }
-    FastPropertyName mainTex("_MainTex");
+    // Names no other test of the executable interns, so the two are interned here one after the other.
+    FastPropertyName mainTex("_NameTestMainTex");
     EXPECT_FALSE(mainTex.IsBuiltin());
-    EXPECT_EQ(FastPropertyName("_MainTex").index, mainTex.index);
-    const FastPropertyName otherCase("_maintex");
+    EXPECT_EQ(FastPropertyName("_NameTestMainTex").index, mainTex.index);
+    const FastPropertyName otherCase("_nametestmaintex");
     EXPECT_NE(otherCase.index, mainTex.index);
     EXPECT_EQ(otherCase.index, mainTex.index + 1);
-    EXPECT_STREQ(FastPropertyName::GetName(mainTex.index), "_MainTex");
+    EXPECT_STREQ(FastPropertyName::GetName(mainTex.index), "_NameTestMainTex");
     EXPECT_STREQ(FastPropertyName::GetName(-1), "<noninit>");
     EXPECT_STREQ(FastPropertyName::GetName(1000000), "<noninit>");
     EXPECT_EQ(FastPropertyName::HashName("_MainTex") >> 28, 0u);
-    EXPECT_EQ(FastPropertyName::InitFromHash(FastPropertyName::HashName("_maintex")), otherCase.index);
+    EXPECT_EQ(FastPropertyName::InitFromHash(FastPropertyName::HashName("_nametestmaintex")), otherCase.index);
     EXPECT_EQ(FastPropertyName::InitFromHash(FastPropertyName::HashName("never interned")), -1);
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+struct AABB;
+struct SceneNode;
+
+// The terrain module's interface as camera culling uses it.
+class ITerrainManager
+{
+public:
+    virtual ~ITerrainManager() = default;
+
+    // The terrain patches a camera culls with its other renderers: parallel arrays of world boxes
+    // and scene nodes, valid until the camera's culling ends.
+    virtual void GetCullingList(const AABB*& boxes, const SceneNode*& nodes, uint64_t& count) const = 0;
+};
