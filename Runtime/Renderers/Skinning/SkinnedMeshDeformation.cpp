@@ -347,15 +347,7 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
     }
     // The kernels write only positions, normals and tangents; the vertex's other bytes (a first
     // stream holding texture coordinates, say) come from the input so the output is whole.
-    int32_t skinnedBytes = 12;
-    if (info.hasNormals && info.normalOffset + 12 > skinnedBytes)
-    {
-        skinnedBytes = info.normalOffset + 12;
-    }
-    if (info.hasTangents && info.tangentOffset + 16 > skinnedBytes)
-    {
-        skinnedBytes = info.tangentOffset + 16;
-    }
+    const int32_t skinnedBytes = 12 + (info.hasNormals ? 12 : 0) + (info.hasTangents ? 16 : 0);
     if (info.inStride == info.outStride && info.inStride > skinnedBytes)
     {
         std::memcpy(info.output, input, bytes);
