@@ -11,6 +11,8 @@
 #include "Runtime/Renderers/Mesh/VertexFormat.h"
 #include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
 #include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Testing/TestReports.h"
 
@@ -345,5 +347,57 @@ TEST_F(MeshMesaTest, MissingChannelsReadTheDefaultStreamOrTheLowerTexCoord)
         ExpectLeftHalfOnly(ReadTarget(), c.expected);
         ShaderStageBinding none[kShaderTypeCount];
         m_Device->SetShadersThreadable(none);
+    }
+}
+
+TEST_F(MeshMesaTest, SkinnedQuadDrawsAtItsSkinnedPositionNotItsBindPose)
+{
+    // The left-half quad, every vertex fully on bone 1, which moves right by one clip unit.
+    MeshObjectPtr<Mesh> mesh = MakeMesh();
+    const Vector3f positions[4] = {{-1, -1, 0}, {0, -1, 0}, {-1, 1, 0}, {0, 1, 0}};
+    mesh->SetVertices(positions, 4);
+    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles));
+    Matrix4x4f poses[2];
+    poses[0].SetIdentity();
+    poses[1].SetIdentity();
+    mesh->SetBindPoses(poses, 2);
+    BoneInfluence weights[4];
+    for (BoneInfluence& weight : weights)
+    {
+        weight.weight[0] = 1.0f;
+        weight.boneIndex[0] = 1;
+    }
+    mesh->SetBoneWeights(weights, 4);
+    {
+        RendererTestObjects objects;
+        Vorla::GameObject& still = objects.Make(true);
+        Vorla::GameObject& moved = objects.Make(true);
+        RendererTestObjects::TransformOf(*moved.GetTransform()).SetLocalPosition(Vector3f(1, 0, 0));
+        auto& renderer =
+            static_cast<SkinnedMeshRenderer&>(objects.Add(objects.Make(true), SkinnedMeshRenderer::kClassID));
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(still.GetTransform()->GetInstanceID()));
+        bones.push_back(PPtr<Transform>(moved.GetTransform()->GetInstanceID()));
+        renderer.SetBones(bones);
+        renderer.SetQuality(1);
+        renderer.SetMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+        renderer.BecameVisible();
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
+        Clear();
+        renderer.Render(0, Bindings());
+        const std::vector<uint8_t> pixels = ReadTarget();
+        int skinnedCovered = 0;
+        int bindPoseCovered = 0;
+        for (int y = 0; y < kSize; ++y)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                const bool lit = pixels[size_t(y * kSize + x) * 4] != 0;
+                (x < kSize / 2 ? bindPoseCovered : skinnedCovered) += lit ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(skinnedCovered, kSize * kSize / 2);
+        EXPECT_EQ(bindPoseCovered, 0);
     }
 }
