@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/IUmbra.h"
@@ -26,8 +27,11 @@ constexpr const char* kDeprecatedOcclusionWarning =
 struct SceneSettingsRendererReference;
 } // namespace
 
-VORLA_PPTR_TYPE_STRING(SceneSettingsRendererReference, "Renderer")
-VORLA_PPTR_TYPE_STRING(OcclusionPortal, "OcclusionPortal")
+template <>
+struct PPtrTypeString<SceneSettingsRendererReference>
+{
+    static const char* Get() { return "PPtr<Renderer>"; }
+};
 
 namespace
 {
@@ -54,6 +58,12 @@ void TransferReferenceIDs(TransferT& transfer, std::vector<int32_t>& ids, const 
         }
         ids = std::move(read);
     }
+}
+
+template <class TransferT>
+bool ReadRanPastRecord(TransferT& transfer)
+{
+    return transfer.GetCachedReader().IsOutOfBounds();
 }
 
 // Refuses every non-empty block, so a scene never holds occlusion data here.
@@ -207,13 +217,38 @@ void SceneSettings::Transfer(TransferT& transfer)
     transfer.Align();
     if constexpr (kIsReadingTransfer<TransferT>)
     {
+        // Everything is read before anything changes, so a record cut short leaves the settings
+        // and their loaded data as they were.
+        std::vector<int32_t> renderers;
+        std::vector<int32_t> portals;
+        TransferReferenceIDs<SceneSettingsRendererReference>(transfer, renderers, "m_PVSObjectsArray");
+        TransferReferenceIDs<OcclusionPortal>(transfer, portals, "m_PVSPortalsArray");
+        if (ReadRanPastRecord(transfer))
+        {
+            ErrorStringObject(
+                FormatString("SceneSettings %d: the record runs past its data and is refused", GetInstanceID()).c_str(),
+                GetInstanceID());
+            return;
+        }
         LoadOcclusionData(data.data(), data.size());
+        m_PVSObjectsArray = std::move(renderers);
+        m_PVSPortalsArray = std::move(portals);
     }
-    TransferReferenceIDs<SceneSettingsRendererReference>(transfer, m_PVSObjectsArray, "m_PVSObjectsArray");
-    TransferReferenceIDs<OcclusionPortal>(transfer, m_PVSPortalsArray, "m_PVSPortalsArray");
+    else
+    {
+        TransferReferenceIDs<SceneSettingsRendererReference>(transfer, m_PVSObjectsArray, "m_PVSObjectsArray");
+        TransferReferenceIDs<OcclusionPortal>(transfer, m_PVSPortalsArray, "m_PVSPortalsArray");
+    }
 }
 
 VORLA_IMPLEMENT_MANAGER_TRANSFERS(SceneSettings, "SceneSettings")
+
+template void SceneSettings::Transfer(BinaryWriteTransfer&);
+template void SceneSettings::Transfer(BinaryReadTransfer&);
+template void SceneSettings::Transfer(SwappedReadTransfer&);
+template void SceneSettings::Transfer(SafeReadTransfer&);
+template void SceneSettings::Transfer(TypeTreeTransfer&);
+template void SceneSettings::Transfer(RemapTransfer&);
 
 SceneSettings* FindSceneSettings()
 {
@@ -271,13 +306,41 @@ template <class TransferT>
 void OcclusionArea::Transfer(TransferT& transfer)
 {
     Component::Transfer(transfer);
-    transfer.Transfer(m_Size, "m_Size", kMathRecordMetaFlag);
-    transfer.Transfer(m_Center, "m_Center", kMathRecordMetaFlag);
-    transfer.Transfer(m_IsViewVolume, "m_IsViewVolume");
-    transfer.Align();
+    if constexpr (kIsReadingTransfer<TransferT>)
+    {
+        Vector3f size = m_Size;
+        Vector3f center = m_Center;
+        bool viewVolume = m_IsViewVolume;
+        transfer.Transfer(size, "m_Size", kMathRecordMetaFlag);
+        transfer.Transfer(center, "m_Center", kMathRecordMetaFlag);
+        transfer.Transfer(viewVolume, "m_IsViewVolume");
+        transfer.Align();
+        if (ReadRanPastRecord(transfer))
+        {
+            return; // a record cut short leaves the area as it was
+        }
+        m_Size = size;
+        m_Center = center;
+        m_IsViewVolume = viewVolume;
+    }
+    else
+    {
+        transfer.Transfer(m_Size, "m_Size", kMathRecordMetaFlag);
+        transfer.Transfer(m_Center, "m_Center", kMathRecordMetaFlag);
+        transfer.Transfer(m_IsViewVolume, "m_IsViewVolume");
+        transfer.Align();
+    }
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(OcclusionArea)
+
+// For tests and tools that transfer the records directly.
+template void OcclusionArea::Transfer(BinaryWriteTransfer&);
+template void OcclusionArea::Transfer(BinaryReadTransfer&);
+template void OcclusionArea::Transfer(SwappedReadTransfer&);
+template void OcclusionArea::Transfer(SafeReadTransfer&);
+template void OcclusionArea::Transfer(TypeTreeTransfer&);
+template void OcclusionArea::Transfer(RemapTransfer&);
 
 // ---------------------------------------------------------------------------------------------
 // OcclusionPortal
@@ -289,8 +352,8 @@ OcclusionPortal::OcclusionPortal(MemLabelIdentifier label)
 
 bool OcclusionPortal::IsEffectivelyOpen() const
 {
-    const Vorla::GameObject* gameObject = GetGameObjectPtr();
-    return gameObject == nullptr || !gameObject->IsActive() || m_Open;
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject == nullptr || !gameObject->IsActiveInHierarchy() || m_Open;
 }
 
 void OcclusionPortal::AfterLoad(int32_t mode)
@@ -333,10 +396,37 @@ template <class TransferT>
 void OcclusionPortal::Transfer(TransferT& transfer)
 {
     Component::Transfer(transfer);
-    transfer.Transfer(m_Open, "m_Open");
-    transfer.Align();
-    transfer.Transfer(m_Center, "m_Center", kMathRecordMetaFlag);
-    transfer.Transfer(m_Size, "m_Size", kMathRecordMetaFlag);
+    if constexpr (kIsReadingTransfer<TransferT>)
+    {
+        bool open = m_Open;
+        Vector3f center = m_Center;
+        Vector3f size = m_Size;
+        transfer.Transfer(open, "m_Open");
+        transfer.Align();
+        transfer.Transfer(center, "m_Center", kMathRecordMetaFlag);
+        transfer.Transfer(size, "m_Size", kMathRecordMetaFlag);
+        if (ReadRanPastRecord(transfer))
+        {
+            return; // a record cut short leaves the portal as it was
+        }
+        m_Open = open;
+        m_Center = center;
+        m_Size = size;
+    }
+    else
+    {
+        transfer.Transfer(m_Open, "m_Open");
+        transfer.Align();
+        transfer.Transfer(m_Center, "m_Center", kMathRecordMetaFlag);
+        transfer.Transfer(m_Size, "m_Size", kMathRecordMetaFlag);
+    }
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(OcclusionPortal)
+
+template void OcclusionPortal::Transfer(BinaryWriteTransfer&);
+template void OcclusionPortal::Transfer(BinaryReadTransfer&);
+template void OcclusionPortal::Transfer(SwappedReadTransfer&);
+template void OcclusionPortal::Transfer(SafeReadTransfer&);
+template void OcclusionPortal::Transfer(TypeTreeTransfer&);
+template void OcclusionPortal::Transfer(RemapTransfer&);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Managers/ManagerTransfers.h"
+#include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
 #include <vector>
@@ -141,6 +142,12 @@ private:
     Vector3f m_Size{1.0f, 1.0f, 1.0f};
     int32_t m_PortalIndex = -1;
     bool m_Open = true;
+};
+
+template <>
+struct PPtrTypeString<OcclusionPortal>
+{
+    static const char* Get() { return "PPtr<OcclusionPortal>"; }
 };
 
 // The scene's settings, or none; never creates one.

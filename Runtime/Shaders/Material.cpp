@@ -26,6 +26,11 @@ namespace
 {
 constexpr HideFlags kEngineMaterialHideFlags = 61;
 
+// clang-format off
+constexpr char kInstantiateInEditModeError[] = "Instantiating material due to calling renderer.material during edit mode. This will leak materials into the scene. You most likely want to use renderer.sharedMaterial instead.";
+
+// clang-format on
+
 Material::ProceduralCloneHook g_ProceduralCloneHook = nullptr;
 Material* g_DefaultMaterial = nullptr;
 InstanceID g_DefaultStandardMaterial = 0;
@@ -349,9 +354,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object* renderer
     }
     if ((quiet & 1) == 0 && !IsApplicationPlaying())
     {
-        ErrorStringObject("Instantiating material due to calling renderer.material during edit mode. This will leak "
-                          "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
-                          rendererID);
+        ErrorStringObject(kInstantiateInEditModeError, rendererID);
     }
     Material* copy = nullptr;
     if (material->IsDerivedFrom(kProceduralMaterialClassID) && g_ProceduralCloneHook != nullptr)

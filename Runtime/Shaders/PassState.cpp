@@ -1,17 +1,25 @@
 #include "Runtime/Shaders/PassState.h"
 
+#include "Runtime/Core/Containers/TempArrayHolder.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ProgramParamLayout.h"
+#include "Runtime/Shaders/FixedFunctionApply.h"
 #include "Runtime/Shaders/ParserShader.h"
+#include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLookup.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/TagNames.h"
 
 #include <algorithm>
 #include <climits>
+#include <span>
 
 namespace Prismark
 {
@@ -29,16 +37,6 @@ constexpr int32_t kMaxStencilOp = 7;
 bool IsBuiltinOrNone(int32_t propertyId)
 {
     return propertyId == -1 || (uint32_t(propertyId) & FastPropertyName::kTagMask) != 0;
-}
-
-float ReadValue(const ValuePair& pair, const PropertySheet* sheet, const PropertySheet* globalSheet)
-{
-    if (pair.propertyId == -1)
-    {
-        return pair.value;
-    }
-    int32_t source = 0;
-    return *PropertySheet::LookupFloat(sheet, globalSheet, pair.propertyId, &source);
 }
 
 // Towards zero, saturating at the int range (NaN reads as 0).
@@ -102,10 +100,10 @@ void WriteStencilHalf(const StencilOperations& block, const PropertySheet* sheet
     {
         return;
     }
-    comparison = ClampValue(ReadValue(block.comparison, sheet, globalSheet), kMaxCompare);
-    pass = ClampValue(ReadValue(block.pass, sheet, globalSheet), kMaxStencilOp);
-    fail = ClampValue(ReadValue(block.fail, sheet, globalSheet), kMaxStencilOp);
-    depthFail = ClampValue(ReadValue(block.depthFail, sheet, globalSheet), kMaxStencilOp);
+    comparison = ClampValue(ResolveFloatValue(block.comparison, sheet, globalSheet), kMaxCompare);
+    pass = ClampValue(ResolveFloatValue(block.pass, sheet, globalSheet), kMaxStencilOp);
+    fail = ClampValue(ResolveFloatValue(block.fail, sheet, globalSheet), kMaxStencilOp);
+    depthFail = ClampValue(ResolveFloatValue(block.depthFail, sheet, globalSheet), kMaxStencilOp);
     enabled = 1;
 }
 } // namespace
@@ -238,15 +236,15 @@ void PassState::ConvertFromParser(PassState& state, const ParserShaderState& par
 
 void PassState::MakeBlendDesc(BlendStateDesc& desc, const PropertySheet* sheet, const PropertySheet* globalSheet) const
 {
-    desc.srcBlend = ClampValue(ReadValue(srcBlend, sheet, globalSheet), kMaxBlendFactor);
-    desc.dstBlend = ClampValue(ReadValue(destBlend, sheet, globalSheet), kMaxBlendFactor);
-    desc.srcBlendAlpha = ClampValue(ReadValue(srcBlendAlpha, sheet, globalSheet), kMaxBlendFactor);
-    desc.dstBlendAlpha = ClampValue(ReadValue(destBlendAlpha, sheet, globalSheet), kMaxBlendFactor);
-    desc.blendOp = ClampValue(ReadValue(blendOp, sheet, globalSheet), kMaxBlendOp);
-    desc.blendOpAlpha = ClampValue(ReadValue(blendOpAlpha, sheet, globalSheet), kMaxBlendOp);
-    desc.renderTargetWriteMask = ClampValue(ReadValue(colorMask, sheet, globalSheet), kMaxColorMask);
-    desc.alphaTest = int8_t(ClampValue(ReadValue(alphaTestFunc, sheet, globalSheet), kMaxCompare));
-    desc.alphaToMask = ReadValue(alphaToMask, sheet, globalSheet) != 0.0f ? 1 : 0;
+    desc.srcBlend = ClampValue(ResolveFloatValue(srcBlend, sheet, globalSheet), kMaxBlendFactor);
+    desc.dstBlend = ClampValue(ResolveFloatValue(destBlend, sheet, globalSheet), kMaxBlendFactor);
+    desc.srcBlendAlpha = ClampValue(ResolveFloatValue(srcBlendAlpha, sheet, globalSheet), kMaxBlendFactor);
+    desc.dstBlendAlpha = ClampValue(ResolveFloatValue(destBlendAlpha, sheet, globalSheet), kMaxBlendFactor);
+    desc.blendOp = ClampValue(ResolveFloatValue(blendOp, sheet, globalSheet), kMaxBlendOp);
+    desc.blendOpAlpha = ClampValue(ResolveFloatValue(blendOpAlpha, sheet, globalSheet), kMaxBlendOp);
+    desc.renderTargetWriteMask = ClampValue(ResolveFloatValue(colorMask, sheet, globalSheet), kMaxColorMask);
+    desc.alphaTest = int8_t(ClampValue(ResolveFloatValue(alphaTestFunc, sheet, globalSheet), kMaxCompare));
+    desc.alphaToMask = ResolveFloatValue(alphaToMask, sheet, globalSheet) != 0.0f ? 1 : 0;
 }
 
 void PassState::GetOrCreateStateObjects(int32_t key, const PropertySheet* sheet, const PropertySheet* globalSheet)
@@ -263,17 +261,17 @@ void PassState::GetOrCreateStateObjects(int32_t key, const PropertySheet* sheet,
     MakeBlendDesc(blend, sheet, globalSheet);
 
     DepthStateDesc depth;
-    depth.depthWrite = ReadValue(depthWrite, sheet, globalSheet) != 0.0f ? 1 : 0;
-    depth.depthFunc = ClampValue(ReadValue(depthFunc, sheet, globalSheet), kMaxCompare);
+    depth.depthWrite = ResolveFloatValue(depthWrite, sheet, globalSheet) != 0.0f ? 1 : 0;
+    depth.depthFunc = ClampValue(ResolveFloatValue(depthFunc, sheet, globalSheet), kMaxCompare);
 
     RasterStateDesc raster;
-    raster.cullMode = ClampValue(ReadValue(cull, sheet, globalSheet), kMaxCull);
-    raster.depthBias = ToInt(ReadValue(offsetUnits, sheet, globalSheet));
-    raster.slopeScaledDepthBias = ReadValue(offsetFactor, sheet, globalSheet);
+    raster.cullMode = ClampValue(ResolveFloatValue(cull, sheet, globalSheet), kMaxCull);
+    raster.depthBias = ToInt(ResolveFloatValue(offsetUnits, sheet, globalSheet));
+    raster.slopeScaledDepthBias = ResolveFloatValue(offsetFactor, sheet, globalSheet);
 
     StencilStateDesc stencilDesc;
-    stencilDesc.readMask = uint8_t(ToInt(ReadValue(stencilReadMask, sheet, globalSheet)));
-    stencilDesc.writeMask = uint8_t(ToInt(ReadValue(stencilWriteMask, sheet, globalSheet)));
+    stencilDesc.readMask = uint8_t(ToInt(ResolveFloatValue(stencilReadMask, sheet, globalSheet)));
+    stencilDesc.writeMask = uint8_t(ToInt(ResolveFloatValue(stencilWriteMask, sheet, globalSheet)));
     const StencilOperations* front = &stencilFront;
     const StencilOperations* back = &stencilBack;
     if (!StencilOpsAreDefault(stencil))
@@ -430,8 +428,234 @@ const PassStateObjects* PassState::FindStateObjects(int32_t key) const
     return stateObjects.empty() ? nullptr : &stateObjects.front();
 }
 
+namespace
+{
+constexpr int kMaxVariantFailures = 10;
+constexpr int32_t kFragmentOnlyProgramKind = 6; // a fragment program that needs a vertex program
+
+const ShaderKeywordMask& RequestedKeywords(const GlobalShaderState* state)
+{
+    if (state != nullptr && state->keywords != nullptr)
+    {
+        return state->keywords->mask;
+    }
+    return GetGlobalKeywordState().mask;
+}
+
+// The variants go to the device with their values, one 16-aligned block per variant that has any.
+void ApplyPrograms(GfxDevice& device, SubProgram* const variants[kProgramStageCount], const PropertySheet* sheet,
+                   const PropertySheet* globalSheet)
+{
+    size_t total = 0;
+    for (int32_t stage = 0; stage < kProgramStageCount; ++stage)
+    {
+        if (variants[stage] != nullptr)
+        {
+            total += (size_t(variants[stage]->GetParameters().GetValueByteCount()) + 15) & ~size_t(15);
+        }
+    }
+    TempArrayHolder values(total);
+    uint8_t* next = static_cast<uint8_t*>(values.Get());
+    ShaderStageBinding stages[kShaderTypeCount];
+    for (int32_t stage = 0; stage < kProgramStageCount; ++stage)
+    {
+        SubProgram* variant = variants[stage];
+        if (variant == nullptr)
+        {
+            continue;
+        }
+        ProgramParamLayout& parameters = variant->GetParameters();
+        stages[stage].program = variant->GetGpuProgram();
+        stages[stage].parameters = &parameters;
+        const int32_t byteCount = parameters.GetValueByteCount();
+        if (byteCount > 0)
+        {
+            if (parameters.GetState() != ProgramParamLayout::kReady)
+            {
+                parameters.MakeReady();
+            }
+            parameters.PrepareValues(sheet, globalSheet, next, nullptr, nullptr, nullptr);
+            stages[stage].values = next;
+            next += (size_t(byteCount) + 15) & ~size_t(15);
+        }
+    }
+    if (device.IsThreadable())
+    {
+        // Only a GfxThreadableDevice sets the flag.
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(stages);
+    }
+    else
+    {
+        device.SetShadersMainThread(stages);
+    }
+}
+} // namespace
+
+void PassState::AddFailedKeywordSets(const Program& program)
+{
+    for (const ShaderKeywordMask& set : program.GetUnsupportedKeywordSets())
+    {
+        if (std::find(failedKeywordSets.begin(), failedKeywordSets.end(), set) == failedKeywordSets.end())
+        {
+            failedKeywordSets.push_back(set);
+        }
+    }
+}
+
+void PassState::SetProgram(int32_t stage, Program* program)
+{
+    if (stage < 0 || stage >= kProgramStageCount || program == nullptr)
+    {
+        return;
+    }
+    if (program->GetSubProgramCount() == 0 || !program->GetCheckFlag())
+    {
+        broken = true;
+        return;
+    }
+    program->AddRef();
+    Program::Release(programs[stage]);
+    programs[stage] = program;
+    AddFailedKeywordSets(*program);
+    program->UpdateShadowKeywordUse();
+    hasShadowVariants = false;
+    for (const Program* stored : programs)
+    {
+        hasShadowVariants = hasShadowVariants || (stored != nullptr && stored->UsesShadowKeywords());
+    }
+}
+
+void PassState::DropFailedVariants()
+{
+    if (failedKeywordSets.empty())
+    {
+        return;
+    }
+    for (Program* program : programs)
+    {
+        if (program == nullptr)
+        {
+            continue;
+        }
+        program->RemoveVariants(std::span<const ShaderKeywordMask>(failedKeywordSets.data(), failedKeywordSets.size()));
+        if (program->GetSubProgramCount() == 0)
+        {
+            broken = true;
+        }
+    }
+}
+
+bool PassState::HasShadowVariants() const
+{
+    return hasShadowVariants;
+}
+
+void PassState::SelectFallbackVariants(const RuntimeShader* shader, bool failed,
+                                       SubProgram* variants[kProgramStageCount])
+{
+    for (int32_t stage = 0; stage < kProgramStageCount; ++stage)
+    {
+        variants[stage] = nullptr;
+    }
+    const ShaderAssetHooks& hooks = GetShaderAssetHooks();
+    const RuntimeShader* errorShader = hooks.getErrorShader != nullptr ? hooks.getErrorShader() : nullptr;
+    const int32_t used = errorShader != nullptr ? errorShader->usedSubShader : 0;
+    const Pass* errorPass = nullptr;
+    if (errorShader != nullptr && used >= 0 && used < errorShader->GetSubShaderCount() &&
+        errorShader->GetSubShader(used).GetPassCount() > 0)
+    {
+        errorPass = errorShader->GetSubShader(used).passes[0];
+    }
+    // Without the error shader (or a program in one of its slots) the slot stays empty, so no
+    // program is bound for it.
+    const PassState* errorState = errorPass != nullptr ? errorPass->passState.get() : nullptr;
+    for (int32_t stage = 0; errorState != nullptr && stage < kProgramStageCount; ++stage)
+    {
+        const Program* program = errorState->programs[stage];
+        if (program != nullptr && program->GetSubProgramCount() > 0)
+        {
+            variants[stage] = program->GetSubProgram(0);
+            variants[stage]->CompileIfNeeded();
+        }
+    }
+    const int32_t instanceID = shader != nullptr ? shader->assetInstanceID : 0;
+    if (failed)
+    {
+        if (hooks.queueForPruning != nullptr)
+        {
+            hooks.queueForPruning(instanceID);
+        }
+    }
+    else if (hooks.queueForDisable != nullptr)
+    {
+        hooks.queueForDisable(instanceID);
+    }
+}
+
+void PassState::SelectVariants(const RuntimeShader* shader, const Pass* pass, SubProgram* variants[kProgramStageCount],
+                               const GlobalShaderState* state)
+{
+    const ShaderKeywordMask& requested = RequestedKeywords(state);
+    int failures = 0;
+    for (int32_t stage = 0; stage < kProgramStageCount; ++stage)
+    {
+        variants[stage] = nullptr;
+    }
+    for (int32_t stage = 0; stage < kProgramStageCount;)
+    {
+        Program* program = programs[stage];
+        if (program == nullptr)
+        {
+            ++stage;
+            continue;
+        }
+        ShaderKeywordMask matched;
+        int32_t status = kProgramMatchUsable;
+        SubProgram* variant = program->GetMatchingSubProgram(shader, pass, requested, matched, status);
+        if (status != kProgramMatchUnsupported)
+        {
+            variants[stage] = variant;
+            ++stage;
+            continue;
+        }
+        ++failures;
+        for (Program* other : programs)
+        {
+            if (other != nullptr)
+            {
+                other->MarkKeywordSetUnsupported(requested);
+                other->MarkKeywordSetUnsupported(matched);
+                AddFailedKeywordSets(*other);
+            }
+        }
+        // The failed sets leave every program now, so no chosen variant can point at a removed one.
+        for (int32_t i = 0; i < kProgramStageCount; ++i)
+        {
+            variants[i] = nullptr;
+        }
+        DropFailedVariants();
+        if (failures >= kMaxVariantFailures || broken)
+        {
+            break;
+        }
+        stage = 0;
+    }
+
+    bool useFallback = failures > 0 && (broken || failures >= kMaxVariantFailures);
+    if (!useFallback && variants[kShaderVertex] == nullptr && variants[kShaderFragment] != nullptr)
+    {
+        const GpuProgram* fragment = variants[kShaderFragment]->GetGpuProgram();
+        useFallback = fragment != nullptr && fragment->GetImplType() == kFragmentOnlyProgramKind;
+    }
+    if (useFallback)
+    {
+        SelectFallbackVariants(shader, failures > 0, variants);
+    }
+}
+
 const ShaderChannelBindings* PassState::Apply(uint32_t stateHash, const PropertySheet* sheet,
-                                              const GlobalShaderState* state, const RuntimeShader*, const Pass*)
+                                              const GlobalShaderState* state, const RuntimeShader* shader,
+                                              const Pass* pass)
 {
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
@@ -439,6 +663,23 @@ const ShaderChannelBindings* PassState::Apply(uint32_t stateHash, const Property
         return nullptr;
     }
     const PropertySheet* globalSheet = GlobalSheetOf(state);
+
+    SubProgram* variants[kProgramStageCount] = {};
+    SelectVariants(shader, pass, variants, state);
+    ApplyPrograms(*device, variants, sheet, globalSheet);
+
+    if (variants[kShaderVertex] == nullptr)
+    {
+        const int32_t mode = fogMode == -1 ? GetGlobalFogMode() : fogMode;
+        ApplyFixedFunctionFog(mode, fogStart, fogEnd, fogDensity, fogColor, sheet, globalSheet);
+        device->SetFFLighting(lighting, separateSpecular, colorMaterial);
+        if (lighting)
+        {
+            ApplyFixedFunctionMaterial(ambient, diffuse, specular, emission, shininess, sheet, globalSheet);
+        }
+        ApplyFixedFunctionColor(constantColor, sheet, globalSheet);
+    }
+
     int32_t key = int32_t(stateHash);
     if (dependsOnProperties)
     {
@@ -446,32 +687,21 @@ const ShaderChannelBindings* PassState::Apply(uint32_t stateHash, const Property
         GetOrCreateStateObjects(key, sheet, globalSheet);
     }
     const PassStateObjects* entry = FindStateObjects(key);
-    if (entry == nullptr)
+    if (entry != nullptr && entry->blend != nullptr) // none: made while no device existed
     {
-        return nullptr;
+        ApplyBlendState(entry->blend, alphaTestRef, sheet, globalSheet);
+        device->SetDepthState(entry->depth);
+        device->SetRasterState(entry->raster);
+        const int32_t reference = ToInt(ResolveFloatValue(stencilRef, sheet, globalSheet));
+        if (g_PassStencilStateEnabled)
+        {
+            device->SetStencilState(entry->stencil, reference);
+        }
+        else
+        {
+            device->SetStencilRefBits(reference);
+        }
     }
-    if (entry->blend == nullptr)
-    {
-        return nullptr; // made while no device existed
-    }
-    device->SetBlendState(entry->blend, ReadValue(alphaTestRef, sheet, globalSheet));
-    device->SetDepthState(entry->depth);
-    device->SetRasterState(entry->raster);
-    if (g_PassStencilStateEnabled)
-    {
-        device->SetStencilState(entry->stencil, ToInt(ReadValue(stencilRef, sheet, globalSheet)));
-    }
-    return nullptr;
-}
-
-void PassState::SetProgram(int32_t stage, Program* program)
-{
-    if (stage < 0 || stage >= kProgramStageCount)
-    {
-        Program::Release(program);
-        return;
-    }
-    Program::Release(programs[stage]);
-    programs[stage] = program;
+    return variants[kShaderVertex] != nullptr ? &variants[kShaderVertex]->GetChannelBindings() : nullptr;
 }
 } // namespace Prismark

@@ -23,6 +23,7 @@ namespace Prismark
 class Pass;
 class Program;
 class PropertySheet;
+class SubProgram;
 class RuntimeShader;
 struct GlobalShaderState;
 struct ParserShaderState;
@@ -81,14 +82,28 @@ public:
     // The entry of the key, else the first; none before any was made.
     const PassStateObjects* FindStateObjects(int32_t key) const;
 
-    // Sets the state objects of the key on the device (the key recomputed from the state's own
-    // properties when it depends on them). The vertex variant's bindings come with the programs;
-    // until then none.
+    // Chooses the variants for the enabled keywords and sets them with their values, the
+    // fixed-function state when there is no vertex variant, and the state objects of the key (the
+    // key recomputed from the state's own properties when it depends on them). Answers the vertex
+    // variant's channel bindings, or none without a vertex variant.
     const ShaderChannelBindings* Apply(uint32_t stateHash, const PropertySheet* sheet, const GlobalShaderState* state,
                                        const RuntimeShader* shader, const Pass* pass);
+    // One variant per stage slot (none for an empty slot). A variant whose GPU program fails is
+    // never asked for again: its keyword sets are dropped from every program of the pass and the
+    // selection starts over. After ten failures, or when a program is left without variants, the
+    // first variants of the error shader's first pass are used (none when it is not loaded) and
+    // the shader is queued for the unsupported-shader check.
+    void SelectVariants(const RuntimeShader* shader, const Pass* pass, SubProgram* variants[kProgramStageCount],
+                        const GlobalShaderState* state);
 
-    // Takes over the caller's reference.
+    // Keeps a reference of its own to a program with variants; a program without any is not kept
+    // and marks the state broken. The program's failed keyword sets join the state's.
     void SetProgram(int32_t stage, Program* program);
+    // Removes the variants of every failed keyword set from every program; a program left
+    // without variants marks the state broken.
+    void DropFailedVariants();
+    // A program has a variant for "SHADOWS_DEPTH", "SHADOWS_SCREEN" or "SHADOWS_CUBE".
+    bool HasShadowVariants() const;
 
     Program* GetProgram(int32_t stage) const { return programs[stage]; }
 
@@ -112,6 +127,7 @@ public:
     Program* programs[kProgramStageCount] = {};
     std::vector<ShaderKeywordMask> failedKeywordSets;
     bool broken = false; // a program of the pass has no usable variant
+    bool hasShadowVariants = false;
     dynamic_array<FastPropertyName> statePropertyIds;
     bool dependsOnProperties = false;
     // Blend values.
@@ -140,6 +156,8 @@ public:
     int32_t programNumber = -1;
 
 private:
+    void AddFailedKeywordSets(const Program& program);
+    void SelectFallbackVariants(const RuntimeShader* shader, bool failed, SubProgram* variants[kProgramStageCount]);
     void MakeBlendDesc(BlendStateDesc& desc, const PropertySheet* sheet, const PropertySheet* globalSheet) const;
 };
 

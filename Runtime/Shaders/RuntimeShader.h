@@ -73,6 +73,7 @@ public:
     dynamic_array<FastPropertyName> stateProperties;
     PropertySheet* defaultProperties = nullptr;
     std::string name;
+    int32_t assetInstanceID = 0;  // the shader asset built from the text; 0 for none
     std::string customEditorName; // kept, never read here
     std::string fallbackName;
     std::vector<std::pair<std::string, std::string>> dependencies; // (dependency name, shader name)

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderBuilder.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Shaders/ShaderLookup.h"
 #include "Runtime/Shaders/ShaderParser.h"
 #include "Runtime/Shaders/ShaderWarnings.h"
 #include "Runtime/Shaders/TagNames.h"
@@ -573,8 +574,30 @@ Object* ProduceShader(MemLabelIdentifier label, int32_t mode)
     return memory != nullptr ? new (memory) Shader(label, mode) : nullptr;
 }
 
+// Drawing reaches the error shader and the check lists through these; the shader system sits below
+// the assets.
+Prismark::RuntimeShader* ErrorShaderForDrawing()
+{
+    return g_Placeholder;
+}
+
+void QueueShaderIDForPruning(int32_t instanceID)
+{
+    g_ShadersToPrune.push_back(instanceID);
+}
+
+void QueueShaderIDForDisable(int32_t instanceID)
+{
+    g_ShadersToDisable.push_back(instanceID);
+}
+
 const bool g_ShaderClassesRegistered = []
 {
+    Prismark::ShaderAssetHooks hooks;
+    hooks.getErrorShader = &ErrorShaderForDrawing;
+    hooks.queueForPruning = &QueueShaderIDForPruning;
+    hooks.queueForDisable = &QueueShaderIDForDisable;
+    Prismark::SetShaderAssetHooks(hooks);
     RegisterClassImplementation(Shader::kClassID,
                                 {&ProduceShader, static_cast<int32_t>(sizeof(Shader)), nullptr, nullptr, nullptr});
     RegisterClassImplementation(

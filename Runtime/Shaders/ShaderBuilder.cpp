@@ -7,9 +7,11 @@
 #include "Runtime/Shaders/ParserShader.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/ProgramBuilder.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLookup.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Shaders/TagNames.h"
 
@@ -147,6 +149,7 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& tree, std::vector<int32_t>
     RuntimeShader* shader = new RuntimeShader();
     BeginRuntimeShaderBuild(shader);
     shader->name = tree.name.c_str();
+    shader->assetInstanceID = asset != nullptr ? asset->instanceID : 0;
     if (!tree.fallback.empty() && tree.fallback == tree.name)
     {
         errors.Add(FormatString("can't fallback to the same shader name '%s'", tree.name.c_str()).c_str(), 0, true,
@@ -213,7 +216,7 @@ std::unique_ptr<SubShader> BuildSubShader(const ParserSubShader& parsed, std::ve
     return subShader;
 }
 
-Pass* BuildPass(const ParserPass& parsed, const ShaderAssetContext*)
+Pass* BuildPass(const ParserPass& parsed, const ShaderAssetContext* asset)
 {
     const CommonShaderTags& ids = GetCommonShaderTags();
     const GfxDeviceCaps& caps = GetGraphicsCaps();
@@ -228,12 +231,23 @@ Pass* BuildPass(const ParserPass& parsed, const ShaderAssetContext*)
     CopyChannelBindings(parsed.state.channels, pass->fixedFunctionBindings);
     CopyTags(parsed.state.tags, pass->tags);
     pass->name = parsed.state.name.c_str();
-    // The programs of the pass's six slots join here; until then a pass holds none.
     pass->textureStages.reserve(parsed.stages.size());
     for (const TextureCombinerStage& stage : parsed.stages)
     {
         pass->textureStages.push_back(BuildCombinerStage(stage, pass->referencedProperties));
     }
+    for (int32_t slot = 0; slot < kParserProgramSlotCount; ++slot)
+    {
+        if (parsed.programs[slot] == nullptr)
+        {
+            continue;
+        }
+        Program* program =
+            BuildProgram(*parsed.programs[slot], slot, parsed.state.programNumber, pass->referencedProperties, asset);
+        pass->passState->SetProgram(slot, program);
+        Program::Release(program);
+    }
+    pass->passState->DropFailedVariants();
     return pass;
 }
 

@@ -14,7 +14,18 @@ ShaderLookup* g_ShaderLookup = &g_NoShaderLookup;
 std::vector<const RuntimeShader*> g_ShadersBeingBuilt;
 
 constexpr size_t kMaxNestedShaderBuilds = 32;
+ShaderAssetHooks g_ShaderAssetHooks;
 } // namespace
+
+void SetShaderAssetHooks(const ShaderAssetHooks& hooks)
+{
+    g_ShaderAssetHooks = hooks;
+}
+
+const ShaderAssetHooks& GetShaderAssetHooks()
+{
+    return g_ShaderAssetHooks;
+}
 
 ShaderLookup::Found ShaderLookup::FindShader(const char*, std::vector<int32_t>&, bool)
 {

@@ -35,6 +35,22 @@ ShaderLookup& GetShaderLookup();
 // without end.
 ShaderLookup::Found FindShaderForBuild(const char* name, std::vector<int32_t>& dependencies, bool stored);
 
+// What drawing asks of the shader assets, which sit above the shader system; the asset module
+// installs it. Without it there is no error shader to fall back to and nothing is queued.
+struct ShaderAssetHooks
+{
+    // The error shader's runtime shader; none while it is not loaded.
+    RuntimeShader* (*getErrorShader)() = nullptr;
+    // A shader asset, by instance id, whose variants failed on the device: its subshaders are
+    // checked again (and pruned) at the next frame.
+    void (*queueForPruning)(int32_t instanceID) = nullptr;
+    // A shader asset that cannot run here: it is switched to the error shader at the next frame.
+    void (*queueForDisable)(int32_t instanceID) = nullptr;
+};
+
+void SetShaderAssetHooks(const ShaderAssetHooks& hooks);
+const ShaderAssetHooks& GetShaderAssetHooks();
+
 // The runtime shaders being built, innermost last.
 void BeginRuntimeShaderBuild(const RuntimeShader* shader);
 void EndRuntimeShaderBuild(const RuntimeShader* shader);

@@ -52,6 +52,9 @@ public:
 
     const ShaderChannelBindings& GetChannelBindings() const { return m_ChannelBindings; }
 
+    // The builder fills the bindings the text declares; a GPU program that reports its own replaces them.
+    ShaderChannelBindings& GetChannelBindingsForBuild() { return m_ChannelBindings; }
+
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
 
     const ShaderKeywordMask& GetKeywordSet() const { return m_KeywordSet; }

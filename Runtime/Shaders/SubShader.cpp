@@ -235,12 +235,7 @@ void SubShader::ResolveTags()
         if (pass->lightMode == kLightModeForwardAdd)
         {
             hasForwardAddPass = true;
-            bool shadowPrograms = false;
-            for (int32_t stage = 0; stage < kProgramStageCount; ++stage)
-            {
-                const Program* program = pass->passState != nullptr ? pass->passState->GetProgram(stage) : nullptr;
-                shadowPrograms = shadowPrograms || (program != nullptr && program->UsesShadowKeywords());
-            }
+            const bool shadowPrograms = pass->passState != nullptr && pass->passState->HasShadowVariants();
             forwardAddShadows = forwardAddShadows || shadowPrograms || pass->tags.count(ids.shadowSupport) != 0;
         }
     }

@@ -65,6 +65,27 @@ std::vector<SavedPropertyEntry<Value>> EntriesFromMap(const Map& map, Convert co
     return entries;
 }
 
+// Transfers one stored map; false when a reading transfer found no such field, so the map stays.
+template <class T, class Entries>
+bool TransferSavedMap(T& transfer, Entries& entries, const char* name)
+{
+    if constexpr (std::is_same_v<T, SafeReadTransfer>)
+    {
+        if (transfer.BeginField(name, "map", nullptr, true) == SafeReadTransfer::kNotFound)
+        {
+            return false;
+        }
+        transfer.TransferFieldBody(entries);
+        transfer.EndField();
+        return true;
+    }
+    else
+    {
+        TransferMapField(transfer, entries, name);
+        return true;
+    }
+}
+
 template <class Value, class Map, class Convert>
 void MapFromEntries(const std::vector<SavedPropertyEntry<Value>>& entries, Map& map, Convert convert)
 {
@@ -227,14 +248,23 @@ void VorlaPropertySheet::Transfer(T& transfer)
             floats = EntriesFromMap<float>(m_Floats, same);
             colors = EntriesFromMap<SavedColorValue>(m_Colors, toColor);
         }
-        TransferMapField(transfer, texEnvs, "m_TexEnvs");
-        TransferMapField(transfer, floats, "m_Floats");
-        TransferMapField(transfer, colors, "m_Colors");
+        const bool hasTexEnvs = TransferSavedMap(transfer, texEnvs, "m_TexEnvs");
+        const bool hasFloats = TransferSavedMap(transfer, floats, "m_Floats");
+        const bool hasColors = TransferSavedMap(transfer, colors, "m_Colors");
         if constexpr (kIsReadingTransfer<T>)
         {
-            MapFromEntries(texEnvs, m_TexEnvs, same);
-            MapFromEntries(floats, m_Floats, same);
-            MapFromEntries(colors, m_Colors, fromColor);
+            if (hasTexEnvs)
+            {
+                MapFromEntries(texEnvs, m_TexEnvs, same);
+            }
+            if (hasFloats)
+            {
+                MapFromEntries(floats, m_Floats, same);
+            }
+            if (hasColors)
+            {
+                MapFromEntries(colors, m_Colors, fromColor);
+            }
         }
     }
 }

@@ -1,10 +1,15 @@
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/RendererSceneTestSupport.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Modules/IParticleSystem.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -159,5 +164,39 @@ TEST_F(RendererSceneNodes, RenderersDestroyedInTheirCallbacksAreNeverCalledAgain
     EXPECT_EQ(scene.GetNodeCount(), 1u);
     EXPECT_EQ(scene.GetNode(0).renderer, &bystander);
     EXPECT_EQ(bystander.handle, 0);
+}
+
+// The frame steps around the scene: particles are prepared before the pending renderers are
+// flushed, and the one-frame renderers submitted without a list land in the scene's list.
+std::vector<std::string> g_FrameStepCalls;
+
+class FrameStepParticles final : public IParticleSystem
+{
+public:
+    void PrepareRenderers() override { g_FrameStepCalls.push_back("particles"); }
+};
+
+TEST(RendererSceneFrame, PendingRenderersFollowTheParticlesAndOneFrameRenderersAreCleared)
+{
+    FrameStepParticles particles;
+    SetIParticleSystem(&particles);
+    RendererSceneHooks hooks;
+    hooks.flushPendingRenderers = []
+    {
+        g_FrameStepCalls.push_back("flush");
+    };
+    SetRendererSceneHooks(hooks);
+    UpdatePendingRenderers();
+    EXPECT_EQ(g_FrameStepCalls, (std::vector<std::string>{"particles", "flush"}));
+    SetIParticleSystem(nullptr);
+    SetRendererSceneHooks(RendererSceneHooks());
+
+    ASSERT_EQ(GetSceneIntermediateRenderers(), &GetRendererScene().GetIntermediateRenderers());
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    ASSERT_NE(MeshIntermediateRenderer::Create(identity, nullptr, 1, 0, 1, true, 0, nullptr), nullptr);
+    EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 1u);
+    ClearFrameIntermediateRenderers();
+    EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 0u);
 }
 } // namespace

@@ -3,9 +3,11 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/tests/RendererSceneTestSupport.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
@@ -322,6 +324,15 @@ TEST_F(SceneSettingsStatic, RecordsKeepEveryFieldThroughEveryRead)
         EXPECT_EQ(TransferTest::Write(0, [&](BinaryWriteTransfer& t) { read->Transfer_BinaryWrite(t); }), bytes);
     }
 
+    // A record cut short is refused whole: the data and arrays read before stay.
+    const OcclusionData* held = binary->GetOcclusionData();
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 4);
+    const std::string reports = CaptureReports(
+        [&] { TransferTest::Read<BinaryReadTransfer>(cut, 0, [&](auto& t) { binary->Transfer_BinaryRead(t); }); });
+    EXPECT_NE(reports.find("is refused"), std::string::npos) << reports;
+    EXPECT_EQ(binary->GetOcclusionData(), held);
+    EXPECT_EQ(binary->GetPVSPortalsArray(), (std::vector<int32_t>{ObjectID(0)}));
+
     // An empty block loads no data: every renderer stays dynamic.
     const std::vector<uint8_t> empty = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     TransferTest::Read<BinaryReadTransfer>(empty, 0, [&](auto& t) { binary->Transfer_BinaryRead(t); });
@@ -344,6 +355,18 @@ TEST(SceneSettingsNullKit, RefusesDataOnceAndHoldsNone)
         TransferTest::Write(0, [&](BinaryWriteTransfer& t) { settings->Transfer_BinaryWrite(t); });
     EXPECT_EQ(written, (std::vector<uint8_t>(12, 0))) << "no data: an empty block";
     SetIUmbra(nullptr);
+}
+
+TEST(SceneSettingsNullKit, TheOcclusionModuleInstallsItAtInitialisationOnly)
+{
+    ASSERT_EQ(GetIUmbra(), nullptr);
+    EngineLifecycleHooks hooks{};
+    ASSERT_NE(GetEngineModuleEntry(kEngineModuleOcclusion).installHooks, nullptr);
+    GetEngineModuleEntry(kEngineModuleOcclusion).installHooks(hooks);
+    hooks.CallList(EngineLifecycleHooks::kInitialize);
+    EXPECT_EQ(GetIUmbra(), &GetNullUmbra());
+    hooks.CallList(EngineLifecycleHooks::kShutdown);
+    EXPECT_EQ(GetIUmbra(), nullptr);
 }
 
 TEST(OcclusionComponents, DefaultsAndRecordsRoundTrip)

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 
+#include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 #include <algorithm>
@@ -455,7 +456,55 @@ GpuProgram* TestGfxDevice::CreateGpuProgram(const std::string& source, ProgramBu
         return GfxThreadableDevice::CreateGpuProgram(source, output);
     }
     Log("CreateGpuProgram %.16s", source.c_str());
-    return new TestGpuProgram(source);
+    bool runs = true;
+    for (const std::pair<std::string, ProgramFailure>& failure : m_ProgramFailures)
+    {
+        if (source.find(failure.first) == std::string::npos)
+        {
+            continue;
+        }
+        if (failure.second == kProgramFailsAtCreation)
+        {
+            return nullptr;
+        }
+        runs = false;
+    }
+    TestGpuProgram* program = new TestGpuProgram(source);
+    program->SetSupported(runs);
+    return program;
+}
+
+void TestGfxDevice::SetProgramFailure(const std::string& text, ProgramFailure when)
+{
+    m_ProgramFailures.emplace_back(text, when);
+}
+
+void TestGfxDevice::SetFFLighting(bool lighting, bool separateSpecular, int32_t colorMaterial)
+{
+    Log("SetFFLighting %d %d %d", int(lighting), int(separateSpecular), colorMaterial);
+}
+
+void TestGfxDevice::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                                const float emissive[4], float shininess)
+{
+    Log("SetMaterial %g %g %g %g %g", ambient[0], diffuse[0], specular[0], emissive[0], shininess);
+}
+
+void TestGfxDevice::EnableFog(const FogSettings& fog)
+{
+    Log("EnableFog %d %g %g %g %g %g %g %g", fog.mode, fog.start, fog.end, fog.density, fog.color.x, fog.color.y,
+        fog.color.z, fog.color.w);
+}
+
+void TestGfxDevice::DisableFog()
+{
+    Log("DisableFog");
+}
+
+void TestGfxDevice::RegisterConstantBuffer(int32_t name, int32_t size)
+{
+    m_RegisteredConstantBuffers.emplace_back(name, size);
+    Log("RegisterConstantBuffer %d %d", name, size);
 }
 
 void TestGfxDevice::BindShaders(const ShaderStageBinding* stages)
@@ -463,6 +512,12 @@ void TestGfxDevice::BindShaders(const ShaderStageBinding* stages)
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
         m_Shaders[i] = stages != nullptr ? stages[i] : ShaderStageBinding();
+        const ShaderStageBinding& bound = m_Shaders[i];
+        m_BoundValues[i].clear();
+        if (bound.values != nullptr && bound.parameters != nullptr)
+        {
+            m_BoundValues[i].assign(bound.values, bound.values + bound.parameters->GetValueByteCount());
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Memory-backed objects of the recording test device. An update stores its bytes while buffers
@@ -189,6 +190,22 @@ public:
 
     void SetRecording(bool recording) { m_IsRecording = recording; }
 
+    enum ProgramFailure
+    {
+        kProgramFailsAtCreation, // no program is made
+        kProgramFailsAtFirstUse, // the program is made but cannot run
+    };
+
+    // Program texts containing `text` fail from now on.
+    void SetProgramFailure(const std::string& text, ProgramFailure when);
+
+    void ClearProgramFailures() { m_ProgramFailures.clear(); }
+
+    const std::vector<std::pair<int32_t, int32_t>>& GetRegisteredConstantBuffers() const
+    {
+        return m_RegisteredConstantBuffers;
+    }
+
     const TestTextureBinding& GetBoundTexture(int32_t unit) const { return m_BoundTextures[unit]; }
 
     const TestTexture* FindTexture(TextureID texture) const;
@@ -203,6 +220,9 @@ public:
     const RenderTargetBinding& GetRenderTargets() const { return m_RenderTargets; }
 
     const ShaderStageBinding& GetBoundShader(int32_t shaderType) const { return m_Shaders[shaderType]; }
+
+    // A copy of the values a stage was bound with (the caller frees its block after the call).
+    const std::vector<uint8_t>& GetBoundValues(int32_t shaderType) const { return m_BoundValues[shaderType]; }
 
     int32_t GetLightType(int32_t index) const { return m_LightTypes[index]; }
 
@@ -252,6 +272,12 @@ public:
     bool GetOddNegativeScale() const { return m_OddNegativeScale; }
 
     void SetColor(const float color[4]) override;
+    void SetFFLighting(bool lighting, bool separateSpecular, int32_t colorMaterial) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
+                     float shininess) override;
+    void EnableFog(const FogSettings& fog) override;
+    void DisableFog() override;
+    void RegisterConstantBuffer(int32_t name, int32_t size) override;
 
     const Vector4f& GetColor() const { return m_Color; }
 
@@ -366,6 +392,8 @@ private:
     void RecordDrawnBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, const DrawBuffersRange& range);
 
     std::vector<std::string> m_CallLog;
+    std::vector<std::pair<std::string, ProgramFailure>> m_ProgramFailures;
+    std::vector<std::pair<int32_t, int32_t>> m_RegisteredConstantBuffers;
     bool m_CallLogging = true;
     bool m_Valid = true;
     bool m_HandleInvalidStateAnswer = false;
@@ -389,6 +417,7 @@ private:
     Vector4f m_Ambient;
     int32_t m_LightTypes[8] = {};
     ShaderStageBinding m_Shaders[kShaderTypeCount];
+    std::vector<uint8_t> m_BoundValues[kShaderTypeCount];
     TestTextureBinding m_BoundTextures[32];
     RenderTargetBinding m_RenderTargets;
 

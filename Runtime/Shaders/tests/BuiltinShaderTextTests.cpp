@@ -9,22 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using namespace ShaderTestBuilder;
 
 namespace
 {
-std::string ReadBuiltinShaderText(const char* file)
-{
-    std::ifstream in(std::string(VORLA_SHADER_DATA_DIR) + "/" + file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The tree's vertex and fragment programs keep the sub programs of the renderer.
 void ExpectProgramsFor(const std::string& text, int rendererType, size_t subPrograms)
 {

@@ -33,6 +33,7 @@ void GiveProgram(Prismark::Pass& pass, int32_t stage, const char* text)
     program->sourceID = 0;
     program->AddSubProgram(new Prismark::SubProgram(text, nullptr));
     pass.passState->SetProgram(stage, program);
+    Prismark::Program::Release(program);
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "Runtime/Shaders/TagNames.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace ShaderTestBuilder
 {
@@ -29,16 +31,25 @@ Prismark::Pass* MakePass(int32_t type, TagTexts tags)
     return pass;
 }
 
+std::string ReadBuiltinShaderText(const char* file)
+{
+    std::ifstream in(std::string(VORLA_SHADER_DATA_DIR) + "/" + file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::unique_ptr<BuiltShader> BuildShaderText(const std::string& text, bool dependenciesStored,
-                                             std::vector<int32_t> dependencies)
+                                             std::vector<int32_t> dependencies, int rendererType, int32_t instanceID)
 {
     std::unique_ptr<BuiltShader> built = std::make_unique<BuiltShader>();
     built->dependencies = std::move(dependencies);
     Prismark::ParserShader* tree = nullptr;
     Prismark::ShaderAssetContext asset;
     asset.name = "TestAsset";
+    asset.instanceID = instanceID;
     built->shader.reset(Prismark::ParseShader(text.data(), text.size(), built->dependencies, dependenciesStored, tree,
-                                              built->errors, 11, &asset));
+                                              built->errors, rendererType, &asset));
     Prismark::DestroyParserShader(tree);
     built->name = Prismark::GetCurrentShaderName();
     if (built->shader != nullptr)
@@ -122,6 +133,7 @@ Prismark::ShaderLookup::Found TextShaderLookup::FindShader(const char* name, std
 ShaderTestDevice::ShaderTestDevice()
     : m_Previous(GetUncheckedGfxDevice())
 {
+    SetProgramFailure("refused", kProgramFailsAtFirstUse);
     SetGfxDevice(this);
 }
 
@@ -147,13 +159,4 @@ void ShaderTestDevice::SetTextureCombiners(TextureCombiners*, const Prismark::Pr
     ++setCombinersCount;
 }
 
-GpuProgram* ShaderTestDevice::CreateGpuProgram(const std::string& source, ProgramBuildResult& output)
-{
-    GpuProgram* program = TestGfxDevice::CreateGpuProgram(source, output);
-    if (program != nullptr && source.find("refused") != std::string::npos)
-    {
-        static_cast<TestGpuProgram*>(program)->SetSupported(false);
-    }
-    return program;
-}
 } // namespace ShaderTestBuilder

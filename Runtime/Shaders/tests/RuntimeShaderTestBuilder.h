@@ -19,10 +19,13 @@ namespace ShaderTestBuilder
 using TagTexts = std::initializer_list<std::pair<const char*, const char*>>;
 
 Prismark::ShaderTagMap Tags(TagTexts texts);
+// A text of Data/Shaders; empty when it cannot be read.
+std::string ReadBuiltinShaderText(const char* file);
+
 // A pass with one reference for the caller.
 Prismark::Pass* MakePass(int32_t type = Prismark::kPassNormal, TagTexts tags = {});
 
-// Parses and builds one text (renderer 11) and runs the post-load step, as the shader asset
+// Parses and builds one text (renderer 11 by default) and runs the post-load step, as the shader asset
 // does; the tree is destroyed. None when the parse or the build answered none.
 struct BuiltShader
 {
@@ -32,8 +35,10 @@ struct BuiltShader
     std::string name; // the current shader name after the build
 };
 
+// `rendererType` is the one the grammar filters program texts for; `instanceID` names the asset.
 std::unique_ptr<BuiltShader> BuildShaderText(const std::string& text, bool dependenciesStored = false,
-                                             std::vector<int32_t> dependencies = {});
+                                             std::vector<int32_t> dependencies = {}, int rendererType = 11,
+                                             int32_t instanceID = 0);
 
 // Shader texts by name, each parsed and built on its first request as parsing on demand does;
 // installed for its scope. A shader asked for while its own build runs is found without a
@@ -81,7 +86,6 @@ public:
                                              const Prismark::PropertySheet* sheet, bool hasVertexColor,
                                              bool usesAddSpecular) override;
     void SetTextureCombiners(TextureCombiners* combiners, const Prismark::PropertySheet* sheet) override;
-    GpuProgram* CreateGpuProgram(const std::string& source, ProgramBuildResult& output) override;
 
     bool refuseCombiners = false;
     bool lastVertexColor = false;

@@ -30,7 +30,7 @@ TEST(MaterialPropertyBlock, RecordsKeepInsertionOrderAndPackTheirFloatsBackToBac
     Matrix4x4f matrix;
     matrix.SetIdentity();
     block.AddPropertyMatrix(FastPropertyName("_Matrix"), matrix);
-    block.AddPropertyTexture(FastPropertyName("_MainTex"), 2, 0x1122334455667788ll);
+    block.AddPropertyTexture(FastPropertyName("_BlockTex"), 2, 0x1122334455667788ll);
 
     ASSERT_EQ(block.GetPropertyCount(), 4u);
     ASSERT_EQ(block.GetValueCount(), 1u + 4u + 16u + 2u);
