@@ -120,9 +120,9 @@ SkinBenchWorld& GetSkinBenchWorld()
         }
         for (int r = 0; r < kSkinBenchRenderers; ++r)
         {
-            auto* renderer = static_cast<SkinnedMeshRenderer*>(
-                MakeSkinBenchObject(SkinnedMeshRenderer::kClassID)
-                    ->FindComponentOfExactClass(SkinnedMeshRenderer::kClassID));
+            auto* renderer =
+                static_cast<SkinnedMeshRenderer*>(MakeSkinBenchObject(SkinnedMeshRenderer::kClassID)
+                                                      ->FindComponentOfExactClass(SkinnedMeshRenderer::kClassID));
             renderer->SetBones(bones);
             renderer->SetQuality(4);
             renderer->SetMesh(PPtr<Mesh>(w.mesh->GetInstanceID()));

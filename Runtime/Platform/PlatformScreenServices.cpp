@@ -5,6 +5,7 @@
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 
 namespace
 {
@@ -57,6 +58,12 @@ void SetScreenFocus(bool focused)
     }
 }
 
+// The frame's skinning pass: every visible skinned mesh renderer deformed into its vertex buffer.
+void UpdateSkinnedMeshes()
+{
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
+}
+
 void ShowCursor()
 {
     if (ScreenManager* screen = GetScreenManagerPtr())
@@ -75,6 +82,7 @@ void InstallPlatformScreenServices()
     loop.setMouseInsideScreen = &SetMouseInsideScreen;
     loop.vSyncCount = &QualityVSyncCount;
     loop.screenRefreshRate = &ScreenRefreshRate;
+    loop.updateSkinnedMeshes = &UpdateSkinnedMeshes;
     PlayerEngineServices& engine = GetPlayerEngineServices();
     engine.createScreenManager = &InitializeScreenManager;
     engine.destroyScreenManager = &CleanupScreenManager;

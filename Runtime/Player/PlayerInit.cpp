@@ -34,7 +34,6 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
-#include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Scripting/Bindings/GraphicsCapsSource.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -348,7 +347,6 @@ bool InitializeEngine()
     GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
     GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsThroughScripts;
     GetPlayerLoopServices().checkQueuedShaders = &Shader::PruneUnsupportedShaders;
-    GetPlayerLoopServices().updateSkinnedMeshes = [] { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr); };
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();

@@ -5,6 +5,7 @@
 #include "Runtime/Renderers/Mesh/SharedMeshData.h"
 
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -192,9 +193,8 @@ SkinMeshInfo* CreateSkinMeshInfo(int32_t boneCount, int32_t blendShapeCount)
     const size_t size = header + matrixRoom * sizeof(Matrix4x4f) + size_t(blendShapeCount) * sizeof(float);
     void* block = VORLA_MALLOC_ALIGNED(kMemSkinning, size, kSkinInfoAlignment);
     std::memset(block, 0, size);
+    // Value-initialised: every field zero, the fence empty.
     SkinMeshInfo* info = new (block) SkinMeshInfo();
-    std::memset(static_cast<void*>(info), 0, sizeof(SkinMeshInfo));
-    info->jobFence = JobBatchHandle();
     char* bytes = static_cast<char*>(block);
     info->boneCount = boneCount;
     info->boneMatrices = boneCount > 0 ? reinterpret_cast<Matrix4x4f*>(bytes + header) : nullptr;

@@ -46,7 +46,8 @@ void SkinMatrixJob(void* data)
 
 void AnimatorEventCallback(void* userData, Object*, int32_t kind)
 {
-    if (kind == SkinnedMeshRenderer::kAnimatorClearedBindingsEvent)
+    // The animator clearing its bindings, or going away.
+    if (kind == SkinnedMeshRenderer::kAnimatorClearedBindingsEvent || kind == kObjectWillBeDestroyed)
     {
         UnbindFromAnimator(*static_cast<SkinnedMeshRenderer*>(userData));
     }

@@ -571,6 +571,13 @@ TEST_F(SkinnedMeshRendererTest, AnimatorBindingMapsTheSkeletonAndUnbindsOnItsEve
     animator.InvokeEventCallbacks(SkinnedMeshRenderer::kAnimatorClearedBindingsEvent);
     EXPECT_EQ(renderer.GetBoundAnimator(), nullptr);
     EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
+    {
+        SCOPED_TRACE("an animator going away unbinds too");
+        SkinJobPtr job(PrepareSkin(renderer, kSkinKeepVertexBuffer, nullptr));
+        ASSERT_EQ(renderer.GetBoundAnimator(), &animator);
+        animator.InvokeEventCallbacks(kObjectWillBeDestroyed);
+        EXPECT_EQ(renderer.GetBoundAnimator(), nullptr);
+    }
     // The test objects go child first; the hierarchy is undone before.
     RendererTestObjects::TransformOf(renderer).SetParent(nullptr);
 }
