@@ -3,6 +3,8 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/Modules/IPhysics.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Mesh/tests/MeshDeviceTestSupport.h"
 #include "Runtime/Renderers/RendererTransfer.h"
 #include "Runtime/Renderers/Skinning/BlendshapePropertyBinding.h"
@@ -144,6 +146,44 @@ MeshObjectPtr<Mesh> MakeSkinTestMesh(const SkinTestMeshOptions& options)
     mesh->RecalculateBounds();
     return mesh;
 }
+
+// A physics module whose only cloth keeps the vertices it is handed and answers fixed bounds.
+class SkinTestClothPhysics final : public IPhysics
+{
+public:
+    void* CreateCollisionMesh(Mesh&, int32_t, const Matrix4x4f&, uint32_t) override { return nullptr; }
+
+    void* CreateCollisionMeshFromBakedData(bool, const void*, size_t) override { return nullptr; }
+
+    void ReleaseTriangleMesh(void*) override {}
+
+    void ReleaseConvexMesh(void*) override {}
+
+    void SetClothSkinnedVertices(void* cloth, const void* vertices, const void* normals, const void*, int32_t stride,
+                                 int32_t vertexCount, bool firstTime) override
+    {
+        lastCloth = cloth;
+        handedNormals = normals != nullptr;
+        handedStride = stride;
+        handedCount = vertexCount;
+        firstTimes += firstTime ? 1 : 0;
+        handed.assign(static_cast<const uint8_t*>(vertices),
+                      static_cast<const uint8_t*>(vertices) + size_t(stride) * size_t(vertexCount));
+    }
+
+    bool GetClothWorldBounds(void*, AABB& bounds) override
+    {
+        bounds = AABB(Vector3f(10, 0, 0), Vector3f(1, 1, 1));
+        return true;
+    }
+
+    void* lastCloth = nullptr;
+    bool handedNormals = false;
+    int32_t handedStride = 0;
+    int32_t handedCount = 0;
+    int firstTimes = 0;
+    std::vector<uint8_t> handed;
+};
 
 struct SkinJobDeleter
 {
@@ -697,4 +737,44 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeBindingPathsAndValues)
     renderer.SetMesh(PPtr<Mesh>(threeMesh->GetInstanceID()));
     EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(&renderer, "m_BlendShapeWeights.Array.data[3]"), "");
     EXPECT_EQ(binding->CurveAttributeToSerializedPropertyPath(2), "m_BlendShapeWeights.Array.data[2]");
+}
+
+TEST_F(SkinnedMeshRendererTest, ClothPassHandsSkinnedVerticesToTheClothAndUploadsItsResult)
+{
+    SkinTestClothPhysics physics;
+    SetIPhysics(&physics);
+
+    struct Uninstall
+    {
+        ~Uninstall() { SetIPhysics(nullptr); }
+    } uninstall;
+
+    int cloth = 0;
+    MeshObjectPtr<Mesh> mesh = MakeSkinTestMesh({});
+    SkinnedMeshRenderer& renderer = MakeRenderer();
+    SkinnedMeshRenderer& plain = MakeRenderer();
+    Vorla::GameObject *first = nullptr, *second = nullptr;
+    renderer.SetBones(MakeBones(first, second));
+    renderer.SetCloth(&cloth);
+    renderer.SetMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    EXPECT_EQ(physics.firstTimes, 1) << "a mesh change hands the cloth its first vertices";
+    plain.SetMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    renderer.BecameVisible();
+    plain.BecameVisible();
+    std::vector<SkinnedMeshRenderer*> clothRenderers;
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &clothRenderers);
+    ASSERT_EQ(clothRenderers, std::vector<SkinnedMeshRenderer*>{&renderer});
+    EXPECT_EQ(physics.lastCloth, &cloth);
+    EXPECT_TRUE(physics.handedNormals);
+    EXPECT_EQ(physics.handedCount, 6);
+    Vector3f p;
+    std::memcpy(&p, physics.handed.data(), 12);
+    EXPECT_NEAR(p.x, (SkinTestPosition(0) + Vector3f(5, 0, 0)).x * 0.75f + SkinTestPosition(0).x * 2 * 0.25f, 1e-5f);
+    EXPECT_EQ(plain.GetVertexBuffer(), nullptr) << "the cloth pass leaves renderers without a cloth alone";
+
+    SkinnedMeshRenderer::UploadClothVertices(clothRenderers);
+    ASSERT_NE(renderer.GetVertexBuffer(), nullptr);
+    EXPECT_EQ(static_cast<const TestVertexBuffer*>(renderer.GetVertexBuffer())->bytes, physics.handed);
+    EXPECT_EQ(renderer.GetStoredAABB().m_Center, Vector3f(10, 0, 0));
+    EXPECT_FALSE(renderer.IsStoredAABBDirty());
 }
