@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -227,6 +228,7 @@ void QualitySettings::ApplySettings(int32_t previous, bool compare)
         Texture::SetMasterTextureLimit(current.textureQuality, true);
     }
     Texture::SetAnisotropicFiltering(current.anisotropicTextures);
+    SkinnedMeshRenderer::SetQualityBonesPerVertex(current.blendWeights);
     // The LOD group manager takes lodBias and maximumLODLevel here once it exists.
     if (!compare || previous < 0 || previous >= int32_t(m_QualitySettings.size()))
     {

@@ -41,6 +41,8 @@ void GfxDeviceStats::ResetStats()
     m_Dynamic = BatchStats();
     m_Static = BatchStats();
     m_SetPassCalls = 0;
+    m_SkinnedMeshes = 0;
+    m_SkinnedVertices = 0;
     m_PresentCounter = 0;
     m_DynamicBatchingTicks = 0;
     m_Frame = FrameCounters();
@@ -80,6 +82,8 @@ void GfxDeviceStats::CopyStats(GfxDeviceStats& destination, const GfxDeviceStats
     destination.m_Dynamic = source.m_Dynamic;
     destination.m_Static = source.m_Static;
     destination.m_SetPassCalls = source.m_SetPassCalls;
+    destination.m_SkinnedMeshes = source.m_SkinnedMeshes;
+    destination.m_SkinnedVertices = source.m_SkinnedVertices;
     destination.m_PresentCounter = source.m_PresentCounter;
     destination.m_DynamicBatchingTicks = source.m_DynamicBatchingTicks;
     destination.m_Frame = source.m_Frame;

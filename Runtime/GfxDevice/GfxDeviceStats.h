@@ -57,10 +57,19 @@ public:
 
     void AddRenderTextureBytes(int64_t bytes) { m_RenderTextureBytes += bytes; }
 
+    // One mesh skinned on the graphics processor.
+    void AddSkinnedMesh(int32_t vertices)
+    {
+        ++m_SkinnedMeshes;
+        m_SkinnedVertices += vertices;
+    }
+
     DrawStats m_Draw;
     BatchStats m_Dynamic;
     BatchStats m_Static;
     int32_t m_SetPassCalls = 0;
+    int32_t m_SkinnedMeshes = 0;
+    int32_t m_SkinnedVertices = 0;
     int64_t m_PresentCounter = 0;
     int64_t m_DynamicBatchingTicks = 0; // monotonic tick counter units
     FrameCounters m_Frame;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Object;
+class SharedMeshData;
+struct JobBatchHandle;
+struct Matrix4x4f;
 
 // An object's run-time id, as the object model gives it.
 using InstanceID = int32_t;
@@ -29,12 +33,6 @@ struct GenericBinding
     mutable uint32_t customBinding = 0;
 };
 
-// A three-word answer of the operations a binding does not override.
-struct AnimationBindingWords
-{
-    uint32_t words[3] = {};
-};
-
 class IAnimationBinding
 {
 public:
@@ -49,9 +47,24 @@ public:
     // The class id of the bound value (the boolean pseudo id for flags).
     virtual int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const = 0;
 
-    virtual AnimationBindingWords GetSerializedProperty(const GenericBinding&) const { return {}; }
+    // The curve attribute a serialized property path of `target` animates; empty for none.
+    virtual std::string SerializedPropertyPathToCurveAttribute(Object*, const char*) const { return {}; }
 
-    virtual AnimationBindingWords GetBindingDescription(const BoundCurve&) const { return {}; }
+    // The serialized property path of a bound index; empty for none.
+    virtual std::string CurveAttributeToSerializedPropertyPath(int32_t) const { return {}; }
+};
+
+// What a skinned renderer asks of an animator: one pose matrix per mesh bone, each the skeleton
+// bone's world pose brought into the root bone's space, times the bind pose when `sharedMeshData`
+// is given (null asks for bone world matrices only).
+struct SkinMatrixRequest
+{
+    Object* animator = nullptr;
+    const uint16_t* skeletonIndices = nullptr;
+    uint16_t rootSkeletonIndex = 0;
+    int32_t boneCount = 0;
+    const SharedMeshData* sharedMeshData = nullptr;
+    Matrix4x4f* outputMatrices = nullptr;
 };
 
 class IAnimation
@@ -59,6 +72,18 @@ class IAnimation
 public:
     virtual ~IAnimation() = default;
     virtual void RegisterAnimationBinding(int32_t classID, int32_t bindingKind, IAnimationBinding* binding) = 0;
+
+    // Maps bone-name hashes to skeleton indices of the animator's avatar; false when one is
+    // missing (or the animator has no avatar).
+    virtual bool BindSkeletonBones(Object&, const uint32_t*, int32_t, uint16_t*) { return false; }
+
+    // The fence of the animator's evaluation, which skin-matrix jobs follow and extend; null when
+    // the animator has none.
+    virtual JobBatchHandle* GetAnimatorFence(Object&) { return nullptr; }
+
+    // Fills the request's matrices; without an animated pose it reports "no animated pose. thread
+    // failure." and writes identity matrices. May run on a worker.
+    virtual void SkinMatrixCallback(const SkinMatrixRequest& request);
 };
 
 // Installed by the animation module at start-up; null restores "no module".

@@ -4,10 +4,12 @@
 #include <cstdint>
 
 class Mesh;
+struct AABB;
 struct Matrix4x4f;
 
 // The 3D physics module's interface as meshes use it: collision meshes cooked from a mesh or read
-// from pre-cooked bytes, and their release. The objects are opaque to the callers.
+// from pre-cooked bytes, and their release; and the hand-over of skinned vertices to a cloth. The
+// objects are opaque to the callers.
 class IPhysics
 {
 public:
@@ -18,4 +20,19 @@ public:
     virtual void* CreateCollisionMeshFromBakedData(bool convex, const void* bytes, size_t byteCount) = 0;
     virtual void ReleaseTriangleMesh(void* mesh) = 0;
     virtual void ReleaseConvexMesh(void* mesh) = 0;
+
+    // Hands a cloth the skinned vertices of the renderer it drives (normals and tangents null when
+    // the vertices lack them), with `firstTime` set for the first hand-over after a mesh change.
+    virtual void SetClothSkinnedVertices(void* cloth, const void* vertices, const void* normals, const void* tangents,
+                                         int32_t stride, int32_t vertexCount, bool firstTime)
+    {
+        (void)cloth, (void)vertices, (void)normals, (void)tangents, (void)stride, (void)vertexCount, (void)firstTime;
+    }
+
+    // The world bounds of a cloth's simulated vertices; false when it has none.
+    virtual bool GetClothWorldBounds(void* cloth, AABB& bounds)
+    {
+        (void)cloth, (void)bounds;
+        return false;
+    }
 };

@@ -1,5 +1,9 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Modules/AnimationBinding.h"
+
 namespace
 {
 // Plain pointers: written before any worker thread starts, only read afterwards.
@@ -135,4 +139,13 @@ IParticleSystem* GetIParticleSystem()
 void SetIParticleSystem(IParticleSystem* particleSystem)
 {
     g_ParticleSystem = particleSystem;
+}
+
+void IAnimation::SkinMatrixCallback(const SkinMatrixRequest& request)
+{
+    ErrorString("no animated pose. thread failure.");
+    for (int32_t i = 0; i < request.boneCount; ++i)
+    {
+        request.outputMatrices[i].SetIdentity();
+    }
 }

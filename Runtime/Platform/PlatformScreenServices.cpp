@@ -5,6 +5,7 @@
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 
 namespace
 {
@@ -66,6 +67,12 @@ void ApplyStartupOrientation()
     }
 }
 
+// The frame's skinning pass: every visible skinned mesh renderer deformed into its vertex buffer.
+void UpdateSkinnedMeshes()
+{
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
+}
+
 void ShowCursor()
 {
     if (ScreenManager* screen = GetScreenManagerPtr())
@@ -84,6 +91,7 @@ void InstallPlatformScreenServices()
     loop.setMouseInsideScreen = &SetMouseInsideScreen;
     loop.vSyncCount = &QualityVSyncCount;
     loop.screenRefreshRate = &ScreenRefreshRate;
+    loop.updateSkinnedMeshes = &UpdateSkinnedMeshes;
     PlayerEngineServices& engine = GetPlayerEngineServices();
     engine.createScreenManager = &InitializeScreenManager;
     engine.destroyScreenManager = &CleanupScreenManager;

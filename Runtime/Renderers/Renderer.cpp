@@ -11,11 +11,15 @@
 #include "Runtime/Renderers/RendererSceneInterface.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <vector>
+
 namespace
 {
 // Constant-initialised, so renderers made by other static initialisers find it ready.
 RendererPendingLink g_PendingRenderers{&g_PendingRenderers, &g_PendingRenderers, nullptr};
 IRendererScene* g_RendererScene = nullptr;
+// The renderers whose transform information is marked dirty every frame.
+std::vector<Renderer*> g_PerFrameTransformRenderers;
 InstanceID g_IdentityGameObject = 0;
 InstanceID g_IdentityTransform = 0;
 
@@ -115,6 +119,7 @@ Renderer::Renderer(MemLabelIdentifier label, uint8_t kind)
 
 Renderer::~Renderer()
 {
+    SetNeedsTransformUpdate(false);
     m_PendingLink.Unlink();
     ClearPropertyBlock();
 }
@@ -553,4 +558,35 @@ void Renderer::ClearSubsetIndices()
     m_TransformDirty = m_TransformDirty || !m_SubsetIndices.empty();
     m_SubsetIndices.clear();
     BoundsChanged();
+}
+
+void Renderer::SetNeedsTransformUpdate(bool needs)
+{
+    if (needs == m_NeedsTransformUpdate)
+    {
+        return;
+    }
+    m_NeedsTransformUpdate = needs;
+    if (needs)
+    {
+        g_PerFrameTransformRenderers.push_back(this);
+        return;
+    }
+    for (size_t i = 0; i < g_PerFrameTransformRenderers.size(); ++i)
+    {
+        if (g_PerFrameTransformRenderers[i] == this)
+        {
+            g_PerFrameTransformRenderers[i] = g_PerFrameTransformRenderers.back();
+            g_PerFrameTransformRenderers.pop_back();
+            return;
+        }
+    }
+}
+
+void Renderer::MarkPerFrameTransformsDirty()
+{
+    for (Renderer* renderer : g_PerFrameTransformRenderers)
+    {
+        renderer->TransformChanged();
+    }
 }

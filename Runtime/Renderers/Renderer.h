@@ -147,6 +147,14 @@ public:
 
     bool IsPending() const { return m_PendingLink.IsLinked(); }
 
+    // While set, the transform information is marked dirty every frame (MarkPerFrameTransformsDirty).
+    void SetNeedsTransformUpdate(bool needs);
+
+    bool NeedsTransformUpdate() const { return m_NeedsTransformUpdate; }
+
+    // Once a frame, before the renderers are culled.
+    static void MarkPerFrameTransformsDirty();
+
     // The level-of-detail group that lists the renderer; not owned.
     void* GetLODGroup() const { return m_LODGroup; }
 
@@ -172,6 +180,7 @@ protected:
     RendererPendingLink m_PendingLink;
     bool m_Enabled = true;
     bool m_Active = true;
+    bool m_NeedsTransformUpdate = false;
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayerPosition = 0;

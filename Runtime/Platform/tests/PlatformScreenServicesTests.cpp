@@ -25,6 +25,7 @@ TEST(PlatformScreenServices, PlayerEntriesReachTheScreenManager)
     EXPECT_EQ(GetScreenManager().GetScreenOrientation(), kLandscapeLeft);
     EXPECT_EQ(loop.screenRefreshRate(), 60);
     EXPECT_EQ(loop.vSyncCount(), 0);
+    EXPECT_NE(loop.updateSkinnedMeshes, nullptr);
 
     EXPECT_FALSE(loop.applyPendingResolution());
     GetScreenManager().RequestResolution(-1, -1, 1, -1);

@@ -279,6 +279,11 @@ public:
 
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
 
+    // One hash per bind pose, as the stored record keeps them.
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count) { m_BoneNameHashes.assign(hashes, hashes + count); }
+
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
+
     bool AreColorsInDeviceOrder() const { return m_ColorsInDeviceOrder; }
 
     // The stored record "Mesh" (version 8), defined in MeshSerialization.cpp.

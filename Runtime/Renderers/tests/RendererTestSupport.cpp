@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Renderers/Mesh/SharedMeshData.h"
 
 #include <algorithm>
 
@@ -74,6 +75,51 @@ void RendererTestScene::SetNodeWillRender(int32_t handle, bool willRender)
 int RendererTestScene::CountOf(const BaseRenderer& renderer) const
 {
     return int(std::count_if(nodes.begin(), nodes.end(), [&](const Node& node) { return node.renderer == &renderer; }));
+}
+
+bool RendererTestAnimation::BindSkeletonBones(Object&, const uint32_t* hashes, int32_t count, uint16_t* indices)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const auto found = skeleton.find(hashes[i]);
+        if (found == skeleton.end())
+        {
+            return false;
+        }
+        indices[i] = found->second;
+    }
+    return true;
+}
+
+void RendererTestAnimation::SkinMatrixCallback(const SkinMatrixRequest& request)
+{
+    ++skinMatrixCalls;
+    for (int32_t i = 0; i < request.boneCount; ++i)
+    {
+        const uint16_t index = request.skeletonIndices[i];
+        Matrix4x4f pose;
+        pose.SetIdentity();
+        if (index < skeletonPoses.size())
+        {
+            pose = skeletonPoses[index];
+        }
+        if (request.sharedMeshData != nullptr && size_t(i) < request.sharedMeshData->m_BindPose.size())
+        {
+            MultiplyMatrices3x4(pose, request.sharedMeshData->m_BindPose[size_t(i)], request.outputMatrices[i]);
+        }
+        else
+        {
+            request.outputMatrices[i] = pose;
+        }
+    }
+}
+
+void RendererTestAnimation::ClearSkeleton()
+{
+    AwaitJobBatch(animatorFence);
+    animatorFence = JobBatchHandle();
+    skeleton.clear();
+    skeletonPoses.clear();
 }
 
 RendererTestAnimation& GetRendererTestAnimation()

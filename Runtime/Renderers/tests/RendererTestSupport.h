@@ -1,13 +1,17 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Modules/AnimationBinding.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/RendererSceneInterface.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <atomic>
 #include <functional>
+#include <map>
 #include <vector>
 
 // A renderer scene over one vector with swap-with-last removal, like the real one; it can be
@@ -63,7 +67,21 @@ public:
         registrations.push_back({classID, bindingKind, binding});
     }
 
+    // The test skeleton: a bone-name hash maps to its skeleton index; a missing hash fails.
+    bool BindSkeletonBones(Object& animator, const uint32_t* hashes, int32_t count, uint16_t* indices) override;
+
+    JobBatchHandle* GetAnimatorFence(Object&) override { return &animatorFence; }
+
+    // Pose i = skeletonPoses[index i] (times the bind pose when mesh data is given).
+    void SkinMatrixCallback(const SkinMatrixRequest& request) override;
+    // Empties the skeleton and waits for the fence.
+    void ClearSkeleton();
+
     std::vector<Registration> registrations;
+    std::map<uint32_t, uint16_t> skeleton;
+    std::vector<Matrix4x4f> skeletonPoses;
+    JobBatchHandle animatorFence;
+    std::atomic<int> skinMatrixCalls{0};
 };
 
 RendererTestAnimation& GetRendererTestAnimation();

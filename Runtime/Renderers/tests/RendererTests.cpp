@@ -311,7 +311,15 @@ TEST_F(RendererTest, ClassHooksMadeTheIdentityTransformAndTheBindings)
     EXPECT_EQ(identity->GetGameObjectPtr()->GetHideFlags(), 61u);
     EXPECT_FALSE(identity->GetGameObjectPtr()->IsActive());
 
-    const std::vector<RendererTestAnimation::Registration>& registered = GetRendererTestAnimation().registrations;
+    // The renderer kinds register bindings of their own beside these.
+    std::vector<RendererTestAnimation::Registration> registered;
+    for (const RendererTestAnimation::Registration& r : GetRendererTestAnimation().registrations)
+    {
+        if (r.classID == 25)
+        {
+            registered.push_back(r);
+        }
+    }
     ASSERT_EQ(registered.size(), 2u);
     EXPECT_EQ(registered[0].classID, 25);
     EXPECT_EQ(registered[0].bindingKind, 21);

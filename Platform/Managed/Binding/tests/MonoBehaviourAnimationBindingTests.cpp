@@ -90,8 +90,7 @@ TEST_F(AnimationBindingTest, BindsOnlyTheEnabledFlagOfValueCurves)
     EXPECT_EQ(binding.GetPPtrValue(bound), 0);
     auto* behaviour = CreateObjectByClassID(MonoBehaviour::kClassID, 0, kMemBaseObject);
     EXPECT_EQ(binding.BindValue(*behaviour, {"m_Enabled", false}, bound), 100001);
-    const AnimationBindingWords none = binding.GetSerializedProperty({"m_Enabled", false});
-    EXPECT_EQ(none.words[0] | none.words[1] | none.words[2], 0u);
+    EXPECT_EQ(binding.SerializedPropertyPathToCurveAttribute(behaviour, "m_Enabled"), "");
     DeleteObjectNow(behaviour);
 }
 

@@ -1,16 +1,25 @@
 // Meshes drawn by the OpenGL ES device on the headless Mesa context, pixels read back.
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/OpenGLES/BufferPoolGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
+#include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/Mesh/VertexFormat.h"
 #include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
 #include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Testing/TestReports.h"
 
@@ -345,5 +354,132 @@ TEST_F(MeshMesaTest, MissingChannelsReadTheDefaultStreamOrTheLowerTexCoord)
         ExpectLeftHalfOnly(ReadTarget(), c.expected);
         ShaderStageBinding none[kShaderTypeCount];
         m_Device->SetShadersThreadable(none);
+    }
+}
+
+TEST_F(MeshMesaTest, SkinnedQuadDrawsAtItsSkinnedPositionNotItsBindPose)
+{
+    // The left-half quad, every vertex fully on bone 1, which moves right by one clip unit.
+    MeshObjectPtr<Mesh> mesh = MakeMesh();
+    const Vector3f positions[4] = {{-1, -1, 0}, {0, -1, 0}, {-1, 1, 0}, {0, 1, 0}};
+    mesh->SetVertices(positions, 4);
+    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles));
+    Matrix4x4f poses[2];
+    poses[0].SetIdentity();
+    poses[1].SetIdentity();
+    mesh->SetBindPoses(poses, 2);
+    BoneInfluence weights[4];
+    for (BoneInfluence& weight : weights)
+    {
+        weight.weight[0] = 1.0f;
+        weight.boneIndex[0] = 1;
+    }
+    mesh->SetBoneWeights(weights, 4);
+    {
+        RendererTestObjects objects;
+        Vorla::GameObject& still = objects.Make(true);
+        Vorla::GameObject& moved = objects.Make(true);
+        RendererTestObjects::TransformOf(*moved.GetTransform()).SetLocalPosition(Vector3f(1, 0, 0));
+        auto& renderer =
+            static_cast<SkinnedMeshRenderer&>(objects.Add(objects.Make(true), SkinnedMeshRenderer::kClassID));
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(still.GetTransform()->GetInstanceID()));
+        bones.push_back(PPtr<Transform>(moved.GetTransform()->GetInstanceID()));
+        renderer.SetBones(bones);
+        renderer.SetQuality(1);
+        renderer.SetMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+        renderer.BecameVisible();
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
+        Clear();
+        renderer.Render(0, Bindings());
+        const std::vector<uint8_t> pixels = ReadTarget();
+        int skinnedCovered = 0;
+        int bindPoseCovered = 0;
+        for (int y = 0; y < kSize; ++y)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                const bool lit = pixels[size_t(y * kSize + x) * 4] != 0;
+                (x < kSize / 2 ? bindPoseCovered : skinnedCovered) += lit ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(skinnedCovered, kSize * kSize / 2);
+        EXPECT_EQ(bindPoseCovered, 0);
+    }
+}
+
+TEST_F(MeshMesaTest, SkinningOnTheGraphicsProcessorFillsTheVertexBufferLikeTheProcessor)
+{
+    if (GetGraphicsCaps().hasGPUSkinning == 0)
+    {
+        GTEST_SKIP() << "the device cannot skin";
+    }
+    auto* settings = static_cast<PlayerSettings*>(CreateObjectByClassID(PlayerSettings::kClassID, 0, kMemBaseObject));
+    settings->gpuSkinning = true;
+    GameManager* previous = GetManagerBySlot(kPlayerSettingsSlot);
+    SetManagerBySlot(kPlayerSettingsSlot, settings);
+    MeshObjectPtr<Mesh> mesh = MakeMesh();
+    const Vector3f positions[4] = {{-1, -1, 0}, {0, -1, 0}, {-1, 1, 0}, {0, 1, 0}};
+    mesh->SetVertices(positions, 4);
+    const uint16_t triangles[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles));
+    Matrix4x4f poses[2];
+    poses[0].SetIdentity();
+    poses[1].SetIdentity();
+    poses[1].Get(1, 3) = -0.5f;
+    mesh->SetBindPoses(poses, 2);
+    BoneInfluence weights[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        weights[i].weight[0] = 0.25f * float(i);
+        weights[i].weight[1] = 1.0f - 0.25f * float(i);
+        weights[i].boneIndex[0] = 0;
+        weights[i].boneIndex[1] = 1;
+    }
+    mesh->SetBoneWeights(weights, 4);
+    std::vector<float> expected;
+    std::vector<float> got;
+    {
+        RendererTestObjects objects;
+        Vorla::GameObject& still = objects.Make(true);
+        Vorla::GameObject& moved = objects.Make(true);
+        RendererTestObjects::TransformOf(*moved.GetTransform()).SetLocalPosition(Vector3f(0.5f, 0.25f, 0));
+        auto& renderer =
+            static_cast<SkinnedMeshRenderer&>(objects.Add(objects.Make(true), SkinnedMeshRenderer::kClassID));
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(still.GetTransform()->GetInstanceID()));
+        bones.push_back(PPtr<Transform>(moved.GetTransform()->GetInstanceID()));
+        renderer.SetBones(bones);
+        renderer.SetQuality(2);
+        renderer.AfterLoad(0);
+        renderer.SetMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+        renderer.BecameVisible();
+        const int skinnedBefore = m_Device->GetFrameStats().m_SkinnedMeshes;
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
+        EXPECT_EQ(m_Device->GetFrameStats().m_SkinnedMeshes, skinnedBefore + 1) << "skinned on the GPU";
+        ASSERT_NE(renderer.GetVertexBuffer(), nullptr);
+        const DataBufferGLES* storage = static_cast<VertexBufferGLES*>(renderer.GetVertexBuffer())->GetDataBuffer();
+        ASSERT_NE(storage, nullptr);
+        got.assign(12, -99.0f);
+        gGles.glBindBuffer(GL_COPY_READ_BUFFER, storage->GetName());
+        if (const void* mapped = gGles.glMapBufferRange(GL_COPY_READ_BUFFER, 0, 48, GL_MAP_READ_BIT))
+        {
+            std::memcpy(got.data(), mapped, 48);
+            gGles.glUnmapBuffer(GL_COPY_READ_BUFFER);
+        }
+        gGles.glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        SkinningJob* job = PrepareSkin(renderer, kSkinKeepVertexBuffer | kSkinToProcessorOutput, nullptr);
+        ASSERT_NE(job, nullptr);
+        DeformSkinnedMesh(*job);
+        DeleteSkinMeshInfo(job);
+        expected.assign(12, 0.0f);
+        std::memcpy(expected.data(), renderer.GetProcessorOutput().data(), 48);
+    }
+    SetManagerBySlot(kPlayerSettingsSlot, previous);
+    DeleteObjectNow(settings);
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_NEAR(got[i], expected[i], 1e-5f) << "float " << i;
     }
 }
