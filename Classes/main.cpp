@@ -9,7 +9,10 @@
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Managers/PlayerSettings.h"
@@ -20,7 +23,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Player/ShellInterface.h"
-#include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
@@ -246,8 +248,14 @@ int main(int argc, char** argv)
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
     // Script code's target frame rate; the headless frame loop has no pump to tell of a change.
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
-    // The one-frame renderers added to the scene-wide list live until the cameras have drawn them.
-    GetPlayerLoopServices().clearRendererFrameList = &ClearSceneIntermediateRenderers;
+    // The renderer scene and the render manager: became-invisible early in the frame, pending
+    // renderers (with the particle module's preparation) after the late updates, the cameras,
+    // and the one-frame renderers cleared once the cameras have drawn them.
+    GetPlayerLoopServices().updateRendererScene = &NotifyInvisibleRenderers;
+    GetPlayerLoopServices().updateDeferredRenderers = &UpdatePendingRenderers;
+    GetPlayerLoopServices().renderCameras = &RenderFrameCameras;
+    GetPlayerLoopServices().clearRendererFrameList = &ClearFrameIntermediateRenderers;
+    SetGLESWindowRectSetter(&SetRenderManagerWindowRect);
     // The temporary render-texture pool: made at start-up, aged once a frame, emptied at shutdown.
     GetPlayerEngineServices().createRenderBufferManager = &CreateRenderBufferManager;
     GetPlayerEngineServices().destroyRenderBufferManager = &DestroyRenderBufferManager;

@@ -1,6 +1,7 @@
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -164,9 +165,9 @@ int32_t UpdateScreenSizeAndOrientation(int32_t width, int32_t height, int32_t or
 
 void SetScreenRenderingSize(int32_t width, int32_t height)
 {
-    // The render manager's window rectangle follows here once the render manager exists.
     g_ScreenStateIPhone.width = width;
     g_ScreenStateIPhone.height = height;
+    SetRenderManagerWindowRect(0, 0, width, height);
 }
 
 bool IsAutoRotationRequested()

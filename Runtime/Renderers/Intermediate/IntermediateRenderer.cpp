@@ -53,13 +53,10 @@ void CreateIntermediateRendererPools()
     g_SpriteIntermediatePool =
         NewIntermediateObject<MemoryPool>(true, "SpriteIntermediateRenderer", kSpriteIntermediateRendererBlockBytes,
                                           kIntermediatePoolChunkBytes, kMemPoolAlloc, kIntermediatePoolAlignment);
-    g_SceneIntermediateRenderers = NewIntermediateObject<IntermediateRendererList>();
 }
 
 void DestroyIntermediateRendererPools()
 {
-    // The scene-wide renderers go back to their pools before the pools go.
-    DeleteIntermediateObject(g_SceneIntermediateRenderers);
     DeleteIntermediateObject(g_SpriteIntermediatePool);
     DeleteIntermediateObject(g_SortedMeshIntermediatePool);
     DeleteIntermediateObject(g_MeshIntermediatePool);
@@ -254,7 +251,7 @@ void IntermediateRendererList::Add(IntermediateRenderer* renderer)
     }
     SceneNode node;
     node.renderer = renderer;
-    node.layer = uint32_t(renderer->GetLayer());
+    node.layer = renderer->GetLayer();
     m_Nodes.push_back(node);
     AABB bounds;
     BaseRenderer::GetWorldAABB(*renderer, bounds);
@@ -279,12 +276,9 @@ IntermediateRendererList* GetSceneIntermediateRenderers()
     return g_SceneIntermediateRenderers;
 }
 
-void ClearSceneIntermediateRenderers()
+void SetSceneIntermediateRenderers(IntermediateRendererList* list)
 {
-    if (g_SceneIntermediateRenderers != nullptr)
-    {
-        g_SceneIntermediateRenderers->Clear(0);
-    }
+    g_SceneIntermediateRenderers = list;
 }
 
 MemoryPool* GetMeshIntermediateRendererPool()

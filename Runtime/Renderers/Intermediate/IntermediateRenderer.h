@@ -143,10 +143,10 @@ private:
     dynamic_array<AABB> m_Bounds;
 };
 
-// The scene-wide list, until the renderer scene owns it; none outside the start-up callbacks.
+// The scene-wide list, which the renderer scene owns and installs for its lifetime; none without
+// a renderer scene. The scene clears it before the pools below go.
 IntermediateRendererList* GetSceneIntermediateRenderers();
-// Destroys every renderer of the scene-wide list: the player loop's step after the cameras.
-void ClearSceneIntermediateRenderers();
+void SetSceneIntermediateRenderers(IntermediateRendererList* list);
 
 // The pools the one-frame renderers come from; none outside the start-up callbacks.
 MemoryPool* GetMeshIntermediateRendererPool();

@@ -117,11 +117,14 @@ TEST_F(IntermediateRenderers, CreationStoresWhatCullingNeeds)
     }
     ASSERT_EQ(list.GetCount(), 3u);
     const SceneNode& node = list.GetNodes()[1];
-    EXPECT_EQ(node.layer, 0u);
-    EXPECT_EQ(node.lodIndexMask, -1);
-    EXPECT_EQ(node.sceneMask, 0u);
-    EXPECT_EQ(node.dirtyFlags, 0);
-    EXPECT_EQ(node.disabled, 0);
+    EXPECT_EQ(node.layer, 0);
+    EXPECT_EQ(node.staticIndex, -1);
+    EXPECT_EQ(node.lodDataSet, 0);
+    EXPECT_EQ(node.lodGroup, 0);
+    EXPECT_EQ(node.lodMask, 0u);
+    EXPECT_EQ(node.needsWillRenderObject, 0);
+    EXPECT_EQ(node.boundsDirty, 0);
+    EXPECT_EQ(node.removalPending, 0);
     const AABB expected = TransformAABB(mesh->GetLocalAABB(), matrix);
     EXPECT_EQ(list.GetBounds()[0].m_Center, expected.m_Center);
     EXPECT_EQ(list.GetBounds()[0].m_Extent, expected.m_Extent);
@@ -213,11 +216,13 @@ TEST_F(IntermediateRenderers, MeshTellsItsRenderersAboutBoundsAndItsEnd)
 
 TEST_F(IntermediateRenderers, SceneWideListTakesRenderersWithoutAList)
 {
-    IntermediateRendererList& scene = *GetSceneIntermediateRenderers();
-    const size_t before = scene.GetCount();
+    // The renderer scene installs its list; without one a renderer without a list is only made.
+    IntermediateRendererList scene;
+    SetSceneIntermediateRenderers(&scene);
     MeshIntermediateRenderer::Create(IntermediateTestTranslation(0, 0, 0), nullptr, 1, 0, 1, true, 0, nullptr);
-    EXPECT_EQ(scene.GetCount(), before + 1);
-    ClearSceneIntermediateRenderers();
+    EXPECT_EQ(scene.GetCount(), 1u);
+    scene.Clear(0);
     EXPECT_EQ(scene.GetCount(), 0u);
+    SetSceneIntermediateRenderers(nullptr);
     EXPECT_EQ(GetSpriteIntermediateRendererPool()->GetChunkSize(), 65536);
 }

@@ -1,0 +1,486 @@
+#include "Runtime/Camera/RendererScene.h"
+
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Modules/IParticleSystem.h"
+#include "Runtime/Modules/IUmbra.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Renderers/BaseRenderer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+RendererScene* g_RendererScene = nullptr;
+RendererSceneHooks g_RendererSceneHooks;
+
+// The after-culling hook: the culling output's lists reach the scene once camera culling defines
+// them; until then the culling driver calls RendererScene::NotifyVisible itself.
+void RendererSceneCullingDone(const void*, const void*) {}
+} // namespace
+
+void SetRendererSceneHooks(const RendererSceneHooks& hooks)
+{
+    g_RendererSceneHooks = hooks;
+}
+
+const RendererSceneHooks& GetRendererSceneHooks()
+{
+    return g_RendererSceneHooks;
+}
+
+RendererScene::RendererScene()
+    : m_PendingRemovals(kMemRenderer)
+    , m_Nodes(kMemRenderer)
+    , m_Bounds(kMemRenderer)
+    , m_Visibility(kMemRenderer)
+    , m_DirtyBounds(kMemRenderer)
+{
+    GetGlobalCallbacks().cullingDone.Register(&RendererSceneCullingDone);
+}
+
+RendererScene::~RendererScene()
+{
+    m_IntermediateRenderers.Clear(0);
+    ClearStaticNodes();
+    GetGlobalCallbacks().cullingDone.Unregister(&RendererSceneCullingDone);
+}
+
+SceneHandle RendererScene::AddRenderer(BaseRenderer& renderer)
+{
+    if (IsLocked())
+    {
+        return kInvalidSceneHandle;
+    }
+    SceneNode node;
+    node.renderer = &renderer;
+    node.layer = renderer.GetLayer();
+    m_Nodes.push_back(node);
+    AABB bounds;
+    BaseRenderer::GetWorldAABB(renderer, bounds);
+    m_Bounds.push_back(bounds);
+    m_Visibility.push_back(0);
+    return SceneHandle(m_Nodes.size() - 1);
+}
+
+void RendererScene::RemoveRenderer(SceneHandle handle)
+{
+    if (handle < 0 || size_t(handle) >= m_Nodes.size())
+    {
+        ErrorString("Invalid SceneHandle");
+        return;
+    }
+    if (IsLocked())
+    {
+        SceneNode& node = m_Nodes[size_t(handle)];
+        if (node.removalPending == 0)
+        {
+            node.removalPending = 1;
+            m_PendingRemovals.push_back(handle);
+        }
+        return;
+    }
+    RemoveUnlocked(handle);
+}
+
+void RendererScene::RemoveUnlocked(SceneHandle handle)
+{
+    const size_t index = size_t(handle);
+    if (handle < GetStaticObjectCount())
+    {
+        // Static slots stay so the kit's indices stay valid.
+        SceneNode& node = m_Nodes[index];
+        node.renderer = nullptr;
+        node.boundsDirty = 0;
+        node.removalPending = 0;
+        m_Visibility[index] = 0;
+        return;
+    }
+    const size_t last = m_Nodes.size() - 1;
+    if (index != last)
+    {
+        // A deferred removal of the moved node follows it to its new index.
+        if (m_Nodes[last].removalPending != 0)
+        {
+            std::replace(m_PendingRemovals.begin(), m_PendingRemovals.end(), int32_t(last), int32_t(handle));
+        }
+        MoveNode(last, index);
+        if (m_Nodes[index].boundsDirty != 0)
+        {
+            m_DirtyBounds.push_back(handle);
+        }
+        TellHandle(index);
+    }
+    m_Nodes.pop_back();
+    m_Bounds.pop_back();
+    m_Visibility.pop_back();
+}
+
+void RendererScene::MoveNode(size_t from, size_t to)
+{
+    m_Nodes[to] = m_Nodes[from];
+    m_Bounds[to] = m_Bounds[from];
+    m_Visibility[to] = m_Visibility[from];
+}
+
+void RendererScene::SwapNodes(size_t a, size_t b)
+{
+    std::swap(m_Nodes[a], m_Nodes[b]);
+    std::swap(m_Bounds[a], m_Bounds[b]);
+    std::swap(m_Visibility[a], m_Visibility[b]);
+}
+
+void RendererScene::TellHandle(size_t index)
+{
+    BaseRenderer* renderer = m_Nodes[index].renderer;
+    if (renderer != nullptr && g_RendererSceneHooks.setSceneHandle != nullptr)
+    {
+        g_RendererSceneHooks.setSceneHandle(*renderer, SceneHandle(index));
+    }
+}
+
+void RendererScene::SetRendererBoundsDirty(SceneHandle handle)
+{
+    if (handle < 0 || size_t(handle) >= m_Nodes.size())
+    {
+        return;
+    }
+    SceneNode& node = m_Nodes[size_t(handle)];
+    if (node.boundsDirty == 0)
+    {
+        node.boundsDirty = 1;
+        m_DirtyBounds.push_back(handle);
+    }
+}
+
+void RendererScene::SetRendererLayer(SceneHandle handle, int32_t layer)
+{
+    if (handle >= 0 && size_t(handle) < m_Nodes.size())
+    {
+        m_Nodes[size_t(handle)].layer = layer;
+    }
+}
+
+void RendererScene::SetRendererNeedsWillRenderObject(SceneHandle handle, bool needs)
+{
+    if (handle >= 0 && size_t(handle) < m_Nodes.size())
+    {
+        m_Nodes[size_t(handle)].needsWillRenderObject = needs ? 1 : 0;
+    }
+}
+
+void RendererScene::SetRendererLODGroup(SceneHandle handle, uint16_t dataSet, uint16_t group, uint32_t mask)
+{
+    if (handle >= 0 && size_t(handle) < m_Nodes.size())
+    {
+        SceneNode& node = m_Nodes[size_t(handle)];
+        node.lodDataSet = dataSet;
+        node.lodGroup = group;
+        node.lodMask = mask;
+    }
+}
+
+void RendererScene::UpdateRendererNode(SceneHandle handle, int32_t layer, bool needsWillRenderObject,
+                                       uint16_t lodDataSet, uint16_t lodGroup, uint32_t lodMask)
+{
+    if (handle < 0 || size_t(handle) >= m_Nodes.size())
+    {
+        return;
+    }
+    SceneNode& node = m_Nodes[size_t(handle)];
+    if (node.renderer != nullptr)
+    {
+        BaseRenderer::GetWorldAABB(*node.renderer, m_Bounds[size_t(handle)]);
+    }
+    node.boundsDirty = 0;
+    node.layer = layer;
+    node.needsWillRenderObject = needsWillRenderObject ? 1 : 0;
+    node.lodDataSet = lodDataSet;
+    node.lodGroup = lodGroup;
+    node.lodMask = lodMask;
+}
+
+void RendererScene::BeginCameraRender()
+{
+    if (m_RebuildNeeded)
+    {
+        m_RebuildNeeded = false;
+        RebuildStaticNodes();
+    }
+}
+
+void RendererScene::EndCameraRender()
+{
+    ApplyPendingRemovals();
+}
+
+void RendererScene::ApplyPendingRemovals()
+{
+    if (IsLocked() || m_PendingRemovals.empty())
+    {
+        return;
+    }
+    // Highest index first: moving the last node into a removed slot never disturbs an index still
+    // to be removed.
+    dynamic_array<int32_t> removals(kMemRenderer);
+    std::swap(removals, m_PendingRemovals);
+    std::sort(removals.begin(), removals.end());
+    for (size_t i = removals.size(); i-- > 0;)
+    {
+        if (size_t(removals[i]) < m_Nodes.size())
+        {
+            m_Nodes[size_t(removals[i])].removalPending = 0;
+            RemoveUnlocked(removals[i]);
+        }
+    }
+}
+
+void RendererScene::UpdateDirtyBounds()
+{
+    for (const int32_t index : m_DirtyBounds)
+    {
+        if (index < 0 || size_t(index) >= m_Nodes.size())
+        {
+            continue;
+        }
+        SceneNode& node = m_Nodes[size_t(index)];
+        if (node.boundsDirty == 0)
+        {
+            continue;
+        }
+        if (node.renderer != nullptr)
+        {
+            BaseRenderer::GetWorldAABB(*node.renderer, m_Bounds[size_t(index)]);
+        }
+        node.boundsDirty = 0;
+    }
+    m_DirtyBounds.clear();
+}
+
+void RendererScene::SetPreventAddRemove(bool prevent)
+{
+    m_LockCount += prevent ? 1 : -1;
+}
+
+int32_t RendererScene::GetStaticObjectCount() const
+{
+    IUmbra* umbra = GetIUmbra();
+    return m_OcclusionData != nullptr && umbra != nullptr ? umbra->GetObjectCount(*m_OcclusionData) : 0;
+}
+
+int32_t RendererScene::GetDynamicObjectCount() const
+{
+    return int32_t(m_Nodes.size()) - GetStaticObjectCount();
+}
+
+void RendererScene::NotifyOcclusionDataChanged()
+{
+    ClearStaticNodes();
+    m_RebuildNeeded = true;
+}
+
+void RendererScene::ClearStaticNodes()
+{
+    IUmbra* umbra = GetIUmbra();
+    m_OcclusionData = nullptr;
+    if (m_PortalState != nullptr && umbra != nullptr)
+    {
+        umbra->ReleasePortalState(m_PortalState);
+    }
+    m_PortalState = nullptr;
+    for (SceneNode& node : m_Nodes)
+    {
+        node.staticIndex = -1;
+    }
+    // With no data every node is dynamic, so placeholders go as dynamic removals; the slot that
+    // received the moved node is looked at again. While locked nothing may move: the placeholders
+    // then wait as dynamic nodes without a renderer, which culling never reports.
+    for (size_t i = 0; i < m_Nodes.size() && !IsLocked();)
+    {
+        if (m_Nodes[i].renderer == nullptr)
+        {
+            RemoveUnlocked(SceneHandle(i));
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+void RendererScene::RebuildStaticNodes()
+{
+    UpdateDirtyBounds();
+    ClearStaticNodes();
+    SceneSettings* settings = FindSceneSettings();
+    IUmbra* umbra = GetIUmbra();
+    if (settings == nullptr || settings->GetOcclusionData() == nullptr || umbra == nullptr)
+    {
+        return;
+    }
+    OcclusionData& data = *settings->GetOcclusionData();
+    const int32_t staticCount = umbra->GetObjectCount(data);
+    const auto& renderers = settings->GetPVSObjectsArray();
+    for (int32_t i = 0; i < staticCount; ++i)
+    {
+        const int32_t k = umbra->GetObjectUserIndex(data, i);
+        size_t node = m_Nodes.size();
+        if (k >= 0 && size_t(k) < renderers.size())
+        {
+            Object* object = FindLoadedRendererObject(renderers[size_t(k)]);
+            if (object != nullptr && g_RendererSceneHooks.getSceneHandle != nullptr)
+            {
+                const SceneHandle handle = g_RendererSceneHooks.getSceneHandle(*object);
+                if (handle >= 0 && size_t(handle) < m_Nodes.size() && m_Nodes[size_t(handle)].staticIndex == -1)
+                {
+                    node = size_t(handle);
+                }
+            }
+        }
+        // An object beyond the renderer array gets a placeholder too, so nodes 0 to S - 1 stay the
+        // static objects and the dynamic range never starts past the table.
+        if (node == m_Nodes.size())
+        {
+            m_Nodes.push_back(SceneNode());
+            m_Bounds.push_back(AABB());
+            m_Visibility.push_back(0);
+        }
+        m_Nodes[node].staticIndex = i;
+    }
+    // Every static node goes to its index; each swap puts at least one node in its final place.
+    for (size_t p = 0; p < m_Nodes.size(); ++p)
+    {
+        while (m_Nodes[p].staticIndex != -1 && size_t(m_Nodes[p].staticIndex) != p)
+        {
+            const size_t t = size_t(m_Nodes[p].staticIndex);
+            SwapNodes(p, t);
+            TellHandle(p);
+            TellHandle(t);
+        }
+    }
+    m_OcclusionData = &data;
+    m_PortalState = BuildPortalState(*settings, *umbra);
+}
+
+void RendererScene::SetPortalOpen(int32_t portalIndex, bool open)
+{
+    IUmbra* umbra = GetIUmbra();
+    if (m_OcclusionData == nullptr || m_PortalState == nullptr || umbra == nullptr)
+    {
+        return;
+    }
+    if (portalIndex < 0 || portalIndex >= umbra->GetGateCount(*m_OcclusionData))
+    {
+        ErrorString("Invalid portal index");
+        return;
+    }
+    umbra->SetPortalOpen(*m_OcclusionData, *m_PortalState, portalIndex, open);
+}
+
+void RendererScene::NotifyVisible(const int32_t* staticVisible, size_t staticCount, const int32_t* dynamicVisible,
+                                  size_t dynamicCount)
+{
+    const size_t nodeCount = m_Nodes.size();
+    const size_t staticObjects = size_t(GetStaticObjectCount());
+    for (size_t i = 0; i < staticCount; ++i)
+    {
+        if (staticVisible[i] >= 0 && size_t(staticVisible[i]) < nodeCount)
+        {
+            m_Visibility[size_t(staticVisible[i])] |= kVisibleThisFrame;
+        }
+    }
+    for (size_t i = 0; i < dynamicCount; ++i)
+    {
+        const size_t index = size_t(dynamicVisible[i]) + staticObjects;
+        if (dynamicVisible[i] >= 0 && index < nodeCount)
+        {
+            m_Visibility[index] |= kVisibleThisFrame;
+        }
+    }
+    SetPreventAddRemove(true);
+    // The arrays neither grow nor shrink while locked; removed renderers are only marked.
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        SceneNode& node = m_Nodes[i];
+        if (m_Visibility[i] == kVisibleThisFrame && node.renderer != nullptr && node.removalPending == 0)
+        {
+            m_Visibility[i] |= kBecameVisibleSent;
+            node.renderer->BecameVisible();
+        }
+    }
+    SetPreventAddRemove(false);
+}
+
+void RendererScene::NotifyInvisible()
+{
+    SetPreventAddRemove(true);
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        SceneNode& node = m_Nodes[i];
+        if (m_Visibility[i] == kVisiblePreviousFrame && node.renderer != nullptr && node.removalPending == 0)
+        {
+            node.renderer->BecameInvisible();
+        }
+    }
+    for (uint8_t& visibility : m_Visibility)
+    {
+        visibility = uint8_t((visibility & kVisibleThisFrame) << 1);
+    }
+    SetPreventAddRemove(false);
+    // Renderers destroyed in their callbacks leave now that nothing can reach them.
+    ApplyPendingRemovals();
+}
+
+void RendererScene::ClearIntermediateRenderers()
+{
+    m_IntermediateRenderers.Clear(0);
+}
+
+void InitializeRendererScene()
+{
+    if (g_RendererScene == nullptr)
+    {
+        g_RendererScene = new RendererScene();
+        SetSceneIntermediateRenderers(&g_RendererScene->GetIntermediateRenderers());
+    }
+}
+
+void CleanupRendererScene()
+{
+    if (g_RendererScene != nullptr)
+    {
+        SetSceneIntermediateRenderers(nullptr);
+        delete g_RendererScene;
+        g_RendererScene = nullptr;
+    }
+}
+
+RendererScene& GetRendererScene()
+{
+    return *g_RendererScene;
+}
+
+RendererScene* GetRendererScenePtr()
+{
+    return g_RendererScene;
+}
+
+void UpdatePendingRenderers()
+{
+    if (IParticleSystem* particles = GetIParticleSystem())
+    {
+        particles->PrepareRenderers();
+    }
+    if (g_RendererSceneHooks.flushPendingRenderers != nullptr)
+    {
+        g_RendererSceneHooks.flushPendingRenderers();
+    }
+}
+
+namespace
+{
+// After the one-frame renderer pools, which the scene's one-frame list gives its renderers back to.
+const RegisterInitCallbacksOnLoad g_RendererSceneCallbacks(&InitializeRendererScene, &CleanupRendererScene, 1);
+} // namespace

@@ -1,0 +1,195 @@
+// The SceneSettings, OcclusionArea and OcclusionPortal records from arbitrary bytes through the
+// binary, byte-swapped and type-tree-checked reads, with an occlusion kit that accepts any block.
+//
+// Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read against the
+// record's own tree; bits 2-3: 0 and 3 SceneSettings, 1 OcclusionArea, 2 OcclusionPortal), then
+// the record's bytes, each 16-byte stream block in its own allocation so that a read past any block
+// shows. Every read starts on an object holding known values: a record that ran past its data must
+// leave them, and the reference arrays can hold no more entries than the input had room for.
+#include "FuzzRecordStream.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Modules/IUmbra.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cstdlib>
+#include <vector>
+
+struct OcclusionData
+{
+    std::vector<uint8_t> bytes;
+};
+
+namespace
+{
+class AcceptingUmbra final : public IUmbra
+{
+public:
+    OcclusionData* LoadOcclusionData(const uint8_t* bytes, size_t size) override
+    {
+        auto* data = new OcclusionData();
+        data->bytes.assign(bytes, bytes + size);
+        return data;
+    }
+
+    void ReleaseOcclusionData(OcclusionData* data) override { delete data; }
+
+    size_t GetOcclusionDataSize(const OcclusionData& data) const override { return data.bytes.size(); }
+
+    const uint8_t* GetOcclusionDataBytes(const OcclusionData& data) const override { return data.bytes.data(); }
+
+    int32_t GetObjectCount(const OcclusionData& data) const override { return int32_t(data.bytes.size() % 8); }
+
+    int32_t GetObjectUserIndex(const OcclusionData&, int32_t object) const override { return object; }
+
+    int32_t GetGateCount(const OcclusionData&) const override { return 0; }
+
+    int32_t GetGateUserIndex(const OcclusionData&, int32_t) const override { return -1; }
+
+    OcclusionPortalState* CreatePortalState(const OcclusionData&) override { return nullptr; }
+
+    void ReleasePortalState(OcclusionPortalState*) override {}
+
+    void SetPortalOpen(const OcclusionData&, OcclusionPortalState&, int32_t, bool) override {}
+};
+
+AcceptingUmbra g_AcceptingUmbra;
+TypeTree g_Trees[3];
+
+template <class T>
+T* MakeRecordObject()
+{
+    return static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, kMemBaseObject));
+}
+
+template <class T>
+bool ReadRecord(T& object, int readKind, const TypeTree& tree, FuzzRecordStream& stream)
+{
+    const size_t length = stream.Length();
+    if (readKind == 0)
+    {
+        BinaryReadTransfer transfer(0, kMemTempAlloc);
+        transfer.GetCachedReader().InitRead(stream.Cacher(), 0, length);
+        object.Transfer_BinaryRead(transfer);
+        const bool past = transfer.GetCachedReader().IsOutOfBounds();
+        transfer.GetCachedReader().End();
+        return past;
+    }
+    if (readKind == 1)
+    {
+        SwappedReadTransfer transfer(kSwapEndianess, kMemTempAlloc);
+        transfer.GetCachedReader().InitRead(stream.Cacher(), 0, length);
+        object.Transfer_SwappedRead(transfer);
+        const bool past = transfer.GetCachedReader().IsOutOfBounds();
+        transfer.GetCachedReader().End();
+        return past;
+    }
+    SafeReadTransfer transfer;
+    transfer.Init(tree.Root(), 0, length, 0, kMemTempAlloc);
+    transfer.GetCachedReader().InitRead(stream.Cacher(), 0, length);
+    object.Transfer_SafeRead(transfer);
+    const bool past = transfer.GetCachedReader().IsOutOfBounds();
+    transfer.GetCachedReader().End();
+    return past;
+}
+
+void CheckSceneSettings(int readKind, FuzzRecordStream& stream)
+{
+    auto* settings = MakeRecordObject<SceneSettings>();
+    const uint8_t block[] = {4, 5, 6};
+    settings->LoadOcclusionData(block, sizeof(block));
+    settings->SetPVSObjectsArray({11});
+    settings->SetPVSPortalsArray({13, 15});
+    const OcclusionData* before = settings->GetOcclusionData();
+    if (ReadRecord(*settings, readKind, g_Trees[0], stream))
+    {
+        if (settings->GetOcclusionData() != before || settings->GetPVSObjectsArray() != std::vector<int32_t>{11} ||
+            settings->GetPVSPortalsArray() != std::vector<int32_t>{13, 15})
+        {
+            std::abort();
+        }
+    }
+    else
+    {
+        // A taken record: every stored reference takes at least 12 bytes, the block no more than
+        // the input.
+        const size_t references = settings->GetPVSObjectsArray().size() + settings->GetPVSPortalsArray().size();
+        const OcclusionData* data = settings->GetOcclusionData();
+        if (references > stream.Length() / 12 || (data != nullptr && data->bytes.size() > stream.Length()))
+        {
+            std::abort();
+        }
+    }
+    DeleteObjectNow(settings);
+}
+
+void CheckArea(int readKind, FuzzRecordStream& stream)
+{
+    auto* area = MakeRecordObject<OcclusionArea>();
+    area->SetSize(Vector3f(7.0f, 8.0f, 9.0f));
+    if (ReadRecord(*area, readKind, g_Trees[1], stream) && !(area->GetSize() == Vector3f(7.0f, 8.0f, 9.0f)))
+    {
+        std::abort();
+    }
+    DeleteObjectNow(area);
+}
+
+void CheckPortal(int readKind, FuzzRecordStream& stream)
+{
+    auto* portal = MakeRecordObject<OcclusionPortal>();
+    portal->SetCenter(Vector3f(1.0f, 2.0f, 3.0f));
+    if (ReadRecord(*portal, readKind, g_Trees[2], stream) &&
+        !(portal->GetCenter() == Vector3f(1.0f, 2.0f, 3.0f) && portal->GetOpen()))
+    {
+        std::abort();
+    }
+    if (portal->GetPortalIndex() != -1)
+    {
+        std::abort();
+    }
+    DeleteObjectNow(portal);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartFuzzRecordEngine();
+    SetIUmbra(&g_AcceptingUmbra);
+    auto* settings = MakeRecordObject<SceneSettings>();
+    GenerateTypeTree(*settings, "SceneSettings", g_Trees[0], 0);
+    DeleteObjectNow(settings);
+    auto* area = MakeRecordObject<OcclusionArea>();
+    GenerateTypeTree(*area, "OcclusionArea", g_Trees[1], 0);
+    DeleteObjectNow(area);
+    auto* portal = MakeRecordObject<OcclusionPortal>();
+    GenerateTypeTree(*portal, "OcclusionPortal", g_Trees[2], 0);
+    DeleteObjectNow(portal);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+    {
+        return 0;
+    }
+    const int readKind = std::min(data[0] & 3, 2);
+    const int kind = (data[0] >> 2) & 3;
+    FuzzRecordStream stream(data + 1, size - 1);
+    if (kind == 1)
+    {
+        CheckArea(readKind, stream);
+    }
+    else if (kind == 2)
+    {
+        CheckPortal(readKind, stream);
+    }
+    else
+    {
+        CheckSceneSettings(readKind, stream);
+    }
+    return 0;
+}
