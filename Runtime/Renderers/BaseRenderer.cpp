@@ -18,12 +18,17 @@ void BaseRenderer::RenderBatch(const BatchRenderObject*, int32_t, const ShaderCh
 
 void BaseRenderer::GetWorldAABB(BaseRenderer& renderer, AABB& out)
 {
-    if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
+    out = renderer.GetWorldAABB();
+}
+
+const AABB& BaseRenderer::GetWorldAABB()
+{
+    if (m_TransformDirty || m_BoundsDirty)
     {
-        renderer.UpdateTransformInfo();
-        renderer.m_WorldAABB = TransformAABB(renderer.m_LocalAABB, renderer.m_WorldMatrix);
-        renderer.m_TransformDirty = false;
-        renderer.m_BoundsDirty = false;
+        UpdateTransformInfo();
+        m_WorldAABB = TransformAABB(m_LocalAABB, m_WorldMatrix);
+        m_TransformDirty = false;
+        m_BoundsDirty = false;
     }
-    out = renderer.m_WorldAABB;
+    return m_WorldAABB;
 }

@@ -13,7 +13,8 @@ class Transform;
 struct BatchRenderObject;
 struct ShaderPropertyValues;
 
-// Renderer kind codes; the batching pass merges only renderers of one kind.
+// Renderer kind codes, one byte constant for each object's life; the batching pass merges only
+// renderers of one kind. Not the device kind of the graphics device, a separate numbering.
 enum RendererKind : uint8_t
 {
     kRendererMesh = 1,
@@ -59,16 +60,21 @@ public:
 
     virtual int32_t GetSubsetIndex(int32_t index) const { return index; }
 
-    // The id batching groups meshes by; 0 for none.
-    virtual int32_t GetBatchingMeshID() const { return 0; }
+    // The instance id of the combined mesh of a statically batched renderer; 0 for none.
+    virtual int32_t GetStaticBatchMeshID() const { return 0; }
 
-    virtual Mesh* GetMeshValue() const { return nullptr; }
+    // The unique id of the mesh drawn; 0 for none.
+    virtual uint32_t GetMeshID() const { return 0; }
 
     virtual int16_t GetDistanceSortingOrder() const { return 0; }
 
     virtual void UpdateTransformInfo() = 0;
 
     uint8_t GetRendererKind() const { return m_RendererKind; }
+
+    // True for the renderer components (class Renderer and its kinds), false for one-frame renderers;
+    // lets the scene reach the component side without a dynamic cast.
+    bool IsRendererComponent() const { return m_IsRendererComponent; }
 
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
 
@@ -86,13 +92,39 @@ public:
 
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
 
+    void SetCastShadows(uint8_t castShadows) { m_CastShadows = castShadows; }
+
+    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
+
+    // Slot 0 the static lightmap, slot 1 the real-time one; 0xFFFF for none.
+    uint16_t GetLightmapIndexRaw(int slot) const { return m_LightmapIndex[slot]; }
+
+    const Vector4f& GetLightmapST(int slot) const { return m_LightmapTilingOffset[slot]; }
+
+    int32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
+
+    void SetReflectionProbeUsage(int32_t usage) { m_ReflectionProbeUsage = usage; }
+
+    int32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+
+    void SetLightProbeUsage(int32_t usage) { m_LightProbeUsage = usage; }
+
+    int32_t GetLightingIndex() const { return m_LightingIndex; }
+
+    // Sorting layer position in the high half, sorting order in the low half, each + 0x8000.
+    uint32_t GetLayeringKey() const { return m_LayeringKey; }
+
+    // Null until the renderer makes one.
+    MaterialPropertyBlock* GetPropertyBlock() const { return m_PropertyBlock; }
+
     // Overrides the renderer applies before it draws; not owned, null for none.
     void SetCustomProperties(const ShaderPropertyValues* properties) { m_CustomProperties = properties; }
 
     const ShaderPropertyValues* GetCustomProperties() const { return m_CustomProperties; }
 
-    // The world bounds, brought up to date first when the transform changed.
+    // The world bounds, brought up to date first when the transform or the bounds changed.
     static void GetWorldAABB(BaseRenderer& renderer, AABB& out);
+    const AABB& GetWorldAABB();
 
 protected:
     Vector4f m_LightmapTilingOffset[2];
@@ -113,5 +145,7 @@ protected:
     int32_t m_LightProbeUsage = 0;
     int32_t m_LightingIndex = -1;
     int32_t m_ProbeAnchor = 0; // instance id of the probe anchor transform; 0 for none
+    // Overrides the one-frame renderers apply before drawing; not owned.
     const ShaderPropertyValues* m_CustomProperties = nullptr;
+    bool m_IsRendererComponent = false;
 };

@@ -3,6 +3,28 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererPropertyBlock.h"
+
+RenderObjectMesh MeshRenderObjectBatching::GetRenderObjectMesh(Renderer& renderer)
+{
+    RenderObjectMesh info;
+    if (renderer.GetRendererKind() != kRendererMesh)
+    {
+        return info;
+    }
+    const MeshRenderer& meshRenderer = static_cast<const MeshRenderer&>(renderer);
+    info.mesh = meshRenderer.GetCachedMesh();
+    info.staticBatchIndex = meshRenderer.GetStaticBatchMeshID();
+    info.staticFirstSubmesh = info.staticBatchIndex != 0 ? meshRenderer.GetSubsetIndex(0) : 0;
+    info.additionalStreams = meshRenderer.GetAdditionalVertexStreams();
+    return info;
+}
+
+const ShaderPropertyValues* MeshRenderObjectBatching::GetCustomProperties(Renderer& renderer)
+{
+    return GetRendererPropertyValues(renderer);
+}
 
 bool MeshRenderObjectBatching::FillDrawBuffers(Mesh& mesh, MeshDrawBuffers& out, uint32_t channelMask,
                                                Mesh* additionalStreams)

@@ -2,11 +2,13 @@
 
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
 
-// The mesh half of what batching reads of a render object, over this module's Mesh; the renderer
-// classes derive from it and answer the renderer half (the object's mesh and custom properties).
+// What batching reads of a render object, over this module's Mesh and renderers: a mesh renderer
+// gives its cached mesh, static batch, additional streams and property block; other kinds none.
 class MeshRenderObjectBatching : public RenderObjectBatching
 {
 public:
+    RenderObjectMesh GetRenderObjectMesh(Renderer& renderer) override;
+    const ShaderPropertyValues* GetCustomProperties(Renderer& renderer) override;
     bool FillDrawBuffers(Mesh& mesh, MeshDrawBuffers& out, uint32_t channelMask, Mesh* additionalStreams) override;
     int32_t GetSubMeshCount(Mesh& mesh) override;
     SubMeshRecord GetSubMesh(Mesh& mesh, int32_t submesh) override;

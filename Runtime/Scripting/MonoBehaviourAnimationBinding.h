@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Scripting/AnimationBinding.h"
+#include "Runtime/Modules/AnimationBinding.h"
 
 // Lets animation clips switch script behaviours on and off: the one attribute "m_Enabled", as a
 // boolean. A curve value v enables the behaviour when |v| > 0.001.

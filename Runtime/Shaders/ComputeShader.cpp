@@ -6,46 +6,13 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Shaders/StoredPropertyName.h"
 
 #include <algorithm>
 #include <type_traits>
 
 namespace
 {
-// A property name as stored: its text, interned when read.
-struct StoredPropertyName
-{
-    static constexpr size_t kMinimumSerializedSize = 4;
-
-    static const char* GetTypeString() { return "FastPropertyName"; }
-
-    template <class T>
-    void Transfer(T& transfer)
-    {
-        transfer.Transfer(name, "name");
-    }
-
-    EngineString name;
-};
-
-template <class T>
-void TransferPropertyName(T& transfer, FastPropertyName& name, const char* fieldName)
-{
-    StoredPropertyName stored;
-    if constexpr (!kIsReadingTransfer<T>)
-    {
-        if (name.index != FastPropertyName::kNotInitialized)
-        {
-            stored.name = name.GetName();
-        }
-    }
-    transfer.Transfer(stored, fieldName);
-    if constexpr (kIsReadingTransfer<T>)
-    {
-        name.Init(stored.name.c_str());
-    }
-}
-
 // Why the variants read are refused, or none when they fit the prepared records.
 const char* ComputeVariantsFault(const std::vector<ComputeShaderVariant>& variants)
 {

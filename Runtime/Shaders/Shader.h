@@ -67,6 +67,10 @@ public:
                                            const Prismark::PropertySheet* sheet,
                                            const Prismark::GlobalShaderState* state);
     Prismark::Pass* GetShadowCasterPass(int32_t subShaderIndex, int32_t& passIndex) const;
+
+    // The first pass over all subshaders whose light mode is the shadow caster's, or none.
+    Prismark::Pass* GetShaderShadowCasterPass() const { return m_ShadowCasterPass; }
+
     int32_t FindSubShaderWithTag(int32_t tagName, int32_t tagValue) const;
     Shader* FindDependencyShader(const char* dependencyName);
     bool GetBatchingDisabled(float lodFade) const;

@@ -24,7 +24,9 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileDump.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/TestSetup.h"
@@ -405,6 +407,8 @@ TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
 
     std::vector<Object*> gameObjects;
     FindObjectsOfClass(Vorla::GameObject::kClassID, &gameObjects, false);
+    // The engine's own hidden game objects (the renderers' static-batch identity) are not the scene's.
+    std::erase_if(gameObjects, [](Object* object) { return object->GetHideFlags() != 0; });
     ASSERT_EQ(gameObjects.size(), 1u);
     auto& loaded = static_cast<Vorla::GameObject&>(*gameObjects[0]);
     EXPECT_STREQ(loaded.GetName(), "Root");
@@ -425,4 +429,31 @@ TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
     CleanupPersistentManager();
     AsyncReadManager::Destroy();
     std::filesystem::remove_all(folder);
+}
+
+TEST(DataBuilder, StoredMaterialsShowTheirSavedPropertiesInTheDump)
+{
+    Material* material = Material::NewMaterial(4, kMemBaseObject);
+    ASSERT_NE(material, nullptr);
+    material->SetName("Stored");
+    VorlaPropertySheet& saved = material->GetWritableSavedProperties();
+    saved.m_Floats[FastPropertyName("_DumpedFloat")] = 0.5f;
+    saved.m_Colors[FastPropertyName("_DumpedColor")] = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+    saved.m_TexEnvs[FastPropertyName("_DumpedTex")].m_Scale = Vector2f(2.0f, 2.0f);
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(1, *material));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToMemory(bytes));
+    DeleteObjectNow(material);
+
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetClassID(1), Material::kClassID);
+    std::string dump;
+    DumpSerializedFile(*file, dump);
+    for (const char* text : {"class 21 (Material)", "m_SavedProperties", "m_TexEnvs", "_DumpedFloat", "_DumpedColor",
+                             "_DumpedTex", "m_CustomRenderQueue"})
+    {
+        EXPECT_NE(dump.find(text), std::string::npos) << text << "\n" << dump;
+    }
 }

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
+#include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Testing/TestSetup.h"
 
 namespace
@@ -31,4 +32,6 @@ const bool g_MeshUserProvided = []
 }();
 } // namespace
 
-VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses);
+// The test animation module is installed before the class hooks, which register the renderer's
+// bindings with it.
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, RendererTestAnimationStep, TestSetup::EngineClasses);

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "Runtime/BaseClasses/ObjectTypes.h"
-
 #include <cstdint>
 
 class Object;
+
+// An object's run-time id, as the object model gives it.
+using InstanceID = int32_t;
 
 // What the animation module exposes to the subsystems that let clips animate their properties.
 // The module is not always installed; GetIAnimation answers null then.
@@ -14,6 +15,8 @@ struct BoundCurve
 {
     Object* targetObject = nullptr;
     int32_t bindingKind = 0;
+    // The binding's own word, kept from the generated binding by BindValue (which may rewrite it).
+    uint32_t customBinding = 0;
 };
 
 // A curve's path as the module asks a binding about it.
@@ -21,6 +24,9 @@ struct GenericBinding
 {
     const char* attribute = "";
     bool isObjectReferenceCurve = false;
+    // A word the binding chooses, written by GenerateBinding when it accepts the path. Mutable: the
+    // record is the module's question and this is the one answer field in it.
+    mutable uint32_t customBinding = 0;
 };
 
 // A three-word answer of the operations a binding does not override.

@@ -1,0 +1,144 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererSceneConnection.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// Active game objects with a transform and a mesh renderer, destroyed with the fixture.
+class ConnectedRenderers
+{
+public:
+    ConnectedRenderers() = default;
+    ConnectedRenderers(const ConnectedRenderers&) = delete;
+    ConnectedRenderers& operator=(const ConnectedRenderers&) = delete;
+
+    ~ConnectedRenderers()
+    {
+        for (Vorla::GameObject* gameObject : m_GameObjects)
+        {
+            gameObject->Deactivate(Vorla::kGameObjectBeingDestroyed);
+            while (gameObject->GetComponentCount() != 0)
+            {
+                Vorla::Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+                gameObject->GetComponentEntriesInternal().pop_back();
+                DeleteObjectNow(component);
+            }
+            DeleteObjectNow(gameObject);
+        }
+    }
+
+    MeshRenderer& Make()
+    {
+        auto* gameObject = static_cast<Vorla::GameObject*>(
+            CreateObjectByClassID(Vorla::GameObject::kClassID, 0, kMemBaseObject, kCreateAndRegister));
+        gameObject->Reset();
+        m_GameObjects.push_back(gameObject);
+        for (int32_t classID : {Transform::kClassID, MeshRenderer::kClassID})
+        {
+            auto* component =
+                static_cast<Vorla::Component*>(CreateObjectByClassID(classID, 0, kMemBaseObject, kCreateAndRegister));
+            component->Reset();
+            component->ResetWithContext();
+            gameObject->AttachComponent(*component);
+        }
+        gameObject->Activate();
+        return static_cast<MeshRenderer&>(*gameObject->FindComponentOfExactClass(MeshRenderer::kClassID));
+    }
+
+private:
+    std::vector<Vorla::GameObject*> m_GameObjects;
+};
+
+struct VisibilityReaction
+{
+    MeshRenderer* toEnable = nullptr;
+    std::vector<int32_t> kinds;
+};
+
+void ReactToVisibility(void* userData, Object*, int32_t kind)
+{
+    auto* reaction = static_cast<VisibilityReaction*>(userData);
+    reaction->kinds.push_back(kind);
+    if (kind == kObjectBecameVisible && reaction->toEnable != nullptr)
+    {
+        // A script reaction that makes another renderer belong and flushes at once.
+        reaction->toEnable->SetEnabled(true);
+        Renderer::FlushPendingRenderers();
+    }
+}
+
+int32_t DynamicIndexOf(const Renderer& renderer)
+{
+    return renderer.GetSceneHandle() - GetRendererScene().GetStaticObjectCount();
+}
+} // namespace
+
+class RendererSceneConnectionTest : public testing::Test
+{
+public:
+    // Other tests install hooks of their own.
+    void SetUp() override { ConnectRenderersToRendererScene(); }
+
+    ConnectedRenderers renderers;
+};
+
+TEST_F(RendererSceneConnectionTest, PendingRenderersJoinTheSceneAndFollowMoves)
+{
+    RendererScene& scene = GetRendererScene();
+    const size_t before = scene.GetNodeCount();
+    MeshRenderer& first = renderers.Make();
+    MeshRenderer& second = renderers.Make();
+    first.GetGameObjectPtr()->SetLayer(4);
+    EXPECT_EQ(scene.GetNodeCount(), before);
+    UpdatePendingRenderers();
+    ASSERT_EQ(scene.GetNodeCount(), before + 2);
+    ASSERT_NE(first.GetSceneHandle(), -1);
+    EXPECT_EQ(scene.GetNode(first.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&first));
+    EXPECT_EQ(scene.GetNode(first.GetSceneHandle()).layer, 4);
+    first.GetGameObjectPtr()->SetLayer(6);
+    EXPECT_EQ(scene.GetNode(first.GetSceneHandle()).layer, 6);
+
+    // Removing the first moves the last node into its place, and the moved renderer is told.
+    const int32_t firstHandle = first.GetSceneHandle();
+    first.SetEnabled(false);
+    EXPECT_EQ(first.GetSceneHandle(), -1);
+    EXPECT_EQ(second.GetSceneHandle(), firstHandle);
+    EXPECT_EQ(scene.GetNode(firstHandle).renderer, static_cast<BaseRenderer*>(&second));
+    EXPECT_EQ(scene.GetNodeCount(), before + 1);
+}
+
+TEST_F(RendererSceneConnectionTest, RegistrationRefusedDuringAVisibilityCallbackJoinsAtTheNextFlush)
+{
+    RendererScene& scene = GetRendererScene();
+    MeshRenderer& seen = renderers.Make();
+    MeshRenderer& late = renderers.Make();
+    late.SetEnabled(false);
+    UpdatePendingRenderers();
+    ASSERT_NE(seen.GetSceneHandle(), -1);
+
+    VisibilityReaction reaction;
+    reaction.toEnable = &late;
+    seen.AddEventCallback(&ReactToVisibility, &reaction);
+    const int32_t visible[] = {DynamicIndexOf(seen)};
+    scene.NotifyVisible(nullptr, 0, visible, 1);
+    EXPECT_TRUE(seen.IsVisible());
+    EXPECT_EQ(late.GetSceneHandle(), -1);
+    EXPECT_TRUE(late.IsPending());
+    UpdatePendingRenderers();
+    EXPECT_NE(late.GetSceneHandle(), -1);
+
+    // Disabled while visible: out of the scene at once, invisible, then the removal's notice.
+    seen.SetEnabled(false);
+    EXPECT_EQ(seen.GetSceneHandle(), -1);
+    EXPECT_FALSE(seen.IsVisible());
+    EXPECT_EQ(reaction.kinds,
+              (std::vector<int32_t>{kObjectBecameVisible, kObjectBecameInvisible, kObjectBecameInvisible}));
+    seen.RemoveEventCallback(&ReactToVisibility, &reaction);
+    scene.NotifyInvisible();
+}

@@ -1,0 +1,556 @@
+#include "Runtime/Renderers/Renderer.h"
+
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Runtime/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Renderers/RendererSceneInterface.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+// Constant-initialised, so renderers made by other static initialisers find it ready.
+RendererPendingLink g_PendingRenderers{&g_PendingRenderers, &g_PendingRenderers, nullptr};
+IRendererScene* g_RendererScene = nullptr;
+InstanceID g_IdentityGameObject = 0;
+InstanceID g_IdentityTransform = 0;
+
+constexpr HideFlags kIdentityTransformHideFlags = 61;
+
+Object* ProduceNoRenderer(MemLabelIdentifier, int32_t)
+{
+    return nullptr;
+}
+
+// Abstract: the factory makes nothing; the kinds derive from it.
+const bool g_RendererRegistered = []
+{
+    RegisterClassImplementation(Renderer::kClassID,
+                                ClassImplementation{&ProduceNoRenderer, int32_t(sizeof(Renderer)),
+                                                    &Renderer::InitializeClass, &Renderer::PostInitializeClass,
+                                                    &Renderer::CleanupClass});
+    return true;
+}();
+
+void HandleRendererTransformChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<Renderer*>(receiver)->TransformChanged();
+}
+
+void HandleRendererLayersChanged(Object* receiver, int32_t, MessageData&)
+{
+    Renderer* renderer = static_cast<Renderer*>(receiver);
+    if (renderer->GetSceneHandle() != -1 && g_RendererScene != nullptr)
+    {
+        g_RendererScene->SetNodeLayer(renderer->GetSceneHandle(), renderer->GetLayer());
+    }
+}
+
+template <class T>
+T* CreateIdentityPart(int32_t classID)
+{
+    T* object = static_cast<T*>(CreateObjectByClassID(classID, 0, kMemRenderer, kCreateAndRegister));
+    if (object != nullptr)
+    {
+        object->Reset();
+        object->AfterLoad(kAfterLoadCreatedFromCode);
+        object->SetHideFlags(kIdentityTransformHideFlags);
+    }
+    return object;
+}
+} // namespace
+
+void SetRendererSceneInterface(IRendererScene* scene)
+{
+    g_RendererScene = scene;
+}
+
+IRendererScene* GetRendererSceneInterface()
+{
+    return g_RendererScene;
+}
+
+void RendererPendingLink::InsertBefore(RendererPendingLink& position)
+{
+    previous = position.previous;
+    next = &position;
+    position.previous->next = this;
+    position.previous = this;
+}
+
+void RendererPendingLink::Unlink()
+{
+    if (next == nullptr)
+    {
+        return;
+    }
+    previous->next = next;
+    next->previous = previous;
+    previous = nullptr;
+    next = nullptr;
+}
+
+uint32_t ComputeLayeringKey(int32_t sortingLayerPosition, int32_t sortingOrder)
+{
+    const uint32_t high = (uint32_t(int16_t(sortingLayerPosition)) + 0x8000u) & 0xFFFFu;
+    const uint32_t low = (uint32_t(int16_t(sortingOrder)) + 0x8000u) & 0xFFFFu;
+    return (high << 16) | low;
+}
+
+Renderer::Renderer(MemLabelIdentifier label, uint8_t kind)
+    : Vorla::Component(label)
+    , BaseRenderer(kind)
+    , m_Materials(label)
+    , m_SubsetIndices(label)
+{
+    m_ReflectionProbeUsage = 1;
+    m_LightProbeUsage = 1;
+    m_PendingLink.owner = this;
+    m_IsRendererComponent = true;
+}
+
+Renderer::~Renderer()
+{
+    m_PendingLink.Unlink();
+    ClearPropertyBlock();
+}
+
+void Renderer::InitializeClass()
+{
+    RegisterMessageHandler(kClassID, kTransformChanged, &HandleRendererTransformChanged);
+    RegisterMessageHandler(kClassID, kLayersChanged, &HandleRendererLayersChanged);
+    InitializeRendererAnimationBindings();
+}
+
+void Renderer::PostInitializeClass()
+{
+    Vorla::GameObject* gameObject = CreateIdentityPart<Vorla::GameObject>(Vorla::GameObject::kClassID);
+    Transform* transform = CreateIdentityPart<Transform>(Transform::kClassID);
+    if (gameObject == nullptr || transform == nullptr)
+    {
+        return;
+    }
+    gameObject->AttachComponent(*transform);
+    g_IdentityGameObject = gameObject->GetInstanceID();
+    g_IdentityTransform = transform->GetInstanceID();
+}
+
+void Renderer::CleanupClass()
+{
+    // The identity game object is ours: it goes with the class rather than outliving it.
+    auto* gameObject = dynamic_cast<Vorla::GameObject*>(FindLoadedObject(g_IdentityGameObject));
+    if (gameObject != nullptr)
+    {
+        while (gameObject->GetComponentCount() != 0)
+        {
+            Vorla::Component* component = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+            gameObject->GetComponentEntriesInternal().pop_back();
+            DeleteObjectNow(component);
+        }
+        DeleteObjectNow(gameObject);
+    }
+    g_IdentityTransform = 0;
+    g_IdentityGameObject = 0;
+    CleanupRendererAnimationBindings();
+}
+
+Transform* Renderer::GetStaticBatchIdentityTransform()
+{
+    return dynamic_cast<Transform*>(FindLoadedObject(g_IdentityTransform));
+}
+
+void Renderer::FlushPendingRenderers()
+{
+    // Detach the whole list first: a renderer that links itself again while it registers (a
+    // refused insertion, the trail renderer) joins the next flush instead of this walk.
+    RendererPendingLink batch{&batch, &batch, nullptr};
+    if (g_PendingRenderers.next == &g_PendingRenderers)
+    {
+        return;
+    }
+    batch.next = g_PendingRenderers.next;
+    batch.previous = g_PendingRenderers.previous;
+    batch.next->previous = &batch;
+    batch.previous->next = &batch;
+    g_PendingRenderers.next = &g_PendingRenderers;
+    g_PendingRenderers.previous = &g_PendingRenderers;
+    while (batch.next != &batch)
+    {
+        RendererPendingLink* link = batch.next;
+        link->Unlink();
+        link->owner->UpdateSceneRegistration();
+    }
+}
+
+bool Renderer::IsPendingListEmpty()
+{
+    return g_PendingRenderers.next == &g_PendingRenderers;
+}
+
+void Renderer::LinkPending()
+{
+    if (!m_PendingLink.IsLinked())
+    {
+        m_PendingLink.InsertBefore(g_PendingRenderers);
+    }
+}
+
+void Renderer::CleanupBeforeDelete()
+{
+    m_PendingLink.Unlink();
+    // A renderer deleted without being deactivated first must not stay behind in the scene.
+    RemoveFromScene();
+    // Level-of-detail groups do not exist yet, so no group lists the renderer.
+    Vorla::Component::CleanupBeforeDelete();
+}
+
+void Renderer::AfterLoad(int32_t mode)
+{
+    Vorla::Component::AfterLoad(mode);
+    // A stored record may hold fewer subset indices than material slots; slot accessors read the
+    // array without a range check, so the two counts agree before anything draws.
+    SyncSubsetIndicesWithMaterials();
+    if ((mode & 1) == 0)
+    {
+        UpdateActiveState(m_Active);
+    }
+    if ((mode & (1 | 4 | 8)) != 0)
+    {
+        RecomputeSortingLayerPosition();
+    }
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+    {
+        LinkPending();
+    }
+    else
+    {
+        m_PendingLink.Unlink();
+    }
+    RecomputeLayeringKey();
+}
+
+void Renderer::CheckConsistency()
+{
+    Vorla::Component::CheckConsistency();
+    SyncSubsetIndicesWithMaterials();
+}
+
+void Renderer::ResetWithContext()
+{
+    Vorla::Component::ResetWithContext();
+    SetMaterialCount(1);
+}
+
+void Renderer::SetChangeInterestMask(uint32_t mask)
+{
+    if (m_SceneHandle != -1 && g_RendererScene != nullptr)
+    {
+        g_RendererScene->SetNodeWillRender(m_SceneHandle, (mask & kWillRenderObjectInterest) != 0);
+    }
+}
+
+void Renderer::HandleDeactivation(int32_t)
+{
+    RemoveFromScene();
+    m_PendingLink.Unlink();
+}
+
+void Renderer::BecameVisible()
+{
+    m_IsVisible = true;
+    InvokeEventCallbacks(kObjectBecameVisible);
+    MessageData data;
+    SendMessageToGameObject(kBecameVisible, data);
+}
+
+void Renderer::BecameInvisible()
+{
+    m_IsVisible = false;
+    MessageData data;
+    SendMessageToGameObject(kBecameInvisible, data);
+    InvokeEventCallbacks(kObjectBecameInvisible);
+}
+
+int32_t Renderer::GetLayer() const
+{
+    const Vorla::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? int32_t(gameObject->GetLayer()) : 0;
+}
+
+Transform* Renderer::GetTransform() const
+{
+    if (!m_SubsetIndices.empty())
+    {
+        if (Transform* root = dynamic_cast<Transform*>(DereferenceInstanceID(m_StaticBatchRoot.GetInstanceID())))
+        {
+            return root;
+        }
+        return GetStaticBatchIdentityTransform();
+    }
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransform()) : nullptr;
+}
+
+void Renderer::UpdateTransformInfo()
+{
+    if (m_TransformDirty)
+    {
+        if (Transform* transform = GetTransform())
+        {
+            m_TransformType = TransformType(transform->CalculateLocalToWorldMatrix(m_WorldMatrix));
+        }
+        else
+        {
+            m_WorldMatrix.SetIdentity();
+            m_TransformType = 0;
+        }
+    }
+    if (m_BoundsDirty)
+    {
+        UpdateLocalAABB();
+    }
+}
+
+int32_t Renderer::GetMaterialCount() const
+{
+    return int32_t(m_Materials.size());
+}
+
+int32_t Renderer::GetMaterial(int32_t index) const
+{
+    return m_Materials[index].GetInstanceID();
+}
+
+int32_t Renderer::GetSubsetIndex(int32_t index) const
+{
+    return m_SubsetIndices.empty() ? index : int32_t(m_SubsetIndices[index]);
+}
+
+void Renderer::SetSubsetIndex(int32_t index, int32_t value)
+{
+    if (m_SubsetIndices.empty())
+    {
+        // Becoming statically batched changes the transform that places the renderer.
+        m_TransformDirty = true;
+        m_SubsetIndices.resize_uninitialized(m_Materials.size());
+        for (size_t i = 0; i < m_SubsetIndices.size(); ++i)
+        {
+            m_SubsetIndices[i] = uint32_t(i);
+        }
+    }
+    if (index >= 0 && size_t(index) < m_SubsetIndices.size())
+    {
+        m_SubsetIndices[index] = uint32_t(value);
+    }
+    BoundsChanged();
+}
+
+void Renderer::SyncSubsetIndicesWithMaterials()
+{
+    if (m_SubsetIndices.empty() || m_SubsetIndices.size() == m_Materials.size())
+    {
+        return;
+    }
+    const size_t previous = m_SubsetIndices.size();
+    m_SubsetIndices.resize_uninitialized(m_Materials.size());
+    for (size_t i = previous; i < m_SubsetIndices.size(); ++i)
+    {
+        m_SubsetIndices[i] = uint32_t(i);
+    }
+    BoundsChanged();
+}
+
+bool Renderer::BelongsInScene() const
+{
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    return m_Enabled && m_Active && gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+void Renderer::UpdateSceneRegistration()
+{
+    if (!BelongsInScene())
+    {
+        RemoveFromScene();
+        return;
+    }
+    AddToScene();
+    if (m_SceneHandle == -1 || g_RendererScene == nullptr)
+    {
+        return;
+    }
+    RendererNodeState state;
+    state.worldBounds = GetWorldAABB();
+    state.willRender = (GetGameObjectPtr()->GetChangeInterestMask() & kWillRenderObjectInterest) != 0;
+    state.layer = GetLayer();
+    // Without a level-of-detail group both LOD fields are 0.
+    g_RendererScene->RefreshNode(m_SceneHandle, state);
+}
+
+void Renderer::AddToScene()
+{
+    if (m_SceneHandle != -1 || g_RendererScene == nullptr)
+    {
+        return;
+    }
+    m_SceneHandle = g_RendererScene->AddRenderer(*this);
+    if (m_SceneHandle == -1)
+    {
+        // Refused while the scene is locked: wait for the next flush rather than for some unrelated
+        // change to queue the renderer again.
+        LinkPending();
+    }
+}
+
+void Renderer::RemoveFromScene()
+{
+    if (m_SceneHandle == -1)
+    {
+        return;
+    }
+    const bool wasVisible = m_IsVisible;
+    if (g_RendererScene != nullptr)
+    {
+        g_RendererScene->RemoveRenderer(m_SceneHandle);
+    }
+    m_SceneHandle = -1;
+    if (wasVisible)
+    {
+        BecameInvisible();
+    }
+}
+
+void Renderer::SetEnabled(bool enabled)
+{
+    m_Enabled = enabled;
+    UpdateActiveState(m_Active);
+}
+
+void Renderer::UpdateActiveState(bool active)
+{
+    m_Active = active;
+    const bool belongs = BelongsInScene();
+    if (belongs == (m_SceneHandle != -1))
+    {
+        return;
+    }
+    if (belongs)
+    {
+        LinkPending();
+        return;
+    }
+    RemoveFromScene();
+    m_PendingLink.Unlink();
+    InvokeEventCallbacks(kObjectBecameInvisible);
+}
+
+void Renderer::SetMaterialCount(int32_t count)
+{
+    if (count < 0 || size_t(count) == m_Materials.size())
+    {
+        return;
+    }
+    m_Materials.resize_initialized(size_t(count), PPtr<Material>());
+    SyncSubsetIndicesWithMaterials();
+    BoundsChanged();
+}
+
+void Renderer::SetMaterial(int32_t index, PPtr<Material> material)
+{
+    m_Materials[index] = material;
+}
+
+void Renderer::RecomputeSortingLayerPosition()
+{
+    const TagManager* tags = GetTagManager();
+    const int32_t position = tags != nullptr ? tags->SortingLayerOrderOfID(uint32_t(m_SortingLayerID)) : 0;
+    m_SortingLayerPosition = int16_t(position);
+}
+
+void Renderer::RecomputeLayeringKey()
+{
+    m_LayeringKey = ComputeLayeringKey(m_SortingLayerPosition, m_SortingOrder);
+}
+
+void Renderer::SetSortingLayerID(int32_t id)
+{
+    if (id == m_SortingLayerID)
+    {
+        return;
+    }
+    m_SortingLayerID = id;
+    RecomputeSortingLayerPosition();
+    RecomputeLayeringKey();
+}
+
+void Renderer::SetSortingLayerName(std::string_view name)
+{
+    const TagManager* tags = GetTagManager();
+    SetSortingLayerID(tags != nullptr ? int32_t(tags->SortingLayerIDOfName(name)) : 0);
+}
+
+void Renderer::SetSortingOrder(int32_t order)
+{
+    const int16_t stored = int16_t(order);
+    if (stored == m_SortingOrder)
+    {
+        return;
+    }
+    m_SortingOrder = stored;
+    RecomputeLayeringKey();
+}
+
+void Renderer::SetLightmapIndex(int32_t value, int slot)
+{
+    if (value == -1)
+    {
+        m_LightmapIndex[slot] = kNoLightmap;
+        return;
+    }
+    // A negative value other than -1 would wrap into a valid-looking index, so it is refused
+    // like one that is too large.
+    if (value < 0 || value >= 65536)
+    {
+        m_LightmapIndex[slot] = kNoLightmap;
+        ErrorStringObject(FormatString("Lightmap index must be less than %d", 65535).c_str(), GetInstanceID());
+        return;
+    }
+    m_LightmapIndex[slot] = uint16_t(value);
+}
+
+int32_t Renderer::GetLightmapIndex(int slot) const
+{
+    return m_LightmapIndex[slot] == kNoLightmap ? -1 : int32_t(m_LightmapIndex[slot]);
+}
+
+void Renderer::SetLightmapST(const Vector4f& tilingOffset, int slot)
+{
+    m_LightmapTilingOffset[slot] = tilingOffset;
+}
+
+void Renderer::TransformChanged()
+{
+    m_TransformDirty = true;
+    BoundsChanged();
+}
+
+void Renderer::BoundsChanged()
+{
+    m_BoundsDirty = true;
+    if (m_SceneHandle != -1 && g_RendererScene != nullptr)
+    {
+        g_RendererScene->MarkNodeBoundsDirty(m_SceneHandle);
+    }
+}
+
+void Renderer::ClearSubsetIndices()
+{
+    // The game object's transform places the renderer again.
+    m_TransformDirty = m_TransformDirty || !m_SubsetIndices.empty();
+    m_SubsetIndices.clear();
+    BoundsChanged();
+}

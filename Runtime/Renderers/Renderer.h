@@ -1,0 +1,182 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
+#include "Runtime/Renderers/BaseRenderer.h"
+#include "Runtime/Serialize/PPtr.h"
+
+#include <cstdint>
+#include <string_view>
+
+class Material;
+class Renderer;
+class Transform;
+
+// The link of a renderer in the list of renderers waiting for scene registration. Both links are
+// null while unlinked; the list's head links to itself when empty.
+struct RendererPendingLink
+{
+    RendererPendingLink* previous = nullptr;
+    RendererPendingLink* next = nullptr;
+    Renderer* owner = nullptr;
+
+    bool IsLinked() const { return next != nullptr; }
+
+    void InsertBefore(RendererPendingLink& position);
+    void Unlink();
+};
+
+// The component side of every renderer: the serialized fields, the enabled switch, registration
+// with the renderer scene through the pending list, visibility messages, the material slots,
+// static-batching data and the sorting layer. Main thread only.
+class Renderer : public Vorla::Component, public BaseRenderer
+{
+public:
+    static constexpr int32_t kClassID = 25;
+    static constexpr uint16_t kNoLightmap = 0xFFFF;
+    // "OnWillRenderObject" listeners set this bit of the game object's change-interest mask.
+    static constexpr uint32_t kWillRenderObjectInterest = 1u << 4;
+
+    Renderer(MemLabelIdentifier label, uint8_t kind);
+
+    // Class hooks: the two messages and the animation bindings; the static-batch identity
+    // transform; and their clean-up.
+    static void InitializeClass();
+    static void PostInitializeClass();
+    static void CleanupClass();
+
+    // Registers everything the pending list holds; a renderer that links itself again while it
+    // is registered waits for the next flush.
+    static void FlushPendingRenderers();
+    static bool IsPendingListEmpty();
+
+    // Object and component operations
+    void CleanupBeforeDelete() override;
+    void AfterLoad(int32_t mode) override;
+    void CheckConsistency() override;
+    void ResetWithContext() override;
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
+    void SetChangeInterestMask(uint32_t mask) override;
+    void HandleDeactivation(int32_t operation) override;
+
+    // The render-node operations
+    void BecameVisible() override;
+    void BecameInvisible() override;
+    int32_t GetLayer() const override;
+    void UpdateTransformInfo() override;
+    int32_t GetMaterialCount() const override;
+    // The material's instance id; the caller keeps the index below the count.
+    int32_t GetMaterial(int32_t index) const override;
+    int32_t GetSubsetIndex(int32_t index) const override;
+
+    // The renderer's own operations
+    // The local bounds of what the kind draws; none here.
+    virtual void UpdateLocalAABB() {}
+
+    // Fills the subset array with 0 .. count - 1 first when empty; an index outside it is ignored.
+    virtual void SetSubsetIndex(int32_t index, int32_t value);
+    virtual void UpdateSceneRegistration();
+    virtual void AddToScene();
+    virtual void RemoveFromScene();
+
+    bool GetEnabled() const { return m_Enabled; }
+
+    void SetEnabled(bool enabled);
+    void UpdateActiveState(bool active);
+
+    // Enabled, active, attached and the game object active in the hierarchy.
+    bool BelongsInScene() const;
+
+    void SetMaterialCount(int32_t count);
+    // No notification; the caller keeps the index below the count.
+    void SetMaterial(int32_t index, PPtr<Material> material);
+
+    PPtr<Material> GetMaterialReference(int32_t index) const { return m_Materials[index]; }
+
+    // The renderer's own copy of slot `index`'s material, made through the material module.
+    Material* GetMaterialInstance(int32_t index, bool allowInEditMode);
+
+    int32_t GetSortingLayerID() const { return m_SortingLayerID; }
+
+    void SetSortingLayerID(int32_t id);
+    // A name the tag manager does not have gives id 0.
+    void SetSortingLayerName(std::string_view name);
+
+    int16_t GetSortingOrder() const { return m_SortingOrder; }
+
+    void SetSortingOrder(int32_t order);
+
+    int16_t GetSortingLayerPosition() const { return m_SortingLayerPosition; }
+
+    // -1 for none; 65535 and above (or a negative value other than -1) store none and report.
+    void SetLightmapIndex(int32_t value, int slot);
+    int32_t GetLightmapIndex(int slot) const;
+    void SetLightmapST(const Vector4f& tilingOffset, int slot);
+
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    void ClearPropertyBlock();
+    MaterialPropertyBlock& GetOrCreatePropertyBlock();
+
+    void TransformChanged();
+    void BoundsChanged();
+    void ClearSubsetIndices();
+
+    const dynamic_array<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
+
+    int32_t GetSceneHandle() const { return m_SceneHandle; }
+
+    // The renderer scene tells a renderer whose node it moved.
+    void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }
+
+    PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
+
+    void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
+
+    // The transform that places the renderer: a usable static batch root or the identity
+    // transform while statically batched, else the game object's.
+    Transform* GetTransform() const;
+
+    // What "OnTransformChanged" does.
+    void SetTransformInfoDirty() { TransformChanged(); }
+
+    bool IsPending() const { return m_PendingLink.IsLinked(); }
+
+    // The level-of-detail group that lists the renderer; not owned.
+    void* GetLODGroup() const { return m_LODGroup; }
+
+    // Where the device form of the property block is kept between draws.
+    ShaderPropertyValues& GetPropertyValuesStorage() const { return m_PropertyValues; }
+
+    // The hidden transform at identity that places statically batched renderers without a root.
+    static Transform* GetStaticBatchIdentityTransform();
+
+protected:
+    ~Renderer() override;
+
+    void LinkPending();
+    void RecomputeLayeringKey();
+    void RecomputeSortingLayerPosition();
+    void SyncSubsetIndicesWithMaterials();
+
+    int32_t m_SceneHandle = -1;
+    dynamic_array<PPtr<Material>> m_Materials;
+    dynamic_array<uint32_t> m_SubsetIndices;
+    PPtr<Transform> m_StaticBatchRoot;
+    void* m_LODGroup = nullptr;
+    RendererPendingLink m_PendingLink;
+    bool m_Enabled = true;
+    bool m_Active = true;
+    int32_t m_SortingLayerID = 0;
+    int16_t m_SortingOrder = 0;
+    int16_t m_SortingLayerPosition = 0;
+    mutable ShaderPropertyValues m_PropertyValues;
+};
+
+// The layering key of a sorting layer position and a sorting order, each taken as 16 bits.
+uint32_t ComputeLayeringKey(int32_t sortingLayerPosition, int32_t sortingOrder);

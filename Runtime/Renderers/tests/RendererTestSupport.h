@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Modules/AnimationBinding.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererSceneInterface.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <functional>
+#include <vector>
+
+// A renderer scene over one vector with swap-with-last removal, like the real one; it can be
+// locked to refuse insertions, and counts what it was asked.
+class RendererTestScene final : public IRendererScene
+{
+public:
+    struct Node
+    {
+        BaseRenderer* renderer = nullptr;
+        RendererNodeState state;
+        bool boundsDirty = false;
+    };
+
+    RendererTestScene();
+    ~RendererTestScene() override;
+    RendererTestScene(const RendererTestScene&) = delete;
+    RendererTestScene& operator=(const RendererTestScene&) = delete;
+
+    int32_t AddRenderer(BaseRenderer& renderer) override;
+    void RemoveRenderer(int32_t handle) override;
+    void RefreshNode(int32_t handle, const RendererNodeState& state) override;
+    void MarkNodeBoundsDirty(int32_t handle) override;
+    void SetNodeLayer(int32_t handle, int32_t layer) override;
+    void SetNodeWillRender(int32_t handle, bool willRender) override;
+
+    // How many nodes show the renderer (0 or 1 when all is well).
+    int CountOf(const BaseRenderer& renderer) const;
+
+    std::vector<Node> nodes;
+    std::vector<int32_t> dirtyList;
+    bool locked = false;
+    int addRequests = 0;
+    int removals = 0;
+    // Runs inside AddRenderer before the answer, as a visibility callback would.
+    std::function<void(BaseRenderer&)> onAdd;
+};
+
+// Records the bindings registered while it is installed; a test step installs one before the
+// class hooks run.
+class RendererTestAnimation final : public IAnimation
+{
+public:
+    struct Registration
+    {
+        int32_t classID;
+        int32_t bindingKind;
+        IAnimationBinding* binding;
+    };
+
+    void RegisterAnimationBinding(int32_t classID, int32_t bindingKind, IAnimationBinding* binding) override
+    {
+        registrations.push_back({classID, bindingKind, binding});
+    }
+
+    std::vector<Registration> registrations;
+};
+
+RendererTestAnimation& GetRendererTestAnimation();
+
+// Installs the test animation module for the executable's life, before the class hooks run.
+class RendererTestAnimationStep
+{
+public:
+    RendererTestAnimationStep();
+    ~RendererTestAnimationStep();
+    RendererTestAnimationStep(const RendererTestAnimationStep&) = delete;
+    RendererTestAnimationStep& operator=(const RendererTestAnimationStep&) = delete;
+};
+
+// Game objects with a transform and the components asked for; everything goes with it.
+class RendererTestObjects
+{
+public:
+    RendererTestObjects() = default;
+    RendererTestObjects(const RendererTestObjects&) = delete;
+    RendererTestObjects& operator=(const RendererTestObjects&) = delete;
+    ~RendererTestObjects();
+
+    Vorla::GameObject& Make(bool active);
+    Vorla::Component& Add(Vorla::GameObject& gameObject, int32_t classID);
+
+    MeshRenderer& MakeMeshRenderer(bool active = true)
+    {
+        return static_cast<MeshRenderer&>(Add(Make(active), MeshRenderer::kClassID));
+    }
+
+    static Transform& TransformOf(Vorla::Component& component)
+    {
+        return *static_cast<Transform*>(component.GetGameObjectPtr()->GetTransform());
+    }
+
+    void Destroy(Vorla::GameObject& gameObject);
+
+private:
+    std::vector<Vorla::GameObject*> m_GameObjects;
+};
