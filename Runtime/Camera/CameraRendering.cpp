@@ -300,7 +300,10 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
         {
             services.renderFlaresAndCallbacks(*this);
         }
-        RenderImageEffects(*m_RenderLoop, GetTargetTexture(), 0);
+        if (services.renderImageEffects != nullptr)
+        {
+            services.renderImageEffects(*this, *m_RenderLoop, GetTargetTexture(), 0);
+        }
     }
     // 13 and 14.
     m_CurrentTargetTexture = GetTargetTexture();

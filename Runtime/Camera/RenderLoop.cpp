@@ -80,6 +80,8 @@ void RenderLoop::ReleaseBuiltinTargets()
 
 namespace
 {
+ImageEffectStageFunction g_ImageEffectStage = nullptr;
+
 void RunRenderLoopCommandBuffers(Camera& camera, int32_t event)
 {
     if (GetCameraRenderServices().executeCommandBuffers != nullptr)
@@ -89,6 +91,11 @@ void RunRenderLoopCommandBuffers(Camera& camera, int32_t event)
 }
 } // namespace
 
+void SetImageEffectStageFunction(ImageEffectStageFunction function)
+{
+    g_ImageEffectStage = function;
+}
+
 void RenderImageEffects(RenderLoop& loop, RenderTexture* target, int32_t stage)
 {
     Camera& camera = *loop.camera;
@@ -97,7 +104,7 @@ void RenderImageEffects(RenderLoop& loop, RenderTexture* target, int32_t stage)
     RunRenderLoopCommandBuffers(camera, opaqueStage ? 12 : 18);
 
     const bool intermediate = camera.NeedsIntermediateTarget();
-    const ImageEffectChain& chain = loop.GetImageEffectChain();
+    ImageEffectChain& chain = loop.GetImageEffectChain();
     const bool grabbed = chain.HasEffects() && camera.RendersDirectlyToBackBuffer(intermediate);
     if (grabbed)
     {
@@ -117,9 +124,9 @@ void RenderImageEffects(RenderLoop& loop, RenderTexture* target, int32_t stage)
         }
     }
     loop.imageEffectsGrabbed = grabbed;
-    if (services.renderImageEffects != nullptr)
+    if (g_ImageEffectStage != nullptr)
     {
-        services.renderImageEffects(camera, loop, target, stage);
+        g_ImageEffectStage(camera, chain, target, intermediate, stage, grabbed, camera.GetUsesHDRThisRender());
     }
     if (opaqueStage && !grabbed && !chain.opaqueEffects.empty() && services.getImageEffectTexture != nullptr)
     {

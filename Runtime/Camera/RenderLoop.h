@@ -97,6 +97,11 @@ struct RenderLoop
 RenderLoop* CreateRenderLoop(Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);
 
+// Runs one stage of the image-effect chain: the image-filter system installs it; none runs nothing.
+using ImageEffectStageFunction = void (*)(Camera& camera, ImageEffectChain& chain, RenderTexture* target,
+                                          bool intermediate, int32_t stage, bool grabbed, bool hdr);
+void SetImageEffectStageFunction(ImageEffectStageFunction function);
+
 // Stage 1 runs the opaque image effects, 0 the final ones, between their command-buffer events
 // (12 and 13, 18 and 19). When the camera renders straight to the back buffer the chain's input is
 // first copied from the screen.

@@ -90,6 +90,11 @@ void CameraRenderVisibleWithReplacementTag(Camera&, CullResults& results, Shader
     RenderVisibleWithReplacementTag(results.nodes, shader, tag, context);
 }
 
+void CameraRenderImageEffects(Camera&, RenderLoop& loop, RenderTexture* target, int32_t stage)
+{
+    RenderImageEffects(loop, target, stage);
+}
+
 void CameraReleaseBuiltinTargets(RenderLoop& loop)
 {
     loop.ReleaseBuiltinTargets();
@@ -100,6 +105,7 @@ void InstallRenderLoopServices()
     CameraRenderServices services = GetCameraRenderServices();
     services.doRenderLoop = &DoRenderLoop;
     services.releaseBuiltinTargets = &CameraReleaseBuiltinTargets;
+    services.renderImageEffects = &CameraRenderImageEffects;
     services.renderVisibleShadowCasters = &CameraRenderVisibleShadowCasters;
     services.renderVisibleWithReplacementTag = &CameraRenderVisibleWithReplacementTag;
     SetCameraRenderServices(services);
@@ -110,6 +116,7 @@ void RemoveRenderLoopServices()
     CameraRenderServices services = GetCameraRenderServices();
     services.doRenderLoop = nullptr;
     services.releaseBuiltinTargets = nullptr;
+    services.renderImageEffects = nullptr;
     services.renderVisibleShadowCasters = nullptr;
     services.renderVisibleWithReplacementTag = nullptr;
     SetCameraRenderServices(services);

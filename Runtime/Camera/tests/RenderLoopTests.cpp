@@ -282,7 +282,7 @@ void LoopDrawSkybox(Material&, Camera&)
     g_LoopEvents->push_back("skybox");
 }
 
-void LoopRenderImageEffects(Camera&, RenderLoop&, RenderTexture*, int32_t stage)
+void LoopRenderImageEffects(Camera&, ImageEffectChain&, RenderTexture*, bool, int32_t stage, bool, bool)
 {
     g_LoopEvents->push_back("effects " + std::to_string(stage));
 }
@@ -317,8 +317,8 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
     services.executeCommandBuffers = &LoopRecordCommandBuffers;
     services.getRenderSettingsSkybox = &LoopSkyboxMaterial;
     services.drawSkybox = &LoopDrawSkybox;
-    services.renderImageEffects = &LoopRenderImageEffects;
     SetCameraRenderServices(services);
+    SetImageEffectStageFunction(&LoopRenderImageEffects);
     RenderLoopPathEntries entries;
     entries.forward = &LoopForward;
     entries.vertexLit = &LoopVertexLit;
@@ -336,7 +336,8 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
         CullResults results;
         device->SetWireframe(true);
         DoRenderLoop(Loop(), 1, results, shadowCache, 0);
-        RenderImageEffects(Loop(), nullptr, 0);
+        // The camera's final stage goes through its render services.
+        GetCameraRenderServices().renderImageEffects(*camera, Loop(), nullptr, 0);
         EXPECT_EQ(events, (std::vector<std::string>{"forward opaque 0 main queues 0-2501", "event 14", "skybox",
                                                     "event 15", "event 12", "effects 1", "event 13",
                                                     "forward transparent 0 queues 2501-5000", "event 18", "effects 0",
@@ -383,6 +384,7 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
     }
 
     SetRenderLoopPathEntries(RenderLoopPathEntries());
+    SetImageEffectStageFunction(nullptr);
     SetCameraRenderServices(saved);
     g_LoopEvents = nullptr;
     g_LoopSkybox = nullptr;
