@@ -370,6 +370,9 @@ public:
     void StandaloneRender(uint32_t renderFlags, Shader* replacement, const char* tag);
     bool RenderToCubemap(Texture* texture, uint32_t faceMask, CullResultsCallerFunction callerFunction = nullptr,
                          void* callerArgument = nullptr);
+    // Lens flares with the render manager's per-camera script callbacks, and the GUI layer.
+    void RenderFlaresAndCallbacks();
+    void RenderGUILayer();
     void EndRender();
     void ReleaseTemporaryTextures();
     // The clear flags of the clear mode; only bit 0 of them with `colorOnly`.

@@ -38,6 +38,15 @@ namespace
 {
 constexpr const char* kDepthNormalsShaderName = "Hidden/Camera-DepthNormalTexture";
 
+// The reports, each one literal.
+// clang-format off
+constexpr const char* kRecursiveRenderWarning = "Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.";
+constexpr const char* kHDRWithAntiAliasingWarning = "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR buffers. Disable Antialiasing in the Quality settings if you want to use HDR.";
+constexpr const char* kHDRFormatWarning = "HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.";
+constexpr const char* kHDRDeferredWarning = "HDR in combination with Deferred Shading Rendering Path requires mixed bit depth MRTs, which are not available on this platform. This camera will render without HDR buffers.";
+
+// clang-format on
+
 bool IsDeferredPath(int32_t path)
 {
     return path == 2 || path == 3;
@@ -229,22 +238,15 @@ void Camera::CheckHDRSupport()
     const int32_t path = GetRenderingPath();
     if (QualityAntiAliasing() > 0 && path == 1)
     {
-        WarningStringObject("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera "
-                            "will render without HDR buffers. Disable Antialiasing in the Quality settings if you want "
-                            "to use HDR.",
-                            GetInstanceID());
+        WarningStringObject(kHDRWithAntiAliasingWarning, GetInstanceID());
     }
     if (!HasGfxDevice() || !SupportsRenderTextureFormat(GetGfxDevice().GetDefaultHDRRTFormat()))
     {
-        WarningStringObject(
-            "HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.",
-            GetInstanceID());
+        WarningStringObject(kHDRFormatWarning, GetInstanceID());
     }
     if (path == 3 && GetGraphicsCaps().hasMixedBitDepthRenderTargets == 0)
     {
-        WarningStringObject("HDR in combination with Deferred Shading Rendering Path requires mixed bit depth MRTs, "
-                            "which are not available on this platform. This camera will render without HDR buffers.",
-                            GetInstanceID());
+        WarningStringObject(kHDRDeferredWarning, GetInstanceID());
     }
 }
 
@@ -260,9 +262,7 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
     }
     if (m_IsRendering)
     {
-        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the "
-                            "camera (Camera.CopyFrom) if you wish to do this.",
-                            GetInstanceID());
+        WarningStringObject(kRecursiveRenderWarning, GetInstanceID());
         return;
     }
     GfxDevice& device = GetGfxDevice();
@@ -296,9 +296,9 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
     // 12.
     if (enabledOrExplicit)
     {
-        if (results.replacementShader == nullptr && services.renderFlaresAndCallbacks != nullptr)
+        if (results.replacementShader == nullptr)
         {
-            services.renderFlaresAndCallbacks(*this);
+            RenderFlaresAndCallbacks();
         }
         if (services.renderImageEffects != nullptr)
         {
@@ -310,9 +310,9 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
     m_IsRendering = false;
     if (enabledOrExplicit)
     {
-        if ((flags & kRenderFlagNoScriptCallbacks) == 0 && services.renderGUILayer != nullptr)
+        if ((flags & kRenderFlagNoScriptCallbacks) == 0)
         {
-            services.renderGUILayer(*this);
+            RenderGUILayer();
         }
         ExecuteCommandBuffers(*this, kCameraEventAfterEverything);
     }
@@ -323,6 +323,22 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
         m_IntermediateRenderers->Clear(0);
     }
     EndRender();
+}
+
+void Camera::RenderFlaresAndCallbacks()
+{
+    if (GetCameraRenderServices().renderFlaresAndCallbacks != nullptr)
+    {
+        GetCameraRenderServices().renderFlaresAndCallbacks(*this);
+    }
+}
+
+void Camera::RenderGUILayer()
+{
+    if (GetCameraRenderServices().renderGUILayer != nullptr)
+    {
+        GetCameraRenderServices().renderGUILayer(*this);
+    }
 }
 
 void Camera::EndRender()
