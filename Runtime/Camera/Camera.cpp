@@ -89,16 +89,6 @@ float Dot4Row(const Matrix4x4f& m, int row, float x, float y, float z, float w)
 // ---------------------------------------------------------------------------------------------
 // Render loop record.
 
-RenderLoop* CreateRenderLoop(Camera&)
-{
-    return new RenderLoop();
-}
-
-void DeleteRenderLoop(RenderLoop* loop)
-{
-    delete loop;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Displays.
 
@@ -187,6 +177,7 @@ void Camera::RestoreBackBufferTargets()
 
 void Camera::CleanupBeforeDelete()
 {
+    EndRender();
     for (std::vector<void*>& list : m_CommandBuffers)
     {
         list.clear();
@@ -195,7 +186,6 @@ void Camera::CleanupBeforeDelete()
     {
         target->Release();
     }
-    // Camera::EndRender returns the borrowed textures once cameras render; nothing is borrowed yet.
     Behaviour::CleanupBeforeDelete();
 }
 
@@ -213,7 +203,7 @@ void Camera::AfterLoad(int32_t mode)
     {
         ResetAspect();
     }
-    // The HDR warnings come with the camera's rendering (Camera::CheckHDRSupport).
+    CheckHDRSupport();
 }
 
 void Camera::CheckConsistency()
@@ -687,19 +677,24 @@ void Camera::SetTargetBuffers(RenderTexture* texture, int32_t count, const Rende
 
 RenderTexture* Camera::GetBuiltinTargetTexture(int32_t identifier) const
 {
-    // The other identifiers are the render loop's, which has none of its own yet.
-    return identifier == kBuiltinCurrentTarget ? m_CurrentTargetTexture : nullptr;
+    if (identifier == kBuiltinCurrentTarget)
+    {
+        return m_CurrentTargetTexture;
+    }
+    return m_RenderLoop != nullptr ? m_RenderLoop->GetBuiltinTarget(identifier) : nullptr;
 }
 
 void Camera::AddImageEffect(const CameraImageEffect& effect)
 {
-    InsertByComponentIndex(effect.opaque ? m_RenderLoop->opaqueEffects : m_RenderLoop->finalEffects, effect);
+    ImageEffectChain& chain = m_RenderLoop->GetImageEffectChain();
+    InsertByComponentIndex(effect.opaque ? chain.opaqueEffects : chain.finalEffects, effect);
 }
 
 void Camera::RemoveImageEffect(const CameraImageEffect& effect)
 {
-    RemoveEffect(m_RenderLoop->opaqueEffects, effect);
-    RemoveEffect(m_RenderLoop->finalEffects, effect);
+    ImageEffectChain& chain = m_RenderLoop->GetImageEffectChain();
+    RemoveEffect(chain.opaqueEffects, effect);
+    RemoveEffect(chain.finalEffects, effect);
 }
 
 // ---------------------------------------------------------------------------------------------

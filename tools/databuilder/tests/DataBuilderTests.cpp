@@ -150,17 +150,18 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds three entries, the built-in shaders by the names in their texts.
+                // the record holds four entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 3);
+                EXPECT_EQ(stored[0], 4);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
                 {
                     names.emplace_back(entry.second.c_str());
                 }
-                EXPECT_EQ(names, (std::vector<std::string>{"Hidden/InternalErrorShader", "Hidden/Internal-Clear",
-                                                           "Sprites/Default"}));
+                EXPECT_EQ(names,
+                          (std::vector<std::string>{"Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
+                                                    "Hidden/Internal-Clear", "Sprites/Default"}));
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
@@ -203,9 +204,10 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the two generated meshes and the error, clear and sprite shaders.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 5);
+    // The scripts, the two generated meshes and the error, depth-normals, clear and sprite shaders.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 6);
     EXPECT_EQ(file->GetClassID(17), Shader::kClassID);
+    EXPECT_EQ(file->GetClassID(62), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(68), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10753), Shader::kClassID);
     for (const auto& script : scripts)
