@@ -1,4 +1,6 @@
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ObjectLightLists.h"
+#include "Runtime/Camera/RenderLoopLightBlocks.h"
 #include "Runtime/Camera/RenderLoopPasses.h"
 #include "Runtime/Camera/RenderQueueCallbacks.h"
 #include "Runtime/Camera/ShadowReceiverValues.h"
@@ -527,4 +529,55 @@ TEST(RenderLoopPasses, QueueCallbacksRunAsTheirQueueIsReached)
     skipped.RunUpTo(6000);
     skipped.Finish(0, 6000);
     EXPECT_TRUE(log.empty());
+}
+
+TEST(RenderLoopPasses, LightBlocksMatchOnTheirLightsAndFades)
+{
+    ActiveLight lights[3];
+    ForwardLightBlocks blocks;
+    blocks.Reserve(2, 2);
+    const uint32_t first = blocks.AddBlock();
+    blocks.GetLightList().push_back(&lights[0]);
+    blocks.GetLightList().push_back(&lights[1]);
+    blocks.GetBlock(first).additiveLightCount = 1;
+    blocks.GetBlock(first).vertexLightCount = 1;
+    blocks.GetBlock(first).mainLight = &lights[2];
+    const uint32_t second = blocks.AddBlock();
+    EXPECT_EQ(blocks.GetBlock(second).firstLight, 2u);
+    blocks.GetLightList().push_back(&lights[0]);
+    blocks.GetLightList().push_back(&lights[1]);
+    ForwardLightBlock& b = blocks.GetBlock(second);
+    b.additiveLightCount = 1;
+    b.vertexLightCount = 1;
+    b.mainLight = &lights[2];
+    b.lastAdditiveLightFade = 1.0f + 5e-7f;
+    auto match = [&blocks, first, second]
+    {
+        return ForwardLightBlocksMatch(blocks.GetBlock(first), blocks.GetLights(blocks.GetBlock(first)),
+                                       blocks.GetBlock(second), blocks.GetLights(blocks.GetBlock(second)));
+    };
+    EXPECT_TRUE(match());
+    b.lastAdditiveLightFade = 0.5f;
+    EXPECT_FALSE(match());
+    b.lastAdditiveLightFade = 1.0f;
+    blocks.GetLightList()[3] = &lights[2];
+    EXPECT_FALSE(match());
+    blocks.GetLightList()[3] = &lights[1];
+    b.mainLight = nullptr;
+    EXPECT_FALSE(match());
+
+    VertexLightBlocks vertex;
+    vertex.Reserve(2);
+    const size_t reserved = vertex.GetCapacity();
+    const ActiveLight* five[5] = {&lights[0], &lights[1], &lights[2], &lights[0], &lights[1]};
+    const uint32_t v0 = vertex.AddBlock(five, 2);
+    const uint32_t v1 = vertex.AddBlock(five, 5);
+    const uint32_t v2 = vertex.AddBlock(five, 2);
+    EXPECT_GT(vertex.GetCapacity(), reserved);
+    EXPECT_EQ(vertex.GetCount(v1), 5);
+    EXPECT_EQ(vertex.GetLights(v1)[4], &lights[1]);
+    EXPECT_TRUE(VertexLightBlocksMatch(vertex, v0, v2));
+    EXPECT_FALSE(VertexLightBlocksMatch(vertex, v0, v1));
+    const ActiveLight* swapped[2] = {&lights[1], &lights[0]};
+    EXPECT_FALSE(VertexLightBlocksMatch(vertex, v0, vertex.AddBlock(swapped, 2)));
 }
