@@ -272,7 +272,7 @@ void ForwardRun::AddOtherShadowedLight(const ActiveLight& light, const MinMaxAAB
     {
         // In front of the camera is minus view-space z.
         const float inFront = -m_Run.viewMatrix.MultiplyPoint3(light.position).z;
-        if (inFront - light.range > GetQualitySettings().GetCurrent().shadowDistance)
+        if (inFront - light.range > GetRenderLoopQuality().shadowDistance)
         {
             return;
         }
@@ -308,7 +308,7 @@ void ForwardRun::Prepare(const ActiveLights& activeLights)
 
     float ambient[kForwardSHCoefficientCount];
     m_Lights.GetAmbientProbe(ambient);
-    const QualitySetting& quality = GetQualitySettings().GetCurrent();
+    const QualitySetting& quality = GetRenderLoopQuality();
     const bool lightmapsMode1 = GetLightmapSettings().GetLightmapsModeForRendering() == 1;
     const bool shadowsPossible = ShadowsPossible();
     const bool softVegetation = quality.softVegetation;
@@ -407,7 +407,7 @@ bool ForwardRun::RenderLightShadowMap(const ActiveLight& light, const MinMaxAABB
     GfxDevice& device = GetGfxDevice();
     m_Shadows.SetShadowKeywords(context, light, false, m_SoftShadows);
     device.SetViewMatrix(m_Run.viewMatrix);
-    if (!m_Shadows.RenderShadowMap(light, receivers.ToAABB(), out) || out.map == nullptr)
+    if (!m_Shadows.RenderShadowMap(light, receivers.ToAABB(), out))
     {
         m_Shadows.ClearShadowKeywords(context);
         return false;
@@ -765,7 +765,7 @@ void VertexLitRenderLoop(const RenderLoopRun& run, dynamic_array<RenderNode>& no
     ShaderKeywordState& context = *run.passContext;
     const IForwardLightManager& lightManager = GetForwardLightManager();
     const ILightmapSettings& lightmapSettings = GetLightmapSettings();
-    const bool softVegetation = GetQualitySettings().GetCurrent().softVegetation;
+    const bool softVegetation = GetRenderLoopQuality().softVegetation;
     const bool rgbm = RGBMLightmapsInUse();
     int32_t maxLights = GetGraphicsCaps().maxLights;
     maxLights = maxLights < kMaxFixedFunctionLights ? maxLights : kMaxFixedFunctionLights;

@@ -16,7 +16,7 @@ bool IRenderLoopShadows::ShadowsEnabled() const
 
 bool IRenderLoopShadows::SoftShadows() const
 {
-    const QualitySetting& quality = GetQualitySettings().GetCurrent();
+    const QualitySetting& quality = GetRenderLoopQuality();
     return quality.shadows > 1 && quality.shadowDistance > 0.0f;
 }
 
@@ -50,6 +50,13 @@ RenderTexture* IRenderLoopShadows::CollectScreenSpaceShadows(const ActiveLight&,
 }
 
 void IRenderLoopShadows::SetShadowMapTexture(ShaderKeywordState&, RenderTexture*) const {}
+
+const QualitySetting& GetRenderLoopQuality()
+{
+    static const QualitySetting kDefault;
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetCurrent() : kDefault;
+}
 
 const IRenderLoopShadows& GetRenderLoopShadows()
 {

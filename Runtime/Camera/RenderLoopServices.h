@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class Camera;
+struct QualitySetting;
 class RenderTexture;
 struct ActiveLight;
 struct CullResults;
@@ -77,6 +78,9 @@ public:
     // Binds "_ShadowMapTexture" for the passes that follow.
     virtual void SetShadowMapTexture(ShaderKeywordState& passContext, RenderTexture* map) const;
 };
+
+// The current quality level, or a default-made one while no quality settings exist.
+const QualitySetting& GetRenderLoopQuality();
 
 const IRenderLoopShadows& GetRenderLoopShadows();
 // Null restores the default. Not owned.
