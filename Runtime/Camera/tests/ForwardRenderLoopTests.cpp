@@ -329,3 +329,83 @@ TEST_F(ForwardLoopTest, VertexLitLoopChoosesPassesAndCapsLights)
     EXPECT_EQ(lights.vertexLightCounts.back(), 4);
     caps = saved;
 }
+
+namespace
+{
+// Shadows on everywhere; every light gets a map of the chosen size.
+class LoopTestShadows final : public IRenderLoopShadows
+{
+public:
+    bool ShadowsEnabled() const override { return true; }
+
+    bool IsInsideShadowRange(const CullResults&, const AABB&) const override { return true; }
+
+    bool RenderShadowMap(const ActiveLight&, const AABB&, ShadowMapResult& out) const override
+    {
+        ++rendered;
+        out.width = width;
+        out.height = height;
+        out.matrixCount = 1;
+        out.matrices[0].SetIdentity();
+        return width > 0;
+    }
+
+    int32_t width = 512;
+    int32_t height = 256;
+    mutable int rendered = 0;
+};
+
+Vector4f LoopTestBuiltinVector(const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(GetBuiltinVectorIndex(name, &index)) << name;
+    return index >= 0 ? GetGfxDevice().GetBuiltinValues().vectors[index] : Vector4f();
+}
+} // namespace
+
+TEST_F(ForwardLoopTest, MainShadowLightMapGivesTheReceiverValues)
+{
+    LoopTestShadows shadows;
+    SetRenderLoopShadows(&shadows);
+    ActiveLight main;
+    main.type = kLightPoint;
+    main.shadowType = 1;
+    main.range = 4.0f;
+    main.position = Vector3f(1.0f, 2.0f, 3.0f);
+    lights.mainLight = &main;
+    AddObjects(MakeMaterial(kLoopBaseAndAdd), 2);
+    BuildNodes();
+    ForwardRenderLoop(run, nodes, true, false, activeLights, false, true);
+    SetRenderLoopShadows(nullptr);
+
+    // One map for the main light, shared by both receivers, kept in the camera's cache.
+    EXPECT_EQ(shadows.rendered, 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "store map"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "setup 2"), 1);
+    const float e = 0.5f / 512.0f;
+    const float g = 0.5f / 256.0f;
+    EXPECT_EQ(LoopTestBuiltinVector("_ShadowOffsets0"), Vector4f(-e, -g, 0.0f, 0.0f));
+    EXPECT_EQ(LoopTestBuiltinVector("_ShadowOffsets1"), Vector4f(e, -g, 0.0f, 0.0f));
+    EXPECT_EQ(LoopTestBuiltinVector("_ShadowOffsets2"), Vector4f(-e, g, 0.0f, 0.0f));
+    EXPECT_EQ(LoopTestBuiltinVector("_ShadowOffsets3"), Vector4f(e, g, 0.0f, 0.0f));
+    EXPECT_EQ(LoopTestBuiltinVector("_LightPositionRange"), Vector4f(1.0f, 2.0f, 3.0f, 0.25f));
+}
+
+TEST_F(ForwardLoopTest, NoShadowsWithoutAShadowSystemOrInTransparentRuns)
+{
+    ActiveLight main;
+    main.shadowType = 1;
+    lights.mainLight = &main;
+    AddObjects(MakeMaterial(kLoopBaseAndAdd), 1);
+    BuildNodes();
+    ForwardRenderLoop(run, nodes, true, false, activeLights, false, true);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "store map"), 0);
+
+    LoopTestShadows shadows;
+    SetRenderLoopShadows(&shadows);
+    log.clear();
+    ForwardRenderLoop(run, nodes, false, false, activeLights, false, false);
+    SetRenderLoopShadows(nullptr);
+    EXPECT_EQ(shadows.rendered, 0);
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"a pass 0"}));
+}
