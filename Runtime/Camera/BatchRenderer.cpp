@@ -204,7 +204,7 @@ void BatchRenderer::Flush()
         const bool allowDynamic = m_AllowDynamicBatching && BatchDynamicBatchingEnabled();
         m_FirstRenderer->RenderBatch(m_Instances.data(), int32_t(m_Instances.size()), allowDynamic, *m_CurrentPass);
     }
-    m_Instances.clear();
+    m_Instances.clear_dont_free();
     m_FirstRenderer = nullptr;
 }
 
