@@ -55,6 +55,9 @@ public:
     virtual void StoreShadowMap(const ActiveLight& light, const ShadowMapResult& map) = 0;
 };
 
+// The shader a shadow system collects a directional light's screen-space shadows with.
+constexpr const char* kCollectShadowsShaderName = "Hidden/Internal-PrePassCollectShadows";
+
 class IRenderLoopShadows
 {
 public:
@@ -73,7 +76,8 @@ public:
     virtual Vector4f GetLightShadowData(const ActiveLight& light) const;
     // Renders the light's map for shadows received inside `receivers`; false when none results.
     virtual bool RenderShadowMap(const ActiveLight& light, const AABB& receivers, ShadowMapResult& out) const;
-    // The screen-space shadows of a directional light collected from its map, or none.
+    // The screen-space shadows of a directional light collected from its map (drawn with
+    // kCollectShadowsShaderName), or none.
     virtual RenderTexture* CollectScreenSpaceShadows(const ActiveLight& light, const ShadowMapResult& map) const;
     // Binds "_ShadowMapTexture" for the passes that follow.
     virtual void SetShadowMapTexture(ShaderKeywordState& passContext, RenderTexture* map) const;

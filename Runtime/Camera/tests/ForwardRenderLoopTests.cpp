@@ -350,9 +350,16 @@ public:
         return width > 0;
     }
 
+    RenderTexture* CollectScreenSpaceShadows(const ActiveLight&, const ShadowMapResult&) const override
+    {
+        ++collected;
+        return nullptr;
+    }
+
     int32_t width = 512;
     int32_t height = 256;
     mutable int rendered = 0;
+    mutable int collected = 0;
 };
 
 Vector4f LoopTestBuiltinVector(const char* name)
@@ -408,4 +415,32 @@ TEST_F(ForwardLoopTest, NoShadowsWithoutAShadowSystemOrInTransparentRuns)
     SetRenderLoopShadows(nullptr);
     EXPECT_EQ(shadows.rendered, 0);
     EXPECT_EQ(Draws(), (std::vector<std::string>{"a pass 0"}));
+}
+
+TEST_F(ForwardLoopTest, ScreenSpaceShadowsAreCollectedOnlyWhereTheDeviceOffersThem)
+{
+    GfxDeviceCaps& caps = GetGraphicsCaps();
+    const GfxDeviceCaps saved = caps;
+    LoopTestShadows shadows;
+    SetRenderLoopShadows(&shadows);
+    ActiveLight sun;
+    sun.type = kLightDirectional;
+    sun.shadowType = 2;
+    lights.mainLight = &sun;
+    AddObjects(MakeMaterial(kLoopBaseAndAdd), 1);
+    BuildNodes();
+
+    caps.useScreenSpaceShadows = 1;
+    ForwardRenderLoop(run, nodes, true, false, activeLights, false, true);
+    EXPECT_EQ(shadows.collected, 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "setup 0"), 1);
+
+    caps.useScreenSpaceShadows = 0;
+    log.clear();
+    ForwardRenderLoop(run, nodes, true, false, activeLights, false, true);
+    EXPECT_EQ(shadows.collected, 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "setup 0"), 0);
+    EXPECT_EQ(shadows.rendered, 2);
+    SetRenderLoopShadows(nullptr);
+    caps = saved;
 }
