@@ -151,7 +151,6 @@ void RenderLoopSetSRGBWrite(const RenderLoopRun& run, bool linear)
 
 void RenderLoopBeginDrawing(const RenderLoopRun& run, bool opaque, bool mainPass)
 {
-    GfxDevice& device = GetGfxDevice();
     if (run.camera != nullptr && mainPass)
     {
         run.camera->Clear();
@@ -162,7 +161,6 @@ void RenderLoopBeginDrawing(const RenderLoopRun& run, bool opaque, bool mainPass
     {
         run.camera->ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
     }
-    (void)device;
 }
 
 void RenderLoopEndDrawing(const RenderLoopRun& run, bool opaque)

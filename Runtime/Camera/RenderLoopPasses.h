@@ -13,11 +13,6 @@ class RuntimeShader;
 class SubShader;
 } // namespace Prismark
 
-// A node's subshader field before any loop chose one; bit 15 of the field is the winding bit.
-constexpr uint16_t kSubShaderNotChosen = 0x7FFF;
-constexpr uint16_t kSubShaderIndexMask = 0x7FFF;
-constexpr uint16_t kSubShaderWindingBit = 0x8000;
-
 // Static and real-time lightmap indices of these values mean "no lightmap".
 constexpr uint16_t kFirstNonLightmapIndex = 0xFFFE;
 
