@@ -47,35 +47,6 @@ Sprite* g_KindFuzzSprite = nullptr;
 std::unique_ptr<ScopedCurrentTestDevice> g_KindFuzzDevice;
 
 template <class T>
-void ReadKindFuzzRecord(T& object, uint8_t kind, int index, FuzzRecordStream& stream)
-{
-    MemoryCacherReadBlocks& cacher = stream.Cacher();
-    const size_t length = stream.Length();
-    if (kind == 0)
-    {
-        BinaryReadTransfer transfer(0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        object.Transfer_BinaryRead(transfer);
-        transfer.GetCachedReader().End();
-    }
-    else if (kind == 1)
-    {
-        SwappedReadTransfer transfer(kSwapEndianess, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        object.Transfer_SwappedRead(transfer);
-        transfer.GetCachedReader().End();
-    }
-    else
-    {
-        SafeReadTransfer transfer;
-        transfer.Init(KindFuzzTree(index).Root(), 0, length, 0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        transfer.TransferRoot(object, kKindFuzzInfos[index].className);
-        transfer.GetCachedReader().End();
-    }
-}
-
-template <class T>
 void GenerateKindFuzzTree(int index)
 {
     auto* object = static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, kMemDefault));
@@ -89,7 +60,7 @@ T& ReadKindFuzzObject(uint8_t kind, int index, FuzzRecordStream& stream)
     auto* object = static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, kMemDefault));
     object->Reset();
     object->ResetWithContext();
-    ReadKindFuzzRecord(*object, kind, index, stream);
+    ReadFuzzRecord(*object, kind, KindFuzzTree(index), kKindFuzzInfos[index].className, stream);
     object->AfterLoad(kAfterLoadFromFile);
     return *object;
 }
@@ -162,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             entry.worldMatrix.SetIdentity();
             entry.renderer = renderer;
         }
-        sprite->RenderBatch(entries, 2, channels);
+        sprite->RenderBatch(entries, 2, true, channels);
     }
     else if (index == 2)
     {

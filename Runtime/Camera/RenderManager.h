@@ -25,6 +25,7 @@ public:
     virtual float GetCameraDepth() const = 0;
     // Whether `m_TargetTexture` is set.
     virtual bool HasTargetTexture() const = 0;
+    // The camera's `m_TargetDisplay` and `m_OcclusionCulling`.
     virtual int32_t GetTargetDisplay() const = 0;
     virtual bool GetOcclusionCulling() const = 0;
     // No target texture and a stereoscopic display.
@@ -161,8 +162,8 @@ void SetRenderObjectInvoker(RenderObjectInvoker invoker);
 // answers for the others.
 bool IsDisplayActive(int32_t display);
 
-// The reflection probes' per-frame update after the off-screen cameras; nothing until the lighting
-// module installs it.
+// The reflection probes' per-frame update (`ReflectionProbes::Update`) after the off-screen cameras;
+// nothing until the lighting module installs it.
 void SetReflectionProbesUpdate(void (*update)());
 
 // Start-up callbacks; none outside them.

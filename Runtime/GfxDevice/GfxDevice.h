@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Pools/HandleAllocator.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
@@ -381,6 +382,18 @@ public:
 
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
 
+    // The six inward planes of the current view and projection, in FrustumPlaneIndex order, as
+    // UpdateDeviceFrustumPlanes last stored them; renderer culling and immediate drawing read them.
+    const Plane* GetFrustumPlanes() const { return m_FrustumPlanes; }
+
+    void SetFrustumPlanes(const Plane planes[kPlaneFrustumCount])
+    {
+        for (int i = 0; i < kPlaneFrustumCount; ++i)
+        {
+            m_FrustumPlanes[i] = planes[i];
+        }
+    }
+
 protected:
     // Also run by the devices' own construction.
     void GfxDeviceReset();
@@ -410,6 +423,7 @@ protected:
     int32_t m_DeviceParameter = 0;
     RenderSurfaceRef m_BackBufferColor = nullptr;
     RenderSurfaceRef m_BackBufferDepth = nullptr;
+    Plane m_FrustumPlanes[kPlaneFrustumCount];
     ImmediateModeState* m_Immediate = nullptr;
 
 private:

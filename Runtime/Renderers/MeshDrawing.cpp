@@ -43,29 +43,6 @@ bool HasDefaultLayoutForMask(const VertexData& data, uint32_t mask)
     return data.GetStream(0).stride == size && data.GetStream(0).offset == 0;
 }
 
-// The devices answer the current target's size through the active surfaces; the size query of the
-// interface is only a device's own shortcut.
-void GetCurrentTargetSize(const GfxDevice& device, int32_t& width, int32_t& height)
-{
-    width = device.GetCurrentTargetWidth();
-    height = device.GetCurrentTargetHeight();
-    if (width > 0 && height > 0)
-    {
-        return;
-    }
-    RenderSurfaceRef surface =
-        device.GetActiveRenderColorSurfaceCount() > 0 ? device.GetActiveRenderColorSurface(0) : nullptr;
-    if (surface == nullptr)
-    {
-        surface = device.GetActiveRenderDepthSurface();
-    }
-    if (surface != nullptr)
-    {
-        width = surface->width;
-        height = surface->height;
-    }
-}
-
 ClearShaderPasses* GetClearShaderPasses()
 {
     if (!g_ClearShaderAsked)
@@ -270,7 +247,10 @@ void ClearWithShader(uint32_t clearFlags, const float color[4], const Prismark::
     }
     {
         DeviceMatrixScope matrices(device);
-        LoadUnitSquareOrthoMatrix(device);
+        LoadFullScreenOrthoMatrix(0, device, -1.0f, 100.0f);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetWorldMatrix(identity);
         device.ImmediateBegin(kPrimitiveQuads, bindings);
         device.ImmediateColor(color[0], color[1], color[2], color[3]);
         device.ImmediateVertex(0.0f, 0.0f, -100.0f);

@@ -12,18 +12,19 @@ namespace
 {
 constinit Managed::InternalCallSite s_AllCamerasCount("VorlaEngine.Camera::get_allCamerasCount()");
 constinit Managed::InternalCallSite s_GetAllCameras("VorlaEngine.Camera::GetAllCameras(VorlaEngine.Camera[])");
-constinit Managed::InternalCallSite s_PixelRect("VorlaEngine.Camera::get_pixelRect()");
+constinit Managed::InternalCallSite s_PixelRect("VorlaEngine.Camera::INTERNAL_get_pixelRect(VorlaEngine.Rect&)");
 constinit Managed::InternalCallSite s_TargetTexture("VorlaEngine.Camera::get_targetTexture()");
 constinit Managed::InternalCallSite s_EventMask("VorlaEngine.Camera::get_eventMask()");
 constinit Managed::InternalCallSite s_CullingMask("VorlaEngine.Camera::get_cullingMask()");
 constinit Managed::InternalCallSite s_ClearFlags("VorlaEngine.Camera::get_clearFlags()");
 constinit Managed::InternalCallSite s_NearClipPlane("VorlaEngine.Camera::get_nearClipPlane()");
 constinit Managed::InternalCallSite s_FarClipPlane("VorlaEngine.Camera::get_farClipPlane()");
-constinit Managed::InternalCallSite s_ScreenPointToRay("VorlaEngine.Camera::ScreenPointToRay(VorlaEngine.Vector3)");
 constinit Managed::InternalCallSite
-    s_RaycastTry("VorlaEngine.Camera::RaycastTry(VorlaEngine.Ray,System.Single,System.Int32)");
-constinit Managed::InternalCallSite
-    s_RaycastTry2D("VorlaEngine.Camera::RaycastTry2D(VorlaEngine.Ray,System.Single,System.Int32)");
+    s_ScreenPointToRay("VorlaEngine.Camera::INTERNAL_CALL_ScreenPointToRay(VorlaEngine.Camera,VorlaEngine.Vector3&)");
+constinit Managed::InternalCallSite s_RaycastTry(
+    "VorlaEngine.Camera::INTERNAL_CALL_RaycastTry(VorlaEngine.Camera,VorlaEngine.Ray&,System.Single,System.Int32)");
+constinit Managed::InternalCallSite s_RaycastTry2D(
+    "VorlaEngine.Camera::INTERNAL_CALL_RaycastTry2D(VorlaEngine.Camera,VorlaEngine.Ray&,System.Single,System.Int32)");
 constinit Managed::InternalCallSite s_HitTest("VorlaEngine.GUILayer::HitTest(VorlaEngine.Vector3)");
 } // namespace
 
@@ -44,7 +45,9 @@ int32_t Camera::GetAllCameras(Managed::ArrayOf<Camera*>* cameras)
 
 Rect Camera::get_pixelRect()
 {
-    return s_PixelRect.Get<Rect(Camera*)>()(this);
+    Rect rect;
+    s_PixelRect.Get<void(Camera*, Rect*)>()(this, &rect);
+    return rect;
 }
 
 RenderTexture* Camera::get_targetTexture()
@@ -79,17 +82,17 @@ float Camera::get_farClipPlane()
 
 Ray Camera::ScreenPointToRay(const Vector3& position)
 {
-    return s_ScreenPointToRay.Get<Ray(Camera*, const Vector3&)>()(this, position);
+    return s_ScreenPointToRay.Get<Ray(Camera*, const Vector3*)>()(this, &position);
 }
 
 GameObject* Camera::RaycastTry(const Ray& ray, float distance, int32_t layerMask)
 {
-    return s_RaycastTry.Get<GameObject*(Camera*, const Ray&, float, int32_t)>()(this, ray, distance, layerMask);
+    return s_RaycastTry.Get<GameObject*(Camera*, const Ray*, float, int32_t)>()(this, &ray, distance, layerMask);
 }
 
 GameObject* Camera::RaycastTry2D(const Ray& ray, float distance, int32_t layerMask)
 {
-    return s_RaycastTry2D.Get<GameObject*(Camera*, const Ray&, float, int32_t)>()(this, ray, distance, layerMask);
+    return s_RaycastTry2D.Get<GameObject*(Camera*, const Ray*, float, int32_t)>()(this, &ray, distance, layerMask);
 }
 
 namespace

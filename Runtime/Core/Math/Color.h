@@ -24,6 +24,20 @@ struct ColorRGBAf
     constexpr ColorRGBAf operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
 
     constexpr bool operator==(const ColorRGBAf& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+
+    // Stored as a "ColorRGBA" of four "float" children; every transfer kind walks this list.
+    static const char* GetTypeString() { return "ColorRGBA"; }
+
+    static constexpr unsigned kMinimumSerializedSize = 16;
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
 };
 
 // Exactly four bytes r, g, b, a: read as one little-endian word, red is bits 0-7 and alpha 24-31.

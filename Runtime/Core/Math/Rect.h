@@ -32,4 +32,19 @@ struct Rectf
     {
         return x == o.x && y == o.y && width == o.width && height == o.height;
     }
+
+    // Stored as a "Rectf" (version 2) of four "float" children; every transfer kind walks this list.
+    static const char* GetTypeString() { return "Rectf"; }
+
+    static constexpr unsigned kMinimumSerializedSize = 16;
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.DeclareVersion(2);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
 };

@@ -46,7 +46,9 @@ public:
 
     bool CanBatch() const override { return true; }
 
-    void RenderBatch(const BatchRenderObject* objects, int32_t count, const ShaderChannelBindings& channels) override;
+    // Sprites are always merged into dynamic batches: the allow-dynamic flag is not consulted.
+    void RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
+                     const ShaderChannelBindings& channels) override;
 
     // Nothing when unchanged; else stores it, marks the bounds changed and refreshes the block.
     void SetSprite(InstanceID sprite);

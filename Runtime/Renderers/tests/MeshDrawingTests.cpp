@@ -416,7 +416,7 @@ TEST_F(MeshDrawing, ClearsByTheDeviceOrByAQuadOverTheViewport)
     EXPECT_EQ(std::memcmp(&device->GetViewMatrix(), &view, sizeof(view)), 0);
     {
         DeviceMatrixScope scope(device.Get());
-        LoadUnitSquareOrthoMatrix(device.Get());
+        LoadFullScreenOrthoMatrix(0, device.Get(), -1.0f, 100.0f);
         Matrix4x4f ortho;
         ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
         EXPECT_EQ(std::memcmp(&device->GetProjectionMatrix(), &ortho, sizeof(ortho)), 0);

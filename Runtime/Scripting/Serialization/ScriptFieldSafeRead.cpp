@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Serialization/ScriptArrayConversions.h"
 #include "Runtime/Scripting/Serialization/ScriptFieldSteps.h"
 #include "Runtime/Scripting/Serialization/SerializationCommandTable.h"
+#include "Runtime/Serialize/BitField.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 
@@ -120,25 +121,6 @@ struct SafeColor32
         if (t.ConvertEndianess() && t.DidReadLastField())
         {
             rgba = __builtin_bswap32(rgba);
-        }
-    }
-};
-
-struct SafeLayerMask
-{
-    uint32_t bits;
-
-    static const char* GetTypeString() { return "BitField"; }
-
-    void Transfer(SafeReadTransfer& t)
-    {
-        t.DeclareVersion(2);
-        const bool oldLayout = t.FileVersionEquals(1);
-        t.Transfer(bits, "m_Bits");
-        // Masks stored with 16 layers extend layer 5's bit over the upper half.
-        if (oldLayout && (bits & 0x20) != 0)
-        {
-            bits |= 0xFFFF0000u;
         }
     }
 };
@@ -471,7 +453,7 @@ SerializationBackend MakeSafeReadBackend()
     Compound<SafeBounds>(backend, ScriptValueKind::Bounds);
     Compound<SafeColor>(backend, ScriptValueKind::Color);
     Compound<SafeColor32>(backend, ScriptValueKind::Color32);
-    Compound<SafeLayerMask>(backend, ScriptValueKind::LayerMask);
+    Compound<BitField>(backend, ScriptValueKind::LayerMask);
     backend.fieldSteps[static_cast<int>(ScriptValueKind::String)] = &ReadStringField;
     backend.elementSteps[static_cast<int>(ScriptValueKind::String)] = &ReadStringElements;
     backend.fieldSteps[static_cast<int>(ScriptValueKind::ObjectReference)] = &ReadReferenceField;

@@ -1,6 +1,7 @@
 // Mouse messages to scene objects, over test cameras whose camera and GUI-layer calls are test
 // natives registered under the camera module's names.
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace EngineAPITest
@@ -113,9 +115,9 @@ int32_t MouseTest_GetAllCameras(Managed::ArrayOf<Camera*>* cameras)
     return MouseTest_AllCamerasCount();
 }
 
-VorlaEngine::Rect MouseTest_PixelRect(Camera* self)
+void MouseTest_PixelRect(Camera* self, VorlaEngine::Rect* rect)
 {
-    return MouseCameraOf(self).rect;
+    *rect = MouseCameraOf(self).rect;
 }
 
 VorlaEngine::RenderTexture* MouseTest_TargetTexture(Camera*)
@@ -148,21 +150,21 @@ float MouseTest_FarClipPlane(Camera*)
     return 11.0f;
 }
 
-VorlaEngine::Ray MouseTest_ScreenPointToRay(Camera* self, const VorlaEngine::Vector3& position)
+VorlaEngine::Ray MouseTest_ScreenPointToRay(Camera* self, const VorlaEngine::Vector3* position)
 {
     VorlaEngine::Ray ray;
-    ray.m_Origin = position;
+    ray.m_Origin = *position;
     ray.m_Direction = MouseCameraOf(self).rayDirection;
     return ray;
 }
 
-VorlaEngine::GameObject* MouseTest_RaycastTry(Camera* self, const VorlaEngine::Ray&, float distance, int32_t)
+VorlaEngine::GameObject* MouseTest_RaycastTry(Camera* self, const VorlaEngine::Ray*, float distance, int32_t)
 {
     MouseCameraOf(self).castDistance = distance;
     return MouseCameraOf(self).hit3D;
 }
 
-VorlaEngine::GameObject* MouseTest_RaycastTry2D(Camera* self, const VorlaEngine::Ray&, float, int32_t)
+VorlaEngine::GameObject* MouseTest_RaycastTry2D(Camera* self, const VorlaEngine::Ray*, float, int32_t)
 {
     return MouseCameraOf(self).hit2D;
 }
@@ -179,19 +181,40 @@ GUIElement* MouseTest_HitTest(GUILayer* self, const VorlaEngine::Vector3&)
     return nullptr;
 }
 
-InternalCallRegistration s_MouseTestCount("VorlaEngine.Camera::get_allCamerasCount", &MouseTest_AllCamerasCount);
-InternalCallRegistration s_MouseTestAll("VorlaEngine.Camera::GetAllCameras", &MouseTest_GetAllCameras);
-InternalCallRegistration s_MouseTestRect("VorlaEngine.Camera::get_pixelRect", &MouseTest_PixelRect);
-InternalCallRegistration s_MouseTestTarget("VorlaEngine.Camera::get_targetTexture", &MouseTest_TargetTexture);
-InternalCallRegistration s_MouseTestEventMask("VorlaEngine.Camera::get_eventMask", &MouseTest_EventMask);
-InternalCallRegistration s_MouseTestCulling("VorlaEngine.Camera::get_cullingMask", &MouseTest_CullingMask);
-InternalCallRegistration s_MouseTestClear("VorlaEngine.Camera::get_clearFlags", &MouseTest_ClearFlags);
-InternalCallRegistration s_MouseTestNear("VorlaEngine.Camera::get_nearClipPlane", &MouseTest_NearClipPlane);
-InternalCallRegistration s_MouseTestFar("VorlaEngine.Camera::get_farClipPlane", &MouseTest_FarClipPlane);
-InternalCallRegistration s_MouseTestRay("VorlaEngine.Camera::ScreenPointToRay", &MouseTest_ScreenPointToRay);
-InternalCallRegistration s_MouseTestCast("VorlaEngine.Camera::RaycastTry", &MouseTest_RaycastTry);
-InternalCallRegistration s_MouseTestCast2D("VorlaEngine.Camera::RaycastTry2D", &MouseTest_RaycastTry2D);
-InternalCallRegistration s_MouseTestHitTest("VorlaEngine.GUILayer::HitTest", &MouseTest_HitTest);
+// The camera module's real calls are linked too: the fixture puts these in their place before the
+// first call resolves them (a resolved call keeps its function for the rest of the run).
+void InstallMouseTestCameraCalls()
+{
+    const std::pair<const char*, Managed::InternalCallFunction> calls[] = {
+        {"VorlaEngine.Camera::get_allCamerasCount",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_AllCamerasCount)},
+        {"VorlaEngine.Camera::GetAllCameras",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_GetAllCameras)},
+        {"VorlaEngine.Camera::INTERNAL_get_pixelRect",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_PixelRect)},
+        {"VorlaEngine.Camera::get_targetTexture",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_TargetTexture)},
+        {"VorlaEngine.Camera::get_eventMask", reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_EventMask)},
+        {"VorlaEngine.Camera::get_cullingMask",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_CullingMask)},
+        {"VorlaEngine.Camera::get_clearFlags", reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_ClearFlags)},
+        {"VorlaEngine.Camera::get_nearClipPlane",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_NearClipPlane)},
+        {"VorlaEngine.Camera::get_farClipPlane",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_FarClipPlane)},
+        {"VorlaEngine.Camera::INTERNAL_CALL_ScreenPointToRay",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_ScreenPointToRay)},
+        {"VorlaEngine.Camera::INTERNAL_CALL_RaycastTry",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_RaycastTry)},
+        {"VorlaEngine.Camera::INTERNAL_CALL_RaycastTry2D",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_RaycastTry2D)},
+        {"VorlaEngine.GUILayer::HitTest", reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_HitTest)},
+    };
+    for (const auto& [name, function] : calls)
+    {
+        Managed::RegisterInternalCall(name, function);
+    }
+}
 
 constexpr int32_t kMouseCameraClassID = 20;
 constexpr int32_t kMouseGUILayerClassID = 92;
@@ -204,6 +227,7 @@ protected:
     {
         g_MouseLog.clear();
         g_MouseCameras.clear();
+        InstallMouseTestCameraCalls();
         InstallScriptObjectServices();
         InstallScriptBehaviourCallServices();
         if (GetInputManager() == nullptr)
