@@ -165,3 +165,11 @@ void LineRenderer::Transfer(TransferT& transfer)
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(LineRenderer)
+
+// For the checked read's root step and the type-tree generation, which call the record directly.
+template void LineRenderer::Transfer(BinaryWriteTransfer&);
+template void LineRenderer::Transfer(BinaryReadTransfer&);
+template void LineRenderer::Transfer(SwappedReadTransfer&);
+template void LineRenderer::Transfer(SafeReadTransfer&);
+template void LineRenderer::Transfer(TypeTreeTransfer&);
+template void LineRenderer::Transfer(RemapTransfer&);

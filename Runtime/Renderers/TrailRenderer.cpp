@@ -224,3 +224,11 @@ void TrailRenderer::Transfer(TransferT& transfer)
 }
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(TrailRenderer)
+
+// For the checked read's root step and the type-tree generation, which call the record directly.
+template void TrailRenderer::Transfer(BinaryWriteTransfer&);
+template void TrailRenderer::Transfer(BinaryReadTransfer&);
+template void TrailRenderer::Transfer(SwappedReadTransfer&);
+template void TrailRenderer::Transfer(SafeReadTransfer&);
+template void TrailRenderer::Transfer(TypeTreeTransfer&);
+template void TrailRenderer::Transfer(RemapTransfer&);

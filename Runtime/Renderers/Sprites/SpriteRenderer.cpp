@@ -337,6 +337,14 @@ void SpriteRenderer::Transfer(TransferT& transfer)
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(SpriteRenderer)
 
+// For the checked read's root step and the type-tree generation, which call the record directly.
+template void SpriteRenderer::Transfer(BinaryWriteTransfer&);
+template void SpriteRenderer::Transfer(BinaryReadTransfer&);
+template void SpriteRenderer::Transfer(SwappedReadTransfer&);
+template void SpriteRenderer::Transfer(SafeReadTransfer&);
+template void SpriteRenderer::Transfer(TypeTreeTransfer&);
+template void SpriteRenderer::Transfer(RemapTransfer&);
+
 namespace
 {
 SpriteRenderer* BoundSpriteRenderer(const BoundCurve& bound)
