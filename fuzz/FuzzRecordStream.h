@@ -8,8 +8,12 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializeReport.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -61,3 +65,34 @@ private:
     std::vector<uint8_t*> m_Blocks;
     std::unique_ptr<MemoryCacherReadBlocks> m_Cacher;
 };
+
+// Reads `object` from the stream: kind 0 the binary read, 1 the byte-swapped read, anything else
+// the checked read against `tree` as class `className`.
+template <class T>
+void ReadFuzzRecord(T& object, uint8_t kind, const TypeTree& tree, const char* className, FuzzRecordStream& stream)
+{
+    MemoryCacherReadBlocks& cacher = stream.Cacher();
+    const size_t length = stream.Length();
+    if (kind == 0)
+    {
+        BinaryReadTransfer transfer(0, kMemTempAlloc);
+        transfer.GetCachedReader().InitRead(cacher, 0, length);
+        object.Transfer_BinaryRead(transfer);
+        transfer.GetCachedReader().End();
+    }
+    else if (kind == 1)
+    {
+        SwappedReadTransfer transfer(kSwapEndianess, kMemTempAlloc);
+        transfer.GetCachedReader().InitRead(cacher, 0, length);
+        object.Transfer_SwappedRead(transfer);
+        transfer.GetCachedReader().End();
+    }
+    else
+    {
+        SafeReadTransfer transfer;
+        transfer.Init(tree.Root(), 0, length, 0, kMemTempAlloc);
+        transfer.GetCachedReader().InitRead(cacher, 0, length);
+        transfer.TransferRoot(object, className);
+        transfer.GetCachedReader().End();
+    }
+}

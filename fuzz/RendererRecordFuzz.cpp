@@ -24,34 +24,6 @@ TypeTree& RendererFuzzTree(bool filter)
     return trees[filter ? 1 : 0];
 }
 
-template <class T>
-void ReadRendererFuzzRecord(T& object, uint8_t kind, const char* className, FuzzRecordStream& stream)
-{
-    MemoryCacherReadBlocks& cacher = stream.Cacher();
-    const size_t length = stream.Length();
-    if (kind == 0)
-    {
-        BinaryReadTransfer transfer(0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        object.Transfer_BinaryRead(transfer);
-        transfer.GetCachedReader().End();
-    }
-    else if (kind == 1)
-    {
-        SwappedReadTransfer transfer(kSwapEndianess, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        object.Transfer_SwappedRead(transfer);
-        transfer.GetCachedReader().End();
-    }
-    else
-    {
-        SafeReadTransfer transfer;
-        transfer.Init(RendererFuzzTree(T::kClassID == MeshFilter::kClassID).Root(), 0, length, 0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        transfer.TransferRoot(object, className);
-        transfer.GetCachedReader().End();
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -78,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((mode & 4) != 0)
     {
         auto* filter = static_cast<MeshFilter*>(CreateObjectByClassID(MeshFilter::kClassID, 0, kMemDefault));
-        ReadRendererFuzzRecord(*filter, kind, "MeshFilter", stream);
+        ReadFuzzRecord(*filter, kind, RendererFuzzTree(true), "MeshFilter", stream);
         filter->AfterLoad(kAfterLoadFromFile);
         DeleteObjectNow(filter);
         return 0;
     }
     auto* renderer = static_cast<MeshRenderer*>(CreateObjectByClassID(MeshRenderer::kClassID, 0, kMemDefault));
     renderer->ResetWithContext();
-    ReadRendererFuzzRecord(*renderer, kind, "MeshRenderer", stream);
+    ReadFuzzRecord(*renderer, kind, RendererFuzzTree(false), "MeshRenderer", stream);
     renderer->AfterLoad(kAfterLoadFromFile);
     volatile float boundsSink = renderer->GetWorldAABB().m_Extent.x;
     (void)boundsSink;

@@ -22,6 +22,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tools/databuilder/BuiltinShaderTexts.h"
@@ -169,6 +170,9 @@ void NoteSkipped(DataBuildReport* report, std::string line)
     }
 }
 
+constexpr const char kSpriteDefaultMaterialName[] = "Sprites-Default.mat";
+constexpr const char kSpriteDefaultShaderName[] = "Sprites-Default.shader";
+
 // A resource object of the entry's class with the entry's name; none when this build has no such
 // class or cannot fill it yet.
 BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry)
@@ -201,6 +205,19 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry)
         }
         shader->SetName(entry.name);
         shader->SetTextWithoutParsing(EngineString(text), EngineString(BuiltinShaderTextName(text).c_str()));
+        return object;
+    }
+    if (entry.classID == Material::kClassID && std::strcmp(entry.name, kSpriteDefaultMaterialName) == 0)
+    {
+        // Its shader is set once the shaders are made (BuildDefaultResources).
+        BuiltObject object(CreateObjectByClassID(entry.classID, 0, kMemBaseObject));
+        auto* material = dynamic_cast<Material*>(object.get());
+        if (material == nullptr)
+        {
+            return nullptr;
+        }
+        material->Reset();
+        material->SetName(entry.name);
         return object;
     }
     if (entry.classID == Mesh::kClassID && !IsPlaceholderClass(entry.classID))
@@ -449,6 +466,8 @@ bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
 {
     std::vector<BuiltObject> resources;
     SerializedFileWriter writer;
+    Material* spriteMaterial = nullptr;
+    Shader* spriteShader = nullptr;
     for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
     {
         BuiltObject resource = MakeResource(entry);
@@ -458,8 +477,21 @@ bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
                                     ClassIDToName(entry.classID) + ") has no class yet");
             continue;
         }
+        if (std::strcmp(entry.name, kSpriteDefaultMaterialName) == 0)
+        {
+            spriteMaterial = dynamic_cast<Material*>(resource.get());
+        }
+        else if (std::strcmp(entry.name, kSpriteDefaultShaderName) == 0)
+        {
+            spriteShader = dynamic_cast<Shader*>(resource.get());
+        }
         writer.AddObject(entry.localID, *resource);
         resources.push_back(std::move(resource));
+    }
+    // The default sprite material draws with the sprite shader stored beside it.
+    if (spriteMaterial != nullptr && spriteShader != nullptr)
+    {
+        spriteMaterial->SetShader(spriteShader);
     }
     return WriteFile(writer, bytes, kDefaultResourcesFileName);
 }

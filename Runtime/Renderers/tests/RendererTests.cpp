@@ -325,6 +325,13 @@ TEST_F(RendererTest, ClassHooksMadeTheIdentityTransformAndTheBindings)
     EXPECT_EQ(registered[0].bindingKind, 21);
     EXPECT_EQ(registered[1].classID, 25);
     EXPECT_EQ(registered[1].bindingKind, 22);
+    // The sprite renderer's own binding.
+    bool spriteBinding = false;
+    for (const RendererTestAnimation::Registration& r : GetRendererTestAnimation().registrations)
+    {
+        spriteBinding = spriteBinding || (r.classID == 212 && r.bindingKind == 23);
+    }
+    EXPECT_TRUE(spriteBinding);
 }
 
 TEST_F(RendererTest, UnusedAssetCollectionFollowsTheRendererRecords)

@@ -204,8 +204,10 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the two generated meshes and the error, depth-normals, clear and sprite shaders.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 6);
+    // The scripts, the two generated meshes, the error, depth-normals, clear and sprite shaders and
+    // the sprite material.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 7);
+    EXPECT_EQ(file->GetClassID(10754), Material::kClassID);
     EXPECT_EQ(file->GetClassID(17), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(62), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(68), Shader::kClassID);
@@ -379,6 +381,33 @@ TEST(DataBuilder, BuiltInMeshesLoadThroughThePersistentManager)
     std::filesystem::remove_all(folder);
 }
 
+TEST(DataBuilder, DefaultSpriteMaterialLoadsWithTheSpriteShader)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vorla-built-sprite-material";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(BuildDataFolder(folder.c_str()));
+
+    AsyncReadManager::Create();
+    InitPersistentManager();
+    const char* const path = "library/vorla default resources";
+    GetPersistentManager().SetPathRemap(path, (folder / kDefaultResourcesFileName).c_str());
+    const InstanceID id = GetPersistentManager().GetInstanceIDForPathAndLocalID(path, 10754);
+    auto* material = dynamic_cast<Material*>(GetPersistentManager().LoadObject(id));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Sprites-Default.mat");
+    const InstanceID shaderID = GetPersistentManager().GetInstanceIDForPathAndLocalID(path, 10753);
+    EXPECT_EQ(material->GetShaderPPtr(), shaderID);
+    DeleteObjectNow(material);
+    // The material's load brought its shader; it goes with the persistent manager's files.
+    if (Object* shader = FindLoadedObject(shaderID))
+    {
+        DeleteObjectNow(shader);
+    }
+    CleanupPersistentManager();
+    AsyncReadManager::Destroy();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
 {
     DeleteAllManagers();
@@ -420,6 +449,8 @@ TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
     EXPECT_FALSE(loaded.IsPersistent());
     std::vector<Object*> texts;
     FindObjectsOfClass(TextAsset::kClassID, &texts, false);
+    // Shaders are text assets too; the default sprite material brings its shader.
+    std::erase_if(texts, [](Object* object) { return object->ClassIDOfInstance() != TextAsset::kClassID; });
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(static_cast<TextAsset*>(texts[0])->GetScript(), "hello");
     EXPECT_TRUE(texts[0]->IsPersistent());
