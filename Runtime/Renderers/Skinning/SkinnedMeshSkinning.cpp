@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
