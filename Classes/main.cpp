@@ -2,7 +2,10 @@
 // scene and runs frames until script code quits or the frame count is reached, then shuts down.
 // The windowed application shell replaces this entry point.
 //
-// Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH] BUNDLE
+// Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
+//                     [--startup-times] BUNDLE
+// --startup-times prints, before the frame summary, how long the GL context took to create on its
+// thread and how long the engine's start-up then waited for it.
 #include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
@@ -11,6 +14,7 @@
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
@@ -47,6 +51,47 @@ int g_FramesRun = 0;
 int g_TargetWidth = 640;
 int g_TargetHeight = 480;
 std::unique_ptr<HeadlessGLContext> g_GLContext;
+
+// Creating the GL context is mostly Mesa's own start-up, which needs nothing of the engine, so it
+// runs on a thread of its own beside the engine's start-up; the rendering probe takes the result.
+Thread g_GLContextThread;
+bool g_GLContextThreadStarted = false;
+uint64_t g_GLContextCreateTicks = 0;
+uint64_t g_GLContextWaitTicks = 0;
+
+void* CreateGLContextOnThread(void*)
+{
+    const uint64_t start = MachAbsoluteTime();
+    g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
+    g_GLContextCreateTicks = MachAbsoluteTime() - start;
+    return nullptr;
+}
+
+void StartGLContextCreation()
+{
+    g_GLContextThread.SetName("GLContext");
+    g_GLContextThreadStarted = g_GLContextThread.Run(&CreateGLContextOnThread, nullptr);
+}
+
+// Waits for the context thread, once; answers whether there was one (its context, or null when
+// creating it failed, is then in g_GLContext).
+bool TakeGLContextMadeAhead()
+{
+    if (!g_GLContextThreadStarted)
+    {
+        return false;
+    }
+    const uint64_t start = MachAbsoluteTime();
+    g_GLContextThread.WaitForExit(false);
+    g_GLContextWaitTicks = MachAbsoluteTime() - start;
+    g_GLContextThreadStarted = false;
+    return true;
+}
+
+double TicksToMilliseconds(uint64_t ticks)
+{
+    return double(MachTicksToNanoseconds(ticks)) / 1e6;
+}
 
 // The offscreen surface's present: a pending screen capture reads the finished frame back first,
 // then the frame is handed to the context kit (which keeps it in its pbuffer).
@@ -183,6 +228,7 @@ int main(int argc, char** argv)
     long frames = 100;
     const char* bundle = nullptr;
     const char* capturePath = nullptr;
+    bool printStartupTimes = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
@@ -209,6 +255,10 @@ int main(int argc, char** argv)
         {
             capturePath = argv[++i];
         }
+        else if (std::strcmp(argv[i], "--startup-times") == 0)
+        {
+            printStartupTimes = true;
+        }
         else if (bundle == nullptr)
         {
             bundle = argv[i];
@@ -222,7 +272,7 @@ int main(int argc, char** argv)
     if (bundle == nullptr)
     {
         std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
-                             "[--capture-first-frame PATH] BUNDLE\n");
+                             "[--capture-first-frame PATH] [--startup-times] BUNDLE\n");
         return 2;
     }
 
@@ -242,6 +292,7 @@ int main(int argc, char** argv)
     SetProcessExitHook(&ExitAfterQuit);
     RegisterGfxDeviceGLESCreators();
     RuntimeInitialize();
+    StartGLContextCreation();
     InstallVorlaWWWConnectionDelegate();
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
@@ -278,9 +329,15 @@ int main(int argc, char** argv)
         {
             return false;
         };
-        probes.gles3 = []
+        bool probed = false;
+        probes.gles3 = [&probed]
         {
-            g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
+            probed = true;
+            // A second probe (OpenGL ES 2 after 3 failed) tries again here.
+            if (!TakeGLContextMadeAhead())
+            {
+                g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
+            }
             // Until a window's view reports its surfaces, the screen is the context's surface.
             ReportSurfaceSizeToScreen(g_TargetWidth, g_TargetHeight);
             return g_GLContext != nullptr;
@@ -289,6 +346,12 @@ int main(int argc, char** argv)
         const PlayerSettings* settings = GetPlayerSettings();
         const int api =
             SelectRenderingAPI(probes, kSystemMajorVersion, settings != nullptr ? settings->targetIOSGraphics : -1);
+        if (!probed)
+        {
+            // The settings allowed no OpenGL ES: the context made ahead is not used.
+            TakeGLContextMadeAhead();
+            g_GLContext.reset();
+        }
         SetSelectedRenderingAPI(api);
         SetGraphicsInterfaceChoice(api);
         if (g_GLContext != nullptr)
@@ -343,6 +406,11 @@ int main(int argc, char** argv)
     controller.DidFinishLaunching();
     controller.DidBecomeActive();
     mainQueue.Drain(); // the deferred second start-up
+    if (printStartupTimes)
+    {
+        std::printf("vorla-player: GL context created in %.3f ms on its thread; start-up waited %.3f ms for it\n",
+                    TicksToMilliseconds(g_GLContextCreateTicks), TicksToMilliseconds(g_GLContextWaitTicks));
+    }
     VorlaKit::DisplayLink* link = controller.GetFramePump().GetDisplayLink();
     while (link != nullptr && g_FramesRun < frames)
     {
@@ -350,6 +418,7 @@ int main(int argc, char** argv)
         mainQueue.Drain();
     }
     PrintSummary("frame count reached");
+    TakeGLContextMadeAhead();
     VorlaShutdown();
     SetGLESPlatform(nullptr);
     g_PresentingPlatform.reset();

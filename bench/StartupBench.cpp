@@ -8,6 +8,10 @@
 //   libraries).
 // Each run is a fresh process, started with posix_spawn and reaped with wait4 for its resource use.
 //
+// The player runs with --startup-times, which prints how long its GL context took on its own thread
+// and how long the start-up waited for it: `engine_ms` is the first frame less that wait (the
+// engine's own start-up, the context measured apart), `gl_context_ms` and `gl_wait_ms` are the two.
+//
 // --baseline-player=PATH adds the same case for another build of the player (say, one from before a
 // change), so that the two are measured side by side in one run.
 //
@@ -49,8 +53,25 @@ struct ChildRun
     double peakMiB = 0.0;
     double userMs = 0.0;
     double systemMs = 0.0;
+    double glContextMs = -1.0; // from the player's start-up times line, when it printed one
+    double glWaitMs = -1.0;
     bool ok = false;
 };
+
+constexpr std::string_view kStartupTimesLine = "vorla-player: GL context created in ";
+
+// Reads "<create> ms on its thread; start-up waited <wait> ms for it" after the line's start.
+void ReadStartupTimes(const std::string& line, ChildRun& run)
+{
+    double create = 0.0;
+    double wait = 0.0;
+    if (std::sscanf(line.c_str() + kStartupTimesLine.size(), "%lf ms on its thread; start-up waited %lf", &create,
+                    &wait) == 2)
+    {
+        run.glContextMs = create;
+        run.glWaitMs = wait;
+    }
+}
 
 // Runs the command with its error output sent to /dev/null; its standard output is read and
 // dropped, noting when `mark` first appears in it.
@@ -83,8 +104,10 @@ ChildRun RunChild(const std::vector<std::string>& command, const char* mark = nu
         close(output[0]);
         return run;
     }
-    // The mark may straddle two reads: keep the tail of the text read so far.
+    // The mark may straddle two reads: keep the tail of the text read so far. The start-up times
+    // line is caught from whole lines.
     std::string seen;
+    std::string line;
     bool marked = mark == nullptr;
     char buffer[4096];
     for (;;)
@@ -97,6 +120,22 @@ ChildRun RunChild(const std::vector<std::string>& command, const char* mark = nu
         if (got <= 0)
         {
             break;
+        }
+        for (ssize_t i = 0; i < got; ++i)
+        {
+            if (buffer[i] != '\n')
+            {
+                if (line.size() < 512)
+                {
+                    line.push_back(buffer[i]);
+                }
+                continue;
+            }
+            if (std::string_view(line).starts_with(kStartupTimesLine))
+            {
+                ReadStartupTimes(line, run);
+            }
+            line.clear();
         }
         if (!marked)
         {
@@ -146,12 +185,18 @@ void TimeChild(benchmark::State& state, const std::vector<std::string>& command,
         state.counters["peak_MiB"] = run.peakMiB;
         state.counters["user_ms"] = run.userMs;
         state.counters["sys_ms"] = run.systemMs;
+        if (run.glWaitMs >= 0.0)
+        {
+            state.counters["engine_ms"] = (run.untilMarkSeconds * 1e3) - run.glWaitMs;
+            state.counters["gl_context_ms"] = run.glContextMs;
+            state.counters["gl_wait_ms"] = run.glWaitMs;
+        }
     }
 }
 
 void BM_PlayerFirstFrame(benchmark::State& state)
 {
-    TimeChild(state, {VORLA_PLAYER_PATH, "--frames", "1", g_Bundle}, "vorla-player: 1 frames");
+    TimeChild(state, {VORLA_PLAYER_PATH, "--frames", "1", "--startup-times", g_Bundle}, "vorla-player: 1 frames");
 }
 
 void BM_BaselinePlayerFirstFrame(benchmark::State& state)
