@@ -59,6 +59,7 @@ bool g_GLContextThreadStarted = false;
 uint64_t g_GLContextCreateTicks = 0;
 uint64_t g_GLContextWaitTicks = 0;
 
+// Also the fallback on the main thread, when the thread could not start.
 void* CreateGLContextOnThread(void*)
 {
     const uint64_t start = MachAbsoluteTime();
@@ -336,7 +337,9 @@ int main(int argc, char** argv)
             // A second probe (OpenGL ES 2 after 3 failed) tries again here.
             if (!TakeGLContextMadeAhead())
             {
-                g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
+                // Made here, the whole creation is a wait of the start-up.
+                CreateGLContextOnThread(nullptr);
+                g_GLContextWaitTicks += g_GLContextCreateTicks;
             }
             // Until a window's view reports its surfaces, the screen is the context's surface.
             ReportSurfaceSizeToScreen(g_TargetWidth, g_TargetHeight);
