@@ -5,7 +5,8 @@
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
 //                     [--startup-times] BUNDLE
 // --startup-times prints, before the frame summary, how long the GL context took to create on its
-// thread and how long the engine's start-up then waited for it.
+// thread, how long the engine's start-up then waited for it, and how long the graphics start-up
+// (device, built-in shaders) took once it was there.
 #include "Classes/Vorla/ApplicationServices.h"
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
@@ -58,6 +59,7 @@ Thread g_GLContextThread;
 bool g_GLContextThreadStarted = false;
 uint64_t g_GLContextCreateTicks = 0;
 uint64_t g_GLContextWaitTicks = 0;
+uint64_t g_GraphicsStartTicks = 0;
 
 // Also the fallback on the main thread, when the thread could not start.
 void* CreateGLContextOnThread(void*)
@@ -367,7 +369,9 @@ int main(int argc, char** argv)
     };
     engine.startEngineGraphics = [&]
     {
+        const uint64_t graphicsStart = MachAbsoluteTime();
         VorlaStartEngineGraphics();
+        g_GraphicsStartTicks = MachAbsoluteTime() - graphicsStart;
         if (capturePath != nullptr)
         {
             RequestScreenCapture(capturePath, 1);
@@ -411,8 +415,10 @@ int main(int argc, char** argv)
     mainQueue.Drain(); // the deferred second start-up
     if (printStartupTimes)
     {
-        std::printf("vorla-player: GL context created in %.3f ms on its thread; start-up waited %.3f ms for it\n",
-                    TicksToMilliseconds(g_GLContextCreateTicks), TicksToMilliseconds(g_GLContextWaitTicks));
+        std::printf("vorla-player: GL context created in %.3f ms on its thread; start-up waited %.3f ms for it; "
+                    "graphics start-up took %.3f ms\n",
+                    TicksToMilliseconds(g_GLContextCreateTicks), TicksToMilliseconds(g_GLContextWaitTicks),
+                    TicksToMilliseconds(g_GraphicsStartTicks));
     }
     VorlaKit::DisplayLink* link = controller.GetFramePump().GetDisplayLink();
     while (link != nullptr && g_FramesRun < frames)

@@ -10,7 +10,8 @@
 //
 // The player runs with --startup-times, which prints how long its GL context took on its own thread
 // and how long the start-up waited for it: `engine_ms` is the first frame less that wait (the
-// engine's own start-up, the context measured apart), `gl_context_ms` and `gl_wait_ms` are the two.
+// engine's own start-up, the context measured apart), `gl_context_ms` and `gl_wait_ms` are the two,
+// and `graphics_ms` is the graphics start-up (device, built-in shaders) once the context is there.
 //
 // --baseline-player=PATH adds the same case for another build of the player (say, one from before a
 // change), so that the two are measured side by side in one run.
@@ -55,6 +56,7 @@ struct ChildRun
     double systemMs = 0.0;
     double glContextMs = -1.0; // from the player's start-up times line, when it printed one
     double glWaitMs = -1.0;
+    double graphicsMs = -1.0;
     bool ok = false;
 };
 
@@ -65,11 +67,14 @@ void ReadStartupTimes(const std::string& line, ChildRun& run)
 {
     double create = 0.0;
     double wait = 0.0;
-    if (std::sscanf(line.c_str() + kStartupTimesLine.size(), "%lf ms on its thread; start-up waited %lf", &create,
-                    &wait) == 2)
+    double graphics = 0.0;
+    if (std::sscanf(line.c_str() + kStartupTimesLine.size(),
+                    "%lf ms on its thread; start-up waited %lf ms for it; graphics start-up took %lf", &create, &wait,
+                    &graphics) == 3)
     {
         run.glContextMs = create;
         run.glWaitMs = wait;
+        run.graphicsMs = graphics;
     }
 }
 
@@ -190,6 +195,7 @@ void TimeChild(benchmark::State& state, const std::vector<std::string>& command,
             state.counters["engine_ms"] = (run.untilMarkSeconds * 1e3) - run.glWaitMs;
             state.counters["gl_context_ms"] = run.glContextMs;
             state.counters["gl_wait_ms"] = run.glWaitMs;
+            state.counters["graphics_ms"] = run.graphicsMs;
         }
     }
 }
@@ -271,7 +277,8 @@ int main(int argc, char** argv)
     }
     benchmark::AddCustomContext("anchor: player before", "190 ms wall, 14.7 MiB peak (no GL context yet)");
     benchmark::AddCustomContext("anchor: small engine", "43 ms to its first frame headless, 16 MiB peak");
-    benchmark::AddCustomContext("aim", "first frame under 40 ms and 32 MiB, GL context apart");
+    benchmark::AddCustomContext("aim", "first frame under 40 ms and 32 MiB, GL context apart; with the real device "
+                                       "under 1.5 times that");
     Register("BM_PlayerFirstFrame", &BM_PlayerFirstFrame);
     if (!g_BaselinePlayer.empty())
     {
