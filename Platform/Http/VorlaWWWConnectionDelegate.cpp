@@ -1,6 +1,7 @@
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 
-#include <curl/curl.h>
+#include "Platform/Http/CurlLibrary.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -268,9 +269,9 @@ public:
     {
         if (m_Easy != nullptr)
         {
-            curl_easy_cleanup(m_Easy);
+            Curl().easyCleanup(m_Easy);
         }
-        curl_slist_free_all(m_Headers);
+        Curl().slistFreeAll(m_Headers);
     }
 
     bool Start(const HttpRequest& request, void* multi, const std::string& authorityFile);
@@ -292,7 +293,7 @@ public:
     {
         if (m_Attached)
         {
-            curl_multi_remove_handle(Multi(m_Multi), m_Easy);
+            Curl().multiRemoveHandle(Multi(m_Multi), m_Easy);
             m_Attached = false;
         }
         m_Silenced = true;
@@ -346,7 +347,7 @@ size_t CurlConnection::Write(char* data, size_t size, size_t count, void* self)
     if (connection->m_Body.Empty())
     {
         curl_off_t announced = -1;
-        if (curl_easy_getinfo(connection->m_Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        if (Curl().easyGetinfo(connection->m_Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
             announced > 0 && static_cast<uint64_t>(announced) <= kMaxHttpBodySize)
         {
             connection->m_Body.Reserve(static_cast<size_t>(announced));
@@ -401,7 +402,7 @@ int CurlConnection::Progress(void* self, curl_off_t, curl_off_t, curl_off_t uplo
 
 bool CurlConnection::Start(const HttpRequest& request, void* multi, const std::string& authorityFile)
 {
-    m_Easy = curl_easy_init();
+    m_Easy = Curl().easyInit();
     if (m_Easy == nullptr)
     {
         return false;
@@ -413,47 +414,47 @@ bool CurlConnection::Start(const HttpRequest& request, void* multi, const std::s
         // "Name;" is how libcurl sends a header with an empty value.
         const std::string line =
             value.empty() ? std::string(name) + ";" : std::string(name) + ": " + std::string(value);
-        m_Headers = curl_slist_append(m_Headers, line.c_str());
+        m_Headers = Curl().slistAppend(m_Headers, line.c_str());
     }
     // No interim 100-continue round trip before a large POST body.
-    m_Headers = curl_slist_append(m_Headers, "Expect:");
-    curl_easy_setopt(m_Easy, CURLOPT_URL, m_URL.c_str());
-    curl_easy_setopt(m_Easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_Easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(m_Easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(m_Easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    curl_easy_setopt(m_Easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_Easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(m_Easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    m_Headers = Curl().slistAppend(m_Headers, "Expect:");
+    Curl().easySetopt(m_Easy, CURLOPT_URL, m_URL.c_str());
+    Curl().easySetopt(m_Easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easySetopt(m_Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easySetopt(m_Easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easySetopt(m_Easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    Curl().easySetopt(m_Easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    Curl().easySetopt(m_Easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easySetopt(m_Easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easySetopt(m_Easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!authorityFile.empty())
     {
-        curl_easy_setopt(m_Easy, CURLOPT_CAINFO, authorityFile.c_str());
+        Curl().easySetopt(m_Easy, CURLOPT_CAINFO, authorityFile.c_str());
     }
-    curl_easy_setopt(m_Easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-    curl_easy_setopt(m_Easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxHttpBodySize));
-    curl_easy_setopt(m_Easy, CURLOPT_HTTPHEADER, m_Headers);
-    curl_easy_setopt(m_Easy, CURLOPT_ERRORBUFFER, m_ErrorText);
-    curl_easy_setopt(m_Easy, CURLOPT_WRITEFUNCTION, &CurlConnection::Write);
-    curl_easy_setopt(m_Easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(m_Easy, CURLOPT_HEADERFUNCTION, &CurlConnection::Header);
-    curl_easy_setopt(m_Easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(m_Easy, CURLOPT_XFERINFOFUNCTION, &CurlConnection::Progress);
-    curl_easy_setopt(m_Easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(m_Easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(m_Easy, CURLOPT_PRIVATE, this);
+    Curl().easySetopt(m_Easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    Curl().easySetopt(m_Easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxHttpBodySize));
+    Curl().easySetopt(m_Easy, CURLOPT_HTTPHEADER, m_Headers);
+    Curl().easySetopt(m_Easy, CURLOPT_ERRORBUFFER, m_ErrorText);
+    Curl().easySetopt(m_Easy, CURLOPT_WRITEFUNCTION, &CurlConnection::Write);
+    Curl().easySetopt(m_Easy, CURLOPT_WRITEDATA, this);
+    Curl().easySetopt(m_Easy, CURLOPT_HEADERFUNCTION, &CurlConnection::Header);
+    Curl().easySetopt(m_Easy, CURLOPT_HEADERDATA, this);
+    Curl().easySetopt(m_Easy, CURLOPT_XFERINFOFUNCTION, &CurlConnection::Progress);
+    Curl().easySetopt(m_Easy, CURLOPT_XFERINFODATA, this);
+    Curl().easySetopt(m_Easy, CURLOPT_NOPROGRESS, 0L);
+    Curl().easySetopt(m_Easy, CURLOPT_PRIVATE, this);
     if (request.post)
     {
         m_PostBody.assign(request.body, request.body + request.bodyLength);
-        curl_easy_setopt(m_Easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(m_Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_PostBody.size()));
-        curl_easy_setopt(m_Easy, CURLOPT_POSTFIELDS, m_PostBody.data());
+        Curl().easySetopt(m_Easy, CURLOPT_POST, 1L);
+        Curl().easySetopt(m_Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_PostBody.size()));
+        Curl().easySetopt(m_Easy, CURLOPT_POSTFIELDS, m_PostBody.data());
     }
     else
     {
-        curl_easy_setopt(m_Easy, CURLOPT_HTTPGET, 1L);
+        Curl().easySetopt(m_Easy, CURLOPT_HTTPGET, 1L);
     }
-    if (curl_multi_add_handle(Multi(multi), m_Easy) != CURLM_OK)
+    if (Curl().multiAddHandle(Multi(multi), m_Easy) != CURLM_OK)
     {
         return false;
     }
@@ -467,9 +468,12 @@ bool VorlaWWWConnectionDelegate::EnsureMultiHandle()
 {
     if (m_Multi == nullptr)
     {
-        static std::once_flag s_CurlInitialized;
-        std::call_once(s_CurlInitialized, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        m_Multi = curl_multi_init();
+        // The library is loaded (and set up) on the first transfer, not at start-up.
+        if (LoadCurlLibrary() == nullptr)
+        {
+            return false;
+        }
+        m_Multi = Curl().multiInit();
     }
     return m_Multi != nullptr;
 }
@@ -487,7 +491,7 @@ VorlaWWWConnectionDelegate::~VorlaWWWConnectionDelegate()
     }
     if (m_Multi != nullptr)
     {
-        curl_multi_cleanup(Multi(m_Multi));
+        Curl().multiCleanup(Multi(m_Multi));
     }
 }
 
@@ -528,21 +532,21 @@ void VorlaWWWConnectionDelegate::Pump(int waitMilliseconds)
     }
     m_Pumping = true;
     int running = 0;
-    curl_multi_perform(Multi(m_Multi), &running);
+    Curl().multiPerform(Multi(m_Multi), &running);
     if (waitMilliseconds > 0 && running > 0)
     {
-        curl_multi_poll(Multi(m_Multi), nullptr, 0, waitMilliseconds, nullptr);
-        curl_multi_perform(Multi(m_Multi), &running);
+        Curl().multiPoll(Multi(m_Multi), nullptr, 0, waitMilliseconds, nullptr);
+        Curl().multiPerform(Multi(m_Multi), &running);
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(Multi(m_Multi), &queued))
+    while (CURLMsg* message = Curl().multiInfoRead(Multi(m_Multi), &queued))
     {
         if (message->msg != CURLMSG_DONE)
         {
             continue;
         }
         void* connection = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
+        Curl().easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &connection);
         if (connection != nullptr)
         {
             static_cast<CurlConnection*>(connection)->Complete(message->data.result);
@@ -586,7 +590,7 @@ void VorlaWWWConnectionDelegate::DeliverReports(CurlConnection& connection)
     {
         connection.m_ResponseReported = true;
         curl_off_t announced = -1;
-        if (curl_easy_getinfo(connection.m_Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
+        if (Curl().easyGetinfo(connection.m_Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
         {
             announced = -1;
         }
@@ -622,7 +626,7 @@ void VorlaWWWConnectionDelegate::DeliverReports(CurlConnection& connection)
         return;
     }
     const char* text =
-        connection.m_ErrorText[0] != '\0' ? connection.m_ErrorText : curl_easy_strerror(connection.m_Result);
+        connection.m_ErrorText[0] != '\0' ? connection.m_ErrorText : Curl().easyStrerror(connection.m_Result);
     connection.m_Client.OnHttpFailed(text);
 }
 

@@ -392,6 +392,13 @@ void RegisterInternalCall(const char* name, InternalCallFunction function)
     registry.functions[name] = function;
 }
 
+void ReserveInternalCalls(size_t count)
+{
+    InternalCallRegistry& registry = GetInternalCalls();
+    ScopedMutexLock lock(registry.mutex);
+    registry.functions.reserve(count);
+}
+
 InternalCallFunction ResolveInternalCall(const char* signature)
 {
     if (!signature)

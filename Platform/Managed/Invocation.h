@@ -90,6 +90,8 @@ private:
 // Internal calls by script-side name "Namespace.Class::Method"; registering again replaces.
 using InternalCallFunction = void (*)();
 void RegisterInternalCall(const char* name, InternalCallFunction function);
+// Room for that many entries in all, made at once.
+void ReserveInternalCalls(size_t count);
 // Looks the full signature text up first, then the text before the first "(".
 InternalCallFunction ResolveInternalCall(const char* signature);
 

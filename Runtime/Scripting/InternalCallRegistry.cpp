@@ -40,6 +40,7 @@ int GetInternalCallRegistrationCount()
 
 void RegisterAllInternalCalls()
 {
+    ReserveInternalCalls(g_Count);
     for (const InternalCallRegistration* entry = g_First; entry != nullptr; entry = entry->GetNext())
     {
         RegisterInternalCall(entry->GetName(), entry->GetFunction());

@@ -17,6 +17,9 @@ bool StartScriptingRuntime(const char* domainName, const char* frameworkVersion)
 void StopScriptingRuntime();
 bool IsScriptingRuntimeRunning();
 void RegisterInternalCall(const char* name, const void* function);
+// Makes room for that many internal calls at once, so that registering them all does not regrow
+// the table step by step.
+void ReserveInternalCalls(int count);
 
 ScriptingDomainPtr GetScriptingDomain();
 // Gives the existing record when the thread is attached already.

@@ -137,6 +137,11 @@ void RegisterInternalCall(const char* name, const void* function)
     Managed::RegisterInternalCall(name, reinterpret_cast<Managed::InternalCallFunction>(const_cast<void*>(function)));
 }
 
+void ReserveInternalCalls(int count)
+{
+    Managed::ReserveInternalCalls(count > 0 ? size_t(count) : 0);
+}
+
 ScriptingDomainPtr GetScriptingDomain()
 {
     return reinterpret_cast<ScriptingDomainPtr>(&g_Domain);

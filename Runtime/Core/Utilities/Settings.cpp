@@ -118,6 +118,7 @@ bool SettingsStore::Load()
 {
     m_Values.clear();
     m_KeepCorruptFile = false;
+    m_Dirty = false;
     if (m_Path.empty())
     {
         return true;
@@ -150,7 +151,7 @@ bool SettingsStore::Load()
 
 bool SettingsStore::Save()
 {
-    if (m_Path.empty())
+    if (m_Path.empty() || (!m_Dirty && !m_KeepCorruptFile))
     {
         return true;
     }
@@ -176,6 +177,7 @@ bool SettingsStore::Save()
         ErrorString(FormatString("Could not save settings file '%s'", m_Path.c_str()).c_str());
         return false;
     }
+    m_Dirty = false;
     return true;
 }
 
@@ -192,16 +194,25 @@ const EngineString* SettingsStore::Find(const char* key) const
 
 void SettingsStore::SetString(const char* key, const char* value)
 {
-    m_Values[EngineString(key)] = value;
+    auto [it, added] = m_Values.try_emplace(EngineString(key), value);
+    if (!added && it->second != value)
+    {
+        it->second = value;
+        added = true;
+    }
+    m_Dirty = m_Dirty || added;
 }
 
 bool SettingsStore::Remove(const char* key)
 {
-    return m_Values.erase(EngineString(key)) != 0;
+    const bool removed = m_Values.erase(EngineString(key)) != 0;
+    m_Dirty = m_Dirty || removed;
+    return removed;
 }
 
 void SettingsStore::Clear()
 {
+    m_Dirty = m_Dirty || !m_Values.empty();
     m_Values.clear();
 }
 

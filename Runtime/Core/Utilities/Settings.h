@@ -16,6 +16,8 @@ public:
     // Replaces the values with the file's. A missing file is an empty store; a corrupt one is
     // reported as a warning and also gives an empty store (answering false).
     bool Load();
+    // Writes the file only when a value changed since the last load or save (or a corrupt file is
+    // still to be kept aside); answers true when nothing needed writing.
     bool Save();
 
     const EngineString& GetPath() const { return m_Path; }
@@ -37,6 +39,7 @@ private:
     EngineString m_Path;
     std::map<EngineString, EngineString> m_Values;
     bool m_KeepCorruptFile = false;
+    bool m_Dirty = false;
 };
 
 // The process-wide user defaults. Until a file is chosen the values live in memory only.

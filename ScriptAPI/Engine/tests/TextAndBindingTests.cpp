@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
+#include <string>
 
 namespace EngineAPITest
 {
@@ -122,6 +123,33 @@ TEST(ValueTypeText, EachTypeFormatsItsComponents)
 TEST(ValueTypeText, DecimalMarkIgnoresTheProcessLocale)
 {
     // The locale comes from the test's fixture; without it the machine has no comma locale to try.
+    // LOCPATH is put back afterwards: later locale set-ups in this process (the scripting runtime
+    // takes the environment's locale) must not search the test's folder.
+    struct LocalePathRestore
+    {
+        LocalePathRestore()
+        {
+            const char* old = std::getenv("LOCPATH");
+            hadOld = old != nullptr;
+            oldValue = hadOld ? old : "";
+        }
+
+        ~LocalePathRestore()
+        {
+            if (hadOld)
+            {
+                setenv("LOCPATH", oldValue.c_str(), 1);
+            }
+            else
+            {
+                unsetenv("LOCPATH");
+            }
+        }
+
+        bool hadOld = false;
+        std::string oldValue;
+    } restoreLocalePath;
+
     const char* folder = std::getenv("VORLA_TEST_LOCALE_FOLDER");
     if (folder)
     {

@@ -123,6 +123,65 @@ TEST_F(SettingsTest, FailedSaveKeepsThePreviousFile)
     EXPECT_EQ(ReadFile(m_Path), before);
 }
 
+// A save with nothing changed since the last load or save leaves the file alone, so that the
+// shutdown's save costs no write and no sync; each kind of change makes the next save write.
+TEST_F(SettingsTest, SavesWriteOnlyAfterAChange)
+{
+    const std::string outside = "written by someone else";
+    SettingsStore store(m_Path.c_str());
+    store.SetString("a", "1");
+    store.SetString("b", "2");
+    ASSERT_TRUE(store.Save());
+
+    const struct
+    {
+        const char* name;
+        void (*change)(SettingsStore&);
+        bool writes;
+    } cases[] = {
+        {"nothing", [](SettingsStore&) {}, false},
+        {"same value", [](SettingsStore& s) { s.SetString("a", "1"); }, false},
+        {"missing key removed", [](SettingsStore& s) { s.Remove("none"); }, false},
+        {"new value", [](SettingsStore& s) { s.SetString("a", "3"); }, true},
+        {"new key, empty value", [](SettingsStore& s) { s.SetString("c", ""); }, true},
+        {"key removed", [](SettingsStore& s) { s.Remove("c"); }, true},
+        {"cleared", [](SettingsStore& s) { s.Clear(); }, true},
+        {"empty store cleared", [](SettingsStore& s) { s.Clear(); }, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_Path, outside);
+        c.change(store);
+        ASSERT_TRUE(store.Save());
+        if (c.writes)
+        {
+            EXPECT_EQ(ReadFile(m_Path), SettingsStore::Serialize(store.GetValues()).c_str());
+        }
+        else
+        {
+            EXPECT_EQ(ReadFile(m_Path), outside);
+        }
+    }
+
+    // A load starts clean; a failed save stays dirty and writes on the next try.
+    store.SetString("a", "5");
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.Load());
+    WriteFile(m_Path, outside);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(m_Path), outside);
+
+    store.SetString("a", "6");
+    ASSERT_EQ(mkdir((m_Path + ".tmp").c_str(), 0700), 0);
+    EXPECT_FALSE(store.Save());
+    rmdir((m_Path + ".tmp").c_str());
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(m_Path), SettingsStore::Serialize(store.GetValues()).c_str());
+    EXPECT_EQ(g_Warnings, 0);
+}
+
 TEST_F(SettingsTest, UserDefaultsAndBooleanSettings)
 {
     SetUserDefaultsPath(m_Path.c_str());
