@@ -102,13 +102,40 @@ void DeleteRenderLoop(RenderLoop* loop)
 // ---------------------------------------------------------------------------------------------
 // Displays.
 
+namespace
+{
+CameraDisplaySource g_CameraDisplaySource;
+} // namespace
+
+void SetCameraDisplaySource(const CameraDisplaySource& source)
+{
+    g_CameraDisplaySource = source;
+}
+
 int32_t GetDisplayCount()
 {
-    return 1;
+    return g_CameraDisplaySource.count != nullptr ? g_CameraDisplaySource.count() : 1;
 }
 
 bool GetDisplayRenderingSize(uint32_t display, int32_t& width, int32_t& height)
 {
+    if (g_CameraDisplaySource.renderingSize != nullptr)
+    {
+        if (display > uint32_t(INT32_MAX))
+        {
+            return false;
+        }
+        int w = 0;
+        int h = 0;
+        g_CameraDisplaySource.renderingSize(int(display), &w, &h);
+        if (w <= 0 || h <= 0)
+        {
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
+    }
     ScreenManager* screen = GetScreenManagerPtr();
     if (display != 0 || screen == nullptr)
     {

@@ -387,7 +387,17 @@ Rectf GetCameraWindowRect();
 // The cameras of the render manager's on-screen lists (in depth order) and off-screen lists.
 void GetRenderManagerCameras(std::vector<Camera*>& onscreen, std::vector<Camera*>& offscreen);
 
-// The number of displays and a display's rendering size. Until the display manager exists there is
-// one display, of the screen manager's size.
+// The number of displays and a display's rendering size. Until the platform's display layer installs
+// its answers there is one display, of the screen manager's size.
 int32_t GetDisplayCount();
 bool GetDisplayRenderingSize(uint32_t display, int32_t& width, int32_t& height);
+
+// The platform's display layer: the display count, and a display's rendering size (0 x 0 for a display
+// that does not exist). Null entries keep the answers above.
+struct CameraDisplaySource
+{
+    int (*count)() = nullptr;
+    void (*renderingSize)(int display, int* width, int* height) = nullptr;
+};
+
+void SetCameraDisplaySource(const CameraDisplaySource& source);

@@ -1,5 +1,6 @@
 // The displays the shell keeps, as the engine sees them, and the internal calls of VorlaEngine.Display
 // over them.
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/DisplayServices.h"
@@ -104,7 +105,7 @@ DisplayServices& GetDisplayServices()
     return g_DisplayServices;
 }
 
-int GetDisplayCount()
+int GetDisplayServicesCount()
 {
     return g_DisplayServices.displayCount != nullptr ? g_DisplayServices.displayCount() : 1;
 }
@@ -130,11 +131,6 @@ void GetDisplayRenderingSize(int index, int* width, int* height)
     WriteSize(width, height, w, h);
 }
 
-bool IsDisplayActive(int display)
-{
-    return !display;
-}
-
 void RequestMainDisplayResolution(int width, int height)
 {
     LogToConsole("Requesting Resolution: %ux%u\n", unsigned(width), unsigned(height));
@@ -143,3 +139,16 @@ void RequestMainDisplayResolution(int width, int height)
         screen->RequestResolution(width, height, 1, -1);
     }
 }
+
+namespace
+{
+// The cameras ask the displays kept here for their count and sizes.
+const bool g_CameraDisplaySourceInstalled = []
+{
+    CameraDisplaySource source;
+    source.count = &GetDisplayServicesCount;
+    source.renderingSize = &GetDisplayRenderingSize;
+    SetCameraDisplaySource(source);
+    return true;
+}();
+} // namespace

@@ -18,12 +18,12 @@ struct DisplayServices
 
 DisplayServices& GetDisplayServices();
 
-// The number of displays the cameras may aim at.
-int GetDisplayCount();
+// The number of displays the cameras may aim at. The camera module's `GetDisplayCount` and
+// `GetDisplayRenderingSize` answer through these two; only display 0 renders on this platform, which
+// the render manager's `IsDisplayActive` answers.
+int GetDisplayServicesCount();
 // The rendering size of display `index`; 0 x 0 for a display that does not exist.
 void GetDisplayRenderingSize(int index, int* width, int* height);
-// Only display 0 renders on this platform: the answer is the negation of the display number.
-bool IsDisplayActive(int display);
 
 // The main display's resolution request: logged as "Requesting Resolution: %ux%u\n" and handed to the
 // screen manager (full screen, refresh rate unspecified).
