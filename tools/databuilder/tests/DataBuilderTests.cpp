@@ -203,11 +203,12 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the two generated meshes and the error, clear and sprite shaders.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 5);
+    // The scripts, the two generated meshes, the error, clear and sprite shaders and the sprite material.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 6);
     EXPECT_EQ(file->GetClassID(17), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(68), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10753), Shader::kClassID);
+    EXPECT_EQ(file->GetClassID(10754), Material::kClassID);
     for (const auto& script : scripts)
     {
         SCOPED_TRACE(script.className);
@@ -232,6 +233,12 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
 
     std::string dump;
     DumpSerializedFile(*file, dump);
+    // The sprite material names the sprite shader of the same file.
+    const size_t material = dump.find("object 10754: class 21 (Material)");
+    ASSERT_NE(material, std::string::npos) << dump;
+    const size_t shader = dump.find("PPtr<Shader> m_Shader = ", material);
+    ASSERT_NE(shader, std::string::npos);
+    EXPECT_EQ(dump.substr(shader, 43), "PPtr<Shader> m_Shader = file 0, path 10753\n");
     for (const auto& expected : meshes)
     {
         SCOPED_TRACE(expected.localID);
