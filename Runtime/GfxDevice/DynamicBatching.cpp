@@ -434,6 +434,43 @@ void GfxDevice::DynamicBatchGeometry(const Matrix4x4f& matrix, const void* verti
     AdvanceBatch(batch, vertexCount, written, 1);
 }
 
+uint32_t GetSpriteVertexStride(uint32_t channelMask)
+{
+    const bool withNormal = (channelMask & (1u << kShaderChannelNormal)) != 0;
+    const bool withTangent = (channelMask & (1u << kShaderChannelTangent)) != 0;
+    return 24u + (withNormal ? 12u : 0u) + (withTangent ? 16u : 0u);
+}
+
+bool WriteSpriteVertices(void* outStart, const Matrix4x4f& matrix, const SpriteVertex* vertices, int32_t vertexCount,
+                         uint32_t channelMask, uint32_t stride, uint32_t color)
+{
+    if (vertices == nullptr || vertexCount < 0 || stride != GetSpriteVertexStride(channelMask))
+    {
+        return false;
+    }
+    const bool withNormal = (channelMask & (1u << kShaderChannelNormal)) != 0;
+    const bool withTangent = (channelMask & (1u << kShaderChannelTangent)) != 0;
+    uint8_t* out = static_cast<uint8_t*>(outStart);
+    if (withTangent && !withNormal)
+    {
+        const float tangent[4] = {matrix.Get(0, 0), matrix.Get(1, 0), matrix.Get(2, 0), -1.0f};
+        for (int32_t v = 0; v < vertexCount; ++v, out += stride)
+        {
+            const Vector3f p = matrix.MultiplyPoint3(vertices[v].pos);
+            std::memcpy(out, &p, 12);
+            std::memcpy(out + 12, &color, 4);
+            std::memcpy(out + 16, &vertices[v].uv, 8);
+            std::memcpy(out + 24, tangent, 16);
+        }
+        return true;
+    }
+    const TransformSpriteVerticesFunction kernel = withTangent  ? &TransformSpriteVerticesNormalTangent
+                                                   : withNormal ? &TransformSpriteVerticesNormal
+                                                                : &TransformSpriteVertices;
+    kernel(vertices, vertices + vertexCount, matrix, out, color);
+    return true;
+}
+
 void GfxDevice::DynamicBatchSprite(const Matrix4x4f& matrix, const SpriteVertex* vertices, int32_t vertexCount,
                                    const uint16_t* indices, int32_t indexCount, uint32_t color)
 {
@@ -442,32 +479,10 @@ void GfxDevice::DynamicBatchSprite(const Matrix4x4f& matrix, const SpriteVertex*
     {
         return;
     }
-    const bool withNormal = (batch.channelMask & (1u << kShaderChannelNormal)) != 0;
-    const bool withTangent = (batch.channelMask & (1u << kShaderChannelTangent)) != 0;
-    // Position, [normal], colour bytes, uv, [tangent].
-    if (batch.stride != 24u + (withNormal ? 12u : 0u) + (withTangent ? 16u : 0u))
+    uint8_t* out = batch.vertices + size_t(batch.verticesWritten) * batch.stride;
+    if (!WriteSpriteVertices(out, matrix, vertices, vertexCount, batch.channelMask, batch.stride, color))
     {
         return;
-    }
-    uint8_t* out = batch.vertices + size_t(batch.verticesWritten) * batch.stride;
-    if (withTangent && !withNormal)
-    {
-        const float tangent[4] = {matrix.Get(0, 0), matrix.Get(1, 0), matrix.Get(2, 0), -1.0f};
-        for (int32_t v = 0; v < vertexCount; ++v, out += batch.stride)
-        {
-            const Vector3f p = matrix.MultiplyPoint3(vertices[v].pos);
-            std::memcpy(out, &p, 12);
-            std::memcpy(out + 12, &color, 4);
-            std::memcpy(out + 16, &vertices[v].uv, 8);
-            std::memcpy(out + 24, tangent, 16);
-        }
-    }
-    else
-    {
-        const TransformSpriteVerticesFunction kernel = withTangent  ? &TransformSpriteVerticesNormalTangent
-                                                       : withNormal ? &TransformSpriteVerticesNormal
-                                                                    : &TransformSpriteVertices;
-        kernel(vertices, vertices + vertexCount, matrix, out, color);
     }
     const int32_t written = AppendBatchIndices(batch, indices, indexCount, 0);
     AdvanceBatch(batch, vertexCount, written, 1);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct Matrix4x4f;
+
 // Limits of dynamic and static batching.
 constexpr int32_t kDynamicBatchMaxMeshVertices = 300;
 constexpr int32_t kDynamicBatchMaxMeshAttributes = 900;
@@ -77,3 +79,13 @@ BatchInstanceWriter GetBatchInstanceWriter();
 // length repeats its last index so the next keeps its winding. Answers the indices written.
 int32_t CopyBatchIndices(uint16_t* destination, const uint16_t* source, int32_t count, int32_t sourceFirstVertex,
                          int32_t verticesInBatch, bool strip);
+
+// The byte size of a sprite vertex under a channel mask: position, colour and uv, 12 more with
+// the normal (bit 1) and 16 more with the tangent (bit 7).
+uint32_t GetSpriteVertexStride(uint32_t channelMask);
+// Writes sprite vertices in channel order: position by the matrix, [normal: minus the matrix's
+// third column], the packed colour, uv, [tangent: the first column, w -1]. The tangent is written
+// whenever bit 7 is set, with or without the normal, so every vertex fills the stride its
+// declaration has. False, nothing written, when `stride` is not the mask's.
+bool WriteSpriteVertices(void* out, const Matrix4x4f& matrix, const SpriteVertex* vertices, int32_t vertexCount,
+                         uint32_t channelMask, uint32_t stride, uint32_t color);

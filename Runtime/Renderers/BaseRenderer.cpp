@@ -26,7 +26,10 @@ const AABB& BaseRenderer::GetWorldAABB()
     if (m_TransformDirty || m_BoundsDirty)
     {
         UpdateTransformInfo();
-        m_WorldAABB = TransformAABB(m_LocalAABB, m_WorldMatrix);
+        if (!m_KindSetsWorldAABB)
+        {
+            m_WorldAABB = TransformAABB(m_LocalAABB, m_WorldMatrix);
+        }
         m_TransformDirty = false;
         m_BoundsDirty = false;
     }

@@ -148,4 +148,7 @@ protected:
     // Overrides the one-frame renderers apply before drawing; not owned.
     const ShaderPropertyValues* m_CustomProperties = nullptr;
     bool m_IsRendererComponent = false;
+    // Set by kinds whose UpdateTransformInfo computes the world bounds itself (the line and trail
+    // renderers, whose points are in world space), so they are not rebuilt from the local ones.
+    bool m_KindSetsWorldAABB = false;
 };

@@ -195,6 +195,11 @@ void SetCurrentCameraViewQuery(CurrentCameraViewQuery query)
     g_CurrentCameraViewQuery = query;
 }
 
+bool GetCurrentCameraView(Matrix4x4f& worldToCamera)
+{
+    return g_CurrentCameraViewQuery != nullptr && g_CurrentCameraViewQuery(worldToCamera);
+}
+
 void SetClearShaderSource(ClearShaderSource source)
 {
     g_ClearShaderSource = source;

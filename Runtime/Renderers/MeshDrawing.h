@@ -49,6 +49,9 @@ void DrawProceduralIndirect(int32_t topology, const ComputeBuffer* arguments, in
 using CurrentCameraViewQuery = bool (*)(Matrix4x4f& worldToCamera);
 // Null (the default) answers none.
 void SetCurrentCameraViewQuery(CurrentCameraViewQuery query);
+// The current camera's world-to-camera matrix through the query; false (the matrix untouched)
+// without a query or a current camera.
+bool GetCurrentCameraView(Matrix4x4f& worldToCamera);
 
 // The clear path's view of the internal clear shader: the passes of its active subshader.
 class ClearShaderPasses

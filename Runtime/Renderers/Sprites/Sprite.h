@@ -144,6 +144,8 @@ private:
 Sprite* CreateSpriteFromCode(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsPerUnit,
                              uint32_t extrude, SpriteMeshType meshType, const Vector4f& border);
 
+VORLA_PPTR_TYPE_STRING(Sprite, "Sprite")
+
 // Sets the dirty flag on every live sprite; their next AfterLoad rebuilds the coordinates.
 void MarkAllSpritesUVsDirty();
 

@@ -35,41 +35,6 @@ struct OldMeshFilterRecord
     }
 };
 
-// Writes `source` with our writer, reads it back through the binary, swapped and checked reads
-// into three fresh objects and hands each to `check`.
-template <class T, class Check>
-void ExpectEveryReadKeeps(T& source, const char* className, RendererTestObjects& objects, Check&& check)
-{
-    TypeTree tree;
-    GenerateTypeTree(source, className, tree, 0);
-    const std::vector<uint8_t> bytes =
-        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { source.Transfer_BinaryWrite(t); });
-    EXPECT_EQ(TransferTest::TreeDataSize(tree, bytes, 0), bytes.size());
-    std::vector<uint8_t> swappedBytes = bytes;
-    EXPECT_TRUE(SwapSerializedObjectBytes(tree, swappedBytes));
-
-    Vorla::GameObject& holder = objects.Make(false);
-    T& binary = static_cast<T&>(objects.Add(holder, T::kClassID));
-    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](auto& t) { binary.Transfer_BinaryRead(t); });
-    Vorla::GameObject& swappedHolder = objects.Make(false);
-    T& swapped = static_cast<T&>(objects.Add(swappedHolder, T::kClassID));
-    TransferTest::Read<SwappedReadTransfer>(swappedBytes, kSwapEndianess,
-                                            [&](auto& t) { swapped.Transfer_SwappedRead(t); });
-    Vorla::GameObject& checkedHolder = objects.Make(false);
-    T& checked = static_cast<T&>(objects.Add(checkedHolder, T::kClassID));
-    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { t.TransferRoot(checked, className); });
-    const char* names[] = {"binary", "swapped", "checked"};
-    T* reads[] = {&binary, &swapped, &checked};
-    for (int i = 0; i < 3; ++i)
-    {
-        SCOPED_TRACE(names[i]);
-        T* read = reads[i];
-        check(*read);
-        const std::vector<uint8_t> again =
-            TransferTest::Write(0, [&](BinaryWriteTransfer& t) { read->Transfer_BinaryWrite(t); });
-        EXPECT_EQ(again, bytes);
-    }
-}
 } // namespace
 
 class MeshRendererTest : public MeshDeviceTest

@@ -312,11 +312,14 @@ TEST_F(RendererTest, ClassHooksMadeTheIdentityTransformAndTheBindings)
     EXPECT_FALSE(identity->GetGameObjectPtr()->IsActive());
 
     const std::vector<RendererTestAnimation::Registration>& registered = GetRendererTestAnimation().registrations;
-    ASSERT_EQ(registered.size(), 2u);
+    // The renderer's two, then the sprite renderer's own.
+    ASSERT_EQ(registered.size(), 3u);
     EXPECT_EQ(registered[0].classID, 25);
     EXPECT_EQ(registered[0].bindingKind, 21);
     EXPECT_EQ(registered[1].classID, 25);
     EXPECT_EQ(registered[1].bindingKind, 22);
+    EXPECT_EQ(registered[2].classID, 212);
+    EXPECT_EQ(registered[2].bindingKind, 23);
 }
 
 TEST_F(RendererTest, UnusedAssetCollectionFollowsTheRendererRecords)
