@@ -9,6 +9,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Renderers/Sprites/Sprite.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
@@ -24,6 +25,7 @@ constexpr int64_t kCameraTransformLocalID = 101;
 constexpr int64_t kCameraLocalID = 102;
 constexpr int64_t kSpriteObjectLocalID = 110;
 constexpr int64_t kSpriteTransformLocalID = 111;
+constexpr int64_t kSpriteRendererLocalID = 112;
 constexpr int64_t kTextureLocalID = 2;
 constexpr int64_t kSpriteLocalID = 3;
 
@@ -130,8 +132,19 @@ bool MakeFirstSceneContent(FirstSceneContent& content)
     camera->SetClearFlags(FirstSceneContent::kClearFlags);
     camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
 
-    Vorla::GameObject& spriteObject = CreateGameObjectWithComponents("Sprite", "Transform", nullptr);
+    Vorla::GameObject& spriteObject = CreateGameObjectWithComponents("Sprite", "Transform", "SpriteRenderer", nullptr);
     content.sprite = &spriteObject;
+    auto* renderer = dynamic_cast<SpriteRenderer*>(spriteObject.FindComponentOfExactClass(SpriteRenderer::kClassID));
+    const InstanceID material = DefaultResourceReferenceID(kSpriteDefaultMaterialName);
+    if (renderer == nullptr || spriteObject.GetTransform() == nullptr || material == 0)
+    {
+        ErrorString("Data builder: the first scene's sprite renderer could not be made");
+        return false;
+    }
+    renderer->SetSprite(sprite->GetInstanceID());
+    // The builder runs without graphics, so the renderer names the default material itself.
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(0, PPtr<Material>(material));
 
     content.scene.sceneObjects = {
         {kCameraObjectLocalID, &cameraObject},
@@ -139,6 +152,7 @@ bool MakeFirstSceneContent(FirstSceneContent& content)
         {kCameraLocalID, camera},
         {kSpriteObjectLocalID, &spriteObject},
         {kSpriteTransformLocalID, spriteObject.GetTransform()},
+        {kSpriteRendererLocalID, renderer},
     };
     content.scene.sharedAssets = {{kTextureLocalID, texture}, {kSpriteLocalID, sprite}};
     return true;
