@@ -213,6 +213,7 @@ void Camera::RestoreBackBufferTargets()
 
 void Camera::CleanupBeforeDelete()
 {
+    EndRender();
     for (std::vector<void*>& list : m_CommandBuffers)
     {
         list.clear();
@@ -221,7 +222,6 @@ void Camera::CleanupBeforeDelete()
     {
         target->Release();
     }
-    // Camera::EndRender returns the borrowed textures once cameras render; nothing is borrowed yet.
     Behaviour::CleanupBeforeDelete();
 }
 
@@ -239,7 +239,7 @@ void Camera::AfterLoad(int32_t mode)
     {
         ResetAspect();
     }
-    // The HDR warnings come with the camera's rendering (Camera::CheckHDRSupport).
+    CheckHDRSupport();
 }
 
 void Camera::CheckConsistency()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/CameraRenderServices.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Math/Color.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 class GfxDevice;
+class Texture;
+struct CullingParameters;
 class IntermediateRendererList;
 class RenderTexture;
 class Shader;
@@ -47,6 +50,61 @@ struct RenderLoop
 
 RenderLoop* CreateRenderLoop(class Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);
+
+// A culling request: bit 0 of the flags culls a disabled camera too, bit 1 uses occlusion
+// culling, bit 2 culls shadow casters. The two caller values go into the cull results untouched.
+struct CameraCullingParameters
+{
+    enum Flags : uint32_t
+    {
+        kCullDisabledCamera = 1,
+        kUseOcclusion = 2,
+        kCullShadowCasters = 4,
+    };
+
+    Camera* camera = nullptr;
+    uint32_t cullingFlags = 0;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = -1;
+    void* function = nullptr;
+    void* argument = nullptr;
+};
+
+// Render flags of `Camera::Render`, `Camera::DoRender`, `Camera::SetupRender` and the stand-alone render.
+enum CameraRenderFlags : uint32_t
+{
+    kRenderFlagExplicit = 1,
+    kRenderFlagSetRenderTarget = 2,
+    kRenderFlagPrepareImageFilters = 4,
+    kRenderFlagStandaloneKeepDeviceState = 8,
+    kRenderFlagImageFilterDestination = 16,
+    kRenderFlagNoScriptCallbacks = 32,
+    kRenderFlagKeepIntermediateRenderers = 64,
+};
+
+// A camera render's device state: viewport, active render texture, current camera and the three
+// device matrices.
+struct CameraDeviceState
+{
+    int32_t viewport[4] = {};
+    RenderTexture* activeTexture = nullptr;
+    InstanceID currentCamera = 0;
+    Matrix4x4f world;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+};
+
+void SaveDeviceState(CameraDeviceState& state);
+void RestoreDeviceState(CameraDeviceState& state, ShaderKeywordState& keywords);
+
+// Clears the rounded, flipped target rectangle of the current camera through the scissor.
+void ClearRectangle(uint32_t clearFlags, const ColorRGBAf& color, const Rectf& rect);
+
+// The view of cubemap face `face` (0 to 5) from `position`.
+Matrix4x4f GetCubemapFaceViewMatrix(int32_t face, const Vector3f& position);
+
+// The native core of `VorlaEngine.GL::ClearWithSkybox`.
+void ClearWithSkybox(bool clearDepth, Camera* camera);
 
 // A view of the scene: where it looks from (its game object's transform), how it projects, which part
 // of which target it covers, what it clears, which layers it sees and in which order it renders. The
@@ -187,7 +245,8 @@ public:
 
     float GetDepth() const { return m_Depth; }
 
-    int32_t GetRenderingPath() const { return m_RenderingPath; }
+    // The stored `m_RenderingPath`; GetRenderingPath answers the path a render uses.
+    int32_t GetRenderingPathSetting() const { return m_RenderingPath; }
 
     bool GetHDR() const { return m_HDR; }
 
@@ -292,11 +351,54 @@ public:
 
     bool GetStereoEnabled() const override { return IsStereoEnabled(); }
 
-    void Cull(CullResults&, int32_t) override {}
+    // The render manager's entries: culling with its flags, rendering and the stereo render.
+    void Cull(CullResults& results, int32_t cullingFlags) override;
+    void Render(CullResults& results, const ShaderKeywordState& keywords, int32_t renderFlags) override;
+    void RenderStereo(int32_t renderFlags) override;
 
-    void Render(CullResults&, const ShaderKeywordState&, int32_t) override {}
+    // Rendering path and HDR.
+    int32_t GetRenderingPath();
+    bool GetUsesHDR();
+    // Warnings only, with the camera as context.
+    void CheckHDRSupport();
 
-    void RenderStereo(int32_t) override {}
+    // Culling.
+    void Cull(CameraCullingParameters& parameters, CullResults& results);
+    void CullDefault(CullResults& results);
+    void CullWithReplacement(Shader* replacement, const char* tag, CullResults& results);
+    void PrepareCullingParameters(const CameraCullingParameters& parameters, int32_t renderingPath,
+                                  CullResults& results);
+    void CalculateCullingParameters(CullingParameters& parameters);
+    void FillCullingParameters(CullingParameters& parameters, const Plane* planes, int32_t count);
+    void CalculateFarPlaneCulling(Plane planes[6], const Matrix4x4f& worldToClip, float& baseDistance, bool force,
+                                  float farDistance);
+    void PrepareLODCulling(CullResults& results, bool skipTerrain);
+
+    // Rendering.
+    void SetupRender(ShaderKeywordState& keywords, uint32_t renderFlags);
+    void SetupRenderCurrent(ShaderKeywordState& keywords);
+    // Whether the render goes through an intermediate texture, whether it draws straight into the
+    // back buffer, and the rectangle of the current target it covers.
+    bool NeedsIntermediateTarget();
+    bool RendersDirectlyToBackBuffer(bool needsIntermediate);
+    Rectf GetTargetRect() const;
+    void SetCameraShaderProps();
+    // Without a custom function the render loop's `DoRenderLoop` draws.
+    void DoRender(CullResults& results, CameraRenderFunction customRender, uint32_t renderFlags);
+    void RenderDepthTextures(CullResults& results);
+    void RenderDepthTexture(CullResults& results);
+    void RenderDepthNormalsTexture(CullResults& results);
+    void Clear(bool colorOnly);
+    void RenderSkybox();
+    void StandaloneRender(uint32_t renderFlags, Shader* replacement, const char* tag);
+    bool RenderToCubemap(Texture* texture, uint32_t faceMask, CullResultsCallerFunction callerFunction = nullptr,
+                         void* callerArgument = nullptr);
+    void EndRender();
+    void ReleaseTemporaryTextures();
+    // The clear flags of the clear mode; only bit 0 of them with `colorOnly`.
+    uint32_t GetClearFlagsForDevice(bool colorOnly) const;
+    // The background colour as cleared: sRGB to linear in linear colour space.
+    ColorRGBAf GetClearColor() const;
 
     // The rounded pixel size and on-screen pixel rect, for the temporary buffers and target switching.
     bool GetRenderTargetPixels(int32_t& width, int32_t& height, int32_t pixelRect[4]) const override;
@@ -364,6 +466,7 @@ private:
     bool m_UsesHDRThisRender = false;
     bool m_IsRendering = false;
     bool m_IsCulling = false;
+    bool m_ScreenSpaceShadowsThisRender = false;
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
     std::vector<void*> m_CommandBuffers[kCameraEventCount];

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RendererScene.h"
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
@@ -16,9 +17,20 @@ namespace
 RendererScene* g_RendererScene = nullptr;
 RendererSceneHooks g_RendererSceneHooks;
 
-// The after-culling hook: the culling output's lists reach the scene once camera culling defines
-// them; until then the culling driver calls RendererScene::NotifyVisible itself.
-void RendererSceneCullingDone(const void*, const void*) {}
+// The after-culling hook (global event 17, with the scene culling parameters and the cull results):
+// the static and dynamic visible lists of the culling output reach the scene.
+void RendererSceneCullingDone(const void*, const void* cullResults)
+{
+    if (g_RendererScene == nullptr || cullResults == nullptr)
+    {
+        return;
+    }
+    const CullingOutput& output = static_cast<const CullResults*>(cullResults)->sceneCullingOutput;
+    const IndexList& visibleStatic = output.visible[kStaticRenderers];
+    const IndexList& visibleDynamic = output.visible[kDynamicRenderers];
+    g_RendererScene->NotifyVisible(visibleStatic.indices, size_t(visibleStatic.size), visibleDynamic.indices,
+                                   size_t(visibleDynamic.size));
+}
 } // namespace
 
 void SetRendererSceneHooks(const RendererSceneHooks& hooks)

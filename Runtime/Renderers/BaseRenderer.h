@@ -111,6 +111,16 @@ public:
 
     int32_t GetLightingIndex() const { return m_LightingIndex; }
 
+    int32_t GetProbeAnchor() const { return m_ProbeAnchor; }
+
+    // Usage 1 with probes present, or usage 2 with the second probe data present, and in both cases
+    // neither a static nor a real-time lightmap.
+    bool ShouldUseLightProbes(bool probesPresent, bool secondDataPresent) const;
+    // The renderer's probe lighting (kLightProbeCoefficientCount floats): with usage 2 the stored
+    // coefficients of its lighting index, with usage 1 the probes interpolated at its probe anchor or
+    // else at the centre of `worldBox`. False for other usages or when the settings have nothing.
+    bool GetLightProbeInterpolation(const AABB& worldBox, float* coefficients);
+
     // Sorting layer position in the high half, sorting order in the low half, each + 0x8000.
     uint32_t GetLayeringKey() const { return m_LayeringKey; }
 
@@ -145,6 +155,8 @@ protected:
     int32_t m_LightProbeUsage = 0;
     int32_t m_LightingIndex = -1;
     int32_t m_ProbeAnchor = 0; // instance id of the probe anchor transform; 0 for none
+    // Where the last probe interpolation ended, the next one's start.
+    int32_t m_LastLightProbeTetIndex = -1;
     // Overrides the one-frame renderers apply before drawing; not owned.
     const ShaderPropertyValues* m_CustomProperties = nullptr;
     bool m_IsRendererComponent = false;

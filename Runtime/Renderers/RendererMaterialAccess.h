@@ -19,6 +19,11 @@ public:
     // The float, or component `component` of the colour or vector, of property `nameID` of the
     // material; false when the material is gone or lacks the property.
     virtual bool ReadValue(int32_t material, int32_t nameID, bool isFloat, int component, float& value) = 0;
+
+    // Whether material `material` (the default material for 0 or a material that is gone) needs a
+    // per-object light list on a deferred rendering path (2 or 3): a queue above 2500 or a shader
+    // without a pass for that path. Without an answer every material needs one.
+    virtual bool NeedsObjectLightList(int32_t /*material*/, int32_t /*renderingPath*/) { return true; }
 };
 
 void SetRendererMaterials(IRendererMaterials* materials);

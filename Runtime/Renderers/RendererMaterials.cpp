@@ -2,6 +2,8 @@
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererMaterialAccess.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -35,6 +37,23 @@ public:
         const float components[4] = {color.r, color.g, color.b, color.a};
         value = components[component & 3];
         return true;
+    }
+
+    bool NeedsObjectLightList(int32_t material, int32_t renderingPath) override
+    {
+        Material* source = dynamic_cast<Material*>(DereferenceInstanceID(material));
+        if (source == nullptr)
+        {
+            source = Material::GetDefaultMaterial();
+        }
+        if (source == nullptr || source->GetEffectiveRenderQueue() > 2500)
+        {
+            return true; // transparent objects are lit forward on every path
+        }
+        const Shader* shader = source->GetShader();
+        const Prismark::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        const int32_t group = renderingPath == 2 ? Prismark::kLightModeGroupPrepass : Prismark::kLightModeGroupDeferred;
+        return runtime == nullptr || runtime->renderPathSubShaders[group] < 0;
     }
 };
 

@@ -114,7 +114,7 @@ TEST_F(CameraTest, NewCameraHasTheDefaults)
     EXPECT_EQ(camera->GetDepth(), 0.0f);
     EXPECT_EQ(camera->GetCullingMask(), 0xFFFFFFFFu);
     EXPECT_EQ(camera->GetEventMask(), 0xFFFFFFFFu);
-    EXPECT_EQ(camera->GetRenderingPath(), -1);
+    EXPECT_EQ(camera->GetRenderingPathSetting(), -1);
     EXPECT_EQ(camera->GetStereoSeparation(), 0.022f);
     EXPECT_EQ(camera->GetStereoConvergence(), 10.0f);
     EXPECT_TRUE(camera->GetOcclusionCulling());
@@ -247,7 +247,7 @@ TEST_F(CameraTest, LoadingRepairsNearFarAndThePath)
         camera->CheckConsistency();
         EXPECT_FLOAT_EQ(camera->GetNear(), c.expectedNear);
         EXPECT_FLOAT_EQ(camera->GetFar(), c.expectedFar);
-        EXPECT_EQ(camera->GetRenderingPath(), c.expectedPath);
+        EXPECT_EQ(camera->GetRenderingPathSetting(), c.expectedPath);
     }
 }
 

@@ -1,5 +1,9 @@
 #include "Runtime/Core/Math/Intersection.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -231,7 +235,7 @@ int PrepareOptimizedPlanes(const Plane* planes, int count, PackedPlanes4* out)
     const int rounded = (count + 3) & ~3;
     for (int i = 0; i < rounded; ++i)
     {
-        const Plane& p = planes[std::min(i, count - 1)];
+        const Plane p = i < count ? planes[i] : Plane(0.0f, 0.0f, 0.0f, 0.0f);
         PackedPlanes4& group = out[i / 4];
         group.x[i % 4] = p.normal.x;
         group.y[i % 4] = p.normal.y;
@@ -241,11 +245,39 @@ int PrepareOptimizedPlanes(const Plane* planes, int count, PackedPlanes4* out)
     return rounded;
 }
 
-bool IntersectAABBOptimizedPlanes(const AABB& box, const PackedPlanes4* planes, int roundedCount)
+bool IntersectAABBPlaneSet(const AABB& box, const PackedPlanes4* planes, int count)
 {
+    const int groups = count > 0 ? (count + 3) / 4 : 0;
     const Vector3f& c = box.m_Center;
     const Vector3f& e = box.m_Extent;
-    for (int g = 0; g < roundedCount / 4; ++g)
+#if defined(__SSE2__)
+    const __m128 cx = _mm_set1_ps(c.x);
+    const __m128 cy = _mm_set1_ps(c.y);
+    const __m128 cz = _mm_set1_ps(c.z);
+    const __m128 ex = _mm_set1_ps(e.x);
+    const __m128 ey = _mm_set1_ps(e.y);
+    const __m128 ez = _mm_set1_ps(e.z);
+    // Clearing the sign bit gives the absolute normal components.
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 zero = _mm_setzero_ps();
+    for (int g = 0; g < groups; ++g)
+    {
+        const PackedPlanes4& p = planes[g];
+        const __m128 nx = _mm_loadu_ps(p.x);
+        const __m128 ny = _mm_loadu_ps(p.y);
+        const __m128 nz = _mm_loadu_ps(p.z);
+        const __m128 distance = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, cx), _mm_mul_ps(ny, cy)),
+                                           _mm_add_ps(_mm_mul_ps(nz, cz), _mm_loadu_ps(p.d)));
+        const __m128 reach =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_and_ps(nx, absMask), ex), _mm_mul_ps(_mm_and_ps(ny, absMask), ey)),
+                       _mm_mul_ps(_mm_and_ps(nz, absMask), ez));
+        if (_mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(distance, reach), zero)) != 0)
+        {
+            return false;
+        }
+    }
+#else
+    for (int g = 0; g < groups; ++g)
     {
         const PackedPlanes4& p = planes[g];
         bool outside = false;
@@ -260,6 +292,7 @@ bool IntersectAABBOptimizedPlanes(const AABB& box, const PackedPlanes4* planes, 
             return false;
         }
     }
+#endif
     return true;
 }
 

@@ -40,8 +40,11 @@ bool IntersectAABBFrustum(const AABB& box, const Plane planes[6]);
 bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);
 bool TestPlanesAABB(const Plane* planes, int count, const AABB& box);
 // Returns count rounded up to a multiple of 4 (0 for count < 1); `out` needs that many / 4 groups.
+// The lanes past `count` get planes that never cull (zero normal, distance 0).
 int PrepareOptimizedPlanes(const Plane* planes, int count, PackedPlanes4* out);
-bool IntersectAABBOptimizedPlanes(const AABB& box, const PackedPlanes4* planes, int roundedCount);
+// Four planes per step: false when the box lies wholly behind one of the `count` planes, true for
+// a count of 0. Reads (count + 3) / 4 whole groups, so the last group's unused lanes must never cull.
+bool IntersectAABBPlaneSet(const AABB& box, const PackedPlanes4* planes, int count);
 float PointDistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int count);
 
 // Slab test; `entry` is negative when the origin is inside.

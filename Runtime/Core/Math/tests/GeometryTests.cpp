@@ -105,14 +105,16 @@ TEST(Bounds, PlaneTests)
     EXPECT_EQ(PrepareOptimizedPlanes(planes, 5, packed), 8);
     for (int lane = 1; lane < 4; ++lane)
     {
-        EXPECT_EQ(packed[1].z[lane], planes[4].normal.z);
-        EXPECT_EQ(packed[1].d[lane], planes[4].distance);
+        // Padding lanes never cull.
+        EXPECT_EQ(packed[1].x[lane], 0.0f);
+        EXPECT_EQ(packed[1].z[lane], 0.0f);
+        EXPECT_EQ(packed[1].d[lane], 0.0f);
     }
     EXPECT_EQ(PrepareOptimizedPlanes(planes, 0, packed), 0);
-    EXPECT_TRUE(IntersectAABBOptimizedPlanes(kUnitBox, packed, 8));
+    EXPECT_TRUE(IntersectAABBPlaneSet(kUnitBox, packed, 5));
     EXPECT_EQ(PrepareOptimizedPlanes(planes, 6, packed), 8);
-    EXPECT_FALSE(IntersectAABBOptimizedPlanes(kUnitBox, packed, 8));
-    EXPECT_TRUE(IntersectAABBOptimizedPlanes(kUnitBox, packed, 0));
+    EXPECT_FALSE(IntersectAABBPlaneSet(kUnitBox, packed, 6));
+    EXPECT_TRUE(IntersectAABBPlaneSet(kUnitBox, packed, 0));
 
     const Plane outside[3] = {{1, 0, 0, -4}, {0, 1, 0, -2}, {0, 0, 1, 10}};
     EXPECT_FLOAT_EQ(PointDistanceOutsidePlanes(Vector3f(0, 0, 0), outside, 3), 2.0f);

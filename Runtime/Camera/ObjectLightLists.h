@@ -1,0 +1,102 @@
+#pragma once
+
+// The per-renderer light lists of forward and vertex-lit rendering: for every visible renderer
+// the lights that can reach it, most important first, computed on the job queue.
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Ray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <cstdint>
+
+class BaseRenderer;
+struct JobBatchHandle;
+
+// Light types are the device's LightType; area lights are type 3.
+constexpr int32_t kLightArea = 3;
+
+// Render modes as lights store them.
+enum LightRenderMode : int32_t
+{
+    kLightRenderModeAuto = 0,
+    kLightRenderModeImportant = 1,
+    kLightRenderModeNotImportant = 2,
+};
+
+// What the light lists read of one light that survived the camera's light culling. Whoever builds
+// the active lights copies the light's fields in.
+struct ActiveLight
+{
+    int32_t type = kLightPoint;
+    // 0 no shadows.
+    int32_t shadowType = 0;
+    int32_t renderMode = kLightRenderModeAuto;
+    float range = 10.0f;
+    float spotCotangent = 1.0f;
+    Vector3f position;
+    Matrix4x4f worldToLocal;
+    // 2 area and fully baked lights, 1 lights baked in the second mode, 0 real-time lights.
+    int32_t lightmappingMode = 0;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    AABB boundingBox;
+    Sphere boundingSphere;
+    // Intensity times the colour's luminance (0.3, 0.59, 0.11).
+    float brightness = 0.0f;
+};
+
+// The five consecutive ranges of the active lights.
+enum ActiveLightRange
+{
+    // Not tested against the renderer's bounds.
+    kLightRangeUnbounded = 0,
+    kLightRangeSpot = 1,
+    kLightRangePoint = 2,
+    // The second spot and point ranges: a renderer they reach is lit by them.
+    kLightRangeSecondSpot = 3,
+    kLightRangeSecondPoint = 4,
+    kActiveLightRangeCount = 5,
+};
+
+struct ActiveLights
+{
+    dynamic_array<ActiveLight> lights;
+    // Lengths of the five ranges, which follow each other in `lights`.
+    uint32_t rangeCounts[kActiveLightRangeCount] = {};
+};
+
+// One visible renderer as the culling hands it to the render loops.
+struct VisibleNode
+{
+    Matrix4x4f worldMatrix;
+    TransformType transformType = 0;
+    AABB worldAABB;
+    AABB localAABB;
+    BaseRenderer* renderer = nullptr;
+    float lodFade = 0.0f;
+    // Set by the light lists when a light of the second spot or point range reaches the renderer.
+    uint8_t litByDOrE = 0;
+};
+
+struct ObjectLightEntry
+{
+    int32_t lightIndex = 0;
+    float score = 0.0f;
+};
+
+// Brightness plus the render-mode bias; a directional light counts 16 times when it casts
+// shadows, other lights are attenuated by distance from `center` over their range.
+float ScoreLightForObject(const ActiveLight& light, const Vector3f& center);
+
+// Whether a renderer needs a light list on `renderingPath` (0 vertex-lit, 1 forward, 2 deferred
+// lighting, 3 deferred shading). Main thread: it reads the renderer's materials.
+bool RendererNeedsObjectLightList(const BaseRenderer& renderer, int32_t renderingPath);
+
+// Schedules the light lists of `visible` on `fence` and returns at once. When the fence completes,
+// the lights of renderer i are entries offsets[i] to offsets[i + 1] (exclusive) by descending
+// score, and each record's lit-by byte is set. Nothing is scheduled without visible renderers or
+// active lights. The inputs and outputs must stay alive and untouched until the fence completes.
+void ScheduleObjectLightLists(JobBatchHandle& fence, int32_t renderingPath, dynamic_array<VisibleNode>& visible,
+                              const ActiveLights& activeLights, dynamic_array<ObjectLightEntry>& entries,
+                              dynamic_array<int32_t>& offsets);
