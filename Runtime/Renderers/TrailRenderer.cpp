@@ -40,7 +40,8 @@ void HandleTrailTransformChanged(Object* receiver, int32_t, MessageData&)
     static_cast<TrailRenderer*>(receiver)->TransformMoved();
 }
 
-// The five colour keys as stored: a "Gradient" of five "ColorRGBA" words "m_Color[0]" .. "m_Color[4]".
+// The five colour keys as stored: a "Gradient" of five "ColorRGBA" words named "m_Color[ ]" with the
+// blank replaced by the key number, "m_Color[0]" .. "m_Color[4]".
 struct TrailColorKeys
 {
     ColorRGBA32* colors;

@@ -243,7 +243,7 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
             return nullptr;
         }
         material->SetShader(shader);
-        material->SetName("Sprites-Default");
+        material->SetName(entry.name);
         return object;
     }
     return nullptr;

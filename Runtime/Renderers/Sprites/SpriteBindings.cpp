@@ -2,13 +2,15 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Renderers/Sprites/Sprite.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Textures/Texture2D.h"
 
-// The internal calls of the script-side Sprite class that the sprite asset answers itself.
+// The internal calls of the script-side Sprite class that the sprite asset answers itself, and those
+// of the script-side SpriteRenderer.
 namespace
 {
 ScriptingObjectPtr Sprite_INTERNAL_CALL_Create(ScriptingObjectPtr texture, const Rectf* rect, const Vector2f* pivot,
@@ -42,4 +44,32 @@ void Sprite_get_textureRect(ScriptingObjectPtr self, Rectf* value)
 InternalCallRegistration s_SpriteCreate("VorlaEngine.Sprite::INTERNAL_CALL_Create", &Sprite_INTERNAL_CALL_Create);
 InternalCallRegistration s_SpriteCreateShort("VorlaEngine.Sprite::Create", &Sprite_INTERNAL_CALL_Create);
 InternalCallRegistration s_SpriteTextureRect("VorlaEngine.Sprite::get_textureRect", &Sprite_get_textureRect);
+
+// A null or destroyed script sprite sets none.
+void SpriteRenderer_SetSprite_INTERNAL(ScriptingObjectPtr self, ScriptingObjectPtr sprite)
+{
+    const Sprite* native = ResolveOrNullAs<Sprite>(sprite);
+    ResolveSelfAs<SpriteRenderer>(self).SetSprite(native != nullptr ? native->GetInstanceID() : 0);
+}
+
+void SpriteRenderer_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value)
+{
+    *value = ResolveSelfAs<SpriteRenderer>(self).GetColor();
+}
+
+// Applied at draw time, so nothing needs refreshing.
+void SpriteRenderer_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* value)
+{
+    if (value != nullptr)
+    {
+        ResolveSelfAs<SpriteRenderer>(self).SetColor(*value);
+    }
+}
+
+InternalCallRegistration s_SpriteRendererSetSprite("VorlaEngine.SpriteRenderer::SetSprite_INTERNAL",
+                                                   &SpriteRenderer_SetSprite_INTERNAL);
+InternalCallRegistration s_SpriteRendererGetColor("VorlaEngine.SpriteRenderer::INTERNAL_get_color",
+                                                  &SpriteRenderer_INTERNAL_get_color);
+InternalCallRegistration s_SpriteRendererSetColor("VorlaEngine.SpriteRenderer::INTERNAL_set_color",
+                                                  &SpriteRenderer_INTERNAL_set_color);
 } // namespace

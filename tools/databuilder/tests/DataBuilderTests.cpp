@@ -233,12 +233,6 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
 
     std::string dump;
     DumpSerializedFile(*file, dump);
-    // The sprite material names the sprite shader of the same file.
-    const size_t material = dump.find("object 10754: class 21 (Material)");
-    ASSERT_NE(material, std::string::npos) << dump;
-    const size_t shader = dump.find("PPtr<Shader> m_Shader = ", material);
-    ASSERT_NE(shader, std::string::npos);
-    EXPECT_EQ(dump.substr(shader, 43), "PPtr<Shader> m_Shader = file 0, path 10753\n");
     for (const auto& expected : meshes)
     {
         SCOPED_TRACE(expected.localID);
@@ -384,6 +378,33 @@ TEST(DataBuilder, BuiltInMeshesLoadThroughThePersistentManager)
     std::filesystem::remove_all(folder);
 }
 
+TEST(DataBuilder, DefaultSpriteMaterialLoadsWithTheSpriteShader)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vorla-built-sprite-material";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(BuildDataFolder(folder.c_str()));
+
+    AsyncReadManager::Create();
+    InitPersistentManager();
+    const char* const path = "library/vorla default resources";
+    GetPersistentManager().SetPathRemap(path, (folder / kDefaultResourcesFileName).c_str());
+    const InstanceID id = GetPersistentManager().GetInstanceIDForPathAndLocalID(path, 10754);
+    auto* material = dynamic_cast<Material*>(GetPersistentManager().LoadObject(id));
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Sprites-Default.mat");
+    const InstanceID shaderID = GetPersistentManager().GetInstanceIDForPathAndLocalID(path, 10753);
+    EXPECT_EQ(material->GetShaderPPtr(), shaderID);
+    DeleteObjectNow(material);
+    // The material's load brought its shader; it goes with the persistent manager's files.
+    if (Object* shader = FindLoadedObject(shaderID))
+    {
+        DeleteObjectNow(shader);
+    }
+    CleanupPersistentManager();
+    AsyncReadManager::Destroy();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
 {
     DeleteAllManagers();
@@ -425,6 +446,8 @@ TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
     EXPECT_FALSE(loaded.IsPersistent());
     std::vector<Object*> texts;
     FindObjectsOfClass(TextAsset::kClassID, &texts, false);
+    // Shaders are text assets too; the default sprite material brings its shader.
+    std::erase_if(texts, [](Object* object) { return object->ClassIDOfInstance() != TextAsset::kClassID; });
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(static_cast<TextAsset*>(texts[0])->GetScript(), "hello");
     EXPECT_TRUE(texts[0]->IsPersistent());
