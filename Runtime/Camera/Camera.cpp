@@ -89,16 +89,6 @@ float Dot4Row(const Matrix4x4f& m, int row, float x, float y, float z, float w)
 // ---------------------------------------------------------------------------------------------
 // Render loop record.
 
-RenderLoop* CreateRenderLoop(Camera&)
-{
-    return new RenderLoop();
-}
-
-void DeleteRenderLoop(RenderLoop* loop)
-{
-    delete loop;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Displays.
 
@@ -713,19 +703,24 @@ void Camera::SetTargetBuffers(RenderTexture* texture, int32_t count, const Rende
 
 RenderTexture* Camera::GetBuiltinTargetTexture(int32_t identifier) const
 {
-    // The other identifiers are the render loop's, which has none of its own yet.
-    return identifier == kBuiltinCurrentTarget ? m_CurrentTargetTexture : nullptr;
+    if (identifier == kBuiltinCurrentTarget)
+    {
+        return m_CurrentTargetTexture;
+    }
+    return m_RenderLoop != nullptr ? m_RenderLoop->GetBuiltinTarget(identifier) : nullptr;
 }
 
 void Camera::AddImageEffect(const CameraImageEffect& effect)
 {
-    InsertByComponentIndex(effect.opaque ? m_RenderLoop->opaqueEffects : m_RenderLoop->finalEffects, effect);
+    ImageEffectChain& chain = m_RenderLoop->GetImageEffectChain();
+    InsertByComponentIndex(effect.opaque ? chain.opaqueEffects : chain.finalEffects, effect);
 }
 
 void Camera::RemoveImageEffect(const CameraImageEffect& effect)
 {
-    RemoveEffect(m_RenderLoop->opaqueEffects, effect);
-    RemoveEffect(m_RenderLoop->finalEffects, effect);
+    ImageEffectChain& chain = m_RenderLoop->GetImageEffectChain();
+    RemoveEffect(chain.opaqueEffects, effect);
+    RemoveEffect(chain.finalEffects, effect);
 }
 
 // ---------------------------------------------------------------------------------------------

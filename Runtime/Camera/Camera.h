@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/CameraRenderServices.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Math/Color.h"
@@ -26,30 +27,6 @@ struct CullingParameters;
 class IntermediateRendererList;
 class RenderTexture;
 class Shader;
-
-// One image filter of a camera: a behaviour on its game object whose callback draws the camera's
-// image from a source texture into a destination.
-struct CameraImageEffect
-{
-    using Callback = void (*)(Object* target, Object* source, Object* destination);
-
-    Object* target = nullptr;
-    Callback callback = nullptr;
-    bool transformsToLDR = false;
-    bool opaque = false;
-};
-
-// The camera's render-loop state. Until the render loops exist it holds the image filters only, in
-// two lists (run after the opaque geometry, and at the end of the camera), each in the order of
-// the filters' component positions on the game object.
-struct RenderLoop
-{
-    std::vector<CameraImageEffect> opaqueEffects;
-    std::vector<CameraImageEffect> finalEffects;
-};
-
-RenderLoop* CreateRenderLoop(class Camera& camera);
-void DeleteRenderLoop(RenderLoop* loop);
 
 // A culling request: bit 0 of the flags culls a disabled camera too, bit 1 uses occlusion
 // culling, bit 2 culls shadow casters. The two caller values go into the cull results untouched.

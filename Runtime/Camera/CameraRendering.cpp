@@ -300,10 +300,7 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
         {
             services.renderFlaresAndCallbacks(*this);
         }
-        if (services.renderImageEffects != nullptr)
-        {
-            services.renderImageEffects(*this, *m_RenderLoop, GetTargetTexture(), 0);
-        }
+        RenderImageEffects(*m_RenderLoop, GetTargetTexture(), 0);
     }
     // 13 and 14.
     m_CurrentTargetTexture = GetTargetTexture();
@@ -383,7 +380,7 @@ bool Camera::NeedsIntermediateTarget()
     {
         return services.hasImageEffects(*this);
     }
-    return !m_RenderLoop->opaqueEffects.empty() || !m_RenderLoop->finalEffects.empty();
+    return m_RenderLoop->GetImageEffectChain().HasEffects();
 }
 
 bool Camera::RendersDirectlyToBackBuffer(bool needsIntermediate)

@@ -124,6 +124,8 @@ struct GfxDeviceCaps
     uint8_t hasRenderableDepthTexture = 0;
     uint8_t hasShadowCompare = 0;
     uint8_t useScreenSpaceShadows = 1;
+    // Lightmaps are RGBM-encoded (needs 3 texture units); the OpenGL ES and Metal devices leave it off.
+    uint8_t hasRGBMLightmaps = 0;
     uint8_t hasTiledGPU = 0;
     uint8_t hasStencil = 0;
     uint8_t hasGPUSkinning = 0;

@@ -95,6 +95,8 @@ public:
 
     bool GetUsesOnMouseEvents() const { return m_UsesOnMouseEvents; }
 
+    bool GetEnableDynamicBatching() const { return m_EnableDynamicBatching; }
+
     std::vector<EngineString> levels;
     std::vector<EngineString> preloadedPlugins;
     EngineString version;

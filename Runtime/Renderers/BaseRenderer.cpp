@@ -17,7 +17,7 @@ BaseRenderer::BaseRenderer(uint8_t kind)
 
 BaseRenderer::~BaseRenderer() = default;
 
-void BaseRenderer::RenderBatch(const BatchRenderObject*, int32_t, const ShaderChannelBindings&) {}
+void BaseRenderer::RenderBatch(const BatchRenderObject*, int32_t, bool, const ShaderChannelBindings&) {}
 
 void BaseRenderer::GetWorldAABB(BaseRenderer& renderer, AABB& out)
 {

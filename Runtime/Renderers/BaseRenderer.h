@@ -43,8 +43,10 @@ public:
 
     virtual bool CanBatch() const { return false; }
 
-    // Draws objects of this kind together; none by default.
-    virtual void RenderBatch(const BatchRenderObject* objects, int32_t count, const ShaderChannelBindings& channels);
+    // Draws objects of this kind together; none by default. `allowDynamicBatching` passes on the
+    // build's dynamic-batching setting (false for a run the caller does not let merge).
+    virtual void RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
+                             const ShaderChannelBindings& channels);
 
     virtual void BecameVisible() { m_IsVisible = true; }
 

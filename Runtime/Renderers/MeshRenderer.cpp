@@ -155,12 +155,13 @@ void MeshRenderer::Render(int32_t subset, const ShaderChannelBindings& channels)
     DrawMeshWithChannelBindings(channels, *m_CachedMesh, subset, GetAdditionalVertexStreams());
 }
 
-void MeshRenderer::RenderBatch(const BatchRenderObject* objects, int32_t count, const ShaderChannelBindings& channels)
+void MeshRenderer::RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
+                               const ShaderChannelBindings& channels)
 {
     BatchRenderRun run;
     run.objects = objects;
     run.count = count > 0 ? uint32_t(count) : 0;
-    run.dynamicBatching = true;
+    run.dynamicBatching = allowDynamicBatching;
     RenderObjectsDynamicBatched(run, channels);
 }
 

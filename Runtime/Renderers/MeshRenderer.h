@@ -34,7 +34,8 @@ public:
 
     bool CanBatch() const override { return !m_NoBatching; }
 
-    void RenderBatch(const BatchRenderObject* objects, int32_t count, const ShaderChannelBindings& channels) override;
+    void RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
+                     const ShaderChannelBindings& channels) override;
     int32_t GetStaticBatchMeshID() const override;
     uint32_t GetMeshID() const override;
 

@@ -536,7 +536,7 @@ TEST_F(CameraTest, TargetsCopyAndImageEffects)
     camera->AddImageEffect(CameraImageEffect{second, callback, false, false});
     camera->AddImageEffect(CameraImageEffect{first, callback, false, false});
     camera->AddImageEffect(CameraImageEffect{second, callback, false, true});
-    const RenderLoop& loop = camera->GetRenderLoop();
+    const ImageEffectChain& loop = camera->GetRenderLoop().GetImageEffectChain();
     ASSERT_EQ(loop.finalEffects.size(), 2u);
     EXPECT_EQ(loop.finalEffects[0].target, first);
     EXPECT_EQ(loop.finalEffects[1].target, second);

@@ -189,13 +189,13 @@ void MeshIntermediateRenderer::Render(int32_t, const ShaderChannelBindings& chan
     DrawMeshWithChannelBindings(channels, *m_Mesh, m_SubMeshIndex, nullptr);
 }
 
-void MeshIntermediateRenderer::RenderBatch(const BatchRenderObject* objects, int32_t count,
+void MeshIntermediateRenderer::RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
                                            const ShaderChannelBindings& channels)
 {
     BatchRenderRun run;
     run.objects = objects;
     run.count = count > 0 ? uint32_t(count) : 0;
-    run.dynamicBatching = true;
+    run.dynamicBatching = allowDynamicBatching;
     RenderObjectsDynamicBatched(run, channels);
 }
 

@@ -87,7 +87,8 @@ public:
 
     bool CanBatch() const override { return m_Mesh != nullptr; }
 
-    void RenderBatch(const BatchRenderObject* objects, int32_t count, const ShaderChannelBindings& channels) override;
+    void RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
+                     const ShaderChannelBindings& channels) override;
 
     int32_t GetSubsetIndex(int32_t) const override { return m_SubMeshIndex; }
 

@@ -20,11 +20,16 @@ enum ShaderChannel : int
 constexpr int kShaderChannelCount = 8;
 constexpr int kShaderInputSlotCount = 28;
 
-// Which shader channel feeds each vertex input slot of a program or of fixed-function drawing.
+// Bit 0 of a prepared pass's flags: objects drawn with it may be collected into one batch.
+constexpr uint32_t kShaderPassCanBatch = 1u << 0;
+
+// Which shader channel feeds each vertex input slot of a program or of fixed-function drawing. A
+// pass set-up returns it as the prepared pass, with the pass's flags.
 struct ShaderChannelBindings
 {
     uint32_t targetMask = 0; // bit s: input slot s is bound
     uint32_t sourceMask = 0; // bit c: channel c is used
+    uint32_t passFlags = kShaderPassCanBatch;
     uint8_t channels[kShaderInputSlotCount];
 
     ShaderChannelBindings();
