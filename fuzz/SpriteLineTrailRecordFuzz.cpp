@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             entry.worldMatrix.SetIdentity();
             entry.renderer = renderer;
         }
-        sprite->RenderBatch(entries, 2, channels);
+        sprite->RenderBatch(entries, 2, true, channels);
     }
     else if (index == 2)
     {

@@ -280,7 +280,8 @@ void SpriteRenderer::Render(int32_t, const ShaderChannelBindings& channels)
     vbo.DrawChunk(channels, SpriteVertexDeclaration(mask));
 }
 
-void SpriteRenderer::RenderBatch(const BatchRenderObject* objects, int32_t count, const ShaderChannelBindings& channels)
+void SpriteRenderer::RenderBatch(const BatchRenderObject* objects, int32_t count, bool,
+                                 const ShaderChannelBindings& channels)
 {
     int32_t first = 0;
     int32_t indexTotal = 0;

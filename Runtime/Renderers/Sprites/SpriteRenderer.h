@@ -46,7 +46,10 @@ public:
 
     bool CanBatch() const override { return true; }
 
-    void RenderBatch(const BatchRenderObject* objects, int32_t count, const ShaderChannelBindings& channels) override;
+    // Sprites are always merged on the CPU, whatever the dynamic-batching setting says: a run is the
+    // sprite renderers' one way of drawing several.
+    void RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
+                     const ShaderChannelBindings& channels) override;
 
     // Nothing when unchanged; else stores it, marks the bounds changed and refreshes the block.
     void SetSprite(InstanceID sprite);

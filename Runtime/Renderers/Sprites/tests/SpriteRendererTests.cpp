@@ -64,7 +64,7 @@ public:
             entries[i].renderer = renderers[i];
         }
         const size_t before = device->GetDrawnChunks().size();
-        renderers[0]->RenderBatch(entries.data(), int32_t(entries.size()), ShaderChannelBindings());
+        renderers[0]->RenderBatch(entries.data(), int32_t(entries.size()), true, ShaderChannelBindings());
         std::vector<uint32_t> counts;
         for (size_t i = before; i < device->GetDrawnChunks().size(); ++i)
         {
