@@ -11,7 +11,7 @@
 
 RenderLoop* CreateRenderLoop(Camera& camera)
 {
-    return new RenderLoop(camera);
+    return new RenderLoop(&camera);
 }
 
 void DeleteRenderLoop(RenderLoop* loop)

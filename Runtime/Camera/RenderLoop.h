@@ -49,8 +49,9 @@ constexpr int32_t kBuiltinTargetActive = 1;
 
 struct RenderLoop
 {
-    explicit RenderLoop(Camera& owner)
-        : camera(&owner)
+    // The owner may be none for a loop that only builds nodes.
+    explicit RenderLoop(Camera* owner)
+        : camera(owner)
     {
     }
 

@@ -303,6 +303,13 @@ void RenderForwardLeftovers(int32_t renderingPath, RenderLoop& loop, CullResults
                              context);
 }
 
+Shader* GetDepthNormalsShader()
+{
+    const CameraRenderServices& services = GetCameraRenderServices();
+    return services.findSupportedShader != nullptr ? services.findSupportedShader("Hidden/Camera-DepthNormalTexture")
+                                                   : nullptr;
+}
+
 void RenderFinalDepthTextures(Camera& camera, RenderTexture* depth, RenderTexture* depthNormals, RenderNodeList& nodes,
                               const ShaderReplaceData& replace, bool depthTextureAlone, bool skipDepth, bool leftover,
                               ShaderKeywordState& passContext)
@@ -329,11 +336,7 @@ void RenderFinalDepthTextures(Camera& camera, RenderTexture* depth, RenderTextur
     }
     if (depthNormals != nullptr && (camera.GetDepthTextureMode() & 2) != 0)
     {
-        const CameraRenderServices& services = GetCameraRenderServices();
-        Shader* shader = services.findSupportedShader != nullptr
-                             ? services.findSupportedShader("Hidden/Camera-DepthNormalTexture")
-                             : nullptr;
-        if (shader != nullptr)
+        if (Shader* shader = GetDepthNormalsShader())
         {
             const RenderSurfaceRef color = depthNormals->GetColorSurface();
             SetRenderTargets(1, &color, device.GetActiveRenderDepthSurface(), depthNormals, 0, -1, 0);
