@@ -141,9 +141,7 @@ TEST(FirstScene, LoadsWithTheMainCameraAndTheQuadrantSprite)
 
 // The data builder's folder played headless at 64 x 64 through OpenGL ES 3 on Mesa: the first
 // presented frame shows the background and the sprite's four quadrants, exact within 1 per channel.
-// Disabled until the cameras render: the player does not yet cull, clear or run a render loop for a
-// camera, so its frames stay black.
-TEST(FirstScene, DISABLED_PlayedHeadlessItsFirstFrameShowsTheSpriteOverTheBackground)
+TEST(FirstScene, PlayedHeadlessItsFirstFrameShowsTheSpriteOverTheBackground)
 {
     const std::filesystem::path bundle =
         std::filesystem::temp_directory_path() / ("vorla-first-frame-" + std::to_string(::getpid()));
