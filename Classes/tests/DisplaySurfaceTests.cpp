@@ -4,6 +4,8 @@
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Platform/Application/AppKitNotifications.h"
 #include "Platform/GLContext/GLContextKit.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
@@ -398,6 +400,12 @@ TEST_F(DisplaySurfaceTest, ASecondDisplayAppliesAResolutionRequestAfterItsNextPr
     EXPECT_EQ(height, 60);
     EXPECT_EQ(m_Platform.m_WindowsMade, 1);
     EXPECT_EQ(m_Platform.m_WindowsShown, 1);
+    // The cameras see the same size.
+    int32_t cameraWidth = 0;
+    int32_t cameraHeight = 0;
+    EXPECT_TRUE(GetDisplayRenderingSize(1u, cameraWidth, cameraHeight));
+    EXPECT_EQ(cameraWidth, 80);
+    EXPECT_EQ(cameraHeight, 60);
     DisplayConnection& connection = *DisplayManager::Instance().display(second);
     VorlaDisplaySurfaceGLES& surface = *connection.surfaceGLES();
     EXPECT_NE(surface.context, nullptr);
@@ -425,6 +433,7 @@ TEST_F(DisplaySurfaceTest, ASecondDisplayAppliesAResolutionRequestAfterItsNextPr
     EXPECT_EQ(GetDisplayCount(), 1);
     GetDisplayRenderingSize(1, &width, &height);
     EXPECT_EQ(width, 0);
+    EXPECT_FALSE(GetDisplayRenderingSize(1u, cameraWidth, cameraHeight));
     EXPECT_TRUE(IsDisplayActive(0));
     EXPECT_FALSE(IsDisplayActive(1));
 }

@@ -170,12 +170,11 @@ void NoteSkipped(DataBuildReport* report, std::string line)
     }
 }
 
-constexpr const char kSpriteDefaultMaterialName[] = "Sprites-Default.mat";
-constexpr const char kSpriteDefaultShaderName[] = "Sprites-Default.shader";
-
 // A resource object of the entry's class with the entry's name; none when this build has no such
-// class or cannot fill it yet.
-BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry)
+// class or cannot fill it yet. `findBuilt` gives a resource of the same file built before this one
+// (by name), for resources that refer to others.
+BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
+                         const std::function<Object*(const char*)>& findBuilt)
 {
     if (entry.classID == MonoScript::kClassID && !IsPlaceholderClass(entry.classID))
     {
@@ -207,19 +206,6 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry)
         shader->SetTextWithoutParsing(EngineString(text), EngineString(BuiltinShaderTextName(text).c_str()));
         return object;
     }
-    if (entry.classID == Material::kClassID && std::strcmp(entry.name, kSpriteDefaultMaterialName) == 0)
-    {
-        // Its shader is set once the shaders are made (BuildDefaultResources).
-        BuiltObject object(CreateObjectByClassID(entry.classID, 0, kMemBaseObject));
-        auto* material = dynamic_cast<Material*>(object.get());
-        if (material == nullptr)
-        {
-            return nullptr;
-        }
-        material->Reset();
-        material->SetName(entry.name);
-        return object;
-    }
     if (entry.classID == Mesh::kClassID && !IsPlaceholderClass(entry.classID))
     {
         void (*build)(Mesh&) = std::strcmp(entry.name, "Cube.fbx") == 0   ? &BuildBuiltinCubeMesh
@@ -240,6 +226,26 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry)
         mesh->SetName(name.substr(0, name.rfind('.')).c_str());
         return object;
     }
+    if (entry.classID == Material::kClassID && std::strcmp(entry.name, kSpriteDefaultMaterialName) == 0)
+    {
+        // The sprite renderers' default material: the sprite shader with its own defaults.
+        auto* shader = dynamic_cast<Shader*>(findBuilt(kSpriteDefaultShaderName));
+        if (shader == nullptr)
+        {
+            return nullptr;
+        }
+        // Made without the reset of a material made from code, which would look for the error
+        // shader among the resources this build has not written yet.
+        BuiltObject object(CreateObjectByClassID(entry.classID, 0, kMemBaseObject));
+        auto* material = dynamic_cast<Material*>(object.get());
+        if (material == nullptr)
+        {
+            return nullptr;
+        }
+        material->SetShader(shader);
+        material->SetName(entry.name);
+        return object;
+    }
     return nullptr;
 }
 } // namespace
@@ -252,6 +258,18 @@ namespace
 constexpr InstanceID kBuiltinShaderReferenceBase = 0x7F000000;
 
 // The built-in shaders the default resource file stores, each with the instance id to name it by.
+InstanceID BuiltinReferenceID(const BuiltinResourceManager::Entry& entry)
+{
+    return entry.instanceID != 0 ? entry.instanceID : kBuiltinShaderReferenceBase + InstanceID(entry.localID);
+}
+
+// The default resources that scene objects may refer to: the stored shaders and the sprite material.
+bool IsReferableDefaultResource(const BuiltinResourceManager::Entry& entry)
+{
+    return (entry.classID == Shader::kClassID && FindBuiltinShaderText(entry.name) != nullptr) ||
+           (entry.classID == Material::kClassID && std::strcmp(entry.name, kSpriteDefaultMaterialName) == 0);
+}
+
 template <class Visit>
 void ForEachStoredBuiltinShader(Visit visit)
 {
@@ -260,13 +278,23 @@ void ForEachStoredBuiltinShader(Visit visit)
         const char* text = entry.classID == Shader::kClassID ? FindBuiltinShaderText(entry.name) : nullptr;
         if (text != nullptr)
         {
-            const InstanceID id =
-                entry.instanceID != 0 ? entry.instanceID : kBuiltinShaderReferenceBase + InstanceID(entry.localID);
-            visit(entry, id, text);
+            visit(entry, BuiltinReferenceID(entry), text);
         }
     }
 }
 } // namespace
+
+int32_t DefaultResourceReferenceID(const char* name)
+{
+    for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
+    {
+        if (std::strcmp(entry.name, name) == 0 && IsReferableDefaultResource(entry))
+        {
+            return BuiltinReferenceID(entry);
+        }
+    }
+    return 0;
+}
 
 void BuiltObjectDeleter::operator()(Object* object) const
 {
@@ -431,8 +459,13 @@ bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const F
     }
     FileIdentifier defaultResources;
     defaultResources.pathName = kDefaultResourcesPath;
-    ForEachStoredBuiltinShader([&](const BuiltinResourceManager::Entry& entry, InstanceID id, const char*)
-                               { writer.AddExternalObject(id, defaultResources, entry.localID); });
+    for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
+    {
+        if (IsReferableDefaultResource(entry))
+        {
+            writer.AddExternalObject(BuiltinReferenceID(entry), defaultResources, entry.localID);
+        }
+    }
     for (int32_t slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
         BuiltObject manager = MakeNewProjectManager(slot);
@@ -465,33 +498,44 @@ bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const F
 bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
 {
     std::vector<BuiltObject> resources;
-    SerializedFileWriter writer;
-    Material* spriteMaterial = nullptr;
-    Shader* spriteShader = nullptr;
-    for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
+    std::vector<std::pair<const char*, Object*>> built;
+    const auto findBuilt = [&](const char* name) -> Object*
     {
-        BuiltObject resource = MakeResource(entry);
+        for (const auto& [builtName, object] : built)
+        {
+            if (std::strcmp(builtName, name) == 0)
+            {
+                return object;
+            }
+        }
+        return nullptr;
+    };
+    // Materials refer to shaders, so every other resource is made before them.
+    std::vector<const BuiltinResourceManager::Entry*> order;
+    for (const bool materials : {false, true})
+    {
+        for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
+        {
+            if ((entry.classID == Material::kClassID) == materials)
+            {
+                order.push_back(&entry);
+            }
+        }
+    }
+    SerializedFileWriter writer;
+    for (const BuiltinResourceManager::Entry* next : order)
+    {
+        const BuiltinResourceManager::Entry& entry = *next;
+        BuiltObject resource = MakeResource(entry, findBuilt);
         if (resource == nullptr)
         {
             NoteSkipped(report, std::string(kDefaultResourcesFileName) + ": " + entry.name + " (" +
                                     ClassIDToName(entry.classID) + ") has no class yet");
             continue;
         }
-        if (std::strcmp(entry.name, kSpriteDefaultMaterialName) == 0)
-        {
-            spriteMaterial = dynamic_cast<Material*>(resource.get());
-        }
-        else if (std::strcmp(entry.name, kSpriteDefaultShaderName) == 0)
-        {
-            spriteShader = dynamic_cast<Shader*>(resource.get());
-        }
         writer.AddObject(entry.localID, *resource);
+        built.emplace_back(entry.name, resource.get());
         resources.push_back(std::move(resource));
-    }
-    // The default sprite material draws with the sprite shader stored beside it.
-    if (spriteMaterial != nullptr && spriteShader != nullptr)
-    {
-        spriteMaterial->SetShader(spriteShader);
     }
     return WriteFile(writer, bytes, kDefaultResourcesFileName);
 }

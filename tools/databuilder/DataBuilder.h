@@ -12,6 +12,9 @@ class Object;
 inline constexpr const char* kMainDataFileName = "mainData";
 inline constexpr const char* kDefaultResourcesFileName = "vorla default resources";
 inline constexpr const char* kExtraResourcesFileName = "Resources/vorla_builtin_extra";
+// The sprite renderers' default material in the default resources, over the sprite shader.
+inline constexpr const char* kSpriteDefaultMaterialName = "Sprites-Default.mat";
+inline constexpr const char* kSpriteDefaultShaderName = "Sprites-Default.shader";
 // The first scene's assets; its PreloadData sits at local id 1.
 inline constexpr const char* kFirstSharedAssetsFileName = "sharedassets0.assets";
 
@@ -30,6 +33,11 @@ constexpr int64_t MainDataLocalID(int32_t slot)
 // Registers the engine classes, resolves the manager table's classes and the built-in resource
 // table, as engine start-up does. Call once before building.
 void InitializeDataBuilder();
+
+// The instance id by which a built scene names a default resource that the default resource file
+// stores (the built-in shaders and "Sprites-Default.mat"): "mainData" writes references to it as
+// (that file, the resource's local id). 0 for a resource the file does not store.
+int32_t DefaultResourceReferenceID(const char* name);
 
 // Objects made for a build; registered ones are deleted through the object model.
 struct BuiltObjectDeleter

@@ -1,5 +1,6 @@
-// Writes a new project's data folder: "mainData" with the project managers and the built-in
-// resource files.
+// Writes a new project's data folder: "mainData" with the project managers and the first scene
+// (a main camera over a sprite of four coloured quadrants), "sharedassets0.assets" with the
+// scene's texture and sprite, and the built-in resource files.
 //
 // With --web-stream it packs files into a streamed container instead, each entry named by the
 // file's last path component ("VorlaWeb" unless --raw is given).
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
 #include "tools/databuilder/DataBuilder.h"
+#include "tools/databuilder/FirstSceneBuilder.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
 #include <cstdio>
@@ -153,7 +155,11 @@ int main(int argc, char** argv)
     FileSystem::Create();
     InitializeDataBuilder();
     DataBuildReport report;
-    const bool built = BuildDataFolder(folder, &report);
+    bool built = false;
+    {
+        FirstSceneContent scene;
+        built = MakeFirstSceneContent(scene) && BuildDataFolder(folder, &report, &scene.scene);
+    }
     if (!quiet)
     {
         for (const std::string& line : report.skipped)

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Time/TimeManager.h"
 #include "tools/databuilder/DataBuilder.h"
+#include "tools/databuilder/tests/DataBuilderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -23,48 +24,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-struct CommandResult
-{
-    int status = -1;
-    std::string output;
-};
-
-// Runs a command from the build (named by an environment variable the test target sets) with
-// the arguments, capturing what it prints on both streams.
-CommandResult RunTool(const char* variable, const std::string& arguments)
-{
-    CommandResult result;
-    const char* tool = std::getenv(variable);
-    if (tool == nullptr)
-    {
-        ADD_FAILURE() << variable << " is not set";
-        return result;
-    }
-    // A hang (the fault these tests guard against) ends as a failure, not as a stalled suite.
-    const std::string command = std::string("timeout 300 '") + tool + "' " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        ADD_FAILURE() << "cannot run " << command;
-        return result;
-    }
-    char buffer[4096];
-    size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-    {
-        result.output.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::vector<uint8_t> ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
@@ -93,7 +52,7 @@ std::map<std::string, std::vector<uint8_t>> Snapshot(const fs::path& folder)
     {
         if (entry.is_regular_file())
         {
-            files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+            files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path());
         }
     }
     return files;
@@ -122,7 +81,7 @@ protected:
 TEST_F(DamagedDataFolder, ExtremeStoredTimeSettingsBootAndRunFiveFrames)
 {
     // The time manager's three stored floats, overwritten in place.
-    std::vector<uint8_t> bytes = ReadBytes(mainData);
+    std::vector<uint8_t> bytes = ReadFileBytes(mainData);
     SerializedFilePtr file(new SerializedFile());
     ASSERT_TRUE(file->InitWithReader(std::make_unique<MemoryCacherRead>(bytes, 256, "mainData"), nullptr, 0));
     const SerializedFile::ObjectInfo* info = file->FindObject(MainDataLocalID(TimeManager::kManagerSlot));
@@ -143,7 +102,7 @@ TEST_F(DamagedDataFolder, ExtremeStoredTimeSettingsBootAndRunFiveFrames)
 
 TEST_F(DamagedDataFolder, DataOffsetInsideTheMetadataIsRefusedAndTheFolderIsKept)
 {
-    std::vector<uint8_t> bytes = ReadBytes(mainData);
+    std::vector<uint8_t> bytes = ReadFileBytes(mainData);
     const uint32_t metadataEnd = 20 + BigEndianWord(bytes, 0);
     SetBigEndianWord(bytes, 12, metadataEnd - 64);
     WriteBytes(mainData, bytes);
@@ -165,7 +124,7 @@ TEST_F(DamagedDataFolder, UndamagedFolderCapturesItsFirstPresentedFrame)
                                                           shot.string() + "' '" + bundle.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("vorla-player: 3 frames"), std::string::npos) << run.output;
-    const std::vector<uint8_t> png = ReadBytes(shot);
+    const std::vector<uint8_t> png = ReadFileBytes(shot);
     ASSERT_GE(png.size(), 26u) << run.output;
     EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
     EXPECT_EQ(std::memcmp(png.data() + 12, "IHDR", 4), 0);
@@ -186,7 +145,7 @@ TEST_F(DamagedDataFolder, DumperNamesEachClassAndSaysWhyItRefusesAFile)
     EXPECT_NE(good.output.find("class 5 (TimeManager)"), std::string::npos) << good.output;
     EXPECT_EQ(good.output.find(" ()"), std::string::npos) << good.output;
 
-    std::vector<uint8_t> bytes = ReadBytes(mainData);
+    std::vector<uint8_t> bytes = ReadFileBytes(mainData);
     SetBigEndianWord(bytes, 8, 16);
     const fs::path newer = bundle / "version16";
     WriteBytes(newer, bytes);

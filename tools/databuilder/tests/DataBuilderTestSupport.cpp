@@ -7,7 +7,12 @@
 #include "Runtime/Serialize/SafeReadTransfer.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 SerializedFilePtr OpenBytes(const std::vector<uint8_t>& bytes)
@@ -39,4 +44,37 @@ void ReadStored(Object& object, const std::vector<uint8_t>& bytes, const TypeTre
     transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
     object.Transfer_SafeRead(transfer);
     transfer.GetCachedReader().End();
+}
+
+CommandResult RunTool(const char* variable, const std::string& arguments)
+{
+    CommandResult result;
+    const char* tool = std::getenv(variable);
+    if (tool == nullptr)
+    {
+        ADD_FAILURE() << variable << " is not set";
+        return result;
+    }
+    const std::string command = std::string("timeout 300 '") + tool + "' " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        ADD_FAILURE() << "cannot run " << command;
+        return result;
+    }
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    {
+        result.output.append(buffer, read);
+    }
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -6,6 +6,8 @@
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 class Object;
@@ -25,3 +27,17 @@ enum class ReadKind
 // Reads a stored object's bytes into the object with the chosen read transfer (the checked read
 // needs the object's type tree).
 void ReadStored(Object& object, const std::vector<uint8_t>& bytes, const TypeTree* tree, ReadKind kind);
+
+struct CommandResult
+{
+    int status = -1;
+    std::string output;
+};
+
+// Runs a command from the build (named by an environment variable the test target sets) with the
+// arguments, capturing what it prints on both streams. A run past five minutes is stopped, so a hang
+// ends as a failure, not as a stalled suite.
+CommandResult RunTool(const char* variable, const std::string& arguments);
+
+// The file's bytes; none when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);

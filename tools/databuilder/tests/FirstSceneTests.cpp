@@ -1,0 +1,178 @@
+// The first scene the data builder writes: read back through the persistent manager, and played by
+// the real player on Mesa, whose first presented frame is captured as a PNG.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Files/AsyncReadManager.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/PersistentLoadingBackend.h"
+#include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Runtime/Renderers/Sprites/Sprite.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureImageDecoding.h"
+#include "Runtime/Transform/Transform.h"
+#include "tools/databuilder/DataBuilder.h"
+#include "tools/databuilder/FirstSceneBuilder.h"
+#include "tools/databuilder/tests/DataBuilderTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct FirstSceneTexel
+{
+    int x;
+    int y; // counted from the top
+    int r;
+    int g;
+    int b;
+};
+
+// The screen points the first frame is checked at, in the image's top-down rows: the background at
+// the four corners, and the sprite's quadrants (it covers the middle 32 x 32 pixels of 64 x 64).
+constexpr FirstSceneTexel kFirstFrameTexels[] = {
+    {2, 2, 51, 102, 153}, {61, 2, 51, 102, 153}, {2, 61, 51, 102, 153}, {61, 61, 51, 102, 153},
+    {24, 24, 255, 0, 0},  {40, 24, 0, 255, 0},   {24, 40, 0, 0, 255},   {40, 40, 255, 255, 255},
+};
+
+int FirstSceneByte(float channel)
+{
+    return int(std::lround(channel * 255.0f));
+}
+} // namespace
+
+TEST(FirstScene, LoadsWithTheMainCameraAndTheQuadrantSprite)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vorla-first-scene";
+    std::filesystem::remove_all(folder);
+    {
+        FirstSceneContent content;
+        ASSERT_TRUE(MakeFirstSceneContent(content));
+        ASSERT_TRUE(BuildDataFolder(folder.c_str(), nullptr, &content.scene));
+    }
+
+    AsyncReadManager::Create();
+    InitPersistentManager();
+    for (const char* name : {kMainDataFileName, kFirstSharedAssetsFileName})
+    {
+        GetPersistentManager().SetPathRemap(name, (folder / name).c_str());
+    }
+    InstallPersistentLoadingBackend();
+    PlayerLoadFirstScene();
+    DestroyPreloadManager();
+
+    std::vector<Object*> cameras;
+    FindObjectsOfClass(Camera::kClassID, &cameras, false);
+    ASSERT_EQ(cameras.size(), 1u);
+    auto& camera = static_cast<Camera&>(*cameras[0]);
+    EXPECT_TRUE(camera.GetOrthographic());
+    EXPECT_EQ(camera.GetOrthographicSize(), 2.0f);
+    EXPECT_EQ(camera.GetClearFlags(), 2u);
+    const ColorRGBAf background = camera.GetBackgroundColor();
+    EXPECT_EQ(FirstSceneByte(background.r), 51);
+    EXPECT_EQ(FirstSceneByte(background.g), 102);
+    EXPECT_EQ(FirstSceneByte(background.b), 153);
+    EXPECT_EQ(background.a, 1.0f);
+    Vorla::GameObject* cameraObject = camera.GetGameObjectPtr();
+    ASSERT_NE(cameraObject, nullptr);
+    EXPECT_EQ(cameraObject->GetTag(), TagManager::kMainCameraTag);
+    const Vector3f position = static_cast<Transform*>(cameraObject->GetTransform())->GetPosition();
+    EXPECT_EQ(position.x, 0.0f);
+    EXPECT_EQ(position.y, 0.0f);
+    EXPECT_EQ(position.z, -10.0f);
+
+    std::vector<Object*> renderers;
+    FindObjectsOfClass(SpriteRenderer::kClassID, &renderers, false);
+    ASSERT_EQ(renderers.size(), 1u);
+    auto& renderer = static_cast<SpriteRenderer&>(*renderers[0]);
+    // The default material, named in the default resources by its fixed local id.
+    ASSERT_EQ(renderer.GetMaterialCount(), 1);
+    EXPECT_EQ(renderer.GetMaterialReference(0).GetInstanceID(),
+              GetPersistentManager().GetInstanceIDForPathAndLocalID(kDefaultResourcesPath, 10754));
+    Sprite* sprite = renderer.GetSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetPixelsToUnits(), 32.0f);
+    const AABB bounds = sprite->GetBounds();
+    EXPECT_FLOAT_EQ(bounds.m_Center.x, 0.0f);
+    EXPECT_FLOAT_EQ(bounds.m_Center.y, 0.0f);
+    EXPECT_FLOAT_EQ(bounds.m_Extent.x, 1.0f);
+    EXPECT_FLOAT_EQ(bounds.m_Extent.y, 1.0f);
+    Texture2D* texture = sprite->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 64);
+    EXPECT_EQ(texture->GetDataHeight(), 64);
+    EXPECT_EQ(texture->CountMipmaps(), 1);
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
+    // Texture rows count from the bottom: the top-left quadrant is red.
+    for (const FirstSceneTexel& texel :
+         {FirstSceneTexel{8, 8, 0, 0, 255}, {56, 8, 255, 255, 255}, {8, 56, 255, 0, 0}, {56, 56, 0, 255, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << texel.x << ", " << texel.y);
+        const ColorRGBAf color = texture->GetPixel(0, texel.x, texel.y);
+        EXPECT_EQ(FirstSceneByte(color.r), texel.r);
+        EXPECT_EQ(FirstSceneByte(color.g), texel.g);
+        EXPECT_EQ(FirstSceneByte(color.b), texel.b);
+        EXPECT_EQ(FirstSceneByte(color.a), 255);
+    }
+
+    for (Object* object : {static_cast<Object*>(cameraObject), static_cast<Object*>(renderer.GetGameObjectPtr())})
+    {
+        DestroyObjectChecked(object, false);
+    }
+    DeleteObjectNow(sprite);
+    DeleteObjectNow(texture);
+    RemovePersistentLoadingBackend();
+    DeleteAllManagers();
+    CleanupPersistentManager();
+    AsyncReadManager::Destroy();
+    std::filesystem::remove_all(folder);
+}
+
+// The data builder's folder played headless at 64 x 64 through OpenGL ES 3 on Mesa: the first
+// presented frame shows the background and the sprite's four quadrants, exact within 1 per channel.
+TEST(FirstScene, PlayedHeadlessItsFirstFrameShowsTheSpriteOverTheBackground)
+{
+    const std::filesystem::path bundle =
+        std::filesystem::temp_directory_path() / ("vorla-first-frame-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(bundle);
+    const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet '" + (bundle / "Data").string() + "'");
+    ASSERT_EQ(built.status, 0) << built.output;
+
+    const std::filesystem::path shot = bundle / "first-frame.png";
+    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 3 --headless --size 64x64 --capture-first-frame '" +
+                                                          shot.string() + "' '" + bundle.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("vorla-player: 3 frames"), std::string::npos) << run.output;
+    const std::vector<uint8_t> png = ReadFileBytes(shot);
+    ASSERT_GE(png.size(), 26u) << run.output;
+    EXPECT_EQ(png[25], 2) << "an RGB image";
+
+    auto* image = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    ASSERT_NE(image, nullptr);
+    uint8_t* unused = nullptr;
+    ASSERT_TRUE(DecodePNG(*image, png.data(), png.size(), false, unused));
+    ASSERT_EQ(image->GetDataWidth(), 64);
+    ASSERT_EQ(image->GetDataHeight(), 64);
+    for (const FirstSceneTexel& texel : kFirstFrameTexels)
+    {
+        SCOPED_TRACE(testing::Message() << "(" << texel.x << ", " << texel.y << ")");
+        // The decoder puts the file's top row last.
+        const ColorRGBAf color = image->GetPixel(0, texel.x, 63 - texel.y);
+        EXPECT_NEAR(FirstSceneByte(color.r), texel.r, 1);
+        EXPECT_NEAR(FirstSceneByte(color.g), texel.g, 1);
+        EXPECT_NEAR(FirstSceneByte(color.b), texel.b, 1);
+    }
+    DeleteObjectNow(image);
+    std::filesystem::remove_all(bundle);
+}
