@@ -162,7 +162,10 @@ void BatchRenderer::Add(BaseRenderer& renderer, const VisibleNode& visible, int3
                         const ShaderChannelBindings& pass)
 {
     ApplyPendingProperties();
-    const bool batchable = (pass.passFlags & kShaderPassCanBatch) != 0 && renderer.CanBatch();
+    // A batch entry names a renderer component, which a one-frame renderer is not: its entry would
+    // name nothing and the batched draw would skip it, so it is drawn on its own.
+    const bool batchable = (pass.passFlags & kShaderPassCanBatch) != 0 && renderer.CanBatch() &&
+                           renderer.GetRendererKind() != kRendererIntermediate;
     if (m_CurrentPass != &pass || m_CurrentRendererKind != renderer.GetRendererKind() || !batchable)
     {
         Flush();

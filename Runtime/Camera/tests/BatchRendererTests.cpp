@@ -43,7 +43,8 @@ TEST(BatchRenderer, CollectsRunsOfOnePassAndKind)
 
     struct Step
     {
-        int renderer; // 0, 1 mesh renderers; 2 a sprite renderer; 3 a mesh renderer that cannot batch
+        int renderer; // 0, 1 mesh renderers; 2 a sprite renderer; 3 a mesh renderer that cannot batch;
+                      // 4, 5 one-frame renderers
         const ShaderChannelBindings* pass;
     };
 
@@ -63,19 +64,24 @@ TEST(BatchRenderer, CollectsRunsOfOnePassAndKind)
         {"unbatchable renderer between",
          {{0, &batchingPass}, {3, &batchingPass}, {1, &batchingPass}},
          {"a render 0", "n render 3", "b render 1"}},
+        {"one-frame renderers are drawn singly",
+         {{4, &batchingPass}, {5, &batchingPass}},
+         {"f render 4", "g render 5"}},
     };
 
     for (const Case& c : cases)
     {
         std::vector<std::string> log;
-        BatchTestRenderer renderers[4] = {
+        BatchTestRenderer renderers[6] = {
             BatchTestRenderer(kRendererMesh, true, "a", log),
             BatchTestRenderer(kRendererMesh, true, "b", log),
             BatchTestRenderer(kRendererSprite, true, "s", log),
             BatchTestRenderer(kRendererMesh, false, "n", log),
+            BatchTestRenderer(kRendererIntermediate, true, "f", log),
+            BatchTestRenderer(kRendererIntermediate, true, "g", log),
         };
-        VisibleNode visible[4];
-        for (int i = 0; i < 4; ++i)
+        VisibleNode visible[6];
+        for (int i = 0; i < 6; ++i)
         {
             visible[i].renderer = &renderers[i];
             visible[i].worldMatrix.SetTranslate(Vector3f(float(i), 0.0f, 0.0f));
