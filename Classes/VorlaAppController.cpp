@@ -61,12 +61,26 @@ VorlaAppController::VorlaAppController(VorlaKit::MainQueue& mainQueue, AppContro
     RefuseRemovedCustomisationPoints(offered);
 }
 
+int VorlaAppController::GetRenderingAPI() const
+{
+    if (!m_RenderingAPISelected)
+    {
+        AssertString("[VorlaAppController renderingAPI] called before [VorlaAppController selectRenderingApi]");
+    }
+    return m_RenderingAPI;
+}
+
 bool VorlaAppController::DidFinishLaunching()
 {
     AppControllerLine("-> applicationDidFinishLaunching()");
     VorlaKit::GetCurrentDevice().generatesOrientationNotifications = true;
     AppControllerCall(m_Engine.startEngineNoGraphics);
+    if (m_RenderingAPISelected)
+    {
+        AssertString("[VorlaAppController selectRenderingApi] called twice");
+    }
     m_RenderingAPI = m_Engine.selectRenderingAPI ? m_Engine.selectRenderingAPI() : apiNone;
+    m_RenderingAPISelected = true;
     AppControllerCall(m_Engine.createWindowAndView);
     AppControllerCall(m_Engine.initDisplayManager);
     AppControllerCall(m_Engine.createUI);

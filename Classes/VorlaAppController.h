@@ -111,7 +111,8 @@ public:
 
     bool IsGameUIShown() const { return m_GameUIShown; }
 
-    int GetRenderingAPI() const { return m_RenderingAPI; }
+    // The interface chosen at launch; asking before the choice is a programming error.
+    int GetRenderingAPI() const;
 
     FramePump& GetFramePump() { return m_FramePump; }
 
@@ -123,6 +124,7 @@ private:
     AppControllerEngine m_Engine;
     FramePump m_FramePump;
     int m_RenderingAPI = apiNone;
+    bool m_RenderingAPISelected = false;
     bool m_GameUIShown = false;
     bool m_StartScheduled = false;
     bool m_Terminated = false;

@@ -1,5 +1,6 @@
 #include "Classes/VorlaAppController.h"
 #include "Platform/Application/AppKitRunLoop.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,23 @@ TEST(AppController, FirstBecomeActiveStartsTheEngineOnce)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("-> applicationDidFinishLaunching()\n"), std::string::npos);
     EXPECT_NE(out.find("-> applicationDidBecomeActive()\n"), std::string::npos);
+}
+
+TEST(AppController, TheRenderingInterfaceIsChosenOnceAndAskedForAfterwards)
+{
+    VorlaKit::MainQueue queue;
+    AppControllerRecorder recorder;
+    VorlaAppController controller(queue, recorder.Engine(), recorder.Steps());
+    EXPECT_NE(CaptureReports([&] { controller.GetRenderingAPI(); })
+                  .find("[VorlaAppController renderingAPI] called before [VorlaAppController selectRenderingApi]"),
+              std::string::npos);
+    EXPECT_EQ(CaptureReports([&] { controller.DidFinishLaunching(); })
+                  .find("[VorlaAppController selectRenderingApi] called twice"),
+              std::string::npos);
+    EXPECT_EQ(CaptureReports([&] { controller.GetRenderingAPI(); }), "");
+    EXPECT_NE(CaptureReports([&] { controller.DidFinishLaunching(); })
+                  .find("[VorlaAppController selectRenderingApi] called twice"),
+              std::string::npos);
 }
 
 TEST(AppController, ResignPausesOrOnlyRemovesFocusByTheBackgroundBehaviour)
