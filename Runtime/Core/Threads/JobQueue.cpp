@@ -42,6 +42,11 @@ struct JobGroup
     AtomicTaggedHead head;
     // Bits 0-30: jobs not finished; bit 31: referenced from the group queue.
     std::atomic<uint32_t> pending{0};
+    // Counts finished runs. The finisher adds to it with release after the combine job and the
+    // waiter reads it with acquire, so what the jobs wrote is ordered before the waiter's reads by
+    // an ordinary atomic pair as well as by the tag's 16-byte exchange (which race checkers do not
+    // pair with the tag reads).
+    std::atomic<uint32_t> finishedRuns{0};
     JobInfo* last = nullptr;
     JobFunc* combine = nullptr;
     void* combineData = nullptr;
@@ -478,6 +483,7 @@ bool JobQueue::FinishJobs(JobGroup* group, uint32_t decrement)
     {
         combine(combineData);
     }
+    group->finishedRuns.fetch_add(1, std::memory_order_release);
     group->head.StoreEmpty(group->head.LoadTag() + 1);
     if (remaining == 0)
     {
@@ -543,6 +549,7 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t version, bool drain)
             }
             tag = group->head.LoadTag();
         }
+        (void)group->finishedRuns.load(std::memory_order_acquire);
     }
     if (drain && m_WorkerCount == 0)
     {
