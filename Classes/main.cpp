@@ -71,41 +71,6 @@ GLESPlatform* g_WindowGLES = nullptr;
 // The managed modules this player carries (the script-side engine API is linked in).
 const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", nullptr};
 
-// The offscreen surface's present: a pending screen capture reads the finished frame back first,
-// then the frame is handed to the context kit (which keeps it in its pbuffer).
-class PresentingGLESPlatform final : public GLESPlatform
-{
-public:
-    explicit PresentingGLESPlatform(GLESPlatform& inner)
-        : m_Inner(inner)
-    {
-    }
-
-    void* GetMainContext() override { return m_Inner.GetMainContext(); }
-
-    bool MakeCurrent() override { return m_Inner.MakeCurrent(); }
-
-    void ClearCurrent() override { m_Inner.ClearCurrent(); }
-
-    void GetTargetSize(int& width, int& height) override { m_Inner.GetTargetSize(width, height); }
-
-    void* GetExtensionProcAddress(const char* name) override { return m_Inner.GetExtensionProcAddress(name); }
-
-    void Present() override
-    {
-        if (IsScreenCapturePending())
-        {
-            CaptureScreenNow();
-        }
-        m_Inner.Present();
-    }
-
-private:
-    GLESPlatform& m_Inner;
-};
-
-std::unique_ptr<PresentingGLESPlatform> g_PresentingPlatform;
-
 bool CaptureScreenRect(float& x, float& y, float& width, float& height)
 {
     x = 0;
@@ -443,12 +408,8 @@ int main(int argc, char** argv)
             SelectRenderingAPI(probes, kSystemMajorVersion, settings != nullptr ? settings->targetIOSGraphics : -1);
         SetSelectedRenderingAPI(api);
         SetGraphicsInterfaceChoice(api);
-        GLESPlatform* inner = g_WindowGLES != nullptr ? g_WindowGLES : g_GLContext.get();
-        if (inner != nullptr)
-        {
-            g_PresentingPlatform = std::make_unique<PresentingGLESPlatform>(*inner);
-        }
-        SetGLESPlatform(g_PresentingPlatform.get());
+        // The display surface serves a pending screen capture before it presents.
+        SetGLESPlatform(g_WindowGLES != nullptr ? g_WindowGLES : g_GLContext.get());
         GetScreenCaptureHooks().getScreenRect = &CaptureScreenRect;
         return api;
     };
@@ -617,7 +578,6 @@ int main(int argc, char** argv)
     }
     SetDisplayPlatform(nullptr);
     SetGLESPlatform(nullptr);
-    g_PresentingPlatform.reset();
     g_GLContext.reset();
     return status;
 }
