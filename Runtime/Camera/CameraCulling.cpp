@@ -129,7 +129,13 @@ void ProcessVisibleNodesJob(CullResults& results)
     {
         total += size_t(output.visible[group].size);
     }
-    results.nodes.reserve(results.nodes.size() + total);
+    // Written in place; the transform block of each node is filled by the driver afterwards, on
+    // the main thread, once the "OnWillRenderObject" scripts have run.
+    const size_t first = results.nodes.size();
+    results.nodes.resize_uninitialized(first + total);
+    VisibleNode* const nodes = results.nodes.data() + first;
+    size_t written = 0;
+    const bool hasLODData = parameters.lodDataSets != nullptr;
     for (int group = 0; group < kCullingListCount; ++group)
     {
         const IndexList& visible = output.visible[group];
@@ -145,10 +151,11 @@ void ProcessVisibleNodesJob(CullResults& results)
             {
                 results.rendererCullCallbacks.push_back(node.renderer);
             }
-            VisibleNode visibleNode;
+            VisibleNode& visibleNode = nodes[written++];
             visibleNode.renderer = node.renderer;
             visibleNode.lodFade = 0.0f;
-            if (node.lodMask != 0 && parameters.lodDataSets != nullptr && node.lodDataSet < results.lodDataSets.size())
+            visibleNode.litByDOrE = 0;
+            if (node.lodMask != 0 && hasLODData && node.lodDataSet < results.lodDataSets.size())
             {
                 const LODDataSet& set = parameters.lodDataSets[node.lodDataSet];
                 if (node.lodGroup < set.count && set.lodFades != nullptr)
@@ -156,9 +163,9 @@ void ProcessVisibleNodesJob(CullResults& results)
                     visibleNode.lodFade = set.lodFades[node.lodGroup];
                 }
             }
-            results.nodes.push_back(visibleNode);
         }
     }
+    results.nodes.resize_uninitialized(first + written);
 }
 
 void SendWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)

@@ -117,27 +117,36 @@ void CullingRangeJob(void* userData, unsigned rangeIndex)
 
     // Each range writes only its own slice of the output, starting at its first node.
     IndexList survivors{data.output->indices + range.start, 0, int32_t(range.count)};
-    for (int64_t i = range.start; i < range.start + range.count; ++i)
-    {
-        if (CullingNodeFilter(list.nodes[i], parameters))
-        {
-            survivors.indices[survivors.size++] = int32_t(i);
-        }
-    }
     if (useOcclusion)
     {
+        // The occlusion module sees only the nodes that pass the node filter.
+        for (int64_t i = range.start; i < range.start + range.count; ++i)
+        {
+            if (CullingNodeFilter(list.nodes[i], parameters))
+            {
+                survivors.indices[survivors.size++] = int32_t(i);
+            }
+        }
         data.umbra->CullDynamicObjects(data.visibility, list.boxes, survivors);
+        KeepIndices(survivors, [&](int32_t index)
+                    { return LayerDistanceFilter(list.nodes[index], list.boxes[index], parameters); });
     }
     else
     {
+        // The tests are independent, so the cheapest to read goes first: one pass over the packed
+        // boxes, and only the boxes in view have their nodes read.
+        survivors.size =
+            int32_t(CollectAABBsInPlaneSet(list.boxes, range.start, range.count, parameters.optimizedCullingPlanes,
+                                           parameters.planeCount, survivors.indices));
+        const bool layerDistances = parameters.layerCull != kLayerCullNone;
         KeepIndices(survivors,
-                    [&](int32_t index) {
-                        return IntersectAABBPlaneSet(list.boxes[index], parameters.optimizedCullingPlanes,
-                                                     parameters.planeCount);
+                    [&](int32_t index)
+                    {
+                        const SceneNode& node = list.nodes[index];
+                        return CullingNodeFilter(node, parameters) &&
+                               (!layerDistances || LayerDistanceFilter(node, list.boxes[index], parameters));
                     });
     }
-    KeepIndices(survivors,
-                [&](int32_t index) { return LayerDistanceFilter(list.nodes[index], list.boxes[index], parameters); });
     if (parameters.customCull != nullptr)
     {
         parameters.customCull(list.nodes, list.boxes, survivors, parameters.customCullUserData);

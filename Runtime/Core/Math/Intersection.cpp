@@ -296,6 +296,107 @@ bool IntersectAABBPlaneSet(const AABB& box, const PackedPlanes4* planes, int cou
     return true;
 }
 
+namespace
+{
+#if defined(__SSE2__)
+// One group of four planes held in registers for a run of boxes, with the absolute normal
+// components worked out once instead of per box.
+struct LoadedPlaneGroup
+{
+    __m128 x, y, z, d, absX, absY, absZ;
+};
+
+LoadedPlaneGroup LoadPlaneGroup(const PackedPlanes4& planes)
+{
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    LoadedPlaneGroup group;
+    group.x = _mm_loadu_ps(planes.x);
+    group.y = _mm_loadu_ps(planes.y);
+    group.z = _mm_loadu_ps(planes.z);
+    group.d = _mm_loadu_ps(planes.d);
+    group.absX = _mm_and_ps(group.x, absMask);
+    group.absY = _mm_and_ps(group.y, absMask);
+    group.absZ = _mm_and_ps(group.z, absMask);
+    return group;
+}
+
+// The same sums in the same order as IntersectAABBPlaneSet, so both give the same answer.
+inline bool IsBoxOutsidePlaneGroup(const LoadedPlaneGroup& g, __m128 cx, __m128 cy, __m128 cz, __m128 ex, __m128 ey,
+                                   __m128 ez)
+{
+    const __m128 distance =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(g.x, cx), _mm_mul_ps(g.y, cy)), _mm_add_ps(_mm_mul_ps(g.z, cz), g.d));
+    const __m128 reach = _mm_add_ps(_mm_add_ps(_mm_mul_ps(g.absX, ex), _mm_mul_ps(g.absY, ey)), _mm_mul_ps(g.absZ, ez));
+    return _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(distance, reach), _mm_setzero_ps())) != 0;
+}
+
+static_assert(sizeof(AABB) == 6 * sizeof(float), "a box is its centre and extent, six packed floats");
+
+template <int Groups>
+int64_t CollectAABBsInPlaneGroups(const AABB* boxes, int64_t first, int64_t count, const PackedPlanes4* planes,
+                                  int32_t* out)
+{
+    LoadedPlaneGroup groups[Groups];
+    for (int g = 0; g < Groups; ++g)
+    {
+        groups[g] = LoadPlaneGroup(planes[g]);
+    }
+    int64_t written = 0;
+    for (int64_t i = first; i < first + count; ++i)
+    {
+        // Two loads cover the six floats: (cx, cy, cz, ex) and (cz, ex, ey, ez).
+        const float* box = &boxes[i].m_Center.x;
+        const __m128 low = _mm_loadu_ps(box);
+        const __m128 high = _mm_loadu_ps(box + 2);
+        const __m128 cx = _mm_shuffle_ps(low, low, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 cy = _mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 cz = _mm_shuffle_ps(low, low, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 ex = _mm_shuffle_ps(low, low, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 ey = _mm_shuffle_ps(high, high, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 ez = _mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 3, 3));
+        bool outside = false;
+        for (int g = 0; g < Groups && !outside; ++g)
+        {
+            outside = IsBoxOutsidePlaneGroup(groups[g], cx, cy, cz, ex, ey, ez);
+        }
+        if (!outside)
+        {
+            out[written++] = int32_t(i);
+        }
+    }
+    return written;
+}
+#endif
+} // namespace
+
+int64_t CollectAABBsInPlaneSet(const AABB* boxes, int64_t first, int64_t count, const PackedPlanes4* planes,
+                               int planeCount, int32_t* out)
+{
+    const int groups = planeCount > 0 ? (planeCount + 3) / 4 : 0;
+#if defined(__SSE2__)
+    switch (groups)
+    {
+        case 1:
+            return CollectAABBsInPlaneGroups<1>(boxes, first, count, planes, out);
+        case 2:
+            return CollectAABBsInPlaneGroups<2>(boxes, first, count, planes, out);
+        case 3:
+            return CollectAABBsInPlaneGroups<3>(boxes, first, count, planes, out);
+        default:
+            break;
+    }
+#endif
+    int64_t written = 0;
+    for (int64_t i = first; i < first + count; ++i)
+    {
+        if (IntersectAABBPlaneSet(boxes[i], planes, planeCount))
+        {
+            out[written++] = int32_t(i);
+        }
+    }
+    return written;
+}
+
 float PointDistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int count)
 {
     float closest = -std::numeric_limits<float>::infinity();

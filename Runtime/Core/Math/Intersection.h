@@ -45,6 +45,11 @@ int PrepareOptimizedPlanes(const Plane* planes, int count, PackedPlanes4* out);
 // Four planes per step: false when the box lies wholly behind one of the `count` planes, true for
 // a count of 0. Reads (count + 3) / 4 whole groups, so the last group's unused lanes must never cull.
 bool IntersectAABBPlaneSet(const AABB& box, const PackedPlanes4* planes, int count);
+// IntersectAABBPlaneSet over boxes `first` to `first + count - 1`: writes, in order, the indices of
+// the boxes that pass to `out` (room for `count`) and returns how many. The planes are loaded once
+// for the whole run.
+int64_t CollectAABBsInPlaneSet(const AABB* boxes, int64_t first, int64_t count, const PackedPlanes4* planes,
+                               int planeCount, int32_t* out);
 float PointDistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int count);
 
 // Slab test; `entry` is negative when the origin is inside.

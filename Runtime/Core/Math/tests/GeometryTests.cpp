@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -120,6 +121,49 @@ TEST(Bounds, PlaneTests)
     EXPECT_FLOAT_EQ(PointDistanceOutsidePlanes(Vector3f(0, 0, 0), outside, 3), 2.0f);
     EXPECT_EQ(PointDistanceOutsidePlanes(Vector3f(5, 5, 0), outside, 3), 0.0f);
     EXPECT_EQ(PointDistanceOutsidePlanes(Vector3f(0, 0, 0), outside, 0), 0.0f);
+}
+
+// The run form keeps, in order, exactly the boxes the one-box test keeps, for every group count
+// and for a run that starts inside the array.
+TEST(Bounds, PlaneSetOverARunOfBoxes)
+{
+    const Plane planes[10] = {{1, 0, 0, 4},          {-1, 0, 0, 4},      {0, 1, 0, 4},       {0, -1, 0, 4},
+                              {0, 0, 1, 4},          {0, 0, -1, 4},      {0.6f, 0.8f, 0, 3}, {-0.6f, 0.8f, 0, 3},
+                              {0, 0.6f, 0.8f, 3.5f}, {0.8f, 0, -0.6f, 2}};
+    std::vector<AABB> boxes;
+    for (int i = 0; i < 97; ++i)
+    {
+        // A walk through and around the planes, with boxes of several sizes; some touch a plane.
+        const Vector3f center(float(i % 11) - 5.0f, float(i % 7) - 3.0f, float(i % 5) * 1.5f - 3.0f);
+        const float size = 0.25f * float(1 + i % 4);
+        boxes.push_back(AABB(center, Vector3f(size, size * 0.5f, size)));
+    }
+    PackedPlanes4 packed[3];
+    for (int count = 0; count <= 10; ++count)
+    {
+        PrepareOptimizedPlanes(planes, count, packed);
+        for (int64_t first : {int64_t(0), int64_t(13)})
+        {
+            std::vector<int32_t> expected;
+            for (int64_t i = first; i < int64_t(boxes.size()); ++i)
+            {
+                if (IntersectAABBPlaneSet(boxes[size_t(i)], packed, count))
+                {
+                    expected.push_back(int32_t(i));
+                }
+            }
+            std::vector<int32_t> kept(boxes.size(), -1);
+            const int64_t written =
+                CollectAABBsInPlaneSet(boxes.data(), first, int64_t(boxes.size()) - first, packed, count, kept.data());
+            kept.resize(size_t(written));
+            EXPECT_EQ(kept, expected) << count << " planes from " << first;
+            if (count == 6)
+            {
+                EXPECT_GT(expected.size(), 0u);
+                EXPECT_LT(expected.size(), boxes.size() - size_t(first));
+            }
+        }
+    }
 }
 
 TEST(Bounds, RaysAndTriangles)
