@@ -70,6 +70,7 @@ CullResults::CullResults()
     , terrainNodes(kMemCulling)
     , objectLightEntries(kMemCulling)
     , objectLightOffsets(kMemCulling)
+    , visibleNodeSources(kMemCulling)
 {
     activeLights.lights = dynamic_array<ActiveLight>(kMemCulling);
     for (dynamic_array<int32_t>& storage : m_VisibleIndexStorage)
@@ -129,11 +130,11 @@ void ProcessVisibleNodesJob(CullResults& results)
     {
         total += size_t(output.visible[group].size);
     }
-    // Written in place; the transform block of each node is filled by the driver afterwards, on
-    // the main thread, once the "OnWillRenderObject" scripts have run.
-    const size_t first = results.nodes.size();
-    results.nodes.resize_uninitialized(first + total);
-    VisibleNode* const nodes = results.nodes.data() + first;
+    // The renderer and fade of each visible node; the driver adds the transform blocks.
+    dynamic_array<CullResults::VisibleNodeSource>& sources = results.visibleNodeSources;
+    const size_t first = sources.size();
+    sources.resize_uninitialized(first + total);
+    CullResults::VisibleNodeSource* const out = sources.data() + first;
     size_t written = 0;
     const bool hasLODData = parameters.lodDataSets != nullptr;
     for (int group = 0; group < kCullingListCount; ++group)
@@ -151,22 +152,63 @@ void ProcessVisibleNodesJob(CullResults& results)
             {
                 results.rendererCullCallbacks.push_back(node.renderer);
             }
-            VisibleNode& visibleNode = nodes[written++];
-            visibleNode.renderer = node.renderer;
-            visibleNode.lodFade = 0.0f;
-            visibleNode.litByDOrE = 0;
+            float lodFade = 0.0f;
             if (node.lodMask != 0 && hasLODData && node.lodDataSet < results.lodDataSets.size())
             {
                 const LODDataSet& set = parameters.lodDataSets[node.lodDataSet];
                 if (node.lodGroup < set.count && set.lodFades != nullptr)
                 {
-                    visibleNode.lodFade = set.lodFades[node.lodGroup];
+                    lodFade = set.lodFades[node.lodGroup];
                 }
             }
+            out[written++] = CullResults::VisibleNodeSource{node.renderer, lodFade};
         }
     }
-    results.nodes.resize_uninitialized(first + written);
+    sources.resize_uninitialized(first + written);
 }
+
+namespace
+{
+// Asks for the cache lines of a renderer's transform block (its change marks, world matrix and
+// bounds, which lie together) without waiting for them.
+void PrefetchRendererTransformInfo(const BaseRenderer* renderer)
+{
+    const char* block = reinterpret_cast<const char*>(&renderer->GetWorldMatrix());
+    __builtin_prefetch(block - 8);
+    __builtin_prefetch(block + 56);
+    __builtin_prefetch(block + 120);
+}
+
+// Step 8 of the driver: one visible node per source, with the renderer's transform block brought
+// up to date (only moved renderers pay for that) and copied in.
+void FillVisibleNodes(CullResults& results)
+{
+    const CullResults::VisibleNodeSource* const sources = results.visibleNodeSources.data();
+    const size_t count = results.visibleNodeSources.size();
+    const size_t first = results.nodes.size();
+    results.nodes.resize_uninitialized(first + count);
+    VisibleNode* const nodes = results.nodes.data() + first;
+    // The renderers lie apart in memory: ask for each one's transform block a few nodes ahead.
+    constexpr size_t kPrefetchDistance = 4;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kPrefetchDistance < count)
+        {
+            PrefetchRendererTransformInfo(sources[i + kPrefetchDistance].renderer);
+        }
+        BaseRenderer& renderer = *sources[i].renderer;
+        VisibleNode& node = nodes[i];
+        node.worldAABB = renderer.GetWorldAABB();
+        node.worldMatrix = renderer.GetWorldMatrix();
+        node.transformType = renderer.GetTransformType();
+        node.localAABB = renderer.GetLocalAABB();
+        node.renderer = &renderer;
+        node.lodFade = sources[i].lodFade;
+        node.litByDOrE = 0;
+    }
+    results.visibleNodeSources.clear_dont_free();
+}
+} // namespace
 
 void SendWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)
 {
@@ -272,15 +314,8 @@ void CullScene::Run(SceneCullingParameters& parameters, CullResults& results)
     // 6 and 7.
     AwaitJobBatch(results.nodesHandle);
     SendWillRenderObject(results.rendererCullCallbacks);
-    // 8: the transform blocks; only moved renderers pay for an update.
-    for (VisibleNode& node : results.nodes)
-    {
-        BaseRenderer& renderer = *node.renderer;
-        node.worldAABB = renderer.GetWorldAABB();
-        node.worldMatrix = renderer.GetWorldMatrix();
-        node.transformType = renderer.GetTransformType();
-        node.localAABB = renderer.GetLocalAABB();
-    }
+    // 8: the visible nodes with their transform blocks.
+    FillVisibleNodes(results);
     // 9: shadow casters of the active lights, then the per-object light lists.
     if (parameters.cullShadowCasters)
     {

@@ -104,6 +104,17 @@ struct CullResults
     // Set at the end of a complete `Camera::Cull`.
     bool isValid = false;
 
+    // The visible-nodes job's output, in visible-node order: each node's renderer and LOD fade. The
+    // driver's transform step appends the visible nodes made from it on the main thread and empties
+    // it, so the nodes are written by that thread alone and their memory stays in its cache.
+    struct VisibleNodeSource
+    {
+        BaseRenderer* renderer;
+        float lodFade;
+    };
+
+    dynamic_array<VisibleNodeSource> visibleNodeSources;
+
 private:
     dynamic_array<int32_t> m_VisibleIndexStorage[kCullingListCount];
     friend void AllocateCullingOutput(CullResults& results, const uint64_t counts[kCullingListCount]);

@@ -29,18 +29,26 @@ struct OcclusionQueryJobData
     uint8_t failed[kMaxOcclusionSlices] = {};
 };
 
-// Freed by the list's compaction job.
+// One range of one input list. The range job replaces the count with the number of survivors,
+// which it writes from the start of the range's slice of the list's output.
+struct CullingListRange
+{
+    int64_t start = 0;
+    int64_t count = 0;
+    int listIndex = 0;
+};
+
+// Every list's ranges in one job group, so that one fence covers them and every thread that helps
+// takes ranges straight from the group. Freed by the compaction job.
 struct CullingRangeJobData
 {
     const SceneCullingParameters* parameters = nullptr;
     const OcclusionVisibility* visibility = nullptr;
     IUmbra* umbra = nullptr;
-    CullingList list;
     // The output's byte, which the query combine job may clear before the range jobs run.
     const uint8_t* useOcclusion = nullptr;
-    int listIndex = 0;
-    IndexList* output = nullptr;
-    JobRange ranges[kMaxCullingRanges] = {};
+    IndexList* outputs[kCullingListCount] = {};
+    CullingListRange ranges[kCullingListCount * kMaxCullingRanges];
     int rangeCount = 0;
 };
 
@@ -106,17 +114,17 @@ void OcclusionQueryCombineJob(void* userData)
 void CullingRangeJob(void* userData, unsigned rangeIndex)
 {
     CullingRangeJobData& data = *static_cast<CullingRangeJobData*>(userData);
+    CullingListRange& range = data.ranges[rangeIndex];
     const bool useOcclusion = *data.useOcclusion != 0;
-    if (data.listIndex == kStaticRenderers && useOcclusion)
+    if (range.listIndex == kStaticRenderers && useOcclusion)
     {
         return; // the query combine job has decided the static list
     }
-    JobRange& range = data.ranges[rangeIndex];
     const SceneCullingParameters& parameters = *data.parameters;
-    const CullingList& list = data.list;
+    const CullingList& list = parameters.renderers[range.listIndex];
 
     // Each range writes only its own slice of the output, starting at its first node.
-    IndexList survivors{data.output->indices + range.start, 0, int32_t(range.count)};
+    IndexList survivors{data.outputs[range.listIndex]->indices + range.start, 0, int32_t(range.count)};
     if (useOcclusion)
     {
         // The occlusion module sees only the nodes that pass the node filter.
@@ -157,22 +165,31 @@ void CullingRangeJob(void* userData, unsigned rangeIndex)
 void CullingCompactionJob(void* userData)
 {
     std::unique_ptr<CullingRangeJobData> data(static_cast<CullingRangeJobData*>(userData));
-    if (data->listIndex == kStaticRenderers && *data->useOcclusion != 0)
-    {
-        return;
-    }
-    int32_t* indices = data->output->indices;
-    int64_t total = 0;
+    const bool useOcclusion = *data->useOcclusion != 0;
+    int64_t totals[kCullingListCount] = {};
+    // The ranges of a list are consecutive and in order.
     for (int r = 0; r < data->rangeCount; ++r)
     {
-        const JobRange& range = data->ranges[r];
+        const CullingListRange& range = data->ranges[r];
+        if (range.listIndex == kStaticRenderers && useOcclusion)
+        {
+            continue;
+        }
+        int64_t& total = totals[range.listIndex];
+        int32_t* indices = data->outputs[range.listIndex]->indices;
         if (range.start != total && range.count > 0)
         {
             std::memmove(indices + total, indices + range.start, size_t(range.count) * sizeof(int32_t));
         }
         total += range.count;
     }
-    data->output->size = int32_t(total);
+    for (int n = 0; n < kCullingListCount; ++n)
+    {
+        if (data->outputs[n] != nullptr && !(n == kStaticRenderers && useOcclusion))
+        {
+            data->outputs[n]->size = int32_t(totals[n]);
+        }
+    }
 }
 } // namespace
 
@@ -309,12 +326,11 @@ void ScheduleRendererCulling(JobBatchHandle& occlusionFence, JobBatchHandle& sce
         visibility = umbra->GetQueryVisibility(output.umbraVisibility);
     }
 
-    unsigned listCount = 0;
-    for (const CullingList& list : parameters.renderers)
-    {
-        listCount += list.count > 0 ? 1 : 0;
-    }
-    BeginCombinedJobBatch(sceneFence, listCount);
+    auto job = std::make_unique<CullingRangeJobData>();
+    job->parameters = &parameters;
+    job->visibility = visibility;
+    job->umbra = umbra;
+    job->useOcclusion = &output.useOcclusionCulling;
     for (int n = 0; n < kCullingListCount; ++n)
     {
         const CullingList& list = parameters.renderers[n];
@@ -324,25 +340,26 @@ void ScheduleRendererCulling(JobBatchHandle& occlusionFence, JobBatchHandle& sce
         }
         // The driver allocates every output list with room for its whole input.
         assert(uint64_t(output.visible[n].reservedSize) >= list.count);
-        auto job = std::make_unique<CullingRangeJobData>();
-        job->parameters = &parameters;
-        job->visibility = visibility;
-        job->umbra = umbra;
-        job->list = list;
-        job->useOcclusion = &output.useOcclusionCulling;
-        job->listIndex = n;
-        job->output = &output.visible[n];
-        if (n == kStaticRenderers && useOcclusion)
+        job->outputs[n] = &output.visible[n];
+        JobRange ranges[kMaxCullingRanges];
+        const int rangeCount = n == kStaticRenderers && useOcclusion
+                                   ? FillJobRanges(ranges, int64_t(list.count), 1)
+                                   : SplitJobRanges(ranges, int64_t(list.count), kMinimumNodesPerRange);
+        for (int r = 0; r < rangeCount; ++r)
         {
-            job->rangeCount = FillJobRanges(job->ranges, int64_t(list.count), 1);
+            CullingListRange& range = job->ranges[job->rangeCount++];
+            range.start = ranges[r].start;
+            range.count = ranges[r].count;
+            range.listIndex = n;
         }
-        else
-        {
-            job->rangeCount = SplitJobRanges(job->ranges, int64_t(list.count), kMinimumNodesPerRange);
-        }
-        CullingRangeJobData* data = job.release(); // the compaction job frees it
-        AddToCombinedJobBatch(sceneFence, &CullingRangeJob, data, unsigned(data->rangeCount), &CullingCompactionJob,
-                              occlusionFence);
     }
-    EndCombinedJobBatch(sceneFence);
+    if (job->rangeCount == 0)
+    {
+        AwaitJobBatch(sceneFence); // every list is empty and every output list already says so
+        return;
+    }
+    // Straight onto the job stack: the waiting thread and every awake worker start at once.
+    CullingRangeJobData* data = job.release(); // the compaction job frees it
+    ScheduleJobForEach(sceneFence, &CullingRangeJob, data, unsigned(data->rangeCount), &CullingCompactionJob,
+                       occlusionFence, kScheduleImmediate);
 }

@@ -9,9 +9,9 @@ struct JobBatchHandle;
 struct Matrix4x4f;
 
 // Schedules the culling of the parameters' five lists into `output` and returns at once: the
-// occlusion query slices on `occlusionFence`, and every list's range and compaction jobs joined on
-// `sceneFence`, which the caller awaits before it reads the output. The output lists must have room
-// for their whole input lists. Main thread only.
+// occlusion query slices on `occlusionFence`, and the range jobs of every list with one compaction
+// job in one group on `sceneFence` (empty when every list is), which the caller awaits before it
+// reads the output. The output lists must have room for their whole input lists. Main thread only.
 void ScheduleRendererCulling(JobBatchHandle& occlusionFence, JobBatchHandle& sceneFence,
                              const SceneCullingParameters& parameters, CullingOutput& output);
 
