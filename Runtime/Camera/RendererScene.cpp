@@ -10,6 +10,7 @@
 #include "Runtime/Renderers/BaseRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -412,11 +413,21 @@ void RendererScene::NotifyVisible(const int32_t* staticVisible, size_t staticCou
         }
     }
     SetPreventAddRemove(true);
-    // The arrays neither grow nor shrink while locked; removed renderers are only marked.
-    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    // The arrays neither grow nor shrink while locked; removed renderers are only marked. Only the
+    // nodes whose byte is exactly "visible this frame" are told, so the scan jumps from one such
+    // byte to the next: renderers that stay visible from frame to frame cost no more than a byte.
+    const size_t count = m_Nodes.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        const uint8_t* const visibility = m_Visibility.data();
+        const void* found = std::memchr(visibility + i, kVisibleThisFrame, count - i);
+        if (found == nullptr)
+        {
+            break;
+        }
+        i = size_t(static_cast<const uint8_t*>(found) - visibility);
         SceneNode& node = m_Nodes[i];
-        if (m_Visibility[i] == kVisibleThisFrame && node.renderer != nullptr && node.removalPending == 0)
+        if (node.renderer != nullptr && node.removalPending == 0)
         {
             m_Visibility[i] |= kBecameVisibleSent;
             node.renderer->BecameVisible();
