@@ -26,6 +26,7 @@
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
@@ -224,6 +225,8 @@ ClearShaderPasses* GetBuiltinClearShaderPasses()
 
 int main(int argc, char** argv)
 {
+    // Before the GL driver makes its render targets and code buffers, which it writes whole.
+    ReserveHugePageHeap();
     // Shell initialisation: the uncaught-exception log, the system version, and the console route
     // when standard output is not a file.
     if (InitializeShell())
@@ -399,7 +402,9 @@ int main(int argc, char** argv)
             {
                 return true;
             }
-            g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight);
+            // The display surface draws into its own buffers and copies only the colour into
+            // framebuffer 0, so the pbuffer needs no depth or stencil.
+            g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight, false);
             return g_GLContext != nullptr;
         };
         probes.gles2 = probes.gles3;

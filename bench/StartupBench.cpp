@@ -227,6 +227,8 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("anchor: player before", "190 ms wall, 14.7 MiB peak (no GL context yet)");
     benchmark::AddCustomContext("anchor: small engine", "43 ms to its first frame headless, 16 MiB peak");
     benchmark::AddCustomContext("aim", "first frame under 40 ms and 32 MiB, GL context apart");
+    benchmark::AddCustomContext("aim with the real device",
+                                "under 1.5x that (60 ms, 48 MiB) beyond BM_HeadlessGLContextOnly, Mesa's own cost");
     Register("BM_PlayerFirstFrame", &BM_PlayerFirstFrame);
     if (!g_BaselinePlayer.empty())
     {

@@ -1,16 +1,99 @@
 // The windowed backend's SDL side: the only source that includes SDL.
 #include "Platform/Application/AppKitWindowed.h"
+#include "Runtime/Core/Utilities/SystemLibrary.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 
 #include <EGL/egl.h>
 #include <SDL.h>
 
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace VorlaKit
 {
 namespace
 {
+// SDL's entry points, loaded when the first window is made. Linking SDL would load it and the forty
+// libraries behind it (sound servers, X11, Wayland, codecs) into every process, headless ones
+// included, before main.
+struct SdlLibrary
+{
+    decltype(&::SDL_SetHint) setHint;
+    decltype(&::SDL_InitSubSystem) initSubSystem;
+    decltype(&::SDL_QuitSubSystem) quitSubSystem;
+    decltype(&::SDL_GetError) getError;
+    decltype(&::SDL_GL_SetAttribute) glSetAttribute;
+    decltype(&::SDL_CreateWindow) createWindow;
+    decltype(&::SDL_DestroyWindow) destroyWindow;
+    decltype(&::SDL_GL_CreateContext) glCreateContext;
+    decltype(&::SDL_GL_DeleteContext) glDeleteContext;
+    decltype(&::SDL_GL_MakeCurrent) glMakeCurrent;
+    decltype(&::SDL_GL_SetSwapInterval) glSetSwapInterval;
+    decltype(&::SDL_GL_GetDrawableSize) glGetDrawableSize;
+    decltype(&::SDL_GL_SwapWindow) glSwapWindow;
+    decltype(&::SDL_GL_GetProcAddress) glGetProcAddress;
+    decltype(&::SDL_EnableScreenSaver) enableScreenSaver;
+    decltype(&::SDL_DisableScreenSaver) disableScreenSaver;
+    decltype(&::SDL_PollEvent) pollEvent;
+};
+
+SdlLibrary gSdl{};
+const SdlLibrary* gLoadedSdl = nullptr;
+std::string gSdlLoadError;
+std::once_flag gSdlOnce;
+
+void LoadSdlOnce()
+{
+    SystemLibrary library;
+    std::string reason;
+    if (!library.Open("libSDL2-2.0.so.0", reason))
+    {
+        gSdlLoadError = "SDL2 could not be loaded: " + reason;
+        return;
+    }
+    library.Resolve("SDL_SetHint", gSdl.setHint);
+    library.Resolve("SDL_InitSubSystem", gSdl.initSubSystem);
+    library.Resolve("SDL_QuitSubSystem", gSdl.quitSubSystem);
+    library.Resolve("SDL_GetError", gSdl.getError);
+    library.Resolve("SDL_GL_SetAttribute", gSdl.glSetAttribute);
+    library.Resolve("SDL_CreateWindow", gSdl.createWindow);
+    library.Resolve("SDL_DestroyWindow", gSdl.destroyWindow);
+    library.Resolve("SDL_GL_CreateContext", gSdl.glCreateContext);
+    library.Resolve("SDL_GL_DeleteContext", gSdl.glDeleteContext);
+    library.Resolve("SDL_GL_MakeCurrent", gSdl.glMakeCurrent);
+    library.Resolve("SDL_GL_SetSwapInterval", gSdl.glSetSwapInterval);
+    library.Resolve("SDL_GL_GetDrawableSize", gSdl.glGetDrawableSize);
+    library.Resolve("SDL_GL_SwapWindow", gSdl.glSwapWindow);
+    library.Resolve("SDL_GL_GetProcAddress", gSdl.glGetProcAddress);
+    library.Resolve("SDL_EnableScreenSaver", gSdl.enableScreenSaver);
+    library.Resolve("SDL_DisableScreenSaver", gSdl.disableScreenSaver);
+    library.Resolve("SDL_PollEvent", gSdl.pollEvent);
+    if (!library.Missing().empty())
+    {
+        gSdlLoadError = "SDL2 lacks " + library.Missing();
+        return;
+    }
+    gLoadedSdl = &gSdl;
+}
+
+// Null, with the reason in `error`, when the library or one of its entry points is missing.
+const SdlLibrary* LoadSdlLibrary(std::string& error)
+{
+    std::call_once(gSdlOnce, &LoadSdlOnce);
+    if (gLoadedSdl == nullptr)
+    {
+        error = gSdlLoadError;
+    }
+    return gLoadedSdl;
+}
+
+// Only valid once LoadSdlLibrary answered the library: every window is made after that.
+const SdlLibrary& Sdl()
+{
+    return gSdl;
+}
+
 // The window's OpenGL ES 3 context; SDL is told to make it over EGL, as the offscreen kit does.
 class SdlWindowGLES final : public GLESPlatform
 {
@@ -24,15 +107,15 @@ public:
 
     void* GetMainContext() override { return m_EGLContext; }
 
-    bool MakeCurrent() override { return SDL_GL_MakeCurrent(m_Window, m_Context) == 0; }
+    bool MakeCurrent() override { return Sdl().glMakeCurrent(m_Window, m_Context) == 0; }
 
-    void ClearCurrent() override { SDL_GL_MakeCurrent(m_Window, nullptr); }
+    void ClearCurrent() override { Sdl().glMakeCurrent(m_Window, nullptr); }
 
-    void GetTargetSize(int& width, int& height) override { SDL_GL_GetDrawableSize(m_Window, &width, &height); }
+    void GetTargetSize(int& width, int& height) override { Sdl().glGetDrawableSize(m_Window, &width, &height); }
 
-    void Present() override { SDL_GL_SwapWindow(m_Window); }
+    void Present() override { Sdl().glSwapWindow(m_Window); }
 
-    void* GetExtensionProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
+    void* GetExtensionProcAddress(const char* name) override { return Sdl().glGetProcAddress(name); }
 
 private:
     SDL_Window* m_Window;
@@ -61,52 +144,56 @@ struct WindowedBackend::Impl
         gles.reset();
         if (context != nullptr)
         {
-            SDL_GL_DeleteContext(context);
+            Sdl().glDeleteContext(context);
         }
         if (window != nullptr)
         {
-            SDL_DestroyWindow(window);
+            Sdl().destroyWindow(window);
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().quitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
 std::unique_ptr<WindowedBackend> WindowedBackend::Create(Size size, const char* title, std::string& error)
 {
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    // Our mouse-to-touch mapping and the fingers' own touches: neither is synthesised from the other.
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (LoadSdlLibrary(error) == nullptr)
     {
-        error = SDL_GetError();
+        return nullptr;
+    }
+    Sdl().setHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Our mouse-to-touch mapping and the fingers' own touches: neither is synthesised from the other.
+    Sdl().setHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Sdl().setHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (Sdl().initSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        error = Sdl().getError();
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    impl->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.width),
-                                    int(size.height), SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    Sdl().glSetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    Sdl().glSetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().glSetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    Sdl().glSetAttribute(SDL_GL_RED_SIZE, 8);
+    Sdl().glSetAttribute(SDL_GL_GREEN_SIZE, 8);
+    Sdl().glSetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Sdl().glSetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Sdl().glSetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    impl->window = Sdl().createWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.width),
+                                      int(size.height), SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (impl->window == nullptr)
     {
-        error = SDL_GetError();
+        error = Sdl().getError();
         return nullptr;
     }
-    impl->context = SDL_GL_CreateContext(impl->window);
+    impl->context = Sdl().glCreateContext(impl->window);
     if (impl->context == nullptr)
     {
-        error = SDL_GetError();
+        error = Sdl().getError();
         return nullptr;
     }
-    if (SDL_GL_MakeCurrent(impl->window, impl->context) != 0)
+    if (Sdl().glMakeCurrent(impl->window, impl->context) != 0)
     {
-        error = SDL_GetError();
+        error = Sdl().getError();
         return nullptr;
     }
     impl->eglDisplay = eglGetCurrentDisplay();
@@ -118,7 +205,7 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(Size size, const char* 
         return nullptr;
     }
     // The display link paces frames, not the swap.
-    SDL_GL_SetSwapInterval(0);
+    Sdl().glSetSwapInterval(0);
     impl->gles = std::make_unique<SdlWindowGLES>(impl->window, impl->context, impl->eglContext);
     return std::unique_ptr<WindowedBackend>(new WindowedBackend(std::move(impl), size));
 }
@@ -147,18 +234,18 @@ void WindowedBackend::SetScreenSaverEnabled(bool enabled)
 {
     if (enabled)
     {
-        SDL_EnableScreenSaver();
+        Sdl().enableScreenSaver();
     }
     else
     {
-        SDL_DisableScreenSaver();
+        Sdl().disableScreenSaver();
     }
 }
 
 bool WindowedBackend::PumpEvents(Application& application)
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
+    while (Sdl().pollEvent(&event) != 0)
     {
         TouchEvent touches;
         switch (event.type)

@@ -54,7 +54,7 @@ EGLDisplay GetSurfacelessDisplay()
 }
 } // namespace
 
-std::unique_ptr<HeadlessGLContext> HeadlessGLContext::Create(int width, int height)
+std::unique_ptr<HeadlessGLContext> HeadlessGLContext::Create(int width, int height, bool depthAndStencil)
 {
     if (width <= 0 || height <= 0)
     {
@@ -84,9 +84,9 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::Create(int width, int heig
                                     EGL_ALPHA_SIZE,
                                     8,
                                     EGL_DEPTH_SIZE,
-                                    24,
+                                    depthAndStencil ? 24 : 0,
                                     EGL_STENCIL_SIZE,
-                                    8,
+                                    depthAndStencil ? 8 : 0,
                                     EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;

@@ -5,13 +5,16 @@
 #include <memory>
 
 // An OpenGL ES 3 context over EGL on Mesa's surfaceless platform, drawing into a pbuffer of the target
-// size (RGBA 8888, depth 24, stencil 8); the pbuffer is the system framebuffer 0. Needs no display.
+// size (RGBA 8888, depth 24 and stencil 8 unless left out); the pbuffer is the system framebuffer 0.
+// Needs no display.
 // The context can be made current or released on any thread, by one thread at a time.
 class HeadlessGLContext final : public GLESPlatform
 {
 public:
-    // Null, with an error reported, when no display, config, surface or context can be had.
-    static std::unique_ptr<HeadlessGLContext> Create(int width, int height);
+    // Null, with an error reported, when no display, config, surface or context can be had. A caller
+    // that only copies finished frames into framebuffer 0 leaves its depth and stencil out, which
+    // spares the driver a buffer it would allocate and clear at the first make-current.
+    static std::unique_ptr<HeadlessGLContext> Create(int width, int height, bool depthAndStencil = true);
     ~HeadlessGLContext() override;
 
     HeadlessGLContext(const HeadlessGLContext&) = delete;

@@ -1,6 +1,8 @@
 // Triangulation of traced sprite outlines through GLU's polygon tessellator; the only file that
 // includes the GLU header.
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Utilities/SystemLibrary.h"
 
 #include <GL/glu.h>
 
@@ -9,12 +11,59 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 void RemoveNearCollinearOutlinePoints(std::vector<Vector2f>& points);
 
 namespace
 {
+// GLU's tessellator, loaded on the first triangulation: linking GLU would load it and the desktop GL
+// library it needs into every process before main, for what only sprite outlines use.
+struct SpriteGluLibrary
+{
+    decltype(&::gluNewTess) newTess;
+    decltype(&::gluDeleteTess) deleteTess;
+    decltype(&::gluTessCallback) tessCallback;
+    decltype(&::gluTessProperty) tessProperty;
+    decltype(&::gluTessBeginPolygon) tessBeginPolygon;
+    decltype(&::gluTessBeginContour) tessBeginContour;
+    decltype(&::gluTessVertex) tessVertex;
+    decltype(&::gluTessEndContour) tessEndContour;
+    decltype(&::gluTessEndPolygon) tessEndPolygon;
+};
+
+SpriteGluLibrary gGlu{};
+bool gGluLoaded = false;
+std::once_flag gGluOnce;
+
+void LoadSpriteGluOnce()
+{
+    SystemLibrary library;
+    std::string reason;
+    if (!library.Open("libGLU.so.1", reason))
+    {
+        ErrorString(("Sprite outlines: GLU could not be loaded: " + reason).c_str());
+        return;
+    }
+    library.Resolve("gluNewTess", gGlu.newTess);
+    library.Resolve("gluDeleteTess", gGlu.deleteTess);
+    library.Resolve("gluTessCallback", gGlu.tessCallback);
+    library.Resolve("gluTessProperty", gGlu.tessProperty);
+    library.Resolve("gluTessBeginPolygon", gGlu.tessBeginPolygon);
+    library.Resolve("gluTessBeginContour", gGlu.tessBeginContour);
+    library.Resolve("gluTessVertex", gGlu.tessVertex);
+    library.Resolve("gluTessEndContour", gGlu.tessEndContour);
+    library.Resolve("gluTessEndPolygon", gGlu.tessEndPolygon);
+    if (!library.Missing().empty())
+    {
+        ErrorString(("Sprite outlines: GLU lacks " + library.Missing()).c_str());
+        return;
+    }
+    gGluLoaded = true;
+}
+
 struct SpriteTessState
 {
     // Stable addresses: the tessellator keeps pointers to every vertex it is given or creates.
@@ -52,33 +101,38 @@ void GLAPIENTRY SpriteTessError(GLenum, void* user)
 
 struct SpriteTessDeleter
 {
-    void operator()(GLUtesselator* tess) const { gluDeleteTess(tess); }
+    void operator()(GLUtesselator* tess) const { gGlu.deleteTess(tess); }
 };
 } // namespace
 
 // Triangles of the contours under the non-zero winding rule, their corners merged within 1e-5 and
-// rounded to whole texels; false when the tessellator fails.
+// rounded to whole texels; false when the tessellator fails or GLU cannot be loaded.
 bool TriangulateSpriteOutline(const std::vector<std::vector<Vector2f>>& contours, std::vector<Vector2f>& vertices,
                               std::vector<uint32_t>& indices)
 {
     vertices.clear();
     indices.clear();
-    std::unique_ptr<GLUtesselator, SpriteTessDeleter> tess(gluNewTess());
+    std::call_once(gGluOnce, &LoadSpriteGluOnce);
+    if (!gGluLoaded)
+    {
+        return false;
+    }
+    std::unique_ptr<GLUtesselator, SpriteTessDeleter> tess(gGlu.newTess());
     if (!tess)
     {
         return false;
     }
     SpriteTessState state;
     using Callback = void(GLAPIENTRY*)();
-    gluTessCallback(tess.get(), GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&SpriteTessBegin));
-    gluTessCallback(tess.get(), GLU_TESS_END_DATA, reinterpret_cast<Callback>(&SpriteTessEnd));
-    gluTessCallback(tess.get(), GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&SpriteTessEdgeFlag));
-    gluTessCallback(tess.get(), GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&SpriteTessVertex));
-    gluTessCallback(tess.get(), GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&SpriteTessCombine));
-    gluTessCallback(tess.get(), GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&SpriteTessError));
-    gluTessProperty(tess.get(), GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    gGlu.tessCallback(tess.get(), GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&SpriteTessBegin));
+    gGlu.tessCallback(tess.get(), GLU_TESS_END_DATA, reinterpret_cast<Callback>(&SpriteTessEnd));
+    gGlu.tessCallback(tess.get(), GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&SpriteTessEdgeFlag));
+    gGlu.tessCallback(tess.get(), GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&SpriteTessVertex));
+    gGlu.tessCallback(tess.get(), GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&SpriteTessCombine));
+    gGlu.tessCallback(tess.get(), GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&SpriteTessError));
+    gGlu.tessProperty(tess.get(), GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
 
-    gluTessBeginPolygon(tess.get(), &state);
+    gGlu.tessBeginPolygon(tess.get(), &state);
     for (const std::vector<Vector2f>& contour : contours)
     {
         std::vector<Vector2f> points = contour;
@@ -87,16 +141,16 @@ bool TriangulateSpriteOutline(const std::vector<std::vector<Vector2f>>& contours
         {
             continue;
         }
-        gluTessBeginContour(tess.get());
+        gGlu.tessBeginContour(tess.get());
         for (const Vector2f& p : points)
         {
             state.vertices.push_back({GLdouble(p.x), GLdouble(p.y), 0.0});
             GLdouble* v = state.vertices.back().data();
-            gluTessVertex(tess.get(), v, v);
+            gGlu.tessVertex(tess.get(), v, v);
         }
-        gluTessEndContour(tess.get());
+        gGlu.tessEndContour(tess.get());
     }
-    gluTessEndPolygon(tess.get());
+    gGlu.tessEndPolygon(tess.get());
     if (state.failed || state.corners.size() % 3 != 0)
     {
         return false;
