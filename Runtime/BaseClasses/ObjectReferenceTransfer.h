@@ -9,6 +9,8 @@
 VORLA_PPTR_TYPE_STRING(Vorla::GameObject, "GameObject")
 VORLA_PPTR_TYPE_STRING(Vorla::Component, "Component")
 
+// The type tree's root is a "Base" node named after the instance's class, as stored files hold it, and
+// the checked read enters that root before the fields.
 #define VORLA_IMPLEMENT_OBJECT_TRANSFERS(Class)                                                                        \
     void Class::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)                                                    \
     {                                                                                                                  \
@@ -24,7 +26,9 @@ VORLA_PPTR_TYPE_STRING(Vorla::Component, "Component")
     }                                                                                                                  \
     void Class::Transfer_TypeTree(TypeTreeTransfer& transfer)                                                          \
     {                                                                                                                  \
+        transfer.BeginField(CommonName::Base(), GetClassName(), this, 0);                                              \
         Transfer(transfer);                                                                                            \
+        transfer.EndField();                                                                                           \
     }                                                                                                                  \
     void Class::Transfer_SwappedRead(SwappedReadTransfer& transfer)                                                    \
     {                                                                                                                  \
@@ -32,7 +36,7 @@ VORLA_PPTR_TYPE_STRING(Vorla::Component, "Component")
     }                                                                                                                  \
     void Class::Transfer_SafeRead(SafeReadTransfer& transfer)                                                          \
     {                                                                                                                  \
-        Transfer(transfer);                                                                                            \
+        transfer.TransferRoot(*this, GetClassName());                                                                  \
     }
 
 // True under the cloning flag: the references that tie an object to its hierarchy are left out.

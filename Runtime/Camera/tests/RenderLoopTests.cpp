@@ -319,6 +319,7 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
     services.drawSkybox = &LoopDrawSkybox;
     SetCameraRenderServices(services);
     SetImageEffectStageFunction(&LoopRenderImageEffects);
+    const RenderLoopPathEntries savedEntries = GetRenderLoopPathEntries();
     RenderLoopPathEntries entries;
     entries.forward = &LoopForward;
     entries.vertexLit = &LoopVertexLit;
@@ -383,7 +384,7 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
         EXPECT_EQ(loops, c.loops) << "path " << c.path;
     }
 
-    SetRenderLoopPathEntries(RenderLoopPathEntries());
+    SetRenderLoopPathEntries(savedEntries);
     SetImageEffectStageFunction(nullptr);
     SetCameraRenderServices(saved);
     g_LoopEvents = nullptr;

@@ -5,12 +5,17 @@
 #include "Runtime/Renderers/Sprites/Sprite.h"
 #include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/Serialize/MemoryCacherRead.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,6 +251,45 @@ TEST_F(SpriteRendererTest, RecordKeepsEveryFieldThroughEveryRead)
     const size_t spriteField = dump.find("m_Sprite PPtr<Sprite>");
     EXPECT_NE(spriteField, std::string::npos) << dump;
     EXPECT_NE(dump.find("m_Color ColorRGBA", spriteField), std::string::npos) << dump;
+}
+
+// The tree a file stores comes from the object's own type-tree transfer: rooted under the class,
+// it describes the stored bytes, so a checked read against it gives every field back.
+TEST_F(SpriteRendererTest, StoredFileTreeIsRootedUnderTheClassAndReadsBackChecked)
+{
+    Sprite& sprite = MakeSprite(4, 6);
+    SpriteRenderer& source = MakeRenderer(&sprite);
+    source.SetColor(ColorRGBAf(0.25f, 2.0f, -1.0f, 0.5f));
+    source.SetMaterialCount(2);
+    SerializedFileWriter writer;
+    writer.AddObject(1, source);
+    writer.AddObject(2, sprite);
+    std::vector<uint8_t> bytes;
+    // The game object and the materials are not in the file: they are written as none.
+    CaptureReports([&] { ASSERT_TRUE(writer.WriteToMemory(bytes)); });
+    SerializedFilePtr file(new SerializedFile());
+    ASSERT_TRUE(file->InitWithReader(std::make_unique<MemoryCacherRead>(bytes, 256, "sprite renderer"), nullptr, 0));
+    const TypeTree* tree = file->GetTypeTreeOfObject(1);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_STREQ(tree->Root().FieldName(), "Base");
+    EXPECT_STREQ(tree->Root().TypeName(), "SpriteRenderer");
+    std::vector<std::string> fields;
+    for (TypeNodeCursor child = tree->Root().FirstChild(); child; child = child.NextSibling())
+    {
+        fields.push_back(child.FieldName());
+    }
+    ASSERT_GE(fields.size(), 3u);
+    EXPECT_EQ(fields.front(), "m_GameObject");
+    EXPECT_EQ(std::vector<std::string>(fields.end() - 2, fields.end()),
+              (std::vector<std::string>{"m_Sprite", "m_Color"}));
+
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(file->ReadObjectBytes(1, stored));
+    SpriteRenderer& checked = MakeRenderer(nullptr);
+    TransferTest::SafeRead(*tree, stored, kReadWriteFromSerializedFile | kSerializedFileTransfer,
+                           [&](SafeReadTransfer& t) { checked.Transfer_SafeRead(t); });
+    EXPECT_EQ(checked.GetColor(), ColorRGBAf(0.25f, 2.0f, -1.0f, 0.5f));
+    EXPECT_EQ(checked.GetMaterialCount(), 2);
 }
 
 TEST_F(SpriteRendererTest, AnimationBindingSwapsTheSpriteOnObjectReferenceCurvesOnly)
