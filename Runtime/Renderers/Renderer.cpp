@@ -376,7 +376,7 @@ bool Renderer::BelongsInScene() const
     return m_Enabled && m_Active && gameObject != nullptr && gameObject->IsActiveInHierarchy();
 }
 
-void Renderer::FillNodeState(RendererNodeState& state)
+inline void Renderer::FillNodeState(RendererNodeState& state)
 {
     state.worldBounds = GetWorldAABB();
     const Vorla::GameObject* gameObject = GetGameObjectPtr();
