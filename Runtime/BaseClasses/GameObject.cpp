@@ -338,12 +338,8 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
     return false;
 }
 
-bool GameObject::IsActiveInHierarchy()
+bool GameObject::ComputeActiveInHierarchy()
 {
-    if (m_ActiveCache == 0 || m_ActiveCache == 1)
-    {
-        return m_ActiveCache != 0;
-    }
     bool own = m_IsActive != 0 && !IsPersistent();
     m_ActiveCache = own ? 1 : 0;
     Component* transform = GetTransform();

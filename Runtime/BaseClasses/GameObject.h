@@ -154,7 +154,9 @@ public:
 
     bool IsActive() const { return m_IsActive != 0; }
 
-    bool IsActiveInHierarchy();
+    // Cached: the answer is kept until activity anywhere above changes.
+    bool IsActiveInHierarchy() { return m_ActiveCache <= 1 ? m_ActiveCache != 0 : ComputeActiveInHierarchy(); }
+
     // The same answer without the cache and without the rule that file objects are never active.
     bool IsActiveInHierarchyUncached() const;
     void Activate();
@@ -199,6 +201,7 @@ protected:
 private:
     static constexpr uint8_t kActiveNotComputed = 255;
 
+    bool ComputeActiveInHierarchy();
     void RunActivationPass(int32_t operation);
     void ActivationPassRecursive(int32_t operation, dynamic_array<InstanceID>& queue);
     // Drops the entry only; the component keeps its game-object link.

@@ -126,7 +126,7 @@ bool Object::HasEventCallback(ObjectEventCallback callback, void* userData) cons
     return false;
 }
 
-void Object::InvokeEventCallbacks(int32_t kind)
+void Object::RunEventCallbacks(int32_t kind)
 {
     EventNode* node = m_EventIndex;
     while (node != nullptr)

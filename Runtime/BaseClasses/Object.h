@@ -111,7 +111,15 @@ public:
     void AddEventCallback(ObjectEventCallback callback, void* userData);
     void RemoveEventCallback(ObjectEventCallback callback, void* userData);
     bool HasEventCallback(ObjectEventCallback callback, void* userData) const;
-    void InvokeEventCallbacks(int32_t kind);
+
+    // Inline: most objects have no callbacks, and renderers tell theirs at every scene change.
+    void InvokeEventCallbacks(int32_t kind)
+    {
+        if (m_EventIndex != nullptr)
+        {
+            RunEventCallbacks(kind);
+        }
+    }
 
     // Gives a new run-time id and registers the object; takes the object-creation lock itself.
     static void AssignNewInstanceID(Object& object);
@@ -128,6 +136,7 @@ protected:
     virtual ~Object();
 
 private:
+    void RunEventCallbacks(int32_t kind);
     struct EventNode;
 
     // Registration, destruction and freeing live beside the instance-id map.

@@ -8,6 +8,7 @@
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/BaseRenderer.h"
+#include "Runtime/Renderers/RendererSceneInterface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,15 +68,39 @@ SceneHandle RendererScene::AddRenderer(BaseRenderer& renderer)
     {
         return kInvalidSceneHandle;
     }
-    SceneNode node;
+    RendererNodeState state;
+    BaseRenderer::GetWorldAABB(renderer, state.worldBounds);
+    state.layer = renderer.GetLayer();
+    return AppendNode(renderer, state);
+}
+
+SceneHandle RendererScene::AddRenderer(BaseRenderer& renderer, const RendererNodeState& state)
+{
+    if (IsLocked())
+    {
+        return kInvalidSceneHandle;
+    }
+    return AppendNode(renderer, state);
+}
+
+SceneHandle RendererScene::AppendNode(BaseRenderer& renderer, const RendererNodeState& state)
+{
+    // The entries are written in place: a node built on the stack and copied in would make the
+    // copy wait on the stores that built it.
+    const size_t index = m_Nodes.size();
+    SceneNode& node = m_Nodes.push_back_uninitialized();
     node.renderer = &renderer;
-    node.layer = renderer.GetLayer();
-    m_Nodes.push_back(node);
-    AABB bounds;
-    BaseRenderer::GetWorldAABB(renderer, bounds);
-    m_Bounds.push_back(bounds);
-    m_Visibility.push_back(0);
-    return SceneHandle(m_Nodes.size() - 1);
+    node.layer = state.layer;
+    node.staticIndex = -1;
+    node.lodDataSet = state.lodDataSet;
+    node.lodGroup = state.lodGroup;
+    node.lodMask = state.lodMask;
+    node.needsWillRenderObject = state.willRender ? 1 : 0;
+    node.boundsDirty = 0;
+    node.removalPending = 0;
+    m_Bounds.push_back_uninitialized() = state.worldBounds;
+    m_Visibility.push_back_uninitialized() = 0;
+    return SceneHandle(index);
 }
 
 void RendererScene::RemoveRenderer(SceneHandle handle)
@@ -114,17 +139,25 @@ void RendererScene::RemoveUnlocked(SceneHandle handle)
     const size_t last = m_Nodes.size() - 1;
     if (index != last)
     {
+        // What the moved node needs is read before the move: read back from its new slot, it
+        // would wait on the stores of the copy.
+        const SceneNode& moved = m_Nodes[last];
+        BaseRenderer* const movedRenderer = moved.renderer;
+        const bool movedBoundsDirty = moved.boundsDirty != 0;
         // A deferred removal of the moved node follows it to its new index.
-        if (m_Nodes[last].removalPending != 0)
+        if (moved.removalPending != 0)
         {
             std::replace(m_PendingRemovals.begin(), m_PendingRemovals.end(), int32_t(last), int32_t(handle));
         }
         MoveNode(last, index);
-        if (m_Nodes[index].boundsDirty != 0)
+        if (movedBoundsDirty)
         {
             m_DirtyBounds.push_back(handle);
         }
-        TellHandle(index);
+        if (movedRenderer != nullptr && g_RendererSceneHooks.setSceneHandle != nullptr)
+        {
+            g_RendererSceneHooks.setSceneHandle(*movedRenderer, handle);
+        }
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
@@ -202,11 +235,24 @@ void RendererScene::UpdateRendererNode(SceneHandle handle, int32_t layer, bool n
     {
         return;
     }
-    SceneNode& node = m_Nodes[size_t(handle)];
-    if (node.renderer != nullptr)
+    AABB bounds = m_Bounds[size_t(handle)];
+    if (BaseRenderer* renderer = m_Nodes[size_t(handle)].renderer)
     {
-        BaseRenderer::GetWorldAABB(*node.renderer, m_Bounds[size_t(handle)]);
+        BaseRenderer::GetWorldAABB(*renderer, bounds);
     }
+    UpdateRendererNode(handle, bounds, layer, needsWillRenderObject, lodDataSet, lodGroup, lodMask);
+}
+
+void RendererScene::UpdateRendererNode(SceneHandle handle, const AABB& worldBounds, int32_t layer,
+                                       bool needsWillRenderObject, uint16_t lodDataSet, uint16_t lodGroup,
+                                       uint32_t lodMask)
+{
+    if (handle < 0 || size_t(handle) >= m_Nodes.size())
+    {
+        return;
+    }
+    SceneNode& node = m_Nodes[size_t(handle)];
+    m_Bounds[size_t(handle)] = worldBounds;
     node.boundsDirty = 0;
     node.layer = layer;
     node.needsWillRenderObject = needsWillRenderObject ? 1 : 0;
@@ -279,8 +325,13 @@ void RendererScene::SetPreventAddRemove(bool prevent)
 
 int32_t RendererScene::GetStaticObjectCount() const
 {
+    // Without occlusion data (the common case) every node is dynamic; no module look-up needed.
+    if (m_OcclusionData == nullptr)
+    {
+        return 0;
+    }
     IUmbra* umbra = GetIUmbra();
-    return m_OcclusionData != nullptr && umbra != nullptr ? umbra->GetObjectCount(*m_OcclusionData) : 0;
+    return umbra != nullptr ? umbra->GetObjectCount(*m_OcclusionData) : 0;
 }
 
 int32_t RendererScene::GetDynamicObjectCount() const

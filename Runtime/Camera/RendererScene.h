@@ -10,6 +10,7 @@
 
 class BaseRenderer;
 class Object;
+struct RendererNodeState;
 struct OcclusionData;
 struct OcclusionPortalState;
 
@@ -55,6 +56,9 @@ public:
 
     // -1 while the scene is locked.
     SceneHandle AddRenderer(BaseRenderer& renderer);
+    // The same with the node's state given (the renderer's registration): bounds, layer, will-render
+    // flag and LOD fields.
+    SceneHandle AddRenderer(BaseRenderer& renderer, const RendererNodeState& state);
     void RemoveRenderer(SceneHandle handle);
 
     // The renderer side's node updates. Handles out of range are ignored.
@@ -66,6 +70,9 @@ public:
     // The registration refresh: fresh bounds (bounds dirty cleared), flags, layer and LOD fields.
     void UpdateRendererNode(SceneHandle handle, int32_t layer, bool needsWillRenderObject, uint16_t lodDataSet,
                             uint16_t lodGroup, uint32_t lodMask);
+    // The same with the world bounds the caller already holds (the renderer's GetWorldAABB).
+    void UpdateRendererNode(SceneHandle handle, const AABB& worldBounds, int32_t layer, bool needsWillRenderObject,
+                            uint16_t lodDataSet, uint16_t lodGroup, uint32_t lodMask);
 
     void BeginCameraRender();
     void EndCameraRender();
@@ -122,6 +129,7 @@ public:
     void ClearIntermediateRenderers();
 
 private:
+    SceneHandle AppendNode(BaseRenderer& renderer, const RendererNodeState& state);
     void RemoveUnlocked(SceneHandle handle);
     void MoveNode(size_t from, size_t to);
     void SwapNodes(size_t a, size_t b);

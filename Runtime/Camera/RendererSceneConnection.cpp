@@ -11,15 +11,18 @@ namespace
 class RendererSceneLink final : public IRendererScene
 {
 public:
-    int32_t AddRenderer(BaseRenderer& renderer) override { return GetRendererScene().AddRenderer(renderer); }
+    int32_t AddRenderer(BaseRenderer& renderer, const RendererNodeState& state) override
+    {
+        return GetRendererScene().AddRenderer(renderer, state);
+    }
 
     void RemoveRenderer(int32_t handle) override { GetRendererScene().RemoveRenderer(handle); }
 
-    // The scene takes the bounds from the renderer itself.
+    // The renderer has just brought its world bounds up to date for the state.
     void RefreshNode(int32_t handle, const RendererNodeState& state) override
     {
-        GetRendererScene().UpdateRendererNode(handle, state.layer, state.willRender, state.lodDataSet, state.lodGroup,
-                                              state.lodMask);
+        GetRendererScene().UpdateRendererNode(handle, state.worldBounds, state.layer, state.willRender,
+                                              state.lodDataSet, state.lodGroup, state.lodMask);
     }
 
     void MarkNodeBoundsDirty(int32_t handle) override { GetRendererScene().SetRendererBoundsDirty(handle); }

@@ -19,24 +19,15 @@ BaseRenderer::~BaseRenderer() = default;
 
 void BaseRenderer::RenderBatch(const BatchRenderObject*, int32_t, bool, const ShaderChannelBindings&) {}
 
-void BaseRenderer::GetWorldAABB(BaseRenderer& renderer, AABB& out)
+void BaseRenderer::RecomputeWorldAABB()
 {
-    out = renderer.GetWorldAABB();
-}
-
-const AABB& BaseRenderer::GetWorldAABB()
-{
-    if (m_TransformDirty || m_BoundsDirty)
+    UpdateTransformInfo();
+    if (!m_KindSetsWorldAABB)
     {
-        UpdateTransformInfo();
-        if (!m_KindSetsWorldAABB)
-        {
-            m_WorldAABB = TransformAABB(m_LocalAABB, m_WorldMatrix);
-        }
-        m_TransformDirty = false;
-        m_BoundsDirty = false;
+        m_WorldAABB = TransformAABB(m_LocalAABB, m_WorldMatrix);
     }
-    return m_WorldAABB;
+    m_TransformDirty = false;
+    m_BoundsDirty = false;
 }
 
 bool BaseRenderer::ShouldUseLightProbes(bool probesPresent, bool secondDataPresent) const

@@ -134,23 +134,41 @@ public:
 
     const ShaderPropertyValues* GetCustomProperties() const { return m_CustomProperties; }
 
-    // The world bounds, brought up to date first when the transform or the bounds changed.
-    static void GetWorldAABB(BaseRenderer& renderer, AABB& out);
-    const AABB& GetWorldAABB();
+    // The world bounds, brought up to date first when the transform or the bounds changed. Inline:
+    // the scene reads them at every registration, and they are usually clean.
+    static void GetWorldAABB(BaseRenderer& renderer, AABB& out) { out = renderer.GetWorldAABB(); }
+
+    const AABB& GetWorldAABB()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+        {
+            RecomputeWorldAABB();
+        }
+        return m_WorldAABB;
+    }
+
+private:
+    void RecomputeWorldAABB();
 
 protected:
-    Vector4f m_LightmapTilingOffset[2];
-    uint16_t m_LightmapIndex[2] = {0xFFFF, 0xFFFF};
+    // What scene registration, removal and the bounds read touch comes first, next to the table
+    // pointer, so those paths read one or two cache lines of the object instead of six.
     uint8_t m_RendererKind;
-    uint8_t m_CastShadows = 1;
-    bool m_ReceiveShadows = true;
     bool m_IsVisible = false;
-    int32_t m_ReflectionProbeUsage = 0;
     bool m_TransformDirty = true;
     bool m_BoundsDirty = true;
-    Matrix4x4f m_WorldMatrix;
+    bool m_IsRendererComponent = false;
+    // Set by kinds whose UpdateTransformInfo computes the world bounds itself (the line and trail
+    // renderers, whose points are in world space), so they are not rebuilt from the local ones.
+    bool m_KindSetsWorldAABB = false;
+    uint8_t m_CastShadows = 1;
+    bool m_ReceiveShadows = true;
     AABB m_WorldAABB;
     AABB m_LocalAABB;
+    uint16_t m_LightmapIndex[2] = {0xFFFF, 0xFFFF};
+    int32_t m_ReflectionProbeUsage = 0;
+    Vector4f m_LightmapTilingOffset[2];
+    Matrix4x4f m_WorldMatrix;
     TransformType m_TransformType = 0;
     MaterialPropertyBlock* m_PropertyBlock = nullptr;
     uint32_t m_LayeringKey = 0x80008000u;
@@ -161,8 +179,4 @@ protected:
     int32_t m_LastLightProbeTetIndex = -1;
     // Overrides the one-frame renderers apply before drawing; not owned.
     const ShaderPropertyValues* m_CustomProperties = nullptr;
-    bool m_IsRendererComponent = false;
-    // Set by kinds whose UpdateTransformInfo computes the world bounds itself (the line and trail
-    // renderers, whose points are in world space), so they are not rebuilt from the local ones.
-    bool m_KindSetsWorldAABB = false;
 };

@@ -376,6 +376,15 @@ bool Renderer::BelongsInScene() const
     return m_Enabled && m_Active && gameObject != nullptr && gameObject->IsActiveInHierarchy();
 }
 
+inline void Renderer::FillNodeState(RendererNodeState& state)
+{
+    state.worldBounds = GetWorldAABB();
+    const Vorla::GameObject* gameObject = GetGameObjectPtr();
+    state.willRender = gameObject != nullptr && (gameObject->GetChangeInterestMask() & kWillRenderObjectInterest) != 0;
+    state.layer = GetLayer();
+    // Without a level-of-detail group both LOD fields stay 0.
+}
+
 void Renderer::UpdateSceneRegistration()
 {
     if (!BelongsInScene())
@@ -383,16 +392,18 @@ void Renderer::UpdateSceneRegistration()
         RemoveFromScene();
         return;
     }
-    AddToScene();
-    if (m_SceneHandle == -1 || g_RendererScene == nullptr)
+    if (m_SceneHandle == -1)
+    {
+        // A node added now holds the refreshed state already: bounds, flags, layer and LOD fields.
+        AddToScene();
+        return;
+    }
+    if (g_RendererScene == nullptr)
     {
         return;
     }
     RendererNodeState state;
-    state.worldBounds = GetWorldAABB();
-    state.willRender = (GetGameObjectPtr()->GetChangeInterestMask() & kWillRenderObjectInterest) != 0;
-    state.layer = GetLayer();
-    // Without a level-of-detail group both LOD fields are 0.
+    FillNodeState(state);
     g_RendererScene->RefreshNode(m_SceneHandle, state);
 }
 
@@ -402,7 +413,9 @@ void Renderer::AddToScene()
     {
         return;
     }
-    m_SceneHandle = g_RendererScene->AddRenderer(*this);
+    RendererNodeState state;
+    FillNodeState(state);
+    m_SceneHandle = g_RendererScene->AddRenderer(*this, state);
     if (m_SceneHandle == -1)
     {
         // Refused while the scene is locked: wait for the next flush rather than for some unrelated

@@ -13,6 +13,7 @@
 class Material;
 class Renderer;
 class Transform;
+struct RendererNodeState;
 
 // The link of a renderer in the list of renderers waiting for scene registration. Both links are
 // null while unlinked; the list's head links to itself when empty.
@@ -168,19 +169,22 @@ protected:
     ~Renderer() override;
 
     void LinkPending();
+    // What the scene node of the renderer holds: bounds, will-render flag, layer (no LOD group).
+    void FillNodeState(RendererNodeState& state);
     void RecomputeLayeringKey();
     void RecomputeSortingLayerPosition();
     void SyncSubsetIndicesWithMaterials();
 
+    // Enabling, disabling and the pending flush read these together: one cache line.
     int32_t m_SceneHandle = -1;
+    bool m_Enabled = true;
+    bool m_Active = true;
+    bool m_NeedsTransformUpdate = false;
+    RendererPendingLink m_PendingLink;
     dynamic_array<PPtr<Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     void* m_LODGroup = nullptr;
-    RendererPendingLink m_PendingLink;
-    bool m_Enabled = true;
-    bool m_Active = true;
-    bool m_NeedsTransformUpdate = false;
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayerPosition = 0;

@@ -26,8 +26,9 @@ class IRendererScene
 public:
     virtual ~IRendererScene() = default;
 
-    // -1 when the scene refuses (it is locked during the visibility callbacks).
-    virtual int32_t AddRenderer(BaseRenderer& renderer) = 0;
+    // Appends a node that already holds `state`, so a renderer joining the scene needs no separate
+    // refresh; -1 when the scene refuses (it is locked during the visibility callbacks).
+    virtual int32_t AddRenderer(BaseRenderer& renderer, const RendererNodeState& state) = 0;
     virtual void RemoveRenderer(int32_t handle) = 0;
     // Writes the node and its bounds entry and clears the node's dirty flag.
     virtual void RefreshNode(int32_t handle, const RendererNodeState& state) = 0;

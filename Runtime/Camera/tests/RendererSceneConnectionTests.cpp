@@ -101,6 +101,17 @@ TEST_F(RendererSceneConnectionTest, PendingRenderersJoinTheSceneAndFollowMoves)
     ASSERT_NE(first.GetSceneHandle(), -1);
     EXPECT_EQ(scene.GetNode(first.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&first));
     EXPECT_EQ(scene.GetNode(first.GetSceneHandle()).layer, 4);
+    // The registration writes the whole node at once: fresh bounds, flags clear, no LOD group.
+    const SceneNode& node = scene.GetNode(first.GetSceneHandle());
+    const AABB& bounds = scene.GetNodeBounds(first.GetSceneHandle());
+    EXPECT_EQ(bounds.m_Center, first.GetWorldAABB().m_Center);
+    EXPECT_EQ(bounds.m_Extent, first.GetWorldAABB().m_Extent);
+    EXPECT_EQ(node.staticIndex, -1);
+    EXPECT_EQ(node.boundsDirty, 0);
+    EXPECT_EQ(node.needsWillRenderObject, 0);
+    EXPECT_EQ(node.removalPending, 0);
+    EXPECT_EQ(node.lodMask, 0u);
+    EXPECT_EQ(scene.GetVisibility()[first.GetSceneHandle()], 0);
     first.GetGameObjectPtr()->SetLayer(6);
     EXPECT_EQ(scene.GetNode(first.GetSceneHandle()).layer, 6);
 

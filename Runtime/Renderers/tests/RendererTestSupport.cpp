@@ -16,7 +16,7 @@ RendererTestScene::~RendererTestScene()
     SetRendererSceneInterface(nullptr);
 }
 
-int32_t RendererTestScene::AddRenderer(BaseRenderer& renderer)
+int32_t RendererTestScene::AddRenderer(BaseRenderer& renderer, const RendererNodeState& state)
 {
     ++addRequests;
     if (onAdd)
@@ -27,7 +27,7 @@ int32_t RendererTestScene::AddRenderer(BaseRenderer& renderer)
     {
         return -1;
     }
-    nodes.push_back({&renderer, {}, false});
+    nodes.push_back({&renderer, state, false});
     return int32_t(nodes.size() - 1);
 }
 

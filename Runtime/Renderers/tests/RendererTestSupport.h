@@ -37,7 +37,7 @@ public:
     RendererTestScene(const RendererTestScene&) = delete;
     RendererTestScene& operator=(const RendererTestScene&) = delete;
 
-    int32_t AddRenderer(BaseRenderer& renderer) override;
+    int32_t AddRenderer(BaseRenderer& renderer, const RendererNodeState& state) override;
     void RemoveRenderer(int32_t handle) override;
     void RefreshNode(int32_t handle, const RendererNodeState& state) override;
     void MarkNodeBoundsDirty(int32_t handle) override;
