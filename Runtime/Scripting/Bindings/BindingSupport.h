@@ -32,14 +32,17 @@ bool ClassOfInstanceDerivesFrom(const Object& object, int32_t classID);
 // An object of exactly the C++ type T is a T (a stand-in has a type of its own), so one type
 // comparison settles the common case without the class-id test and the hierarchy walk of the cast.
 template <class T>
-T* ResolveOrNullAs(ScriptingObjectPtr object)
+[[gnu::always_inline]] inline T* ResolveOrNullAs(ScriptingObjectPtr object)
 {
     Object* live = ResolveLiveOrNull(object);
-    if (live == nullptr)
+    if (live == nullptr) [[unlikely]]
     {
         return nullptr;
     }
-    if (typeid(*live) == typeid(T))
+    // The same type record settles it in one comparison; records of one type may differ between
+    // shared objects, so a differing record falls back to the full comparison.
+    const std::type_info& type = typeid(*live);
+    if (&type == &typeid(T) || type == typeid(T)) [[likely]]
     {
         return static_cast<T*>(live);
     }
