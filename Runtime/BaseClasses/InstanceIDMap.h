@@ -79,8 +79,13 @@ inline Object* FindConfirmedObjectAt(InstanceID id, const void* expected)
 {
     const uint64_t removals = ConfirmedObjects::g_Removals.load(std::memory_order_acquire);
     const ConfirmedObjects::Entry& slot = ConfirmedObjects::SlotOf(id);
-    return slot.id == id && slot.removals == removals && static_cast<const void*>(slot.object) == expected ? slot.object
-                                                                                                           : nullptr;
+    if (slot.id == id && slot.removals == removals && static_cast<const void*>(slot.object) == expected) [[likely]]
+    {
+        // The caller's own address, equal to the kept one: the caller's next reads then wait on one
+        // load less.
+        return static_cast<Object*>(const_cast<void*>(expected));
+    }
+    return nullptr;
 }
 
 // FindLoadedObject when its answer is the object at `expected`, else none; `expected` itself is
@@ -94,14 +99,13 @@ inline Object* FindLoadedObjectAt(InstanceID id, const void* expected)
     {
         return nullptr;
     }
+    if (Object* confirmed = FindConfirmedObjectAt(id, expected)) [[likely]]
+    {
+        return confirmed;
+    }
     // Read before the look-up: a removal after it makes the stored pair stale, never the reverse.
     const uint64_t removals = ConfirmedObjects::g_Removals.load(std::memory_order_acquire);
-    ConfirmedObjects::Entry& slot = ConfirmedObjects::SlotOf(id);
-    if (slot.id == id && slot.removals == removals && static_cast<const void*>(slot.object) == expected) [[likely]]
-    {
-        return slot.object;
-    }
-    return ConfirmedObjects::Confirm(slot, id, expected, removals);
+    return ConfirmedObjects::Confirm(ConfirmedObjects::SlotOf(id), id, expected, removals);
 }
 
 // Counts the removals from the map (the clean-up of the whole map counts as one). While the count

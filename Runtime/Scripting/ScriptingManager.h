@@ -101,7 +101,11 @@ inline Entry* KeptAnswer(ScriptingObjectPtr systemType, uint64_t serial)
 {
     Entry& answer = SlotOf(systemType);
     // Only type objects are kept, never null, so a null type never matches.
-    return answer.systemType == systemType && answer.serial == serial ? &answer : nullptr;
+    if (answer.systemType == systemType && answer.serial == serial) [[likely]]
+    {
+        return &answer;
+    }
+    return nullptr;
 }
 } // namespace SystemTypeAnswers
 
@@ -117,6 +121,18 @@ inline int32_t GetClassIDOfSystemType(ScriptingObjectPtr systemType, ScriptingCl
         return answer->classID;
     }
     return SystemTypeAnswers::Answer(SystemTypeAnswers::SlotOf(systemType), systemType, serial, klass);
+}
+
+// The id this thread keeps for the type against the current table, else -1 (also for a null type):
+// GetClassIDOfSystemType then settles it.
+inline int32_t KeptClassIDOfSystemType(ScriptingObjectPtr systemType)
+{
+    const uint64_t serial = SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire);
+    if (const SystemTypeAnswers::Entry* answer = SystemTypeAnswers::KeptAnswer(systemType, serial)) [[likely]]
+    {
+        return answer->classID;
+    }
+    return -1;
 }
 
 // The id alone, for the queries that need the class only when the id is -1.

@@ -77,20 +77,15 @@ template <class Self>
 // it out of line leaves this path almost without register saves.
 void GameObjectFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
 {
-    Object* live = self != nullptr
-                       ? FindConfirmedObjectAt(GetScriptingObjectInstanceID(self), GetScriptingObjectCachedPtr(self))
-                       : nullptr;
-    const SystemTypeAnswers::Entry* answer =
-        type != nullptr
-            ? SystemTypeAnswers::KeptAnswer(type, SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire))
-            : nullptr;
-    if (live == nullptr || &typeid(*live) != &typeid(GameObject) || answer == nullptr || answer->classID == -1 ||
-        slot == nullptr) [[unlikely]]
+    // Both read nothing but what this thread keeps: a null receiver or type is never kept.
+    Object* live = FindConfirmedObjectAt(GetScriptingObjectInstanceID(self), GetScriptingObjectCachedPtr(self));
+    const int32_t classID = KeptClassIDOfSystemType(type);
+    if (live == nullptr || &typeid(*live) != &typeid(GameObject) || classID == -1 || slot == nullptr) [[unlikely]]
     {
         FastPathInto<GameObject>(self, type, slot);
         return;
     }
-    Component* found = static_cast<GameObject*>(live)->FindComponentDerivedFrom(answer->classID);
+    Component* found = static_cast<GameObject*>(live)->FindComponentDerivedFrom(classID);
     ScriptingObjectPtr result = nullptr;
     if (found != nullptr)
     {
