@@ -32,7 +32,7 @@ bool ClassOfInstanceDerivesFrom(const Object& object, int32_t classID);
 // An object of exactly the C++ type T is a T (a stand-in has a type of its own), so one type
 // comparison settles the common case without the class-id test and the hierarchy walk of the cast.
 template <class T>
-[[gnu::always_inline]] inline T* ResolveOrNullAs(ScriptingObjectPtr object)
+T* ResolveOrNullAs(ScriptingObjectPtr object)
 {
     Object* live = ResolveLiveOrNull(object);
     if (live == nullptr) [[unlikely]]
