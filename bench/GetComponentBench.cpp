@@ -1,7 +1,8 @@
 // The script side's generic GetComponent through the fast path, on a game object with 8 components
-// (a transform and 7 script behaviours), against the engine's own query by class id: a hit on the
-// transform and a miss that walks all 8. Then "== null" on a live and on a destroyed engine object
-// against the engine's instance-id look-up. Aim: the script side within 2x of the engine.
+// (a transform and 7 script behaviours), against the engine's own query by class id on the same
+// game object: a hit on the transform and a miss that walks all 8. Then "== null" on a live and on
+// a destroyed engine object against the engine's instance-id look-up. Aim: the script side within
+// 2x of the engine.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
@@ -92,6 +93,14 @@ Vorla::GameObject& MakeHolder()
     return holder;
 }
 
+// The one game object that both sides of the component queries search, so that they read the same
+// component list at the same addresses.
+Vorla::GameObject& QueriedHolder()
+{
+    static Vorla::GameObject& holder = MakeHolder();
+    return holder;
+}
+
 VorlaEngine::GameObject* ScriptOf(Vorla::GameObject& holder)
 {
     return reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&holder));
@@ -99,7 +108,7 @@ VorlaEngine::GameObject* ScriptOf(Vorla::GameObject& holder)
 
 void BM_ScriptGetComponentHit(benchmark::State& state)
 {
-    VorlaEngine::GameObject* holder = ScriptOf(MakeHolder());
+    VorlaEngine::GameObject* holder = ScriptOf(QueriedHolder());
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(holder->GetComponent<VorlaEngine::Transform>());
@@ -110,7 +119,7 @@ BENCHMARK(BM_ScriptGetComponentHit);
 
 void BM_EngineQueryHit(benchmark::State& state)
 {
-    Vorla::GameObject& holder = MakeHolder();
+    Vorla::GameObject& holder = QueriedHolder();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(holder.FindComponentDerivedFrom(Transform::kClassID));
@@ -121,7 +130,7 @@ BENCHMARK(BM_EngineQueryHit);
 
 void BM_ScriptGetComponentMiss(benchmark::State& state)
 {
-    VorlaEngine::GameObject* holder = ScriptOf(MakeHolder());
+    VorlaEngine::GameObject* holder = ScriptOf(QueriedHolder());
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(holder->GetComponent<VorlaEngine::RectTransform>());
@@ -132,7 +141,7 @@ BENCHMARK(BM_ScriptGetComponentMiss);
 
 void BM_EngineQueryMiss(benchmark::State& state)
 {
-    Vorla::GameObject& holder = MakeHolder();
+    Vorla::GameObject& holder = QueriedHolder();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(holder.FindComponentDerivedFrom(UI::RectTransform::kClassID));

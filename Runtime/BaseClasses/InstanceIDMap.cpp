@@ -97,32 +97,10 @@ using InstanceIDHashMap = google::dense_hash_map<InstanceID, Object*, InstanceID
                                                  IDMapTableAllocator<std::pair<const InstanceID, Object*>>>;
 
 std::atomic<InstanceIDHashMap*> g_IDMap{nullptr};
-std::atomic<uint64_t> g_IDMapRemovals{0};
-
-// One pair this thread found in the map, with the removal count read before the look-up.
-struct ConfirmedObject
-{
-    InstanceID id;
-    Object* object;
-    uint64_t removals;
-};
-
-// Direct-mapped by a multiplicative hash of the id: run-time ids step by 2, so the low bits alone
-// would leave half the slots empty.
-constexpr uint32_t kConfirmedSlotBits = 6;
-constinit thread_local ConfirmedObject t_Confirmed[1u << kConfirmedSlotBits] = {};
-
-ConfirmedObject& ConfirmedSlotOf(InstanceID id)
-{
-    return t_Confirmed[(static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kConfirmedSlotBits)];
-}
-
-// Kept out of line so that a confirmed pair is answered without the map look-up's register saves.
-[[gnu::noinline]] Object* ConfirmInMap(ConfirmedObject& slot, InstanceID id, const void* expected, uint64_t removals);
 
 void CountIDMapRemoval()
 {
-    g_IDMapRemovals.fetch_add(1, std::memory_order_release);
+    ConfirmedObjects::g_Removals.fetch_add(1, std::memory_order_release);
 }
 
 InstanceID g_RuntimeIDCounter = -10;
@@ -178,17 +156,6 @@ InstanceID NextRuntimeInstanceID()
     return g_RuntimeIDCounter;
 }
 
-Object* ConfirmInMap(ConfirmedObject& slot, InstanceID id, const void* expected, uint64_t removals)
-{
-    Object* live = FindLoaded(id);
-    if (live == nullptr || static_cast<const void*>(live) != expected)
-    {
-        return nullptr;
-    }
-    slot = ConfirmedObject{id, live, removals};
-    return live;
-}
-
 template <class Visit>
 void VisitObjectsOfClass(int32_t classID, Visit&& visit)
 {
@@ -202,6 +169,24 @@ void VisitObjectsOfClass(int32_t classID, Visit&& visit)
     }
 }
 } // namespace
+
+namespace ConfirmedObjects
+{
+constinit thread_local Entry t_Entries[1u << kSlotBits] = {};
+std::atomic<uint64_t> g_Removals{0};
+
+// Out of line so that a confirmed pair is answered without the map look-up's register saves.
+[[gnu::noinline]] Object* Confirm(Entry& slot, InstanceID id, const void* expected, uint64_t removals)
+{
+    Object* live = FindLoaded(id);
+    if (live == nullptr || static_cast<const void*>(live) != expected)
+    {
+        return nullptr;
+    }
+    slot = Entry{id, live, removals};
+    return live;
+}
+} // namespace ConfirmedObjects
 
 void ObjectInternals::SetInstanceID(Object& object, InstanceID id)
 {
@@ -369,25 +354,9 @@ Object* FindLoadedObject(InstanceID id)
     return FindLoaded(id);
 }
 
-Object* FindLoadedObjectAt(InstanceID id, const void* expected)
-{
-    if (expected == nullptr)
-    {
-        return nullptr;
-    }
-    // Read before the look-up: a removal after it makes the stored pair stale, never the reverse.
-    const uint64_t removals = g_IDMapRemovals.load(std::memory_order_acquire);
-    ConfirmedObject& slot = ConfirmedSlotOf(id);
-    if (slot.id == id && slot.removals == removals && static_cast<const void*>(slot.object) == expected)
-    {
-        return slot.object;
-    }
-    return ConfirmInMap(slot, id, expected, removals);
-}
-
 uint64_t GetInstanceIDMapRemovalCount()
 {
-    return g_IDMapRemovals.load(std::memory_order_acquire);
+    return ConfirmedObjects::g_Removals.load(std::memory_order_acquire);
 }
 
 Object* DereferenceInstanceID(InstanceID id)

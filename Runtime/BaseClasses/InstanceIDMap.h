@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,11 +48,65 @@ Object* DereferenceInstanceID(InstanceID id);
 // a caller holding the object-creation lock.
 Object* FindLoadedObject(InstanceID id);
 
+namespace ConfirmedObjects
+{
+// One pair this thread found in the map, with the removal count read before the look-up.
+struct Entry
+{
+    InstanceID id;
+    Object* object;
+    uint64_t removals;
+};
+
+// Direct-mapped by a multiplicative hash of the id: run-time ids step by 2, so the low bits alone
+// would leave half the slots empty.
+inline constexpr uint32_t kSlotBits = 6;
+extern constinit thread_local Entry t_Entries[1u << kSlotBits];
+extern std::atomic<uint64_t> g_Removals;
+
+inline Entry& SlotOf(InstanceID id)
+{
+    return t_Entries[(static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kSlotBits)];
+}
+
+// The map look-up behind a slot that does not hold the pair; fills the slot when the pair is live.
+Object* Confirm(Entry& slot, InstanceID id, const void* expected, uint64_t removals);
+} // namespace ConfirmedObjects
+
+// The object at `expected` when this thread has confirmed the pair since the last removal from the
+// map, else none (a pair may still be live: FindLoadedObjectAt settles it). Never reads `expected`.
+inline Object* FindConfirmedObjectAt(InstanceID id, const void* expected)
+{
+    const uint64_t removals = ConfirmedObjects::g_Removals.load(std::memory_order_acquire);
+    const ConfirmedObjects::Entry& slot = ConfirmedObjects::SlotOf(id);
+    if (slot.id == id && slot.removals == removals && static_cast<const void*>(slot.object) == expected) [[likely]]
+    {
+        // The caller's own address, equal to the kept one: the caller's next reads then wait on one
+        // load less.
+        return static_cast<Object*>(const_cast<void*>(expected));
+    }
+    return nullptr;
+}
+
 // FindLoadedObject when its answer is the object at `expected`, else none; `expected` itself is
 // never read, so a stale or forged address is refused without being touched. Same thread rules as
 // FindLoadedObject. Each thread keeps the pairs it has confirmed in a small cache that every removal
-// from the map empties, so repeated checks of the same objects skip the map.
-Object* FindLoadedObjectAt(InstanceID id, const void* expected);
+// from the map empties, so repeated checks of the same objects skip the map; the cache is read
+// inline because script calls check their receiver on every call.
+inline Object* FindLoadedObjectAt(InstanceID id, const void* expected)
+{
+    if (expected == nullptr)
+    {
+        return nullptr;
+    }
+    if (Object* confirmed = FindConfirmedObjectAt(id, expected)) [[likely]]
+    {
+        return confirmed;
+    }
+    // Read before the look-up: a removal after it makes the stored pair stale, never the reverse.
+    const uint64_t removals = ConfirmedObjects::g_Removals.load(std::memory_order_acquire);
+    return ConfirmedObjects::Confirm(ConfirmedObjects::SlotOf(id), id, expected, removals);
+}
 
 // Counts the removals from the map (the clean-up of the whole map counts as one). While the count
 // is unchanged, an id once found bound to an object is still bound to it: an insert never rebinds a

@@ -11,10 +11,6 @@ namespace
 {
 ScriptingManager* g_ScriptingManager = nullptr;
 
-// Bumped whenever a manager's class-to-id pairs may change (a manager made or ended, a rebuild), so
-// that the per-thread answers below are never read against another table.
-std::atomic<uint64_t> g_ClassTableSerial{1};
-
 // One answer of ScriptingClassToClassID, kept per thread because the generic component queries ask
 // it on every call and the sorted search is most of their cost.
 struct ClassIDAnswer
@@ -35,30 +31,9 @@ ClassIDAnswer& ClassIDAnswerSlot(ScriptingClassPtr klass)
     return t_ClassIDAnswers[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kClassIDAnswerBits)];
 }
 
-// One answer of SystemTypeToClassID. A System.Type object is made once per class and held in a
-// root slot for the whole process, so an address that once held a type object always holds the
-// same one; only what the class table says of its class can change.
-struct SystemTypeAnswer
-{
-    ScriptingObjectPtr systemType;
-    const ScriptingManager* manager;
-    uint64_t serial;
-    ScriptingClassPtr klass;
-    int32_t classID;
-};
-
-constinit thread_local SystemTypeAnswer t_SystemTypeAnswers[1u << kClassIDAnswerBits] = {};
-
-SystemTypeAnswer& SystemTypeAnswerSlot(ScriptingObjectPtr systemType)
-{
-    // Objects are at least 16-byte aligned.
-    const uint64_t bits = reinterpret_cast<uintptr_t>(systemType) >> 4;
-    return t_SystemTypeAnswers[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kClassIDAnswerBits)];
-}
-
 void ChangeClassTable()
 {
-    g_ClassTableSerial.fetch_add(1, std::memory_order_acq_rel);
+    SystemTypeAnswers::g_ClassTableSerial.fetch_add(1, std::memory_order_acq_rel);
 }
 
 // The engine class's own managed class: its name in "VorlaEngine", else in "VorlaEngine.Audio",
@@ -92,11 +67,13 @@ ScriptingManager::ScriptingManager(const ScriptingClassRegistry& registry)
 
 ScriptingManager::~ScriptingManager()
 {
-    ChangeClassTable();
     if (g_ScriptingManager == this)
     {
         g_ScriptingManager = m_Previous;
     }
+    // After the change: a thread that reads the new serial also reads the manager now current, so an
+    // answer kept under the serial never comes from this one.
+    ChangeClassTable();
 }
 
 void ScriptingManager::RebuildClassIDToScriptingClass()
@@ -171,7 +148,7 @@ ScriptingClassPtr ScriptingManager::ClassIDToScriptingClass(int32_t classID) con
 
 int32_t ScriptingManager::ScriptingClassToClassID(ScriptingClassPtr klass) const
 {
-    const uint64_t serial = g_ClassTableSerial.load(std::memory_order_acquire);
+    const uint64_t serial = SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire);
     ClassIDAnswer& answer = ClassIDAnswerSlot(klass);
     if (answer.klass == klass && answer.manager == this && answer.serial == serial)
     {
@@ -200,11 +177,14 @@ ScriptingManager& GetScriptingManager()
     return *g_ScriptingManager;
 }
 
-namespace
+namespace SystemTypeAnswers
 {
-// Kept out of line so that a kept answer is read without the register saves of the look-ups.
-[[gnu::noinline]] int32_t AnswerClassIDOfSystemType(SystemTypeAnswer& answer, ScriptingObjectPtr systemType,
-                                                    uint64_t serial, ScriptingClassPtr& klass)
+constinit thread_local Entry t_Entries[1u << kSlotBits] = {};
+// Bumped whenever a manager's class-to-id pairs may change (a manager made or ended, a rebuild), so
+// that the per-thread answers are never read against another table.
+std::atomic<uint64_t> g_ClassTableSerial{1};
+
+int32_t Answer(Entry& slot, ScriptingObjectPtr systemType, uint64_t serial, ScriptingClassPtr& klass)
 {
     const ScriptingManager* manager = g_ScriptingManager;
     klass = GetScriptingClassFromSystemType(systemType);
@@ -214,23 +194,16 @@ namespace
     }
     const int32_t classID = manager->ScriptingClassToClassID(klass);
     // Only a type object is kept: any other object may die and its address go to a type object.
-    answer = SystemTypeAnswer{systemType, manager, serial, klass, classID};
+    slot = Entry{systemType, serial, klass, classID};
     return classID;
 }
-} // namespace
 
-int32_t GetClassIDOfSystemType(ScriptingObjectPtr systemType, ScriptingClassPtr& klass)
+int32_t AnswerClassID(Entry& slot, ScriptingObjectPtr systemType, uint64_t serial)
 {
-    const uint64_t serial = g_ClassTableSerial.load(std::memory_order_acquire);
-    SystemTypeAnswer& answer = SystemTypeAnswerSlot(systemType);
-    if (answer.systemType == systemType && answer.manager == g_ScriptingManager && answer.serial == serial &&
-        systemType != nullptr)
-    {
-        klass = answer.klass;
-        return answer.classID;
-    }
-    return AnswerClassIDOfSystemType(answer, systemType, serial, klass);
+    ScriptingClassPtr klass = nullptr;
+    return Answer(slot, systemType, serial, klass);
 }
+} // namespace SystemTypeAnswers
 
 ScriptingObjectPtr NewScriptingWrapperForClassID(int32_t classID)
 {

@@ -10,14 +10,15 @@ namespace
 {
 constinit Managed::InternalCallSite s_GetTransform("VorlaEngine.Component::get_transform()");
 constinit Managed::InternalCallSite s_GetGameObject("VorlaEngine.Component::get_gameObject()");
-constinit Managed::InternalCallSite
-    s_GetComponentFastPath("VorlaEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
 constinit Managed::InternalCallSite s_GetComponentByName("VorlaEngine.Component::GetComponent(System.String)");
 constinit Managed::InternalCallSite
     s_GetComponentsForListInternal("VorlaEngine.Component::GetComponentsForListInternal(System.Type,System.Object)");
 constinit Managed::InternalCallSite
     s_SendMessage("VorlaEngine.Component::SendMessage(System.String,System.Object,VorlaEngine.SendMessageOptions)");
 } // namespace
+
+constinit Managed::InternalCallSite
+    Component::s_GetComponentFastPath("VorlaEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)");
 
 Transform* Component::get_transform()
 {
@@ -27,11 +28,6 @@ Transform* Component::get_transform()
 GameObject* Component::get_gameObject()
 {
     return s_GetGameObject.Get<GameObject*(Component*)>()(this);
-}
-
-void Component::GetComponentFastPath(Managed::TypeObject* type, void* oneFurtherThanResultValue)
-{
-    s_GetComponentFastPath.Get<void(Component*, Managed::TypeObject*, void*)>()(this, type, oneFurtherThanResultValue);
 }
 
 Component* Component::GetComponent(Managed::String* type)

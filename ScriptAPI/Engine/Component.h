@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/Invocation.h"
 #include "ScriptAPI/Engine/Object.h"
 
 // VorlaEngine.Component: the script-side face of a component attached to a game object. Its queries
@@ -32,7 +33,14 @@ public:
     // Internal calls.
     Transform* get_transform();
     GameObject* get_gameObject();
-    void GetComponentFastPath(Managed::TypeObject* type, void* oneFurtherThanResultValue);
+
+    // Inline so that the generic member reaches native code through the one indirect call.
+    void GetComponentFastPath(Managed::TypeObject* type, void* oneFurtherThanResultValue)
+    {
+        s_GetComponentFastPath.Get<void(Component*, Managed::TypeObject*, void*)>()(this, type,
+                                                                                    oneFurtherThanResultValue);
+    }
+
     Component* GetComponent(Managed::String* type);
     void GetComponentsForListInternal(Managed::TypeObject* searchType, Managed::Object* resultList);
     void SendMessage(Managed::String* methodName, Managed::Object* value, SendMessageOptions options);
@@ -63,20 +71,20 @@ public:
     T* GetComponent()
     {
         CastHelper<T> helper{};
-        GetComponentFastPath(TypeOf(Managed::ClassOf<T>()), &helper.onePointerFurtherThanT);
+        GetComponentFastPath(TypeOf<T>(), &helper.onePointerFurtherThanT);
         return helper.t;
     }
 
     template <class T>
     T* GetComponentInChildren()
     {
-        return static_cast<T*>(CastTo(GetComponentInChildren(TypeOf(Managed::ClassOf<T>())), Managed::ClassOf<T>()));
+        return static_cast<T*>(CastTo(GetComponentInChildren(TypeOf<T>()), Managed::ClassOf<T>()));
     }
 
     template <class T>
     T* GetComponentInParent()
     {
-        return static_cast<T*>(CastTo(GetComponentInParent(TypeOf(Managed::ClassOf<T>())), Managed::ClassOf<T>()));
+        return static_cast<T*>(CastTo(GetComponentInParent(TypeOf<T>()), Managed::ClassOf<T>()));
     }
 
     template <class T>
@@ -89,7 +97,7 @@ public:
     template <class T>
     void GetComponents(Managed::List<T*>* results)
     {
-        GetComponentsForListInternal(TypeOf(Managed::ClassOf<T>()), results);
+        GetComponentsForListInternal(TypeOf<T>(), results);
     }
 
     template <class T>
@@ -117,6 +125,8 @@ public:
     void FillComponentsOfGameObject(Managed::Class* klass, bool includeInactive, Managed::Object* results);
 
 private:
+    static Managed::InternalCallSite s_GetComponentFastPath;
+
     GameObject& OwnGameObject();
 };
 } // namespace VorlaEngine

@@ -11,8 +11,6 @@ namespace
 constinit Managed::InternalCallSite
     s_CreateGameObject("VorlaEngine.GameObject::Internal_CreateGameObject(VorlaEngine.GameObject,System.String)");
 constinit Managed::InternalCallSite s_GetComponent("VorlaEngine.GameObject::GetComponent(System.Type)");
-constinit Managed::InternalCallSite
-    s_GetComponentFastPath("VorlaEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
 // clang-format off
 constinit Managed::InternalCallSite s_GetComponentsInternal(
     "VorlaEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)");
@@ -53,6 +51,9 @@ Component* IfAlive(Component* component)
     return Object::op_Implicit(component) ? component : nullptr;
 }
 } // namespace
+
+constinit Managed::InternalCallSite
+    GameObject::s_GetComponentFastPath("VorlaEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
 
 void GameObject::Construct(GameObject* self, Managed::String* name)
 {
@@ -121,11 +122,6 @@ void GameObject::Internal_CreateGameObject(GameObject* mono, Managed::String* na
 Component* GameObject::GetComponent(Managed::TypeObject* type)
 {
     return s_GetComponent.Get<Component*(GameObject*, Managed::TypeObject*)>()(this, type);
-}
-
-void GameObject::GetComponentFastPath(Managed::TypeObject* type, void* oneFurtherThanResultValue)
-{
-    s_GetComponentFastPath.Get<void(GameObject*, Managed::TypeObject*, void*)>()(this, type, oneFurtherThanResultValue);
 }
 
 Managed::Array* GameObject::GetComponentsInternal(Managed::TypeObject* type, bool useSearchTypeAsArrayReturnType,

@@ -27,7 +27,14 @@ public:
     static void Internal_CreateGameObject(GameObject* mono, Managed::String* name);
     // System.ArgumentException for a null type.
     Component* GetComponent(Managed::TypeObject* type);
-    void GetComponentFastPath(Managed::TypeObject* type, void* oneFurtherThanResultValue);
+
+    // Inline so that the generic member reaches native code through the one indirect call.
+    void GetComponentFastPath(Managed::TypeObject* type, void* oneFurtherThanResultValue)
+    {
+        s_GetComponentFastPath.Get<void(GameObject*, Managed::TypeObject*, void*)>()(this, type,
+                                                                                     oneFurtherThanResultValue);
+    }
+
     Managed::Array* GetComponentsInternal(Managed::TypeObject* type, bool useSearchTypeAsArrayReturnType,
                                           bool recursive, bool includeInactive, bool reverse,
                                           Managed::Object* resultList);
@@ -47,63 +54,66 @@ public:
     T* GetComponent()
     {
         CastHelper<T> helper{};
-        GetComponentFastPath(TypeOf(Managed::ClassOf<T>()), &helper.onePointerFurtherThanT);
+        GetComponentFastPath(TypeOf<T>(), &helper.onePointerFurtherThanT);
         return helper.t;
     }
 
     template <class T>
     T* GetComponentInChildren()
     {
-        return static_cast<T*>(CastTo(GetComponentInChildren(TypeOf(Managed::ClassOf<T>())), Managed::ClassOf<T>()));
+        return static_cast<T*>(CastTo(GetComponentInChildren(TypeOf<T>()), Managed::ClassOf<T>()));
     }
 
     template <class T>
     T* GetComponentInParent()
     {
-        return static_cast<T*>(CastTo(GetComponentInParent(TypeOf(Managed::ClassOf<T>())), Managed::ClassOf<T>()));
+        return static_cast<T*>(CastTo(GetComponentInParent(TypeOf<T>()), Managed::ClassOf<T>()));
     }
 
     template <class T>
     Managed::ArrayOf<T*>* GetComponents()
     {
         return reinterpret_cast<Managed::ArrayOf<T*>*>(
-            GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), true, false, true, false, nullptr));
+            GetComponentsInternal(TypeOf<T>(), true, false, true, false, nullptr));
     }
 
     template <class T>
     Managed::ArrayOf<T*>* GetComponentsInChildren(bool includeInactive = false)
     {
         return reinterpret_cast<Managed::ArrayOf<T*>*>(
-            GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), true, true, includeInactive, false, nullptr));
+            GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false, nullptr));
     }
 
     // The list forms replace the list's contents.
     template <class T>
     void GetComponents(Managed::List<T*>* results)
     {
-        GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), false, false, true, false, results);
+        GetComponentsInternal(TypeOf<T>(), false, false, true, false, results);
     }
 
     template <class T>
     void GetComponentsInChildren(bool includeInactive, Managed::List<T*>* results)
     {
-        GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), true, true, includeInactive, false, results);
+        GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false, results);
     }
 
     // The components of T on this game object and up its parents.
     template <class T>
     void GetComponentsInParent(bool includeInactive, Managed::List<T*>* results)
     {
-        GetComponentsInternal(TypeOf(Managed::ClassOf<T>()), true, true, includeInactive, true, results);
+        GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, true, results);
     }
 
     // Null when the added component is not a T.
     template <class T>
     T* AddComponent()
     {
-        Component* added = AddComponent(TypeOf(Managed::ClassOf<T>()));
+        Component* added = AddComponent(TypeOf<T>());
         return added && Managed::IsInstanceOf(added->AsObject(), Managed::ClassOf<T>()) ? static_cast<T*>(added)
                                                                                         : nullptr;
     }
+
+private:
+    static Managed::InternalCallSite s_GetComponentFastPath;
 };
 } // namespace VorlaEngine

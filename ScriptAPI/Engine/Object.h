@@ -3,6 +3,7 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Corlib.h"
 
+#include <atomic>
 #include <cstdint>
 
 // VorlaEngine.Object: the script-side base of every engine object script code can hold. It points
@@ -108,7 +109,7 @@ public:
     template <class T>
     static T* FindObjectOfType()
     {
-        return static_cast<T*>(CastTo(FindObjectOfType(TypeOf(Managed::ClassOf<T>())), Managed::ClassOf<T>()));
+        return static_cast<T*>(CastTo(FindObjectOfType(TypeOf<T>()), Managed::ClassOf<T>()));
     }
 
     template <class T>
@@ -118,6 +119,25 @@ public:
     }
 
     static Managed::TypeObject* TypeOf(Managed::Class* klass);
+
+    // The System.Type of T, fetched once per instantiation as a generic call site would: class records
+    // are never freed and a class keeps its type object for the whole process, so the kept type is right
+    // while it still belongs to T's current class record (the class library may register a new one).
+    template <class T>
+    static Managed::TypeObject* TypeOf()
+    {
+        static constinit std::atomic<Managed::TypeObject*> kept{nullptr};
+        Managed::Class* klass = Managed::ClassOf<T>();
+        Managed::TypeObject* type = kept.load(std::memory_order_acquire);
+        if (type != nullptr && type->m_Class == klass)
+        {
+            return type;
+        }
+        type = TypeOf(klass);
+        kept.store(type, std::memory_order_release);
+        return type;
+    }
+
     // The shared bodies: a failing cast raises System.InvalidCastException.
     static Object* CastTo(Object* object, Managed::Class* klass);
     static Object* InstantiateAs(Object* original, Managed::Class* klass);

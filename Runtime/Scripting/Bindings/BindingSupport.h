@@ -35,11 +35,14 @@ template <class T>
 T* ResolveOrNullAs(ScriptingObjectPtr object)
 {
     Object* live = ResolveLiveOrNull(object);
-    if (live == nullptr)
+    if (live == nullptr) [[unlikely]]
     {
         return nullptr;
     }
-    if (typeid(*live) == typeid(T))
+    // The same type record settles it in one comparison; records of one type may differ between
+    // shared objects, so a differing record falls back to the full comparison.
+    const std::type_info& type = typeid(*live);
+    if (&type == &typeid(T) || type == typeid(T)) [[likely]]
     {
         return static_cast<T*>(live);
     }

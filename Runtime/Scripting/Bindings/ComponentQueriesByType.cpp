@@ -222,10 +222,11 @@ ScriptingObjectPtr GetComponentsImplementation(const ComponentQuery& query)
 
 ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr systemType)
 {
-    const ComponentSearchKey key = systemType != nullptr ? GetComponentSearchKey(systemType) : ComponentSearchKey{};
-    if (key.classID != -1)
+    // The class is needed only for the search below.
+    const int32_t classID = systemType != nullptr ? GetClassIDOfSystemType(systemType) : -1;
+    if (classID != -1)
     {
-        Component* found = gameObject.FindComponentDerivedFrom(key.classID);
+        Component* found = gameObject.FindComponentDerivedFrom(classID);
         if (found == nullptr)
         {
             return nullptr;

@@ -42,7 +42,7 @@ ScriptingObjectPtr FirstComponentOf(GameObject& gameObject)
 // The script side passes the address just past a pointer-size slot for the answer.
 void WriteFastPathSlot(void* oneFurtherThanResultValue, ScriptingObjectPtr value)
 {
-    if (oneFurtherThanResultValue == nullptr)
+    if (oneFurtherThanResultValue == nullptr) [[unlikely]]
     {
         RaiseArgumentException("%s", "GetComponentFastPath: no result slot.");
     }
@@ -51,10 +51,10 @@ void WriteFastPathSlot(void* oneFurtherThanResultValue, ScriptingObjectPtr value
 
 // The component form searches the component's game object.
 template <class Self>
-void FastPathInto(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
+[[gnu::noinline]] void FastPathInto(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
 {
     Self* object = ResolveOrNullAs<Self>(self);
-    if (object == nullptr)
+    if (object == nullptr) [[unlikely]]
     {
         WriteFastPathSlot(slot, nullptr);
         RaiseNullExceptionForObject(self);
@@ -69,6 +69,33 @@ void FastPathInto(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
         gameObject = object->GetGameObjectPtr();
     }
     WriteFastPathSlot(slot, gameObject != nullptr ? GetComponentFastPath(*gameObject, type) : nullptr);
+}
+
+// The common hit of the game object's fast path in straight code: a receiver whose pair this thread
+// has confirmed and whose native object is exactly a game object, a type whose class id this thread
+// keeps, a result slot. Anything else goes to FastPathInto, which makes every check in full; keeping
+// it out of line leaves this path almost without register saves.
+void GameObjectFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
+{
+    // Both read nothing but what this thread keeps: a null receiver or type is never kept.
+    Object* live = FindConfirmedObjectAt(GetScriptingObjectInstanceID(self), GetScriptingObjectCachedPtr(self));
+    const int32_t classID = KeptClassIDOfSystemType(type);
+    if (live == nullptr || &typeid(*live) != &typeid(GameObject) || classID == -1 || slot == nullptr) [[unlikely]]
+    {
+        FastPathInto<GameObject>(self, type, slot);
+        return;
+    }
+    Component* found = static_cast<GameObject*>(live)->FindComponentDerivedFrom(classID);
+    ScriptingObjectPtr result = nullptr;
+    if (found != nullptr)
+    {
+        result = found->GetCachedScriptingObject();
+        if (result == nullptr) [[unlikely]]
+        {
+            result = GetOrCreateScriptingWrapper(found);
+        }
+    }
+    static_cast<ScriptingObjectPtr*>(slot)[-1] = result;
 }
 
 const char* NameArgument(ScriptingStringPtr name, EngineString& storage)
@@ -164,7 +191,7 @@ ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObj
 
 void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResultValue)
 {
-    FastPathInto<GameObject>(self, type, oneFurtherThanResultValue);
+    GameObjectFastPath(self, type, oneFurtherThanResultValue);
 }
 
 ScriptingArrayPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,

@@ -231,5 +231,25 @@ TEST(EngineObject, FindObjectsOfTypeOfAType)
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(raised.rfind("System.NullReferenceException", 0), 0u);
 }
+
+// A C++ type whose class record is registered anew, as the class library does for its own classes.
+class ReRegisteredType : public Managed::ScriptObject
+{
+};
+
+TEST(EngineObject, GenericTypeFollowsTheCurrentClassRecord)
+{
+    Managed::Class* first =
+        Managed::ClassBuilder<ReRegisteredType>("Assembly-CSharp.dll", "EngineAPITest", "FirstRecord").Register();
+    Managed::TypeObject* type = Object::TypeOf<ReRegisteredType>();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type, Object::TypeOf(first));
+    EXPECT_EQ(Object::TypeOf<ReRegisteredType>(), type);
+
+    Managed::Class* second =
+        Managed::ClassBuilder<ReRegisteredType>("Assembly-CSharp.dll", "EngineAPITest", "SecondRecord").Register();
+    EXPECT_NE(Object::TypeOf(second), type);
+    EXPECT_EQ(Object::TypeOf<ReRegisteredType>(), Object::TypeOf(second));
+}
 } // namespace
 } // namespace EngineAPITest

@@ -109,6 +109,17 @@ TEST(ScriptingManager, MapsClassIDsToNearestManagedClass)
         return classID;
     };
     EXPECT_EQ(idOfType(audioType, Class(AudioSourceClass())), 5);
+    // A manager made over another table answers from it; ending it brings back the answers of the
+    // one before.
+    {
+        TestClassRegistry otherRegistry;
+        otherRegistry.classes = {
+            {0, {"Object", 0}}, {1, {"Component", 0}}, {2, {"Behaviour", 1}}, {8, {"AudioSource", 2}}};
+        ScriptingManager other(otherRegistry);
+        other.RebuildClassIDToScriptingClass();
+        EXPECT_EQ(idOfType(audioType, Class(AudioSourceClass())), 8);
+    }
+    EXPECT_EQ(idOfType(audioType, Class(AudioSourceClass())), 5);
     registry.classes.erase(5);
     registry.classes.erase(9);
     registry.classes[6] = {"AudioSource", 2};

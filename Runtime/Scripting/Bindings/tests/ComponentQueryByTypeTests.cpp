@@ -230,5 +230,47 @@ TEST_F(ComponentQueryByType, FastPathWritesTheSlotAndSeesInactiveObjects)
               "NullReferenceException: ");
     EXPECT_EQ(slots[0], nullptr);
 }
+
+// The second call of each pair is answered from the receiver pair and the type answer the first call
+// confirmed and kept; it must still see the current components, a forged receiver and a dead one.
+TEST_F(ComponentQueryByType, RepeatedFastPathCallsKeepEveryCheck)
+{
+    auto* fastPath = Icall<FastPath>("GameObject::GetComponentFastPath");
+    ScriptingObjectPtr collider = SystemTypeOf("VorlaEngine", "Collider");
+    ScriptingObjectPtr slots[2] = {};
+    auto ask = [&](ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        slots[0] = rootEnemy;
+        fastPath(self, type, &slots[1]);
+        return slots[0];
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+        EXPECT_EQ(ask(Wrap(a), SystemTypeOf("Game", "Enemy")), aBoss);
+        EXPECT_EQ(ask(Wrap(a1), collider), nullptr);
+        EXPECT_EQ(RaisedBy([&] { fastPath(Wrap(a), collider, nullptr); }),
+                  "ArgumentException: GetComponentFastPath: no result slot.");
+    }
+    ScriptingObjectPtr a1Box = Wrap(&AddEngineComponent(*a1, "BoxCollider"));
+    EXPECT_EQ(ask(Wrap(a1), collider), a1Box);
+
+    // A game object's script object bound to the live sphere collider, whose pair the component
+    // query has just confirmed on this thread.
+    Icall<FastPath>("Component::GetComponentFastPath")(aSphere, collider, &slots[1]);
+    ScriptingObjectPtr forged = NewScriptingObject(GetScriptingClassByAssembly("", "VorlaEngine", "GameObject"));
+    SetScriptingObjectInstanceID(forged, GetScriptingObjectInstanceID(aSphere));
+    SetScriptingObjectCachedPtr(forged, GetScriptingObjectCachedPtr(aSphere));
+    slots[0] = rootEnemy;
+    EXPECT_EQ(RaisedBy([&] { fastPath(forged, collider, &slots[1]); }), "NullReferenceException: ");
+    EXPECT_EQ(slots[0], nullptr);
+
+    ScriptingObjectPtr dead = Wrap(a);
+    DestroyMadeObjects();
+    slots[0] = rootEnemy;
+    EXPECT_EQ(RaisedBy([&] { fastPath(dead, collider, &slots[1]); }), "NullReferenceException: ");
+    EXPECT_EQ(slots[0], nullptr);
+}
 } // namespace
 } // namespace BindingsTest
