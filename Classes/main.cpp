@@ -120,8 +120,10 @@ struct StartupTimes
     double graphicsMs = 0.0; // the engine's graphics start, the device's included
     double surfacesMs = 0.0; // rendering set up and the main display's surface made
     double firstSceneMs = 0.0;
-    double showMs = 0.0; // showing the game UI
+    double showingFrameMs = 0.0; // the uncounted frame that shows the game, before the first counted one
+    double waitMs = 0.0;         // from the end of the last step before the first frame to its start
     double firstFrameMs = 0.0;
+    int64_t lastStepEndNs = 0;
 };
 
 StartupTimes g_StartupTimes;
@@ -143,7 +145,8 @@ void TimeStartupStep(double& ms, Step&& step)
     }
     const int64_t start = MonotonicNanoseconds();
     step();
-    ms += double(MonotonicNanoseconds() - start) / 1e6;
+    g_StartupTimes.lastStepEndNs = MonotonicNanoseconds();
+    ms += double(g_StartupTimes.lastStepEndNs - start) / 1e6;
 }
 
 double PeakResidentMiB()
@@ -157,11 +160,10 @@ void PrintStartupTimes()
 {
     const StartupTimes& t = g_StartupTimes;
     std::printf("vorla-player: start-up times: main at %lld ns, runtime %.3f ms, engine %.3f ms, gl context %.3f ms, "
-                "peak before it %.1f MiB, views %.3f ms, graphics %.3f ms, surfaces %.3f ms, first scene %.3f ms, show "
-                "%.3f ms, "
-                "first frame %.3f ms\n",
+                "peak before it %.1f MiB, views %.3f ms, graphics %.3f ms, surfaces %.3f ms, first scene %.3f ms, "
+                "showing frame %.3f ms, wait %.3f ms, first frame %.3f ms\n",
                 static_cast<long long>(t.mainAtNs), t.runtimeMs, t.engineMs, t.glContextMs, t.peakBeforeGLContextMiB,
-                t.viewsMs, t.graphicsMs, t.surfacesMs, t.firstSceneMs, t.showMs, t.firstFrameMs);
+                t.viewsMs, t.graphicsMs, t.surfacesMs, t.firstSceneMs, t.showingFrameMs, t.waitMs, t.firstFrameMs);
 }
 
 // The phone-OS level whose behaviour the shell follows on this platform.
@@ -547,6 +549,10 @@ int main(int argc, char** argv)
         ++g_FramesRun;
         if (g_FramesRun == 1)
         {
+            if (g_StartupTimes.wanted)
+            {
+                g_StartupTimes.waitMs = double(MonotonicNanoseconds() - g_StartupTimes.lastStepEndNs) / 1e6;
+            }
             TimeStartupStep(g_StartupTimes.firstFrameMs, &RunEngineFrame);
             if (g_StartupTimes.wanted)
             {
@@ -578,7 +584,18 @@ int main(int argc, char** argv)
     {
         DisplayManager::Instance().present();
     };
-    viewEngine.runFrame = &RunEngineFrame;
+    // The frame that shows the game (before the frame pump's first) is the first to draw.
+    viewEngine.runFrame = []
+    {
+        if (g_FramesRun == 0)
+        {
+            TimeStartupStep(g_StartupTimes.showingFrameMs, &RunEngineFrame);
+        }
+        else
+        {
+            RunEngineFrame();
+        }
+    };
     viewEngine.mainDisplaySurface = &MainDisplaySurface;
     viewEngine.recreateMainSurface = [](const RenderingSurfaceParams& params)
     {
@@ -647,7 +664,7 @@ int main(int argc, char** argv)
     };
     wired.showGameUI = [&]
     {
-        TimeStartupStep(g_StartupTimes.showMs, [&] { viewHandling.showGameUI(); });
+        viewHandling.showGameUI();
     };
     wired.recreateSurfaceIfNeeded = [&]
     {

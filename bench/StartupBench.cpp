@@ -8,15 +8,17 @@
 //   libraries).
 // Each run is a fresh process, started with posix_spawn and reaped with wait4 for its resource use.
 //
-// The player runs with "VORLA_STARTUP_TIMES" set, and its start-up line splits the first frame's
-// time into Mesa's context creation (`gl_context_ms`), the first frame's own run (`first_frame_ms`,
-// where Mesa generates the draw code and clears the new surfaces) and the rest, our own start-up
-// (`own_ms`); `own_ms` is `before_main_ms` (loading and static set-up), `runtime_ms` (the run-time
-// initialisation), `engine_ms` (engine start without graphics), `views_ms` (window, view and display
-// surfaces), `graphics_ms` (the engine's graphics start, the device's included), `surfaces_ms`
-// (rendering set up and the main display's surface made), `scene_ms`, `show_ms` and what lies between the steps.
-// `engine_peak_MiB` is the peak just before the context is made. A baseline player without the line shows none of
-// these.
+// The player runs with "VORLA_STARTUP_TIMES" set, and its start-up line splits the time to the first
+// frame into Mesa's context creation (`gl_context_ms`), the first two frames' runs (`first_draws_ms`:
+// `showing_frame_ms`, the uncounted frame that shows the game, where Mesa generates the draw code
+// and clears the new surfaces, and `first_frame_ms`, the first counted one) and the rest, our own
+// start-up (`own_ms`). `own_ms` is `before_main_ms` (loading and static set-up), `runtime_ms` (the
+// run-time initialisation), `engine_ms` (engine start without graphics), `views_ms` (window, view
+// and display surfaces), `graphics_ms` (the engine's graphics start, the device's included),
+// `surfaces_ms` (rendering set up and the main display's surface made), `scene_ms`, `wait_ms` (from
+// the last step to the first counted frame) and `between_ms` (the rest, between the steps).
+// `engine_peak_MiB` is the peak just before the context is made. A baseline player without the line
+// shows none of these.
 //
 // --baseline-player=PATH adds the same case for another build of the player (say, one from before a
 // change), so that the two are measured side by side in one run.
@@ -171,7 +173,8 @@ struct PlayerStartupTimes
     double graphicsMs = 0.0;
     double surfacesMs = 0.0;
     double firstSceneMs = 0.0;
-    double showMs = 0.0;
+    double showingFrameMs = 0.0;
+    double waitMs = 0.0;
     double firstFrameMs = 0.0;
 };
 
@@ -185,11 +188,11 @@ bool ParseStartupTimes(const std::string& output, PlayerStartupTimes& times)
     return std::sscanf(output.c_str() + line,
                        "vorla-player: start-up times: main at %lld ns, runtime %lf ms, engine %lf ms, gl context %lf "
                        "ms, peak before it %lf MiB, views %lf ms, graphics %lf ms, surfaces %lf ms, first scene %lf "
-                       "ms, show %lf ms, "
-                       "first frame %lf ms",
+                       "ms, showing frame %lf ms, "
+                       "wait %lf ms, first frame %lf ms",
                        &times.mainAtNs, &times.runtimeMs, &times.engineMs, &times.glContextMs,
                        &times.peakBeforeGLContextMiB, &times.viewsMs, &times.graphicsMs, &times.surfacesMs,
-                       &times.firstSceneMs, &times.showMs, &times.firstFrameMs) == 11;
+                       &times.firstSceneMs, &times.showingFrameMs, &times.waitMs, &times.firstFrameMs) == 12;
 }
 
 void AddStartupCounters(benchmark::State& state, const ChildRun& run)
@@ -201,8 +204,12 @@ void AddStartupCounters(benchmark::State& state, const ChildRun& run)
     }
     const double totalMs = run.untilMarkSeconds * 1e3;
     state.counters["gl_context_ms"] = times.glContextMs;
+    // The frame that shows the game is the first to draw: Mesa generates its code there.
+    const double drawMs = times.showingFrameMs + times.firstFrameMs;
+    state.counters["showing_frame_ms"] = times.showingFrameMs;
     state.counters["first_frame_ms"] = times.firstFrameMs;
-    state.counters["own_ms"] = totalMs - times.glContextMs - times.firstFrameMs;
+    state.counters["first_draws_ms"] = drawMs;
+    state.counters["own_ms"] = totalMs - times.glContextMs - drawMs;
     state.counters["before_main_ms"] = double(times.mainAtNs - run.startNs) / 1e6;
     state.counters["runtime_ms"] = times.runtimeMs;
     state.counters["engine_ms"] = times.engineMs;
@@ -210,7 +217,10 @@ void AddStartupCounters(benchmark::State& state, const ChildRun& run)
     state.counters["graphics_ms"] = times.graphicsMs;
     state.counters["surfaces_ms"] = times.surfacesMs;
     state.counters["scene_ms"] = times.firstSceneMs;
-    state.counters["show_ms"] = times.showMs;
+    state.counters["wait_ms"] = times.waitMs;
+    state.counters["between_ms"] = totalMs - times.glContextMs - drawMs - double(times.mainAtNs - run.startNs) / 1e6 -
+                                   times.runtimeMs - times.engineMs - times.viewsMs - times.graphicsMs -
+                                   times.surfacesMs - times.firstSceneMs - times.waitMs;
     state.counters["engine_peak_MiB"] = times.peakBeforeGLContextMiB;
 }
 
