@@ -50,7 +50,10 @@
 #include "Runtime/Shaders/SubShader.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +102,68 @@ bool ParseSize(const char* text, int& width, int& height)
     width = int(w);
     height = int(h);
     return true;
+}
+
+// With "VORLA_STARTUP_TIMES" set in the environment, the player prints where its start-up went once
+// its first frame has run, so that a start-up benchmark can tell Mesa's work from the engine's. The
+// line gives the monotonic clock at `main` (to compare with the time the process was started) and
+// the milliseconds of each start-up step; the context is Mesa's offscreen context (0 in a window).
+struct StartupTimes
+{
+    bool wanted = false;
+    int64_t mainAtNs = 0;
+    double runtimeMs = 0.0; // the run-time initialisation before the application starts
+    double engineMs = 0.0;
+    double glContextMs = 0.0;
+    double peakBeforeGLContextMiB = 0.0;
+    double viewsMs = 0.0;    // window, view, display manager and UI
+    double graphicsMs = 0.0; // the engine's graphics start, the device's included
+    double surfacesMs = 0.0; // rendering set up and the main display's surface made
+    double firstSceneMs = 0.0;
+    double showingFrameMs = 0.0; // the uncounted frame that shows the game, before the first counted one
+    double waitMs = 0.0;         // from the end of the last step before the first frame to its start
+    double firstFrameMs = 0.0;
+    int64_t lastStepEndNs = 0;
+};
+
+StartupTimes g_StartupTimes;
+
+int64_t MonotonicNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs the step, adding its milliseconds to `ms` when the start-up times are wanted.
+template <class Step>
+void TimeStartupStep(double& ms, Step&& step)
+{
+    if (!g_StartupTimes.wanted)
+    {
+        step();
+        return;
+    }
+    const int64_t start = MonotonicNanoseconds();
+    step();
+    g_StartupTimes.lastStepEndNs = MonotonicNanoseconds();
+    ms += double(g_StartupTimes.lastStepEndNs - start) / 1e6;
+}
+
+double PeakResidentMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void PrintStartupTimes()
+{
+    const StartupTimes& t = g_StartupTimes;
+    std::printf("vorla-player: start-up times: main at %lld ns, runtime %.3f ms, engine %.3f ms, gl context %.3f ms, "
+                "peak before it %.1f MiB, views %.3f ms, graphics %.3f ms, surfaces %.3f ms, first scene %.3f ms, "
+                "showing frame %.3f ms, wait %.3f ms, first frame %.3f ms\n",
+                static_cast<long long>(t.mainAtNs), t.runtimeMs, t.engineMs, t.glContextMs, t.peakBeforeGLContextMiB,
+                t.viewsMs, t.graphicsMs, t.surfacesMs, t.firstSceneMs, t.showingFrameMs, t.waitMs, t.firstFrameMs);
 }
 
 // The phone-OS level whose behaviour the shell follows on this platform.
@@ -225,6 +290,11 @@ ClearShaderPasses* GetBuiltinClearShaderPasses()
 
 int main(int argc, char** argv)
 {
+    g_StartupTimes.wanted = std::getenv("VORLA_STARTUP_TIMES") != nullptr;
+    if (g_StartupTimes.wanted)
+    {
+        g_StartupTimes.mainAtNs = MonotonicNanoseconds();
+    }
     // Before the GL driver makes its render targets and code buffers, which it writes whole.
     ReserveHugePageHeap();
     // Shell initialisation: the uncaught-exception log, the system version, and the console route
@@ -320,7 +390,7 @@ int main(int argc, char** argv)
     g_FrameLimit = frames >= 0 ? frames : (windowed != nullptr ? -1 : 600);
 
     // The engine's run-time initialisation, then the command line's own steps.
-    RuntimeInitialize();
+    TimeStartupStep(g_StartupTimes.runtimeMs, &RuntimeInitialize);
     VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
     VorlaDisableGyroscope();
     // A closed connection must not end the process: writes report the error instead.
@@ -385,7 +455,7 @@ int main(int argc, char** argv)
     AppControllerEngine engine;
     engine.startEngineNoGraphics = [&]
     {
-        VorlaStartEngineNoGraphics(absoluteBundle.c_str());
+        TimeStartupStep(g_StartupTimes.engineMs, [&] { VorlaStartEngineNoGraphics(absoluteBundle.c_str()); });
     };
     engine.selectRenderingAPI = []
     {
@@ -404,7 +474,12 @@ int main(int argc, char** argv)
             }
             // The display surface draws into its own buffers and copies only the colour into
             // framebuffer 0, so the pbuffer needs no depth or stencil.
-            g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight, false);
+            if (g_StartupTimes.wanted)
+            {
+                g_StartupTimes.peakBeforeGLContextMiB = PeakResidentMiB();
+            }
+            TimeStartupStep(g_StartupTimes.glContextMs,
+                            [] { g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight, false); });
             return g_GLContext != nullptr;
         };
         probes.gles2 = probes.gles3;
@@ -420,9 +495,9 @@ int main(int argc, char** argv)
     };
     engine.startEngineGraphics = [&]
     {
-        VorlaStartEngineGraphics();
+        TimeStartupStep(g_StartupTimes.graphicsMs, &VorlaStartEngineGraphics);
         // The engine's graphics start-up does not call the delegate back yet: the step runs here.
-        CallbackGfxInited();
+        TimeStartupStep(g_StartupTimes.surfacesMs, &CallbackGfxInited);
         if (capturePath != nullptr)
         {
             RequestScreenCapture(capturePath, 1);
@@ -430,7 +505,7 @@ int main(int argc, char** argv)
     };
     engine.loadFirstScene = []
     {
-        VorlaLoadFirstScene();
+        TimeStartupStep(g_StartupTimes.firstSceneMs, &VorlaLoadFirstScene);
         g_StartTicks = MachAbsoluteTime();
     };
     engine.setFocus = &VorlaSetFocus;
@@ -472,7 +547,22 @@ int main(int argc, char** argv)
             return;
         }
         ++g_FramesRun;
-        RunEngineFrame();
+        if (g_FramesRun == 1)
+        {
+            if (g_StartupTimes.wanted)
+            {
+                g_StartupTimes.waitMs = double(MonotonicNanoseconds() - g_StartupTimes.lastStepEndNs) / 1e6;
+            }
+            TimeStartupStep(g_StartupTimes.firstFrameMs, &RunEngineFrame);
+            if (g_StartupTimes.wanted)
+            {
+                PrintStartupTimes();
+            }
+        }
+        else
+        {
+            RunEngineFrame();
+        }
         if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit)
         {
             PrintSummary("frame count reached");
@@ -494,7 +584,18 @@ int main(int argc, char** argv)
     {
         DisplayManager::Instance().present();
     };
-    viewEngine.runFrame = &RunEngineFrame;
+    // The frame that shows the game (before the frame pump's first) is the first to draw.
+    viewEngine.runFrame = []
+    {
+        if (g_FramesRun == 0)
+        {
+            TimeStartupStep(g_StartupTimes.showingFrameMs, &RunEngineFrame);
+        }
+        else
+        {
+            RunEngineFrame();
+        }
+    };
     viewEngine.mainDisplaySurface = &MainDisplaySurface;
     viewEngine.recreateMainSurface = [](const RenderingSurfaceParams& params)
     {
@@ -537,20 +638,29 @@ int main(int argc, char** argv)
     AppControllerEngine& wired = controller.GetEngine();
     wired.createWindowAndView = [&]
     {
-        VorlaRenderingView::InitializeForAPI(controller.GetRenderingAPI());
-        viewHandling.createWindowAndView();
+        TimeStartupStep(g_StartupTimes.viewsMs,
+                        [&]
+                        {
+                            VorlaRenderingView::InitializeForAPI(controller.GetRenderingAPI());
+                            viewHandling.createWindowAndView();
+                        });
     };
     wired.initDisplayManager = [&]
     {
-        DisplayManager::Initialize();
-        // The engine's display count and sizes and the script-side display calls answer from here on.
-        InstallDisplayManagerServices();
-        DisplayManager::Instance().mainDisplay()->createWithWindowAndView(viewHandling.window(),
-                                                                          viewHandling.vorlaView());
+        TimeStartupStep(g_StartupTimes.viewsMs,
+                        [&]
+                        {
+                            DisplayManager::Initialize();
+                            // The engine's display count and sizes and the script-side display calls
+                            // answer from here on.
+                            InstallDisplayManagerServices();
+                            DisplayManager::Instance().mainDisplay()->createWithWindowAndView(viewHandling.window(),
+                                                                                              viewHandling.vorlaView());
+                        });
     };
     wired.createUI = [&]
     {
-        viewHandling.createUI();
+        TimeStartupStep(g_StartupTimes.viewsMs, [&] { viewHandling.createUI(); });
     };
     wired.showGameUI = [&]
     {

@@ -8,6 +8,18 @@
 //   libraries).
 // Each run is a fresh process, started with posix_spawn and reaped with wait4 for its resource use.
 //
+// The player runs with "VORLA_STARTUP_TIMES" set, and its start-up line splits the time to the first
+// frame into Mesa's context creation (`gl_context_ms`), the first two frames' runs (`first_draws_ms`:
+// `showing_frame_ms`, the uncounted frame that shows the game, where Mesa generates the draw code
+// and clears the new surfaces, and `first_frame_ms`, the first counted one) and the rest, our own
+// start-up (`own_ms`). `own_ms` is `before_main_ms` (loading and static set-up), `runtime_ms` (the
+// run-time initialisation), `engine_ms` (engine start without graphics), `views_ms` (window, view
+// and display surfaces), `graphics_ms` (the engine's graphics start, the device's included),
+// `surfaces_ms` (rendering set up and the main display's surface made), `scene_ms`, `wait_ms` (from
+// the last step to the first counted frame) and `between_ms` (the rest, between the steps).
+// `engine_peak_MiB` is the peak just before the context is made. A baseline player without the line
+// shows none of these.
+//
 // --baseline-player=PATH adds the same case for another build of the player (say, one from before a
 // change), so that the two are measured side by side in one run.
 //
@@ -50,12 +62,25 @@ struct ChildRun
     double userMs = 0.0;
     double systemMs = 0.0;
     bool ok = false;
+    std::string output;  // the standard output up to the mark, at most 64 KiB of it
+    int64_t startNs = 0; // the monotonic clock when the process was started
 };
 
 // Runs the command with its error output sent to /dev/null; its standard output is read and
 // dropped, noting when `mark` first appears in it.
-ChildRun RunChild(const std::vector<std::string>& command, const char* mark = nullptr)
+ChildRun RunChild(const std::vector<std::string>& command, const char* mark = nullptr,
+                  const std::vector<std::string>& extraEnvironment = {})
 {
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        environment.push_back(*variable);
+    }
+    for (const std::string& variable : extraEnvironment)
+    {
+        environment.push_back(const_cast<char*>(variable.c_str()));
+    }
+    environment.push_back(nullptr);
     std::vector<char*> argv;
     for (const std::string& part : command)
     {
@@ -74,8 +99,9 @@ ChildRun RunChild(const std::vector<std::string>& command, const char* mark = nu
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
 
     const auto start = std::chrono::steady_clock::now();
+    run.startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     if (spawned != 0)
@@ -100,6 +126,10 @@ ChildRun RunChild(const std::vector<std::string>& command, const char* mark = nu
         }
         if (!marked)
         {
+            if (run.output.size() < 65536)
+            {
+                run.output.append(buffer, size_t(got));
+            }
             seen.append(buffer, size_t(got));
             if (seen.find(mark) != std::string::npos)
             {
@@ -131,11 +161,74 @@ ChildRun RunChild(const std::vector<std::string>& command, const char* mark = nu
     return run;
 }
 
+// The player's start-up line, when it printed one.
+struct PlayerStartupTimes
+{
+    long long mainAtNs = 0;
+    double runtimeMs = 0.0;
+    double engineMs = 0.0;
+    double glContextMs = 0.0;
+    double peakBeforeGLContextMiB = 0.0;
+    double viewsMs = 0.0;
+    double graphicsMs = 0.0;
+    double surfacesMs = 0.0;
+    double firstSceneMs = 0.0;
+    double showingFrameMs = 0.0;
+    double waitMs = 0.0;
+    double firstFrameMs = 0.0;
+};
+
+bool ParseStartupTimes(const std::string& output, PlayerStartupTimes& times)
+{
+    const size_t line = output.find("vorla-player: start-up times:");
+    if (line == std::string::npos)
+    {
+        return false;
+    }
+    return std::sscanf(output.c_str() + line,
+                       "vorla-player: start-up times: main at %lld ns, runtime %lf ms, engine %lf ms, gl context %lf "
+                       "ms, peak before it %lf MiB, views %lf ms, graphics %lf ms, surfaces %lf ms, first scene %lf "
+                       "ms, showing frame %lf ms, "
+                       "wait %lf ms, first frame %lf ms",
+                       &times.mainAtNs, &times.runtimeMs, &times.engineMs, &times.glContextMs,
+                       &times.peakBeforeGLContextMiB, &times.viewsMs, &times.graphicsMs, &times.surfacesMs,
+                       &times.firstSceneMs, &times.showingFrameMs, &times.waitMs, &times.firstFrameMs) == 12;
+}
+
+void AddStartupCounters(benchmark::State& state, const ChildRun& run)
+{
+    PlayerStartupTimes times;
+    if (!ParseStartupTimes(run.output, times))
+    {
+        return;
+    }
+    const double totalMs = run.untilMarkSeconds * 1e3;
+    state.counters["gl_context_ms"] = times.glContextMs;
+    // The frame that shows the game is the first to draw: Mesa generates its code there.
+    const double drawMs = times.showingFrameMs + times.firstFrameMs;
+    state.counters["showing_frame_ms"] = times.showingFrameMs;
+    state.counters["first_frame_ms"] = times.firstFrameMs;
+    state.counters["first_draws_ms"] = drawMs;
+    state.counters["own_ms"] = totalMs - times.glContextMs - drawMs;
+    state.counters["before_main_ms"] = double(times.mainAtNs - run.startNs) / 1e6;
+    state.counters["runtime_ms"] = times.runtimeMs;
+    state.counters["engine_ms"] = times.engineMs;
+    state.counters["views_ms"] = times.viewsMs;
+    state.counters["graphics_ms"] = times.graphicsMs;
+    state.counters["surfaces_ms"] = times.surfacesMs;
+    state.counters["scene_ms"] = times.firstSceneMs;
+    state.counters["wait_ms"] = times.waitMs;
+    state.counters["between_ms"] = totalMs - times.glContextMs - drawMs - double(times.mainAtNs - run.startNs) / 1e6 -
+                                   times.runtimeMs - times.engineMs - times.viewsMs - times.graphicsMs -
+                                   times.surfacesMs - times.firstSceneMs - times.waitMs;
+    state.counters["engine_peak_MiB"] = times.peakBeforeGLContextMiB;
+}
+
 void TimeChild(benchmark::State& state, const std::vector<std::string>& command, const char* mark = nullptr)
 {
     for (auto _ : state)
     {
-        const ChildRun run = RunChild(command, mark);
+        const ChildRun run = RunChild(command, mark, {"VORLA_STARTUP_TIMES=1"});
         if (!run.ok)
         {
             state.SkipWithError(("failed: " + command[0]).c_str());
@@ -146,6 +239,7 @@ void TimeChild(benchmark::State& state, const std::vector<std::string>& command,
         state.counters["peak_MiB"] = run.peakMiB;
         state.counters["user_ms"] = run.userMs;
         state.counters["sys_ms"] = run.systemMs;
+        AddStartupCounters(state, run);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Platform/GLContext/GLContextKit.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesRenderSurfaces.h"
 #include "Runtime/Player/ShellRenderingInterface.h"
@@ -32,11 +33,19 @@ bool IsGLES3Surface(const VorlaDisplaySurfaceGLES* surface)
 
 // The multisample storage call of the surface's interface: the core call on OpenGL ES 3; on OpenGL
 // ES 2 the multisample extension's call, whenever multisampling is available (storage made only when
-// the discard extension is there too would leave the framebuffer incomplete without it).
+// the discard extension is there too would leave the framebuffer incomplete without it). The driver
+// gives the nearest count it supports at or above the one asked (2x may come back as 4x); a count
+// above the device's highest gets the highest, where GL would refuse the storage and leave the
+// framebuffer incomplete.
 void MultisampleStorageGLES(int32_t samples, uint32_t format, uint32_t width, uint32_t height)
 {
     if (gGles.glRenderbufferStorageMultisample != nullptr)
     {
+        const int32_t maxSamples = GetGraphicsCaps().gles.maxSamples;
+        if (maxSamples > 0 && samples > maxSamples)
+        {
+            samples = maxSamples;
+        }
         gGles.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, GLsizei(width), GLsizei(height));
         CheckGLESError();
     }

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesRenderSurfaces.h"
@@ -383,6 +384,29 @@ TEST_F(DisplaySurfaceTest, OpenGLES2MultisamplesWithoutTheDiscardExtension)
                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencil);
     gGles.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_EQ(stencil, GL_NONE);
+}
+
+// A count the driver lacks gets the nearest one at or above it (the driver's choice); one above the
+// device's highest gets the highest instead of storage GL refuses.
+TEST_F(DisplaySurfaceTest, MultisampleCountsTheDeviceLacksGetTheNearestItHas)
+{
+    ScopedGlesValue<bool> multisample(hasMultisample, true);
+    GLint deviceMax = 0;
+    gGles.glGetIntegerv(GL_MAX_SAMPLES, &deviceMax);
+    ASSERT_GE(deviceMax, 2);
+    ScopedGlesValue<int32_t> probedMax(GetGraphicsCaps().gles.maxSamples, deviceMax);
+    Main().initRendering();
+    for (const int32_t asked : {2, deviceMax, deviceMax * 2})
+    {
+        SCOPED_TRACE(asked);
+        Main().recreateSurface(SurfaceParams(asked, 40, 20));
+        VorlaDisplaySurfaceGLES& surface = MainSurface();
+        ASSERT_NE(surface.msaaFramebuffer, 0u);
+        // Storage GL refused would leave the framebuffer incomplete.
+        EXPECT_EQ(FramebufferStatus(surface.msaaFramebuffer), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        // The setting itself is kept, so an unchanged request does not rebuild the surface.
+        EXPECT_EQ(surface.sampleCount, asked);
+    }
 }
 
 TEST_F(DisplaySurfaceTest, ASecondDisplayAppliesAResolutionRequestAfterItsNextPresent)

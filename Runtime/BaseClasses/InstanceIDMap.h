@@ -165,6 +165,10 @@ bool IsApplicationPlaying();
 void InitializeInstanceIDMap();
 void CleanupInstanceIDMap();
 
+// Makes room for that many more objects than the map holds, so that registering them does not
+// rehash on the way (at most this one rehash). Takes the lock.
+void ReserveInstanceIDMap(size_t additionalObjects);
+
 // Factory helper: allocates a T with the label (alignment at least 16) and constructs it; the
 // memory is freed again when the constructor throws.
 template <class T>

@@ -128,6 +128,13 @@ void LoadedObjectQueue::Add(Object* object)
 void LoadedObjectQueue::RegisterAll()
 {
     ScopedObjectCreationLock lock;
+    size_t count = 0;
+    for (const dynamic_array<Entry>& bucket : m_Buckets)
+    {
+        count += bucket.size();
+    }
+    // One rehash at most for the whole batch, however large the file.
+    ReserveInstanceIDMap(count);
     for (dynamic_array<Entry>& bucket : m_Buckets)
     {
         for (const Entry& entry : bucket)

@@ -233,6 +233,47 @@ TEST(InstanceIDMap, FindsObjectsOfAClassAndClearsLoadedIds)
     EXPECT_EQ(FindObjectIDsOfClass(0, nullptr, false), 0u);
 }
 
+// The map starts small: it must grow past several doublings, with and without room made first, and
+// keep every object findable across the rehashes and the erasures between them.
+TEST(InstanceIDMap, GrowsAcrossManyObjectsAndReservedBatches)
+{
+    const size_t before = GetLoadedObjectCount();
+    std::vector<Object*> objects;
+    for (int i = 0; i < 3000; ++i)
+    {
+        objects.push_back(NewObject());
+    }
+    ReserveInstanceIDMap(0);
+    ReserveInstanceIDMap(5000);
+    for (int i = 0; i < 5000; ++i)
+    {
+        objects.push_back(NewObject());
+    }
+    ASSERT_EQ(GetLoadedObjectCount(), before + 8000u);
+    std::vector<InstanceID> deleted;
+    for (size_t i = 0; i < objects.size(); i += 2)
+    {
+        deleted.push_back(objects[i]->GetInstanceID());
+        DeleteObjectNow(objects[i]);
+        objects[i] = nullptr;
+    }
+    // Inserts after the erasures may shrink or rebuild the table.
+    objects.push_back(NewObject());
+    for (InstanceID id : deleted)
+    {
+        ASSERT_EQ(FindLoadedObject(id), nullptr) << id;
+    }
+    for (Object* object : objects)
+    {
+        if (object != nullptr)
+        {
+            ASSERT_EQ(FindLoadedObject(object->GetInstanceID()), object) << object->GetInstanceID();
+            DeleteObjectNow(object);
+        }
+    }
+    EXPECT_EQ(GetLoadedObjectCount(), before);
+}
+
 namespace
 {
 struct ThreadedCreation
