@@ -24,14 +24,11 @@ namespace
 {
 constexpr InstanceID kEmptyKey = -1;
 constexpr InstanceID kDeletedKey = -2;
-// The table grows (doubling) once it is half full, so a map made for n entries has the next power of
-// two above 2n buckets. It starts with 2048 buckets (32 KiB), which a new player's objects fit in:
-// a new table is written whole, and a table made for a large scene up front (131072 buckets, 2 MiB)
-// cost a player whose first scene is small 10 to 30 ms of page faults on a virtual machine. A batch
-// of objects read from a file makes room for all of them before it registers any
-// (ReserveInstanceIDMap), so loading a large scene rehashes at most once; the load factor, and with
-// it the look-up's speed, is that of a table made large from the start.
-constexpr size_t kInitialBuckets = 2048;
+// 131072 buckets from the start (2 MiB), so that loading a large scene does not rehash. The table
+// grows once it is half full, so a map made for n entries has the next power of two above 2n
+// buckets: it is made for 65535. A batch of objects read from a file makes room for all of them
+// before it registers any (ReserveInstanceIDMap), so a scene past that size rehashes at most once.
+constexpr size_t kInitialBuckets = 131072;
 constexpr size_t kInitialEntries = kInitialBuckets / 2 - 1;
 
 // The table's allocator under "STL". A new table is written whole at once (every bucket gets the

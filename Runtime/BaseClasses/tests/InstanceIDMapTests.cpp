@@ -233,8 +233,8 @@ TEST(InstanceIDMap, FindsObjectsOfAClassAndClearsLoadedIds)
     EXPECT_EQ(FindObjectIDsOfClass(0, nullptr, false), 0u);
 }
 
-// The map starts small: it must grow past several doublings, with and without room made first, and
-// keep every object findable across the rehashes and the erasures between them.
+// Past the table's first size the map grows, with and without room made first, and keeps every
+// object findable across the rehashes and the erasures between them.
 TEST(InstanceIDMap, GrowsAcrossManyObjectsAndReservedBatches)
 {
     const size_t before = GetLoadedObjectCount();
@@ -249,7 +249,16 @@ TEST(InstanceIDMap, GrowsAcrossManyObjectsAndReservedBatches)
     {
         objects.push_back(NewObject());
     }
-    ASSERT_EQ(GetLoadedObjectCount(), before + 8000u);
+    for (int i = 0; i < 70000; ++i)
+    {
+        objects.push_back(NewObject());
+    }
+    ReserveInstanceIDMap(70000);
+    for (int i = 0; i < 70000; ++i)
+    {
+        objects.push_back(NewObject());
+    }
+    ASSERT_EQ(GetLoadedObjectCount(), before + 148000u);
     std::vector<InstanceID> deleted;
     for (size_t i = 0; i < objects.size(); i += 2)
     {
