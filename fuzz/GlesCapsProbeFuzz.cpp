@@ -3,10 +3,13 @@
 // bytes into the version, renderer, vendor and extension texts and an extension name to query; a
 // missing piece is a text the driver does not give. Each text lives in a buffer of exactly its own
 // size plus the terminator, so a read past any of them is caught.
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesCapsProbe.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
+
+#include <stdlib.h>
 
 #include <cstdarg>
 #include <cstddef>
@@ -53,10 +56,29 @@ bool SwallowConsole(int, const char*, va_list)
 {
     return false;
 }
+
+// A driver that lists program binary formats starts the program binary cache, which finds its
+// folder through the file system, as the engine's start-up has it; its caches land under /tmp.
+void StartCapsProbeFileSystem()
+{
+    static const bool started = []
+    {
+        char home[] = "/tmp/vorla-caps-probe-fuzz-XXXXXX";
+        if (mkdtemp(home) != nullptr)
+        {
+            setenv("HOME", home, 1);
+            setenv("XDG_CACHE_HOME", home, 1);
+        }
+        FileSystem::Create();
+        return true;
+    }();
+    (void)started;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    StartCapsProbeFileSystem();
     SetConsoleHook(&SwallowConsole);
     gInteger = 0;
     for (size_t i = 0; i < size && i < sizeof(gInteger); ++i)

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -260,6 +261,12 @@ TEST_F(ShellViewFixture, ControllersMasksStatusBarAndNotifications)
 
 TEST_F(ShellViewFixture, ViewHandlingFromLaunchToTheGame)
 {
+    // The activity indicator shows once per process, at the first launch.
+    static bool ran = false;
+    if (std::exchange(ran, true))
+    {
+        GTEST_SKIP() << "the activity indicator was shown by the first run";
+    }
     VorlaKit::GetMainInfoDictionary().hasActivityIndicatorStyle = true;
     VorlaKit::GetMainInfoDictionary().activityIndicatorStyle = 0;
     VorlaKit::HeadlessBackend backend({320, 480});

@@ -96,6 +96,11 @@ void SetImageEffectStageFunction(ImageEffectStageFunction function)
     g_ImageEffectStage = function;
 }
 
+ImageEffectStageFunction GetImageEffectStageFunction()
+{
+    return g_ImageEffectStage;
+}
+
 void RenderImageEffects(RenderLoop& loop, RenderTexture* target, int32_t stage)
 {
     Camera& camera = *loop.camera;

@@ -101,6 +101,7 @@ void DeleteRenderLoop(RenderLoop* loop);
 using ImageEffectStageFunction = void (*)(Camera& camera, ImageEffectChain& chain, RenderTexture* target,
                                           bool intermediate, int32_t stage, bool grabbed, bool hdr);
 void SetImageEffectStageFunction(ImageEffectStageFunction function);
+ImageEffectStageFunction GetImageEffectStageFunction();
 
 // Stage 1 runs the opaque image effects, 0 the final ones, between their command-buffer events
 // (12 and 13, 18 and 19). When the camera renders straight to the back buffer the chain's input is

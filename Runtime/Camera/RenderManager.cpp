@@ -87,6 +87,11 @@ void SetRenderManagerCameraLookup(RenderManagerCameraLookup lookup)
     g_CameraLookup = lookup;
 }
 
+RenderManagerCameraLookup GetRenderManagerCameraLookup()
+{
+    return g_CameraLookup;
+}
+
 RenderManagerCamera* LookUpRenderManagerCamera(InstanceID id)
 {
     return id != 0 && g_CameraLookup != nullptr ? g_CameraLookup(id) : nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Camera/DisplayQueries.h"
 #include "Runtime/BaseClasses/ObjectTypes.h"
+#include "Runtime/Camera/DisplayQueries.h"
 #include "Runtime/Core/Math/Rect.h"
 
 #include <cstdint>
@@ -52,6 +52,7 @@ public:
 // installs it; without one every listed camera is missing.
 using RenderManagerCameraLookup = RenderManagerCamera* (*)(InstanceID id);
 void SetRenderManagerCameraLookup(RenderManagerCameraLookup lookup);
+RenderManagerCameraLookup GetRenderManagerCameraLookup();
 RenderManagerCamera* LookUpRenderManagerCamera(InstanceID id);
 
 // An object the render loops draw at a render-queue position (its key in the manager).
@@ -158,7 +159,6 @@ private:
 // scripting side installs it.
 using RenderObjectInvoker = void (*)(ListNode& node);
 void SetRenderObjectInvoker(RenderObjectInvoker invoker);
-
 
 // The reflection probes' per-frame update (`ReflectionProbes::Update`) after the off-screen cameras;
 // nothing until the lighting module installs it.

@@ -540,6 +540,8 @@ TEST_F(WebTransferTest, FileURLsAreServedOnlyInsideTheDataFolder)
     const std::string data = g_TransferFolders.bundle + "/Data";
     std::ofstream(data + "/Raw/content.bin", std::ios::binary) << "bundle bytes";
     std::ofstream(g_TransferFolders.bundle + "/outside.bin", std::ios::binary) << "secret";
+    // The folder lives for the whole process: a repeated run finds the link of the first.
+    std::filesystem::remove(data + "/Raw/link.bin");
     std::filesystem::create_symlink(g_TransferFolders.bundle + "/outside.bin", data + "/Raw/link.bin");
 
     WWWPtr inside = Create("file://" + data + "/Raw/content%2Ebin");

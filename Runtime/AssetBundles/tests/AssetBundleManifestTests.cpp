@@ -78,7 +78,9 @@ Object* WriteAndRead(Object& object, bool trees, bool bigEndian, const std::stri
     FileSystem::Get().MountMemoryFileSystem();
     const std::string file = "mem:/" + name;
     EXPECT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), file.c_str()));
-    const std::string path = "archive:/CAB-" + name + "/CAB-" + name;
+    // A stream stays loaded for the process: each call opens its own archive, also on a repeated run.
+    static int s_Opened = 0;
+    const std::string path = "archive:/CAB-" + name + "-" + std::to_string(++s_Opened) + "/CAB-" + name;
     EXPECT_TRUE(GetPersistentManager().LoadExternalStream(path.c_str(), file.c_str(), 256, 0, -1));
     return DereferenceInstanceID(IDInFile(path, 1));
 }

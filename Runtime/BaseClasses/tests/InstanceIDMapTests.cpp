@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 namespace
@@ -55,6 +56,11 @@ public:
 // Runs in a process of its own so that it sees the counter from its start.
 TEST(RuntimeInstanceIDCounter, CountsDownByTwoAndSkipsStartupIds)
 {
+    static bool ran = false;
+    if (std::exchange(ran, true))
+    {
+        GTEST_SKIP() << "the counter is at its start only on the first run in a process";
+    }
     std::vector<Object*> objects;
     for (InstanceID expected : {-12, -14})
     {

@@ -43,6 +43,7 @@ TEST(ManagerBases, ManagersAreNamedAfterTheirClass)
 
 TEST(ManagerBases, DeletingAManagerReleasesItsSlotsFirst)
 {
+    SlotReleaseLog::released.clear();
     SetManagerSlotRelease(&RecordRelease);
     Object* manager = CreateObjectByClassID(78, 0, kMemBaseObject, kCreateAndRegister);
     Object* asset = CreateObjectByClassID(21, 0, kMemBaseObject, kCreateAndRegister);

@@ -549,6 +549,7 @@ TEST_F(CameraTest, TargetsCopyAndImageEffects)
 TEST_F(CameraTest, TheRenderManagerListsFollowDepthTargetAndDisplay)
 {
     RenderManager& manager = GetRenderManager();
+    const Rectf savedWindow = manager.GetWindowRect();
     manager.SetWindowRect(Rectf(0.0f, 0.0f, 300.0f, 100.0f));
     EXPECT_FLOAT_EQ(camera->GetAspect(), 3.0f) << "the window rectangle resets an implicit aspect";
     Camera& second = MakeCamera("Second");
@@ -594,7 +595,7 @@ TEST_F(CameraTest, TheRenderManagerListsFollowDepthTargetAndDisplay)
     EXPECT_EQ(height, 100);
     manager.SetCurrentCameraID(0);
     EXPECT_FALSE(GetRenderTargetCameraSource().GetCurrentCamera(width, height, rect));
-    manager.SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
+    manager.SetWindowRect(savedWindow);
 }
 
 TEST_F(CameraTest, OrthoSetUpsAndScopesKeepTheDeviceFrustumCurrent)

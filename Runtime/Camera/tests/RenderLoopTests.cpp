@@ -312,14 +312,30 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
 {
     std::vector<std::string> events;
     g_LoopEvents = &events;
-    const CameraRenderServices saved = GetCameraRenderServices();
-    CameraRenderServices services = saved;
+
+    // Whatever the test replaces comes back when it ends, even through a failed assertion.
+    struct RestoreLoopHooks
+    {
+        ~RestoreLoopHooks()
+        {
+            SetRenderLoopPathEntries(entries);
+            SetImageEffectStageFunction(stage);
+            SetCameraRenderServices(services);
+            g_LoopEvents = nullptr;
+            g_LoopSkybox = nullptr;
+        }
+
+        CameraRenderServices services = GetCameraRenderServices();
+        ImageEffectStageFunction stage = GetImageEffectStageFunction();
+        RenderLoopPathEntries entries = GetRenderLoopPathEntries();
+    } restore;
+
+    CameraRenderServices services = restore.services;
     services.executeCommandBuffers = &LoopRecordCommandBuffers;
     services.getRenderSettingsSkybox = &LoopSkyboxMaterial;
     services.drawSkybox = &LoopDrawSkybox;
     SetCameraRenderServices(services);
     SetImageEffectStageFunction(&LoopRenderImageEffects);
-    const RenderLoopPathEntries savedEntries = GetRenderLoopPathEntries();
     RenderLoopPathEntries entries;
     entries.forward = &LoopForward;
     entries.vertexLit = &LoopVertexLit;
@@ -383,12 +399,6 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
         }
         EXPECT_EQ(loops, c.loops) << "path " << c.path;
     }
-
-    SetRenderLoopPathEntries(savedEntries);
-    SetImageEffectStageFunction(nullptr);
-    SetCameraRenderServices(saved);
-    g_LoopEvents = nullptr;
-    g_LoopSkybox = nullptr;
 }
 
 TEST_F(RenderLoopTest, BuiltinTargetsAndTheirRelease)

@@ -90,13 +90,20 @@ RenderManagerCamera* LookUpFakeRenderCamera(InstanceID id)
 class RenderManagerLoops : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetRenderManagerCameraLookup(&LookUpFakeRenderCamera); }
+    void SetUp() override
+    {
+        savedLookup = GetRenderManagerCameraLookup();
+        SetRenderManagerCameraLookup(&LookUpFakeRenderCamera);
+    }
 
+    // The real cameras' look-up, installed at start-up, serves the other tests again.
     void TearDown() override
     {
-        SetRenderManagerCameraLookup(nullptr);
+        SetRenderManagerCameraLookup(savedLookup);
         g_FakeRenderCameras.clear();
     }
+
+    RenderManagerCameraLookup savedLookup = nullptr;
 
     FakeRenderCamera& MakeCamera(InstanceID id, float depth)
     {

@@ -178,6 +178,21 @@ public:
 
 TEST(RendererSceneFrame, PendingRenderersFollowTheParticlesAndOneFrameRenderersAreCleared)
 {
+    // The particle system and the scene hooks the test replaces come back when it ends.
+    struct RestoreFrameStepHooks
+    {
+        ~RestoreFrameStepHooks()
+        {
+            SetIParticleSystem(particles);
+            SetRendererSceneHooks(hooks);
+            g_FrameStepCalls.clear();
+        }
+
+        IParticleSystem* particles = GetIParticleSystem();
+        RendererSceneHooks hooks = GetRendererSceneHooks();
+    } restore;
+
+    g_FrameStepCalls.clear();
     FrameStepParticles particles;
     SetIParticleSystem(&particles);
     RendererSceneHooks hooks;
@@ -188,8 +203,8 @@ TEST(RendererSceneFrame, PendingRenderersFollowTheParticlesAndOneFrameRenderersA
     SetRendererSceneHooks(hooks);
     UpdatePendingRenderers();
     EXPECT_EQ(g_FrameStepCalls, (std::vector<std::string>{"particles", "flush"}));
-    SetIParticleSystem(nullptr);
-    SetRendererSceneHooks(RendererSceneHooks());
+    SetIParticleSystem(restore.particles);
+    SetRendererSceneHooks(restore.hooks);
 
     ASSERT_EQ(GetSceneIntermediateRenderers(), &GetRendererScene().GetIntermediateRenderers());
     Matrix4x4f identity;

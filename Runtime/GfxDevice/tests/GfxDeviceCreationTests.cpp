@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -42,6 +43,11 @@ struct ScopedCreator
 
 TEST(GfxDeviceIds, TextureIdsStartAtElevenAndStayUniqueAcrossThreads)
 {
+    static bool ran = false;
+    if (std::exchange(ran, true))
+    {
+        GTEST_SKIP() << "the ids are at their start only on the first run in a process";
+    }
     TestGfxDevice device;
     // The first id of the process; this test runs before any other takes one.
     const TextureID first = device.CreateTextureID();

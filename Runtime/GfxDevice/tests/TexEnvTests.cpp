@@ -166,6 +166,7 @@ void RecordTexEnvDirtySheet(Prismark::PropertySheet* sheet)
 
 TEST(TexEnv, EmptySlotsBindTheDefaultTextureOfTheirDimension)
 {
+    g_TexEnvDirtySheets.clear();
     Prismark::SetDefaultTextureIDForDimension(Prismark::kTexDimCube, 77);
     TexEnv cube;
     cube.m_DeclaredDimension = Prismark::kTexDimCube;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -48,6 +49,12 @@ void OcclusionHooks(EngineLifecycleHooks&)
 
 TEST(EngineModules, PresentModulesRunInTheirOrdersAndOnlyOnce)
 {
+    static bool ran = false;
+    if (std::exchange(ran, true))
+    {
+        GTEST_SKIP() << "the process-wide lifecycle hooks run once per process, on the first run";
+    }
+    g_ModuleOrder.clear();
     // Classes register particle systems before audio; hooks install audio first.
     GetEngineModuleEntry(kEngineModuleAudio) = EngineModuleEntry{&AudioClasses, &AudioHooks};
     GetEngineModuleEntry(kEngineModuleParticleSystems) = EngineModuleEntry{&ParticleClasses, &ParticleHooks};

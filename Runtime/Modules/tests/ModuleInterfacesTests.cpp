@@ -137,6 +137,7 @@ TEST(ModuleInterfaces, CallersSkipAnAbsentModuleAndALaterModuleReplacesTheFirst)
 
 TEST(PlayerLoopHooks, AbsentHooksAreSkippedAndInstalledOnesCalled)
 {
+    g_HookCalls = 0;
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     EXPECT_EQ(&hooks, &GetPlayerLoopHooks());
     EXPECT_EQ(hooks.physics2DFixedStep, nullptr);

@@ -116,6 +116,7 @@ TEST(ShellPlatformInterface, ScreenSleepAndRotationHooks)
 {
     static std::vector<bool> sleeps;
     static int rotations = 0;
+    rotations = 0;
     sleeps.clear();
     SetScreenMaySleepHook([](bool maySleep) { sleeps.push_back(maySleep); });
     SetScreenMaySleep(false);

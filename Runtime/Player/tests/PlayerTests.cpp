@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -220,6 +221,7 @@ VORLA_TEST_SETUP(TestSetup::RecordingGfxDevice);
 
 TEST(PlayerStartup, MissingMainDataEndsWithTheEngineFailureAndStatusOne)
 {
+    g_ExitStatuses.clear();
     SetProcessExitHook(&RecordExit);
     RuntimeInitialize();
     const std::filesystem::path empty = BundleFolder() / "empty";
@@ -263,6 +265,12 @@ class BootedPlayer : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The engine boots once per process and its last test quits it.
+        if (std::exchange(s_Booted, true))
+        {
+            return;
+        }
+        s_FirstRun = true;
         SetProcessExitHook(&RecordExit);
         // Written by the data builder's command before this test runs.
         const char* bundle = std::getenv("VORLA_PLAYER_TEST_BUNDLE");
@@ -300,7 +308,20 @@ protected:
         VorlaRunFrame();
     }
 
+    // A repeated run finds the engine quit by the first one.
+    void SetUp() override
+    {
+        if (!s_FirstRun)
+        {
+            GTEST_SKIP() << "the engine boots once per process, on the first run";
+        }
+    }
+
+    static void TearDownTestSuite() { s_FirstRun = false; }
+
     static inline std::string s_BootText;
+    static inline bool s_Booted = false;
+    static inline bool s_FirstRun = false;
 };
 
 TEST_F(BootedPlayer, TheScriptSideFindsItsCoreClassesAndTheBuiltinMeshesAreRealMeshes)

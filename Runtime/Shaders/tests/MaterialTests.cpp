@@ -358,7 +358,10 @@ TEST_F(MaterialTest, RecordReadsBackInEveryFormWithItsDecodedContent)
         ASSERT_TRUE(writer.WriteToMemory(bytes));
         const std::string file = std::string("mem:/") + c.name;
         ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), file.c_str()));
-        const std::string path = std::string("archive:/CAB-") + c.name + "/CAB-" + c.name;
+        // A stream stays loaded for the process: each run opens its own archive.
+        static int s_Opened = 0;
+        const std::string path =
+            std::string("archive:/CAB-") + c.name + "-" + std::to_string(++s_Opened) + "/CAB-" + c.name;
         ASSERT_TRUE(GetPersistentManager().LoadExternalStream(path.c_str(), file.c_str(), 256, 0, -1));
         auto* read = dynamic_cast<Material*>(
             DereferenceInstanceID(GetPersistentManager().GetInstanceIDForPathAndLocalID(path.c_str(), 1)));

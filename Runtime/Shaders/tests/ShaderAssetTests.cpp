@@ -244,7 +244,10 @@ TEST_F(ShaderAssetTest, WrittenUnbakedLoadsBakedWithItsDependenciesRemappedInEve
         ASSERT_TRUE(writer.WriteToMemory(bytes));
         const std::string file = std::string("mem:/") + c.name;
         ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), file.c_str()));
-        const std::string path = std::string("archive:/CAB-") + c.name + "/CAB-" + c.name;
+        // A stream stays loaded for the process: each run opens its own archive.
+        static int s_Opened = 0;
+        const std::string path =
+            std::string("archive:/CAB-") + c.name + "-" + std::to_string(++s_Opened) + "/CAB-" + c.name;
         ASSERT_TRUE(GetPersistentManager().LoadExternalStream(path.c_str(), file.c_str(), 256, 0, -1));
         auto* read = dynamic_cast<Shader*>(
             DereferenceInstanceID(GetPersistentManager().GetInstanceIDForPathAndLocalID(path.c_str(), 1)));
@@ -445,7 +448,9 @@ TEST(ComputeShaderAsset, VariantForAnotherRendererLoadsInEveryFormAndGainsOneEmp
         ASSERT_TRUE(writer.WriteToMemory(bytes));
         const std::string file = std::string("mem:/") + forms[form];
         ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), file.c_str()));
-        const std::string path = std::string("archive:/CAB-") + forms[form] + "/CAB-" + forms[form];
+        static int s_Opened = 0;
+        const std::string path =
+            std::string("archive:/CAB-") + forms[form] + "-" + std::to_string(++s_Opened) + "/CAB-" + forms[form];
         ASSERT_TRUE(GetPersistentManager().LoadExternalStream(path.c_str(), file.c_str(), 256, 0, -1));
         auto* read = dynamic_cast<ComputeShader*>(
             DereferenceInstanceID(GetPersistentManager().GetInstanceIDForPathAndLocalID(path.c_str(), 1)));

@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 
 // Huge requests must come back as null here instead of stopping the sanitized test process.
 #if defined(VORLA_ASAN) && VORLA_ASAN
@@ -154,6 +155,11 @@ TEST(MemoryManager, RoundsSizeAndAlignment)
 
 TEST(MemoryManager, BlocksFromBeforeSetupReturnToTheFallbackHeap)
 {
+    static bool ran = false;
+    if (std::exchange(ran, true))
+    {
+        GTEST_SKIP() << "the block from before set-up is freed by the first run";
+    }
     BaseAllocator* fallback = Manager().GetFallbackAllocator();
     ASSERT_TRUE(fallback->Contains(g_EarlyBlock));
     EXPECT_EQ(Manager().GetAllocatorContainingPtr(g_EarlyBlock), fallback);

@@ -136,6 +136,7 @@ TEST(Thread, JoiningItselfReportsAndDoesNotBlock)
     static Thread thread;
     thread.SetName("SelfJoiner");
     gate.self = &thread;
+    gate.value.store(0);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(thread.Run(&JoinItself, &gate));
     gate.go.Signal();

@@ -175,6 +175,7 @@ void StartupInit()
 TEST(EngineLifecycleHooks, ShutdownWithoutInitialisationStillDoesTheFirstRun)
 {
     // Uses the process-wide start-up table, as engine shutdown does.
+    g_Phases.clear();
     RegisterInitAndCleanupCallbacks(StartupInit, nullptr, 0);
     SetEngineModuleHookRegistration(RegisterModules);
     EngineLifecycleHooks hooks{};

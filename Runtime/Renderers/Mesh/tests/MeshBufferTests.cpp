@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -302,6 +303,12 @@ TEST_F(MeshDrawPreparation, RenderThreadFormatsTakeDeclarationsFromTheRealDevice
 
 TEST(StaticVertexFormat, TakesOneSharedFormatOnFirstUse)
 {
+    // The manager keeps its formats for the process: only the first run makes this one.
+    static bool ran = false;
+    if (std::exchange(ran, true))
+    {
+        GTEST_SKIP() << "the format was made by the first run";
+    }
     // A mask no other test lays out, so that the manager's count shows when the format is made.
     StaticVertexFormat rare(0xC5);
     const size_t before = GetVertexFormatManager()->GetFormatCount();

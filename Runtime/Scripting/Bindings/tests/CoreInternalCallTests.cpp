@@ -565,6 +565,7 @@ ServiceLog g_ServiceLog;
 
 TEST_F(BindingsTest, PendingServicesAreReportedUntilInstalledThenCalled)
 {
+    g_ServiceLog.calls.clear();
     Vorla::GameObject& holder = NewGameObject("holder");
     Obj script = Wrap(&AddScript(holder, ClassOfName("Game", "Pickup")));
     Obj routine = reinterpret_cast<Obj>(Managed::NewObject(ClassOfName("Game", "Pickup")));

@@ -71,7 +71,8 @@ TEST(ShaderKeywords, WordCountGrowsAndOverflowIsReportedOnce)
     }
     EXPECT_EQ(ShaderKeyword::GetKeywordCount(), 128);
 
-    // The start-up callbacks create the record of reports made once.
+    // The start-up callbacks create the record of reports made once. Their clean-up is the set-up
+    // step's, after the last test: run here it would take the global shader state from the tests after.
     RunInitCallbacks();
     ClearReportMessageOnce();
     g_OverflowReports = 0;
@@ -83,5 +84,4 @@ TEST(ShaderKeywords, WordCountGrowsAndOverflowIsReportedOnce)
     EXPECT_EQ(g_OverflowReports, 1);
     EXPECT_EQ(ShaderKeyword::GetKeywordCount(), 128);
     ShaderKeyword::Cleanup();
-    RunCleanupCallbacks();
 }
