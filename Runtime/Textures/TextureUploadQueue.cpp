@@ -10,13 +10,14 @@
 #include <vector>
 
 // The textures the loading thread has read wait here for the main thread's upload. Entries are
-// instance ids, never pointers: a texture destroyed while queued, or while a drain runs without
-// the mutex, is simply not found again.
+// instance ids, never pointers: a texture destroyed while queued is simply not found again.
 //
-// Two mutexes: the queue's own guards only the list and is held briefly (a texture's clean-up takes
+// Two mutexes: the queue's own guards only the lists and is held briefly (a texture's clean-up takes
 // it under the object-creation lock); the upload gate is what the loading thread waits on while a
-// large batch uploads. The drain looks textures up under the gate, never under the list's mutex,
-// so the lock order is gate, object-creation lock, list, with no cycle.
+// large batch uploads. The loading thread queues under the persistent manager's integration mutex,
+// so the order there is integration mutex, gate, list. The drain therefore never looks a texture
+// up while it holds the gate (a lookup of a texture still waiting for integration takes the
+// integration mutex): it resolves the ids first and, under the gate, only uploads.
 namespace
 {
 Mutex& UploadQueueMutex()
@@ -36,6 +37,10 @@ std::vector<InstanceID>& UploadQueue()
     static std::vector<InstanceID> queue;
     return queue;
 }
+
+// The ids the running drain took out of the queue, guarded by the queue's mutex. A texture destroyed
+// while the drain runs clears its id here as in the queue, so the drain skips its resolved pointer.
+std::vector<InstanceID>* g_DrainingUploads = nullptr;
 
 PendingUploadObserver g_PendingUploadObserver = nullptr;
 
@@ -85,11 +90,18 @@ void RemovePendingTextureUpload(Texture2D& texture)
 {
     const InstanceID id = texture.GetInstanceID();
     ScopedMutexLock lock(UploadQueueMutex());
-    for (InstanceID& entry : UploadQueue())
+    for (std::vector<InstanceID>* list : {&UploadQueue(), g_DrainingUploads})
     {
-        if (entry == id)
+        if (list == nullptr)
         {
-            entry = 0;
+            continue;
+        }
+        for (InstanceID& entry : *list)
+        {
+            if (entry == id)
+            {
+                entry = 0;
+            }
         }
     }
 }
@@ -107,33 +119,49 @@ void SetPendingUploadObserver(PendingUploadObserver observer)
 
 void ProcessPendingTextureUploads()
 {
-    Mutex& gate = UploadGateMutex();
-    gate.Lock();
     std::vector<InstanceID> pending;
+    std::vector<InstanceID>* outerDrain = nullptr;
     {
         ScopedMutexLock lock(UploadQueueMutex());
         pending.swap(UploadQueue());
+        outerDrain = g_DrainingUploads;
+        g_DrainingUploads = &pending;
     }
+    // Resolved without the gate: the lookup may wait on the integration mutex, which the loading
+    // thread holds while it waits on the gate.
+    std::vector<Texture2D*> textures(pending.size(), nullptr);
     uint64_t bytes = 0;
-    for (InstanceID id : pending)
+    for (size_t i = 0; i < pending.size(); ++i)
     {
+        InstanceID id = 0;
+        {
+            ScopedMutexLock lock(UploadQueueMutex());
+            id = pending[i];
+        }
         if (Texture2D* texture = FindQueuedTexture(id); texture != nullptr && texture->GetPixelStore() != nullptr)
         {
+            textures[i] = texture;
             bytes += texture->GetPixelStore()->GetDataSize();
         }
     }
+    Mutex& gate = UploadGateMutex();
     const bool holdGate = bytes > Texture2D::kLargePendingUploadBytes;
-    if (!holdGate)
+    if (holdGate)
     {
-        gate.Unlock();
+        gate.Lock();
     }
     if (g_PendingUploadObserver != nullptr)
     {
         g_PendingUploadObserver(holdGate);
     }
-    for (InstanceID id : pending)
+    for (size_t i = 0; i < pending.size(); ++i)
     {
-        if (Texture2D* texture = FindQueuedTexture(id); texture != nullptr && texture->GetPixelStore() != nullptr)
+        bool queued = false;
+        {
+            ScopedMutexLock lock(UploadQueueMutex());
+            queued = pending[i] != 0;
+        }
+        if (Texture2D* texture = textures[i]; queued && texture != nullptr && texture->GetPixelStore() != nullptr)
         {
             texture->UploadTexture(false);
         }
@@ -142,6 +170,8 @@ void ProcessPendingTextureUploads()
     {
         gate.Unlock();
     }
+    ScopedMutexLock lock(UploadQueueMutex());
+    g_DrainingUploads = outerDrain;
 }
 
 namespace

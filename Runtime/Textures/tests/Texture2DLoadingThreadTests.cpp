@@ -1,6 +1,8 @@
 // Textures read on the preload manager's loading thread reach the device from the main thread's
 // integration step, never from the loading thread.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectHooks.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -117,5 +119,49 @@ TEST_F(Texture2DLoadingThreadTest, TexturesReadOnTheLoadingThreadUploadFromTheIn
         Destroy(written[i]);
     }
     operation->Release();
+}
+
+// The persistent manager's side of a texture the loading thread finished but that waits for
+// integration: the loading thread queues it under the integration mutex, and the main thread's
+// lookup of it takes that mutex too.
+class Texture2DThreadLoadedHooks final : public PersistentManagerHooks
+{
+public:
+    Object* FindThreadLoadedObject(InstanceID id) override
+    {
+        ScopedMutexLock lock(m_Integration);
+        return m_Texture != nullptr && m_Texture->GetInstanceID() == id ? m_Texture : nullptr;
+    }
+
+    Mutex m_Integration;
+    Texture2D* m_Texture = nullptr;
+};
+
+// A batch large enough to hold the upload gate, queued the way the loading thread does and drained
+// on the main thread: both must take the integration mutex and the gate in one order (the thread
+// sanitizer reports an inversion from the order alone, without the timing of a deadlock).
+TEST_F(Texture2DLoadingThreadTest, DrainingTexturesAwaitingIntegrationKeepsTheLockOrderOfTheLoadingThread)
+{
+    Texture2DThreadLoadedHooks hooks;
+    SetPersistentManagerHooks(&hooks);
+    auto* texture = static_cast<Texture2D*>(
+        CreateObjectByClassID(Texture2D::kClassID, 0x7ff0002, kMemTexture, kCreateWithoutRegistering));
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->InitTexture(512, 512, int32_t(TextureFormat::RGBA32), 0, 1, 0));
+    hooks.m_Texture = texture;
+    Device().ClearCallLog();
+    // One after the other, so a wrong order shows as a report rather than a hang.
+    std::thread loading(
+        [&]
+        {
+            ScopedMutexLock integration(hooks.m_Integration);
+            texture->AfterRead();
+        });
+    loading.join();
+    ProcessPendingTextureUploads();
+    EXPECT_EQ(CallsNamed("UploadTexture2D").size(), 1u);
+    EXPECT_EQ(GetPendingTextureUploadCount(), 0u);
+    SetPersistentManagerHooks(nullptr);
+    DeleteUnregisteredObject(texture);
 }
 } // namespace
