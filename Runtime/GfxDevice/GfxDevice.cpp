@@ -20,6 +20,7 @@ namespace
 {
 GfxDevice* g_CurrentDevice = nullptr;
 GfxDevice* g_RealDevice = nullptr;
+std::atomic<uint32_t> g_DeviceGeneration{0};
 int32_t g_ThreadingMode = 0;
 std::atomic<int32_t> g_TextureIDCounter{10};
 std::atomic<int32_t> g_ComputeBufferIDCounter{0};
@@ -178,6 +179,7 @@ GfxDevice::~GfxDevice()
     FreeHead(m_LiveVertexBuffers);
     delete m_Immediate;
     m_Immediate = nullptr;
+    g_DeviceGeneration.fetch_add(1, std::memory_order_relaxed);
     if (g_CurrentDevice == this)
     {
         SetGfxDevice(nullptr);
@@ -991,6 +993,11 @@ void DestroyRealGfxDevice()
     GfxDevice* device = g_RealDevice;
     g_RealDevice = nullptr;
     delete device;
+}
+
+uint32_t GetGfxDeviceGeneration()
+{
+    return g_DeviceGeneration.load(std::memory_order_relaxed);
 }
 
 void DestroyGfxDevice()

@@ -463,6 +463,10 @@ void SetRealGfxDevice(GfxDevice* device);
 void DestroyRealGfxDevice();
 // Destroys the current device and clears it (and the real-device registration when it is the same).
 void DestroyGfxDevice();
+// Counts the devices destroyed so far. Whatever keeps objects a device made (vertex declarations)
+// outside that device compares it with the count it saw when it kept them and drops them once it
+// differs, since a device made later may sit at the same address.
+uint32_t GetGfxDeviceGeneration();
 // 1 threaded client, 2 client without render thread, 0 otherwise.
 void SetGfxThreadingMode(int32_t mode);
 int32_t GetGfxThreadingMode();

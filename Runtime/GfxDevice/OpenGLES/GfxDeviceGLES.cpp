@@ -82,6 +82,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseDeviceBuffers();
     // The dynamic buffer deletes its buffers through this device, so it goes while the device is whole.
     DeleteDynamicVBO();
+    // Released buffers wait in the process-wide pool; their GL names belong to this device's context,
+    // so a device made later (on a new context) must never be handed one.
+    BufferPoolGLES::Get().DeleteAll();
     m_Declarations.Clear();
     ResetProgramBinding();
     ClearFixedFunctionCachesGLES();

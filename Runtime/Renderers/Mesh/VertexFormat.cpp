@@ -73,6 +73,12 @@ VertexDeclaration* VertexFormat::GetVertexDeclaration(uint32_t mask, const Verte
     const uint32_t secondChannels = second != nullptr ? second->m_AvailableChannels : 0;
     mask &= m_AvailableChannels | secondChannels | g_DefaultStreamChannels | kTexCoordChannels;
     const uint64_t key = (uint64_t(second != nullptr ? second->m_ID : 0) << 32) | mask;
+    const uint32_t generation = GetGfxDeviceGeneration();
+    if (generation != m_DeviceGeneration)
+    {
+        m_Declarations.clear();
+        m_DeviceGeneration = generation;
+    }
     auto found = std::lower_bound(m_Declarations.begin(), m_Declarations.end(), key,
                                   [](const std::pair<uint64_t, VertexDeclaration*>& entry, uint64_t value)
                                   { return entry.first < value; });

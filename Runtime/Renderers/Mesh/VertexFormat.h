@@ -33,11 +33,12 @@ public:
 
     // The declaration for the channels of `mask` this format, `second` or the device's default
     // streams can feed; a missing TEXCOORD reads the nearest lower one present. Null without a device.
+    // The cached declarations are dropped once any device has been destroyed since they were made:
+    // the device that made them may be gone.
     VertexDeclaration* GetVertexDeclaration(uint32_t mask, const VertexFormat* second);
 
     size_t GetCachedDeclarationCount() const { return m_Declarations.size(); }
 
-    // The device that made the cached declarations is going away.
     void ClearDeclarations() { m_Declarations.clear(); }
 
 private:
@@ -46,6 +47,8 @@ private:
     ChannelInfo m_Channels[kShaderChannelCount];
     // Sorted by key: second format's id in the high 32 bits, channel mask in the low ones.
     std::vector<std::pair<uint64_t, VertexDeclaration*>> m_Declarations;
+    // The device generation the cached declarations belong to.
+    uint32_t m_DeviceGeneration = 0;
     bool m_RenderThread;
 };
 
@@ -65,7 +68,7 @@ public:
 
     size_t GetFormatCount() const { return m_Formats.size(); }
 
-    // Drops every cached declaration; the device that made them calls it before it goes.
+    // Drops every cached declaration (lookups also drop them after a device is destroyed).
     void ClearDeclarationCaches();
 
 private:

@@ -1,9 +1,11 @@
 #include "tools/databuilder/tests/DataBuilderTestSupport.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacherRead.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 SerializedFilePtr OpenBytes(const std::vector<uint8_t>& bytes)
 {
@@ -77,4 +80,20 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void DeleteObjectsLoadedFrom(std::initializer_list<const char*> paths)
+{
+    std::set<InstanceID> ids;
+    for (const char* path : paths)
+    {
+        GetPersistentManager().ListLoadedIDsOfFile(path, ids);
+    }
+    for (InstanceID id : ids)
+    {
+        if (Object* object = FindLoadedObject(id))
+        {
+            DeleteObjectNow(object);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,3 +42,8 @@ CommandResult RunTool(const char* variable, const std::string& arguments);
 
 // The file's bytes; none when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
+
+// Deletes every object still loaded from the files at `paths` (names as the persistent manager knows
+// them). Call it before the persistent manager goes: a manager made later hands out the same
+// instance ids again, and an object left loaded would stand in for the one it means.
+void DeleteObjectsLoadedFrom(std::initializer_list<const char*> paths);

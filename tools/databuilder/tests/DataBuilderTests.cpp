@@ -11,6 +11,7 @@
 #include "Runtime/Loading/PersistentLoadingBackend.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/GlobalManagerFileSource.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
@@ -459,6 +460,8 @@ TEST(DataBuilder, FirstSceneLoadsThroughThePersistentManager)
     DeleteObjectNow(texts[0]);
     RemovePersistentLoadingBackend();
     DeleteAllManagers();
+    // The default sprite material and its shader came with the scene.
+    DeleteObjectsLoadedFrom({kMainDataFileName, kFirstSharedAssetsFileName, kDefaultResourcesPath});
     CleanupPersistentManager();
     AsyncReadManager::Destroy();
     std::filesystem::remove_all(folder);

@@ -134,6 +134,8 @@ TEST(FirstScene, LoadsWithTheMainCameraAndTheQuadrantSprite)
     DeleteObjectNow(texture);
     RemovePersistentLoadingBackend();
     DeleteAllManagers();
+    // The default sprite material and its shader came with the scene.
+    DeleteObjectsLoadedFrom({kMainDataFileName, kFirstSharedAssetsFileName, kDefaultResourcesPath});
     CleanupPersistentManager();
     AsyncReadManager::Destroy();
     std::filesystem::remove_all(folder);

@@ -478,6 +478,31 @@ TEST_F(GfxDeviceGLESLoss, LostContextReloadsResourcesAndDeletesPooledBuffers)
     EXPECT_TRUE(device->HandleInvalidState());
 }
 
+TEST_F(GfxDeviceGLESLoss, DestroyedDeviceLeavesNoPooledBufferForTheNextOne)
+{
+    // The pool outlives the device, and a device made later on a new context must not be handed a
+    // GL name of this one.
+    using IsBufferProc = GLboolean(GL_APIENTRY*)(GLuint);
+    const auto isBuffer = reinterpret_cast<IsBufferProc>(LookupGLEntryPoint("glIsBuffer"));
+    ASSERT_NE(isBuffer, nullptr);
+    std::unique_ptr<GfxDeviceGLES> device = MakeDeviceGLES30();
+    (void)device->GetDynamicVBO();
+    VertexBuffer* buffer = device->CreateVertexBuffer();
+    const uint8_t bytes[32] = {1, 2, 3};
+    device->UpdateVertexBuffer(buffer, 0, 0, sizeof(bytes), bytes, 0);
+    const GLuint name = static_cast<VertexBufferGLES*>(buffer)->GetDataBuffer()->GetName();
+    device->DeleteVertexBuffer(buffer);
+    ASSERT_TRUE(isBuffer(name));
+
+    device.reset();
+    EXPECT_FALSE(isBuffer(name));
+    for (int32_t usage = 0; usage < kBufferUsageCount; ++usage)
+    {
+        EXPECT_EQ(BufferPoolGLES::Get().GetFreeCount(usage), 0u) << "usage " << usage;
+    }
+    EXPECT_EQ(BufferPoolGLES::Get().GetPendingCount(), 0u);
+}
+
 using GfxDeviceGLESCreation = GlesTest;
 
 TEST_F(GfxDeviceGLESCreation, RendererTypesMakeTheirLevel)

@@ -301,6 +301,32 @@ TEST_F(MeshDrawPreparation, RenderThreadFormatsTakeDeclarationsFromTheRealDevice
     own->ClearDeclarations();
 }
 
+TEST_F(MeshDrawPreparation, DeclarationsOfADestroyedDeviceAreMadeAgainByTheNextOne)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    ChannelInfo channels[kShaderChannelCount] = {};
+    channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 1}; // a layout no mesh of these tests has
+    VertexFormat* format = GetVertexFormatManager()->GetVertexFormat(channels);
+    const uint32_t mask = ChannelBit(kShaderChannelVertex);
+    {
+        TestGfxDevice first;
+        SetGfxDevice(&first);
+        ASSERT_NE(format->GetVertexDeclaration(mask, nullptr), nullptr);
+        EXPECT_EQ(first.GetCreatedVertexDeclarationCount(), 1);
+    }
+    // The second device may sit where the first one was; the first one's declarations went with it.
+    TestGfxDevice second;
+    SetGfxDevice(&second);
+    VertexDeclaration* declaration = format->GetVertexDeclaration(mask, nullptr);
+    EXPECT_EQ(second.GetCreatedVertexDeclarationCount(), 1);
+    VertexChannelLayout layout{};
+    layout.channels[kShaderChannelVertex] = channels[kShaderChannelVertex];
+    EXPECT_EQ(declaration, second.GetVertexDeclaration(layout));
+    EXPECT_EQ(format->GetVertexDeclaration(mask, nullptr), declaration);
+    SetGfxDevice(previous);
+    format->ClearDeclarations();
+}
+
 TEST(StaticVertexFormat, TakesOneSharedFormatOnFirstUse)
 {
     // The manager keeps its formats for the process: only the first run makes this one.
