@@ -19,6 +19,15 @@ namespace
 RendererScene* g_RendererScene = nullptr;
 RendererSceneHooks g_RendererSceneHooks;
 
+// Tells a renderer the index its node now has.
+void PassNodeHandleToRenderer(BaseRenderer* renderer, SceneHandle handle)
+{
+    if (renderer != nullptr && g_RendererSceneHooks.setSceneHandle != nullptr)
+    {
+        g_RendererSceneHooks.setSceneHandle(*renderer, handle);
+    }
+}
+
 // The after-culling hook (global event 17, with the scene culling parameters and the cull results):
 // the static and dynamic visible lists of the culling output reach the scene.
 void RendererSceneCullingDone(const void*, const void* cullResults)
@@ -154,10 +163,7 @@ void RendererScene::RemoveUnlocked(SceneHandle handle)
         {
             m_DirtyBounds.push_back(handle);
         }
-        if (movedRenderer != nullptr && g_RendererSceneHooks.setSceneHandle != nullptr)
-        {
-            g_RendererSceneHooks.setSceneHandle(*movedRenderer, handle);
-        }
+        PassNodeHandleToRenderer(movedRenderer, handle);
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
@@ -180,11 +186,7 @@ void RendererScene::SwapNodes(size_t a, size_t b)
 
 void RendererScene::TellHandle(size_t index)
 {
-    BaseRenderer* renderer = m_Nodes[index].renderer;
-    if (renderer != nullptr && g_RendererSceneHooks.setSceneHandle != nullptr)
-    {
-        g_RendererSceneHooks.setSceneHandle(*renderer, SceneHandle(index));
-    }
+    PassNodeHandleToRenderer(m_Nodes[index].renderer, SceneHandle(index));
 }
 
 void RendererScene::SetRendererBoundsDirty(SceneHandle handle)
