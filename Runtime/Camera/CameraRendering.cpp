@@ -167,6 +167,24 @@ void BindGlobalTexture(const char* name, RenderTexture* texture)
     }
 }
 
+// Clears a depth target, sets the camera up for it and draws into it between its two command-buffer events,
+// then publishes it under its global texture name.
+template <typename Draw>
+void RenderCameraDepthTarget(Camera& camera, RenderTexture* texture, const float (&clearColor)[4], int32_t beforeEvent,
+                             int32_t afterEvent, const char* globalName, Draw draw)
+{
+    RenderTexture::SetActive(texture, 0, -1, 0);
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(7, clearColor, 1.0f, 0);
+    ShaderKeywordState keywords = GetGlobalKeywordState();
+    camera.SetupRender(keywords, 0);
+    ExecuteCommandBuffers(camera, beforeEvent);
+    draw();
+    ExecuteCommandBuffers(camera, afterEvent);
+    device.SetOddNegativeScale(false);
+    BindGlobalTexture(globalName, texture);
+}
+
 // Face f's view rotation: rows are the face's three axes.
 const float kCubemapFaceAxes[6][3][3] = {
     {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
@@ -672,20 +690,16 @@ void Camera::RenderDepthTexture(CullResults& results)
         return;
     }
     m_DepthTexture = texture;
-    RenderTexture::SetActive(texture, 0, -1, 0);
-    GfxDevice& device = GetGfxDevice();
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    device.Clear(7, white, 1.0f, 0);
-    ShaderKeywordState keywords = GetGlobalKeywordState();
-    SetupRender(keywords, 0);
-    ExecuteCommandBuffers(*this, kCameraEventBeforeDepthTexture);
-    if (GetCameraRenderServices().renderVisibleShadowCasters != nullptr)
-    {
-        GetCameraRenderServices().renderVisibleShadowCasters(*this, results);
-    }
-    ExecuteCommandBuffers(*this, kCameraEventAfterDepthTexture);
-    device.SetOddNegativeScale(false);
-    BindGlobalTexture("_CameraDepthTexture", texture);
+    RenderCameraDepthTarget(*this, texture, white, kCameraEventBeforeDepthTexture, kCameraEventAfterDepthTexture,
+                            "_CameraDepthTexture",
+                            [&]
+                            {
+                                if (GetCameraRenderServices().renderVisibleShadowCasters != nullptr)
+                                {
+                                    GetCameraRenderServices().renderVisibleShadowCasters(*this, results);
+                                }
+                            });
 }
 
 void Camera::RenderDepthNormalsTexture(CullResults& results)
@@ -708,20 +722,16 @@ void Camera::RenderDepthNormalsTexture(CullResults& results)
         return;
     }
     m_DepthNormalsTexture = texture;
-    RenderTexture::SetActive(texture, 0, -1, 0);
-    GfxDevice& device = GetGfxDevice();
     const float color[4] = {0.5f, 0.5f, 1.0f, 1.0f};
-    device.Clear(7, color, 1.0f, 0);
-    ShaderKeywordState keywords = GetGlobalKeywordState();
-    SetupRender(keywords, 0);
-    ExecuteCommandBuffers(*this, kCameraEventBeforeDepthNormalsTexture);
-    if (GetCameraRenderServices().renderVisibleWithReplacementTag != nullptr)
-    {
-        GetCameraRenderServices().renderVisibleWithReplacementTag(*this, results, *shader, "RenderType");
-    }
-    ExecuteCommandBuffers(*this, kCameraEventAfterDepthNormalsTexture);
-    device.SetOddNegativeScale(false);
-    BindGlobalTexture("_CameraDepthNormalsTexture", texture);
+    RenderCameraDepthTarget(*this, texture, color, kCameraEventBeforeDepthNormalsTexture,
+                            kCameraEventAfterDepthNormalsTexture, "_CameraDepthNormalsTexture",
+                            [&]
+                            {
+                                if (services.renderVisibleWithReplacementTag != nullptr)
+                                {
+                                    services.renderVisibleWithReplacementTag(*this, results, *shader, "RenderType");
+                                }
+                            });
 }
 
 // Clearing and the skybox.
