@@ -167,6 +167,17 @@ void BindGlobalTexture(const char* name, RenderTexture* texture)
     }
 }
 
+// The camera's own skybox, else the scene's.
+Material* FindCameraSkyboxMaterial(const CameraRenderServices& services, Camera& camera)
+{
+    Material* material = services.getCameraSkybox != nullptr ? services.getCameraSkybox(camera) : nullptr;
+    if (material == nullptr && services.getRenderSettingsSkybox != nullptr)
+    {
+        material = services.getRenderSettingsSkybox();
+    }
+    return material;
+}
+
 // Clears a depth target, sets the camera up for it and draws into it between its two command-buffer events,
 // then publishes it under its global texture name.
 template <typename Draw>
@@ -794,11 +805,7 @@ void Camera::RenderSkybox()
         return;
     }
     const CameraRenderServices& services = GetCameraRenderServices();
-    Material* material = services.getCameraSkybox != nullptr ? services.getCameraSkybox(*this) : nullptr;
-    if (material == nullptr && services.getRenderSettingsSkybox != nullptr)
-    {
-        material = services.getRenderSettingsSkybox();
-    }
+    Material* material = FindCameraSkyboxMaterial(services, *this);
     if (material == nullptr)
     {
         return;
@@ -818,11 +825,7 @@ void ClearWithSkybox(bool clearDepth, Camera* camera)
         return;
     }
     const CameraRenderServices& services = GetCameraRenderServices();
-    Material* material = services.getCameraSkybox != nullptr ? services.getCameraSkybox(*camera) : nullptr;
-    if (material == nullptr && services.getRenderSettingsSkybox != nullptr)
-    {
-        material = services.getRenderSettingsSkybox();
-    }
+    Material* material = FindCameraSkyboxMaterial(services, *camera);
     if (material == nullptr)
     {
         return;
