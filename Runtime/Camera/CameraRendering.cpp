@@ -713,11 +713,16 @@ void Camera::RenderDepthTexture(CullResults& results)
                             });
 }
 
+Shader* GetDepthNormalsShader()
+{
+    const CameraRenderServices& services = GetCameraRenderServices();
+    return services.findSupportedShader != nullptr ? services.findSupportedShader(kDepthNormalsShaderName) : nullptr;
+}
+
 void Camera::RenderDepthNormalsTexture(CullResults& results)
 {
     const CameraRenderServices& services = GetCameraRenderServices();
-    Shader* shader =
-        services.findSupportedShader != nullptr ? services.findSupportedShader(kDepthNormalsShaderName) : nullptr;
+    Shader* shader = GetDepthNormalsShader();
     if (shader == nullptr)
     {
         return;
