@@ -52,11 +52,6 @@ bool IsDeferredPath(int32_t path)
     return path == 2 || path == 3;
 }
 
-bool HasObliqueNearPlane(const Matrix4x4f& projection)
-{
-    return projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
-}
-
 int32_t QualityAntiAliasing()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
