@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -335,7 +336,7 @@ void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_ProjectionMatrix = matrix;
     m_ImplicitProjectionMatrix = false;
     m_DirtyWorldToClipMatrix = true;
-    if (matrix.Get(2, 0) == 0.0f && matrix.Get(2, 1) == 0.0f)
+    if (!HasObliqueNearPlane(matrix))
     {
         m_CullingProjectionMatrix = matrix;
         m_ImplicitCullingProjectionMatrix = false;

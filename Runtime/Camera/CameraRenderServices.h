@@ -104,6 +104,9 @@ struct CameraRenderServices
 void SetCameraRenderServices(const CameraRenderServices& services);
 const CameraRenderServices& GetCameraRenderServices();
 
+// "Hidden/Camera-DepthNormalTexture" when the device supports it; none otherwise.
+Shader* GetDepthNormalsShader();
+
 // Camera events whose command buffers run at the points of a camera render.
 enum CameraEvent : int32_t
 {

@@ -52,11 +52,6 @@ bool IsDeferredPath(int32_t path)
     return path == 2 || path == 3;
 }
 
-bool HasObliqueNearPlane(const Matrix4x4f& projection)
-{
-    return projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
-}
-
 int32_t QualityAntiAliasing()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -165,6 +160,35 @@ void BindGlobalTexture(const char* name, RenderTexture* texture)
     {
         sheet->SetTexture(FastPropertyName(name), texture);
     }
+}
+
+// The camera's own skybox, else the scene's.
+Material* FindCameraSkyboxMaterial(const CameraRenderServices& services, Camera& camera)
+{
+    Material* material = services.getCameraSkybox != nullptr ? services.getCameraSkybox(camera) : nullptr;
+    if (material == nullptr && services.getRenderSettingsSkybox != nullptr)
+    {
+        material = services.getRenderSettingsSkybox();
+    }
+    return material;
+}
+
+// Clears a depth target, sets the camera up for it and draws into it between its two command-buffer events,
+// then publishes it under its global texture name.
+template <typename Draw>
+void RenderCameraDepthTarget(Camera& camera, RenderTexture* texture, const float (&clearColor)[4], int32_t beforeEvent,
+                             int32_t afterEvent, const char* globalName, Draw draw)
+{
+    RenderTexture::SetActive(texture, 0, -1, 0);
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(7, clearColor, 1.0f, 0);
+    ShaderKeywordState keywords = GetGlobalKeywordState();
+    camera.SetupRender(keywords, 0);
+    ExecuteCommandBuffers(camera, beforeEvent);
+    draw();
+    ExecuteCommandBuffers(camera, afterEvent);
+    device.SetOddNegativeScale(false);
+    BindGlobalTexture(globalName, texture);
 }
 
 // Face f's view rotation: rows are the face's three axes.
@@ -672,27 +696,28 @@ void Camera::RenderDepthTexture(CullResults& results)
         return;
     }
     m_DepthTexture = texture;
-    RenderTexture::SetActive(texture, 0, -1, 0);
-    GfxDevice& device = GetGfxDevice();
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    device.Clear(7, white, 1.0f, 0);
-    ShaderKeywordState keywords = GetGlobalKeywordState();
-    SetupRender(keywords, 0);
-    ExecuteCommandBuffers(*this, kCameraEventBeforeDepthTexture);
-    if (GetCameraRenderServices().renderVisibleShadowCasters != nullptr)
-    {
-        GetCameraRenderServices().renderVisibleShadowCasters(*this, results);
-    }
-    ExecuteCommandBuffers(*this, kCameraEventAfterDepthTexture);
-    device.SetOddNegativeScale(false);
-    BindGlobalTexture("_CameraDepthTexture", texture);
+    RenderCameraDepthTarget(*this, texture, white, kCameraEventBeforeDepthTexture, kCameraEventAfterDepthTexture,
+                            "_CameraDepthTexture",
+                            [&]
+                            {
+                                if (GetCameraRenderServices().renderVisibleShadowCasters != nullptr)
+                                {
+                                    GetCameraRenderServices().renderVisibleShadowCasters(*this, results);
+                                }
+                            });
+}
+
+Shader* GetDepthNormalsShader()
+{
+    const CameraRenderServices& services = GetCameraRenderServices();
+    return services.findSupportedShader != nullptr ? services.findSupportedShader(kDepthNormalsShaderName) : nullptr;
 }
 
 void Camera::RenderDepthNormalsTexture(CullResults& results)
 {
     const CameraRenderServices& services = GetCameraRenderServices();
-    Shader* shader =
-        services.findSupportedShader != nullptr ? services.findSupportedShader(kDepthNormalsShaderName) : nullptr;
+    Shader* shader = GetDepthNormalsShader();
     if (shader == nullptr)
     {
         return;
@@ -708,20 +733,16 @@ void Camera::RenderDepthNormalsTexture(CullResults& results)
         return;
     }
     m_DepthNormalsTexture = texture;
-    RenderTexture::SetActive(texture, 0, -1, 0);
-    GfxDevice& device = GetGfxDevice();
     const float color[4] = {0.5f, 0.5f, 1.0f, 1.0f};
-    device.Clear(7, color, 1.0f, 0);
-    ShaderKeywordState keywords = GetGlobalKeywordState();
-    SetupRender(keywords, 0);
-    ExecuteCommandBuffers(*this, kCameraEventBeforeDepthNormalsTexture);
-    if (GetCameraRenderServices().renderVisibleWithReplacementTag != nullptr)
-    {
-        GetCameraRenderServices().renderVisibleWithReplacementTag(*this, results, *shader, "RenderType");
-    }
-    ExecuteCommandBuffers(*this, kCameraEventAfterDepthNormalsTexture);
-    device.SetOddNegativeScale(false);
-    BindGlobalTexture("_CameraDepthNormalsTexture", texture);
+    RenderCameraDepthTarget(*this, texture, color, kCameraEventBeforeDepthNormalsTexture,
+                            kCameraEventAfterDepthNormalsTexture, "_CameraDepthNormalsTexture",
+                            [&]
+                            {
+                                if (services.renderVisibleWithReplacementTag != nullptr)
+                                {
+                                    services.renderVisibleWithReplacementTag(*this, results, *shader, "RenderType");
+                                }
+                            });
 }
 
 // Clearing and the skybox.
@@ -784,11 +805,7 @@ void Camera::RenderSkybox()
         return;
     }
     const CameraRenderServices& services = GetCameraRenderServices();
-    Material* material = services.getCameraSkybox != nullptr ? services.getCameraSkybox(*this) : nullptr;
-    if (material == nullptr && services.getRenderSettingsSkybox != nullptr)
-    {
-        material = services.getRenderSettingsSkybox();
-    }
+    Material* material = FindCameraSkyboxMaterial(services, *this);
     if (material == nullptr)
     {
         return;
@@ -808,11 +825,7 @@ void ClearWithSkybox(bool clearDepth, Camera* camera)
         return;
     }
     const CameraRenderServices& services = GetCameraRenderServices();
-    Material* material = services.getCameraSkybox != nullptr ? services.getCameraSkybox(*camera) : nullptr;
-    if (material == nullptr && services.getRenderSettingsSkybox != nullptr)
-    {
-        material = services.getRenderSettingsSkybox();
-    }
+    Material* material = FindCameraSkyboxMaterial(services, *camera);
     if (material == nullptr)
     {
         return;

@@ -50,3 +50,8 @@ void SetViewportFromRect(const Rectf& rect)
     FlipViewportRectY(device, viewport);
     device.SetViewport(viewport);
 }
+
+bool HasObliqueNearPlane(const Matrix4x4f& projection)
+{
+    return projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+}

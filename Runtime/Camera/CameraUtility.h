@@ -13,3 +13,5 @@ class GfxDevice;
 void FlipViewportRectY(GfxDevice& device, int32_t rect[4]);
 // Rounds the rect to pixels, flips it for the device and makes it the device viewport.
 void SetViewportFromRect(const Rectf& rect);
+// Whether a projection has an oblique near plane: that puts x or y terms into its third row.
+bool HasObliqueNearPlane(const Matrix4x4f& projection);

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 
 #include "Runtime/Camera/BatchRenderer.h"
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLighting.h"
 #include "Runtime/Camera/ObjectLightLists.h"
@@ -251,9 +252,7 @@ bool ForwardRun::ShadowsPossible() const
     {
         return false;
     }
-    // An oblique near plane puts x or y terms into the projection's third row.
-    const Matrix4x4f projection = m_Run.camera->GetProjectionMatrix();
-    return projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
+    return !HasObliqueNearPlane(m_Run.camera->GetProjectionMatrix());
 }
 
 void ForwardRun::AddOtherShadowedLight(const ActiveLight& light, const MinMaxAABB& bounds)

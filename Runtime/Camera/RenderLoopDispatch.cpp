@@ -310,13 +310,6 @@ void RenderForwardLeftovers(int32_t renderingPath, RenderLoop& loop, CullResults
                              context);
 }
 
-Shader* GetDepthNormalsShader()
-{
-    const CameraRenderServices& services = GetCameraRenderServices();
-    return services.findSupportedShader != nullptr ? services.findSupportedShader("Hidden/Camera-DepthNormalTexture")
-                                                   : nullptr;
-}
-
 void RenderFinalDepthTextures(Camera& camera, RenderTexture* depth, RenderTexture* depthNormals, RenderNodeList& nodes,
                               const ShaderReplaceData& replace, bool depthTextureAlone, bool skipDepth, bool leftover,
                               ShaderKeywordState& passContext)

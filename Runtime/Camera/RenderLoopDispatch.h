@@ -59,9 +59,6 @@ void RenderForwardLeftovers(int32_t renderingPath, RenderLoop& loop, CullResults
                             bool depthTextureAlone, RenderTexture* depth, RenderTexture* depthNormals,
                             RenderNodeList& leftovers);
 
-// "Hidden/Camera-DepthNormalTexture" when the device supports it; none otherwise.
-Shader* GetDepthNormalsShader();
-
 void RenderFinalDepthTextures(Camera& camera, RenderTexture* depth, RenderTexture* depthNormals, RenderNodeList& nodes,
                               const ShaderReplaceData& replace, bool depthTextureAlone, bool skipDepth, bool leftover,
                               ShaderKeywordState& passContext);

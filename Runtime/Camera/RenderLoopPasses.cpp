@@ -229,19 +229,25 @@ bool VertexLitTransparentLess(const VertexLitPassEntry& a, const VertexLitPassEn
                                      VertexLitCompareMaterialState);
 }
 
+namespace
+{
+// The order is a template argument so each sort calls its comparison directly.
+template <auto Less, typename Entry>
+void RenderLoopSortBy(dynamic_array<Entry>& entries, const RenderNodeSortKey* keys)
+{
+    std::sort(entries.begin(), entries.end(), [keys](const Entry& a, const Entry& b) { return Less(a, b, keys); });
+}
+} // namespace
+
 void SortForwardPassEntries(dynamic_array<ForwardPassEntry>& entries, const RenderNodeSortKey* keys, bool opaque)
 {
     if (opaque)
     {
-        std::sort(entries.begin(), entries.end(),
-                  [keys](const ForwardPassEntry& a, const ForwardPassEntry& b)
-                  { return ForwardOpaqueLess(a, b, keys); });
+        RenderLoopSortBy<ForwardOpaqueLess>(entries, keys);
     }
     else
     {
-        std::sort(entries.begin(), entries.end(),
-                  [keys](const ForwardPassEntry& a, const ForwardPassEntry& b)
-                  { return ForwardTransparentLess(a, b, keys); });
+        RenderLoopSortBy<ForwardTransparentLess>(entries, keys);
     }
 }
 
@@ -249,15 +255,11 @@ void SortVertexLitPassEntries(dynamic_array<VertexLitPassEntry>& entries, const 
 {
     if (opaque)
     {
-        std::sort(entries.begin(), entries.end(),
-                  [keys](const VertexLitPassEntry& a, const VertexLitPassEntry& b)
-                  { return VertexLitOpaqueLess(a, b, keys); });
+        RenderLoopSortBy<VertexLitOpaqueLess>(entries, keys);
     }
     else
     {
-        std::sort(entries.begin(), entries.end(),
-                  [keys](const VertexLitPassEntry& a, const VertexLitPassEntry& b)
-                  { return VertexLitTransparentLess(a, b, keys); });
+        RenderLoopSortBy<VertexLitTransparentLess>(entries, keys);
     }
 }
 
