@@ -55,6 +55,22 @@ struct ShellViewEngine
 
 ShellViewEngine& GetShellViewEngine();
 
+// A shell step table's query: its answer, or the type's zero value while the step is unset.
+template <class Query>
+auto ShellAsk(const Query& query) -> decltype(query())
+{
+    return query ? query() : decltype(query())();
+}
+
+// Runs a shell step table's step; an unset step does nothing.
+inline void ShellRun(const std::function<void()>& step)
+{
+    if (step)
+    {
+        step();
+    }
+}
+
 // The application controller's render plug-in delegate (none is attached on this platform); borrowed.
 RenderPluginDelegate* GetShellRenderDelegate();
 void SetShellRenderDelegate(RenderPluginDelegate* delegate);

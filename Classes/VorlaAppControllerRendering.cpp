@@ -10,14 +10,6 @@
 namespace
 {
 int g_SelectedRenderingAPI = apiNone;
-
-void FramePumpRun(const std::function<void()>& step)
-{
-    if (step)
-    {
-        step();
-    }
-}
 } // namespace
 
 bool IsRenderingAPIAllowedBySetting(int targetIOSGraphics, int api)
@@ -128,16 +120,16 @@ void FramePump::RepaintDisplayLink()
 
 void FramePump::Repaint()
 {
-    FramePumpRun(m_Steps.checkOrientationRequest);
-    FramePumpRun(m_Steps.recreateSurfaceIfNeeded);
+    ShellRun(m_Steps.checkOrientationRequest);
+    ShellRun(m_Steps.recreateSurfaceIfNeeded);
     if (m_Steps.isPaused && m_Steps.isPaused())
     {
         return;
     }
-    FramePumpRun(m_Steps.updateInput);
-    FramePumpRun(m_Steps.prepareFrameRendering);
-    FramePumpRun(m_Steps.runFrame);
-    FramePumpRun(m_Steps.teardownRendering);
+    ShellRun(m_Steps.updateInput);
+    ShellRun(m_Steps.prepareFrameRendering);
+    ShellRun(m_Steps.runFrame);
+    ShellRun(m_Steps.teardownRendering);
 }
 
 void FramePump::CallbackPresent()
@@ -146,7 +138,7 @@ void FramePump::CallbackPresent()
     {
         return;
     }
-    FramePumpRun(m_Steps.present);
+    ShellRun(m_Steps.present);
 }
 
 void FramePump::SetPresentSuppressed(bool suppressed)

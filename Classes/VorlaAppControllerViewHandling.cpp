@@ -13,20 +13,6 @@
 namespace
 {
 ViewHandling* g_RunningViewHandling = nullptr;
-
-template <class Query>
-auto HandlingAsk(const Query& query) -> decltype(query())
-{
-    return query ? query() : decltype(query())();
-}
-
-void HandlingRun(const std::function<void()>& step)
-{
-    if (step)
-    {
-        step();
-    }
-}
 } // namespace
 
 ViewHandling::ViewHandling(FramePump& framePump)
@@ -110,7 +96,7 @@ VorlaViewControllerBase* ViewHandling::createRootViewController()
 {
     const ShellViewEngine& engine = GetShellViewEngine();
     VorlaViewControllerBase* controller = nullptr;
-    if (HandlingAsk(engine.isAutorotating))
+    if (ShellAsk(engine.isAutorotating))
     {
         if (_viewControllerForOrientation[0] == nullptr)
         {
@@ -121,7 +107,7 @@ VorlaViewControllerBase* ViewHandling::createRootViewController()
     else
     {
         controller = createRootViewControllerForOrientation(
-            ConvertToIosScreenOrientation(HandlingAsk(engine.requestedOrientation)));
+            ConvertToIosScreenOrientation(ShellAsk(engine.requestedOrientation)));
     }
     if (_curOrientation == 0 && controller != nullptr)
     {
@@ -210,9 +196,9 @@ void ViewHandling::orientInterface(int orientation)
     const ShellViewEngine& engine = GetShellViewEngine();
     if (GetShellFlags().gameUIShown)
     {
-        HandlingRun(engine.finishRendering);
+        ShellRun(engine.finishRendering);
     }
-    HandlingRun(engine.startReorientation);
+    ShellRun(engine.startReorientation);
     const int old = _curOrientation;
     interfaceWillChangeOrientationTo(orientation);
     VorlaViewControllerBase* controller = createRootViewControllerForOrientation(orientation);
@@ -234,7 +220,7 @@ void ViewHandling::orientInterface(int orientation)
     {
         application->SetStatusBarOrientation(orientation);
     }
-    HandlingRun(engine.finishReorientation);
+    ShellRun(engine.finishReorientation);
 }
 
 void ViewHandling::orientVorla(int screenOrientation)
@@ -245,7 +231,7 @@ void ViewHandling::orientVorla(int screenOrientation)
 void ViewHandling::checkOrientationRequest()
 {
     const ShellViewEngine& engine = GetShellViewEngine();
-    if (HandlingAsk(engine.isAutorotating))
+    if (ShellAsk(engine.isAutorotating))
     {
         if (_rootController != _viewControllerForOrientation[0].get() || _rootController == nullptr)
         {
@@ -254,7 +240,7 @@ void ViewHandling::checkOrientationRequest()
         }
         return;
     }
-    orientVorla(HandlingAsk(engine.requestedOrientation));
+    orientVorla(ShellAsk(engine.requestedOrientation));
 }
 
 void ViewHandling::createUI()
@@ -310,9 +296,9 @@ void ViewHandling::showGameUI()
     flags.gameUIShown = true;
     const ShellViewEngine& engine = GetShellViewEngine();
     flags.presentSuppressed = true;
-    if (!HandlingAsk(engine.isPaused))
+    if (!ShellAsk(engine.isPaused))
     {
-        HandlingRun(engine.runFrame);
+        ShellRun(engine.runFrame);
     }
     flags.presentSuppressed = false;
     m_FramePump.Repaint();

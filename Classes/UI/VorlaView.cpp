@@ -35,12 +35,6 @@ void ViewHandTouches(PlatformTouchEventKind kind, const VorlaKit::TouchEvent& ev
     }
     engine.touchesChanged(kind, touches.data(), touches.size());
 }
-
-template <class Query>
-auto ViewAsk(const Query& query) -> decltype(query())
-{
-    return query ? query() : decltype(query())();
-}
 } // namespace
 
 void VorlaRenderingView::InitializeForAPI(int api)
@@ -137,7 +131,7 @@ void VorlaView::didRotate()
     }
     recreateGLESSurface();
     const ShellViewEngine& engine = GetShellViewEngine();
-    if (GetShellFlags().gameUIShown && !ViewAsk(engine.isPaused) && engine.runFrame)
+    if (GetShellFlags().gameUIShown && !ShellAsk(engine.isPaused) && engine.runFrame)
     {
         engine.runFrame();
     }
@@ -152,13 +146,13 @@ void VorlaView::recreateGLESSurfaceIfNeeded()
     {
         engine.requestedResolution(&width, &height);
     }
-    const int samples = ViewAsk(engine.desiredSampleCount);
-    const bool srgb = ViewAsk(engine.usesLinearColorSpace);
-    const VorlaDisplaySurfaceBase* surface = ViewAsk(engine.mainDisplaySurface);
+    const int samples = ShellAsk(engine.desiredSampleCount);
+    const bool srgb = ShellAsk(engine.usesLinearColorSpace);
+    const VorlaDisplaySurfaceBase* surface = ShellAsk(engine.mainDisplaySurface);
     const bool unchanged =
         surface != nullptr && int(surface->targetWidth) == width && int(surface->targetHeight) == height &&
-        (surface->disableDepthAndStencil != 0) == ViewAsk(engine.disableDepthAndStencil) &&
-        (!ViewAsk(engine.multisampleAvailable) || surface->sampleCount == samples) && (surface->srgb != 0) == srgb;
+        (surface->disableDepthAndStencil != 0) == ShellAsk(engine.disableDepthAndStencil) &&
+        (!ShellAsk(engine.multisampleAvailable) || surface->sampleCount == samples) && (surface->srgb != 0) == srgb;
     if (!_recreateView && unchanged)
     {
         return;
@@ -182,11 +176,11 @@ void VorlaView::recreateGLESSurface()
         engine.requestedResolution(&width, &height);
     }
     RenderingSurfaceParams params{};
-    params.sampleCount = ViewAsk(engine.desiredSampleCount);
+    params.sampleCount = ShellAsk(engine.desiredSampleCount);
     params.renderWidth = width;
     params.renderHeight = height;
-    params.srgb = ViewAsk(engine.usesLinearColorSpace) ? 1 : 0;
-    params.disableDepthAndStencil = ViewAsk(engine.disableDepthAndStencil) ? 1 : 0;
+    params.srgb = ShellAsk(engine.usesLinearColorSpace) ? 1 : 0;
+    params.disableDepthAndStencil = ShellAsk(engine.disableDepthAndStencil) ? 1 : 0;
     params.useCVTextureCache = 0;
     RenderPluginDelegate* plugin = GetShellRenderDelegate();
     if (plugin != nullptr)
@@ -208,7 +202,7 @@ void VorlaView::recreateGLESSurface()
     if (flags.gameUIShown)
     {
         flags.presentSuppressed = true;
-        if (!ViewAsk(engine.isPaused) && engine.runFrame)
+        if (!ShellAsk(engine.isPaused) && engine.runFrame)
         {
             engine.runFrame();
         }

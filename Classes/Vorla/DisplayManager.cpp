@@ -612,11 +612,6 @@ void VorlaRequestTargetResolution(int* width, int* height)
 
 namespace
 {
-int DisplayServicesCount()
-{
-    return DisplayManagerDisplayCount();
-}
-
 void* DisplayServicesScreenAt(int index)
 {
     if (g_DisplayPlatform == nullptr || index < 0)
@@ -643,7 +638,7 @@ void* DisplayServicesMainScreen()
 void InstallDisplayManagerServices()
 {
     DisplayServices& services = GetDisplayServices();
-    services.displayCount = &DisplayServicesCount;
+    services.displayCount = &DisplayManagerDisplayCount;
     services.screenAt = &DisplayServicesScreenAt;
     services.mainScreen = &DisplayServicesMainScreen;
     services.systemResolution = &DisplayManagerDisplaySystemResolution;

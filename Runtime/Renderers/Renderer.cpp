@@ -78,26 +78,6 @@ IRendererScene* GetRendererSceneInterface()
     return g_RendererScene;
 }
 
-void RendererPendingLink::InsertBefore(RendererPendingLink& position)
-{
-    previous = position.previous;
-    next = &position;
-    position.previous->next = this;
-    position.previous = this;
-}
-
-void RendererPendingLink::Unlink()
-{
-    if (next == nullptr)
-    {
-        return;
-    }
-    previous->next = next;
-    next->previous = previous;
-    previous = nullptr;
-    next = nullptr;
-}
-
 uint32_t ComputeLayeringKey(int32_t sortingLayerPosition, int32_t sortingOrder)
 {
     const uint32_t high = (uint32_t(int16_t(sortingLayerPosition)) + 0x8000u) & 0xFFFFu;

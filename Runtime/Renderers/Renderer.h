@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Renderers/BaseRenderer.h"
+#include "Runtime/Renderers/RendererListLink.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
@@ -15,19 +16,8 @@ class Renderer;
 class Transform;
 struct RendererNodeState;
 
-// The link of a renderer in the list of renderers waiting for scene registration. Both links are
-// null while unlinked; the list's head links to itself when empty.
-struct RendererPendingLink
-{
-    RendererPendingLink* previous = nullptr;
-    RendererPendingLink* next = nullptr;
-    Renderer* owner = nullptr;
-
-    bool IsLinked() const { return next != nullptr; }
-
-    void InsertBefore(RendererPendingLink& position);
-    void Unlink();
-};
+// The link of a renderer in the list of renderers waiting for scene registration.
+using RendererPendingLink = RendererListLink<Renderer>;
 
 // The component side of every renderer: the serialized fields, the enabled switch, registration
 // with the renderer scene through the pending list, visibility messages, the material slots,

@@ -297,22 +297,13 @@ void SkinnedMeshRenderer::LinkToList()
     {
         return;
     }
-    m_ListNode.previous = &g_SkinnedList;
-    m_ListNode.next = g_SkinnedList.next;
-    g_SkinnedList.next->previous = &m_ListNode;
-    g_SkinnedList.next = &m_ListNode;
+    // Newest first: the link goes in right after the head.
+    m_ListNode.InsertBefore(*g_SkinnedList.next);
 }
 
 void SkinnedMeshRenderer::UnlinkFromList()
 {
-    if (!m_ListNode.IsLinked())
-    {
-        return;
-    }
-    m_ListNode.previous->next = m_ListNode.next;
-    m_ListNode.next->previous = m_ListNode.previous;
-    m_ListNode.previous = nullptr;
-    m_ListNode.next = nullptr;
+    m_ListNode.Unlink();
 }
 
 void SkinnedMeshRenderer::UpdateVisibleList(bool active)

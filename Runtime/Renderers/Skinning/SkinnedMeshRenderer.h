@@ -15,15 +15,8 @@ class SkinnedMeshRenderer;
 class VertexBuffer;
 struct VertexWriteRequest;
 
-// The link of a renderer in the global list of renderers to deform; the head links to itself.
-struct SkinnedMeshListNode
-{
-    SkinnedMeshListNode* previous = nullptr;
-    SkinnedMeshListNode* next = nullptr;
-    SkinnedMeshRenderer* owner = nullptr;
-
-    bool IsLinked() const { return next != nullptr; }
-};
+// The link of a renderer in the global list of renderers to deform.
+using SkinnedMeshListNode = RendererListLink<SkinnedMeshRenderer>;
 
 // Flags of a skinning preparation.
 enum SkinPrepareFlags : uint32_t

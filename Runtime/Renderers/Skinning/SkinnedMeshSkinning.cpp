@@ -146,9 +146,8 @@ void BindToAnimator(SkinnedMeshRenderer& renderer)
 namespace
 {
 // Schedules the animator's skin-matrix request into `matrices`; false when it cannot be made.
-bool ScheduleSkinMatrices(SkinnedMeshRenderer& renderer, Object* animator, const dynamic_array<uint16_t>& indices,
-                          uint16_t root, Mesh* meshData, Matrix4x4f* matrices, int32_t count, JobBatchDispatcher* batch,
-                          JobBatchHandle& fence)
+bool ScheduleSkinMatrices(Object* animator, const dynamic_array<uint16_t>& indices, uint16_t root, Mesh* meshData,
+                          Matrix4x4f* matrices, int32_t count, JobBatchDispatcher* batch, JobBatchHandle& fence)
 {
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || animator == nullptr || int32_t(indices.size()) < count)
@@ -177,7 +176,6 @@ bool ScheduleSkinMatrices(SkinnedMeshRenderer& renderer, Object* animator, const
     {
         *animatorFence = fence;
     }
-    (void)renderer;
     return true;
 }
 } // namespace
@@ -339,9 +337,8 @@ SkinningJob* PrepareSkin(SkinnedMeshRenderer& renderer, uint32_t flags, JobBatch
             {
                 AwaitJobBatch(renderer.m_SkinMatrixFence);
             }
-            if (!ScheduleSkinMatrices(renderer, renderer.m_Animator, renderer.m_SkeletonIndices,
-                                      renderer.m_RootSkeletonIndex, mesh, job->boneMatrices, bones, poseBatch,
-                                      renderer.m_SkinMatrixFence))
+            if (!ScheduleSkinMatrices(renderer.m_Animator, renderer.m_SkeletonIndices, renderer.m_RootSkeletonIndex,
+                                      mesh, job->boneMatrices, bones, poseBatch, renderer.m_SkinMatrixFence))
             {
                 DeleteSkinMeshInfo(job);
                 return nullptr;
