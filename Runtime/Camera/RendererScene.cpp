@@ -55,11 +55,6 @@ const RendererSceneHooks& GetRendererSceneHooks()
 }
 
 RendererScene::RendererScene()
-    : m_PendingRemovals(kMemRenderer)
-    , m_Nodes(kMemRenderer)
-    , m_Bounds(kMemRenderer)
-    , m_Visibility(kMemRenderer)
-    , m_DirtyBounds(kMemRenderer)
 {
     GetGlobalCallbacks().cullingDone.Register(&RendererSceneCullingDone);
 }
@@ -69,6 +64,10 @@ RendererScene::~RendererScene()
     m_IntermediateRenderers.Clear(0);
     ClearStaticNodes();
     GetGlobalCallbacks().cullingDone.Unregister(&RendererSceneCullingDone);
+    if (GetRendererSceneInterface() == this)
+    {
+        SetRendererSceneInterface(nullptr);
+    }
 }
 
 SceneHandle RendererScene::AddRenderer(BaseRenderer& renderer)
@@ -90,26 +89,6 @@ SceneHandle RendererScene::AddRenderer(BaseRenderer& renderer, const RendererNod
         return kInvalidSceneHandle;
     }
     return AppendNode(renderer, state);
-}
-
-SceneHandle RendererScene::AppendNode(BaseRenderer& renderer, const RendererNodeState& state)
-{
-    // The entries are written in place: a node built on the stack and copied in would make the
-    // copy wait on the stores that built it.
-    const size_t index = m_Nodes.size();
-    SceneNode& node = m_Nodes.push_back_uninitialized();
-    node.renderer = &renderer;
-    node.layer = state.layer;
-    node.staticIndex = -1;
-    node.lodDataSet = state.lodDataSet;
-    node.lodGroup = state.lodGroup;
-    node.lodMask = state.lodMask;
-    node.needsWillRenderObject = state.willRender ? 1 : 0;
-    node.boundsDirty = 0;
-    node.removalPending = 0;
-    m_Bounds.push_back_uninitialized() = state.worldBounds;
-    m_Visibility.push_back_uninitialized() = 0;
-    return SceneHandle(index);
 }
 
 void RendererScene::RemoveRenderer(SceneHandle handle)
@@ -165,16 +144,7 @@ void RendererScene::RemoveUnlocked(SceneHandle handle)
         }
         PassNodeHandleToRenderer(movedRenderer, handle);
     }
-    m_Nodes.pop_back();
-    m_Bounds.pop_back();
-    m_Visibility.pop_back();
-}
-
-void RendererScene::MoveNode(size_t from, size_t to)
-{
-    m_Nodes[to] = m_Nodes[from];
-    m_Bounds[to] = m_Bounds[from];
-    m_Visibility[to] = m_Visibility[from];
+    PopNode();
 }
 
 void RendererScene::SwapNodes(size_t a, size_t b)
@@ -228,6 +198,12 @@ void RendererScene::SetRendererLODGroup(SceneHandle handle, uint16_t dataSet, ui
         node.lodGroup = group;
         node.lodMask = mask;
     }
+}
+
+void RendererScene::RefreshNode(SceneHandle handle, const RendererNodeState& state)
+{
+    UpdateRendererNode(handle, state.worldBounds, state.layer, state.willRender, state.lodDataSet, state.lodGroup,
+                       state.lodMask);
 }
 
 void RendererScene::UpdateRendererNode(SceneHandle handle, int32_t layer, bool needsWillRenderObject,
@@ -409,9 +385,7 @@ void RendererScene::RebuildStaticNodes()
         // static objects and the dynamic range never starts past the table.
         if (node == m_Nodes.size())
         {
-            m_Nodes.push_back(SceneNode());
-            m_Bounds.push_back(AABB());
-            m_Visibility.push_back(0);
+            AppendPlaceholderNode();
         }
         m_Nodes[node].staticIndex = i;
     }

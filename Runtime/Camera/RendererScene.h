@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
+#include "Runtime/Renderers/RendererSceneNodes.h"
 #include "Runtime/Renderers/SceneNode.h"
 
 #include <cstddef>
@@ -45,21 +46,33 @@ const RendererSceneHooks& GetRendererSceneHooks();
 // a parallel array and a visibility byte per node. With occlusion data, nodes 0 to S - 1 are the
 // data's static objects at the kit's indices and dynamic renderers follow. While the scene is
 // locked (script callbacks inside culling or notification) renderers cannot join and removals wait.
-// Main thread only; culling jobs read the arrays while the main thread waits for them.
-class RendererScene
+// Main thread only; culling jobs read the arrays while the main thread waits for them. It is also
+// the renderers' view of the scene (IRendererScene), installed by the renderer connection.
+class RendererScene final : public RendererSceneNodes
 {
 public:
     RendererScene();
-    ~RendererScene();
-    RendererScene(const RendererScene&) = delete;
-    RendererScene& operator=(const RendererScene&) = delete;
+    ~RendererScene() override;
 
     // -1 while the scene is locked.
     SceneHandle AddRenderer(BaseRenderer& renderer);
     // The same with the node's state given (the renderer's registration): bounds, layer, will-render
     // flag and LOD fields.
-    SceneHandle AddRenderer(BaseRenderer& renderer, const RendererNodeState& state);
-    void RemoveRenderer(SceneHandle handle);
+    SceneHandle AddRenderer(BaseRenderer& renderer, const RendererNodeState& state) override;
+    void RemoveRenderer(SceneHandle handle) override;
+
+    // The renderers' node updates: the refresh with the bounds the renderer just brought up to date,
+    // and the bounds, layer and will-render changes.
+    void RefreshNode(SceneHandle handle, const RendererNodeState& state) override;
+
+    void MarkNodeBoundsDirty(SceneHandle handle) override { SetRendererBoundsDirty(handle); }
+
+    void SetNodeLayer(SceneHandle handle, int32_t layer) override { SetRendererLayer(handle, layer); }
+
+    void SetNodeWillRender(SceneHandle handle, bool willRender) override
+    {
+        SetRendererNeedsWillRenderObject(handle, willRender);
+    }
 
     // The renderer side's node updates. Handles out of range are ignored.
     void SetRendererBoundsDirty(SceneHandle handle);
@@ -81,15 +94,11 @@ public:
     void UpdateDirtyBounds();
     void SetPreventAddRemove(bool prevent);
 
-    bool IsLocked() const { return m_LockCount > 0; }
-
     void NotifyOcclusionDataChanged();
     void ClearStaticNodes();
 
     int32_t GetStaticObjectCount() const;
     int32_t GetDynamicObjectCount() const;
-
-    size_t GetNodeCount() const { return m_Nodes.size(); }
 
     const SceneNode* GetNodes() const { return m_Nodes.data(); }
 
@@ -129,22 +138,13 @@ public:
     void ClearIntermediateRenderers();
 
 private:
-    SceneHandle AppendNode(BaseRenderer& renderer, const RendererNodeState& state);
     void RemoveUnlocked(SceneHandle handle);
-    void MoveNode(size_t from, size_t to);
     void SwapNodes(size_t a, size_t b);
     void TellHandle(size_t index);
     void RebuildStaticNodes();
 
-    dynamic_array<int32_t> m_PendingRemovals;
-    dynamic_array<SceneNode> m_Nodes;
-    dynamic_array<AABB> m_Bounds;
-    dynamic_array<uint8_t> m_Visibility;
-    dynamic_array<int32_t> m_DirtyBounds;
     IntermediateRendererList m_IntermediateRenderers;
     OcclusionPortalState* m_PortalState = nullptr;
-    OcclusionData* m_OcclusionData = nullptr;
-    int32_t m_LockCount = 0;
     bool m_RebuildNeeded = false;
 };
 

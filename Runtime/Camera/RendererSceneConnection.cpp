@@ -7,36 +7,6 @@
 
 namespace
 {
-// The renderers' view of the one renderer scene.
-class RendererSceneLink final : public IRendererScene
-{
-public:
-    int32_t AddRenderer(BaseRenderer& renderer, const RendererNodeState& state) override
-    {
-        return GetRendererScene().AddRenderer(renderer, state);
-    }
-
-    void RemoveRenderer(int32_t handle) override { GetRendererScene().RemoveRenderer(handle); }
-
-    // The renderer has just brought its world bounds up to date for the state.
-    void RefreshNode(int32_t handle, const RendererNodeState& state) override
-    {
-        GetRendererScene().UpdateRendererNode(handle, state.worldBounds, state.layer, state.willRender,
-                                              state.lodDataSet, state.lodGroup, state.lodMask);
-    }
-
-    void MarkNodeBoundsDirty(int32_t handle) override { GetRendererScene().SetRendererBoundsDirty(handle); }
-
-    void SetNodeLayer(int32_t handle, int32_t layer) override { GetRendererScene().SetRendererLayer(handle, layer); }
-
-    void SetNodeWillRender(int32_t handle, bool willRender) override
-    {
-        GetRendererScene().SetRendererNeedsWillRenderObject(handle, willRender);
-    }
-};
-
-RendererSceneLink g_RendererSceneLink;
-
 SceneHandle SceneHandleOfRenderer(Object& object)
 {
     auto* renderer = dynamic_cast<Renderer*>(&object);
@@ -71,12 +41,13 @@ void ConnectRenderersToRendererScene()
     hooks.setSceneHandle = &TellRendererItsHandle;
     hooks.flushPendingRenderers = &Renderer::FlushPendingRenderers;
     SetRendererSceneHooks(hooks);
-    SetRendererSceneInterface(&g_RendererSceneLink);
+    // The scene answers the renderers itself; none is installed while it does not exist.
+    SetRendererSceneInterface(GetRendererScenePtr());
 }
 
 void DisconnectRenderersFromRendererScene()
 {
-    if (GetRendererSceneInterface() == &g_RendererSceneLink)
+    if (GetRendererSceneInterface() != nullptr && GetRendererSceneInterface() == GetRendererScenePtr())
     {
         SetRendererSceneInterface(nullptr);
     }

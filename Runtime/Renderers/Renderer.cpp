@@ -8,7 +8,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
-#include "Runtime/Renderers/RendererSceneInterface.h"
+#include "Runtime/Renderers/RendererSceneNodes.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <vector>
@@ -18,6 +18,8 @@ namespace
 // Constant-initialised, so renderers made by other static initialisers find it ready.
 RendererPendingLink g_PendingRenderers{&g_PendingRenderers, &g_PendingRenderers, nullptr};
 IRendererScene* g_RendererScene = nullptr;
+// The same scene when it is the real one (the node table), which joins and removals reach directly.
+RendererSceneNodes* g_SceneNodes = nullptr;
 // The renderers whose transform information is marked dirty every frame.
 std::vector<Renderer*> g_PerFrameTransformRenderers;
 InstanceID g_IdentityGameObject = 0;
@@ -71,6 +73,7 @@ T* CreateIdentityPart(int32_t classID)
 void SetRendererSceneInterface(IRendererScene* scene)
 {
     g_RendererScene = scene;
+    g_SceneNodes = dynamic_cast<RendererSceneNodes*>(scene);
 }
 
 IRendererScene* GetRendererSceneInterface()
@@ -356,11 +359,16 @@ bool Renderer::BelongsInScene() const
     return m_Enabled && m_Active && gameObject != nullptr && gameObject->IsActiveInHierarchy();
 }
 
+inline bool Renderer::WantsWillRenderObject() const
+{
+    const Vorla::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && (gameObject->GetChangeInterestMask() & kWillRenderObjectInterest) != 0;
+}
+
 inline void Renderer::FillNodeState(RendererNodeState& state)
 {
     state.worldBounds = GetWorldAABB();
-    const Vorla::GameObject* gameObject = GetGameObjectPtr();
-    state.willRender = gameObject != nullptr && (gameObject->GetChangeInterestMask() & kWillRenderObjectInterest) != 0;
+    state.willRender = WantsWillRenderObject();
     state.layer = GetLayer();
     // Without a level-of-detail group both LOD fields stay 0.
 }
@@ -389,8 +397,32 @@ void Renderer::UpdateSceneRegistration()
 
 void Renderer::AddToScene()
 {
-    if (m_SceneHandle != -1 || g_RendererScene == nullptr)
+    if (m_SceneHandle != -1)
     {
+        return;
+    }
+    // The common case makes no call: the real scene is open with room, and the bounds are clean.
+    RendererSceneNodes* const scene = g_SceneNodes;
+    if (scene != nullptr && scene->CanAppendInRoom() && !m_TransformDirty && !m_BoundsDirty) [[likely]]
+    {
+        m_SceneHandle = scene->AppendNodeInRoom(*this, m_WorldAABB, GetLayer(), WantsWillRenderObject());
+        return;
+    }
+    AddToSceneSlowly();
+}
+
+[[gnu::noinline]] void Renderer::AddToSceneSlowly()
+{
+    if (g_RendererScene == nullptr)
+    {
+        return;
+    }
+    if (g_SceneNodes != nullptr && !g_SceneNodes->IsLocked())
+    {
+        // The real scene accepts every renderer while it is open: the node goes straight in, with
+        // what FillNodeState gives (no level-of-detail group, so LOD fields 0).
+        const AABB& worldBounds = GetWorldAABB();
+        m_SceneHandle = g_SceneNodes->AppendNode(*this, worldBounds, GetLayer(), WantsWillRenderObject());
         return;
     }
     RendererNodeState state;
@@ -404,14 +436,53 @@ void Renderer::AddToScene()
     }
 }
 
+inline bool Renderer::LeaveOpenScene(RendererSceneNodes& scene, int32_t handle)
+{
+    const size_t index = size_t(handle);
+    const size_t count = scene.m_Nodes.size();
+    // With occlusion data the first nodes are static and keep their slots.
+    if (scene.IsLocked() || scene.m_OcclusionData != nullptr || index >= count)
+    {
+        return false;
+    }
+    const size_t last = count - 1;
+    if (index != last)
+    {
+        // What the moved node needs is read before the move: read back from its new slot, it
+        // would wait on the stores of the copy.
+        const SceneNode& moved = scene.m_Nodes[last];
+        BaseRenderer* const movedRenderer = moved.renderer;
+        if (movedRenderer == nullptr || !movedRenderer->IsRendererComponent() || moved.boundsDirty != 0 ||
+            moved.removalPending != 0)
+        {
+            return false;
+        }
+        scene.MoveNode(last, index);
+        static_cast<Renderer*>(movedRenderer)->m_SceneHandle = handle;
+    }
+    scene.PopNode();
+    return true;
+}
+
 void Renderer::RemoveFromScene()
 {
     if (m_SceneHandle == -1)
     {
         return;
     }
+    // The common case makes no call: a renderer nobody sees leaves the open real scene in place.
+    if (!m_IsVisible && g_SceneNodes != nullptr && LeaveOpenScene(*g_SceneNodes, m_SceneHandle)) [[likely]]
+    {
+        m_SceneHandle = -1;
+        return;
+    }
+    RemoveFromSceneSlowly();
+}
+
+[[gnu::noinline]] void Renderer::RemoveFromSceneSlowly()
+{
     const bool wasVisible = m_IsVisible;
-    if (g_RendererScene != nullptr)
+    if (g_RendererScene != nullptr && (g_SceneNodes == nullptr || !LeaveOpenScene(*g_SceneNodes, m_SceneHandle)))
     {
         g_RendererScene->RemoveRenderer(m_SceneHandle);
     }

@@ -13,6 +13,7 @@
 
 class Material;
 class Renderer;
+class RendererSceneNodes;
 class Transform;
 struct RendererNodeState;
 
@@ -59,7 +60,8 @@ public:
     // The render-node operations
     void BecameVisible() override;
     void BecameInvisible() override;
-    int32_t GetLayer() const override;
+    // The game object's layer; final, so that registration reads it without a call.
+    int32_t GetLayer() const final;
     void UpdateTransformInfo() override;
     int32_t GetMaterialCount() const override;
     // The material's instance id; the caller keeps the index below the count.
@@ -161,9 +163,20 @@ protected:
     void LinkPending();
     // What the scene node of the renderer holds: bounds, will-render flag, layer (no LOD group).
     void FillNodeState(RendererNodeState& state);
+    // The game object has "OnWillRenderObject" listeners.
+    bool WantsWillRenderObject() const;
     void RecomputeLayeringKey();
     void RecomputeSortingLayerPosition();
     void SyncSubsetIndicesWithMaterials();
+    // The common removal from the real scene, made in place: the scene is open, the node dynamic,
+    // and the node moved into its slot has nothing queued and belongs to a renderer component.
+    // False leaves everything else to the scene.
+    static bool LeaveOpenScene(RendererSceneNodes& scene, int32_t handle);
+    // The rest of AddToScene and RemoveFromScene, out of the common paths so that those make no
+    // call: bounds to recompute, the scene to grow, a stand-in scene, the real one locked or holding
+    // static nodes, and the notice of a renderer that leaves while visible.
+    void AddToSceneSlowly();
+    void RemoveFromSceneSlowly();
 
     // Enabling, disabling and the pending flush read these together: one cache line.
     int32_t m_SceneHandle = -1;

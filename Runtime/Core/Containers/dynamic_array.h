@@ -180,6 +180,9 @@ public:
 
     T* PushBackUninitialized() { return &push_back_uninitialized(); }
 
+    // For callers that made room beforehand (reserve): no capacity check.
+    T& push_back_unchecked() { return m_Data[m_Size++]; }
+
     void push_back(const T& value)
     {
         T copy = value; // the value may live inside this array

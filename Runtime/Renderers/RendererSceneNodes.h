@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Renderers/RendererSceneInterface.h"
+#include "Runtime/Renderers/SceneNode.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct OcclusionData;
+
+// The node table of the renderer scene: the nodes, their world bounds and their visibility bytes in
+// three arrays of one length, with the lists of deferred removals and dirty bounds, the lock count
+// and the occlusion data in use. The scene itself lives in a module above this one and derives from
+// it; the append and the swap-with-last move that every registration and removal makes are inline
+// here, so a renderer joining or leaving the real scene reaches the arrays without a call.
+class RendererSceneNodes : public IRendererScene
+{
+public:
+    RendererSceneNodes(const RendererSceneNodes&) = delete;
+    RendererSceneNodes& operator=(const RendererSceneNodes&) = delete;
+
+    bool IsLocked() const { return m_LockCount > 0; }
+
+    size_t GetNodeCount() const { return m_Nodes.size(); }
+
+protected:
+    RendererSceneNodes();
+    ~RendererSceneNodes() override;
+
+    // Appends a node with the renderer's bounds, layer, will-render flag and LOD fields, static
+    // index -1, clear flags and visibility 0, and answers its index. The caller has checked the lock.
+    int32_t AppendNode(BaseRenderer& renderer, const AABB& worldBounds, int32_t layer, bool willRender,
+                       uint16_t lodDataSet = 0, uint16_t lodGroup = 0, uint32_t lodMask = 0)
+    {
+        // One check for all three arrays: they grow together, so each has room for the node.
+        if (m_Nodes.size() >= m_NodeRoom)
+        {
+            MakeNodeRoom();
+        }
+        return AppendNodeInRoom(renderer, worldBounds, layer, willRender, lodDataSet, lodGroup, lodMask);
+    }
+
+    int32_t AppendNode(BaseRenderer& renderer, const RendererNodeState& state)
+    {
+        return AppendNode(renderer, state.worldBounds, state.layer, state.willRender, state.lodDataSet, state.lodGroup,
+                          state.lodMask);
+    }
+
+    // Open, with room for one more node: AppendNodeInRoom may be used.
+    bool CanAppendInRoom() const { return m_LockCount <= 0 && m_Nodes.size() < m_NodeRoom; }
+
+    // AppendNode when CanAppendInRoom holds, with no check and no call.
+    int32_t AppendNodeInRoom(BaseRenderer& renderer, const AABB& worldBounds, int32_t layer, bool willRender,
+                             uint16_t lodDataSet = 0, uint16_t lodGroup = 0, uint32_t lodMask = 0)
+    {
+        const size_t index = m_Nodes.size();
+        // Written in place: a node built elsewhere and copied in would make the copy wait on the
+        // stores that built it.
+        SceneNode& node = m_Nodes.push_back_unchecked();
+        node.renderer = &renderer;
+        node.layer = layer;
+        node.staticIndex = -1;
+        node.lodDataSet = lodDataSet;
+        node.lodGroup = lodGroup;
+        node.lodMask = lodMask;
+        node.needsWillRenderObject = willRender ? 1 : 0;
+        node.boundsDirty = 0;
+        node.removalPending = 0;
+        m_Bounds.push_back_unchecked() = worldBounds;
+        m_Visibility.push_back_unchecked() = 0;
+        return int32_t(index);
+    }
+
+    // Appends a static placeholder (no renderer, every field 0, static index -1).
+    size_t AppendPlaceholderNode();
+
+    // Moves every field of node `from`, its bounds and its visibility byte into slot `to`.
+    void MoveNode(size_t from, size_t to)
+    {
+        m_Nodes[to] = m_Nodes[from];
+        m_Bounds[to] = m_Bounds[from];
+        m_Visibility[to] = m_Visibility[from];
+    }
+
+    // Shortens the three arrays by one.
+    void PopNode()
+    {
+        m_Nodes.pop_back();
+        m_Bounds.pop_back();
+        m_Visibility.pop_back();
+    }
+
+    dynamic_array<int32_t> m_PendingRemovals;
+    dynamic_array<SceneNode> m_Nodes;
+    dynamic_array<AABB> m_Bounds;
+    dynamic_array<uint8_t> m_Visibility;
+    dynamic_array<int32_t> m_DirtyBounds;
+    OcclusionData* m_OcclusionData = nullptr;
+    int32_t m_LockCount = 0;
+
+private:
+    // Doubles the room of all three arrays together.
+    void MakeNodeRoom();
+
+    // The smallest capacity of the three arrays: appends below it need no check of their own.
+    size_t m_NodeRoom = 0;
+
+    // The renderer components reach the arrays directly when they join or leave the real scene.
+    friend class Renderer;
+};
