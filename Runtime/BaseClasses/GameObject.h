@@ -155,7 +155,7 @@ public:
     bool IsActive() const { return m_IsActive != 0; }
 
     // Cached: the answer is kept until activity anywhere above changes.
-    bool IsActiveInHierarchy() { return m_ActiveCache <= 1 ? m_ActiveCache != 0 : ComputeActiveInHierarchy(); }
+    bool IsActiveInHierarchy() { return m_ActiveCache == 1 || (m_ActiveCache != 0 && ComputeActiveInHierarchy()); }
 
     // The same answer without the cache and without the rule that file objects are never active.
     bool IsActiveInHierarchyUncached() const;

@@ -474,9 +474,9 @@ void RendererScene::NotifyInvisible()
             node.renderer->BecameInvisible();
         }
     }
-    for (uint8_t& visibility : m_Visibility)
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
-        visibility = uint8_t((visibility & kVisibleThisFrame) << 1);
+        m_Visibility[i] = uint8_t((m_Visibility[i] & kVisibleThisFrame) << 1);
     }
     SetPreventAddRemove(false);
     // Renderers destroyed in their callbacks leave now that nothing can reach them.

@@ -169,7 +169,7 @@ void Renderer::FlushPendingRenderers()
     while (batch.next != &batch)
     {
         RendererPendingLink* link = batch.next;
-        link->Unlink();
+        link->UnlinkLinked();
         link->owner->UpdateSceneRegistration();
     }
 }
@@ -493,12 +493,6 @@ void Renderer::RemoveFromScene()
     }
 }
 
-void Renderer::SetEnabled(bool enabled)
-{
-    m_Enabled = enabled;
-    UpdateActiveState(m_Active);
-}
-
 void Renderer::UpdateActiveState(bool active)
 {
     m_Active = active;
@@ -512,6 +506,11 @@ void Renderer::UpdateActiveState(bool active)
         LinkPending();
         return;
     }
+    LeaveSceneOnDeactivation();
+}
+
+[[gnu::noinline]] void Renderer::LeaveSceneOnDeactivation()
+{
     RemoveFromScene();
     m_PendingLink.Unlink();
     InvokeEventCallbacks(kObjectBecameInvisible);

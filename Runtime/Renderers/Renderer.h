@@ -80,7 +80,12 @@ public:
 
     bool GetEnabled() const { return m_Enabled; }
 
-    void SetEnabled(bool enabled);
+    void SetEnabled(bool enabled)
+    {
+        m_Enabled = enabled;
+        UpdateActiveState(m_Active);
+    }
+
     void UpdateActiveState(bool active);
 
     // Enabled, active, attached and the game object active in the hierarchy.
@@ -177,6 +182,8 @@ protected:
     // static nodes, and the notice of a renderer that leaves while visible.
     void AddToSceneSlowly();
     void RemoveFromSceneSlowly();
+    // UpdateActiveState's way out of the scene, apart so that its way in (a link) makes no call.
+    void LeaveSceneOnDeactivation();
 
     // Enabling, disabling and the pending flush read these together: one cache line.
     int32_t m_SceneHandle = -1;

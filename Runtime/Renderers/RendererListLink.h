@@ -21,10 +21,15 @@ struct RendererListLink
 
     void Unlink()
     {
-        if (next == nullptr)
+        if (next != nullptr)
         {
-            return;
+            UnlinkLinked();
         }
+    }
+
+    // Unlink for a link known to be in a list.
+    void UnlinkLinked()
+    {
         previous->next = next;
         next->previous = previous;
         previous = nullptr;

@@ -21,8 +21,8 @@ size_t RendererSceneNodes::AppendPlaceholderNode()
         MakeNodeRoom();
     }
     m_Nodes.push_back_unchecked() = SceneNode();
-    m_Bounds.push_back_unchecked() = AABB();
-    m_Visibility.push_back_unchecked() = 0;
+    m_Bounds[index] = AABB();
+    m_Visibility[index] = 0;
     return index;
 }
 
@@ -30,7 +30,7 @@ void RendererSceneNodes::MakeNodeRoom()
 {
     const size_t room = std::max<size_t>(16, m_NodeRoom * 2);
     m_Nodes.reserve(room);
-    m_Bounds.reserve(room);
-    m_Visibility.reserve(room);
-    m_NodeRoom = std::min({m_Nodes.capacity(), m_Bounds.capacity(), m_Visibility.capacity()});
+    m_Bounds.resize_uninitialized(room);
+    m_Visibility.resize_uninitialized(room);
+    m_NodeRoom = std::min(m_Nodes.capacity(), room);
 }

@@ -11,10 +11,11 @@
 struct OcclusionData;
 
 // The node table of the renderer scene: the nodes, their world bounds and their visibility bytes in
-// three arrays of one length, with the lists of deferred removals and dirty bounds, the lock count
-// and the occlusion data in use. The scene itself lives in a module above this one and derives from
-// it; the append and the swap-with-last move that every registration and removal makes are inline
-// here, so a renderer joining or leaving the real scene reaches the arrays without a call.
+// three parallel arrays, with the lists of deferred removals and dirty bounds, the lock count and
+// the occlusion data in use. The node array's size is the node count of all three: the bounds and
+// visibility arrays are kept as long as their room, so appends and removals count only once. The scene itself lives in
+// a module above this one and derives from it; the append and the swap-with-last move that every registration and
+// removal makes are inline here, so a renderer joining or leaving the real scene reaches the arrays without a call.
 class RendererSceneNodes : public IRendererScene
 {
 public:
@@ -68,8 +69,8 @@ protected:
         node.needsWillRenderObject = willRender ? 1 : 0;
         node.boundsDirty = 0;
         node.removalPending = 0;
-        m_Bounds.push_back_unchecked() = worldBounds;
-        m_Visibility.push_back_unchecked() = 0;
+        m_Bounds[index] = worldBounds;
+        m_Visibility[index] = 0;
         return int32_t(index);
     }
 
@@ -85,15 +86,11 @@ protected:
     }
 
     // Shortens the three arrays by one.
-    void PopNode()
-    {
-        m_Nodes.pop_back();
-        m_Bounds.pop_back();
-        m_Visibility.pop_back();
-    }
+    void PopNode() { m_Nodes.pop_back(); }
 
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;
+    // Both as long as the room (m_NodeRoom); entries from the node count on are unused.
     dynamic_array<AABB> m_Bounds;
     dynamic_array<uint8_t> m_Visibility;
     dynamic_array<int32_t> m_DirtyBounds;
@@ -104,7 +101,7 @@ private:
     // Doubles the room of all three arrays together.
     void MakeNodeRoom();
 
-    // The smallest capacity of the three arrays: appends below it need no check of their own.
+    // How many nodes the three arrays hold room for: appends below it need no check of their own.
     size_t m_NodeRoom = 0;
 
     // The renderer components reach the arrays directly when they join or leave the real scene.
