@@ -153,3 +153,38 @@ TEST_F(RendererSceneConnectionTest, RegistrationRefusedDuringAVisibilityCallback
     seen.RemoveEventCallback(&ReactToVisibility, &reaction);
     scene.NotifyInvisible();
 }
+
+TEST_F(RendererSceneConnectionTest, RemovalsTheRendererCannotMakeInPlaceGoThroughTheScene)
+{
+    RendererScene& scene = GetRendererScene();
+    const size_t before = scene.GetNodeCount();
+    MeshRenderer& first = renderers.Make();
+    MeshRenderer& second = renderers.Make();
+    MeshRenderer& third = renderers.Make();
+    UpdatePendingRenderers();
+    ASSERT_EQ(scene.GetNodeCount(), before + 3);
+    const int32_t firstHandle = first.GetSceneHandle();
+    ASSERT_EQ(third.GetSceneHandle(), int32_t(before + 2));
+
+    // The last node moves with its bounds still queued: they are recomputed at its new index.
+    static_cast<Transform*>(third.GetGameObjectPtr()->GetTransform())->SetLocalPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    ASSERT_EQ(scene.GetNode(third.GetSceneHandle()).boundsDirty, 1);
+    first.SetEnabled(false);
+    EXPECT_EQ(third.GetSceneHandle(), firstHandle);
+    EXPECT_EQ(scene.GetNode(firstHandle).renderer, static_cast<BaseRenderer*>(&third));
+    scene.UpdateDirtyBounds();
+    EXPECT_EQ(scene.GetNode(firstHandle).boundsDirty, 0);
+    EXPECT_EQ(scene.GetNodeBounds(firstHandle).m_Center, third.GetWorldAABB().m_Center);
+    EXPECT_EQ(scene.GetNodeBounds(firstHandle).m_Center.x, 7.0f);
+
+    // Leaving while the scene is locked: the renderer is out at once, its node waits for the end of
+    // the camera render.
+    scene.SetPreventAddRemove(true);
+    second.SetEnabled(false);
+    EXPECT_EQ(second.GetSceneHandle(), -1);
+    EXPECT_EQ(scene.GetNodeCount(), before + 2);
+    scene.SetPreventAddRemove(false);
+    scene.EndCameraRender();
+    EXPECT_EQ(scene.GetNodeCount(), before + 1);
+    EXPECT_EQ(scene.GetNode(third.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&third));
+}
