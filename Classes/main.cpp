@@ -478,8 +478,18 @@ int main(int argc, char** argv)
             {
                 g_StartupTimes.peakBeforeGLContextMiB = PeakResidentMiB();
             }
+            // It is the player's only context, made current at once: the driver's first make-current
+            // (its context state and the pbuffer's storage) belongs to the context's making, and
+            // the device's start then finds it current.
             TimeStartupStep(g_StartupTimes.glContextMs,
-                            [] { g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight, false); });
+                            []
+                            {
+                                g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight, false);
+                                if (g_GLContext != nullptr && !g_GLContext->MakeCurrent())
+                                {
+                                    g_GLContext.reset();
+                                }
+                            });
             return g_GLContext != nullptr;
         };
         probes.gles2 = probes.gles3;
