@@ -107,7 +107,8 @@ bool ParseSize(const char* text, int& width, int& height)
 // With "VORLA_STARTUP_TIMES" set in the environment, the player prints where its start-up went once
 // its first frame has run, so that a start-up benchmark can tell Mesa's work from the engine's. The
 // line gives the monotonic clock at `main` (to compare with the time the process was started) and
-// the milliseconds of each start-up step; the context is Mesa's offscreen context (0 in a window).
+// the milliseconds of each start-up step; the context is Mesa's offscreen context, made and made
+// current (0 in a window).
 struct StartupTimes
 {
     bool wanted = false;

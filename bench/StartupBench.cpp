@@ -9,16 +9,15 @@
 // Each run is a fresh process, started with posix_spawn and reaped with wait4 for its resource use.
 //
 // The player runs with "VORLA_STARTUP_TIMES" set, and its start-up line splits the time to the first
-// frame into Mesa's context creation (`gl_context_ms`), the first two frames' runs (`first_draws_ms`:
-// `showing_frame_ms`, the uncounted frame that shows the game, where Mesa generates the draw code
-// and clears the new surfaces, and `first_frame_ms`, the first counted one) and the rest, our own
-// start-up (`own_ms`). `own_ms` is `before_main_ms` (loading and static set-up), `runtime_ms` (the
-// run-time initialisation), `engine_ms` (engine start without graphics), `views_ms` (window, view
-// and display surfaces), `graphics_ms` (the engine's graphics start, the device's included),
-// `surfaces_ms` (rendering set up and the main display's surface made), `scene_ms`, `wait_ms` (from
-// the last step to the first counted frame) and `between_ms` (the rest, between the steps).
-// `engine_peak_MiB` is the peak just before the context is made. A baseline player without the line
-// shows none of these.
+// frame into Mesa's context creation and first make-current (`gl_context_ms`), the first two frames'
+// runs (`first_draws_ms`: `showing_frame_ms`, the uncounted frame that shows the game, where Mesa
+// generates the draw code and clears the new surfaces, and `first_frame_ms`, the first counted one)
+// and the rest, our own start-up (`own_ms`). `own_ms` is `before_main_ms` (loading and static
+// set-up), `runtime_ms` (the run-time initialisation), `engine_ms` (engine start without graphics), `views_ms` (window,
+// view and display surfaces), `graphics_ms` (the engine's graphics start, the device's included), `surfaces_ms`
+// (rendering set up and the main display's surface made), `scene_ms`, `wait_ms` (from the last step to the first
+// counted frame) and `between_ms` (the rest, between the steps). `engine_peak_MiB` is the peak just before the context
+// is made. A baseline player without the line shows none of these.
 //
 // `BM_MesaFirstFrameOnly` is a fresh process of this program that does, with plain GL calls, only the
 // driver's own work that the player's start-up and first two frames ask of it: the same offscreen
