@@ -107,7 +107,8 @@ bool ParseSize(const char* text, int& width, int& height)
 // With "VORLA_STARTUP_TIMES" set in the environment, the player prints where its start-up went once
 // its first frame has run, so that a start-up benchmark can tell Mesa's work from the engine's. The
 // line gives the monotonic clock at `main` (to compare with the time the process was started) and
-// the milliseconds of each start-up step; the context is Mesa's offscreen context (0 in a window).
+// the milliseconds of each start-up step; the context is Mesa's offscreen context, made and made
+// current (0 in a window).
 struct StartupTimes
 {
     bool wanted = false;
@@ -478,8 +479,18 @@ int main(int argc, char** argv)
             {
                 g_StartupTimes.peakBeforeGLContextMiB = PeakResidentMiB();
             }
+            // It is the player's only context, made current at once: the driver's first make-current
+            // (its context state and the pbuffer's storage) belongs to the context's making, and
+            // the device's start then finds it current.
             TimeStartupStep(g_StartupTimes.glContextMs,
-                            [] { g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight, false); });
+                            []
+                            {
+                                g_GLContext = HeadlessGLContext::Create(g_TargetWidth, g_TargetHeight, false);
+                                if (g_GLContext != nullptr && !g_GLContext->MakeCurrent())
+                                {
+                                    g_GLContext.reset();
+                                }
+                            });
             return g_GLContext != nullptr;
         };
         probes.gles2 = probes.gles3;

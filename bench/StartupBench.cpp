@@ -9,16 +9,28 @@
 // Each run is a fresh process, started with posix_spawn and reaped with wait4 for its resource use.
 //
 // The player runs with "VORLA_STARTUP_TIMES" set, and its start-up line splits the time to the first
-// frame into Mesa's context creation (`gl_context_ms`), the first two frames' runs (`first_draws_ms`:
-// `showing_frame_ms`, the uncounted frame that shows the game, where Mesa generates the draw code
-// and clears the new surfaces, and `first_frame_ms`, the first counted one) and the rest, our own
-// start-up (`own_ms`). `own_ms` is `before_main_ms` (loading and static set-up), `runtime_ms` (the
-// run-time initialisation), `engine_ms` (engine start without graphics), `views_ms` (window, view
-// and display surfaces), `graphics_ms` (the engine's graphics start, the device's included),
-// `surfaces_ms` (rendering set up and the main display's surface made), `scene_ms`, `wait_ms` (from
-// the last step to the first counted frame) and `between_ms` (the rest, between the steps).
-// `engine_peak_MiB` is the peak just before the context is made. A baseline player without the line
-// shows none of these.
+// frame into Mesa's context creation and first make-current (`gl_context_ms`), the first two frames'
+// runs (`first_draws_ms`: `showing_frame_ms`, the uncounted frame that shows the game, where Mesa
+// generates the draw code and clears the new surfaces, and `first_frame_ms`, the first counted one)
+// and the rest, our own start-up (`own_ms`). `own_ms` is `before_main_ms` (loading and static
+// set-up), `runtime_ms` (the run-time initialisation), `engine_ms` (engine start without graphics), `views_ms` (window,
+// view and display surfaces), `graphics_ms` (the engine's graphics start, the device's included), `surfaces_ms`
+// (rendering set up and the main display's surface made), `scene_ms`, `wait_ms` (from the last step to the first
+// counted frame) and `between_ms` (the rest, between the steps). `engine_peak_MiB` is the peak just before the context
+// is made. A baseline player without the line shows none of these.
+//
+// `BM_MesaFirstFrameOnly` is a fresh process of this program that does, with plain GL calls, only the
+// driver's own work that the player's start-up and first two frames ask of it: the same offscreen
+// context (640x480, no depth or stencil) made current on the player's heap (ReserveHugePageHeap), the player's display
+// surfaces (an RGBA8 renderbuffer of the screen size behind framebuffer 1, a multisample RGBA8 colour and depth-stencil
+// renderbuffer pair at the sample count of the settings, 2, behind framebuffer 2), a 64x64 RGBA8
+// texture and the sprite shader's program, then the uncounted showing frame (a scissored clear of
+// colour, depth and stencil, one blended textured quad from a dynamic buffer, glFinish, depth and
+// stencil invalidated) and the first counted frame (the same, then the multisample resolve by
+// glBlitFramebuffer and the invalidations of the present). A headless present copies nothing. Its
+// counters use the player's names (`gl_context_ms`, `surfaces_ms`, `showing_frame_ms`,
+// `first_frame_ms`, `first_draws_ms`) plus `setup_ms` (texture and program) and `mesa_ms` (the sum):
+// what of the player's figures is the driver's first-use work, which no engine change removes.
 //
 // --baseline-player=PATH adds the same case for another build of the player (say, one from before a
 // change), so that the two are measured side by side in one run.
@@ -26,6 +38,8 @@
 // On a shared machine, --benchmark_enable_random_interleaving=true runs the cases' repetitions
 // interleaved, so that a change of load hits all of them alike.
 #include "Platform/GLContext/HeadlessGLContext.h"
+#include "Runtime/Core/Allocator/HugePageHeap.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -43,6 +57,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
@@ -224,6 +239,27 @@ void AddStartupCounters(benchmark::State& state, const ChildRun& run)
     state.counters["engine_peak_MiB"] = times.peakBeforeGLContextMiB;
 }
 
+// The driver-only run's line.
+struct MesaParts
+{
+    double contextMs = 0.0;
+    double surfacesMs = 0.0;
+    double setupMs = 0.0;
+    double showingFrameMs = 0.0;
+    double firstFrameMs = 0.0;
+};
+
+bool ParseMesaParts(const std::string& output, MesaParts& parts)
+{
+    const size_t line = output.find("mesa first frame:");
+    return line != std::string::npos &&
+           std::sscanf(output.c_str() + line,
+                       "mesa first frame: context %lf ms, surfaces %lf ms, setup %lf ms, showing frame %lf ms, first "
+                       "frame %lf ms",
+                       &parts.contextMs, &parts.surfacesMs, &parts.setupMs, &parts.showingFrameMs,
+                       &parts.firstFrameMs) == 5;
+}
+
 void TimeChild(benchmark::State& state, const std::vector<std::string>& command, const char* mark = nullptr)
 {
     for (auto _ : state)
@@ -273,6 +309,323 @@ void Register(const char* name, void (*function)(benchmark::State&))
         ->ReportAggregatesOnly(true);
 }
 
+// The GL entry points the driver-only run calls, looked up through the context.
+struct MesaFrameCalls
+{
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+    PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC renderbufferStorageMultisample = nullptr;
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    PFNGLGENTEXTURESPROC genTextures = nullptr;
+    PFNGLBINDTEXTUREPROC bindTexture = nullptr;
+    PFNGLTEXSTORAGE2DPROC texStorage2D = nullptr;
+    PFNGLTEXSUBIMAGE2DPROC texSubImage2D = nullptr;
+    PFNGLTEXPARAMETERIPROC texParameteri = nullptr;
+    PFNGLCREATESHADERPROC createShader = nullptr;
+    PFNGLSHADERSOURCEPROC shaderSource = nullptr;
+    PFNGLCOMPILESHADERPROC compileShader = nullptr;
+    PFNGLCREATEPROGRAMPROC createProgram = nullptr;
+    PFNGLATTACHSHADERPROC attachShader = nullptr;
+    PFNGLBINDATTRIBLOCATIONPROC bindAttribLocation = nullptr;
+    PFNGLLINKPROGRAMPROC linkProgram = nullptr;
+    PFNGLGETPROGRAMIVPROC getProgramiv = nullptr;
+    PFNGLUSEPROGRAMPROC useProgram = nullptr;
+    PFNGLGETUNIFORMLOCATIONPROC getUniformLocation = nullptr;
+    PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv = nullptr;
+    PFNGLUNIFORM4FPROC uniform4f = nullptr;
+    PFNGLUNIFORM1IPROC uniform1i = nullptr;
+    PFNGLGENBUFFERSPROC genBuffers = nullptr;
+    PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC bufferData = nullptr;
+    PFNGLGENVERTEXARRAYSPROC genVertexArrays = nullptr;
+    PFNGLBINDVERTEXARRAYPROC bindVertexArray = nullptr;
+    PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer = nullptr;
+    PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray = nullptr;
+    PFNGLVIEWPORTPROC viewport = nullptr;
+    PFNGLSCISSORPROC scissor = nullptr;
+    PFNGLENABLEPROC enable = nullptr;
+    PFNGLDISABLEPROC disable = nullptr;
+    PFNGLDEPTHMASKPROC depthMask = nullptr;
+    PFNGLDEPTHFUNCPROC depthFunc = nullptr;
+    PFNGLBLENDFUNCSEPARATEPROC blendFuncSeparate = nullptr;
+    PFNGLCLEARCOLORPROC clearColor = nullptr;
+    PFNGLCLEARPROC clear = nullptr;
+    PFNGLDRAWELEMENTSPROC drawElements = nullptr;
+    PFNGLFINISHPROC finish = nullptr;
+    PFNGLINVALIDATEFRAMEBUFFERPROC invalidateFramebuffer = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+
+    bool Load(HeadlessGLContext& context)
+    {
+        bool complete = true;
+        const auto load = [&](auto& entry, const char* name)
+        {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(context.GetExtensionProcAddress(name));
+            complete = complete && entry != nullptr;
+        };
+        load(genRenderbuffers, "glGenRenderbuffers");
+        load(bindRenderbuffer, "glBindRenderbuffer");
+        load(renderbufferStorage, "glRenderbufferStorage");
+        load(renderbufferStorageMultisample, "glRenderbufferStorageMultisample");
+        load(genFramebuffers, "glGenFramebuffers");
+        load(bindFramebuffer, "glBindFramebuffer");
+        load(framebufferRenderbuffer, "glFramebufferRenderbuffer");
+        load(checkFramebufferStatus, "glCheckFramebufferStatus");
+        load(genTextures, "glGenTextures");
+        load(bindTexture, "glBindTexture");
+        load(texStorage2D, "glTexStorage2D");
+        load(texSubImage2D, "glTexSubImage2D");
+        load(texParameteri, "glTexParameteri");
+        load(createShader, "glCreateShader");
+        load(shaderSource, "glShaderSource");
+        load(compileShader, "glCompileShader");
+        load(createProgram, "glCreateProgram");
+        load(attachShader, "glAttachShader");
+        load(bindAttribLocation, "glBindAttribLocation");
+        load(linkProgram, "glLinkProgram");
+        load(getProgramiv, "glGetProgramiv");
+        load(useProgram, "glUseProgram");
+        load(getUniformLocation, "glGetUniformLocation");
+        load(uniformMatrix4fv, "glUniformMatrix4fv");
+        load(uniform4f, "glUniform4f");
+        load(uniform1i, "glUniform1i");
+        load(genBuffers, "glGenBuffers");
+        load(bindBuffer, "glBindBuffer");
+        load(bufferData, "glBufferData");
+        load(genVertexArrays, "glGenVertexArrays");
+        load(bindVertexArray, "glBindVertexArray");
+        load(vertexAttribPointer, "glVertexAttribPointer");
+        load(enableVertexAttribArray, "glEnableVertexAttribArray");
+        load(viewport, "glViewport");
+        load(scissor, "glScissor");
+        load(enable, "glEnable");
+        load(disable, "glDisable");
+        load(depthMask, "glDepthMask");
+        load(depthFunc, "glDepthFunc");
+        load(blendFuncSeparate, "glBlendFuncSeparate");
+        load(clearColor, "glClearColor");
+        load(clear, "glClear");
+        load(drawElements, "glDrawElements");
+        load(finish, "glFinish");
+        load(invalidateFramebuffer, "glInvalidateFramebuffer");
+        load(blitFramebuffer, "glBlitFramebuffer");
+        return complete;
+    }
+};
+
+// The engine's sprite shader, as the player's data folder carries it.
+const char* const kSpriteVertexSource = "#version 300 es\n"
+                                        "in highp vec4 _glesVertex;\nin lowp vec4 _glesColor;\n"
+                                        "in mediump vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                                        "uniform lowp vec4 _Color;\nout lowp vec4 xlv_COLOR;\n"
+                                        "out mediump vec2 xlv_TEXCOORD0;\nvoid main() {\n"
+                                        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                                        "    xlv_COLOR = _glesColor * _Color;\n"
+                                        "    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;\n}\n";
+const char* const kSpriteFragmentSource =
+    "#version 300 es\nuniform sampler2D _MainTex;\nin lowp vec4 xlv_COLOR;\nin mediump vec2 xlv_TEXCOORD0;\n"
+    "out lowp vec4 fragColor;\nvoid main() { fragColor = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR; }\n";
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One frame of the player as the driver sees it: the camera's scissored clear, the sprite's quad
+// (its four vertices and six indices written into the dynamic buffers first), glFinish at the end of
+// the frame and the depth and stencil invalidated.
+void DrawMesaFrame(const MesaFrameCalls& gl, GLuint drawFramebuffer, int width, int height)
+{
+    struct SpriteVertex
+    {
+        float position[3];
+        uint8_t color[4];
+        float uv[2];
+    };
+
+    static_assert(sizeof(SpriteVertex) == 24);
+    const SpriteVertex quad[4] = {{{-0.5f, -0.5f, 0}, {255, 255, 255, 255}, {0, 0}},
+                                  {{-0.5f, 0.5f, 0}, {255, 255, 255, 255}, {0, 1}},
+                                  {{0.5f, 0.5f, 0}, {255, 255, 255, 255}, {1, 1}},
+                                  {{0.5f, -0.5f, 0}, {255, 255, 255, 255}, {1, 0}}};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    gl.bindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer);
+    gl.viewport(0, 0, width, height);
+    gl.enable(GL_SCISSOR_TEST);
+    gl.scissor(0, 0, width, height);
+    gl.depthMask(GL_TRUE);
+    gl.clearColor(0.19f, 0.3f, 0.47f, 0.0f);
+    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl.disable(GL_SCISSOR_TEST);
+    gl.enable(GL_BLEND);
+    gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.enable(GL_DEPTH_TEST);
+    gl.depthFunc(GL_LEQUAL);
+    gl.depthMask(GL_FALSE);
+    gl.disable(GL_CULL_FACE);
+    gl.disable(GL_STENCIL_TEST);
+    gl.bufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_DYNAMIC_DRAW);
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_DYNAMIC_DRAW);
+    gl.drawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    gl.finish();
+    const GLenum depthAndStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    gl.invalidateFramebuffer(GL_FRAMEBUFFER, 2, depthAndStencil);
+}
+
+// The child of BM_MesaFirstFrameOnly: prints one line with the milliseconds of each part.
+int RunMesaFirstFrame()
+{
+    constexpr int kWidth = 640;
+    constexpr int kHeight = 480;
+    constexpr int kSettingsSamples = 2;
+    // The player's heap, which the driver's buffers come from.
+    ReserveHugePageHeap();
+    const auto contextStart = std::chrono::steady_clock::now();
+    std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::Create(kWidth, kHeight, false);
+    if (context == nullptr || !context->MakeCurrent())
+    {
+        return 1;
+    }
+    const double contextMs = MillisecondsSince(contextStart);
+    MesaFrameCalls gl;
+    if (!gl.Load(*context))
+    {
+        std::fprintf(stderr, "StartupBench: a GL entry point is missing\n");
+        return 1;
+    }
+
+    const auto surfacesStart = std::chrono::steady_clock::now();
+    GLuint renderbuffers[3] = {};
+    gl.genRenderbuffers(1, &renderbuffers[0]);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    GLuint framebuffers[2] = {};
+    gl.genFramebuffers(1, &framebuffers[0]);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+    gl.genRenderbuffers(1, &renderbuffers[1]);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+    gl.genFramebuffers(1, &framebuffers[1]);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+    gl.renderbufferStorageMultisample(GL_RENDERBUFFER, kSettingsSamples, GL_RGBA8, kWidth, kHeight);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[1]);
+    gl.genRenderbuffers(1, &renderbuffers[2]);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, renderbuffers[2]);
+    gl.renderbufferStorageMultisample(GL_RENDERBUFFER, kSettingsSamples, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[2]);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[2]);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    const double surfacesMs = MillisecondsSince(surfacesStart);
+
+    const auto setupStart = std::chrono::steady_clock::now();
+    std::vector<uint8_t> texels(64 * 64 * 4, 200);
+    GLuint texture = 0;
+    gl.genTextures(1, &texture);
+    gl.bindTexture(GL_TEXTURE_2D, texture);
+    gl.texStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 64, 64);
+    gl.texSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    const GLuint program = gl.createProgram();
+    const char* const sources[2] = {kSpriteVertexSource, kSpriteFragmentSource};
+    const GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+    for (int i = 0; i < 2; ++i)
+    {
+        const GLuint shader = gl.createShader(kinds[i]);
+        gl.shaderSource(shader, 1, &sources[i], nullptr);
+        gl.compileShader(shader);
+        gl.attachShader(program, shader);
+    }
+    gl.bindAttribLocation(program, 0, "_glesVertex");
+    gl.bindAttribLocation(program, 1, "_glesColor");
+    gl.bindAttribLocation(program, 3, "_glesMultiTexCoord0");
+    gl.linkProgram(program);
+    GLint linked = 0;
+    gl.getProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+    {
+        std::fprintf(stderr, "StartupBench: the sprite program did not link\n");
+        return 1;
+    }
+    gl.useProgram(program);
+    const float mvp[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    gl.uniformMatrix4fv(gl.getUniformLocation(program, "glstate_matrix_mvp"), 1, GL_FALSE, mvp);
+    gl.uniform4f(gl.getUniformLocation(program, "_Color"), 1, 1, 1, 1);
+    gl.uniform1i(gl.getUniformLocation(program, "_MainTex"), 0);
+    GLuint vertexArray = 0;
+    gl.genVertexArrays(1, &vertexArray);
+    gl.bindVertexArray(vertexArray);
+    GLuint buffers[2] = {};
+    gl.genBuffers(2, buffers);
+    gl.bindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(0));
+    gl.vertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<const void*>(12));
+    gl.vertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(16));
+    gl.enableVertexAttribArray(0);
+    gl.enableVertexAttribArray(1);
+    gl.enableVertexAttribArray(3);
+    const double setupMs = MillisecondsSince(setupStart);
+
+    const auto showingStart = std::chrono::steady_clock::now();
+    DrawMesaFrame(gl, framebuffers[1], kWidth, kHeight);
+    const double showingMs = MillisecondsSince(showingStart);
+
+    const auto firstStart = std::chrono::steady_clock::now();
+    DrawMesaFrame(gl, framebuffers[1], kWidth, kHeight);
+    // The present: the multisample resolve into the screen's framebuffer, then the invalidations.
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[0]);
+    const GLenum depthAndStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    gl.invalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, depthAndStencil);
+    gl.blitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const GLenum all[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
+    gl.invalidateFramebuffer(GL_READ_FRAMEBUFFER, 3, all);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+    gl.invalidateFramebuffer(GL_FRAMEBUFFER, 2, all + 1);
+    const double firstMs = MillisecondsSince(firstStart);
+
+    std::printf("mesa first frame: context %.3f ms, surfaces %.3f ms, setup %.3f ms, showing frame %.3f ms, "
+                "first frame %.3f ms\n",
+                contextMs, surfacesMs, setupMs, showingMs, firstMs);
+    std::fflush(stdout);
+    return 0;
+}
+
+void BM_MesaFirstFrameOnly(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const ChildRun run = RunChild({g_Self, "--mesa-first-frame"}, " ms\n");
+        MesaParts parts;
+        if (!run.ok || !ParseMesaParts(run.output, parts))
+        {
+            state.SkipWithError("failed: the driver-only first frame");
+            return;
+        }
+        state.SetIterationTime(run.untilMarkSeconds);
+        state.counters["exit_ms"] = run.seconds * 1e3;
+        state.counters["peak_MiB"] = run.peakMiB;
+        state.counters["user_ms"] = run.userMs;
+        state.counters["sys_ms"] = run.systemMs;
+        state.counters["gl_context_ms"] = parts.contextMs;
+        state.counters["surfaces_ms"] = parts.surfacesMs;
+        state.counters["setup_ms"] = parts.setupMs;
+        state.counters["showing_frame_ms"] = parts.showingFrameMs;
+        state.counters["first_frame_ms"] = parts.firstFrameMs;
+        state.counters["first_draws_ms"] = parts.showingFrameMs + parts.firstFrameMs;
+        state.counters["mesa_ms"] =
+            parts.contextMs + parts.surfacesMs + parts.setupMs + parts.showingFrameMs + parts.firstFrameMs;
+    }
+}
+
 bool BuildDataFolder(const std::filesystem::path& bundle)
 {
     const ChildRun run = RunChild({VORLA_DATA_BUILDER_PATH, "--quiet", (bundle / "Data").string()});
@@ -289,6 +642,10 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--create-gl-context") == 0)
     {
         return HeadlessGLContext::Create(640, 480) != nullptr ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--mesa-first-frame") == 0)
+    {
+        return RunMesaFirstFrame();
     }
 
     constexpr std::string_view kBaselineOption = "--baseline-player=";
@@ -329,6 +686,7 @@ int main(int argc, char** argv)
         Register("BM_BaselinePlayerFirstFrame", &BM_BaselinePlayerFirstFrame);
     }
     Register("BM_HeadlessGLContextOnly", &BM_HeadlessGLContextOnly);
+    Register("BM_MesaFirstFrameOnly", &BM_MesaFirstFrameOnly);
     Register("BM_EmptyProcess", &BM_EmptyProcess);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,9 @@
 #include "Runtime/Core/Allocator/VorlaDefaultAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -16,6 +19,25 @@ size_t AlignUp(size_t x, size_t align)
 }
 
 void NullWalker(void*, size_t, int, void*) {}
+
+// A new pool is written soon and all over (its blocks are handed out from its start, mostly small
+// ones made at start-up): its pages are made resident in one call, which on a virtual machine costs a
+// small part of faulting them in one by one. A hint only: without it the pages fault in as used.
+void PrefaultPool(void* memory, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = 4096;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(memory) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) & ~(page - 1);
+    if (end > start)
+    {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    }
+#else
+    (void)memory;
+    (void)bytes;
+#endif
+}
 } // namespace
 
 template <class LLAlloc>
@@ -153,6 +175,7 @@ void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
         }
         if (memory != nullptr && poolBytes >= sizeof(PoolRecord) + kTlsfMinimumPoolSize)
         {
+            PrefaultPool(memory, poolBytes);
             // The record sits at the front of the pool memory, the TLSF heap behind it.
             PoolRecord* pool = static_cast<PoolRecord*>(memory);
             pool->tlsf =

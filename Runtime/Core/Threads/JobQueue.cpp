@@ -84,6 +84,8 @@ public:
 
 private:
     static void* WorkerLoop(void* queue);
+    // The first worker's entry: starts the other workers, then runs the loop.
+    static void* FirstWorkerLoop(void* queue);
     bool RunJobsFromStack();
     bool SpinForWork() const;
     bool ExecuteJobFromStack();
@@ -161,10 +163,11 @@ JobQueue::JobQueue(uint32_t workerCount)
         new (&m_Workers[i]) Thread();
         m_Workers[i].SetName("VorlaWorker");
     }
-    for (uint32_t i = 0; i < m_WorkerCount; ++i)
-    {
-        m_Workers[i].Run(&JobQueue::WorkerLoop, this);
-    }
+    // Starting a thread costs a fresh stack mapping and its first page faults (a fifth of a
+    // millisecond on a virtual machine), so the caller starts only the first worker, which starts
+    // the others before it looks for jobs. Jobs kicked meanwhile wait in the queue as they would for
+    // busy workers.
+    m_Workers[0].Run(&JobQueue::FirstWorkerLoop, this);
 }
 
 JobQueue::~JobQueue()
@@ -174,6 +177,7 @@ JobQueue::~JobQueue()
     {
         m_WakeSemaphore.Signal();
     }
+    // The first worker has started the others before it can leave its loop.
     for (uint32_t i = 0; i < m_WorkerCount; ++i)
     {
         m_Workers[i].WaitForExit(true);
@@ -196,6 +200,16 @@ JobQueue::~JobQueue()
     }
     AtomicQueue::Destroy(m_GroupQueue);
     AtomicStack::Destroy(m_JobStack);
+}
+
+void* JobQueue::FirstWorkerLoop(void* queue)
+{
+    JobQueue* self = static_cast<JobQueue*>(queue);
+    for (uint32_t i = 1; i < self->m_WorkerCount; ++i)
+    {
+        self->m_Workers[i].Run(&JobQueue::WorkerLoop, self);
+    }
+    return WorkerLoop(queue);
 }
 
 void* JobQueue::WorkerLoop(void* queue)
