@@ -2,10 +2,13 @@
 #include "Platform/Managed/Collections.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/Bindings/tests/BindingsTestSupport.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace BindingsTest
@@ -267,6 +270,113 @@ TEST_F(ComponentQueryByType, RepeatedFastPathCallsKeepEveryCheck)
     EXPECT_EQ(slots[0], nullptr);
 
     ScriptingObjectPtr dead = Wrap(a);
+    DestroyMadeObjects();
+    slots[0] = rootEnemy;
+    EXPECT_EQ(RaisedBy([&] { fastPath(dead, collider, &slots[1]); }), "NullReferenceException: ");
+    EXPECT_EQ(slots[0], nullptr);
+}
+
+// The engine's classes with the names of Transform (4) and Collider (56) swapped, so that a manager
+// over it gives the Collider type the transform's class id.
+class SwappedNamesRegistry final : public ScriptingClassRegistry
+{
+public:
+    void CollectDerivedClassIDs(int32_t baseClassID, std::vector<int32_t>& classIDs) const override
+    {
+        m_Engine.CollectDerivedClassIDs(baseClassID, classIDs);
+    }
+
+    const char* ClassIDToName(int32_t classID) const override
+    {
+        return classID == 4 ? "Collider" : classID == 56 ? "Transform" : m_Engine.ClassIDToName(classID);
+    }
+
+    int32_t GetBaseClassID(int32_t classID) const override { return m_Engine.GetBaseClassID(classID); }
+
+private:
+    const ScriptingClassRegistry& m_Engine = GetEngineClassRegistryView();
+};
+
+// Each step first asks again what an earlier call asked, so the receiver's kept answer is there,
+// then changes one thing the answer depends on; the next call must see the change.
+TEST_F(ComponentQueryByType, KeptReceiverAnswersFollowEveryChange)
+{
+    auto* fastPath = Icall<FastPath>("GameObject::GetComponentFastPath");
+    ScriptingObjectPtr collider = SystemTypeOf("VorlaEngine", "Collider");
+    ScriptingObjectPtr component = SystemTypeOf("VorlaEngine", "Component");
+    ScriptingObjectPtr slots[2] = {};
+    auto ask = [&](ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        slots[0] = rootEnemy;
+        fastPath(self, type, &slots[1]);
+        return slots[0];
+    };
+    ScriptingObjectPtr aTransform = Wrap(GetTransformOf(*a));
+    ScriptingObjectPtr rootTransform = Wrap(GetTransformOf(*root));
+
+    // Another type on the same receiver.
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+    EXPECT_EQ(ask(Wrap(a), component), aTransform);
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+
+    // Added, taken out without being destroyed, put back last.
+    EXPECT_EQ(ask(Wrap(a1), collider), nullptr);
+    ScriptingObjectPtr a1Box = Wrap(&AddEngineComponent(*a1, "BoxCollider"));
+    EXPECT_EQ(ask(Wrap(a1), collider), a1Box);
+    Vorla::Component& sphere = *a->GetComponentAtIndex(1);
+    ASSERT_EQ(Wrap(&sphere), aSphere);
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+    a->RemoveComponentEntry(1);
+    EXPECT_EQ(ask(Wrap(a), collider), nullptr);
+    a->AttachComponentQuietly(sphere);
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+
+    // Reordered by hand, then by the transform check that puts the transform first again.
+    EXPECT_EQ(ask(Wrap(root), component), rootTransform);
+    std::swap(root->GetComponentEntriesInternal()[0], root->GetComponentEntriesInternal()[1]);
+    EXPECT_EQ(ask(Wrap(root), component), rootBox);
+    EXPECT_EQ(root->ReconcileTransforms(false, true), 1);
+    EXPECT_EQ(ask(Wrap(root), component), rootTransform);
+
+    // A script object bound to a's id and root's address, and one bound to root's id and a's.
+    for (const auto& [id, address] : {std::pair{a, root}, std::pair{root, a}})
+    {
+        EXPECT_EQ(ask(Wrap(id), collider), id == a ? aSphere : rootBox);
+        ScriptingObjectPtr forged = NewScriptingObject(GetScriptingClassByAssembly("", "VorlaEngine", "GameObject"));
+        SetScriptingObjectInstanceID(forged, id->GetInstanceID());
+        SetScriptingObjectCachedPtr(forged, address);
+        slots[0] = rootEnemy;
+        EXPECT_EQ(RaisedBy([&] { fastPath(forged, collider, &slots[1]); }), "NullReferenceException: ");
+        EXPECT_EQ(slots[0], nullptr);
+    }
+
+    // Bound to a's address under more other ids than the kept answers have places, so some share a's.
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+    ScriptingObjectPtr misbound = NewScriptingObject(GetScriptingClassByAssembly("", "VorlaEngine", "GameObject"));
+    SetScriptingObjectCachedPtr(misbound, a);
+    int answered = 0;
+    for (int32_t offset = 1; offset <= 4096; ++offset)
+    {
+        SetScriptingObjectInstanceID(misbound, a->GetInstanceID() + offset);
+        answered += RaisedBy([&] { fastPath(misbound, collider, &slots[1]); }).empty() ? 1 : 0;
+    }
+    EXPECT_EQ(answered, 0);
+
+    // A second manager, whose table gives the Collider type the transform's class id, and back.
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+    {
+        SwappedNamesRegistry swapped;
+        ::ScriptingManager second(swapped);
+        second.RebuildClassIDToScriptingClass();
+        EXPECT_EQ(ask(Wrap(a), collider), aTransform);
+        second.RebuildClassIDToScriptingClass();
+        EXPECT_EQ(ask(Wrap(a), collider), aTransform);
+    }
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+
+    // The receiver destroyed.
+    ScriptingObjectPtr dead = Wrap(a1);
+    EXPECT_EQ(ask(dead, collider), a1Box);
     DestroyMadeObjects();
     slots[0] = rootEnemy;
     EXPECT_EQ(RaisedBy([&] { fastPath(dead, collider, &slots[1]); }), "NullReferenceException: ");
