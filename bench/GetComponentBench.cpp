@@ -1,8 +1,8 @@
 // The script side's generic GetComponent through the fast path, on a game object with 8 components
 // (a transform and 7 script behaviours), against the engine's own query by class id on the same
 // game object: a hit on the transform and a miss that walks all 8; the hit again over 1,024 such
-// game objects, each asked in turn. Then "== null" on a live and on a destroyed engine object against
-// the engine's instance-id look-up. Aim: the script side within 2x of the engine.
+// game objects, each asked in turn, by its game object and by one of its behaviours. Then "== null" on a live and on a
+// destroyed engine object against the engine's instance-id look-up. Aim: the script side within 2x of the engine.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
@@ -176,6 +176,42 @@ void BM_EngineQueryHitManyObjects(benchmark::State& state)
 }
 
 BENCHMARK(BM_EngineQueryHitManyObjects);
+
+// The same, asked by a behaviour of each game object (the second component), as scripts ask.
+void BM_ScriptComponentGetComponentHitManyObjects(benchmark::State& state)
+{
+    std::vector<VorlaEngine::Component*> behaviours;
+    for (Vorla::GameObject* holder : ManyHolders())
+    {
+        behaviours.push_back(
+            reinterpret_cast<VorlaEngine::Component*>(GetOrCreateScriptingWrapper(holder->GetComponentAtIndex(1))));
+    }
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(behaviours[next]->GetComponent<VorlaEngine::Transform>());
+        next = (next + 1) % kManyObjects;
+    }
+}
+
+BENCHMARK(BM_ScriptComponentGetComponentHitManyObjects);
+
+void BM_EngineComponentQueryHitManyObjects(benchmark::State& state)
+{
+    std::vector<Vorla::Component*> behaviours;
+    for (Vorla::GameObject* holder : ManyHolders())
+    {
+        behaviours.push_back(holder->GetComponentAtIndex(1));
+    }
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(behaviours[next]->GetGameObjectPtr()->FindComponentDerivedFrom(Transform::kClassID));
+        next = (next + 1) % kManyObjects;
+    }
+}
+
+BENCHMARK(BM_EngineComponentQueryHitManyObjects);
 
 void BM_ScriptGetComponentMiss(benchmark::State& state)
 {

@@ -73,17 +73,20 @@ template <class Self>
     WriteFastPathSlot(slot, gameObject != nullptr ? GetComponentFastPath(*gameObject, type) : nullptr);
 }
 
-// The last answer of the game object's fast path for one receiver, kept per thread: scripts ask
-// their own game objects for the same component type again and again. It holds while
+// The last answer of the fast path for one receiver, kept per thread: scripts ask their own game
+// objects (or a component of them) for the same component type again and again. It holds while
 //  - the instance-id map has had no removal since the pair (id, address) was confirmed, so the id is
-//    still bound to that very game object and no object has been destroyed since (the answer's
-//    component included);
+//    still bound to that very object and no object has been destroyed since (the receiver's game
+//    object and the answer's component included);
 //  - the class table has not changed since the type's class id was taken from it;
-//  - the game object's component list has not changed since the search.
-// An entry is made only for a receiver that is exactly a game object, so a hit needs no type test.
+//  - the searched game object's component list has not changed, and a component receiver still
+//    belongs to it.
+// An entry is made only for a receiver that is exactly a game object (`receiver` is `gameObject`)
+// or derives from Component (`receiver` is a component of `gameObject`), so a hit needs no type test.
 struct alignas(64) ReceiverAnswer
 {
     InstanceID id = 0;
+    Object* receiver = nullptr;
     GameObject* gameObject = nullptr;
     uint64_t removals = 0;
     ScriptingObjectPtr systemType = nullptr;
@@ -125,18 +128,18 @@ inline uint32_t SecondAnswerPlace(InstanceID id)
 inline const ReceiverAnswer* KeptReceiverAnswer(const ReceiverAnswer* table, InstanceID id, const void* address)
 {
     const ReceiverAnswer* answer = &table[FirstAnswerPlace(id)];
-    if (answer->id == id && answer->gameObject == address) [[likely]]
+    if (answer->id == id && answer->receiver == address) [[likely]]
     {
         return answer;
     }
     answer = &table[SecondAnswerPlace(id)];
-    return answer->id == id && answer->gameObject == address ? answer : nullptr;
+    return answer->id == id && answer->receiver == address ? answer : nullptr;
 }
 
 // An entry that can never match again (or was never filled) may be overwritten.
 bool IsSpentAnswer(const ReceiverAnswer& answer, uint64_t removals, uint64_t serial)
 {
-    return answer.gameObject == nullptr || answer.removals != removals || answer.classTableSerial != serial;
+    return answer.receiver == nullptr || answer.removals != removals || answer.classTableSerial != serial;
 }
 
 void KeepReceiverAnswer(ReceiverAnswer* table, ReceiverAnswer answer)
@@ -148,7 +151,7 @@ void KeepReceiverAnswer(ReceiverAnswer* table, ReceiverAnswer answer)
     // The receiver's own earlier entry first, then a free place.
     for (uint32_t place : {first, second})
     {
-        if (table[place].id == answer.id && table[place].gameObject != nullptr)
+        if (table[place].id == answer.id && table[place].receiver != nullptr)
         {
             table[place] = answer;
             return;
@@ -220,13 +223,28 @@ ScriptingObjectPtr ScriptObjectOfFound(Component* found)
     return result != nullptr ? result : GetOrCreateScriptingWrapper(found);
 }
 
+// Searches the receiver's game object, keeps the answer and writes it. `removals` and `serial` were
+// read before the receiver was confirmed and the type answered: a change in between leaves a kept
+// answer that never matches, never a stale one that does.
+void SearchAndKeep(InstanceID id, Object& receiver, GameObject& gameObject, uint64_t removals, uint64_t serial,
+                   ScriptingObjectPtr type, int32_t classID, void* slot)
+{
+    const uint64_t version = gameObject.GetComponentListVersion();
+    Component* found = gameObject.FindComponentDerivedFrom(classID);
+    if (!t_ReceiverAnswersEnded) [[likely]]
+    {
+        thread_local ReceiverAnswerTable table;
+        KeepReceiverAnswer(table.Get(),
+                           ReceiverAnswer{id, &receiver, &gameObject, removals, type, serial, version, found});
+    }
+    static_cast<ScriptingObjectPtr*>(slot)[-1] = ScriptObjectOfFound(found);
+}
+
 // The game object's fast path when the thread keeps no answer for the receiver and type: a
 // receiver of exactly a game object, a type with an engine class id and a result slot are searched
 // here and the answer kept; anything else goes to FastPathInto, which makes every check in full.
 [[gnu::noinline]] void GameObjectFastPathAndKeep(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
 {
-    // Both read before the checks they stand for: a change in between leaves a kept answer that
-    // never matches, never a stale one that does.
     const uint64_t removals = GetInstanceIDMapRemovalCount();
     const uint64_t serial = SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire);
     const InstanceID id = GetScriptingObjectInstanceID(self);
@@ -237,37 +255,62 @@ ScriptingObjectPtr ScriptObjectOfFound(Component* found)
         FastPathInto<GameObject>(self, type, slot);
         return;
     }
-    GameObject& gameObject = *static_cast<GameObject*>(live);
-    const uint64_t version = gameObject.GetComponentListVersion();
-    Component* found = gameObject.FindComponentDerivedFrom(classID);
-
-    if (!t_ReceiverAnswersEnded) [[likely]]
-    {
-        thread_local ReceiverAnswerTable table;
-        KeepReceiverAnswer(table.Get(), ReceiverAnswer{id, &gameObject, removals, type, serial, version, found});
-    }
-    static_cast<ScriptingObjectPtr*>(slot)[-1] = ScriptObjectOfFound(found);
+    SearchAndKeep(id, *live, *static_cast<GameObject*>(live), removals, serial, type, classID, slot);
 }
 
-// The hit in straight code: the receiver's kept answer for this type, still valid. The game object's
-// version is read last, once the unchanged removal count vouches for the kept pair: the script
-// object's address is never read through before.
-void GameObjectFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
+// The same for a component receiver, which searches its game object.
+[[gnu::noinline]] void ComponentFastPathAndKeep(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
 {
-    if (ReceiverAnswer* table = t_ReceiverAnswers; table != nullptr && slot != nullptr) [[likely]]
+    const uint64_t removals = GetInstanceIDMapRemovalCount();
+    const uint64_t serial = SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire);
+    Component* component = ResolveOrNullAs<Component>(self);
+    const int32_t classID = type != nullptr ? GetClassIDOfSystemType(type) : -1;
+    GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    // The kept receiver must be the confirmed address itself, which a hit reads as a component.
+    Object* receiver = component;
+    if (gameObject == nullptr || receiver != GetScriptingObjectCachedPtr(self) || classID == -1 || slot == nullptr)
     {
-        const ReceiverAnswer* answer =
-            KeptReceiverAnswer(table, GetScriptingObjectInstanceID(self), GetScriptingObjectCachedPtr(self));
-        if (answer != nullptr && answer->systemType == type &&
-            answer->classTableSerial == SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire) &&
-            answer->removals == ConfirmedObjects::g_Removals.load(std::memory_order_acquire) &&
-            answer->componentListVersion == answer->gameObject->GetComponentListVersion()) [[likely]]
+        FastPathInto<Component>(self, type, slot);
+        return;
+    }
+    SearchAndKeep(GetScriptingObjectInstanceID(self), *receiver, *gameObject, removals, serial, type, classID, slot);
+}
+
+// The hit in straight code: the receiver's kept answer for this type, still valid. What the entry
+// points to is read only once the unchanged removal count vouches for the kept pair: the script
+// object's address is never read through before.
+template <bool kComponentReceiver>
+bool AnswerFromKept(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
+{
+    const ReceiverAnswer* table = t_ReceiverAnswers;
+    if (table == nullptr || slot == nullptr) [[unlikely]]
+    {
+        return false;
+    }
+    const ReceiverAnswer* answer =
+        KeptReceiverAnswer(table, GetScriptingObjectInstanceID(self), GetScriptingObjectCachedPtr(self));
+    // An entry of the other kind of receiver never answers: a forged script object of one kind
+    // bound to the other kind's pair takes the full checks.
+    if (answer == nullptr || (answer->receiver == answer->gameObject) == kComponentReceiver ||
+        answer->systemType != type ||
+        answer->classTableSerial != SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire) ||
+        answer->removals != ConfirmedObjects::g_Removals.load(std::memory_order_acquire)) [[unlikely]]
+    {
+        return false;
+    }
+    if constexpr (kComponentReceiver)
+    {
+        if (static_cast<Component*>(answer->receiver)->GetGameObjectPtr() != answer->gameObject) [[unlikely]]
         {
-            static_cast<ScriptingObjectPtr*>(slot)[-1] = ScriptObjectOfFound(answer->found);
-            return;
+            return false;
         }
     }
-    GameObjectFastPathAndKeep(self, type, slot);
+    if (answer->componentListVersion != answer->gameObject->GetComponentListVersion()) [[unlikely]]
+    {
+        return false;
+    }
+    static_cast<ScriptingObjectPtr*>(slot)[-1] = ScriptObjectOfFound(answer->found);
+    return true;
 }
 
 const char* NameArgument(ScriptingStringPtr name, EngineString& storage)
@@ -295,7 +338,10 @@ ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
 
 void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResultValue)
 {
-    FastPathInto<Component>(self, type, oneFurtherThanResultValue);
+    if (!AnswerFromKept<true>(self, type, oneFurtherThanResultValue)) [[unlikely]]
+    {
+        ComponentFastPathAndKeep(self, type, oneFurtherThanResultValue);
+    }
 }
 
 ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStringPtr type)
@@ -363,7 +409,10 @@ ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObj
 
 void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResultValue)
 {
-    GameObjectFastPath(self, type, oneFurtherThanResultValue);
+    if (!AnswerFromKept<false>(self, type, oneFurtherThanResultValue)) [[unlikely]]
+    {
+        GameObjectFastPathAndKeep(self, type, oneFurtherThanResultValue);
+    }
 }
 
 ScriptingArrayPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,

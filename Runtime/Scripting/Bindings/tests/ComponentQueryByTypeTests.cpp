@@ -382,5 +382,49 @@ TEST_F(ComponentQueryByType, KeptReceiverAnswersFollowEveryChange)
     EXPECT_EQ(RaisedBy([&] { fastPath(dead, collider, &slots[1]); }), "NullReferenceException: ");
     EXPECT_EQ(slots[0], nullptr);
 }
+
+// A component receiver keeps its answer too, for its game object's components.
+TEST_F(ComponentQueryByType, KeptComponentReceiverAnswersFollowItsGameObject)
+{
+    auto* fastPath = Icall<FastPath>("Component::GetComponentFastPath");
+    ScriptingObjectPtr collider = SystemTypeOf("VorlaEngine", "Collider");
+    ScriptingObjectPtr box = SystemTypeOf("VorlaEngine", "BoxCollider");
+    ScriptingObjectPtr component = SystemTypeOf("VorlaEngine", "Component");
+    ScriptingObjectPtr slots[2] = {};
+    auto ask = [&](ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        slots[0] = rootEnemy;
+        fastPath(self, type, &slots[1]);
+        return slots[0];
+    };
+    ScriptingObjectPtr aTransform = Wrap(GetTransformOf(*a));
+    ScriptingObjectPtr a1Transform = Wrap(GetTransformOf(*a1));
+
+    EXPECT_EQ(ask(aBoss, collider), aSphere);
+    EXPECT_EQ(ask(aBoss, component), aTransform);
+    EXPECT_EQ(ask(aBoss, box), nullptr);
+    ScriptingObjectPtr aBox = Wrap(&AddEngineComponent(*a, "BoxCollider"));
+    EXPECT_EQ(ask(aBoss, box), aBox);
+
+    // The link to its game object changed alone, then put back.
+    auto& boss = *static_cast<Vorla::Component*>(static_cast<Object*>(GetScriptingObjectCachedPtr(aBoss)));
+    EXPECT_EQ(ask(aBoss, component), aTransform);
+    boss.SetGameObjectInternal(a1);
+    EXPECT_EQ(ask(aBoss, component), a1Transform);
+    boss.SetGameObjectInternal(a);
+    EXPECT_EQ(ask(aBoss, component), aTransform);
+
+    // A component's script object bound to the game object's pair, whose answer the game object's
+    // own query has just kept.
+    slots[0] = rootEnemy;
+    Icall<FastPath>("GameObject::GetComponentFastPath")(Wrap(a), collider, &slots[1]);
+    ASSERT_EQ(slots[0], aSphere);
+    ScriptingObjectPtr forged = NewScriptingObject(GetScriptingClassByAssembly("", "VorlaEngine", "BoxCollider"));
+    SetScriptingObjectInstanceID(forged, a->GetInstanceID());
+    SetScriptingObjectCachedPtr(forged, a);
+    slots[0] = rootEnemy;
+    EXPECT_EQ(RaisedBy([&] { fastPath(forged, collider, &slots[1]); }), "NullReferenceException: ");
+    EXPECT_EQ(slots[0], nullptr);
+}
 } // namespace
 } // namespace BindingsTest
