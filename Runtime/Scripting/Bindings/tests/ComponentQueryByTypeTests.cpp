@@ -67,6 +67,33 @@ protected:
             Wrap(&from), SystemTypeOf(namespaze, name), typedArray, recursive, includeInactive, parents, nullptr);
     }
 
+    // The answer a fast path ("GameObject::..." or "Component::GetComponentFastPath") writes over a
+    // slot that held another object.
+    ScriptingObjectPtr FastPathAnswer(const char* call, ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        ScriptingObjectPtr slots[2] = {rootEnemy, nullptr};
+        Icall<FastPath>(call)(self, type, &slots[1]);
+        return slots[0];
+    }
+
+    // What the fast path raised; it must have written null over the slot first.
+    std::string FastPathRaised(const char* call, ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        ScriptingObjectPtr slots[2] = {rootEnemy, nullptr};
+        std::string raised = RaisedBy([&] { Icall<FastPath>(call)(self, type, &slots[1]); });
+        EXPECT_EQ(slots[0], nullptr);
+        return raised;
+    }
+
+    // A script object of the engine class bound to the pair given.
+    static ScriptingObjectPtr BoundTo(const char* className, InstanceID id, void* address)
+    {
+        ScriptingObjectPtr bound = NewScriptingObject(GetScriptingClassByAssembly("", "VorlaEngine", className));
+        SetScriptingObjectInstanceID(bound, id);
+        SetScriptingObjectCachedPtr(bound, address);
+        return bound;
+    }
+
     Vorla::GameObject* root = nullptr;
     Vorla::GameObject* a = nullptr;
     Vorla::GameObject* a1 = nullptr;
@@ -301,15 +328,12 @@ private:
 // then changes one thing the answer depends on; the next call must see the change.
 TEST_F(ComponentQueryByType, KeptReceiverAnswersFollowEveryChange)
 {
-    auto* fastPath = Icall<FastPath>("GameObject::GetComponentFastPath");
+    const char* const fastPath = "GameObject::GetComponentFastPath";
     ScriptingObjectPtr collider = SystemTypeOf("VorlaEngine", "Collider");
     ScriptingObjectPtr component = SystemTypeOf("VorlaEngine", "Component");
-    ScriptingObjectPtr slots[2] = {};
     auto ask = [&](ScriptingObjectPtr self, ScriptingObjectPtr type)
     {
-        slots[0] = rootEnemy;
-        fastPath(self, type, &slots[1]);
-        return slots[0];
+        return FastPathAnswer(fastPath, self, type);
     };
     ScriptingObjectPtr aTransform = Wrap(GetTransformOf(*a));
     ScriptingObjectPtr rootTransform = Wrap(GetTransformOf(*root));
@@ -342,23 +366,18 @@ TEST_F(ComponentQueryByType, KeptReceiverAnswersFollowEveryChange)
     for (const auto& [id, address] : {std::pair{a, root}, std::pair{root, a}})
     {
         EXPECT_EQ(ask(Wrap(id), collider), id == a ? aSphere : rootBox);
-        ScriptingObjectPtr forged = NewScriptingObject(GetScriptingClassByAssembly("", "VorlaEngine", "GameObject"));
-        SetScriptingObjectInstanceID(forged, id->GetInstanceID());
-        SetScriptingObjectCachedPtr(forged, address);
-        slots[0] = rootEnemy;
-        EXPECT_EQ(RaisedBy([&] { fastPath(forged, collider, &slots[1]); }), "NullReferenceException: ");
-        EXPECT_EQ(slots[0], nullptr);
+        EXPECT_EQ(FastPathRaised(fastPath, BoundTo("GameObject", id->GetInstanceID(), address), collider),
+                  "NullReferenceException: ");
     }
 
     // Bound to a's address under more other ids than the kept answers have places, so some share a's.
     EXPECT_EQ(ask(Wrap(a), collider), aSphere);
-    ScriptingObjectPtr misbound = NewScriptingObject(GetScriptingClassByAssembly("", "VorlaEngine", "GameObject"));
-    SetScriptingObjectCachedPtr(misbound, a);
+    ScriptingObjectPtr misbound = BoundTo("GameObject", 0, a);
     int answered = 0;
     for (int32_t offset = 1; offset <= 4096; ++offset)
     {
         SetScriptingObjectInstanceID(misbound, a->GetInstanceID() + offset);
-        answered += RaisedBy([&] { fastPath(misbound, collider, &slots[1]); }).empty() ? 1 : 0;
+        answered += RaisedBy([&] { ask(misbound, collider); }).empty() ? 1 : 0;
     }
     EXPECT_EQ(answered, 0);
 
@@ -375,27 +394,42 @@ TEST_F(ComponentQueryByType, KeptReceiverAnswersFollowEveryChange)
     EXPECT_EQ(ask(Wrap(a), collider), aSphere);
 
     // The receiver destroyed.
+    // The receiver destroyed: its own script object, and a copy bound to the same pair, which the
+    // destruction does not clear.
     ScriptingObjectPtr dead = Wrap(a1);
-    EXPECT_EQ(ask(dead, collider), a1Box);
+    ScriptingObjectPtr copy = BoundTo("GameObject", a1->GetInstanceID(), a1);
+    EXPECT_EQ(ask(copy, collider), a1Box);
+    const uint64_t keptVersion = a1->GetComponentListVersion();
+    void* const deadAddress = a1;
     DestroyMadeObjects();
-    slots[0] = rootEnemy;
-    EXPECT_EQ(RaisedBy([&] { fastPath(dead, collider, &slots[1]); }), "NullReferenceException: ");
-    EXPECT_EQ(slots[0], nullptr);
+    EXPECT_EQ(FastPathRaised(fastPath, dead, collider), "NullReferenceException: ");
+    // A new game object at the freed address with the same list version must not revive the answer.
+    std::vector<Vorla::GameObject*> fresh;
+    while (fresh.size() < 64 && (fresh.empty() || fresh.back() != deadAddress))
+    {
+        fresh.push_back(&NewGameObject("fresh"));
+    }
+    if (fresh.back() == deadAddress)
+    {
+        while (fresh.back()->GetComponentListVersion() < keptVersion)
+        {
+            fresh.back()->GetComponentEntriesInternal();
+        }
+        ASSERT_EQ(fresh.back()->GetComponentListVersion(), keptVersion);
+    }
+    EXPECT_EQ(FastPathRaised(fastPath, copy, collider), "NullReferenceException: ");
 }
 
 // A component receiver keeps its answer too, for its game object's components.
 TEST_F(ComponentQueryByType, KeptComponentReceiverAnswersFollowItsGameObject)
 {
-    auto* fastPath = Icall<FastPath>("Component::GetComponentFastPath");
+    const char* const fastPath = "Component::GetComponentFastPath";
     ScriptingObjectPtr collider = SystemTypeOf("VorlaEngine", "Collider");
     ScriptingObjectPtr box = SystemTypeOf("VorlaEngine", "BoxCollider");
     ScriptingObjectPtr component = SystemTypeOf("VorlaEngine", "Component");
-    ScriptingObjectPtr slots[2] = {};
     auto ask = [&](ScriptingObjectPtr self, ScriptingObjectPtr type)
     {
-        slots[0] = rootEnemy;
-        fastPath(self, type, &slots[1]);
-        return slots[0];
+        return FastPathAnswer(fastPath, self, type);
     };
     ScriptingObjectPtr aTransform = Wrap(GetTransformOf(*a));
     ScriptingObjectPtr a1Transform = Wrap(GetTransformOf(*a1));
@@ -416,15 +450,9 @@ TEST_F(ComponentQueryByType, KeptComponentReceiverAnswersFollowItsGameObject)
 
     // A component's script object bound to the game object's pair, whose answer the game object's
     // own query has just kept.
-    slots[0] = rootEnemy;
-    Icall<FastPath>("GameObject::GetComponentFastPath")(Wrap(a), collider, &slots[1]);
-    ASSERT_EQ(slots[0], aSphere);
-    ScriptingObjectPtr forged = NewScriptingObject(GetScriptingClassByAssembly("", "VorlaEngine", "BoxCollider"));
-    SetScriptingObjectInstanceID(forged, a->GetInstanceID());
-    SetScriptingObjectCachedPtr(forged, a);
-    slots[0] = rootEnemy;
-    EXPECT_EQ(RaisedBy([&] { fastPath(forged, collider, &slots[1]); }), "NullReferenceException: ");
-    EXPECT_EQ(slots[0], nullptr);
+    ASSERT_EQ(FastPathAnswer("GameObject::GetComponentFastPath", Wrap(a), collider), aSphere);
+    EXPECT_EQ(FastPathRaised(fastPath, BoundTo("BoxCollider", a->GetInstanceID(), a), collider),
+              "NullReferenceException: ");
 }
 } // namespace
 } // namespace BindingsTest
