@@ -1,8 +1,8 @@
 // The script side's generic GetComponent through the fast path, on a game object with 8 components
 // (a transform and 7 script behaviours), against the engine's own query by class id on the same
-// game object: a hit on the transform and a miss that walks all 8. Then "== null" on a live and on
-// a destroyed engine object against the engine's instance-id look-up. Aim: the script side within
-// 2x of the engine.
+// game object: a hit on the transform and a miss that walks all 8; the hit again over 1,024 such
+// game objects, each asked in turn, by its game object and by one of its behaviours. Then "== null" on a live and on a
+// destroyed engine object against the engine's instance-id look-up. Aim: the script side within 2x of the engine.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -127,6 +128,90 @@ void BM_EngineQueryHit(benchmark::State& state)
 }
 
 BENCHMARK(BM_EngineQueryHit);
+
+// The pattern of real scripts: many game objects, each asked in turn for its own transform, as every
+// behaviour asks its own game object each frame. Both sides walk the same objects in the same order.
+constexpr size_t kManyObjects = 1024;
+
+const std::vector<Vorla::GameObject*>& ManyHolders()
+{
+    static const std::vector<Vorla::GameObject*> holders = []
+    {
+        std::vector<Vorla::GameObject*> made;
+        for (size_t i = 0; i < kManyObjects; ++i)
+        {
+            made.push_back(&MakeHolder());
+        }
+        return made;
+    }();
+    return holders;
+}
+
+void BM_ScriptGetComponentHitManyObjects(benchmark::State& state)
+{
+    std::vector<VorlaEngine::GameObject*> holders;
+    for (Vorla::GameObject* holder : ManyHolders())
+    {
+        holders.push_back(ScriptOf(*holder));
+    }
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(holders[next]->GetComponent<VorlaEngine::Transform>());
+        next = (next + 1) % kManyObjects;
+    }
+}
+
+BENCHMARK(BM_ScriptGetComponentHitManyObjects);
+
+void BM_EngineQueryHitManyObjects(benchmark::State& state)
+{
+    const std::vector<Vorla::GameObject*>& holders = ManyHolders();
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(holders[next]->FindComponentDerivedFrom(Transform::kClassID));
+        next = (next + 1) % kManyObjects;
+    }
+}
+
+BENCHMARK(BM_EngineQueryHitManyObjects);
+
+// The same, asked by a behaviour of each game object (the second component), as scripts ask.
+void BM_ScriptComponentGetComponentHitManyObjects(benchmark::State& state)
+{
+    std::vector<VorlaEngine::Component*> behaviours;
+    for (Vorla::GameObject* holder : ManyHolders())
+    {
+        behaviours.push_back(
+            reinterpret_cast<VorlaEngine::Component*>(GetOrCreateScriptingWrapper(holder->GetComponentAtIndex(1))));
+    }
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(behaviours[next]->GetComponent<VorlaEngine::Transform>());
+        next = (next + 1) % kManyObjects;
+    }
+}
+
+BENCHMARK(BM_ScriptComponentGetComponentHitManyObjects);
+
+void BM_EngineComponentQueryHitManyObjects(benchmark::State& state)
+{
+    std::vector<Vorla::Component*> behaviours;
+    for (Vorla::GameObject* holder : ManyHolders())
+    {
+        behaviours.push_back(holder->GetComponentAtIndex(1));
+    }
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(behaviours[next]->GetGameObjectPtr()->FindComponentDerivedFrom(Transform::kClassID));
+        next = (next + 1) % kManyObjects;
+    }
+}
+
+BENCHMARK(BM_EngineComponentQueryHitManyObjects);
 
 void BM_ScriptGetComponentMiss(benchmark::State& state)
 {

@@ -165,6 +165,7 @@ GameObject::GameObject(MemLabelIdentifier label)
 
 GameObject::~GameObject()
 {
+    NoteComponentListChange();
     // A game object freed while still listed would leave a dangling link behind.
     m_ActiveNode.Unlink();
 }
@@ -202,6 +203,7 @@ void GameObject::SetHideFlags(HideFlags flags)
 void GameObject::AttachComponent(Component& component)
 {
     m_Components.push_back(ComponentEntry{component.GetClassID(), &component});
+    NoteComponentListChange();
     component.SetHideFlags(GetHideFlags());
     component.SetGameObjectInternal(this);
     component.AfterLoad(IsActiveInHierarchy() ? kAfterLoadActivated : kAfterLoadPlain);
@@ -212,6 +214,7 @@ void GameObject::AttachComponent(Component& component)
 void GameObject::AttachComponentQuietly(Component& component)
 {
     m_Components.push_back(ComponentEntry{component.GetClassID(), &component});
+    NoteComponentListChange();
     component.SetGameObjectInternal(this);
 }
 
@@ -220,6 +223,7 @@ void GameObject::EraseEntry(size_t index)
     std::memmove(&m_Components[index], &m_Components[index + 1],
                  (m_Components.size() - index - 1) * sizeof(ComponentEntry));
     m_Components.pop_back();
+    NoteComponentListChange();
 }
 
 void GameObject::RemoveComponentEntry(size_t index)
@@ -648,6 +652,7 @@ int32_t GameObject::ReconcileTransforms(bool preferPlainTransform, bool evenIfPe
         ComponentEntry first = m_Components[0];
         m_Components[0] = m_Components[kept];
         m_Components[kept] = first;
+        NoteComponentListChange();
     }
     return found;
 }
@@ -702,6 +707,7 @@ void GameObject::CheckConsistency()
             entry.classID = entry.component->GetClassID();
         }
     }
+    NoteComponentListChange();
 
     // Back references.
     for (size_t i = 0; i < m_Components.size();)

@@ -145,7 +145,17 @@ public:
 
     int32_t GetComponentClassIDAtIndex(size_t index) const { return m_Components[index].classID; }
 
-    dynamic_array<ComponentEntry>& GetComponentEntriesInternal() { return m_Components; }
+    // Counts the changes of the component list: every add, removal, reorder or rewritten entry, and
+    // the game object's destruction. An answer computed from the list is still right while it holds.
+    uint64_t GetComponentListVersion() const { return m_ComponentListVersion; }
+
+    // For code that edits the list itself: counts as a change, so the caller edits it before the
+    // next query.
+    dynamic_array<ComponentEntry>& GetComponentEntriesInternal()
+    {
+        NoteComponentListChange();
+        return m_Components;
+    }
 
     // Delivers to every component whose class supports the message; a component that a handler
     // appends receives it too.
@@ -208,7 +218,10 @@ private:
     void EraseEntry(size_t index);
     void MergeTransforms(size_t sourceIndex, size_t destinationIndex, bool copyLocalValues);
 
+    void NoteComponentListChange() { ++m_ComponentListVersion; }
+
     dynamic_array<ComponentEntry> m_Components;
+    uint64_t m_ComponentListVersion = 0;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;
     uint8_t m_IsActive = 0;

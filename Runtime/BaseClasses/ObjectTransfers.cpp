@@ -161,6 +161,8 @@ void GameObject::Transfer(TransferT& transfer)
     if (!SkipsHierarchyReferences(transfer))
     {
         TransferComponentList(transfer, m_Components);
+        // Reading and reference remapping rewrite entries; a write counts too, which costs nothing.
+        NoteComponentListChange();
     }
     transfer.Transfer(m_Layer, "m_Layer");
     transfer.Transfer(m_Name, "m_Name");

@@ -123,18 +123,6 @@ inline int32_t GetClassIDOfSystemType(ScriptingObjectPtr systemType, ScriptingCl
     return SystemTypeAnswers::Answer(SystemTypeAnswers::SlotOf(systemType), systemType, serial, klass);
 }
 
-// The id this thread keeps for the type against the current table, else -1 (also for a null type):
-// GetClassIDOfSystemType then settles it.
-inline int32_t KeptClassIDOfSystemType(ScriptingObjectPtr systemType)
-{
-    const uint64_t serial = SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire);
-    if (const SystemTypeAnswers::Entry* answer = SystemTypeAnswers::KeptAnswer(systemType, serial)) [[likely]]
-    {
-        return answer->classID;
-    }
-    return -1;
-}
-
 // The id alone, for the queries that need the class only when the id is -1.
 inline int32_t GetClassIDOfSystemType(ScriptingObjectPtr systemType)
 {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <utility>
 
 using Vorla::Component;
 using Vorla::GameObject;
@@ -206,6 +208,56 @@ TEST_F(GameObjectTest, AttachingAndRemovingComponents)
     gameObject->AnnounceDestruction();
     EXPECT_TRUE(gameObject->IsBeingDestroyed());
     EXPECT_EQ(RecordedEvents().back(), "renderer:WillDestroy");
+}
+
+// Answers kept from the list are checked against its version, so every kind of change must move it.
+TEST_F(GameObjectTest, EveryChangeOfTheComponentListMovesItsVersion)
+{
+    GameObject* gameObject = Make("Versioned");
+    Add(*gameObject, "first");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"attach",
+         [&]
+         {
+             gameObject->AttachComponent(*MakeRecordingComponent(kRecordingPlain, "attached"));
+         }},
+        {"attach quietly",
+         [&]
+         {
+             Add(*gameObject, "quiet");
+         }},
+        {"remove",
+         [&]
+         {
+             Component* last = gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1);
+             gameObject->RemoveComponentEntry(gameObject->GetComponentCount() - 1);
+             DeleteObjectNow(last);
+         }},
+        {"edit in place",
+         [&]
+         {
+             dynamic_array<Vorla::ComponentEntry>& entries = gameObject->GetComponentEntriesInternal();
+             std::swap(entries[0], entries[1]);
+         }},
+        {"transform first again",
+         [&]
+         {
+             EXPECT_EQ(gameObject->ReconcileTransforms(false, true), 1);
+         }},
+        {"load repair",
+         [&]
+         {
+             gameObject->CheckConsistency();
+         }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE(name);
+        const uint64_t before = gameObject->GetComponentListVersion();
+        change();
+        EXPECT_GT(gameObject->GetComponentListVersion(), before);
+    }
+    EXPECT_EQ(gameObject->GetComponentCount(), 3u);
 }
 
 TEST_F(GameObjectTest, ClassIdsFromFilesNeverIndexPastTheTables)

@@ -16,7 +16,9 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 using Vorla::Component;
 using Vorla::GameObject;
@@ -71,31 +73,244 @@ template <class Self>
     WriteFastPathSlot(slot, gameObject != nullptr ? GetComponentFastPath(*gameObject, type) : nullptr);
 }
 
-// The common hit of the game object's fast path in straight code: a receiver whose pair this thread
-// has confirmed and whose native object is exactly a game object, a type whose class id this thread
-// keeps, a result slot. Anything else goes to FastPathInto, which makes every check in full; keeping
-// it out of line leaves this path almost without register saves.
-void GameObjectFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
+// The last answer of the fast path for one receiver, kept per thread: scripts ask their own game
+// objects (or a component of them) for the same component type again and again. It holds while
+//  - the instance-id map has had no removal since the pair (id, address) was confirmed, so the id is
+//    still bound to that very object and no object has been destroyed since (the receiver's game
+//    object and the answer's component included);
+//  - the class table has not changed since the type's class id was taken from it;
+//  - the searched game object's component list has not changed, and a component receiver still
+//    belongs to it.
+// An entry is made only for a receiver that is exactly a game object (`receiver` is `gameObject`)
+// or derives from Component (`receiver` is a component of `gameObject`), so a hit needs no type test.
+struct alignas(64) ReceiverAnswer
 {
-    // Both read nothing but what this thread keeps: a null receiver or type is never kept.
-    Object* live = FindConfirmedObjectAt(GetScriptingObjectInstanceID(self), GetScriptingObjectCachedPtr(self));
-    const int32_t classID = KeptClassIDOfSystemType(type);
-    if (live == nullptr || &typeid(*live) != &typeid(GameObject) || classID == -1 || slot == nullptr) [[unlikely]]
+    InstanceID id = 0;
+    Object* receiver = nullptr;
+    GameObject* gameObject = nullptr;
+    uint64_t removals = 0;
+    ScriptingObjectPtr systemType = nullptr;
+    // 0 in an empty entry: the class-table serial starts at 1, so an empty entry never matches.
+    uint64_t classTableSerial = 0;
+    uint64_t componentListVersion = 0;
+    Component* found = nullptr;
+};
+
+// Each receiver has two places in the table and takes whichever is free, moving an earlier receiver
+// to its other place when both are taken (cuckoo placement): a single place per receiver would
+// leave whole runs of receivers, whose ids step evenly, sharing places and pushing each other out
+// every frame. A thousand receivers fill a quarter of the places, where placement practically never
+// fails.
+constexpr uint32_t kReceiverAnswerBits = 12;
+constexpr int kReceiverAnswerMoves = 16;
+
+// Made on a thread's first answer; the hit reads the plain pointer, so it needs no thread-local set-up.
+constinit thread_local ReceiverAnswer* t_ReceiverAnswers = nullptr;
+
+inline uint32_t FirstAnswerPlace(InstanceID id)
+{
+    return (static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - kReceiverAnswerBits);
+}
+
+// A mix unrelated to the first place, so that receivers sharing one rarely share the other.
+inline uint32_t SecondAnswerPlace(InstanceID id)
+{
+    uint32_t bits = static_cast<uint32_t>(id);
+    bits ^= bits >> 16;
+    bits *= 0x85EBCA6Bu;
+    bits ^= bits >> 13;
+    bits *= 0xC2B2AE35u;
+    bits ^= bits >> 16;
+    return bits >> (32 - kReceiverAnswerBits);
+}
+
+// The entry kept for the pair, valid or not; none when neither place holds it.
+inline const ReceiverAnswer* KeptReceiverAnswer(const ReceiverAnswer* table, InstanceID id, const void* address)
+{
+    const ReceiverAnswer* answer = &table[FirstAnswerPlace(id)];
+    if (answer->id == id && answer->receiver == address) [[likely]]
+    {
+        return answer;
+    }
+    answer = &table[SecondAnswerPlace(id)];
+    return answer->id == id && answer->receiver == address ? answer : nullptr;
+}
+
+// An entry that can never match again (or was never filled) may be overwritten.
+bool IsSpentAnswer(const ReceiverAnswer& answer, uint64_t removals, uint64_t serial)
+{
+    return answer.receiver == nullptr || answer.removals != removals || answer.classTableSerial != serial;
+}
+
+void KeepReceiverAnswer(ReceiverAnswer* table, ReceiverAnswer answer)
+{
+    const uint64_t removals = GetInstanceIDMapRemovalCount();
+    const uint64_t serial = SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire);
+    const uint32_t first = FirstAnswerPlace(answer.id);
+    const uint32_t second = SecondAnswerPlace(answer.id);
+    // The receiver's own earlier entry first, then a free place.
+    for (uint32_t place : {first, second})
+    {
+        if (table[place].id == answer.id && table[place].receiver != nullptr)
+        {
+            table[place] = answer;
+            return;
+        }
+    }
+    for (uint32_t place : {first, second})
+    {
+        if (IsSpentAnswer(table[place], removals, serial))
+        {
+            table[place] = answer;
+            return;
+        }
+    }
+    // Take the first place and move its holder to that one's other place, and so on; a holder
+    // still without a place after the last move is dropped and answered in full next time.
+    uint32_t place = first;
+    for (int move = 0; move < kReceiverAnswerMoves; ++move)
+    {
+        std::swap(answer, table[place]);
+        const uint32_t holderFirst = FirstAnswerPlace(answer.id);
+        place = place == holderFirst ? SecondAnswerPlace(answer.id) : holderFirst;
+        if (IsSpentAnswer(table[place], removals, serial))
+        {
+            table[place] = answer;
+            return;
+        }
+    }
+}
+
+// Set once the thread's table is freed: calls made later in the thread's exit keep no answers.
+constinit thread_local bool t_ReceiverAnswersEnded = false;
+
+// Frees the thread's table at thread exit and leaves the pointer null for later readers.
+class ReceiverAnswerTable
+{
+public:
+    ReceiverAnswerTable() = default;
+    ReceiverAnswerTable(const ReceiverAnswerTable&) = delete;
+    ReceiverAnswerTable& operator=(const ReceiverAnswerTable&) = delete;
+
+    ~ReceiverAnswerTable()
+    {
+        t_ReceiverAnswers = nullptr;
+        t_ReceiverAnswersEnded = true;
+    }
+
+    ReceiverAnswer* Get()
+    {
+        if (m_Entries == nullptr)
+        {
+            m_Entries = std::make_unique<ReceiverAnswer[]>(size_t(1) << kReceiverAnswerBits);
+            t_ReceiverAnswers = m_Entries.get();
+        }
+        return m_Entries.get();
+    }
+
+private:
+    std::unique_ptr<ReceiverAnswer[]> m_Entries;
+};
+
+ScriptingObjectPtr ScriptObjectOfFound(Component* found)
+{
+    if (found == nullptr)
+    {
+        return nullptr;
+    }
+    // Most components found have their script object already.
+    ScriptingObjectPtr result = found->GetCachedScriptingObject();
+    return result != nullptr ? result : GetOrCreateScriptingWrapper(found);
+}
+
+// Searches the receiver's game object, keeps the answer and writes it. `removals` and `serial` were
+// read before the receiver was confirmed and the type answered: a change in between leaves a kept
+// answer that never matches, never a stale one that does.
+void SearchAndKeep(InstanceID id, Object& receiver, GameObject& gameObject, uint64_t removals, uint64_t serial,
+                   ScriptingObjectPtr type, int32_t classID, void* slot)
+{
+    const uint64_t version = gameObject.GetComponentListVersion();
+    Component* found = gameObject.FindComponentDerivedFrom(classID);
+    if (!t_ReceiverAnswersEnded) [[likely]]
+    {
+        thread_local ReceiverAnswerTable table;
+        KeepReceiverAnswer(table.Get(),
+                           ReceiverAnswer{id, &receiver, &gameObject, removals, type, serial, version, found});
+    }
+    static_cast<ScriptingObjectPtr*>(slot)[-1] = ScriptObjectOfFound(found);
+}
+
+// The game object's fast path when the thread keeps no answer for the receiver and type: a
+// receiver of exactly a game object, a type with an engine class id and a result slot are searched
+// here and the answer kept; anything else goes to FastPathInto, which makes every check in full.
+[[gnu::noinline]] void GameObjectFastPathAndKeep(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
+{
+    const uint64_t removals = GetInstanceIDMapRemovalCount();
+    const uint64_t serial = SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire);
+    const InstanceID id = GetScriptingObjectInstanceID(self);
+    Object* live = FindLoadedObjectAt(id, GetScriptingObjectCachedPtr(self));
+    const int32_t classID = type != nullptr ? GetClassIDOfSystemType(type) : -1;
+    if (live == nullptr || &typeid(*live) != &typeid(GameObject) || classID == -1 || slot == nullptr)
     {
         FastPathInto<GameObject>(self, type, slot);
         return;
     }
-    Component* found = static_cast<GameObject*>(live)->FindComponentDerivedFrom(classID);
-    ScriptingObjectPtr result = nullptr;
-    if (found != nullptr)
+    SearchAndKeep(id, *live, *static_cast<GameObject*>(live), removals, serial, type, classID, slot);
+}
+
+// The same for a component receiver, which searches its game object.
+[[gnu::noinline]] void ComponentFastPathAndKeep(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
+{
+    const uint64_t removals = GetInstanceIDMapRemovalCount();
+    const uint64_t serial = SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire);
+    Component* component = ResolveOrNullAs<Component>(self);
+    const int32_t classID = type != nullptr ? GetClassIDOfSystemType(type) : -1;
+    GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    // The kept receiver must be the confirmed address itself, which a hit reads as a component.
+    Object* receiver = component;
+    if (gameObject == nullptr || receiver != GetScriptingObjectCachedPtr(self) || classID == -1 || slot == nullptr)
     {
-        result = found->GetCachedScriptingObject();
-        if (result == nullptr) [[unlikely]]
+        FastPathInto<Component>(self, type, slot);
+        return;
+    }
+    SearchAndKeep(GetScriptingObjectInstanceID(self), *receiver, *gameObject, removals, serial, type, classID, slot);
+}
+
+// The hit in straight code: the receiver's kept answer for this type, still valid. What the entry
+// points to is read only once the unchanged removal count vouches for the kept pair: the script
+// object's address is never read through before.
+template <bool kComponentReceiver>
+bool AnswerFromKept(ScriptingObjectPtr self, ScriptingObjectPtr type, void* slot)
+{
+    const ReceiverAnswer* table = t_ReceiverAnswers;
+    if (table == nullptr || slot == nullptr) [[unlikely]]
+    {
+        return false;
+    }
+    const ReceiverAnswer* answer =
+        KeptReceiverAnswer(table, GetScriptingObjectInstanceID(self), GetScriptingObjectCachedPtr(self));
+    // An entry of the other kind of receiver never answers: a forged script object of one kind
+    // bound to the other kind's pair takes the full checks.
+    if (answer == nullptr || (answer->receiver == answer->gameObject) == kComponentReceiver ||
+        answer->systemType != type ||
+        answer->classTableSerial != SystemTypeAnswers::g_ClassTableSerial.load(std::memory_order_acquire) ||
+        answer->removals != ConfirmedObjects::g_Removals.load(std::memory_order_acquire)) [[unlikely]]
+    {
+        return false;
+    }
+    if constexpr (kComponentReceiver)
+    {
+        if (static_cast<Component*>(answer->receiver)->GetGameObjectPtr() != answer->gameObject) [[unlikely]]
         {
-            result = GetOrCreateScriptingWrapper(found);
+            return false;
         }
     }
-    static_cast<ScriptingObjectPtr*>(slot)[-1] = result;
+    if (answer->componentListVersion != answer->gameObject->GetComponentListVersion()) [[unlikely]]
+    {
+        return false;
+    }
+    static_cast<ScriptingObjectPtr*>(slot)[-1] = ScriptObjectOfFound(answer->found);
+    return true;
 }
 
 const char* NameArgument(ScriptingStringPtr name, EngineString& storage)
@@ -123,7 +338,10 @@ ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
 
 void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResultValue)
 {
-    FastPathInto<Component>(self, type, oneFurtherThanResultValue);
+    if (!AnswerFromKept<true>(self, type, oneFurtherThanResultValue)) [[unlikely]]
+    {
+        ComponentFastPathAndKeep(self, type, oneFurtherThanResultValue);
+    }
 }
 
 ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingStringPtr type)
@@ -191,7 +409,10 @@ ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObj
 
 void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* oneFurtherThanResultValue)
 {
-    GameObjectFastPath(self, type, oneFurtherThanResultValue);
+    if (!AnswerFromKept<false>(self, type, oneFurtherThanResultValue)) [[unlikely]]
+    {
+        GameObjectFastPathAndKeep(self, type, oneFurtherThanResultValue);
+    }
 }
 
 ScriptingArrayPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,

@@ -2,10 +2,13 @@
 #include "Platform/Managed/Collections.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/Bindings/tests/BindingsTestSupport.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace BindingsTest
@@ -62,6 +65,33 @@ protected:
     {
         return Icall<GetComponentsInternal>("GameObject::GetComponentsInternal")(
             Wrap(&from), SystemTypeOf(namespaze, name), typedArray, recursive, includeInactive, parents, nullptr);
+    }
+
+    // The answer a fast path ("GameObject::..." or "Component::GetComponentFastPath") writes over a
+    // slot that held another object.
+    ScriptingObjectPtr FastPathAnswer(const char* call, ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        ScriptingObjectPtr slots[2] = {rootEnemy, nullptr};
+        Icall<FastPath>(call)(self, type, &slots[1]);
+        return slots[0];
+    }
+
+    // What the fast path raised; it must have written null over the slot first.
+    std::string FastPathRaised(const char* call, ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        ScriptingObjectPtr slots[2] = {rootEnemy, nullptr};
+        std::string raised = RaisedBy([&] { Icall<FastPath>(call)(self, type, &slots[1]); });
+        EXPECT_EQ(slots[0], nullptr);
+        return raised;
+    }
+
+    // A script object of the engine class bound to the pair given.
+    static ScriptingObjectPtr BoundTo(const char* className, InstanceID id, void* address)
+    {
+        ScriptingObjectPtr bound = NewScriptingObject(GetScriptingClassByAssembly("", "VorlaEngine", className));
+        SetScriptingObjectInstanceID(bound, id);
+        SetScriptingObjectCachedPtr(bound, address);
+        return bound;
     }
 
     Vorla::GameObject* root = nullptr;
@@ -271,6 +301,158 @@ TEST_F(ComponentQueryByType, RepeatedFastPathCallsKeepEveryCheck)
     slots[0] = rootEnemy;
     EXPECT_EQ(RaisedBy([&] { fastPath(dead, collider, &slots[1]); }), "NullReferenceException: ");
     EXPECT_EQ(slots[0], nullptr);
+}
+
+// The engine's classes with the names of Transform (4) and Collider (56) swapped, so that a manager
+// over it gives the Collider type the transform's class id.
+class SwappedNamesRegistry final : public ScriptingClassRegistry
+{
+public:
+    void CollectDerivedClassIDs(int32_t baseClassID, std::vector<int32_t>& classIDs) const override
+    {
+        m_Engine.CollectDerivedClassIDs(baseClassID, classIDs);
+    }
+
+    const char* ClassIDToName(int32_t classID) const override
+    {
+        return classID == 4 ? "Collider" : classID == 56 ? "Transform" : m_Engine.ClassIDToName(classID);
+    }
+
+    int32_t GetBaseClassID(int32_t classID) const override { return m_Engine.GetBaseClassID(classID); }
+
+private:
+    const ScriptingClassRegistry& m_Engine = GetEngineClassRegistryView();
+};
+
+// Each step first asks again what an earlier call asked, so the receiver's kept answer is there,
+// then changes one thing the answer depends on; the next call must see the change.
+TEST_F(ComponentQueryByType, KeptReceiverAnswersFollowEveryChange)
+{
+    const char* const fastPath = "GameObject::GetComponentFastPath";
+    ScriptingObjectPtr collider = SystemTypeOf("VorlaEngine", "Collider");
+    ScriptingObjectPtr component = SystemTypeOf("VorlaEngine", "Component");
+    auto ask = [&](ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        return FastPathAnswer(fastPath, self, type);
+    };
+    ScriptingObjectPtr aTransform = Wrap(GetTransformOf(*a));
+    ScriptingObjectPtr rootTransform = Wrap(GetTransformOf(*root));
+
+    // Another type on the same receiver.
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+    EXPECT_EQ(ask(Wrap(a), component), aTransform);
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+
+    // Added, taken out without being destroyed, put back last.
+    EXPECT_EQ(ask(Wrap(a1), collider), nullptr);
+    ScriptingObjectPtr a1Box = Wrap(&AddEngineComponent(*a1, "BoxCollider"));
+    EXPECT_EQ(ask(Wrap(a1), collider), a1Box);
+    Vorla::Component& sphere = *a->GetComponentAtIndex(1);
+    ASSERT_EQ(Wrap(&sphere), aSphere);
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+    a->RemoveComponentEntry(1);
+    EXPECT_EQ(ask(Wrap(a), collider), nullptr);
+    a->AttachComponentQuietly(sphere);
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+
+    // Reordered by hand, then by the transform check that puts the transform first again.
+    EXPECT_EQ(ask(Wrap(root), component), rootTransform);
+    std::swap(root->GetComponentEntriesInternal()[0], root->GetComponentEntriesInternal()[1]);
+    EXPECT_EQ(ask(Wrap(root), component), rootBox);
+    EXPECT_EQ(root->ReconcileTransforms(false, true), 1);
+    EXPECT_EQ(ask(Wrap(root), component), rootTransform);
+
+    // A script object bound to a's id and root's address, and one bound to root's id and a's.
+    for (const auto& [id, address] : {std::pair{a, root}, std::pair{root, a}})
+    {
+        EXPECT_EQ(ask(Wrap(id), collider), id == a ? aSphere : rootBox);
+        EXPECT_EQ(FastPathRaised(fastPath, BoundTo("GameObject", id->GetInstanceID(), address), collider),
+                  "NullReferenceException: ");
+    }
+
+    // Bound to a's address under more other ids than the kept answers have places, so some share a's.
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+    ScriptingObjectPtr misbound = BoundTo("GameObject", 0, a);
+    int answered = 0;
+    for (int32_t offset = 1; offset <= 4096; ++offset)
+    {
+        SetScriptingObjectInstanceID(misbound, a->GetInstanceID() + offset);
+        answered += RaisedBy([&] { ask(misbound, collider); }).empty() ? 1 : 0;
+    }
+    EXPECT_EQ(answered, 0);
+
+    // A second manager, whose table gives the Collider type the transform's class id, and back.
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+    {
+        SwappedNamesRegistry swapped;
+        ::ScriptingManager second(swapped);
+        second.RebuildClassIDToScriptingClass();
+        EXPECT_EQ(ask(Wrap(a), collider), aTransform);
+        second.RebuildClassIDToScriptingClass();
+        EXPECT_EQ(ask(Wrap(a), collider), aTransform);
+    }
+    EXPECT_EQ(ask(Wrap(a), collider), aSphere);
+
+    // The receiver destroyed.
+    // The receiver destroyed: its own script object, and a copy bound to the same pair, which the
+    // destruction does not clear.
+    ScriptingObjectPtr dead = Wrap(a1);
+    ScriptingObjectPtr copy = BoundTo("GameObject", a1->GetInstanceID(), a1);
+    EXPECT_EQ(ask(copy, collider), a1Box);
+    const uint64_t keptVersion = a1->GetComponentListVersion();
+    void* const deadAddress = a1;
+    DestroyMadeObjects();
+    EXPECT_EQ(FastPathRaised(fastPath, dead, collider), "NullReferenceException: ");
+    // A new game object at the freed address with the same list version must not revive the answer.
+    std::vector<Vorla::GameObject*> fresh;
+    while (fresh.size() < 64 && (fresh.empty() || fresh.back() != deadAddress))
+    {
+        fresh.push_back(&NewGameObject("fresh"));
+    }
+    if (fresh.back() == deadAddress)
+    {
+        while (fresh.back()->GetComponentListVersion() < keptVersion)
+        {
+            fresh.back()->GetComponentEntriesInternal();
+        }
+        ASSERT_EQ(fresh.back()->GetComponentListVersion(), keptVersion);
+    }
+    EXPECT_EQ(FastPathRaised(fastPath, copy, collider), "NullReferenceException: ");
+}
+
+// A component receiver keeps its answer too, for its game object's components.
+TEST_F(ComponentQueryByType, KeptComponentReceiverAnswersFollowItsGameObject)
+{
+    const char* const fastPath = "Component::GetComponentFastPath";
+    ScriptingObjectPtr collider = SystemTypeOf("VorlaEngine", "Collider");
+    ScriptingObjectPtr box = SystemTypeOf("VorlaEngine", "BoxCollider");
+    ScriptingObjectPtr component = SystemTypeOf("VorlaEngine", "Component");
+    auto ask = [&](ScriptingObjectPtr self, ScriptingObjectPtr type)
+    {
+        return FastPathAnswer(fastPath, self, type);
+    };
+    ScriptingObjectPtr aTransform = Wrap(GetTransformOf(*a));
+    ScriptingObjectPtr a1Transform = Wrap(GetTransformOf(*a1));
+
+    EXPECT_EQ(ask(aBoss, collider), aSphere);
+    EXPECT_EQ(ask(aBoss, component), aTransform);
+    EXPECT_EQ(ask(aBoss, box), nullptr);
+    ScriptingObjectPtr aBox = Wrap(&AddEngineComponent(*a, "BoxCollider"));
+    EXPECT_EQ(ask(aBoss, box), aBox);
+
+    // The link to its game object changed alone, then put back.
+    auto& boss = *static_cast<Vorla::Component*>(static_cast<Object*>(GetScriptingObjectCachedPtr(aBoss)));
+    EXPECT_EQ(ask(aBoss, component), aTransform);
+    boss.SetGameObjectInternal(a1);
+    EXPECT_EQ(ask(aBoss, component), a1Transform);
+    boss.SetGameObjectInternal(a);
+    EXPECT_EQ(ask(aBoss, component), aTransform);
+
+    // A component's script object bound to the game object's pair, whose answer the game object's
+    // own query has just kept.
+    ASSERT_EQ(FastPathAnswer("GameObject::GetComponentFastPath", Wrap(a), collider), aSphere);
+    EXPECT_EQ(FastPathRaised(fastPath, BoundTo("BoxCollider", a->GetInstanceID(), a), collider),
+              "NullReferenceException: ");
 }
 } // namespace
 } // namespace BindingsTest
