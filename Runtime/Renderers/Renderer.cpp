@@ -15,8 +15,6 @@
 
 namespace
 {
-// Constant-initialised, so renderers made by other static initialisers find it ready.
-RendererPendingLink g_PendingRenderers{&g_PendingRenderers, &g_PendingRenderers, nullptr};
 IRendererScene* g_RendererScene = nullptr;
 
 // The mesh renderer (kind 1), the common kind, keeps the base scene steps: MeshRenderer is final and
@@ -29,6 +27,29 @@ inline bool KeepsBaseSceneSteps(const Renderer& renderer)
 
 // The same scene when it is the real one (the node table), which joins and removals reach directly.
 RendererSceneNodes* g_SceneNodes = nullptr;
+
+// Stands for the real scene on the common paths while none is connected: empty and without room, so
+// joins and removals made there go to their slow paths, which see no real scene. Its fields are
+// zero before its constructor runs, which answers the same.
+class ClosedSceneNodes final : public RendererSceneNodes
+{
+public:
+    int32_t AddRenderer(BaseRenderer&, const RendererNodeState&) override { return -1; }
+
+    void RemoveRenderer(int32_t) override {}
+
+    void RefreshNode(int32_t, const RendererNodeState&) override {}
+
+    void MarkNodeBoundsDirty(int32_t) override {}
+
+    void SetNodeLayer(int32_t, int32_t) override {}
+
+    void SetNodeWillRender(int32_t, bool) override {}
+};
+
+ClosedSceneNodes g_ClosedScene;
+// The real scene, or the closed one: never null, so the common paths make no null check.
+RendererSceneNodes* g_InPlaceScene = &g_ClosedScene;
 // The renderers whose transform information is marked dirty every frame.
 std::vector<Renderer*> g_PerFrameTransformRenderers;
 InstanceID g_IdentityGameObject = 0;
@@ -83,6 +104,7 @@ void SetRendererSceneInterface(IRendererScene* scene)
 {
     g_RendererScene = scene;
     g_SceneNodes = dynamic_cast<RendererSceneNodes*>(scene);
+    g_InPlaceScene = g_SceneNodes != nullptr ? g_SceneNodes : &g_ClosedScene;
 }
 
 IRendererScene* GetRendererSceneInterface()
@@ -165,16 +187,16 @@ void Renderer::FlushPendingRenderers()
     // Detach the whole list first: a renderer that links itself again while it registers (a
     // refused insertion, the trail renderer) joins the next flush instead of this walk.
     RendererPendingLink batch{&batch, &batch, nullptr};
-    if (g_PendingRenderers.next == &g_PendingRenderers)
+    if (s_PendingRenderers.next == &s_PendingRenderers)
     {
         return;
     }
-    batch.next = g_PendingRenderers.next;
-    batch.previous = g_PendingRenderers.previous;
+    batch.next = s_PendingRenderers.next;
+    batch.previous = s_PendingRenderers.previous;
     batch.next->previous = &batch;
     batch.previous->next = &batch;
-    g_PendingRenderers.next = &g_PendingRenderers;
-    g_PendingRenderers.previous = &g_PendingRenderers;
+    s_PendingRenderers.next = &s_PendingRenderers;
+    s_PendingRenderers.previous = &s_PendingRenderers;
     while (batch.next != &batch)
     {
         // The first link of the batch: its predecessor is the batch head.
@@ -198,16 +220,11 @@ void Renderer::FlushPendingRenderers()
 
 bool Renderer::IsPendingListEmpty()
 {
-    return g_PendingRenderers.next == &g_PendingRenderers;
+    return s_PendingRenderers.next == &s_PendingRenderers;
 }
 
-void Renderer::LinkPending()
-{
-    if (!m_PendingLink.IsLinked())
-    {
-        m_PendingLink.InsertBefore(g_PendingRenderers);
-    }
-}
+// Constant-initialised, so renderers made by other static initialisers find it ready.
+RendererPendingLink Renderer::s_PendingRenderers{&s_PendingRenderers, &s_PendingRenderers, nullptr};
 
 void Renderer::CleanupBeforeDelete()
 {
@@ -442,8 +459,8 @@ void Renderer::AddToScene()
 inline void Renderer::JoinScene(const Vorla::GameObject* gameObject)
 {
     // The common case makes no call: the real scene is open with room, and the bounds are clean.
-    RendererSceneNodes* const scene = g_SceneNodes;
-    if (scene != nullptr && scene->CanAppendInRoom() && !m_TransformDirty && !m_BoundsDirty) [[likely]]
+    RendererSceneNodes* const scene = g_InPlaceScene;
+    if (scene->CanAppendInRoom() && (m_TransformDirty | m_BoundsDirty) == 0) [[likely]]
     {
         // The layer and the will-render flag as GetLayer and WantsWillRenderObject give them.
         const bool hasObject = gameObject != nullptr;
@@ -521,7 +538,7 @@ void Renderer::RemoveFromScene()
 inline void Renderer::LeaveScene()
 {
     // The common case makes no call: a renderer nobody sees leaves the open real scene in place.
-    if (!m_IsVisible && g_SceneNodes != nullptr && LeaveOpenScene(*g_SceneNodes, m_SceneHandle)) [[likely]]
+    if (!m_IsVisible && LeaveOpenScene(*g_InPlaceScene, m_SceneHandle)) [[likely]]
     {
         m_SceneHandle = -1;
         return;
@@ -547,22 +564,6 @@ void Renderer::UpdateActiveState(bool active)
 {
     m_Switches.active = active;
     UpdateMembership(active && m_Switches.enabled);
-}
-
-void Renderer::UpdateMembership(bool switchesOn)
-{
-    Vorla::GameObject* const gameObject = GetGameObjectPtr();
-    const bool belongs = switchesOn && gameObject != nullptr && gameObject->IsActiveInHierarchy();
-    if (belongs == (m_SceneHandle != -1))
-    {
-        return;
-    }
-    if (belongs)
-    {
-        LinkPending();
-        return;
-    }
-    LeaveSceneOnDeactivation();
 }
 
 [[gnu::noinline]] void Renderer::LeaveSceneOnDeactivation()

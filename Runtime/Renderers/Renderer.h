@@ -175,7 +175,15 @@ public:
 protected:
     ~Renderer() override;
 
-    void LinkPending();
+    // Links the renderer at the end of the pending list unless it is linked already.
+    void LinkPending()
+    {
+        if (!m_PendingLink.IsLinked())
+        {
+            m_PendingLink.InsertBefore(s_PendingRenderers);
+        }
+    }
+
     // What the scene node of the renderer holds: bounds, will-render flag, layer (no LOD group).
     void FillNodeState(RendererNodeState& state);
     // The game object has "OnWillRenderObject" listeners.
@@ -192,10 +200,26 @@ protected:
     // static nodes, and the notice of a renderer that leaves while visible.
     void AddToSceneSlowly();
     void RemoveFromSceneSlowly();
+
     // The second half of UpdateActiveState, given enabled and active both set: links the renderer
     // when it now belongs in the scene and has no handle, leaves the scene when it no longer belongs
     // and has one. The caller passes the switches, having just stored one of them.
-    void UpdateMembership(bool switchesOn);
+    void UpdateMembership(bool switchesOn)
+    {
+        Vorla::GameObject* const gameObject = GetGameObjectPtr();
+        const bool belongs = switchesOn && gameObject != nullptr && gameObject->IsActiveInHierarchy();
+        if (belongs == (m_SceneHandle != -1))
+        {
+            return;
+        }
+        if (belongs)
+        {
+            LinkPending();
+            return;
+        }
+        LeaveSceneOnDeactivation();
+    }
+
     // UpdateActiveState's way out of the scene for a renderer that has a handle, apart so that its
     // way in (a link) makes no call.
     void LeaveSceneOnDeactivation();
@@ -227,6 +251,8 @@ protected:
     SceneSwitches m_Switches;
     bool m_NeedsTransformUpdate = false;
     RendererPendingLink m_PendingLink;
+    // The head of the list of renderers waiting for registration.
+    static RendererPendingLink s_PendingRenderers;
     dynamic_array<PPtr<Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
