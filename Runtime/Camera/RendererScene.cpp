@@ -298,7 +298,7 @@ void RendererScene::UpdateDirtyBounds()
 
 void RendererScene::SetPreventAddRemove(bool prevent)
 {
-    m_LockCount += prevent ? 1 : -1;
+    SetLockCount(m_LockCount + (prevent ? 1 : -1));
 }
 
 int32_t RendererScene::GetStaticObjectCount() const
@@ -326,7 +326,7 @@ void RendererScene::NotifyOcclusionDataChanged()
 void RendererScene::ClearStaticNodes()
 {
     IUmbra* umbra = GetIUmbra();
-    m_OcclusionData = nullptr;
+    SetOcclusionData(nullptr);
     if (m_PortalState != nullptr && umbra != nullptr)
     {
         umbra->ReleasePortalState(m_PortalState);
@@ -400,7 +400,7 @@ void RendererScene::RebuildStaticNodes()
             TellHandle(t);
         }
     }
-    m_OcclusionData = &data;
+    SetOcclusionData(&data);
     m_PortalState = BuildPortalState(*settings, *umbra);
 }
 

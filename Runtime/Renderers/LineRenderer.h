@@ -51,7 +51,7 @@ public:
 
     const LineParameters& GetParameters() const { return m_Parameters; }
 
-    bool IsActive() const { return m_Active; }
+    bool IsActive() const { return m_Switches.active; }
 
 protected:
     ~LineRenderer() override = default;

@@ -4,13 +4,14 @@
 #include "Runtime/Renderers/Renderer.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class Mesh;
 
 // Draws a mesh, one submesh per material slot, optionally with a second mesh's vertex streams. It
 // keeps the mesh its reference resolves to and sits in that mesh's user list, so it hears when the
 // mesh changes or goes away.
-class MeshRenderer : public Renderer
+class MeshRenderer final : public Renderer
 {
 public:
     static constexpr int32_t kClassID = 23;
@@ -67,3 +68,9 @@ private:
     PPtr<Mesh> m_AdditionalVertexStreams;
     bool m_NoBatching = false;
 };
+
+// Renderer calls its scene steps directly for kind 1 (the mesh renderer), without the table: the
+// class is final, and these checks fail once it overrides one of the steps.
+static_assert(std::is_same_v<decltype(&MeshRenderer::UpdateSceneRegistration), void (Renderer::*)()>);
+static_assert(std::is_same_v<decltype(&MeshRenderer::AddToScene), void (Renderer::*)()>);
+static_assert(std::is_same_v<decltype(&MeshRenderer::RemoveFromScene), void (Renderer::*)()>);

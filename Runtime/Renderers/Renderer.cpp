@@ -15,11 +15,41 @@
 
 namespace
 {
-// Constant-initialised, so renderers made by other static initialisers find it ready.
-RendererPendingLink g_PendingRenderers{&g_PendingRenderers, &g_PendingRenderers, nullptr};
 IRendererScene* g_RendererScene = nullptr;
+
+// The mesh renderer (kind 1), the common kind, keeps the base scene steps: MeshRenderer is final and
+// overrides none of them (MeshRenderer.h checks both), so they are called directly for it, without
+// the table.
+inline bool KeepsBaseSceneSteps(const Renderer& renderer)
+{
+    return renderer.GetRendererKind() == kRendererMesh;
+}
+
 // The same scene when it is the real one (the node table), which joins and removals reach directly.
 RendererSceneNodes* g_SceneNodes = nullptr;
+
+// Stands for the real scene on the common paths while none is connected: empty and without room, so
+// joins and removals made there go to their slow paths, which see no real scene. Its fields are
+// zero before its constructor runs, which answers the same.
+class ClosedSceneNodes final : public RendererSceneNodes
+{
+public:
+    int32_t AddRenderer(BaseRenderer&, const RendererNodeState&) override { return -1; }
+
+    void RemoveRenderer(int32_t) override {}
+
+    void RefreshNode(int32_t, const RendererNodeState&) override {}
+
+    void MarkNodeBoundsDirty(int32_t) override {}
+
+    void SetNodeLayer(int32_t, int32_t) override {}
+
+    void SetNodeWillRender(int32_t, bool) override {}
+};
+
+ClosedSceneNodes g_ClosedScene;
+// The real scene, or the closed one: never null, so the common paths make no null check.
+RendererSceneNodes* g_InPlaceScene = &g_ClosedScene;
 // The renderers whose transform information is marked dirty every frame.
 std::vector<Renderer*> g_PerFrameTransformRenderers;
 InstanceID g_IdentityGameObject = 0;
@@ -74,6 +104,7 @@ void SetRendererSceneInterface(IRendererScene* scene)
 {
     g_RendererScene = scene;
     g_SceneNodes = dynamic_cast<RendererSceneNodes*>(scene);
+    g_InPlaceScene = g_SceneNodes != nullptr ? g_SceneNodes : &g_ClosedScene;
 }
 
 IRendererScene* GetRendererSceneInterface()
@@ -156,36 +187,44 @@ void Renderer::FlushPendingRenderers()
     // Detach the whole list first: a renderer that links itself again while it registers (a
     // refused insertion, the trail renderer) joins the next flush instead of this walk.
     RendererPendingLink batch{&batch, &batch, nullptr};
-    if (g_PendingRenderers.next == &g_PendingRenderers)
+    if (s_PendingRenderers.next == &s_PendingRenderers)
     {
         return;
     }
-    batch.next = g_PendingRenderers.next;
-    batch.previous = g_PendingRenderers.previous;
+    batch.next = s_PendingRenderers.next;
+    batch.previous = s_PendingRenderers.previous;
     batch.next->previous = &batch;
     batch.previous->next = &batch;
-    g_PendingRenderers.next = &g_PendingRenderers;
-    g_PendingRenderers.previous = &g_PendingRenderers;
+    s_PendingRenderers.next = &s_PendingRenderers;
+    s_PendingRenderers.previous = &s_PendingRenderers;
     while (batch.next != &batch)
     {
-        RendererPendingLink* link = batch.next;
-        link->UnlinkLinked();
-        link->owner->UpdateSceneRegistration();
+        // The first link of the batch: its predecessor is the batch head.
+        RendererPendingLink* const link = batch.next;
+        RendererPendingLink* const next = link->next;
+        batch.next = next;
+        next->previous = &batch;
+        link->previous = nullptr;
+        link->next = nullptr;
+        Renderer* const renderer = link->owner;
+        if (KeepsBaseSceneSteps(*renderer))
+        {
+            renderer->UpdateRegistration();
+        }
+        else
+        {
+            renderer->UpdateSceneRegistration();
+        }
     }
 }
 
 bool Renderer::IsPendingListEmpty()
 {
-    return g_PendingRenderers.next == &g_PendingRenderers;
+    return s_PendingRenderers.next == &s_PendingRenderers;
 }
 
-void Renderer::LinkPending()
-{
-    if (!m_PendingLink.IsLinked())
-    {
-        m_PendingLink.InsertBefore(g_PendingRenderers);
-    }
-}
+// Constant-initialised, so renderers made by other static initialisers find it ready.
+RendererPendingLink Renderer::s_PendingRenderers{&s_PendingRenderers, &s_PendingRenderers, nullptr};
 
 void Renderer::CleanupBeforeDelete()
 {
@@ -204,7 +243,7 @@ void Renderer::AfterLoad(int32_t mode)
     SyncSubsetIndicesWithMaterials();
     if ((mode & 1) == 0)
     {
-        UpdateActiveState(m_Active);
+        UpdateActiveState(m_Switches.active);
     }
     if ((mode & (1 | 4 | 8)) != 0)
     {
@@ -356,7 +395,7 @@ void Renderer::SyncSubsetIndicesWithMaterials()
 bool Renderer::BelongsInScene() const
 {
     Vorla::GameObject* gameObject = GetGameObjectPtr();
-    return m_Enabled && m_Active && gameObject != nullptr && gameObject->IsActiveInHierarchy();
+    return SwitchesOn() && gameObject != nullptr && gameObject->IsActiveInHierarchy();
 }
 
 inline bool Renderer::WantsWillRenderObject() const
@@ -375,7 +414,14 @@ inline void Renderer::FillNodeState(RendererNodeState& state)
 
 void Renderer::UpdateSceneRegistration()
 {
-    if (!BelongsInScene())
+    UpdateRegistration();
+}
+
+// Inline into the flush as well, which registers mesh renderers through it without the table.
+[[gnu::always_inline]] inline void Renderer::UpdateRegistration()
+{
+    Vorla::GameObject* const gameObject = GetGameObjectPtr();
+    if (!SwitchesOn() || gameObject == nullptr || !gameObject->IsActiveInHierarchy())
     {
         RemoveFromScene();
         return;
@@ -383,7 +429,14 @@ void Renderer::UpdateSceneRegistration()
     if (m_SceneHandle == -1)
     {
         // A node added now holds the refreshed state already: bounds, flags, layer and LOD fields.
-        AddToScene();
+        if (KeepsBaseSceneSteps(*this))
+        {
+            JoinScene(gameObject);
+        }
+        else
+        {
+            AddToScene();
+        }
         return;
     }
     if (g_RendererScene == nullptr)
@@ -397,15 +450,23 @@ void Renderer::UpdateSceneRegistration()
 
 void Renderer::AddToScene()
 {
-    if (m_SceneHandle != -1)
+    if (m_SceneHandle == -1)
     {
-        return;
+        JoinScene(GetGameObjectPtr());
     }
+}
+
+inline void Renderer::JoinScene(const Vorla::GameObject* gameObject)
+{
     // The common case makes no call: the real scene is open with room, and the bounds are clean.
-    RendererSceneNodes* const scene = g_SceneNodes;
-    if (scene != nullptr && scene->CanAppendInRoom() && !m_TransformDirty && !m_BoundsDirty) [[likely]]
+    RendererSceneNodes* const scene = g_InPlaceScene;
+    if (scene->CanAppendInRoom() && (m_TransformDirty | m_BoundsDirty) == 0) [[likely]]
     {
-        m_SceneHandle = scene->AppendNodeInRoom(*this, m_WorldAABB, GetLayer(), WantsWillRenderObject());
+        // The layer and the will-render flag as GetLayer and WantsWillRenderObject give them.
+        const bool hasObject = gameObject != nullptr;
+        const int32_t layer = hasObject ? int32_t(gameObject->GetLayer()) : 0;
+        const bool willRender = hasObject && (gameObject->GetChangeInterestMask() & kWillRenderObjectInterest) != 0;
+        m_SceneHandle = scene->AppendNodeInRoom(*this, m_WorldAABB, layer, willRender);
         return;
     }
     AddToSceneSlowly();
@@ -441,37 +502,43 @@ inline bool Renderer::LeaveOpenScene(RendererSceneNodes& scene, int32_t handle)
     const size_t index = size_t(handle);
     const size_t count = scene.m_Nodes.size();
     // With occlusion data the first nodes are static and keep their slots.
-    if (scene.IsLocked() || scene.m_OcclusionData != nullptr || index >= count)
+    if (!scene.CanRemoveInPlace() || index >= count)
     {
         return false;
     }
     const size_t last = count - 1;
-    if (index != last)
+    if (index == last)
     {
-        // What the moved node needs is read before the move: read back from its new slot, it
-        // would wait on the stores of the copy.
-        const SceneNode& moved = scene.m_Nodes[last];
-        BaseRenderer* const movedRenderer = moved.renderer;
-        if (movedRenderer == nullptr || !movedRenderer->IsRendererComponent() || moved.boundsDirty != 0 ||
-            moved.removalPending != 0)
-        {
-            return false;
-        }
-        scene.MoveNode(last, index);
-        static_cast<Renderer*>(movedRenderer)->m_SceneHandle = handle;
+        scene.PopNode();
+        return true;
     }
+    // What the moved node needs is read before the move: read back from its new slot, it would
+    // wait on the stores of the copy. A renderer component's node (so not a placeholder) with
+    // nothing queued: the flag bytes answer in one compare.
+    const SceneNode& moved = scene.m_Nodes[last];
+    if ((moved.boundsDirty | moved.removalPending | (moved.rendererComponent ^ 1)) != 0)
+    {
+        return false;
+    }
+    Renderer& movedRenderer = static_cast<Renderer&>(*moved.renderer);
+    scene.MoveNode(last, index);
+    movedRenderer.m_SceneHandle = handle;
     scene.PopNode();
     return true;
 }
 
 void Renderer::RemoveFromScene()
 {
-    if (m_SceneHandle == -1)
+    if (m_SceneHandle != -1)
     {
-        return;
+        LeaveScene();
     }
+}
+
+inline void Renderer::LeaveScene()
+{
     // The common case makes no call: a renderer nobody sees leaves the open real scene in place.
-    if (!m_IsVisible && g_SceneNodes != nullptr && LeaveOpenScene(*g_SceneNodes, m_SceneHandle)) [[likely]]
+    if (!m_IsVisible && LeaveOpenScene(*g_InPlaceScene, m_SceneHandle)) [[likely]]
     {
         m_SceneHandle = -1;
         return;
@@ -495,23 +562,20 @@ void Renderer::RemoveFromScene()
 
 void Renderer::UpdateActiveState(bool active)
 {
-    m_Active = active;
-    const bool belongs = BelongsInScene();
-    if (belongs == (m_SceneHandle != -1))
-    {
-        return;
-    }
-    if (belongs)
-    {
-        LinkPending();
-        return;
-    }
-    LeaveSceneOnDeactivation();
+    m_Switches.active = active;
+    UpdateMembership(active && m_Switches.enabled);
 }
 
 [[gnu::noinline]] void Renderer::LeaveSceneOnDeactivation()
 {
-    RemoveFromScene();
+    if (KeepsBaseSceneSteps(*this))
+    {
+        LeaveScene();
+    }
+    else
+    {
+        RemoveFromScene();
+    }
     m_PendingLink.Unlink();
     InvokeEventCallbacks(kObjectBecameInvisible);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 class Material;
@@ -78,12 +79,21 @@ public:
     virtual void AddToScene();
     virtual void RemoveFromScene();
 
-    bool GetEnabled() const { return m_Enabled; }
+    bool GetEnabled() const { return m_Switches.enabled; }
 
+    // UpdateActiveState with the active flag as it is. Disabled, a renderer never belongs in the scene,
+    // so disabling has work only for one that is in it.
     void SetEnabled(bool enabled)
     {
-        m_Enabled = enabled;
-        UpdateActiveState(m_Active);
+        m_Switches.enabled = enabled;
+        if (enabled)
+        {
+            UpdateMembership(m_Switches.active);
+        }
+        else if (m_SceneHandle != -1)
+        {
+            LeaveSceneOnDeactivation();
+        }
     }
 
     void UpdateActiveState(bool active);
@@ -165,7 +175,15 @@ public:
 protected:
     ~Renderer() override;
 
-    void LinkPending();
+    // Links the renderer at the end of the pending list unless it is linked already.
+    void LinkPending()
+    {
+        if (!m_PendingLink.IsLinked())
+        {
+            m_PendingLink.InsertBefore(s_PendingRenderers);
+        }
+    }
+
     // What the scene node of the renderer holds: bounds, will-render flag, layer (no LOD group).
     void FillNodeState(RendererNodeState& state);
     // The game object has "OnWillRenderObject" listeners.
@@ -182,15 +200,59 @@ protected:
     // static nodes, and the notice of a renderer that leaves while visible.
     void AddToSceneSlowly();
     void RemoveFromSceneSlowly();
-    // UpdateActiveState's way out of the scene, apart so that its way in (a link) makes no call.
+
+    // The second half of UpdateActiveState, given enabled and active both set: links the renderer
+    // when it now belongs in the scene and has no handle, leaves the scene when it no longer belongs
+    // and has one. The caller passes the switches, having just stored one of them.
+    void UpdateMembership(bool switchesOn)
+    {
+        Vorla::GameObject* const gameObject = GetGameObjectPtr();
+        const bool belongs = switchesOn && gameObject != nullptr && gameObject->IsActiveInHierarchy();
+        if (belongs == (m_SceneHandle != -1))
+        {
+            return;
+        }
+        if (belongs)
+        {
+            LinkPending();
+            return;
+        }
+        LeaveSceneOnDeactivation();
+    }
+
+    // UpdateActiveState's way out of the scene for a renderer that has a handle, apart so that its
+    // way in (a link) makes no call.
     void LeaveSceneOnDeactivation();
+    // UpdateSceneRegistration's base step, which the flush runs directly for the mesh renderer.
+    void UpdateRegistration();
+    // AddToScene and RemoveFromScene past their handle checks; the game object is the renderer's.
+    void JoinScene(const Vorla::GameObject* gameObject);
+    void LeaveScene();
+
+    // Enabled and active both set.
+    bool SwitchesOn() const
+    {
+        uint16_t both;
+        std::memcpy(&both, &m_Switches, sizeof both);
+        return both == 0x0101;
+    }
 
     // Enabling, disabling and the pending flush read these together: one cache line.
     int32_t m_SceneHandle = -1;
-    bool m_Enabled = true;
-    bool m_Active = true;
+
+    // Side by side, so that the membership test reads both in one compare.
+    struct SceneSwitches
+    {
+        bool enabled = true;
+        bool active = true;
+    };
+
+    static_assert(sizeof(SceneSwitches) == sizeof(uint16_t));
+    SceneSwitches m_Switches;
     bool m_NeedsTransformUpdate = false;
     RendererPendingLink m_PendingLink;
+    // The head of the list of renderers waiting for registration.
+    static RendererPendingLink s_PendingRenderers;
     dynamic_array<PPtr<Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;

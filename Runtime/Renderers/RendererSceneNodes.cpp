@@ -33,4 +33,5 @@ void RendererSceneNodes::MakeNodeRoom()
     m_Bounds.resize_uninitialized(room);
     m_Visibility.resize_uninitialized(room);
     m_NodeRoom = std::min(m_Nodes.capacity(), room);
+    RefreshInPlaceLimits();
 }

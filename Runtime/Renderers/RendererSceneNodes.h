@@ -24,6 +24,9 @@ public:
 
     bool IsLocked() const { return m_LockCount > 0; }
 
+    // Not locked and without occlusion data: a renderer may leave its slot in place.
+    bool CanRemoveInPlace() const { return !m_InPlaceRemovalBlocked; }
+
     size_t GetNodeCount() const { return m_Nodes.size(); }
 
 protected:
@@ -50,7 +53,7 @@ protected:
     }
 
     // Open, with room for one more node: AppendNodeInRoom may be used.
-    bool CanAppendInRoom() const { return m_LockCount <= 0 && m_Nodes.size() < m_NodeRoom; }
+    bool CanAppendInRoom() const { return m_Nodes.size() < m_OpenRoom; }
 
     // AppendNode when CanAppendInRoom holds, with no check and no call.
     int32_t AppendNodeInRoom(BaseRenderer& renderer, const AABB& worldBounds, int32_t layer, bool willRender,
@@ -69,6 +72,7 @@ protected:
         node.needsWillRenderObject = willRender ? 1 : 0;
         node.boundsDirty = 0;
         node.removalPending = 0;
+        node.rendererComponent = renderer.IsRendererComponent() ? 1 : 0;
         m_Bounds[index] = worldBounds;
         m_Visibility[index] = 0;
         return int32_t(index);
@@ -88,6 +92,19 @@ protected:
     // Shortens the three arrays by one.
     void PopNode() { m_Nodes.pop_back(); }
 
+    // The lock count and the occlusion data change through these, which keep the in-place limits.
+    void SetLockCount(int32_t count)
+    {
+        m_LockCount = count;
+        RefreshInPlaceLimits();
+    }
+
+    void SetOcclusionData(OcclusionData* data)
+    {
+        m_OcclusionData = data;
+        RefreshInPlaceLimits();
+    }
+
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;
     // Both as long as the room (m_NodeRoom); entries from the node count on are unused.
@@ -101,8 +118,18 @@ private:
     // Doubles the room of all three arrays together.
     void MakeNodeRoom();
 
+    void RefreshInPlaceLimits()
+    {
+        m_OpenRoom = m_LockCount > 0 ? 0 : m_NodeRoom;
+        m_InPlaceRemovalBlocked = m_LockCount > 0 || m_OcclusionData != nullptr;
+    }
+
     // How many nodes the three arrays hold room for: appends below it need no check of their own.
     size_t m_NodeRoom = 0;
+    // The room while open, 0 while locked: CanAppendInRoom is one compare.
+    size_t m_OpenRoom = 0;
+    // Locked or holding occlusion data: removals go through the scene.
+    bool m_InPlaceRemovalBlocked = false;
 
     // The renderer components reach the arrays directly when they join or leave the real scene.
     friend class Renderer;

@@ -19,7 +19,7 @@ template <class TransferT>
 void Renderer::Transfer(TransferT& transfer)
 {
     Vorla::Component::Transfer(transfer);
-    transfer.Transfer(m_Enabled, "m_Enabled", 1);
+    transfer.Transfer(m_Switches.enabled, "m_Enabled", 1);
     transfer.Align();
     transfer.Transfer(m_CastShadows, "m_CastShadows");
     transfer.Transfer(m_ReceiveShadows, "m_ReceiveShadows");

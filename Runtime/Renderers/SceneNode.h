@@ -27,4 +27,7 @@ struct SceneNode
     uint8_t boundsDirty = 0;
     // 1 when the renderer left while the scene was locked; culling skips such nodes.
     uint8_t removalPending = 0;
+    // 1 when the renderer is a renderer component (never for a static placeholder), so that the
+    // flag bytes tell at once whether a component's node may be moved in place.
+    uint8_t rendererComponent = 0;
 };

@@ -308,7 +308,7 @@ void SkinnedMeshRenderer::UnlinkFromList()
 
 void SkinnedMeshRenderer::UpdateVisibleList(bool active)
 {
-    if (m_Visible && active && m_Enabled)
+    if (m_Visible && active && m_Switches.enabled)
     {
         LinkToList();
     }
@@ -360,7 +360,7 @@ void SkinnedMeshRenderer::BecameInvisible()
 void SkinnedMeshRenderer::UpdateSceneRegistration()
 {
     const bool active = IsActiveForList();
-    if (m_Enabled && active && (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0))
+    if (m_Switches.enabled && active && (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0))
     {
         SetNeedsTransformUpdate(true);
         TransformChanged();
