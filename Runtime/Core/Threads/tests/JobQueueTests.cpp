@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <vector>
@@ -375,5 +376,38 @@ TEST_F(JobQueueTest, RecycledGroupsGrowToLargerJobCounts)
         {
             ExpectAllHitOnce(data);
         }
+    }
+}
+
+// Only the first worker is started by the caller; it starts the rest. A queue ended at once must
+// still join every worker, and jobs kicked before the later workers exist must all run.
+TEST_F(JobQueueTest, QueuesEndedOrKickedRightAfterStartingRunEveryJob)
+{
+    const uint32_t counts[] = {1u, 2u, 7u, 128u, 500u};
+    for (uint32_t workers : counts)
+    {
+        SCOPED_TRACE(workers);
+        for (int round = 0; round < 3; ++round)
+        {
+            CreateJobQueue(workers);
+            DestroyJobQueue();
+        }
+        CreateJobQueue(workers);
+        EXPECT_EQ(GetJobQueueThreadCount(), std::min(workers, 128u));
+        for (int flags : {kScheduleQueued, kScheduleImmediate})
+        {
+            ForEachData data(300);
+            JobBatchHandle handle;
+            ScheduleJobForEach(handle, &HitIndex, &data, 300, &CombineHits, {}, flags);
+            AwaitJobBatch(handle);
+            ExpectAllHitOnce(data);
+        }
+        // A single job right before the end.
+        std::atomic<int> counter{0};
+        JobBatchHandle last;
+        ScheduleJob(last, &Increment, &counter);
+        AwaitJobBatch(last);
+        EXPECT_EQ(counter.load(), 1);
+        DestroyJobQueue();
     }
 }
