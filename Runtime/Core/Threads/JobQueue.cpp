@@ -167,7 +167,15 @@ JobQueue::JobQueue(uint32_t workerCount)
     // millisecond on a virtual machine), so the caller starts only the first worker, which starts
     // the others before it looks for jobs. Jobs kicked meanwhile wait in the queue as they would for
     // busy workers.
-    m_Workers[0].Run(&JobQueue::FirstWorkerLoop, this);
+    if (!m_Workers[0].Run(&JobQueue::FirstWorkerLoop, this))
+    {
+        // Without the first worker the others are started from here, so that one thread that
+        // cannot be made leaves the rest working.
+        for (uint32_t i = 1; i < m_WorkerCount; ++i)
+        {
+            m_Workers[i].Run(&JobQueue::WorkerLoop, this);
+        }
+    }
 }
 
 JobQueue::~JobQueue()
@@ -177,7 +185,8 @@ JobQueue::~JobQueue()
     {
         m_WakeSemaphore.Signal();
     }
-    // The first worker has started the others before it can leave its loop.
+    // Every worker has been started by now: by the first one before it can leave its loop, or by
+    // the constructor when the first could not be made.
     for (uint32_t i = 0; i < m_WorkerCount; ++i)
     {
         m_Workers[i].WaitForExit(true);
