@@ -298,18 +298,18 @@ void RendererScene::UpdateDirtyBounds()
 
 void RendererScene::SetPreventAddRemove(bool prevent)
 {
-    SetLockCount(m_LockCount + (prevent ? 1 : -1));
+    SetLockCount(GetLockCount() + (prevent ? 1 : -1));
 }
 
 int32_t RendererScene::GetStaticObjectCount() const
 {
     // Without occlusion data (the common case) every node is dynamic; no module look-up needed.
-    if (m_OcclusionData == nullptr)
+    if (GetOcclusionData() == nullptr)
     {
         return 0;
     }
     IUmbra* umbra = GetIUmbra();
-    return umbra != nullptr ? umbra->GetObjectCount(*m_OcclusionData) : 0;
+    return umbra != nullptr ? umbra->GetObjectCount(*GetOcclusionData()) : 0;
 }
 
 int32_t RendererScene::GetDynamicObjectCount() const
@@ -407,16 +407,16 @@ void RendererScene::RebuildStaticNodes()
 void RendererScene::SetPortalOpen(int32_t portalIndex, bool open)
 {
     IUmbra* umbra = GetIUmbra();
-    if (m_OcclusionData == nullptr || m_PortalState == nullptr || umbra == nullptr)
+    if (GetOcclusionData() == nullptr || m_PortalState == nullptr || umbra == nullptr)
     {
         return;
     }
-    if (portalIndex < 0 || portalIndex >= umbra->GetGateCount(*m_OcclusionData))
+    if (portalIndex < 0 || portalIndex >= umbra->GetGateCount(*GetOcclusionData()))
     {
         ErrorString("Invalid portal index");
         return;
     }
-    umbra->SetPortalOpen(*m_OcclusionData, *m_PortalState, portalIndex, open);
+    umbra->SetPortalOpen(*GetOcclusionData(), *m_PortalState, portalIndex, open);
 }
 
 void RendererScene::NotifyVisible(const int32_t* staticVisible, size_t staticCount, const int32_t* dynamicVisible,

@@ -118,8 +118,6 @@ public:
 
     const IntermediateRendererList& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
 
-    OcclusionData* GetOcclusionData() const { return m_OcclusionData; }
-
     OcclusionPortalState* GetPortalState() const { return m_PortalState; }
 
     bool IsRebuildNeeded() const { return m_RebuildNeeded; }

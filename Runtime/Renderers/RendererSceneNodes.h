@@ -29,6 +29,8 @@ public:
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
 
+    OcclusionData* GetOcclusionData() const { return m_OcclusionData; }
+
 protected:
     RendererSceneNodes();
     ~RendererSceneNodes() override;
@@ -92,7 +94,9 @@ protected:
     // Shortens the three arrays by one.
     void PopNode() { m_Nodes.pop_back(); }
 
-    // The lock count and the occlusion data change through these, which keep the in-place limits.
+    int32_t GetLockCount() const { return m_LockCount; }
+
+    // The lock count and the occlusion data change only through these, which keep the in-place limits.
     void SetLockCount(int32_t count)
     {
         m_LockCount = count;
@@ -111,8 +115,6 @@ protected:
     dynamic_array<AABB> m_Bounds;
     dynamic_array<uint8_t> m_Visibility;
     dynamic_array<int32_t> m_DirtyBounds;
-    OcclusionData* m_OcclusionData = nullptr;
-    int32_t m_LockCount = 0;
 
 private:
     // Doubles the room of all three arrays together.
@@ -124,6 +126,8 @@ private:
         m_InPlaceRemovalBlocked = m_LockCount > 0 || m_OcclusionData != nullptr;
     }
 
+    OcclusionData* m_OcclusionData = nullptr;
+    int32_t m_LockCount = 0;
     // How many nodes the three arrays hold room for: appends below it need no check of their own.
     size_t m_NodeRoom = 0;
     // The room while open, 0 while locked: CanAppendInRoom is one compare.
