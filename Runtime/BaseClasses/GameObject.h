@@ -167,6 +167,9 @@ public:
     // Cached: the answer is kept until activity anywhere above changes.
     bool IsActiveInHierarchy() { return m_ActiveCache == 1 || (m_ActiveCache != 0 && ComputeActiveInHierarchy()); }
 
+    // Active in the hierarchy by the cached answer alone; false also while the answer is not known.
+    bool IsKnownActiveInHierarchy() const { return m_ActiveCache == 1; }
+
     // The same answer without the cache and without the rule that file objects are never active.
     bool IsActiveInHierarchyUncached() const;
     void Activate();

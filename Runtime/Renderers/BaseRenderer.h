@@ -5,7 +5,9 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 class MaterialPropertyBlock;
 class Mesh;
@@ -151,8 +153,23 @@ private:
     void RecomputeWorldAABB();
 
 protected:
+    // The kind byte and the visible, transform-dirty and bounds-dirty bytes after it as one word,
+    // the kind in the low byte, so that the common scene paths test them in one compare.
+    static constexpr uint32_t kKindByteMask = 0xFFu;
+    static constexpr uint32_t kVisibleByteMask = 0xFF00u;
+    static constexpr uint32_t kDirtyBytesMask = 0xFFFF0000u;
+
+    uint32_t LoadKindAndSceneState() const
+    {
+        uint32_t word;
+        std::memcpy(&word, &m_RendererKind, sizeof word);
+        return word;
+    }
+
     // What scene registration, removal and the bounds read touch comes first, next to the table
-    // pointer, so those paths read one or two cache lines of the object instead of six.
+    // pointer, so those paths read one or two cache lines of the object instead of six. The kind
+    // and the three bytes after it stay together in this order: LoadKindAndSceneState reads them
+    // as one word.
     uint8_t m_RendererKind;
     bool m_IsVisible = false;
     bool m_TransformDirty = true;
@@ -180,3 +197,5 @@ protected:
     // Overrides the one-frame renderers apply before drawing; not owned.
     const ShaderPropertyValues* m_CustomProperties = nullptr;
 };
+
+static_assert(sizeof(bool) == 1 && std::endian::native == std::endian::little);

@@ -48,8 +48,6 @@ public:
 };
 
 ClosedSceneNodes g_ClosedScene;
-// The real scene, or the closed one: never null, so the common paths make no null check.
-RendererSceneNodes* g_InPlaceScene = &g_ClosedScene;
 // The renderers whose transform information is marked dirty every frame.
 std::vector<Renderer*> g_PerFrameTransformRenderers;
 InstanceID g_IdentityGameObject = 0;
@@ -104,7 +102,7 @@ void SetRendererSceneInterface(IRendererScene* scene)
 {
     g_RendererScene = scene;
     g_SceneNodes = dynamic_cast<RendererSceneNodes*>(scene);
-    g_InPlaceScene = g_SceneNodes != nullptr ? g_SceneNodes : &g_ClosedScene;
+    Renderer::s_InPlaceScene = g_SceneNodes != nullptr ? g_SceneNodes : &g_ClosedScene;
 }
 
 IRendererScene* GetRendererSceneInterface()
@@ -127,14 +125,13 @@ Renderer::Renderer(MemLabelIdentifier label, uint8_t kind)
 {
     m_ReflectionProbeUsage = 1;
     m_LightProbeUsage = 1;
-    m_PendingLink.owner = this;
     m_IsRendererComponent = true;
 }
 
 Renderer::~Renderer()
 {
     SetNeedsTransformUpdate(false);
-    m_PendingLink.Unlink();
+    UnlinkPending();
     ClearPropertyBlock();
 }
 
@@ -175,6 +172,13 @@ void Renderer::CleanupClass()
     g_IdentityTransform = 0;
     g_IdentityGameObject = 0;
     CleanupRendererAnimationBindings();
+    // The pending slots go with the class once no renderer waits in them.
+    RendererPendingSlots& pending = s_PendingRenderers;
+    if (pending.liveBegin == 0 && IsPendingListEmpty() && pending.slots != nullptr)
+    {
+        MemFreeLabelled(pending.slots, kMemRenderer);
+        pending = RendererPendingSlots{nullptr, 0, 0, 0};
+    }
 }
 
 Transform* Renderer::GetStaticBatchIdentityTransform()
@@ -184,29 +188,32 @@ Transform* Renderer::GetStaticBatchIdentityTransform()
 
 void Renderer::FlushPendingRenderers()
 {
-    // Detach the whole list first: a renderer that links itself again while it registers (a
-    // refused insertion, the trail renderer) joins the next flush instead of this walk.
-    RendererPendingLink batch{&batch, &batch, nullptr};
-    if (s_PendingRenderers.next == &s_PendingRenderers)
+    RendererPendingSlots& pending = s_PendingRenderers;
+    const uint32_t begin = pending.liveBegin;
+    const uint32_t end = pending.size;
+    if (begin == end)
     {
         return;
     }
-    batch.next = s_PendingRenderers.next;
-    batch.previous = s_PendingRenderers.previous;
-    batch.next->previous = &batch;
-    batch.previous->next = &batch;
-    s_PendingRenderers.next = &s_PendingRenderers;
-    s_PendingRenderers.previous = &s_PendingRenderers;
-    while (batch.next != &batch)
+    // The walk takes the slots as they are now: a renderer that links itself again while it
+    // registers (a refused insertion, the trail renderer) gets a slot past `end` and joins the next
+    // flush. A flush run from a registration walks only those later slots.
+    pending.liveBegin = end;
+    uint32_t index = begin;
+    while (index < end)
     {
-        // The first link of the batch: its predecessor is the batch head.
-        RendererPendingLink* const link = batch.next;
-        RendererPendingLink* const next = link->next;
-        batch.next = next;
-        next->previous = &batch;
-        link->previous = nullptr;
-        link->next = nullptr;
-        Renderer* const renderer = link->owner;
+        index = JoinPendingRun(index, end);
+        if (index == end)
+        {
+            break;
+        }
+        // Read afresh: a registration may link renderers, which can move the slots.
+        Renderer* const renderer = pending.slots[index++];
+        if (renderer == nullptr)
+        {
+            continue;
+        }
+        renderer->m_PendingIndex = -1;
         if (KeepsBaseSceneSteps(*renderer))
         {
             renderer->UpdateRegistration();
@@ -216,19 +223,111 @@ void Renderer::FlushPendingRenderers()
             renderer->UpdateSceneRegistration();
         }
     }
+    pending.liveBegin = begin;
+    ClosePendingSlots(end, begin);
+}
+
+uint32_t Renderer::JoinPendingRun(uint32_t index, uint32_t end)
+{
+    RendererSceneNodes& scene = *s_InPlaceScene;
+    Renderer* const* const slots = s_PendingRenderers.slots;
+    size_t count = scene.m_Nodes.size();
+    const size_t room = scene.m_OpenRoom;
+    SceneNode* const nodes = scene.m_Nodes.data();
+    AABB* const bounds = scene.m_Bounds.data();
+    uint8_t* const visibility = scene.m_Visibility.data();
+    for (; index < end; ++index)
+    {
+        Renderer* const renderer = slots[index];
+        if (renderer == nullptr)
+        {
+            continue;
+        }
+        const Vorla::GameObject* const gameObject = renderer->GetGameObjectPtr();
+        if ((renderer->LoadKindAndSceneState() & (kKindByteMask | kDirtyBytesMask)) != kRendererMesh ||
+            !renderer->SwitchesOn() || gameObject == nullptr || !gameObject->IsKnownActiveInHierarchy() ||
+            renderer->m_SceneHandle != -1 || count >= room)
+        {
+            break;
+        }
+        renderer->m_PendingIndex = -1;
+        // The layer and the will-render flag as GetLayer and WantsWillRenderObject give them.
+        RendererSceneNodes::WriteNewNode(nodes, bounds, visibility, count, *renderer, renderer->m_WorldAABB,
+                                         int32_t(gameObject->GetLayer()),
+                                         (gameObject->GetChangeInterestMask() & kWillRenderObjectInterest) != 0, true);
+        renderer->m_SceneHandle = int32_t(count);
+        ++count;
+    }
+    scene.m_Nodes.resize_uninitialized(count);
+    return index;
+}
+
+void Renderer::ClosePendingSlots(uint32_t from, uint32_t to)
+{
+    RendererPendingSlots& pending = s_PendingRenderers;
+    for (uint32_t index = from; index < pending.size; ++index)
+    {
+        Renderer* const renderer = pending.slots[index];
+        if (renderer != nullptr)
+        {
+            renderer->m_PendingIndex = int32_t(to);
+            pending.slots[to++] = renderer;
+        }
+    }
+    pending.size = to;
+}
+
+void Renderer::MakePendingRoom()
+{
+    RendererPendingSlots& pending = s_PendingRenderers;
+    uint32_t linked = 0;
+    for (uint32_t index = pending.liveBegin; index < pending.size; ++index)
+    {
+        linked += pending.slots[index] != nullptr ? 1 : 0;
+    }
+    const uint32_t live = pending.size - pending.liveBegin;
+    if (live != 0 && linked <= live / 2)
+    {
+        ClosePendingSlots(pending.liveBegin, pending.liveBegin);
+        return;
+    }
+    // Slot numbers are kept as int32.
+    constexpr uint32_t kMostSlots = uint32_t(1) << 31;
+    if (pending.capacity >= kMostSlots)
+    {
+        DynamicArrayAllocationFailed(size_t(pending.capacity) * 2, sizeof(Renderer*));
+    }
+    const uint32_t capacity = pending.capacity < 128 ? 256 : pending.capacity * 2;
+    void* slots = VORLA_REALLOC(kMemRenderer, pending.slots, DynamicArrayByteCount(capacity, sizeof(Renderer*)));
+    if (slots == nullptr)
+    {
+        DynamicArrayAllocationFailed(capacity, sizeof(Renderer*));
+    }
+    pending.slots = static_cast<Renderer**>(slots);
+    pending.capacity = capacity;
 }
 
 bool Renderer::IsPendingListEmpty()
 {
-    return s_PendingRenderers.next == &s_PendingRenderers;
+    const RendererPendingSlots& pending = s_PendingRenderers;
+    for (uint32_t index = pending.liveBegin; index < pending.size; ++index)
+    {
+        if (pending.slots[index] != nullptr)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
+constinit RendererSceneNodes* Renderer::s_InPlaceScene = &g_ClosedScene;
+
 // Constant-initialised, so renderers made by other static initialisers find it ready.
-RendererPendingLink Renderer::s_PendingRenderers{&s_PendingRenderers, &s_PendingRenderers, nullptr};
+constinit RendererPendingSlots Renderer::s_PendingRenderers{nullptr, 0, 0, 0};
 
 void Renderer::CleanupBeforeDelete()
 {
-    m_PendingLink.Unlink();
+    UnlinkPending();
     // A renderer deleted without being deactivated first must not stay behind in the scene.
     RemoveFromScene();
     // Level-of-detail groups do not exist yet, so no group lists the renderer.
@@ -256,7 +355,7 @@ void Renderer::AfterLoad(int32_t mode)
     }
     else
     {
-        m_PendingLink.Unlink();
+        UnlinkPending();
     }
     RecomputeLayeringKey();
 }
@@ -284,7 +383,7 @@ void Renderer::SetChangeInterestMask(uint32_t mask)
 void Renderer::HandleDeactivation(int32_t)
 {
     RemoveFromScene();
-    m_PendingLink.Unlink();
+    UnlinkPending();
 }
 
 void Renderer::BecameVisible()
@@ -459,7 +558,7 @@ void Renderer::AddToScene()
 inline void Renderer::JoinScene(const Vorla::GameObject* gameObject)
 {
     // The common case makes no call: the real scene is open with room, and the bounds are clean.
-    RendererSceneNodes* const scene = g_InPlaceScene;
+    RendererSceneNodes* const scene = s_InPlaceScene;
     if (scene->CanAppendInRoom() && (m_TransformDirty | m_BoundsDirty) == 0) [[likely]]
     {
         // The layer and the will-render flag as GetLayer and WantsWillRenderObject give them.
@@ -497,36 +596,6 @@ inline void Renderer::JoinScene(const Vorla::GameObject* gameObject)
     }
 }
 
-inline bool Renderer::LeaveOpenScene(RendererSceneNodes& scene, int32_t handle)
-{
-    const size_t index = size_t(handle);
-    const size_t count = scene.m_Nodes.size();
-    // With occlusion data the first nodes are static and keep their slots.
-    if (!scene.CanRemoveInPlace() || index >= count)
-    {
-        return false;
-    }
-    const size_t last = count - 1;
-    if (index == last)
-    {
-        scene.PopNode();
-        return true;
-    }
-    // What the moved node needs is read before the move: read back from its new slot, it would
-    // wait on the stores of the copy. A renderer component's node (so not a placeholder) with
-    // nothing queued: the flag bytes answer in one compare.
-    const SceneNode& moved = scene.m_Nodes[last];
-    if ((moved.boundsDirty | moved.removalPending | (moved.rendererComponent ^ 1)) != 0)
-    {
-        return false;
-    }
-    Renderer& movedRenderer = static_cast<Renderer&>(*moved.renderer);
-    scene.MoveNode(last, index);
-    movedRenderer.m_SceneHandle = handle;
-    scene.PopNode();
-    return true;
-}
-
 void Renderer::RemoveFromScene()
 {
     if (m_SceneHandle != -1)
@@ -538,7 +607,7 @@ void Renderer::RemoveFromScene()
 inline void Renderer::LeaveScene()
 {
     // The common case makes no call: a renderer nobody sees leaves the open real scene in place.
-    if (!m_IsVisible && LeaveOpenScene(*g_InPlaceScene, m_SceneHandle)) [[likely]]
+    if (!m_IsVisible && LeaveOpenScene(*s_InPlaceScene, m_SceneHandle)) [[likely]]
     {
         m_SceneHandle = -1;
         return;
@@ -576,7 +645,7 @@ void Renderer::UpdateActiveState(bool active)
     {
         RemoveFromScene();
     }
-    m_PendingLink.Unlink();
+    UnlinkPending();
     InvokeEventCallbacks(kObjectBecameInvisible);
 }
 

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Renderers/BaseRenderer.h"
-#include "Runtime/Renderers/RendererListLink.h"
+#include "Runtime/Renderers/RendererSceneNodes.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
@@ -14,12 +14,21 @@
 
 class Material;
 class Renderer;
-class RendererSceneNodes;
 class Transform;
 struct RendererNodeState;
 
-// The link of a renderer in the list of renderers waiting for scene registration.
-using RendererPendingLink = RendererListLink<Renderer>;
+// The renderers waiting for scene registration, in the order they were linked. A renderer keeps its
+// slot until a flush takes it; unlinking empties the slot, so the others keep their order. Slots from
+// `liveBegin` on are the list; those before it belong to flushes still walking them. Kept as a plain
+// array rather than a linked list so that a flush reads its renderers without chasing one to reach
+// the next. Zero before any constructor runs.
+struct RendererPendingSlots
+{
+    Renderer** slots;
+    uint32_t size;
+    uint32_t capacity;
+    uint32_t liveBegin;
+};
 
 // The component side of every renderer: the serialized fields, the enabled switch, registration
 // with the renderer scene through the pending list, visibility messages, the material slots,
@@ -92,6 +101,15 @@ public:
         }
         else if (m_SceneHandle != -1)
         {
+            // The common case makes no call: a mesh renderer nobody sees and that waits for no
+            // refresh leaves the open real scene in place.
+            if ((LoadKindAndSceneState() & (kKindByteMask | kVisibleByteMask)) == kRendererMesh && m_PendingIndex < 0 &&
+                LeaveOpenScene(*s_InPlaceScene, m_SceneHandle)) [[likely]]
+            {
+                m_SceneHandle = -1;
+                InvokeEventCallbacks(kObjectBecameInvisible);
+                return;
+            }
             LeaveSceneOnDeactivation();
         }
     }
@@ -153,7 +171,7 @@ public:
     // What "OnTransformChanged" does.
     void SetTransformInfoDirty() { TransformChanged(); }
 
-    bool IsPending() const { return m_PendingLink.IsLinked(); }
+    bool IsPending() const { return m_PendingIndex >= 0; }
 
     // While set, the transform information is marked dirty every frame (MarkPerFrameTransformsDirty).
     void SetNeedsTransformUpdate(bool needs);
@@ -178,9 +196,24 @@ protected:
     // Links the renderer at the end of the pending list unless it is linked already.
     void LinkPending()
     {
-        if (!m_PendingLink.IsLinked())
+        if (m_PendingIndex < 0)
         {
-            m_PendingLink.InsertBefore(s_PendingRenderers);
+            RendererPendingSlots& pending = s_PendingRenderers;
+            if (pending.size == pending.capacity)
+            {
+                MakePendingRoom();
+            }
+            m_PendingIndex = int32_t(pending.size);
+            pending.slots[pending.size++] = this;
+        }
+    }
+
+    void UnlinkPending()
+    {
+        if (m_PendingIndex >= 0)
+        {
+            s_PendingRenderers.slots[m_PendingIndex] = nullptr;
+            m_PendingIndex = -1;
         }
     }
 
@@ -191,15 +224,57 @@ protected:
     void RecomputeLayeringKey();
     void RecomputeSortingLayerPosition();
     void SyncSubsetIndicesWithMaterials();
+
     // The common removal from the real scene, made in place: the scene is open, the node dynamic,
     // and the node moved into its slot has nothing queued and belongs to a renderer component.
     // False leaves everything else to the scene.
-    static bool LeaveOpenScene(RendererSceneNodes& scene, int32_t handle);
+    static bool LeaveOpenScene(RendererSceneNodes& scene, int32_t handle)
+    {
+        const size_t index = size_t(handle);
+        const size_t count = scene.m_Nodes.size();
+        // With occlusion data the first nodes are static and keep their slots.
+        if (!scene.CanRemoveInPlace() || index >= count)
+        {
+            return false;
+        }
+        const size_t last = count - 1;
+        if (index == last)
+        {
+            scene.PopNode();
+            return true;
+        }
+        // What the moved node needs is read before the move: read back from its new slot, it would
+        // wait on the stores of the copy. A renderer component's node (so not a placeholder) with
+        // nothing queued: the flag bytes answer in one compare.
+        const SceneNode& moved = scene.m_Nodes[last];
+        if ((LoadSceneNodeFlags(moved) & ~kSceneNodeWillRenderByte) != kSceneNodeRendererComponentFlag)
+        {
+            return false;
+        }
+        Renderer& movedRenderer = static_cast<Renderer&>(*moved.renderer);
+        scene.MoveNode(last, index);
+        movedRenderer.m_SceneHandle = handle;
+        scene.PopNode();
+        return true;
+    }
+
     // The rest of AddToScene and RemoveFromScene, out of the common paths so that those make no
     // call: bounds to recompute, the scene to grow, a stand-in scene, the real one locked or holding
     // static nodes, and the notice of a renderer that leaves while visible.
     void AddToSceneSlowly();
     void RemoveFromSceneSlowly();
+
+    // Room for one more pending slot: the live slots closed up when at least half of them are empty,
+    // else a larger array.
+    static void MakePendingRoom();
+    // Moves the linked renderers of slots `from` .. size down to `to` on, keeping their order, and
+    // ends the slots after them.
+    static void ClosePendingSlots(uint32_t from, uint32_t to);
+    // Joins pending slots `index` on, up to `end`, while each holds a mesh renderer that joins the
+    // open real scene the common way (in hierarchy by the cached answer, not in the scene, bounds
+    // clean, room left), and answers the first slot it left. The scene's arrays are held in
+    // registers for the whole run, so each join is the node's stores alone.
+    static uint32_t JoinPendingRun(uint32_t index, uint32_t end);
 
     // The second half of UpdateActiveState, given enabled and active both set: links the renderer
     // when it now belongs in the scene and has no handle, leaves the scene when it no longer belongs
@@ -250,9 +325,13 @@ protected:
     static_assert(sizeof(SceneSwitches) == sizeof(uint16_t));
     SceneSwitches m_Switches;
     bool m_NeedsTransformUpdate = false;
-    RendererPendingLink m_PendingLink;
-    // The head of the list of renderers waiting for registration.
-    static RendererPendingLink s_PendingRenderers;
+    // The renderer's slot in the pending list; -1 while it is not linked.
+    int32_t m_PendingIndex = -1;
+    static RendererPendingSlots s_PendingRenderers;
+    // The real scene, or an empty closed stand-in while none is connected: never null, so the
+    // common paths make no null check.
+    static RendererSceneNodes* s_InPlaceScene;
+    friend void SetRendererSceneInterface(IRendererScene* scene);
     dynamic_array<PPtr<Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;

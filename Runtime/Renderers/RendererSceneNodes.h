@@ -62,22 +62,30 @@ protected:
                              uint16_t lodDataSet = 0, uint16_t lodGroup = 0, uint32_t lodMask = 0)
     {
         const size_t index = m_Nodes.size();
-        // Written in place: a node built elsewhere and copied in would make the copy wait on the
-        // stores that built it.
-        SceneNode& node = m_Nodes.push_back_unchecked();
+        m_Nodes.push_back_unchecked();
+        WriteNewNode(m_Nodes.data(), m_Bounds.data(), m_Visibility.data(), index, renderer, worldBounds, layer,
+                     willRender, renderer.IsRendererComponent(), lodDataSet, lodGroup, lodMask);
+        return int32_t(index);
+    }
+
+    // Writes the new node `index` of the three arrays, which the caller holds: what AppendNodeInRoom
+    // appends, `rendererComponent` telling whether the renderer is a component. Written in place: a node built
+    // elsewhere and copied in would make the copy wait on the stores that built it.
+    static void WriteNewNode(SceneNode* nodes, AABB* bounds, uint8_t* visibility, size_t index, BaseRenderer& renderer,
+                             const AABB& worldBounds, int32_t layer, bool willRender, bool rendererComponent,
+                             uint16_t lodDataSet = 0, uint16_t lodGroup = 0, uint32_t lodMask = 0)
+    {
+        SceneNode& node = nodes[index];
         node.renderer = &renderer;
         node.layer = layer;
         node.staticIndex = -1;
         node.lodDataSet = lodDataSet;
         node.lodGroup = lodGroup;
         node.lodMask = lodMask;
-        node.needsWillRenderObject = willRender ? 1 : 0;
-        node.boundsDirty = 0;
-        node.removalPending = 0;
-        node.rendererComponent = renderer.IsRendererComponent() ? 1 : 0;
-        m_Bounds[index] = worldBounds;
-        m_Visibility[index] = 0;
-        return int32_t(index);
+        // Will-render as given, bounds clean, no removal pending, the component byte.
+        StoreSceneNodeFlags(node, (willRender ? 1u : 0u) | (rendererComponent ? kSceneNodeRendererComponentFlag : 0u));
+        bounds[index] = worldBounds;
+        visibility[index] = 0;
     }
 
     // Appends a static placeholder (no renderer, every field 0, static index -1).

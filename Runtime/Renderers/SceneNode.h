@@ -1,6 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class BaseRenderer;
 
@@ -31,3 +34,27 @@ struct SceneNode
     // flag bytes tell at once whether a component's node may be moved in place.
     uint8_t rendererComponent = 0;
 };
+
+// The four flag bytes of a node as one word, in memory order (needsWillRenderObject in the low byte),
+// so that the paths that write or test them make one store or one compare.
+constexpr uint32_t kSceneNodeWillRenderByte = 0xFFu;
+constexpr uint32_t kSceneNodeRendererComponentFlag = 1u << 24;
+
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(SceneNode, boundsDirty) == offsetof(SceneNode, needsWillRenderObject) + 1 &&
+              offsetof(SceneNode, removalPending) == offsetof(SceneNode, needsWillRenderObject) + 2 &&
+              offsetof(SceneNode, rendererComponent) == offsetof(SceneNode, needsWillRenderObject) + 3);
+
+inline uint32_t LoadSceneNodeFlags(const SceneNode& node)
+{
+    uint32_t flags;
+    std::memcpy(&flags, reinterpret_cast<const unsigned char*>(&node) + offsetof(SceneNode, needsWillRenderObject),
+                sizeof flags);
+    return flags;
+}
+
+inline void StoreSceneNodeFlags(SceneNode& node, uint32_t flags)
+{
+    std::memcpy(reinterpret_cast<unsigned char*>(&node) + offsetof(SceneNode, needsWillRenderObject), &flags,
+                sizeof flags);
+}

@@ -188,3 +188,51 @@ TEST_F(RendererSceneConnectionTest, RemovalsTheRendererCannotMakeInPlaceGoThroug
     EXPECT_EQ(scene.GetNodeCount(), before + 1);
     EXPECT_EQ(scene.GetNode(third.GetSceneHandle()).renderer, static_cast<BaseRenderer*>(&third));
 }
+
+TEST_F(RendererSceneConnectionTest, FlushJoinsInLinkOrderWhetherTheJoinIsCommonOrNot)
+{
+    RendererScene& scene = GetRendererScene();
+    const size_t before = scene.GetNodeCount();
+    std::vector<MeshRenderer*> made;
+    for (int i = 0; i < 5; ++i)
+    {
+        made.push_back(&renderers.Make());
+    }
+    made[2]->GetGameObjectPtr()->SetLayer(9);
+    UpdatePendingRenderers();
+    for (MeshRenderer* renderer : made)
+    {
+        renderer->SetEnabled(false);
+    }
+    ASSERT_EQ(scene.GetNodeCount(), before);
+
+    // Linked as 3, 0, 4, 1, 2: 4 has moved, so its bounds are recomputed on the way in, and 1 is
+    // taken out again before the flush.
+    static_cast<Transform*>(made[4]->GetGameObjectPtr()->GetTransform())->SetLocalPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    for (int index : {3, 0, 4, 1, 2})
+    {
+        made[size_t(index)]->SetEnabled(true);
+    }
+    made[1]->GetGameObjectPtr()->Deactivate(Vorla::kPlainDeactivation);
+    UpdatePendingRenderers();
+    ASSERT_EQ(scene.GetNodeCount(), before + 4);
+    const int expected[] = {3, 0, 4, 2};
+    for (size_t slot = 0; slot < 4; ++slot)
+    {
+        MeshRenderer& renderer = *made[size_t(expected[slot])];
+        const int32_t handle = int32_t(before + slot);
+        EXPECT_EQ(renderer.GetSceneHandle(), handle);
+        EXPECT_FALSE(renderer.IsPending());
+        const SceneNode& node = scene.GetNode(handle);
+        EXPECT_EQ(node.renderer, static_cast<const BaseRenderer*>(&renderer));
+        EXPECT_EQ(node.layer, expected[slot] == 2 ? 9 : 0);
+        EXPECT_EQ(node.staticIndex, -1);
+        EXPECT_EQ(node.boundsDirty | node.needsWillRenderObject | node.removalPending, 0);
+        EXPECT_EQ(node.rendererComponent, 1);
+        EXPECT_EQ(scene.GetNodeBounds(handle).m_Center, renderer.GetWorldAABB().m_Center);
+        EXPECT_EQ(scene.GetVisibility()[handle], 0);
+    }
+    EXPECT_EQ(scene.GetNodeBounds(made[4]->GetSceneHandle()).m_Center.x, 7.0f);
+    EXPECT_EQ(made[1]->GetSceneHandle(), -1);
+    EXPECT_FALSE(made[1]->IsPending());
+}

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererListLink.h"
 #include "Runtime/Renderers/Skinning/SkinnedMeshDeformation.h"
 
 #include <cstdint>

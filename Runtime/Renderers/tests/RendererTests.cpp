@@ -270,6 +270,51 @@ TEST_F(RendererTest, RefusedRegistrationJoinsAtTheNextFlush)
     scene.onAdd = nullptr;
 }
 
+TEST_F(RendererTest, PendingRenderersKeepTheirOrderThroughUnlinksAndNestedFlushes)
+{
+    std::vector<MeshRenderer*> made;
+    for (int i = 0; i < 5; ++i)
+    {
+        made.push_back(&objects.MakeMeshRenderer());
+    }
+    // Unlinked and linked again many times before the flush: each link puts the renderer last, and
+    // the emptied places are closed up on the way, the others' places moving with them; an unlink
+    // made afterwards must still empty the right place.
+    for (int round = 0; round < 600; ++round)
+    {
+        made[1]->GetGameObjectPtr()->Deactivate(Vorla::kPlainDeactivation);
+        made[1]->GetGameObjectPtr()->Activate();
+    }
+    made[2]->GetGameObjectPtr()->Deactivate(Vorla::kPlainDeactivation);
+
+    // The first registration takes a later renderer out and flushes again from inside: the inner
+    // flush registers only what was linked since the outer one began.
+    std::vector<BaseRenderer*> order;
+    MeshRenderer* late = nullptr;
+    scene.onAdd = [&](BaseRenderer& added)
+    {
+        order.push_back(&added);
+        if (&added == static_cast<BaseRenderer*>(made[0]))
+        {
+            made[4]->GetGameObjectPtr()->Deactivate(Vorla::kPlainDeactivation);
+            late = &objects.MakeMeshRenderer();
+            Renderer::FlushPendingRenderers();
+        }
+    };
+    Renderer::FlushPendingRenderers();
+    scene.onAdd = nullptr;
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(order, (std::vector<BaseRenderer*>{made[0], late, made[3], made[1]}));
+    EXPECT_TRUE(Renderer::IsPendingListEmpty());
+    for (MeshRenderer* renderer : made)
+    {
+        EXPECT_FALSE(renderer->IsPending());
+    }
+    EXPECT_EQ(scene.CountOf(*made[2]), 0);
+    EXPECT_EQ(scene.CountOf(*made[4]), 0);
+    EXPECT_EQ(scene.CountOf(*late), 1);
+}
+
 TEST_F(RendererTest, SceneNodeFollowsLayerBoundsAndListeners)
 {
     MeshObjectPtr<Mesh> mesh = MakeTenSubmeshMesh();
