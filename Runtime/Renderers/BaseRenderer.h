@@ -180,6 +180,23 @@ protected:
     bool m_KindSetsWorldAABB = false;
     uint8_t m_CastShadows = 1;
     bool m_ReceiveShadows = true;
+    // The renderer component's scene registration, kept here beside the kind and dirty bytes so that
+    // enabling, disabling and the pending flush read one or two cache lines of the object rather than
+    // four; one-frame renderers leave it unused. The index of the node in the renderer scene, -1
+    // while not in it:
+    int32_t m_SceneHandle = -1;
+
+    // Enabled and active side by side, so that the membership test reads both in one compare.
+    struct SceneSwitches
+    {
+        bool enabled = true;
+        bool active = true;
+    };
+
+    static_assert(sizeof(SceneSwitches) == sizeof(uint16_t));
+    SceneSwitches m_Switches;
+    // The slot in the list of renderers waiting for scene registration; -1 while not linked.
+    int32_t m_PendingIndex = -1;
     AABB m_WorldAABB;
     AABB m_LocalAABB;
     uint16_t m_LightmapIndex[2] = {0xFFFF, 0xFFFF};

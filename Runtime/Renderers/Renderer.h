@@ -312,21 +312,9 @@ protected:
         return both == 0x0101;
     }
 
-    // Enabling, disabling and the pending flush read these together: one cache line.
-    int32_t m_SceneHandle = -1;
-
-    // Side by side, so that the membership test reads both in one compare.
-    struct SceneSwitches
-    {
-        bool enabled = true;
-        bool active = true;
-    };
-
-    static_assert(sizeof(SceneSwitches) == sizeof(uint16_t));
-    SceneSwitches m_Switches;
+    // The scene handle, the switches and the pending slot are kept in BaseRenderer, beside the kind
+    // and dirty bytes.
     bool m_NeedsTransformUpdate = false;
-    // The renderer's slot in the pending list; -1 while it is not linked.
-    int32_t m_PendingIndex = -1;
     static RendererPendingSlots s_PendingRenderers;
     // The real scene, or an empty closed stand-in while none is connected: never null, so the
     // common paths make no null check.
