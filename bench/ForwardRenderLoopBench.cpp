@@ -93,12 +93,7 @@ struct BenchScene
     BenchScene()
     {
         RunInitCallbacks();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         ResolveManagerClassIDs();
         TestGfxDevice::SetDefaultCallLogging(false);
         device = std::make_unique<ScopedCurrentTestDevice>();

@@ -71,12 +71,7 @@ void StartEngine()
 {
     static EngineClassView view;
     static ScriptingManager* manager = new ScriptingManager(view);
-    RegisterAllEngineClasses();
-    RunClassRegistration();
-    AssignMessageIDs();
-    RunClassInitHooks();
-    RunClassPostInitHooks();
-    BuildMessageDispatch();
+    StartEngineClasses();
     manager->GetCommonClasses().Init();
     manager->RebuildClassIDToScriptingClass();
     InstallScriptingBridgeHooks();

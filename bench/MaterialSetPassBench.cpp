@@ -5,7 +5,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
@@ -76,12 +75,7 @@ struct SetPassBenchContext
         }
         FileSystem::Create();
         RunInitCallbacks();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         SetConsoleHook([](int, const char*, va_list) { return true; });
         SetGLESPlatform(context.get());
         device.reset(static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES30()));

@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/OpenGLES/BufferPoolGLES.h"
@@ -78,12 +77,7 @@ struct MeshDrawBenchContext
         SetGfxDevice(device.get());
         SetRealGfxDevice(device.get());
         RunInitCallbacks();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         program = std::make_unique<GlslGpuProgramGLES>(kMeshDrawBenchSource, output);
         if (!program->IsSupported())
         {

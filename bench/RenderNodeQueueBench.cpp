@@ -62,12 +62,7 @@ struct QueueBenchScene
     QueueBenchScene()
     {
         RunInitCallbacks();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         Prismark::InitializeGlobals();
         auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
         shader->SetScript(EngineString(kQueueBenchShader));

@@ -28,12 +28,7 @@ void StartEngineOnce()
     static const bool started = []
     {
         RunInitCallbacks();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         ConnectRenderersToRendererScene();
         return true;
     }();

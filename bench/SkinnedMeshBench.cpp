@@ -62,12 +62,7 @@ SkinBenchWorld& GetSkinBenchWorld()
     static SkinBenchWorld world = []
     {
         RunInitCallbacks();
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         CreateJobQueue(7);
         TestGfxDevice::SetDefaultCallLogging(false);
         SkinBenchWorld w;

@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
@@ -33,12 +32,7 @@ AtlasBenchSet& BenchSet()
 {
     static AtlasBenchSet set = []
     {
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         GetGraphicsCaps().maxTextureSize = kAtlasBenchMax;
         AtlasBenchSet made;
         uint32_t seed = 61;

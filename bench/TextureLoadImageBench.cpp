@@ -38,12 +38,7 @@ const LoadBenchFiles& GetLoadBenchFiles()
 {
     static const LoadBenchFiles files = []
     {
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         LoadBenchFiles made;
         PixelBuffer image(kLoadBenchSide, kLoadBenchSide, TextureFormat::RGBA32);
         uint32_t noise = 12345;

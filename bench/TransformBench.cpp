@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <benchmark/benchmark.h>
@@ -28,12 +27,7 @@ struct Tree
     {
         static const bool started = []
         {
-            RegisterAllEngineClasses();
-            RunClassRegistration();
-            AssignMessageIDs();
-            RunClassInitHooks();
-            RunClassPostInitHooks();
-            BuildMessageDispatch();
+            StartEngineClasses();
             return true;
         }();
         (void)started;

@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/BatchDelete.h"
@@ -77,12 +76,7 @@ struct Scene
                                         {&ProduceObject<Texture>, int32_t(sizeof(Texture)), nullptr, nullptr, nullptr});
             RegisterClassImplementation(
                 kRendererClassID, {&ProduceObject<Renderer>, int32_t(sizeof(Renderer)), nullptr, nullptr, nullptr});
-            RegisterAllEngineClasses();
-            RunClassRegistration();
-            AssignMessageIDs();
-            RunClassInitHooks();
-            RunClassPostInitHooks();
-            BuildMessageDispatch();
+            StartEngineClasses();
             SetConsoleHook(&Quiet);
             return true;
         }();

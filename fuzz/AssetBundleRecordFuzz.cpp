@@ -102,12 +102,7 @@ void CheckRuns(AssetBundle& bundle)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RunInitCallbacks();
-    RegisterAllEngineClasses();
-    RunClassRegistration();
-    AssignMessageIDs();
-    RunClassInitHooks();
-    RunClassPostInitHooks();
-    BuildMessageDispatch();
+    StartEngineClasses();
     SetSerializeReportObserver(&IgnoreReport, nullptr);
     SetConsoleHook(&QuietConsole);
     for (auto [classID, tree] :

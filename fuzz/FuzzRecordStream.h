@@ -5,7 +5,6 @@
 // read past any block shows.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
@@ -24,12 +23,7 @@
 inline void StartFuzzRecordEngine()
 {
     RunInitCallbacks();
-    RegisterAllEngineClasses();
-    RunClassRegistration();
-    AssignMessageIDs();
-    RunClassInitHooks();
-    RunClassPostInitHooks();
-    BuildMessageDispatch();
+    StartEngineClasses();
     SetSerializeReportObserver([](const char*, int32_t, void*) {}, nullptr);
     SetConsoleHook([](int, const char*, va_list) { return true; });
 }

@@ -30,16 +30,11 @@ bool QuietMeshFuzzConsole(int, const char*, va_list)
     return false;
 }
 
-void StartEngineClasses()
+void StartMeshEditingClasses()
 {
     static const bool started = []
     {
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         return true;
     }();
     (void)started;
@@ -200,7 +195,7 @@ void Apply(Mesh& mesh, FuzzInput& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartEngineClasses();
+    StartMeshEditingClasses();
     SetConsoleHook(QuietMeshFuzzConsole);
     Mesh* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateAndRegister));
     FuzzInput in(data, size);

@@ -34,12 +34,7 @@ void StartMeshRecordClasses()
 {
     static const bool started = []
     {
-        RegisterAllEngineClasses();
-        RunClassRegistration();
-        AssignMessageIDs();
-        RunClassInitHooks();
-        RunClassPostInitHooks();
-        BuildMessageDispatch();
+        StartEngineClasses();
         return true;
     }();
     (void)started;

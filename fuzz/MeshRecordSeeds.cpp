@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
@@ -62,12 +61,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: MeshRecordSeeds DIRECTORY\n");
         return 2;
     }
-    RegisterAllEngineClasses();
-    RunClassRegistration();
-    AssignMessageIDs();
-    RunClassInitHooks();
-    RunClassPostInitHooks();
-    BuildMessageDispatch();
+    StartEngineClasses();
     Mesh* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateAndRegister));
     FillSeedMesh(*mesh);
     bool ok = true;

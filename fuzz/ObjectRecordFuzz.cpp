@@ -9,7 +9,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/SerializeReport.h"
@@ -109,12 +108,7 @@ void ReadRecord(Object& object, uint32_t flags, CacheReaderBase& cacher, uint64_
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RunInitCallbacks();
-    RegisterAllEngineClasses();
-    RunClassRegistration();
-    AssignMessageIDs();
-    RunClassInitHooks();
-    RunClassPostInitHooks();
-    BuildMessageDispatch();
+    StartEngineClasses();
     SetSerializedReferenceTranslator(&g_Translator);
     SetSerializeReportObserver(&IgnoreReport, nullptr);
     BuildScene();

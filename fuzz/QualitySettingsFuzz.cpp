@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/tests/QualitySettingsOldLayouts.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -42,12 +41,7 @@ TypeTree g_StoredTrees[3];
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RunInitCallbacks();
-    RegisterAllEngineClasses();
-    RunClassRegistration();
-    AssignMessageIDs();
-    RunClassInitHooks();
-    RunClassPostInitHooks();
-    BuildMessageDispatch();
+    StartEngineClasses();
     SetSerializeReportObserver(&IgnoreReport, nullptr);
     SetConsoleHook(&QuietConsole);
     auto* sample = static_cast<QualitySettings*>(CreateObjectByClassID(QualitySettings::kClassID, 0, kMemBaseObject));

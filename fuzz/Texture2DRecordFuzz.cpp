@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
@@ -46,12 +45,7 @@ TypeTree& RecordTree()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RunInitCallbacks();
-    RegisterAllEngineClasses();
-    RunClassRegistration();
-    AssignMessageIDs();
-    RunClassInitHooks();
-    RunClassPostInitHooks();
-    BuildMessageDispatch();
+    StartEngineClasses();
     SetSerializeReportObserver(&IgnoreReport, nullptr);
     SetConsoleHook(&QuietConsole);
     auto* sample = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));

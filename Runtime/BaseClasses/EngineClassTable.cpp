@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/Object.h"
 
@@ -467,4 +468,14 @@ void RegisterAllEngineClasses()
                                built.cleanup);
         }
     }
+}
+
+void StartEngineClasses()
+{
+    RegisterAllEngineClasses();
+    RunClassRegistration();
+    AssignMessageIDs();
+    RunClassInitHooks();
+    RunClassPostInitHooks();
+    BuildMessageDispatch();
 }

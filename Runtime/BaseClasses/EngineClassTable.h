@@ -48,3 +48,9 @@ bool IsPlaceholderClass(int32_t classID);
 // Installs the life-cycle hooks of every engine class. Called once at engine start, just before
 // RunClassRegistration.
 void RegisterAllEngineClasses();
+
+// The whole start of the engine's classes, in order: RegisterAllEngineClasses, RunClassRegistration,
+// AssignMessageIDs, RunClassInitHooks, RunClassPostInitHooks and BuildMessageDispatch. Call once,
+// after the init callbacks and every RegisterClassImplementation; a caller that needs a step of its
+// own between these runs them one by one instead.
+void StartEngineClasses();

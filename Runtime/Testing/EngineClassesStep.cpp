@@ -1,6 +1,5 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
 
@@ -15,16 +14,7 @@ std::string g_Reports;
 // and the dispatch is built once every handler is in.
 EngineClasses::EngineClasses()
 {
-    g_Reports = CaptureReports(
-        []
-        {
-            RegisterAllEngineClasses();
-            RunClassRegistration();
-            AssignMessageIDs();
-            RunClassInitHooks();
-            RunClassPostInitHooks();
-            BuildMessageDispatch();
-        });
+    g_Reports = CaptureReports([] { StartEngineClasses(); });
 }
 
 EngineClasses::~EngineClasses()

@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -315,12 +314,7 @@ void BuiltObjectDeleter::operator()(Object* object) const
 void InitializeDataBuilder()
 {
     RunInitCallbacks();
-    RegisterAllEngineClasses();
-    RunClassRegistration();
-    AssignMessageIDs();
-    RunClassInitHooks();
-    RunClassPostInitHooks();
-    BuildMessageDispatch();
+    StartEngineClasses();
     ResolveManagerClassIDs();
     InitializeBuiltinResources();
 }
