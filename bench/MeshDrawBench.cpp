@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/OpenGLES/BufferPoolGLES.h"
@@ -68,6 +69,8 @@ struct MeshDrawBenchContext
         {
             return;
         }
+        // The device's program binary cache finds its folder through the file system.
+        FileSystem::Create();
         SetGLESPlatform(context.get());
         device.reset(static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES30()));
         if (device == nullptr)
