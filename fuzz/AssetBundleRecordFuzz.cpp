@@ -8,37 +8,20 @@
 // each 16-byte stream block in its own allocation so that a read past any block shows. After a
 // bundle read every preload run lies inside the preload table, and collecting every run reads
 // nothing outside it.
+#include "FuzzRecordStream.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/SerializeReport.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace
 {
-constexpr size_t kBlockSize = 16;
-
-void IgnoreReport(const char*, int32_t, void*) {}
-
-bool QuietConsole(int, const char*, va_list)
-{
-    return true;
-}
-
 TypeTree& BundleTree()
 {
     static TypeTree tree;
@@ -101,10 +84,7 @@ void CheckRuns(AssetBundle& bundle)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RunInitCallbacks();
-    StartEngineClasses();
-    SetSerializeReportObserver(&IgnoreReport, nullptr);
-    SetConsoleHook(&QuietConsole);
+    StartFuzzRecordEngine();
     for (auto [classID, tree] :
          {std::pair{AssetBundle::kClassID, &BundleTree()}, std::pair{AssetBundleManifest::kClassID, &ManifestTree()}})
     {
@@ -138,50 +118,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             PatchNode(tree.GetNode(static_cast<uint32_t>(data[at] % tree.GetNodeCount())), data[at + 1], value);
         }
     }
-    const size_t length = size - at;
-    std::vector<std::unique_ptr<uint8_t[]>> storage;
-    std::vector<uint8_t*> blocks;
-    for (size_t start = 0; start < length || blocks.empty(); start += kBlockSize)
-    {
-        storage.push_back(std::make_unique<uint8_t[]>(kBlockSize));
-        const size_t piece = start < length ? std::min(kBlockSize, length - start) : 0;
-        if (piece != 0)
-        {
-            std::memcpy(storage.back().get(), data + at + start, piece);
-        }
-        blocks.push_back(storage.back().get());
-    }
-    MemoryCacherReadBlocks cacher(blocks.data(), static_cast<int32_t>(length), kBlockSize);
+    FuzzRecordStream stream(data + at, size - at);
 
     const int32_t classID = manifest ? AssetBundleManifest::kClassID : AssetBundle::kClassID;
     Object* object = CreateObjectByClassID(classID, 0, kMemBaseObject);
     switch (mode & 3)
     {
         case 0:
-        {
-            BinaryReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            object->Transfer_BinaryRead(transfer);
-            transfer.GetCachedReader().End();
+            ReadFuzzBinary(*object, stream);
             break;
-        }
         case 1:
-        {
-            SwappedReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            object->Transfer_SwappedRead(transfer);
-            transfer.GetCachedReader().End();
+            ReadFuzzSwapped(*object, 0, stream);
             break;
-        }
         default:
         {
-            SafeReadTransfer transfer;
-            const uint32_t flags = (mode & 3) == 3 ? uint32_t(kSwapEndianess) : 0u;
-            if (transfer.Init(tree.Root(), 0, length, flags, kMemTempAlloc))
+            FuzzCheckedRead read(tree, FuzzCheckedReadFlags(mode), stream);
+            if (read.Started())
             {
-                transfer.GetCachedReader().InitRead(cacher, 0, length);
-                object->Transfer_SafeRead(transfer);
-                transfer.GetCachedReader().End();
+                object->Transfer_SafeRead(read.Transfer());
             }
             break;
         }

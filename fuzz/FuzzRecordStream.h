@@ -1,8 +1,8 @@
 #pragma once
 
-// What the record fuzz targets share: the engine's class set-up with reports kept quiet, and the
-// input's record bytes as a read stream whose every 16-byte block is its own allocation, so that a
-// read past any block shows.
+// What the record fuzz targets share: the engine's class set-up with reports kept quiet, the input's
+// record bytes as a read stream whose every 16-byte block is its own allocation, so that a read past
+// any block shows, and the binary, byte-swapped and type-tree-checked reads of a record from it.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -60,33 +60,100 @@ private:
     std::unique_ptr<MemoryCacherReadBlocks> m_Cacher;
 };
 
+// The binary read of `object` from the whole stream.
+template <class T>
+void ReadFuzzBinary(T& object, FuzzRecordStream& stream)
+{
+    BinaryReadTransfer transfer(0, kMemTempAlloc);
+    transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
+    object.Transfer_BinaryRead(transfer);
+    transfer.GetCachedReader().End();
+}
+
+// The byte-swapped read of `object` from the whole stream, `flags` the transfer's flags.
+template <class T>
+void ReadFuzzSwapped(T& object, uint32_t flags, FuzzRecordStream& stream)
+{
+    SwappedReadTransfer transfer(flags, kMemTempAlloc);
+    transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
+    object.Transfer_SwappedRead(transfer);
+    transfer.GetCachedReader().End();
+}
+
+// The checked read of the whole stream against a stored tree, of bytes in the other byte order when
+// `flags` holds kSwapEndianess: the object reads itself from Transfer() while this lives. The
+// cursor is bound to the stream from construction to destruction, also when the transfer refused
+// the tree (Started() is false; every field then reads as missing, as in a stored file's load).
+class FuzzCheckedRead
+{
+public:
+    FuzzCheckedRead(const TypeTree& tree, uint32_t flags, FuzzRecordStream& stream)
+        : m_Started(m_Transfer.Init(tree.Root(), 0, stream.Length(), flags, kMemTempAlloc))
+    {
+        m_Transfer.GetCachedReader().InitRead(stream.Cacher(), 0, stream.Length());
+    }
+
+    ~FuzzCheckedRead() { m_Transfer.GetCachedReader().End(); }
+
+    FuzzCheckedRead(const FuzzCheckedRead&) = delete;
+    FuzzCheckedRead& operator=(const FuzzCheckedRead&) = delete;
+
+    bool Started() const { return m_Started; }
+
+    SafeReadTransfer& Transfer() { return m_Transfer; }
+
+private:
+    SafeReadTransfer m_Transfer;
+    bool m_Started;
+};
+
 // Reads `object` from the stream: kind 0 the binary read, 1 the byte-swapped read, anything else
 // the checked read against `tree` as class `className`.
 template <class T>
 void ReadFuzzRecord(T& object, uint8_t kind, const TypeTree& tree, const char* className, FuzzRecordStream& stream)
 {
-    MemoryCacherReadBlocks& cacher = stream.Cacher();
-    const size_t length = stream.Length();
     if (kind == 0)
     {
-        BinaryReadTransfer transfer(0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        object.Transfer_BinaryRead(transfer);
-        transfer.GetCachedReader().End();
+        ReadFuzzBinary(object, stream);
     }
     else if (kind == 1)
     {
-        SwappedReadTransfer transfer(kSwapEndianess, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        object.Transfer_SwappedRead(transfer);
-        transfer.GetCachedReader().End();
+        ReadFuzzSwapped(object, kSwapEndianess, stream);
     }
     else
     {
-        SafeReadTransfer transfer;
-        transfer.Init(tree.Root(), 0, length, 0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        transfer.TransferRoot(object, className);
-        transfer.GetCachedReader().End();
+        FuzzCheckedRead read(tree, 0, stream);
+        read.Transfer().TransferRoot(object, className);
+    }
+}
+
+// The transfer flags of the checked read that bits 0-1 of a mode byte choose: 3 reads the bytes in
+// the other byte order, 2 in the machine's.
+inline uint32_t FuzzCheckedReadFlags(uint8_t mode)
+{
+    return (mode & 3) == 3 ? uint32_t(kSwapEndianess) : 0u;
+}
+
+// Reads `object` from the stream as bits 0-1 of `mode` choose: 0 the binary read, 1 the
+// byte-swapped read, 2 and 3 the checked read against `tree` as class `className`, 3 of bytes in
+// the other byte order.
+template <class T>
+void ReadFuzzRecordEitherOrder(T& object, uint8_t mode, const TypeTree& tree, const char* className,
+                               FuzzRecordStream& stream)
+{
+    switch (mode & 3)
+    {
+        case 0:
+            ReadFuzzBinary(object, stream);
+            break;
+        case 1:
+            ReadFuzzSwapped(object, 0, stream);
+            break;
+        default:
+        {
+            FuzzCheckedRead read(tree, FuzzCheckedReadFlags(mode), stream);
+            read.Transfer().TransferRoot(object, className);
+            break;
+        }
     }
 }

@@ -5,35 +5,17 @@
 // own tree, 3 with swapped byte order), then the record's bytes, each 16-byte stream block in its
 // own allocation so that a read past any block shows. After the after-load step every format and
 // depth value must index its table and the description must be one a target can be created from.
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "FuzzRecordStream.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/SerializeReport.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Textures/RenderTexture.h"
 
-#include <cstdarg>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <vector>
 
 namespace
 {
-constexpr size_t kBlockSize = 16;
-
-void IgnoreReport(const char*, int32_t, void*) {}
-
-bool QuietConsole(int, const char*, va_list)
-{
-    return true;
-}
-
 TypeTree& RecordTree()
 {
     static TypeTree tree;
@@ -43,10 +25,7 @@ TypeTree& RecordTree()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RunInitCallbacks();
-    StartEngineClasses();
-    SetSerializeReportObserver(&IgnoreReport, nullptr);
-    SetConsoleHook(&QuietConsole);
+    StartFuzzRecordEngine();
     auto* sample = static_cast<RenderTexture*>(CreateObjectByClassID(RenderTexture::kClassID, 0, kMemTexture));
     GenerateTypeTree(*sample, "RenderTexture", RecordTree(), 0);
     DeleteObjectNow(sample);
@@ -60,51 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const uint8_t mode = data[0];
-    const size_t length = size - 1;
-    std::vector<std::unique_ptr<uint8_t[]>> storage;
-    std::vector<uint8_t*> blocks;
-    for (size_t start = 0; start < length || blocks.empty(); start += kBlockSize)
-    {
-        storage.push_back(std::make_unique<uint8_t[]>(kBlockSize));
-        const size_t piece = start < length ? std::min(kBlockSize, length - start) : 0;
-        if (piece != 0)
-        {
-            std::memcpy(storage.back().get(), data + 1 + start, piece);
-        }
-        blocks.push_back(storage.back().get());
-    }
-    MemoryCacherReadBlocks cacher(blocks.data(), static_cast<int32_t>(length), kBlockSize);
-
+    FuzzRecordStream stream(data + 1, size - 1);
     auto* texture = static_cast<RenderTexture*>(CreateObjectByClassID(RenderTexture::kClassID, 0, kMemTexture));
-    switch (mode & 3)
-    {
-        case 0:
-        {
-            BinaryReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            texture->Transfer_BinaryRead(transfer);
-            transfer.GetCachedReader().End();
-            break;
-        }
-        case 1:
-        {
-            SwappedReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            texture->Transfer_SwappedRead(transfer);
-            transfer.GetCachedReader().End();
-            break;
-        }
-        default:
-        {
-            SafeReadTransfer transfer;
-            const uint32_t flags = (mode & 3) == 3 ? uint32_t(kSwapEndianess) : 0u;
-            transfer.Init(RecordTree().Root(), 0, length, flags, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            transfer.TransferRoot(*texture, "RenderTexture");
-            transfer.GetCachedReader().End();
-            break;
-        }
-    }
+    ReadFuzzRecordEitherOrder(*texture, mode, RecordTree(), "RenderTexture", stream);
     texture->AfterLoad(kAfterLoadFromFile);
     if (texture->GetColorFormat() < 0 || texture->GetColorFormat() >= RenderTexture::kFormatCount ||
         texture->GetDepthFormat() < 0 || texture->GetDepthFormat() >= RenderTexture::kDepthFormatCount ||
