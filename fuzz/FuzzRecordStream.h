@@ -1,13 +1,16 @@
 #pragma once
 
-// What the record fuzz targets share: the engine's class set-up with reports kept quiet, the input's
-// record bytes as a read stream whose every 16-byte block is its own allocation, so that a read past
-// any block shows, and the binary, byte-swapped and type-tree-checked reads of a record from it.
+// What the record fuzz targets share: the engine's class set-up with reports kept quiet, a fresh
+// object of a class and the tree it is stored under, the input's record bytes as a read stream whose
+// every 16-byte block is its own allocation, so that a read past any block shows, and the binary,
+// byte-swapped and type-tree-checked reads of a record from that stream.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializeReport.h"
@@ -26,6 +29,31 @@ inline void StartFuzzRecordEngine()
     StartEngineClasses();
     SetSerializeReportObserver([](const char*, int32_t, void*) {}, nullptr);
     SetConsoleHook([](int, const char*, va_list) { return true; });
+}
+
+// A fresh object of class T, as a load makes it before reading the record.
+template <class T>
+T* NewFuzzRecordObject(MemLabelIdentifier label)
+{
+    return static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, label));
+}
+
+// The stored tree of class T that the checked read takes, filled by GenerateFuzzRecordTree.
+template <class T>
+TypeTree& FuzzRecordTree()
+{
+    static TypeTree tree;
+    return tree;
+}
+
+// Fills FuzzRecordTree<T>() with the tree this program writes for a fresh object of class T stored
+// as `className`.
+template <class T>
+void GenerateFuzzRecordTree(const char* className, MemLabelIdentifier label)
+{
+    T* sample = NewFuzzRecordObject<T>(label);
+    GenerateTypeTree(*sample, className, FuzzRecordTree<T>(), 0);
+    DeleteObjectNow(sample);
 }
 
 class FuzzRecordStream

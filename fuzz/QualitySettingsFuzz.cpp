@@ -6,10 +6,8 @@
 // 2), then the stored bytes, each 16-byte stream block in its own allocation so that a read past any
 // block shows.
 #include "FuzzRecordStream.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/tests/QualitySettingsOldLayouts.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -23,7 +21,7 @@ TypeTree g_StoredTrees[3];
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    auto* sample = static_cast<QualitySettings*>(CreateObjectByClassID(QualitySettings::kClassID, 0, kMemBaseObject));
+    auto* sample = NewFuzzRecordObject<QualitySettings>(kMemBaseObject);
     sample->Reset();
     GenerateTypeTree(*sample, "QualitySettings", g_StoredTrees[0], 0);
     DeleteObjectNow(sample);
@@ -43,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0] & 3;
     FuzzRecordStream stream(data + 1, size - 1);
-    auto* settings = static_cast<QualitySettings*>(CreateObjectByClassID(QualitySettings::kClassID, 0, kMemBaseObject));
+    auto* settings = NewFuzzRecordObject<QualitySettings>(kMemBaseObject);
     settings->Reset();
     if (mode == 0)
     {

@@ -6,29 +6,16 @@
 // own allocation so that a read past any block shows. After the after-load step every format and
 // depth value must index its table and the description must be one a target can be created from.
 #include "FuzzRecordStream.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <cstdlib>
 
-namespace
-{
-TypeTree& RecordTree()
-{
-    static TypeTree tree;
-    return tree;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    auto* sample = static_cast<RenderTexture*>(CreateObjectByClassID(RenderTexture::kClassID, 0, kMemTexture));
-    GenerateTypeTree(*sample, "RenderTexture", RecordTree(), 0);
-    DeleteObjectNow(sample);
+    GenerateFuzzRecordTree<RenderTexture>("RenderTexture", kMemTexture);
     return 0;
 }
 
@@ -40,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
-    auto* texture = static_cast<RenderTexture*>(CreateObjectByClassID(RenderTexture::kClassID, 0, kMemTexture));
-    ReadFuzzRecordEitherOrder(*texture, mode, RecordTree(), "RenderTexture", stream);
+    auto* texture = NewFuzzRecordObject<RenderTexture>(kMemTexture);
+    ReadFuzzRecordEitherOrder(*texture, mode, FuzzRecordTree<RenderTexture>(), "RenderTexture", stream);
     texture->AfterLoad(kAfterLoadFromFile);
     if (texture->GetColorFormat() < 0 || texture->GetColorFormat() >= RenderTexture::kFormatCount ||
         texture->GetDepthFormat() < 0 || texture->GetDepthFormat() >= RenderTexture::kDepthFormatCount ||

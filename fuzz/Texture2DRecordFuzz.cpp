@@ -6,8 +6,6 @@
 // pixel store: a refused record must leave that store and its bytes as they were, and a taken one
 // can hold no more image bytes than the input had.
 #include "FuzzRecordStream.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Textures/SharedTextureData.h"
@@ -17,21 +15,10 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
-TypeTree& RecordTree()
-{
-    static TypeTree tree;
-    return tree;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    auto* sample = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
-    GenerateTypeTree(*sample, "Texture2D", RecordTree(), 0);
-    DeleteObjectNow(sample);
+    GenerateFuzzRecordTree<Texture2D>("Texture2D", kMemTexture);
     return 0;
 }
 
@@ -44,13 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
     const size_t length = stream.Length();
-    auto* texture = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    auto* texture = NewFuzzRecordObject<Texture2D>(kMemTexture);
     texture->InitTexture(2, 2, 4, 0, 1, 0);
     const SharedTextureData* before = texture->GetPixelStore();
     const std::vector<uint8_t> pixels(before->GetData(), before->GetData() + before->GetDataSize());
     before->AddRef();
 
-    ReadFuzzRecordEitherOrder(*texture, mode, RecordTree(), "Texture2D", stream);
+    ReadFuzzRecordEitherOrder(*texture, mode, FuzzRecordTree<Texture2D>(), "Texture2D", stream);
 
     const SharedTextureData* after = texture->GetPixelStore();
     if (after == before)
