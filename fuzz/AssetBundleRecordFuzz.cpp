@@ -9,6 +9,7 @@
 // bundle read every preload run lies inside the preload table, and collecting every run reads
 // nothing outside it.
 #include "FuzzRecordStream.h"
+#include "FuzzTreePatch.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace
@@ -31,31 +31,6 @@ TypeTree& ManifestTree()
 {
     static TypeTree tree;
     return tree;
-}
-
-void PatchNode(TypeTreeNode& node, uint8_t field, int32_t value)
-{
-    switch (field % 6)
-    {
-        case 0:
-            node.byteSize = value;
-            break;
-        case 1:
-            node.metaFlags = static_cast<uint32_t>(value);
-            break;
-        case 2:
-            node.version = static_cast<int16_t>(value);
-            break;
-        case 3:
-            node.isArray = static_cast<uint8_t>(value);
-            break;
-        case 4:
-            node.typeName = static_cast<uint32_t>(value);
-            break;
-        default:
-            node.fieldName = static_cast<uint32_t>(value);
-            break;
-    }
 }
 
 void CheckRuns(AssetBundle& bundle)
@@ -109,13 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TypeTree tree = manifest ? ManifestTree() : BundleTree();
     if (checked)
     {
-        const size_t patches = at < size ? data[at++] : 0;
-        for (size_t i = 0; i < patches && size - at >= 6; ++i, at += 6)
-        {
-            int32_t value = 0;
-            std::memcpy(&value, data + at + 2, 4);
-            PatchNode(tree.GetNode(static_cast<uint32_t>(data[at] % tree.GetNodeCount())), data[at + 1], value);
-        }
+        ApplyFuzzTreePatches(tree, data, size, at);
     }
     FuzzRecordStream stream(data + at, size - at);
 

@@ -4,6 +4,7 @@
 // Input: one mode byte (bit 0: checked read, else swapped read; bit 1: the checked read's data is
 // in the other byte order), for the checked read a patch count and 6 bytes per patch (node, field,
 // 32-bit value) applied to the class's own generated tree, then the object's bytes.
+#include "FuzzTreePatch.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
@@ -17,7 +18,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -41,31 +41,6 @@ const TypeTree& ClassTree()
         return generated;
     }();
     return *tree;
-}
-
-void PatchNode(TypeTreeNode& node, uint8_t field, int32_t value)
-{
-    switch (field % 6)
-    {
-        case 0:
-            node.byteSize = value;
-            break;
-        case 1:
-            node.metaFlags = static_cast<uint32_t>(value);
-            break;
-        case 2:
-            node.version = static_cast<int16_t>(value);
-            break;
-        case 3:
-            node.isArray = static_cast<uint8_t>(value);
-            break;
-        case 4:
-            node.typeName = static_cast<uint32_t>(value);
-            break;
-        default:
-            node.fieldName = static_cast<uint32_t>(value);
-            break;
-    }
 }
 } // namespace
 
@@ -104,13 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     TypeTree tree = ClassTree();
-    const size_t patches = at < size ? data[at++] : 0;
-    for (size_t i = 0; i < patches && size - at >= 6; ++i, at += 6)
-    {
-        int32_t value = 0;
-        std::memcpy(&value, data + at + 2, 4);
-        PatchNode(tree.GetNode(static_cast<uint32_t>(data[at] % tree.GetNodeCount())), data[at + 1], value);
-    }
+    ApplyFuzzTreePatches(tree, data, size, at);
     std::vector<uint8_t> bytes(data + at, data + size);
     MemoryCacherRead cacher(bytes, 64);
     SafeReadTransfer transfer;

@@ -1,0 +1,50 @@
+#pragma once
+
+// Stored trees that fuzz targets read against, bent by the input: a count byte, then 6 bytes a patch
+// (node, field, 32-bit value), so that the trees range over old versions, other types and broken
+// sizes.
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// Sets one field of `node`, `field` modulo 6 choosing: byte size, meta flags, version, array flag,
+// type name, field name.
+inline void PatchFuzzTreeNode(TypeTreeNode& node, uint8_t field, int32_t value)
+{
+    switch (field % 6)
+    {
+        case 0:
+            node.byteSize = value;
+            break;
+        case 1:
+            node.metaFlags = static_cast<uint32_t>(value);
+            break;
+        case 2:
+            node.version = static_cast<int16_t>(value);
+            break;
+        case 3:
+            node.isArray = static_cast<uint8_t>(value);
+            break;
+        case 4:
+            node.typeName = static_cast<uint32_t>(value);
+            break;
+        default:
+            node.fieldName = static_cast<uint32_t>(value);
+            break;
+    }
+}
+
+// Applies the patches that stand in `data` from `at` on to `tree` (the node byte modulo its node
+// count) and moves `at` past them; a patch cut off by the input's end is not applied.
+inline void ApplyFuzzTreePatches(TypeTree& tree, const uint8_t* data, size_t size, size_t& at)
+{
+    const size_t patches = at < size ? data[at++] : 0;
+    for (size_t i = 0; i < patches && size - at >= 6; ++i, at += 6)
+    {
+        int32_t value = 0;
+        std::memcpy(&value, data + at + 2, 4);
+        PatchFuzzTreeNode(tree.GetNode(static_cast<uint32_t>(data[at] % tree.GetNodeCount())), data[at + 1], value);
+    }
+}
