@@ -13,27 +13,16 @@
 // type name, field name.
 inline void PatchFuzzTreeNode(TypeTreeNode& node, uint8_t field, int32_t value)
 {
-    switch (field % 6)
-    {
-        case 0:
-            node.byteSize = value;
-            break;
-        case 1:
-            node.metaFlags = static_cast<uint32_t>(value);
-            break;
-        case 2:
-            node.version = static_cast<int16_t>(value);
-            break;
-        case 3:
-            node.isArray = static_cast<uint8_t>(value);
-            break;
-        case 4:
-            node.typeName = static_cast<uint32_t>(value);
-            break;
-        default:
-            node.fieldName = static_cast<uint32_t>(value);
-            break;
-    }
+    using Setter = void (*)(TypeTreeNode&, int32_t);
+    static constexpr Setter kSetters[] = {
+        [](TypeTreeNode& n, int32_t v) { n.byteSize = v; },
+        [](TypeTreeNode& n, int32_t v) { n.metaFlags = static_cast<uint32_t>(v); },
+        [](TypeTreeNode& n, int32_t v) { n.version = static_cast<int16_t>(v); },
+        [](TypeTreeNode& n, int32_t v) { n.isArray = static_cast<uint8_t>(v); },
+        [](TypeTreeNode& n, int32_t v) { n.typeName = static_cast<uint32_t>(v); },
+        [](TypeTreeNode& n, int32_t v) { n.fieldName = static_cast<uint32_t>(v); },
+    };
+    kSetters[field % 6](node, value);
 }
 
 // Applies the patches that stand in `data` from `at` on to `tree` (the node byte modulo its node
