@@ -21,18 +21,6 @@
 
 namespace
 {
-TypeTree& BundleTree()
-{
-    static TypeTree tree;
-    return tree;
-}
-
-TypeTree& ManifestTree()
-{
-    static TypeTree tree;
-    return tree;
-}
-
 void CheckRuns(AssetBundle& bundle)
 {
     const size_t table = bundle.m_PreloadTable.size();
@@ -59,8 +47,8 @@ void CheckRuns(AssetBundle& bundle)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    for (auto [classID, tree] :
-         {std::pair{AssetBundle::kClassID, &BundleTree()}, std::pair{AssetBundleManifest::kClassID, &ManifestTree()}})
+    for (auto [classID, tree] : {std::pair{AssetBundle::kClassID, &FuzzRecordTree<AssetBundle>()},
+                                 std::pair{AssetBundleManifest::kClassID, &FuzzRecordTree<AssetBundleManifest>()}})
     {
         Object* object = CreateObjectByClassID(classID, 0, kMemBaseObject);
         tree->Reset();
@@ -81,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool manifest = (mode & 4) != 0;
     const bool checked = (mode & 3) >= 2;
     size_t at = 1;
-    TypeTree tree = manifest ? ManifestTree() : BundleTree();
+    TypeTree tree = manifest ? FuzzRecordTree<AssetBundleManifest>() : FuzzRecordTree<AssetBundle>();
     if (checked)
     {
         ApplyFuzzTreePatches(tree, data, size, at);

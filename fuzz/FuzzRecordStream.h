@@ -38,7 +38,7 @@ T* NewFuzzRecordObject(MemLabelIdentifier label)
     return static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, label));
 }
 
-// The stored tree of class T that the checked read takes, filled by GenerateFuzzRecordTree.
+// The stored tree of class T that the checked read takes (GenerateFuzzRecordTree fills it).
 template <class T>
 TypeTree& FuzzRecordTree()
 {
