@@ -6,62 +6,16 @@
 // in its own allocation so that a read past any block shows. A read takes no more entries than the
 // input's bytes can hold, and a refused read leaves the material as it was.
 #include "FuzzRecordStream.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <cstdlib>
 
-namespace
-{
-TypeTree& MaterialTree()
-{
-    static TypeTree tree;
-    return tree;
-}
-
-void ReadMaterialRecord(Material& material, uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length)
-{
-    switch (mode & 3)
-    {
-        case 0:
-        {
-            BinaryReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            material.Transfer_BinaryRead(transfer);
-            transfer.GetCachedReader().End();
-            break;
-        }
-        case 1:
-        {
-            SwappedReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            material.Transfer_SwappedRead(transfer);
-            transfer.GetCachedReader().End();
-            break;
-        }
-        default:
-        {
-            SafeReadTransfer transfer;
-            const uint32_t flags = (mode & 3) == 3 ? uint32_t(kSwapEndianess) : 0u;
-            transfer.Init(MaterialTree().Root(), 0, length, flags, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            transfer.TransferRoot(material, "Material");
-            transfer.GetCachedReader().End();
-            break;
-        }
-    }
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    auto* material = static_cast<Material*>(CreateObjectByClassID(Material::kClassID, 0, kMemBaseObject));
-    GenerateTypeTree(*material, "Material", MaterialTree(), 0);
-    DeleteObjectNow(material);
+    GenerateFuzzRecordTree<Material>("Material", kMemBaseObject);
     return 0;
 }
 
@@ -74,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
     const size_t length = stream.Length();
-    auto* material = static_cast<Material*>(CreateObjectByClassID(Material::kClassID, 0, kMemBaseObject));
+    Material* material = NewFuzzRecordObject<Material>(kMemBaseObject);
     // A refused record leaves this entry in place.
     const FastPropertyName marker("_FuzzMarker");
     material->GetWritableSavedProperties().m_Floats[marker] = 7.0f;
-    ReadMaterialRecord(*material, mode, stream.Cacher(), length);
+    ReadFuzzRecordEitherOrder(*material, mode, FuzzRecordTree<Material>(), "Material", stream);
     const VorlaPropertySheet& saved = material->GetSavedProperties();
     const bool kept = saved.m_TexEnvs.empty() && saved.m_Colors.empty() && saved.m_Floats.size() == 1 &&
                       saved.m_Floats.count(marker) == 1 && saved.m_Floats.at(marker) == 7.0f;
