@@ -7,8 +7,6 @@
 // bytes, each 16-byte stream block in its own allocation so that a read past any block shows. A read
 // can take no more entries than the input's bytes can hold.
 #include "FuzzRecordStream.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -18,74 +16,13 @@
 
 #include <cstdlib>
 
-namespace
-{
-struct ShaderAssetTrees
-{
-    TypeTree shader;
-    TypeTree mapper;
-    TypeTree compute;
-    TypeTree collection;
-};
-
-ShaderAssetTrees& Trees()
-{
-    static ShaderAssetTrees trees;
-    return trees;
-}
-
-template <class T>
-void ReadShaderAssetRecord(T& object, uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length, const TypeTree& tree,
-                           const char* className)
-{
-    switch (mode & 3)
-    {
-        case 0:
-        {
-            BinaryReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            object.Transfer_BinaryRead(transfer);
-            transfer.GetCachedReader().End();
-            break;
-        }
-        case 1:
-        {
-            SwappedReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            object.Transfer_SwappedRead(transfer);
-            transfer.GetCachedReader().End();
-            break;
-        }
-        default:
-        {
-            SafeReadTransfer transfer;
-            const uint32_t flags = (mode & 3) == 3 ? uint32_t(kSwapEndianess) : 0u;
-            transfer.Init(tree.Root(), 0, length, flags, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            transfer.TransferRoot(object, className);
-            transfer.GetCachedReader().End();
-            break;
-        }
-    }
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
-    GenerateTypeTree(*shader, "Shader", Trees().shader, 0);
-    DeleteObjectNow(shader);
-    auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
-    GenerateTypeTree(*mapper, "ScriptMapper", Trees().mapper, 0);
-    DeleteObjectNow(mapper);
-    auto* compute = static_cast<ComputeShader*>(CreateObjectByClassID(ComputeShader::kClassID, 0, kMemShader));
-    GenerateTypeTree(*compute, "ComputeShader", Trees().compute, 0);
-    DeleteObjectNow(compute);
-    auto* collection =
-        static_cast<ShaderVariantCollection*>(CreateObjectByClassID(ShaderVariantCollection::kClassID, 0, kMemShader));
-    GenerateTypeTree(*collection, "ShaderVariantCollection", Trees().collection, 0);
-    DeleteObjectNow(collection);
+    GenerateFuzzRecordTree<Shader>("Shader", kMemShader);
+    GenerateFuzzRecordTree<ScriptMapper>("ScriptMapper", kMemBaseObject);
+    GenerateFuzzRecordTree<ComputeShader>("ComputeShader", kMemShader);
+    GenerateFuzzRecordTree<ShaderVariantCollection>("ShaderVariantCollection", kMemShader);
     return 0;
 }
 
@@ -101,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int kind = (mode >> 2) & 3;
     if (kind == 0)
     {
-        auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
-        ReadShaderAssetRecord(*shader, mode, stream.Cacher(), length, Trees().shader, "Shader");
+        Shader* shader = NewFuzzRecordObject<Shader>(kMemShader);
+        ReadFuzzRecordEitherOrder(*shader, mode, FuzzRecordTree<Shader>(), "Shader", stream);
         // Each stored reference takes at least 12 bytes.
         if (shader->GetDependencies().size() * 12 > length)
         {
@@ -112,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     else if (kind == 1)
     {
-        auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
-        ReadShaderAssetRecord(*mapper, mode, stream.Cacher(), length, Trees().mapper, "ScriptMapper");
+        ScriptMapper* mapper = NewFuzzRecordObject<ScriptMapper>(kMemBaseObject);
+        ReadFuzzRecordEitherOrder(*mapper, mode, FuzzRecordTree<ScriptMapper>(), "ScriptMapper", stream);
         // Each stored entry takes at least 16 bytes.
         if (mapper->GetShaders().GetObjectToName().size() * 16 > length)
         {
@@ -123,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     else if (kind == 2)
     {
-        auto* compute = static_cast<ComputeShader*>(CreateObjectByClassID(ComputeShader::kClassID, 0, kMemShader));
+        ComputeShader* compute = NewFuzzRecordObject<ComputeShader>(kMemShader);
         // A refused record leaves this one in place.
         compute->GetVariants().emplace_back().targetLevel = 7;
-        ReadShaderAssetRecord(*compute, mode, stream.Cacher(), length, Trees().compute, "ComputeShader");
+        ReadFuzzRecordEitherOrder(*compute, mode, FuzzRecordTree<ComputeShader>(), "ComputeShader", stream);
         // A kept record is the one placed above; a read one has variants of at least 16 bytes each,
         // kernels of at least 28, and no more constant buffers than the prepared records hold.
         const std::vector<ComputeShaderVariant>& variants = compute->GetVariants();
@@ -148,12 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     else
     {
-        auto* collection = static_cast<ShaderVariantCollection*>(
-            CreateObjectByClassID(ShaderVariantCollection::kClassID, 0, kMemShader));
+        ShaderVariantCollection* collection = NewFuzzRecordObject<ShaderVariantCollection>(kMemShader);
         // A refused record leaves this entry in place.
         collection->GetShaders()[-5].variants.emplace_back().passType = 99;
-        ReadShaderAssetRecord(*collection, mode, stream.Cacher(), length, Trees().collection,
-                              "ShaderVariantCollection");
+        ReadFuzzRecordEitherOrder(*collection, mode, FuzzRecordTree<ShaderVariantCollection>(),
+                                  "ShaderVariantCollection", stream);
         // Each stored shader entry takes at least 16 bytes and each variant at least 8.
         const ShaderVariantCollection::ShaderMap& shaders = collection->GetShaders();
         const bool kept = shaders.size() == 1 && shaders.count(-5) == 1 && shaders.at(-5).variants.size() == 1 &&
