@@ -7,8 +7,6 @@
 // block shows. Every read starts on a texture holding a little data: a refused record must leave it
 // as it was, and a taken one can hold no more image bytes than the input had.
 #include "FuzzRecordStream.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Textures/Cubemap.h"
@@ -22,68 +20,15 @@
 
 namespace
 {
-struct KindTrees
+void FuzzCubemap(uint8_t mode, FuzzRecordStream& stream)
 {
-    TypeTree cubemap;
-    TypeTree volume;
-    TypeTree sparse;
-};
-
-KindTrees& Trees()
-{
-    static KindTrees trees;
-    return trees;
-}
-
-template <class T>
-T* MakeKind()
-{
-    return static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, kMemTexture));
-}
-
-template <class T>
-void ReadRecord(T& texture, uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length, const TypeTree& tree,
-                const char* className)
-{
-    switch (mode & 3)
-    {
-        case 0:
-        {
-            BinaryReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            texture.Transfer_BinaryRead(transfer);
-            transfer.GetCachedReader().End();
-            break;
-        }
-        case 1:
-        {
-            SwappedReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            texture.Transfer_SwappedRead(transfer);
-            transfer.GetCachedReader().End();
-            break;
-        }
-        default:
-        {
-            SafeReadTransfer transfer;
-            const uint32_t flags = (mode & 3) == 3 ? uint32_t(kSwapEndianess) : 0u;
-            transfer.Init(tree.Root(), 0, length, flags, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(cacher, 0, length);
-            transfer.TransferRoot(texture, className);
-            transfer.GetCachedReader().End();
-            break;
-        }
-    }
-}
-
-void FuzzCubemap(uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length)
-{
-    Cubemap* cube = MakeKind<Cubemap>();
+    const size_t length = stream.Length();
+    Cubemap* cube = NewFuzzRecordObject<Cubemap>(kMemTexture);
     cube->InitTexture(2, 2, 4, 0, 6, 0);
     const SharedTextureData* before = cube->GetPixelStore();
     const std::vector<uint8_t> pixels(before->GetData(), before->GetData() + before->GetDataSize());
     before->AddRef();
-    ReadRecord(*cube, mode, cacher, length, Trees().cubemap, "Cubemap");
+    ReadFuzzRecordEitherOrder(*cube, mode, FuzzRecordTree<Cubemap>(), "Cubemap", stream);
     const SharedTextureData* after = cube->GetPixelStore();
     if (after == before)
     {
@@ -100,13 +45,14 @@ void FuzzCubemap(uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length)
     DeleteObjectNow(cube);
 }
 
-void FuzzVolume(uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length)
+void FuzzVolume(uint8_t mode, FuzzRecordStream& stream)
 {
-    Texture3D* volume = MakeKind<Texture3D>();
+    const size_t length = stream.Length();
+    Texture3D* volume = NewFuzzRecordObject<Texture3D>(kMemTexture);
     volume->InitTexture(2, 2, 2, 4, false);
     const uint8_t* before = volume->GetData();
     const std::vector<uint8_t> bytes(before, before + volume->GetDataSize());
-    ReadRecord(*volume, mode, cacher, length, Trees().volume, "Texture3D");
+    ReadFuzzRecordEitherOrder(*volume, mode, FuzzRecordTree<Texture3D>(), "Texture3D", stream);
     if (volume->GetData() == before)
     {
         if (volume->GetDataSize() != bytes.size() || std::memcmp(before, bytes.data(), bytes.size()) != 0)
@@ -121,10 +67,10 @@ void FuzzVolume(uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length)
     DeleteObjectNow(volume);
 }
 
-void FuzzSparse(uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length)
+void FuzzSparse(uint8_t mode, FuzzRecordStream& stream)
 {
-    SparseTexture* sparse = MakeKind<SparseTexture>();
-    ReadRecord(*sparse, mode, cacher, length, Trees().sparse, "SparseTexture");
+    SparseTexture* sparse = NewFuzzRecordObject<SparseTexture>(kMemTexture);
+    ReadFuzzRecordEitherOrder(*sparse, mode, FuzzRecordTree<SparseTexture>(), "SparseTexture", stream);
     if (sparse->CountMipmaps() < 1 || sparse->GetDataWidth() < 0 || sparse->GetDataHeight() < 0)
     {
         std::abort();
@@ -136,15 +82,9 @@ void FuzzSparse(uint8_t mode, MemoryCacherReadBlocks& cacher, size_t length)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    Cubemap* cube = MakeKind<Cubemap>();
-    GenerateTypeTree(*cube, "Cubemap", Trees().cubemap, 0);
-    DeleteObjectNow(cube);
-    Texture3D* volume = MakeKind<Texture3D>();
-    GenerateTypeTree(*volume, "Texture3D", Trees().volume, 0);
-    DeleteObjectNow(volume);
-    SparseTexture* sparse = MakeKind<SparseTexture>();
-    GenerateTypeTree(*sparse, "SparseTexture", Trees().sparse, 0);
-    DeleteObjectNow(sparse);
+    GenerateFuzzRecordTree<Cubemap>("Cubemap", kMemTexture);
+    GenerateFuzzRecordTree<Texture3D>("Texture3D", kMemTexture);
+    GenerateFuzzRecordTree<SparseTexture>("SparseTexture", kMemTexture);
     return 0;
 }
 
@@ -156,18 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
-    MemoryCacherReadBlocks& cacher = stream.Cacher();
-    const size_t length = stream.Length();
     switch ((mode >> 2) & 3)
     {
         case 0:
-            FuzzCubemap(mode, cacher, length);
+            FuzzCubemap(mode, stream);
             break;
         case 1:
-            FuzzVolume(mode, cacher, length);
+            FuzzVolume(mode, stream);
             break;
         default:
-            FuzzSparse(mode, cacher, length);
+            FuzzSparse(mode, stream);
             break;
     }
     return 0;
