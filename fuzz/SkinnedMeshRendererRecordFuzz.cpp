@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Transform.h"
@@ -20,42 +19,8 @@
 
 namespace
 {
-TypeTree& SkinnedFuzzTree()
-{
-    static TypeTree tree;
-    return tree;
-}
-
 Mesh* g_SkinnedFuzzMesh = nullptr;
 Transform* g_SkinnedFuzzBones[2] = {};
-
-void ReadSkinnedFuzzRecord(SkinnedMeshRenderer& object, uint8_t kind, FuzzRecordStream& stream)
-{
-    MemoryCacherReadBlocks& cacher = stream.Cacher();
-    const size_t length = stream.Length();
-    if (kind == 0)
-    {
-        BinaryReadTransfer transfer(0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        object.Transfer_BinaryRead(transfer);
-        transfer.GetCachedReader().End();
-    }
-    else if (kind == 1)
-    {
-        SwappedReadTransfer transfer(kSwapEndianess, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        object.Transfer_SwappedRead(transfer);
-        transfer.GetCachedReader().End();
-    }
-    else
-    {
-        SafeReadTransfer transfer;
-        transfer.Init(SkinnedFuzzTree().Root(), 0, length, 0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        transfer.TransferRoot(object, "SkinnedMeshRenderer");
-        transfer.GetCachedReader().End();
-    }
-}
 
 Mesh* MakeSkinnedFuzzMesh()
 {
@@ -103,10 +68,7 @@ Mesh* MakeSkinnedFuzzMesh()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    auto* renderer =
-        static_cast<SkinnedMeshRenderer*>(CreateObjectByClassID(SkinnedMeshRenderer::kClassID, 0, kMemDefault));
-    GenerateTypeTree(*renderer, "SkinnedMeshRenderer", SkinnedFuzzTree(), 0);
-    DeleteObjectNow(renderer);
+    GenerateFuzzRecordTree<SkinnedMeshRenderer>("SkinnedMeshRenderer", kMemDefault);
     g_SkinnedFuzzMesh = MakeSkinnedFuzzMesh();
     for (Transform*& bone : g_SkinnedFuzzBones)
     {
@@ -124,11 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
-    auto* renderer =
-        static_cast<SkinnedMeshRenderer*>(CreateObjectByClassID(SkinnedMeshRenderer::kClassID, 0, kMemDefault));
+    SkinnedMeshRenderer* renderer = NewFuzzRecordObject<SkinnedMeshRenderer>(kMemDefault);
     renderer->Reset();
     renderer->ResetWithContext();
-    ReadSkinnedFuzzRecord(*renderer, mode & 3, stream);
+    ReadFuzzRecord(*renderer, mode & 3, FuzzRecordTree<SkinnedMeshRenderer>(), "SkinnedMeshRenderer", stream);
     renderer->AfterLoad(kAfterLoadFromFile);
     // The record's own mesh reference resolves to nothing here; the small mesh takes its place, with
     // the record's bones, weights, quality and bounds.
