@@ -7,34 +7,18 @@
 // 16-byte stream block in its own allocation so that a read past any block shows. Afterwards every
 // material slot's subset index is read, which must stay inside the subset array.
 #include "FuzzRecordStream.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cstdlib>
 
-namespace
-{
-TypeTree& RendererFuzzTree(bool filter)
-{
-    static TypeTree trees[2];
-    return trees[filter ? 1 : 0];
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    auto* renderer = static_cast<MeshRenderer*>(CreateObjectByClassID(MeshRenderer::kClassID, 0, kMemDefault));
-    GenerateTypeTree(*renderer, "MeshRenderer", RendererFuzzTree(false), 0);
-    DeleteObjectNow(renderer);
-    auto* filter = static_cast<MeshFilter*>(CreateObjectByClassID(MeshFilter::kClassID, 0, kMemDefault));
-    GenerateTypeTree(*filter, "MeshFilter", RendererFuzzTree(true), 0);
-    DeleteObjectNow(filter);
+    GenerateFuzzRecordTree<MeshRenderer>("MeshRenderer", kMemDefault);
+    GenerateFuzzRecordTree<MeshFilter>("MeshFilter", kMemDefault);
     return 0;
 }
 
@@ -49,15 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t kind = mode & 3;
     if ((mode & 4) != 0)
     {
-        auto* filter = static_cast<MeshFilter*>(CreateObjectByClassID(MeshFilter::kClassID, 0, kMemDefault));
-        ReadFuzzRecord(*filter, kind, RendererFuzzTree(true), "MeshFilter", stream);
+        MeshFilter* filter = NewFuzzRecordObject<MeshFilter>(kMemDefault);
+        ReadFuzzRecord(*filter, kind, FuzzRecordTree<MeshFilter>(), "MeshFilter", stream);
         filter->AfterLoad(kAfterLoadFromFile);
         DeleteObjectNow(filter);
         return 0;
     }
-    auto* renderer = static_cast<MeshRenderer*>(CreateObjectByClassID(MeshRenderer::kClassID, 0, kMemDefault));
+    MeshRenderer* renderer = NewFuzzRecordObject<MeshRenderer>(kMemDefault);
     renderer->ResetWithContext();
-    ReadFuzzRecord(*renderer, kind, RendererFuzzTree(false), "MeshRenderer", stream);
+    ReadFuzzRecord(*renderer, kind, FuzzRecordTree<MeshRenderer>(), "MeshRenderer", stream);
     renderer->AfterLoad(kAfterLoadFromFile);
     volatile float boundsSink = renderer->GetWorldAABB().m_Extent.x;
     (void)boundsSink;
