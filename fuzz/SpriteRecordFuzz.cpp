@@ -9,7 +9,6 @@
 #include "FuzzRecordStream.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Renderers/Sprites/Sprite.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -19,12 +18,6 @@
 
 namespace
 {
-TypeTree& SpriteTree()
-{
-    static TypeTree tree;
-    return tree;
-}
-
 Texture2D*& SpriteTexture()
 {
     static Texture2D* texture = nullptr;
@@ -37,9 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartFuzzRecordEngine();
     SpriteTexture() = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
     SpriteTexture()->InitTexture(8, 8, 4, 0, 1, 0);
-    auto* sample = static_cast<Sprite*>(CreateObjectByClassID(Sprite::kClassID, 0, kMemDefault));
-    GenerateTypeTree(*sample, "Sprite", SpriteTree(), 0);
-    DeleteObjectNow(sample);
+    GenerateFuzzRecordTree<Sprite>("Sprite", kMemDefault);
     return 0;
 }
 
@@ -51,26 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
-    MemoryCacherReadBlocks& cacher = stream.Cacher();
     const size_t length = stream.Length();
 
-    auto* sprite = static_cast<Sprite*>(CreateObjectByClassID(Sprite::kClassID, 0, kMemDefault));
+    Sprite* sprite = NewFuzzRecordObject<Sprite>(kMemDefault);
     sprite->Initialize(SpriteTexture(), Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f), 0, FullRect, Vector4f(), 100.0f);
     const size_t verticesBefore = sprite->GetRenderData().vertices.size();
     if ((mode & 1) == 0)
     {
-        BinaryReadTransfer transfer(0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        sprite->Transfer_BinaryRead(transfer);
-        transfer.GetCachedReader().End();
+        ReadFuzzBinary(*sprite, stream);
     }
     else
     {
-        SafeReadTransfer transfer;
-        transfer.Init(SpriteTree().Root(), 0, length, 0, kMemTempAlloc);
-        transfer.GetCachedReader().InitRead(cacher, 0, length);
-        transfer.TransferRoot(*sprite, "Sprite");
-        transfer.GetCachedReader().End();
+        FuzzCheckedRead read(FuzzRecordTree<Sprite>(), 0, stream);
+        read.Transfer().TransferRoot(*sprite, "Sprite");
     }
     // The texture reference may now name anything; point it back at the texture for the rebuild.
     sprite->GetRenderDataForEdit().texture = PPtr<Texture2D>(SpriteTexture()->GetInstanceID());
