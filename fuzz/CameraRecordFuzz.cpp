@@ -5,10 +5,8 @@
 // own tree, 3 with swapped byte order), then the record's bytes. Every answer must be finite unless
 // the camera is not valid to render, and a record the checked read refuses leaves the camera's
 // stored fields as they were.
-#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "fuzz/FuzzRecordStream.h"
@@ -19,12 +17,6 @@
 
 namespace
 {
-TypeTree& CameraRecordTree()
-{
-    static TypeTree tree;
-    return tree;
-}
-
 std::vector<uint8_t> WrittenCamera(Camera& camera)
 {
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
@@ -59,9 +51,7 @@ bool Finite(const Matrix4x4f& m)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    auto* sample = static_cast<Camera*>(CreateObjectByClassID(Camera::kClassID, 0, kMemBaseObject));
-    GenerateTypeTree(*sample, "Camera", CameraRecordTree(), 0);
-    DeleteObjectNow(sample);
+    GenerateFuzzRecordTree<Camera>("Camera", kMemBaseObject);
     return 0;
 }
 
@@ -73,36 +63,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
-    const size_t length = stream.Length();
-    auto* camera = static_cast<Camera*>(CreateObjectByClassID(Camera::kClassID, 0, kMemBaseObject));
+    Camera* camera = NewFuzzRecordObject<Camera>(kMemBaseObject);
     switch (mode & 3)
     {
         case 0:
-        {
-            BinaryReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(stream.Cacher(), 0, length);
-            camera->Transfer_BinaryRead(transfer);
-            transfer.GetCachedReader().End();
+            ReadFuzzBinary(*camera, stream);
             break;
-        }
         case 1:
-        {
-            SwappedReadTransfer transfer(0, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(stream.Cacher(), 0, length);
-            camera->Transfer_SwappedRead(transfer);
-            transfer.GetCachedReader().End();
+            ReadFuzzSwapped(*camera, 0, stream);
             break;
-        }
         default:
         {
+            // The checked read through the camera's own entry point, whose refusal is then compared
+            // against the fields written before it, once the cursor has let go of the stream.
             const std::vector<uint8_t> before = WrittenCamera(*camera);
-            SafeReadTransfer transfer;
-            const uint32_t flags = (mode & 3) == 3 ? uint32_t(kSwapEndianess) : 0u;
-            transfer.Init(CameraRecordTree().Root(), 0, length, flags, kMemTempAlloc);
-            transfer.GetCachedReader().InitRead(stream.Cacher(), 0, length);
-            camera->Transfer_SafeRead(transfer);
-            transfer.GetCachedReader().End();
-            if (transfer.IsCorrupt() && WrittenCamera(*camera) != before)
+            bool corrupt = false;
+            {
+                FuzzCheckedRead read(FuzzRecordTree<Camera>(), FuzzCheckedReadFlags(mode), stream);
+                camera->Transfer_SafeRead(read.Transfer());
+                corrupt = read.Transfer().IsCorrupt();
+            }
+            if (corrupt && WrittenCamera(*camera) != before)
             {
                 std::abort();
             }
