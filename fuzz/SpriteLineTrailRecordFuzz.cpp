@@ -15,7 +15,6 @@
 #include "Runtime/Renderers/Sprites/Sprite.h"
 #include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Renderers/TrailRenderer.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
@@ -37,30 +36,16 @@ constexpr KindFuzzInfo kKindFuzzInfos[3] = {
     {TrailRenderer::kClassID, "TrailRenderer"},
 };
 
-TypeTree& KindFuzzTree(int index)
-{
-    static TypeTree trees[3];
-    return trees[index];
-}
-
 Sprite* g_KindFuzzSprite = nullptr;
 std::unique_ptr<ScopedCurrentTestDevice> g_KindFuzzDevice;
 
 template <class T>
-void GenerateKindFuzzTree(int index)
-{
-    auto* object = static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, kMemDefault));
-    GenerateTypeTree(*object, kKindFuzzInfos[index].className, KindFuzzTree(index), 0);
-    DeleteObjectNow(object);
-}
-
-template <class T>
 T& ReadKindFuzzObject(uint8_t kind, int index, FuzzRecordStream& stream)
 {
-    auto* object = static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, kMemDefault));
+    T* object = NewFuzzRecordObject<T>(kMemDefault);
     object->Reset();
     object->ResetWithContext();
-    ReadFuzzRecord(*object, kind, KindFuzzTree(index), kKindFuzzInfos[index].className, stream);
+    ReadFuzzRecord(*object, kind, FuzzRecordTree<T>(), kKindFuzzInfos[index].className, stream);
     object->AfterLoad(kAfterLoadFromFile);
     return *object;
 }
@@ -83,9 +68,9 @@ void CheckKindFuzzChunks(TestGfxDevice& device)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    GenerateKindFuzzTree<SpriteRenderer>(0);
-    GenerateKindFuzzTree<LineRenderer>(1);
-    GenerateKindFuzzTree<TrailRenderer>(2);
+    GenerateFuzzRecordTree<SpriteRenderer>(kKindFuzzInfos[0].className, kMemDefault);
+    GenerateFuzzRecordTree<LineRenderer>(kKindFuzzInfos[1].className, kMemDefault);
+    GenerateFuzzRecordTree<TrailRenderer>(kKindFuzzInfos[2].className, kMemDefault);
     g_KindFuzzDevice = std::make_unique<ScopedCurrentTestDevice>();
     // One quad for every sprite renderer to draw.
     g_KindFuzzSprite = static_cast<Sprite*>(CreateObjectByClassID(Sprite::kClassID, 0, kMemDefault));
