@@ -7,11 +7,9 @@
 // shows. Every read starts on an object holding known values: a record that ran past its data must
 // leave them, and the reference arrays can hold no more entries than the input had room for.
 #include "FuzzRecordStream.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
-#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -57,16 +55,12 @@ public:
 };
 
 AcceptingUmbra g_AcceptingUmbra;
-TypeTree g_Trees[3];
 
+// Reads `object` as `readKind` chooses (0 binary, 1 swapped, 2 checked) and says whether the read
+// ran past the record's data. The binary and swapped reads stay here: the shared ones end the
+// cursor before its out-of-bounds flag can be asked.
 template <class T>
-T* MakeRecordObject()
-{
-    return static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, kMemBaseObject));
-}
-
-template <class T>
-bool ReadRecord(T& object, int readKind, const TypeTree& tree, FuzzRecordStream& stream)
+bool ReadRecord(T& object, int readKind, FuzzRecordStream& stream)
 {
     const size_t length = stream.Length();
     if (readKind == 0)
@@ -87,24 +81,20 @@ bool ReadRecord(T& object, int readKind, const TypeTree& tree, FuzzRecordStream&
         transfer.GetCachedReader().End();
         return past;
     }
-    SafeReadTransfer transfer;
-    transfer.Init(tree.Root(), 0, length, 0, kMemTempAlloc);
-    transfer.GetCachedReader().InitRead(stream.Cacher(), 0, length);
-    object.Transfer_SafeRead(transfer);
-    const bool past = transfer.GetCachedReader().IsOutOfBounds();
-    transfer.GetCachedReader().End();
-    return past;
+    FuzzCheckedRead read(FuzzRecordTree<T>(), 0, stream);
+    object.Transfer_SafeRead(read.Transfer());
+    return read.Transfer().GetCachedReader().IsOutOfBounds();
 }
 
 void CheckSceneSettings(int readKind, FuzzRecordStream& stream)
 {
-    auto* settings = MakeRecordObject<SceneSettings>();
+    SceneSettings* settings = NewFuzzRecordObject<SceneSettings>(kMemBaseObject);
     const uint8_t block[] = {4, 5, 6};
     settings->LoadOcclusionData(block, sizeof(block));
     settings->SetPVSObjectsArray({11});
     settings->SetPVSPortalsArray({13, 15});
     const OcclusionData* before = settings->GetOcclusionData();
-    if (ReadRecord(*settings, readKind, g_Trees[0], stream))
+    if (ReadRecord(*settings, readKind, stream))
     {
         if (settings->GetOcclusionData() != before || settings->GetPVSObjectsArray() != std::vector<int32_t>{11} ||
             settings->GetPVSPortalsArray() != std::vector<int32_t>{13, 15})
@@ -128,9 +118,9 @@ void CheckSceneSettings(int readKind, FuzzRecordStream& stream)
 
 void CheckArea(int readKind, FuzzRecordStream& stream)
 {
-    auto* area = MakeRecordObject<OcclusionArea>();
+    OcclusionArea* area = NewFuzzRecordObject<OcclusionArea>(kMemBaseObject);
     area->SetSize(Vector3f(7.0f, 8.0f, 9.0f));
-    if (ReadRecord(*area, readKind, g_Trees[1], stream) && !(area->GetSize() == Vector3f(7.0f, 8.0f, 9.0f)))
+    if (ReadRecord(*area, readKind, stream) && !(area->GetSize() == Vector3f(7.0f, 8.0f, 9.0f)))
     {
         std::abort();
     }
@@ -139,9 +129,9 @@ void CheckArea(int readKind, FuzzRecordStream& stream)
 
 void CheckPortal(int readKind, FuzzRecordStream& stream)
 {
-    auto* portal = MakeRecordObject<OcclusionPortal>();
+    OcclusionPortal* portal = NewFuzzRecordObject<OcclusionPortal>(kMemBaseObject);
     portal->SetCenter(Vector3f(1.0f, 2.0f, 3.0f));
-    if (ReadRecord(*portal, readKind, g_Trees[2], stream) &&
+    if (ReadRecord(*portal, readKind, stream) &&
         !(portal->GetCenter() == Vector3f(1.0f, 2.0f, 3.0f) && portal->GetOpen()))
     {
         std::abort();
@@ -158,15 +148,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
     SetIUmbra(&g_AcceptingUmbra);
-    auto* settings = MakeRecordObject<SceneSettings>();
-    GenerateTypeTree(*settings, "SceneSettings", g_Trees[0], 0);
-    DeleteObjectNow(settings);
-    auto* area = MakeRecordObject<OcclusionArea>();
-    GenerateTypeTree(*area, "OcclusionArea", g_Trees[1], 0);
-    DeleteObjectNow(area);
-    auto* portal = MakeRecordObject<OcclusionPortal>();
-    GenerateTypeTree(*portal, "OcclusionPortal", g_Trees[2], 0);
-    DeleteObjectNow(portal);
+    GenerateFuzzRecordTree<SceneSettings>("SceneSettings", kMemBaseObject);
+    GenerateFuzzRecordTree<OcclusionArea>("OcclusionArea", kMemBaseObject);
+    GenerateFuzzRecordTree<OcclusionPortal>("OcclusionPortal", kMemBaseObject);
     return 0;
 }
 
