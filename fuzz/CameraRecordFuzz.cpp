@@ -5,6 +5,7 @@
 // own tree, 3 with swapped byte order), then the record's bytes. Every answer must be finite unless
 // the camera is not valid to render, and a record the checked read refuses leaves the camera's
 // stored fields as they were.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
@@ -114,6 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!finite && moderate)
         {
             std::abort();
+        }
+    }
+    // The consistency repair attaches the camera to a live game object its record names; it leaves
+    // that object again as a destroyed component does, so the object keeps no entry for freed memory.
+    if (Vorla::GameObject* owner = camera->GetGameObjectPtr())
+    {
+        const int32_t index = owner->IndexOfComponent(camera);
+        if (index >= 0)
+        {
+            owner->RemoveComponentEntry(size_t(index));
         }
     }
     DeleteObjectNow(camera);
