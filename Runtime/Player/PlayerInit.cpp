@@ -31,6 +31,7 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/IAudio.h"
+#include "Runtime/Modules/ITextRendering.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
@@ -82,10 +83,20 @@ void SetCurrentTimeShaderParameters()
     SetBuiltinTimeShaderParams(-1.0f);
 }
 
+// The text module's generator cache, when the module is installed.
+void FlushTextCachesThroughModule()
+{
+    if (TextRendering::ITextRendering* text = GetITextRendering())
+    {
+        text->FlushTextMeshGeneratorCache();
+    }
+}
+
 PlayerLifecycleCallbacks g_LifecycleCallbacks;
 PlayerEngineServices g_EngineServices = []
 {
     PlayerEngineServices services;
+    services.clearTextCaches = &FlushTextCachesThroughModule;
     services.setTimeShaderParameters = &SetCurrentTimeShaderParameters;
     // The shader system's tables and the error shader, so the placeholder exists before any scene
     // shader is parsed.
