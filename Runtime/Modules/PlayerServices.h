@@ -31,7 +31,6 @@ struct PlayerEngineServices
     void (*setScreenFocus)(bool focused) = nullptr;
     void (*disconnectNetwork)() = nullptr;
     void (*stopGlobalIllumination)() = nullptr;
-    void (*clearTextCaches)() = nullptr;
     void (*releaseTemporaryRenderTextures)() = nullptr;
     void (*cleanupLighting)() = nullptr;
 };
