@@ -37,6 +37,7 @@
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ShellPlatformInterface.h"
+#include "Runtime/Platform/TouchPool.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
@@ -429,6 +430,10 @@ int main(int argc, char** argv)
             }
         });
     SetSplashScreenBundlePath(absoluteBundle.string());
+    GetTouchPoolHooks().stopOrientationNotifications = []
+    {
+        VorlaKit::GetCurrentDevice().generatesOrientationNotifications = false;
+    };
 
     // The views' engine steps.
     ShellViewEngine& viewEngine = GetShellViewEngine();
@@ -509,6 +514,7 @@ int main(int argc, char** argv)
         TimeStartupStep(g_StartupTimes.graphicsMs, &VorlaStartEngineGraphics);
         // The engine's graphics start-up does not call the delegate back yet: the step runs here.
         TimeStartupStep(g_StartupTimes.surfacesMs, &CallbackGfxInited);
+        ResetInput();
         if (capturePath != nullptr)
         {
             RequestScreenCapture(capturePath, 1);
@@ -543,6 +549,7 @@ int main(int argc, char** argv)
         {
             PrintSummary("window closed");
         }
+        ShutdownInput();
         VorlaShutdown();
     };
 
