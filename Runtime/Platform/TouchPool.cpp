@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Platform/InputFeed.h"
 #include "Runtime/Platform/MouseEmulation.h"
 
 #include <algorithm>
@@ -228,7 +229,11 @@ public:
         ProcessTouchEvent(m_Changed, all);
     }
 
-    void UpdateInput() override { EndInputFrame(); }
+    void UpdateInput() override
+    {
+        ApplyInputFeedFrame();
+        EndInputFrame();
+    }
 
 private:
     std::vector<PlatformTouch> m_Changed;
