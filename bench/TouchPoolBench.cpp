@@ -3,7 +3,7 @@
 // its events posted into a queue. The peer copies the same records into a plain array. Figures are
 // per touch event.
 #include "Runtime/BaseClasses/EngineClassTable.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"

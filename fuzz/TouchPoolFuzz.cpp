@@ -3,7 +3,7 @@
 // touch pool and the mouse emulation. The counts stay within the table, every reported touch can be
 // read, finger ids are their slots, and nothing is reported but the pool's two errors.
 #include "Runtime/BaseClasses/EngineClassTable.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Input/InputEvent.h"
@@ -36,7 +36,8 @@ bool ConsoleOnlyPoolErrors(int, const char* format, va_list arguments)
         std::fprintf(stderr, "unexpected report: %s\n", text);
         std::abort();
     }
-    return true;
+    // The expected errors stay off the standard output.
+    return false;
 }
 
 void Start()

@@ -4,7 +4,7 @@
 #include "Platform/Application/AppKitApplication.h"
 #include "Platform/Application/AppKitHeadless.h"
 #include "Platform/Application/AppKitWindowed.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Platform/InputFeed.h"
 
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Platform/TouchPool.h"
 
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/InputFeed.h"
 #include "Runtime/Platform/MouseEmulation.h"

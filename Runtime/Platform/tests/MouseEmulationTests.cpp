@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/MouseEmulation.h"
