@@ -418,11 +418,11 @@ uint32_t GetActiveTouchCount()
 void SetTouchViewPolicy(TouchView view, int32_t policy)
 {
     ClearTouchViewPolicy(view);
-    if (policy == kTouchesIgnored)
+    if (policy == TouchesIgnored)
     {
         g_TouchPool.ignoredViews.insert(view);
     }
-    else if (policy == kTouchesInMainView)
+    else if (policy == TouchesInMainView)
     {
         g_TouchPool.mainViewViews.insert(view);
     }

@@ -35,9 +35,9 @@ using TouchView = const void*;
 
 enum TouchViewPolicy : int32_t
 {
-    kTouchesIgnored = 0,
-    kTouchesInMainView = 1,
-    kTouchesInOwnView = 2,
+    TouchesIgnored = 0,
+    TouchesInMainView = 1,
+    TouchesInOwnView = 2,
 };
 
 void ResetTouchPool();

@@ -176,8 +176,8 @@ TEST_F(TouchPoolTest, ViewPoliciesChooseWhetherAndWhereTouchesAreMeasured)
     const void* toolbar = &toolbarTag;
     const void* banner = &bannerTag;
     const void* own = &ownTag;
-    SetTouchViewPolicy(toolbar, kTouchesIgnored);
-    SetTouchViewPolicy(banner, kTouchesInMainView);
+    SetTouchViewPolicy(toolbar, TouchesIgnored);
+    SetTouchViewPolicy(banner, TouchesInMainView);
     // A 160 x 240 point view at (100, 100) of the rendering view.
     auto onView = [](const void* view, int64_t id, float x, float y)
     {
