@@ -43,20 +43,35 @@ int32_t FlatIndex(int32_t rgb, int32_t coefficient)
 
 void SH::Clear()
 {
-    INTERNAL_CALL_ClearInternal(this);
+    ClearInternal(*this);
 }
 
 void SH::AddAmbientLight(const Color& color)
 {
     Color copy = color;
-    INTERNAL_CALL_AddAmbientLightInternal(&copy, this);
+    AddAmbientLightInternal(copy, *this);
 }
 
 void SH::AddDirectionalLight(const Vector3& direction, const Color& color, float intensity)
 {
     Color scaled = color * (2.0f * intensity);
     Vector3 copy = direction;
-    INTERNAL_CALL_AddDirectionalLightInternal(&copy, &scaled, this);
+    AddDirectionalLightInternal(copy, scaled, *this);
+}
+
+void SH::ClearInternal(SH& sh)
+{
+    INTERNAL_CALL_ClearInternal(&sh);
+}
+
+void SH::AddAmbientLightInternal(Color& color, SH& sh)
+{
+    INTERNAL_CALL_AddAmbientLightInternal(&color, &sh);
+}
+
+void SH::AddDirectionalLightInternal(Vector3& direction, Color& color, SH& sh)
+{
+    INTERNAL_CALL_AddDirectionalLightInternal(&direction, &color, &sh);
 }
 
 void SH::INTERNAL_CALL_ClearInternal(SH* sh)
@@ -180,6 +195,9 @@ Managed::Class* RegisterSphericalHarmonics()
     return builder.Method<&SH::Clear>("Clear")
         .Method<&SH::AddAmbientLight>("AddAmbientLight")
         .Method<&SH::AddDirectionalLight>("AddDirectionalLight")
+        .Method<&SH::ClearInternal>("ClearInternal", kPrivate)
+        .Method<&SH::AddAmbientLightInternal>("AddAmbientLightInternal", kPrivate)
+        .Method<&SH::AddDirectionalLightInternal>("AddDirectionalLightInternal", kPrivate)
         .Method<&SH::INTERNAL_CALL_ClearInternal>("INTERNAL_CALL_ClearInternal", kPrivate)
         .Method<&SH::INTERNAL_CALL_AddAmbientLightInternal>("INTERNAL_CALL_AddAmbientLightInternal", kPrivate)
         .Method<&SH::INTERNAL_CALL_AddDirectionalLightInternal>("INTERNAL_CALL_AddDirectionalLightInternal", kPrivate)

@@ -37,7 +37,10 @@ struct SphericalHarmonicsL2
     int32_t GetHashCode() const;
     bool Equals(Managed::Object* other) const;
 
-    // Internal calls.
+    // The private forwarders the public members call, and the internal calls behind them.
+    static void ClearInternal(SphericalHarmonicsL2& sh);
+    static void AddAmbientLightInternal(Color& color, SphericalHarmonicsL2& sh);
+    static void AddDirectionalLightInternal(Vector3& direction, Color& color, SphericalHarmonicsL2& sh);
     static void INTERNAL_CALL_ClearInternal(SphericalHarmonicsL2* sh);
     static void INTERNAL_CALL_AddAmbientLightInternal(Color* color, SphericalHarmonicsL2* sh);
     static void INTERNAL_CALL_AddDirectionalLightInternal(Vector3* direction, Color* color, SphericalHarmonicsL2* sh);

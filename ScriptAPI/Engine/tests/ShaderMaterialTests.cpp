@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -67,7 +68,8 @@ protected:
     {
         SetGfxDevice(&device);
         Prismark::InitializeGlobals();
-        std::ifstream file(std::string(VORLA_SHADER_DATA_DIR) + "/Internal-ErrorShader.shader", std::ios::binary);
+        const std::filesystem::path path = std::filesystem::path(VORLA_SHADER_DATA_DIR) / "Internal-ErrorShader.shader";
+        std::ifstream file(path, std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
         g_ErrorShaderID = MakeShader(text.str())->GetInstanceID();
