@@ -2,7 +2,7 @@
 // on the recording device.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/SphericalHarmonicsL2.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
