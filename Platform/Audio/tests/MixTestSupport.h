@@ -2,6 +2,7 @@
 
 // Fixtures of the kit's tests: generated tones and files, sounds over memory through the user file
 // callbacks, and a system on the pull output.
+#include "Platform/Audio/MemoryFileCallbacks.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
 
 #include <atomic>
@@ -20,25 +21,16 @@ std::vector<uint8_t> WavBytes(const std::vector<float>& frames, int channels, in
                               bool isFloat = false);
 std::vector<uint8_t> Mp3Bytes(const std::vector<float>& mono, int rate);
 
-// Bytes served through the creation record's file callbacks; reads past the end are never made.
-struct MemoryFile
-{
-    std::vector<uint8_t> bytes;
-    // Read calls `notReadyFrom` to `notReadyFrom` + `notReadyCount` - 1 (counted from 1) answer
-    // "not ready".
-    int notReadyFrom = 0;
-    int notReadyCount = 0;
-    std::atomic<int> notReadyAnswers{0};
-    // Read calls so far.
-    std::atomic<int> reads{0};
-};
+using VorlaMix::MemoryFile;
 
-// The creation record that reads `file`; createSound gets the file as its name.
-VORLAMIX_CREATESOUNDEXINFO MemoryInfo(VORLAMIX_SOUND_TYPE suggested = VORLAMIX_SOUND_TYPE_UNKNOWN);
+inline VORLAMIX_CREATESOUNDEXINFO MemoryInfo(VORLAMIX_SOUND_TYPE suggested = VORLAMIX_SOUND_TYPE_UNKNOWN)
+{
+    return VorlaMix::MemoryFileInfo(suggested);
+}
 
 inline const char* NameOf(const MemoryFile& file)
 {
-    return reinterpret_cast<const char*>(&file);
+    return VorlaMix::MemoryFileName(file);
 }
 
 // A system on the pull output at 48000 Hz, stereo, 1024-frame blocks.
