@@ -84,6 +84,9 @@ TEST_F(FontAtlas, BlocksOfEightTimesTheFontSizeAndTheNextBlockWhenOneIsFull)
     EXPECT_EQ(dejavu.font->GetPacker().blockSize, 128);
     EXPECT_EQ(dejavu.texture->GetDataWidth(), 256);
     EXPECT_TRUE(dejavu.texture->IsUnreloadable()) << "the direct path keeps the glyphs on the device only";
+    ASSERT_TRUE(dejavu.texture->IsUploaded());
+    Texture::ReloadAll(true, false, false, true);
+    EXPECT_TRUE(dejavu.texture->IsUploaded()) << "texture reloads leave it alone";
     // Two glyphs of size 110 cannot share a block of 128.
     ASSERT_TRUE(Cache(*dejavu.font, u"MN", 110));
     const CharacterInfo* second = FindRecord(*dejavu.font, u'N', 110);
