@@ -1,8 +1,9 @@
 // Font::CacheFontForText of 1,000 glyphs new to a dynamic font over DejaVu Sans at size 16, on the
 // recording test device (the direct sub-rectangle upload path), against FreeType finding, loading
 // and rendering the same 1,000 glyphs alone through Font::RenderGlyph. Each iteration starts from a
-// fresh font with a 256 x 256 texture, so the cached run includes its growth and rebuilds. Aim:
-// packing and upload add at most 50 % to the rendering alone.
+// fresh font; the cached run is measured from its 256 x 256 texture (growth and rebuilds included)
+// and into a texture grown beforehand. Aim: packing and upload add at most 50 % to the rendering
+// alone.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -89,6 +90,9 @@ FontBenchSetup& Setup()
     return setup;
 }
 
+// Argument 0: from the fresh 256 x 256 texture, which grows twice and rebuilds on the way (every
+// rebuild renders the glyphs again); 1: into a texture already grown to 512 x 512 (untimed), so
+// the figure is the rendering plus packing and upload alone.
 void BM_CacheFontForTextNewGlyphs(benchmark::State& state)
 {
     FontBenchSetup& setup = Setup();
@@ -97,9 +101,14 @@ void BM_CacheFontForTextNewGlyphs(benchmark::State& state)
         state.PauseTiming();
         auto* texture = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
         Font* font = setup.MakeFont(texture);
+        if (state.range(0) == 1)
+        {
+            font->GrowTexture(16);
+            font->GrowTexture(16);
+            font->ResetCachedTexture();
+        }
         state.ResumeTiming();
-        const bool cached =
-            font->CacheFontForText(setup.text.data(), int32_t(setup.text.size()), 0, 0, nullptr, 0);
+        const bool cached = font->CacheFontForText(setup.text.data(), int32_t(setup.text.size()), 0, 0, nullptr, 0);
         benchmark::DoNotOptimize(cached);
         state.PauseTiming();
         state.counters["texture_height"] = double(font->GetPacker().textureHeight);
@@ -132,7 +141,7 @@ void BM_RenderGlyphsAlone(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_CacheFontForTextNewGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheFontForTextNewGlyphs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderGlyphsAlone)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

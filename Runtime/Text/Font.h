@@ -243,6 +243,9 @@ public:
                                FontVector<int32_t>& sizes, FontVector<int32_t>& styles) const;
     void ResetPacker();
     bool RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) const;
+    // Where a fitting cell at `from` ends when slid towards 0 along one axis; `across` and `extent`
+    // are its position and size on the other axis.
+    int64_t SlideTarget(int64_t from, int64_t across, int64_t extent, bool horizontal) const;
 
     // Opens the faces of the embedded file and fills the metrics when m_Ascent is 0.
     void LoadFontFaces();

@@ -26,6 +26,11 @@ int32_t g_RebuildNesting = 0;
 
 constexpr int32_t kMaxFontTextureSize = 4096;
 
+// clang-format off
+constexpr char kTextureTooLarge[] = "Failed to generate dynamic font texture, because all the needed characters do not fit onto a single texture. Try using less text or a smaller font size.";
+
+// clang-format on
+
 int32_t CurrentFrameCount()
 {
     const TimeManager* time = GetTimeManager();
@@ -140,6 +145,26 @@ bool Font::RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) co
     return true;
 }
 
+int64_t Font::SlideTarget(int64_t from, int64_t across, int64_t extent, bool horizontal) const
+{
+    if (from < 1)
+    {
+        return from;
+    }
+    int64_t target = 1;
+    for (const FontPackerState::Placed& r : m_Packer.placed)
+    {
+        const int64_t start = horizontal ? r.y : r.x;
+        const int64_t length = horizontal ? r.height : r.width;
+        const int64_t near = horizontal ? int64_t(r.x) + r.width : int64_t(r.y) + r.height;
+        if (start < across + extent && across < start + length && near <= from)
+        {
+            target = std::max(target, near);
+        }
+    }
+    return target;
+}
+
 void Font::GrowTexture(int32_t largestSize)
 {
     if (m_Packer.textureWidth < m_Packer.textureHeight)
@@ -165,9 +190,7 @@ bool Font::ResetCachedTexture()
     const int32_t limit = std::min(GetGraphicsCaps().maxTextureSize, kMaxFontTextureSize);
     if (m_Packer.textureWidth > limit || m_Packer.textureHeight > limit)
     {
-        ErrorStringObject("Failed to generate dynamic font texture, because all the needed characters do not fit "
-                          "onto a single texture. Try using less text or a smaller font size.",
-                          GetInstanceID());
+        ErrorStringObject(kTextureTooLarge, GetInstanceID());
         m_Packer.textureWidth = limit;
         m_Packer.textureHeight = limit;
         return false;
@@ -261,16 +284,12 @@ bool Font::AddCharacterToTexture(uint32_t character, int32_t size, uint32_t styl
             {
                 continue;
             }
+            // Slid left, then down, a pixel at a time while it fits and stays off the block's edge:
+            // it stops at the nearest placed rectangle on its way, or at 1.
             int64_t x = it->x;
             int64_t y = it->y;
-            while (x - 1 >= 1 && RectangleFits(x - 1, y, cellWidth, cellHeight))
-            {
-                --x;
-            }
-            while (y - 1 >= 1 && RectangleFits(x, y - 1, cellWidth, cellHeight))
-            {
-                --y;
-            }
+            x = SlideTarget(x, y, cellHeight, true);
+            y = SlideTarget(y, x, cellWidth, false);
             auto next = std::next(it);
             m_Packer.candidateAtEnd = next == corners.end();
             if (!m_Packer.candidateAtEnd)
