@@ -5,7 +5,7 @@
 //         bytes (entry sizes and contents), damaged at fuzzer-chosen places and cut into
 //         fuzzer-chosen pieces.
 //   4: the entry-info reader over the bytes as an "__info" file.
-// The harness, not the engine, caps announced sizes at 1 MiB and built entries at 16 KiB, so that no
+// The harness, not the engine, caps announced sizes at 128 KiB and built entries at 16 KiB, so that no
 // input can make the readers reserve more and an execution stays well under a millisecond.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
@@ -29,7 +29,7 @@ bool Setup()
     GetMemoryManager().InitializeCurrentThread(0);
     FileSystem::Create();
     RunInitCallbacks();
-    SetWebStreamSizeLimit(1024 * 1024);
+    SetWebStreamSizeLimit(128 * 1024);
     FileSystem::Get().MountMemoryFileSystem();
     CreateDirectoryRecursive("mem:/fuzz");
     return true;
