@@ -449,24 +449,42 @@ const float* DSPImpl::Render(uint64_t block, uint32_t frames, int channels)
     {
         m_Buffer.assign(samples, 0.0f);
     }
-    // A channel bus comes with its block already mixed in by the mixer.
-    if (m_Role != Role::ChannelBus)
-    {
-        std::fill(m_Buffer.begin(), m_Buffer.end(), 0.0f);
-    }
     if (!m_Active)
     {
         std::fill(m_Buffer.begin(), m_Buffer.end(), 0.0f);
         return m_Buffer.data();
     }
+    // A channel bus comes with its block already mixed in by the mixer; any other unit starts
+    // from its first input.
+    bool empty = m_Role != Role::ChannelBus;
+    float* out = m_Buffer.data();
     for (ConnectionImpl* input : m_Inputs)
     {
         const float* in = input->m_Input->Render(block, frames, channels);
         const float mix = input->m_Mix;
-        for (size_t i = 0; i < samples; ++i)
+        if (empty && mix == 1.0f)
         {
-            m_Buffer[i] += in[i] * mix;
+            std::memcpy(out, in, sizeof(float) * samples);
         }
+        else if (empty)
+        {
+            for (size_t i = 0; i < samples; ++i)
+            {
+                out[i] = in[i] * mix;
+            }
+        }
+        else
+        {
+            for (size_t i = 0; i < samples; ++i)
+            {
+                out[i] += in[i] * mix;
+            }
+        }
+        empty = false;
+    }
+    if (empty)
+    {
+        std::fill(m_Buffer.begin(), m_Buffer.end(), 0.0f);
     }
     if (this == m_System->m_ReverbUnit)
     {

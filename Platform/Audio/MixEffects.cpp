@@ -74,37 +74,115 @@ public:
 
     void Reset() override { std::memset(m_State, 0, sizeof(m_State)); }
 
+    // The transposed direct form, all channels of a frame together so their chains overlap.
     void Process(float* frames, uint32_t count, int channels, int) override
     {
-        for (int ch = 0; ch < channels && ch < 8; ++ch)
+        if (channels == 2)
         {
-            double x1 = m_State[ch][0];
-            double x2 = m_State[ch][1];
-            double y1 = m_State[ch][2];
-            double y2 = m_State[ch][3];
-            for (uint32_t i = 0; i < count; ++i)
+            Run<2>(frames, count);
+        }
+        else if (channels == 1)
+        {
+            Run<1>(frames, count);
+        }
+        else
+        {
+            for (int ch = 0; ch < std::min(channels, 8); ++ch)
             {
-                float& sample = frames[size_t(i) * channels + ch];
-                const double x = sample;
-                const double y = m_B0 * x + m_B1 * x1 + m_B2 * x2 - m_A1 * y1 - m_A2 * y2;
-                x2 = x1;
-                x1 = x;
-                y2 = y1;
-                y1 = y;
-                sample = float(y);
+                RunOne(frames + ch, count, channels, ch);
             }
-            m_State[ch][0] = x1;
-            m_State[ch][1] = x2;
-            // Denormals would slow the mix to a crawl after the sound ends.
-            m_State[ch][2] = std::fabs(y1) < 1e-20 ? 0.0 : y1;
-            m_State[ch][3] = std::fabs(y2) < 1e-20 ? 0.0 : y2;
         }
     }
 
 private:
+    // The direct form.
+    template <int Channels>
+    void Run(float* frames, uint32_t count)
+    {
+        const float b0 = float(m_B0), b1 = float(m_B1), b2 = float(m_B2), a1 = float(m_A1), a2 = float(m_A2);
+        float x1[Channels], x2[Channels], y1[Channels], y2[Channels];
+        for (int ch = 0; ch < Channels; ++ch)
+        {
+            x1[ch] = m_State[ch][0];
+            x2[ch] = m_State[ch][1];
+            y1[ch] = m_State[ch][2];
+            y2[ch] = m_State[ch][3];
+        }
+        // Two outputs a step: the second is written out in terms of the two before the first, so
+        // both wait only on the outputs of the previous step.
+        const float c1 = a1 * a1 - a2;
+        const float c2 = a1 * a2;
+        uint32_t i = 0;
+        for (; i + 1 < count; i += 2)
+        {
+            float* frame = frames + size_t(i) * Channels;
+            for (int ch = 0; ch < Channels; ++ch)
+            {
+                const float x = frame[ch];
+                const float xn = frame[Channels + ch];
+                const float e0 = b0 * x + b1 * x1[ch] + b2 * x2[ch];
+                const float e1 = b0 * xn + b1 * x + b2 * x1[ch];
+                const float y = e0 - a1 * y1[ch] - a2 * y2[ch];
+                const float yn = (e1 - a1 * e0) + c1 * y1[ch] + c2 * y2[ch];
+                x2[ch] = x;
+                x1[ch] = xn;
+                y2[ch] = y;
+                y1[ch] = yn;
+                frame[ch] = y;
+                frame[Channels + ch] = yn;
+            }
+        }
+        for (; i < count; ++i)
+        {
+            float* frame = frames + size_t(i) * Channels;
+            for (int ch = 0; ch < Channels; ++ch)
+            {
+                const float x = frame[ch];
+                const float y = b0 * x + b1 * x1[ch] + b2 * x2[ch] - a2 * y2[ch] - a1 * y1[ch];
+                x2[ch] = x1[ch];
+                x1[ch] = x;
+                y2[ch] = y1[ch];
+                y1[ch] = y;
+                frame[ch] = y;
+            }
+        }
+        for (int ch = 0; ch < Channels; ++ch)
+        {
+            Keep(ch, x1[ch], x2[ch], y1[ch], y2[ch]);
+        }
+    }
+
+    void RunOne(float* samples, uint32_t count, int stride, int ch)
+    {
+        const float b0 = float(m_B0), b1 = float(m_B1), b2 = float(m_B2), a1 = float(m_A1), a2 = float(m_A2);
+        float x1 = m_State[ch][0], x2 = m_State[ch][1], y1 = m_State[ch][2], y2 = m_State[ch][3];
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            float& sample = samples[size_t(i) * stride];
+            const float x = sample;
+            const float y = b0 * x + b1 * x1 + b2 * x2 - a2 * y2 - a1 * y1;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            sample = y;
+        }
+        Keep(ch, x1, x2, y1, y2);
+    }
+
+    // Denormals would slow the mix to a crawl once the sound has ended.
+    void Keep(int ch, float x1, float x2, float y1, float y2)
+    {
+        const float values[4] = {x1, x2, y1, y2};
+        for (int k = 0; k < 4; ++k)
+        {
+            m_State[ch][k] = std::fabs(values[k]) < 1e-25f ? 0.0f : values[k];
+        }
+    }
+
     bool m_HighPass;
     double m_B0 = 1, m_B1 = 0, m_B2 = 0, m_A1 = 0, m_A2 = 0;
-    double m_State[8][4] = {};
+    float m_State[8][4] = {};
 };
 
 // Per channel, a delay line whose output comes back scaled by the decay: an impulse repeats after
@@ -118,7 +196,7 @@ public:
         if (delay != m_Delay)
         {
             m_Delay = delay;
-            m_Line.assign(size_t(delay) * 8, 0.0f);
+            m_Line.assign(size_t(delay) * size_t(std::max(m_Channels, 1)), 0.0f);
             m_Position = 0;
         }
         m_Decay = parameters[1];
@@ -134,23 +212,38 @@ public:
 
     void Process(float* frames, uint32_t count, int channels, int) override
     {
-        const int kept = std::min(channels, 8);
-        for (uint32_t i = 0; i < count; ++i)
+        // The line holds frames of the unit's channel count; a new count starts it empty.
+        if (channels != m_Channels)
         {
-            float* line = &m_Line[size_t(m_Position) * 8];
-            for (int ch = 0; ch < kept; ++ch)
+            m_Channels = channels;
+            m_Line.assign(size_t(m_Delay) * size_t(channels), 0.0f);
+            m_Position = 0;
+        }
+        const float decay = m_Decay;
+        const float dry = m_Dry;
+        const float wet = m_Wet;
+        uint32_t done = 0;
+        while (done < count)
+        {
+            // Runs up to the line's wrap, each one plain arithmetic over contiguous samples.
+            const uint32_t run = std::min(count - done, m_Delay - m_Position);
+            float* line = m_Line.data() + size_t(m_Position) * channels;
+            float* samples = frames + size_t(done) * channels;
+            for (size_t k = 0; k < size_t(run) * channels; ++k)
             {
-                float& sample = frames[size_t(i) * channels + ch];
-                const float delayed = line[ch];
-                line[ch] = (sample + delayed) * m_Decay;
-                sample = sample * m_Dry + delayed * m_Wet;
+                const float delayed = line[k];
+                const float sample = samples[k];
+                line[k] = (sample + delayed) * decay;
+                samples[k] = sample * dry + delayed * wet;
             }
-            m_Position = m_Position + 1 == m_Delay ? 0 : m_Position + 1;
+            done += run;
+            m_Position = m_Position + run == m_Delay ? 0 : m_Position + run;
         }
     }
 
 private:
     DspVector<float, VORLAMIX_MEMORY_DSP_BUFFER> m_Line;
+    int m_Channels = 0;
     uint32_t m_Delay = 0;
     uint32_t m_Position = 0;
     float m_Decay = 0.5f;

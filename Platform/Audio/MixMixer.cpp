@@ -495,8 +495,10 @@ void SystemImpl::MixBlock(float* out)
         const bool audible = int(i) < m_SoftwareChannels;
         float* bus = channel.m_Group->m_Bus->m_Buffer.data();
         const float sendGain = sends ? MillibelsToGain(float(channel.m_Reverb.Room)) : 0.0f;
+        // The direct level scales what reaches the group; the room level what reaches the reverb.
+        const float directGain = channel.m_Reverb.Direct == 0 ? 1.0f : MillibelsToGain(float(channel.m_Reverb.Direct));
         float* target = bus;
-        if (sendGain > 0.0f)
+        if (sendGain > 0.0f || directGain != 1.0f)
         {
             std::memset(m_ChannelScratch.data(), 0, sizeof(float) * blockSamples);
             target = m_ChannelScratch.data();
@@ -516,8 +518,14 @@ void SystemImpl::MixBlock(float* out)
         {
             for (size_t s = 0; s < blockSamples; ++s)
             {
-                bus[s] += target[s];
-                m_ReverbSend[s] += target[s] * sendGain;
+                bus[s] += target[s] * directGain;
+            }
+            if (sendGain > 0.0f)
+            {
+                for (size_t s = 0; s < blockSamples; ++s)
+                {
+                    m_ReverbSend[s] += target[s] * sendGain;
+                }
             }
         }
         if (endsHere && !channel.m_Ended)

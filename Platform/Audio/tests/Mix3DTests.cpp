@@ -212,6 +212,24 @@ TEST(Mix3D, ActiveReverbAddsTheSfxReverbUnitAndTailsFollowTheSends)
     EXPECT_EQ(tails[0], 0.0);
     EXPECT_GT(tails[1], 1e-3);
 
+    // A muted direct level leaves only the room's answer.
+    {
+        MemoryFile file;
+        file.bytes = WavBytes(impulse, 1, 48000, 32, true);
+        VorlaMix::Sound* sound = nullptr;
+        ASSERT_EQ(system.Create(file, VORLAMIX_CREATESAMPLE | VORLAMIX_LOOP_OFF, &sound), VORLAMIX_OK);
+        VorlaMix::Channel* channel = system.Play(sound, true);
+        VORLAMIX_REVERB_CHANNELPROPERTIES wetOnly{-10000, 0, 0, 0};
+        channel->setReverbProperties(&wetOnly);
+        channel->setPaused(false);
+        const std::vector<float> out = Left(system.Render(48 * 1024));
+        EXPECT_NEAR(out[0], 0.0f, 1e-4f) << "only what is left of the earlier tail";
+        EXPECT_GT(Energy(out, 1000, out.size()), 1e-3);
+        system.Render(96 * 1024);
+        system->update();
+        sound->release();
+    }
+
     // Far outside the zone the weight is 0: the sends reach a silent room.
     const VORLAMIX_VECTOR far{100, 0, 0};
     system->set3DListenerAttributes(0, &far, nullptr, nullptr, nullptr);
