@@ -462,7 +462,16 @@ const float* DSPImpl::Render(uint64_t block, uint32_t frames, int channels)
     {
         const float* in = input->m_Input->Render(block, frames, channels);
         const float mix = input->m_Mix;
-        if (empty && mix == 1.0f)
+        DSPImpl& source = *input->m_Input;
+        if (empty && mix == 1.0f && m_Inputs.size() == 1 && source.m_Outputs.size() == 1 &&
+            source.m_Buffer.size() == samples)
+        {
+            // This unit is the only reader of its only input: it takes the block instead of copying
+            // it (the input renders into the other buffer next block).
+            m_Buffer.swap(source.m_Buffer);
+            out = m_Buffer.data();
+        }
+        else if (empty && mix == 1.0f)
         {
             std::memcpy(out, in, sizeof(float) * samples);
         }
