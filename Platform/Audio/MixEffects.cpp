@@ -1,6 +1,8 @@
 // The kit's built-in units: resonant low and high pass, echo, distortion, chorus and the SFX reverb.
 #include "Platform/Audio/MixDsp.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -79,7 +81,7 @@ public:
     {
         if (channels == 2)
         {
-            Run<2>(frames, count);
+            RunStereo(frames, count);
         }
         else if (channels == 1)
         {
@@ -149,6 +151,59 @@ private:
         for (int ch = 0; ch < Channels; ++ch)
         {
             Keep(ch, x1[ch], x2[ch], y1[ch], y2[ch]);
+        }
+    }
+
+    // Both channels of a stereo frame in the two low lanes of one register, two frames a step.
+    void RunStereo(float* frames, uint32_t count)
+    {
+        const __m128 b0 = _mm_set1_ps(float(m_B0)), b1 = _mm_set1_ps(float(m_B1)), b2 = _mm_set1_ps(float(m_B2));
+        const float a1s = float(m_A1), a2s = float(m_A2);
+        const __m128 a1 = _mm_set1_ps(a1s), a2 = _mm_set1_ps(a2s);
+        const __m128 c1 = _mm_set1_ps(a1s * a1s - a2s), c2 = _mm_set1_ps(a1s * a2s);
+        auto load = [](const float* p)
+        {
+            return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+        };
+        auto store = [](float* p, __m128 v)
+        {
+            _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(v));
+        };
+        __m128 x1 = _mm_setr_ps(m_State[0][0], m_State[1][0], 0, 0);
+        __m128 x2 = _mm_setr_ps(m_State[0][1], m_State[1][1], 0, 0);
+        __m128 y1 = _mm_setr_ps(m_State[0][2], m_State[1][2], 0, 0);
+        __m128 y2 = _mm_setr_ps(m_State[0][3], m_State[1][3], 0, 0);
+        uint32_t i = 0;
+        for (; i + 1 < count; i += 2)
+        {
+            float* frame = frames + size_t(i) * 2;
+            const __m128 x = load(frame);
+            const __m128 xn = load(frame + 2);
+            const __m128 e0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2));
+            const __m128 e1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, xn), _mm_mul_ps(b1, x)), _mm_mul_ps(b2, x1));
+            const __m128 y = _mm_sub_ps(_mm_sub_ps(e0, _mm_mul_ps(a1, y1)), _mm_mul_ps(a2, y2));
+            const __m128 yn =
+                _mm_add_ps(_mm_add_ps(_mm_sub_ps(e1, _mm_mul_ps(a1, e0)), _mm_mul_ps(c1, y1)), _mm_mul_ps(c2, y2));
+            x2 = x;
+            x1 = xn;
+            y2 = y;
+            y1 = yn;
+            store(frame, y);
+            store(frame + 2, yn);
+        }
+        alignas(16) float lanes[4][4];
+        _mm_store_ps(lanes[0], x1);
+        _mm_store_ps(lanes[1], x2);
+        _mm_store_ps(lanes[2], y1);
+        _mm_store_ps(lanes[3], y2);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            Keep(ch, lanes[0][ch], lanes[1][ch], lanes[2][ch], lanes[3][ch]);
+        }
+        if (i < count)
+        {
+            RunOne(frames + size_t(i) * 2, count - i, 2, 0);
+            RunOne(frames + size_t(i) * 2 + 1, count - i, 2, 1);
         }
     }
 
