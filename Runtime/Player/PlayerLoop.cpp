@@ -364,6 +364,11 @@ void PlayerLoop()
     if (input != nullptr)
     {
         input->InputEndFrame();
+        if (input->GetResetInputAtEndOfFrame())
+        {
+            input->ResetInputAxes();
+            input->SetResetInputAtEndOfFrame(false);
+        }
     }
     CallLoopService(g_Services.discardInputEvents);
     CallLoopService(g_Services.checkQueuedShaders);
