@@ -1,8 +1,8 @@
 // The scene culling driver over 20,000 renderers of which 10 % lie inside one camera's frustum,
 // with 0 and 3 job-queue workers, against a plain loop that tests each world box against the six
 // planes. The driver's run includes its visible-node records and transform blocks.
-#include "Runtime/Camera/CameraCulling.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Culling/CullResults.h"
+#include "Runtime/Camera/Culling/CullScene.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
@@ -110,6 +110,7 @@ void BM_CullScene(benchmark::State& state)
     DestroyJobQueue();
     state.counters["visible"] = double(visible);
 }
+
 BENCHMARK(BM_CullScene)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PlainFrustumLoop(benchmark::State& state)
@@ -130,6 +131,7 @@ void BM_PlainFrustumLoop(benchmark::State& state)
         benchmark::DoNotOptimize(count);
     }
 }
+
 BENCHMARK(BM_PlainFrustumLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 

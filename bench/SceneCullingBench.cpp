@@ -2,7 +2,7 @@
 // outputs compared once before timing; and the packed four-plane box test against the plain
 // per-plane loop over the same boxes and six planes.
 // Aims on an idle 8-core machine: the workers at least 3x faster, the packed test at least 1.5x.
-#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Renderers/SceneNode.h"

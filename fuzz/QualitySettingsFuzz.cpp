@@ -6,8 +6,8 @@
 // 2), then the stored bytes, each 16-byte stream block in its own allocation so that a read past any
 // block shows.
 #include "FuzzRecordStream.h"
-#include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/tests/QualitySettingsOldLayouts.h"
+#include "Runtime/Camera/Screen/QualitySettings.h"
+#include "Runtime/Camera/Screen/tests/QualitySettingsOldLayouts.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Serialize/TypeTree.h"
 

@@ -7,7 +7,7 @@
 // shows. Every read starts on an object holding known values: a record that ran past its data must
 // leave them, and the reference arrays can hold no more entries than the input had room for.
 #include "FuzzRecordStream.h"
-#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Camera/Scene/SceneSettings.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferPrimitives.h"

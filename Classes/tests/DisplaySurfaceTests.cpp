@@ -5,7 +5,7 @@
 #include "Platform/Application/AppKitNotifications.h"
 #include "Platform/GLContext/GLContextKit.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Runtime/Camera/CameraRenderServices.h"
-#include "Runtime/Camera/DisplayQueries.h"
+#include "Runtime/Camera/Culling/CameraRenderServices.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/DisplayQueries.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -473,3 +473,6 @@ void GetRenderManagerCameras(std::vector<Camera*>& onscreen, std::vector<Camera*
 
 // A display's rendering size, false for a display that does not exist (see DisplayQueries.h).
 bool GetDisplayRenderingSize(uint32_t display, int32_t& width, int32_t& height);
+
+// "Hidden/Camera-DepthNormalTexture" when the device supports it; none otherwise.
+Shader* GetDepthNormalsShader();

@@ -1,7 +1,7 @@
 // The internal calls of VorlaEngine.Screen, VorlaEngine.Cursor and the matrix calls of
 // VorlaEngine.GL over the screen manager, the matrix stacks and the current device.
 #include "Runtime/Camera/MatrixStack.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingAPI.h"

@@ -3,7 +3,7 @@
 // drawing, grab passes and the temporary render buffers.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Shaders/GrabPass.h"
 

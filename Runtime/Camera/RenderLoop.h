@@ -2,7 +2,8 @@
 
 // The per-camera render-loop record: made with the camera and reused every frame. A render fills
 // it on entry (cull results, view, node lists) and clears the references on exit; the node lists
-// keep only their storage. The drawing itself (`DoRenderLoop`) lives in the render-loop library.
+// keep only their storage. The drawing itself (`DoRenderLoop`) and the image-effect stages live in the
+// render-loop library.
 
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -96,14 +97,3 @@ struct RenderLoop
 
 RenderLoop* CreateRenderLoop(Camera& camera);
 void DeleteRenderLoop(RenderLoop* loop);
-
-// Runs one stage of the image-effect chain: the image-filter system installs it; none runs nothing.
-using ImageEffectStageFunction = void (*)(Camera& camera, ImageEffectChain& chain, RenderTexture* target,
-                                          bool intermediate, int32_t stage, bool grabbed, bool hdr);
-void SetImageEffectStageFunction(ImageEffectStageFunction function);
-ImageEffectStageFunction GetImageEffectStageFunction();
-
-// Stage 1 runs the opaque image effects, 0 the final ones, between their command-buffer events
-// (12 and 13, 18 and 19). When the camera renders straight to the back buffer the chain's input is
-// first copied from the screen.
-void RenderImageEffects(RenderLoop& loop, RenderTexture* target, int32_t stage);

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Scripting/MonoBehaviour.h"

@@ -1,7 +1,7 @@
 #include "Runtime/IMGUI/GUIClipState.h"
 
 #include "Runtime/Camera/CameraUtility.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"

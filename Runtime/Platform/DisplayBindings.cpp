@@ -1,6 +1,6 @@
 // The displays the shell keeps, as the engine sees them, and the internal calls of VorlaEngine.Display
 // over them.
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/DisplayServices.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Camera/DisplayQueries.h"
+#include "Runtime/Camera/Screen/DisplayQueries.h"
 
 struct RenderSurfaceBase;
 

@@ -1,7 +1,7 @@
 #include "Runtime/Platform/PlatformScreenServices.h"
 
-#include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/QualitySettings.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 
-#include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/DeviceInfo.h"
 #include "Runtime/Platform/PlayerPrefs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Platform/ShellPlatformInterface.h"
 
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerInit.h"

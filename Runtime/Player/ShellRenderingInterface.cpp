@@ -1,6 +1,6 @@
 #include "Runtime/Player/ShellRenderingInterface.h"
 
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"

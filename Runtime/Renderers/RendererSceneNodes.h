@@ -24,6 +24,8 @@ public:
 
     bool IsLocked() const { return m_LockCount > 0; }
 
+    void SetPreventAddRemove(bool prevent) override { SetLockCount(m_LockCount + (prevent ? 1 : -1)); }
+
     // Not locked and without occlusion data: a renderer may leave its slot in place.
     bool CanRemoveInPlace() const { return !m_InPlaceRemovalBlocked; }
 

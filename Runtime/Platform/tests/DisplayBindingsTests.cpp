@@ -1,5 +1,5 @@
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Platform/DisplayServices.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"

@@ -44,6 +44,8 @@ public:
     void SetNodeLayer(int32_t handle, int32_t layer) override;
     void SetNodeWillRender(int32_t handle, bool willRender) override;
 
+    void SetPreventAddRemove(bool prevent) override { locked = prevent; }
+
     // How many nodes show the renderer (0 or 1 when all is well).
     int CountOf(const BaseRenderer& renderer) const;
 

@@ -1,0 +1,117 @@
+#pragma once
+
+// What camera culling and rendering reach of the systems that come later: the render loop, image
+// filters, shadows, the light manager, command buffers, lens flares, the GUI layer, the skybox,
+// global illumination, terrain and the script-side camera events. Each entry left null does
+// nothing: no loop draws, no image effects, no shadow set-up, no lights, no command buffers, no
+// skybox material. The systems install their entries when they start; tests install recording
+// fakes. Main thread only.
+
+#include "Runtime/Core/Math/Vector3.h"
+
+#include <cstdint>
+#include <map>
+
+class Camera;
+class Material;
+class Object;
+class RenderTexture;
+class Shader;
+struct CullResults;
+struct RenderLoop;
+struct SceneCullingParameters;
+struct ShadowCullData;
+
+// The managed camera events, `VorlaEngine.Camera::FireOnPreCull` and the two render ones.
+enum CameraScriptEvent : int32_t
+{
+    kCameraFireOnPreCull = 0,
+    kCameraFireOnPreRender = 1,
+    kCameraFireOnPostRender = 2,
+};
+
+// The render loop's drawing entry: the loop, the path, the cull results, the shadow-map cache and
+// a flag value the loops pass on.
+using DoRenderLoopFunction = void (*)(RenderLoop& loop, int32_t renderingPath, CullResults& results,
+                                      std::map<int32_t, RenderTexture*>& shadowCache, int32_t flags);
+// The caller function of a cubemap render, stored into every face's cull results for its caller.
+using CullResultsCallerFunction = void (*)(void* argument);
+// A custom render function of `Camera::DoRender`.
+using CameraRenderFunction = void (*)(Camera& camera, RenderLoop& loop, CullResults& results);
+
+struct CameraRenderServices
+{
+    // Render loop.
+    DoRenderLoopFunction doRenderLoop = nullptr;
+    void (*releaseBuiltinTargets)(RenderLoop& loop) = nullptr;
+    void (*renderVisibleShadowCasters)(Camera& camera, CullResults& results) = nullptr;
+    void (*renderVisibleWithReplacementTag)(Camera& camera, CullResults& results, Shader& shader,
+                                            const char* tag) = nullptr;
+
+    // Image filters: whether the camera has any, the preparation of their temporary textures, their
+    // source or destination texture, a stage's drawing and the blit between two textures.
+    bool (*hasImageEffects)(Camera& camera) = nullptr;
+    void (*prepareImageEffects)(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing) = nullptr;
+    RenderTexture* (*getImageEffectTexture)(Camera& camera, bool destination) = nullptr;
+    void (*renderImageEffects)(Camera& camera, RenderLoop& loop, RenderTexture* target, int32_t stage) = nullptr;
+    void (*blit)(RenderTexture* source, RenderTexture* destination) = nullptr;
+
+    // Shadows: the main light's caster-culling set-up, the casters of the active lights, the set-up
+    // of the shadowed lights' culling and the release of the culling data.
+    ShadowCullData* (*setupShadowCulling)(Camera& camera, const Vector3f& position, CullResults& results) = nullptr;
+    void (*cullShadowCasters)(CullResults& results) = nullptr;
+    void (*setupShadowedLights)(CullResults& results, int32_t firstRecord, bool forwardPath) = nullptr;
+    void (*destroyShadowCullData)(ShadowCullData* data) = nullptr;
+
+    // Light manager: the number of lights; the sorting of the lights affecting the view into the cull
+    // results' active lights, indices and counts; the per-light culling work (awaited by the
+    // driver); and the finishing of the active-light list.
+    int32_t (*lightCount)() = nullptr;
+    void (*findActiveLights)(CullResults& results, const SceneCullingParameters& parameters) = nullptr;
+    void (*cullLights)(CullResults& results, const SceneCullingParameters& parameters) = nullptr;
+    void (*finishActiveLights)(CullResults& results) = nullptr;
+
+    // Command buffers of a camera event, and their end-of-render step.
+    void (*executeCommandBuffers)(Camera& camera, int32_t event) = nullptr;
+    void (*endCommandBuffers)(Camera& camera) = nullptr;
+
+    // Lens flares and the render manager's per-camera script callbacks; the GUI layer.
+    void (*renderFlaresAndCallbacks)(Camera& camera) = nullptr;
+    void (*renderGUILayer)(Camera& camera) = nullptr;
+
+    // Skybox: the material of an enabled skybox component on the camera's game object, the render
+    // settings' material, and the drawing.
+    Material* (*getCameraSkybox)(Camera& camera) = nullptr;
+    Material* (*getRenderSettingsSkybox)() = nullptr;
+    void (*drawSkybox)(Material& material, Camera& camera) = nullptr;
+
+    // Global illumination's after-render service.
+    void (*afterRender)(Camera& camera) = nullptr;
+
+    // Terrain: the preparation for a cull with the culling mask, and the camera's renderer lists.
+    void (*prepareTerrainCulling)(Camera& camera, uint32_t cullingMask) = nullptr;
+    void (*fillTerrainRenderers)(Camera& camera, CullResults& results) = nullptr;
+
+    // A built-in shader by name when the device supports it (the script mapper's look-up), and
+    // whether an object is a shader; the shader library installs them.
+    Shader* (*findSupportedShader)(const char* name) = nullptr;
+    Shader* (*asShader)(Object* object) = nullptr;
+
+    // The managed camera events; the script side installs it when the class is found.
+    void (*fireScriptEvent)(Camera& camera, CameraScriptEvent event) = nullptr;
+};
+
+void SetCameraRenderServices(const CameraRenderServices& services);
+const CameraRenderServices& GetCameraRenderServices();
+
+// Camera events whose command buffers run at the points of a camera render.
+enum CameraEvent : int32_t
+{
+    kCameraEventBeforeDepthTexture = 0,
+    kCameraEventAfterDepthTexture = 1,
+    kCameraEventBeforeDepthNormalsTexture = 2,
+    kCameraEventAfterDepthNormalsTexture = 3,
+    kCameraEventBeforeSkybox = 14,
+    kCameraEventAfterSkybox = 15,
+    kCameraEventAfterEverything = 20,
+};

@@ -1,0 +1,105 @@
+// The forward and vertex-lit loops as the render loop's path entries: each call draws for the
+// loop's camera, with a pass context copied from the global keywords.
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CameraRenderServices.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDispatch.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+class CameraRenderLoopCamera final : public RenderLoopCamera
+{
+public:
+    explicit CameraRenderLoopCamera(Camera& camera)
+        : m_Camera(camera)
+    {
+    }
+
+    void Clear() override { m_Camera.Clear(false); }
+
+    void SetupRender(ShaderKeywordState& passContext, uint32_t mode) override
+    {
+        m_Camera.SetupRender(passContext, mode);
+    }
+
+    void ExecuteCommandBuffers(int32_t event) override
+    {
+        if (const auto execute = GetCameraRenderServices().executeCommandBuffers)
+        {
+            execute(m_Camera, event);
+        }
+    }
+
+    bool TargetTakesSRGBWrites() const override
+    {
+        const RenderTexture* target = m_Camera.GetCurrentTargetTexture();
+        return target == nullptr || target->GetSRGB();
+    }
+
+    Matrix4x4f GetProjectionMatrix() const override { return m_Camera.GetProjectionMatrix(); }
+
+    // The camera's cache is keyed by light instance id, which the active lights do not carry yet,
+    // so maps are rendered once per run.
+    bool FindShadowMap(const ActiveLight&, ShadowMapResult&) const override { return false; }
+
+    void StoreShadowMap(const ActiveLight&, const ShadowMapResult&) override {}
+
+private:
+    Camera& m_Camera;
+};
+
+RenderLoopRun MakeCameraRenderLoopRun(RenderLoop& loop, RenderLoopCamera& camera, ShaderKeywordState& context)
+{
+    RenderLoopRun run;
+    run.camera = &camera;
+    run.results = loop.cullResults;
+    run.passContext = &context;
+    run.viewMatrix = loop.viewMatrix;
+    run.queueStart = loop.queueRange[0];
+    run.queueEnd = loop.queueRange[1];
+    run.skipQueueCallbacks = loop.skipQueueCallbacks != 0;
+    return run;
+}
+
+void CameraForwardRenderLoop(RenderLoop& loop, RenderNodeList& nodes, bool opaque, bool leftover,
+                             const ActiveLights& lights, bool linear, bool mainPass)
+{
+    CameraRenderLoopCamera camera(*loop.camera);
+    ShaderKeywordState context = GetGlobalKeywordState();
+    ForwardRenderLoop(MakeCameraRenderLoopRun(loop, camera, context), nodes, opaque, leftover, lights, linear,
+                      mainPass);
+}
+
+void CameraVertexLitRenderLoop(RenderLoop& loop, RenderNodeList& nodes, bool opaque, const ActiveLights& lights,
+                               bool linear, bool mainPass)
+{
+    CameraRenderLoopCamera camera(*loop.camera);
+    ShaderKeywordState context = GetGlobalKeywordState();
+    VertexLitRenderLoop(MakeCameraRenderLoopRun(loop, camera, context), nodes, opaque, lights, linear, mainPass);
+}
+
+void InstallCameraRenderLoops()
+{
+    RenderLoopPathEntries entries = GetRenderLoopPathEntries();
+    entries.forward = &CameraForwardRenderLoop;
+    entries.vertexLit = &CameraVertexLitRenderLoop;
+    SetRenderLoopPathEntries(entries);
+}
+
+void UninstallCameraRenderLoops()
+{
+    RenderLoopPathEntries entries = GetRenderLoopPathEntries();
+    entries.forward = nullptr;
+    entries.vertexLit = nullptr;
+    SetRenderLoopPathEntries(entries);
+}
+
+const RegisterInitCallbacksOnLoad g_CameraRenderLoopRegistration(InstallCameraRenderLoops, UninstallCameraRenderLoops,
+                                                                 1);
+} // namespace
