@@ -69,7 +69,7 @@ public:
     int32_t GetCurrentEventType() const override
     {
         GUIState* state = GetGUIStatePtr();
-        return state != nullptr ? static_cast<int32_t>(state->GetCurrentEvent().type) : kInputEventIgnore;
+        return state != nullptr ? static_cast<int32_t>(state->GetCurrentEvent().type) : int32_t(kInputEventIgnore);
     }
 };
 

@@ -248,11 +248,11 @@ int32_t GUIState::GetEventTypeForControl(const InputEvent& event, int32_t contro
     if (type >= kInputEventKeyDown && type <= kInputEventScrollWheel)
     {
         const bool sees = inside || controlID == hot || controlID == m_Keyboard.keyboardControl;
-        return sees ? static_cast<int32_t>(type) : kInputEventIgnore;
+        return sees ? static_cast<int32_t>(type) : int32_t(kInputEventIgnore);
     }
     if (type >= kInputEventMouseDown && type <= kInputEventMouseDrag)
     {
-        return inside || controlID == hot ? static_cast<int32_t>(type) : kInputEventIgnore;
+        return inside || controlID == hot ? static_cast<int32_t>(type) : int32_t(kInputEventIgnore);
     }
     return static_cast<int32_t>(type);
 }
