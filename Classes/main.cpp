@@ -31,6 +31,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesShellSurfaces.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
@@ -399,6 +400,9 @@ int main(int argc, char** argv)
 
     SetProcessExitHook(&ExitAfterQuit);
     RegisterGfxDeviceGLESCreators();
+    // The shell's surfaces on both OpenGL ES interfaces are the OpenGL ES device's.
+    SetShellSurfaceBackend(kVorlaApiGLES2, &GetGlesShellSurfaces());
+    SetShellSurfaceBackend(kVorlaApiGLES3, &GetGlesShellSurfaces());
     InstallVorlaWWWConnectionDelegate();
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesRenderSurfaces.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesShellSurfaces.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/CountingGlesTable.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -182,6 +183,8 @@ protected:
         SetGfxDevice(m_Device.get());
         SetRealGfxDevice(m_Device.get());
         SetSelectedRenderingAPI(apiOpenGLES3);
+        SetShellSurfaceBackend(kVorlaApiGLES2, &GetGlesShellSurfaces());
+        SetShellSurfaceBackend(kVorlaApiGLES3, &GetGlesShellSurfaces());
         InitRenderingGLES();
         m_MainScreen = m_Platform.AddScreen(64, 48, 1);
         m_MainView = m_Platform.MakeView(m_MainScreen);
@@ -200,6 +203,8 @@ protected:
         SetDisplayPlatform(nullptr);
         GetDisplayServices() = DisplayServices();
         SetGLESPresentHook(nullptr);
+        SetShellSurfaceBackend(kVorlaApiGLES2, nullptr);
+        SetShellSurfaceBackend(kVorlaApiGLES3, nullptr);
         SetSelectedRenderingAPI(apiNone);
         SetRealGfxDevice(nullptr);
         SetGfxDevice(nullptr);

@@ -2,9 +2,8 @@
 
 #include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
-#include "Runtime/Player/PlayerInit.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 
 namespace

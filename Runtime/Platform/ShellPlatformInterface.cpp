@@ -2,8 +2,8 @@
 
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
-#include "Runtime/Player/PlayerInit.h"
 
 void VorlaRequestResolution(unsigned width, unsigned height)
 {

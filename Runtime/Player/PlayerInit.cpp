@@ -83,19 +83,9 @@ void SetCurrentTimeShaderParameters()
 }
 
 PlayerLifecycleCallbacks g_LifecycleCallbacks;
-PlayerEngineServices g_EngineServices = []
-{
-    PlayerEngineServices services;
-    services.setTimeShaderParameters = &SetCurrentTimeShaderParameters;
-    // The shader system's tables and the error shader, so the placeholder exists before any scene
-    // shader is parsed.
-    services.loadBuiltinShaders = &Shader::LoadBuiltinShaders;
-    return services;
-}();
 bool g_RuntimeInitialized = false;
 bool g_EngineGraphicsInitialized = false;
 bool g_JobQueueCreated = false;
-int g_PauseState = kPlayerRunning;
 // -1 until the build settings were first asked, then 0 or 1.
 int g_FocusMessages = -1;
 int32_t g_DefaultFont = 0;
@@ -253,11 +243,6 @@ PlayerLifecycleCallbacks& GetPlayerLifecycleCallbacks()
     return g_LifecycleCallbacks;
 }
 
-PlayerEngineServices& GetPlayerEngineServices()
-{
-    return g_EngineServices;
-}
-
 void RuntimeInitialize()
 {
     if (g_RuntimeInitialized)
@@ -351,10 +336,10 @@ bool InitializeEngine()
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();
     InitializeBuiltinResources();
-    CallService(g_EngineServices.createRenderBufferManager);
+    CallService(GetPlayerEngineServices().createRenderBufferManager);
     GetEngineLifecycleHooks().CallList(EngineLifecycleHooks::kInitialize);
-    CallService(g_EngineServices.createScreenManager);
-    CallService(g_EngineServices.createGUIManager);
+    CallService(GetPlayerEngineServices().createScreenManager);
+    CallService(GetPlayerEngineServices().createGUIManager);
     RunClassPostInitHooks();
     return true;
 }
@@ -399,7 +384,9 @@ bool InitializeEngineGraphics()
         g_JobQueueCreated = true;
     }
     BuildMessageDispatch();
-    CallService(g_EngineServices.loadBuiltinShaders);
+    // The shader system's tables and the error shader, so the placeholder exists before any scene
+    // shader is parsed.
+    Shader::LoadBuiltinShaders();
     // The shader variants the graphics settings preload are built before the first frame.
     ShaderVariantCollection::WarmUpPreloaded();
     g_EngineGraphicsInitialized = true;
@@ -424,7 +411,7 @@ bool PlayerInitEngineGraphics()
         std::printf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    CallService(g_EngineServices.sendHardwareStatistics);
+    CallService(GetPlayerEngineServices().sendHardwareStatistics);
     const EngineString problems = PlayerLoadGlobalManagers(kMainDataFile);
     if (!problems.empty())
     {
@@ -437,7 +424,7 @@ bool PlayerInitEngineGraphics()
     {
         SetScriptSerializationClasses(MakeScriptSerializationClasses(scripting->GetCommonClasses(), scripting));
     }
-    CallService(g_EngineServices.setTimeShaderParameters);
+    SetCurrentTimeShaderParameters();
     g_DefaultFont = GetBuiltinResourceManager().GetResourceInstanceID(kFontClassID, "Arial.ttf");
     return true;
 }
@@ -449,13 +436,14 @@ int32_t GetDefaultFontInstanceID()
 
 void SetPlayerPause(int state)
 {
-    if (state == g_PauseState || (g_PauseState == kPlayerPaused && state == kPlayerRunningRequest))
+    const int current = GetPlayerPause();
+    if (state == current || (current == kPlayerPaused && state == kPlayerRunningRequest))
     {
         return;
     }
     if (GetBuildSettingsPtr() == nullptr)
     {
-        g_PauseState = kPlayerRunning;
+        StorePlayerPause(kPlayerRunning);
         return;
     }
     if (IAudio* audio = GetIAudio())
@@ -468,21 +456,16 @@ void SetPlayerPause(int state)
     }
     if (state == kPlayerPaused)
     {
-        CallService(g_EngineServices.releaseCursorLock);
+        CallService(GetPlayerEngineServices().releaseCursorLock);
     }
-    g_PauseState = state;
-}
-
-int GetPlayerPause()
-{
-    return g_PauseState;
+    StorePlayerPause(state);
 }
 
 void SetPlayerFocus(bool focus)
 {
-    if (g_EngineServices.setScreenFocus != nullptr)
+    if (GetPlayerEngineServices().setScreenFocus != nullptr)
     {
-        g_EngineServices.setScreenFocus(focus);
+        GetPlayerEngineServices().setScreenFocus(focus);
     }
     const BuildSettings* build = GetBuildSettingsPtr();
     if (build == nullptr || !FocusMessagesEnabled(*build))
@@ -509,9 +492,9 @@ bool RequestQuit(bool /*force*/)
     {
         audio->Quit();
     }
-    CallService(g_EngineServices.disconnectNetwork);
-    CallService(g_EngineServices.showCursor);
-    CallService(g_EngineServices.releaseCursorLock);
+    CallService(GetPlayerEngineServices().disconnectNetwork);
+    CallService(GetPlayerEngineServices().showCursor);
+    CallService(GetPlayerEngineServices().releaseCursorLock);
     StopPreloadManager();
     return true;
 }
@@ -523,43 +506,43 @@ bool PlayerQuit(bool force)
     {
         return true;
     }
-    g_PauseState = kPlayerPaused;
+    StorePlayerPause(kPlayerPaused);
     if (!RequestQuit(force))
     {
-        g_PauseState = kPlayerRunning;
+        StorePlayerPause(kPlayerRunning);
         return false;
     }
     g_LifecycleCallbacks.beforePlayerShutdown.Invoke();
     DestroyPreloadManager();
-    CallService(g_EngineServices.savePlayerPreferences);
+    CallService(GetPlayerEngineServices().savePlayerPreferences);
     CleanupEngine();
     if (IsScriptingRuntimeRunning())
     {
         ShutdownScriptingRuntime();
     }
-    CallService(g_EngineServices.stopSensorsAndTouches);
+    CallService(GetPlayerEngineServices().stopSensorsAndTouches);
     RemovePersistentLoadingBackend();
     if (GetPersistentManagerPtr() != nullptr)
     {
         // Also ends the asynchronous reader.
         CleanupPersistentManager();
     }
-    CallService(g_EngineServices.closeHardwareStatistics);
+    CallService(GetPlayerEngineServices().closeHardwareStatistics);
     g_ShutDown = true;
     return true;
 }
 
 void DestroyAllObjects()
 {
-    CallService(g_EngineServices.stopGlobalIllumination);
+    CallService(GetPlayerEngineServices().stopGlobalIllumination);
     DestroyGameObjects(false);
     DestroyGameObjects(true);
 
     // The creation lock covers only the caches: a deletion takes the persistent manager's lock,
     // which a read takes before the creation lock, so deleting under it would invert that order.
     AcquireObjectCreationLock();
-    CallService(g_EngineServices.clearTextCaches);
-    CallService(g_EngineServices.releaseTemporaryRenderTextures);
+    CallService(GetPlayerEngineServices().clearTextCaches);
+    CallService(GetPlayerEngineServices().releaseTemporaryRenderTextures);
     ReleaseObjectCreationLock();
     DeleteObjects([](const Object& object) { return IsGameManager(object) || IsMarkedToSurvive(object); });
     DeleteObjects(&IsGameManager);
@@ -587,15 +570,15 @@ void CleanupEngine()
     EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
     InitializeEngineModules();
     hooks.CallList(EngineLifecycleHooks::kShutdown);
-    CallService(g_EngineServices.cleanupLighting);
-    CallService(g_EngineServices.destroyRenderBufferManager);
-    CallService(g_EngineServices.destroyGUIManager);
+    CallService(GetPlayerEngineServices().cleanupLighting);
+    CallService(GetPlayerEngineServices().destroyRenderBufferManager);
+    CallService(GetPlayerEngineServices().destroyGUIManager);
     if (g_JobQueueCreated)
     {
         DestroyJobQueue();
         g_JobQueueCreated = false;
     }
-    CallService(g_EngineServices.destroyScreenManager);
+    CallService(GetPlayerEngineServices().destroyScreenManager);
     if (IsBatchDeleteThreadRunning())
     {
         StopBatchDeleteThread();

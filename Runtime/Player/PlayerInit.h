@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Modules/PlayerServices.h"
 
 // The engine's start-up in two phases (without graphics, then with graphics), the player's pause
 // and focus states, the quit sequence and the clean-up that destroys every object. Main thread.
@@ -14,40 +15,6 @@ struct PlayerLifecycleCallbacks
 };
 
 PlayerLifecycleCallbacks& GetPlayerLifecycleCallbacks();
-
-// The start-up and shutdown work of subsystems that are not part of this build yet (screen
-// manager, GUI manager, shaders, player preferences, sensors...). Each is filled by its
-// subsystem; an empty entry is skipped.
-struct PlayerEngineServices
-{
-    // After the engine started without graphics: the screen's enabled orientations from the player
-    // settings and the requested default orientation.
-    void (*applyStartupOrientation)() = nullptr;
-    void (*createScreenManager)() = nullptr;
-    void (*destroyScreenManager)() = nullptr;
-    void (*createGUIManager)() = nullptr;
-    void (*destroyGUIManager)() = nullptr;
-    void (*createRenderBufferManager)() = nullptr;
-    void (*destroyRenderBufferManager)() = nullptr;
-    void (*loadBuiltinShaders)() = nullptr;
-    void (*setTimeShaderParameters)() = nullptr;
-    void (*sendHardwareStatistics)() = nullptr;
-    void (*closeHardwareStatistics)() = nullptr;
-    void (*savePlayerPreferences)() = nullptr;
-    void (*stopSensorsAndTouches)() = nullptr;
-    // The screen manager's allow-cursor-lock and cursor-locked flags are cleared.
-    void (*releaseCursorLock)() = nullptr;
-    void (*showCursor)() = nullptr;
-    // The screen manager's focus; losing it unlocks the cursor.
-    void (*setScreenFocus)(bool focused) = nullptr;
-    void (*disconnectNetwork)() = nullptr;
-    void (*stopGlobalIllumination)() = nullptr;
-    void (*clearTextCaches)() = nullptr;
-    void (*releaseTemporaryRenderTextures)() = nullptr;
-    void (*cleanupLighting)() = nullptr;
-};
-
-PlayerEngineServices& GetPlayerEngineServices();
 
 // Once per process: main thread, memory manager, file system, start-up callbacks.
 void RuntimeInitialize();
@@ -68,16 +35,9 @@ void CleanupEngine();
 // Maps the built-in resource files: the default resources under the bundle's "Data" folder.
 void SetupDefaultResources(const char* bundleFolder);
 
-// Pause states: 0 running, 2 paused; 1 is a running request that a paused player ignores.
-enum PlayerPauseState : int
-{
-    kPlayerRunning = 0,
-    kPlayerRunningRequest = 1,
-    kPlayerPaused = 2,
-};
-
+// Pauses or resumes audio and time; pausing releases the cursor lock. Ignored before the build
+// settings exist (the player then runs).
 void SetPlayerPause(int state);
-int GetPlayerPause();
 void SetPlayerFocus(bool focus);
 
 // Sets the quit flag, sends "OnApplicationQuit" and stops what runs in the background; true.

@@ -24,7 +24,6 @@ namespace
 {
 PlayerState g_PlayerState;
 PendingPlatformEvents g_PendingEvents;
-PlayerLoopServices g_Services;
 int g_ApplicationTargetFrameRate = -1;
 
 // Adds the step's duration to one sum of the frame timing record.
@@ -70,7 +69,7 @@ void FireScriptEvent(bool& pending, const char* method)
     if (pending)
     {
         pending = false;
-        CallLoopService(g_Services.callScriptEvent, method);
+        CallLoopService(GetPlayerLoopServices().callScriptEvent, method);
     }
 }
 
@@ -83,16 +82,17 @@ bool DeviceValid()
 void UpdateMouseInsideScreen()
 {
     InputManager* input = GetInputManager();
-    if (input == nullptr || g_Services.getScreenSize == nullptr || g_Services.setMouseInsideScreen == nullptr)
+    if (input == nullptr || GetPlayerLoopServices().getScreenSize == nullptr ||
+        GetPlayerLoopServices().setMouseInsideScreen == nullptr)
     {
         return;
     }
     int width = 0;
     int height = 0;
-    g_Services.getScreenSize(width, height);
+    GetPlayerLoopServices().getScreenSize(width, height);
     const Vector2f& mouse = input->GetMousePosition();
     const bool inside = mouse.x >= 0.0f && mouse.x <= float(width) && mouse.y >= 0.0f && mouse.y <= float(height);
-    g_Services.setMouseInsideScreen(inside);
+    GetPlayerLoopServices().setMouseInsideScreen(inside);
 }
 
 void RunFixedSteps(TimeManager* time, const PlayerLoopHooks& hooks, bool playing)
@@ -143,11 +143,6 @@ PendingPlatformEvents& GetPendingPlatformEvents()
     return g_PendingEvents;
 }
 
-PlayerLoopServices& GetPlayerLoopServices()
-{
-    return g_Services;
-}
-
 int GetApplicationTargetFrameRate()
 {
     return g_ApplicationTargetFrameRate;
@@ -174,8 +169,9 @@ float ComputeTargetFrameRate(int vSyncCount, int refreshRate, int applicationRat
 
 void UpdateFrameRate()
 {
-    const int vSyncCount = g_Services.vSyncCount != nullptr ? g_Services.vSyncCount() : 0;
-    const int refreshRate = g_Services.screenRefreshRate != nullptr ? g_Services.screenRefreshRate() : 0;
+    const int vSyncCount = GetPlayerLoopServices().vSyncCount != nullptr ? GetPlayerLoopServices().vSyncCount() : 0;
+    const int refreshRate =
+        GetPlayerLoopServices().screenRefreshRate != nullptr ? GetPlayerLoopServices().screenRefreshRate() : 0;
     const float rate = ComputeTargetFrameRate(vSyncCount, refreshRate, g_ApplicationTargetFrameRate);
     if (TimeManager* time = GetTimeManager())
     {
@@ -206,13 +202,13 @@ void RenderFrame(bool present)
         WarningString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
         return;
     }
-    CallLoopService(g_Services.renderCameras);
+    CallLoopService(GetPlayerLoopServices().renderCameras);
     if (!device.IsInsideFrame())
     {
         device.BeginFrame();
     }
     CallPlayerLoopHook(GetPlayerLoopHooks().canvasOverlay);
-    CallLoopService(g_Services.guiRepaint);
+    CallLoopService(GetPlayerLoopServices().guiRepaint);
     device.FinishRendering();
     g_PlayerState.framePending = true;
     if (present)
@@ -249,15 +245,15 @@ void PlayerLoop()
     TimeManager* time = GetTimeManager();
     InputManager* input = GetInputManager();
 
-    CallLoopService(g_Services.integrateProceduralTextures);
+    CallLoopService(GetPlayerLoopServices().integrateProceduralTextures);
     UpdateMouseInsideScreen();
-    CallLoopService(g_Services.updateWebStreams);
+    CallLoopService(GetPlayerLoopServices().updateWebStreams);
     if (PreloadManager* preload = GetPreloadManagerPtr())
     {
         preload->PlayerLoopUpdate();
     }
-    CallLoopService(g_Services.updateRendererScene);
-    CallLoopService(g_Services.ageTemporaryRenderBuffers);
+    CallLoopService(GetPlayerLoopServices().updateRendererScene);
+    CallLoopService(GetPlayerLoopServices().ageTemporaryRenderBuffers);
     CallPlayerLoopHook(hooks.textRenderingUpdate);
     CallPlayerLoopHook(hooks.canvasEarlyPass);
 
@@ -283,12 +279,13 @@ void PlayerLoop()
         CallPlayerLoopHook(hooks.physics2DFrameStep);
     }
 
-    CallLoopService(g_Services.guiProcessInputEvents);
+    CallLoopService(GetPlayerLoopServices().guiProcessInputEvents);
     const BuildSettings* build = GetBuildSettingsPtr();
-    if (playing && build != nullptr && build->GetUsesOnMouseEvents() && g_Services.sendMouseEvents != nullptr)
+    if (playing && build != nullptr && build->GetUsesOnMouseEvents() &&
+        GetPlayerLoopServices().sendMouseEvents != nullptr)
     {
-        const bool used = g_Services.guiMouseUsed != nullptr && g_Services.guiMouseUsed();
-        g_Services.sendMouseEvents(used, 1);
+        const bool used = GetPlayerLoopServices().guiMouseUsed != nullptr && GetPlayerLoopServices().guiMouseUsed();
+        GetPlayerLoopServices().sendMouseEvents(used, 1);
     }
 
     CallPlayerLoopHook(hooks.navigationPreUpdate);
@@ -307,7 +304,7 @@ void PlayerLoop()
             CallPlayerLoopHook(hooks.legacyAnimationUpdate);
             CallPlayerLoopHook(hooks.animatorApply);
         }
-        CallLoopService(g_Services.networkUpdate);
+        CallLoopService(GetPlayerLoopServices().networkUpdate);
     }
     CallPlayerLoopHook(hooks.particlesUpdate);
     {
@@ -327,13 +324,13 @@ void PlayerLoop()
         CallPlayerLoopHook(hooks.physicsLateStep);
     }
     CallPlayerLoopHook(hooks.particlesFinish);
-    CallLoopService(g_Services.prepareParticleRenderers);
-    CallLoopService(g_Services.updateDeferredRenderers);
+    CallLoopService(GetPlayerLoopServices().prepareParticleRenderers);
+    CallLoopService(GetPlayerLoopServices().updateDeferredRenderers);
     CallPlayerLoopHook(hooks.globalIlluminationUpdate);
-    if (DeviceValid() && g_Services.updateSkinnedMeshes != nullptr)
+    if (DeviceValid() && GetPlayerLoopServices().updateSkinnedMeshes != nullptr)
     {
         TimedStep timed(g_PlayerState.timing.skinning);
-        g_Services.updateSkinnedMeshes();
+        GetPlayerLoopServices().updateSkinnedMeshes();
     }
     DeliverQueuedSendMessages();
     GetUpdateManager().Update();
@@ -355,8 +352,8 @@ void PlayerLoop()
     }
     PresentFrame();
 
-    CallLoopService(g_Services.clearRendererFrameList);
-    if (g_Services.applyPendingResolution != nullptr && g_Services.applyPendingResolution())
+    CallLoopService(GetPlayerLoopServices().clearRendererFrameList);
+    if (GetPlayerLoopServices().applyPendingResolution != nullptr && GetPlayerLoopServices().applyPendingResolution())
     {
         g_PlayerState.framePending = false;
         g_PlayerState.secondFrame = false;
@@ -370,12 +367,12 @@ void PlayerLoop()
             input->SetResetInputAtEndOfFrame(false);
         }
     }
-    CallLoopService(g_Services.discardInputEvents);
-    CallLoopService(g_Services.checkQueuedShaders);
+    CallLoopService(GetPlayerLoopServices().discardInputEvents);
+    CallLoopService(GetPlayerLoopServices().checkQueuedShaders);
     // Native records whose script objects the collector finalized since the last frame.
     DrainMainThreadReleases();
     GetMemoryManager().PerformMaintenance(false);
-    CallLoopService(g_Services.deliverGameCenterCallback);
+    CallLoopService(GetPlayerLoopServices().deliverGameCenterCallback);
     device->ResetFrameStats();
     g_PlayerState.inLoop = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Modules/PlayerServices.h"
+
 #include <cstdint>
 
 // Per-category times of the current frame in machine ticks, then the number of fixed steps run.
@@ -37,43 +39,6 @@ struct PendingPlatformEvents
 };
 
 PendingPlatformEvents& GetPendingPlatformEvents();
-
-// The frame's work of subsystems that are not part of this build yet (screen, renderers, GUI,
-// web streams, shaders...). Each entry is filled by its subsystem when it starts; an empty entry
-// is skipped, as an absent module's hook is.
-struct PlayerLoopServices
-{
-    void (*integrateProceduralTextures)() = nullptr;
-    // The screen size in pixels and whether the last pointer position lies inside it.
-    void (*getScreenSize)(int& width, int& height) = nullptr;
-    void (*setMouseInsideScreen)(bool inside) = nullptr;
-    void (*updateWebStreams)() = nullptr;
-    void (*updateRendererScene)() = nullptr;
-    void (*ageTemporaryRenderBuffers)() = nullptr;
-    // A script-side static method such as "VorlaEngine.Display::FireDisplaysUpdated".
-    void (*callScriptEvent)(const char* method) = nullptr;
-    void (*guiProcessInputEvents)() = nullptr;
-    // Whether the GUI used the mouse this frame (the mouse-message pass skips what it used).
-    bool (*guiMouseUsed)() = nullptr;
-    void (*sendMouseEvents)(bool mouseUsedByGUI, int32_t skipRaycast) = nullptr;
-    void (*networkUpdate)() = nullptr;
-    void (*prepareParticleRenderers)() = nullptr;
-    void (*updateDeferredRenderers)() = nullptr;
-    void (*updateSkinnedMeshes)() = nullptr;
-    void (*renderCameras)() = nullptr;
-    void (*guiRepaint)() = nullptr;
-    void (*clearRendererFrameList)() = nullptr;
-    // True when the screen applied a pending resolution request this frame.
-    bool (*applyPendingResolution)() = nullptr;
-    void (*discardInputEvents)() = nullptr;
-    void (*checkQueuedShaders)() = nullptr;
-    void (*deliverGameCenterCallback)() = nullptr;
-    // The quality level's vSync count (0 without quality settings) and the screen's refresh rate.
-    int (*vSyncCount)() = nullptr;
-    int (*screenRefreshRate)() = nullptr;
-};
-
-PlayerLoopServices& GetPlayerLoopServices();
 
 // One engine frame: time, loading, input, fixed steps, the scripts' passes, audio, rendering and
 // present. Main thread; re-entry is refused with an error and changes nothing.

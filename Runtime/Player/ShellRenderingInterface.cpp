@@ -3,12 +3,7 @@
 #include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
-#include "Runtime/GfxDevice/OpenGLES/GlesCapsProbe.h"
-#include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
-#include "Runtime/GfxDevice/OpenGLES/GlesRenderSurfaces.h"
-#include "Runtime/GfxDevice/OpenGLES/GlesRenderTargets.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/ShellSurfaceBackend.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
@@ -29,22 +24,25 @@ namespace
 ShellDelegateCallbacks g_ShellDelegate;
 DetachSurfaceFromCamerasFunction g_DetachFromCameras = nullptr;
 
-void BlitWithFramebuffer(uint32_t glTexture, int width, int height, int screenWidth, int screenHeight);
-ScreenBlitFunction g_ScreenBlit = &BlitWithFramebuffer;
+ScreenBlitFunction g_ScreenBlit = nullptr;
 
-GlesSurfaceRecord* AsGles(RenderSurfaceBase* surface)
+// Interface values 2, 3 and 4; an interface without an installed back-end answers as the base does.
+ShellSurfaceBackend g_NoBackend;
+ShellSurfaceBackend* g_Backends[3] = {};
+
+ShellSurfaceBackend& BackendFor(int api)
 {
-    return static_cast<GlesSurfaceRecord*>(surface);
+    if (api >= kVorlaApiGLES2 && api <= kVorlaApiMetal && g_Backends[api - kVorlaApiGLES2] != nullptr)
+    {
+        return *g_Backends[api - kVorlaApiGLES2];
+    }
+    return g_NoBackend;
 }
 
-GlesSurfaceRequest RequestFor(const VorlaSurfaceDesc& desc, bool backBuffer)
+// The entries without an interface value (the context, extensions, present, rebinding) are OpenGL ES's.
+ShellSurfaceBackend& GlesBackend()
 {
-    GlesSurfaceRequest request;
-    request.width = int32_t(desc.width);
-    request.height = int32_t(desc.height);
-    request.samples = std::max(desc.samples, 1);
-    request.backBuffer = backBuffer;
-    return request;
+    return BackendFor(kVorlaApiGLES3);
 }
 
 RenderTargetBinding PairBinding(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -63,70 +61,6 @@ bool IsGLESApi(int api)
     return api == kVorlaApiGLES2 || api == kVorlaApiGLES3;
 }
 
-void ReleaseGlesSurface(GlesSurfaceRecord* surface)
-{
-    if (surface == nullptr)
-    {
-        return;
-    }
-    // The GL objects are the shell's; only the device's name for a wrapped texture goes with the record.
-    if (surface->textureID != 0)
-    {
-        GetTextureIdMap().Unregister(surface->textureID);
-    }
-    FreeSurfaceRecord(surface);
-}
-
-// Puts a GL switch back as it was for the scope.
-class SavedCapability
-{
-public:
-    explicit SavedCapability(GLenum capability)
-        : m_Capability(capability)
-    {
-        GLint enabled = 0;
-        gGles.glGetIntegerv(capability, &enabled);
-        m_Enabled = enabled != 0;
-        gGles.glDisable(capability);
-    }
-
-    ~SavedCapability()
-    {
-        if (m_Enabled)
-        {
-            gGles.glEnable(m_Capability);
-        }
-    }
-
-    SavedCapability(const SavedCapability&) = delete;
-    SavedCapability& operator=(const SavedCapability&) = delete;
-
-private:
-    GLenum m_Capability;
-    bool m_Enabled = false;
-};
-
-void BlitWithFramebuffer(uint32_t glTexture, int width, int height, int screenWidth, int screenHeight)
-{
-    GlesRenderTargetState* targets = GetGlesRenderTargets();
-    if (targets == nullptr || glTexture == 0 || gGles.glBlitFramebuffer == nullptr)
-    {
-        return;
-    }
-    const float transparent[4] = {0, 0, 0, 0};
-    GetGfxDevice().Clear(kClearColor, transparent, 1.0f, 0);
-    // A blit is cut by the scissor, which the device may have left on.
-    const SavedCapability scissor(GL_SCISSOR_TEST);
-
-    GLuint source = 0;
-    gGles.glGenFramebuffers(1, &source);
-    gGles.glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    gGles.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glTexture, 0);
-    gGles.glBlitFramebuffer(0, 0, width, height, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    gGles.glDeleteFramebuffers(1, &source);
-    targets->RebindBoundTargets();
-}
-
 void NotifyTargetFrameRateChanged()
 {
     VorlaNotifyFramerateChange(GetApplicationTargetFrameRate());
@@ -139,6 +73,14 @@ void PresentThroughShell()
     VorlaNotifyPresent(stats);
 }
 } // namespace
+
+void SetShellSurfaceBackend(int api, ShellSurfaceBackend* backend)
+{
+    if (api >= kVorlaApiGLES2 && api <= kVorlaApiMetal)
+    {
+        g_Backends[api - kVorlaApiGLES2] = backend;
+    }
+}
 
 void SetShellDelegateCallbacks(const ShellDelegateCallbacks& callbacks)
 {
@@ -190,7 +132,7 @@ void FillFrameStats(VorlaFrameStats& stats)
 
 void InstallShellPresentRoute()
 {
-    SetGLESPresentHook(&PresentThroughShell);
+    GlesBackend().RoutePresent(&PresentThroughShell);
 }
 
 void InstallScreenCaptureTextureSteps()
@@ -201,83 +143,54 @@ void InstallScreenCaptureTextureSteps()
 
 bool VorlaHasGLExtension(const char* name)
 {
-    return name != nullptr && QueryGLExtension(name);
+    return GlesBackend().HasExtension(name);
 }
 
 void* GetEngineGLESContext()
 {
-    return GetMainGLESContext();
+    return GlesBackend().GetContext();
 }
 
 RenderSurfaceBase* VorlaCreateColorSurfaceGLES(RenderSurfaceBase* surface, bool backBuffer, uint32_t glTexture,
                                                uint32_t glRenderbuffer, uint32_t glFormat, const VorlaSurfaceDesc& desc)
 {
-    GlesSurfaceRecord* record = AsGles(surface);
-    const TextureID keptTexture = record != nullptr ? record->textureID : 0;
-    record = InitSurfaceRecord(record, true, 2, keptTexture, glRenderbuffer, glFormat, 0, RequestFor(desc, backBuffer));
-    if (glTexture != 0)
-    {
-        if (record->textureID != 0)
-        {
-            GetTextureIdMap().Register(record->textureID, glTexture);
-        }
-        else
-        {
-            AttachNativeTexture(record, glTexture);
-        }
-        record->renderbuffer = 0;
-    }
-    else if (record->textureID != 0)
-    {
-        GetTextureIdMap().Unregister(record->textureID);
-        record->textureID = 0;
-    }
-    return record;
+    ShellColorObjects objects;
+    objects.glTexture = glTexture;
+    objects.glRenderbuffer = glRenderbuffer;
+    objects.glFormat = glFormat;
+    return GlesBackend().CreateColorSurface(surface, backBuffer, objects, desc);
 }
 
 RenderSurfaceBase* VorlaCreateDepthSurfaceGLES(RenderSurfaceBase* surface, bool backBuffer, uint32_t glRenderbuffer,
                                                uint32_t glFormat, const VorlaSurfaceDesc& desc)
 {
-    GlesSurfaceRecord* record = AsGles(surface);
-    const uint32_t flags = glRenderbuffer == 0 ? kGlesSurfaceNoStorage : 0;
-    return InitSurfaceRecord(record, false, 2, 0, glRenderbuffer, glFormat, flags, RequestFor(desc, backBuffer));
+    return GlesBackend().CreateDepthSurface(surface, backBuffer, glRenderbuffer, glFormat, desc);
 }
 
 RenderSurfaceBase* VorlaCreateDepthSurface(int api, RenderSurfaceBase* surface, bool backBuffer,
                                            const VorlaSurfaceDesc& desc)
 {
-    if (!IsGLESApi(api))
-    {
-        // No Metal device here, and no other interface makes surfaces.
-        return surface;
-    }
-    return InitSurfaceRecord(AsGles(surface), false, 2, 0, 0, 0, kGlesSurfaceNoStorage, RequestFor(desc, backBuffer));
+    return BackendFor(api).CreateDepthSurface(surface, backBuffer, 0, 0, desc);
 }
 
 void VorlaDestroySurface(int api, RenderSurfaceBase* surface)
 {
-    if (IsGLESApi(api))
-    {
-        ReleaseGlesSurface(AsGles(surface));
-    }
+    BackendFor(api).DestroySurface(surface);
 }
 
 void VorlaRegisterFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
 {
-    RegisterFramebufferForSurfaces(AsGles(color), AsGles(depth), framebuffer);
+    GlesBackend().RegisterFramebuffer(color, depth, framebuffer);
 }
 
 void VorlaSetBackbufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    SetBackBufferSurfacesGLES(AsGles(color), AsGles(depth));
+    GlesBackend().SetBackbuffer(color, depth);
 }
 
 void VorlaBindSurfacesGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (HasGfxDevice())
-    {
-        GetGfxDevice().SetRenderTargets(PairBinding(color, depth));
-    }
+    GlesBackend().BindSurfaces(color, depth);
 }
 
 void VorlaSetMainSurface(VorlaDisplaySurfaceBase* surface)
@@ -288,7 +201,7 @@ void VorlaSetMainSurface(VorlaDisplaySurfaceBase* surface)
     }
     if (IsGLESApi(surface->api))
     {
-        VorlaSetBackbufferGLES(surface->targetColorBuffer, surface->targetDepthBuffer);
+        BackendFor(surface->api).SetBackbuffer(surface->targetColorBuffer, surface->targetDepthBuffer);
     }
     SetScreenRenderingSize(int32_t(surface->targetWidth), int32_t(surface->targetHeight));
     if (HasGfxDevice())
@@ -304,10 +217,7 @@ void SetDetachSurfaceFromCamerasFunction(DetachSurfaceFromCamerasFunction detach
 
 void VorlaDetachSurfaceFromCameras(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (gGles.glFinish != nullptr && GetGlesRenderTargets() != nullptr)
-    {
-        gGles.glFinish();
-    }
+    GlesBackend().FinishWork();
     if (g_DetachFromCameras != nullptr)
     {
         g_DetachFromCameras(color, depth);
@@ -316,20 +226,24 @@ void VorlaDetachSurfaceFromCameras(RenderSurfaceBase* color, RenderSurfaceBase* 
 
 void SetScreenBlitFunction(ScreenBlitFunction blit)
 {
-    g_ScreenBlit = blit != nullptr ? blit : &BlitWithFramebuffer;
+    g_ScreenBlit = blit;
 }
 
 void VorlaBlitToScreenGLES(uint32_t glTexture, int width, int height, int screenWidth, int screenHeight)
 {
-    g_ScreenBlit(glTexture, width, height, screenWidth, screenHeight);
+    if (g_ScreenBlit != nullptr)
+    {
+        g_ScreenBlit(glTexture, width, height, screenWidth, screenHeight);
+        return;
+    }
+    ShellColorObjects source;
+    source.glTexture = glTexture;
+    GlesBackend().BlitToScreen(source, width, height, screenWidth, screenHeight);
 }
 
 void VorlaRebindDeviceTargets()
 {
-    if (GlesRenderTargetState* targets = GetGlesRenderTargets())
-    {
-        targets->RebindBoundTargets();
-    }
+    GlesBackend().RebindTargets();
 }
 
 bool VorlaIsScreenCapturePending()
@@ -350,27 +264,45 @@ void VorlaFinishRendering()
     }
 }
 
-RenderSurfaceBase* VorlaCreateColorSurfaceMTL(RenderSurfaceBase* /*surface*/, void* /*texture*/,
-                                              void* /*resolveTexture*/, const VorlaSurfaceDesc& /*desc*/)
+RenderSurfaceBase* VorlaCreateColorSurfaceMTL(RenderSurfaceBase* surface, void* texture, void* resolveTexture,
+                                              const VorlaSurfaceDesc& desc)
 {
-    return nullptr;
+    ShellColorObjects objects;
+    objects.texture = texture;
+    objects.resolveTexture = resolveTexture;
+    return BackendFor(kVorlaApiMetal).CreateColorSurface(surface, false, objects, desc);
 }
 
-void VorlaSetBackbufferMTL(RenderSurfaceBase* /*color*/, RenderSurfaceBase* /*depth*/) {}
+void VorlaSetBackbufferMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    BackendFor(kVorlaApiMetal).SetBackbuffer(color, depth);
+}
 
-void VorlaBindSurfacesMTL(RenderSurfaceBase* /*color*/, RenderSurfaceBase* /*depth*/) {}
+void VorlaBindSurfacesMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    BackendFor(kVorlaApiMetal).BindSurfaces(color, depth);
+}
 
-void VorlaStartFrameMTL(RenderSurfaceBase* /*color*/, RenderSurfaceBase* /*depth*/, int32_t /*frameNumber*/) {}
+void VorlaStartFrameMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t frameNumber)
+{
+    BackendFor(kVorlaApiMetal).StartFrame(color, depth, frameNumber);
+}
 
 void* VorlaTakeCommandBufferMTL()
 {
-    return nullptr;
+    return BackendFor(kVorlaApiMetal).TakeCommandBuffer();
 }
 
-void VorlaFrameCompletedMTL(int32_t /*frameNumber*/) {}
-
-void VorlaBlitToScreenMTL(void* /*texture*/, int /*width*/, int /*height*/, int /*screenWidth*/, int /*screenHeight*/)
+void VorlaFrameCompletedMTL(int32_t frameNumber)
 {
+    BackendFor(kVorlaApiMetal).FrameCompleted(frameNumber);
+}
+
+void VorlaBlitToScreenMTL(void* texture, int width, int height, int screenWidth, int screenHeight)
+{
+    ShellColorObjects source;
+    source.texture = texture;
+    BackendFor(kVorlaApiMetal).BlitToScreen(source, width, height, screenWidth, screenHeight);
 }
 
 void VorlaUpdateDisplayList(void* const* screens, int count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/ShellSurfaceBackend.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 #include <cstdint>
@@ -15,13 +16,10 @@ constexpr int kVorlaApiGLES2 = 2;
 constexpr int kVorlaApiGLES3 = 3;
 constexpr int kVorlaApiMetal = 4;
 
-// The size and sample count a surface is made at.
-struct VorlaSurfaceDesc
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    int32_t samples = 1;
-};
+// The back-end that answers the surface entries of one interface value (2, 3 or 4); none leaves the
+// interface without a device: no colour surfaces, nothing done. The application installs its
+// back-ends at start-up; the player never names one.
+void SetShellSurfaceBackend(int api, ShellSurfaceBackend* backend);
 
 // What the engine hands the shell at each present: the player loop's time sums and fixed-step count,
 // then the device's frame counters.
@@ -88,7 +86,8 @@ void VorlaCaptureScreen();
 // The device finishes all submitted work (before an orientation change).
 void VorlaFinishRendering();
 
-// The Metal entries, as on a device without Metal: surfaces are null and the rest does nothing.
+// The Metal entries, through the back-end of interface value 4; without one they answer as a device
+// without Metal: surfaces are null and the rest does nothing.
 RenderSurfaceBase* VorlaCreateColorSurfaceMTL(RenderSurfaceBase* surface, void* texture, void* resolveTexture,
                                               const VorlaSurfaceDesc& desc);
 void VorlaSetBackbufferMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
@@ -98,8 +97,9 @@ void* VorlaTakeCommandBufferMTL();
 void VorlaFrameCompletedMTL(int32_t frameNumber);
 void VorlaBlitToScreenMTL(void* texture, int width, int height, int screenWidth, int screenHeight);
 
-// How a separate target reaches the screen. The default clears the current target and copies the
-// texture with a linear-filtered framebuffer blit; the built-in copy material takes over later.
+// How a separate target reaches the screen. The default is the OpenGL ES back-end's copy (it clears
+// the current target and copies the texture with a linear-filtered framebuffer blit); the built-in
+// copy material takes over later.
 using ScreenBlitFunction = void (*)(uint32_t glTexture, int width, int height, int screenWidth, int screenHeight);
 // None restores the default.
 void SetScreenBlitFunction(ScreenBlitFunction blit);

@@ -1,7 +1,6 @@
+#include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
-#include "Runtime/Player/PlayerInit.h"
-#include "Runtime/Player/PlayerLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +35,9 @@ TEST(PlatformScreenServices, PlayerEntriesReachTheScreenManager)
     EXPECT_TRUE(GetScreenManager().GetCursorInsideWindow());
     engine.showCursor();
     EXPECT_FALSE(GetScreenManager().GetCursorInsideWindow());
-    SetPlayerFocus(false);
+    engine.setScreenFocus(false);
     EXPECT_FALSE(GetScreenManager().GetIsFocused());
-    SetPlayerFocus(true);
+    engine.setScreenFocus(true);
     EXPECT_TRUE(GetScreenManager().GetIsFocused());
 
     engine.destroyScreenManager();

@@ -1,8 +1,8 @@
+#include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/PlatformEventSink.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ShellPlatformInterface.h"
-#include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>

@@ -525,6 +525,22 @@ TEST_F(BootedPlayer, PauseNotificationsReachTheScriptsAndOldContentGetsNoFocus)
     build.AfterLoad(0);
 }
 
+TEST_F(BootedPlayer, FocusChangesReachTheScreensFocusEntry)
+{
+    static std::vector<bool> focuses;
+    focuses.clear();
+    PlayerEngineServices& services = GetPlayerEngineServices();
+    const auto previous = services.setScreenFocus;
+    services.setScreenFocus = [](bool focused)
+    {
+        focuses.push_back(focused);
+    };
+    SetPlayerFocus(false);
+    SetPlayerFocus(true);
+    services.setScreenFocus = previous;
+    EXPECT_EQ(focuses, (std::vector<bool>{false, true}));
+}
+
 TEST_F(BootedPlayer, PauseChangesOnceAndIgnoresARunningRequestWhilePaused)
 {
     g_Audio.pauses.clear();

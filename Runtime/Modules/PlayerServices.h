@@ -1,0 +1,88 @@
+#pragma once
+
+// What the layers below the player need of it, declared here so that they never include the player:
+// the work of other subsystems that the player's start-up, shutdown and frame call (filled by those
+// subsystems, a null entry skipped), and the player's pause state (kept by the player). Main thread.
+
+#include <cstdint>
+
+// The start-up and shutdown work of subsystems that are not part of this build yet (screen
+// manager, GUI manager, shaders, player preferences, sensors...). Each is filled by its
+// subsystem; an empty entry is skipped.
+struct PlayerEngineServices
+{
+    // After the engine started without graphics: the screen's enabled orientations from the player
+    // settings and the requested default orientation.
+    void (*applyStartupOrientation)() = nullptr;
+    void (*createScreenManager)() = nullptr;
+    void (*destroyScreenManager)() = nullptr;
+    void (*createGUIManager)() = nullptr;
+    void (*destroyGUIManager)() = nullptr;
+    void (*createRenderBufferManager)() = nullptr;
+    void (*destroyRenderBufferManager)() = nullptr;
+    void (*sendHardwareStatistics)() = nullptr;
+    void (*closeHardwareStatistics)() = nullptr;
+    void (*savePlayerPreferences)() = nullptr;
+    void (*stopSensorsAndTouches)() = nullptr;
+    // The screen manager's allow-cursor-lock and cursor-locked flags are cleared.
+    void (*releaseCursorLock)() = nullptr;
+    void (*showCursor)() = nullptr;
+    // The screen manager's focus; losing it unlocks the cursor.
+    void (*setScreenFocus)(bool focused) = nullptr;
+    void (*disconnectNetwork)() = nullptr;
+    void (*stopGlobalIllumination)() = nullptr;
+    void (*clearTextCaches)() = nullptr;
+    void (*releaseTemporaryRenderTextures)() = nullptr;
+    void (*cleanupLighting)() = nullptr;
+};
+
+PlayerEngineServices& GetPlayerEngineServices();
+
+// The frame's work of subsystems that are not part of this build yet (screen, renderers, GUI,
+// web streams, shaders...). Each entry is filled by its subsystem when it starts; an empty entry
+// is skipped, as an absent module's hook is.
+struct PlayerLoopServices
+{
+    void (*integrateProceduralTextures)() = nullptr;
+    // The screen size in pixels and whether the last pointer position lies inside it.
+    void (*getScreenSize)(int& width, int& height) = nullptr;
+    void (*setMouseInsideScreen)(bool inside) = nullptr;
+    void (*updateWebStreams)() = nullptr;
+    void (*updateRendererScene)() = nullptr;
+    void (*ageTemporaryRenderBuffers)() = nullptr;
+    // A script-side static method such as "VorlaEngine.Display::FireDisplaysUpdated".
+    void (*callScriptEvent)(const char* method) = nullptr;
+    void (*guiProcessInputEvents)() = nullptr;
+    // Whether the GUI used the mouse this frame (the mouse-message pass skips what it used).
+    bool (*guiMouseUsed)() = nullptr;
+    void (*sendMouseEvents)(bool mouseUsedByGUI, int32_t skipRaycast) = nullptr;
+    void (*networkUpdate)() = nullptr;
+    void (*prepareParticleRenderers)() = nullptr;
+    void (*updateDeferredRenderers)() = nullptr;
+    void (*updateSkinnedMeshes)() = nullptr;
+    void (*renderCameras)() = nullptr;
+    void (*guiRepaint)() = nullptr;
+    void (*clearRendererFrameList)() = nullptr;
+    // True when the screen applied a pending resolution request this frame.
+    bool (*applyPendingResolution)() = nullptr;
+    void (*discardInputEvents)() = nullptr;
+    void (*checkQueuedShaders)() = nullptr;
+    void (*deliverGameCenterCallback)() = nullptr;
+    // The quality level's vSync count (0 without quality settings) and the screen's refresh rate.
+    int (*vSyncCount)() = nullptr;
+    int (*screenRefreshRate)() = nullptr;
+};
+
+PlayerLoopServices& GetPlayerLoopServices();
+
+// Pause states: 0 running, 2 paused; 1 is a running request that a paused player ignores.
+enum PlayerPauseState : int
+{
+    kPlayerRunning = 0,
+    kPlayerRunningRequest = 1,
+    kPlayerPaused = 2,
+};
+
+int GetPlayerPause();
+// The player's pause logic stores the state it settled on; nothing else writes it.
+void StorePlayerPause(int state);
