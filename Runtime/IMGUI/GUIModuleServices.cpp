@@ -4,8 +4,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
-#include "Runtime/Player/PlayerInit.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 
 namespace

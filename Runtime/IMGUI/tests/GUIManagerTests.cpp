@@ -3,8 +3,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/IMGUI/tests/IMGUITestSupport.h"
-#include "Runtime/Player/PlayerInit.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 
 #include <gtest/gtest.h>
