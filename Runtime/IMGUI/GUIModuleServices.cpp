@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Modules/PlayerServices.h"
+#include "Runtime/Platform/MouseEmulation.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 
 namespace
@@ -104,8 +105,19 @@ void DiscardInputEvents()
     }
 }
 
+// The platform layer's mouse events from touches and its key events.
+void PushPostedInputEvent(const InputEvent& event)
+{
+    if (InputEventQueue* queue = GetInputEventQueuePtr())
+    {
+        queue->Push(event);
+    }
+}
+
 void InstallGUIModuleServices()
 {
+    SetInputEventPoster(&PushPostedInputEvent);
+
     MonoBehaviourServices services = GetMonoBehaviourServices();
     services.gui = &g_GUIScriptServices;
     SetMonoBehaviourServices(services);
@@ -123,6 +135,7 @@ void InstallGUIModuleServices()
 
 void RemoveGUIModuleServices()
 {
+    SetInputEventPoster(nullptr);
     PlayerEngineServices& engine = GetPlayerEngineServices();
     if (engine.createGUIManager == &CreateGUIManager)
     {

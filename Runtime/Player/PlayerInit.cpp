@@ -31,6 +31,7 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/IAudio.h"
+#include "Runtime/Modules/ITextRendering.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
@@ -80,6 +81,15 @@ void SetCurrentTimeShaderParameters()
 {
     SetShaderTimeSource(&ReadShaderTime);
     SetBuiltinTimeShaderParams(-1.0f);
+}
+
+// The text module's generator cache, when the module is installed.
+void FlushTextCachesThroughModule()
+{
+    if (TextRendering::ITextRendering* text = GetITextRendering())
+    {
+        text->FlushTextMeshGeneratorCache();
+    }
 }
 
 PlayerLifecycleCallbacks g_LifecycleCallbacks;
@@ -541,7 +551,7 @@ void DestroyAllObjects()
     // The creation lock covers only the caches: a deletion takes the persistent manager's lock,
     // which a read takes before the creation lock, so deleting under it would invert that order.
     AcquireObjectCreationLock();
-    CallService(GetPlayerEngineServices().clearTextCaches);
+    FlushTextCachesThroughModule();
     CallService(GetPlayerEngineServices().releaseTemporaryRenderTextures);
     ReleaseObjectCreationLock();
     DeleteObjects([](const Object& object) { return IsGameManager(object) || IsMarkedToSurvive(object); });

@@ -4,6 +4,7 @@
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/IMGUI/tests/IMGUITestSupport.h"
 #include "Runtime/Modules/PlayerServices.h"
+#include "Runtime/Platform/MouseEmulation.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,13 @@ TEST(GUIModule, EngineStartUpMakesTheManagerThenTheStateAndShutdownUndoesThem)
     engine.destroyGUIManager();
     EXPECT_EQ(GetGUIManagerPtr(), nullptr);
     EXPECT_EQ(GetGUIStatePtr(), nullptr);
+    // The platform layer's posted events land in the queue.
+    GetInputEventQueue().Clear();
+    PostInputEvent(MakeEvent(kInputEventMouseDown, 4, 5));
+    PostInputEvent(MakeEvent(kInputEventIgnore, 4, 5));
+    ASSERT_EQ(GetInputEventQueue().GetCount(), 1);
+    EXPECT_EQ(GetInputEventQueue().Get(0).mousePosition, Vector2f(4, 5));
+    GetInputEventQueue().Clear();
     // Without a manager the entries do nothing.
     loop.guiProcessInputEvents();
     loop.guiRepaint();
