@@ -25,6 +25,7 @@
 #include "Platform/Application/AppKitInfo.h"
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Platform/Application/AppKitWindowed.h"
+#include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
@@ -421,6 +422,9 @@ int main(int argc, char** argv)
     SetShellSurfaceBackend(kVorlaApiGLES2, &GetGlesShellSurfaces());
     SetShellSurfaceBackend(kVorlaApiGLES3, &GetGlesShellSurfaces());
     InstallVorlaWWWConnectionDelegate();
+    // The audio kit: SDL's output for a window with a playback device, else no sound.
+    VorlaMix::InstallVorlaMix(windowed != nullptr && VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
+                                                                                         : VORLAMIX_OUTPUTTYPE_NOSOUND);
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
