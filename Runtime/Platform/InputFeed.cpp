@@ -8,10 +8,6 @@
 
 namespace
 {
-// The GUI's key event types.
-constexpr int64_t kInputEventKeyDown = 4;
-constexpr int64_t kInputEventKeyUp = 5;
-
 struct InputFeedState
 {
     Vector2f pointerMovement;
