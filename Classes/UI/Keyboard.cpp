@@ -228,13 +228,14 @@ void KeyboardDelegate::show(const KeyboardShowParams* params)
     {
         hide();
     }
-    initialText = params->text != nullptr ? params->text : "";
+    // Outside text: the input keeps valid UTF-8 only.
+    initialText = VorlaKit::DropInvalidUTF8(params->text != nullptr ? params->text : "");
     multiline = params->multiline;
     keyboardType = params->keyboardType;
     VorlaKit::TextInput& input = multiline ? static_cast<VorlaKit::TextInput&>(textView) : textField;
     if (!multiline)
     {
-        textField.placeholder = params->placeholder != nullptr ? params->placeholder : "";
+        textField.placeholder = VorlaKit::DropInvalidUTF8(params->placeholder != nullptr ? params->placeholder : "");
     }
     input.text = initialText;
     input.keyboardType = params->keyboardType;
@@ -412,14 +413,14 @@ void KeyboardDelegate::setText(const std::string& text)
     {
         setTextWorkaround(input, text);
     }
-    input.text = text;
+    input.text = VorlaKit::DropInvalidUTF8(text);
 }
 
 void KeyboardDelegate::setTextWorkaround(VorlaKit::TextInput& input, const std::string& text)
 {
     // The whole document selected, then the text inserted over it.
     input.markedText.clear();
-    input.text = text;
+    input.text = VorlaKit::DropInvalidUTF8(text);
 }
 
 bool KeyboardDelegate::isInputViewStillEditing() const

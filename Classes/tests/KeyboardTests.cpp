@@ -168,6 +168,14 @@ TEST_P(KeyboardTest, TypedTextKeysAndTheEndsOfARequest)
     EXPECT_TRUE(Keyboard().GetTextField().IsFirstResponder());
     SetOnScreenKeyboardText("");
     m_Source->Text("h\xC3\xA9");
+    // Not UTF-8: dropped whole.
+    m_Source->Text("x\xC3");
+    Turn();
+    EXPECT_EQ(Text(), "h\xC3\xA9");
+    // A composition stays apart from the text until it is committed.
+    VorlaKit::DeliverEditingText("ne");
+    EXPECT_EQ(Text(), "h\xC3\xA9");
+    EXPECT_EQ(Keyboard().GetTextField().markedText, "ne");
     m_Source->Key(8, true);
     m_Source->Key(8, false);
     Turn();

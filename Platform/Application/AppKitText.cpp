@@ -165,6 +165,24 @@ bool IsValidUTF8(std::string_view text)
     return true;
 }
 
+std::string DropInvalidUTF8(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+    {
+        const size_t length = SequenceLength(text, i);
+        if (length == 0)
+        {
+            ++i;
+            continue;
+        }
+        kept.append(text.substr(i, length));
+        i += length;
+    }
+    return kept;
+}
+
 bool DeliverTypedText(std::string_view utf8)
 {
     TextInput* input = g_FirstResponder;

@@ -119,6 +119,8 @@ TextInput* GetFirstResponder();
 
 // Whether the text is valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUTF8(std::string_view text);
+// The text's valid UTF-8 sequences, in order; every other byte is left out.
+std::string DropInvalidUTF8(std::string_view text);
 
 // Typed input for the first responder; each answers false when there is none, so the event goes
 // on to the engine. Committed text that is not valid UTF-8 is dropped whole.
