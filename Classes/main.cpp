@@ -27,11 +27,11 @@
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Platform/Application/AppKitText.h"
 #include "Platform/Application/AppKitWindowed.h"
+#include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
-#include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
@@ -57,7 +57,6 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
-#include "Runtime/Textures/RenderBufferManager.h"
 
 #include <sys/resource.h>
 
@@ -436,22 +435,15 @@ int main(int argc, char** argv)
     SetShellSurfaceBackend(kVorlaApiGLES2, &GetGlesShellSurfaces());
     SetShellSurfaceBackend(kVorlaApiGLES3, &GetGlesShellSurfaces());
     InstallVorlaWWWConnectionDelegate();
+    // The audio kit: SDL's output for a window with a playback device, else no sound.
+    VorlaMix::InstallVorlaMix(windowed != nullptr && VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
+                                                                                         : VORLAMIX_OUTPUTTYPE_NOSOUND);
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
-    // The renderer scene and the render manager: became-invisible early in the frame, pending
-    // renderers (with the particle module's preparation) after the late updates, the cameras,
-    // and the one-frame renderers cleared once the cameras have drawn them.
-    GetPlayerLoopServices().updateRendererScene = &NotifyInvisibleRenderers;
-    GetPlayerLoopServices().updateDeferredRenderers = &UpdatePendingRenderers;
-    GetPlayerLoopServices().renderCameras = &RenderFrameCameras;
-    GetPlayerLoopServices().clearRendererFrameList = &ClearFrameIntermediateRenderers;
+    // The OpenGL ES device's window rectangle reaches the render manager.
     SetGLESWindowRectSetter(&SetRenderManagerWindowRect);
-    // The temporary render-texture pool: made at start-up, aged once a frame, emptied at shutdown.
-    GetPlayerEngineServices().createRenderBufferManager = &CreateRenderBufferManager;
-    GetPlayerEngineServices().destroyRenderBufferManager = &DestroyRenderBufferManager;
-    GetPlayerLoopServices().ageTemporaryRenderBuffers = &AgeTemporaryRenderBuffers;
     InstallPlatformScreenServices();
     SetClearShaderSource(&GetBuiltinClearShaderPasses);
     // The screen manager's rotation request and sleep switch reach the kit.
