@@ -157,6 +157,28 @@ TEST_P(KeyboardTest, ViewsSitOverTheKeyboardFrame)
     Turn();
     EXPECT_EQ(FrameOf(Keyboard().GetTextView()), (VorlaKit::Rect{0, 116, 640, 100}));
     EXPECT_EQ(FrameOf(Keyboard().GetToolbar()), (VorlaKit::Rect{0, 216, 640, 48}));
+    CloseOnScreenKeyboard();
+    Turn();
+
+    // A screen of more than 300 dots per inch gets a lower text view.
+    class DenseScreen final : public ScreenManager
+    {
+    public:
+        float GetDPI() const override { return 326.0f; }
+    };
+
+    CleanupScreenManager();
+    SetScreenManagerFactory([]() -> ScreenManager* { return new DenseScreen(); });
+    InitializeScreenManager();
+    GetScreenManager().SetWidthAndHeight(640.0f, 480.0f);
+    Open(0, "x", true);
+    Turn();
+    EXPECT_EQ(FrameOf(Keyboard().GetTextView()), (VorlaKit::Rect{0, 141, 640, 75}));
+    CloseOnScreenKeyboard();
+    Turn();
+    CleanupScreenManager();
+    SetScreenManagerFactory(nullptr);
+    InitializeScreenManager();
 }
 
 TEST_P(KeyboardTest, TypedTextKeysAndTheEndsOfARequest)
