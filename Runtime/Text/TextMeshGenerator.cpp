@@ -28,10 +28,49 @@ constexpr int32_t kAlignmentFromAnchor = 3;
 constexpr int32_t kMaxAge = 5;
 constexpr uint16_t kMeshHideFlags = 61;
 
-FontVector<TextMeshGenerator*>& Cache()
+// The generators in creation order, with each one's key beside it: the search scans the keys,
+// which sit together in memory, and compares settings and text only where a key matches.
+struct GeneratorCacheLists
 {
-    static FontVector<TextMeshGenerator*>* const cache = new FontVector<TextMeshGenerator*>();
+    FontVector<TextMeshGenerator*> generators;
+    FontVector<uint64_t> keys;
+};
+
+GeneratorCacheLists& Cache()
+{
+    static GeneratorCacheLists* const cache = new GeneratorCacheLists();
     return *cache;
+}
+
+template <class T>
+void HashInto(uint64_t& hash, const T& value)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i)
+    {
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+}
+
+// Everything a match compares except the anchor and the alignment, which anchor 9 leaves out.
+uint64_t CacheKey(const char16_t* text, int32_t length, const TextMeshGenerator::Settings& s)
+{
+    uint64_t hash = 14695981039346656037ull;
+    HashInto(hash, s.font);
+    HashInto(hash, s.wrapWidth);
+    HashInto(hash, s.tabSize);
+    HashInto(hash, s.lineSpacing);
+    HashInto(hash, s.fontSize);
+    HashInto(hash, s.fontStyle);
+    HashInto(hash, s.richText);
+    HashInto(hash, s.pixelCorrect);
+    HashInto(hash, s.color.GetWord());
+    HashInto(hash, length);
+    for (int32_t i = 0; i < length; ++i)
+    {
+        HashInto(hash, text[i]);
+    }
+    return hash;
 }
 
 InstanceID g_DefaultFont = 0;
@@ -326,12 +365,14 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Te
     settings.tabSize = tabSize;
     settings.lineSpacing = lineSpacing;
     length = std::max(length, 0);
-    for (TextMeshGenerator* generator : Cache())
+    GeneratorCacheLists& cache = Cache();
+    const uint64_t key = CacheKey(text, length, settings);
+    for (size_t i = 0; i < cache.keys.size(); ++i)
     {
-        if (generator->Matches(text, length, settings))
+        if (cache.keys[i] == key && cache.generators[i]->Matches(text, length, settings))
         {
-            generator->SetLastUsedFrame(FrameCount());
-            return generator;
+            cache.generators[i]->SetLastUsedFrame(FrameCount());
+            return cache.generators[i];
         }
     }
     if (overrideAsked)
@@ -346,36 +387,39 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Te
     auto* generator = new (memory) TextMeshGenerator(text, length, settings);
     generator->Generate();
     generator->SetLastUsedFrame(FrameCount());
-    Cache().push_back(generator);
+    cache.generators.push_back(generator);
+    cache.keys.push_back(CacheKey(text, length, generator->GetSettings()));
     return generator;
 }
 
 void AgeTextMeshGenerators()
 {
     const int32_t frame = FrameCount();
-    FontVector<TextMeshGenerator*>& cache = Cache();
-    for (size_t i = cache.size(); i-- > 0;)
+    GeneratorCacheLists& cache = Cache();
+    for (size_t i = cache.generators.size(); i-- > 0;)
     {
-        if (frame - cache[i]->GetLastUsedFrame() > kMaxAge)
+        if (frame - cache.generators[i]->GetLastUsedFrame() > kMaxAge)
         {
-            DestroyGenerator(cache[i]);
-            cache.erase(cache.begin() + std::ptrdiff_t(i));
+            DestroyGenerator(cache.generators[i]);
+            cache.generators.erase(cache.generators.begin() + std::ptrdiff_t(i));
+            cache.keys.erase(cache.keys.begin() + std::ptrdiff_t(i));
         }
     }
 }
 
 void FlushTextMeshGenerators()
 {
-    FontVector<TextMeshGenerator*>& cache = Cache();
-    while (!cache.empty())
+    GeneratorCacheLists& cache = Cache();
+    while (!cache.generators.empty())
     {
-        DestroyGenerator(cache.back());
-        cache.pop_back();
+        DestroyGenerator(cache.generators.back());
+        cache.generators.pop_back();
+        cache.keys.pop_back();
     }
 }
 
 size_t GetTextMeshGeneratorCount()
 {
-    return Cache().size();
+    return Cache().generators.size();
 }
 } // namespace TextRenderingPrivate
