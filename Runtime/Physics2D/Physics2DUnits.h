@@ -14,5 +14,8 @@ inline float TwistAboutZ(const Quaternionf& q)
     return 2.0f * std::atan2(q.z, q.w);
 }
 
+// The single-precision square of 0.00001: changes of a vector below it are no changes.
+constexpr float kPhysics2DSmallSquaredChange = 9.9999994e-11f;
+
 // The fixed step's delta from the time manager; the default step without one.
 float GetPhysics2DFixedDeltaTime();
