@@ -233,6 +233,25 @@ b2Body* Collider2D::FindBodyAndPose(const Rigidbody2D* excluded, Matrix4x4f& col
     carrier->GetPositionAndRotation(position, rotation);
     const float twist = TwistAboutZ(rotation);
     // Only the carrier's position and twist about z are taken out; its scale stays in the matrix.
+    if (carrier == transform)
+    {
+        // On the body's own game object: the translation cleared and the twist turned back, which
+        // keeps an unturned collider's matrix exact.
+        Matrix4x4f untranslated = localToWorld;
+        untranslated[12] = 0.0f;
+        untranslated[13] = 0.0f;
+        untranslated[14] = 0.0f;
+        if (twist == 0.0f)
+        {
+            colliderToBody = untranslated;
+            return rigidbody->GetBody();
+        }
+        Matrix4x4f unturn;
+        unturn.SetTR(Vector3f(0.0f, 0.0f, 0.0f),
+                     Quaternionf(0.0f, 0.0f, std::sin(-twist * 0.5f), std::cos(-twist * 0.5f)));
+        MultiplyMatrices3x4(unturn, untranslated, colliderToBody);
+        return rigidbody->GetBody();
+    }
     Matrix4x4f bodyFromWorld;
     bodyFromWorld.SetTRInverse(position, Quaternionf(0.0f, 0.0f, std::sin(twist * 0.5f), std::cos(twist * 0.5f)));
     MultiplyMatrices3x4(bodyFromWorld, localToWorld, colliderToBody);

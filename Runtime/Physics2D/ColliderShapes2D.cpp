@@ -400,9 +400,21 @@ void EdgeCollider2D::BuildShapes(const Rigidbody2D* excluded)
 }
 
 // For the record tests and fuzz targets, which generate the stored tree from the class's fields.
-template void BoxCollider2D::Transfer(TypeTreeTransfer&);
-template void CircleCollider2D::Transfer(TypeTreeTransfer&);
-template void EdgeCollider2D::Transfer(TypeTreeTransfer&);
 template void BoxCollider2D::Transfer(BinaryWriteTransfer&);
+template void BoxCollider2D::Transfer(BinaryReadTransfer&);
+template void BoxCollider2D::Transfer(SwappedReadTransfer&);
+template void BoxCollider2D::Transfer(SafeReadTransfer&);
+template void BoxCollider2D::Transfer(TypeTreeTransfer&);
+template void BoxCollider2D::Transfer(RemapTransfer&);
 template void CircleCollider2D::Transfer(BinaryWriteTransfer&);
+template void CircleCollider2D::Transfer(BinaryReadTransfer&);
+template void CircleCollider2D::Transfer(SwappedReadTransfer&);
+template void CircleCollider2D::Transfer(SafeReadTransfer&);
+template void CircleCollider2D::Transfer(TypeTreeTransfer&);
+template void CircleCollider2D::Transfer(RemapTransfer&);
 template void EdgeCollider2D::Transfer(BinaryWriteTransfer&);
+template void EdgeCollider2D::Transfer(BinaryReadTransfer&);
+template void EdgeCollider2D::Transfer(SwappedReadTransfer&);
+template void EdgeCollider2D::Transfer(SafeReadTransfer&);
+template void EdgeCollider2D::Transfer(TypeTreeTransfer&);
+template void EdgeCollider2D::Transfer(RemapTransfer&);

@@ -354,3 +354,18 @@ TEST_F(Collider2DTest, BoundsAndPointsOfBuiltAndDisabledColliders)
     box.SetEnabled(true);
     EXPECT_EQ(box.GetFixtures().size(), 1u);
 }
+
+// On the body's own game object the turn and position are the body's, so the shape stays unturned
+// in the body's frame; only the Transform's scale is baked in.
+TEST_F(Collider2DTest, ColliderOnATurnedBodyKeepsItsShapeInTheBodyFrame)
+{
+    Vorla::GameObject& object = MakeObject("turned", Vector3f(5, -2, 0), AboutAxis(Vector3f(0, 0, 1), 0.7f));
+    TransformOf(object).SetLocalScale(Vector3f(3, 1, 1));
+    Rigidbody2D& body = AddBody(object);
+    BoxCollider2D& box = AddCollider<BoxCollider2D>(object);
+    ASSERT_EQ(box.GetAttachedRigidbody(), &body);
+    const std::vector<b2Vec2> vertices = PolygonOf(box);
+    EXPECT_TRUE(HasVertexNear(vertices, 1.5f, 0.5f));
+    EXPECT_TRUE(HasVertexNear(vertices, -1.5f, -0.5f));
+    EXPECT_NEAR(body.GetBody()->GetAngle(), 0.7f, 1e-5f);
+}
