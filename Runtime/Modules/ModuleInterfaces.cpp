@@ -12,7 +12,7 @@ IAnimation* g_Animation = nullptr;
 IEnlighten* g_Enlighten = nullptr;
 IPhysics2D* g_Physics2D = nullptr;
 IPhysics* g_Physics = nullptr;
-ITextRendering* g_TextRendering = nullptr;
+TextRendering::ITextRendering* g_TextRendering = nullptr;
 IRaycast* g_Raycast = nullptr;
 ITerrainManager* g_TerrainManager = nullptr;
 ITerrainPhysics* g_TerrainPhysics = nullptr;
@@ -71,12 +71,12 @@ void SetIPhysics(IPhysics* physics)
     g_Physics = physics;
 }
 
-ITextRendering* GetITextRendering()
+TextRendering::ITextRendering* GetITextRendering()
 {
     return g_TextRendering;
 }
 
-void SetITextRendering(ITextRendering* textRendering)
+void SetITextRendering(TextRendering::ITextRendering* textRendering)
 {
     g_TextRendering = textRendering;
 }

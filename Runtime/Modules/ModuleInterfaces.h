@@ -10,7 +10,11 @@ class IAnimation;
 class IEnlighten;
 class IPhysics2D;
 class IPhysics;
+
+namespace TextRendering
+{
 class ITextRendering;
+} // namespace TextRendering
 class IRaycast;
 class ITerrainManager;
 class ITerrainPhysics;
@@ -33,8 +37,8 @@ void SetIPhysics2D(IPhysics2D* physics);
 IPhysics* GetIPhysics();
 void SetIPhysics(IPhysics* physics);
 
-ITextRendering* GetITextRendering();
-void SetITextRendering(ITextRendering* textRendering);
+TextRendering::ITextRendering* GetITextRendering();
+void SetITextRendering(TextRendering::ITextRendering* textRendering);
 
 // The 3D physics module's ray casts.
 IRaycast* GetIPhysXRaycast();

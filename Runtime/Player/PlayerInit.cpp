@@ -31,6 +31,7 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/IAudio.h"
+#include "Runtime/Modules/ITextRendering.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
@@ -40,6 +41,7 @@
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingDiagnostics.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
@@ -80,6 +82,15 @@ void SetCurrentTimeShaderParameters()
 {
     SetShaderTimeSource(&ReadShaderTime);
     SetBuiltinTimeShaderParams(-1.0f);
+}
+
+// The text module's generator cache, when the module is installed.
+void FlushTextCachesThroughModule()
+{
+    if (TextRendering::ITextRendering* text = GetITextRendering())
+    {
+        text->FlushTextMeshGeneratorCache();
+    }
 }
 
 PlayerLifecycleCallbacks g_LifecycleCallbacks;
@@ -303,6 +314,34 @@ namespace
 {
 // The internal calls' services that live in modules above the bindings: script objects, script
 // behaviours and their coroutines, level survival; and the script component's field transfer.
+// A platform event's script-side static method, named "Namespace.Class::Method" in the engine's
+// script library; a class library without it has no listener to tell.
+void CallScriptEvent(const char* method)
+{
+    const char* separator = std::strstr(method, "::");
+    if (separator == nullptr)
+    {
+        return;
+    }
+    const std::string qualified(method, separator);
+    const size_t dot = qualified.rfind('.');
+    const std::string namespaze = dot == std::string::npos ? std::string() : qualified.substr(0, dot);
+    const std::string className = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+    ScriptingMethodPtr found =
+        FindScriptingMethodByClassName("VorlaEngine.dll", namespaze.c_str(), className.c_str(), separator + 2);
+    if (found == nullptr)
+    {
+        return;
+    }
+    ScriptingInvocation invocation(found);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    if (exception != nullptr)
+    {
+        LogScriptingException(exception, 0, nullptr);
+    }
+}
+
 void InstallScriptCallServices()
 {
     InstallScriptObjectServices();
@@ -332,6 +371,7 @@ bool InitializeEngine()
     GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
     GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsThroughScripts;
     GetPlayerLoopServices().checkQueuedShaders = &Shader::PruneUnsupportedShaders;
+    GetPlayerLoopServices().callScriptEvent = &CallScriptEvent;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();
@@ -541,7 +581,7 @@ void DestroyAllObjects()
     // The creation lock covers only the caches: a deletion takes the persistent manager's lock,
     // which a read takes before the creation lock, so deleting under it would invert that order.
     AcquireObjectCreationLock();
-    CallService(GetPlayerEngineServices().clearTextCaches);
+    FlushTextCachesThroughModule();
     CallService(GetPlayerEngineServices().releaseTemporaryRenderTextures);
     ReleaseObjectCreationLock();
     DeleteObjects([](const Object& object) { return IsGameManager(object) || IsMarkedToSurvive(object); });

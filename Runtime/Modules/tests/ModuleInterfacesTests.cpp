@@ -82,7 +82,7 @@ TEST(ModuleInterfaces, EverySlotStartsNullAndKeepsItsOwnPointer)
     const SlotAccess<IEnlighten> enlighten{&GetIEnlighten, &SetIEnlighten};
     const SlotAccess<IPhysics2D> physics2D{&GetIPhysics2D, &SetIPhysics2D};
     const SlotAccess<IPhysics> physics{&GetIPhysics, &SetIPhysics};
-    const SlotAccess<ITextRendering> text{&GetITextRendering, &SetITextRendering};
+    const SlotAccess<TextRendering::ITextRendering> text{&GetITextRendering, &SetITextRendering};
     const SlotAccess<IRaycast> raycast{&GetIPhysXRaycast, &SetIPhysXRaycast};
     const SlotAccess<ITerrainManager> terrain{&GetITerrainManager, &SetITerrainManager};
     const SlotAccess<ITerrainPhysics> terrainPhysics{&GetITerrainPhysics, &SetITerrainPhysics};
