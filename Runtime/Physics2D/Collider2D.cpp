@@ -293,7 +293,10 @@ void Collider2D::AddFixtures(const Matrix4x4f& colliderToBody, b2FixtureDef& fix
     fixture.friction = material != nullptr ? material->GetFriction() : PhysicsMaterial2D::kDefaultFriction;
     fixture.restitution = material != nullptr ? material->GetBounciness() : 0.0f;
     fixture.restitutionThreshold = GetPhysics2DTuning().velocityThreshold;
-    fixture.density = 1.0f;
+    // Collider fixtures weigh as density 1 in the module's mass rule; the library is given 0, so that
+    // it never computes a mass of its own (its check of the inertia stops the program on shapes far
+    // from the body's origin, where the subtraction of the centre's share cancels).
+    fixture.density = 0.0f;
     fixture.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture.isSensor = m_Collider.isTrigger;
     if (shapes.empty())

@@ -162,6 +162,13 @@ void BoxCollider2D::BuildShapes(const Rigidbody2D* excluded)
         MapPoint(colliderToBody, Vector2f(o.x - h.x, o.y + h.y)),
     };
     // The library would replace a collapsed set by a box of its own; a failing box has no fixture.
+    for (const Vector2f& corner : corners)
+    {
+        if (!IsUsableShapePoint(corner.x, corner.y))
+        {
+            return;
+        }
+    }
     if (!IsValidConvexPiece(corners, 4))
     {
         return;
@@ -267,7 +274,7 @@ void CircleCollider2D::BuildShapes(const Rigidbody2D* excluded)
     b2Body* body = FindBodyAndPose(excluded, colliderToBody);
     const Vector2f centre = MapPoint(colliderToBody, m_Collider.offset);
     // A non-finite centre would put a NaN box into the library's broad phase.
-    if (body == nullptr || !IsFinite(centre))
+    if (body == nullptr || !IsUsableShapePoint(centre.x, centre.y))
     {
         return;
     }
@@ -370,8 +377,8 @@ void EdgeCollider2D::BuildShapes(const Rigidbody2D* excluded)
     for (const Vector2f& point : m_Shape.points)
     {
         const Vector2f mapped = MapPoint(colliderToBody, point + m_Collider.offset);
-        // Non-finite points never reach the library.
-        if (!IsFinite(mapped))
+        // Non-finite and far-off points never reach the library.
+        if (!IsUsableShapePoint(mapped.x, mapped.y))
         {
             continue;
         }

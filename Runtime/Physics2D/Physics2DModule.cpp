@@ -9,6 +9,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 void RegisterPhysics2DClasses()
@@ -33,6 +34,9 @@ void RegisterPhysics2DClasses()
     RegisterClassImplementation(CircleCollider2D::kClassID,
                                 ClassImplementation{&ProduceObject<CircleCollider2D>, int32_t(sizeof(CircleCollider2D)),
                                                     nullptr, nullptr, nullptr});
+    RegisterClassImplementation(PolygonCollider2D::kClassID,
+                                ClassImplementation{&ProduceObject<PolygonCollider2D>,
+                                                    int32_t(sizeof(PolygonCollider2D)), nullptr, nullptr, nullptr});
     RegisterClassImplementation(EdgeCollider2D::kClassID,
                                 ClassImplementation{&ProduceObject<EdgeCollider2D>, int32_t(sizeof(EdgeCollider2D)),
                                                     nullptr, nullptr, nullptr});

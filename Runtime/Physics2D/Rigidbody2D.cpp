@@ -804,13 +804,14 @@ void ApplyPhysics2DMassRule(b2Body& body, float mass)
     b2Vec2 centre(0.0f, 0.0f);
     for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
     {
-        // Trigger fixtures are sensors and do not weigh.
-        if (fixture->IsSensor() || fixture->GetDensity() == 0.0f)
+        // Trigger fixtures are sensors and do not weigh; a collider's fixtures weigh as density 1.
+        const float density = fixture->GetUserData().pointer != 0 ? 1.0f : fixture->GetDensity();
+        if (fixture->IsSensor() || density == 0.0f)
         {
             continue;
         }
         b2MassData part;
-        fixture->GetMassData(&part);
+        fixture->GetShape()->ComputeMass(&part, density);
         areaMass += part.mass;
         centre += part.mass * part.center;
         originInertia += part.I;
@@ -822,9 +823,11 @@ void ApplyPhysics2DMassRule(b2Body& body, float mass)
         centre *= 1.0f / areaMass;
         const float centreInertia = originInertia - areaMass * b2Dot(centre, centre);
         const float scaled = centreInertia > 0.0f ? centreInertia * data.mass / areaMass : 0.0f;
+        const float centreShare = data.mass * b2Dot(centre, centre);
         data.center = centre;
-        // The library takes the inertia about the body origin.
-        data.I = scaled + data.mass * b2Dot(centre, centre);
+        // The library takes the inertia about the body origin and subtracts the centre's share again;
+        // an inertia lost in that subtraction would stop it, so such a body does not turn.
+        data.I = scaled > 1e-6f * centreShare ? scaled + centreShare : 0.0f;
     }
     else
     {

@@ -369,3 +369,24 @@ TEST_F(Collider2DTest, ColliderOnATurnedBodyKeepsItsShapeInTheBodyFrame)
     EXPECT_TRUE(HasVertexNear(vertices, -1.5f, -0.5f));
     EXPECT_NEAR(body.GetBody()->GetAngle(), 0.7f, 1e-5f);
 }
+
+// The library's own mass pass would stop the program on a tiny circle far from the body's origin;
+// the module weighs collider fixtures itself, and far-off shapes are not built at all.
+TEST_F(Collider2DTest, TinyOrFarShapesOnADynamicBodyAreWeighedSafely)
+{
+    Vorla::GameObject& object = MakeObject("lopsided");
+    Rigidbody2D& body = AddBody(object);
+    CircleCollider2D& circle = AddCollider<CircleCollider2D>(object);
+    circle.SetRadius(0.0001f);
+    circle.SetOffset(Vector2f(100.0f, 0.0f));
+    ASSERT_EQ(circle.GetFixtures().size(), 1u);
+    EXPECT_FLOAT_EQ(body.GetBody()->GetMass(), 1.0f);
+    EXPECT_NEAR(body.GetBody()->GetLocalCenter().x, 100.0f, 1e-3f);
+    Step();
+
+    BoxCollider2D& box = AddCollider<BoxCollider2D>(object);
+    box.SetOffset(Vector2f(2000000.0f, 0.0f));
+    EXPECT_TRUE(box.GetFixtures().empty());
+    box.SetOffset(Vector2f(900000.0f, 0.0f));
+    EXPECT_EQ(box.GetFixtures().size(), 1u);
+}
