@@ -1,9 +1,9 @@
-// The binary, byte-swapped and type-tree-checked reads of the box, circle and edge collider records
+// The binary, byte-swapped and type-tree-checked reads of the box, circle, edge and polygon collider records
 // from arbitrary bytes, then their fixtures built on a rigid body or on the ground body and one
 // fixed step.
 //
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read against the record's
-// own tree, 3 with swapped byte order; bits 2-3: 0 and 3 box, 1 circle, 2 edge; bit 4: on a
+// own tree, 3 with swapped byte order; bits 2-3: 0 box, 1 circle, 2 edge, 3 polygon; bit 4: on a
 // Rigidbody2D; bits 5-7: the Transform's scale, 0 for none), then the record's bytes. Nothing that is
 // not finite reaches the library, and the fixtures all sit on the one body the collider chose.
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "fuzz/FuzzRecordStream.h"
@@ -114,6 +115,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     GenerateFuzzRecordTree<BoxCollider2D>("BoxCollider2D", kMemBaseObject);
     GenerateFuzzRecordTree<CircleCollider2D>("CircleCollider2D", kMemBaseObject);
     GenerateFuzzRecordTree<EdgeCollider2D>("EdgeCollider2D", kMemBaseObject);
+    GenerateFuzzRecordTree<PolygonCollider2D>("PolygonCollider2D", kMemBaseObject);
     return 0;
 }
 
@@ -132,6 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
             FuzzCollider<EdgeCollider2D>(mode, "EdgeCollider2D", stream);
+            break;
+        case 3:
+            FuzzCollider<PolygonCollider2D>(mode, "PolygonCollider2D", stream);
             break;
         default:
             FuzzCollider<BoxCollider2D>(mode, "BoxCollider2D", stream);
