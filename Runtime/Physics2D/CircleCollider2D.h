@@ -19,6 +19,8 @@ public:
     explicit CircleCollider2D(MemLabelIdentifier label);
 
     void Reset() override;
+    // Sizes the shape from the bounds of the renderer on the same game object, when it has any.
+    void ResetWithContext() override;
     void CheckConsistency() override;
 
     int32_t ClassIDOfInstance() const override { return kClassID; }

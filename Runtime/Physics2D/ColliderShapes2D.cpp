@@ -6,6 +6,7 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
+#include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -60,6 +61,17 @@ void TypeTreeOf(Collider& collider, TypeTreeTransfer& transfer)
 }
 } // namespace
 
+namespace
+{
+// The renderer bounds in the game object's local space, when the collider has a game object and
+// its renderer has bounds.
+bool LocalRendererBounds(const Collider2D& collider, AABB& bounds)
+{
+    Vorla::GameObject* gameObject = collider.GetGameObjectPtr();
+    return gameObject != nullptr && GetRendererWorldAABB(*gameObject, bounds);
+}
+} // namespace
+
 // BoxCollider2D
 
 template <class TransferT>
@@ -81,6 +93,16 @@ void BoxCollider2D::Reset()
 {
     Collider2D::Reset();
     m_Shape.size = Vector2f(1.0f, 1.0f);
+}
+
+void BoxCollider2D::ResetWithContext()
+{
+    AABB bounds;
+    if (LocalRendererBounds(*this, bounds))
+    {
+        m_Shape.size = Vector2f(bounds.m_Extent.x * 2.0f, bounds.m_Extent.y * 2.0f);
+        m_Collider.offset = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+    }
 }
 
 void BoxCollider2D::CheckConsistency()
@@ -210,6 +232,16 @@ void CircleCollider2D::Reset()
     m_Shape.radius = 0.5f;
 }
 
+void CircleCollider2D::ResetWithContext()
+{
+    AABB bounds;
+    if (LocalRendererBounds(*this, bounds))
+    {
+        m_Shape.radius = std::min(AtLeastSmallest(std::max(bounds.m_Extent.x, bounds.m_Extent.y)), kLargestRadius);
+        m_Collider.offset = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+    }
+}
+
 void CircleCollider2D::CheckConsistency()
 {
     Collider2D::CheckConsistency();
@@ -311,6 +343,27 @@ void EdgeCollider2D::Reset()
     m_Shape.points.clear();
     m_Shape.points.push_back(Vector2f(-0.5f, 0.0f));
     m_Shape.points.push_back(Vector2f(0.5f, 0.0f));
+}
+
+void EdgeCollider2D::ResetWithContext()
+{
+    AABB bounds;
+    if (!LocalRendererBounds(*this, bounds))
+    {
+        return;
+    }
+    if (bounds.m_Extent.x >= kEdgeWeldSquared)
+    {
+        const Vector2f ends[] = {Vector2f(bounds.m_Center.x - bounds.m_Extent.x, bounds.m_Center.y),
+                                 Vector2f(bounds.m_Center.x + bounds.m_Extent.x, bounds.m_Center.y)};
+        SetPoints(ends, 2);
+    }
+    else
+    {
+        m_Shape.points.clear();
+        m_Shape.points.push_back(Vector2f(-0.5f, 0.0f));
+        m_Shape.points.push_back(Vector2f(0.5f, 0.0f));
+    }
 }
 
 template <class TransferT>

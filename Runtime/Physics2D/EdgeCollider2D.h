@@ -20,6 +20,8 @@ public:
     explicit EdgeCollider2D(MemLabelIdentifier label);
 
     void Reset() override;
+    // Sizes the shape from the bounds of the renderer on the same game object, when it has any.
+    void ResetWithContext() override;
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 

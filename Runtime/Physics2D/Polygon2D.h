@@ -7,6 +7,8 @@
 #include <vector>
 
 // An ordered list of closed paths (the last point joins the first) in a collider's local space.
+class Sprite;
+
 class Polygon2D
 {
 public:
@@ -26,6 +28,9 @@ public:
     // Replaces a path's points; index 0 on an empty container makes the first path. Any other index
     // outside the paths reports "Failed setting path. Index is out of bounds." and changes nothing.
     bool SetPath(int index, const Vector2f* points, size_t count);
+    // The outlines the sprite's outline generator traces (alpha tolerance 200, holes, no extrusion,
+    // detail 0.25) in place of every path, moved by the offset.
+    void CreateFromSprite(const Sprite& sprite, const Vector2f& offset);
 
     template <class TransferT>
     void Transfer(TransferT& transfer)

@@ -5,11 +5,16 @@
 #include "Runtime/Physics2D/Collider2DTransfer.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
+#include "Runtime/Renderers/RendererBounds.h"
+#include "Runtime/Renderers/Sprites/Sprite.h"
+#include "Runtime/Renderers/Sprites/SpriteOutline.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Renderers/Sprites/Tessellator2D.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -175,6 +180,26 @@ bool Polygon2D::SetPath(int index, const Vector2f* points, size_t count)
     return true;
 }
 
+void Polygon2D::CreateFromSprite(const Sprite& sprite, const Vector2f& offset)
+{
+    SpriteOutlineList outlines;
+    sprite.GenerateOutline(200, true, 0.0f, outlines, 0.25f);
+    m_Paths.clear();
+    for (const dynamic_array<Vector2f>& outline : outlines)
+    {
+        Path path(kMemPhysics2D);
+        path.assign(outline.begin(), outline.end());
+        if (offset.x != 0.0f || offset.y != 0.0f)
+        {
+            for (Vector2f& point : path)
+            {
+                point = point + offset;
+            }
+        }
+        m_Paths.push_back(std::move(path));
+    }
+}
+
 template <class TransferT>
 void PolygonCollider2D::Shape::TransferRecord(TransferT& transfer, Behaviour& behaviour, Fields& shared)
 {
@@ -192,6 +217,37 @@ void PolygonCollider2D::Reset()
 {
     Collider2D::Reset();
     SetRegularPolygon(5, false, 1.0f, 1.0f, 0.0f, 0.0f);
+}
+
+void PolygonCollider2D::ResetWithContext()
+{
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        return;
+    }
+    const auto* spriteRenderer =
+        static_cast<const SpriteRenderer*>(gameObject->FindComponentOfExactClass(SpriteRenderer::kClassID));
+    if (const Sprite* sprite = spriteRenderer != nullptr ? spriteRenderer->GetSprite() : nullptr)
+    {
+        m_Shape.points.CreateFromSprite(*sprite, Vector2f(0.0f, 0.0f));
+        if (m_Shape.points.GetPathCount() != 0)
+        {
+            return;
+        }
+    }
+    AABB bounds;
+    if (!GetRendererWorldAABB(*gameObject, bounds))
+    {
+        SetRegularPolygon(5, false, 1.0f, 1.0f, 0.0f, 0.0f);
+        return;
+    }
+    float radius = std::max(bounds.m_Extent.x, bounds.m_Extent.y);
+    if (!(radius > 0.0f))
+    {
+        radius = 1.0f;
+    }
+    SetRegularPolygon(5, false, radius, radius, bounds.m_Center.x, bounds.m_Center.y);
 }
 
 void PolygonCollider2D::SetRegularPolygon(int sides, bool rebuild, float radiusX, float radiusY, float centreX,

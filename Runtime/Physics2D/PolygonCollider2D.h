@@ -22,6 +22,8 @@ public:
     explicit PolygonCollider2D(MemLabelIdentifier label);
 
     void Reset() override;
+    // Sizes the shape from the bounds of the renderer on the same game object, when it has any.
+    void ResetWithContext() override;
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 

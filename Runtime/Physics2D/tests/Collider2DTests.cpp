@@ -9,16 +9,21 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DTestSupport.h"
+#include "Runtime/Renderers/Sprites/Sprite.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -389,4 +394,51 @@ TEST_F(Collider2DTest, TinyOrFarShapesOnADynamicBodyAreWeighedSafely)
     EXPECT_TRUE(box.GetFixtures().empty());
     box.SetOffset(Vector2f(900000.0f, 0.0f));
     EXPECT_EQ(box.GetFixtures().size(), 1u);
+}
+
+// A collider added beside a renderer takes its size from the renderer's bounds: here a 2 x 2 sprite
+// (an 8 x 8 texture at 4 pixels per unit).
+TEST_F(Collider2DTest, ContextResetSizesTheShapeFromTheRenderer)
+{
+    auto* texture = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    texture->InitTexture(8, 8, 4, 0, 1, 0);
+    auto* sprite = static_cast<Sprite*>(CreateObjectByClassID(Sprite::kClassID, 0, kMemDefault));
+    sprite->Initialize(texture, Rectf(0, 0, 8, 8), Vector2f(0.5f, 0.5f), 0, FullRect, Vector4f(), 4.0f);
+    const auto makeDrawn = [&](const char* name)
+    {
+        Vorla::GameObject& object = MakeObject(name, Vector3f(3, 3, 0));
+        auto* renderer = static_cast<SpriteRenderer*>(AddComponentByName(object, "SpriteRenderer", nullptr));
+        renderer->SetSprite(sprite->GetInstanceID());
+        return std::ref(object);
+    };
+
+    BoxCollider2D& box = AddCollider<BoxCollider2D>(makeDrawn("box"));
+    EXPECT_EQ(box.GetSize(), Vector2f(2, 2));
+    CircleCollider2D& circle = AddCollider<CircleCollider2D>(makeDrawn("circle"));
+    EXPECT_FLOAT_EQ(circle.GetRadius(), 1.0f);
+    EdgeCollider2D& edge = AddCollider<EdgeCollider2D>(makeDrawn("edge"));
+    ASSERT_EQ(edge.GetPoints().size(), 2u);
+    EXPECT_EQ(edge.GetPoints()[0], Vector2f(-1, 0));
+    EXPECT_EQ(edge.GetPoints()[1], Vector2f(1, 0));
+    EXPECT_EQ(edge.GetFixtures().size(), 1u);
+    // The polygon takes the sprite's traced outline, which lies within the sprite's 2 x 2 units.
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(makeDrawn("polygon"));
+    EXPECT_GE(polygon.GetPaths().GetPathCount(), 1u);
+    for (size_t p = 0; p < polygon.GetPaths().GetPathCount(); ++p)
+    {
+        EXPECT_GE(polygon.GetPaths().GetPath(p).size(), 3u);
+        for (const Vector2f& point : polygon.GetPaths().GetPath(p))
+        {
+            EXPECT_LE(std::fabs(point.x), 1.0001f);
+            EXPECT_LE(std::fabs(point.y), 1.0001f);
+        }
+    }
+    EXPECT_FALSE(polygon.GetFixtures().empty());
+
+    // Without a renderer the reset's own shape stays.
+    BoxCollider2D& plain = AddCollider<BoxCollider2D>(MakeObject("plain"));
+    EXPECT_EQ(plain.GetSize(), Vector2f(1, 1));
+    TearDown();
+    DeleteObjectNow(sprite);
+    DeleteObjectNow(texture);
 }
