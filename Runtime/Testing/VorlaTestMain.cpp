@@ -53,8 +53,8 @@ private:
 // VORLA_TEST_SETUP) run inside, as a GoogleTest environment.
 int main(int argc, char** argv)
 {
-    ProcessTempFolder temp;
     TestSetup::MemoryManager memory;
+    ProcessTempFolder temp;
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
