@@ -2,15 +2,20 @@
 #include "Runtime/Particles/ParticleModules.h"
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/Particles/EmissionModule.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ShapeModule.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/Mesh/SubMesh.h"
+#include "Runtime/Renderers/Mesh/VertexData.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -87,9 +92,16 @@ void ShapeModule::CheckConsistency()
     placementMode = ClampIndex<int32_t>(placementMode, kPlaceOnVertices, kPlaceOnTriangles);
 }
 
-void ShapeModule::Prepare(ParticleSystem& owner, const ParticleSystemSettings& settings)
+void ShapeModule::Prepare(ParticleSystem& owner, ObjectUserListNode& meshUser, const ParticleSystemSettings& settings)
 {
+    meshUser.Clear();
     m_Owner = &owner;
+    m_MeshUser = &meshUser;
+    m_MeshUsable = true;
+    if (Mesh* shapeMesh = GetResolvedMesh())
+    {
+        shapeMesh->GetUsers().AddUser(meshUser);
+    }
     BuildMeshCache();
     Reseed(settings);
 }
@@ -102,16 +114,96 @@ void ShapeModule::Reseed(const ParticleSystemSettings& settings)
 void ShapeModule::ClearMesh()
 {
     m_MeshUsable = false;
+    m_Vertices.clear();
+    m_Triangles.clear();
+    m_TotalArea = 0.0f;
 }
 
 void ShapeModule::BuildMeshCache()
 {
-    m_MeshUsable = mesh.GetInstanceID() != 0;
+    m_Vertices.clear();
+    m_Triangles.clear();
+    m_TotalArea = 0.0f;
+    const Mesh* shapeMesh = GetResolvedMesh();
+    if (shapeMesh == nullptr || shapeMesh->GetSubMeshCount() == 0)
+    {
+        return;
+    }
+    const SubMesh& submesh = shapeMesh->GetSubMesh(0);
+    const uint16_t* stored = shapeMesh->GetSubMeshIndexData(0);
+    const uint32_t available = GetAvailableIndexCount(submesh, size_t(shapeMesh->GetIndexCount()) * 2);
+    const uint32_t vertexCount = shapeMesh->GetVertexCount();
+    if (stored == nullptr || vertexCount == 0 ||
+        (submesh.topology != kMeshTopologyTriangles && submesh.topology != kMeshTopologyTriangleStrip))
+    {
+        return;
+    }
+    dynamic_array<uint16_t> indices(kMemTempAlloc);
+    if (submesh.topology == kMeshTopologyTriangles)
+    {
+        indices.assign(stored, stored + available / 3 * 3);
+    }
+    else
+    {
+        dynamic_array<int32_t> triangles(kMemTempAlloc);
+        AppendStripTriangles(stored, available, triangles);
+        for (int32_t index : triangles)
+        {
+            indices.push_back(uint16_t(index));
+        }
+    }
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    positions.resize_initialized(vertexCount, Vector3f(0.0f, 0.0f, 0.0f));
+    shapeMesh->ExtractPositions(positions.data());
+    dynamic_array<ShapeMeshTriangle> triangles(kMemParticles);
+    float total = 0.0f;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+    {
+        const uint16_t a = indices[i];
+        const uint16_t b = indices[i + 1];
+        const uint16_t c = indices[i + 2];
+        // Indices from a file may name vertices the mesh does not have.
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+        {
+            return;
+        }
+        const float area = 0.5f * Magnitude(Cross(positions[b] - positions[a], positions[c] - positions[a]));
+        triangles.push_back(ShapeMeshTriangle{area, {a, b, c}});
+        total += area;
+    }
+    if (triangles.empty())
+    {
+        return;
+    }
+    std::sort(triangles.begin(), triangles.end(),
+              [](const ShapeMeshTriangle& x, const ShapeMeshTriangle& y) { return x.area > y.area; });
+    dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+    colors.resize_initialized(vertexCount, ColorRGBA32(255, 255, 255, 255));
+    shapeMesh->GetColors32(colors.data());
+    const MeshChannelPointerConst normals =
+        shapeMesh->GetChannelPointerConst(kShaderChannelNormal, kChannelFormatFloat, 3);
+    m_Vertices.resize_uninitialized(vertexCount);
+    for (uint32_t i = 0; i < vertexCount; ++i)
+    {
+        Vector3f normal(0.0f, 0.0f, 0.0f);
+        if (normals.pointer != nullptr && normals.stride != 0 &&
+            normals.pointer + size_t(i) * normals.stride + 12 <= normals.end)
+        {
+            std::memcpy(&normal, normals.pointer + size_t(i) * normals.stride, sizeof(Vector3f));
+        }
+        m_Vertices[i] = ShapeMeshVertex{positions[i], normal, colors[i].GetWord()};
+    }
+    m_Triangles = triangles;
+    m_TotalArea = total;
 }
 
 void ShapeModule::ReleaseMesh()
 {
-    m_MeshUsable = false;
+    if (m_MeshUser != nullptr)
+    {
+        m_MeshUser->Clear();
+    }
+    ClearMesh();
     m_Owner = nullptr;
 }
 
