@@ -22,6 +22,26 @@ void RegisterCoroutines();
 namespace
 {
 CorlibClasses g_Corlib{};
+
+// System.GC: the collection and finalizer calls scripts make.
+struct GCTag
+{
+};
+
+void GCCollect()
+{
+    CollectGarbage();
+}
+
+void GCSuppressFinalize(Object* object)
+{
+    if (object == nullptr)
+    {
+        RaiseArgumentNull("obj");
+    }
+    SuppressFinalize(object);
+}
+
 Object** g_UnattachedException = nullptr;
 
 constexpr const char* kCorlib = "mscorlib.dll";
@@ -356,6 +376,12 @@ void RegisterCorlib()
     ClassBuilder<StreamingContext>(kCorlib, "System.Runtime.Serialization", "StreamingContext")
         .Field<&StreamingContext::m_AdditionalContext>("m_additionalContext", kFieldPrivate)
         .Field<&StreamingContext::m_State>("m_state", kFieldPrivate)
+        .Register();
+
+    ClassBuilder<GCTag>(kCorlib, "System", "GC")
+        .Method<&GCCollect>("Collect")
+        .Method<&GCSuppressFinalize>("SuppressFinalize")
+        .StaticClass()
         .Register();
 
     RegisterDelegates();

@@ -347,6 +347,14 @@ bool IsCollectionEnabled()
     return g_CollectionEnabled.load();
 }
 
+void SuppressFinalize(Object* object)
+{
+    if (object != nullptr)
+    {
+        GC_REGISTER_FINALIZER_NO_ORDER(object, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
 GCHandle NewHandle(Object* object, HandleKind kind)
 {
     return GetHandles().Allocate(object, kind);

@@ -22,6 +22,8 @@ bool IsCurrentThreadAttached();
 // A full collection; it blocks until the finalizers it queued have run.
 void CollectGarbage();
 bool IsCollectionEnabled();
+// The object's finalizer no longer runs (System.GC.SuppressFinalize); null does nothing.
+void SuppressFinalize(Object* object);
 
 GCHandle NewHandle(Object* object, HandleKind kind);
 Object* GetHandleTarget(GCHandle handle);

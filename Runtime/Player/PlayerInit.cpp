@@ -41,6 +41,7 @@
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingDiagnostics.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
@@ -313,6 +314,34 @@ namespace
 {
 // The internal calls' services that live in modules above the bindings: script objects, script
 // behaviours and their coroutines, level survival; and the script component's field transfer.
+// A platform event's script-side static method, named "Namespace.Class::Method" in the engine's
+// script library; a class library without it has no listener to tell.
+void CallScriptEvent(const char* method)
+{
+    const char* separator = std::strstr(method, "::");
+    if (separator == nullptr)
+    {
+        return;
+    }
+    const std::string qualified(method, separator);
+    const size_t dot = qualified.rfind('.');
+    const std::string namespaze = dot == std::string::npos ? std::string() : qualified.substr(0, dot);
+    const std::string className = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+    ScriptingMethodPtr found =
+        FindScriptingMethodByClassName("VorlaEngine.dll", namespaze.c_str(), className.c_str(), separator + 2);
+    if (found == nullptr)
+    {
+        return;
+    }
+    ScriptingInvocation invocation(found);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    if (exception != nullptr)
+    {
+        LogScriptingException(exception, 0, nullptr);
+    }
+}
+
 void InstallScriptCallServices()
 {
     InstallScriptObjectServices();
@@ -342,6 +371,7 @@ bool InitializeEngine()
     GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
     GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsThroughScripts;
     GetPlayerLoopServices().checkQueuedShaders = &Shader::PruneUnsupportedShaders;
+    GetPlayerLoopServices().callScriptEvent = &CallScriptEvent;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();

@@ -1,6 +1,21 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+
+ComputeBuffer* ComputeBuffer::CreateChecked(int32_t count, int32_t stride, uint32_t type)
+{
+    if (count <= 0 || stride <= 0 || uint64_t(count) * uint64_t(stride) > kMaxBytes)
+    {
+        ErrorString(FormatString("Refused to create a compute buffer of count %d and stride %d: both must be above 0 "
+                                 "and the buffer at most %llu bytes",
+                                 count, stride, static_cast<unsigned long long>(kMaxBytes))
+                        .c_str());
+        return nullptr;
+    }
+    return new ComputeBuffer(uint32_t(count), uint32_t(stride), type);
+}
 
 ComputeBuffer::ComputeBuffer(uint32_t count, uint32_t stride, uint32_t type)
     : m_Count(count)

@@ -12,6 +12,14 @@ class ComputeBuffer
 public:
     // Bits of the type whose buffers keep a count that CopyCount can copy (append and counter).
     static constexpr uint32_t kCountedTypes = 2u | 4u;
+    // The largest buffer scripts may make. The devices report no limit of their own and the
+    // recording device allocates what it is asked for, so the cap keeps a bad count from taking
+    // the machine's memory.
+    static constexpr uint64_t kMaxBytes = uint64_t(256) << 20;
+
+    // A new buffer for a script, or none (with an error naming count and stride) when count or
+    // stride is at or below 0 or count times stride passes kMaxBytes; no device buffer is made then.
+    static ComputeBuffer* CreateChecked(int32_t count, int32_t stride, uint32_t type);
 
     // Asks the device for an id and the buffer.
     ComputeBuffer(uint32_t count, uint32_t stride, uint32_t type);

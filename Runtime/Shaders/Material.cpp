@@ -479,6 +479,22 @@ int32_t Material::GetPassCount() const
     return runtime->GetSubShader(runtime->usedSubShader).GetPassCount();
 }
 
+bool PassRequirementsMet(int32_t passIndex, const Material& material)
+{
+    const Shader* shader = material.GetShader();
+    const Prismark::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->usedSubShader < 0 || runtime->usedSubShader >= runtime->GetSubShaderCount())
+    {
+        return true;
+    }
+    const Prismark::SubShader& subShader = runtime->GetSubShader(runtime->usedSubShader);
+    if (passIndex < 0 || passIndex >= subShader.GetPassCount())
+    {
+        return true;
+    }
+    return !subShader.passes[size_t(passIndex)]->requiresSoftVegetation || Prismark::IsSoftVegetationAllowed();
+}
+
 std::string Material::GetTag(const char* tagName, bool usedSubShaderOnly, const char* defaultValue) const
 {
     const Shader* shader = ResolveShader();

@@ -171,3 +171,8 @@ private:
 };
 
 VORLA_PPTR_TYPE_STRING(Material, "Material")
+
+// True unless that pass of the active subshader of the material's shader (the error shader when it
+// has none) needs soft vegetation and the quality level has it off (Prismark::IsSoftVegetationAllowed). A pass out of
+// range passes.
+bool PassRequirementsMet(int32_t passIndex, const Material& material);

@@ -273,4 +273,19 @@ uint32_t Pass::ComputeShadowCasterHash(const ShaderKeywordMask& keywords, const 
     }
     return MurmurHash2A(buffer, size, kMurmurHash2ASeed);
 }
+
+namespace
+{
+SoftVegetationQuery g_SoftVegetationQuery = nullptr;
+} // namespace
+
+void SetSoftVegetationQuery(SoftVegetationQuery query)
+{
+    g_SoftVegetationQuery = query;
+}
+
+bool IsSoftVegetationAllowed()
+{
+    return g_SoftVegetationQuery == nullptr || g_SoftVegetationQuery();
+}
 } // namespace Prismark

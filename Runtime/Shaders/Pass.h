@@ -105,4 +105,11 @@ private:
     ~Pass();
     void ApplyGrab();
 };
+
+// Whether the current quality level has soft vegetation, for passes whose "REQUIREOPTIONS" tag asks
+// for it. The quality settings sit above the shader layer and install the answer; none restores the
+// default, which allows every pass.
+using SoftVegetationQuery = bool (*)();
+void SetSoftVegetationQuery(SoftVegetationQuery query);
+bool IsSoftVegetationAllowed();
 } // namespace Prismark

@@ -108,10 +108,6 @@ EnumMember<CameraClearFlags> s_ClearFlagMembers[] = {
 
 Managed::Class* const s_CameraClearFlags = Detail::RegisterEnum("VorlaEngine", "CameraClearFlags", s_ClearFlagMembers);
 
-Managed::Class* const s_Texture =
-    Managed::ClassBuilder<Texture>(kEngineImage, "VorlaEngine", "Texture").Parent<Object>().Register();
-Managed::Class* const s_RenderTexture =
-    Managed::ClassBuilder<RenderTexture>(kEngineImage, "VorlaEngine", "RenderTexture").Parent<Texture>().Register();
 Managed::Class* const s_GUIElement =
     Managed::ClassBuilder<GUIElement>(kEngineImage, "VorlaEngine", "GUIElement").Parent<Behaviour>().Register();
 Managed::Class* const s_GUILayer = Managed::ClassBuilder<GUILayer>(kEngineImage, "VorlaEngine", "GUILayer")

@@ -3,23 +3,16 @@
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Ray.h"
 #include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Vector3.h"
 
 #include <cstdint>
 
 // The camera members the mouse messages use, with the GUI layer and GUI elements they hit-test,
-// over the camera module's internal calls; the texture classes only name a camera's target.
+// over the camera module's internal calls.
 namespace VorlaEngine
 {
 class GameObject;
-
-class Texture : public Object
-{
-};
-
-class RenderTexture : public Texture
-{
-};
 
 // What a camera clears to: 1 the skybox, 2 a solid colour; 3 depth only, 4 nothing.
 enum class CameraClearFlags : int32_t

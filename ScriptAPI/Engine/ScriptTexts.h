@@ -111,4 +111,10 @@ inline constexpr const char* kPlayerPrefsRefusedMessage = "Could not store prefe
 inline constexpr const char* kAssetNameNullMessage = "The name of the asset to load is null.";
 inline constexpr const char* kAssetNameEmptyMessage = "The name of the asset to load is empty.";
 inline constexpr const char* kAssetTypeNullMessage = "The type of the asset to load is null.";
+// The material properties that Material.color and the mainTexture members name: those of the
+// engine's shaders.
+inline constexpr const char* kMainColorPropertyName = "_Color";
+inline constexpr const char* kMainTexturePropertyName = "_MainTex";
+// SphericalHarmonicsL2's indexer for a channel and coefficient outside its 27 values.
+inline constexpr const char* kSphericalHarmonicsIndexMessage = "Invalid index into SphericalHarmonicsL2: use 0 to 26.";
 } // namespace VorlaEngine::ScriptTexts

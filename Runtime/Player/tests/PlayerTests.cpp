@@ -1,4 +1,5 @@
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Delegates.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/Behaviour.h"
+#include "ScriptAPI/Engine/Display.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -56,6 +58,19 @@ public:
 
     void OnApplicationQuit() { g_Messages.push_back("quit"); }
 };
+
+int g_DisplayListUpdates = 0;
+
+struct DisplayListListener
+{
+    static void Updated() { ++g_DisplayListUpdates; }
+};
+
+Managed::Class* const s_DisplayListListener =
+    Managed::ClassBuilder<DisplayListListener>("Assembly-CSharp.dll", "", "DisplayListListener")
+        .StaticClass()
+        .Method<&DisplayListListener::Updated>("Updated")
+        .Register();
 
 Managed::Class* const s_CountingBehaviour =
     Managed::ClassBuilder<CountingBehaviour>("Assembly-CSharp.dll", "", "CountingBehaviour")
@@ -141,6 +156,10 @@ RECORDER(discardEvents)
 RECORDER(shaders)
 RECORDER(gameCenter)
 
+// The engine's own script-event service, which the recorder forwards to while a test asks for it.
+void (*g_EngineCallScriptEvent)(const char* method) = nullptr;
+bool g_ForwardScriptEvents = false;
+
 void InstallRecorders()
 {
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
@@ -174,9 +193,14 @@ void InstallRecorders()
     services.discardInputEvents = rec_discardEvents;
     services.checkQueuedShaders = rec_shaders;
     services.deliverGameCenterCallback = rec_gameCenter;
+    g_EngineCallScriptEvent = services.callScriptEvent;
     services.callScriptEvent = [](const char* method)
     {
         g_Steps.push_back(method);
+        if (g_ForwardScriptEvents && g_EngineCallScriptEvent != nullptr)
+        {
+            g_EngineCallScriptEvent(method);
+        }
     };
 }
 
@@ -434,6 +458,23 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
     EXPECT_FALSE(GetPendingPlatformEvents().bannerLoaded);
     EXPECT_FALSE(GetPlayerState().inLoop);
     EXPECT_FALSE(GetPlayerState().framePending);
+}
+
+TEST_F(BootedPlayer, TheDisplayListEventReachesTheScriptListenerOnce)
+{
+    ASSERT_NE(g_EngineCallScriptEvent, nullptr);
+    using VorlaEngine::Display;
+    auto* listener = static_cast<Display::DisplaysUpdatedDelegate*>(Managed::NewDelegate(
+        Managed::ClassOf<Display::DisplaysUpdatedDelegate>(), nullptr, s_DisplayListListener->methods.front()));
+    Display::add_onDisplaysUpdated(listener);
+    g_ForwardScriptEvents = true;
+    g_DisplayListUpdates = 0;
+    VorlaMarkDisplayListChanged();
+    RunFrame(0.02);
+    RunFrame(0.02);
+    g_ForwardScriptEvents = false;
+    Display::remove_onDisplaysUpdated(listener);
+    EXPECT_EQ(g_DisplayListUpdates, 1);
 }
 
 TEST_F(BootedPlayer, ZeroTimeScaleRunsNoFixedStepButStillUpdates)

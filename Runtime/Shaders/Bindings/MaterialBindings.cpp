@@ -117,15 +117,20 @@ bool Material_SetPass(ScriptingObjectPtr self, int32_t pass)
                           material.GetInstanceID());
         return false;
     }
+    if (!PassRequirementsMet(pass, material))
+    {
+        return false;
+    }
     LastSetPass& last = GetLastSetPass();
     last.shaderInstanceID = material.GetShaderPPtr();
     last.channels = material.SetPass(pass, GetGlobalKeywordState(), 0);
     return last.channels != nullptr;
 }
 
+// A null or destroyed shader or source makes no material.
 void Material_Internal_CreateWithShader(ScriptingObjectPtr mono, ScriptingObjectPtr shader)
 {
-    Material* material = Material::CreateWithShader(ResolveOrNullAs<Shader>(shader), 0);
+    Material* material = Material::CreateWithShader(&ResolveSelfAs<Shader>(shader), 0);
     if (material != nullptr)
     {
         ConnectScriptingWrapper(mono, *material);
@@ -134,7 +139,7 @@ void Material_Internal_CreateWithShader(ScriptingObjectPtr mono, ScriptingObject
 
 void Material_Internal_CreateWithMaterial(ScriptingObjectPtr mono, ScriptingObjectPtr source)
 {
-    Material* material = Material::CreateWithMaterial(ResolveOrNullAs<Material>(source), 0);
+    Material* material = Material::CreateWithMaterial(&ResolveSelfAs<Material>(source), 0);
     if (material != nullptr)
     {
         ConnectScriptingWrapper(mono, *material);

@@ -202,3 +202,17 @@ TEST(EngineClasses, StartUpFindsTheMathTypesInTheEngineImage)
 }
 } // namespace
 } // namespace EngineAPITest
+
+TEST(EngineClasses, StartUpFindsTheDisplayAndSphericalHarmonicsMembers)
+{
+    for (const char* missing :
+         {"[VorlaEngine.dll]VorlaEngine.Display", "[VorlaEngine.dll]VorlaEngine.Rendering.SphericalHarmonicsL2",
+          "RecreateDisplayList in [VorlaEngine.dll]VorlaEngine.Display",
+          "FireDisplaysUpdated in [VorlaEngine.dll]VorlaEngine.Display"})
+    {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(EngineAPITest::CommonClassesReport().find(std::string(missing) + ", "), std::string::npos);
+        EXPECT_EQ(EngineAPITest::CommonClassesReport().find(std::string(missing) + "\n"), std::string::npos);
+    }
+    EXPECT_NE(EngineAPITest::CommonClassesReport().find("Unable to find "), std::string::npos) << "the report is kept";
+}
