@@ -9,6 +9,7 @@
 #include "Runtime/Particles/ShapeModule.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Mesh/SubMesh.h"
+#include "Runtime/Renderers/Mesh/TriangleStrips.h"
 #include "Runtime/Renderers/Mesh/VertexData.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 
@@ -141,16 +142,14 @@ void ShapeModule::BuildMeshCache()
     dynamic_array<uint16_t> indices(kMemTempAlloc);
     if (submesh.topology == kMeshTopologyTriangles)
     {
-        indices.assign(stored, stored + available / 3 * 3);
+        // Copied bytewise: a submesh read from a file may start at an odd byte.
+        indices.resize_uninitialized(available / 3 * 3);
+        std::memcpy(indices.data(), stored, indices.size() * sizeof(uint16_t));
     }
     else
     {
-        dynamic_array<int32_t> triangles(kMemTempAlloc);
-        AppendStripTriangles(stored, available, triangles);
-        for (int32_t index : triangles)
-        {
-            indices.push_back(uint16_t(index));
-        }
+        indices.resize_uninitialized(size_t(CountStripTriangles(stored, available)) * 3);
+        StripToTriangleList(stored, available, indices.data());
     }
     dynamic_array<Vector3f> positions(kMemTempAlloc);
     positions.resize_initialized(vertexCount, Vector3f(0.0f, 0.0f, 0.0f));
