@@ -3,6 +3,8 @@
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ObjectUserList.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Particles/EmissionModule.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -209,6 +211,56 @@ void ShapeModule::ReleaseMesh()
 Mesh* ShapeModule::GetResolvedMesh() const
 {
     return m_MeshUsable ? dynamic_cast<Mesh*>(DereferenceInstanceID(mesh.GetInstanceID())) : nullptr;
+}
+
+namespace
+{
+// The box of the per-axis ranges, turned by the rotation of `worldToLocal` when asked.
+void AxisRangeBox(const float low[3], const float high[3], bool turn, const Matrix4x4f& worldToLocal, MinMaxAABB& box)
+{
+    MinMaxAABB ranges(Vector3f(low[0], low[1], low[2]), Vector3f(high[0], high[1], high[2]));
+    if (turn)
+    {
+        MinMaxAABB turned;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const Vector3f point((corner & 1) ? high[0] : low[0], (corner & 2) ? high[1] : low[1],
+                                 (corner & 4) ? high[2] : low[2]);
+            turned.Encapsulate(worldToLocal.MultiplyVector3(point));
+        }
+        ranges = turned;
+    }
+    box = ranges;
+}
+} // namespace
+
+void VelocityModule::GetBounds(MinMaxAABB& box, const Matrix4x4f& worldToLocal, float longestLifetime) const
+{
+    float low[3];
+    float high[3];
+    const MinMaxCurve* axes[3] = {&x, &y, &z};
+    for (int k = 0; k < 3; ++k)
+    {
+        axes[k]->GetIntegratedRange(low[k], high[k]);
+        low[k] *= longestLifetime;
+        high[k] *= longestLifetime;
+    }
+    AxisRangeBox(low, high, inWorldSpace, worldToLocal, box);
+}
+
+void ForceModule::GetBounds(MinMaxAABB& box, const Matrix4x4f& worldToLocal, float longestLifetime) const
+{
+    float low[3];
+    float high[3];
+    const MinMaxCurve* axes[3] = {&x, &y, &z};
+    const float squared = longestLifetime * longestLifetime;
+    for (int k = 0; k < 3; ++k)
+    {
+        axes[k]->GetDoubleIntegratedRange(low[k], high[k]);
+        low[k] *= squared;
+        high[k] *= squared;
+    }
+    AxisRangeBox(low, high, inWorldSpace, worldToLocal, box);
 }
 
 void UVModule::CheckConsistency()

@@ -139,6 +139,10 @@ public:
     // Settings and modules allow the closed-form simulation.
     bool SupportsProcedural() const;
 
+    // The system is simulated in closed form: it supports it and no script change has ruled it out
+    // since the last restart. (The renderer's stretched mode rules it out once the renderer has one.)
+    bool IsProcedural() const { return m_Playback.supportsProcedural && !m_Playback.invalidateProcedural; }
+
     // The live set, simulated and rendered. Reading it while the system's update jobs may run is a
     // programmer mistake: callers wait for the particle jobs first.
     ParticleArrays& GetParticles();
@@ -252,6 +256,8 @@ protected:
 
 private:
     void RestartPlayback();
+    // The box every particle of a closed-form system stays in over its life.
+    void ConservativeBounds(MinMaxAABB& bounds) const;
     // What every read kind ends with: the settings' and each module's repairs.
     void CheckConsistencyAfterRead();
 

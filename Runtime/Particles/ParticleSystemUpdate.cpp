@@ -220,9 +220,16 @@ void ParticleSystem::UpdateBounds()
         return;
     }
     MinMaxAABB bounds;
-    for (size_t i = 0; i < particles.GetCount(); ++i)
+    if (IsProcedural())
     {
-        bounds.Encapsulate(particles.position[i]);
+        ConservativeBounds(bounds);
+    }
+    else
+    {
+        for (size_t i = 0; i < particles.GetCount(); ++i)
+        {
+            bounds.Encapsulate(particles.position[i]);
+        }
     }
     float margin = 0.71f * m_Initial.startSize.GetRange().high;
     if (m_Size.GetEnabled())
@@ -238,6 +245,39 @@ void ParticleSystem::UpdateBounds()
     bounds.m_Min = bounds.m_Min - widen;
     bounds.m_Max = bounds.m_Max + widen;
     m_Playback.bounds = bounds;
+}
+
+void ParticleSystem::ConservativeBounds(MinMaxAABB& bounds) const
+{
+    const float lifetime = m_Initial.startLifetime.GetRange().high;
+    const MinMaxCurveRange speeds = m_Initial.startSpeed.GetRange();
+    const float nearTravel = lifetime * speeds.low;
+    const float farTravel = lifetime * speeds.high;
+    bounds.Encapsulate(Vector3f(0.0f, 0.0f, 0.0f));
+    bounds.Encapsulate(Vector3f(0.0f, 0.0f, nearTravel));
+    bounds.Encapsulate(Vector3f(0.0f, 0.0f, farTravel));
+    if (m_Shape.GetEnabled())
+    {
+        m_Shape.GetBoundsContribution(bounds, m_Playback.emitterScale, nearTravel, farTravel);
+    }
+    const Vector3f gravity = m_Initial.GetGravity(m_Settings, m_Playback) * (0.5f * lifetime * lifetime);
+    bounds.m_Max =
+        bounds.m_Max + Vector3f(std::max(gravity.x, 0.0f), std::max(gravity.y, 0.0f), std::max(gravity.z, 0.0f));
+    bounds.m_Min =
+        bounds.m_Min + Vector3f(std::min(gravity.x, 0.0f), std::min(gravity.y, 0.0f), std::min(gravity.z, 0.0f));
+    MinMaxAABB reach;
+    if (m_Velocity.GetEnabled())
+    {
+        m_Velocity.GetBounds(reach, m_Playback.emitterMatrixInverse, lifetime);
+        bounds.m_Min = bounds.m_Min + reach.m_Min;
+        bounds.m_Max = bounds.m_Max + reach.m_Max;
+    }
+    if (m_Force.GetEnabled())
+    {
+        m_Force.GetBounds(reach, m_Playback.emitterMatrixInverse, lifetime);
+        bounds.m_Min = bounds.m_Min + reach.m_Min;
+        bounds.m_Max = bounds.m_Max + reach.m_Max;
+    }
 }
 
 void ParticleSystem::PrepareRenderData(const ParticleArrays& particles, uint32_t* colors, float* sizes, float* frames,

@@ -58,6 +58,16 @@ void UpdateAfterSceneLoad()
     FinishFrameHook();
 }
 
+// Each listed system's share of the frame's world-collision rays. World collision does not exist
+// yet, so every budget stays 0.
+void DistributeRaycastBudget(dynamic_array<ParticleSystem*>& systems)
+{
+    for (ParticleSystem* system : systems)
+    {
+        system->GetPlayback().rayBudget = 0;
+    }
+}
+
 void InstallParticlesHooks(EngineLifecycleHooks& hooks)
 {
     hooks.Add(EngineLifecycleHooks::kInitialize, &InitializeParticlesModule);
@@ -108,6 +118,7 @@ void ParticlesModule::UpdateAll()
         ++i;
     }
     m_JobsPending = true;
+    DistributeRaycastBudget(list);
     JobFuncPair stackJobs[2][kStackJobCount];
     std::vector<JobFuncPair> heapJobs[2];
     JobFuncPair* jobs[2] = {stackJobs[0], stackJobs[1]};

@@ -509,3 +509,36 @@ TEST_P(ParticleUpdateTest, ManySystemsRunTheSameOnAnyWorkerCount)
         EXPECT_GT(bounds.m_Max.z, 0.0f);
     }
 }
+
+TEST_P(ParticleUpdateTest, ClosedFormSystemsGetAConservativeBox)
+{
+    ParticleTestObjects objects;
+    ParticleSystem& system = objects.Make(true);
+    system.GetEmissionModule().rate.SetScalar(50.0f);
+    system.GetVelocityModule().SetEnabled(true);
+    system.GetVelocityModule().y.SetScalar(5.0f);
+    system.GetVelocityModule().x.SetScalar(0.0f);
+    system.GetVelocityModule().z.SetScalar(0.0f);
+    system.Play();
+    ASSERT_TRUE(system.IsProcedural());
+    Frame();
+    const MinMaxAABB first = system.GetPlayback().bounds;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame();
+    }
+    const MinMaxAABB& box = system.GetPlayback().bounds;
+    // The box does not follow the particles: it holds wherever they can get over a whole life.
+    EXPECT_EQ(box.m_Max.y, first.m_Max.y);
+    EXPECT_GE(box.m_Max.y, 5.0f);
+    // The shape's cone and the start speed along z, with the size margin.
+    EXPECT_GE(box.m_Max.z, 1.0f + 0.71f - 1e-4f);
+    EXPECT_LE(box.m_Min.z, -0.71f + 1e-4f);
+
+    // A script emission rules the closed form out until the next restart.
+    system.EmitParticle(TestParticle(5, 5));
+    EXPECT_FALSE(system.IsProcedural());
+    system.Play();
+    Frame();
+    EXPECT_TRUE(system.IsProcedural());
+}
