@@ -548,13 +548,3 @@ ScriptingObject* Physics2DManager::ConvertCollisionReport(const Collision2DRepor
 {
     return nullptr;
 }
-
-bool Physics2DManager::RaycastHits(const Ray&, int32_t, RaycastHit2D&, float)
-{
-    return false;
-}
-
-Object* Physics2DManager::GetHitObject(const RaycastHit2D&)
-{
-    return nullptr;
-}
