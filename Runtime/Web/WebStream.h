@@ -55,9 +55,11 @@ public:
     int GetLevelsAvailable() const { return m_LevelsAvailable; }
 
     uint32_t GetBytesConsumed() const { return m_BytesConsumed.load(std::memory_order_acquire); }
+
     // A count the decompression thread raises each time it consumes bytes or fails: a waiter reads
     // it, checks what it waits for, then blocks until the count moves on from what it read.
     uint32_t GetProgress() const { return m_Progress.load(std::memory_order_acquire); }
+
     void WaitForProgress(uint32_t seen) const { m_Progress.wait(seen, std::memory_order_acquire); }
 
     int GetBlocksInFlight() const { return m_BlocksInFlight.load(std::memory_order_acquire); }

@@ -551,6 +551,7 @@ TEST_F(CullingDriverTest, DestroyingCullResultsWaitsForItsJobs)
         kReleased,
         kFinished,
     };
+
     static std::atomic<int> s_State{kScheduled};
     s_State = kScheduled;
     DestroyJobQueue();
