@@ -107,13 +107,13 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     SceneCullingParameters& parameters = results.sceneCullParameters;
     RendererScene* scene = GetRendererScenePtr();
     IUmbra* umbra = GetIUmbra();
-    // 1: occlusion data only on request.
+    // Occlusion data only on request.
     OcclusionData* occlusion = nullptr;
     if (scene != nullptr && (request.cullingFlags & CameraCullingParameters::kUseOcclusion) != 0)
     {
         occlusion = scene->GetOcclusionData();
     }
-    // 2 and 3: the node groups.
+    // The node groups, emptied first so a missing scene leaves none.
     for (CullingList& list : parameters.renderers)
     {
         list = CullingList();
@@ -136,7 +136,7 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
         CullingList{cameraIntermediate.GetBounds(), cameraIntermediate.GetNodes(), cameraIntermediate.GetCount()};
     parameters.renderers[kTerrainRenderers] =
         CullingList{results.terrainBounds.data(), results.terrainNodes.data(), results.terrainCount};
-    // 4: the output.
+    // The output lists, sized to the groups, and a fresh occlusion query result.
     uint64_t counts[kCullingListCount];
     for (int i = 0; i < kCullingListCount; ++i)
     {
@@ -151,7 +151,7 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     results.visibleLightCount = 0;
     results.offscreenShadowLightCount = 0;
     results.offscreenVertexLightCount = 0;
-    // 5 and 6.
+    // The camera's planes and layer distances.
     CalculateCullingParameters(parameters);
     // The planes four to a group for the culling jobs, and the planar layer distances' normal.
     SetCullingPlanes(parameters, parameters.cullingPlanes, parameters.planeCount);
@@ -165,7 +165,7 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     parameters.forwardPath = renderingPath == 1;
     parameters.renderingPath = renderingPath;
     results.sceneCullingOutput.useOcclusionCulling = occlusion != nullptr ? 1 : 0;
-    // 7.
+    // The level-of-detail masks of the visible groups.
     PrepareLODCulling(results, false);
 }
 

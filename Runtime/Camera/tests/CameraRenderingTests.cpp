@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -543,22 +542,42 @@ TEST_F(CullingDriverTest, LayerDistancesFollowTheFarPlaneAndShadowWorkNeedsBitTw
 
 TEST_F(CullingDriverTest, DestroyingCullResultsWaitsForItsJobs)
 {
-    static std::atomic<bool> s_Finished{false};
-    s_Finished = false;
+    // The job runs on a worker and holds on until another thread has seen it running, so the results
+    // are destroyed while it may still run.
+    enum JobState : int
+    {
+        kScheduled,
+        kRunning,
+        kReleased,
+        kFinished,
+    };
+
+    static std::atomic<int> s_State{kScheduled};
+    s_State = kScheduled;
     DestroyJobQueue();
     CreateJobQueue(2);
+    std::thread releaser(
+        []
+        {
+            s_State.wait(kScheduled);
+            s_State = kReleased;
+            s_State.notify_all();
+        });
     {
         CullResults results;
         ScheduleJob(
             results.lightListsFence,
             [](void*)
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                s_Finished = true;
+                s_State = kRunning;
+                s_State.notify_all();
+                s_State.wait(kRunning);
+                s_State = kFinished;
             },
             nullptr);
     }
-    EXPECT_TRUE(s_Finished.load());
+    EXPECT_EQ(s_State.load(), kFinished);
+    releaser.join();
     DestroyJobQueue();
     CreateJobQueue(0);
 }
