@@ -41,6 +41,21 @@ void FeedKey(int32_t key, bool down, uint32_t character)
     PostInputEvent(event);
 }
 
+void FeedGuiKeyDown(int32_t key, uint32_t character)
+{
+    const InputManager* input = GetInputManager();
+    if (input == nullptr || key <= 0 || key >= kKeyCodeCount)
+    {
+        return;
+    }
+    InputEvent event;
+    event.type = kInputEventKeyDown;
+    event.keycode = uint16_t(key);
+    event.character = character <= 0xFFFF ? uint16_t(character) : 0;
+    event.mousePosition = Vector2f(input->GetMousePosition().x, FeedScreenHeight() - input->GetMousePosition().y);
+    PostInputEvent(event);
+}
+
 void FeedMouseButton(int32_t button, bool down, int32_t clicks)
 {
     InputManager* input = GetInputManager();
