@@ -63,6 +63,12 @@ void LODGroup::InitializeClass()
     RegisterMessageHandler(kClassID, kTransformChanged, &HandleLODGroupTransformChanged);
 }
 
+void LODGroup::CleanupBeforeDelete()
+{
+    UnregisterFromManager();
+    Vorla::Component::CleanupBeforeDelete();
+}
+
 void LODGroup::AfterLoad(int32_t mode)
 {
     Vorla::Component::AfterLoad(mode);

@@ -76,6 +76,9 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
+    // A group deleted while registered (without a deactivation first) leaves the manager, so no
+    // entry keeps pointing at it.
+    void CleanupBeforeDelete() override;
     void AfterLoad(int32_t mode) override;
     void CheckConsistency() override;
     void Reset() override;

@@ -325,6 +325,21 @@ TEST_F(LODGroupTest, RemovingAMiddleGroupMovesTheLastIntoItsPlace)
     groups[2]->UnregisterFromManager();
 }
 
+TEST_F(LODGroupTest, GroupDeletedWhileRegisteredLeavesTheManager)
+{
+    LODGroupManager& manager = *GetLODGroupManager();
+    const size_t entriesBefore = manager.GetEntryCount();
+    // Inactive, so deleting its game object sends no deactivation first.
+    LODGroup& group = MakeGroup(false);
+    MeshRenderer& renderer = objects.MakeMeshRenderer(false);
+    AddRenderer(group, 0, renderer);
+    group.RegisterWithManager();
+    ASSERT_EQ(manager.GetEntryCount(), entriesBefore + 1);
+    objects.Destroy(*group.GetGameObjectPtr());
+    EXPECT_EQ(manager.GetEntryCount(), entriesBefore);
+    EXPECT_EQ(renderer.GetLODGroup(), nullptr);
+}
+
 TEST_F(LODGroupTest, DisabledGroupSharesTheReservedEntry)
 {
     LODGroupManager& manager = *GetLODGroupManager();
