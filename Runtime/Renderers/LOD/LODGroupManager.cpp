@@ -95,7 +95,7 @@ LODGroupManager::LODGroupManager(MemLabelIdentifier label)
     , m_ManagerID(int32_t(GetManagerIDs().AllocateIndex()))
 {
     LODDataEntry& reserved = m_Entries.push_back_uninitialized();
-    std::memset(&reserved, 0, sizeof reserved);
+    reserved = LODDataEntry{};
 }
 
 LODGroupManager::~LODGroupManager()
@@ -136,7 +136,7 @@ void LODGroupManager::UpdateLODGroupParameters(int32_t index, LODGroup& group, c
                                                float worldSize)
 {
     LODDataEntry& entry = m_Entries[size_t(index)];
-    std::memset(&entry, 0, sizeof entry);
+    entry = LODDataEntry{};
     entry.worldReferencePoint = worldReferencePoint;
     entry.owner = &group;
     entry.worldSize = worldSize;
