@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -322,19 +323,21 @@ MinMaxAABB LODGroup::CalculateLocalBounds() const
         for (const LODRenderer& entry : lod.renderers)
         {
             Renderer* renderer = DereferenceRenderer(entry);
-            if (renderer == nullptr || renderer->GetGameObjectPtr() == nullptr)
+            Vorla::GameObject* gameObject = renderer != nullptr ? renderer->GetGameObjectPtr() : nullptr;
+            if (gameObject == nullptr)
             {
                 continue;
             }
-            const Transform* rendererTransform = renderer->GetTransform();
-            if (rendererTransform == nullptr)
+            // The box in the renderer's game object's space, carried through the world into the group's.
+            AABB box;
+            const Transform* rendererTransform = TransformOf(*renderer);
+            if (!GetRendererWorldAABB(*gameObject, box) || rendererTransform == nullptr)
             {
                 continue;
             }
-            // The renderer's own box, carried from its space through the world into the group's.
             Matrix4x4f matrix = worldToLocal;
             matrix *= rendererTransform->GetLocalToWorldMatrix();
-            bounds.Encapsulate(MinMaxAABB(TransformAABBCorners(renderer->GetLocalAABB(), matrix)));
+            bounds.Encapsulate(MinMaxAABB(TransformAABBCorners(box, matrix)));
         }
     }
     return bounds;

@@ -1,5 +1,6 @@
 #include "Runtime/Renderers/LOD/LODGroup.h"
 #include "Runtime/Renderers/LOD/LODGroupManager.h"
+#include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
 
@@ -383,15 +384,24 @@ TEST_F(LODGroupTest, ScalingChangesDistancesAndMovingOnlyThePoint)
 TEST_F(LODGroupTest, LocalBoundsGatherTheRenderersInTheGroupsSpace)
 {
     LODGroup& group = MakeGroup(true);
+    MeshRenderer& bare = objects.MakeMeshRenderer();
+    AddRenderer(group, 0, bare);
+    // A renderer whose box has no extent adds nothing.
     EXPECT_TRUE(group.CalculateLocalBounds().IsEmpty());
+
+    MeshObjectPtr<Mesh> mesh = MakeMesh();
+    const Vector3f corners[3] = {{0, 0, 0}, {1, 2, 0}, {0, 0, 3}};
+    mesh->SetVertices(corners, 3);
+    mesh->RecalculateBounds();
     MeshRenderer& renderer = objects.MakeMeshRenderer();
-    AddRenderer(group, 0, renderer);
+    renderer.SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    AddRenderer(group, 1, renderer);
     RendererTestObjects::TransformOf(group).SetPosition(Vector3f(10, 0, 0));
+    RendererTestObjects::TransformOf(group).SetLocalScale(Vector3f(2, 2, 2));
     RendererTestObjects::TransformOf(renderer).SetPosition(Vector3f(12, 0, 0));
-    // Without a mesh the renderer's own box is the point at its origin.
     const MinMaxAABB bounds = group.CalculateLocalBounds();
-    EXPECT_EQ(bounds.m_Min, Vector3f(2, 0, 0));
-    EXPECT_EQ(bounds.m_Max, Vector3f(2, 0, 0));
+    EXPECT_EQ(bounds.m_Min, Vector3f(1, 0, 0));
+    EXPECT_EQ(bounds.m_Max, Vector3f(1.5f, 1, 1.5f));
 }
 
 TEST_F(LODGroupTest, RecordSurvivesEveryRead)
