@@ -12,6 +12,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Shaders/TagNames.h"
 
 #include <algorithm>
@@ -238,12 +239,31 @@ void Camera::CalculateCullingParameters(CullingParameters& parameters)
 
 void Camera::PrepareLODCulling(CullResults& results, bool skipTerrain)
 {
-    // No level-of-detail group manager exists yet: the main manager is absent and terrain brings
-    // none, so there are no records.
+    // One record per manager id, the global manager's in slot 0; terrain brings no managers of its
+    // own yet, so the other slots stay empty whether or not terrain is skipped.
     (void)skipTerrain;
-    const size_t managerCount = 0;
+    LODGroupManager* const manager = GetLODGroupManager();
+    const size_t managerCount = manager != nullptr ? size_t(GetLODGroupManagerIdCount()) : 0;
     results.lodMasks.resize(managerCount);
     results.lodFades.resize(managerCount);
-    results.lodDataSets.resize_initialized(managerCount);
+    results.lodDataSets.resize_initialized(managerCount, LODDataSet{});
     results.sceneCullParameters.lodDataSets = results.lodDataSets.data();
+    if (manager == nullptr)
+    {
+        return;
+    }
+    LODParameters lod;
+    lod.isOrthographic = GetOrthographic();
+    lod.cameraPosition = GetPosition();
+    lod.fieldOfView = GetFieldOfView();
+    lod.orthoSize = GetOrthographicSize();
+    const size_t count = manager->GetEntryCount();
+    dynamic_array<uint8_t>& masks = results.lodMasks[0];
+    dynamic_array<float>& fades = results.lodFades[0];
+    masks.resize_uninitialized(count);
+    fades.resize_uninitialized(count);
+    // The reserved entry's byte: renderers of groups registered while disabled show at every level.
+    masks[0] = 0xFF;
+    manager->CalculateLODMasks(lod, masks.data(), fades.data());
+    results.lodDataSets[0] = LODDataSet{masks.data(), fades.data(), uint32_t(count)};
 }

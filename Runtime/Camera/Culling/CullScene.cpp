@@ -13,6 +13,7 @@
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/BaseRenderer.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererSceneInterface.h"
 
@@ -148,9 +149,9 @@ void ProcessVisibleNodesJob(CullResults& results)
             if (node.lodMask != 0 && hasLODData && node.lodDataSet < results.lodDataSets.size())
             {
                 const LODDataSet& set = parameters.lodDataSets[node.lodDataSet];
-                if (node.lodGroup < set.count && set.lodFades != nullptr)
+                if (node.lodGroup < set.count && set.lodFades != nullptr && set.activeLODMasks != nullptr)
                 {
-                    lodFade = set.lodFades[node.lodGroup];
+                    lodFade = CalculateLODFade(node.lodGroup, node.lodMask, set.activeLODMasks, set.lodFades);
                 }
             }
             out[written++] = CullResults::VisibleNodeSource{node.renderer, lodFade};
