@@ -1,0 +1,269 @@
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+void WriteCommand(ThreadedStreamBuffer& stream, uint32_t id, std::initializer_list<const void*> values = {})
+{
+    const GfxCommandInfo* info = FindGfxCommandInfo(id);
+    ASSERT_NE(info, nullptr);
+    std::vector<const void*> list(values);
+    list.resize(kMaxGfxCommandFields, nullptr);
+    WriteGfxCommandFields(stream, *info, list.data());
+}
+
+void WritePresent(ThreadedStreamBuffer& stream, uint8_t signal, const int32_t* rect = nullptr)
+{
+    uint8_t word[8] = {signal, uint8_t(rect != nullptr ? 1 : 0), 0, 0, 7, 0, 0, 0};
+    WriteCommand(stream, Cmd_PresentFrameWithRect, {word});
+    if (rect != nullptr)
+    {
+        stream.WriteData(rect, 36);
+    }
+    stream.SubmitWrites();
+}
+
+// A stream and a worker on the recording test device (renderer kind 11), threaded or not.
+class WorkerFixture : public testing::Test
+{
+protected:
+    void SetUp() override { RegisterTestGfxDevice(11); }
+
+    void TearDown() override
+    {
+        if (worker && worker->HasThread() && !worker->IsQuitting())
+        {
+            Quit();
+        }
+        worker.reset();
+        RegisterRealGfxDeviceCreator(11, nullptr);
+    }
+
+    void Start(bool threaded, uint32_t ringSize = 1 << 16)
+    {
+        stream = std::make_unique<ThreadedStreamBuffer>(ThreadedStreamBuffer::kModeThreaded, ringSize);
+        worker = std::make_unique<GfxDeviceWorker>(4, stream.get());
+        device = static_cast<TestGfxDevice*>(worker->Startup(11, threaded, false));
+        ASSERT_NE(device, nullptr);
+    }
+
+    void Synchronous(uint32_t id)
+    {
+        WriteCommand(*stream, id);
+        stream->SubmitWrites();
+        worker->WaitForReply();
+    }
+
+    void Quit() { Synchronous(Cmd_Quit); }
+
+    ScopedCurrentTestDevice current;
+    std::unique_ptr<ThreadedStreamBuffer> stream;
+    std::unique_ptr<GfxDeviceWorker> worker;
+    TestGfxDevice* device = nullptr;
+};
+} // namespace
+
+TEST_F(WorkerFixture, StartupWithoutADeviceKindChangesNothing)
+{
+    for (int kind : {4, 7})
+    {
+        SCOPED_TRACE(kind);
+        ThreadedStreamBuffer main(ThreadedStreamBuffer::kModeThreaded, 4096);
+        GfxDeviceWorker none(4, &main);
+        EXPECT_EQ(none.Startup(kind, true, false), nullptr);
+        EXPECT_FALSE(none.HasThread());
+        EXPECT_EQ(none.GetDevice(), nullptr);
+        EXPECT_EQ(&GetRealGfxDevice(), &current.Get());
+    }
+}
+
+TEST_F(WorkerFixture, WorkerWithoutAThreadRunsNoLoopAndStillDestroysItsDevice)
+{
+    Start(false);
+    EXPECT_FALSE(worker->HasThread());
+    EXPECT_EQ(&GetRealGfxDevice(), device);
+    EXPECT_EQ(device->CountCalls("ReleaseThreadOwnership"), 0);
+    EXPECT_EQ(device->CountCalls("AcquireThreadOwnership"), 0);
+    const uint32_t generation = GetGfxDeviceGeneration();
+    worker.reset();
+    EXPECT_EQ(GetGfxDeviceGeneration(), generation + 1);
+    EXPECT_EQ(&GetRealGfxDevice(), &current.Get());
+}
+
+TEST_F(WorkerFixture, RenderThreadTakesTheContextAfterTheMainThreadReleasedIt)
+{
+    Start(true);
+    // The reply orders the render thread's log entries before this read.
+    Synchronous(Cmd_FinishRendering);
+    const std::vector<std::string> log = device->GetCallLog();
+    const auto find = [&](const char* entry)
+    {
+        return std::find(log.begin(), log.end(), entry) - log.begin();
+    };
+    const auto release = find("ReleaseThreadOwnership main");
+    const auto acquire = find("AcquireThreadOwnership other");
+    const auto notify = find("NotifyThreadChange 1 other");
+    ASSERT_LT(notify, std::ptrdiff_t(log.size()));
+    EXPECT_LT(release, acquire);
+    EXPECT_LT(acquire, notify);
+    Quit();
+    worker.reset();
+}
+
+TEST_F(WorkerFixture, RenderThreadIsNamedAndRunsAtNormalPriority)
+{
+    Start(true);
+    EXPECT_EQ(worker->GetThreadPriority(), 2);
+    EXPECT_EQ(worker->GetThreadProcessor(), -1);
+    ASSERT_NE(worker->GetThread(), nullptr);
+    EXPECT_STREQ(worker->GetThread()->GetName(), "VorlaGfxDeviceWorker");
+    EXPECT_EQ(worker->GetThread()->GetPriority(), 2);
+    Quit();
+}
+
+TEST_F(WorkerFixture, UnhandledIdsAreReportedOnceAndNothingMoreIsRead)
+{
+    Start(false);
+    for (uint32_t id : {10002u, 10008u, 10120u, 20000u})
+    {
+        SCOPED_TRACE(id);
+        ScopedReportCapture capture;
+        int32_t on = 1;
+        WriteCommand(*stream, Cmd_SetWireframe, {&on});
+        stream->WriteValueType<uint32_t>(id);
+        WriteCommand(*stream, Cmd_InvalidateState);
+        stream->SubmitWrites();
+
+        worker->ExecuteCommand(*stream);
+        worker->ExecuteCommand(*stream);
+        ASSERT_EQ(capture.GetReports().size(), 1u);
+        EXPECT_EQ(capture.GetReports()[0].text, "Gfx command not handled: " + std::to_string(id) +
+                                                    " (Last command: " + std::to_string(Cmd_SetWireframe) + ")");
+        EXPECT_EQ(GfxDeviceWorker::GetLastCommand(), id);
+        // The word after the id is the next command.
+        worker->ExecuteCommand(*stream);
+        EXPECT_EQ(GfxDeviceWorker::GetLastCommand(), uint32_t(Cmd_InvalidateState));
+        EXPECT_EQ(capture.GetReports().size(), 1u);
+        stream->ReleaseReadData();
+    }
+}
+
+TEST_F(WorkerFixture, CPUFenceWaitReturnsAtOnceForFencesNotNewerThanTheCount)
+{
+    Start(false);
+    WriteCommand(*stream, Cmd_InsertCPUFence);
+    WriteCommand(*stream, Cmd_InsertCPUFence);
+    stream->SubmitWrites();
+    worker->ExecuteCommand(*stream);
+    worker->ExecuteCommand(*stream);
+    ASSERT_EQ(worker->GetCPUFence(), 2u);
+    // Each would poll for ever if the signed difference were taken the wrong way.
+    for (uint32_t fence : {0u, 1u, 2u, 0xFFFFFFFFu, 0x80000003u})
+    {
+        worker->WaitForCPUFence(fence);
+    }
+}
+
+TEST_F(WorkerFixture, DataBlocksArriveInPlaceStreamedOrByAddress)
+{
+    constexpr uint32_t kRing = 1024;
+    Start(false, kRing);
+    std::vector<uint8_t> bytes(kRing / 2 + 1);
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        bytes[i] = uint8_t(i * 13);
+    }
+
+    WriteBufferData(*stream, bytes.data(), kRing / 2, false, false);
+    const uint8_t* inPlace = static_cast<const uint8_t*>(worker->ReadBufferData(*stream, int(kRing / 2), false));
+    EXPECT_GE(inPlace, stream->GetBuffer());
+    EXPECT_LT(inPlace, stream->GetBuffer() + kRing);
+    EXPECT_EQ(std::memcmp(inPlace, bytes.data(), kRing / 2), 0);
+    EXPECT_TRUE(worker->GetScratch().empty());
+
+    // A second ring of the same size, since one thread plays both sides here.
+    ThreadedStreamBuffer second(ThreadedStreamBuffer::kModeThreaded, kRing);
+    WriteBufferData(second, bytes.data(), kRing / 2 + 1, false, false);
+    const uint8_t* streamed = static_cast<const uint8_t*>(worker->ReadBufferData(second, int(kRing / 2 + 1), false));
+    EXPECT_EQ(streamed, worker->GetScratch().data());
+    ASSERT_EQ(worker->GetScratch().size(), bytes.size());
+    EXPECT_EQ(std::memcmp(streamed, bytes.data(), bytes.size()), 0);
+    worker->ReleaseScratch();
+    EXPECT_EQ(worker->GetScratch().size(), 0u);
+    EXPECT_EQ(worker->GetScratch().capacity(), 0u);
+
+    const uint32_t before = second.GetWrittenTotal();
+    WriteBufferData(second, bytes.data(), uint32_t(bytes.size()), true, false);
+    EXPECT_LE(second.GetWrittenTotal() - before, 12u); // the pointer and at most its alignment
+    EXPECT_EQ(worker->ReadBufferData(second, int(bytes.size()), true), bytes.data());
+}
+
+TEST_F(WorkerFixture, SynchronousCommandsReturnAfterTheirReply)
+{
+    Start(true);
+    // Each hand-over is answered only after the device call: the log read after the reply holds it.
+    Synchronous(Cmd_AcquireThreadOwnership);
+    EXPECT_EQ(device->CountCalls("ReleaseThreadOwnership"), 2);
+    Synchronous(Cmd_ReleaseThreadOwnership);
+    EXPECT_EQ(device->CountCalls("AcquireThreadOwnership"), 2);
+    Quit();
+    EXPECT_TRUE(worker->IsQuitting());
+    worker.reset();
+}
+
+TEST_F(WorkerFixture, PresentSignalsOnlyWhenItsFlagAsks)
+{
+    Start(true);
+    const int32_t rect[9] = {1, 2, 30, 40, 0, 0, 0, 0, 0};
+    WritePresent(*stream, 0);
+    WritePresent(*stream, 1, rect);
+    worker->WaitForPresent();
+    WritePresent(*stream, 0);
+    Synchronous(Cmd_FinishRendering);
+    EXPECT_FALSE(worker->TryWaitForPresent());
+    EXPECT_EQ(device->GetPresentCount(), 3);
+    EXPECT_EQ(device->CountCalls("PresentFrameWithRect"), 1);
+    EXPECT_EQ(device->CountCalls("PresentFrameWithRect 1 2 30 40"), 1);
+    Quit();
+}
+
+TEST_F(WorkerFixture, StatisticsSnapshotIsReadWhileTheRenderThreadRefreshesIt)
+{
+    Start(true);
+    device->GetFrameStats().AddStaticBatch(3, 30, 1);
+    // The device is only touched by the render thread from here on; every snapshot read is whole.
+    int torn = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        WriteCommand(*stream, Cmd_SynchronizeStats);
+        stream->SubmitWrites();
+        GfxDeviceStats out;
+        worker->GetLastFrameStats(out);
+        const bool cleared = out.m_Static.primitives == 0 && out.m_Static.vertices == 0;
+        const bool full = out.m_Static.primitives == 3 && out.m_Static.vertices == 30;
+        torn += cleared || full ? 0 : 1;
+    }
+    Synchronous(Cmd_FinishRendering);
+    GfxDeviceStats out;
+    worker->GetLastFrameStats(out);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(out.m_Static.primitives, 3);
+    EXPECT_EQ(out.m_Static.vertices, 30);
+    EXPECT_EQ(out.m_Static.objects, 1);
+    Quit();
+}
