@@ -119,7 +119,12 @@ void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
         return;
     }
     const void* values[kMaxGfxCommandFields] = {};
-    ReadGfxCommandFields(stream, *info, values);
+    if (!ReadGfxCommandFields(stream, *info, values))
+    {
+        // The stream has reported a reservation that can never be served.
+        s_LastCommand.store(id, std::memory_order_relaxed);
+        return;
+    }
     switch (id)
     {
         case Cmd_PresentFrameWithRect:

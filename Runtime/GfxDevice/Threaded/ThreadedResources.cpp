@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -48,7 +50,7 @@ void UpdateBuffer(const GfxProxyMode& mode, uint32_t id, Proxy* buffer, int32_t 
     WriteGfxCommandFields(*mode.stream, *FindGfxCommandInfo(id), values);
     if (data != nullptr)
     {
-        WriteBufferData(*mode.stream, data, uint32_t(size), (flags & 1u) != 0, mode.recordingFailed != nullptr);
+        WriteBufferData(*mode.stream, data, uint32_t(size), (flags & 1u) != 0, mode.recording);
     }
 }
 
@@ -78,7 +80,7 @@ void EndStaging(const GfxProxyMode& mode, uint32_t id, Proxy* buffer, size_t byt
         std::memcpy(payload + 16, &written, 8);
         const void* values[] = {payload};
         WriteGfxCommandFields(*mode.stream, *FindGfxCommandInfo(id), values);
-        WriteBufferData(*mode.stream, buffer->staging, uint32_t(bytesWritten), false, mode.recordingFailed != nullptr);
+        WriteBufferData(*mode.stream, buffer->staging, uint32_t(bytesWritten), false, mode.recording);
     }
     // The staged bytes are in the stream now, so the staging memory can go in every case.
     if (buffer->staging != nullptr)
@@ -544,4 +546,211 @@ void ThreadedResources::DeleteTextureCombiners(const GfxProxyMode& mode, Threade
         FreeGfxThreadRecord(record->stages);
     }
     DeleteGfxThreadRecord(record);
+}
+
+ThreadedVertexDeclarationCache::~ThreadedVertexDeclarationCache()
+{
+    Clear();
+}
+
+VertexDeclaration* ThreadedVertexDeclarationCache::CreateVertexDeclaration(const VertexChannelLayout&)
+{
+    return NewGfxThreadRecord<ThreadedVertexDeclaration>();
+}
+
+void ThreadedVertexDeclarationCache::DestroyVertexDeclaration(VertexDeclaration* declaration)
+{
+    DeleteGfxThreadRecord(static_cast<ThreadedVertexDeclaration*>(declaration));
+}
+
+ThreadedVertexDeclaration* ThreadedResources::GetVertexDeclaration(const GfxProxyMode& mode,
+                                                                   const VertexChannelLayout& layout)
+{
+    ThreadedVertexDeclaration* declaration =
+        static_cast<ThreadedVertexDeclaration*>(m_Declarations.GetVertexDeclaration(layout));
+    if (declaration == nullptr || declaration->created)
+    {
+        return declaration;
+    }
+    if (mode.stream != nullptr)
+    {
+        const void* record = declaration;
+        const void* values[] = {&record, &layout};
+        WriteGfxCommandFields(*mode.stream, *FindGfxCommandInfo(Cmd_GetVertexDeclaration), values);
+        mode.stream->SubmitWrites();
+    }
+    else
+    {
+        declaration->realDeclaration = m_RealDevice.GetVertexDeclaration(layout);
+    }
+    declaration->created = true;
+    return declaration;
+}
+
+ThreadedGPUSkinPoseBuffer* ThreadedResources::CreateGPUSkinPoseBuffer(const GfxProxyMode& mode)
+{
+    ThreadedGPUSkinPoseBuffer* buffer = NewGfxThreadRecord<ThreadedGPUSkinPoseBuffer>();
+    if (mode.stream != nullptr)
+    {
+        WritePointerCommand(*mode.stream, Cmd_CreateGPUSkinPoseBuffer, buffer);
+        mode.stream->SubmitWrites();
+    }
+    else
+    {
+        buffer->realBuffer = m_RealDevice.CreateGPUSkinPoseBuffer();
+    }
+    return buffer;
+}
+
+void ThreadedResources::UpdateSkinPoseBuffer(const GfxProxyMode& mode, ThreadedGPUSkinPoseBuffer* buffer,
+                                             const Matrix4x4f* bones, int32_t boneCount)
+{
+    buffer->boneCount = boneCount;
+    if (mode.stream != nullptr)
+    {
+        const void* record = buffer;
+        const void* values[] = {&record, &boneCount};
+        WriteGfxCommandFields(*mode.stream, *FindGfxCommandInfo(Cmd_UpdateSkinPoseBuffer), values);
+        WriteBufferData(*mode.stream, bones, uint32_t(boneCount) * 64u, false, mode.recording);
+        mode.stream->SubmitWrites();
+        return;
+    }
+    m_RealDevice.UpdateSkinPoseBuffer(buffer->realBuffer, bones, boneCount);
+}
+
+void ThreadedResources::DeleteGPUSkinPoseBuffer(const GfxProxyMode& mode, ThreadedGPUSkinPoseBuffer* buffer)
+{
+    if (buffer == nullptr)
+    {
+        return;
+    }
+    if (mode.stream != nullptr)
+    {
+        WritePointerCommand(*mode.stream, Cmd_DeleteGPUSkinPoseBuffer, buffer);
+        mode.stream->SubmitWrites();
+        return;
+    }
+    if (buffer->realBuffer != nullptr)
+    {
+        m_RealDevice.DeleteGPUSkinPoseBuffer(buffer->realBuffer);
+    }
+    DeleteGfxThreadRecord(buffer);
+}
+
+ThreadedComputeProgram* ThreadedResources::CreateComputeProgram(const GfxProxyMode& mode, const uint8_t* code,
+                                                                size_t size)
+{
+    ThreadedComputeProgram* program = NewGfxThreadRecord<ThreadedComputeProgram>();
+    if (mode.stream != nullptr)
+    {
+        MarkFailed(mode);
+        const void* record = program;
+        const uint64_t size64 = size;
+        const void* values[] = {&record, &size64};
+        WriteGfxCommandFields(*mode.stream, *FindGfxCommandInfo(Cmd_CreateComputeProgram), values);
+        mode.stream->WriteStreamingData(code, uint32_t(size), 4, 4096);
+    }
+    else
+    {
+        program->realProgram = m_RealDevice.CreateComputeProgram(code, size);
+    }
+    return program;
+}
+
+void ThreadedResources::DestroyComputeProgram(const GfxProxyMode& mode, ThreadedComputeProgram*& program)
+{
+    ThreadedComputeProgram* record = program;
+    program = nullptr;
+    if (record == nullptr)
+    {
+        return;
+    }
+    if (mode.stream != nullptr)
+    {
+        WritePointerCommand(*mode.stream, Cmd_DestroyComputeProgram, record);
+        return;
+    }
+    m_RealDevice.DestroyComputeProgram(record->realProgram);
+    DeleteGfxThreadRecord(record);
+}
+
+namespace
+{
+constexpr int32_t kMaxConstantBuffers = 16;
+
+bool CheckConstantBufferCount(int32_t count)
+{
+    if (count < 0 || count > kMaxConstantBuffers)
+    {
+        ErrorString("Compute constant buffers: at most 16 per call");
+        return false;
+    }
+    return true;
+}
+
+void WriteConstantBufferCommand(ThreadedStreamBuffer& stream, uint32_t id, int32_t count,
+                                ThreadedConstantBuffer* const* buffers)
+{
+    const void* values[] = {&count};
+    WriteGfxCommandFields(stream, *FindGfxCommandInfo(id), values);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        stream.WriteValueType<const void*>(buffers[i]);
+    }
+}
+} // namespace
+
+void ThreadedResources::CreateComputeConstantBuffers(const GfxProxyMode& mode, int32_t count, const uint32_t* sizes,
+                                                     ThreadedConstantBuffer** out)
+{
+    if (!CheckConstantBufferCount(count))
+    {
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        out[i] = NewGfxThreadRecord<ThreadedConstantBuffer>();
+        out[i]->size = int32_t(sizes[i]);
+    }
+    if (mode.stream != nullptr)
+    {
+        WriteConstantBufferCommand(*mode.stream, Cmd_CreateComputeConstantBuffers, count, out);
+        return;
+    }
+    ConstantBufferHandle handles[kMaxConstantBuffers] = {};
+    m_RealDevice.CreateComputeConstantBuffers(count, sizes, handles);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        out[i]->realBuffer = handles[i];
+    }
+}
+
+void ThreadedResources::DestroyComputeConstantBuffers(const GfxProxyMode& mode, int32_t count,
+                                                      ThreadedConstantBuffer** buffers)
+{
+    if (!CheckConstantBufferCount(count))
+    {
+        return;
+    }
+    if (mode.stream != nullptr)
+    {
+        WriteConstantBufferCommand(*mode.stream, Cmd_DestroyComputeConstantBuffers, count, buffers);
+    }
+    else
+    {
+        ConstantBufferHandle handles[kMaxConstantBuffers] = {};
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (buffers[i] != nullptr)
+            {
+                handles[i] = buffers[i]->realBuffer;
+            }
+            DeleteGfxThreadRecord(buffers[i]);
+        }
+        m_RealDevice.DestroyComputeConstantBuffers(count, handles);
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        buffers[i] = nullptr;
+    }
 }

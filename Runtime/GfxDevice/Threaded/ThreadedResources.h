@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <new>
 
 class GfxDevice;
+struct Matrix4x4f;
 class ThreadedStreamBuffer;
 
 namespace Prismark
@@ -60,6 +62,18 @@ public:
     bool created = false;
 };
 
+// The client's declarations: one ThreadedVertexDeclaration per channel layout, kept as long as
+// the cache.
+class ThreadedVertexDeclarationCache : public VertexDeclarationCache
+{
+public:
+    ~ThreadedVertexDeclarationCache() override;
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
+};
+
 class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
 {
 public:
@@ -103,6 +117,8 @@ struct GfxProxyMode
 {
     ThreadedStreamBuffer* stream = nullptr;
     bool* recordingFailed = nullptr;
+    // The stream is a display list's recording: data blocks are always copied inline.
+    bool recording = false;
 };
 
 // The client's resource half: the four state maps, the back-buffer records, and the create,
@@ -155,6 +171,23 @@ public:
                                                      bool usesAddSpecular);
     void DeleteTextureCombiners(const GfxProxyMode& mode, ThreadedTextureCombiners*& combiners);
 
+    // Threaded: the first request of a layout sends the declaration to be made on the render thread.
+    ThreadedVertexDeclaration* GetVertexDeclaration(const GfxProxyMode& mode, const VertexChannelLayout& layout);
+
+    ThreadedGPUSkinPoseBuffer* CreateGPUSkinPoseBuffer(const GfxProxyMode& mode);
+    void UpdateSkinPoseBuffer(const GfxProxyMode& mode, ThreadedGPUSkinPoseBuffer* buffer, const Matrix4x4f* bones,
+                              int32_t boneCount);
+    void DeleteGPUSkinPoseBuffer(const GfxProxyMode& mode, ThreadedGPUSkinPoseBuffer* buffer);
+
+    ThreadedComputeProgram* CreateComputeProgram(const GfxProxyMode& mode, const uint8_t* code, size_t size);
+    // Clears the caller's reference in both modes.
+    void DestroyComputeProgram(const GfxProxyMode& mode, ThreadedComputeProgram*& program);
+    // At most 16 buffers per call; more are refused with an error.
+    void CreateComputeConstantBuffers(const GfxProxyMode& mode, int32_t count, const uint32_t* sizes,
+                                      ThreadedConstantBuffer** out);
+    // Zeroes the caller's array in both modes.
+    void DestroyComputeConstantBuffers(const GfxProxyMode& mode, int32_t count, ThreadedConstantBuffer** buffers);
+
     ThreadedRenderSurface* GetBackBufferColor() const { return m_BackBufferColor.get(); }
 
     ThreadedRenderSurface* GetBackBufferDepth() const { return m_BackBufferDepth.get(); }
@@ -169,6 +202,7 @@ private:
     ThreadedDeviceState* FindOrAddState(StateMap& map, const void* desc, size_t size, bool& added);
 
     GfxDevice& m_RealDevice;
+    ThreadedVertexDeclarationCache m_Declarations;
     StateMap m_BlendStates;
     StateMap m_DepthStates;
     StateMap m_StencilStates;

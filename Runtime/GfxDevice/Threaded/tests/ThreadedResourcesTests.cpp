@@ -198,3 +198,41 @@ TEST_F(ProxyFixture, BackBufferRecordsAreSentAsRecordsAndResolvedWhenCalledDirec
     EXPECT_EQ(current->GetRenderTargets().color[0], current->GetBackBufferColorSurface());
     EXPECT_EQ(current->GetRenderTargets().depth, current->GetBackBufferDepthSurface());
 }
+
+TEST_F(ProxyFixture, DeclarationsAreRequestedOncePerLayout)
+{
+    VertexChannelLayout layout{};
+    std::memset(&layout, 0, sizeof(layout));
+    ThreadedVertexDeclaration* first = resources.GetVertexDeclaration(serializing, layout);
+    EXPECT_EQ(resources.GetVertexDeclaration(serializing, layout), first);
+    const std::vector<ReadCommand> commands = ReadAll(stream);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].id, uint32_t(Cmd_GetVertexDeclaration));
+    EXPECT_EQ(commands[0].firstValue, first);
+
+    ThreadedResources directResources(current.Get());
+    ThreadedVertexDeclaration* real = directResources.GetVertexDeclaration(direct, layout);
+    directResources.GetVertexDeclaration(direct, layout);
+    EXPECT_NE(real->realDeclaration, nullptr);
+    EXPECT_EQ(current->GetCreatedVertexDeclarationCount(), 1);
+}
+
+TEST_F(ProxyFixture, ConstantBuffersAreLimitedToSixteenAndTheCallerArrayIsZeroed)
+{
+    ThreadedConstantBuffer* buffers[17] = {};
+    const uint32_t sizes[17] = {16, 32, 48};
+    {
+        ScopedReportCapture capture;
+        resources.CreateComputeConstantBuffers(serializing, 17, sizes, buffers);
+        EXPECT_EQ(capture.GetReports().size(), 1u);
+    }
+    EXPECT_EQ(buffers[0], nullptr);
+    EXPECT_EQ(stream.GetWrittenTotal(), 0u);
+
+    resources.CreateComputeConstantBuffers(direct, 3, sizes, buffers);
+    ASSERT_NE(buffers[2], nullptr);
+    EXPECT_EQ(buffers[2]->size, 48);
+    resources.DestroyComputeConstantBuffers(direct, 3, buffers);
+    EXPECT_EQ(buffers[0], nullptr);
+    EXPECT_EQ(buffers[2], nullptr);
+}
