@@ -155,6 +155,10 @@ void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
             m_ReplySemaphore.Signal();
             break;
         default:
+            if (m_Device != nullptr && ExecuteDeviceCommand(stream, id, values))
+            {
+                break;
+            }
             SkipTail(stream, *info, values);
             if ((info->flags & kGfxCommandWaits) != 0)
             {

@@ -85,6 +85,8 @@ private:
     // stream stays in step.
     void SkipTail(ThreadedStreamBuffer& stream, const GfxCommandInfo& info, const void* const* values);
     void PresentFrame(ThreadedStreamBuffer& stream, const void* const* values);
+    // The device work of a command; false for the ids whose execution is not built yet.
+    bool ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values);
     void SynchronizeStats();
 
     dynamic_array<uint8_t> m_Scratch;

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -265,5 +266,46 @@ TEST_F(WorkerFixture, StatisticsSnapshotIsReadWhileTheRenderThreadRefreshesIt)
     EXPECT_EQ(out.m_Static.primitives, 3);
     EXPECT_EQ(out.m_Static.vertices, 30);
     EXPECT_EQ(out.m_Static.objects, 1);
+    Quit();
+}
+
+TEST_F(WorkerFixture, StateCommandsReachTheRealDeviceInOrder)
+{
+    Start(true);
+    ThreadedResources resources(*device);
+    GfxProxyMode serializing;
+    serializing.stream = stream.get();
+    BlendStateDesc desc;
+    desc.srcBlend = kBlendSrcAlpha;
+    ThreadedDeviceState* blend = resources.CreateBlendState(serializing, desc);
+    resources.SetBlendState(serializing, blend, 0.25f);
+
+    float world[16] = {};
+    world[0] = world[5] = world[10] = world[15] = 1.0f;
+    world[12] = 7.0f;
+    const float color[4] = {0.5f, 0.25f, 1.0f, 1.0f};
+    const int32_t viewport[4] = {1, 2, 30, 40};
+    const int32_t off = 0;
+    const int32_t on = 1;
+    WriteCommand(*stream, Cmd_SetWorldMatrix, {world});
+    WriteCommand(*stream, Cmd_SetColor, {color});
+    WriteCommand(*stream, Cmd_SetViewport, {viewport});
+    WriteCommand(*stream, Cmd_SetScissorRect, {viewport});
+    WriteCommand(*stream, Cmd_DisableScissor);
+    WriteCommand(*stream, Cmd_SetWireframe, {&on});
+    WriteCommand(*stream, Cmd_SetWireframe, {&off});
+    WriteCommand(*stream, Cmd_SetSRGBWrite, {&on});
+    Synchronous(Cmd_FinishRendering);
+
+    EXPECT_NE(blend->realState, nullptr);
+    EXPECT_EQ(device->GetWorldMatrix().Get(0, 3), 7.0f);
+    EXPECT_EQ(device->GetColor().x, 0.5f);
+    int32_t rect[4] = {};
+    device->GetViewport(rect);
+    EXPECT_EQ(rect[2], 30);
+    EXPECT_FALSE(device->IsScissorEnabled());
+    EXPECT_FALSE(device->GetWireframe());
+    EXPECT_TRUE(device->GetSRGBWrite());
+    EXPECT_EQ(device->CountCalls("FinishRendering"), 1);
     Quit();
 }

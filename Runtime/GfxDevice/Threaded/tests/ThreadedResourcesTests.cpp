@@ -202,7 +202,6 @@ TEST_F(ProxyFixture, BackBufferRecordsAreSentAsRecordsAndResolvedWhenCalledDirec
 TEST_F(ProxyFixture, DeclarationsAreRequestedOncePerLayout)
 {
     VertexChannelLayout layout{};
-    std::memset(&layout, 0, sizeof(layout));
     ThreadedVertexDeclaration* first = resources.GetVertexDeclaration(serializing, layout);
     EXPECT_EQ(resources.GetVertexDeclaration(serializing, layout), first);
     const std::vector<ReadCommand> commands = ReadAll(stream);

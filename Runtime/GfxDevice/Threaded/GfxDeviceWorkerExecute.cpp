@@ -1,0 +1,207 @@
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
+
+#include <cstring>
+
+namespace
+{
+template <class T>
+T Field(const void* const* values, int field, size_t offset = 0)
+{
+    T value{};
+    std::memcpy(&value, static_cast<const uint8_t*>(values[field]) + offset, sizeof(T));
+    return value;
+}
+
+const float* Floats(const void* const* values, int field)
+{
+    return static_cast<const float*>(values[field]);
+}
+
+const int32_t* Ints(const void* const* values, int field)
+{
+    return static_cast<const int32_t*>(values[field]);
+}
+
+Matrix4x4f MatrixField(const void* const* values, int field)
+{
+    Matrix4x4f matrix;
+    std::memcpy(static_cast<void*>(&matrix), values[field], 64);
+    return matrix;
+}
+} // namespace
+
+bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values)
+{
+    GfxDevice& device = *m_Device;
+    switch (id)
+    {
+        case Cmd_InvalidateState:
+            device.InvalidateState();
+            return true;
+        case Cmd_SetDeviceParameter:
+            device.SetDeviceParameter(Field<int32_t>(values, 0));
+            return true;
+        case Cmd_Clear:
+            device.Clear(Field<uint32_t>(values, 0), Floats(values, 1), Field<float>(values, 2),
+                         Field<int32_t>(values, 3));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_SetFrontFaceFlip:
+            device.SetFrontFaceFlip(Field<int32_t>(values, 0) != 0);
+            return true;
+        case Cmd_SetForcedCullMode:
+            device.SetForcedCullMode(Field<int32_t>(values, 0));
+            return true;
+        case Cmd_SetInvertProjectionMatrix:
+            device.SetInvertProjectionMatrix(Field<int32_t>(values, 0) != 0);
+            return true;
+        case Cmd_CreateBlendState:
+        {
+            ThreadedDeviceState* state = Field<ThreadedDeviceState*>(values, 0);
+            BlendStateDesc desc;
+            std::memcpy(&desc, state->description, sizeof(desc));
+            state->realState = device.CreateBlendState(desc);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_CreateDepthState:
+        {
+            ThreadedDeviceState* state = Field<ThreadedDeviceState*>(values, 0);
+            DepthStateDesc desc;
+            std::memcpy(&desc, state->description, sizeof(desc));
+            state->realState = device.CreateDepthState(desc);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_CreateStencilState:
+        {
+            ThreadedDeviceState* state = Field<ThreadedDeviceState*>(values, 0);
+            StencilStateDesc desc;
+            std::memcpy(&desc, state->description, sizeof(desc));
+            state->realState = device.CreateStencilState(desc);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_CreateRasterState:
+        {
+            ThreadedDeviceState* state = Field<ThreadedDeviceState*>(values, 0);
+            RasterStateDesc desc;
+            std::memcpy(&desc, state->description, sizeof(desc));
+            state->realState = device.CreateRasterState(desc);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_SetBlendState:
+            device.SetBlendState(
+                static_cast<const InternedBlendState*>(Field<const ThreadedDeviceState*>(values, 0)->realState),
+                Field<float>(values, 1));
+            return true;
+        case Cmd_SetDepthState:
+            device.SetDepthState(
+                static_cast<const InternedDepthState*>(Field<const ThreadedDeviceState*>(values, 0)->realState));
+            return true;
+        case Cmd_SetStencilState:
+            device.SetStencilState(
+                static_cast<const InternedStencilState*>(Field<const ThreadedDeviceState*>(values, 0)->realState),
+                Field<int32_t>(values, 1));
+            return true;
+        case Cmd_SetRasterState:
+            device.SetRasterState(
+                static_cast<const InternedRasterState*>(Field<const ThreadedDeviceState*>(values, 0)->realState));
+            return true;
+        case Cmd_SetSRGBWrite:
+            device.SetSRGBWrite(Field<int32_t>(values, 0) != 0);
+            return true;
+        case Cmd_SetWorldMatrix:
+            device.SetWorldMatrix(MatrixField(values, 0));
+            return true;
+        case Cmd_SetViewMatrix:
+            device.SetViewMatrix(MatrixField(values, 0));
+            return true;
+        case Cmd_SetProjectionMatrix:
+            device.SetProjectionMatrix(MatrixField(values, 0));
+            return true;
+        case Cmd_SetLODFade:
+            device.SetLODFade(Field<float>(values, 0));
+            return true;
+        case Cmd_SetLightmapScaleOffset:
+            device.SetLightmapScaleOffset(Floats(values, 0));
+            return true;
+        case Cmd_SetOddNegativeScale:
+            device.SetOddNegativeScale(Field<uint8_t>(values, 0) != 0);
+            return true;
+        case Cmd_SetFFLighting:
+            device.SetFFLighting(Field<uint8_t>(values, 0) != 0, Field<uint8_t>(values, 0, 1) != 0,
+                                 Field<int32_t>(values, 0, 4));
+            return true;
+        case Cmd_SetMaterial:
+        {
+            const float* colors = Floats(values, 0);
+            device.SetMaterial(colors, colors + 4, colors + 8, colors + 12, colors[16]);
+            return true;
+        }
+        case Cmd_SetColor:
+            device.SetColor(Floats(values, 0));
+            return true;
+        case Cmd_SetViewport:
+            device.SetViewport(Ints(values, 0));
+            return true;
+        case Cmd_SetScissorRect:
+            device.SetScissorRect(Ints(values, 0));
+            return true;
+        case Cmd_DisableScissor:
+            device.DisableScissor();
+            return true;
+        case Cmd_DisableLights:
+            device.DisableLights(Field<int32_t>(values, 0));
+            return true;
+        case Cmd_SetLight:
+            device.SetLight(Field<int32_t>(values, 0), Field<GfxLight>(values, 1));
+            return true;
+        case Cmd_SetAmbient:
+            device.SetAmbient(Floats(values, 0));
+            return true;
+        case Cmd_EnableFog:
+            device.EnableFog(Field<FogSettings>(values, 0));
+            return true;
+        case Cmd_DisableFog:
+            device.DisableFog();
+            return true;
+        case Cmd_IncrementSetPassCount:
+            device.IncrementSetPassCount();
+            return true;
+        case Cmd_DeleteTexture:
+            device.DeleteTexture(TextureID(Field<int64_t>(values, 0)));
+            return true;
+        case Cmd_BeginFrame:
+            device.BeginFrame();
+            return true;
+        case Cmd_EndFrame:
+            device.EndFrame();
+            return true;
+        case Cmd_FinishRendering:
+            device.FinishRendering();
+            stream.ReleaseReadData();
+            m_ReplySemaphore.Signal();
+            return true;
+        case Cmd_SetGlobalDepthBias:
+            device.SetGlobalDepthBias(Field<float>(values, 0), Field<float>(values, 1));
+            return true;
+        case Cmd_SetWireframe:
+            device.SetWireframe(Field<int32_t>(values, 0) != 0);
+            return true;
+        case Cmd_IssuePluginEvent:
+            device.IssuePluginEvent(Field<int32_t>(values, 0));
+            return true;
+        case Cmd_SetStereoTarget:
+            device.SetStereoTarget(Field<int32_t>(values, 0));
+            return true;
+        default:
+            return false;
+    }
+}
