@@ -1,3 +1,4 @@
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -198,6 +199,95 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
         case Cmd_IssuePluginEvent:
             device.IssuePluginEvent(Field<int32_t>(values, 0));
             return true;
+        case Cmd_CreateIndexBuffer:
+            Field<ThreadedIndexBuffer*>(values, 0)->realBuffer = device.CreateIndexBuffer();
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_CreateVertexBuffer:
+            Field<ThreadedVertexBuffer*>(values, 0)->realBuffer = device.CreateVertexBuffer();
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_UpdateIndexBuffer:
+        case Cmd_UpdateVertexBuffer:
+        {
+            const int32_t usage = Field<int32_t>(values, 0, 8);
+            const int32_t mode = Field<int32_t>(values, 0, 12);
+            const uint64_t size = Field<uint64_t>(values, 0, 16);
+            const uint32_t flags = Field<uint32_t>(values, 0, 24);
+            const void* data =
+                Field<int32_t>(values, 0, 28) != 0 ? ReadBufferData(stream, int(size), (flags & 1u) != 0) : nullptr;
+            // A buffer whose creation failed is never handed to the device; its data is still consumed.
+            if (id == Cmd_UpdateIndexBuffer)
+            {
+                if (IndexBuffer* real = Field<ThreadedIndexBuffer*>(values, 0)->realBuffer)
+                {
+                    device.UpdateIndexBuffer(real, usage, mode, size_t(size), data, flags);
+                }
+            }
+            else if (VertexBuffer* real = Field<ThreadedVertexBuffer*>(values, 0)->realBuffer)
+            {
+                device.UpdateVertexBuffer(real, usage, mode, size_t(size), data, flags);
+            }
+            return true;
+        }
+        case Cmd_EndWriteIndices:
+        case Cmd_EndWriteVertices:
+        {
+            const uint64_t offset = Field<uint64_t>(values, 0, 8);
+            const uint64_t count = Field<uint64_t>(values, 0, 16);
+            const void* data = ReadBufferData(stream, int(count), false);
+            const bool indices = id == Cmd_EndWriteIndices;
+            GfxBuffer* real = indices ? static_cast<GfxBuffer*>(Field<ThreadedIndexBuffer*>(values, 0)->realBuffer)
+                                      : static_cast<GfxBuffer*>(Field<ThreadedVertexBuffer*>(values, 0)->realBuffer);
+            if (real == nullptr)
+            {
+                return true;
+            }
+            const uint64_t capacity = real->GetBufferSize();
+            if (capacity < offset || capacity < count || capacity - offset < count)
+            {
+                ErrorString(indices ? "Illegal offset/size in BeginWriteIndices()"
+                                    : "Illegal offset/size in BeginWriteVertices()");
+                return true;
+            }
+            void* destination = indices ? device.BeginWriteIndices(static_cast<IndexBuffer*>(real), offset, count)
+                                        : device.BeginWriteVertices(static_cast<VertexBuffer*>(real), offset, count);
+            if (destination != nullptr)
+            {
+                std::memcpy(destination, data, size_t(count));
+                if (indices)
+                {
+                    device.EndWriteIndices(static_cast<IndexBuffer*>(real), count);
+                }
+                else
+                {
+                    device.EndWriteVertices(static_cast<VertexBuffer*>(real), count);
+                }
+            }
+            return true;
+        }
+        case Cmd_DeleteIndexBuffer:
+        {
+            ThreadedIndexBuffer* proxy = Field<ThreadedIndexBuffer*>(values, 0);
+            if (proxy->realBuffer != nullptr)
+            {
+                device.DeleteIndexBuffer(proxy->realBuffer);
+            }
+            DeleteGfxThreadRecord(proxy);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_DeleteVertexBuffer:
+        {
+            ThreadedVertexBuffer* proxy = Field<ThreadedVertexBuffer*>(values, 0);
+            if (proxy->realBuffer != nullptr)
+            {
+                device.DeleteVertexBuffer(proxy->realBuffer);
+            }
+            DeleteGfxThreadRecord(proxy);
+            stream.ReleaseReadData();
+            return true;
+        }
         case Cmd_SetStereoTarget:
             device.SetStereoTarget(Field<int32_t>(values, 0));
             return true;

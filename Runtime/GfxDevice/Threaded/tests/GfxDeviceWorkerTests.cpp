@@ -309,3 +309,76 @@ TEST_F(WorkerFixture, StateCommandsReachTheRealDeviceInOrder)
     EXPECT_EQ(device->CountCalls("FinishRendering"), 1);
     Quit();
 }
+
+TEST_F(WorkerFixture, EndWriteChecksTheRangeAgainstTheRealBuffer)
+{
+    struct Case
+    {
+        const char* what;
+        bool vertices;
+        uint64_t offset;
+        uint64_t count;
+        const char* error;
+    };
+
+    const Case cases[] = {
+        {"indices filling the buffer", false, 8, 24, nullptr},
+        {"indices one byte past", false, 8, 25, "Illegal offset/size in BeginWriteIndices()"},
+        {"vertices filling the buffer", true, 0, 32, nullptr},
+        {"vertices one byte past", true, 1, 32, "Illegal offset/size in BeginWriteVertices()"},
+    };
+    Start(false);
+    ThreadedResources resources(*device);
+    GfxProxyMode serializing;
+    serializing.stream = stream.get();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> old(32, 1);
+        const std::vector<uint8_t> fresh(size_t(c.count), 2);
+        ThreadedIndexBuffer* indices = resources.CreateIndexBuffer(serializing);
+        ThreadedVertexBuffer* vertices = resources.CreateVertexBuffer(serializing);
+        resources.UpdateIndexBuffer(serializing, indices, 0, 0, old.size(), old.data(), 0);
+        resources.UpdateVertexBuffer(serializing, vertices, 0, 0, old.size(), old.data(), 0);
+        // The payload is written by hand: the client never stages a range past the buffer.
+        uint8_t payload[24] = {};
+        const void* record = c.vertices ? static_cast<const void*>(vertices) : static_cast<const void*>(indices);
+        std::memcpy(payload, &record, 8);
+        std::memcpy(payload + 8, &c.offset, 8);
+        std::memcpy(payload + 16, &c.count, 8);
+        WriteCommand(*stream, c.vertices ? Cmd_EndWriteVertices : Cmd_EndWriteIndices, {payload});
+        WriteBufferData(*stream, fresh.data(), uint32_t(fresh.size()), false, false);
+        int32_t on = 1;
+        WriteCommand(*stream, Cmd_SetWireframe, {&on});
+        stream->SubmitWrites();
+
+        ScopedReportCapture capture;
+        for (int i = 0; i < 6; ++i)
+        {
+            worker->ExecuteCommand(*stream);
+        }
+        EXPECT_TRUE(device->GetWireframe()); // the command after the block ran
+        device->SetWireframe(false);
+        const auto* real = c.vertices ? static_cast<const TestVertexBuffer*>(vertices->realBuffer) : nullptr;
+        const auto* realIndices = c.vertices ? nullptr : static_cast<const TestIndexBuffer*>(indices->realBuffer);
+        const std::vector<uint8_t>& bytes = c.vertices ? real->bytes : realIndices->bytes;
+        if (c.error != nullptr)
+        {
+            ASSERT_EQ(capture.GetReports().size(), 1u);
+            EXPECT_EQ(capture.GetReports()[0].text, c.error);
+            EXPECT_EQ(bytes, old);
+        }
+        else
+        {
+            EXPECT_TRUE(capture.GetReports().empty());
+            EXPECT_EQ(bytes[size_t(c.offset)], 2);
+            EXPECT_EQ(bytes[size_t(c.offset + c.count - 1)], 2);
+        }
+        resources.DeleteIndexBuffer(serializing, indices);
+        resources.DeleteVertexBuffer(serializing, vertices);
+        stream->SubmitWrites();
+        worker->ExecuteCommand(*stream);
+        worker->ExecuteCommand(*stream);
+        stream->ReleaseReadData();
+    }
+}
