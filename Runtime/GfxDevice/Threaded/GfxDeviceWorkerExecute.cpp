@@ -288,6 +288,69 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             stream.ReleaseReadData();
             return true;
         }
+        case Cmd_CreateRenderColorSurface:
+        {
+            ThreadedRenderSurface* record = Field<ThreadedRenderSurface*>(values, 0);
+            const int32_t* words = static_cast<const int32_t*>(values[1]) + 2;
+            record->realSurface =
+                device.CreateRenderColorSurface(TextureID(Field<int64_t>(values, 1)), words[0], words[1], words[2],
+                                                words[3], words[4], words[5], uint32_t(words[6]));
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_CreateRenderDepthSurface:
+        {
+            ThreadedRenderSurface* record = Field<ThreadedRenderSurface*>(values, 0);
+            const int32_t* words = static_cast<const int32_t*>(values[1]) + 2;
+            record->realSurface =
+                device.CreateRenderDepthSurface(TextureID(Field<int64_t>(values, 1)), words[0], words[1], words[2],
+                                                words[3], words[4], uint32_t(words[5]));
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_DestroyRenderSurface:
+        {
+            ThreadedRenderSurface* record = Field<ThreadedRenderSurface*>(values, 0);
+            RenderSurfaceRef real = record->realSurface;
+            if (real != nullptr)
+            {
+                device.DestroyRenderSurface(real);
+            }
+            delete record;
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_DiscardContents:
+        {
+            RenderSurfaceRef real = Field<ThreadedRenderSurface*>(values, 0)->realSurface;
+            if (real != nullptr)
+            {
+                device.DiscardContents(real);
+            }
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_SetRenderTargets:
+        {
+            RenderTargetBinding binding = Field<RenderTargetBinding>(values, 0);
+            const auto resolve = [](RenderSurfaceRef entry, RenderSurfaceRef backBuffer)
+            {
+                RenderSurfaceRef real =
+                    entry != nullptr ? static_cast<ThreadedRenderSurface*>(entry)->realSurface : nullptr;
+                return real != nullptr ? real : backBuffer;
+            };
+            const int count = binding.colorCount < 0                        ? 0
+                              : binding.colorCount > kMaxColorRenderTargets ? kMaxColorRenderTargets
+                                                                            : binding.colorCount;
+            for (int i = 0; i < count; ++i)
+            {
+                binding.color[i] = resolve(binding.color[i], device.GetBackBufferColorSurface());
+            }
+            binding.depth = resolve(binding.depth, device.GetBackBufferDepthSurface());
+            device.SetRenderTargets(binding);
+            stream.ReleaseReadData();
+            return true;
+        }
         case Cmd_SetStereoTarget:
             device.SetStereoTarget(Field<int32_t>(values, 0));
             return true;

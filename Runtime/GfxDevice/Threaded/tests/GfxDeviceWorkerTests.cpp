@@ -382,3 +382,55 @@ TEST_F(WorkerFixture, EndWriteChecksTheRangeAgainstTheRealBuffer)
         stream->ReleaseReadData();
     }
 }
+
+TEST_F(WorkerFixture, RenderTargetsWithoutARealSurfaceBindTheBackBuffer)
+{
+    Start(false);
+    ThreadedResources resources(*device);
+    GfxProxyMode serializing;
+    serializing.stream = stream.get();
+    RenderSurfaceRef color = resources.CreateRenderColorSurface(serializing, 3, 8, 8, 1, 0, 2, 0, 0);
+    RenderSurfaceRef depth = resources.CreateRenderDepthSurface(serializing, 3, 8, 8, 1, 2, 24, 0);
+    stream->SubmitWrites();
+    worker->ExecuteCommand(*stream);
+    worker->ExecuteCommand(*stream);
+    RenderSurfaceRef realColor = static_cast<ThreadedRenderSurface*>(color)->realSurface;
+    ASSERT_NE(realColor, nullptr);
+    ThreadedRenderSurface neverMade; // a record whose creation has not given a surface
+
+    struct Case
+    {
+        const char* what;
+        RenderSurfaceRef color;
+        RenderSurfaceRef depth;
+        RenderSurfaceRef expectedColor;
+        RenderSurfaceRef expectedDepth;
+    };
+
+    const Case cases[] = {
+        {"made surfaces", color, depth, realColor, static_cast<ThreadedRenderSurface*>(depth)->realSurface},
+        {"null entries", nullptr, nullptr, device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()},
+        {"records without a surface", &neverMade, &neverMade, device->GetBackBufferColorSurface(),
+         device->GetBackBufferDepthSurface()},
+        {"back-buffer records", resources.GetBackBufferColor(), resources.GetBackBufferDepth(),
+         device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RenderTargetBinding binding;
+        binding.color[0] = c.color;
+        binding.depth = c.depth;
+        binding.colorCount = 1;
+        resources.SetRenderTargets(serializing, binding);
+        worker->ExecuteCommand(*stream);
+        EXPECT_EQ(device->GetRenderTargets().color[0], c.expectedColor);
+        EXPECT_EQ(device->GetRenderTargets().depth, c.expectedDepth);
+    }
+    resources.DestroyRenderSurface(serializing, color);
+    resources.DestroyRenderSurface(serializing, depth);
+    stream->SubmitWrites();
+    worker->ExecuteCommand(*stream);
+    worker->ExecuteCommand(*stream);
+    EXPECT_EQ(device->CountCalls("DestroyRenderSurface"), 2);
+}
