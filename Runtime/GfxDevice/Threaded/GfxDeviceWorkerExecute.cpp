@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 
 #include <cstring>
 
@@ -348,6 +349,46 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             }
             binding.depth = resolve(binding.depth, device.GetBackBufferDepthSurface());
             device.SetRenderTargets(binding);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_DrawBuffers:
+        {
+            const ThreadedIndexBuffer* indexProxy = Field<const ThreadedIndexBuffer*>(values, 0);
+            const int32_t streamCount = Field<int32_t>(values, 0, 8);
+            const int32_t rangeCount = Field<int32_t>(values, 0, 12);
+            const ThreadedVertexDeclaration* declaration = Field<const ThreadedVertexDeclaration*>(values, 0, 16);
+            const ShaderChannelBindings bindings = Field<ShaderChannelBindings>(values, 0, 24);
+            const uint8_t* records = static_cast<const uint8_t*>(
+                stream.GetReadDataPointer(uint32_t(streamCount < 0 ? 0 : streamCount) * 16u, 8));
+            const DrawBuffersRange* ranges = static_cast<const DrawBuffersRange*>(stream.GetReadDataPointer(
+                uint32_t(rangeCount < 0 ? 0 : rangeCount) * uint32_t(sizeof(DrawBuffersRange)), 4));
+            constexpr int32_t kMaxStreams = 8;
+            VertexStreamSource sources[kMaxStreams];
+            // A draw that names a buffer never made on this device reaches no device call.
+            bool drawable = streamCount >= 0 && streamCount <= kMaxStreams && rangeCount >= 0 &&
+                            (indexProxy == nullptr || indexProxy->realBuffer != nullptr);
+            for (int32_t i = 0; drawable && i < streamCount; ++i)
+            {
+                const ThreadedVertexBuffer* proxy = nullptr;
+                std::memcpy(&proxy, records + size_t(i) * 16, sizeof(proxy));
+                std::memcpy(&sources[i].stride, records + size_t(i) * 16 + 8, 4);
+                sources[i].buffer = proxy != nullptr ? proxy->realBuffer : nullptr;
+                drawable = proxy == nullptr || proxy->realBuffer != nullptr;
+            }
+            if (drawable)
+            {
+                device.DrawBuffers(indexProxy != nullptr ? indexProxy->realBuffer : nullptr, sources, streamCount,
+                                   ranges, rangeCount, declaration != nullptr ? declaration->realDeclaration : nullptr,
+                                   bindings);
+            }
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_GetVertexDeclaration:
+        {
+            ThreadedVertexDeclaration* declaration = Field<ThreadedVertexDeclaration*>(values, 0);
+            declaration->realDeclaration = device.GetVertexDeclaration(Field<VertexChannelLayout>(values, 1));
             stream.ReleaseReadData();
             return true;
         }

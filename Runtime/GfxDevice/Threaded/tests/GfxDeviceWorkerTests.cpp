@@ -434,3 +434,54 @@ TEST_F(WorkerFixture, RenderTargetsWithoutARealSurfaceBindTheBackBuffer)
     worker->ExecuteCommand(*stream);
     EXPECT_EQ(device->CountCalls("DestroyRenderSurface"), 2);
 }
+
+TEST_F(WorkerFixture, DrawsResolveTheirBuffersAndSkipBuffersNeverMade)
+{
+    Start(false);
+    ThreadedResources resources(*device);
+    GfxProxyMode serializing;
+    serializing.stream = stream.get();
+    ThreadedVertexBuffer* made = resources.CreateVertexBuffer(serializing);
+    const std::vector<uint8_t> vertices(64, 3);
+    resources.UpdateVertexBuffer(serializing, made, 0, 0, vertices.size(), vertices.data(), 0);
+    stream->SubmitWrites();
+    worker->ExecuteCommand(*stream);
+    worker->ExecuteCommand(*stream);
+    ThreadedVertexBuffer neverMade; // its creation gave no real buffer
+    VertexChannelLayout layout{};
+    ThreadedVertexDeclaration* declaration = resources.GetVertexDeclaration(serializing, layout);
+    worker->ExecuteCommand(*stream);
+    ASSERT_NE(declaration->realDeclaration, nullptr);
+
+    for (ThreadedVertexBuffer* buffer : {static_cast<ThreadedVertexBuffer*>(made), &neverMade})
+    {
+        SCOPED_TRACE(buffer == made ? "made" : "never made");
+        uint8_t header[64] = {};
+        const int32_t counts[2] = {1, 1};
+        const void* declarationRecord = declaration;
+        std::memcpy(header + 8, counts, 8);
+        std::memcpy(header + 16, &declarationRecord, 8);
+        uint8_t record[16] = {};
+        const void* bufferRecord = buffer;
+        const uint32_t stride = 16;
+        std::memcpy(record, &bufferRecord, 8);
+        std::memcpy(record + 8, &stride, 4);
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        WriteCommand(*stream, Cmd_DrawBuffers, {header});
+        stream->WriteData(record, 16, 8);
+        stream->WriteData(&range, sizeof(range));
+        int32_t on = 1;
+        WriteCommand(*stream, Cmd_SetWireframe, {&on});
+        stream->SubmitWrites();
+        const int draws = device->CountCalls("DrawBuffers");
+        worker->ExecuteCommand(*stream);
+        worker->ExecuteCommand(*stream);
+        EXPECT_EQ(device->CountCalls("DrawBuffers") - draws, buffer == made ? 1 : 0);
+        EXPECT_TRUE(device->GetWireframe());
+        device->SetWireframe(false);
+    }
+    resources.DeleteVertexBuffer(serializing, made);
+    stream->SubmitWrites();
+    worker->ExecuteCommand(*stream);
+}
