@@ -392,6 +392,81 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             stream.ReleaseReadData();
             return true;
         }
+        case Cmd_CreateComputeProgram:
+        {
+            ThreadedComputeProgram* program = Field<ThreadedComputeProgram*>(values, 0);
+            const uint64_t size = Field<uint64_t>(values, 1);
+            m_Scratch.resize_uninitialized(size_t(size));
+            stream.ReadStreamingData(m_Scratch.data(), uint32_t(size), 4, 4096);
+            program->realProgram = device.CreateComputeProgram(m_Scratch.data(), size_t(size));
+            ReleaseScratch();
+            return true;
+        }
+        case Cmd_DestroyComputeProgram:
+        {
+            ThreadedComputeProgram* program = Field<ThreadedComputeProgram*>(values, 0);
+            device.DestroyComputeProgram(program->realProgram);
+            DeleteGfxThreadRecord(program);
+            return true;
+        }
+        case Cmd_PrepareComputeProgram:
+            device.PrepareComputeProgram(Field<ThreadedComputeProgram*>(values, 0)->realProgram);
+            return true;
+        case Cmd_DispatchComputeProgram:
+            device.DispatchComputeProgram(Field<ThreadedComputeProgram*>(values, 0)->realProgram,
+                                          Field<int32_t>(values, 1), Field<int32_t>(values, 2),
+                                          Field<int32_t>(values, 3));
+            return true;
+        case Cmd_CreateComputeConstantBuffers:
+        case Cmd_DestroyComputeConstantBuffers:
+        {
+            const int32_t count = Field<int32_t>(values, 0);
+            constexpr int32_t kMaxBuffers = 16;
+            ThreadedConstantBuffer* records[kMaxBuffers] = {};
+            // The whole payload is read whatever the count, so the stream stays in step.
+            for (int32_t i = 0; i < count; ++i)
+            {
+                ThreadedConstantBuffer* record = stream.ReadValueType<ThreadedConstantBuffer*>();
+                if (i < kMaxBuffers)
+                {
+                    records[i] = record;
+                }
+            }
+            stream.ReleaseReadData();
+            if (count < 0 || count > kMaxBuffers)
+            {
+                ErrorString("Compute constant buffers: more than 16 in one command; none were made or destroyed");
+                return true;
+            }
+            ConstantBufferHandle handles[kMaxBuffers] = {};
+            if (id == Cmd_CreateComputeConstantBuffers)
+            {
+                uint32_t sizes[kMaxBuffers] = {};
+                for (int32_t i = 0; i < count; ++i)
+                {
+                    sizes[i] = records[i] != nullptr ? uint32_t(records[i]->size) : 0u;
+                }
+                device.CreateComputeConstantBuffers(count, sizes, handles);
+                for (int32_t i = 0; i < count; ++i)
+                {
+                    if (records[i] != nullptr)
+                    {
+                        records[i]->realBuffer = handles[i];
+                    }
+                }
+                return true;
+            }
+            for (int32_t i = 0; i < count; ++i)
+            {
+                if (records[i] != nullptr)
+                {
+                    handles[i] = records[i]->realBuffer;
+                    DeleteGfxThreadRecord(records[i]);
+                }
+            }
+            device.DestroyComputeConstantBuffers(count, handles);
+            return true;
+        }
         case Cmd_SetStereoTarget:
             device.SetStereoTarget(Field<int32_t>(values, 0));
             return true;

@@ -485,3 +485,42 @@ TEST_F(WorkerFixture, DrawsResolveTheirBuffersAndSkipBuffersNeverMade)
     stream->SubmitWrites();
     worker->ExecuteCommand(*stream);
 }
+
+TEST_F(WorkerFixture, ConstantBufferCommandsRefuseMoreThanSixteenAndStayInStep)
+{
+    Start(false);
+    for (uint32_t id : {uint32_t(Cmd_CreateComputeConstantBuffers), uint32_t(Cmd_DestroyComputeConstantBuffers)})
+    {
+        SCOPED_TRACE(id);
+        ScopedReportCapture capture;
+        const int32_t count = 17;
+        WriteCommand(*stream, id, {&count});
+        for (int32_t i = 0; i < count; ++i)
+        {
+            stream->WriteValueType<const void*>(nullptr);
+        }
+        int32_t on = 1;
+        WriteCommand(*stream, Cmd_SetWireframe, {&on});
+        stream->SubmitWrites();
+        worker->ExecuteCommand(*stream);
+        worker->ExecuteCommand(*stream);
+        EXPECT_EQ(capture.GetReports().size(), 1u);
+        EXPECT_TRUE(device->GetWireframe());
+        device->SetWireframe(false);
+    }
+
+    // Within the limit each record gets its handle and is freed by the destroy command.
+    ThreadedResources resources(*device);
+    GfxProxyMode serializing;
+    serializing.stream = stream.get();
+    ThreadedConstantBuffer* buffers[2] = {};
+    const uint32_t sizes[2] = {16, 64};
+    resources.CreateComputeConstantBuffers(serializing, 2, sizes, buffers);
+    stream->SubmitWrites();
+    worker->ExecuteCommand(*stream);
+    EXPECT_EQ(buffers[1]->size, 64);
+    resources.DestroyComputeConstantBuffers(serializing, 2, buffers);
+    stream->SubmitWrites();
+    worker->ExecuteCommand(*stream);
+    EXPECT_EQ(buffers[0], nullptr);
+}
