@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 
 #include <atomic>
 #include <cstdio>
@@ -258,6 +259,80 @@ void GfxDeviceWorker::SkipTail(ThreadedStreamBuffer& stream, const GfxCommandInf
             stream.GetReadDataPointer(uint32_t(first) * 16u, 4);
             stream.GetReadDataPointer(uint32_t(second) * 4u, 4);
             break;
+        case Cmd_SetTextureCombiners:
+        {
+            // The stage count is the record's; the record outlives the command.
+            const ThreadedTextureCombiners* record = nullptr;
+            std::memcpy(&record, values[0], sizeof(record));
+            const uint32_t stages = record != nullptr ? uint32_t(record->stageCount) : 0u;
+            stream.GetReadDataPointer(stages * 32u, 16);
+            stream.GetReadDataPointer(stages * 16u, 4);
+            break;
+        }
+        case Cmd_SetShadersMainThread:
+        {
+            const uint8_t* header = static_cast<const uint8_t*>(values[0]);
+            for (int type = 0; type < 6; ++type)
+            {
+                int32_t size = 0;
+                std::memcpy(&size, header + 96 + type * 4, 4);
+                if (size > 0)
+                {
+                    stream.GetReadDataPointer((uint32_t(size) + 3u) & ~3u, 4);
+                }
+            }
+            break;
+        }
+        case Cmd_BeginAsyncVertexWrites:
+        {
+            int32_t count = 0;
+            std::memcpy(&count, values[1], 4);
+            stream.GetReadDataPointer(uint32_t(count > 0 ? count : 0) * 32u, 8);
+            break;
+        }
+        case Cmd_DynamicBatchInstances:
+        {
+            stream.GetReadDataPointer(uint32_t(first > 0 ? first : 0) * 8u, 8);
+            const int32_t words = stream.ReadValueType<int32_t>();
+            stream.GetReadDataPointer(uint32_t(words > 0 ? words : 0) * 4u, 4);
+            break;
+        }
+        case Cmd_UpdateComputeConstantBuffers:
+        {
+            for (int32_t i = 0; i < first; ++i)
+            {
+                stream.ReadValueType<const void*>();
+                stream.GetReadDataPointer(12, 4);
+            }
+            const uint64_t size = stream.ReadValueType<uint64_t>();
+            stream.ReadStreamingData(nullptr, uint32_t(size), 4, 4096);
+            break;
+        }
+        case Cmd_UpdateComputeResources:
+        {
+            // Four counted arrays: (ptr, word), words, (ptr, word), (ptr, ptr, word).
+            for (int32_t i = 0; i < first; ++i)
+            {
+                stream.ReadValueType<const void*>();
+                stream.ReadValueType<int32_t>();
+            }
+            const int32_t words = stream.ReadValueType<int32_t>();
+            stream.GetReadDataPointer(uint32_t(words > 0 ? words : 0) * 4u, 4);
+            const int32_t third = stream.ReadValueType<int32_t>();
+            for (int32_t i = 0; i < third; ++i)
+            {
+                stream.ReadValueType<const void*>();
+                stream.ReadValueType<int32_t>();
+            }
+            const int32_t fourth = stream.ReadValueType<int32_t>();
+            for (int32_t i = 0; i < fourth; ++i)
+            {
+                stream.ReadValueType<const void*>();
+                stream.ReadValueType<const void*>();
+                stream.ReadValueType<int32_t>();
+            }
+            break;
+        }
         default:
             // The remaining variable payloads are read by the commands' own execution.
             break;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -523,4 +524,77 @@ TEST_F(WorkerFixture, ConstantBufferCommandsRefuseMoreThanSixteenAndStayInStep)
     stream->SubmitWrites();
     worker->ExecuteCommand(*stream);
     EXPECT_EQ(buffers[0], nullptr);
+}
+
+TEST_F(WorkerFixture, CountedPayloadsAreReadWholeSoTheNextCommandRuns)
+{
+    Start(false);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(ThreadedStreamBuffer&)> write;
+    };
+
+    ThreadedTextureCombiners combiners;
+    combiners.stageCount = 2;
+    const std::vector<uint8_t> zeros(256, 0);
+    const Case cases[] = {
+        {"texture combiners",
+         [&](ThreadedStreamBuffer& s)
+         {
+             const void* record = &combiners;
+             WriteCommand(s, Cmd_SetTextureCombiners, {&record});
+             s.WriteData(zeros.data(), 64, 16);
+             s.WriteData(zeros.data(), 32, 4);
+         }},
+        {"shader values",
+         [&](ThreadedStreamBuffer& s)
+         {
+             uint8_t header[120] = {};
+             const int32_t sizes[6] = {10, 0, 4, 0, 0, 0};
+             std::memcpy(header + 96, sizes, sizeof(sizes));
+             WriteCommand(s, Cmd_SetShadersMainThread, {header});
+             s.WriteData(zeros.data(), 10, 4);
+             s.WriteData(zeros.data(), 4, 4);
+         }},
+        {"batch instances",
+         [&](ThreadedStreamBuffer& s)
+         {
+             const int32_t n = 3;
+             WriteCommand(s, Cmd_DynamicBatchInstances, {&n});
+             s.WriteData(zeros.data(), 24, 8);
+             s.WriteValueType<int32_t>(2);
+             s.WriteData(zeros.data(), 8, 4);
+         }},
+        {"compute resources",
+         [&](ThreadedStreamBuffer& s)
+         {
+             const int32_t n = 1;
+             WriteCommand(s, Cmd_UpdateComputeResources, {&n});
+             s.WriteValueType<const void*>(nullptr);
+             s.WriteValueType<int32_t>(5);
+             s.WriteValueType<int32_t>(1);
+             s.WriteValueType<int32_t>(9);
+             s.WriteValueType<int32_t>(0);
+             s.WriteValueType<int32_t>(1);
+             s.WriteValueType<const void*>(nullptr);
+             s.WriteValueType<const void*>(nullptr);
+             s.WriteValueType<int32_t>(4);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.write(*stream);
+        int32_t on = 1;
+        WriteCommand(*stream, Cmd_SetWireframe, {&on});
+        stream->SubmitWrites();
+        worker->ExecuteCommand(*stream);
+        worker->ExecuteCommand(*stream);
+        EXPECT_TRUE(device->GetWireframe());
+        EXPECT_EQ(GfxDeviceWorker::GetLastCommand(), uint32_t(Cmd_SetWireframe));
+        device->SetWireframe(false);
+        stream->ReleaseReadData();
+    }
 }
