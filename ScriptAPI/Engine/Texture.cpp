@@ -9,6 +9,8 @@ namespace
 {
 Managed::Class* const s_Texture =
     Managed::ClassBuilder<Texture>(kEngineImage, "VorlaEngine", "Texture").Parent<Object>().Register();
+Managed::Class* const s_Texture2D =
+    Managed::ClassBuilder<Texture2D>(kEngineImage, "VorlaEngine", "Texture2D").Parent<Texture>().Register();
 Managed::Class* const s_RenderTexture =
     Managed::ClassBuilder<RenderTexture>(kEngineImage, "VorlaEngine", "RenderTexture").Parent<Texture>().Register();
 Managed::Class* const s_RenderBuffer =

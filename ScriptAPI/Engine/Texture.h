@@ -11,6 +11,10 @@ class Texture : public Object
 {
 };
 
+class Texture2D : public Texture
+{
+};
+
 class RenderTexture : public Texture
 {
 };
