@@ -4,7 +4,11 @@
 // with virtual display-link ticks. The player runs until script code quits, the window is closed or
 // the frame count is reached (headless: 600 frames unless `--frames` says otherwise).
 //
-// Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH] BUNDLE
+// With the second-finger key held (`--second-finger-key NAME`, an engine key name, "left shift" by
+// default, "" for none), a left press puts down a touch that stays until the key is released.
+//
+// Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
+//                     [--second-finger-key NAME] BUNDLE
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VorlaView.h"
@@ -21,23 +25,25 @@
 #include "Platform/Application/AppKitInfo.h"
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Platform/Application/AppKitWindowed.h"
+#include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
-#include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesShellSurfaces.h"
+#include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ShellPlatformInterface.h"
+#include "Runtime/Platform/TouchPool.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
@@ -49,7 +55,6 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
-#include "Runtime/Textures/RenderBufferManager.h"
 
 #include <sys/resource.h>
 
@@ -310,6 +315,7 @@ int main(int argc, char** argv)
     bool headless = false;
     const char* bundle = nullptr;
     const char* capturePath = nullptr;
+    const char* secondFingerKey = "left shift";
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
@@ -336,6 +342,10 @@ int main(int argc, char** argv)
         {
             capturePath = argv[++i];
         }
+        else if (std::strcmp(argv[i], "--second-finger-key") == 0 && i + 1 < argc)
+        {
+            secondFingerKey = argv[++i];
+        }
         else if (bundle == nullptr)
         {
             bundle = argv[i];
@@ -349,7 +359,7 @@ int main(int argc, char** argv)
     if (bundle == nullptr)
     {
         std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
-                             "[--capture-first-frame PATH] BUNDLE\n");
+                             "[--capture-first-frame PATH] [--second-finger-key NAME] BUNDLE\n");
         return 2;
     }
 
@@ -393,6 +403,14 @@ int main(int argc, char** argv)
 
     // The engine's run-time initialisation, then the command line's own steps.
     TimeStartupStep(g_StartupTimes.runtimeMs, &RuntimeInitialize);
+    // Engine key names are looked up once the run-time is up.
+    const int32_t secondFingerKeyCode = *secondFingerKey != '\0' ? StringToKey(secondFingerKey) : 0;
+    if (*secondFingerKey != '\0' && secondFingerKeyCode == 0)
+    {
+        std::fprintf(stderr, "vorla-player: --second-finger-key: no key is named \"%s\"\n", secondFingerKey);
+        return 2;
+    }
+    backend.GetPointerRouter().SetSecondFingerKey(secondFingerKeyCode);
     VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
     VorlaDisableGyroscope();
     // A closed connection must not end the process: writes report the error instead.
@@ -404,22 +422,15 @@ int main(int argc, char** argv)
     SetShellSurfaceBackend(kVorlaApiGLES2, &GetGlesShellSurfaces());
     SetShellSurfaceBackend(kVorlaApiGLES3, &GetGlesShellSurfaces());
     InstallVorlaWWWConnectionDelegate();
+    // The audio kit: SDL's output for a window with a playback device, else no sound.
+    VorlaMix::InstallVorlaMix(windowed != nullptr && VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
+                                                                                         : VORLAMIX_OUTPUTTYPE_NOSOUND);
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
-    // The renderer scene and the render manager: became-invisible early in the frame, pending
-    // renderers (with the particle module's preparation) after the late updates, the cameras,
-    // and the one-frame renderers cleared once the cameras have drawn them.
-    GetPlayerLoopServices().updateRendererScene = &NotifyInvisibleRenderers;
-    GetPlayerLoopServices().updateDeferredRenderers = &UpdatePendingRenderers;
-    GetPlayerLoopServices().renderCameras = &RenderFrameCameras;
-    GetPlayerLoopServices().clearRendererFrameList = &ClearFrameIntermediateRenderers;
+    // The OpenGL ES device's window rectangle reaches the render manager.
     SetGLESWindowRectSetter(&SetRenderManagerWindowRect);
-    // The temporary render-texture pool: made at start-up, aged once a frame, emptied at shutdown.
-    GetPlayerEngineServices().createRenderBufferManager = &CreateRenderBufferManager;
-    GetPlayerEngineServices().destroyRenderBufferManager = &DestroyRenderBufferManager;
-    GetPlayerLoopServices().ageTemporaryRenderBuffers = &AgeTemporaryRenderBuffers;
     InstallPlatformScreenServices();
     SetClearShaderSource(&GetBuiltinClearShaderPasses);
     // The screen manager's rotation request and sleep switch reach the kit.
@@ -433,6 +444,10 @@ int main(int argc, char** argv)
             }
         });
     SetSplashScreenBundlePath(absoluteBundle.string());
+    GetTouchPoolHooks().stopOrientationNotifications = []
+    {
+        VorlaKit::GetCurrentDevice().generatesOrientationNotifications = false;
+    };
 
     // The views' engine steps.
     ShellViewEngine& viewEngine = GetShellViewEngine();
@@ -513,6 +528,7 @@ int main(int argc, char** argv)
         TimeStartupStep(g_StartupTimes.graphicsMs, &VorlaStartEngineGraphics);
         // The engine's graphics start-up does not call the delegate back yet: the step runs here.
         TimeStartupStep(g_StartupTimes.surfacesMs, &CallbackGfxInited);
+        ResetInput();
         if (capturePath != nullptr)
         {
             RequestScreenCapture(capturePath, 1);
@@ -547,6 +563,7 @@ int main(int argc, char** argv)
         {
             PrintSummary("window closed");
         }
+        ShutdownInput();
         VorlaShutdown();
     };
 

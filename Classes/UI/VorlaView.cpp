@@ -11,7 +11,9 @@ namespace
 {
 VorlaKit::LayerKind g_RenderingLayerKind = VorlaKit::LayerKind::None;
 
-void ViewHandTouches(PlatformTouchEventKind kind, const VorlaKit::TouchEvent& event)
+// Each touch in the rendering view's points and in those of the view it landed on.
+void ViewHandTouches(const VorlaKit::View& renderingView, PlatformTouchEventKind kind,
+                     const VorlaKit::TouchEvent& event)
 {
     const ShellViewEngine& engine = GetShellViewEngine();
     if (!engine.touchesChanged)
@@ -20,17 +22,32 @@ void ViewHandTouches(PlatformTouchEventKind kind, const VorlaKit::TouchEvent& ev
     }
     std::vector<PlatformTouch> touches;
     touches.reserve(event.allTouches.size());
+    const VorlaKit::Size renderingSize = renderingView.GetBounds();
     for (const VorlaKit::Touch& touch : event.allTouches)
     {
         PlatformTouch out;
         out.id = touch.id;
-        out.x = float(touch.x);
-        out.y = float(touch.y);
-        out.previousX = float(touch.previousX);
-        out.previousY = float(touch.previousY);
+        const VorlaKit::Point location = renderingView.ConvertFromWindow({touch.x, touch.y});
+        const VorlaKit::Point previous = renderingView.ConvertFromWindow({touch.previousX, touch.previousY});
+        out.x = float(location.x);
+        out.y = float(location.y);
+        out.previousX = float(previous.x);
+        out.previousY = float(previous.y);
         out.phase = touch.phase;
         out.tapCount = touch.tapCount;
         out.timestamp = touch.timestamp;
+        out.renderingWidth = float(renderingSize.width);
+        out.renderingHeight = float(renderingSize.height);
+        const VorlaKit::View& own = touch.view != nullptr ? *touch.view : renderingView;
+        const VorlaKit::Point ownLocation = own.ConvertFromWindow({touch.x, touch.y});
+        const VorlaKit::Point ownPrevious = own.ConvertFromWindow({touch.previousX, touch.previousY});
+        out.view = &own;
+        out.viewX = float(ownLocation.x);
+        out.viewY = float(ownLocation.y);
+        out.viewPreviousX = float(ownPrevious.x);
+        out.viewPreviousY = float(ownPrevious.y);
+        out.viewWidth = float(own.GetBounds().width);
+        out.viewHeight = float(own.GetBounds().height);
         touches.push_back(out);
     }
     engine.touchesChanged(kind, touches.data(), touches.size());
@@ -76,6 +93,7 @@ void VorlaView::initImpl(VorlaKit::Size frame, double scaleFactor)
 {
     multipleTouchEnabled = true;
     exclusiveTouch = true;
+    takesTouches = true;
     SetContentScale(scaleFactor);
     isAccessibilityElement = true;
     directInteractionTrait = true;
@@ -213,20 +231,20 @@ void VorlaView::recreateGLESSurface()
 
 void VorlaView::TouchesBegan(const VorlaKit::TouchEvent& event)
 {
-    ViewHandTouches(kPlatformTouchesBegan, event);
+    ViewHandTouches(*this, kPlatformTouchesBegan, event);
 }
 
 void VorlaView::TouchesMoved(const VorlaKit::TouchEvent& event)
 {
-    ViewHandTouches(kPlatformTouchesMoved, event);
+    ViewHandTouches(*this, kPlatformTouchesMoved, event);
 }
 
 void VorlaView::TouchesEnded(const VorlaKit::TouchEvent& event)
 {
-    ViewHandTouches(kPlatformTouchesEnded, event);
+    ViewHandTouches(*this, kPlatformTouchesEnded, event);
 }
 
 void VorlaView::TouchesCancelled(const VorlaKit::TouchEvent& event)
 {
-    ViewHandTouches(kPlatformTouchesCancelled, event);
+    ViewHandTouches(*this, kPlatformTouchesCancelled, event);
 }

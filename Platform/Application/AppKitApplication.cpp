@@ -20,17 +20,26 @@ void ApplicationPost(const char* name, const void* object)
     NotificationCenter::Default().Post(name, object);
 }
 
-View* FrontmostVisibleView(View& root)
+// Searched from the root down, so a view destroyed meanwhile is never dereferenced.
+bool ContainsView(const View& root, const View* view)
 {
-    const std::vector<View*>& children = root.GetSubviews();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (&root == view)
     {
-        if (!(*it)->hidden)
+        return true;
+    }
+    for (const View* child : root.GetSubviews())
+    {
+        if (ContainsView(*child, view))
         {
-            return FrontmostVisibleView(**it);
+            return true;
         }
     }
-    return &root;
+    return false;
+}
+
+bool IsFinishedTouchPhase(int32_t phase)
+{
+    return phase == kTouchEnded || phase == kTouchCancelled;
 }
 
 AffineTransform RotationBetween(int from, int to)
@@ -162,21 +171,82 @@ void Application::DeliverTouches(const TouchEvent& event, int32_t changedPhase)
     {
         return;
     }
-    View* target = FrontmostVisibleView(*m_KeyWindow);
+    // Each touch keeps the view it began on; the event goes to the first view up the parent chain
+    // of the first changed touch's view that takes touches, so an overlay never swallows them.
+    TouchEvent routed = event;
+    View* first = nullptr;
+    for (Touch& touch : routed.allTouches)
+    {
+        if (touch.view == nullptr)
+        {
+            touch.view = ViewOfTouch(touch);
+        }
+        if (first == nullptr && touch.phase != kTouchStationary)
+        {
+            first = touch.view;
+        }
+    }
+    for (const Touch& touch : routed.allTouches)
+    {
+        auto found = std::find_if(m_TouchViews.begin(), m_TouchViews.end(),
+                                  [&touch](const std::pair<int64_t, View*>& entry) { return entry.first == touch.id; });
+        if (IsFinishedTouchPhase(touch.phase))
+        {
+            if (found != m_TouchViews.end())
+            {
+                m_TouchViews.erase(found);
+            }
+        }
+        else if (found == m_TouchViews.end())
+        {
+            m_TouchViews.emplace_back(touch.id, touch.view);
+        }
+    }
+    View* target = first;
+    while (target != nullptr && !target->takesTouches)
+    {
+        target = target->GetSuperview();
+    }
+    if (target == nullptr)
+    {
+        return;
+    }
+    DeliverTouchesTo(*target, routed, changedPhase);
+}
+
+View* Application::ViewOfTouch(const Touch& touch)
+{
+    if (touch.phase != kTouchBegan)
+    {
+        for (const std::pair<int64_t, View*>& entry : m_TouchViews)
+        {
+            if (entry.first == touch.id && ContainsView(*m_KeyWindow, entry.second))
+            {
+                return entry.second;
+            }
+        }
+    }
+    View* hit = m_KeyWindow->HitTest({touch.x, touch.y});
+    return hit != nullptr ? hit : m_KeyWindow;
+}
+
+void Application::DeliverTouchesTo(View& target, const TouchEvent& event, int32_t changedPhase)
+{
+    View* const view = &target;
     switch (changedPhase)
     {
         case kTouchBegan:
-            target->TouchesBegan(event);
+            view->TouchesBegan(event);
             break;
         case kTouchMoved:
         case kTouchStationary:
-            target->TouchesMoved(event);
+            view->TouchesMoved(event);
             break;
         case kTouchEnded:
-            target->TouchesEnded(event);
+            view->TouchesEnded(event);
             break;
         default:
-            target->TouchesCancelled(event);
+            view->TouchesCancelled(event);
             break;
     }
 }

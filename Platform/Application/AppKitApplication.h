@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Platform/Application/AppKitInput.h"
 #include "Platform/Application/AppKitRunLoop.h"
 #include "Platform/Application/AppKitViews.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Our application kit's application object: the delegate's life-cycle calls (each followed by its
@@ -56,6 +58,12 @@ public:
     // the backend has nothing more to run (window closed, script finished).
     virtual bool PumpEvents(Application& application) = 0;
     virtual void SetScreenSaverEnabled(bool enabled) = 0;
+
+    // What the backend's mouse, fingers and keys go through.
+    PointerRouter& GetPointerRouter() { return m_PointerRouter; }
+
+private:
+    PointerRouter m_PointerRouter;
 };
 
 class Application
@@ -109,8 +117,9 @@ public:
 
     bool IsTerminated() const { return m_Terminated; }
 
-    // The touch event goes to the frontmost visible view of the key window (the window itself when
-    // it has none), by the phase of the changed touches.
+    // Each touch lands on the frontmost visible view of the key window that holds its point when it
+    // begins (the window when none does) and keeps it; the event goes, by the phase of the changed
+    // touches, to the first view that takes touches up from the first changed touch's view.
     void DeliverTouches(const TouchEvent& event, int32_t changedPhase);
     // The screen, and the key window with it, takes the new size in points.
     void ResizeScreen(Size size);
@@ -134,6 +143,8 @@ public:
 
 private:
     void RotateInterfaceTo(ViewController& controller, int orientation);
+    View* ViewOfTouch(const Touch& touch);
+    static void DeliverTouchesTo(View& target, const TouchEvent& event, int32_t changedPhase);
 
     ApplicationDelegate& m_Delegate;
     ApplicationBackend& m_Backend;
@@ -141,6 +152,8 @@ private:
     std::vector<std::unique_ptr<Screen>> m_Screens;
     std::vector<DisplayLink*> m_DisplayLinks;
     Window* m_KeyWindow = nullptr;
+    // The view each touch that has not ended began on.
+    std::vector<std::pair<int64_t, View*>> m_TouchViews;
     int m_StatusBarOrientation = 1;
     int64_t m_VerticalBlanks = 0;
     bool m_Launched = false;

@@ -7,10 +7,29 @@ namespace VorlaKit
 void PlayScriptedEvent(Application& application, const ScriptedEvent& event)
 {
     using Kind = ScriptedEvent::Kind;
+    PointerRouter& router = application.GetBackend().GetPointerRouter();
+    // Virtual time: sixty blanks a second.
+    const double time = double(event.atBlank) / 60.0;
     switch (event.kind)
     {
         case Kind::Touches:
             application.DeliverTouches(event.touches, event.changedPhase);
+            break;
+        case Kind::MouseButton:
+            router.MouseButton(application, event.button, event.down, event.point.x, event.point.y, time, event.clicks);
+            break;
+        case Kind::MouseMove:
+            router.MouseMotion(application, event.point.x, event.point.y, time);
+            break;
+        case Kind::Finger:
+            router.Finger(application, event.device, event.finger, event.changedPhase, event.point.x, event.point.y,
+                          time);
+            break;
+        case Kind::Key:
+            router.Key(application, event.keyCode, event.down, event.character, time);
+            break;
+        case Kind::Wheel:
+            router.Wheel(event.wheel.x, event.wheel.y);
             break;
         case Kind::Resize:
             application.ResizeScreen(event.size);

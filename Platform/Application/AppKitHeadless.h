@@ -15,6 +15,11 @@ struct ScriptedEvent
     enum class Kind
     {
         Touches,
+        MouseButton,
+        MouseMove,
+        Finger,
+        Key,
+        Wheel,
         Resize,
         Rotate,
         ResignActive,
@@ -33,6 +38,16 @@ struct ScriptedEvent
     Size size;                // Resize, ScreenConnect
     int orientation = 0;      // Rotate
     size_t screenIndex = 0;   // ScreenDisconnect
+    // The pointer's events go through the backend's pointer router, as the window's do.
+    Point point;            // MouseButton, MouseMove, Finger: window points
+    int32_t button = 0;     // MouseButton: 0 left, 1 right, 2 middle
+    bool down = false;      // MouseButton, Key
+    int32_t clicks = 1;     // MouseButton
+    int64_t device = 0;     // Finger
+    int64_t finger = 0;     // Finger; its phase is changedPhase
+    int32_t keyCode = 0;    // Key: the engine's key code
+    uint32_t character = 0; // Key
+    Point wheel;            // Wheel: steps right and up
 };
 
 class HeadlessBackend final : public ApplicationBackend

@@ -6,6 +6,7 @@
 #include <EGL/egl.h>
 #include <SDL.h>
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +37,8 @@ struct SdlLibrary
     decltype(&::SDL_EnableScreenSaver) enableScreenSaver;
     decltype(&::SDL_DisableScreenSaver) disableScreenSaver;
     decltype(&::SDL_PollEvent) pollEvent;
+    decltype(&::SDL_PushEvent) pushEvent;
+    decltype(&::SDL_StartTextInput) startTextInput;
 };
 
 SdlLibrary gSdl{};
@@ -69,6 +72,8 @@ void LoadSdlOnce()
     library.Resolve("SDL_EnableScreenSaver", gSdl.enableScreenSaver);
     library.Resolve("SDL_DisableScreenSaver", gSdl.disableScreenSaver);
     library.Resolve("SDL_PollEvent", gSdl.pollEvent);
+    library.Resolve("SDL_PushEvent", gSdl.pushEvent);
+    library.Resolve("SDL_StartTextInput", gSdl.startTextInput);
     if (!library.Missing().empty())
     {
         gSdlLoadError = "SDL2 lacks " + library.Missing();
@@ -127,7 +132,55 @@ double SdlSeconds(Uint32 milliseconds)
 {
     return double(milliseconds) / 1000.0;
 }
+
+// The engine's key codes of SDL's keys that are not their own character.
+struct SdlKeyEntry
+{
+    SDL_Keycode sdl;
+    int32_t key;
+};
+
+constexpr SdlKeyEntry kSdlKeys[] = {
+    {SDLK_BACKSPACE, 8},      {SDLK_TAB, 9},           {SDLK_CLEAR, 12},       {SDLK_RETURN, 13},
+    {SDLK_PAUSE, 19},         {SDLK_ESCAPE, 27},       {SDLK_DELETE, 127},     {SDLK_KP_0, 256},
+    {SDLK_KP_1, 257},         {SDLK_KP_2, 258},        {SDLK_KP_3, 259},       {SDLK_KP_4, 260},
+    {SDLK_KP_5, 261},         {SDLK_KP_6, 262},        {SDLK_KP_7, 263},       {SDLK_KP_8, 264},
+    {SDLK_KP_9, 265},         {SDLK_KP_PERIOD, 266},   {SDLK_KP_DIVIDE, 267},  {SDLK_KP_MULTIPLY, 268},
+    {SDLK_KP_MINUS, 269},     {SDLK_KP_PLUS, 270},     {SDLK_KP_ENTER, 271},   {SDLK_KP_EQUALS, 272},
+    {SDLK_UP, 273},           {SDLK_DOWN, 274},        {SDLK_RIGHT, 275},      {SDLK_LEFT, 276},
+    {SDLK_INSERT, 277},       {SDLK_HOME, 278},        {SDLK_END, 279},        {SDLK_PAGEUP, 280},
+    {SDLK_PAGEDOWN, 281},     {SDLK_F1, 282},          {SDLK_F2, 283},         {SDLK_F3, 284},
+    {SDLK_F4, 285},           {SDLK_F5, 286},          {SDLK_F6, 287},         {SDLK_F7, 288},
+    {SDLK_F8, 289},           {SDLK_F9, 290},          {SDLK_F10, 291},        {SDLK_F11, 292},
+    {SDLK_F12, 293},          {SDLK_F13, 294},         {SDLK_F14, 295},        {SDLK_F15, 296},
+    {SDLK_NUMLOCKCLEAR, 300}, {SDLK_CAPSLOCK, 301},    {SDLK_SCROLLLOCK, 302}, {SDLK_RSHIFT, 303},
+    {SDLK_LSHIFT, 304},       {SDLK_RCTRL, 305},       {SDLK_LCTRL, 306},      {SDLK_RALT, 307},
+    {SDLK_LALT, 308},         {SDLK_RGUI, 309},        {SDLK_LGUI, 310},       {SDLK_MODE, 313},
+    {SDLK_HELP, 315},         {SDLK_PRINTSCREEN, 316}, {SDLK_SYSREQ, 317},     {SDLK_MENU, 319},
+};
 } // namespace
+
+int32_t KeyCodeForSdlKey(int32_t sdlKey)
+{
+    // Printable keys are their own lower-case character in both.
+    if (sdlKey >= 32 && sdlKey < 127)
+    {
+        return sdlKey >= 'A' && sdlKey <= 'Z' ? sdlKey - 'A' + 'a' : sdlKey;
+    }
+    for (const SdlKeyEntry& entry : kSdlKeys)
+    {
+        if (entry.sdl == sdlKey)
+        {
+            return entry.key;
+        }
+    }
+    return 0;
+}
+
+uint32_t KeyCharacter(int32_t key)
+{
+    return key >= 32 && key < 127 ? uint32_t(key) : 0;
+}
 
 struct WindowedBackend::Impl
 {
@@ -204,6 +257,8 @@ std::unique_ptr<WindowedBackend> WindowedBackend::Create(Size size, const char* 
         error = "the window's GL context is not an EGL one";
         return nullptr;
     }
+    // Text input stays on for the whole run; a first responder only changes where its events go.
+    Sdl().startTextInput();
     // The display link paces frames, not the swap.
     Sdl().glSetSwapInterval(0);
     impl->gles = std::make_unique<SdlWindowGLES>(impl->window, impl->context, impl->eglContext);
@@ -244,10 +299,21 @@ void WindowedBackend::SetScreenSaverEnabled(bool enabled)
 
 bool WindowedBackend::PumpEvents(Application& application)
 {
+    PumpSdlEvents(application, m_Size);
+    if (application.IsTerminated())
+    {
+        return false;
+    }
+    std::this_thread::sleep_until(m_Timer.NextBlank(VerticalBlankTimer::Clock::now()));
+    return true;
+}
+
+void PumpSdlEvents(Application& application, Size& windowSize)
+{
+    PointerRouter& router = application.GetBackend().GetPointerRouter();
     SDL_Event event;
     while (Sdl().pollEvent(&event) != 0)
     {
-        TouchEvent touches;
         switch (event.type)
         {
             case SDL_QUIT:
@@ -274,8 +340,8 @@ bool WindowedBackend::PumpEvents(Application& application)
                         kind = WindowEventKind::Closed;
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        m_Size = {double(event.window.data1), double(event.window.data2)};
-                        application.ResizeScreen(m_Size);
+                        windowSize = {double(event.window.data1), double(event.window.data2)};
+                        application.ResizeScreen(windowSize);
                         continue;
                     default:
                         continue;
@@ -287,58 +353,97 @@ bool WindowedBackend::PumpEvents(Application& application)
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.which != SDL_TOUCH_MOUSEID &&
-                    m_Touches.Down(0, event.button.x, event.button.y, SdlSeconds(event.button.timestamp), touches))
-                {
-                    application.DeliverTouches(touches, kTouchBegan);
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID &&
-                    m_Touches.Move(0, event.motion.x, event.motion.y, SdlSeconds(event.motion.timestamp), touches))
-                {
-                    application.DeliverTouches(touches, kTouchMoved);
-                }
-                break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.which != SDL_TOUCH_MOUSEID &&
-                    m_Touches.Up(0, event.button.x, event.button.y, SdlSeconds(event.button.timestamp), touches))
+            {
+                // SDL numbers the left, middle and right buttons 1, 2 and 3.
+                const int32_t button = event.button.button == SDL_BUTTON_LEFT     ? 0
+                                       : event.button.button == SDL_BUTTON_RIGHT  ? 1
+                                       : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                                  : -1;
+                if (event.button.which != SDL_TOUCH_MOUSEID && button >= 0)
                 {
-                    application.DeliverTouches(touches, kTouchEnded);
+                    router.MouseButton(application, button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x,
+                                       event.button.y, SdlSeconds(event.button.timestamp), event.button.clicks);
                 }
                 break;
+            }
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID)
+                {
+                    router.MouseMotion(application, event.motion.x, event.motion.y, SdlSeconds(event.motion.timestamp));
+                }
+                break;
+            case SDL_MOUSEWHEEL:
+                if (event.wheel.which != SDL_TOUCH_MOUSEID)
+                {
+                    const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0 : 1.0;
+                    router.Wheel(flip * event.wheel.x, flip * event.wheel.y);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            {
+                // A held key's repeats are no new presses.
+                const int32_t key = KeyCodeForSdlKey(int32_t(event.key.keysym.sym));
+                if (event.key.repeat == 0 && key != 0)
+                {
+                    router.Key(application, key, event.type == SDL_KEYDOWN, KeyCharacter(key),
+                               SdlSeconds(event.key.timestamp));
+                }
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
             {
                 // Finger positions are fractions of the window.
-                const int64_t id = int64_t(event.tfinger.fingerId) + 1;
-                const double x = double(event.tfinger.x) * m_Size.width;
-                const double y = double(event.tfinger.y) * m_Size.height;
-                const double time = SdlSeconds(event.tfinger.timestamp);
-                if (event.type == SDL_FINGERDOWN && m_Touches.Down(id, x, y, time, touches))
-                {
-                    application.DeliverTouches(touches, kTouchBegan);
-                }
-                else if (event.type == SDL_FINGERMOTION && m_Touches.Move(id, x, y, time, touches))
-                {
-                    application.DeliverTouches(touches, kTouchMoved);
-                }
-                else if (event.type == SDL_FINGERUP && m_Touches.Up(id, x, y, time, touches))
-                {
-                    application.DeliverTouches(touches, kTouchEnded);
-                }
+                const int32_t phase = event.type == SDL_FINGERDOWN     ? kTouchBegan
+                                      : event.type == SDL_FINGERMOTION ? kTouchMoved
+                                                                       : kTouchEnded;
+                router.Finger(application, int64_t(event.tfinger.touchId), int64_t(event.tfinger.fingerId), phase,
+                              double(event.tfinger.x) * windowSize.width, double(event.tfinger.y) * windowSize.height,
+                              SdlSeconds(event.tfinger.timestamp));
                 break;
             }
             default:
                 break;
         }
     }
-    if (application.IsTerminated())
-    {
-        return false;
-    }
-    std::this_thread::sleep_until(m_Timer.NextBlank(VerticalBlankTimer::Clock::now()));
-    return true;
 }
+
+struct SdlEventPump::Impl
+{
+    ~Impl() { Sdl().quitSubSystem(SDL_INIT_VIDEO); }
+};
+
+std::unique_ptr<SdlEventPump> SdlEventPump::Create(std::string& error)
+{
+    if (LoadSdlLibrary(error) == nullptr)
+    {
+        return nullptr;
+    }
+    if (Sdl().initSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        error = Sdl().getError();
+        return nullptr;
+    }
+    // Text input stays on for the whole run, as the window's does.
+    Sdl().startTextInput();
+    return std::unique_ptr<SdlEventPump>(new SdlEventPump(std::make_unique<Impl>()));
+}
+
+SdlEventPump::SdlEventPump(std::unique_ptr<Impl> impl)
+    : m_Impl(std::move(impl))
+{
+}
+
+SdlEventPump::~SdlEventPump() = default;
+
+bool SdlEventPump::Push(const void* sdlEvent)
+{
+    SDL_Event copy;
+    std::memcpy(&copy, sdlEvent, sizeof(copy));
+    return Sdl().pushEvent(&copy) == 1;
+}
+
 } // namespace VorlaKit

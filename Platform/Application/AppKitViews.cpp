@@ -60,6 +60,33 @@ void View::SetBounds(Size bounds)
     LayoutSubviews();
 }
 
+Point View::ConvertFromWindow(Point point) const
+{
+    for (const View* view = this; view != nullptr && view->m_Superview != nullptr; view = view->m_Superview)
+    {
+        point.x -= view->m_Origin.x;
+        point.y -= view->m_Origin.y;
+    }
+    return point;
+}
+
+View* View::HitTest(Point point)
+{
+    if (hidden || point.x < 0 || point.y < 0 || point.x >= m_Bounds.width || point.y >= m_Bounds.height)
+    {
+        return nullptr;
+    }
+    for (auto it = m_Subviews.rbegin(); it != m_Subviews.rend(); ++it)
+    {
+        const Point origin = (*it)->m_Origin;
+        if (View* hit = (*it)->HitTest({point.x - origin.x, point.y - origin.y}))
+        {
+            return hit;
+        }
+    }
+    return this;
+}
+
 void View::AddSubview(View* view)
 {
     if (view == nullptr || view == this)

@@ -17,6 +17,14 @@ struct Size
     bool operator==(const Size&) const = default;
 };
 
+struct Point
+{
+    double x = 0;
+    double y = 0;
+
+    bool operator==(const Point&) const = default;
+};
+
 // x' = a x + c y + tx, y' = b x + d y + ty.
 struct AffineTransform
 {
@@ -63,6 +71,8 @@ enum TouchPhase : int32_t
     kTouchCancelled = 4,
 };
 
+class View;
+
 struct Touch
 {
     int64_t id = 0;
@@ -73,6 +83,8 @@ struct Touch
     int32_t phase = kTouchBegan;
     int32_t tapCount = 1;
     double timestamp = 0; // seconds
+    // The view the touch landed on when it began (the application fills it in at delivery).
+    View* view = nullptr;
 };
 
 // Every touch on the screen at the moment of the event, the changed ones with their new phase.
@@ -108,6 +120,17 @@ public:
 
     // Points; the frame and the bounds have the same size here (views are never scaled).
     Size GetBounds() const { return m_Bounds; }
+
+    // The frame's top-left corner in the parent's points.
+    Point GetOrigin() const { return m_Origin; }
+
+    void SetOrigin(Point origin) { m_Origin = origin; }
+
+    // A point of the window (the root of this view's parent chain) in this view's points.
+    Point ConvertFromWindow(Point point) const;
+    // The frontmost visible view at a point of this view (this one when no subview holds it);
+    // null when the point lies outside this view or it is hidden.
+    View* HitTest(Point point);
 
     // Resizes, lays the view out again and resizes the subviews that follow their parent.
     void SetBounds(Size bounds);
@@ -152,8 +175,11 @@ public:
     bool resizesWithParent = false;
     bool autoresizesSubviews = true;
     bool hidden = false;
+    // Receives the touch calls of touches that landed on it or on a subview that does not.
+    bool takesTouches = false;
 
 private:
+    Point m_Origin;
     Size m_Bounds;
     AffineTransform m_Transform;
     double m_ContentScale = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Application/AppKitApplication.h"
+#include "Platform/Application/AppKitInput.h"
 
 #include <chrono>
 #include <cstdint>
@@ -38,25 +39,6 @@ enum class LifeCycleStep
 std::vector<LifeCycleStep> LifeCycleStepsForWindowEvent(WindowEventKind kind);
 void ApplyLifeCycleStep(Application& application, LifeCycleStep step);
 
-// The set of touches on the window: the mouse (while a button is held) is touch 0, finger n of a
-// touch device is touch n + 1. Each change answers the whole set, the changed touch with its phase
-// and the others stationary; an ended touch leaves the set afterwards.
-class TouchTracker
-{
-public:
-    // False when the change does not apply (a move or end of a touch that is not down).
-    bool Down(int64_t id, double x, double y, double time, TouchEvent& event);
-    bool Move(int64_t id, double x, double y, double time, TouchEvent& event);
-    bool Up(int64_t id, double x, double y, double time, TouchEvent& event);
-
-    size_t GetActiveCount() const { return m_Active.size(); }
-
-private:
-    bool Change(int64_t id, double x, double y, double time, int32_t phase, TouchEvent& event);
-
-    std::vector<Touch> m_Active;
-};
-
 // 60 vertical blanks a second on the monotonic clock; a late blank starts the next period from now.
 class VerticalBlankTimer
 {
@@ -69,6 +51,41 @@ public:
 private:
     Clock::time_point m_Next{};
     bool m_Started = false;
+};
+
+// The engine's key code of an SDL key code (0 for keys the engine has none for), and the text
+// character of an engine key (0 for keys without one).
+int32_t KeyCodeForSdlKey(int32_t sdlKey);
+uint32_t KeyCharacter(int32_t key);
+
+// Delivers SDL's queued events to the application through its backend's pointer router; a window
+// size change updates `windowSize`. The window's pump and the window-less one share it.
+void PumpSdlEvents(Application& application, Size& windowSize);
+
+// SDL's events over its video alone, with no window or GL context: the windowed backend's event
+// code, which tests run under SDL's dummy video driver with pushed events.
+class SdlEventPump
+{
+public:
+    // Null, with the reason in `error`, when SDL or its video cannot be had.
+    static std::unique_ptr<SdlEventPump> Create(std::string& error);
+    ~SdlEventPump();
+    SdlEventPump(const SdlEventPump&) = delete;
+    SdlEventPump& operator=(const SdlEventPump&) = delete;
+
+    void Pump(Application& application) { PumpSdlEvents(application, m_Size); }
+
+    // `sdlEvent` points at an SDL_Event; false when SDL refused it.
+    bool Push(const void* sdlEvent);
+
+    void SetWindowSize(Size size) { m_Size = size; }
+
+private:
+    struct Impl;
+    explicit SdlEventPump(std::unique_ptr<Impl> impl);
+
+    std::unique_ptr<Impl> m_Impl;
+    Size m_Size{640, 480};
 };
 
 class WindowedBackend final : public ApplicationBackend
@@ -99,7 +116,6 @@ private:
 
     std::unique_ptr<Impl> m_Impl;
     Size m_Size;
-    TouchTracker m_Touches;
     VerticalBlankTimer m_Timer;
 };
 } // namespace VorlaKit

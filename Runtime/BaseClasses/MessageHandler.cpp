@@ -255,6 +255,24 @@ void MessageHandlerTable::BuildMessageDispatch()
     registration.clear();
 }
 
+void MessageHandlerTable::SetMessageSupported(int32_t classID, int32_t messageID, bool on)
+{
+    if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(m_ClassCount) ||
+        static_cast<uint32_t>(messageID) >= static_cast<uint32_t>(m_MessageCount))
+    {
+        return;
+    }
+    const size_t bit = size_t(classID) + size_t(m_ClassCount) * size_t(messageID);
+    if (on)
+    {
+        m_SupportBits[bit >> 5] |= 1u << (bit & 31);
+    }
+    else
+    {
+        m_SupportBits[bit >> 5] &= ~(1u << (bit & 31));
+    }
+}
+
 bool MessageHandlerTable::WillHandle(Object* receiver, int32_t classID, int32_t messageID) const
 {
     const MessageIdentifier* message = GetMessageByID(messageID);

@@ -64,6 +64,10 @@ public:
         return (m_SupportBits[bit >> 5] >> (bit & 31)) & 1u;
     }
 
+    // Sets or clears one support bit; ids the table has no bit for are ignored. Rebuilding the
+    // dispatch sets every bit from the handlers again.
+    void SetMessageSupported(int32_t classID, int32_t messageID, bool on);
+
     bool WillHandle(Object* receiver, int32_t classID, int32_t messageID) const;
     void Dispatch(Object* receiver, int32_t classID, int32_t messageID, MessageData& data) const;
 
@@ -98,6 +102,12 @@ void BuildMessageDispatch();
 void RegisterMessageHandler(int32_t classID, const MessageIdentifier& message, MessageHandlerFunction handler,
                             int32_t parameterClassID = 0);
 void RegisterGeneralMessageHandler(int32_t classID, MessageHandlerFunction handler, MessageCheckFunction check);
+
+// One support bit of the process's table, as the table's own operation sets it.
+inline void SetMessageSupported(MessageHandlerTable& table, int32_t classID, int32_t messageID, bool on)
+{
+    table.SetMessageSupported(classID, messageID, on);
+}
 
 // Delivers to one object when its class supports the message.
 void SendMessageToObject(Object& receiver, const MessageIdentifier& message, MessageData& data);

@@ -74,10 +74,6 @@ void Camera::Cull(CameraCullingParameters& parameters, CullResults& results)
         return;
     }
     m_IsCulling = true;
-    if (m_CullingMask.m_Bits != 0 && services.prepareTerrainCulling != nullptr)
-    {
-        services.prepareTerrainCulling(*this, m_CullingMask.m_Bits);
-    }
     if (RendererScene* scene = GetRendererScenePtr())
     {
         scene->UpdateDirtyBounds();
@@ -138,10 +134,6 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     const IntermediateRendererList& cameraIntermediate = GetIntermediateRenderers();
     parameters.renderers[kCameraIntermediateRenderers] =
         CullingList{cameraIntermediate.GetBounds(), cameraIntermediate.GetNodes(), cameraIntermediate.GetCount()};
-    if (GetCameraRenderServices().fillTerrainRenderers != nullptr)
-    {
-        GetCameraRenderServices().fillTerrainRenderers(*this, results);
-    }
     parameters.renderers[kTerrainRenderers] =
         CullingList{results.terrainBounds.data(), results.terrainNodes.data(), results.terrainCount};
     // 4: the output.

@@ -162,15 +162,10 @@ void BindGlobalTexture(const char* name, RenderTexture* texture)
     }
 }
 
-// The camera's own skybox, else the scene's.
-Material* FindCameraSkyboxMaterial(const CameraRenderServices& services, Camera& camera)
+// The scene's skybox material.
+Material* FindCameraSkyboxMaterial(const CameraRenderServices& services, Camera& /*camera*/)
 {
-    Material* material = services.getCameraSkybox != nullptr ? services.getCameraSkybox(camera) : nullptr;
-    if (material == nullptr && services.getRenderSettingsSkybox != nullptr)
-    {
-        material = services.getRenderSettingsSkybox();
-    }
-    return material;
+    return services.getRenderSettingsSkybox != nullptr ? services.getRenderSettingsSkybox() : nullptr;
 }
 
 // Clears a depth target, sets the camera up for it and draws into it between its two command-buffer events,
@@ -615,10 +610,6 @@ void Camera::DoRender(CullResults& results, CameraRenderFunction customRender, u
     if ((renderFlags & kRenderFlagNoScriptCallbacks) == 0)
     {
         SendCameraMessage(*this, kPostRender, kCameraFireOnPostRender);
-    }
-    if (((renderFlags & kRenderFlagExplicit) != 0 || GetEnabled()) && services.afterRender != nullptr)
-    {
-        services.afterRender(*this);
     }
     GetGfxDevice().SetOddNegativeScale(false);
 }

@@ -2,7 +2,11 @@
 
 // Functions of the optional modules that the player loop calls at fixed moments of the frame. A
 // module writes its slots once when it is created; a null slot is skipped. The table is never
-// cleared. Comments say when the player loop calls each slot.
+// cleared. Comments say when the player loop calls each slot. The table breaks a real cycle (the
+// modules stand above the loop). Kept for filed issues: the text slot (issue 91), the six canvas
+// slots (issue 101), the 2D physics steps (issue 141), the navigation slots (issue 145), the particle
+// slots (issue 147) and the wind (issue 148). No issue fills yet: the animator, 3D physics, legacy
+// animation, legacy particle and global illumination slots.
 using PlayerLoopHook = void (*)();
 
 struct PlayerLoopHooks

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
-// The start-up and shutdown work of subsystems that are not part of this build yet (screen
-// manager, GUI manager, shaders, player preferences, sensors...). Each is filled by its
-// subsystem; an empty entry is skipped.
+// The start-up and shutdown work of other subsystems; an empty entry is skipped. The platform screen
+// services fill the screen and cursor entries, the texture module the render-buffer ones and the
+// application the preferences. Kept for filed issues: the GUI manager's (issue 95) and the text
+// caches' (issue 91). No issue fills yet: the hardware statistics, sensors and touches, network,
+// global illumination, temporary render textures and lighting entries.
 struct PlayerEngineServices
 {
     // After the engine started without graphics: the screen's enabled orientations from the player
@@ -37,9 +39,12 @@ struct PlayerEngineServices
 
 PlayerEngineServices& GetPlayerEngineServices();
 
-// The frame's work of subsystems that are not part of this build yet (screen, renderers, GUI,
-// web streams, shaders...). Each entry is filled by its subsystem when it starts; an empty entry
-// is skipped, as an absent module's hook is.
+// The frame's work of other subsystems; an empty entry is skipped, as an absent module's hook is. The
+// platform screen services fill the screen entries, the render manager its renderer and camera
+// entries, the texture module the buffer ageing and the player its web-stream, mouse-event and shader entries. Kept for
+// filed issues: the GUI entries and the input-event discard (issue 95), the procedural textures (issue 164), the
+// particle renderers (issue 147) and the display script event (issue 88). No issue fills yet: the network and the
+// game-centre entries.
 struct PlayerLoopServices
 {
     void (*integrateProceduralTextures)() = nullptr;

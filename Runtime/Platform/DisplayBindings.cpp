@@ -3,12 +3,10 @@
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Platform/DisplayServices.h"
-#include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 
 namespace
 {
-DisplayServices g_DisplayServices;
 
 // The script-side VorlaEngine.RenderBuffer value.
 struct ScriptingRenderBuffer
@@ -33,9 +31,9 @@ void Display_GetSystemExtImpl(void* nativeDisplay, int32_t* width, int32_t* heig
 {
     int w = 0;
     int h = 0;
-    if (g_DisplayServices.systemResolution != nullptr)
+    if (GetDisplayServices().systemResolution != nullptr)
     {
-        g_DisplayServices.systemResolution(nativeDisplay, &w, &h);
+        GetDisplayServices().systemResolution(nativeDisplay, &w, &h);
     }
     WriteSize(width, height, w, h);
 }
@@ -49,9 +47,9 @@ void Display_GetRenderingBuffersImpl(void* nativeDisplay, ScriptingRenderBuffer*
 {
     RenderSurfaceBase* colorBuffer = nullptr;
     RenderSurfaceBase* depthBuffer = nullptr;
-    if (g_DisplayServices.renderBuffers != nullptr)
+    if (GetDisplayServices().renderBuffers != nullptr)
     {
-        g_DisplayServices.renderBuffers(nativeDisplay, &colorBuffer, &depthBuffer);
+        GetDisplayServices().renderBuffers(nativeDisplay, &colorBuffer, &depthBuffer);
     }
     if (color != nullptr)
     {
@@ -65,9 +63,9 @@ void Display_GetRenderingBuffersImpl(void* nativeDisplay, ScriptingRenderBuffer*
 
 void Display_SetRenderingResolutionImpl(void* nativeDisplay, int32_t width, int32_t height)
 {
-    if (g_DisplayServices.setRenderingResolution != nullptr)
+    if (GetDisplayServices().setRenderingResolution != nullptr)
     {
-        g_DisplayServices.setRenderingResolution(nativeDisplay, width, height);
+        GetDisplayServices().setRenderingResolution(nativeDisplay, width, height);
     }
 }
 
@@ -97,54 +95,6 @@ InternalCallRegistration s_DisplayActivate("VorlaEngine.Display::ActivateDisplay
 InternalCallRegistration s_DisplaySetParams("VorlaEngine.Display::SetParamsImpl", &Display_SetParamsImpl);
 InternalCallRegistration s_DisplayRelativeMouse("VorlaEngine.Display::RelativeMouseAtImpl",
                                                 &Display_RelativeMouseAtImpl);
-} // namespace
-
-DisplayServices& GetDisplayServices()
-{
-    return g_DisplayServices;
-}
-
-namespace
-{
-int PlatformDisplayCount()
-{
-    return g_DisplayServices.displayCount != nullptr ? g_DisplayServices.displayCount() : 1;
-}
-
-void PlatformDisplayRenderingSize(int index, int* width, int* height)
-{
-    int w = 0;
-    int h = 0;
-    if (g_DisplayServices.screenAt != nullptr && g_DisplayServices.systemResolution != nullptr)
-    {
-        if (void* screen = g_DisplayServices.screenAt(index))
-        {
-            g_DisplayServices.systemResolution(screen, &w, &h);
-        }
-    }
-    else if (index == 0)
-    {
-        // One display, of the surface the view last reported.
-        const ScreenStateIPhone& state = GetScreenStateIPhone();
-        w = state.width;
-        h = state.height;
-    }
-    WriteSize(width, height, w, h);
-}
-
-// The cameras' display questions answer from the shell's displays wherever this library is linked.
-struct PlatformDisplayQueriesInstaller
-{
-    PlatformDisplayQueriesInstaller()
-    {
-        DisplayQueries queries;
-        queries.displayCount = &PlatformDisplayCount;
-        queries.renderingSize = &PlatformDisplayRenderingSize;
-        SetDisplayQueries(queries);
-    }
-};
-
-PlatformDisplayQueriesInstaller s_PlatformDisplayQueriesInstaller;
 } // namespace
 
 void RequestMainDisplayResolution(int width, int height)

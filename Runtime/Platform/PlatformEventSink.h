@@ -7,8 +7,10 @@
 // the motion sensors, the notification store and the notification listeners. Those services install
 // their sink; until then the default sink keeps nothing. Main thread.
 
-// One touch as the shell hands it over: points in the view, phases 0 began, 1 moved, 2 stationary,
-// 3 ended, 4 cancelled.
+// One touch as the shell hands it over, phases 0 began, 1 moved, 2 stationary, 3 ended,
+// 4 cancelled. `x` to `previousY` are points in the rendering view, whose bounds are
+// `renderingWidth` by `renderingHeight`; `view` is the view the touch landed on (an opaque handle),
+// in whose points `viewX` to `viewPreviousY` and its bounds `viewWidth` by `viewHeight` are given.
 struct PlatformTouch
 {
     int64_t id = 0;
@@ -19,6 +21,15 @@ struct PlatformTouch
     int32_t phase = 0;
     int32_t tapCount = 1;
     double timestamp = 0;
+    float renderingWidth = 0;
+    float renderingHeight = 0;
+    const void* view = nullptr;
+    float viewX = 0;
+    float viewY = 0;
+    float viewPreviousX = 0;
+    float viewPreviousY = 0;
+    float viewWidth = 0;
+    float viewHeight = 0;
 };
 
 // Which touch call of the view delivered the set.

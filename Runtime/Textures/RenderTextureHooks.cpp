@@ -5,6 +5,7 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -64,6 +65,11 @@ void InstallRenderTextureHooks()
     GetGlobalCallbacks().graphicsDeviceReset.Register(&RenderTexture::ReleaseAll);
     GetLevelLoaderHooks().releaseTemporaryRenderTextures = &ReleaseTemporaryRenderTextures;
     Prismark::SetGrabRenderTextures(&g_GrabTextures);
+    // The temporary render-texture pool: made at the engine's start, aged once a frame, emptied at
+    // its shutdown.
+    GetPlayerEngineServices().createRenderBufferManager = &CreateRenderBufferManager;
+    GetPlayerEngineServices().destroyRenderBufferManager = &DestroyRenderBufferManager;
+    GetPlayerLoopServices().ageTemporaryRenderBuffers = &AgeTemporaryRenderBuffers;
 }
 
 void RemoveRenderTextureHooks()
@@ -75,6 +81,12 @@ void RemoveRenderTextureHooks()
         GetLevelLoaderHooks().releaseTemporaryRenderTextures = nullptr;
     }
     Prismark::SetGrabRenderTextures(nullptr);
+    if (GetPlayerLoopServices().ageTemporaryRenderBuffers == &AgeTemporaryRenderBuffers)
+    {
+        GetPlayerLoopServices().ageTemporaryRenderBuffers = nullptr;
+        GetPlayerEngineServices().createRenderBufferManager = nullptr;
+        GetPlayerEngineServices().destroyRenderBufferManager = nullptr;
+    }
     DestroyRenderBufferManager();
 }
 

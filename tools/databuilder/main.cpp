@@ -10,11 +10,15 @@
 //        vorla-build-data --asset-bundle [--raw] [--no-type-trees] CONTAINER
 //
 // With --asset-bundle it writes the sample asset bundle: a text asset and a manifest.
+// With --particle-systems it writes a file of two particle systems, one with every module set.
+//
+//        vorla-build-data --particle-systems FILE
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/FirstSceneBuilder.h"
+#include "tools/databuilder/ParticleSystemSamples.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
 #include <cstdio>
@@ -115,10 +119,36 @@ int BuildAssetBundleCommand(int argc, char** argv)
     GetMemoryManager().CleanupCurrentThread();
     return built ? 0 : 1;
 }
+
+int BuildParticleSystemsCommand(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: vorla-build-data --particle-systems FILE\n");
+        return 2;
+    }
+    GetMemoryManager().InitializeCurrentThread(0);
+    FileSystem::Create();
+    InitializeDataBuilder();
+    std::vector<uint8_t> bytes;
+    const bool built = BuildParticleSystemSampleFile(bytes) && WriteContainer(argv[2], bytes);
+    if (!built)
+    {
+        std::fprintf(stderr, "%s: the particle systems were not written\n", argv[2]);
+    }
+    FileSystem::Destroy();
+    GetMemoryManager().PerformMaintenance(true);
+    GetMemoryManager().CleanupCurrentThread();
+    return built ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--particle-systems") == 0)
+    {
+        return BuildParticleSystemsCommand(argc, argv);
+    }
     if (argc > 1 && std::strcmp(argv[1], "--asset-bundle") == 0)
     {
         return BuildAssetBundleCommand(argc, argv);

@@ -162,6 +162,44 @@ TEST(ApplicationKit, TouchTrackerGivesTheWholeSetEachTime)
     EXPECT_FALSE(tracker.Down(3, 0, 0, 0.6, event));
 }
 
+TEST(ApplicationKit, TouchesLandOnTheViewUnderThemAndGoToTheFirstThatTakesThem)
+{
+    KitRecordingDelegate delegate;
+    VorlaKit::HeadlessBackend backend({320, 480});
+    VorlaKit::Application application(delegate, backend);
+    VorlaKit::Window window({320, 480});
+    KitRecordingView taker({320, 480});
+    taker.takesTouches = true;
+    KitRecordingView bar({100, 40});
+    bar.SetOrigin({10, 400});
+    KitRecordingView hiddenCover({320, 480});
+    hiddenCover.hidden = true;
+    hiddenCover.takesTouches = true;
+    window.AddSubview(&taker);
+    taker.AddSubview(&bar);
+    window.AddSubview(&hiddenCover);
+    application.SetKeyWindow(&window);
+
+    EXPECT_EQ(window.HitTest({15, 405}), &bar);
+    EXPECT_EQ(window.HitTest({15, 395}), &taker);
+    EXPECT_EQ(window.HitTest({400, 10}), nullptr);
+    EXPECT_EQ(bar.ConvertFromWindow({15, 405}), (VorlaKit::Point{5, 5}));
+
+    VorlaKit::TouchEvent event;
+    event.allTouches.resize(1);
+    event.allTouches[0].x = 15;
+    event.allTouches[0].y = 405;
+    application.DeliverTouches(event, VorlaKit::kTouchBegan);
+    // The bar takes no touches: its parent does. The touch keeps the bar once it moves off it.
+    EXPECT_EQ(taker.calls, std::vector<std::string>{"began 1"});
+    EXPECT_TRUE(bar.calls.empty());
+    event.allTouches[0].phase = VorlaKit::kTouchMoved;
+    event.allTouches[0].y = 100;
+    bar.takesTouches = true;
+    application.DeliverTouches(event, VorlaKit::kTouchMoved);
+    EXPECT_EQ(bar.calls, std::vector<std::string>{"moved 1"});
+}
+
 TEST(ApplicationKit, VerticalBlankTimerRunsAtSixtyHertz)
 {
     VorlaKit::VerticalBlankTimer timer;
@@ -182,6 +220,7 @@ TEST(ApplicationKit, ScriptedEventsReachWindowViewsAndScreens)
     VorlaKit::Window window(application.GetMainScreen().GetBounds());
     KitRecordingView view(window.GetBounds());
     view.resizesWithParent = true;
+    view.takesTouches = true;
     KitRotatingController controller;
     controller.SetView(&view);
     window.SetRootViewController(&controller);

@@ -58,6 +58,29 @@ TEST_F(MessageTest, ConflictingDefinitionsAreReportedAndTheFirstWins)
     EXPECT_EQ(leftOut.at("OnTestConflict").parameterClassID, 0);
 }
 
+// A module switches one class's support off and on again; its neighbours' bits and the ids past
+// the table stay as they were.
+TEST_F(MessageTest, SetMessageSupportedTogglesOneBit)
+{
+    MessageHandlerTable& table = GetMessageHandlerTable();
+    const int32_t message = kTransformChanged.messageID;
+    ASSERT_TRUE(table.HasSupport(kRecordingRenderer, message));
+    ASSERT_TRUE(table.HasSupport(26, message));
+
+    SetMessageSupported(table, kRecordingRenderer, message, false);
+    EXPECT_FALSE(table.HasSupport(kRecordingRenderer, message));
+    EXPECT_TRUE(table.HasSupport(26, message));
+    EXPECT_TRUE(table.HasSupport(kRecordingRenderer, kLayersChanged.messageID));
+
+    SetMessageSupported(table, kRecordingRenderer, message, true);
+    EXPECT_TRUE(table.HasSupport(kRecordingRenderer, message));
+
+    SetMessageSupported(table, -1, message, true);
+    SetMessageSupported(table, 5000, message, true);
+    SetMessageSupported(table, kRecordingRenderer, table.GetMessageCount(), true);
+    EXPECT_FALSE(table.HasSupport(5000, message));
+}
+
 TEST_F(MessageTest, SupportFollowsOwnInheritedAndGeneralHandlers)
 {
     const MessageHandlerTable& table = GetMessageHandlerTable();

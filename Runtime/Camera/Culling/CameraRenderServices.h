@@ -1,11 +1,11 @@
 #pragma once
 
-// What camera culling and rendering reach of the systems that come later: the render loop, image
-// filters, shadows, the light manager, command buffers, lens flares, the GUI layer, the skybox,
-// global illumination, terrain and the script-side camera events. Each entry left null does
-// nothing: no loop draws, no image effects, no shadow set-up, no lights, no command buffers, no
-// skybox material. The systems install their entries when they start; tests install recording
-// fakes. Main thread only.
+// What camera culling and rendering reach of the systems above them: the render loop, image filters,
+// shadows, the light manager, command buffers, lens flares, the GUI layer, the skybox and the
+// script-side camera events. The table breaks a real cycle (those systems use the camera); each entry
+// left null does nothing: no loop draws, no image effects, no shadow set-up, no lights, no command
+// buffers, no skybox material. The systems install their entries from their own start-up callbacks;
+// tests install recording fakes. Main thread only.
 
 #include "Runtime/Core/Math/Vector3.h"
 
@@ -41,7 +41,7 @@ using CameraRenderFunction = void (*)(Camera& camera, RenderLoop& loop, CullResu
 
 struct CameraRenderServices
 {
-    // Render loop.
+    // Render loop; the render-loop library installs these.
     DoRenderLoopFunction doRenderLoop = nullptr;
     void (*releaseBuiltinTargets)(RenderLoop& loop) = nullptr;
     void (*renderVisibleShadowCasters)(Camera& camera, CullResults& results) = nullptr;
@@ -49,7 +49,8 @@ struct CameraRenderServices
                                             const char* tag) = nullptr;
 
     // Image filters: whether the camera has any, the preparation of their temporary textures, their
-    // source or destination texture, a stage's drawing and the blit between two textures.
+    // source or destination texture, a stage's drawing and the blit between two textures. The
+    // render-loop library installs the stage; the image filters of issue 103 install the rest.
     bool (*hasImageEffects)(Camera& camera) = nullptr;
     void (*prepareImageEffects)(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing) = nullptr;
     RenderTexture* (*getImageEffectTexture)(Camera& camera, bool destination) = nullptr;
@@ -57,7 +58,7 @@ struct CameraRenderServices
     void (*blit)(RenderTexture* source, RenderTexture* destination) = nullptr;
 
     // Shadows: the main light's caster-culling set-up, the casters of the active lights, the set-up
-    // of the shadowed lights' culling and the release of the culling data.
+    // of the shadowed lights' culling and the release of the culling data. Issue 102 installs them.
     ShadowCullData* (*setupShadowCulling)(Camera& camera, const Vector3f& position, CullResults& results) = nullptr;
     void (*cullShadowCasters)(CullResults& results) = nullptr;
     void (*setupShadowedLights)(CullResults& results, int32_t firstRecord, bool forwardPath) = nullptr;
@@ -65,35 +66,29 @@ struct CameraRenderServices
 
     // Light manager: the number of lights; the sorting of the lights affecting the view into the cull
     // results' active lights, indices and counts; the per-light culling work (awaited by the
-    // driver); and the finishing of the active-light list.
+    // driver); and the finishing of the active-light list. Kept for the light manager, which issue 102
+    // names as a later issue and no issue fills yet.
     int32_t (*lightCount)() = nullptr;
     void (*findActiveLights)(CullResults& results, const SceneCullingParameters& parameters) = nullptr;
     void (*cullLights)(CullResults& results, const SceneCullingParameters& parameters) = nullptr;
     void (*finishActiveLights)(CullResults& results) = nullptr;
 
-    // Command buffers of a camera event, and their end-of-render step.
+    // Command buffers of a camera event, and their end-of-render step; issue 103 installs them.
     void (*executeCommandBuffers)(Camera& camera, int32_t event) = nullptr;
     void (*endCommandBuffers)(Camera& camera) = nullptr;
 
-    // Lens flares and the render manager's per-camera script callbacks; the GUI layer.
+    // Lens flares and the render manager's per-camera script callbacks; the GUI layer. Issue 167
+    // installs them.
     void (*renderFlaresAndCallbacks)(Camera& camera) = nullptr;
     void (*renderGUILayer)(Camera& camera) = nullptr;
 
-    // Skybox: the material of an enabled skybox component on the camera's game object, the render
-    // settings' material, and the drawing.
-    Material* (*getCameraSkybox)(Camera& camera) = nullptr;
+    // Skybox: the render settings' material and the drawing, behind the camera's skybox clear and
+    // `GL.ClearWithSkybox` (issue 90); kept for the skybox, which no issue fills yet.
     Material* (*getRenderSettingsSkybox)() = nullptr;
     void (*drawSkybox)(Material& material, Camera& camera) = nullptr;
 
-    // Global illumination's after-render service.
-    void (*afterRender)(Camera& camera) = nullptr;
-
-    // Terrain: the preparation for a cull with the culling mask, and the camera's renderer lists.
-    void (*prepareTerrainCulling)(Camera& camera, uint32_t cullingMask) = nullptr;
-    void (*fillTerrainRenderers)(Camera& camera, CullResults& results) = nullptr;
-
     // A built-in shader by name when the device supports it (the script mapper's look-up), and
-    // whether an object is a shader; the shader library installs them.
+    // whether an object is a shader; the camera's script links install them.
     Shader* (*findSupportedShader)(const char* name) = nullptr;
     Shader* (*asShader)(Object* object) = nullptr;
 

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -418,6 +419,39 @@ RenderManager* GetRenderManagerPtr()
 namespace
 {
 const RegisterInitCallbacksOnLoad g_RenderManagerCallbacks(&InitializeRenderManager, &CleanupRenderManager, 1);
+
+// The player loop's renderer and camera steps: became-invisible early in the frame, pending
+// renderers after the late updates, the cameras, and the one-frame renderers cleared once the
+// cameras have drawn them.
+void InstallRenderManagerLoopServices()
+{
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    services.updateRendererScene = &NotifyInvisibleRenderers;
+    services.updateDeferredRenderers = &UpdatePendingRenderers;
+    services.renderCameras = &RenderFrameCameras;
+    services.clearRendererFrameList = &ClearFrameIntermediateRenderers;
+}
+
+template <typename Entry>
+void ClearIfOurs(Entry& entry, Entry ours)
+{
+    if (entry == ours)
+    {
+        entry = nullptr;
+    }
+}
+
+void RemoveRenderManagerLoopServices()
+{
+    PlayerLoopServices& services = GetPlayerLoopServices();
+    ClearIfOurs(services.updateRendererScene, &NotifyInvisibleRenderers);
+    ClearIfOurs(services.updateDeferredRenderers, &UpdatePendingRenderers);
+    ClearIfOurs(services.renderCameras, &RenderFrameCameras);
+    ClearIfOurs(services.clearRendererFrameList, &ClearFrameIntermediateRenderers);
+}
+
+const RegisterInitCallbacksOnLoad g_RenderManagerLoopServices(&InstallRenderManagerLoopServices,
+                                                              &RemoveRenderManagerLoopServices, 1);
 } // namespace
 
 void RenderFrameCameras()

@@ -4,26 +4,29 @@
 
 namespace
 {
-DisplayQueries g_DisplayQueries;
+DisplayServices g_DisplayServices;
 } // namespace
 
-void SetDisplayQueries(const DisplayQueries& queries)
+DisplayServices& GetDisplayServices()
 {
-    g_DisplayQueries = queries;
+    return g_DisplayServices;
 }
 
 int GetDisplayCount()
 {
-    return g_DisplayQueries.displayCount != nullptr ? g_DisplayQueries.displayCount() : 1;
+    return g_DisplayServices.displayCount != nullptr ? g_DisplayServices.displayCount() : 1;
 }
 
 void GetDisplayRenderingSize(int index, int* width, int* height)
 {
     int w = 0;
     int h = 0;
-    if (g_DisplayQueries.renderingSize != nullptr)
+    if (g_DisplayServices.screenAt != nullptr && g_DisplayServices.systemResolution != nullptr)
     {
-        g_DisplayQueries.renderingSize(index, &w, &h);
+        if (void* screen = g_DisplayServices.screenAt(index))
+        {
+            g_DisplayServices.systemResolution(screen, &w, &h);
+        }
     }
     else if (ScreenManager* screen = GetScreenManagerPtr(); index == 0 && screen != nullptr)
     {

@@ -445,6 +445,23 @@ void AnimationCurveTpl<T>::Assign(const Keyframe* keys, int count)
     m_Curve.assign(keys, keys + std::max(count, 0));
 }
 
+template <class T>
+void AnimationCurveTpl<T>::RepairKeysAfterRead()
+{
+    InvalidateCache();
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Curve.size(); ++i)
+    {
+        if (std::isfinite(m_Curve[i].time))
+        {
+            m_Curve[kept++] = m_Curve[i];
+        }
+    }
+    m_Curve.resize_uninitialized(kept);
+    std::stable_sort(m_Curve.begin(), m_Curve.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+}
+
 template class AnimationCurveTpl<float>;
 template class AnimationCurveTpl<Vector3f>;
 template class AnimationCurveTpl<Quaternionf>;

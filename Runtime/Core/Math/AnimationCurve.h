@@ -46,6 +46,20 @@ struct KeyframeTpl
         , value(inValue)
     {
     }
+
+    // The stored "Keyframe": time, value and the two tangents, 16 bytes for float curves.
+    static constexpr size_t kMinimumSerializedSize = 4 * sizeof(float);
+
+    static const char* GetTypeString() { return "Keyframe"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
 };
 
 // Within start <= t < end the value is d + u*(c + u*(b + u*a)) with u = t - start. Invalidated:
@@ -129,6 +143,27 @@ public:
 
     // The cubic of the cache at `time`, per component.
     static T EvaluateCache(const Cache& cache, float time);
+
+    // The stored "AnimationCurve": the key array "m_Curve" and the two wrap modes. Keys read from
+    // outside data are repaired (RepairKeysAfterRead) and the caches dropped after every read.
+    static const char* GetTypeString() { return "AnimationCurve"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(m_Curve, "m_Curve");
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+        // The reading kinds are the ones that carry the memory label of the object being read.
+        if constexpr (requires { transfer.GetMemLabel(); })
+        {
+            RepairKeysAfterRead();
+        }
+    }
+
+    // Drops keys whose time is not finite and puts the rest in time order (stable), since the key
+    // search relies on the order; then invalidates the caches.
+    void RepairKeysAfterRead();
 
 private:
     mutable Cache m_Cache;      // used by Evaluate

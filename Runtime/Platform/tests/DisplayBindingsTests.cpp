@@ -55,6 +55,8 @@ protected:
 TEST_F(DisplayBindingsTest, WithoutTheShellThereIsOneDisplayOfTheReportedSurface)
 {
     GetScreenStateIPhone() = ScreenStateIPhone{};
+    // The platform's screen manager answers with the surface the view reported.
+    InitializeScreenManager();
     SetScreenRenderingSize(320, 240);
     EXPECT_EQ(GetDisplayCount(), 1);
     int width = 0;
@@ -67,6 +69,7 @@ TEST_F(DisplayBindingsTest, WithoutTheShellThereIsOneDisplayOfTheReportedSurface
     EXPECT_TRUE(IsDisplayActive(0));
     EXPECT_FALSE(IsDisplayActive(1));
     EXPECT_FALSE(IsDisplayActive(-1));
+    CleanupScreenManager();
     GetScreenStateIPhone() = ScreenStateIPhone{};
 }
 

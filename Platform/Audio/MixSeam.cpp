@@ -1,0 +1,131 @@
+#include "Platform/Audio/MixSeam.h"
+
+#include "Platform/Audio/MixSystem.h"
+
+#include <map>
+#include <mutex>
+
+namespace VorlaMix
+{
+namespace Seam
+{
+namespace
+{
+struct Forced
+{
+    VORLAMIX_RESULT result;
+    bool always;
+};
+
+struct State
+{
+    std::mutex lock;
+    std::map<std::string, int> counts;
+    std::map<std::string, Forced> forced;
+    std::vector<std::string> log;
+    bool logging = false;
+    int total = 0;
+};
+
+State& GetState()
+{
+    static State state;
+    return state;
+}
+} // namespace
+
+namespace Detail
+{
+std::atomic<bool> g_Enabled{false};
+
+VORLAMIX_RESULT Enter(const char* name)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    ++state.counts[name];
+    ++state.total;
+    if (state.logging)
+    {
+        state.log.emplace_back(name);
+    }
+    const auto forced = state.forced.find(name);
+    if (forced == state.forced.end())
+    {
+        return VORLAMIX_OK;
+    }
+    const VORLAMIX_RESULT result = forced->second.result;
+    if (!forced->second.always)
+    {
+        state.forced.erase(forced);
+    }
+    return result;
+}
+} // namespace Detail
+
+void Enable(bool enabled)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.counts.clear();
+    state.forced.clear();
+    state.log.clear();
+    state.logging = false;
+    state.total = 0;
+    Detail::g_Enabled.store(enabled, std::memory_order_relaxed);
+}
+
+bool IsEnabled()
+{
+    return Detail::g_Enabled.load(std::memory_order_relaxed);
+}
+
+int CallCount(const char* name)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    const auto found = state.counts.find(name);
+    return found == state.counts.end() ? 0 : found->second;
+}
+
+int TotalCalls()
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    return state.total;
+}
+
+void SetLogging(bool logging)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.logging = logging;
+}
+
+std::vector<std::string> Log()
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    return state.log;
+}
+
+void ForceResult(const char* name, VORLAMIX_RESULT result, bool always)
+{
+    State& state = GetState();
+    std::lock_guard<std::mutex> hold(state.lock);
+    state.forced[name] = Forced{result, always};
+}
+
+void RaiseDeviceListChanged(System* system)
+{
+    if (system != nullptr)
+    {
+        static_cast<SystemImpl*>(system)->RequestDeviceListCallback();
+    }
+}
+
+uint64_t OutputBlocksTaken(System* system)
+{
+    return system != nullptr ? static_cast<SystemImpl*>(system)->OutputBlocksTaken() : 0;
+}
+} // namespace Seam
+} // namespace VorlaMix

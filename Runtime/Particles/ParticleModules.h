@@ -1,0 +1,295 @@
+#pragma once
+
+// The particle system's modules beyond emission, start values and shape: their stored fields,
+// defaults and after-read repairs. Their per-step and per-draw work lives with the update.
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Particles/MinMaxCurve.h"
+#include "Runtime/Particles/MinMaxGradient.h"
+#include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/ParticleSystemModule.h"
+#include "Runtime/Serialize/BitField.h"
+#include "Runtime/Serialize/PPtr.h"
+
+#include <cstdint>
+
+class ParticleSystem;
+class Transform;
+
+#define VORLA_PARTICLE_MODULE(Name)                                                                                    \
+    static const char* GetTypeString()                                                                                 \
+    {                                                                                                                  \
+        return #Name;                                                                                                  \
+    }                                                                                                                  \
+    template <class TransferT>                                                                                         \
+    void Transfer(TransferT& transfer);
+
+// Size over lifetime: scales the drawn size.
+class SizeModule : public ParticleSystemModule
+{
+public:
+    SizeModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(SizeModule)
+
+    MinMaxCurve curve;
+};
+
+// Rotation over lifetime: adds to the angular velocity.
+class RotationModule : public ParticleSystemModule
+{
+public:
+    RotationModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(RotationModule)
+
+    MinMaxCurve curve;
+};
+
+// Colour over lifetime: tints the drawn colour.
+class ColorModule : public ParticleSystemModule
+{
+public:
+    ColorModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(ColorModule)
+
+    MinMaxGradient gradient;
+};
+
+// Texture-sheet animation: a flip-book frame per drawn particle.
+class UVModule : public ParticleSystemModule
+{
+public:
+    UVModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(UVModule)
+
+    // In order: animation type into 0..1, tiles below 2 become 1, cycles truncated (below 2
+    // become 1), row index into 0..tilesY - 1, the curve scalar into 0..1 with its quick curves rebuilt.
+    void CheckConsistency();
+
+    void GetTiles(int32_t& x, int32_t& y) const
+    {
+        x = tilesX;
+        y = tilesY;
+    }
+
+    MinMaxCurve frameOverTime;
+    int32_t tilesX = 1;
+    int32_t tilesY = 1;
+    int32_t animationType = 0; // 0 whole sheet, 1 single row
+    int32_t rowIndex = 0;
+    float cycles = 1.0f;
+    bool randomRow = true;
+};
+
+// Velocity over lifetime, per axis.
+class VelocityModule : public ParticleSystemModule
+{
+public:
+    VelocityModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(VelocityModule)
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    bool inWorldSpace = false;
+};
+
+// Force over lifetime, per axis.
+class ForceModule : public ParticleSystemModule
+{
+public:
+    ForceModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(ForceModule)
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    bool inWorldSpace = false;
+    bool randomizePerFrame = false;
+    ParticleRandom random; // the per-frame draws; starts at seed 0
+};
+
+// Wind zones acting on the particles.
+class ExternalForcesModule : public ParticleSystemModule
+{
+public:
+    ExternalForcesModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(ExternalForcesModule)
+
+    float multiplier = 1.0f;
+};
+
+// Limit velocity over lifetime.
+class ClampVelocityModule : public ParticleSystemModule
+{
+public:
+    ClampVelocityModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(ClampVelocityModule)
+
+    // Dampen into [0, 1]; the four curves' scalars at least 0, their quick curves rebuilt.
+    void CheckConsistency();
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    MinMaxCurve magnitude;
+    bool separateAxis = false;
+    bool inWorldSpace = false;
+    float dampen = 1.0f;
+};
+
+// Size by speed: scales the drawn size by the speed mapped into "range".
+class SizeBySpeedModule : public ParticleSystemModule
+{
+public:
+    SizeBySpeedModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(SizeBySpeedModule)
+
+    // x lowered to at most y - 0.001.
+    void CheckConsistency();
+
+    MinMaxCurve curve;
+    Vector2f range{0.0f, 1.0f};
+};
+
+// Rotation by speed: adds to the angular velocity by the speed mapped into "range".
+class RotationBySpeedModule : public ParticleSystemModule
+{
+public:
+    RotationBySpeedModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(RotationBySpeedModule)
+
+    // y raised to at least x + 0.001.
+    void CheckConsistency();
+
+    MinMaxCurve curve;
+    Vector2f range{0.0f, 1.0f};
+};
+
+// Colour by speed: tints the drawn colour by the speed mapped into "range".
+class ColorBySpeedModule : public ParticleSystemModule
+{
+public:
+    ColorBySpeedModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(ColorBySpeedModule)
+
+    // x lowered to at most y - 0.001.
+    void CheckConsistency();
+
+    MinMaxGradient gradient;
+    Vector2f range{0.0f, 1.0f};
+};
+
+// Collision with planes given by transforms, or with the 3D physics world.
+class CollisionModule : public ParticleSystemModule
+{
+public:
+    static constexpr int kMaxPlanes = 6;
+
+    CollisionModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(CollisionModule)
+
+    // Dampen into [0, 1], bounce into [0, 2], energy loss into [0, 1], particle radius at least 0.01.
+    void CheckConsistency();
+
+    int32_t type = 0; // 0 planes, 1 world
+    PPtr<Transform> planes[kMaxPlanes];
+    float dampen = 0.0f;
+    float bounce = 1.0f;
+    float energyLossOnCollision = 0.0f;
+    float minKillSpeed = 0.0f;
+    float particleRadius = 0.01f;
+    BitField collidesWith{0xFFFFFFFFu};
+    int32_t quality = 0; // 0 full, 1 budgeted, 2 budgeted with a five-frame period
+    float voxelSize = 0.5f;
+    bool collisionMessages = false;
+};
+
+enum SubEmitterKind : int32_t
+{
+    kSubEmitterBirth = 0,
+    kSubEmitterCollision = 1,
+    kSubEmitterDeath = 2,
+};
+
+// Sub-emitters: systems that emit at the birth, collision and death of this system's particles.
+class SubModule : public ParticleSystemModule
+{
+public:
+    static constexpr int kSlotsPerKind = 2;
+
+    SubModule()
+        : ParticleSystemModule(false)
+    {
+    }
+
+    VORLA_PARTICLE_MODULE(SubModule)
+
+    // The resolved systems of one kind, in slot order, packed from the front; the rest null.
+    int GetEmitters(int kind, ParticleSystem* out[kSlotsPerKind]) const;
+
+    int GetBirthEmitters(ParticleSystem* out[kSlotsPerKind]) const { return GetEmitters(kSubEmitterBirth, out); }
+
+    int GetCollisionEmitters(ParticleSystem* out[kSlotsPerKind]) const
+    {
+        return GetEmitters(kSubEmitterCollision, out);
+    }
+
+    int GetDeathEmitters(ParticleSystem* out[kSlotsPerKind]) const { return GetEmitters(kSubEmitterDeath, out); }
+
+    // Births, collisions, deaths, packed from the front of six entries.
+    int GetAllSubEmitters(ParticleSystem* out[3 * kSlotsPerKind]) const;
+    // 0 for a kind outside 0..2.
+    int CountSubEmitters(int kind) const;
+
+    // [kind][slot]
+    PPtr<ParticleSystem> emitters[3][kSlotsPerKind];
+};
+
+#undef VORLA_PARTICLE_MODULE

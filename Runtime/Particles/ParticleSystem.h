@@ -1,0 +1,240 @@
+#pragma once
+
+// The component that owns one particle effect: its main settings, its sixteen modules, the live
+// and staging particle sets and the playback state, the operations scripts and the engine call
+// (play, stop, pause, clear, emit one particle), and the global list of systems to update. Main
+// thread only.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Particles/EmissionModule.h"
+#include "Runtime/Particles/InitialModule.h"
+#include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleModules.h"
+#include "Runtime/Particles/ShapeModule.h"
+
+#include <cstdint>
+#include <memory>
+
+struct ParticleSystemSettings
+{
+    float lengthInSec = 5.0f;
+    float startDelay = 0.0f;
+    float speed = 1.0f;
+    uint32_t randomSeed = 0; // 0: a fresh seed from NextParticleSeed at every reseed
+    bool looping = true;
+    bool prewarm = false;
+    bool playOnAwake = true;
+    bool moveWithTransform = true; // true: particles are stored in the component's local space
+
+    // Length into [0.1, 100000], delay and speed at least 0.
+    void CheckConsistency();
+};
+
+// The run-time state, never stored.
+struct ParticleSystemPlayback
+{
+    ParticleSystemPlayback();
+
+    float pendingTime = 0.0f;
+    float delayRemaining = 0.0f;
+    bool playing = false;
+    bool needRestart = true;
+    bool stopEmitting = false;
+    int64_t rayBudget = 0;
+    int64_t rayCursor = 0;
+    bool isSubEmitter = false;
+    bool threadedUpdate = false;
+    bool supportsProcedural = true;
+    bool invalidateProcedural = false;
+    bool culled = false;
+    double cullTime = 0.0;
+    int32_t loopCount = 0;
+    Matrix4x4f emitterMatrix;
+    Matrix4x4f emitterMatrixInverse;
+    Vector3f emitterVelocity{0.0f, 0.0f, 0.0f};
+    Vector3f emitterScale{1.0f, 1.0f, 1.0f};
+    MinMaxAABB bounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
+    float maxSize = 0.0f;
+    float time = 0.0f;
+    float emissionInterval = 0.0f;
+    float emissionRemainder = 0.0f;
+};
+
+// True and the matrix that turns module-space vectors into simulation space when the module's
+// space differs from the system's; false and the identity otherwise.
+bool ModuleSpaceTransform(bool systemInWorldSpace, bool moduleInWorldSpace, const Matrix4x4f& emitterMatrix,
+                          const Matrix4x4f& emitterMatrixInverse, Matrix4x4f& out);
+// That matrix and the one for the opposite direction.
+bool ModuleSpaceTransforms(bool systemInWorldSpace, bool moduleInWorldSpace, const Matrix4x4f& emitterMatrix,
+                           const Matrix4x4f& emitterMatrixInverse, Matrix4x4f& toSimulation, Matrix4x4f& toModule);
+
+class ParticleSystem : public Vorla::Component
+{
+public:
+    static constexpr int32_t kClassID = 198;
+    static constexpr int32_t kRendererClassID = 199;
+    static constexpr int32_t kUpdateListCapacity = 32;
+
+    explicit ParticleSystem(MemLabelIdentifier label);
+
+    // Class hooks: the mesh messages forwarded to the shape module.
+    static void PostInitializeClass();
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    void CleanupBeforeDelete() override;
+    void AfterLoad(int32_t mode) override;
+    // EnsureRenderer.
+    void ResetWithContext() override;
+    void HandleDeactivation(int32_t operation) override;
+
+    VORLA_DECLARE_OBJECT_TRANSFERS
+
+    // Adds a particle renderer to a game object that has none; a refused addition is logged.
+    void EnsureRenderer();
+
+    void Play(bool allowPrewarm = true);
+    void Stop();
+    void Pause();
+    void Clear(bool updateBounds);
+    // A script's particle; ends the system's own emission until the next play.
+    void EmitParticle(const ParticleRecord& record);
+    void Activate();
+
+    bool IsPlaying() const { return m_Playback.playing; }
+
+    int32_t GetParticleCount() const { return int32_t(m_Particles->GetCount()); }
+
+    float GetDuration() const { return m_Settings.lengthInSec; }
+
+    void SetPlayOnAwake(bool playOnAwake) { m_Settings.playOnAwake = playOnAwake; }
+
+    bool GetEnableEmission() const { return m_Emission.GetEnabled(); }
+
+    void SetEnableEmission(bool enabled);
+
+    float GetStartSpeed() const { return m_Initial.startSpeed.GetScalar(); }
+
+    void SetStartSpeed(float speed);
+
+    float GetStartSize() const { return m_Initial.startSize.GetScalar(); }
+
+    void SetStartSize(float size);
+
+    float GetStartLifetime() const { return m_Initial.startLifetime.GetScalar(); }
+
+    // "maxColor" of "startColor" as four floats, bytes / 255.
+    void GetStartColor(float out[4]) const;
+
+    // 0 local ("moveWithTransform" true), 1 world.
+    int32_t GetSimulationSpace() const { return m_Settings.moveWithTransform ? 0 : 1; }
+
+    void SetSimulationSpace(int32_t space) { m_Settings.moveWithTransform = space == 0; }
+
+    // (1, 1), or the texture-sheet module's tiles while it is enabled.
+    void GetTextureSheetTiles(int32_t& x, int32_t& y) const;
+
+    // Settings and modules allow the closed-form simulation.
+    bool SupportsProcedural() const;
+
+    // The live set, simulated and rendered. Reading it while the system's update jobs may run is a
+    // programmer mistake: callers wait for the particle jobs first.
+    ParticleArrays& GetParticles();
+    const ParticleArrays& GetParticles() const;
+
+    // The set sub-emitter particles are emitted into while the live set may be in use.
+    ParticleArrays& GetStagingParticles() { return *m_StagingParticles; }
+
+    // Bounds of the live particles in simulation space.
+    void UpdateBounds();
+
+    // The end of one system update; nothing to release until the update runs.
+    void FinishUpdate() {}
+
+    ParticleSystemSettings& GetSettings() { return m_Settings; }
+
+    const ParticleSystemSettings& GetSettings() const { return m_Settings; }
+
+    ParticleSystemPlayback& GetPlayback() { return m_Playback; }
+
+    const ParticleSystemPlayback& GetPlayback() const { return m_Playback; }
+
+    InitialModule& GetInitialModule() { return m_Initial; }
+
+    ShapeModule& GetShapeModule() { return m_Shape; }
+
+    EmissionModule& GetEmissionModule() { return m_Emission; }
+
+    SizeModule& GetSizeModule() { return m_Size; }
+
+    RotationModule& GetRotationModule() { return m_Rotation; }
+
+    ColorModule& GetColorModule() { return m_Color; }
+
+    UVModule& GetUVModule() { return m_UV; }
+
+    VelocityModule& GetVelocityModule() { return m_Velocity; }
+
+    ForceModule& GetForceModule() { return m_Force; }
+
+    ExternalForcesModule& GetExternalForcesModule() { return m_ExternalForces; }
+
+    ClampVelocityModule& GetClampVelocityModule() { return m_ClampVelocity; }
+
+    SizeBySpeedModule& GetSizeBySpeedModule() { return m_SizeBySpeed; }
+
+    RotationBySpeedModule& GetRotationBySpeedModule() { return m_RotationBySpeed; }
+
+    ColorBySpeedModule& GetColorBySpeedModule() { return m_ColorBySpeed; }
+
+    CollisionModule& GetCollisionModule() { return m_Collision; }
+
+    SubModule& GetSubModule() { return m_Sub; }
+
+    // The global list of systems to update; created with room for 32 on first use.
+    static dynamic_array<ParticleSystem*>& GetUpdateList();
+    // Releases the list's memory; a later use makes it again.
+    static void ReleaseUpdateList();
+
+    // The system's index in the update list, -1 when it is not listed.
+    int32_t GetUpdateListIndex() const { return m_UpdateListIndex; }
+
+    void AddToUpdateList();
+    // Moves the last entry into the freed index.
+    void RemoveFromUpdateList();
+
+protected:
+    ~ParticleSystem() override;
+
+private:
+    void RestartPlayback();
+    // What every read kind ends with: the settings' and each module's repairs.
+    void CheckConsistencyAfterRead();
+
+    ParticleSystemSettings m_Settings;
+    InitialModule m_Initial;
+    ShapeModule m_Shape;
+    EmissionModule m_Emission;
+    SizeModule m_Size;
+    RotationModule m_Rotation;
+    ColorModule m_Color;
+    UVModule m_UV;
+    VelocityModule m_Velocity;
+    ForceModule m_Force;
+    ExternalForcesModule m_ExternalForces;
+    ClampVelocityModule m_ClampVelocity;
+    SizeBySpeedModule m_SizeBySpeed;
+    RotationBySpeedModule m_RotationBySpeed;
+    ColorBySpeedModule m_ColorBySpeed;
+    CollisionModule m_Collision;
+    SubModule m_Sub;
+    std::unique_ptr<ParticleArrays> m_Particles;
+    std::unique_ptr<ParticleArrays> m_StagingParticles;
+    ParticleSystemPlayback m_Playback;
+    int32_t m_UpdateListIndex = -1;
+};
+
+// Set while update jobs of particle systems may be running; the update sets and clears it.
+void SetParticleJobsMayRun(bool mayRun);
+bool ParticleJobsMayRun();

@@ -1,0 +1,544 @@
+#include "Runtime/Physics2D/Physics2DManager.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Time/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+
+namespace
+{
+constexpr int32_t kCollider2DClassID = 53;
+constexpr float kDefaultFixedDelta = 0.02f;
+// The library scales a body moving faster than its per-step limit down to exactly the limit.
+constexpr float kLimitTolerance = 1e-4f;
+
+// The module's one static record: the installed manager while a world exists, the world and its
+// ground body.
+struct Physics2DGlobals
+{
+    Physics2DManager* manager;
+    b2World* world;
+    b2Body* groundBody;
+};
+
+Physics2DGlobals g_Physics2D;
+// The manager the life-cycle hook made and owns.
+Physics2DManager* g_OwnedManager = nullptr;
+
+void Physics2DFixedStepHook()
+{
+    if (g_Physics2D.manager != nullptr)
+    {
+        g_Physics2D.manager->FixedStep();
+    }
+}
+
+void Physics2DFrameHook()
+{
+    if (g_Physics2D.manager != nullptr)
+    {
+        g_Physics2D.manager->InterpolateBodies();
+    }
+}
+
+// A post-initialisation hook the module adds and that has nothing to do.
+void Physics2DPostInitialize() {}
+
+Quaternionf RotationAboutZ(float angle)
+{
+    return Quaternionf(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
+}
+
+void WritePose(Rigidbody2DInterpolation& record, Transform& transform, const Vector3f& position,
+               const Quaternionf& rotation)
+{
+    record.writingTransform = true;
+    transform.SetPositionAndRotation(position, rotation);
+    record.writingTransform = false;
+    record.lastWritten = Rigidbody2DPose{position, rotation};
+}
+} // namespace
+
+// Pairs of colliders ordered by instance id, the lower first.
+struct Physics2DManager::IgnoredPairs
+{
+    using Pair = std::pair<const Object*, const Object*>;
+
+    struct Hash
+    {
+        size_t operator()(const Pair& pair) const
+        {
+            const size_t a = std::hash<const void*>()(pair.first);
+            const size_t b = std::hash<const void*>()(pair.second);
+            return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+        }
+    };
+
+    static Pair Ordered(const Object* a, const Object* b)
+    {
+        return a->GetInstanceID() <= b->GetInstanceID() ? Pair(a, b) : Pair(b, a);
+    }
+
+    std::unordered_set<Pair, Hash> pairs;
+};
+
+float GetPhysics2DFixedDeltaTime()
+{
+    const TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedDelta;
+}
+
+b2World* GetPhysics2DWorld()
+{
+    return g_Physics2D.world;
+}
+
+b2Body* GetPhysics2DGroundBody()
+{
+    return g_Physics2D.groundBody;
+}
+
+Physics2DManager* GetPhysics2DManager()
+{
+    return g_Physics2D.manager;
+}
+
+void CreateBox2DWorld(const Vector2f& gravity)
+{
+    g_Physics2D.world = new b2World(b2Vec2(gravity.x, gravity.y));
+    g_Physics2D.world->SetAllowSleeping(GetPhysics2DTuning().useLibrarySleeping);
+    const b2BodyDef ground;
+    g_Physics2D.groundBody = g_Physics2D.world->CreateBody(&ground);
+}
+
+void DestroyBox2DWorld()
+{
+    b2World* world = g_Physics2D.world;
+    if (world == nullptr)
+    {
+        return;
+    }
+    // Bodies that outlive the world let go of theirs first, so none keeps a freed body.
+    for (b2Body* body = world->GetBodyList(); body != nullptr;)
+    {
+        b2Body* next = body->GetNext();
+        if (auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer))
+        {
+            rigidbody->HandleDeactivation(Vorla::kPlainDeactivation);
+        }
+        body = next;
+    }
+    world->DestroyBody(g_Physics2D.groundBody);
+    g_Physics2D.groundBody = nullptr;
+    delete world;
+    g_Physics2D.world = nullptr;
+}
+
+void CreatePhysics2DWorld()
+{
+    g_Physics2D.manager = dynamic_cast<Physics2DManager*>(GetIPhysics2D());
+    CreateBox2DWorld(Vector2f(0.0f, -9.81f));
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.physics2DFixedStep = &Physics2DFixedStepHook;
+    hooks.physics2DFrameStep = &Physics2DFrameHook;
+}
+
+void DestroyPhysics2DWorld()
+{
+    DestroyBox2DWorld();
+    g_Physics2D.manager = nullptr;
+}
+
+void RecreatePhysics2DWorld()
+{
+    b2World* world = g_Physics2D.world;
+    b2Body* ground = g_Physics2D.groundBody;
+    if (world == nullptr || world->GetBodyCount() > 1 || world->GetJointCount() != 0 ||
+        ground->GetFixtureList() != nullptr || ground->GetJointList() != nullptr)
+    {
+        return;
+    }
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0f, -9.81f);
+    DestroyBox2DWorld();
+    CreateBox2DWorld(gravity);
+}
+
+void CreatePhysics2DManager()
+{
+    if (g_OwnedManager != nullptr)
+    {
+        return;
+    }
+    g_OwnedManager = new Physics2DManager();
+    SetIPhysics2D(g_OwnedManager);
+    // The settings' class hook may have made the world before this hook ran; the hooks of the
+    // player loop reach the manager through the record, so it is recorded here as well.
+    if (g_Physics2D.world != nullptr)
+    {
+        g_Physics2D.manager = g_OwnedManager;
+    }
+}
+
+void DestroyPhysics2DManager()
+{
+    if (g_OwnedManager == nullptr)
+    {
+        return;
+    }
+    if (GetIPhysics2D() == g_OwnedManager)
+    {
+        SetIPhysics2D(nullptr);
+    }
+    if (g_Physics2D.manager == g_OwnedManager)
+    {
+        g_Physics2D.manager = nullptr;
+    }
+    IPhysics2D* owned = g_OwnedManager;
+    g_OwnedManager = nullptr;
+    delete owned;
+}
+
+void RegisterPhysics2DModule(EngineLifecycleHooks& hooks)
+{
+    hooks.Add(EngineLifecycleHooks::kPostInitialize, &Physics2DPostInitialize);
+    hooks.Add(EngineLifecycleHooks::kInitialize, &CreatePhysics2DManager);
+    hooks.Add(EngineLifecycleHooks::kShutdown, &DestroyPhysics2DManager);
+}
+
+// Physics2DManager
+
+Physics2DManager::Physics2DManager()
+    : m_IgnoredPairs(std::make_unique<IgnoredPairs>())
+    , m_ColliderClasses(kMemPhysics2D)
+{
+    CollectDerivedClassIDs(kCollider2DClassID, m_ColliderClasses, false);
+}
+
+Physics2DManager::~Physics2DManager()
+{
+    for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
+    {
+        list.Clear();
+    }
+    m_Interpolation.Clear();
+    m_Effectors.Clear();
+}
+
+void Physics2DManager::AddRigidbody(Rigidbody2D& body)
+{
+    const Transform* transform = body.GetTransform();
+    const int depth = transform != nullptr ? transform->GetDepth() : 0;
+    m_DepthLists[std::clamp(depth, 0, kDepthListCount - 1)].Add(body.GetDepthNode());
+    m_ListsChanged = true;
+}
+
+void Physics2DManager::RemoveRigidbody(Rigidbody2D& body)
+{
+    body.GetDepthNode().Unlink();
+    body.GetInterpolation().link.Unlink();
+    m_ListsChanged = true;
+}
+
+void Physics2DManager::AddEffector(Physics2DStepEffector& effector)
+{
+    m_Effectors.Add(effector.GetEffectorNode());
+}
+
+void Physics2DManager::RemoveEffector(Physics2DStepEffector& effector)
+{
+    effector.GetEffectorNode().Unlink();
+}
+
+bool Physics2DManager::IsCollisionIgnored(const Object* a, const Object* b) const
+{
+    if (a == nullptr || b == nullptr || a == b)
+    {
+        return false;
+    }
+    return m_IgnoredPairs->pairs.count(IgnoredPairs::Ordered(a, b)) != 0;
+}
+
+void Physics2DManager::SetCollisionIgnored(const Object& a, const Object& b, bool ignore)
+{
+    if (&a == &b)
+    {
+        return;
+    }
+    if (ignore)
+    {
+        m_IgnoredPairs->pairs.insert(IgnoredPairs::Ordered(&a, &b));
+    }
+    else
+    {
+        m_IgnoredPairs->pairs.erase(IgnoredPairs::Ordered(&a, &b));
+    }
+}
+
+void Physics2DManager::ForgetIgnoredPairs(const Object* collider)
+{
+    std::erase_if(m_IgnoredPairs->pairs, [collider](const IgnoredPairs::Pair& pair)
+                  { return pair.first == collider || pair.second == collider; });
+}
+
+void Physics2DManager::SetColliderTransformMessages(bool on)
+{
+    MessageHandlerTable& table = GetMessageHandlerTable();
+    for (int32_t classID : m_ColliderClasses)
+    {
+        SetMessageSupported(table, classID, kTransformChanged.messageID, on);
+    }
+    m_ColliderTransformMessages = on;
+}
+
+int Physics2DManager::GetDepthListOf(const Rigidbody2D& body) const
+{
+    for (int depth = 0; depth < kDepthListCount; ++depth)
+    {
+        bool found = false;
+        const_cast<Physics2DList<Rigidbody2D>&>(m_DepthLists[depth])
+            .ForEach([&](Rigidbody2D& member) { found = found || &member == &body; });
+        if (found)
+        {
+            return depth;
+        }
+    }
+    return -1;
+}
+
+void Physics2DManager::RecordPreviousPoses()
+{
+    m_Interpolation.ForEach(
+        [](Rigidbody2DInterpolation& record)
+        {
+            if (!record.body->IsBodyActive())
+            {
+                return;
+            }
+            if (record.body->GetSettings().interpolate != kRigidbody2DNoInterpolation)
+            {
+                record.previous = record.current;
+                record.hasPreviousPose = true;
+            }
+            else
+            {
+                record.hasPreviousPose = false;
+            }
+        });
+}
+
+void Physics2DManager::FixedStep()
+{
+    b2World* world = GetPhysics2DWorld();
+    if (world == nullptr)
+    {
+        return;
+    }
+    const float fixedDelta = GetPhysics2DFixedDeltaTime();
+    m_Effectors.ForEach(
+        [fixedDelta](Physics2DStepEffector& effector)
+        {
+            if (effector.HoldsContacts())
+            {
+                effector.UpdateEffector(fixedDelta);
+            }
+        });
+    RecordPreviousPoses();
+
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const Physics2DSettings::Settings defaults;
+    const Physics2DSettings::Settings& values = settings != nullptr ? settings->GetSettings() : defaults;
+    world->Step(fixedDelta, values.velocityIterations, values.positionIterations);
+
+    SetColliderTransformMessages(false);
+    if (m_ListsChanged)
+    {
+        m_Interpolation.Clear();
+    }
+    const bool ownSleeping = !GetPhysics2DTuning().useLibrarySleeping;
+    for (Physics2DList<Rigidbody2D>& list : m_DepthLists)
+    {
+        list.ForEach([&](Rigidbody2D& body) { WriteBackBody(body, fixedDelta, ownSleeping); });
+    }
+    m_ListsChanged = false;
+    SetColliderTransformMessages(true);
+
+    // Scripts answering the reports may only schedule destruction.
+    const bool wasDisallowed = IsImmediateDestroyDisallowed();
+    SetDisallowImmediateDestroy(true);
+    SetDisallowImmediateDestroy(wasDisallowed);
+}
+
+void Physics2DManager::WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping)
+{
+    if (!body.IsBodyActive())
+    {
+        return;
+    }
+    body.EndPendingMovePosition();
+    body.EndPendingMoveAngle();
+    Rigidbody2DInterpolation& record = body.GetInterpolation();
+    if (m_ListsChanged && body.GetSettings().interpolate != kRigidbody2DNoInterpolation)
+    {
+        m_Interpolation.Add(record.link);
+    }
+    b2Body* b2 = body.GetBody();
+    if (!b2->IsAwake())
+    {
+        body.GetSleepTimer() = 0.0f;
+        return;
+    }
+    if (!std::isfinite(b2->GetPosition().x) || !std::isfinite(b2->GetPosition().y) || !std::isfinite(b2->GetAngle()))
+    {
+        body.ResetNonFinitePose();
+    }
+    if (Transform* transform = body.GetTransform())
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        const Vector3f written(b2->GetPosition().x, b2->GetPosition().y, position.z);
+        // The body angle replaces the twist about z; a tilt about x and y stays. Without a tilt the
+        // rotation is the body angle's alone.
+        const Quaternionf turned =
+            rotation.x == 0.0f && rotation.y == 0.0f
+                ? RotationAboutZ(b2->GetAngle())
+                : NormalizeSafe(RotationAboutZ(b2->GetAngle() - TwistAboutZ(rotation)) * rotation);
+        WritePose(record, *transform, written, turned);
+        record.current = record.lastWritten;
+    }
+    CountSpeedLimit(body, fixedDelta);
+    if (!ownSleeping)
+    {
+        return;
+    }
+    // The world's own sleeping is off because the settings' rule differs from the compiled one: a
+    // body that stayed below both tolerances for the time to sleep is put to sleep; the world's
+    // island pass wakes it again while anything touching it is awake.
+    const Physics2DTuning& tuning = GetPhysics2DTuning();
+    float& timer = body.GetSleepTimer();
+    const b2Vec2 velocity = b2->GetLinearVelocity();
+    const float spin = b2->GetAngularVelocity();
+    if (!b2->IsSleepingAllowed() || b2->GetType() == b2_staticBody ||
+        spin * spin > tuning.angularSleepTolerance * tuning.angularSleepTolerance ||
+        b2Dot(velocity, velocity) > tuning.linearSleepTolerance * tuning.linearSleepTolerance)
+    {
+        timer = 0.0f;
+        return;
+    }
+    timer += fixedDelta;
+    if (timer >= tuning.timeToSleep)
+    {
+        b2->SetAwake(false);
+        timer = 0.0f;
+    }
+}
+
+void Physics2DManager::CountSpeedLimit(Rigidbody2D& body, float fixedDelta)
+{
+    const b2Body* b2 = body.GetBody();
+    const float travel = b2->GetLinearVelocity().Length() * fixedDelta;
+    const float turn = std::fabs(b2->GetAngularVelocity()) * fixedDelta;
+    if (travel < b2_maxTranslation - kLimitTolerance && turn < b2_maxRotation - kLimitTolerance)
+    {
+        return;
+    }
+    ++m_SpeedLimitCount;
+    if (!m_SpeedLimitReported)
+    {
+        m_SpeedLimitReported = true;
+        const Vorla::GameObject* gameObject = body.GetGameObjectPtr();
+        WarningStringObject(FormatString("The 2D body of '%s' reached the physics library's limit of %g units and "
+                                         "%g degrees per step; faster motion is cut to that limit.",
+                                         gameObject != nullptr ? gameObject->GetName() : "", double(b2_maxTranslation),
+                                         double(b2_maxRotation * kPhysics2DRadiansToDegrees))
+                                .c_str(),
+                            body.GetInstanceID());
+    }
+}
+
+void Physics2DManager::InterpolateBodies()
+{
+    if (const TimeManager* time = GetTimeManager())
+    {
+        InterpolateBodiesAt(time->GetCurTime(), time->GetFixedTime().currentTime, time->GetFixedDeltaTime());
+    }
+}
+
+void Physics2DManager::InterpolateBodiesAt(double currentTime, double lastFixedStepTime, float fixedDelta)
+{
+    if (m_Interpolation.IsEmpty())
+    {
+        return;
+    }
+    MessageHandlerTable& table = GetMessageHandlerTable();
+    SetColliderTransformMessages(false);
+    SetMessageSupported(table, Rigidbody2D::kClassID, kTransformChanged.messageID, false);
+
+    // Both times are brought to single precision before the subtraction.
+    const float elapsed = float(currentTime) - float(lastFixedStepTime);
+    const float fraction = elapsed / fixedDelta;
+    const float weight = fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction);
+    m_Interpolation.ForEach(
+        [&](Rigidbody2DInterpolation& record)
+        {
+            Rigidbody2D& body = *record.body;
+            const uint8_t mode = body.GetSettings().interpolate;
+            Transform* transform = body.GetTransform();
+            if (!body.IsBodyActive() || mode == kRigidbody2DNoInterpolation || !record.hasPreviousPose ||
+                body.IsBodyAsleep() || transform == nullptr)
+            {
+                return;
+            }
+            if (mode == kRigidbody2DInterpolate)
+            {
+                const Vector3f position = record.current.position * weight + record.previous.position * (1.0f - weight);
+                WritePose(record, *transform, position,
+                          QuaternionSlerp(record.previous.rotation, record.current.rotation, weight));
+            }
+            else
+            {
+                const Vector2f velocity = body.GetVelocity();
+                const Vector3f position = record.current.position + Vector3f(velocity.x, velocity.y, 0.0f) * elapsed;
+                WritePose(record, *transform, position, record.current.rotation);
+            }
+        });
+
+    SetMessageSupported(table, Rigidbody2D::kClassID, kTransformChanged.messageID, true);
+    SetColliderTransformMessages(true);
+}
+
+ScriptingObject* Physics2DManager::ConvertCollisionReport(const Collision2DReport&)
+{
+    return nullptr;
+}
+
+bool Physics2DManager::RaycastHits(const Ray&, int32_t, RaycastHit2D&, float)
+{
+    return false;
+}
+
+Object* Physics2DManager::GetHitObject(const RaycastHit2D&)
+{
+    return nullptr;
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Modules/IPhysics2D.h"
+#include "Runtime/Physics2D/Physics2DList.h"
+
+#include <cstdint>
+#include <memory>
+
+class b2Body;
+class b2World;
+class Object;
+class Rigidbody2D;
+struct EngineLifecycleHooks;
+
+// A pose as the write-back and the interpolation keep it: the Transform's world position and rotation.
+struct Rigidbody2DPose
+{
+    Vector3f position;
+    Quaternionf rotation = Quaternionf::identity();
+};
+
+// The pose and pending-move record every Rigidbody2D carries; the manager links it into its
+// interpolation list and writes the poses, the body keeps the pending moves.
+struct Rigidbody2DInterpolation
+{
+    explicit Rigidbody2DInterpolation(Rigidbody2D* owner)
+        : link(this)
+        , body(owner)
+    {
+    }
+
+    Physics2DListNode<Rigidbody2DInterpolation> link;
+    Rigidbody2D* body;
+    Rigidbody2DPose previous;
+    Rigidbody2DPose lastWritten;
+    Rigidbody2DPose current;             // written by the last fixed step
+    Vector2f savedLinearVelocity;        // the velocity from before a pending MovePosition
+    float pendingAngularVelocity = 0.0f; // radians per second, restored after a pending MoveAngle
+    bool writingTransform = false;
+    bool hasPreviousPose = false;
+    bool pendingLinearDrag = false;
+    bool pendingAngular = false;
+};
+
+// What the per-step effector pass asks of an effector; the effector classes implement it and join
+// the manager's effector list while they keep contact records.
+class Physics2DStepEffector
+{
+public:
+    Physics2DStepEffector()
+        : m_EffectorNode(this)
+    {
+    }
+
+    virtual bool HoldsContacts() const = 0;
+    virtual void UpdateEffector(float fixedDelta) = 0;
+
+    Physics2DListNode<Physics2DStepEffector>& GetEffectorNode() { return m_EffectorNode; }
+
+protected:
+    ~Physics2DStepEffector() = default;
+
+private:
+    Physics2DListNode<Physics2DStepEffector> m_EffectorNode;
+};
+
+// The module's one world and its ground body. The manager is recorded while a world exists.
+class Physics2DManager;
+b2World* GetPhysics2DWorld();
+b2Body* GetPhysics2DGroundBody();
+Physics2DManager* GetPhysics2DManager();
+
+// A world with the gravity, the module's contact hooks and a static ground body at the origin.
+void CreateBox2DWorld(const Vector2f& gravity);
+void DestroyBox2DWorld();
+// The class initialise step of the settings: records the installed manager, makes the world with
+// gravity (0, -9.81) and installs the two player-loop hooks.
+void CreatePhysics2DWorld();
+void DestroyPhysics2DWorld();
+// After a scene unload: a world left with nothing but the bare ground body is made again with the
+// settings' gravity; a world anything survived in stays.
+void RecreatePhysics2DWorld();
+
+// The life-cycle hooks: the manager made and installed as IPhysics2D, and taken down again.
+void CreatePhysics2DManager();
+void DestroyPhysics2DManager();
+
+// Appends the module's life-cycle hooks; the module entry's hook registration.
+void RegisterPhysics2DModule(EngineLifecycleHooks& hooks);
+// Provides the module's classes to the engine's class table; run from a static initialiser, and
+// again harmlessly from the module entry.
+void RegisterPhysics2DClasses();
+
+// The installed 2D physics interface: the body depth lists, the interpolation and effector lists,
+// the ignored collider pairs and the switch of the colliders' transform-change handling.
+class Physics2DManager final : public IPhysics2D
+{
+public:
+    static constexpr int kDepthListCount = 64;
+
+    Physics2DManager();
+    ~Physics2DManager() override;
+    Physics2DManager(const Physics2DManager&) = delete;
+    Physics2DManager& operator=(const Physics2DManager&) = delete;
+
+    void FixedStep() override;
+    void InterpolateBodies() override;
+    // The interpolation with the frame time, the last fixed step's time and the fixed delta given:
+    // what InterpolateBodies does with the time manager's clocks.
+    void InterpolateBodiesAt(double currentTime, double lastFixedStepTime, float fixedDelta);
+    ScriptingObject* ConvertCollisionReport(const Collision2DReport& report) override;
+    bool RaycastHits(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
+    Object* GetHitObject(const RaycastHit2D& hit) override;
+
+    // Puts the body into the list of its Transform's depth (at most the last list).
+    void AddRigidbody(Rigidbody2D& body);
+    void RemoveRigidbody(Rigidbody2D& body);
+    void AddEffector(Physics2DStepEffector& effector);
+    void RemoveEffector(Physics2DStepEffector& effector);
+
+    // The interpolation list is rebuilt in the next fixed step (a body's interpolation mode changed).
+    void MarkListsChanged() { m_ListsChanged = true; }
+
+    // Colliders are named as objects, so the set needs nothing of the collider class.
+    bool IsCollisionIgnored(const Object* a, const Object* b) const;
+    // Both colliders stop colliding from their next contact, or collide again.
+    void SetCollisionIgnored(const Object& a, const Object& b, bool ignore);
+    void ForgetIgnoredPairs(const Object* collider);
+
+    // Switches "OnTransformChanged" of every collider class in the message table.
+    void SetColliderTransformMessages(bool on);
+
+    bool GetColliderTransformMessages() const { return m_ColliderTransformMessages; }
+
+    // The list a body joined, for the write-back order; -1 when it is in none.
+    int GetDepthListOf(const Rigidbody2D& body) const;
+
+    size_t GetInterpolationCount() const { return m_Interpolation.Count(); }
+
+    // Awake body steps whose motion reached the library's per-step limit (2 units or 90 degrees).
+    uint32_t GetSpeedLimitCount() const { return m_SpeedLimitCount; }
+
+private:
+    struct IgnoredPairs;
+
+    void RecordPreviousPoses();
+    void WriteBackBody(Rigidbody2D& body, float fixedDelta, bool ownSleeping);
+    void CountSpeedLimit(Rigidbody2D& body, float fixedDelta);
+
+    std::unique_ptr<IgnoredPairs> m_IgnoredPairs;
+    Physics2DList<Rigidbody2D> m_DepthLists[kDepthListCount];
+    Physics2DList<Rigidbody2DInterpolation> m_Interpolation;
+    Physics2DList<Physics2DStepEffector> m_Effectors;
+    dynamic_array<int32_t> m_ColliderClasses;
+    bool m_ColliderTransformMessages = true;
+    bool m_ListsChanged = true;
+    bool m_SpeedLimitReported = false;
+    uint32_t m_SpeedLimitCount = 0;
+};

@@ -1,0 +1,164 @@
+#include "Runtime/Physics2D/bench/Physics2DStepScenes.h"
+
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <box2d/box2d.h>
+
+namespace
+{
+constexpr float kGroundHalfWidth = 40.0f;
+constexpr float kGroundHalfHeight = 0.5f;
+
+b2BodyDef BoxBodyDefinition(const Physics2DStepScene& scene, int column, int row)
+{
+    // The Rigidbody2D's defaults: dynamic, awake, may sleep, angular damping 0.05.
+    b2BodyDef definition;
+    definition.type = b2_dynamicBody;
+    definition.angularDamping = 0.05f;
+    definition.position.Set((float(column) - float(scene.columns - 1) * 0.5f) * scene.spacing,
+                            1.0f + float(row) * scene.spacing);
+    return definition;
+}
+
+void AddBoxFixture(b2Body& body, float edge)
+{
+    b2PolygonShape box;
+    box.SetAsBox(edge * 0.5f, edge * 0.5f);
+    b2FixtureDef definition;
+    definition.shape = &box;
+    definition.density = 1.0f;
+    definition.friction = 0.4f;
+    body.CreateFixture(&definition);
+}
+
+void AddGroundBox(b2Body& ground)
+{
+    b2PolygonShape box;
+    box.SetAsBox(kGroundHalfWidth, kGroundHalfHeight, b2Vec2(0.0f, -kGroundHalfHeight), 0.0f);
+    b2FixtureDef definition;
+    definition.shape = &box;
+    definition.friction = 0.4f;
+    ground.CreateFixture(&definition);
+}
+} // namespace
+
+RawPhysics2DStepScene::RawPhysics2DStepScene(const Physics2DStepScene& scene)
+    : m_Scene(scene)
+    , m_World(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f)))
+{
+    const b2BodyDef groundDefinition;
+    AddGroundBox(*m_World->CreateBody(&groundDefinition));
+    const float edge = scene.box;
+    for (int row = 0; row < scene.rows; ++row)
+    {
+        for (int column = 0; column < scene.columns; ++column)
+        {
+            const b2BodyDef definition = BoxBodyDefinition(scene, column, row);
+            b2Body* body = m_World->CreateBody(&definition);
+            AddBoxFixture(*body, edge);
+            // The mass a Rigidbody2D's default "m_Mass" of 1 gives the same box.
+            ApplyPhysics2DMassRule(*body, 1.0f);
+            m_Bodies.push_back(body);
+        }
+    }
+    m_Poses.resize(m_Bodies.size());
+}
+
+RawPhysics2DStepScene::~RawPhysics2DStepScene() = default;
+
+void RawPhysics2DStepScene::Step()
+{
+    m_World->Step(m_Scene.fixedDelta, 8, 3);
+    for (size_t i = 0; i < m_Bodies.size(); ++i)
+    {
+        const b2Body* body = m_Bodies[i];
+        if (body->IsAwake())
+        {
+            m_Poses[i] = Pose{body->GetPosition().x, body->GetPosition().y, body->GetAngle()};
+        }
+    }
+}
+
+size_t RawPhysics2DStepScene::CountAwake() const
+{
+    size_t awake = 0;
+    for (const b2Body* body : m_Bodies)
+    {
+        awake += body->IsAwake() ? 1 : 0;
+    }
+    return awake;
+}
+
+double RawPhysics2DStepScene::SumOfHeights() const
+{
+    double sum = 0.0;
+    for (const b2Body* body : m_Bodies)
+    {
+        sum += body->GetPosition().y;
+    }
+    return sum;
+}
+
+ModulePhysics2DStepScene::ModulePhysics2DStepScene(const Physics2DStepScene& scene)
+{
+    // A world made anew, as after a scene unload: a reused one hands out its broad-phase ids in
+    // another order, which changes the order contacts are solved in and so the motion.
+    RecreatePhysics2DWorld();
+    AddGroundBox(*GetPhysics2DGroundBody());
+    for (int row = 0; row < scene.rows; ++row)
+    {
+        for (int column = 0; column < scene.columns; ++column)
+        {
+            const b2BodyDef definition = BoxBodyDefinition(scene, column, row);
+            Vorla::GameObject& object = CreateGameObjectWithComponents("Box", "Transform", nullptr);
+            static_cast<Transform*>(object.GetTransform())
+                ->SetPosition(Vector3f(definition.position.x, definition.position.y, 0.0f));
+            auto* body = static_cast<Rigidbody2D*>(AddComponentByName(object, "Rigidbody2D", nullptr));
+            AddBoxFixture(*body->GetBody(), scene.box);
+            ApplyRigidbody2DMassRule(*body->GetBody());
+            m_Objects.push_back(&object);
+        }
+    }
+}
+
+ModulePhysics2DStepScene::~ModulePhysics2DStepScene()
+{
+    for (Vorla::GameObject* object : m_Objects)
+    {
+        DestroyGameObject(*object);
+    }
+    b2Body* ground = GetPhysics2DGroundBody();
+    while (ground->GetFixtureList() != nullptr)
+    {
+        ground->DestroyFixture(ground->GetFixtureList());
+    }
+}
+
+void ModulePhysics2DStepScene::Step()
+{
+    GetPhysics2DManager()->FixedStep();
+}
+
+size_t ModulePhysics2DStepScene::CountAwake() const
+{
+    size_t awake = 0;
+    for (const b2Body* body = GetPhysics2DWorld()->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        awake += body->IsAwake() && body->GetType() == b2_dynamicBody ? 1 : 0;
+    }
+    return awake;
+}
+
+double ModulePhysics2DStepScene::SumOfHeights() const
+{
+    double sum = 0.0;
+    for (Vorla::GameObject* object : m_Objects)
+    {
+        sum += static_cast<Transform*>(object->GetTransform())->GetPosition().y;
+    }
+    return sum;
+}

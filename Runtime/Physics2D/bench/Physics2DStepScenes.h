@@ -1,0 +1,72 @@
+#pragma once
+
+// The two scenes the step benchmark compares, kept beside the module so that only the module's
+// folder includes the physics library: the same grid of small boxes dropped onto a ground box, once
+// as Rigidbody2D game objects stepped by the module's fixed step (write-back into the Transforms
+// included) and once as raw library bodies stepped directly, each awake body's pose then copied
+// into an array as a program drawing its bodies does.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace Vorla
+{
+class GameObject;
+}
+
+class b2Body;
+class b2World;
+
+struct Physics2DStepScene
+{
+    int columns = 25;
+    int rows = 40;
+    float box = 0.5f; // edge length
+    float spacing = 0.75f;
+    float fixedDelta = 0.02f;
+};
+
+class RawPhysics2DStepScene
+{
+public:
+    explicit RawPhysics2DStepScene(const Physics2DStepScene& scene);
+    ~RawPhysics2DStepScene();
+    RawPhysics2DStepScene(const RawPhysics2DStepScene&) = delete;
+    RawPhysics2DStepScene& operator=(const RawPhysics2DStepScene&) = delete;
+
+    // One step with 8 velocity and 3 position iterations, then the poses of the awake bodies.
+    void Step();
+    size_t CountAwake() const;
+    // The bodies' heights added up: equal in both scenes while they simulate the same.
+    double SumOfHeights() const;
+
+private:
+    struct Pose
+    {
+        float x;
+        float y;
+        float angle;
+    };
+
+    Physics2DStepScene m_Scene;
+    std::unique_ptr<b2World> m_World;
+    std::vector<b2Body*> m_Bodies;
+    std::vector<Pose> m_Poses;
+};
+
+// Needs the engine's classes, the module's manager and world; leaves the world bare again.
+class ModulePhysics2DStepScene
+{
+public:
+    explicit ModulePhysics2DStepScene(const Physics2DStepScene& scene);
+    ~ModulePhysics2DStepScene();
+    ModulePhysics2DStepScene(const ModulePhysics2DStepScene&) = delete;
+    ModulePhysics2DStepScene& operator=(const ModulePhysics2DStepScene&) = delete;
+
+    void Step();
+    size_t CountAwake() const;
+    double SumOfHeights() const;
+
+private:
+    std::vector<Vorla::GameObject*> m_Objects;
+};

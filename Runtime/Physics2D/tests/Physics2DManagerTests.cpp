@@ -1,0 +1,331 @@
+// The manager's fixed step and write-back, the per-frame interpolation, world re-creation, the
+// ignored pairs, the limit count and the module's start-up pieces.
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DTestSupport.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+float Twist(const Quaternionf& q)
+{
+    return 2.0f * std::atan2(q.z, q.w);
+}
+
+Vector3f WorldPosition(Transform& transform)
+{
+    return transform.GetPosition();
+}
+
+class Physics2DManagerTest : public Physics2DTest
+{
+protected:
+    void SetUp() override { Settings().SetGravity(Vector2f(0.0f, 0.0f)); }
+};
+} // namespace
+
+// Depth lists order the write-back by hierarchy depth; inside the shared last list, by joining order.
+// When a parent is written after its child, the parent's move drags the child's Transform away from
+// the pose the child's own body computed.
+TEST_F(Physics2DManagerTest, ParentsAreWrittenBeforeTheirChildBodies)
+{
+    struct Case
+    {
+        const char* what;
+        int parentDepth;
+        bool parentBodyFirst;
+        bool childMatchesItsBody;
+    };
+
+    const Case cases[] = {
+        {"root and child, child body made first", 0, false, true},
+        {"depth 63 and 64 share the last list, parent joined first", 63, true, true},
+        {"depth 63 and 64 share the last list, child joined first", 63, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Transform* parent = nullptr;
+        for (int depth = 0; depth < c.parentDepth; ++depth)
+        {
+            parent = &TransformOf(MakeObject("link", Vector3f(0, 0, 0), Quaternionf::identity(), parent));
+        }
+        Vorla::GameObject& parentObject = MakeObject("parent", Vector3f(0, 0, 0), Quaternionf::identity(), parent);
+        Vorla::GameObject& childObject =
+            MakeObject("child", Vector3f(1, 0, 0), Quaternionf::identity(), &TransformOf(parentObject));
+        Rigidbody2D* parentBody = nullptr;
+        Rigidbody2D* childBody = nullptr;
+        if (c.parentBodyFirst)
+        {
+            parentBody = &AddBody(parentObject);
+            childBody = &AddBody(childObject);
+        }
+        else
+        {
+            childBody = &AddBody(childObject);
+            parentBody = &AddBody(parentObject);
+        }
+        EXPECT_EQ(Manager().GetDepthListOf(*parentBody), std::min(c.parentDepth, 63));
+        EXPECT_EQ(Manager().GetDepthListOf(*childBody), std::min(c.parentDepth + 1, 63));
+        parentBody->SetVelocity(Vector2f(5.0f, 0.0f));
+        childBody->SetVelocity(Vector2f(0.0f, 5.0f));
+
+        Step();
+
+        const b2Vec2 own = childBody->GetBody()->GetPosition();
+        const Vector3f written = WorldPosition(TransformOf(*childBody));
+        const bool matches = std::fabs(written.x - own.x) < 1e-4f && std::fabs(written.y - own.y) < 1e-4f;
+        EXPECT_EQ(matches, c.childMatchesItsBody) << written.x << "," << written.y << " body " << own.x << "," << own.y;
+        TearDown();
+        Settings().SetGravity(Vector2f(0.0f, 0.0f));
+    }
+}
+
+// The body angle replaces only the twist about z; a tilt about x stays.
+TEST_F(Physics2DManagerTest, WriteBackKeepsTheTiltAndTurnsTheTwist)
+{
+    const Quaternionf tilted = AboutAxis(Vector3f(0, 0, 1), 0.3f) * AboutAxis(Vector3f(1, 0, 0), 0.5f);
+    Vorla::GameObject& object = MakeObject("tilted", Vector3f(0, 0, 4), tilted);
+    Rigidbody2D& body = AddBody(object);
+    EXPECT_NEAR(body.GetBody()->GetAngle(), Twist(tilted), 1e-5f);
+    body.SetAngularVelocity(90.0f);
+
+    Step();
+
+    const Quaternionf written = TransformOf(object).GetRotation();
+    const float angle = body.GetBody()->GetAngle();
+    EXPECT_NEAR(Twist(written), angle, 1e-4f);
+    EXPECT_GT(angle, 0.3f);
+    // Untwisted, both rotations are the same tilt.
+    const Quaternionf tiltBefore = AboutAxis(Vector3f(0, 0, 1), -Twist(tilted)) * tilted;
+    const Quaternionf tiltAfter = AboutAxis(Vector3f(0, 0, 1), -Twist(written)) * written;
+    EXPECT_NEAR(std::fabs(Dot(tiltBefore, tiltAfter)), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(TransformOf(object).GetPosition().z, 4.0f);
+}
+
+TEST_F(Physics2DManagerTest, NonFinitePoseIsResetAndWrittenInTheSameStep)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case
+    {
+        const char* what;
+        b2Vec2 position;
+        float angle;
+    };
+
+    const Case cases[] = {
+        {"angle", b2Vec2(3.0f, 4.0f), nan},
+        {"position", b2Vec2(nan, 4.0f), 0.5f},
+        {"infinite position", b2Vec2(3.0f, std::numeric_limits<float>::infinity()), 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rigidbody2D& body = MakeBody("broken", Vector3f(3, 4, 1));
+        body.GetBody()->SetTransform(c.position, c.angle);
+        body.SetVelocity(Vector2f(1.0f, 1.0f));
+
+        Step();
+
+        EXPECT_EQ(body.GetBody()->GetPosition(), b2Vec2(0.0f, 0.0f));
+        EXPECT_EQ(body.GetBody()->GetAngle(), 0.0f);
+        EXPECT_EQ(body.GetVelocity(), Vector2f(0.0f, 0.0f));
+        const Vector3f position = TransformOf(body).GetPosition();
+        EXPECT_EQ(position, Vector3f(0.0f, 0.0f, 1.0f));
+        EXPECT_NEAR(Twist(TransformOf(body).GetRotation()), 0.0f, 1e-6f);
+        TearDown();
+        Settings().SetGravity(Vector2f(0.0f, 0.0f));
+    }
+}
+
+TEST_F(Physics2DManagerTest, SleepingBodyIsNotWrittenBack)
+{
+    Rigidbody2D& body = MakeBody("sleeper", Vector3f(1, 2, 0));
+    body.GetBody()->SetAwake(false);
+    TransformOf(body).SetPositionSilently(Vector3f(5, 5, 0));
+
+    Step(3);
+
+    EXPECT_EQ(TransformOf(body).GetPosition(), Vector3f(5, 5, 0));
+    EXPECT_EQ(body.GetBody()->GetPosition(), b2Vec2(1.0f, 2.0f));
+}
+
+// One body moving at 1 unit per second: after two steps its previous pose is x 0.02 and its
+// current x 0.04.
+TEST_F(Physics2DManagerTest, InterpolationBlendsTheLastTwoStepsAndExtrapolationRunsOn)
+{
+    constexpr float kDelta = 0.02f;
+    Rigidbody2D& body = MakeBody("smooth");
+    body.SetInterpolation(kRigidbody2DInterpolate);
+    body.SetVelocity(Vector2f(1.0f, 0.0f));
+
+    // Without a previous pose the body is not interpolated.
+    Step();
+    EXPECT_EQ(Manager().GetInterpolationCount(), 1u);
+    Manager().InterpolateBodiesAt(0.03, 0.02, kDelta);
+    EXPECT_NEAR(TransformOf(body).GetPosition().x, 0.02f, 1e-6f);
+
+    Step();
+    const double lastStep = 0.04;
+
+    struct Case
+    {
+        const char* what;
+        uint8_t mode;
+        double frameTime;
+        float expectedX;
+    };
+
+    const Case cases[] = {
+        {"before the last step: the previous pose", kRigidbody2DInterpolate, 0.03, 0.02f},
+        {"half a step after: halfway", kRigidbody2DInterpolate, 0.05, 0.03f},
+        {"more than a step after: the current pose", kRigidbody2DInterpolate, 0.1, 0.04f},
+        {"extrapolated three steps on, not clamped", kRigidbody2DExtrapolate, 0.1, 0.04f + 0.06f},
+        {"extrapolated before the last step", kRigidbody2DExtrapolate, 0.03, 0.03f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        body.SetInterpolation(c.mode);
+        Manager().InterpolateBodiesAt(c.frameTime, lastStep, kDelta);
+        EXPECT_NEAR(TransformOf(body).GetPosition().x, c.expectedX, 1e-5f);
+        // The module's own write does not move the body.
+        EXPECT_NEAR(body.GetBody()->GetPosition().x, 0.04f, 1e-6f);
+    }
+    EXPECT_TRUE(GetMessageHandlerTable().HasSupport(Rigidbody2D::kClassID, kTransformChanged.messageID));
+    EXPECT_TRUE(Manager().GetColliderTransformMessages());
+}
+
+// A switch the frame hook turned off and on again would come back on; with nothing to
+// interpolate it stays as it was left.
+TEST_F(Physics2DManagerTest, FrameHookWithoutInterpolatingBodiesTouchesNoSwitch)
+{
+    MakeBody("plain");
+    Step();
+    ASSERT_EQ(Manager().GetInterpolationCount(), 0u);
+    MessageHandlerTable& table = GetMessageHandlerTable();
+    SetMessageSupported(table, Rigidbody2D::kClassID, kTransformChanged.messageID, false);
+    Manager().InterpolateBodiesAt(1.0, 0.5, 0.02f);
+    EXPECT_FALSE(table.HasSupport(Rigidbody2D::kClassID, kTransformChanged.messageID));
+    SetMessageSupported(table, Rigidbody2D::kClassID, kTransformChanged.messageID, true);
+}
+
+TEST_F(Physics2DManagerTest, WorldIsRecreatedOnlyWhenNothingSurvivedTheUnload)
+{
+    Settings().EditSettings().gravity = Vector2f(1.0f, -2.0f);
+
+    Rigidbody2D& survivor = MakeBody("survivor");
+    RecreatePhysics2DWorld();
+    EXPECT_EQ(survivor.GetBody()->GetWorld(), GetPhysics2DWorld());
+    EXPECT_EQ(GetPhysics2DWorld()->GetGravity(), b2Vec2(0.0f, 0.0f));
+    TearDown();
+    Settings().SetGravity(Vector2f(0.0f, 0.0f));
+
+    AddGroundBox(1.0f, 1.0f, Vector2f(0, 0));
+    RecreatePhysics2DWorld();
+    EXPECT_EQ(GetPhysics2DWorld()->GetGravity(), b2Vec2(0.0f, 0.0f)) << "the ground body held a fixture";
+    TearDown();
+    Settings().SetGravity(Vector2f(0.0f, 0.0f));
+
+    Settings().EditSettings().gravity = Vector2f(1.0f, -2.0f);
+    RecreatePhysics2DWorld();
+    ASSERT_NE(GetPhysics2DWorld(), nullptr);
+    EXPECT_EQ(GetPhysics2DWorld()->GetGravity(), b2Vec2(1.0f, -2.0f));
+    EXPECT_EQ(GetPhysics2DWorld()->GetBodyCount(), 1);
+    EXPECT_EQ(GetPhysics2DManager(), &Manager());
+}
+
+TEST_F(Physics2DManagerTest, IgnoredPairsAreOrderFreeAndForgotten)
+{
+    Vorla::GameObject& a = MakeObject("a");
+    Vorla::GameObject& b = MakeObject("b");
+    Vorla::GameObject& c = MakeObject("c");
+    EXPECT_FALSE(Manager().IsCollisionIgnored(&a, &b));
+    Manager().SetCollisionIgnored(b, a, true);
+    Manager().SetCollisionIgnored(a, c, true);
+    EXPECT_TRUE(Manager().IsCollisionIgnored(&a, &b));
+    EXPECT_TRUE(Manager().IsCollisionIgnored(&b, &a));
+    EXPECT_FALSE(Manager().IsCollisionIgnored(&b, &c));
+    EXPECT_FALSE(Manager().IsCollisionIgnored(&a, &a));
+    EXPECT_FALSE(Manager().IsCollisionIgnored(nullptr, &a));
+
+    Manager().ForgetIgnoredPairs(&a);
+    EXPECT_FALSE(Manager().IsCollisionIgnored(&a, &b));
+    EXPECT_FALSE(Manager().IsCollisionIgnored(&c, &a));
+}
+
+// The library cuts a body's motion at 2 units and 90 degrees per step; bodies that reach the cut
+// are counted and the first is named once.
+TEST_F(Physics2DManagerTest, BodiesAtTheLibrarysSpeedLimitAreCountedAndReportedOnce)
+{
+    struct Case
+    {
+        const char* what;
+        Vector2f velocity;
+        float spin; // degrees per second
+        uint32_t counted;
+    };
+
+    const Case cases[] = {
+        {"50 units per second", Vector2f(50.0f, 0.0f), 0.0f, 0u},
+        {"150 units per second, 3 units per step", Vector2f(0.0f, 150.0f), 0.0f, 1u},
+        {"just below 2 units per step", Vector2f(99.0f, 0.0f), 0.0f, 0u},
+        {"4000 degrees per second", Vector2f(0.0f, 0.0f), 4000.0f, 0u},
+        {"6000 degrees per second, 120 per step", Vector2f(0.0f, 0.0f), 6000.0f, 1u},
+    };
+    std::string reports;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rigidbody2D& body = MakeBody("launched");
+        body.SetAngularDrag(0.0f);
+        body.SetVelocity(c.velocity);
+        body.SetAngularVelocity(c.spin);
+        const uint32_t before = Manager().GetSpeedLimitCount();
+        reports += CaptureReports([] { Step(); });
+        EXPECT_EQ(Manager().GetSpeedLimitCount() - before, c.counted);
+        TearDown();
+        Settings().SetGravity(Vector2f(0.0f, 0.0f));
+    }
+    EXPECT_EQ(CountOccurrences(reports, "The 2D body of 'launched' reached the physics library's limit"), 1u)
+        << reports;
+}
+
+TEST_F(Physics2DManagerTest, ModuleInstallsItsHooksAndEntry)
+{
+    EngineLifecycleHooks hooks{};
+    RegisterPhysics2DModule(hooks);
+    const auto slot = [&](int list)
+    {
+        return hooks.slots[list * EngineLifecycleHooks::kSlotsPerList];
+    };
+    EXPECT_EQ(slot(EngineLifecycleHooks::kInitialize), &CreatePhysics2DManager);
+    EXPECT_EQ(slot(EngineLifecycleHooks::kShutdown), &DestroyPhysics2DManager);
+    EXPECT_NE(slot(EngineLifecycleHooks::kPostInitialize), nullptr);
+    EXPECT_EQ(slot(EngineLifecycleHooks::kFirstRun), nullptr);
+    EXPECT_EQ(GetEngineModuleEntry(kEngineModulePhysics2D).installHooks, &RegisterPhysics2DModule);
+    EXPECT_EQ(GetIPhysics2D(), &Manager());
+
+    // The world's creation installed the player loop's hooks, which step the recorded manager.
+    Rigidbody2D& body = MakeBody("hooked");
+    body.SetVelocity(Vector2f(1.0f, 0.0f));
+    ASSERT_NE(GetPlayerLoopHooks().physics2DFixedStep, nullptr);
+    ASSERT_NE(GetPlayerLoopHooks().physics2DFrameStep, nullptr);
+    CallPlayerLoopHook(GetPlayerLoopHooks().physics2DFixedStep);
+    EXPECT_NEAR(TransformOf(body).GetPosition().x, 0.02f, 1e-6f);
+    EXPECT_EQ(GetGlobalCallbacks().didUnloadScene.CountRegistered(), 1);
+}

@@ -1,0 +1,201 @@
+// Arbitrary sequences of touch events (ids, phases, positions with NaN and huge values, touches left
+// out of the event's set, more than 128 at once, views of each policy) and frame closes through the
+// touch pool and the mouse emulation. The counts stay within the table, every reported touch can be
+// read, finger ids are their slots, and nothing is reported but the pool's two errors.
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Platform/MouseEmulation.h"
+#include "Runtime/Platform/TouchPool.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace
+{
+const int g_ViewTags[4] = {};
+
+bool ConsoleOnlyPoolErrors(int, const char* format, va_list arguments)
+{
+    char text[512];
+    va_list copy;
+    va_copy(copy, arguments);
+    std::vsnprintf(text, sizeof(text), format, copy);
+    va_end(copy);
+    if (std::strstr(text, "Out of free touches!") == nullptr && std::strstr(text, "Stale touch detected!") == nullptr)
+    {
+        std::fprintf(stderr, "unexpected report: %s\n", text);
+        std::abort();
+    }
+    // The expected errors stay off the standard output.
+    return false;
+}
+
+void Start()
+{
+    static const bool started = []
+    {
+        RunInitCallbacks();
+        StartEngineClasses();
+        ResolveManagerClassIDs();
+        SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
+        InitializeScreenManager();
+        SetInputEventPoster([](const InputEvent&) {});
+        SetConsoleHook(&ConsoleOnlyPoolErrors);
+        return true;
+    }();
+    (void)started;
+}
+
+class Bytes
+{
+public:
+    Bytes(const uint8_t* data, size_t size)
+        : m_Data(data)
+        , m_Size(size)
+    {
+    }
+
+    bool Empty() const { return m_Next >= m_Size; }
+
+    uint8_t Byte() { return m_Next < m_Size ? m_Data[m_Next++] : 0; }
+
+    float Float()
+    {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            bits = (bits << 8) | Byte();
+        }
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        return value;
+    }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_Next = 0;
+};
+
+void Check()
+{
+    if (GetLiveTouchCount() > uint32_t(kTouchSlotCount) || GetSnapshotTouchCount() > uint32_t(kTouchSlotCount))
+    {
+        std::abort();
+    }
+    const uint32_t count = GetTouchCount();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        TouchRecord record{};
+        if (!GetTouchRecord(i, record))
+        {
+            std::abort();
+        }
+    }
+    for (uint32_t i = 0; i < uint32_t(kTouchSlotCount); ++i)
+    {
+        if (GetLiveTouchSlot(i).record.fingerId != int32_t(i) ||
+            (i < GetSnapshotTouchCount() && GetSnapshotTouchSlot(i).record.fingerId != int32_t(i)))
+        {
+            std::abort();
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Start();
+    GetScreenManager().SetWidthAndHeight(640.0f, 960.0f);
+    ResetMouseEmulationForTests();
+    ResetInput();
+    for (const int& tag : g_ViewTags)
+    {
+        ClearTouchViewPolicy(&tag);
+    }
+    Bytes in(data, size);
+    std::vector<PlatformTouch> all;
+    std::vector<PlatformTouch> changed;
+    double time = 0.0;
+    while (!in.Empty())
+    {
+        const uint8_t op = in.Byte();
+        switch (op % 5)
+        {
+            case 0:
+            {
+                // One event: each changed touch, and whether the set carries it.
+                all.clear();
+                changed.clear();
+                const int touches = 1 + in.Byte() % 8;
+                for (int i = 0; i < touches; ++i)
+                {
+                    PlatformTouch touch;
+                    touch.id = in.Byte();
+                    touch.phase = in.Byte() % 5;
+                    touch.x = touch.viewX = in.Float();
+                    touch.y = touch.viewY = in.Float();
+                    touch.previousX = touch.viewPreviousX = in.Byte();
+                    touch.previousY = touch.viewPreviousY = in.Byte();
+                    touch.tapCount = in.Byte();
+                    touch.renderingWidth = 320.0f;
+                    touch.renderingHeight = 480.0f;
+                    touch.viewWidth = float(in.Byte());
+                    touch.viewHeight = 240.0f;
+                    touch.view = &g_ViewTags[in.Byte() % 4];
+                    time += double(in.Byte()) / 100.0 - 0.5;
+                    touch.timestamp = time;
+                    const uint8_t flags = in.Byte();
+                    changed.push_back(touch);
+                    if ((flags & 1) == 0)
+                    {
+                        all.push_back(touch);
+                    }
+                }
+                ProcessTouchEvent(changed, all);
+                break;
+            }
+            case 1:
+                EndInputFrame();
+                GetInputManager()->InputEndFrame();
+                break;
+            case 2:
+                SetTouchViewPolicy(&g_ViewTags[in.Byte() % 4], in.Byte() % 4);
+                break;
+            case 3:
+                ClearTouchViewPolicy(&g_ViewTags[in.Byte() % 4]);
+                break;
+            case 4:
+            {
+                // More than the table holds at once.
+                all.clear();
+                const int base = in.Byte();
+                for (int i = 0; i < 130; ++i)
+                {
+                    PlatformTouch touch;
+                    touch.id = base * 1000 + i;
+                    touch.phase = 0;
+                    touch.renderingWidth = touch.viewWidth = 320.0f;
+                    touch.renderingHeight = touch.viewHeight = 480.0f;
+                    all.push_back(touch);
+                }
+                ProcessTouchEvent(all, all);
+                break;
+            }
+        }
+        Check();
+    }
+    ResetTouchPool();
+    GetInputManager()->InputEndFrame();
+    return 0;
+}
