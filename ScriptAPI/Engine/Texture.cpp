@@ -58,6 +58,26 @@ constinit InternalCallSite s_ReleaseTemporary("VorlaEngine.RenderTexture::Releas
 constinit InternalCallSite s_SetActive("VorlaEngine.RenderTexture::set_active(VorlaEngine.RenderTexture)");
 constinit InternalCallSite s_CreateRT("VorlaEngine.RenderTexture::INTERNAL_CALL_Create(VorlaEngine.RenderTexture)");
 constinit InternalCallSite s_ReleaseRT("VorlaEngine.RenderTexture::INTERNAL_CALL_Release(VorlaEngine.RenderTexture)");
+constinit InternalCallSite
+    s_CreateFromScript("VorlaEngine.RenderTexture::Internal_CreateRenderTexture(VorlaEngine.RenderTexture)");
+constinit InternalCallSite s_GetWidthRT("VorlaEngine.RenderTexture::Internal_GetWidth(VorlaEngine.RenderTexture)");
+constinit InternalCallSite s_GetHeightRT("VorlaEngine.RenderTexture::Internal_GetHeight(VorlaEngine.RenderTexture)");
+constinit InternalCallSite
+    s_SetWidthRT("VorlaEngine.RenderTexture::Internal_SetWidth(VorlaEngine.RenderTexture,System.Int32)");
+constinit InternalCallSite
+    s_SetHeightRT("VorlaEngine.RenderTexture::Internal_SetHeight(VorlaEngine.RenderTexture,System.Int32)");
+constinit InternalCallSite s_SetDepth("VorlaEngine.RenderTexture::set_depth(System.Int32)");
+constinit InternalCallSite s_GetFormatRT("VorlaEngine.RenderTexture::get_format()");
+constinit InternalCallSite s_SetFormatRT("VorlaEngine.RenderTexture::set_format(VorlaEngine.RenderTextureFormat)");
+constinit InternalCallSite
+    s_SetSRGB("VorlaEngine.RenderTexture::Internal_SetSRGBReadWrite(VorlaEngine.RenderTexture,System.Boolean)");
+constinit InternalCallSite
+    s_Discard("VorlaEngine.RenderTexture::INTERNAL_CALL_DiscardContents(VorlaEngine.RenderTexture)");
+constinit InternalCallSite
+    s_Restore("VorlaEngine.RenderTexture::INTERNAL_CALL_MarkRestoreExpected(VorlaEngine.RenderTexture)");
+constinit InternalCallSite s_ColorBuffer("VorlaEngine.RenderTexture::GetColorBuffer(VorlaEngine.RenderBuffer&)");
+constinit InternalCallSite s_DepthBuffer("VorlaEngine.RenderTexture::GetDepthBuffer(VorlaEngine.RenderBuffer&)");
+constinit InternalCallSite s_ActiveColorSpace("VorlaEngine.QualitySettings::get_activeColorSpace()");
 
 // The block of a mip level: the size shifted right by the level (modulo 32), at least 1.
 int32_t MipSize(int32_t size, int32_t miplevel)
@@ -327,6 +347,136 @@ RenderTexture* RenderTexture::GetTemporary(int32_t width, int32_t height)
     return GetTemporary(width, height, 0);
 }
 
+void RenderTexture::Construct(RenderTexture* self, int32_t width, int32_t height, int32_t depth,
+                              RenderTextureFormat format)
+{
+    Internal_CreateRenderTexture(self);
+    self->set_width(width);
+    self->set_height(height);
+    self->set_depth(depth);
+    self->set_format(format);
+    Internal_SetSRGBReadWrite(self, QualitySettings::get_activeColorSpace() == 1);
+}
+
+void RenderTexture::Construct(RenderTexture* self, int32_t width, int32_t height, int32_t depth)
+{
+    Construct(self, width, height, depth, kDefaultRenderTextureFormat);
+}
+
+int32_t RenderTexture::get_width()
+{
+    return Internal_GetWidth(this);
+}
+
+void RenderTexture::set_width(int32_t value)
+{
+    Internal_SetWidth(this, value);
+}
+
+int32_t RenderTexture::get_height()
+{
+    return Internal_GetHeight(this);
+}
+
+void RenderTexture::set_height(int32_t value)
+{
+    Internal_SetHeight(this, value);
+}
+
+void RenderTexture::set_depth(int32_t value)
+{
+    s_SetDepth.Get<void(RenderTexture*, int32_t)>()(this, value);
+}
+
+RenderTextureFormat RenderTexture::get_format()
+{
+    return s_GetFormatRT.Get<RenderTextureFormat(RenderTexture*)>()(this);
+}
+
+void RenderTexture::set_format(RenderTextureFormat value)
+{
+    s_SetFormatRT.Get<void(RenderTexture*, RenderTextureFormat)>()(this, value);
+}
+
+void RenderTexture::DiscardContents()
+{
+    INTERNAL_CALL_DiscardContents(this);
+}
+
+void RenderTexture::MarkRestoreExpected()
+{
+    INTERNAL_CALL_MarkRestoreExpected(this);
+}
+
+RenderBuffer RenderTexture::get_colorBuffer()
+{
+    RenderBuffer value;
+    GetColorBuffer(&value);
+    return value;
+}
+
+RenderBuffer RenderTexture::get_depthBuffer()
+{
+    RenderBuffer value;
+    GetDepthBuffer(&value);
+    return value;
+}
+
+void RenderTexture::Internal_CreateRenderTexture(RenderTexture* rt)
+{
+    s_CreateFromScript.Get<void(RenderTexture*)>()(rt);
+}
+
+int32_t RenderTexture::Internal_GetWidth(RenderTexture* texture)
+{
+    return s_GetWidthRT.Get<int32_t(RenderTexture*)>()(texture);
+}
+
+int32_t RenderTexture::Internal_GetHeight(RenderTexture* texture)
+{
+    return s_GetHeightRT.Get<int32_t(RenderTexture*)>()(texture);
+}
+
+void RenderTexture::Internal_SetWidth(RenderTexture* texture, int32_t width)
+{
+    s_SetWidthRT.Get<void(RenderTexture*, int32_t)>()(texture, width);
+}
+
+void RenderTexture::Internal_SetHeight(RenderTexture* texture, int32_t width)
+{
+    s_SetHeightRT.Get<void(RenderTexture*, int32_t)>()(texture, width);
+}
+
+void RenderTexture::Internal_SetSRGBReadWrite(RenderTexture* texture, bool sRGB)
+{
+    s_SetSRGB.Get<void(RenderTexture*, bool)>()(texture, sRGB);
+}
+
+void RenderTexture::INTERNAL_CALL_DiscardContents(RenderTexture* self)
+{
+    s_Discard.Get<void(RenderTexture*)>()(self);
+}
+
+void RenderTexture::INTERNAL_CALL_MarkRestoreExpected(RenderTexture* self)
+{
+    s_Restore.Get<void(RenderTexture*)>()(self);
+}
+
+void RenderTexture::GetColorBuffer(RenderBuffer* res)
+{
+    s_ColorBuffer.Get<void(RenderTexture*, RenderBuffer*)>()(this, res);
+}
+
+void RenderTexture::GetDepthBuffer(RenderBuffer* res)
+{
+    s_DepthBuffer.Get<void(RenderTexture*, RenderBuffer*)>()(this, res);
+}
+
+int32_t QualitySettings::get_activeColorSpace()
+{
+    return s_ActiveColorSpace.Get<int32_t()>()();
+}
+
 void RenderTexture::ReleaseTemporary(RenderTexture* temp)
 {
     s_ReleaseTemporary.Get<void(RenderTexture*)>()(temp);
@@ -484,6 +634,35 @@ Managed::Class* const s_RenderTexture =
         .Method<&RT::Release>("Release")
         .Method<&RT::INTERNAL_CALL_Create>("INTERNAL_CALL_Create", kPrivate)
         .Method<&RT::INTERNAL_CALL_Release>("INTERNAL_CALL_Release", kPrivate)
+        .Constructor<static_cast<void (*)(RT*, int32_t, int32_t, int32_t, RenderTextureFormat)>(&RT::Construct)>()
+        .Constructor<static_cast<void (*)(RT*, int32_t, int32_t, int32_t)>(&RT::Construct)>()
+        .Method<&RT::get_width>("get_width", kVirtual)
+        .Method<&RT::set_width>("set_width", kVirtual)
+        .Method<&RT::get_height>("get_height", kVirtual)
+        .Method<&RT::set_height>("set_height", kVirtual)
+        .Method<&RT::set_depth>("set_depth")
+        .Method<&RT::get_format>("get_format")
+        .Method<&RT::set_format>("set_format")
+        .Method<&RT::DiscardContents>("DiscardContents")
+        .Method<&RT::MarkRestoreExpected>("MarkRestoreExpected")
+        .Method<&RT::get_colorBuffer>("get_colorBuffer")
+        .Method<&RT::get_depthBuffer>("get_depthBuffer")
+        .Method<&RT::Internal_CreateRenderTexture>("Internal_CreateRenderTexture", kPrivate)
+        .Method<&RT::Internal_GetWidth>("Internal_GetWidth", kPrivate)
+        .Method<&RT::Internal_GetHeight>("Internal_GetHeight", kPrivate)
+        .Method<&RT::Internal_SetWidth>("Internal_SetWidth", kPrivate)
+        .Method<&RT::Internal_SetHeight>("Internal_SetHeight", kPrivate)
+        .Method<&RT::Internal_SetSRGBReadWrite>("Internal_SetSRGBReadWrite", kPrivate)
+        .Method<&RT::INTERNAL_CALL_DiscardContents>("INTERNAL_CALL_DiscardContents", kPrivate)
+        .Method<&RT::INTERNAL_CALL_MarkRestoreExpected>("INTERNAL_CALL_MarkRestoreExpected", kPrivate)
+        .Method<&RT::GetColorBuffer>("GetColorBuffer", kPrivate)
+        .Method<&RT::GetDepthBuffer>("GetDepthBuffer", kPrivate)
+        .Register();
+
+Managed::Class* const s_QualitySettings =
+    Managed::ClassBuilder<QualitySettings>(kEngineImage, "VorlaEngine", "QualitySettings")
+        .StaticClass()
+        .Method<&QualitySettings::get_activeColorSpace>("get_activeColorSpace")
         .Register();
 
 Managed::Class* const s_RenderBuffer =

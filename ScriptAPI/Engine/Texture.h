@@ -127,10 +127,30 @@ public:
                                 bool mipmap);
 };
 
-// Only the pool, the active target and the surfaces' life are reached from script code so far.
+struct RenderBuffer;
+
 class RenderTexture : public Texture
 {
 public:
+    // Creates the texture, sets width, height (through the virtual setters), depth and format, then
+    // takes sRGB reads and writes from the active colour space.
+    static void Construct(RenderTexture* self, int32_t width, int32_t height, int32_t depth,
+                          RenderTextureFormat format);
+    static void Construct(RenderTexture* self, int32_t width, int32_t height, int32_t depth);
+
+    int32_t get_width() override;
+    void set_width(int32_t value) override;
+    int32_t get_height() override;
+    void set_height(int32_t value) override;
+    void set_depth(int32_t value);
+    RenderTextureFormat get_format();
+    void set_format(RenderTextureFormat value);
+    void DiscardContents();
+    void MarkRestoreExpected();
+    // Both fields 0 for a destroyed texture.
+    RenderBuffer get_colorBuffer();
+    RenderBuffer get_depthBuffer();
+
     static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format,
                                        RenderTextureReadWrite readWrite, int32_t antiAliasing);
     static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, RenderTextureFormat format);
@@ -145,6 +165,22 @@ public:
     // Internal calls.
     static bool INTERNAL_CALL_Create(RenderTexture* self);
     static void INTERNAL_CALL_Release(RenderTexture* self);
+    static void Internal_CreateRenderTexture(RenderTexture* rt);
+    static int32_t Internal_GetWidth(RenderTexture* texture);
+    static int32_t Internal_GetHeight(RenderTexture* texture);
+    static void Internal_SetWidth(RenderTexture* texture, int32_t width);
+    static void Internal_SetHeight(RenderTexture* texture, int32_t width);
+    static void Internal_SetSRGBReadWrite(RenderTexture* texture, bool sRGB);
+    static void INTERNAL_CALL_DiscardContents(RenderTexture* self);
+    static void INTERNAL_CALL_MarkRestoreExpected(RenderTexture* self);
+    void GetColorBuffer(RenderBuffer* res);
+    void GetDepthBuffer(RenderBuffer* res);
+};
+
+// The colour space script code sees: 1 linear, 0 gamma.
+struct QualitySettings
+{
+    static int32_t get_activeColorSpace();
 };
 
 // VorlaEngine.RenderBuffer: the render texture it belongs to (0 for a display's buffer) and the

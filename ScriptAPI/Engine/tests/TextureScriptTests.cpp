@@ -1,6 +1,9 @@
 // The script-side Texture2D, Texture3D and RenderTexture over the texture module's internal calls,
 // on the recording device.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Testing/TestReports.h"
@@ -49,8 +52,10 @@ class ScriptTextures : public testing::Test
 protected:
     ScriptTextures()
         : previousDevice(GetUncheckedGfxDevice())
+        , previousCaps(GetGraphicsCaps())
     {
         SetGfxDevice(&device);
+        GetGraphicsCaps() = MakeTestGfxDeviceCaps();
     }
 
     ~ScriptTextures() override
@@ -62,6 +67,7 @@ protected:
                 DeleteObjectNow(native);
             }
         }
+        GetGraphicsCaps() = previousCaps;
         SetGfxDevice(previousDevice);
     }
 
@@ -75,6 +81,7 @@ protected:
 
     TestGfxDevice device;
     GfxDevice* previousDevice;
+    GfxDeviceCaps previousCaps;
     std::vector<void*> made;
 };
 } // namespace
@@ -209,4 +216,43 @@ TEST_F(ScriptTextures, ReadPixelsIsRefusedOnceScreenReadingIsRefused)
     EXPECT_EQ(raised, "System.Security.SecurityException: Reading from the screen is not allowed when you have used a "
                       "downloaded texture without proper crossdomain.xml authorization");
     EXPECT_TRUE(IsScreenReadAllowed());
+}
+
+TEST_F(ScriptTextures, RenderTexturesFromScriptTakeTheActiveColorSpaceAndRefuseResizeOnceCreated)
+{
+    struct Case
+    {
+        bool deviceSupportsSRGB;
+        int32_t activeColorSpace;
+    };
+
+    for (const Case& c : {Case{false, 0}, Case{true, 1}})
+    {
+        SCOPED_TRACE(c.deviceSupportsSRGB);
+        SetActiveColorSpaceSettings(kLinearColorSpace, c.deviceSupportsSRGB);
+        EXPECT_EQ(VorlaEngine::QualitySettings::get_activeColorSpace(), c.activeColorSpace);
+        auto* target = New<VorlaEngine::RenderTexture>();
+        VorlaEngine::RenderTexture::Construct(target, 8, 4, 24);
+        made.push_back(target);
+        auto* native = static_cast<RenderTexture*>(NativeOf(target));
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(native->GetSRGB(), c.activeColorSpace == 1);
+        EXPECT_EQ(native->GetDepthFormat(), 2);
+        EXPECT_EQ(target->get_width(), 8);
+        EXPECT_EQ(static_cast<VorlaEngine::Texture*>(target)->get_height(), 4) << "through the virtual getter";
+    }
+    ClearActiveColorSpaceSettings();
+
+    auto* target = New<VorlaEngine::RenderTexture>();
+    VorlaEngine::RenderTexture::Construct(target, 8, 8, 0);
+    ASSERT_TRUE(target->Create());
+    const std::string reports = CaptureReports([&] { target->set_width(16); });
+    EXPECT_NE(reports.find("Can't resize already created RenderTexture"), std::string::npos) << reports;
+    EXPECT_EQ(target->get_width(), 8);
+    EXPECT_NE(target->get_colorBuffer().m_BufferPtr, nullptr);
+
+    DeleteObjectNow(NativeOf(target));
+    const VorlaEngine::RenderBuffer gone = target->get_colorBuffer();
+    EXPECT_EQ(gone.m_RenderTextureInstanceID, 0);
+    EXPECT_EQ(gone.m_BufferPtr, nullptr);
 }
