@@ -3,7 +3,6 @@
 namespace
 {
 ShellFlags g_ShellFlags;
-ShellViewEngine g_ShellViewEngine;
 RenderPluginDelegate* g_ShellRenderDelegate = nullptr;
 } // namespace
 
@@ -12,9 +11,11 @@ ShellFlags& GetShellFlags()
     return g_ShellFlags;
 }
 
+// Made on first use: modules fill their seams from static initialisers.
 ShellViewEngine& GetShellViewEngine()
 {
-    return g_ShellViewEngine;
+    static ShellViewEngine engine;
+    return engine;
 }
 
 RenderPluginDelegate* GetShellRenderDelegate()

@@ -48,9 +48,11 @@ struct ShellViewEngine
     // Engine frames.
     std::function<bool()> isPaused;
     std::function<void()> runFrame;
-    // The on-screen keyboard around an orientation change.
+    // The on-screen keyboard around an orientation change, and its making while the launch finishes
+    // (when the application delegate's engine table has no step of its own).
     std::function<void()> startReorientation;
     std::function<void()> finishReorientation;
+    std::function<void()> initKeyboard;
 };
 
 ShellViewEngine& GetShellViewEngine();

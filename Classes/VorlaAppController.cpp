@@ -85,7 +85,7 @@ bool VorlaAppController::DidFinishLaunching()
     AppControllerCall(m_Engine.initDisplayManager);
     AppControllerCall(m_Engine.createUI);
     AppControllerCall(m_Engine.preStartVorla);
-    AppControllerCall(m_Engine.initKeyboard);
+    AppControllerCall(m_Engine.initKeyboard ? m_Engine.initKeyboard : GetShellViewEngine().initKeyboard);
     return true;
 }
 

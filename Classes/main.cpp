@@ -8,7 +8,8 @@
 // default, "" for none), a left press puts down a touch that stays until the key is released.
 //
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
-//                     [--second-finger-key NAME] BUNDLE
+//                     [--second-finger-key NAME] [--keyboard-height POINTS] BUNDLE
+// The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VorlaView.h"
@@ -24,6 +25,7 @@
 #include "Platform/Application/AppKitHeadless.h"
 #include "Platform/Application/AppKitInfo.h"
 #include "Platform/Application/AppKitRunLoop.h"
+#include "Platform/Application/AppKitText.h"
 #include "Platform/Application/AppKitWindowed.h"
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/GLContext/GLContextKit.h"
@@ -346,6 +348,16 @@ int main(int argc, char** argv)
         {
             secondFingerKey = argv[++i];
         }
+        else if (std::strcmp(argv[i], "--keyboard-height") == 0 && i + 1 < argc)
+        {
+            long height = 0;
+            if (!ParseFrameCount(argv[++i], height) || height > 16384)
+            {
+                std::fprintf(stderr, "vorla-player: --keyboard-height needs a count of points, 0 to 16384\n");
+                return 2;
+            }
+            VorlaKit::SetKeyboardHeight(double(height));
+        }
         else if (bundle == nullptr)
         {
             bundle = argv[i];
@@ -358,8 +370,9 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr)
     {
-        std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
-                             "[--capture-first-frame PATH] [--second-finger-key NAME] BUNDLE\n");
+        std::fprintf(stderr,
+                     "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
+                     "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] BUNDLE\n");
         return 2;
     }
 

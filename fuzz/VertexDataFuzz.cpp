@@ -9,6 +9,7 @@
 // read as 16-bit strip indices.
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Renderers/Mesh/SubMesh.h"
+#include "Runtime/Renderers/Mesh/TriangleStrips.h"
 #include "Runtime/Renderers/Mesh/VertexData.h"
 #include "fuzz/FuzzInput.h"
 
@@ -90,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         std::memcpy(strip.data(), rest, strip.size() * 2);
     }
-    std::vector<int32_t> triangles;
-    AppendStripTriangles(strip.data(), uint32_t(strip.size()), triangles);
+    dynamic_array<int32_t> triangles(kMemTempAlloc);
+    AppendStripAsTriangles32(strip.data(), uint32_t(strip.size()), triangles);
     for (int32_t topology = -1; topology < 7; ++topology)
     {
         (void)GetPrimitiveCount(topology, uint32_t(strip.size()));

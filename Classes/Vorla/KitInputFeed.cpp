@@ -42,6 +42,11 @@ void KitInputFeed::WheelMoved(double dx, double dy)
     FeedWheel(Vector2f(float(dx), float(dy)));
 }
 
+void KitInputFeed::GuiKeyDown(int32_t key, uint32_t character)
+{
+    FeedGuiKeyDown(key, character);
+}
+
 KitInputFeed& GetKitInputFeed()
 {
     return g_KitInputFeed;

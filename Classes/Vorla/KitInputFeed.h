@@ -12,6 +12,7 @@ public:
     void MouseButtonChanged(int32_t button, bool down, int32_t clicks) override;
     void PointerMoved(double x, double y) override;
     void WheelMoved(double dx, double dy) override;
+    void GuiKeyDown(int32_t key, uint32_t character) override;
 };
 
 KitInputFeed& GetKitInputFeed();

@@ -1,6 +1,7 @@
 #include "Classes/ShellState.h"
 #include "Classes/UI/VorlaView.h"
 #include "Classes/Vorla/KitInputFeed.h"
+#include "Classes/tests/ShellInputTestSupport.h"
 #include "Platform/Application/AppKitApplication.h"
 #include "Platform/Application/AppKitHeadless.h"
 #include "Platform/Application/AppKitWindowed.h"
@@ -22,6 +23,8 @@
 
 namespace
 {
+std::vector<InputEvent> g_ShellPostedEvents;
+
 // The input manager a new project has (its default axes), and the base screen manager.
 class ShellInputManagers
 {
@@ -36,140 +39,6 @@ public:
 
     ShellInputManagers(const ShellInputManagers&) = delete;
     ShellInputManagers& operator=(const ShellInputManagers&) = delete;
-};
-
-std::vector<InputEvent> g_ShellPostedEvents;
-
-// Where the test's events come from: the headless backend's script, or SDL events pushed and pumped
-// through the window's event code. Keys are the engine's codes.
-class EventSource
-{
-public:
-    virtual ~EventSource() = default;
-    virtual const char* Name() const = 0;
-    virtual void MouseButton(int32_t button, bool down, double x, double y, int32_t clicks) = 0;
-    virtual void MouseMove(double x, double y) = 0;
-    virtual void Finger(int64_t device, int64_t finger, int32_t phase, double x, double y) = 0;
-    virtual void Key(int32_t key, bool down) = 0;
-
-    // Delivers what was queued.
-    virtual void Pump(VorlaKit::Application&) {}
-};
-
-class ScriptedSource final : public EventSource
-{
-public:
-    explicit ScriptedSource(VorlaKit::Application& application)
-        : m_Application(application)
-    {
-    }
-
-    const char* Name() const override { return "scripted"; }
-
-    void MouseButton(int32_t button, bool down, double x, double y, int32_t clicks) override
-    {
-        VorlaKit::ScriptedEvent event;
-        event.kind = VorlaKit::ScriptedEvent::Kind::MouseButton;
-        event.button = button;
-        event.down = down;
-        event.point = {x, y};
-        event.clicks = clicks;
-        VorlaKit::PlayScriptedEvent(m_Application, event);
-    }
-
-    void MouseMove(double x, double y) override
-    {
-        VorlaKit::ScriptedEvent event;
-        event.kind = VorlaKit::ScriptedEvent::Kind::MouseMove;
-        event.point = {x, y};
-        VorlaKit::PlayScriptedEvent(m_Application, event);
-    }
-
-    void Finger(int64_t device, int64_t finger, int32_t phase, double x, double y) override
-    {
-        VorlaKit::ScriptedEvent event;
-        event.kind = VorlaKit::ScriptedEvent::Kind::Finger;
-        event.device = device;
-        event.finger = finger;
-        event.changedPhase = phase;
-        event.point = {x, y};
-        VorlaKit::PlayScriptedEvent(m_Application, event);
-    }
-
-    void Key(int32_t key, bool down) override
-    {
-        VorlaKit::ScriptedEvent event;
-        event.kind = VorlaKit::ScriptedEvent::Kind::Key;
-        event.keyCode = key;
-        event.down = down;
-        event.character = VorlaKit::KeyCharacter(key);
-        VorlaKit::PlayScriptedEvent(m_Application, event);
-    }
-
-private:
-    VorlaKit::Application& m_Application;
-};
-
-class SdlSource final : public EventSource
-{
-public:
-    explicit SdlSource(std::unique_ptr<VorlaKit::SdlEventPump> pump)
-        : m_Pump(std::move(pump))
-    {
-        m_Pump->SetWindowSize({320, 480});
-    }
-
-    const char* Name() const override { return "SDL"; }
-
-    void MouseButton(int32_t button, bool down, double x, double y, int32_t clicks) override
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = button == 0 ? SDL_BUTTON_LEFT : button == 1 ? SDL_BUTTON_RIGHT : SDL_BUTTON_MIDDLE;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = int(x);
-        event.button.y = int(y);
-        event.button.clicks = Uint8(clicks);
-        Push(event);
-    }
-
-    void MouseMove(double x, double y) override
-    {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = int(x);
-        event.motion.y = int(y);
-        Push(event);
-    }
-
-    void Finger(int64_t device, int64_t finger, int32_t phase, double x, double y) override
-    {
-        SDL_Event event{};
-        event.type = phase == VorlaKit::kTouchBegan   ? SDL_FINGERDOWN
-                     : phase == VorlaKit::kTouchMoved ? SDL_FINGERMOTION
-                                                      : SDL_FINGERUP;
-        event.tfinger.touchId = SDL_TouchID(device);
-        event.tfinger.fingerId = SDL_FingerID(finger);
-        event.tfinger.x = float(x / 320.0);
-        event.tfinger.y = float(y / 480.0);
-        Push(event);
-    }
-
-    void Key(int32_t key, bool down) override
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key == 304 ? SDLK_LSHIFT : SDL_Keycode(key);
-        Push(event);
-    }
-
-    void Pump(VorlaKit::Application& application) override { m_Pump->Pump(application); }
-
-private:
-    void Push(const SDL_Event& event) { ASSERT_TRUE(m_Pump->Push(&event)); }
-
-    std::unique_ptr<VorlaKit::SdlEventPump> m_Pump;
 };
 
 // A 320 x 480 point window with the rendering view, on a 640 x 960 pixel screen; every touch event
@@ -192,8 +61,8 @@ protected:
         ResetMouseEmulationForTests();
         ResetInputFeedForTests();
         ResetInput();
-        g_ShellPostedEvents.clear();
-        SetInputEventPoster([](const InputEvent& event) { g_ShellPostedEvents.push_back(event); });
+        ShellPostedEvents().clear();
+        SetInputEventPoster([](const InputEvent& event) { ShellPostedEvents().push_back(event); });
         m_Application = std::make_unique<VorlaKit::Application>(m_Delegate, m_Backend);
         m_Window.AddSubview(&m_View);
         m_Application->SetKeyWindow(&m_Window);
@@ -246,7 +115,7 @@ protected:
     static size_t CountEvents(int64_t type, int32_t button)
     {
         size_t count = 0;
-        for (const InputEvent& event : g_ShellPostedEvents)
+        for (const InputEvent& event : ShellPostedEvents())
         {
             // The second mouse-up lies outside the screen.
             count += event.type == type && event.button == button && event.mousePosition.x < 1e30f ? 1 : 0;
@@ -265,6 +134,11 @@ protected:
 
 VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable, ShellInputManagers);
 
+std::vector<InputEvent>& ShellPostedEvents()
+{
+    return g_ShellPostedEvents;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ShellInputTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Sdl" : "Scripted"; });
 
@@ -277,8 +151,8 @@ TEST_P(ShellInputTest, TheLeftButtonIsTouchZeroWithTheClickCountAndTheRightOnlyA
     EXPECT_EQ(touches[0].fingerId, 0);
     EXPECT_EQ(touches[0].tapCount, 2);
     EXPECT_EQ(touches[0].position, Vector2f(20, 920));
-    ASSERT_FALSE(g_ShellPostedEvents.empty());
-    EXPECT_EQ(g_ShellPostedEvents.back().clickCount, 2);
+    ASSERT_FALSE(ShellPostedEvents().empty());
+    EXPECT_EQ(ShellPostedEvents().back().clickCount, 2);
     EndFrame();
     m_Source->MouseButton(0, false, 10, 20, 2);
     BeginFrame();

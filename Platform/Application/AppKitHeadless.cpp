@@ -31,6 +31,12 @@ void PlayScriptedEvent(Application& application, const ScriptedEvent& event)
         case Kind::Wheel:
             router.Wheel(event.wheel.x, event.wheel.y);
             break;
+        case Kind::Text:
+            router.Text(event.text);
+            break;
+        case Kind::EditingText:
+            router.EditingText(event.text);
+            break;
         case Kind::Resize:
             application.ResizeScreen(event.size);
             break;

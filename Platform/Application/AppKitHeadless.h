@@ -20,6 +20,8 @@ struct ScriptedEvent
         Finger,
         Key,
         Wheel,
+        Text,
+        EditingText,
         Resize,
         Rotate,
         ResignActive,
@@ -48,6 +50,7 @@ struct ScriptedEvent
     int32_t keyCode = 0;    // Key: the engine's key code
     uint32_t character = 0; // Key
     Point wheel;            // Wheel: steps right and up
+    std::string text;       // Text, EditingText: UTF-8 bytes as typed
 };
 
 class HeadlessBackend final : public ApplicationBackend

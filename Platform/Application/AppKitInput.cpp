@@ -1,6 +1,7 @@
 #include "Platform/Application/AppKitInput.h"
 
 #include "Platform/Application/AppKitApplication.h"
+#include "Platform/Application/AppKitText.h"
 
 #include <algorithm>
 
@@ -174,7 +175,51 @@ void PointerRouter::Key(Application& application, int32_t keyCode, bool down, ui
             Deliver(application, m_Touches.Up(pinned, m_PinnedX, m_PinnedY, time, event), event, kTouchEnded);
         }
     }
+    // Right and left control.
+    if (keyCode == 305 || keyCode == 306)
+    {
+        m_ControlHeld[keyCode - 305] = down;
+    }
+    auto held = std::find(m_HeldKeys.begin(), m_HeldKeys.end(), keyCode);
+    if (GetFirstResponder() != nullptr)
+    {
+        if (down)
+        {
+            const bool enter = keyCode == 13 || keyCode == 271;
+            DeliverTextKey(keyCode, m_ControlHeld[0] || m_ControlHeld[1]);
+            if (enter)
+            {
+                // The game's text entry ends on it.
+                GetInputReceiver().GuiKeyDown(13, '\n');
+            }
+        }
+        else if (held != m_HeldKeys.end())
+        {
+            // Held before the input took the keys: its release still reaches the engine.
+            m_HeldKeys.erase(held);
+            GetInputReceiver().KeyChanged(keyCode, false, character);
+        }
+        return;
+    }
+    if (down && held == m_HeldKeys.end())
+    {
+        m_HeldKeys.push_back(keyCode);
+    }
+    else if (!down && held != m_HeldKeys.end())
+    {
+        m_HeldKeys.erase(held);
+    }
     GetInputReceiver().KeyChanged(keyCode, down, character);
+}
+
+void PointerRouter::Text(std::string_view utf8)
+{
+    DeliverTypedText(utf8);
+}
+
+void PointerRouter::EditingText(std::string_view utf8)
+{
+    DeliverEditingText(utf8);
 }
 
 void PointerRouter::Wheel(double dx, double dy)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
 
     // Steps right and up.
     virtual void WheelMoved(double, double) {}
+
+    // A key press that reaches the GUI's events only (Return while a text input has the keys).
+    virtual void GuiKeyDown(int32_t, uint32_t) {}
 };
 
 // Null restores the receiver that keeps nothing. The receiver must outlive its installation.
@@ -76,8 +80,14 @@ public:
     // Points in the window; phases as touches'.
     void Finger(Application& application, int64_t device, int64_t finger, int32_t phase, double x, double y,
                 double time);
+    // While a text input is first responder, keys go to it and none reaches the receiver, except
+    // the release of a key held before it took them (Return and keypad Enter still reach the GUI's
+    // events as a key down of Return).
     void Key(Application& application, int32_t keyCode, bool down, uint32_t character, double time);
     void Wheel(double dx, double dy);
+    // Committed and composition text for the first responder; dropped without one.
+    void Text(std::string_view utf8);
+    void EditingText(std::string_view utf8);
 
     size_t GetTouchCount() const { return m_Touches.GetActiveCount(); }
 
@@ -93,6 +103,9 @@ private:
     double m_PinnedY = 0;
     int32_t m_SecondFingerKey = 0;
     bool m_SecondFingerKeyHeld = false;
+    // Keys whose press reached the receiver and that are still down.
+    std::vector<int32_t> m_HeldKeys;
+    bool m_ControlHeld[2] = {};
     bool m_PressIsPinning = false;
 };
 } // namespace VorlaKit

@@ -392,6 +392,13 @@ void PumpSdlEvents(Application& application, Size& windowSize)
                 }
                 break;
             }
+            case SDL_TEXTINPUT:
+                router.Text(std::string_view(event.text.text, strnlen(event.text.text, sizeof(event.text.text))));
+                break;
+            case SDL_TEXTEDITING:
+                router.EditingText(
+                    std::string_view(event.edit.text, strnlen(event.edit.text, sizeof(event.edit.text))));
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:

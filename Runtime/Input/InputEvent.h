@@ -14,12 +14,24 @@ enum InputEventType : int64_t
     kInputEventMouseUp = 1,
     kInputEventMouseMove = 2,
     kInputEventMouseDrag = 3,
+    kInputEventKeyDown = 4,
+    kInputEventKeyUp = 5,
+    kInputEventScrollWheel = 6,
     kInputEventRepaint = 7,
     kInputEventLayout = 8,
+    kInputEventDragUpdated = 9,
+    kInputEventDragPerform = 10,
     kInputEventIgnore = 11,
     kInputEventUsed = 12,
-    kInputEventNeverQueued = 16,
+    kInputEventValidateCommand = 13,
+    kInputEventExecuteCommand = 14,
+    kInputEventDragExited = 15,
+    kInputEventContextClick = 16,
+    kInputEventNeverQueued = kInputEventContextClick,
 };
+
+// Bit 0 of an event's modifiers.
+constexpr int32_t kInputEventModifierShift = 1;
 
 // One pointer, key or GUI event on its way from the platform layer to the immediate-mode GUI and
 // scripts. Every copy owns its own copy of the command name.

@@ -92,6 +92,12 @@ public:
     // Every axis value, key state, joystick value and the pointer deltas to 0; the position stays.
     void ResetInputAxes();
 
+    // Asks the player loop to reset the axes and keys at the end of the frame; the GUI repaint
+    // withdraws the request.
+    void SetResetInputAtEndOfFrame(bool reset) { m_ResetInputAtEndOfFrame = reset; }
+
+    bool GetResetInputAtEndOfFrame() const { return m_ResetInputAtEndOfFrame; }
+
     // Held, or went down this frame (a press and release between frames reads as held).
     bool GetKey(int32_t key) const { return m_CurrentKeyState.Test(key) || m_KeyDown.Test(key); }
 
@@ -169,6 +175,7 @@ private:
     int32_t m_CompositionMode = 0;
     bool m_ShouldQuit = false;
     bool m_SimulateMouseWithTouches = true;
+    bool m_ResetInputAtEndOfFrame = false;
 };
 
 template <class TransferFunction>

@@ -8,10 +8,6 @@
 
 namespace
 {
-// The GUI's key event types.
-constexpr int64_t kInputEventKeyDown = 4;
-constexpr int64_t kInputEventKeyUp = 5;
-
 struct InputFeedState
 {
     Vector2f pointerMovement;
@@ -39,6 +35,21 @@ void FeedKey(int32_t key, bool down, uint32_t character)
     input->SetKeyState(key, down);
     InputEvent event;
     event.type = down ? kInputEventKeyDown : kInputEventKeyUp;
+    event.keycode = uint16_t(key);
+    event.character = character <= 0xFFFF ? uint16_t(character) : 0;
+    event.mousePosition = Vector2f(input->GetMousePosition().x, FeedScreenHeight() - input->GetMousePosition().y);
+    PostInputEvent(event);
+}
+
+void FeedGuiKeyDown(int32_t key, uint32_t character)
+{
+    const InputManager* input = GetInputManager();
+    if (input == nullptr || key <= 0 || key >= kKeyCodeCount)
+    {
+        return;
+    }
+    InputEvent event;
+    event.type = kInputEventKeyDown;
     event.keycode = uint16_t(key);
     event.character = character <= 0xFFFF ? uint16_t(character) : 0;
     event.mousePosition = Vector2f(input->GetMousePosition().x, FeedScreenHeight() - input->GetMousePosition().y);

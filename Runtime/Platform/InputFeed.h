@@ -11,6 +11,8 @@
 
 // `character`: the key's text character, 0 when none.
 void FeedKey(int32_t key, bool down, uint32_t character);
+// A key down for the GUI's events alone, with no key state (Return while a text input has the keys).
+void FeedGuiKeyDown(int32_t key, uint32_t character);
 // Buttons 0 to 6; `clicks` is the system's click count.
 void FeedMouseButton(int32_t button, bool down, int32_t clicks);
 // Screen pixels, origin bottom-left.

@@ -3,11 +3,40 @@
 #include "Runtime/Core/Containers/EngineString.h"
 
 #include <cstdint>
-#include <string_view>
+#include <string>
 
-// The options of an on-screen keyboard as the script side's arguments record lays them out: 32-bit
-// values, booleans 0 or 1.
-struct KeyboardArguments
+// The on-screen keyboard as the engine reaches it: eight functions over the shell's one keyboard
+// controller, which fills their table at start-up. Unfilled, each answers as with no controller:
+// nothing opens, the text is empty, the flags are false. Main thread only.
+struct OnScreenKeyboardFunctions
+{
+    // The keyboard type is the script's, 0 to 7; a null text opens an empty input.
+    void (*open)(int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
+                 const char* placeholder) = nullptr;
+    void (*close)() = nullptr;
+    void (*setText)(const char* text) = nullptr;
+    void (*getText)(std::string& text) = nullptr;
+    bool (*active)() = nullptr;
+    bool (*done)() = nullptr;
+    bool (*canceled)() = nullptr;
+    void (*setInputHidden)(bool hidden) = nullptr;
+};
+
+// An empty table empties every entry.
+void SetOnScreenKeyboardFunctions(const OnScreenKeyboardFunctions& functions);
+
+void OpenOnScreenKeyboard(int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
+                          const char* text, const char* placeholder);
+void CloseOnScreenKeyboard();
+void SetOnScreenKeyboardText(const char* text);
+EngineString GetOnScreenKeyboardText();
+bool OnScreenKeyboardActive();
+bool OnScreenKeyboardDone();
+bool OnScreenKeyboardCanceled();
+void SetOnScreenKeyboardInputHidden(bool hidden);
+
+// The arguments record of the script side's constructor: 32-bit values, booleans 0 or 1.
+struct TouchScreenKeyboardArguments
 {
     uint32_t keyboardType;
     uint32_t autocorrection;
@@ -16,41 +45,42 @@ struct KeyboardArguments
     uint32_t alert;
 };
 
-// A native on-screen keyboard. Headless here: it keeps its text and options but is never shown,
-// so the user never finishes or cancels it. Main thread only.
-class Keyboard
+// One script keyboard's options as it opened; every record drives the one controller. The script
+// object keeps the record's address in `m_Ptr`, 0 when it has none.
+class NativeTouchScreenKeyboard
 {
 public:
-    Keyboard(const KeyboardArguments& arguments, std::string_view text, std::string_view placeholder);
+    // Opens the keyboard with these options and the text.
+    NativeTouchScreenKeyboard(const TouchScreenKeyboardArguments& arguments, const char* text, const char* placeholder);
+    ~NativeTouchScreenKeyboard();
+    NativeTouchScreenKeyboard(const NativeTouchScreenKeyboard&) = delete;
+    NativeTouchScreenKeyboard& operator=(const NativeTouchScreenKeyboard&) = delete;
 
-    const KeyboardArguments& GetArguments() const { return m_Arguments; }
+    EngineString GetText() const { return GetOnScreenKeyboardText(); }
 
-    const EngineString& GetText() const { return m_Text; }
+    void SetText(const char* text) const { SetOnScreenKeyboardText(text); }
 
-    void SetText(std::string_view text) { m_Text.assign(text.data(), text.size()); }
+    bool IsActive() const { return OnScreenKeyboardActive(); }
 
-    const EngineString& GetPlaceholder() const { return m_Placeholder; }
+    // False closes; true opens a new, empty request with the stored options.
+    void SetActive(bool active) const;
 
-    bool IsActive() const { return false; }
+    bool IsDone() const { return OnScreenKeyboardDone(); }
 
-    void SetActive(bool) {}
+    bool WasCanceled() const { return OnScreenKeyboardCanceled(); }
 
-    bool IsDone() const { return false; }
+    static void SetInputHidden(bool hidden) { SetOnScreenKeyboardInputHidden(hidden); }
 
-    bool WasCanceled() const { return false; }
+    // The scene loader's close before a level loads.
+    static void Close() { CloseOnScreenKeyboard(); }
 
-    // The number of native keyboards alive, for leak checks.
+    // The number of records alive, for leak checks.
     static int32_t GetLiveCount();
 
-    ~Keyboard();
-
-private:
-    KeyboardArguments m_Arguments;
-    EngineString m_Text;
-    EngineString m_Placeholder;
+    int32_t keyboardType;
+    EngineString placeholder;
+    bool autocorrection;
+    bool multiline;
+    bool secure;
+    bool alert;
 };
-
-// Whether the text field that accompanies the keyboard is hidden, and whether any keyboard is shown.
-void SetKeyboardInputHidden(bool hidden);
-bool IsKeyboardInputHidden();
-bool IsKeyboardVisible();

@@ -361,6 +361,11 @@ void PlayerLoop()
     if (input != nullptr)
     {
         input->InputEndFrame();
+        if (input->GetResetInputAtEndOfFrame())
+        {
+            input->ResetInputAxes();
+            input->SetResetInputAtEndOfFrame(false);
+        }
     }
     CallLoopService(GetPlayerLoopServices().discardInputEvents);
     CallLoopService(GetPlayerLoopServices().checkQueuedShaders);

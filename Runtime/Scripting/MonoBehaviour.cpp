@@ -190,11 +190,11 @@ MonoBehaviour::~MonoBehaviour()
 {
     // Deleted without the clean-up step: no record may keep this behaviour as its owner.
     StopAllCoroutinesOf(*this);
-    if (m_GUIObjectState != nullptr && g_Services.gui != nullptr)
+    if (m_ObjectGUIState != nullptr && g_Services.gui != nullptr)
     {
-        g_Services.gui->DestroyObjectState(m_GUIObjectState);
+        g_Services.gui->DestroyObjectState(m_ObjectGUIState);
     }
-    m_GUIObjectState = nullptr;
+    m_ObjectGUIState = nullptr;
 }
 
 void MonoBehaviour::ReleaseScriptCache()

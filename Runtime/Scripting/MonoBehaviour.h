@@ -9,7 +9,7 @@
 class MonoScript;
 struct MonoScriptCache;
 struct MessageData;
-struct GUIObjectState;
+struct ObjectGUIState;
 struct NativeCoroutine;
 
 // The component that carries one managed script object. It binds itself to a script asset and its
@@ -111,6 +111,9 @@ public:
     // One OnGUI call; true when the event was used.
     bool DoGUI(int32_t layoutType, int32_t skinMode);
 
+    // Made by the first GUI call; none before it.
+    ObjectGUIState* GetObjectGUIState() const { return m_ObjectGUIState; }
+
     void CallAwake();
     // Through the coroutine module when it is installed; a plain call otherwise.
     void InvokeMethodOrCoroutine(ScriptingMethodPtr method);
@@ -200,7 +203,7 @@ private:
     ListNode m_LateUpdateNode{nullptr, nullptr, this};
     ListNode m_GUINode{nullptr, nullptr, this};
     ListNode m_RenderObjectNode{nullptr, nullptr, this};
-    GUIObjectState* m_GUIObjectState = nullptr;
+    ObjectGUIState* m_ObjectGUIState = nullptr;
     void* m_AudioCustomFilter = nullptr;
     uint8_t m_DidAwake = 0;
     uint8_t m_DidStart = 0;

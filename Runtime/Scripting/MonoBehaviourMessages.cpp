@@ -175,12 +175,12 @@ bool MonoBehaviour::DoGUI(int32_t layoutType, int32_t skinMode)
         return false;
     }
     const CommonScriptingClasses& common = GetScriptingManager().GetCommonClasses();
-    gui->BeginOnGUI();
-    if (m_GUIObjectState == nullptr)
+    gui->BeginClipStack();
+    if (m_ObjectGUIState == nullptr)
     {
-        m_GUIObjectState = gui->CreateObjectState();
+        m_ObjectGUIState = gui->CreateObjectState();
     }
-    gui->SetObjectState(m_GUIObjectState);
+    gui->BeginOnGUI(m_ObjectGUIState);
 
     // Arguments skinMode, instanceID, useGUILayout.
     ScriptingInvocation begin(common.beginGUI);
@@ -207,8 +207,8 @@ bool MonoBehaviour::DoGUI(int32_t layoutType, int32_t skinMode)
         end.AddObject(exception);
         end.objectInstanceIDContextForException = id;
         const bool handled = end.method != nullptr && end.InvokeBoolean();
-        gui->ResetClips();
-        gui->ClearObjectState();
+        gui->ClearClipStack();
+        gui->EndOnGUI();
         if (!handled)
         {
             LogScriptingException(exception, id, "");
@@ -224,8 +224,8 @@ bool MonoBehaviour::DoGUI(int32_t layoutType, int32_t skinMode)
         {
             end.Invoke();
         }
-        gui->ClearObjectState();
         gui->EndOnGUI();
+        gui->EndClipStack();
     }
     return gui->GetCurrentEventType() == kEventTypeUsed;
 }

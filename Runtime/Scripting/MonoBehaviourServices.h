@@ -13,7 +13,7 @@ class TypeTreeTransfer;
 class SwappedReadTransfer;
 class SafeReadTransfer;
 struct ListNode;
-struct GUIObjectState;
+struct ObjectGUIState;
 
 namespace Vorla
 {
@@ -32,15 +32,16 @@ public:
 
     // Appends the node to the GUI manager's behaviour list.
     virtual void AddGUIBehaviour(ListNode& node) = 0;
-    virtual GUIObjectState* CreateObjectState() = 0;
-    virtual void DestroyObjectState(GUIObjectState* state) = 0;
-    // The clip stack for the current event; EndOnGUI reports unbalanced clips.
-    virtual void BeginOnGUI() = 0;
-    virtual void EndOnGUI() = 0;
+    virtual ObjectGUIState* CreateObjectState() = 0;
+    virtual void DestroyObjectState(ObjectGUIState* state) = 0;
+    // The clip stack's Begin and End on the current event; End reports unbalanced clips.
+    virtual void BeginClipStack() = 0;
+    virtual void EndClipStack() = 0;
     // Drops the clip stack after an exception.
-    virtual void ResetClips() = 0;
-    virtual void SetObjectState(GUIObjectState* state) = 0;
-    virtual void ClearObjectState() = 0;
+    virtual void ClearClipStack() = 0;
+    // Bracket one OnGUI call in the GUI state with the behaviour's own state.
+    virtual void BeginOnGUI(ObjectGUIState* state) = 0;
+    virtual void EndOnGUI() = 0;
     virtual int32_t GetCurrentEventType() const = 0;
 };
 

@@ -60,8 +60,7 @@ Font::Font(MemLabelIdentifier label)
     : TextRendering::Font(label)
     , m_DirectTable(size_t(kDirectTableSize))
 {
-    // The packer's seed: one free corner at the origin of the whole texture.
-    m_Packer.corners.push_back(FontPackerState::Placed{0, 0, m_Packer.textureWidth, m_Packer.textureHeight});
+    ResetPacker();
     void* memory = MemAllocLabelled(sizeof(FontFaceMap), kMemFont, 16, "", __LINE__);
     m_FaceMap = new (memory) FontFaceMap();
 }
@@ -282,16 +281,6 @@ Texture2D* Font::GetDynamicTexture() const
 {
     return dynamic_cast<Texture2D*>(DereferenceInstanceID(m_Texture.GetInstanceID()));
 }
-
-bool Font::CacheFontForText(const char16_t*, int32_t, int32_t, uint32_t, const FormatChange*, size_t)
-{
-    // A static font's texture holds every glyph it has.
-    return true;
-}
-
-void Font::LoadFontFaces() {}
-
-void Font::ResetCachedTexture() {}
 
 void Font::ConvertOldGridFont()
 {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 
 class Material;
 class Texture;
@@ -32,8 +33,11 @@ namespace TextRenderingPrivate
 {
 class Font;
 class FontFaceMap;
+struct FontRef;
 struct FormatChange;
 } // namespace TextRenderingPrivate
+
+struct FT_FaceRec_;
 
 VORLA_PPTR_TYPE_STRING(TextRenderingPrivate::Font, "Font")
 
@@ -106,7 +110,22 @@ struct FontFields
     int32_t m_FontRenderingMode = 0;
 };
 
-// The glyph packer's state of a dynamic font's texture.
+// A corner of the packer, in block coordinates; corners are ordered by x + y, then by x.
+struct PackerCorner
+{
+    int32_t x = 0;
+    int32_t y = 0;
+
+    bool operator<(const PackerCorner& o) const
+    {
+        const int64_t sum = int64_t(x) + y;
+        const int64_t otherSum = int64_t(o.x) + o.y;
+        return sum != otherSum ? sum < otherSum : x < o.x;
+    }
+};
+
+// The glyph packer's state of a dynamic font's texture. The texture is cut into square blocks of
+// blockSize pixels, numbered row by row; glyphs are packed inside one block at a time.
 struct FontPackerState
 {
     struct Placed
@@ -117,12 +136,29 @@ struct FontPackerState
         int32_t height;
     };
 
+    using CornerSet = std::set<PackerCorner, std::less<PackerCorner>, stl_allocator<PackerCorner, kMemFont>>;
+
     FontVector<Placed> placed;
-    FontVector<Placed> corners;
+    CornerSet corners;
+    // Where the next search starts; none means past the last corner.
+    PackerCorner candidate;
+    bool candidateAtEnd = false;
     int32_t textureWidth = 256;
     int32_t textureHeight = 256;
     int32_t blockSize = 1;
     int32_t blockIndex = 0;
+};
+
+// One rendered glyph: an 8-bit coverage bitmap (null for an empty one) with its placement.
+struct RenderedGlyph
+{
+    const uint8_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t rows = 0;
+    // Bytes from one row to the next; negative when the rows are stored bottom-up.
+    int32_t pitch = 0;
+    Rectf vert;
+    float advance = 0.0f;
 };
 
 // The font asset (class 128): a static font's texture and glyph table, or a dynamic font's file
@@ -192,11 +228,34 @@ public:
     // m_Texture as a Texture2D (class 28 or derived), else none.
     Texture2D* GetDynamicTexture() const;
 
-    // Makes the glyphs of the text available at the size and style; static fonts hold all they have.
+    // Makes the glyphs of the text available at the size and style (0: the font's own), walking
+    // the format changes; static fonts hold all they have. False when the glyphs do not fit.
     bool CacheFontForText(const char16_t* text, int32_t length, int32_t size, uint32_t style,
                           const FormatChange* changes, size_t changeCount);
+    // Renders one glyph into the texture and records it; false when it does not fit.
+    bool AddCharacterToTexture(uint32_t character, int32_t size, uint32_t style);
+    // Throws every glyph away, resizes and clears the texture and resets the packer.
+    bool ResetCachedTexture();
+    void GrowTexture(int32_t largestSize);
+    // The requested characters (overrides -1) followed by every glyph used in this frame with its
+    // own index, size and style.
+    void CollectUsedCharacters(const char16_t* text, int32_t count, FontVector<char16_t>& characters,
+                               FontVector<int32_t>& sizes, FontVector<int32_t>& styles) const;
+    void ResetPacker();
+    bool RectangleFits(int64_t x, int64_t y, int64_t width, int64_t height) const;
+    // Where a fitting cell at `from` ends when slid towards 0 along one axis; `across` and `extent`
+    // are its position and size on the other axis.
+    int64_t SlideTarget(int64_t from, int64_t across, int64_t extent, bool horizontal) const;
+
+    // Opens the faces of the embedded file and fills the metrics when m_Ascent is 0.
     void LoadFontFaces();
-    void ResetCachedTexture();
+    bool ComputeMetricsFromFaces(const FontVector<FontString>& names, int32_t size);
+    FT_FaceRec_* FindFace(const FontRef& key);
+    FT_FaceRec_* FindFaceWithGlyph(const FontRef& key, uint32_t character);
+    FT_FaceRec_* GetFaceForCharacter(uint32_t style, uint32_t character);
+    // False for no glyph (outputs untouched); an empty glyph answers true with null pixels. The
+    // pixels stay valid until the next glyph is rendered.
+    bool RenderGlyph(uint32_t character, int32_t size, uint32_t style, RenderedGlyph& glyph);
 
     // The cached text meshes drawn with fonts are made again.
     static void RefreshTextUsers();

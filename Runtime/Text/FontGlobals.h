@@ -12,15 +12,18 @@ namespace TextRenderingPrivate
 {
 struct OSFontTable;
 
-// A system font file the platform knows by name, so it need not be opened to be listed.
+// A face of a system font file the platform knows by name, so it need not be opened to be listed.
 struct SystemFontPreset
 {
+    // The file name without folder and extension.
     FontString file;
+    int32_t faceIndex = 0;
     FontString family;
     FontString style;
-    // FreeType's style flags of the face: bit 0 italic, bit 1 bold.
+    // FreeType's style flags: 1 italic, 2 bold.
     uint32_t styleFlags = 0;
-    int32_t faceCount = 1;
+    // FreeType's face flags: bit 0 scalable.
+    uint32_t faceFlags = 1;
 };
 
 // The process-wide font state the Font class's hooks own. Null lists and library before the class

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 #include <vector>
@@ -31,7 +32,9 @@ std::vector<Texture*> CollectReloadableTextures()
     textures.reserve(objects.size());
     for (Object* object : objects)
     {
-        if (!object->IsDerivedFrom(Texture::kProceduralTextureClassID))
+        const auto* texture2D = dynamic_cast<const Texture2D*>(object);
+        if (!object->IsDerivedFrom(Texture::kProceduralTextureClassID) &&
+            (texture2D == nullptr || !texture2D->IsUnreloadable()))
         {
             textures.push_back(static_cast<Texture*>(object));
         }

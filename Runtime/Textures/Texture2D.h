@@ -90,6 +90,12 @@ public:
 
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
 
+    // Contents that live only on the device (a dynamic font's glyphs): texture reloads neither
+    // unload nor upload the texture.
+    bool IsUnreloadable() const { return m_IsUnreloadable; }
+
+    void SetIsUnreloadable(bool unreloadable) { m_IsUnreloadable = unreloadable; }
+
     bool ArePixelsDiscarded() const { return m_PixelsDiscarded; }
 
     // The pixels go after the next upload and cannot come back from a file (made textures).
@@ -156,6 +162,7 @@ protected:
     bool m_IsUploaded = false;
     bool m_UnscaledIsUploaded = false;
     bool m_IsReadable = true;
+    bool m_IsUnreloadable = false;
     bool m_ReadAllowed = true;
     bool m_PixelsDiscarded = false;
     TextureID m_UnscaledTextureID = 0;

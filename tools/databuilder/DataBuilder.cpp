@@ -24,6 +24,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/Font.h"
+#include "tools/databuilder/BuiltinFontBuilder.h"
 #include "tools/databuilder/BuiltinShaderTexts.h"
 
 #include <cstdio>
@@ -171,10 +173,14 @@ void NoteSkipped(DataBuildReport* report, std::string line)
 
 // A resource object of the entry's class with the entry's name; none when this build has no such
 // class or cannot fill it yet. `findBuilt` gives a resource of the same file built before this one
-// (by name), for resources that refer to others.
+// (by name and class id, -1 for any class), for resources that refer to others.
 BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
-                         const std::function<Object*(const char*)>& findBuilt)
+                         const std::function<Object*(const char*, int32_t)>& findBuilt, DataBuildReport* report)
 {
+    if (std::strcmp(entry.name, kBuiltinFontName) == 0)
+    {
+        return MakeBuiltinFontResource(entry.classID, findBuilt, report);
+    }
     if (entry.classID == MonoScript::kClassID && !IsPlaceholderClass(entry.classID))
     {
         BuiltObject object(CreateObjectByClassID(entry.classID, 0, kMemTextAsset));
@@ -228,7 +234,7 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
     if (entry.classID == Material::kClassID && std::strcmp(entry.name, kSpriteDefaultMaterialName) == 0)
     {
         // The sprite renderers' default material: the sprite shader with its own defaults.
-        auto* shader = dynamic_cast<Shader*>(findBuilt(kSpriteDefaultShaderName));
+        auto* shader = dynamic_cast<Shader*>(findBuilt(kSpriteDefaultShaderName, -1));
         if (shader == nullptr)
         {
             return nullptr;
@@ -493,24 +499,29 @@ bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
 {
     std::vector<BuiltObject> resources;
     std::vector<std::pair<const char*, Object*>> built;
-    const auto findBuilt = [&](const char* name) -> Object*
+    const auto findBuilt = [&](const char* name, int32_t classID) -> Object*
     {
         for (const auto& [builtName, object] : built)
         {
-            if (std::strcmp(builtName, name) == 0)
+            if (std::strcmp(builtName, name) == 0 && (classID < 0 || object->ClassIDOfInstance() == classID))
             {
                 return object;
             }
         }
         return nullptr;
     };
-    // Materials refer to shaders, so every other resource is made before them.
+    // Materials refer to shaders, and fonts to their textures and materials, so materials are made
+    // after every other resource and fonts last.
+    const auto rank = [](const BuiltinResourceManager::Entry& entry)
+    {
+        return entry.classID == Material::kClassID ? 1 : entry.classID == TextRenderingPrivate::Font::kClassID ? 2 : 0;
+    };
     std::vector<const BuiltinResourceManager::Entry*> order;
-    for (const bool materials : {false, true})
+    for (const int pass : {0, 1, 2})
     {
         for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
         {
-            if ((entry.classID == Material::kClassID) == materials)
+            if (rank(entry) == pass)
             {
                 order.push_back(&entry);
             }
@@ -520,7 +531,7 @@ bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
     for (const BuiltinResourceManager::Entry* next : order)
     {
         const BuiltinResourceManager::Entry& entry = *next;
-        BuiltObject resource = MakeResource(entry, findBuilt);
+        BuiltObject resource = MakeResource(entry, findBuilt, report);
         if (resource == nullptr)
         {
             NoteSkipped(report, std::string(kDefaultResourcesFileName) + ": " + entry.name + " (" +

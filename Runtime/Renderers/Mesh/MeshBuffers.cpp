@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/Mesh/TriangleStrips.h"
 #include "Runtime/Renderers/Mesh/VertexFormat.h"
 
 #include <cstring>
@@ -161,7 +162,7 @@ void Mesh::UploadIndices()
                 {
                     strip[i] = ReadMeshIndex(own, i);
                 }
-                AppendStripTriangles(strip.data(), count, triangles);
+                AppendStripAsTriangles32(strip.data(), count, triangles);
             }
             else
             {

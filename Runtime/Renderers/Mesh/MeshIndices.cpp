@@ -2,6 +2,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/Mesh/TriangleStrips.h"
 
 #include <algorithm>
 #include <cstring>
@@ -194,7 +195,7 @@ void Mesh::AppendTriangles(const SubMesh& submesh, dynamic_array<int32_t>& out) 
             }
             break;
         case kMeshTopologyTriangleStrip:
-            AppendStripTriangles(indices.data(), count, out);
+            AppendStripAsTriangles32(indices.data(), count, out);
             break;
         default:
             for (uint32_t q = 0; q + 3 < count; q += 4)

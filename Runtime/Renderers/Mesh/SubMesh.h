@@ -52,31 +52,3 @@ inline uint32_t GetAvailableIndexCount(const SubMesh& submesh, size_t bufferByte
 
 // The primitives `indexCount` indices make in the topology; 0 for an unknown topology.
 uint32_t GetPrimitiveCount(int32_t topology, uint32_t indexCount);
-
-// Appends the non-degenerate triangles of a strip: even positions (s[j], s[j+1], s[j+2]), odd
-// ones (s[j+1], s[j], s[j+2]). A strip of fewer than three indices gives none.
-template <class Index, class Output>
-void AppendStripTriangles(const Index* strip, uint32_t count, Output& out)
-{
-    for (uint32_t j = 0; j + 2 < count; ++j)
-    {
-        const int32_t a = int32_t(strip[j]);
-        const int32_t b = int32_t(strip[j + 1]);
-        const int32_t c = int32_t(strip[j + 2]);
-        if (a == b || b == c || a == c)
-        {
-            continue;
-        }
-        if ((j & 1) == 0)
-        {
-            out.push_back(a);
-            out.push_back(b);
-        }
-        else
-        {
-            out.push_back(b);
-            out.push_back(a);
-        }
-        out.push_back(c);
-    }
-}

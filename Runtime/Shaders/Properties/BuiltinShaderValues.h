@@ -21,6 +21,7 @@ enum BuiltinMatrixIndex : int
     kBuiltinMatrixView = 0,
     kBuiltinMatrixProjection = 1,
     kBuiltinMatrixLightmap = 9,
+    kBuiltinMatrixGUIClipTexture = 13,
 };
 
 // The values of the built-in shader parameters, indexed by the built-in name tables. Each device

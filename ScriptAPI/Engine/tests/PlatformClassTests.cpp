@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Platform/InputTouchSource.h"
@@ -205,49 +206,128 @@ TEST_F(ScriptInput, TheLocationServiceIsOneStoppedObject)
     EXPECT_EQ(info.get_latitude(), 0.0f);
 }
 
-TEST(ScriptKeyboard, ADestroyedKeyboardAnswersAsNone)
+// A controller that records what the records ask of it.
+struct RecordingKeyboardController
+{
+    static inline std::vector<std::string> calls;
+    static inline std::string text;
+    static inline bool open = false;
+
+    static OnScreenKeyboardFunctions Functions()
+    {
+        OnScreenKeyboardFunctions functions;
+        functions.open = [](int32_t type, bool autocorrection, bool multiline, bool secure, bool alert,
+                            const char* initial, const char* placeholder)
+        {
+            calls.push_back("open " + std::to_string(type) + (autocorrection ? "a" : "") + (multiline ? "m" : "") +
+                            (secure ? "s" : "") + (alert ? "!" : "") + " " + (initial != nullptr ? initial : "null") +
+                            " " + placeholder);
+            text = initial != nullptr ? initial : "";
+            open = true;
+        };
+        functions.close = []
+        {
+            calls.push_back("close");
+            open = false;
+        };
+        functions.setText = [](const char* value)
+        {
+            text = value;
+        };
+        functions.getText = [](std::string& value)
+        {
+            value = text;
+        };
+        functions.active = []
+        {
+            return open;
+        };
+        functions.done = []
+        {
+            return !open;
+        };
+        functions.canceled = []
+        {
+            return false;
+        };
+        functions.setInputHidden = [](bool hidden)
+        {
+            calls.push_back(hidden ? "hide input" : "show input");
+        };
+        return functions;
+    }
+};
+
+TEST(ScriptKeyboard, RecordsDriveTheOneControllerAndADestroyedOneAnswersAsNone)
 {
     using VorlaEngine::TouchScreenKeyboard;
-    const int32_t liveBefore = Keyboard::GetLiveCount();
+    // Without a controller nothing opens and every answer is empty.
+    TouchScreenKeyboard* none =
+        TouchScreenKeyboard::Open(NewString("x"), VorlaEngine::TouchScreenKeyboardType::Default, false, false);
+    EXPECT_EQ(Text(none->get_text()), "");
+    EXPECT_FALSE(none->get_active());
+    EXPECT_FALSE(TouchScreenKeyboard::get_visible());
+    none->Destroy();
+
+    RecordingKeyboardController::calls.clear();
+    SetOnScreenKeyboardFunctions(RecordingKeyboardController::Functions());
+    const int32_t liveBefore = NativeTouchScreenKeyboard::GetLiveCount();
     TouchScreenKeyboard* keyboard =
-        TouchScreenKeyboard::Open(NewString("name"), VorlaEngine::TouchScreenKeyboardType::EmailAddress, true, false);
+        TouchScreenKeyboard::Open(NewString("name"), VorlaEngine::TouchScreenKeyboardType::EmailAddress, true, false,
+                                  true, false, NewString("who"));
     ASSERT_NE(keyboard->keyboardWrapper, nullptr);
-    const Keyboard& native = *static_cast<const Keyboard*>(keyboard->keyboardWrapper);
-    EXPECT_EQ(native.GetArguments().keyboardType, 7u);
-    EXPECT_EQ(native.GetArguments().autocorrection, 1u);
-    EXPECT_EQ(native.GetArguments().secure, 0u);
-    EXPECT_EQ(native.GetArguments().alert, 0u);
-    EXPECT_EQ(native.GetPlaceholder(), "");
+    const NativeTouchScreenKeyboard& native = *static_cast<const NativeTouchScreenKeyboard*>(keyboard->keyboardWrapper);
+    EXPECT_EQ(native.keyboardType, 7);
+    EXPECT_TRUE(native.autocorrection);
+    EXPECT_TRUE(native.secure);
+    EXPECT_FALSE(native.alert);
+    EXPECT_EQ(native.placeholder, "who");
     EXPECT_EQ(Text(keyboard->get_text()), "name");
     keyboard->set_text(NewString("critter"));
     EXPECT_EQ(Text(keyboard->get_text()), "critter");
-    EXPECT_FALSE(keyboard->get_done());
+    EXPECT_TRUE(keyboard->get_active());
+    EXPECT_EQ(TouchScreenKeyboard::get_visible(), keyboard->get_active());
+    TouchScreenKeyboard::set_hideInput(true);
+    // Reopening: the stored options and no text.
+    keyboard->set_active(true);
+    keyboard->set_active(false);
     EXPECT_FALSE(keyboard->get_active());
-    EXPECT_EQ(Keyboard::GetLiveCount(), liveBefore + 1);
+    EXPECT_TRUE(keyboard->get_done());
+    EXPECT_EQ(NativeTouchScreenKeyboard::GetLiveCount(), liveBefore + 1);
+    keyboard->set_active(true);
 
     keyboard->Destroy();
     EXPECT_EQ(keyboard->keyboardWrapper, nullptr);
-    EXPECT_EQ(Keyboard::GetLiveCount(), liveBefore);
+    EXPECT_EQ(NativeTouchScreenKeyboard::GetLiveCount(), liveBefore);
+    // The keyboard stays open, but the record is gone.
     EXPECT_EQ(Text(keyboard->get_text()), "");
     EXPECT_FALSE(keyboard->get_done());
     EXPECT_FALSE(keyboard->get_wasCanceled());
+    EXPECT_FALSE(keyboard->get_active());
     keyboard->set_text(NewString("ignored"));
+    keyboard->set_active(false);
     keyboard->Destroy();
-    EXPECT_EQ(Keyboard::GetLiveCount(), liveBefore);
+    // A level load closes the open keyboard.
+    ASSERT_NE(GetLevelLoaderHooks().hideOnScreenKeyboard, nullptr);
+    GetLevelLoaderHooks().hideOnScreenKeyboard();
+    EXPECT_EQ(RecordingKeyboardController::calls,
+              (std::vector<std::string>{"open 7as name who", "hide input", "open 7as null who", "close",
+                                        "open 7as null who", "close"}));
+    SetOnScreenKeyboardFunctions(OnScreenKeyboardFunctions());
 }
 
 TEST(ScriptKeyboard, TheFinalizerReleasesOnTheMainThread)
 {
     using VorlaEngine::TouchScreenKeyboard;
-    const int32_t liveBefore = Keyboard::GetLiveCount();
+    const int32_t liveBefore = NativeTouchScreenKeyboard::GetLiveCount();
     TouchScreenKeyboard* keyboard =
         TouchScreenKeyboard::Open(NewString(""), VorlaEngine::TouchScreenKeyboardType::Default, false, false);
     // The collector's finalizer thread stands in as another thread.
     std::thread([keyboard] { TouchScreenKeyboard::Finalize(keyboard); }).join();
     EXPECT_EQ(keyboard->keyboardWrapper, nullptr);
-    EXPECT_EQ(Keyboard::GetLiveCount(), liveBefore + 1);
+    EXPECT_EQ(NativeTouchScreenKeyboard::GetLiveCount(), liveBefore + 1);
     DrainMainThreadReleases();
-    EXPECT_EQ(Keyboard::GetLiveCount(), liveBefore);
+    EXPECT_EQ(NativeTouchScreenKeyboard::GetLiveCount(), liveBefore);
 }
 
 int32_t g_TestPlatformCode = 8;

@@ -31,6 +31,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/FontFaceMap.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Time/TimeManager.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/tests/DataBuilderTestSupport.h"
@@ -151,9 +154,9 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds four entries, the built-in shaders by the names in their texts.
+                // the record holds five entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 4);
+                EXPECT_EQ(stored[0], 5);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
@@ -162,7 +165,7 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                 }
                 EXPECT_EQ(names,
                           (std::vector<std::string>{"Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
-                                                    "Hidden/Internal-Clear", "Sprites/Default"}));
+                                                    "Hidden/Internal-Clear", "GUI/Text Shader", "Sprites/Default"}));
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
@@ -205,9 +208,13 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the two generated meshes, the error, depth-normals, clear and sprite shaders and
-    // the sprite material.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 7);
+    // The scripts, the two generated meshes, the error, depth-normals, clear, sprite and font shaders,
+    // the sprite material and the built-in font with its texture and material.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 11);
+    EXPECT_EQ(file->GetClassID(10102), TextRenderingPrivate::Font::kClassID);
+    EXPECT_EQ(file->GetClassID(10103), Texture2D::kClassID);
+    EXPECT_EQ(file->GetClassID(10100), Material::kClassID);
+    EXPECT_EQ(file->GetClassID(10101), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10754), Material::kClassID);
     EXPECT_EQ(file->GetClassID(17), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(62), Shader::kClassID);
@@ -261,13 +268,16 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     }
     EXPECT_NE(dump.find("TypelessData m_DataSize"), std::string::npos);
 
-    // Entries whose class does not exist yet are named, not silently dropped.
+    // Entries this build cannot make yet are named, not silently dropped.
+    bool textureSkipped = false;
     bool fontSkipped = false;
     for (const std::string& line : report.skipped)
     {
-        fontSkipped |= line.find("Arial.ttf (Font)") != std::string::npos;
+        textureSkipped |= line.find("Soft.psd (Texture2D)") != std::string::npos;
+        fontSkipped |= line.find("Arial.ttf") != std::string::npos;
     }
-    EXPECT_TRUE(fontSkipped);
+    EXPECT_TRUE(textureSkipped);
+    EXPECT_FALSE(fontSkipped) << "the built-in font, its texture and its material are made";
 
     std::vector<uint8_t> extra;
     ASSERT_TRUE(BuildExtraResources(extra));
@@ -492,4 +502,45 @@ TEST(DataBuilder, StoredMaterialsShowTheirSavedPropertiesInTheDump)
     {
         EXPECT_NE(dump.find(text), std::string::npos) << text << "\n" << dump;
     }
+}
+
+TEST(DataBuilder, BuiltInFontLoadsOpensItsFaceFromMemoryAndRendersA)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vorla-built-font";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(BuildDataFolder(folder.c_str()));
+
+    AsyncReadManager::Create();
+    InitPersistentManager();
+    const char* const path = "library/vorla default resources";
+    GetPersistentManager().SetPathRemap(path, (folder / kDefaultResourcesFileName).c_str());
+    const InstanceID id = GetPersistentManager().GetInstanceIDForPathAndLocalID(path, 10102);
+    auto* font = dynamic_cast<TextRenderingPrivate::Font*>(GetPersistentManager().LoadObject(id));
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(font->GetFontSize(), 16);
+    EXPECT_FALSE(font->GetFields().m_FontData.empty()) << "Liberation Sans embedded";
+    EXPECT_EQ(font->GetFaceMap().size(), 1u) << "the face opened from memory";
+    EXPECT_EQ(font->GetFields().m_FontNames[0], "Liberation Sans");
+    EXPECT_GT(font->GetAscent(), 0.0f);
+    TextRenderingPrivate::RenderedGlyph glyph;
+    ASSERT_TRUE(font->RenderGlyph(u'A', 16, 0, glyph));
+    EXPECT_NE(glyph.pixels, nullptr);
+    EXPECT_GT(glyph.advance, 0.0f);
+    const InstanceID textureID = GetPersistentManager().GetInstanceIDForPathAndLocalID(path, 10103);
+    const InstanceID materialID = GetPersistentManager().GetInstanceIDForPathAndLocalID(path, 10100);
+    EXPECT_EQ(font->GetFields().m_Texture.GetInstanceID(), textureID);
+    EXPECT_EQ(font->GetDefaultMaterial().GetInstanceID(), materialID);
+    DeleteObjectNow(font);
+    for (InstanceID loaded :
+         {textureID, materialID, GetPersistentManager().GetInstanceIDForPathAndLocalID(path, 10101)})
+    {
+        if (Object* object = FindLoadedObject(loaded))
+        {
+            DeleteObjectNow(object);
+        }
+    }
+    CleanupPersistentManager();
+    AsyncReadManager::Destroy();
+    std::filesystem::remove_all(folder);
 }

@@ -230,19 +230,19 @@ public:
         node.InsertBefore(behaviours);
     }
 
-    GUIObjectState* CreateObjectState() override { return reinterpret_cast<GUIObjectState*>(&objectState); }
+    ObjectGUIState* CreateObjectState() override { return reinterpret_cast<ObjectGUIState*>(&objectState); }
 
-    void DestroyObjectState(GUIObjectState*) override {}
+    void DestroyObjectState(ObjectGUIState*) override {}
 
-    void BeginOnGUI() override { Note("BeginOnGUI"); }
+    void BeginClipStack() override { Note("BeginClipStack"); }
+
+    void EndClipStack() override { Note("EndClipStack"); }
+
+    void ClearClipStack() override { Note("ClearClipStack"); }
+
+    void BeginOnGUI(ObjectGUIState*) override { Note("BeginOnGUI"); }
 
     void EndOnGUI() override { Note("EndOnGUI"); }
-
-    void ResetClips() override { Note("ResetClips"); }
-
-    void SetObjectState(GUIObjectState*) override {}
-
-    void ClearObjectState() override {}
 
     int32_t GetCurrentEventType() const override { return eventType; }
 
@@ -602,21 +602,33 @@ TEST_F(ScriptBehaviourTest, GUIPassAndItsExceptions)
     };
 
     const Case cases[] = {
-        {"event used", false, false, 12, true, {"BeginOnGUI", "BeginGUI", "OnGUI", "EndGUI", "EndOnGUI"}, 0},
-        {"event not used", false, false, 0, false, {"BeginOnGUI", "BeginGUI", "OnGUI", "EndGUI", "EndOnGUI"}, 0},
+        {"event used",
+         false,
+         false,
+         12,
+         true,
+         {"BeginClipStack", "BeginOnGUI", "BeginGUI", "OnGUI", "EndGUI", "EndOnGUI", "EndClipStack"},
+         0},
+        {"event not used",
+         false,
+         false,
+         0,
+         false,
+         {"BeginClipStack", "BeginOnGUI", "BeginGUI", "OnGUI", "EndGUI", "EndOnGUI", "EndClipStack"},
+         0},
         {"exception the GUI layer handles is not logged",
          true,
          true,
          12,
          true,
-         {"BeginOnGUI", "BeginGUI", "OnGUI", "EndGUIFromException", "ResetClips"},
+         {"BeginClipStack", "BeginOnGUI", "BeginGUI", "OnGUI", "EndGUIFromException", "ClearClipStack", "EndOnGUI"},
          0},
         {"exception it does not handle is logged",
          true,
          false,
          12,
          false,
-         {"BeginOnGUI", "BeginGUI", "OnGUI", "EndGUIFromException", "ResetClips"},
+         {"BeginClipStack", "BeginOnGUI", "BeginGUI", "OnGUI", "EndGUIFromException", "ClearClipStack", "EndOnGUI"},
          1},
     };
     MonoBehaviourServices services;

@@ -1,0 +1,265 @@
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Text/FontFormatStack.h"
+#include "Runtime/Text/RichText.h"
+#include "Runtime/Text/tests/DynamicFontTestSupport.h"
+#include "Runtime/Textures/Image/PixelBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+using namespace TextRenderingPrivate;
+using DynamicFontTest::DejaVu;
+using DynamicFontTest::DynamicFont;
+using DynamicFontTest::ReadFile;
+
+constexpr char kTooLarge[] = "Failed to generate dynamic font texture, because all the needed characters do not fit "
+                             "onto a single texture. Try using less text or a smaller font size.";
+
+// A recording device and capability profile for one test, with the font-texture path chosen.
+class FontAtlas : public ::testing::Test
+{
+protected:
+    explicit FontAtlas(bool pixelCopy = false)
+    {
+        caps.Get().maxTextureSize = 4096;
+        caps.Get().fontTexturesUsePixelCopy = pixelCopy ? 1 : 0;
+    }
+
+    // The (x, y) of every glyph upload the device saw since the last call.
+    std::vector<std::pair<int, int>> GlyphUploads()
+    {
+        std::vector<std::pair<int, int>> positions;
+        for (const std::string& line : device->TakeCallLog())
+        {
+            int texture = 0, size = 0, mip = 0, x = 0, y = 0, w = 0, h = 0;
+            if (std::sscanf(line.c_str(), "UploadTextureSubData2D %d %d %d %d %d %d %d", &texture, &size, &mip, &x, &y,
+                            &w, &h) == 7 &&
+                !(x == 0 && y == 0 && size == w * h && w >= 256))
+            {
+                positions.emplace_back(x, y);
+            }
+        }
+        return positions;
+    }
+
+    ScopedGfxDeviceCaps caps;
+    ScopedCurrentTestDevice device;
+    DynamicFontTest::SystemFontFolder folder;
+};
+
+class FontAtlasPixelCopy : public FontAtlas
+{
+protected:
+    FontAtlasPixelCopy()
+        : FontAtlas(true)
+    {
+    }
+};
+
+const CharacterInfo* FindRecord(const Font& font, char16_t c, int32_t size = 0)
+{
+    for (const CharacterInfo& record : font.GetFields().m_CharacterRects)
+    {
+        if (record.index == c && record.size == size)
+        {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+bool Cache(Font& font, const std::u16string& text, int32_t size = 0, uint32_t style = 0)
+{
+    return font.CacheFontForText(text.data(), int32_t(text.size()), size, style, nullptr, 0);
+}
+
+TEST_F(FontAtlas, BlocksOfEightTimesTheFontSizeAndTheNextBlockWhenOneIsFull)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    EXPECT_EQ(dejavu.font->GetPacker().blockSize, 128);
+    EXPECT_EQ(dejavu.texture->GetDataWidth(), 256);
+    EXPECT_TRUE(dejavu.texture->IsUnreloadable()) << "the direct path keeps the glyphs on the device only";
+    ASSERT_TRUE(dejavu.texture->IsUploaded());
+    Texture::ReloadAll(true, false, false, true);
+    EXPECT_TRUE(dejavu.texture->IsUploaded()) << "texture reloads leave it alone";
+    // Two glyphs of size 110 cannot share a block of 128.
+    ASSERT_TRUE(Cache(*dejavu.font, u"MN", 110));
+    const CharacterInfo* second = FindRecord(*dejavu.font, u'N', 110);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FLOAT_EQ(second->uv.x, 0.5f) << "block 1 starts at x 128";
+    EXPECT_FLOAT_EQ(second->uv.y + second->uv.height, 0.0f) << "at y 0, top edge first";
+    EXPECT_EQ(dejavu.font->GetPacker().blockIndex, 1);
+}
+
+TEST_F(FontAtlas, WideGlyphsAreStoredTurned)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")), 40);
+    dejavu.font->GetWritableFields().m_CharacterSpacing = 0;
+    dejavu.Load();
+    RenderedGlyph glyph;
+    ASSERT_TRUE(dejavu.font->RenderGlyph(u'=', 40, 0, glyph));
+    ASSERT_GT(glyph.width, glyph.rows);
+    ASSERT_TRUE(Cache(*dejavu.font, u"=", 40));
+    const CharacterInfo* record = FindRecord(*dejavu.font, u'=');
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->flipped);
+    EXPECT_FLOAT_EQ(record->uv.width * 256.0f, float(glyph.rows)) << "the cell is as wide as the glyph is tall";
+    EXPECT_FLOAT_EQ(-record->uv.height * 256.0f, float(glyph.width));
+    EXPECT_LT(record->uv.height, 0.0f) << "top edge first";
+    EXPECT_EQ(record->vert, glyph.vert) << "the vertex rectangle stays upright";
+}
+
+TEST_F(FontAtlas, PaddingAndSpacingMakeTheCell)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    FontFields& fields = dejavu.font->GetWritableFields();
+    fields.m_CharacterPadding = 1;
+    fields.m_CharacterSpacing = 1;
+    dejavu.Load();
+    RenderedGlyph first;
+    ASSERT_TRUE(dejavu.font->RenderGlyph(u'H', 16, 0, first));
+    const Rectf plain = first.vert;
+    device->ClearCallLog();
+    ASSERT_TRUE(Cache(*dejavu.font, u"HI"));
+    const std::vector<std::pair<int, int>> uploads = GlyphUploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0], std::make_pair(1, 1)) << "written inside its padding";
+    EXPECT_EQ(uploads[1].first, first.width + 1 + 2 + 1) << "the next cell starts after spacing and padding";
+    const CharacterInfo* record = FindRecord(*dejavu.font, u'H');
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->vert, Rectf(plain.x - 1, plain.y + 1, plain.width + 2, plain.height - 2));
+    EXPECT_FLOAT_EQ(record->uv.width * 256.0f, float(first.width + 2));
+}
+
+TEST_F(FontAtlas, OneRenderPerGlyphAndNoneForControlCodes)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    device->ClearCallLog();
+    ASSERT_TRUE(Cache(*dejavu.font, u"aa\t\n\x01"));
+    ASSERT_TRUE(Cache(*dejavu.font, u"a"));
+    EXPECT_EQ(GlyphUploads().size(), 1u);
+    EXPECT_EQ(dejavu.font->GetFields().m_CharacterRects.size(), 1u);
+    ASSERT_TRUE(Cache(*dejavu.font, u"a", 0, kStyleBold));
+    EXPECT_EQ(dejavu.font->GetFields().m_CharacterRects.size(), 2u) << "another style is another glyph";
+}
+
+TEST_F(FontAtlas, FormatChangesPickSizeAndStyle)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    const std::u16string text = u"a<size=10000><b>b</b></size>";
+    FormatChangeList changes;
+    ParseFormatChanges(text.data(), int32_t(text.size()), 1.0f, changes);
+    ASSERT_EQ(changes.size(), 4u);
+    ASSERT_TRUE(dejavu.font->CacheFontForText(text.data(), int32_t(text.size()), 0, 0, changes.data(), changes.size()));
+    EXPECT_EQ(dejavu.font->GetFields().m_CharacterRects.size(), 2u) << "the tags are not drawn";
+    EXPECT_TRUE(dejavu.font->HasCharacterInTexture(u'b', kMaxTextSize, kStyleBold)) << "10000 is rendered at 500";
+    EXPECT_TRUE(dejavu.font->HasCharacterInTexture(u'a', 0, 0));
+
+    FontFormatStack stack;
+    InitFormatStack(stack, 0xFFFFFFFFu, 12, 0);
+    ApplyFormatChange(stack, changes[0]);
+    ApplyFormatChange(stack, changes[1]);
+    EXPECT_EQ(stack.back().size, kMaxTextSize);
+    EXPECT_EQ(stack.back().style, kStyleBold);
+    ApplyFormatChange(stack, changes[2]);
+    ApplyFormatChange(stack, changes[3]);
+    ApplyFormatChange(stack, changes[3]);
+    ASSERT_EQ(stack.size(), 1u) << "the base entry stays";
+    EXPECT_EQ(stack.back().size, 12);
+}
+
+TEST_F(FontAtlas, GrowthDoublesOneSideAtATime)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    FontPackerState& packer = dejavu.font->GetPacker();
+    const std::pair<int, int> sizes[] = {{256, 512}, {512, 512}, {512, 1024}};
+    for (const auto& [width, height] : sizes)
+    {
+        dejavu.font->GrowTexture(100);
+        EXPECT_EQ(packer.textureWidth, width);
+        EXPECT_EQ(packer.textureHeight, height);
+    }
+    EXPECT_EQ(packer.blockSize, 512) << "the smallest power of two of 4 x 100, at most the width";
+}
+
+TEST_F(FontAtlas, TextThatNeverFitsStopsAtTheLimit)
+{
+    caps.Get().maxTextureSize = 512;
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    const std::u16string text = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    bool result = true;
+    const std::string reports = CaptureReports([&] { result = Cache(*dejavu.font, text, 300); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(CountOccurrences(reports, kTooLarge), 1u) << reports;
+    EXPECT_EQ(dejavu.font->GetPacker().textureWidth, 512);
+    EXPECT_EQ(dejavu.font->GetPacker().textureHeight, 512);
+    EXPECT_EQ(dejavu.texture->GetDataWidth(), 512) << "the texture keeps its clamped size";
+}
+
+TEST_F(FontAtlas, AFullTextureIsRebuiltWithTheGlyphsInUse)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    // Glyphs of size 60 in blocks of 128 (S grows with the largest size): fill the texture, then
+    // one more forces a rebuild that keeps what this frame uses.
+    ASSERT_TRUE(Cache(*dejavu.font, u"ABCDEFGHIJ", 60));
+    ASSERT_TRUE(Cache(*dejavu.font, u"KLMNOPQRSTUVWXYZ", 60));
+    const FontPackerState& packer = dejavu.font->GetPacker();
+    EXPECT_GT(int64_t(packer.textureWidth) * packer.textureHeight, 256 * 256) << "the texture grew";
+    for (char16_t c : std::u16string(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+    {
+        EXPECT_TRUE(dejavu.font->HasCharacterInTexture(c, 60, 0)) << char(c);
+    }
+    EXPECT_EQ(dejavu.texture->GetDataWidth(), packer.textureWidth);
+    EXPECT_EQ(dejavu.texture->GetDataHeight(), packer.textureHeight);
+}
+
+TEST_F(FontAtlasPixelCopy, GlyphsGoIntoThePixelCopy)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    EXPECT_TRUE(dejavu.texture->IsReadable());
+    EXPECT_FALSE(dejavu.texture->IsUnreloadable());
+    device->ClearCallLog();
+    ASSERT_TRUE(Cache(*dejavu.font, u"H"));
+    EXPECT_TRUE(GlyphUploads().empty()) << "no sub-rectangle uploads";
+    const CharacterInfo* record = FindRecord(*dejavu.font, u'H');
+    ASSERT_NE(record, nullptr);
+    PixelBufferRef image;
+    ASSERT_TRUE(dejavu.texture->GetWritablePixelBuffer(image, 0, 0));
+    int covered = 0;
+    for (int y = 0; y < 40; ++y)
+    {
+        for (int x = 0; x < 40; ++x)
+        {
+            covered += image.data[y * image.rowBytes + x] > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(covered, 20) << "the H's strokes are in the corner cell";
+}
+
+TEST(FontAtlasStatic, StaticFontsHoldWhatTheyHave)
+{
+    ObjectPtr<Font> font = MakeObject<Font>();
+    const std::u16string text = u"abc";
+    EXPECT_TRUE(font->CacheFontForText(text.data(), 3, 0, 0, nullptr, 0));
+    EXPECT_TRUE(font->ResetCachedTexture());
+}
+
+TEST_F(FontAtlas, ADynamicFontWithoutATextureCachesNothing)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.font->GetWritableFields().m_Texture = PPtr<Texture>();
+    dejavu.Load();
+    EXPECT_FALSE(Cache(*dejavu.font, u"a"));
+}
+} // namespace
