@@ -256,3 +256,20 @@ TEST_F(ScriptTextures, RenderTexturesFromScriptTakeTheActiveColorSpaceAndRefuseR
     EXPECT_EQ(gone.m_RenderTextureInstanceID, 0);
     EXPECT_EQ(gone.m_BufferPtr, nullptr);
 }
+
+// Four-bit block formats store their images unrounded: the upload's block copy must stay inside
+// them for sizes that are no multiple of 4 (found by the script-argument fuzzer).
+TEST_F(ScriptTextures, BlockFormatsOfOddSizesUploadInsideTheirImages)
+{
+    for (TextureFormat format : {TextureFormat::ETC_RGB4, TextureFormat::DXT1, TextureFormat::DXT5})
+    {
+        for (bool mipmap : {false, true})
+        {
+            SCOPED_TRACE(int(format) * 10 + int(mipmap));
+            ScriptTexture2D* texture = New<ScriptTexture2D>();
+            ScriptTexture2D::Construct(texture, 21, 10, format, mipmap);
+            made.push_back(texture);
+            EXPECT_EQ(texture->get_width(), 21);
+        }
+    }
+}
