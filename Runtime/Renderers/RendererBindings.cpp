@@ -33,13 +33,14 @@ const T* ArrayData(ScriptingArrayPtr array, uint32_t& count)
     return count > 0 ? static_cast<const T*>(GetScriptingArrayElementPtr(array, 0, int32_t(sizeof(T)))) : nullptr;
 }
 
-// An unreadable mesh reports which of its data the call wanted and is left alone.
-Mesh* ReadableMesh(ScriptingObjectPtr self, const char* what)
+// An unreadable mesh reports which of its data the call wanted (a message with the mesh's name in
+// its one "%s") and is left alone.
+Mesh* ReadableMesh(ScriptingObjectPtr self, const char* refusal)
 {
     Mesh& mesh = ResolveSelfAs<Mesh>(self);
     if (!mesh.IsReadable())
     {
-        ErrorString(FormatString("Not allowed to access %s on mesh '%s'", what, mesh.GetName()).c_str());
+        ErrorString(FormatString(refusal, mesh.GetName()).c_str());
         return nullptr;
     }
     return &mesh;
@@ -59,7 +60,7 @@ void Mesh_Internal_Create(ScriptingObjectPtr mono)
 
 void Mesh_set_vertices(ScriptingObjectPtr self, ScriptingArrayPtr value)
 {
-    if (Mesh* mesh = ReadableMesh(self, "vertices"))
+    if (Mesh* mesh = ReadableMesh(self, "Not allowed to access vertices on mesh '%s'"))
     {
         uint32_t count = 0;
         const Vector3f* data = ArrayData<Vector3f>(value, count);
@@ -67,9 +68,9 @@ void Mesh_set_vertices(ScriptingObjectPtr self, ScriptingArrayPtr value)
     }
 }
 
-void SetMeshUv(ScriptingObjectPtr self, ScriptingArrayPtr value, int channel, const char* what)
+void SetMeshUv(ScriptingObjectPtr self, ScriptingArrayPtr value, int channel, const char* refusal)
 {
-    if (Mesh* mesh = ReadableMesh(self, what))
+    if (Mesh* mesh = ReadableMesh(self, refusal))
     {
         uint32_t count = 0;
         const Vector2f* data = ArrayData<Vector2f>(value, count);
@@ -79,17 +80,17 @@ void SetMeshUv(ScriptingObjectPtr self, ScriptingArrayPtr value, int channel, co
 
 void Mesh_set_uv(ScriptingObjectPtr self, ScriptingArrayPtr value)
 {
-    SetMeshUv(self, value, 0, "uv");
+    SetMeshUv(self, value, 0, "Not allowed to access uv on mesh '%s'");
 }
 
 void Mesh_set_uv2(ScriptingObjectPtr self, ScriptingArrayPtr value)
 {
-    SetMeshUv(self, value, 1, "uv2");
+    SetMeshUv(self, value, 1, "Not allowed to access uv2 on mesh '%s'");
 }
 
 void Mesh_set_triangles(ScriptingObjectPtr self, ScriptingArrayPtr value)
 {
-    if (Mesh* mesh = ReadableMesh(self, "triangles"))
+    if (Mesh* mesh = ReadableMesh(self, "Not allowed to access triangles on mesh '%s'"))
     {
         uint32_t count = 0;
         const uint32_t* data = ArrayData<uint32_t>(value, count);
