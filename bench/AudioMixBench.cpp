@@ -1,7 +1,8 @@
 // The audio kit's mix: 32 voices of 44.1 kHz mono sounds at different positions and pitches,
 // resampled to 48 kHz stereo in 1024-frame blocks for 60 s of audio (2,812 blocks), in pull mode.
 // The reference sums the same 32 voices already resampled into 48 kHz stereo buffers, block by
-// block. Real time is 60 s: the items-per-second figure is seconds of audio mixed per second.
+// block. A third run sends each voice through its own low-pass and echo unit in its own channel
+// group. Real time is 60 s: the items-per-second figure is seconds of audio mixed per second.
 #include "Platform/Audio/MemoryFileCallbacks.h"
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -51,7 +52,7 @@ std::vector<uint8_t> ToneWav(double frequency, int frames)
     return out;
 }
 
-void BM_KitMix32Voices(benchmark::State& state)
+void KitMix(benchmark::State& state, bool effects)
 {
     GetMemoryManager().InitializeCurrentThread(0);
     VorlaMix::InstallVorlaMix(VORLAMIX_OUTPUTTYPE_PULL);
@@ -69,6 +70,22 @@ void BM_KitMix32Voices(benchmark::State& state)
         system->createSound(VorlaMix::MemoryFileName(files[v]), VORLAMIX_CREATESAMPLE | VORLAMIX_LOOP_NORMAL, &info,
                             &sounds[v]);
     }
+    std::vector<VorlaMix::ChannelGroup*> groups(kVoices, nullptr);
+    if (effects)
+    {
+        for (int v = 0; v < kVoices; ++v)
+        {
+            system->createChannelGroup("voice", &groups[v]);
+            VorlaMix::DSP* lowpass = nullptr;
+            VorlaMix::DSP* echo = nullptr;
+            system->createDSPByType(VORLAMIX_DSP_TYPE_LOWPASS, &lowpass);
+            system->createDSPByType(VORLAMIX_DSP_TYPE_ECHO, &echo);
+            lowpass->setParameter(VORLAMIX_DSP_LOWPASS_CUTOFF, 2000.0f + 100.0f * float(v));
+            echo->setParameter(VORLAMIX_DSP_ECHO_DELAY, 100.0f + 10.0f * float(v));
+            groups[v]->addDSP(lowpass, nullptr);
+            groups[v]->addDSP(echo, nullptr);
+        }
+    }
     std::vector<float> block(kBlock * 2);
     for (auto _ : state)
     {
@@ -77,6 +94,10 @@ void BM_KitMix32Voices(benchmark::State& state)
         for (int v = 0; v < kVoices; ++v)
         {
             system->playSound(VORLAMIX_CHANNEL_FREE, sounds[v], true, &channels[v]);
+            if (groups[v] != nullptr)
+            {
+                channels[v]->setChannelGroup(groups[v]);
+            }
             channels[v]->setPosition(unsigned(v * 1000), VORLAMIX_TIMEUNIT_PCM);
             channels[v]->setFrequency(float(kSourceRate) * (0.8f + 0.02f * float(v)));
             channels[v]->setPan(float(v % 5) * 0.4f - 0.8f);
@@ -97,6 +118,16 @@ void BM_KitMix32Voices(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 60);
     system->release();
+}
+
+void BM_KitMix32Voices(benchmark::State& state)
+{
+    KitMix(state, false);
+}
+
+void BM_KitMix32VoicesLowPassAndEcho(benchmark::State& state)
+{
+    KitMix(state, true);
 }
 
 void BM_SumPreResampledBuffers(benchmark::State& state)
@@ -137,5 +168,6 @@ void BM_SumPreResampledBuffers(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_KitMix32Voices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitMix32VoicesLowPassAndEcho)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumPreResampledBuffers)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -195,6 +195,12 @@ VORLAMIX_RESULT ChannelImpl::getPriority(int* priority)
 VORLAMIX_RESULT ChannelImpl::setPosition(unsigned int position, VORLAMIX_TIMEUNIT postype)
 {
     VORLAMIX_CHANNEL_CALL("Channel::setPosition");
+    if (m_Sound == nullptr)
+    {
+        return m_Generator->m_Description.setposition != nullptr
+                   ? m_Generator->m_Description.setposition(&m_Generator->m_State, position)
+                   : VORLAMIX_OK;
+    }
     const int rate = m_Sound->m_Format.rate;
     uint64_t frame = 0;
     if (postype == VORLAMIX_TIMEUNIT_PCM)
@@ -259,6 +265,11 @@ VORLAMIX_RESULT ChannelImpl::getPosition(unsigned int* position, VORLAMIX_TIMEUN
     if (position == nullptr)
     {
         return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    if (m_Sound == nullptr)
+    {
+        *position = 0;
+        return VORLAMIX_OK;
     }
     uint64_t frame = Position();
     if (m_Sound->m_Storage == SoundImpl::Storage::Stream)
@@ -376,7 +387,7 @@ VORLAMIX_RESULT ChannelImpl::setMode(VORLAMIX_MODE mode)
     if (loopBits != 0)
     {
         m_Loop = loopBits == VORLAMIX_LOOP_NORMAL;
-        if (m_Sound->m_Ring != nullptr)
+        if (m_Sound != nullptr && m_Sound->m_Ring != nullptr)
         {
             ScopedMutexLock ringHold(m_Sound->m_Ring->lock);
             m_Sound->m_Ring->loop = m_Loop;
@@ -392,8 +403,9 @@ VORLAMIX_RESULT ChannelImpl::getMode(VORLAMIX_MODE* mode)
     {
         return VORLAMIX_ERR_INVALID_PARAM;
     }
-    *mode = (m_Sound->m_Mode & ~(VORLAMIX_LOOP_OFF | VORLAMIX_LOOP_NORMAL)) |
-            (m_Loop ? VORLAMIX_LOOP_NORMAL : VORLAMIX_LOOP_OFF);
+    const VORLAMIX_MODE opened = m_Sound != nullptr ? m_Sound->m_Mode : VORLAMIX_3D | VORLAMIX_SOFTWARE;
+    *mode =
+        (opened & ~(VORLAMIX_LOOP_OFF | VORLAMIX_LOOP_NORMAL)) | (m_Loop ? VORLAMIX_LOOP_NORMAL : VORLAMIX_LOOP_OFF);
     return VORLAMIX_OK;
 }
 
@@ -435,6 +447,216 @@ VORLAMIX_RESULT ChannelImpl::getUserData(void** userdata)
     }
     *userdata = m_UserData;
     return VORLAMIX_OK;
+}
+
+VORLAMIX_RESULT ChannelImpl::set3DAttributes(const VORLAMIX_VECTOR* pos, const VORLAMIX_VECTOR* vel)
+{
+    VORLAMIX_CHANNEL_CALL("Channel::set3DAttributes");
+    if ((pos != nullptr && !(std::isfinite(pos->x) && std::isfinite(pos->y) && std::isfinite(pos->z))) ||
+        (vel != nullptr && !(std::isfinite(vel->x) && std::isfinite(vel->y) && std::isfinite(vel->z))))
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    if (pos != nullptr)
+    {
+        m_Position3D = *pos;
+    }
+    if (vel != nullptr)
+    {
+        m_Velocity3D = *vel;
+    }
+    if (m_System->m_RolloffCallback == nullptr)
+    {
+        Update3D(-1.0f);
+    }
+    return VORLAMIX_OK;
+}
+
+VORLAMIX_RESULT ChannelImpl::set3DMinMaxDistance(float mindistance, float maxdistance)
+{
+    VORLAMIX_CHANNEL_CALL("Channel::set3DMinMaxDistance");
+    if (!IsNumber(mindistance) || !IsNumber(maxdistance) || mindistance < 0.0f || maxdistance < mindistance)
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    m_MinDistance = mindistance;
+    m_MaxDistance = maxdistance;
+    return VORLAMIX_OK;
+}
+
+VORLAMIX_RESULT ChannelImpl::set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume)
+{
+    VORLAMIX_CHANNEL_CALL("Channel::set3DConeSettings");
+    if (!IsNumber(insideconeangle) || !IsNumber(outsideconeangle) || !IsNumber(outsidevolume) ||
+        insideconeangle < 0.0f || insideconeangle > outsideconeangle || outsideconeangle > 360.0f ||
+        outsidevolume < 0.0f || outsidevolume > 1.0f)
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    m_ConeInside = insideconeangle;
+    m_ConeOutside = outsideconeangle;
+    m_ConeOutsideVolume = outsidevolume;
+    return VORLAMIX_OK;
+}
+
+VORLAMIX_RESULT ChannelImpl::set3DConeOrientation(VORLAMIX_VECTOR* orientation)
+{
+    VORLAMIX_CHANNEL_CALL("Channel::set3DConeOrientation");
+    if (orientation == nullptr)
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    m_ConeOrientation = *orientation;
+    return VORLAMIX_OK;
+}
+
+VORLAMIX_RESULT ChannelImpl::set3DSpread(float angle)
+{
+    VORLAMIX_CHANNEL_CALL("Channel::set3DSpread");
+    if (!IsNumber(angle) || angle < 0.0f || angle > 360.0f)
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    m_Spread = angle;
+    return VORLAMIX_OK;
+}
+
+VORLAMIX_RESULT ChannelImpl::set3DPanLevel(float level)
+{
+    VORLAMIX_CHANNEL_CALL("Channel::set3DPanLevel");
+    if (!IsNumber(level) || level < 0.0f || level > 1.0f)
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    m_PanLevel = level;
+    return VORLAMIX_OK;
+}
+
+VORLAMIX_RESULT ChannelImpl::set3DDopplerLevel(float level)
+{
+    VORLAMIX_CHANNEL_CALL("Channel::set3DDopplerLevel");
+    if (!IsNumber(level) || level < 0.0f || level > 5.0f)
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    m_DopplerLevel = level;
+    return VORLAMIX_OK;
+}
+
+VORLAMIX_RESULT ChannelImpl::setReverbProperties(const VORLAMIX_REVERB_CHANNELPROPERTIES* properties)
+{
+    VORLAMIX_CHANNEL_CALL("Channel::setReverbProperties");
+    if (properties == nullptr || properties->Direct < -10000 || properties->Direct > 1000 ||
+        properties->Room < -10000 || properties->Room > 1000)
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    m_Reverb = *properties;
+    return VORLAMIX_OK;
+}
+
+VORLAMIX_RESULT ChannelImpl::getReverbProperties(VORLAMIX_REVERB_CHANNELPROPERTIES* properties)
+{
+    VORLAMIX_CHANNEL_CALL("Channel::getReverbProperties");
+    if (properties == nullptr)
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    *properties = m_Reverb;
+    return VORLAMIX_OK;
+}
+
+bool ChannelImpl::Is3D() const
+{
+    return m_Generator != nullptr || (m_Sound != nullptr && (m_Sound->m_Mode & VORLAMIX_3D) != 0);
+}
+
+namespace
+{
+float Dot(const VORLAMIX_VECTOR& a, const VORLAMIX_VECTOR& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+VORLAMIX_VECTOR Cross(const VORLAMIX_VECTOR& a, const VORLAMIX_VECTOR& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+VORLAMIX_VECTOR Minus(const VORLAMIX_VECTOR& a, const VORLAMIX_VECTOR& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+} // namespace
+
+void ChannelImpl::Update3D(float rolloff)
+{
+    const SystemImpl& system = *m_System;
+    const VORLAMIX_VECTOR toSource = Minus(m_Position3D, system.m_ListenerPosition);
+    const float distance = std::sqrt(Dot(toSource, toSource));
+    // Without a callback: the kit's inverse-distance law between the minimum and maximum distance.
+    if (rolloff < 0.0f)
+    {
+        const float clamped = std::min(distance, m_MaxDistance);
+        rolloff = 1.0f;
+        if (clamped > m_MinDistance && clamped > 0.0f)
+        {
+            const float scaled = m_MinDistance + system.m_RolloffScale * (clamped - m_MinDistance);
+            rolloff = scaled > 0.0f ? std::min(1.0f, m_MinDistance / scaled) : 1.0f;
+        }
+    }
+    m_Rolloff = std::clamp(std::isfinite(rolloff) ? rolloff : 0.0f, 0.0f, 1.0f);
+
+    // Panning in the listener's frame: its right is up x forward (left-handed, z forward).
+    float pan = 0.0f;
+    if (distance > 1e-6f)
+    {
+        VORLAMIX_VECTOR right = Cross(system.m_ListenerUp, system.m_ListenerForward);
+        const float length = std::sqrt(Dot(right, right));
+        if (length > 1e-6f)
+        {
+            pan = Dot(toSource, right) / (length * distance);
+        }
+        // A spread source is heard over a wider angle: its pan narrows to the centre.
+        pan *= 1.0f - m_Spread / 360.0f;
+    }
+    m_Pan3D = std::clamp(pan, -1.0f, 1.0f);
+
+    // The cone: full volume inside, the outside volume beyond, blended between.
+    float cone = 1.0f;
+    const float orientationLength = std::sqrt(Dot(m_ConeOrientation, m_ConeOrientation));
+    if (m_ConeOutside < 360.0f && distance > 1e-6f && orientationLength > 1e-6f)
+    {
+        const VORLAMIX_VECTOR toListener = Minus(system.m_ListenerPosition, m_Position3D);
+        const float cosine = Dot(toListener, m_ConeOrientation) / (distance * orientationLength);
+        const float angle = 2.0f * std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 180.0f / float(M_PI);
+        if (angle > m_ConeOutside)
+        {
+            cone = m_ConeOutsideVolume;
+        }
+        else if (angle > m_ConeInside)
+        {
+            const float t = (angle - m_ConeInside) / std::max(1e-6f, m_ConeOutside - m_ConeInside);
+            cone = 1.0f + (m_ConeOutsideVolume - 1.0f) * t;
+        }
+    }
+    m_Gain3D = m_Rolloff * cone;
+
+    // Doppler: the velocities along the line between source and listener, against the speed of
+    // sound (340 metres a second in the distance factor's units).
+    m_Doppler = 1.0f;
+    if (distance > 1e-6f && m_DopplerLevel > 0.0f && system.m_DopplerScale > 0.0f)
+    {
+        const float speed = 340.0f * system.m_DistanceFactor;
+        const VORLAMIX_VECTOR line = {toSource.x / distance, toSource.y / distance, toSource.z / distance};
+        // Positive when approaching: the source moves toward the listener, the listener toward it.
+        const float sourceToward = -Dot(m_Velocity3D, line) * system.m_DopplerScale;
+        const float listenerToward = Dot(system.m_ListenerVelocity, line) * system.m_DopplerScale;
+        const float limit = speed * 0.9f;
+        const float shift =
+            (speed + std::clamp(listenerToward, -limit, limit)) / (speed - std::clamp(sourceToward, -limit, limit));
+        m_Doppler = std::clamp(1.0f + (shift - 1.0f) * m_DopplerLevel, 0.25f, 4.0f);
+    }
 }
 
 #define VORLAMIX_GROUP_CALL(name)                                                                                      \
@@ -490,11 +712,36 @@ VORLAMIX_RESULT ChannelGroupImpl::release()
     {
         child->m_Parent = parent;
         parent->m_Children.push_back(child);
+        // The child's head leaves this group's unit for the parent's.
+        for (size_t i = child->m_Head->m_Outputs.size(); i > 0; --i)
+        {
+            ConnectionImpl* c = child->m_Head->m_Outputs[i - 1];
+            if (c->m_Output == m_Unit)
+            {
+                DSPImpl::Disconnect(c);
+            }
+        }
+        parent->m_Unit->Connect(child->m_Head, nullptr);
     }
     if (m_Parent != nullptr)
     {
         m_Parent->Detach(this);
     }
+    // The group's own units go; units the caller added to its chain stay the caller's.
+    for (DSPImpl* unit : {m_Bus, m_Unit})
+    {
+        unit->DisconnectAllLocked(true, true);
+        m_System->ForgetDsp(unit);
+    }
+    DSPImpl* head = m_Head;
+    while (head != m_Unit && head != nullptr)
+    {
+        DSPImpl* below = head->m_Inputs.empty() ? nullptr : head->m_Inputs.front()->m_Input;
+        head->DisconnectAllLocked(true, true);
+        head = below;
+    }
+    delete m_Bus;
+    delete m_Unit;
     m_System->ForgetGroup(this);
     delete this;
     return VORLAMIX_OK;
@@ -620,11 +867,19 @@ VORLAMIX_RESULT ChannelGroupImpl::addGroup(ChannelGroup* group)
         {
             if (child->m_Parent != nullptr)
             {
+                for (size_t i = child->m_Head->m_Outputs.size(); i > 0; --i)
+                {
+                    ConnectionImpl* c = child->m_Head->m_Outputs[i - 1];
+                    if (c->m_Output == child->m_Parent->m_Unit)
+                    {
+                        DSPImpl::Disconnect(c);
+                    }
+                }
                 child->m_Parent->Detach(child);
             }
             m_Children.push_back(child);
             child->m_Parent = this;
-            return VORLAMIX_OK;
+            return m_Unit->Connect(child->m_Head, nullptr);
         });
 }
 

@@ -182,14 +182,32 @@ bool Refill(SoundImpl& sound, FrameFeed& feed, uint64_t index, bool loop, System
 }
 } // namespace
 
+void SystemImpl::MixGenerator(ChannelImpl& channel, float* out, uint32_t begin, uint32_t end, float gain, float pan)
+{
+    // The unit runs at the output's channel count and fills a whole block; the channel takes the
+    // frames from its start on.
+    const int channels = m_OutputChannels;
+    const float* generated = channel.m_Generator->Render(m_BlockNumber, m_BlockLength, channels);
+    const float left = gain * (pan <= 0.0f ? 1.0f : 1.0f - pan);
+    const float right = gain * (pan >= 0.0f ? 1.0f : 1.0f + pan);
+    for (uint32_t f = begin; f < end; ++f)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            const float g = channels == 1 ? gain : c == 0 ? left : c == 1 ? right : gain;
+            out[size_t(f) * channels + c] += generated[size_t(f) * channels + c] * g;
+        }
+    }
+}
+
 void SystemImpl::MixChannel(ChannelImpl& channel, float* out, uint32_t begin, uint32_t end, bool audible, float gain,
-                            float pitch)
+                            float pitch, float pan)
 {
     SoundImpl& sound = *channel.m_Sound;
     const int sourceChannels = sound.m_Format.channels;
     const int outChannels = m_OutputChannels;
     float gains[8][8];
-    MakeGains(sourceChannels, outChannels, channel.m_Pan, audible && !channel.m_Mute ? gain : 0.0f, gains);
+    MakeGains(sourceChannels, outChannels, pan, audible && !channel.m_Mute ? gain : 0.0f, gains);
     const bool silent = !audible || channel.m_Mute || gain == 0.0f;
     const double stepValue = double(channel.m_Frequency) * pitch / m_SampleRate;
     int64_t step = int64_t(std::llround(stepValue * double(kFixedOne)));
@@ -376,7 +394,18 @@ void SystemImpl::MixBlock(float* out)
 {
     const uint32_t block = m_BlockLength;
     const uint64_t blockStart = m_DspClock.load(std::memory_order_relaxed);
-    std::memset(out, 0, sizeof(float) * block * m_OutputChannels);
+    const size_t blockSamples = size_t(block) * m_OutputChannels;
+    ++m_BlockNumber;
+    // Channels mix into their group's bus; the graph then takes the buses to the output.
+    for (ChannelGroupImpl* group : m_Groups)
+    {
+        group->m_Bus->m_Buffer.assign(blockSamples, 0.0f);
+    }
+    const bool sends = m_ReverbUnit != nullptr;
+    if (sends)
+    {
+        m_ReverbSend.assign(blockSamples, 0.0f);
+    }
 
     m_Candidates.clear();
     for (ChannelImpl* channel : m_Playing)
@@ -448,17 +477,57 @@ void SystemImpl::MixBlock(float* out)
             end = std::max(begin, uint32_t(pauseAt - blockStart));
             pausesHere = true;
         }
+        // Group volumes and mutes apply at the groups' units; their pitch reaches every channel.
         float gain = channel.m_Volume;
         float pitch = 1.0f;
-        bool muted = false;
         for (ChannelGroupImpl* group = channel.m_Group; group != nullptr; group = group->m_Parent)
         {
-            gain *= group->m_Volume * group->m_VolumeScale;
             pitch *= group->m_Pitch;
-            muted = muted || group->m_Mute;
+        }
+        float pan = channel.m_Pan;
+        if (channel.Is3D() && channel.m_PanLevel > 0.0f)
+        {
+            const float level = channel.m_PanLevel;
+            pan += (channel.m_Pan3D - pan) * level;
+            gain *= 1.0f + (channel.m_Gain3D - 1.0f) * level;
+            pitch *= channel.m_Doppler;
         }
         const bool audible = int(i) < m_SoftwareChannels;
-        MixChannel(channel, out, begin, end, audible, muted ? 0.0f : gain, pitch);
+        float* bus = channel.m_Group->m_Bus->m_Buffer.data();
+        const float sendGain = sends ? MillibelsToGain(float(channel.m_Reverb.Room)) : 0.0f;
+        // The direct level scales what reaches the group; the room level what reaches the reverb.
+        const float directGain = channel.m_Reverb.Direct == 0 ? 1.0f : MillibelsToGain(float(channel.m_Reverb.Direct));
+        float* target = bus;
+        if (sendGain > 0.0f || directGain != 1.0f)
+        {
+            std::memset(m_ChannelScratch.data(), 0, sizeof(float) * blockSamples);
+            target = m_ChannelScratch.data();
+        }
+        if (channel.m_Generator != nullptr)
+        {
+            if (audible && !channel.m_Mute)
+            {
+                MixGenerator(channel, target, begin, end, gain, pan);
+            }
+        }
+        else
+        {
+            MixChannel(channel, target, begin, end, audible, gain, pitch, pan);
+        }
+        if (target != bus)
+        {
+            for (size_t s = 0; s < blockSamples; ++s)
+            {
+                bus[s] += target[s] * directGain;
+            }
+            if (sendGain > 0.0f)
+            {
+                for (size_t s = 0; s < blockSamples; ++s)
+                {
+                    m_ReverbSend[s] += target[s] * sendGain;
+                }
+            }
+        }
         if (endsHere && !channel.m_Ended)
         {
             EndChannel(&channel);
@@ -472,6 +541,7 @@ void SystemImpl::MixBlock(float* out)
     }
     m_Playing.erase(std::remove_if(m_Playing.begin(), m_Playing.end(), [](ChannelImpl* c) { return c->m_Ended; }),
                     m_Playing.end());
+    std::memcpy(out, m_OutputUnit->Render(m_BlockNumber, block, m_OutputChannels), sizeof(float) * blockSamples);
     m_DspClock.store(blockStart + block, std::memory_order_relaxed);
     if (m_WavSink != nullptr)
     {

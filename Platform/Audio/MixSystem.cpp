@@ -5,6 +5,7 @@
 #include "Platform/Audio/VorlaMixKit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -142,6 +143,27 @@ VORLAMIX_RESULT SystemImpl::CloseLocked()
     }
     m_Groups.clear();
     m_Master = nullptr;
+    // Units are released with the system: their release callbacks run, the graph goes.
+    for (DSPImpl* dsp : m_Dsps)
+    {
+        dsp->DisconnectAllLocked(true, true);
+    }
+    for (DSPImpl* dsp : m_Dsps)
+    {
+        if (dsp->m_Description.release != nullptr)
+        {
+            dsp->m_Description.release(&dsp->m_State);
+        }
+        delete dsp;
+    }
+    m_Dsps.clear();
+    m_OutputUnit = nullptr;
+    m_ReverbUnit = nullptr;
+    for (ReverbImpl* reverb : m_Reverbs)
+    {
+        delete reverb;
+    }
+    m_Reverbs.clear();
     m_Initialized = false;
     m_PullRest.clear();
     m_PullRestOffset = 0;
@@ -175,8 +197,18 @@ VORLAMIX_RESULT SystemImpl::init(int maxchannels, VORLAMIX_INITFLAGS flags, void
             {
                 ScopedMutexLock hold(m_Lock);
                 m_MaxChannels = maxchannels;
+                m_OutputUnit = new DSPImpl(this, DSPImpl::Role::Output);
+                std::snprintf(m_OutputUnit->m_Description.name, sizeof(m_OutputUnit->m_Description.name), "%s",
+                              "VorlaMix Output");
+                m_Dsps.push_back(m_OutputUnit);
                 m_Master = new ChannelGroupImpl(this, "master");
                 m_Groups.push_back(m_Master);
+                const VORLAMIX_RESULT units = m_Master->MakeUnits(m_OutputUnit);
+                if (units != VORLAMIX_OK)
+                {
+                    return units;
+                }
+                m_ChannelScratch.assign(size_t(m_BlockLength) * m_OutputChannels, 0.0f);
                 m_BlockMix.assign(size_t(m_BlockLength) * m_OutputChannels, 0.0f);
                 m_Playing.reserve(size_t(maxchannels));
                 m_Candidates.reserve(size_t(maxchannels));
@@ -213,6 +245,11 @@ VORLAMIX_RESULT SystemImpl::update()
     for (ChannelImpl* channel : ended)
     {
         DeliverEnd(channel);
+    }
+    Update3DChannels();
+    {
+        ScopedMutexLock hold(m_Lock);
+        UpdateReverbs();
     }
     CheckDeviceList();
     return VORLAMIX_OK;
@@ -614,6 +651,11 @@ VORLAMIX_RESULT SystemImpl::createChannelGroup(const char* name, ChannelGroup** 
             m_Groups.push_back(group);
             group->m_Parent = m_Master;
             m_Master->m_Children.push_back(group);
+            const VORLAMIX_RESULT units = group->MakeUnits(m_Master->m_Unit);
+            if (units != VORLAMIX_OK)
+            {
+                return units;
+            }
             *channelgroup = group;
             return VORLAMIX_OK;
         });
@@ -686,28 +728,16 @@ VORLAMIX_RESULT SystemImpl::playSound(VORLAMIX_CHANNELINDEX channelid, Sound* so
                 }
                 feed->seekGeneration = ring.seekGeneration;
             }
-            ChannelImpl* made2 = nullptr;
-            if (m_Retired.size() > kRetiredHandles)
-            {
-                made2 = m_Retired.front();
-                m_Retired.pop_front();
-                made2->~ChannelImpl();
-                ::new (made2) ChannelImpl(this);
-            }
-            else
-            {
-                made2 = new ChannelImpl(this);
-            }
-            made2->m_Alive = true;
+            ChannelImpl* made2 = NewChannel();
             made2->m_Sound = impl;
-            made2->m_Group = m_Master;
             made2->m_Frequency = float(impl->m_Format.rate);
             made2->m_Loop = (impl->m_Mode & VORLAMIX_LOOP_NORMAL) != 0;
             made2->m_Paused = paused;
-            made2->m_StartSequence = m_NextSequence++;
             made2->m_Feed = std::move(feed);
-            m_Master->m_Channels.push_back(made2);
-            m_Playing.push_back(made2);
+            if (made2->Is3D() && m_RolloffCallback == nullptr)
+            {
+                made2->Update3D(-1.0f);
+            }
             if (impl->m_Storage == SoundImpl::Storage::Stream)
             {
                 impl->m_StreamChannel = made2;
@@ -755,6 +785,65 @@ VORLAMIX_RESULT SystemImpl::getUserData(void** userdata)
     return VORLAMIX_OK;
 }
 
+void SystemImpl::Update3DChannels()
+{
+    // The rolloff callback runs here, on the updating thread, and never under the block lock.
+    KitVector<std::pair<ChannelImpl*, float>> distances;
+    VORLAMIX_3D_ROLLOFFCALLBACK callback = nullptr;
+    {
+        ScopedMutexLock hold(m_Lock);
+        callback = m_RolloffCallback;
+        for (ChannelImpl* channel : m_Playing)
+        {
+            if (!channel->m_Ended && channel->Is3D())
+            {
+                const float dx = channel->m_Position3D.x - m_ListenerPosition.x;
+                const float dy = channel->m_Position3D.y - m_ListenerPosition.y;
+                const float dz = channel->m_Position3D.z - m_ListenerPosition.z;
+                distances.emplace_back(channel, std::sqrt(dx * dx + dy * dy + dz * dz));
+            }
+        }
+    }
+    if (callback != nullptr)
+    {
+        for (auto& [channel, distance] : distances)
+        {
+            distance = callback(channel->Handle(), distance);
+        }
+    }
+    ScopedMutexLock hold(m_Lock);
+    for (const auto& [channel, value] : distances)
+    {
+        // A channel the callback stopped has left the playing list.
+        if (channel->m_Alive && !channel->m_Ended)
+        {
+            channel->Update3D(callback != nullptr ? value : -1.0f);
+        }
+    }
+}
+
+ChannelImpl* SystemImpl::NewChannel()
+{
+    ChannelImpl* made = nullptr;
+    if (m_Retired.size() > kRetiredHandles)
+    {
+        made = m_Retired.front();
+        m_Retired.pop_front();
+        made->~ChannelImpl();
+        ::new (made) ChannelImpl(this);
+    }
+    else
+    {
+        made = new ChannelImpl(this);
+    }
+    made->m_Alive = true;
+    made->m_Group = m_Master;
+    made->m_StartSequence = m_NextSequence++;
+    m_Master->m_Channels.push_back(made);
+    m_Playing.push_back(made);
+    return made;
+}
+
 void SystemImpl::EndChannel(ChannelImpl* channel)
 {
     if (channel->m_Ended)
@@ -791,6 +880,11 @@ void SystemImpl::RetireChannel(ChannelImpl* channel)
     }
     channel->m_Sound = nullptr;
     channel->m_Group = nullptr;
+    if (channel->m_Generator != nullptr)
+    {
+        channel->m_Generator->m_Generating = false;
+        channel->m_Generator = nullptr;
+    }
     m_Retired.push_back(channel);
 }
 
@@ -847,7 +941,8 @@ bool SystemImpl::StreamsReadyFor(uint32_t frames)
     ScopedMutexLock hold(m_Lock);
     for (const ChannelImpl* channel : m_Playing)
     {
-        if (channel->m_Ended || channel->m_Paused || channel->m_Sound->m_Storage != SoundImpl::Storage::Stream)
+        if (channel->m_Ended || channel->m_Paused || channel->m_Sound == nullptr ||
+            channel->m_Sound->m_Storage != SoundImpl::Storage::Stream)
         {
             continue;
         }

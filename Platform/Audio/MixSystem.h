@@ -4,6 +4,7 @@
 // system: the mixer holds it for each block it mixes, the calls hold it while they run. The loader
 // thread opens sounds and decodes streams outside it; a stream's ring has a leaf lock of its own.
 #include "Platform/Audio/MixDecoder.h"
+#include "Platform/Audio/MixDsp.h"
 #include "Platform/Audio/MixMemory.h"
 #include "Platform/Audio/MixSource.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
@@ -165,7 +166,12 @@ public:
     VORLAMIX_RESULT getName(char* name, int namelen) override;
     VORLAMIX_RESULT setUserData(void* userdata) override;
     VORLAMIX_RESULT getUserData(void** userdata) override;
+    VORLAMIX_RESULT getDSPHead(DSP** dsp) override;
+    VORLAMIX_RESULT addDSP(DSP* dsp, DSPConnection** connection) override;
 
+    // Makes the group's two units (the channel bus under the group unit) and feeds its head into
+    // `into`.
+    VORLAMIX_RESULT MakeUnits(DSPImpl* into);
     void Detach(ChannelGroupImpl* child);
     bool IsAncestorOf(const ChannelGroupImpl* group) const;
 
@@ -180,6 +186,9 @@ public:
     bool m_Mute = false;
     bool m_Paused = false;
     void* m_UserData = nullptr;
+    DSPImpl* m_Bus = nullptr;
+    DSPImpl* m_Unit = nullptr;
+    DSPImpl* m_Head = nullptr;
 };
 
 class ChannelImpl final : public Channel, public KitObject
@@ -213,8 +222,21 @@ public:
     VORLAMIX_RESULT getCurrentSound(Sound** sound) override;
     VORLAMIX_RESULT setUserData(void* userdata) override;
     VORLAMIX_RESULT getUserData(void** userdata) override;
+    VORLAMIX_RESULT set3DAttributes(const VORLAMIX_VECTOR* pos, const VORLAMIX_VECTOR* vel) override;
+    VORLAMIX_RESULT set3DMinMaxDistance(float mindistance, float maxdistance) override;
+    VORLAMIX_RESULT set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume) override;
+    VORLAMIX_RESULT set3DConeOrientation(VORLAMIX_VECTOR* orientation) override;
+    VORLAMIX_RESULT set3DSpread(float angle) override;
+    VORLAMIX_RESULT set3DPanLevel(float level) override;
+    VORLAMIX_RESULT set3DDopplerLevel(float level) override;
+    VORLAMIX_RESULT setReverbProperties(const VORLAMIX_REVERB_CHANNELPROPERTIES* properties) override;
+    VORLAMIX_RESULT getReverbProperties(VORLAMIX_REVERB_CHANNELPROPERTIES* properties) override;
 
     VORLAMIX_CHANNEL* Handle() { return reinterpret_cast<VORLAMIX_CHANNEL*>(static_cast<Channel*>(this)); }
+
+    bool Is3D() const;
+    // Pan, gain and pitch factor from the listener; `rolloff` is the distance gain.
+    void Update3D(float rolloff);
 
     // The sound's length in frames as this channel plays it (kUnknownLength when endless).
     uint64_t Length() const;
@@ -245,6 +267,26 @@ public:
     uint64_t m_EndHoldFrames = 0;
     bool m_SoundDone = false;
     std::unique_ptr<FrameFeed> m_Feed;
+    // A unit that generates the channel's sound (playDSP) in place of a sound.
+    DSPImpl* m_Generator = nullptr;
+
+    // 3D, set by the calls and worked out on the updating thread.
+    VORLAMIX_VECTOR m_Position3D{0, 0, 0};
+    VORLAMIX_VECTOR m_Velocity3D{0, 0, 0};
+    VORLAMIX_VECTOR m_ConeOrientation{0, 0, 1};
+    float m_MinDistance = 1.0f;
+    float m_MaxDistance = 10000.0f;
+    float m_ConeInside = 360.0f;
+    float m_ConeOutside = 360.0f;
+    float m_ConeOutsideVolume = 1.0f;
+    float m_Spread = 0.0f;
+    float m_PanLevel = 1.0f;
+    float m_DopplerLevel = 1.0f;
+    float m_Gain3D = 1.0f;
+    float m_Pan3D = 0.0f;
+    float m_Doppler = 1.0f;
+    float m_Rolloff = 1.0f;
+    VORLAMIX_REVERB_CHANNELPROPERTIES m_Reverb{0, 0, 0, 0};
 };
 
 class SystemImpl final : public System, public KitObject
@@ -291,6 +333,15 @@ public:
     VORLAMIX_RESULT getChannelsPlaying(int* channels) override;
     VORLAMIX_RESULT setUserData(void* userdata) override;
     VORLAMIX_RESULT getUserData(void** userdata) override;
+    VORLAMIX_RESULT createDSP(VORLAMIX_DSP_DESCRIPTION* description, DSP** dsp) override;
+    VORLAMIX_RESULT createDSPByType(VORLAMIX_DSP_TYPE type, DSP** dsp) override;
+    VORLAMIX_RESULT playDSP(VORLAMIX_CHANNELINDEX channelid, DSP* dsp, bool paused, Channel** channel) override;
+    VORLAMIX_RESULT createReverb(Reverb** reverb) override;
+    VORLAMIX_RESULT set3DSettings(float dopplerscale, float distancefactor, float rolloffscale) override;
+    VORLAMIX_RESULT get3DSettings(float* dopplerscale, float* distancefactor, float* rolloffscale) override;
+    VORLAMIX_RESULT set3DListenerAttributes(int listener, const VORLAMIX_VECTOR* pos, const VORLAMIX_VECTOR* vel,
+                                            const VORLAMIX_VECTOR* forward, const VORLAMIX_VECTOR* up) override;
+    VORLAMIX_RESULT set3DRolloffCallback(VORLAMIX_3D_ROLLOFFCALLBACK callback) override;
 
     VORLAMIX_SYSTEM* Handle() { return reinterpret_cast<VORLAMIX_SYSTEM*>(static_cast<System*>(this)); }
 
@@ -312,6 +363,14 @@ public:
     void DeliverEnd(ChannelImpl* channel);
     void RetireChannel(ChannelImpl* channel);
     void StopChannelsOf(SoundImpl* sound);
+    void StopChannelsOf(DSPImpl* generator);
+    // A channel's place in the mix: the sound's or the generator's, defaults, a group.
+    ChannelImpl* NewChannel();
+    // The 3D reverbs weighted at the listener drive the global reverb unit.
+    void UpdateReverbs();
+    VORLAMIX_RESULT EnsureReverbUnit();
+    void ForgetDsp(DSPImpl* dsp);
+    void ForgetReverb(ReverbImpl* reverb);
     void ForgetGroup(ChannelGroupImpl* group);
 
     // Loader thread.
@@ -362,6 +421,25 @@ public:
 
     std::unique_ptr<Output> m_Output;
 
+    // The graph.
+    DSPImpl* m_OutputUnit = nullptr;
+    DSPImpl* m_ReverbUnit = nullptr;
+    KitVector<DSPImpl*> m_Dsps;
+    KitVector<ReverbImpl*> m_Reverbs;
+    KitVector<float, VORLAMIX_MEMORY_DSP_BUFFER> m_ReverbSend;
+    KitVector<float, VORLAMIX_MEMORY_DSP_BUFFER> m_ChannelScratch;
+    uint64_t m_BlockNumber = 0;
+
+    // 3D.
+    float m_DopplerScale = 1.0f;
+    float m_DistanceFactor = 1.0f;
+    float m_RolloffScale = 1.0f;
+    VORLAMIX_VECTOR m_ListenerPosition{0, 0, 0};
+    VORLAMIX_VECTOR m_ListenerVelocity{0, 0, 0};
+    VORLAMIX_VECTOR m_ListenerForward{0, 0, 1};
+    VORLAMIX_VECTOR m_ListenerUp{0, 1, 0};
+    VORLAMIX_3D_ROLLOFFCALLBACK m_RolloffCallback = nullptr;
+
     Thread m_LoaderThread;
     Mutex m_LoaderLock;
     PlatformSemaphore m_LoaderWake;
@@ -379,7 +457,9 @@ private:
     bool StreamsReadyFor(uint32_t frames);
     void MixBlock(float* out);
     void MixChannel(ChannelImpl& channel, float* out, uint32_t begin, uint32_t end, bool audible, float gain,
-                    float pitch);
+                    float pitch, float pan);
+    void MixGenerator(ChannelImpl& channel, float* out, uint32_t begin, uint32_t end, float gain, float pan);
+    void Update3DChannels();
     void WriteWavBlock(const float* block, uint32_t frames);
     void CloseWavSink();
     void CheckDeviceList();

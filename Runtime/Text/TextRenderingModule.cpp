@@ -9,27 +9,32 @@
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontGlobals.h"
-#include "Runtime/Text/TextMeshGeneratorCache.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 
 #include <new>
 
 namespace TextRenderingPrivate
 {
-TextMeshGenerator* TextRenderingModule::GetTextMeshGenerator(const char16_t*, int32_t, TextRendering::Font*, int32_t,
-                                                             int32_t, bool, bool, ColorRGBA32, int32_t, float, float,
-                                                             float, int32_t)
+TextMeshGenerator* TextRenderingModule::GetTextMeshGenerator(const char16_t* text, int32_t length,
+                                                             TextRendering::Font* font, int32_t anchor,
+                                                             int32_t alignment, bool richText, bool pixelCorrect,
+                                                             ColorRGBA32 color, int32_t fontSize, float wrapWidth,
+                                                             float tabSize, float lineSpacing, int32_t fontStyle)
 {
-    return nullptr;
+    return TextRenderingPrivate::GetTextMeshGenerator(text, length, font, anchor, alignment, richText, pixelCorrect,
+                                                      color, fontSize, wrapWidth, tabSize, lineSpacing, fontStyle);
 }
 
-Vector2f TextRenderingModule::GetCursorPosition(TextMeshGenerator&, const Rectf&, int32_t)
+Vector2f TextRenderingModule::GetCursorPosition(TextMeshGenerator& generator, const Rectf& screenRect,
+                                                int32_t characterIndex)
 {
-    return Vector2f(0.0f, 0.0f);
+    return generator.GetCursorPosition(screenRect, characterIndex);
 }
 
-int32_t TextRenderingModule::GetCursorIndexAtPosition(TextMeshGenerator&, const Rectf&, const Vector2f&)
+int32_t TextRenderingModule::GetCursorIndexAtPosition(TextMeshGenerator& generator, const Rectf& screenRect,
+                                                      const Vector2f& position)
 {
-    return 0;
+    return generator.GetCursorIndexAtPosition(screenRect, position);
 }
 
 void TextRenderingModule::FlushTextMeshGeneratorCache()

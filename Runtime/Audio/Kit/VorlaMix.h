@@ -9,6 +9,9 @@ namespace VorlaMix
 {
 class Channel;
 class ChannelGroup;
+class DSP;
+class DSPConnection;
+class Reverb;
 class Sound;
 
 class System
@@ -63,6 +66,22 @@ public:
     virtual VORLAMIX_RESULT getChannelsPlaying(int* channels) = 0;
     virtual VORLAMIX_RESULT setUserData(void* userdata) = 0;
     virtual VORLAMIX_RESULT getUserData(void** userdata) = 0;
+
+    // A unit from a description (copied); it belongs to nothing until connected.
+    virtual VORLAMIX_RESULT createDSP(VORLAMIX_DSP_DESCRIPTION* description, DSP** dsp) = 0;
+    virtual VORLAMIX_RESULT createDSPByType(VORLAMIX_DSP_TYPE type, DSP** dsp) = 0;
+    // The unit becomes the generator of a new channel, started paused when asked.
+    virtual VORLAMIX_RESULT playDSP(VORLAMIX_CHANNELINDEX channelid, DSP* dsp, bool paused, Channel** channel) = 0;
+    virtual VORLAMIX_RESULT createReverb(Reverb** reverb) = 0;
+    // Doppler scale, distance factor (units per metre) and rolloff scale.
+    virtual VORLAMIX_RESULT set3DSettings(float dopplerscale, float distancefactor, float rolloffscale) = 0;
+    virtual VORLAMIX_RESULT get3DSettings(float* dopplerscale, float* distancefactor, float* rolloffscale) = 0;
+    // Only listener 0; a null pointer keeps that value.
+    virtual VORLAMIX_RESULT set3DListenerAttributes(int listener, const VORLAMIX_VECTOR* pos,
+                                                    const VORLAMIX_VECTOR* vel, const VORLAMIX_VECTOR* forward,
+                                                    const VORLAMIX_VECTOR* up) = 0;
+    // Evaluated inside update, on its caller's thread; null restores the kit's inverse-distance law.
+    virtual VORLAMIX_RESULT set3DRolloffCallback(VORLAMIX_3D_ROLLOFFCALLBACK callback) = 0;
 
 protected:
     ~System() = default;
@@ -124,6 +143,19 @@ public:
     virtual VORLAMIX_RESULT setUserData(void* userdata) = 0;
     virtual VORLAMIX_RESULT getUserData(void** userdata) = 0;
 
+    // Either pointer may be null: that value is kept.
+    virtual VORLAMIX_RESULT set3DAttributes(const VORLAMIX_VECTOR* pos, const VORLAMIX_VECTOR* vel) = 0;
+    virtual VORLAMIX_RESULT set3DMinMaxDistance(float mindistance, float maxdistance) = 0;
+    virtual VORLAMIX_RESULT set3DConeSettings(float insideconeangle, float outsideconeangle, float outsidevolume) = 0;
+    virtual VORLAMIX_RESULT set3DConeOrientation(VORLAMIX_VECTOR* orientation) = 0;
+    // Degrees, 0 to 360.
+    virtual VORLAMIX_RESULT set3DSpread(float angle) = 0;
+    // 0 plays as 2D, 1 fully 3D, blended between.
+    virtual VORLAMIX_RESULT set3DPanLevel(float level) = 0;
+    virtual VORLAMIX_RESULT set3DDopplerLevel(float level) = 0;
+    virtual VORLAMIX_RESULT setReverbProperties(const VORLAMIX_REVERB_CHANNELPROPERTIES* properties) = 0;
+    virtual VORLAMIX_RESULT getReverbProperties(VORLAMIX_REVERB_CHANNELPROPERTIES* properties) = 0;
+
 protected:
     ~Channel() = default;
 };
@@ -154,9 +186,78 @@ public:
     virtual VORLAMIX_RESULT getName(char* name, int namelen) = 0;
     virtual VORLAMIX_RESULT setUserData(void* userdata) = 0;
     virtual VORLAMIX_RESULT getUserData(void** userdata) = 0;
+    // The top unit of the group's chain; its output feeds the parent group (the output unit for
+    // the master).
+    virtual VORLAMIX_RESULT getDSPHead(DSP** dsp) = 0;
+    // Puts `dsp` at the head of the chain, above the previous head.
+    virtual VORLAMIX_RESULT addDSP(DSP* dsp, DSPConnection** connection) = 0;
 
 protected:
     ~ChannelGroup() = default;
+};
+
+// A unit of the DSP graph. Its output is the sum of its inputs, each at its connection's mix
+// level, through the unit's own processing (skipped while bypassed); an inactive unit is silent.
+class DSP
+{
+public:
+    // Waits for a block in progress; after it returns no callback of the unit runs.
+    virtual VORLAMIX_RESULT release() = 0;
+    virtual VORLAMIX_RESULT getSystemObject(System** system) = 0;
+    // `target` becomes an input of this unit; a connection that would close a cycle is refused.
+    virtual VORLAMIX_RESULT addInput(DSP* target, DSPConnection** connection) = 0;
+    virtual VORLAMIX_RESULT disconnectFrom(DSP* target) = 0;
+    virtual VORLAMIX_RESULT disconnectAll(bool inputs, bool outputs) = 0;
+    // Takes the unit out of its chain, joining its inputs to its outputs.
+    virtual VORLAMIX_RESULT remove() = 0;
+    virtual VORLAMIX_RESULT getNumInputs(int* numinputs) = 0;
+    virtual VORLAMIX_RESULT getNumOutputs(int* numoutputs) = 0;
+    virtual VORLAMIX_RESULT getInput(int index, DSP** input, DSPConnection** inputconnection) = 0;
+    virtual VORLAMIX_RESULT getOutput(int index, DSP** output, DSPConnection** outputconnection) = 0;
+    virtual VORLAMIX_RESULT setActive(bool active) = 0;
+    virtual VORLAMIX_RESULT getActive(bool* active) = 0;
+    virtual VORLAMIX_RESULT setBypass(bool bypass) = 0;
+    virtual VORLAMIX_RESULT getBypass(bool* bypass) = 0;
+    virtual VORLAMIX_RESULT setParameter(int index, float value) = 0;
+    virtual VORLAMIX_RESULT getParameter(int index, float* value, char* valuestr, int valuestrlen) = 0;
+    virtual VORLAMIX_RESULT getNumParameters(int* numparams) = 0;
+    virtual VORLAMIX_RESULT getInfo(char* name, unsigned int* version, int* channels, int* configwidth,
+                                    int* configheight) = 0;
+    virtual VORLAMIX_RESULT getType(VORLAMIX_DSP_TYPE* type) = 0;
+    virtual VORLAMIX_RESULT setUserData(void* userdata) = 0;
+    virtual VORLAMIX_RESULT getUserData(void** userdata) = 0;
+
+protected:
+    ~DSP() = default;
+};
+
+class DSPConnection
+{
+public:
+    virtual VORLAMIX_RESULT getInput(DSP** input) = 0;
+    virtual VORLAMIX_RESULT getOutput(DSP** output) = 0;
+    // 0 to 1000.
+    virtual VORLAMIX_RESULT setMix(float volume) = 0;
+    virtual VORLAMIX_RESULT getMix(float* volume) = 0;
+
+protected:
+    ~DSPConnection() = default;
+};
+
+// A 3D reverb zone: full weight inside its minimum distance, none beyond its maximum.
+class Reverb
+{
+public:
+    virtual VORLAMIX_RESULT release() = 0;
+    virtual VORLAMIX_RESULT set3DAttributes(const VORLAMIX_VECTOR* position, float mindistance, float maxdistance) = 0;
+    virtual VORLAMIX_RESULT get3DAttributes(VORLAMIX_VECTOR* position, float* mindistance, float* maxdistance) = 0;
+    virtual VORLAMIX_RESULT setProperties(const VORLAMIX_REVERB_PROPERTIES* properties) = 0;
+    virtual VORLAMIX_RESULT getProperties(VORLAMIX_REVERB_PROPERTIES* properties) = 0;
+    virtual VORLAMIX_RESULT setActive(bool active) = 0;
+    virtual VORLAMIX_RESULT getActive(bool* active) = 0;
+
+protected:
+    ~Reverb() = default;
 };
 
 // The kit's global calls.
@@ -164,7 +265,7 @@ struct KitEntries
 {
     // No pool here: `poolmem` must be null and `poollen` 0. Once installed, every kit allocation of
     // the listed types goes through the callbacks, 16-byte aligned.
-    VORLAMIX_RESULT (*Memory_Initialize)
+    VORLAMIX_RESULT(*Memory_Initialize)
     (void* poolmem, int poollen, VORLAMIX_MEMORY_ALLOCCALLBACK useralloc, VORLAMIX_MEMORY_REALLOCCALLBACK userrealloc,
      VORLAMIX_MEMORY_FREECALLBACK userfree, VORLAMIX_MEMORY_TYPE memtypeflags);
     VORLAMIX_RESULT (*System_Create)(System** system);
@@ -191,6 +292,11 @@ inline Channel* FromHandle(VORLAMIX_CHANNEL* channel)
 inline System* FromHandle(VORLAMIX_SYSTEM* system)
 {
     return reinterpret_cast<System*>(system);
+}
+
+inline DSP* FromHandle(VORLAMIX_DSP* dsp)
+{
+    return reinterpret_cast<DSP*>(dsp);
 }
 } // namespace VorlaMix
 

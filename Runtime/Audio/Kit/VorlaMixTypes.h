@@ -2,6 +2,7 @@
 
 // The records, words and result codes of the audio kit's call surface. The numbers are the ones the
 // engine's audio code passes and tests; everything else about the kit is the implementation's.
+#include <cstddef>
 #include <cstdint>
 
 enum VORLAMIX_RESULT : int
@@ -173,6 +174,7 @@ struct VORLAMIX_VECTOR
 struct VORLAMIX_SYSTEM;
 struct VORLAMIX_SOUND;
 struct VORLAMIX_CHANNEL;
+struct VORLAMIX_DSP;
 
 using VORLAMIX_MEMORY_ALLOCCALLBACK = void* (*)(unsigned int size, VORLAMIX_MEMORY_TYPE type, const char* source);
 using VORLAMIX_MEMORY_REALLOCCALLBACK = void* (*)(void* ptr, unsigned int size, VORLAMIX_MEMORY_TYPE type,
@@ -196,6 +198,181 @@ using VORLAMIX_CHANNEL_CALLBACK = VORLAMIX_RESULT (*)(VORLAMIX_CHANNEL* channel,
                                                       void* commanddata1, void* commanddata2);
 using VORLAMIX_SYSTEM_CALLBACK = VORLAMIX_RESULT (*)(VORLAMIX_SYSTEM* system, VORLAMIX_SYSTEM_CALLBACKTYPE type,
                                                      void* commanddata1, void* commanddata2);
+
+// The 3D rolloff callback: the gain (0 to 1) of a channel at its distance from the listener.
+using VORLAMIX_3D_ROLLOFFCALLBACK = float (*)(VORLAMIX_CHANNEL* channel, float distance);
+
+// The state handed to a DSP unit's callbacks: the unit, and a slot the unit's owner keeps its own
+// state in.
+struct VORLAMIX_DSP_STATE
+{
+    VORLAMIX_DSP* instance;
+    void* plugindata;
+};
+
+using VORLAMIX_DSP_CREATECALLBACK = VORLAMIX_RESULT (*)(VORLAMIX_DSP_STATE* state);
+using VORLAMIX_DSP_RELEASECALLBACK = VORLAMIX_RESULT (*)(VORLAMIX_DSP_STATE* state);
+using VORLAMIX_DSP_RESETCALLBACK = VORLAMIX_RESULT (*)(VORLAMIX_DSP_STATE* state);
+// Interleaved 32-bit floats; `outbuffer` holds the input when called, so a callback that writes
+// nothing passes its input through. Input and output channel counts are equal.
+using VORLAMIX_DSP_READCALLBACK = VORLAMIX_RESULT (*)(VORLAMIX_DSP_STATE* state, float* inbuffer, float* outbuffer,
+                                                      unsigned int length, int inchannels, int outchannels);
+using VORLAMIX_DSP_SETPOSITIONCALLBACK = VORLAMIX_RESULT (*)(VORLAMIX_DSP_STATE* state, unsigned int position);
+using VORLAMIX_DSP_SETPARAMCALLBACK = VORLAMIX_RESULT (*)(VORLAMIX_DSP_STATE* state, int index, float value);
+using VORLAMIX_DSP_GETPARAMCALLBACK = VORLAMIX_RESULT (*)(VORLAMIX_DSP_STATE* state, int index, float* value,
+                                                          char* valuestr);
+
+struct VORLAMIX_DSP_PARAMETERDESC
+{
+    float min;
+    float max;
+    float defaultval;
+    char name[16];
+    char label[16];
+    const char* description;
+};
+
+static_assert(sizeof(VORLAMIX_DSP_PARAMETERDESC) == 56);
+static_assert(offsetof(VORLAMIX_DSP_PARAMETERDESC, min) == 0 && offsetof(VORLAMIX_DSP_PARAMETERDESC, max) == 4 &&
+              offsetof(VORLAMIX_DSP_PARAMETERDESC, defaultval) == 8 &&
+              offsetof(VORLAMIX_DSP_PARAMETERDESC, name) == 12 && offsetof(VORLAMIX_DSP_PARAMETERDESC, label) == 28 &&
+              offsetof(VORLAMIX_DSP_PARAMETERDESC, description) == 48);
+
+// The description createDSP makes a unit from; callers fill it through its fields or its byte
+// offsets alike.
+struct VORLAMIX_DSP_DESCRIPTION
+{
+    char name[32];
+    unsigned int version;
+    int channels; // 0: the unit runs at its input's channel count
+    VORLAMIX_DSP_CREATECALLBACK create;
+    VORLAMIX_DSP_RELEASECALLBACK release;
+    VORLAMIX_DSP_RESETCALLBACK reset;
+    VORLAMIX_DSP_READCALLBACK read;
+    VORLAMIX_DSP_SETPOSITIONCALLBACK setposition;
+    int numparameters;
+    VORLAMIX_DSP_PARAMETERDESC* paramdesc;
+    VORLAMIX_DSP_SETPARAMCALLBACK setparameter;
+    VORLAMIX_DSP_GETPARAMCALLBACK getparameter;
+    void* reserved[2];
+    void* userdata;
+};
+
+static_assert(sizeof(VORLAMIX_DSP_DESCRIPTION) == 136);
+static_assert(offsetof(VORLAMIX_DSP_DESCRIPTION, create) == 40 && offsetof(VORLAMIX_DSP_DESCRIPTION, release) == 48 &&
+              offsetof(VORLAMIX_DSP_DESCRIPTION, reset) == 56 && offsetof(VORLAMIX_DSP_DESCRIPTION, read) == 64 &&
+              offsetof(VORLAMIX_DSP_DESCRIPTION, setposition) == 72 &&
+              offsetof(VORLAMIX_DSP_DESCRIPTION, numparameters) == 80 &&
+              offsetof(VORLAMIX_DSP_DESCRIPTION, paramdesc) == 88 &&
+              offsetof(VORLAMIX_DSP_DESCRIPTION, setparameter) == 96 &&
+              offsetof(VORLAMIX_DSP_DESCRIPTION, getparameter) == 104 &&
+              offsetof(VORLAMIX_DSP_DESCRIPTION, userdata) == 128);
+
+// The kit's built-in units (createDSPByType), with their parameter indices.
+enum VORLAMIX_DSP_TYPE : int
+{
+    VORLAMIX_DSP_TYPE_UNKNOWN = 0,
+    VORLAMIX_DSP_TYPE_MIXER = 1,
+    VORLAMIX_DSP_TYPE_LOWPASS = 3,
+    VORLAMIX_DSP_TYPE_HIGHPASS = 5,
+    VORLAMIX_DSP_TYPE_ECHO = 6,
+    VORLAMIX_DSP_TYPE_DISTORTION = 8,
+    VORLAMIX_DSP_TYPE_CHORUS = 12,
+    VORLAMIX_DSP_TYPE_SFXREVERB = 17,
+};
+
+enum VORLAMIX_DSP_LOWPASS : int
+{
+    VORLAMIX_DSP_LOWPASS_CUTOFF = 0,    // 10 to 22000 Hz
+    VORLAMIX_DSP_LOWPASS_RESONANCE = 1, // 1 to 10
+};
+
+enum VORLAMIX_DSP_HIGHPASS : int
+{
+    VORLAMIX_DSP_HIGHPASS_CUTOFF = 0,
+    VORLAMIX_DSP_HIGHPASS_RESONANCE = 1,
+};
+
+enum VORLAMIX_DSP_ECHO : int
+{
+    VORLAMIX_DSP_ECHO_DELAY = 0, // 10 to 5000 ms
+    VORLAMIX_DSP_ECHO_DECAYRATIO = 1,
+    VORLAMIX_DSP_ECHO_MAXCHANNELS = 2,
+    VORLAMIX_DSP_ECHO_DRYMIX = 3,
+    VORLAMIX_DSP_ECHO_WETMIX = 4,
+};
+
+enum VORLAMIX_DSP_DISTORTION : int
+{
+    VORLAMIX_DSP_DISTORTION_LEVEL = 0,
+};
+
+enum VORLAMIX_DSP_CHORUS : int
+{
+    VORLAMIX_DSP_CHORUS_DRYMIX = 0,
+    VORLAMIX_DSP_CHORUS_WETMIX1 = 1,
+    VORLAMIX_DSP_CHORUS_WETMIX2 = 2,
+    VORLAMIX_DSP_CHORUS_WETMIX3 = 3,
+    VORLAMIX_DSP_CHORUS_DELAY = 4, // 0.1 to 100 ms
+    VORLAMIX_DSP_CHORUS_RATE = 5,  // 0 to 20 Hz
+    VORLAMIX_DSP_CHORUS_DEPTH = 6,
+    VORLAMIX_DSP_CHORUS_FEEDBACK = 7,
+};
+
+enum VORLAMIX_DSP_SFXREVERB : int
+{
+    VORLAMIX_DSP_SFXREVERB_DRYLEVEL = 0,
+    VORLAMIX_DSP_SFXREVERB_ROOM = 1,
+    VORLAMIX_DSP_SFXREVERB_ROOMHF = 2,
+    VORLAMIX_DSP_SFXREVERB_DECAYTIME = 3,
+    VORLAMIX_DSP_SFXREVERB_DECAYHFRATIO = 4,
+    VORLAMIX_DSP_SFXREVERB_REFLECTIONSLEVEL = 5,
+    VORLAMIX_DSP_SFXREVERB_REFLECTIONSDELAY = 6,
+    VORLAMIX_DSP_SFXREVERB_REVERBLEVEL = 7,
+    VORLAMIX_DSP_SFXREVERB_REVERBDELAY = 8,
+    VORLAMIX_DSP_SFXREVERB_DIFFUSION = 9,
+    VORLAMIX_DSP_SFXREVERB_DENSITY = 10,
+    VORLAMIX_DSP_SFXREVERB_HFREFERENCE = 11,
+    VORLAMIX_DSP_SFXREVERB_ROOMLF = 12,
+    VORLAMIX_DSP_SFXREVERB_LFREFERENCE = 13,
+};
+
+// A 3D reverb's room character: twenty 4-byte fields (levels in millibels).
+struct VORLAMIX_REVERB_PROPERTIES
+{
+    int Instance;
+    int Environment; // -1 off
+    float EnvDiffusion;
+    int Room;
+    int RoomHF;
+    int RoomLF;
+    float DecayTime;
+    float DecayHFRatio;
+    float DecayLFRatio;
+    int Reflections;
+    float ReflectionsDelay;
+    int Reverb;
+    float ReverbDelay;
+    float ModulationTime;
+    float ModulationDepth;
+    float HFReference;
+    float LFReference;
+    float Diffusion;
+    float Density;
+    unsigned int Flags;
+};
+
+static_assert(sizeof(VORLAMIX_REVERB_PROPERTIES) == 80);
+
+// A channel's send to the reverb: its direct level and its room level (millibels; -10000 mutes
+// the send).
+struct VORLAMIX_REVERB_CHANNELPROPERTIES
+{
+    int Direct;
+    int Room;
+    unsigned int Flags;
+    int Reserved;
+};
 
 // The creation record handed to createSound; every field the caller does not name is zero.
 struct VORLAMIX_CREATESOUNDEXINFO

@@ -1,6 +1,7 @@
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Text/FontFormatStack.h"
 #include "Runtime/Text/RichText.h"
+#include "Runtime/Text/TextLayoutPass.h"
 #include "Runtime/Text/tests/DynamicFontTestSupport.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
 
@@ -245,6 +246,29 @@ TEST_F(FontAtlasPixelCopy, GlyphsGoIntoThePixelCopy)
         }
     }
     EXPECT_GT(covered, 20) << "the H's strokes are in the corner cell";
+}
+
+TEST_F(FontAtlas, TheLayoutPassRequestsItsGlyphsFromTheRealAtlas)
+{
+    DynamicFont dejavu(ReadFile(DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    const std::u16string text = u"Hello <b>bold</b> <size=10000>W</size>";
+    dynamic_array<UIVertex> vertices;
+    TextLayoutPass pass(text.data(), int32_t(text.size()), *dejavu.font, 0xFFFFFFFFu, 0,
+                        TextLayoutPass::Limits{0.0f, 1.0e9f}, true, 0, 1.0f, 1.0f, 0, 4,
+                        TextLayoutPass::Flags{true, false}, vertices);
+    ASSERT_TRUE(pass.Prepare());
+    pass.Run();
+    EXPECT_EQ(vertices.size(), (text.size() + 1) * 4);
+    EXPECT_TRUE(dejavu.font->HasCharacterInTexture(u'H', 0, 0));
+    EXPECT_TRUE(dejavu.font->HasCharacterInTexture(u'b', 0, kStyleBold));
+    EXPECT_TRUE(dejavu.font->HasCharacterInTexture(u'W', kMaxTextSize, 0));
+    const UIVertex* h = &vertices[0];
+    EXPECT_GT(h[1].position.x - h[0].position.x, 5.0f) << "the H has its width";
+    const UIVertex* w = &vertices[4 * (text.size() - 8)];
+    EXPECT_GT(w[2].position.y - w[0].position.y, 300.0f) << "the W at the clamped size";
+    EXPECT_LT(w[2].position.y - w[0].position.y, 600.0f);
+    EXPECT_GT(pass.GetLineHeights()[0], 400.0f) << "the line grows to its tallest character";
 }
 
 TEST(FontAtlasStatic, StaticFontsHoldWhatTheyHave)

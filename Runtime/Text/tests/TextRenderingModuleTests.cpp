@@ -7,7 +7,7 @@
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontGlobals.h"
-#include "Runtime/Text/TextMeshGeneratorCache.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
 
 #include <gtest/gtest.h>
