@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Platform/Managed/ManagedTypes.h"
+
+#include <cstdint>
+
+// VorlaEngine.Screen with its Resolution records and orientations, and GL's matrix stacks, over the
+// camera module's screen-manager and matrix-stack calls.
+namespace VorlaEngine
+{
+enum class ScreenOrientation : int32_t
+{
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5,
+};
+
+struct Resolution
+{
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_RefreshRate = 0;
+
+    int32_t get_width() const { return m_Width; }
+
+    void set_width(int32_t value) { m_Width = value; }
+
+    int32_t get_height() const { return m_Height; }
+
+    void set_height(int32_t value) { m_Height = value; }
+
+    int32_t get_refreshRate() const { return m_RefreshRate; }
+
+    void set_refreshRate(int32_t value) { m_RefreshRate = value; }
+};
+
+struct Screen
+{
+    // Empty on this platform.
+    static Managed::ArrayOf<Resolution>* get_resolutions();
+    // True hides the cursor, then locks it; false unlocks it, then shows it.
+    static void set_lockCursor(bool value);
+    static Resolution get_currentResolution();
+    static void SetResolution(int32_t width, int32_t height, bool fullscreen, int32_t preferredRefreshRate);
+    static void SetResolution(int32_t width, int32_t height, bool fullscreen);
+    static int32_t get_width();
+    static int32_t get_height();
+    static float get_dpi();
+    static bool get_fullScreen();
+    static void set_autorotateToPortrait(bool value);
+    static void set_autorotateToPortraitUpsideDown(bool value);
+    static void set_autorotateToLandscapeLeft(bool value);
+    static void set_autorotateToLandscapeRight(bool value);
+    static void set_orientation(ScreenOrientation value);
+};
+
+// Only the matrix stacks so far.
+struct GL
+{
+    static void PushMatrix();
+    static void PopMatrix();
+};
+} // namespace VorlaEngine
