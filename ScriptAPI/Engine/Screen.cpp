@@ -2,9 +2,13 @@
 
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Cursor.h"
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/EnumSupport.h"
+#include "ScriptAPI/Engine/Matrix4x4.h"
+#include "ScriptAPI/Engine/Plane.h"
 
 namespace VorlaEngine
 {
@@ -26,6 +30,10 @@ constinit InternalCallSite
 constinit InternalCallSite s_LandscapeLeft("VorlaEngine.Screen::set_autorotateToLandscapeLeft(System.Boolean)");
 constinit InternalCallSite s_LandscapeRight("VorlaEngine.Screen::set_autorotateToLandscapeRight(System.Boolean)");
 constinit InternalCallSite s_Orientation("VorlaEngine.Screen::set_orientation(VorlaEngine.ScreenOrientation)");
+constinit InternalCallSite s_ExtractPlanes("VorlaEngine.GeometryUtility::INTERNAL_CALL_Internal_ExtractPlanes("
+                                           "VorlaEngine.Plane[],VorlaEngine.Matrix4x4&)");
+constinit InternalCallSite s_TestPlanesAABB(
+    "VorlaEngine.GeometryUtility::INTERNAL_CALL_TestPlanesAABB(VorlaEngine.Plane[],VorlaEngine.Bounds&)");
 constinit InternalCallSite s_PushMatrix("VorlaEngine.GL::PushMatrix()");
 constinit InternalCallSite s_PopMatrix("VorlaEngine.GL::PopMatrix()");
 } // namespace
@@ -109,6 +117,35 @@ void Screen::set_orientation(ScreenOrientation value)
     s_Orientation.Get<void(ScreenOrientation)>()(value);
 }
 
+Managed::ArrayOf<Plane>* GeometryUtility::CalculateFrustumPlanes(const Matrix4x4& worldToProjectionMatrix)
+{
+    auto* planes = reinterpret_cast<Managed::ArrayOf<Plane>*>(Managed::NewArray(Managed::ClassOf<Plane>(), 6));
+    Internal_ExtractPlanes(planes, worldToProjectionMatrix);
+    return planes;
+}
+
+bool GeometryUtility::TestPlanesAABB(Managed::ArrayOf<Plane>* planes, const Bounds& bounds)
+{
+    Bounds copy = bounds;
+    return INTERNAL_CALL_TestPlanesAABB(planes, &copy);
+}
+
+void GeometryUtility::Internal_ExtractPlanes(Managed::ArrayOf<Plane>* planes, const Matrix4x4& worldToProjectionMatrix)
+{
+    Matrix4x4 copy = worldToProjectionMatrix;
+    INTERNAL_CALL_Internal_ExtractPlanes(planes, &copy);
+}
+
+void GeometryUtility::INTERNAL_CALL_Internal_ExtractPlanes(Managed::ArrayOf<Plane>* planes, Matrix4x4* matrix)
+{
+    s_ExtractPlanes.Get<void(Managed::ArrayOf<Plane>*, Matrix4x4*)>()(planes, matrix);
+}
+
+bool GeometryUtility::INTERNAL_CALL_TestPlanesAABB(Managed::ArrayOf<Plane>* planes, Bounds* bounds)
+{
+    return s_TestPlanesAABB.Get<bool(Managed::ArrayOf<Plane>*, Bounds*)>()(planes, bounds);
+}
+
 void GL::PushMatrix()
 {
     s_PushMatrix.Get<void()>()();
@@ -166,6 +203,19 @@ Managed::Class* const s_Screen =
         .Method<&S::set_autorotateToLandscapeLeft>("set_autorotateToLandscapeLeft")
         .Method<&S::set_autorotateToLandscapeRight>("set_autorotateToLandscapeRight")
         .Method<&S::set_orientation>("set_orientation")
+        .Register();
+
+using G = GeometryUtility;
+
+Managed::Class* const s_GeometryUtility =
+    Managed::ClassBuilder<G>(kEngineImage, "VorlaEngine", "GeometryUtility")
+        .StaticClass()
+        .Method<&G::CalculateFrustumPlanes>("CalculateFrustumPlanes")
+        .Method<&G::TestPlanesAABB>("TestPlanesAABB")
+        .Method<&G::Internal_ExtractPlanes>("Internal_ExtractPlanes", Managed::kMethodPrivate)
+        .Method<&G::INTERNAL_CALL_Internal_ExtractPlanes>("INTERNAL_CALL_Internal_ExtractPlanes",
+                                                          Managed::kMethodPrivate)
+        .Method<&G::INTERNAL_CALL_TestPlanesAABB>("INTERNAL_CALL_TestPlanesAABB", Managed::kMethodPrivate)
         .Register();
 
 Managed::Class* const s_GL = Managed::ClassBuilder<GL>(kEngineImage, "VorlaEngine", "GL")

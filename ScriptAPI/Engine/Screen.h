@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// VorlaEngine.Screen with its Resolution records and orientations, and GL's matrix stacks, over the
-// camera module's screen-manager and matrix-stack calls.
+// VorlaEngine.Screen with its Resolution records and orientations, GeometryUtility, and GL's matrix
+// stacks, over the camera module's calls.
 namespace VorlaEngine
 {
 enum class ScreenOrientation : int32_t
@@ -55,6 +55,24 @@ struct Screen
     static void set_autorotateToLandscapeLeft(bool value);
     static void set_autorotateToLandscapeRight(bool value);
     static void set_orientation(ScreenOrientation value);
+};
+
+struct Bounds;
+struct Matrix4x4;
+struct Plane;
+
+// Frustum planes of a world-to-projection matrix, and a box against planes.
+struct GeometryUtility
+{
+    // Left, right, bottom, top, near, far, each normalised.
+    static Managed::ArrayOf<Plane>* CalculateFrustumPlanes(const Matrix4x4& worldToProjectionMatrix);
+    // Every plane of the array in turn; true for a null or empty array.
+    static bool TestPlanesAABB(Managed::ArrayOf<Plane>* planes, const Bounds& bounds);
+
+    // Internal calls.
+    static void Internal_ExtractPlanes(Managed::ArrayOf<Plane>* planes, const Matrix4x4& worldToProjectionMatrix);
+    static void INTERNAL_CALL_Internal_ExtractPlanes(Managed::ArrayOf<Plane>* planes, Matrix4x4* matrix);
+    static bool INTERNAL_CALL_TestPlanesAABB(Managed::ArrayOf<Plane>* planes, Bounds* bounds);
 };
 
 // Only the matrix stacks so far.

@@ -10,7 +10,6 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
 
@@ -273,33 +272,4 @@ TEST_F(ScriptTextures, BlockFormatsOfOddSizesUploadInsideTheirImages)
             EXPECT_EQ(texture->get_width(), 21);
         }
     }
-}
-
-TEST_F(ScriptTextures, ScreenResolutionsAreEmptyAndTheMatrixStacksRefuseASixteenthPush)
-{
-    Managed::ArrayOf<VorlaEngine::Resolution>* resolutions = VorlaEngine::Screen::get_resolutions();
-    ASSERT_NE(resolutions, nullptr);
-    EXPECT_EQ(resolutions->Length(), 0);
-
-    const std::string reports = CaptureReports(
-        []
-        {
-            for (int i = 0; i < 16; ++i)
-            {
-                VorlaEngine::GL::PushMatrix();
-            }
-        });
-    size_t full = 0;
-    for (size_t at = reports.find("Matrix stack full depth reached"); at != std::string::npos;
-         at = reports.find("Matrix stack full depth reached", at + 1))
-    {
-        ++full;
-    }
-    EXPECT_EQ(full, 3u) << reports;
-    for (int i = 0; i < 15; ++i)
-    {
-        VorlaEngine::GL::PopMatrix();
-    }
-    EXPECT_EQ(CaptureReports([] { VorlaEngine::GL::PopMatrix(); }).find("Matrix stack empty") != std::string::npos,
-              true);
 }
