@@ -34,6 +34,15 @@ constinit InternalCallSite s_ExtractPlanes("VorlaEngine.GeometryUtility::INTERNA
                                            "VorlaEngine.Plane[],VorlaEngine.Matrix4x4&)");
 constinit InternalCallSite s_TestPlanesAABB(
     "VorlaEngine.GeometryUtility::INTERNAL_CALL_TestPlanesAABB(VorlaEngine.Plane[],VorlaEngine.Bounds&)");
+constinit InternalCallSite s_Begin("VorlaEngine.GL::Begin(System.Int32)");
+constinit InternalCallSite s_Vertex3("VorlaEngine.GL::Vertex3(System.Single,System.Single,System.Single)");
+constinit InternalCallSite s_TexCoord2("VorlaEngine.GL::TexCoord2(System.Single,System.Single)");
+constinit InternalCallSite s_MultiTexCoord2("VorlaEngine.GL::MultiTexCoord2(System.Int32,System.Single,System.Single)");
+constinit InternalCallSite s_End("VorlaEngine.GL::End()");
+constinit InternalCallSite s_LoadOrtho("VorlaEngine.GL::LoadOrtho()");
+constinit InternalCallSite
+    s_LoadProjectionMatrix("VorlaEngine.GL::INTERNAL_CALL_LoadProjectionMatrix(VorlaEngine.Matrix4x4&)");
+constinit InternalCallSite s_LoadIdentity("VorlaEngine.GL::LoadIdentity()");
 constinit InternalCallSite s_PushMatrix("VorlaEngine.GL::PushMatrix()");
 constinit InternalCallSite s_PopMatrix("VorlaEngine.GL::PopMatrix()");
 } // namespace
@@ -146,6 +155,52 @@ bool GeometryUtility::INTERNAL_CALL_TestPlanesAABB(Managed::ArrayOf<Plane>* plan
     return s_TestPlanesAABB.Get<bool(Managed::ArrayOf<Plane>*, Bounds*)>()(planes, bounds);
 }
 
+void GL::Begin(int32_t mode)
+{
+    s_Begin.Get<void(int32_t)>()(mode);
+}
+
+void GL::Vertex3(float x, float y, float z)
+{
+    s_Vertex3.Get<void(float, float, float)>()(x, y, z);
+}
+
+void GL::TexCoord2(float x, float y)
+{
+    s_TexCoord2.Get<void(float, float)>()(x, y);
+}
+
+void GL::MultiTexCoord2(int32_t unit, float x, float y)
+{
+    s_MultiTexCoord2.Get<void(int32_t, float, float)>()(unit, x, y);
+}
+
+void GL::End()
+{
+    s_End.Get<void()>()();
+}
+
+void GL::LoadOrtho()
+{
+    s_LoadOrtho.Get<void()>()();
+}
+
+void GL::LoadProjectionMatrix(const Matrix4x4& mat)
+{
+    Matrix4x4 copy = mat;
+    INTERNAL_CALL_LoadProjectionMatrix(&copy);
+}
+
+void GL::INTERNAL_CALL_LoadProjectionMatrix(Matrix4x4* mat)
+{
+    s_LoadProjectionMatrix.Get<void(Matrix4x4*)>()(mat);
+}
+
+void GL::LoadIdentity()
+{
+    s_LoadIdentity.Get<void()>()();
+}
+
 void GL::PushMatrix()
 {
     s_PushMatrix.Get<void()>()();
@@ -218,10 +273,20 @@ Managed::Class* const s_GeometryUtility =
         .Method<&G::INTERNAL_CALL_TestPlanesAABB>("INTERNAL_CALL_TestPlanesAABB", Managed::kMethodPrivate)
         .Register();
 
-Managed::Class* const s_GL = Managed::ClassBuilder<GL>(kEngineImage, "VorlaEngine", "GL")
-                                 .StaticClass()
-                                 .Method<&GL::PushMatrix>("PushMatrix")
-                                 .Method<&GL::PopMatrix>("PopMatrix")
-                                 .Register();
+Managed::Class* const s_GL =
+    Managed::ClassBuilder<GL>(kEngineImage, "VorlaEngine", "GL")
+        .StaticClass()
+        .Method<&GL::Begin>("Begin")
+        .Method<&GL::Vertex3>("Vertex3")
+        .Method<&GL::TexCoord2>("TexCoord2")
+        .Method<&GL::MultiTexCoord2>("MultiTexCoord2")
+        .Method<&GL::End>("End")
+        .Method<&GL::LoadOrtho>("LoadOrtho")
+        .Method<&GL::LoadProjectionMatrix>("LoadProjectionMatrix")
+        .Method<&GL::INTERNAL_CALL_LoadProjectionMatrix>("INTERNAL_CALL_LoadProjectionMatrix", Managed::kMethodPrivate)
+        .Method<&GL::LoadIdentity>("LoadIdentity")
+        .Method<&GL::PushMatrix>("PushMatrix")
+        .Method<&GL::PopMatrix>("PopMatrix")
+        .Register();
 } // namespace
 } // namespace VorlaEngine

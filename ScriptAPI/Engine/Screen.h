@@ -75,10 +75,27 @@ struct GeometryUtility
     static bool INTERNAL_CALL_TestPlanesAABB(Managed::ArrayOf<Plane>* planes, Bounds* bounds);
 };
 
-// Only the matrix stacks so far.
+// Immediate drawing with the pass Material.SetPass set last, and the device's matrices. No Clear yet.
 struct GL
 {
+    static constexpr int32_t LINES = 1;
+    static constexpr int32_t TRIANGLES = 4;
+    static constexpr int32_t TRIANGLE_STRIP = 5;
+    static constexpr int32_t QUADS = 7;
+
+    // Any mode but the four above raises VorlaEngine.VorlaException before touching the device.
+    static void Begin(int32_t mode);
+    static void Vertex3(float x, float y, float z);
+    static void TexCoord2(float x, float y);
+    static void MultiTexCoord2(int32_t unit, float x, float y);
+    static void End();
+    static void LoadOrtho();
+    static void LoadProjectionMatrix(const Matrix4x4& mat);
+    static void LoadIdentity();
     static void PushMatrix();
     static void PopMatrix();
+
+    // Internal call.
+    static void INTERNAL_CALL_LoadProjectionMatrix(Matrix4x4* mat);
 };
 } // namespace VorlaEngine

@@ -1,10 +1,13 @@
 // The script-side Screen, GeometryUtility and GL matrix stacks over the camera module's calls.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Matrix4x4.h"
 #include "ScriptAPI/Engine/Plane.h"
 #include "ScriptAPI/Engine/Screen.h"
+#include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +78,21 @@ TEST(ScriptGeometryUtility, FrustumPlanesOfTheIdentityAndBoxesAgainstThem)
     EXPECT_TRUE(GeometryUtility::TestPlanesAABB(planes, Bounds(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.5f, 0.5f, 0.5f))));
     EXPECT_FALSE(GeometryUtility::TestPlanesAABB(planes, Bounds(Vector3(5.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f))));
     EXPECT_TRUE(GeometryUtility::TestPlanesAABB(nullptr, Bounds(Vector3(5.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f))));
+}
+
+TEST_F(ScriptScreen, GLBeginRefusesUnknownModesBeforeTheDeviceAndOpensQuadsWithTheLastPass)
+{
+    device.ClearCallLog();
+    EXPECT_EQ(EngineAPITest::RaisedBy([] { VorlaEngine::GL::Begin(2); }),
+              "VorlaEngine.VorlaException: Invalid mode for GL.Begin");
+    EXPECT_TRUE(device.GetCallLog().empty());
+    const ImmediateModeState* immediate = device.GetImmediateMode();
+    EXPECT_TRUE(immediate == nullptr || immediate->writePosition == nullptr) << "no batch opened";
+
+    VorlaEngine::GL::Begin(VorlaEngine::GL::QUADS);
+    immediate = device.GetImmediateMode();
+    ASSERT_NE(immediate, nullptr);
+    EXPECT_EQ(immediate->topology, kPrimitiveQuads);
+    VorlaEngine::GL::Vertex3(0.0f, 0.0f, 0.0f);
+    VorlaEngine::GL::End();
 }
