@@ -19,7 +19,10 @@
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Sprites/Sprite.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Textures/Texture.h"
 #include "ScriptAPI/Engine/Mesh.h"
 #include "ScriptAPI/Engine/Sprite.h"
@@ -164,6 +167,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     {
         return 1;
     }
+    // The scripting manager knows the script classes the texture calls make arrays and wrappers of.
+    static ScriptingManager manager(GetEngineClassRegistryView());
+    manager.GetCommonClasses().Init();
+    manager.RebuildClassIDToScriptingClass();
+    InstallScriptingBridgeHooks();
     GetGraphicsCaps() = MakeTestGfxDeviceCaps();
     SetGfxDevice(new TestGfxDevice());
     return 0;
