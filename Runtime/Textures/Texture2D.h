@@ -188,3 +188,10 @@ size_t GetPendingTextureUploadCount();
 // Runs once per drain, with the queue's mutex held when the batch is large (tests watch it).
 using PendingUploadObserver = void (*)(bool mutexHeld);
 void SetPendingUploadObserver(PendingUploadObserver observer);
+
+// Whether script code may copy the screen into a texture. Allowed from start-up; the failed security
+// check of a downloaded texture refuses it for the rest of the run (RefuseScreenRead).
+bool IsScreenReadAllowed();
+void RefuseScreenRead();
+// Start-up state again, for tests.
+void AllowScreenReadAgain();

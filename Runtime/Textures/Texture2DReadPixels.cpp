@@ -10,6 +10,7 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
@@ -46,6 +47,26 @@ void ReadPixelsTargets::GetWindowOrigin(int32_t& x, int32_t& y) const
     GetRenderTargetCameraSource().GetWindowRect(rect);
     x = rect[0];
     y = rect[1];
+}
+
+namespace
+{
+std::atomic<bool> g_ScreenReadAllowed{true};
+} // namespace
+
+bool IsScreenReadAllowed()
+{
+    return g_ScreenReadAllowed.load(std::memory_order_relaxed);
+}
+
+void RefuseScreenRead()
+{
+    g_ScreenReadAllowed.store(false, std::memory_order_relaxed);
+}
+
+void AllowScreenReadAgain()
+{
+    g_ScreenReadAllowed.store(true, std::memory_order_relaxed);
 }
 
 void SetReadPixelsTargets(ReadPixelsTargets* targets)

@@ -148,6 +148,15 @@ ScriptingArrayPtr Texture2D_GetPixels(ScriptingObjectPtr self, int32_t x, int32_
     return array;
 }
 
+// Format 5 for a texture without pixel data.
+int32_t Texture2D_get_format(ScriptingObjectPtr self)
+{
+    const SharedTextureData* store = ResolveSelfAs<Texture2D>(self).GetPixelStore();
+    return store != nullptr ? store->GetFormat() : 5;
+}
+
+InternalCallRegistration s_Texture2DGetFormat("VorlaEngine.Texture2D::get_format", &Texture2D_get_format);
+
 bool Texture2D_Internal_ResizeWH(ScriptingObjectPtr self, int32_t width, int32_t height)
 {
     Texture2D& texture = ReadableTexture2D(self);
@@ -202,6 +211,11 @@ void Texture2D_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr self, const Rectf* so
                                         int32_t destinationY, bool recalculateMipMaps)
 {
     Texture2D& texture = ReadableTexture2D(self);
+    if (!IsScreenReadAllowed())
+    {
+        RaiseSecurityException("Reading from the screen is not allowed when you have used a downloaded texture "
+                               "without proper crossdomain.xml authorization");
+    }
     texture.ReadPixels(0, int32_t(source->x), int32_t(source->y), int32_t(source->width), int32_t(source->height),
                        destinationX, destinationY, GetGfxDevice().GetInvertProjectionMatrix(), recalculateMipMaps);
 }

@@ -39,6 +39,16 @@ struct AddComponentMenu : Managed::AttributeObject
     static void ConstructOrdered(AddComponentMenu* self, Managed::String* menuName, int32_t order);
 };
 
+// The image-effect marks the camera's image filters look for: run in the opaque stage, and turn a
+// high-dynamic-range image into a low one.
+struct ImageEffectOpaque : Managed::AttributeObject
+{
+};
+
+struct ImageEffectTransformsToLDR : Managed::AttributeObject
+{
+};
+
 struct HideInInspector : Managed::AttributeObject
 {
 };

@@ -115,6 +115,8 @@ inline constexpr const char* kAssetTypeNullMessage = "The type of the asset to l
 // engine's shaders.
 inline constexpr const char* kMainColorPropertyName = "_Color";
 inline constexpr const char* kMainTexturePropertyName = "_MainTex";
+// What Texture.width and Texture.height raise when set: only a render texture can be resized so.
+inline constexpr const char* kTextureSizeNotSettableMessage = "The size of a texture cannot be set this way.";
 // SphericalHarmonicsL2's indexer for a channel and coefficient outside its 27 values.
 inline constexpr const char* kSphericalHarmonicsIndexMessage = "Invalid index into SphericalHarmonicsL2: use 0 to 26.";
 } // namespace VorlaEngine::ScriptTexts

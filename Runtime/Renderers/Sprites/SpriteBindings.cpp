@@ -40,10 +40,70 @@ void Sprite_get_textureRect(ScriptingObjectPtr self, Rectf* value)
     *value = *rect;
 }
 
+void Sprite_get_rect(ScriptingObjectPtr self, Rectf* value)
+{
+    *value = ResolveSelfAs<Sprite>(self).GetRect();
+}
+
+float Sprite_get_pixelsPerUnit(ScriptingObjectPtr self)
+{
+    return ResolveSelfAs<Sprite>(self).GetPixelsToUnits();
+}
+
+ScriptingObjectPtr Sprite_get_texture(ScriptingObjectPtr self)
+{
+    return ScriptObjectOf(ResolveSelfAs<Sprite>(self).GetTexture());
+}
+
+void Sprite_get_border(ScriptingObjectPtr self, Vector4f* value)
+{
+    *value = ResolveSelfAs<Sprite>(self).GetBorder();
+}
+
+// The atlas questions; the sprite is the object they act on, so a missing one raises.
+Vector4f DataUtility_GetInnerUV(ScriptingObjectPtr sprite)
+{
+    return ResolveSelfAs<Sprite>(sprite).GetInnerUV();
+}
+
+Vector4f DataUtility_GetOuterUV(ScriptingObjectPtr sprite)
+{
+    return ResolveSelfAs<Sprite>(sprite).GetOuterUV();
+}
+
+Vector4f DataUtility_GetPadding(ScriptingObjectPtr sprite)
+{
+    return ResolveSelfAs<Sprite>(sprite).GetPadding();
+}
+
+void DataUtility_Internal_GetMinSize(ScriptingObjectPtr sprite, Vector2f* output)
+{
+    const Vector4f& border = ResolveSelfAs<Sprite>(sprite).GetBorder();
+    *output = Vector2f(border.x + border.z, border.y + border.w);
+}
+
+InternalCallRegistration s_SpriteRect("VorlaEngine.Sprite::get_rect", &Sprite_get_rect);
+InternalCallRegistration s_SpritePixelsPerUnit("VorlaEngine.Sprite::get_pixelsPerUnit", &Sprite_get_pixelsPerUnit);
+InternalCallRegistration s_SpriteTexture("VorlaEngine.Sprite::get_texture", &Sprite_get_texture);
+InternalCallRegistration s_SpriteBorder("VorlaEngine.Sprite::get_border", &Sprite_get_border);
+InternalCallRegistration s_InnerUV("VorlaEngine.Sprites.DataUtility::GetInnerUV", &DataUtility_GetInnerUV);
+InternalCallRegistration s_OuterUV("VorlaEngine.Sprites.DataUtility::GetOuterUV", &DataUtility_GetOuterUV);
+InternalCallRegistration s_Padding("VorlaEngine.Sprites.DataUtility::GetPadding", &DataUtility_GetPadding);
+InternalCallRegistration s_MinSize("VorlaEngine.Sprites.DataUtility::Internal_GetMinSize",
+                                   &DataUtility_Internal_GetMinSize);
+
 // The script side's Create forwards to the call with the border; both names lead to it.
 InternalCallRegistration s_SpriteCreate("VorlaEngine.Sprite::INTERNAL_CALL_Create", &Sprite_INTERNAL_CALL_Create);
 InternalCallRegistration s_SpriteCreateShort("VorlaEngine.Sprite::Create", &Sprite_INTERNAL_CALL_Create);
 InternalCallRegistration s_SpriteTextureRect("VorlaEngine.Sprite::get_textureRect", &Sprite_get_textureRect);
+
+ScriptingObjectPtr SpriteRenderer_GetSprite_INTERNAL(ScriptingObjectPtr self)
+{
+    return ScriptObjectOf(ResolveSelfAs<SpriteRenderer>(self).GetSprite());
+}
+
+InternalCallRegistration s_SpriteRendererGetSprite("VorlaEngine.SpriteRenderer::GetSprite_INTERNAL",
+                                                   &SpriteRenderer_GetSprite_INTERNAL);
 
 // A null or destroyed script sprite sets none.
 void SpriteRenderer_SetSprite_INTERNAL(ScriptingObjectPtr self, ScriptingObjectPtr sprite)

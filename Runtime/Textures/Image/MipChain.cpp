@@ -116,26 +116,40 @@ void CopyBlockRowsPadded(TextureFormat format, const uint8_t* source, int32_t so
         default:
             break;
     }
-    // A source larger than the destination is cut to it.
+    // A source larger than the destination is cut to it. Neither image is read or written past its
+    // stored size: the four-bit block formats measure their images unrounded, so the last rows of
+    // blocks of a size that is no multiple of 4 are shorter than whole blocks.
+    const size_t sourceLimit = GetImageSize(sourceWidth, sourceHeight, format);
+    const size_t destinationLimit = GetImageSize(destinationWidth, destinationHeight, format);
     const int32_t sourceRows = (std::min(sourceHeight, destinationHeight) + 3) / 4;
     const size_t rowBytes = blockBytes * size_t((std::min(sourceWidth, destinationWidth) + 3) / 4);
     const size_t sourcePitch = blockBytes * size_t((sourceWidth + 3) / 4);
     const size_t pitch = blockBytes * size_t((destinationWidth + 3) / 4);
+    size_t written = 0;
     for (int32_t row = 0; row < sourceRows; ++row)
     {
-        uint8_t* target = destination + pitch * size_t(row);
-        std::memcpy(target, source + sourcePitch * size_t(row), rowBytes);
+        const size_t at = pitch * size_t(row);
+        const size_t from = sourcePitch * size_t(row);
+        if (at >= destinationLimit)
+        {
+            return;
+        }
+        const size_t room = std::min(pitch, destinationLimit - at);
+        size_t count = std::min(rowBytes, room);
+        count = from < sourceLimit ? std::min(count, sourceLimit - from) : 0;
+        std::memcpy(destination + at, source + from, count);
         if (zeroFill)
         {
-            std::memset(target + rowBytes, 0, pitch - rowBytes);
+            std::memset(destination + at + count, 0, room - count);
         }
+        written = at + room;
     }
-    if (zeroFill)
+    if (zeroFill && written < destinationLimit)
     {
-        const int32_t rows = (destinationHeight + 3) / 4;
-        if (rows > sourceRows)
+        const size_t tail = std::max(written, pitch * size_t(sourceRows));
+        if (tail < destinationLimit)
         {
-            std::memset(destination + pitch * size_t(sourceRows), 0, pitch * size_t(rows - sourceRows));
+            std::memset(destination + tail, 0, destinationLimit - tail);
         }
     }
 }

@@ -325,7 +325,7 @@ TEST_F(ScriptComputeBuffers, RefusedCreationsReportAndMakeNoDeviceBuffer)
     }
 }
 
-TEST(ComputeBufferCollection, ADroppedBufferIsReleasedOnTheMainThreadAtTheNextDrain)
+TEST(HandleCollection, ADroppedBufferIsReleasedOnTheMainThreadAtTheNextDrain)
 {
     ReleaseThreadDevice device;
     DrainMainThreadReleases();

@@ -4,6 +4,7 @@
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Formatting.h"
 #include "Platform/Managed/Invocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "ScriptAPI/Engine/Bounds.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/MathInternalCalls.h"
@@ -208,11 +209,14 @@ TEST(EngineClasses, StartUpFindsTheDisplayAndSphericalHarmonicsMembers)
     for (const char* missing :
          {"[VorlaEngine.dll]VorlaEngine.Display", "[VorlaEngine.dll]VorlaEngine.Rendering.SphericalHarmonicsL2",
           "RecreateDisplayList in [VorlaEngine.dll]VorlaEngine.Display",
-          "FireDisplaysUpdated in [VorlaEngine.dll]VorlaEngine.Display"})
+          "FireDisplaysUpdated in [VorlaEngine.dll]VorlaEngine.Display", "[VorlaEngine.dll]VorlaEngine.Resolution"})
     {
         SCOPED_TRACE(missing);
         EXPECT_EQ(EngineAPITest::CommonClassesReport().find(std::string(missing) + ", "), std::string::npos);
         EXPECT_EQ(EngineAPITest::CommonClassesReport().find(std::string(missing) + "\n"), std::string::npos);
     }
     EXPECT_NE(EngineAPITest::CommonClassesReport().find("Unable to find "), std::string::npos) << "the report is kept";
+    // The optional image-effect marks are found among the common classes.
+    EXPECT_NE(GetScriptingManager().GetCommonClasses().imageEffectOpaque, nullptr);
+    EXPECT_NE(GetScriptingManager().GetCommonClasses().imageEffectTransformsToLDR, nullptr);
 }

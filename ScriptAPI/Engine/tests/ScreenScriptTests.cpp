@@ -1,0 +1,98 @@
+// The script-side Screen, GeometryUtility and GL matrix stacks over the camera module's calls.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Bounds.h"
+#include "ScriptAPI/Engine/Matrix4x4.h"
+#include "ScriptAPI/Engine/Plane.h"
+#include "ScriptAPI/Engine/Screen.h"
+#include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// The matrix stacks read and write the device's matrices.
+class ScriptScreen : public testing::Test
+{
+protected:
+    ScriptScreen()
+        : previousDevice(GetUncheckedGfxDevice())
+    {
+        SetGfxDevice(&device);
+    }
+
+    ~ScriptScreen() override { SetGfxDevice(previousDevice); }
+
+    TestGfxDevice device;
+    GfxDevice* previousDevice;
+};
+} // namespace
+
+TEST_F(ScriptScreen, ResolutionsAreEmptyAndTheMatrixStacksRefuseASixteenthPush)
+{
+    Managed::ArrayOf<VorlaEngine::Resolution>* resolutions = VorlaEngine::Screen::get_resolutions();
+    ASSERT_NE(resolutions, nullptr);
+    EXPECT_EQ(resolutions->Length(), 0);
+
+    const std::string reports = CaptureReports(
+        []
+        {
+            for (int i = 0; i < 16; ++i)
+            {
+                VorlaEngine::GL::PushMatrix();
+            }
+        });
+    size_t full = 0;
+    for (size_t at = reports.find("Matrix stack full depth reached"); at != std::string::npos;
+         at = reports.find("Matrix stack full depth reached", at + 1))
+    {
+        ++full;
+    }
+    EXPECT_EQ(full, 3u) << reports;
+    for (int i = 0; i < 15; ++i)
+    {
+        VorlaEngine::GL::PopMatrix();
+    }
+    EXPECT_EQ(CaptureReports([] { VorlaEngine::GL::PopMatrix(); }).find("Matrix stack empty") != std::string::npos,
+              true);
+}
+
+TEST(ScriptGeometryUtility, FrustumPlanesOfTheIdentityAndBoxesAgainstThem)
+{
+    using VorlaEngine::Bounds;
+    using VorlaEngine::GeometryUtility;
+    using VorlaEngine::Vector3;
+    VorlaEngine::Matrix4x4 identity;
+    identity.m00 = identity.m11 = identity.m22 = identity.m33 = 1.0f;
+    Managed::ArrayOf<VorlaEngine::Plane>* planes = GeometryUtility::CalculateFrustumPlanes(identity);
+    ASSERT_EQ(planes->Length(), 6);
+    // Left is r3 + r0: normal (1, 0, 0), distance 1.
+    EXPECT_EQ((*planes)[0].m_Normal.x, 1.0f);
+    EXPECT_EQ((*planes)[0].m_Distance, 1.0f);
+    EXPECT_EQ((*planes)[5].m_Normal.z, -1.0f);
+
+    EXPECT_TRUE(GeometryUtility::TestPlanesAABB(planes, Bounds(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.5f, 0.5f, 0.5f))));
+    EXPECT_FALSE(GeometryUtility::TestPlanesAABB(planes, Bounds(Vector3(5.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f))));
+    EXPECT_TRUE(GeometryUtility::TestPlanesAABB(nullptr, Bounds(Vector3(5.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f))));
+}
+
+TEST_F(ScriptScreen, GLBeginRefusesUnknownModesBeforeTheDeviceAndOpensQuadsWithTheLastPass)
+{
+    device.ClearCallLog();
+    EXPECT_EQ(EngineAPITest::RaisedBy([] { VorlaEngine::GL::Begin(2); }),
+              "VorlaEngine.VorlaException: Invalid mode for GL.Begin");
+    EXPECT_TRUE(device.GetCallLog().empty());
+    const ImmediateModeState* immediate = device.GetImmediateMode();
+    EXPECT_TRUE(immediate == nullptr || immediate->writePosition == nullptr) << "no batch opened";
+
+    VorlaEngine::GL::Begin(VorlaEngine::GL::QUADS);
+    immediate = device.GetImmediateMode();
+    ASSERT_NE(immediate, nullptr);
+    EXPECT_EQ(immediate->topology, kPrimitiveQuads);
+    VorlaEngine::GL::Vertex3(0.0f, 0.0f, 0.0f);
+    VorlaEngine::GL::End();
+}
