@@ -1,6 +1,7 @@
 #include "Runtime/Camera/GUIElement.h"
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
 namespace

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Text/StoredTextColor.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -25,22 +26,6 @@ namespace TextRenderingPrivate
 {
 namespace
 {
-// The colour as the element stores it: one packed word under a "ColorRGBA" node.
-struct StoredColor
-{
-    static constexpr size_t kMinimumSerializedSize = 4;
-
-    static const char* GetTypeString() { return "ColorRGBA"; }
-
-    uint32_t rgba = 0xFFFFFFFFu;
-
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        transfer.Transfer(rgba, "rgba");
-    }
-};
-
 float RoundToPixel(float value)
 {
     return std::floor(value + 0.5f);
@@ -276,7 +261,7 @@ void GUIText::Transfer(TransferT& transfer)
     transfer.Transfer(m_Material, "m_Material");
     transfer.Transfer(m_FontSize, "m_FontSize");
     transfer.Transfer(m_FontStyle, "m_FontStyle");
-    StoredColor color{m_Color.GetWord()};
+    StoredTextColor color{m_Color.GetWord()};
     transfer.Transfer(color, "m_Color");
     if constexpr (kIsReadingTransfer<TransferT>)
     {

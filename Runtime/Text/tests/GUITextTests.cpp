@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace
 {
 using namespace TextRenderingPrivate;
@@ -151,6 +155,53 @@ TEST_F(GUITextElement, DrawsTheTextOncePerPassAndPutsTheMatricesBack)
         EXPECT_EQ(device.GetDrawnChunks().back().vertexCount, 12u) << "the generator's whole mesh of \"ab\"";
         EXPECT_EQ(device.GetViewMatrix().Get(1, 3), 2.0f) << "the view matrix is put back";
     }
+}
+
+// Remembers every view matrix set, to see the one a draw ran under.
+class ViewRecordingDevice final : public ShaderTestBuilder::ShaderTestDevice
+{
+public:
+    void SetViewMatrix(const Matrix4x4f& matrix) override
+    {
+        views.push_back(matrix);
+        ShaderTestBuilder::ShaderTestDevice::SetViewMatrix(matrix);
+    }
+
+    std::vector<Matrix4x4f> views;
+};
+
+TEST_F(GUITextElement, PixelCorrectDrawPutsTheBlockOnThePositionInScreenPixels)
+{
+    ViewRecordingDevice device;
+    ObjectPtr<Shader> shader = MakeObject<Shader>();
+    shader->SetScript(EngineString("Shader \"Test/GUITextOnePass\" { SubShader { Pass { } } }"));
+    material->SetShader(shader.get());
+    text->SetText(EngineString("ab"));
+    text->SetPixelOffset(Vector2f(3.0f, -2.0f));
+    text->Draw(Rectf(0.0f, 0.0f, 640.0f, 480.0f));
+    ASSERT_EQ(device.GetDrawnChunks().size(), 1u);
+    ASSERT_GE(device.views.size(), 2u);
+    const Matrix4x4f& view = device.views[device.views.size() - 2];
+    const TestDynamicChunk& chunk = device.GetDrawnChunks()[0];
+    float left = 1e9f;
+    float right = -1e9f;
+    float top = -1e9f;
+    float bottom = 1e9f;
+    for (uint32_t i = 0; i < chunk.vertexCount; ++i)
+    {
+        Vector3f local;
+        std::memcpy(&local, chunk.vertices.data() + size_t(i) * chunk.stride, sizeof(local));
+        const Vector3f screen = view.MultiplyPoint3(local);
+        left = std::min(left, screen.x);
+        right = std::max(right, screen.x);
+        top = std::max(top, screen.y);
+        bottom = std::min(bottom, screen.y);
+    }
+    // The block starts at (323, 238) and goes down; the glyphs sit inside it.
+    EXPECT_GE(left, 323.0f);
+    EXPECT_LE(right, 343.0f);
+    EXPECT_LE(top, 238.0f);
+    EXPECT_GE(bottom, 226.0f);
 }
 
 TEST_F(GUITextElement, RecordTreeCarriesTheFieldsAndTheirFlags)
