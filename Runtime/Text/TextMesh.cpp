@@ -12,6 +12,7 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Text/StoredTextColor.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 
 #include <cstring>
@@ -22,22 +23,6 @@ namespace TextRenderingPrivate
 namespace
 {
 constexpr uint16_t kTextMeshHideFlags = 61;
-
-// The colour as a text mesh stores it: one packed word under a "ColorRGBA" node.
-struct StoredColor
-{
-    static constexpr size_t kMinimumSerializedSize = 4;
-
-    static const char* GetTypeString() { return "ColorRGBA"; }
-
-    uint32_t rgba = 0xFFFFFFFFu;
-
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        transfer.Transfer(rgba, "rgba");
-    }
-};
 
 void HandleTextMeshDidAddComponent(Object* receiver, int32_t, MessageData&)
 {
@@ -248,7 +233,7 @@ void TextMesh::Transfer(TransferT& transfer)
     transfer.Transfer(m_RichText, "m_RichText");
     transfer.Align();
     transfer.Transfer(m_Font, "m_Font");
-    StoredColor color{m_Color.GetWord()};
+    StoredTextColor color{m_Color.GetWord()};
     transfer.Transfer(color, "m_Color");
     if constexpr (kIsReadingTransfer<TransferT>)
     {

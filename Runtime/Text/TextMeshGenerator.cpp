@@ -326,6 +326,11 @@ Font* GetDefaultFont()
     return font;
 }
 
+void SetDefaultFont(InstanceID font)
+{
+    g_DefaultFont = font;
+}
+
 TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, TextRendering::Font* requested,
                                         int32_t anchor, int32_t alignment, bool richText, bool pixelCorrect,
                                         ColorRGBA32 color, int32_t fontSize, float wrapWidth, float tabSize,

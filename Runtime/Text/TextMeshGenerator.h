@@ -96,6 +96,9 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Te
 
 // The built-in "Arial.ttf", loaded on first need and kept; none when the resources lack it.
 Font* GetDefaultFont();
+// Makes `font` the default font (0: look it up again on next need); for programs and tests that
+// bring a font of their own.
+void SetDefaultFont(InstanceID font);
 
 // Destroys the generators not asked for during the last 5 frames; once per player-loop frame.
 void AgeTextMeshGenerators();

@@ -1,0 +1,43 @@
+#include "Runtime/Camera/GUIElement.h"
+
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Serialize/TransferPrimitives.h"
+
+namespace
+{
+Object* ProduceNothing(MemLabelIdentifier, int32_t)
+{
+    return nullptr;
+}
+
+// Abstract: the factory makes nothing; the subclasses register themselves.
+const bool g_GUIElementRegistered = []
+{
+    RegisterClassImplementation(GUIElement::kClassID,
+                                ClassImplementation{&ProduceNothing, sizeof(GUIElement), nullptr, nullptr, nullptr});
+    return true;
+}();
+} // namespace
+
+GUIElement::GUIElement(MemLabelIdentifier label)
+    : Behaviour(label)
+{
+}
+
+GUIElement::~GUIElement() = default;
+
+template <class TransferT>
+void GUIElement::Transfer(TransferT& transfer)
+{
+    Behaviour::Transfer(transfer);
+}
+
+VORLA_IMPLEMENT_OBJECT_TRANSFERS(GUIElement)
+
+template void GUIElement::Transfer(BinaryWriteTransfer&);
+template void GUIElement::Transfer(BinaryReadTransfer&);
+template void GUIElement::Transfer(SwappedReadTransfer&);
+template void GUIElement::Transfer(SafeReadTransfer&);
+template void GUIElement::Transfer(TypeTreeTransfer&);
+template void GUIElement::Transfer(RemapTransfer&);
