@@ -1,5 +1,5 @@
 // The module's fixed step (effector pass, previous poses, world step, sleep handling, write-back into
-// the Transforms) over 1,000 Rigidbody2D game objects with one 0.5 x 0.5 box each, dropped from a
+// the Transforms) over 1,000 Rigidbody2D game objects with a 0.5 x 0.5 BoxCollider2D each, dropped from a
 // 25 x 40 grid onto a ground box, against a world of raw library bodies built the same way and
 // stepped directly, each awake body's pose then copied into an array. Both run the same 300 steps of
 // 0.02 s from rest, alternately in one process, timed in thread processor time. Counters: the two times, their ratio

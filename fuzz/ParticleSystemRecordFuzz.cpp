@@ -7,13 +7,20 @@
 // a patch (FuzzTreePatch.h), then the record's bytes. After any read every value the repairs clamp
 // must lie in its range, every curve's optimized flag must be what a rebuild gives, every gradient
 // must hold 2 to 8 keys of each kind, and a record the checked read refuses leaves the system as it
-// was.
+// was. Then the system plays ten frames of 0.02 s (bit 3 of the mode byte turns its shape into the
+// mesh shape over a small generated mesh): no count may pass "maxNumParticles", which the target
+// first lowers to at most 2000 so that a record's huge limit does not make every run allocate
+// gigabytes.
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/Mesh/SubMesh.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "fuzz/FuzzRecordStream.h"
 #include "fuzz/FuzzTreePatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -173,12 +180,42 @@ void CheckRepairs(ParticleSystem& system)
     Require(system.GetPlayback().supportsProcedural == system.SupportsProcedural());
     Require(system.GetPlayback().invalidateProcedural);
 }
+
+Mesh* g_ShapeMesh = nullptr;
+
+// Ten frames of the system's own update, with its particle limit lowered to at most 2000.
+void PlayFrames(ParticleSystem& system, bool meshShape)
+{
+    InitialModule& initial = system.GetInitialModule();
+    initial.maxNumParticles = std::min(initial.maxNumParticles, 2000);
+    if (meshShape)
+    {
+        system.GetShapeModule().SetEnabled(true);
+        system.GetShapeModule().type = kShapeMesh;
+        system.GetShapeModule().mesh = PPtr<Mesh>(g_ShapeMesh->GetInstanceID());
+        system.AfterLoad(kAfterLoadPlain);
+    }
+    system.GetPlayback().playing = true;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        system.PrepareUpdate(0.02f);
+        system.RunUpdate(system.GetParticles(), false, false, 0, 0.02f);
+        system.FinishUpdate();
+        Require(system.GetParticleCount() <= initial.maxNumParticles);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
+    CreateJobQueue(0);
     GenerateFuzzRecordTree<ParticleSystem>("ParticleSystem", kMemBaseObject);
+    g_ShapeMesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5f}};
+    g_ShapeMesh->SetVertices(positions, 4);
+    const uint16_t strip[4] = {0, 1, 2, 3};
+    g_ShapeMesh->SetTriangles(strip, 4, 0, kMeshTopologyTriangleStrip);
     return 0;
 }
 
@@ -236,6 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     system->AfterLoad(kAfterLoadFromFile);
     system->Play(true);
+    PlayFrames(*system, (mode & 8) != 0);
     system->Clear(true);
     DeleteObjectNow(system);
     return 0;

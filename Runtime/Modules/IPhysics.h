@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Math/Vector3.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +11,7 @@ struct Matrix4x4f;
 
 // The 3D physics module's interface as meshes use it: collision meshes cooked from a mesh or read
 // from pre-cooked bytes, and their release; and the hand-over of skinned vertices to a cloth. The
-// objects are opaque to the callers.
+// objects are opaque to the callers. Particles read the world's gravity.
 class IPhysics
 {
 public:
@@ -28,6 +30,9 @@ public:
     {
         (void)cloth, (void)vertices, (void)normals, (void)tangents, (void)stride, (void)vertexCount, (void)firstTime;
     }
+
+    // The 3D physics world's gravity, metres per second squared.
+    virtual Vector3f GetGravity() const { return Vector3f(0.0f, 0.0f, 0.0f); }
 
     // The world bounds of a cloth's simulated vertices; false when it has none.
     virtual bool GetClothWorldBounds(void* cloth, AABB& bounds)

@@ -2,6 +2,7 @@
 
 // How many particles a system emits: a rate over time or over distance travelled, plus up to four
 // bursts at system times.
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
@@ -28,6 +29,12 @@ public:
     // The rate scalar at least 0 with its quick curves rebuilt; the times of the bursts in use
     // (at most four) at least 0.
     void CheckConsistency();
+
+    // The particles to emit over (tPrev, tNow] of the loop: `total` with the bursts, `rate` from the
+    // rate alone; the accumulator pair carries the fractional particle. Over distance the count is
+    // the rate times the distance travelled in dt, without bursts.
+    void ComputeEmission(float& emissionInterval, float& emissionRemainder, int32_t& total, int32_t& rate,
+                         const Vector3f& emitterVelocity, float tPrev, float tNow, float dt, float duration) const;
 
     // "m_BurstCount" limited to the four bursts that exist.
     int GetBurstCount() const { return burstCount < kMaxBursts ? burstCount : kMaxBursts; }

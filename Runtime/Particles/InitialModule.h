@@ -7,9 +7,14 @@
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 
+#include <cstddef>
 #include <cstdint>
 
+class ParticleArrays;
+struct Matrix4x4f;
+struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
+struct Vector3f;
 
 // A global counter starting at 4919: answers its incremented value (4920 first).
 uint32_t NextParticleSeed();
@@ -31,6 +36,17 @@ public:
 
     // Seeds the generator with "randomSeed", or NextParticleSeed when that is 0.
     void ResetSeed(const ParticleSystemSettings& settings);
+
+    // The start values of the particles from `first` to the end, emitted at system time tNow from
+    // the emission matrix (its translation the position, its z axis the unit velocity); two
+    // generator draws per particle, the second its random seed.
+    void StartParticles(const ParticleSystemSettings& settings, ParticleArrays& particles, const Matrix4x4f& emission,
+                        size_t first, float tNow);
+    // The first pass of every step: gravity, then animated and angular velocity cleared.
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
+                ParticleArrays& particles, size_t first, size_t end, float dt) const;
+    // The 3D physics gravity times "gravityModifier" in simulation space; zero without 3D physics.
+    Vector3f GetGravity(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback) const;
 
     MinMaxCurve startLifetime;
     MinMaxCurve startSpeed;

@@ -14,6 +14,8 @@
 
 class ParticleSystem;
 class Transform;
+struct Matrix4x4f;
+struct MinMaxAABB;
 
 #define VORLA_PARTICLE_MODULE(Name)                                                                                    \
     static const char* GetTypeString()                                                                                 \
@@ -106,6 +108,11 @@ public:
 
     VORLA_PARTICLE_MODULE(VelocityModule)
 
+    // How far the module can move a particle of the longest start lifetime, per axis: the range of
+    // the integrated curves times the lifetime, turned into local axes when the curves are in world
+    // space.
+    void GetBounds(MinMaxAABB& box, const Matrix4x4f& worldToLocal, float longestLifetime) const;
+
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve z;
@@ -122,6 +129,9 @@ public:
     }
 
     VORLA_PARTICLE_MODULE(ForceModule)
+
+    // As VelocityModule::GetBounds with the doubly integrated curves times the lifetime squared.
+    void GetBounds(MinMaxAABB& box, const Matrix4x4f& worldToLocal, float longestLifetime) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -7,6 +7,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/Modules/IParticleSystem.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -37,11 +39,12 @@ void HandleMeshModified(Object* receiver, int32_t, MessageData&)
     static_cast<ParticleSystem*>(receiver)->GetShapeModule().BuildMeshCache();
 }
 
-// Waits for the particle update jobs; they run only inside the update, which is over whenever the
-// main thread gets here.
 void WaitForParticleJobs()
 {
-    assert(!ParticleJobsMayRun() && "particle jobs are awaited before a system is touched");
+    if (IParticleSystem* particles = GetIParticleSystem())
+    {
+        particles->WaitForJobs();
+    }
 }
 
 bool IsGameObjectActive(Vorla::GameObject* gameObject)
@@ -127,7 +130,7 @@ void ParticleSystem::AfterLoad(int32_t mode)
 {
     Vorla::Component::AfterLoad(mode);
     m_Initial.ResetSeed(m_Settings);
-    m_Shape.Prepare(*this, m_Settings);
+    m_Shape.Prepare(*this, m_ShapeMeshUser, m_Settings);
     Vorla::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || mode == kAfterLoadPlain || !gameObject->IsActiveInHierarchy())
     {
@@ -374,22 +377,6 @@ const ParticleArrays& ParticleSystem::GetParticles() const
 {
     assert(!ParticleJobsMayRun() && "a system's particles are read after waiting for the particle jobs");
     return *m_Particles;
-}
-
-void ParticleSystem::UpdateBounds()
-{
-    const ParticleArrays& particles = *m_Particles;
-    if (particles.GetCount() == 0)
-    {
-        m_Playback.bounds = MinMaxAABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
-        return;
-    }
-    MinMaxAABB bounds;
-    for (size_t i = 0; i < particles.GetCount(); ++i)
-    {
-        bounds.Encapsulate(particles.position[i]);
-    }
-    m_Playback.bounds = bounds;
 }
 
 dynamic_array<ParticleSystem*>& ParticleSystem::GetUpdateList()

@@ -5,6 +5,7 @@
 // (play, stop, pause, clear, emit one particle), and the global list of systems to update. Main
 // thread only.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Particles/EmissionModule.h"
@@ -138,6 +139,10 @@ public:
     // Settings and modules allow the closed-form simulation.
     bool SupportsProcedural() const;
 
+    // The system is simulated in closed form: it supports it and no script change has ruled it out
+    // since the last restart. (The renderer's stretched mode rules it out once the renderer has one.)
+    bool IsProcedural() const { return m_Playback.supportsProcedural && !m_Playback.invalidateProcedural; }
+
     // The live set, simulated and rendered. Reading it while the system's update jobs may run is a
     // programmer mistake: callers wait for the particle jobs first.
     ParticleArrays& GetParticles();
@@ -146,11 +151,53 @@ public:
     // The set sub-emitter particles are emitted into while the live set may be in use.
     ParticleArrays& GetStagingParticles() { return *m_StagingParticles; }
 
-    // Bounds of the live particles in simulation space.
+    // Bounds of the live particles in simulation space, widened by the largest particle size.
     void UpdateBounds();
 
-    // The end of one system update; nothing to release until the update runs.
-    void FinishUpdate() {}
+    // One frame's update, in the order the update module runs it: PrepareUpdate on the main
+    // thread, RunUpdate in the system's job, FinishUpdate on the main thread after the job.
+    void PrepareUpdate(float dt);
+    void RunUpdate(ParticleArrays& particles, bool fixedStep, bool procedural, int64_t rayBudget, float dt);
+    void FinishUpdate();
+    // The step length for a scaled frame time: the fixed delta time with fixed steps, else the frame
+    // cut into equal steps of at most 0.03 s.
+    static float GetSubStep(bool fixedStep, float scaled);
+    // Whole steps out of the pending time: start delay, loop time, module passes and emission.
+    void StepLoop(ParticleArrays& particles, bool procedural, float step);
+    // One step of the particles from `start` on: the module passes, then lifetime and motion.
+    void StepParticles(ParticleArrays& particles, size_t start, float dt);
+    // The staging particles appended to the live set.
+    void MergeStaging();
+
+    // Adds totalCount particles (at most up to the particle limit) born over a step ending at tNow.
+    void EmitCount(ParticleArrays& particles, int32_t rateCount, int32_t totalCount, float tNow, float step,
+                   int32_t sub);
+    // Start values, shape, start speed and the partial first step of the particles from `first` on;
+    // `sub` is the number of whole steps that follow in this update.
+    void BirthParticles(ParticleArrays& particles, float emissionInterval, float emissionRemainder,
+                        const Matrix4x4f& emission, size_t first, int32_t rateCount, const Vector3f& emitterVelocity,
+                        float step, float tNow, int32_t sub);
+    // The per-step module passes over [first, end).
+    void ApplyModules(ParticleArrays& particles, size_t first, size_t end, float dt);
+    // Moves the last particle into `index`.
+    void KillParticle(ParticleArrays& particles, size_t index);
+
+    // Render-time copies of the colours and sizes of [from, to); the frames output is zeroed there
+    // while the texture-sheet module has nothing to write.
+    void PrepareRenderData(const ParticleArrays& particles, uint32_t* colors, float* sizes, float* frames, size_t from,
+                           size_t to) const;
+
+    // The job's frame time and ray budget, set on the main thread before the job runs.
+    float GetJobFrameTime() const { return m_JobFrameTime; }
+
+    void SetJobFrame(float dt, int64_t rayBudget)
+    {
+        m_JobFrameTime = dt;
+        m_JobRayBudget = rayBudget;
+    }
+
+    // The job body: RunUpdate of the live set with the job's values.
+    static void RunUpdateJob(void* system);
 
     ParticleSystemSettings& GetSettings() { return m_Settings; }
 
@@ -209,6 +256,8 @@ protected:
 
 private:
     void RestartPlayback();
+    // The box every particle of a closed-form system stays in over its life.
+    void ConservativeBounds(MinMaxAABB& bounds) const;
     // What every read kind ends with: the settings' and each module's repairs.
     void CheckConsistencyAfterRead();
 
@@ -233,6 +282,10 @@ private:
     std::unique_ptr<ParticleArrays> m_StagingParticles;
     ParticleSystemPlayback m_Playback;
     int32_t m_UpdateListIndex = -1;
+    // The shape module's link in its mesh's users, so the mesh's messages reach the system.
+    ObjectUserListNode m_ShapeMeshUser{this};
+    float m_JobFrameTime = 0.0f;
+    int64_t m_JobRayBudget = 0;
 };
 
 // Set while update jobs of particle systems may be running; the update sets and clears it.

@@ -2,14 +2,22 @@
 
 // Where a new particle starts relative to its emitter and in which direction it leaves: one of
 // thirteen shapes sampled with the module's own generator.
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Serialize/PPtr.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Mesh;
+class ObjectUserListNode;
+class ParticleArrays;
 class ParticleSystem;
+struct Matrix4x4f;
+struct MinMaxAABB;
+struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
 
 enum ParticleShapeType : int32_t
@@ -37,6 +45,20 @@ enum ParticleMeshPlacement : int32_t
     kPlaceOnTriangles = 2,
 };
 
+// One vertex of the emission mesh as the mesh shape samples it.
+struct ShapeMeshVertex
+{
+    Vector3f position;
+    Vector3f normal; // zero when the mesh has no normals
+    uint32_t color;  // opaque white when the mesh has no colours
+};
+
+struct ShapeMeshTriangle
+{
+    float area;
+    uint16_t indices[3];
+};
+
 class ShapeModule : public ParticleSystemModule
 {
 public:
@@ -52,12 +74,22 @@ public:
     // into 0..360, placement into 0..2.
     void CheckConsistency();
 
-    // The owner's after-load step: records the owner, resolves the mesh and reseeds.
-    void Prepare(ParticleSystem& owner, const ParticleSystemSettings& settings);
+    // Places the particles from `first` to the end and turns their velocities to the sampled
+    // directions, keeping their lengths; `emitter` is the emission matrix of the birth.
+    void Emit(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleArrays& particles,
+              const Matrix4x4f& emitter, size_t first);
+    // Widens `box` by the shape's extent at the emitter scale, with the near and far travel
+    // distances a and b along the shape's directions.
+    void GetBoundsContribution(MinMaxAABB& box, const Vector3f& scale, float a, float b) const;
+
+    // The owner's after-load step: leaves the old mesh's users, records the owner, joins the mesh's
+    // users through the owner's node, rebuilds the caches and reseeds.
+    void Prepare(ParticleSystem& owner, ObjectUserListNode& meshUser, const ParticleSystemSettings& settings);
     void Reseed(const ParticleSystemSettings& settings);
     // "OnDidModifyMeshDelete": no mesh emission until the next preparation.
     void ClearMesh();
-    // "OnDidModifyMesh": the mesh is usable again.
+    // "OnDidModifyMesh": the caches from the mesh's first submesh (triangles, or a strip as triangles;
+    // any other topology, or indices outside the vertices, leave them empty), triangles largest first.
     void BuildMeshCache();
     // Before the owner is deleted.
     void ReleaseMesh();
@@ -67,6 +99,10 @@ public:
     Mesh* GetResolvedMesh() const;
 
     const ParticleRandom& GetRandom() const { return m_Random; }
+
+    const dynamic_array<ShapeMeshVertex>& GetMeshVertices() const { return m_Vertices; }
+
+    const dynamic_array<ShapeMeshTriangle>& GetMeshTriangles() const { return m_Triangles; }
 
     int32_t type = kShapeCone;
     float radius = 1.0f;
@@ -81,7 +117,17 @@ public:
     bool randomDirection = false;
 
 private:
+    void PlaceParticle(const ParticleSystemPlayback& playback, ParticleArrays& particles, const Matrix4x4f& emitter,
+                       size_t i, const Vector3f& position, Vector3f direction, bool random);
+
+    // The mesh shape's sample (p, d) and colour for particle i; false without caches.
+    bool SampleMesh(Vector3f& p, Vector3f& d, uint32_t& color);
+
     ParticleSystem* m_Owner = nullptr;
+    ObjectUserListNode* m_MeshUser = nullptr;
     bool m_MeshUsable = false;
+    dynamic_array<ShapeMeshVertex> m_Vertices{kMemParticles};
+    dynamic_array<ShapeMeshTriangle> m_Triangles{kMemParticles};
+    float m_TotalArea = 0.0f;
     ParticleRandom m_Random;
 };

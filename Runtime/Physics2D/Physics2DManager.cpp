@@ -11,6 +11,7 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -138,7 +139,20 @@ void DestroyBox2DWorld()
     {
         return;
     }
-    // Bodies that outlive the world let go of theirs first, so none keeps a freed body.
+    // Colliders and bodies that outlive the world let go of theirs first, so none keeps freed ones.
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        while (body->GetFixtureList() != nullptr)
+        {
+            auto* collider = reinterpret_cast<Collider2D*>(body->GetFixtureList()->GetUserData().pointer);
+            if (collider == nullptr)
+            {
+                body->DestroyFixture(body->GetFixtureList());
+                continue;
+            }
+            collider->DestroyFixtures(false);
+        }
+    }
     for (b2Body* body = world->GetBodyList(); body != nullptr;)
     {
         b2Body* next = body->GetNext();

@@ -2,9 +2,14 @@
 // carries its life-cycle hooks.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 void RegisterPhysics2DClasses()
@@ -19,6 +24,22 @@ void RegisterPhysics2DClasses()
     RegisterClassImplementation(PhysicsMaterial2D::kClassID,
                                 ClassImplementation{&ProduceObject<PhysicsMaterial2D>,
                                                     int32_t(sizeof(PhysicsMaterial2D)), nullptr, nullptr, nullptr});
+    // The abstract base brings the message handlers every collider kind inherits.
+    RegisterClassImplementation(Collider2D::kClassID,
+                                ClassImplementation{nullptr, int32_t(sizeof(Collider2D)), &Collider2D::InitializeClass,
+                                                    nullptr, &Collider2D::CleanupClass});
+    RegisterClassImplementation(
+        BoxCollider2D::kClassID,
+        ClassImplementation{&ProduceObject<BoxCollider2D>, int32_t(sizeof(BoxCollider2D)), nullptr, nullptr, nullptr});
+    RegisterClassImplementation(CircleCollider2D::kClassID,
+                                ClassImplementation{&ProduceObject<CircleCollider2D>, int32_t(sizeof(CircleCollider2D)),
+                                                    nullptr, nullptr, nullptr});
+    RegisterClassImplementation(PolygonCollider2D::kClassID,
+                                ClassImplementation{&ProduceObject<PolygonCollider2D>,
+                                                    int32_t(sizeof(PolygonCollider2D)), nullptr, nullptr, nullptr});
+    RegisterClassImplementation(EdgeCollider2D::kClassID,
+                                ClassImplementation{&ProduceObject<EdgeCollider2D>, int32_t(sizeof(EdgeCollider2D)),
+                                                    nullptr, nullptr, nullptr});
 }
 
 namespace

@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-VORLA_PPTR_TYPE_STRING(PhysicsMaterial2D, "PhysicsMaterial2D")
-
 namespace
 {
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;

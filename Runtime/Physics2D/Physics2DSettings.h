@@ -4,11 +4,10 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
-
-class PhysicsMaterial2D;
 
 // The project's 2D physics configuration (manager slot 16): gravity, the default material, the
 // solver's iterations and tuning values, the query and callback switches and the 32 x 32 layer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
 
@@ -34,3 +35,5 @@ private:
     float m_Friction = kDefaultFriction;
     float m_Bounciness = 0.0f;
 };
+
+VORLA_PPTR_TYPE_STRING(PhysicsMaterial2D, "PhysicsMaterial2D")

@@ -5,10 +5,12 @@
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/RootMotionData.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Transform/ComponentQueries.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/box2d.h>
@@ -42,6 +44,27 @@ void OnAnimatorMove(Object* receiver, int32_t, MessageData& data)
     if (auto* motion = data.GetPointer<RootMotionData>())
     {
         static_cast<Rigidbody2D*>(receiver)->ApplyRootMotion(*motion);
+    }
+}
+
+// The enabled colliders of the game object and its active descendants; with `onlyMisplaced`, only
+// those whose fixtures are not on the body the hierarchy now gives them.
+void RebuildCollidersBelow(Vorla::GameObject& gameObject, bool onlyMisplaced)
+{
+    ComponentList colliders(kMemTempAlloc);
+    CollectComponentsInChildren(gameObject, false, Collider2D::kClassID, colliders);
+    for (Vorla::Component* component : colliders)
+    {
+        auto* collider = static_cast<Collider2D*>(component);
+        if (!collider->GetEnabled())
+        {
+            continue;
+        }
+        if (onlyMisplaced && collider->GetAttachedRigidbody() == FindRigidbody2D(collider->GetGameObjectPtr(), nullptr))
+        {
+            continue;
+        }
+        collider->RebuildFixtures(false, nullptr);
     }
 }
 
@@ -241,13 +264,28 @@ void Rigidbody2D::AfterLoad(int32_t mode)
 {
     Component::AfterLoad(mode);
     Vorla::GameObject* gameObject = GetGameObjectPtr();
-    if (m_Body == nullptr && gameObject != nullptr && gameObject->IsActiveInHierarchy())
+    const bool created = m_Body == nullptr && gameObject != nullptr && gameObject->IsActiveInHierarchy();
+    if (created)
     {
         CreateBody();
     }
     if ((mode & (1 | 4)) == 0 && m_Body != nullptr)
     {
         ApplySettingsToBody();
+    }
+    if (gameObject == nullptr || m_Body == nullptr)
+    {
+        return;
+    }
+    // Colliders that sat on the ground body or an ancestor's body move to this one. A fresh body
+    // also takes the colliders that an activation built before it, whatever the component order.
+    if ((mode & 4) != 0)
+    {
+        RebuildCollidersBelow(*gameObject, false);
+    }
+    else if (created)
+    {
+        RebuildCollidersBelow(*gameObject, true);
     }
 }
 
@@ -278,7 +316,28 @@ void Rigidbody2D::HandleDeactivation(int32_t)
     {
         return;
     }
-    // Destroying the body destroys its fixtures and joints with it.
+    // The colliders on the body move to the next body up or to the ground body while the game object
+    // stays active; otherwise they lose their fixtures.
+    if (m_Body->GetFixtureList() != nullptr)
+    {
+        dynamic_array<Object*> colliders(kMemTempAlloc);
+        GetAttachedColliders(colliders);
+        Vorla::GameObject* gameObject = GetGameObjectPtr();
+        const bool active = gameObject != nullptr && gameObject->IsActiveInHierarchy();
+        for (Object* object : colliders)
+        {
+            auto* collider = static_cast<Collider2D*>(object);
+            if (active)
+            {
+                collider->RebuildFixtures(false, this);
+            }
+            else
+            {
+                collider->DestroyFixtures(false);
+            }
+        }
+    }
+    // Destroying the body destroys its remaining fixtures and joints with it.
     if (b2World* world = GetPhysics2DWorld())
     {
         world->DestroyBody(m_Body);
@@ -745,13 +804,14 @@ void ApplyPhysics2DMassRule(b2Body& body, float mass)
     b2Vec2 centre(0.0f, 0.0f);
     for (b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
     {
-        // Trigger fixtures are sensors and do not weigh.
-        if (fixture->IsSensor() || fixture->GetDensity() == 0.0f)
+        // Trigger fixtures are sensors and do not weigh; a collider's fixtures weigh as density 1.
+        const float density = fixture->GetUserData().pointer != 0 ? 1.0f : fixture->GetDensity();
+        if (fixture->IsSensor() || density == 0.0f)
         {
             continue;
         }
         b2MassData part;
-        fixture->GetMassData(&part);
+        fixture->GetShape()->ComputeMass(&part, density);
         areaMass += part.mass;
         centre += part.mass * part.center;
         originInertia += part.I;
@@ -763,9 +823,11 @@ void ApplyPhysics2DMassRule(b2Body& body, float mass)
         centre *= 1.0f / areaMass;
         const float centreInertia = originInertia - areaMass * b2Dot(centre, centre);
         const float scaled = centreInertia > 0.0f ? centreInertia * data.mass / areaMass : 0.0f;
+        const float centreShare = data.mass * b2Dot(centre, centre);
         data.center = centre;
-        // The library takes the inertia about the body origin.
-        data.I = scaled + data.mass * b2Dot(centre, centre);
+        // The library takes the inertia about the body origin and subtracts the centre's share again;
+        // an inertia lost in that subtraction would stop it, so such a body does not turn.
+        data.I = scaled > 1e-6f * centreShare ? scaled + centreShare : 0.0f;
     }
     else
     {

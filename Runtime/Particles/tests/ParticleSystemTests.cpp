@@ -151,7 +151,8 @@ TEST(ParticleSystem, EmittedParticlesPlayAStoppedSystemWithoutItsOwnEmission)
     inactive.EmitParticle(far);
     EXPECT_EQ(inactive.GetParticleCount(), 1);
     EXPECT_FALSE(inactive.IsPlaying());
-    EXPECT_EQ(inactive.GetPlayback().bounds.m_Max.z, 9.0f);
+    // The box is widened by 0.71 of the largest start size.
+    EXPECT_FLOAT_EQ(inactive.GetPlayback().bounds.m_Max.z, 9.71f);
 }
 
 TEST(ParticleSystem, DeactivatingTheGameObjectClearsEveryParticle)

@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
@@ -24,10 +25,13 @@ b2BodyDef BoxBodyDefinition(const Physics2DStepScene& scene, int column, int row
     return definition;
 }
 
+// The box as BoxCollider2D builds it: its four corners through the library's hull.
 void AddBoxFixture(b2Body& body, float edge)
 {
+    const float h = edge * 0.5f;
+    const b2Vec2 corners[4] = {b2Vec2(-h, -h), b2Vec2(h, -h), b2Vec2(h, h), b2Vec2(-h, h)};
     b2PolygonShape box;
-    box.SetAsBox(edge * 0.5f, edge * 0.5f);
+    box.Set(corners, 4);
     b2FixtureDef definition;
     definition.shape = &box;
     definition.density = 1.0f;
@@ -114,12 +118,16 @@ ModulePhysics2DStepScene::ModulePhysics2DStepScene(const Physics2DStepScene& sce
         for (int column = 0; column < scene.columns; ++column)
         {
             const b2BodyDef definition = BoxBodyDefinition(scene, column, row);
-            Vorla::GameObject& object = CreateGameObjectWithComponents("Box", "Transform", nullptr);
+            // Put together inactive, so that activation makes the body and the collider's one fixture
+            // once each, in grid order as the raw scene does: a fixture made and remade hands the
+            // broad phase its ids in another order.
+            Vorla::GameObject& object =
+                NewGameObjectWithComponents("Box", false, 0, "Transform", "Rigidbody2D", "BoxCollider2D", nullptr);
             static_cast<Transform*>(object.GetTransform())
                 ->SetPosition(Vector3f(definition.position.x, definition.position.y, 0.0f));
-            auto* body = static_cast<Rigidbody2D*>(AddComponentByName(object, "Rigidbody2D", nullptr));
-            AddBoxFixture(*body->GetBody(), scene.box);
-            ApplyRigidbody2DMassRule(*body->GetBody());
+            auto* box = static_cast<BoxCollider2D*>(object.FindComponentOfExactClass(BoxCollider2D::kClassID));
+            box->SetSize(Vector2f(scene.box, scene.box));
+            object.Activate();
             m_Objects.push_back(&object);
         }
     }

@@ -2,9 +2,9 @@
 
 // The two scenes the step benchmark compares, kept beside the module so that only the module's
 // folder includes the physics library: the same grid of small boxes dropped onto a ground box, once
-// as Rigidbody2D game objects stepped by the module's fixed step (write-back into the Transforms
-// included) and once as raw library bodies stepped directly, each awake body's pose then copied
-// into an array as a program drawing its bodies does.
+// as Rigidbody2D game objects with a BoxCollider2D each, stepped by the module's fixed step
+// (write-back into the Transforms included), and once as raw library bodies stepped directly, each awake body's pose
+// then copied into an array as a program drawing its bodies does.
 #include <cstddef>
 #include <memory>
 #include <vector>

@@ -46,7 +46,11 @@ void Physics2DTest::TearDown()
     // Children first, so that no parent's destruction takes a listed child with it.
     for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
     {
-        DestroyGameObject(**it);
+        auto* object = dynamic_cast<Vorla::GameObject*>(FindLoadedObject(*it));
+        if (object != nullptr && !object->IsBeingDestroyed())
+        {
+            DestroyGameObject(*object);
+        }
     }
     m_Objects.clear();
     b2Body* ground = GetPhysics2DGroundBody();
@@ -64,7 +68,7 @@ Vorla::GameObject& Physics2DTest::MakeObject(const char* name, const Vector3f& p
                                              Transform* parent)
 {
     Vorla::GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
-    m_Objects.push_back(&object);
+    m_Objects.push_back(object.GetInstanceID());
     Transform& transform = TransformOf(object);
     if (parent != nullptr)
     {

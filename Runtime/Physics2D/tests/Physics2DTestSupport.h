@@ -63,6 +63,6 @@ protected:
     static void Step(int count = 1);
 
 private:
-    std::vector<Vorla::GameObject*> m_Objects;
+    std::vector<int32_t> m_Objects; // instance ids: a parent's destruction may have taken a child
     bool m_GroundFixtures = false;
 };

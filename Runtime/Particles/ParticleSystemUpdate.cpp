@@ -1,0 +1,301 @@
+// One system's frame update: preparation on the main thread, the step loop in its job, the finish
+// on the main thread, and the bounds and render-time copies.
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Time/TimeManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kMaxSubStep = 0.03f;
+constexpr float kMinEmitterFrameTime = 0.0001f;
+constexpr float kMinStep = 0.00001f;
+// The most whole steps one update runs: a huge stored speed would otherwise keep the job stepping
+// for ever (and a pending time far above the step stops shrinking in float).
+constexpr int64_t kMaxStepsPerUpdate = 1000;
+} // namespace
+
+void ParticleSystem::PrepareUpdate(float dt)
+{
+    const Vector3f previous = m_Playback.emitterMatrix.GetPosition();
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    const auto* transform = gameObject != nullptr ? static_cast<const Transform*>(gameObject->GetTransform()) : nullptr;
+    if (transform != nullptr)
+    {
+        m_Playback.emitterMatrix = transform->GetLocalToWorldMatrixNoScale();
+        if (!InvertMatrix4x4Affine(m_Playback.emitterMatrix, m_Playback.emitterMatrixInverse))
+        {
+            m_Playback.emitterMatrixInverse.SetIdentity();
+        }
+        m_Playback.emitterScale = transform->GetLossyScale();
+    }
+    if (m_Playback.playing && dt > kMinEmitterFrameTime)
+    {
+        m_Playback.emitterVelocity = m_Settings.moveWithTransform
+                                         ? Vector3f(0.0f, 0.0f, 0.0f)
+                                         : (m_Playback.emitterMatrix.GetPosition() - previous) / dt;
+    }
+    MergeStaging();
+    if (m_Rotation.GetEnabled() || m_RotationBySpeed.GetEnabled())
+    {
+        m_Particles->EnsureAngularVelocity();
+        m_StagingParticles->EnsureAngularVelocity();
+    }
+    // One emit accumulator per birth sub-emitter.
+    const int births = m_Sub.GetEnabled() ? m_Sub.CountSubEmitters(kSubEmitterBirth) : 0;
+    if (births > 0)
+    {
+        m_Particles->SetEmitAccumulatorCount(births);
+        m_StagingParticles->SetEmitAccumulatorCount(births);
+    }
+}
+
+float ParticleSystem::GetSubStep(bool fixedStep, float scaled)
+{
+    if (fixedStep)
+    {
+        const TimeManager* time = GetTimeManager();
+        return time != nullptr ? time->GetFixedDeltaTime() : scaled;
+    }
+    return scaled > kMaxSubStep ? scaled / std::ceil(scaled / kMaxSubStep) : scaled;
+}
+
+void ParticleSystem::RunUpdate(ParticleArrays& particles, bool fixedStep, bool procedural, int64_t rayBudget, float dt)
+{
+    m_Playback.rayBudget = rayBudget;
+    const float scaled = std::max(m_Settings.speed, 0.0f) * dt;
+    const float step = GetSubStep(fixedStep, scaled);
+    // Also stops a NaN step.
+    if (!(step >= kMinStep))
+    {
+        return;
+    }
+    if (m_Playback.playing)
+    {
+        m_Playback.pendingTime += scaled;
+        if (m_Emission.type == kEmissionOverDistance && !m_Playback.stopEmitting)
+        {
+            const float duration = m_Settings.lengthInSec;
+            const float t0 = m_Playback.time;
+            float t1 = m_Playback.time + m_Playback.pendingTime;
+            t1 = m_Settings.looping ? std::fmod(t1, duration) : std::min(t1, duration);
+            int32_t total = 0;
+            int32_t rate = 0;
+            if (m_Emission.GetEnabled())
+            {
+                m_Emission.ComputeEmission(m_Playback.emissionInterval, m_Playback.emissionRemainder, total, rate,
+                                           m_Playback.emitterVelocity, t0, t1, scaled, duration);
+            }
+            EmitCount(particles, rate, total, t1, scaled, 0);
+        }
+        StepLoop(particles, procedural, step);
+    }
+    UpdateBounds();
+}
+
+void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float step)
+{
+    ParticleSystemPlayback& playback = m_Playback;
+    if (playback.delayRemaining > 0.0f)
+    {
+        const float remaining = playback.delayRemaining - playback.pendingTime;
+        playback.pendingTime = std::max(-remaining, 0.0f);
+        playback.delayRemaining = std::max(remaining, 0.0f);
+    }
+    if (playback.pendingTime < step)
+    {
+        return;
+    }
+    const float duration = m_Settings.lengthInSec;
+    const double wholeSteps = std::floor(double(playback.pendingTime) / double(step));
+    const int64_t last = int64_t(std::min(wholeSteps, double(kMaxStepsPerUpdate))) - 1;
+    int64_t i = 0;
+    while (playback.pendingTime >= step && i < kMaxStepsPerUpdate)
+    {
+        const float tPrev = playback.time;
+        playback.time += step;
+        if (m_Settings.looping && playback.time > duration)
+        {
+            playback.time -= duration;
+            playback.loopCount += 1;
+        }
+        if (!m_Settings.looping)
+        {
+            playback.time = std::min(playback.time, duration);
+            if (playback.time >= duration)
+            {
+                playback.needRestart = true;
+                playback.stopEmitting = true;
+            }
+        }
+        const int32_t sub = int32_t(std::max<int64_t>(last - i, 0));
+        if (!procedural)
+        {
+            StepParticles(particles, 0, step);
+        }
+        if (m_Emission.type == kEmissionOverTime && !playback.stopEmitting)
+        {
+            int32_t total = 0;
+            int32_t rate = 0;
+            if (m_Emission.GetEnabled())
+            {
+                m_Emission.ComputeEmission(playback.emissionInterval, playback.emissionRemainder, total, rate,
+                                           playback.emitterVelocity, tPrev, playback.time, step, duration);
+            }
+            if (!procedural)
+            {
+                EmitCount(particles, rate, total, playback.time, step, sub);
+            }
+        }
+        playback.pendingTime -= step;
+        MergeStaging();
+        if (!procedural && playback.pendingTime >= step && m_ExternalForces.GetEnabled())
+        {
+            UpdateBounds();
+        }
+        ++i;
+    }
+    // Time past the step limit is dropped rather than carried into every later update.
+    if (playback.pendingTime >= step)
+    {
+        playback.pendingTime = 0.0f;
+    }
+}
+
+void ParticleSystem::StepParticles(ParticleArrays& particles, size_t start, float dt)
+{
+    ApplyModules(particles, start, particles.GetCount(), dt);
+    for (size_t i = start; i < particles.GetCount();)
+    {
+        particles.lifetime[i] -= dt;
+        if (particles.lifetime[i] < 0.0f)
+        {
+            KillParticle(particles, i);
+            continue;
+        }
+        ++i;
+    }
+    for (size_t i = start; i < particles.GetCount(); ++i)
+    {
+        particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * dt;
+    }
+    if (particles.HasAngularVelocity())
+    {
+        const ParticleAttribute<float>& angular = particles.AngularVelocity();
+        for (size_t i = start; i < particles.GetCount(); ++i)
+        {
+            particles.rotation[i] += angular[i] * dt;
+        }
+    }
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    MergeStaging();
+}
+
+void ParticleSystem::MergeStaging()
+{
+    ParticleArrays& staging = *m_StagingParticles;
+    if (staging.GetCount() == 0)
+    {
+        return;
+    }
+    ParticleArrays& live = *m_Particles;
+    const size_t start = live.GetCount();
+    live.Resize(start + staging.GetCount());
+    live.AppendFrom(staging, start, live.HasAxisOfRotation(), live.GetEmitAccumulatorCount() > 0);
+    staging.Resize(0);
+}
+
+void ParticleSystem::UpdateBounds()
+{
+    const ParticleArrays& particles = *m_Particles;
+    if (particles.GetCount() == 0)
+    {
+        m_Playback.bounds = MinMaxAABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        return;
+    }
+    MinMaxAABB bounds;
+    if (IsProcedural())
+    {
+        ConservativeBounds(bounds);
+    }
+    else
+    {
+        for (size_t i = 0; i < particles.GetCount(); ++i)
+        {
+            bounds.Encapsulate(particles.position[i]);
+        }
+    }
+    float margin = 0.71f * m_Initial.startSize.GetRange().high;
+    if (m_Size.GetEnabled())
+    {
+        margin *= m_Size.curve.GetRange().high;
+    }
+    if (m_SizeBySpeed.GetEnabled())
+    {
+        margin *= m_SizeBySpeed.curve.GetRange().high;
+    }
+    margin = std::max(margin, m_Playback.maxSize);
+    const Vector3f widen(margin, margin, margin);
+    bounds.m_Min = bounds.m_Min - widen;
+    bounds.m_Max = bounds.m_Max + widen;
+    m_Playback.bounds = bounds;
+}
+
+void ParticleSystem::ConservativeBounds(MinMaxAABB& bounds) const
+{
+    const float lifetime = m_Initial.startLifetime.GetRange().high;
+    const MinMaxCurveRange speeds = m_Initial.startSpeed.GetRange();
+    const float nearTravel = lifetime * speeds.low;
+    const float farTravel = lifetime * speeds.high;
+    bounds.Encapsulate(Vector3f(0.0f, 0.0f, 0.0f));
+    bounds.Encapsulate(Vector3f(0.0f, 0.0f, nearTravel));
+    bounds.Encapsulate(Vector3f(0.0f, 0.0f, farTravel));
+    if (m_Shape.GetEnabled())
+    {
+        m_Shape.GetBoundsContribution(bounds, m_Playback.emitterScale, nearTravel, farTravel);
+    }
+    const Vector3f gravity = m_Initial.GetGravity(m_Settings, m_Playback) * (0.5f * lifetime * lifetime);
+    bounds.m_Max =
+        bounds.m_Max + Vector3f(std::max(gravity.x, 0.0f), std::max(gravity.y, 0.0f), std::max(gravity.z, 0.0f));
+    bounds.m_Min =
+        bounds.m_Min + Vector3f(std::min(gravity.x, 0.0f), std::min(gravity.y, 0.0f), std::min(gravity.z, 0.0f));
+    MinMaxAABB reach;
+    if (m_Velocity.GetEnabled())
+    {
+        m_Velocity.GetBounds(reach, m_Playback.emitterMatrixInverse, lifetime);
+        bounds.m_Min = bounds.m_Min + reach.m_Min;
+        bounds.m_Max = bounds.m_Max + reach.m_Max;
+    }
+    if (m_Force.GetEnabled())
+    {
+        m_Force.GetBounds(reach, m_Playback.emitterMatrixInverse, lifetime);
+        bounds.m_Min = bounds.m_Min + reach.m_Min;
+        bounds.m_Max = bounds.m_Max + reach.m_Max;
+    }
+}
+
+void ParticleSystem::PrepareRenderData(const ParticleArrays& particles, uint32_t* colors, float* sizes, float* frames,
+                                       size_t from, size_t to) const
+{
+    for (size_t i = from; i < to; ++i)
+    {
+        colors[i] = particles.color[i];
+        sizes[i] = particles.size[i];
+        if (frames != nullptr)
+        {
+            frames[i] = 0.0f;
+        }
+    }
+}
+
+void ParticleSystem::RunUpdateJob(void* system)
+{
+    auto& self = *static_cast<ParticleSystem*>(system);
+    self.RunUpdate(*self.m_Particles, false, false, self.m_JobRayBudget, self.m_JobFrameTime);
+}
