@@ -363,6 +363,50 @@ TEST_F(ManagerFixture, ActiveListenerIsTheOneEnabledLast)
     EXPECT_EQ(manager->GetActiveListener(), nullptr);
 }
 
+class ConfigurationFixture : public ManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ManagerFixture::SetUp();
+        manager->EditRequestedSettings().sampleRate = 44100;
+        manager->AfterLoad(0);
+        ASSERT_NE(manager->GetVorlaMixSystem(), nullptr);
+        VorlaMix::Seam::Enable(true);
+    }
+};
+
+TEST_F(ConfigurationFixture, ChangedSettingsResetOnce)
+{
+    manager->EditRequestedSettings().sampleRate = 48000;
+    manager->AfterLoad(0);
+    EXPECT_EQ(VorlaMix::Seam::CallCount("System::close"), 1);
+    EXPECT_EQ(manager->GetActiveSettings().sampleRate, 48000);
+    EXPECT_EQ(manager->GetCallbackDepth(), 0);
+    manager->AfterLoad(0);
+    EXPECT_EQ(VorlaMix::Seam::CallCount("System::close"), 1) << "nothing changed, no reset";
+}
+
+TEST_F(ConfigurationFixture, DeviceChangeResetsOnlyWhenTheSwitchFails)
+{
+    VorlaMix::Seam::RaiseDeviceListChanged(manager->GetVorlaMixSystem());
+    manager->Update();
+    EXPECT_EQ(VorlaMix::Seam::CallCount("System::setDriver"), 1);
+    EXPECT_EQ(VorlaMix::Seam::CallCount("System::close"), 0);
+
+    VorlaMix::Seam::ForceResult("System::setDriver", VORLAMIX_ERR_OUTPUT_INIT, false);
+    VorlaMix::Seam::RaiseDeviceListChanged(manager->GetVorlaMixSystem());
+    const std::string reports = CaptureReports([&] { manager->Update(); });
+    EXPECT_NE(reports.find("Default audio device was changed, but the audio system failed to initialize it ("),
+              std::string::npos)
+        << reports;
+    EXPECT_NE(reports.find("). Attempting to reset sound system."), std::string::npos) << reports;
+    EXPECT_EQ(VorlaMix::Seam::CallCount("System::close"), 1);
+    EXPECT_NE(manager->GetChannelGroup_FX_IgnoreVolume(), nullptr) << "the reset started the system again";
+    manager->Update();
+    EXPECT_EQ(VorlaMix::Seam::CallCount("System::close"), 1) << "one reset per failed switch";
+}
+
 TEST(AudioKitCallbacks, MemoryTypesPickTheirLabels)
 {
     const std::pair<VORLAMIX_MEMORY_TYPE, const char*> cases[] = {
