@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,85 @@ TEST_F(ManagerFixture, StartUpBuildsTheGroupTreeAndTheClockUnitCountsFrames)
     Render(4096);
     EXPECT_EQ(GetAudioClockRecord().dspTick.load() - before, 4096u);
     EXPECT_EQ(GetAudioClockRecord().dspTick.load(), manager->GetDSPClock());
+}
+
+VORLAMIX_RESULT ConstantTone(VORLAMIX_DSP_STATE*, float*, float* out, unsigned int length, int, int channels)
+{
+    std::fill(out, out + size_t(length) * size_t(channels), 0.25f);
+    return VORLAMIX_OK;
+}
+
+// The peak of a constant tone played into `group`.
+float RenderedLevel(AudioManager& manager, VorlaMix::ChannelGroup* group)
+{
+    VORLAMIX_DSP_DESCRIPTION description{};
+    std::strncpy(description.name, "Tone", sizeof(description.name));
+    description.read = &ConstantTone;
+    VorlaMix::DSP* tone = nullptr;
+    VorlaMix::Channel* channel = nullptr;
+    VorlaMix::System* system = manager.GetVorlaMixSystem();
+    EXPECT_EQ(system->createDSP(&description, &tone), VORLAMIX_OK);
+    EXPECT_EQ(system->playDSP(VORLAMIX_CHANNEL_FREE, tone, true, &channel), VORLAMIX_OK);
+    channel->setChannelGroup(group);
+    channel->setPaused(false);
+    std::vector<float> out(2048 * 2);
+    VorlaMix::PullRender(system, out.data(), 2048);
+    channel->stop();
+    tone->release();
+    return *std::max_element(out.begin() + 2048, out.end());
+}
+
+TEST_F(ManagerFixture, ListenerVolumeScalesOnlyTheUseVolGroups)
+{
+    manager->SetVolume(0.5f);
+    manager->AfterLoad(0);
+    ASSERT_NE(manager->GetVorlaMixSystem(), nullptr);
+    const float ignoring = RenderedLevel(*manager, manager->GetChannelGroup_FX_IgnoreVolume());
+    const float using_ = RenderedLevel(*manager, manager->GetChannelGroup_FX_UseVolume());
+    EXPECT_GT(ignoring, 0.0f);
+    EXPECT_NEAR(using_, ignoring * 0.5f, 1e-4f);
+}
+
+TEST_F(ManagerFixture, RerouteMovesTheKitReverbUnderTheMasterGroup)
+{
+    manager->AfterLoad(0);
+    VorlaMix::System* system = manager->GetVorlaMixSystem();
+    ASSERT_NE(system, nullptr);
+    VorlaMix::Reverb* reverb = nullptr;
+    ASSERT_EQ(system->createReverb(&reverb), VORLAMIX_OK);
+    VorlaMix::ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    VorlaMix::DSP* head = nullptr;
+    VorlaMix::DSP* output = nullptr;
+    VorlaMix::DSP* target = nullptr;
+    master->getDSPHead(&head);
+    head->getOutput(0, &output, nullptr);
+    head->getInput(0, &target, nullptr);
+    target->getInput(0, &target, nullptr);
+    auto inputNames = [](VorlaMix::DSP* unit)
+    {
+        std::vector<std::string> names;
+        int count = 0;
+        unit->getNumInputs(&count);
+        for (int i = 0; i < count; ++i)
+        {
+            VorlaMix::DSP* input = nullptr;
+            unit->getInput(i, &input, nullptr);
+            char name[64] = {};
+            input->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+            names.emplace_back(name);
+        }
+        return names;
+    };
+    const std::vector<std::string> outputBefore = inputNames(output);
+    ASSERT_NE(std::find(outputBefore.begin(), outputBefore.end(), "SFX Reverb"), outputBefore.end());
+    manager->RerouteReverb();
+    const std::vector<std::string> outputAfter = inputNames(output);
+    const std::vector<std::string> targetAfter = inputNames(target);
+    EXPECT_EQ(std::find(outputAfter.begin(), outputAfter.end(), "SFX Reverb"), outputAfter.end());
+    EXPECT_NE(std::find(targetAfter.begin(), targetAfter.end(), "SFX Reverb"), targetAfter.end());
+    EXPECT_EQ(outputAfter.size(), outputBefore.size() - 1) << "the other inputs stay";
+    reverb->release();
 }
 
 // A source double that records what the manager did to it.
