@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/Effects/AudioPluginEffect.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
+#include "Runtime/Audio/Manager/AudioClockRecord.h"
 #include "Runtime/Audio/Manager/ScriptCallbackBuffer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
