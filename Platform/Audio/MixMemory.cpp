@@ -26,13 +26,13 @@ MemLabelIdentifier LabelOf(VORLAMIX_MEMORY_TYPE type)
     {
         case VORLAMIX_MEMORY_STREAM_FILE:
         case VORLAMIX_MEMORY_STREAM_DECODE:
-            return kMemFMODStream;
+            return kMemVorlaMixStream;
         case VORLAMIX_MEMORY_SAMPLEDATA:
-            return kMemFMODSample;
+            return kMemVorlaMixSample;
         case VORLAMIX_MEMORY_DSP_BUFFER:
-            return kMemFMODExtraDSP;
+            return kMemVorlaMixExtraDSP;
         default:
-            return kMemFMOD;
+            return kMemVorlaMix;
     }
 }
 

@@ -370,7 +370,7 @@ void PlayerLoadLevel(int32_t levelIndex, const EngineString& levelName, LoadedOb
 
     if (IAudio* audio = GetIAudio())
     {
-        audio->LevelChanged();
+        audio->PauseVideoTextures();
     }
     DestroyLevelObjects();
 

@@ -488,7 +488,7 @@ void SetPlayerPause(int state)
     }
     if (IAudio* audio = GetIAudio())
     {
-        audio->SetPause(state != kPlayerRunning);
+        audio->SetPausedByPlayerLoop(state != kPlayerRunning);
     }
     if (TimeManager* time = GetTimeManager())
     {
@@ -530,7 +530,7 @@ bool RequestQuit(bool /*force*/)
     // The quit flag stays set, and a forced quit goes on in any case: either way quitting proceeds.
     if (IAudio* audio = GetIAudio())
     {
-        audio->Quit();
+        audio->StopVideoTextures();
     }
     CallService(GetPlayerEngineServices().disconnectNetwork);
     CallService(GetPlayerEngineServices().showCursor);

@@ -17,9 +17,31 @@ public:
 
     void SetPause(bool) override {}
 
-    void LevelChanged() override {}
+    void SetPausedByPlayerLoop(bool) override {}
 
-    void Quit() override {}
+    void StopVideoTextures() override {}
+
+    void PauseVideoTextures() override {}
+
+    void NotifyVideoTexturesFirst() override {}
+
+    void NotifyVideoTexturesSecond() override {}
+
+    AudioClip* CreateClipFromDownload(void*, bool, bool, int) override { return nullptr; }
+
+    bool IsStreamableURL(const char*) override { return false; }
+
+    void* GetOrCreateFilterDSP(void*) override { return nullptr; }
+
+    void* CreateCustomFilter(MonoBehaviour&) override { return nullptr; }
+
+    void DestroyCustomFilter(void*) override {}
+
+    void* GetFilterDSP(void*) override { return nullptr; }
+
+    int SetDSPBypass(void*, bool) override { return 0; }
+
+    void ApplySettings(int) override {}
 
     int fixedUpdates = 0;
 };

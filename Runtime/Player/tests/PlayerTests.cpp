@@ -90,11 +90,33 @@ public:
 
     void UpdateVideoTextures() override { g_Steps.push_back("audio.UpdateVideoTextures"); }
 
-    void SetPause(bool pause) override { pauses.push_back(pause); }
+    void SetPause(bool) override {}
 
-    void LevelChanged() override {}
+    void SetPausedByPlayerLoop(bool pause) override { pauses.push_back(pause); }
 
-    void Quit() override { ++quits; }
+    void StopVideoTextures() override { ++quits; }
+
+    void PauseVideoTextures() override {}
+
+    void NotifyVideoTexturesFirst() override {}
+
+    void NotifyVideoTexturesSecond() override {}
+
+    AudioClip* CreateClipFromDownload(void*, bool, bool, int) override { return nullptr; }
+
+    bool IsStreamableURL(const char*) override { return false; }
+
+    void* GetOrCreateFilterDSP(void*) override { return nullptr; }
+
+    void* CreateCustomFilter(MonoBehaviour&) override { return nullptr; }
+
+    void DestroyCustomFilter(void*) override {}
+
+    void* GetFilterDSP(void*) override { return nullptr; }
+
+    int SetDSPBypass(void*, bool) override { return 0; }
+
+    void ApplySettings(int) override {}
 
     std::vector<bool> pauses;
     int quits = 0;

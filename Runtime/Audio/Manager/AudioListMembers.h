@@ -1,0 +1,73 @@
+#pragma once
+
+// What the manager's lists need of the listed classes; sources, listeners, zones and mixers
+// implement it. Tests use doubles.
+#include "Runtime/Audio/Manager/AudioList.h"
+
+#include <cstdint>
+
+class AudioListMember
+{
+public:
+    virtual ~AudioListMember() = default;
+
+    virtual void AudioUpdate() {}
+
+    virtual void AudioFixedUpdate() {}
+
+    AudioListNode listNode;
+};
+
+class AudioSourceMember : public AudioListMember
+{
+public:
+    // Gives the channel the DSP-clock start delay and marks the source scheduled.
+    virtual void ScheduleStartOnDSPClock(uint64_t dspClock) = 0;
+    // Pauses or resumes the source's channel after the manager's pause state changed.
+    virtual void ApplyPauseState() = 0;
+
+    AudioListNode scheduledNode;
+    double scheduledStart = 0.0;
+};
+
+class AudioListenerMember : public AudioListMember
+{
+};
+
+class AudioReverbZoneMember : public AudioListMember
+{
+};
+
+class AudioMixerMember
+{
+public:
+    virtual ~AudioMixerMember() = default;
+    virtual void MixerUpdate(float deltaTime) = 0;
+
+    AudioListNode listNode;
+};
+
+// The steps of start-up, reset and shutdown that reach the classes of other audio files; each is
+// empty until those classes fill it.
+struct AudioSystemSteps
+{
+    void (*reloadClipSounds)() = nullptr;
+    void (*releaseClipSounds)() = nullptr;
+    void (*reloadSources)() = nullptr;
+    void (*releaseSources)() = nullptr;
+    void (*reattachListenerFilters)() = nullptr;
+    void (*releaseListenerFilters)() = nullptr;
+    void (*restoreScriptFilterBypass)() = nullptr;
+    void (*saveScriptFilterBypass)() = nullptr;
+    void (*recreateZoneReverbs)() = nullptr;
+    void (*releaseZoneReverbs)() = nullptr;
+    void (*releaseMixers)() = nullptr;
+    // The distance rolloff the kit asks for each 3D channel; null keeps the kit's own law.
+    float (*rolloff)(void* channel, float distance) = nullptr;
+    // Makes the sound manager; null leaves none.
+    void* (*createSoundManager)() = nullptr;
+    void (*destroySoundManager)(void* soundManager) = nullptr;
+    void (*updateSoundManager)(void* soundManager) = nullptr;
+};
+
+AudioSystemSteps& GetAudioSystemSteps();

@@ -1,0 +1,138 @@
+// The audio module's registration: its classes replace the class table's stand-ins, and the module
+// entry carries its life-cycle hooks.
+#include "Runtime/Audio/Manager/AudioModule.h"
+
+#include "Runtime/Audio/Kit/VorlaMix.h"
+#include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+
+#include <new>
+
+namespace
+{
+AudioModule* g_AudioModule = nullptr;
+
+void AudioPostInitialize() {}
+
+void CreateAudioModule()
+{
+    if (g_AudioModule != nullptr)
+    {
+        return;
+    }
+    g_AudioModule = new (VORLA_MALLOC(kMemAudio, sizeof(AudioModule))) AudioModule();
+    SetIAudio(g_AudioModule);
+    MonoBehaviourServices services = GetMonoBehaviourServices();
+    services.audio = g_AudioModule;
+    SetMonoBehaviourServices(services);
+}
+
+void DestroyAudioModule()
+{
+    if (g_AudioModule == nullptr)
+    {
+        return;
+    }
+    if (GetIAudio() == g_AudioModule)
+    {
+        SetIAudio(nullptr);
+    }
+    MonoBehaviourServices services = GetMonoBehaviourServices();
+    if (services.audio == g_AudioModule)
+    {
+        services.audio = nullptr;
+        SetMonoBehaviourServices(services);
+    }
+    g_AudioModule->~AudioModule();
+    VORLA_FREE(kMemAudio, g_AudioModule);
+    g_AudioModule = nullptr;
+}
+} // namespace
+
+void AudioModule::SetPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManager())
+    {
+        manager->SetPause(pause);
+    }
+}
+
+void AudioModule::SetPausedByPlayerLoop(bool paused)
+{
+    if (AudioManager* manager = GetAudioManager())
+    {
+        manager->SetPausedByPlayerLoop(paused);
+    }
+}
+
+void AudioModule::FixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManager())
+    {
+        manager->FixedUpdate();
+    }
+}
+
+void AudioModule::Update()
+{
+    AudioManager* manager = GetAudioManager();
+    if (manager == nullptr)
+    {
+        return;
+    }
+    manager->Update();
+    const AudioSystemSteps& steps = GetAudioSystemSteps();
+    if (manager->GetSoundManager() != nullptr && steps.updateSoundManager != nullptr)
+    {
+        steps.updateSoundManager(manager->GetSoundManager());
+    }
+}
+
+int AudioModule::SetDSPBypass(void* dsp, bool bypass)
+{
+    if (dsp == nullptr)
+    {
+        return VORLAMIX_ERR_INVALID_PARAM;
+    }
+    return static_cast<VorlaMix::DSP*>(dsp)->setBypass(bypass);
+}
+
+void AudioModule::ApplySettings(int mode)
+{
+    if (AudioManager* manager = GetAudioManager())
+    {
+        manager->AfterLoad(mode);
+    }
+}
+
+void RegisterAudioModuleHooks(EngineLifecycleHooks& hooks)
+{
+    hooks.Add(EngineLifecycleHooks::kPostInitialize, &AudioPostInitialize);
+    hooks.Add(EngineLifecycleHooks::kInitialize, &CreateAudioModule);
+    hooks.Add(EngineLifecycleHooks::kShutdown, &DestroyAudioModule);
+}
+
+void RegisterAudioClasses()
+{
+    RegisterClassImplementation(AudioManager::kClassID,
+                                ClassImplementation{&ProduceObject<AudioManager>, int32_t(sizeof(AudioManager)),
+                                                    &AudioManager::InitializeClass, nullptr,
+                                                    &AudioManager::CleanupClass});
+}
+
+namespace
+{
+const bool g_AudioProvided = []
+{
+    RegisterAudioClasses();
+    EngineModuleEntry& entry = GetEngineModuleEntry(kEngineModuleAudio);
+    entry.registerClasses = &RegisterAudioClasses;
+    entry.installHooks = &RegisterAudioModuleHooks;
+    return true;
+}();
+} // namespace
