@@ -39,6 +39,11 @@ void ParticleSystem::PrepareUpdate(float dt)
                                          : (m_Playback.emitterMatrix.GetPosition() - previous) / dt;
     }
     MergeStaging();
+    if (m_ExternalForces.GetEnabled())
+    {
+        const TimeManager* time = GetTimeManager();
+        m_ExternalForces.PrepareWindZones(time != nullptr ? time->GetTimeSinceLevelLoad() : 0.0);
+    }
     if (m_Rotation.GetEnabled() || m_RotationBySpeed.GetEnabled())
     {
         m_Particles->EnsureAngularVelocity();
@@ -194,6 +199,7 @@ void ParticleSystem::StepParticles(ParticleArrays& particles, size_t start, floa
 
 void ParticleSystem::FinishUpdate()
 {
+    m_ExternalForces.ReleaseWindZones();
     MergeStaging();
 }
 
@@ -287,11 +293,33 @@ void ParticleSystem::PrepareRenderData(const ParticleArrays& particles, uint32_t
     {
         colors[i] = particles.color[i];
         sizes[i] = particles.size[i];
-        if (frames != nullptr)
-        {
-            frames[i] = 0.0f;
-        }
     }
+    if (m_Color.GetEnabled())
+    {
+        m_Color.Apply(particles, colors, from, to);
+    }
+    if (m_ColorBySpeed.GetEnabled())
+    {
+        m_ColorBySpeed.Apply(particles, colors, from, to);
+    }
+    if (m_Size.GetEnabled())
+    {
+        m_Size.Update(particles, sizes, from, to);
+    }
+    if (m_SizeBySpeed.GetEnabled())
+    {
+        m_SizeBySpeed.Update(particles, sizes, from, to);
+    }
+    if (frames == nullptr)
+    {
+        return;
+    }
+    if (m_UV.GetEnabled())
+    {
+        m_UV.ComputeFrames(particles, frames, from, to);
+        return;
+    }
+    std::fill(frames + from, frames + to, 0.0f);
 }
 
 void ParticleSystem::RunUpdateJob(void* system)
