@@ -28,7 +28,7 @@ inline void StartFuzzRecordEngine()
     RunInitCallbacks();
     StartEngineClasses();
     SetSerializeReportObserver([](const char*, int32_t, void*) {}, nullptr);
-    SetConsoleHook([](int, const char*, va_list) { return true; });
+    SetConsoleHook([](int, const char*, va_list) { return false; });
 }
 
 // A fresh object of class T, as a load makes it before reading the record.

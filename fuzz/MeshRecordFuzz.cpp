@@ -156,9 +156,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         else
         {
-            TypeTree tree;
-            GenerateTypeTree(*mesh, "Mesh", tree, 0);
-            ReadMeshRecordChecked(rest, left, *mesh, tree, mode == 3 ? kSwapEndianess : 0);
+            // The tree is the same for every mesh of this program; made once, it costs nothing per input.
+            static const TypeTree* const tree = []
+            {
+                Mesh* source =
+                    static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateAndRegister));
+                FillMeshRecordSource(*source);
+                TypeTree* made = new TypeTree;
+                GenerateTypeTree(*source, "Mesh", *made, 0);
+                DeleteObjectNow(source);
+                return made;
+            }();
+            ReadMeshRecordChecked(rest, left, *mesh, *tree, mode == 3 ? kSwapEndianess : 0);
         }
         CheckMeshRecordInvariants(*mesh);
         DeleteObjectNow(mesh);

@@ -189,13 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         __builtin_trap();
     }
-    int stops = 0;
-    for (const Prismark::ParserError& error : errors)
-    {
-        stops += error.message.Equals(std::string_view("Parse error: syntax error")) ||
-                 error.message.Equals(std::string_view("Parse error: memory exhausted"));
-    }
-    if (stops > 1)
+    // Counted by kind: a user's "#error" line may carry the very text of a stop message.
+    if (errors.CountStops() > 1)
     {
         __builtin_trap();
     }

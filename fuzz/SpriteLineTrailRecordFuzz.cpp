@@ -99,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t kind = mode & 3;
     const int index = ((mode >> 2) & 3) == 3 ? 0 : (mode >> 2) & 3;
     TestGfxDevice& device = g_KindFuzzDevice->Get();
+    // The device keeps what it drew until told; each input checks only its own draws.
     device.ClearCallLog();
+    device.ClearDrawnChunks();
     Renderer* renderer = index == 0   ? static_cast<Renderer*>(&ReadKindFuzzObject<SpriteRenderer>(kind, 0, stream))
                          : index == 1 ? static_cast<Renderer*>(&ReadKindFuzzObject<LineRenderer>(kind, 1, stream))
                                       : static_cast<Renderer*>(&ReadKindFuzzObject<TrailRenderer>(kind, 2, stream));

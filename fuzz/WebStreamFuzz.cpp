@@ -5,7 +5,8 @@
 //         bytes (entry sizes and contents), damaged at fuzzer-chosen places and cut into
 //         fuzzer-chosen pieces.
 //   4: the entry-info reader over the bytes as an "__info" file.
-// Announced sizes are capped at 4 MiB, so no input can make the readers reserve more.
+// The harness, not the engine, caps announced sizes at 128 KiB and built entries at 16 KiB, so that no
+// input can make the readers reserve more and an execution stays well under a millisecond.
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -28,7 +29,7 @@ bool Setup()
     GetMemoryManager().InitializeCurrentThread(0);
     FileSystem::Create();
     RunInitCallbacks();
-    SetWebStreamSizeLimit(4 * 1024 * 1024);
+    SetWebStreamSizeLimit(128 * 1024);
     FileSystem::Get().MountMemoryFileSystem();
     CreateDirectoryRecursive("mem:/fuzz");
     return true;
@@ -64,7 +65,7 @@ void FeedBuiltContainer(Input& in, bool compressed)
     {
         WebStreamBuildEntry entry;
         entry.name = "CAB-" + std::to_string(in.Byte()) + (i == 0 ? "" : "/e" + std::to_string(i));
-        entry.bytes.resize(in.Word() * 8);
+        entry.bytes.resize((in.Word() % 2048) * 8);
         for (size_t b = 0; b < entry.bytes.size(); ++b)
         {
             entry.bytes[b] = uint8_t(b * 31 + i);
@@ -73,6 +74,8 @@ void FeedBuiltContainer(Input& in, bool compressed)
     }
     WebStreamBuildOptions options;
     options.compressed = compressed;
+    // Small entries need no more; the decoder allocates the announced dictionary on every execution.
+    options.lzmaDictionarySize = 64 * 1024;
     options.formatVersion = 1 + in.Byte() % 3;
     std::vector<uint8_t> container;
     if (!BuildWebStreamContainer(entries, options, container))
@@ -107,7 +110,9 @@ void FeedBuiltContainer(Input& in, bool compressed)
     while (at < payload.size())
     {
         // Each piece in its own allocation, so a read past it shows.
-        size_t piece = std::min<size_t>(payload.size() - at, 1 + in.Word());
+        // Once the input is used up the rest goes in one piece, not byte by byte.
+        const size_t asked = in.Empty() ? payload.size() : 1 + size_t(in.Word());
+        size_t piece = std::min<size_t>(payload.size() - at, asked);
         std::vector<uint8_t> chunk(payload.begin() + long(at), payload.begin() + long(at + piece));
         stream->ProcessData(chunk.data(), chunk.size());
         at += piece;

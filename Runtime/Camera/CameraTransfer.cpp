@@ -14,6 +14,7 @@ constexpr int32_t kCameraHideFlags = 0x800;
 // The stored fields, for putting them back when a checked read finds the record corrupt.
 struct CameraStoredFields
 {
+    Vorla::GameObject* gameObject;
     uint8_t enabled;
     uint32_t clearFlags;
     ColorRGBAf background;
@@ -92,7 +93,8 @@ void Camera::Transfer_SwappedRead(SwappedReadTransfer& transfer)
 // A record the checked read finds corrupt part-way leaves the camera as it was.
 void Camera::Transfer_SafeRead(SafeReadTransfer& transfer)
 {
-    const CameraStoredFields saved{EnabledByteForTransfer(),
+    const CameraStoredFields saved{GetGameObjectPtr(),
+                                   EnabledByteForTransfer(),
                                    m_ClearFlags,
                                    m_BackGroundColor,
                                    m_NormalizedViewPortRect,
@@ -115,6 +117,7 @@ void Camera::Transfer_SafeRead(SafeReadTransfer& transfer)
     {
         return;
     }
+    SetGameObjectInternal(saved.gameObject);
     EnabledByteForTransfer() = saved.enabled;
     m_ClearFlags = saved.clearFlags;
     m_BackGroundColor = saved.background;

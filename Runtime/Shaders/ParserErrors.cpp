@@ -11,9 +11,10 @@ bool ParserErrors::Less(const ParserError& a, const ParserError& b)
            std::tie(b.warning, b.file, b.line, b.index, b.message);
 }
 
-void ParserErrors::Add(const char* message, int line, bool warning, bool keep)
+void ParserErrors::Add(const char* message, int line, bool warning, bool keep, ParserMessageKind kind)
 {
     ParserError error;
+    error.kind = kind;
     error.message = message;
     error.line = line;
     error.warning = warning ? 1 : 0;
@@ -24,6 +25,16 @@ void ParserErrors::Add(const char* message, int line, bool warning, bool keep)
 void ParserErrors::ClearTransient()
 {
     std::erase_if(m_Errors, [](const ParserError& error) { return error.keep == 0; });
+}
+
+size_t ParserErrors::CountStops() const
+{
+    size_t stops = 0;
+    for (const ParserError& error : m_Errors)
+    {
+        stops += error.kind == ParserMessageKind::Stop ? 1 : 0;
+    }
+    return stops;
 }
 
 bool ParserErrors::HasErrors() const

@@ -8,6 +8,17 @@
 
 namespace Prismark
 {
+// Where a message came from. Kept beside the text because a user's "#error" line can say anything,
+// including the parser's own stop messages; callers that need to know whether the parse stopped
+// ask the kind, never the text. Not part of the ordering.
+enum class ParserMessageKind : uint8_t
+{
+    Builder = 0,   // the tree and shader builders, the driver, the scanner's plain failures
+    Stop = 1,      // the grammar or scanner gave up: a syntax error or exhausted stacks or memory
+    Scanner = 2,   // a malformed directive or comment found by the scanner
+    Directive = 3, // the text of a user's "#error" or "#warning" line
+};
+
 // One parse or build message. `category`, `file` and `index` are never filled by the shader front
 // end (empty and -1) but take part in the ordering.
 struct ParserError
@@ -19,6 +30,7 @@ struct ParserError
     int32_t line = -1; // -1: no line
     uint8_t warning = 0;
     uint8_t keep = 0; // 1: survives the start of the next parse
+    ParserMessageKind kind = ParserMessageKind::Builder;
 };
 
 // The ordered messages of a parse, owned by its caller. Records equal in every ordering key are one
@@ -30,7 +42,10 @@ public:
     static bool Less(const ParserError& a, const ParserError& b);
 
     // Adding a record equal to one present changes nothing.
-    void Add(const char* message, int line, bool warning, bool keep);
+    void Add(const char* message, int line, bool warning, bool keep,
+             ParserMessageKind kind = ParserMessageKind::Builder);
+    // How many records say the parse stopped.
+    size_t CountStops() const;
     // Drops every record that is not kept.
     void ClearTransient();
     bool HasErrors() const;

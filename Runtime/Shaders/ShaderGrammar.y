@@ -947,7 +947,7 @@ int shadergrammarlex(SHADERGRAMMARSTYPE* value)
 
 void shadergrammarerror(const char* message)
 {
-    ReportParseError(message);
+    ReportParseError(message, Prismark::ParserMessageKind::Stop);
 }
 } // namespace
 
@@ -967,7 +967,7 @@ int ParseShaderGrammar()
     {
         // A record that cannot be had ends the parse like full stacks; the driver destroys the
         // partial tree. What the parser's stacks held at that moment is not given back.
-        ReportParseError("memory exhausted");
+        ReportParseError("memory exhausted", Prismark::ParserMessageKind::Stop);
     }
     // Programs written outside a pass never reach the tree.
     ClearProgramSlots();

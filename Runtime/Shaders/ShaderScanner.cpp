@@ -66,7 +66,7 @@ int FailScan(const char* message)
 // A token text that cannot be had ends the scan like the grammar's full stacks.
 int FailTokenText()
 {
-    ReportParseError("memory exhausted");
+    ReportParseError("memory exhausted", Prismark::ParserMessageKind::Stop);
     g_Scanner.failed = true;
     return EndOfInput();
 }
@@ -315,7 +315,7 @@ int ReadMessageDirective(bool warning)
     if (Prismark::ParserErrors* errors = Prismark::GetParseGlobals().errors)
     {
         EngineString message(g_Scanner.buffer + start, g_Scanner.position - start);
-        errors->Add(message.c_str(), g_Scanner.line, warning, false);
+        errors->Add(message.c_str(), g_Scanner.line, warning, false, Prismark::ParserMessageKind::Directive);
     }
     return -1;
 }
@@ -553,11 +553,11 @@ void ScannerEndText()
     g_Scanner.ended = true;
 }
 
-void ReportParseError(const char* message)
+void ReportParseError(const char* message, Prismark::ParserMessageKind kind)
 {
     if (Prismark::ParserErrors* errors = Prismark::GetParseGlobals().errors)
     {
-        errors->Add(FormatString("Parse error: %s", message).c_str(), g_Scanner.line, false, false);
+        errors->Add(FormatString("Parse error: %s", message).c_str(), g_Scanner.line, false, false, kind);
     }
 }
 

@@ -4,6 +4,8 @@
 // keeps the line counter every parse message carries and switches between nine lexical states, so
 // that the same word means different things inside a fog block, a stencil block, a texture stage or
 // after a comparison keyword. One text is scanned at a time: the scanner's state is process-wide.
+#include "Runtime/Shaders/ParserErrors.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -153,7 +155,7 @@ int ScanShaderToken();
 void ScannerEndText();
 
 // "Parse error: <message>" into the running parse's list, at the current line, as an error.
-void ReportParseError(const char* message);
+void ReportParseError(const char* message, Prismark::ParserMessageKind kind = Prismark::ParserMessageKind::Scanner);
 
 const ShaderTokenValue& GetShaderTokenValue();
 int GetShaderScannerLine();

@@ -1,7 +1,11 @@
 #include "Runtime/Shaders/ShaderScannerWords.h"
 
+#include <array>
+#include <cassert>
+#include <cstdint>
 #include <iterator>
 #include <span>
+#include <vector>
 
 namespace
 {
@@ -263,6 +267,69 @@ char UpperAscii(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
+// A word set's entries grouped by their first character, each group in table order, so that the
+// scanner, which tries the words at every character of a text, looks only at the words that can
+// match there.
+class FirstCharacterIndex
+{
+public:
+    explicit FirstCharacterIndex(WordSet set)
+        : m_Set(set)
+    {
+        std::array<uint16_t, 256> counts{};
+        for (const ShaderWord& word : set)
+        {
+            ++counts[static_cast<unsigned char>(word.text[0])];
+        }
+        for (size_t c = 0; c < counts.size(); ++c)
+        {
+            m_Start[c + 1] = static_cast<uint16_t>(m_Start[c] + counts[c]);
+        }
+        m_Order.resize(set.size());
+        std::array<uint16_t, 256> filled{};
+        for (size_t i = 0; i < set.size(); ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(set[i].text[0]);
+            m_Order[m_Start[c] + filled[c]++] = static_cast<uint16_t>(i);
+        }
+    }
+
+    bool Indexes(WordSet set) const { return set.data() == m_Set.data() && set.size() == m_Set.size(); }
+
+    // The entries whose text starts with `first`, in table order.
+    std::span<const uint16_t> WordsStartingWith(char first) const
+    {
+        const unsigned char c = static_cast<unsigned char>(first);
+        return {m_Order.data() + m_Start[c], size_t(m_Start[c + 1] - m_Start[c])};
+    }
+
+private:
+    WordSet m_Set;
+    std::array<uint16_t, 257> m_Start{};
+    std::vector<uint16_t> m_Order;
+};
+
+const FirstCharacterIndex& IndexOf(WordSet set)
+{
+    static const FirstCharacterIndex indexes[] = {
+        FirstCharacterIndex(kMainWords),         FirstCharacterIndex(kTextureProgramWords),
+        FirstCharacterIndex(kTextureStageWords), FirstCharacterIndex(kFogWords),
+        FirstCharacterIndex(kStencilWords),      FirstCharacterIndex(kColorMaterialWords),
+        FirstCharacterIndex(kTexGenWords),       FirstCharacterIndex(kChannelWords),
+        FirstCharacterIndex(kCompareWords),
+    };
+    for (const FirstCharacterIndex& index : indexes)
+    {
+        if (index.Indexes(set))
+        {
+            return index;
+        }
+    }
+    // Every set WordSetsOf hands out is listed above.
+    assert(false);
+    return indexes[0];
+}
+
 // The word's length when the input starts with it, else 0.
 size_t MatchWord(const char* word, const char* at, size_t available)
 {
@@ -323,11 +390,21 @@ size_t MatchShaderWord(ShaderLexState state, const char* at, size_t available, c
             word = &scratch;
         }
     }
+    if (available == 0)
+    {
+        return best;
+    }
+    const char first = UpperAscii(at[0]);
     const StateWordSets sets = WordSetsOf(state);
     for (WordSet set : {sets.first, sets.second})
     {
-        for (const ShaderWord& candidate : set)
+        if (set.empty())
         {
+            continue;
+        }
+        for (uint16_t entry : IndexOf(set).WordsStartingWith(first))
+        {
+            const ShaderWord& candidate = set[entry];
             // Only a strictly longer match displaces an earlier one.
             const size_t length = MatchWord(candidate.text, at, available);
             if (length > best)

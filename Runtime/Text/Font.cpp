@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/FontFaceMap.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Time/TimeManager.h"
@@ -331,6 +332,7 @@ void Font::AfterLoad(int32_t mode)
 void Font::RefreshTextUsers()
 {
     FlushTextMeshGenerators();
+    TextMesh::RebuildAll();
 }
 
 void Font::InvokeTextureRebuiltCallback()

@@ -111,12 +111,14 @@ bool TextLayoutPass::Prepare()
             m_MaterialCount = std::max(m_MaterialCount, change.material + 1);
         }
     }
+    // The requests may rebuild the font texture and call scripts; an enclosing scope's setting comes back.
+    const bool wasDisallowed = IsImmediateDestroyDisallowed();
     SetDisallowImmediateDestroy(true);
     const char16_t space = u' ';
     m_Font.CacheFontForText(&space, 1, m_BaseSize, uint32_t(m_Style), nullptr, 0);
     const FormatChangeList changes = m_Changes;
     m_Font.CacheFontForText(m_Text, m_TextLength, m_BaseSize, uint32_t(m_Style), changes.data(), changes.size());
-    SetDisallowImmediateDestroy(false);
+    SetDisallowImmediateDestroy(wasDisallowed);
 
     float spaceWidth = m_Font.GetCharacterWidth(u' ', m_BaseSize, uint32_t(m_Style));
     if (spaceWidth == 0.0f)

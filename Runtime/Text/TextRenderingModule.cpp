@@ -9,6 +9,7 @@
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontGlobals.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 
 #include <new>
@@ -94,6 +95,11 @@ void RegisterTextRenderingClasses()
                                                     int32_t(sizeof(TextRenderingPrivate::Font)),
                                                     &TextRenderingPrivate::FontClassInitialize, nullptr,
                                                     &TextRenderingPrivate::FontClassCleanup});
+    RegisterClassImplementation(TextRenderingPrivate::TextMesh::kClassID,
+                                ClassImplementation{&ProduceObject<TextRenderingPrivate::TextMesh>,
+                                                    int32_t(sizeof(TextRenderingPrivate::TextMesh)),
+                                                    &TextRenderingPrivate::TextMesh::InitializeClass, nullptr,
+                                                    nullptr});
 }
 
 void InitializeTextRenderingModule()

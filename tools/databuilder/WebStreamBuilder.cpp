@@ -26,12 +26,16 @@ size_t LevelCount(const WebStreamBuildOptions& options)
 }
 
 // The "alone" layout: the encoder writes an unknown size (all ones), which is replaced by the real one.
-bool Compress(const std::vector<uint8_t>& data, uint32_t preset, std::vector<uint8_t>& out)
+bool Compress(const std::vector<uint8_t>& data, uint32_t preset, uint32_t dictionarySize, std::vector<uint8_t>& out)
 {
     lzma_options_lzma options;
     if (lzma_lzma_preset(&options, preset))
     {
         return false;
+    }
+    if (dictionarySize != 0)
+    {
+        options.dict_size = dictionarySize;
     }
     lzma_stream stream = LZMA_STREAM_INIT;
     if (lzma_alone_encoder(&stream, &options) != LZMA_OK)
@@ -116,7 +120,7 @@ bool BuildWebStreamContainer(const std::vector<WebStreamBuildEntry>& entries, co
     std::vector<uint8_t> payload;
     if (options.compressed)
     {
-        if (!Compress(data, options.lzmaPreset, payload))
+        if (!Compress(data, options.lzmaPreset, options.lzmaDictionarySize, payload))
         {
             return false;
         }

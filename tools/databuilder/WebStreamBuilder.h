@@ -24,6 +24,9 @@ struct WebStreamBuildOptions
     uint32_t levelsBeforeStreaming = 1;
     // The LZMA preset (0 to 9); 6 and above use the usual 8 MiB dictionary.
     uint32_t lzmaPreset = 1;
+    // The dictionary size in bytes (at least 4 KiB); 0 keeps the preset's. The reader allocates what
+    // the stream's header announces.
+    uint32_t lzmaDictionarySize = 0;
 };
 
 // The payload before compression: directory, then the entries in order.

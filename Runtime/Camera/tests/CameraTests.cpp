@@ -291,6 +291,29 @@ TEST_F(CameraTest, CheckedReadTakesTheOldOrthographicNameAndWidensOldMasks)
     EXPECT_EQ(checked.GetCullingMask(), 0x77u);
 }
 
+// The record names another camera's game object and then breaks off: the refused read leaves every
+// stored field, the game-object reference of the base classes too, as it was.
+TEST_F(CameraTest, RefusedCheckedReadLeavesEveryStoredFieldAsItWas)
+{
+    camera->SetNear(0.5f);
+    camera->SetDepth(3.0f);
+    TypeTree tree;
+    GenerateTypeTree(*camera, "Camera", tree, 0);
+    const std::vector<uint8_t> bytes = WriteCamera(*camera);
+    Camera& checked = MakeCamera("Other");
+    Vorla::GameObject* owner = checked.GetGameObjectPtr();
+    const std::vector<uint8_t> before = WriteCamera(checked);
+    for (size_t length : {size_t(8), size_t(20), size_t(40), bytes.size() - 4})
+    {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(length));
+        CaptureReports(
+            [&] { TransferTest::SafeRead(tree, cut, 0, [&](SafeReadTransfer& t) { checked.Transfer_SafeRead(t); }); });
+        EXPECT_EQ(checked.GetGameObjectPtr(), owner);
+        EXPECT_EQ(WriteCamera(checked), before);
+    }
+}
+
 TEST(CameraUtilities, RoundRectToPixelsTable)
 {
     struct Case

@@ -214,6 +214,8 @@ public:
     // Chunks, like drawn buffers, are kept while call logging is on.
     const std::vector<TestDynamicChunk>& GetDrawnChunks() const { return m_DrawnChunks; }
 
+    void ClearDrawnChunks() { m_DrawnChunks.clear(); }
+
     // Kept while call logging is on.
     const std::vector<TestDrawnBuffers>& GetDrawnBuffers() const { return m_DrawnBuffers; }
 

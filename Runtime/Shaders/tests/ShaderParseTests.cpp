@@ -152,6 +152,28 @@ TEST(ParserErrors, ParseShaderDropsTransientMessagesAndHandsTheTreeBack)
     EXPECT_EQ(DescribeMessages(refused), std::vector<std::string>{"e1:out of dynamic memory in yy_scan_bytes()"});
 }
 
+// A user's "#error" line may repeat the parser's own stop texts; only the real stop counts as one.
+TEST(ParserErrors, StopsAreCountedByKindNotByText)
+{
+    const std::string text = "#error Parse error: syntax error\n"
+                             "#error Parse error: memory exhausted\n"
+                             "Shader \"A\" { SubShader { Pass { ZTest ) } } }";
+    ParserErrors errors;
+    ParserShader* tree = Prismark::ParseShaderText(text.data(), text.size(), 8, errors);
+    Prismark::DestroyParserShader(tree);
+    EXPECT_EQ(errors.CountStops(), 1u);
+    size_t directives = 0;
+    for (const Prismark::ParserError& error : errors)
+    {
+        directives += error.kind == Prismark::ParserMessageKind::Directive ? 1 : 0;
+        if (error.kind == Prismark::ParserMessageKind::Stop)
+        {
+            EXPECT_EQ(error.line, 3);
+        }
+    }
+    EXPECT_EQ(directives, 2u);
+}
+
 TEST(TagNames, InternsWithoutLetterCaseFromZeroAgainAfterCleanup)
 {
     Prismark::CleanupGlobals();
