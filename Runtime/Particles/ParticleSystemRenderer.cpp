@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Renderers/RendererTransfer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
@@ -24,6 +25,41 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelIdentifier label)
 }
 
 void ParticleSystemRenderer::Render(int32_t, const ShaderChannelBindings&) {}
+
+ParticleSystem* ParticleSystemRenderer::GetParticleSystem() const
+{
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr
+               ? static_cast<ParticleSystem*>(gameObject->FindComponentDerivedFrom(ParticleSystem::kClassID))
+               : nullptr;
+}
+
+void ParticleSystemRenderer::SetRenderMode(int32_t mode)
+{
+    m_RenderMode = mode;
+    if (ParticleSystem* system = GetParticleSystem())
+    {
+        system->RefreshRendererMode();
+    }
+}
+
+void ParticleSystemRenderer::BecameVisible()
+{
+    Renderer::BecameVisible();
+    if (ParticleSystem* system = GetParticleSystem())
+    {
+        system->OnBecameVisible();
+    }
+}
+
+void ParticleSystemRenderer::BecameInvisible()
+{
+    Renderer::BecameInvisible();
+    if (ParticleSystem* system = GetParticleSystem())
+    {
+        system->OnBecameInvisible();
+    }
+}
 
 template <class TransferT>
 void ParticleSystemRenderer::Transfer(TransferT& transfer)

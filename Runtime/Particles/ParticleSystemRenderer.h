@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class ParticleSystem;
+
 class ParticleSystemRenderer : public Renderer
 {
 public:
@@ -20,6 +22,21 @@ public:
 
     void Render(int32_t subset, const ShaderChannelBindings& channels) override;
 
+    // 0 billboard, 1 stretched, 2 horizontal, 3 vertical, 4 mesh.
+    int32_t GetRenderMode() const { return m_RenderMode; }
+
+    // Also tells a particle system beside it, whose closed-form simulation the stretched mode rules out.
+    void SetRenderMode(int32_t mode);
+
+    // The renderer's own handling, then the particle system beside it is told.
+    void BecameVisible() override;
+    void BecameInvisible() override;
+
 protected:
     ~ParticleSystemRenderer() override = default;
+
+private:
+    ParticleSystem* GetParticleSystem() const;
+
+    int32_t m_RenderMode = 0;
 };

@@ -13,9 +13,9 @@ namespace
 constexpr float kMaxSubStep = 0.03f;
 constexpr float kMinEmitterFrameTime = 0.0001f;
 constexpr float kMinStep = 0.00001f;
+constexpr float kDefaultFixedStep = 0.02f;
 // The most whole steps one update runs: a huge stored speed would otherwise keep the job stepping
 // for ever (and a pending time far above the step stops shrinking in float).
-constexpr int64_t kMaxStepsPerUpdate = 1000;
 } // namespace
 
 void ParticleSystem::PrepareUpdate(float dt)
@@ -39,6 +39,7 @@ void ParticleSystem::PrepareUpdate(float dt)
                                          : (m_Playback.emitterMatrix.GetPosition() - previous) / dt;
     }
     MergeStaging();
+    RefreshRendererMode();
     if (m_ExternalForces.GetEnabled())
     {
         const TimeManager* time = GetTimeManager();
@@ -63,7 +64,8 @@ float ParticleSystem::GetSubStep(bool fixedStep, float scaled)
     if (fixedStep)
     {
         const TimeManager* time = GetTimeManager();
-        return time != nullptr ? time->GetFixedDeltaTime() : scaled;
+        // Without a time manager the fixed step is the time manager's default.
+        return time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedStep;
     }
     return scaled > kMaxSubStep ? scaled / std::ceil(scaled / kMaxSubStep) : scaled;
 }
@@ -97,6 +99,10 @@ void ParticleSystem::RunUpdate(ParticleArrays& particles, bool fixedStep, bool p
             EmitCount(particles, rate, total, t1, scaled, 0);
         }
         StepLoop(particles, procedural, step);
+        if (procedural)
+        {
+            ProceduralUpdate(particles);
+        }
     }
     UpdateBounds();
 }
@@ -116,9 +122,9 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
     }
     const float duration = m_Settings.lengthInSec;
     const double wholeSteps = std::floor(double(playback.pendingTime) / double(step));
-    const int64_t last = int64_t(std::min(wholeSteps, double(kMaxStepsPerUpdate))) - 1;
+    const int64_t last = int64_t(std::min(wholeSteps, double(m_StepLimit))) - 1;
     int64_t i = 0;
-    while (playback.pendingTime >= step && i < kMaxStepsPerUpdate)
+    while (playback.pendingTime >= step && i < m_StepLimit)
     {
         const float tPrev = playback.time;
         playback.time += step;
@@ -137,7 +143,14 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
             }
         }
         const int32_t sub = int32_t(std::max<int64_t>(last - i, 0));
-        if (!procedural)
+        if (procedural)
+        {
+            for (EmitReplayRecord& record : playback.emitReplays)
+            {
+                record.age += step;
+            }
+        }
+        else
         {
             StepParticles(particles, 0, step);
         }
@@ -150,7 +163,11 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
                 m_Emission.ComputeEmission(playback.emissionInterval, playback.emissionRemainder, total, rate,
                                            playback.emitterVelocity, tPrev, playback.time, step, duration);
             }
-            if (!procedural)
+            if (procedural)
+            {
+                AddEmitReplay(rate, total, playback.time, step);
+            }
+            else
             {
                 EmitCount(particles, rate, total, playback.time, step, sub);
             }
@@ -325,5 +342,5 @@ void ParticleSystem::PrepareRenderData(const ParticleArrays& particles, uint32_t
 void ParticleSystem::RunUpdateJob(void* system)
 {
     auto& self = *static_cast<ParticleSystem*>(system);
-    self.RunUpdate(*self.m_Particles, false, false, self.m_JobRayBudget, self.m_JobFrameTime);
+    self.RunUpdate(*self.m_Particles, false, self.IsProcedural(), self.m_JobRayBudget, self.m_JobFrameTime);
 }
