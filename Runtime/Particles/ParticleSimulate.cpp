@@ -196,11 +196,7 @@ void ParticleSystem::Prewarm()
 
 void ParticleSystem::AddEmitReplay(int64_t rateCount, int32_t totalCount, float time, float step)
 {
-    int64_t sum = 0;
-    for (const EmitReplayRecord& record : m_Playback.emitReplays)
-    {
-        sum += record.count;
-    }
+    const int64_t sum = m_Playback.emitReplayTotal;
     const int64_t allowed = std::min<int64_t>(std::max(m_Initial.maxNumParticles, 0), sum + totalCount);
     if (allowed <= sum)
     {
@@ -213,6 +209,7 @@ void ParticleSystem::AddEmitReplay(int64_t rateCount, int32_t totalCount, float 
     record.count = int32_t(allowed - sum);
     record.rateCount = rateCount;
     m_Playback.emitReplays.push_back(record);
+    m_Playback.emitReplayTotal += record.count;
 }
 
 void InitialModule::StartReplayParticles(const ParticleSystemSettings& settings, ParticleArrays& particles,
@@ -287,6 +284,7 @@ void ParticleSystem::ProceduralUpdate(ParticleArrays& particles)
         m_Initial.StartReplayParticles(m_Settings, particles, emission, record);
         if (particles.GetCount() == first)
         {
+            m_Playback.emitReplayTotal -= record.count;
             records[r] = records.back();
             records.pop_back();
             continue;

@@ -266,6 +266,7 @@ void ParticleSystem::Clear(bool updateBounds)
     m_Particles->Resize(0);
     m_StagingParticles->Resize(0);
     m_Playback.emitReplays.clear();
+    m_Playback.emitReplayTotal = 0;
     if (m_Playback.stopEmitting)
     {
         m_Playback.playing = false;

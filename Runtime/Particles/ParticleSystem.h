@@ -74,6 +74,7 @@ struct ParticleSystemPlayback
     float emissionRemainder = 0.0f;
     bool rendererStretched = false; // the renderer beside the system draws stretched particles
     std::vector<EmitReplayRecord> emitReplays;
+    int64_t emitReplayTotal = 0; // the records' counts summed
 };
 
 // True and the matrix that turns module-space vectors into simulation space when the module's

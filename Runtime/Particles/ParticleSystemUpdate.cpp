@@ -123,6 +123,11 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
     const float duration = m_Settings.lengthInSec;
     const double wholeSteps = std::floor(double(playback.pendingTime) / double(step));
     const int64_t last = int64_t(std::min(wholeSteps, double(m_StepLimit))) - 1;
+    // Kept emissions age by the steps' sum, added once at the end: records older than this update
+    // by all of it, each new one by what came after its step.
+    const size_t oldRecords = playback.emitReplays.size();
+    double aged = 0.0;
+    std::vector<double> bornAt;
     int64_t i = 0;
     while (playback.pendingTime >= step && i < m_StepLimit)
     {
@@ -145,10 +150,7 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
         const int32_t sub = int32_t(std::max<int64_t>(last - i, 0));
         if (procedural)
         {
-            for (EmitReplayRecord& record : playback.emitReplays)
-            {
-                record.age += step;
-            }
+            aged += double(step);
         }
         else
         {
@@ -165,7 +167,13 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
             }
             if (procedural)
             {
+                const size_t before = playback.emitReplays.size();
                 AddEmitReplay(rate, total, playback.time, step);
+                if (playback.emitReplays.size() > before)
+                {
+                    // Aged only by the steps after its own.
+                    bornAt.push_back(aged);
+                }
             }
             else
             {
@@ -179,6 +187,12 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
             UpdateBounds();
         }
         ++i;
+    }
+    std::vector<EmitReplayRecord>& records = playback.emitReplays;
+    for (size_t r = 0; r < records.size(); ++r)
+    {
+        const double since = r < oldRecords ? aged : aged - bornAt[r - oldRecords];
+        records[r].age = float(double(records[r].age) + since);
     }
     // Time past the step limit is dropped rather than carried into every later update.
     if (playback.pendingTime >= step)
