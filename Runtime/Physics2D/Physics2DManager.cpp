@@ -12,6 +12,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -128,6 +129,7 @@ void CreateBox2DWorld(const Vector2f& gravity)
 {
     g_Physics2D.world = new b2World(b2Vec2(gravity.x, gravity.y));
     g_Physics2D.world->SetAllowSleeping(GetPhysics2DTuning().useLibrarySleeping);
+    g_Physics2D.world->SetContactFilter(&GetPhysics2DContactFilter());
     const b2BodyDef ground;
     g_Physics2D.groundBody = g_Physics2D.world->CreateBody(&ground);
 }
@@ -543,16 +545,6 @@ void Physics2DManager::InterpolateBodiesAt(double currentTime, double lastFixedS
 }
 
 ScriptingObject* Physics2DManager::ConvertCollisionReport(const Collision2DReport&)
-{
-    return nullptr;
-}
-
-bool Physics2DManager::RaycastHits(const Ray&, int32_t, RaycastHit2D&, float)
-{
-    return false;
-}
-
-Object* Physics2DManager::GetHitObject(const RaycastHit2D&)
 {
     return nullptr;
 }

@@ -12,6 +12,7 @@
 
 class b2Body;
 class b2World;
+class Collider2D;
 class Object;
 class Rigidbody2D;
 struct EngineLifecycleHooks;
@@ -115,6 +116,19 @@ public:
     ScriptingObject* ConvertCollisionReport(const Collision2DReport& report) override;
     bool RaycastHits(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
     Object* GetHitObject(const RaycastHit2D& hit) override;
+
+    // The queries. Depth ranges are on the colliders' Transform z (either order); hits carry one
+    // entry per collider, the earliest; infinite distances stand for 100000 units.
+    size_t LinecastAll(const Vector2f& start, const Vector2f& end, int32_t layerMask, dynamic_array<RaycastHit2D>& hits,
+                       float minDepth, float maxDepth) const;
+    size_t RaycastAll(const Vector2f& origin, const Vector2f& direction, int32_t layerMask,
+                      dynamic_array<RaycastHit2D>& hits, float distance, float minDepth, float maxDepth) const;
+    // The colliders containing the point, by depth, smallest first.
+    size_t OverlapPointAll(const Vector2f& point, int32_t layerMask, dynamic_array<Collider2D*>& colliders,
+                           float minDepth, float maxDepth) const;
+    // Colliders hit by a 3D ray, each where the ray crosses its depth, in the ray's order of travel.
+    size_t GetRayIntersectionAll(const Ray& ray, int32_t layerMask, dynamic_array<RaycastHit2D>& hits,
+                                 float distance) const;
 
     // Puts the body into the list of its Transform's depth (at most the last list).
     void AddRigidbody(Rigidbody2D& body);

@@ -442,3 +442,52 @@ TEST_F(Collider2DTest, ContextResetSizesTheShapeFromTheRenderer)
     DeleteObjectNow(sprite);
     DeleteObjectNow(texture);
 }
+
+// A box dropped onto a ground box: the layer matrix (either entry) and the manager's ignored pairs
+// let it fall through.
+TEST_F(Collider2DTest, ContactFilterFollowsTheLayerMatrixAndTheIgnoredPairs)
+{
+    struct Case
+    {
+        const char* what;
+        bool layersApart;
+        bool pairIgnored;
+        bool lands;
+    };
+
+    const Case cases[] = {
+        {"colliding", false, false, true},
+        {"layers 8 and 9 kept apart by entry 9 only", true, false, false},
+        {"the pair ignored", false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.layersApart)
+        {
+            Settings().EditSettings().layerCollisionMatrix[9] &= ~(1u << 8);
+        }
+        Vorla::GameObject& ground = MakeObject("ground");
+        ground.SetLayer(8);
+        AddCollider<BoxCollider2D>(ground).SetSize(Vector2f(10, 1));
+        Vorla::GameObject& falling = MakeObject("falling", Vector3f(0, 2, 0));
+        falling.SetLayer(9);
+        Rigidbody2D& body = AddBody(falling);
+        BoxCollider2D& box = AddCollider<BoxCollider2D>(falling);
+        if (c.pairIgnored)
+        {
+            Manager().SetCollisionIgnored(
+                box, *static_cast<BoxCollider2D*>(ground.FindComponentOfExactClass(BoxCollider2D::kClassID)), true);
+        }
+        Step(60);
+        if (c.lands)
+        {
+            EXPECT_GT(body.GetBody()->GetPosition().y, 0.5f);
+        }
+        else
+        {
+            EXPECT_LT(body.GetBody()->GetPosition().y, -1.0f);
+        }
+        TearDown();
+    }
+}
