@@ -18,9 +18,6 @@ constexpr const char* kPrecisionError =
     "Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.";
 // The start-speed offset births use.
 constexpr uint32_t kReplayStartSpeedOffset = uint32_t(-1767223837);
-// A fast-forward that would take more steps than this freezes the game; it is refused like a
-// precision failure. The same bound keeps the emission count of a long catch-up to its last steps.
-constexpr double kMaxSimulateSteps = 100000.0;
 // Sub-emitter chains are followed at most this many systems deep in total, so that a wide web of
 // systems naming each other cannot make the walk explode.
 constexpr int kMaxChainVisits = 4096;
@@ -113,7 +110,10 @@ bool ParticleSystem::ComputeSimulateTime(float t, float& simulated)
     m_Playback.time = std::fmod(start, duration);
     const bool precise = dt + start > start && dt + end > end;
     // Also refuses NaN times, which fail every comparison.
-    if (!precise || !(double(s) / double(dt) <= kMaxSimulateSteps))
+    // A fast-forward of more steps than the limit would freeze the game: it is refused like a
+    // precision failure. The same limit keeps the emission count of a long catch-up to its last steps.
+    const double stepLimit = double(m_SimulateStepLimit);
+    if (!precise || !(double(s) / double(dt) <= stepLimit))
     {
         ErrorStringObject(kPrecisionError, GetInstanceID());
         return false;
@@ -124,9 +124,9 @@ bool ParticleSystem::ComputeSimulateTime(float t, float& simulated)
     {
         double first = start;
         const double steps = std::floor((double(end) - double(start)) / double(dt));
-        if (steps > kMaxSimulateSteps)
+        if (steps > stepLimit)
         {
-            first = double(start) + (steps - kMaxSimulateSteps) * double(dt);
+            first = double(start) + (steps - stepLimit) * double(dt);
         }
         const Vector3f still(0.0f, 0.0f, 0.0f);
         for (double x = first; x + 0.0001 < double(end); x += double(dt))
@@ -177,7 +177,7 @@ void ParticleSystem::Simulate(bool restart, float t)
     }
     m_Playback.threadedUpdate = false;
     PrepareUpdate(simulated);
-    m_StepLimit = int64_t(kMaxSimulateSteps);
+    m_StepLimit = m_SimulateStepLimit;
     RunUpdate(*m_Particles, true, procedural, 0, simulated);
     m_StepLimit = kDefaultStepLimit;
     FinishUpdate();

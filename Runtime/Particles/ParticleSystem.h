@@ -173,6 +173,14 @@ public:
     // The time a fast-forward of t really steps, with the emission remainder it starts from; false
     // (reported) when the times are too large for the step or would take too many steps.
     bool ComputeSimulateTime(float t, float& simulated);
+
+    // The most fixed steps a fast-forward may take (100000 unless lowered); one that needs more is
+    // refused like a precision failure.
+    void SetSimulateStepLimit(int64_t steps) { m_SimulateStepLimit = steps; }
+
+    // Whole steps the last step loop took.
+    int64_t GetLastStepCount() const { return m_LastStepCount; }
+
     // The largest start lifetime, followed through the chains of sub-emitters.
     float LongestLifetimeChain() const;
     // A closed-form system's emission, kept instead of particles; cut to the particle limit.
@@ -331,6 +339,8 @@ private:
     // The shape module's link in its mesh's users, so the mesh's messages reach the system.
     ObjectUserListNode m_ShapeMeshUser{this};
     int64_t m_StepLimit = kDefaultStepLimit;
+    int64_t m_SimulateStepLimit = 100000;
+    int64_t m_LastStepCount = 0;
     float m_JobFrameTime = 0.0f;
     int64_t m_JobRayBudget = 0;
 };

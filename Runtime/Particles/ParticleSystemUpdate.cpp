@@ -110,6 +110,7 @@ void ParticleSystem::RunUpdate(ParticleArrays& particles, bool fixedStep, bool p
 void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float step)
 {
     ParticleSystemPlayback& playback = m_Playback;
+    m_LastStepCount = 0;
     if (playback.delayRemaining > 0.0f)
     {
         const float remaining = playback.delayRemaining - playback.pendingTime;
@@ -188,6 +189,7 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
         }
         ++i;
     }
+    m_LastStepCount = i;
     std::vector<EmitReplayRecord>& records = playback.emitReplays;
     for (size_t r = 0; r < records.size(); ++r)
     {
