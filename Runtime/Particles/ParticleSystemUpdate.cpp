@@ -1,7 +1,9 @@
 // One system's frame update: preparation on the main thread, the step loop in its job, the finish
 // on the main thread, and the bounds and render-time copies.
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -234,6 +236,18 @@ void ParticleSystem::FinishUpdate()
 {
     m_ExternalForces.ReleaseWindZones();
     MergeStaging();
+    // The renderer keeps the bounds in the frame of the transform's world position and rotation,
+    // which is the simulation space of a local system.
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    auto* renderer = gameObject != nullptr
+                         ? dynamic_cast<ParticleSystemRenderer*>(gameObject->FindComponentDerivedFrom(kRendererClassID))
+                         : nullptr;
+    if (renderer != nullptr)
+    {
+        const AABB box = m_Playback.bounds.ToAABB();
+        renderer->SetLocalBounds(m_Settings.moveWithTransform ? box
+                                                              : TransformAABB(box, m_Playback.emitterMatrixInverse));
+    }
 }
 
 void ParticleSystem::MergeStaging()

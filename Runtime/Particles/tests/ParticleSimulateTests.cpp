@@ -44,12 +44,6 @@ ParticleSystem& LoopingSystem(ParticleTestObjects& objects, float lifetime, bool
     return system;
 }
 
-ParticleSystemRenderer& RendererOf(ParticleSystem& system)
-{
-    return *dynamic_cast<ParticleSystemRenderer*>(
-        system.GetGameObjectPtr()->FindComponentDerivedFrom(ParticleSystem::kRendererClassID));
-}
-
 float OldestAge(const ParticleArrays& particles)
 {
     float oldest = 0.0f;
