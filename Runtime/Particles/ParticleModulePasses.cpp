@@ -60,10 +60,27 @@ Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCu
     return Vector3f(x.Evaluate(t, rx), y.Evaluate(t, ry), z.Evaluate(t, rz));
 }
 
+bool UsesRandom(const MinMaxCurve& curve)
+{
+    return curve.GetState() == kMinMaxTwoCurves || curve.GetState() == kMinMaxTwoScalars;
+}
+
+// Without a random state among the three the draws are skipped: the curves then take the max side,
+// which is what any fraction gives them.
 Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, float t, uint32_t seed)
 {
+    if (!UsesRandom(x) && !UsesRandom(y) && !UsesRandom(z))
+    {
+        return Vector3f(x.Evaluate(t, 1.0f), y.Evaluate(t, 1.0f), z.Evaluate(t, 1.0f));
+    }
     ParticleRandom random(seed);
     return EvaluateAxes(x, y, z, t, random);
+}
+
+// The curve at t with the particle's fraction for the offset, drawn only when the curve uses one.
+float CurveAt(const MinMaxCurve& curve, float t, uint32_t seed, uint32_t offset)
+{
+    return curve.Evaluate(t, UsesRandom(curve) ? ParticleRandomValue(seed, offset) : 1.0f);
 }
 
 // A curve's single or double integral from 0 to t, from its quick form when it has one, else from
@@ -357,8 +374,8 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
         for (size_t i = first; i < end; ++i)
         {
             const Vector3f v = particles.velocity[i] + particles.animatedVelocity[i];
-            const float bound = magnitude.Evaluate(NormalisedAge(particles, i),
-                                                   ParticleRandomValue(particles.randomSeed[i], kClampVelocitySeed));
+            const float bound =
+                CurveAt(magnitude, NormalisedAge(particles, i), particles.randomSeed[i], kClampVelocitySeed);
             const float speed = Magnitude(v);
             const Vector3f direction = speed > kDirectionEpsilon ? v / speed : Vector3f(0.0f, 0.0f, 0.0f);
             particles.velocity[i] = direction * limit(speed, bound) - particles.animatedVelocity[i];
@@ -395,8 +412,7 @@ void RotationModule::Update(ParticleArrays& particles, size_t first, size_t end)
     ParticleAttribute<float>& angular = particles.AngularVelocity();
     for (size_t i = first; i < end; ++i)
     {
-        angular[i] +=
-            curve.Evaluate(NormalisedAge(particles, i), ParticleRandomValue(particles.randomSeed[i], kRotationSeed));
+        angular[i] += CurveAt(curve, NormalisedAge(particles, i), particles.randomSeed[i], kRotationSeed);
     }
 }
 
@@ -420,8 +436,8 @@ void RotationBySpeedModule::Update(ParticleArrays& particles, size_t first, size
     ParticleAttribute<float>& angular = particles.AngularVelocity();
     for (size_t i = first; i < end; ++i)
     {
-        angular[i] += curve.Evaluate(SpeedTime(remap, Speed(particles, i)),
-                                     ParticleRandomValue(particles.randomSeed[i], kRotationBySpeedSeed));
+        angular[i] +=
+            CurveAt(curve, SpeedTime(remap, Speed(particles, i)), particles.randomSeed[i], kRotationBySpeedSeed);
     }
 }
 
@@ -429,8 +445,7 @@ void SizeModule::Update(const ParticleArrays& particles, float* sizes, size_t fi
 {
     for (size_t i = first; i < end; ++i)
     {
-        const float c =
-            curve.Evaluate(NormalisedAge(particles, i), ParticleRandomValue(particles.randomSeed[i], kSizeSeed));
+        const float c = CurveAt(curve, NormalisedAge(particles, i), particles.randomSeed[i], kSizeSeed);
         sizes[i] *= std::max(c, 0.0f);
     }
 }
@@ -440,8 +455,8 @@ void SizeBySpeedModule::Update(const ParticleArrays& particles, float* sizes, si
     const SpeedRemap remap = SpeedRangeRemap(range.x, range.y);
     for (size_t i = first; i < end; ++i)
     {
-        const float c = curve.Evaluate(SpeedTime(remap, Speed(particles, i)),
-                                       ParticleRandomValue(particles.randomSeed[i], kSizeBySpeedSeed));
+        const float c =
+            CurveAt(curve, SpeedTime(remap, Speed(particles, i)), particles.randomSeed[i], kSizeBySpeedSeed);
         sizes[i] *= std::max(c, 0.0f);
     }
 }
