@@ -45,6 +45,8 @@ struct BenchScene
             system.GetInitialModule().startLifetime.SetScalar(1000.0f);
             system.GetInitialModule().maxNumParticles = kParticlesPerSystem + 100;
             system.AfterLoad(kAfterLoadFromFile);
+            // Stepped particles, not the closed form, which would rebuild the set from emissions.
+            system.GetPlayback().invalidateProcedural = true;
             system.EmitCount(system.GetParticles(), 0, kParticlesPerSystem, 0.0f, 0.02f, 0);
             gameObjects.push_back(&gameObject);
         }

@@ -10,7 +10,9 @@
 // was. Then the system plays ten frames of 0.02 s (bit 3 of the mode byte turns its shape into the
 // mesh shape over a small generated mesh): no count may pass "maxNumParticles", which the target
 // first lowers to at most 2000 so that a record's huge limit does not make every run allocate
-// gigabytes.
+// gigabytes. Then the system prewarms, fast-forwards with and without a restart by a time the input's
+// last four bytes give (up to 1e9 s), is culled and shown again; bit 4 of the mode byte makes it its
+// own sub-emitter in every slot, a chain that loops back on itself.
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
@@ -204,6 +206,52 @@ void PlayFrames(ParticleSystem& system, bool meshShape)
         Require(system.GetParticleCount() <= initial.maxNumParticles);
     }
 }
+
+// The harness's cap: one input runs at most this many fixed steps in one fast-forward, so that a
+// record's long lifetime keeps the run short; a fast-forward past it is refused.
+constexpr int64_t kHarnessStepCap = 1000;
+
+float FastForwardTime(const uint8_t* data, size_t size)
+{
+    uint32_t bits = 0;
+    for (size_t k = 0; k < 4 && k < size; ++k)
+    {
+        bits = (bits << 8) | data[size - 1 - k];
+    }
+    return float(bits % 1000000001u);
+}
+
+void FastForward(ParticleSystem& system, float t, bool selfChain)
+{
+    if (selfChain)
+    {
+        SubModule& sub = system.GetSubModule();
+        sub.SetEnabled(true);
+        for (auto& kind : sub.emitters)
+        {
+            for (PPtr<ParticleSystem>& slot : kind)
+            {
+                slot = PPtr<ParticleSystem>(system.GetInstanceID());
+            }
+        }
+        // The walk must come back: the system is followed once along its own chain.
+        Require(!(system.LongestLifetimeChain() < system.GetInitialModule().startLifetime.GetRange().high));
+    }
+    system.SetSimulateStepLimit(kHarnessStepCap);
+    system.GetSettings().prewarm = true;
+    system.Prewarm();
+    Require(system.GetLastStepCount() <= kHarnessStepCap);
+    system.Simulate(true, t);
+    Require(system.GetLastStepCount() <= kHarnessStepCap);
+    system.Simulate(false, t);
+    Require(system.GetLastStepCount() <= kHarnessStepCap);
+    Require(system.GetParticleCount() <= system.GetInitialModule().maxNumParticles);
+    system.Cull();
+    system.GetPlayback().cullTime -= double(t);
+    system.OnBecameVisible();
+    Require(system.GetLastStepCount() <= kHarnessStepCap);
+    Require(system.GetParticleCount() <= system.GetInitialModule().maxNumParticles);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -274,6 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     system->AfterLoad(kAfterLoadFromFile);
     system->Play(true);
     PlayFrames(*system, (mode & 8) != 0);
+    FastForward(*system, FastForwardTime(data, size), (mode & 16) != 0);
     system->Clear(true);
     DeleteObjectNow(system);
     return 0;

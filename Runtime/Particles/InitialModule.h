@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class ParticleArrays;
+struct EmitReplayRecord;
 struct Matrix4x4f;
 struct ParticleSystemPlayback;
 struct ParticleSystemSettings;
@@ -42,6 +43,10 @@ public:
     // generator draws per particle, the second its random seed.
     void StartParticles(const ParticleSystemSettings& settings, ParticleArrays& particles, const Matrix4x4f& emission,
                         size_t first, float tNow);
+    // The particles of one kept emission that are still alive after its age, appended to the set
+    // with their remaining lifetimes; the draws are those StartParticles makes.
+    void StartReplayParticles(const ParticleSystemSettings& settings, ParticleArrays& particles,
+                              const Matrix4x4f& emission, const EmitReplayRecord& record);
     // The first pass of every step: gravity, then animated and angular velocity cleared.
     void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
                 ParticleArrays& particles, size_t first, size_t end, float dt) const;

@@ -224,6 +224,30 @@ void ParticleSystem::BirthParticles(ParticleArrays& particles, float emissionInt
 void ParticleSystem::ApplyModules(ParticleArrays& particles, size_t first, size_t end, float dt)
 {
     m_Initial.Update(m_Settings, m_Playback, particles, first, end, dt);
+    if (m_Rotation.GetEnabled())
+    {
+        m_Rotation.Update(particles, first, end);
+    }
+    if (m_Velocity.GetEnabled())
+    {
+        m_Velocity.Update(m_Settings, m_Playback, particles, first, end);
+    }
+    if (m_Force.GetEnabled())
+    {
+        m_Force.Update(m_Settings, m_Playback, particles, first, end, dt);
+    }
+    if (m_ExternalForces.GetEnabled())
+    {
+        m_ExternalForces.Update(m_Settings, m_Playback, particles, first, end, dt);
+    }
+    if (m_ClampVelocity.GetEnabled())
+    {
+        m_ClampVelocity.Update(m_Settings, m_Playback, particles, first, end);
+    }
+    if (m_RotationBySpeed.GetEnabled())
+    {
+        m_RotationBySpeed.Update(particles, first, end);
+    }
 }
 
 void ParticleSystem::KillParticle(ParticleArrays& particles, size_t index)

@@ -3,6 +3,7 @@
 // The particle system's modules beyond emission, start values and shape: their stored fields,
 // defaults and after-read repairs. Their per-step and per-draw work lives with the update.
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/ParticleRandom.h"
@@ -10,10 +11,15 @@
 #include "Runtime/Serialize/BitField.h"
 #include "Runtime/Serialize/PPtr.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+class ParticleArrays;
 class ParticleSystem;
 class Transform;
+struct ParticleSystemPlayback;
+struct ParticleSystemSettings;
 struct Matrix4x4f;
 struct MinMaxAABB;
 
@@ -36,6 +42,9 @@ public:
 
     VORLA_PARTICLE_MODULE(SizeModule)
 
+    // Multiplies each drawn size in [first, end) by the curve at the normalised age, never below 0.
+    void Update(const ParticleArrays& particles, float* sizes, size_t first, size_t end) const;
+
     MinMaxCurve curve;
 };
 
@@ -50,6 +59,11 @@ public:
 
     VORLA_PARTICLE_MODULE(RotationModule)
 
+    // Adds the curve at the normalised age to the angular velocities; nothing without them.
+    void Update(ParticleArrays& particles, size_t first, size_t end) const;
+    // Closed form from birth: rotation += startLifetime x the curve's integral to the age.
+    void UpdateProcedural(ParticleArrays& particles) const;
+
     MinMaxCurve curve;
 };
 
@@ -63,6 +77,9 @@ public:
     }
 
     VORLA_PARTICLE_MODULE(ColorModule)
+
+    // Multiplies the render colours in [first, end) by the gradient at the normalised age.
+    void Apply(const ParticleArrays& particles, uint32_t* colors, size_t first, size_t end) const;
 
     MinMaxGradient gradient;
 };
@@ -87,6 +104,9 @@ public:
         x = tilesX;
         y = tilesY;
     }
+
+    // One frame value per particle in [first, end): the fraction of the way through the sheet.
+    void ComputeFrames(const ParticleArrays& particles, float* frames, size_t first, size_t end) const;
 
     MinMaxCurve frameOverTime;
     int32_t tilesX = 1;
@@ -113,6 +133,13 @@ public:
     // space.
     void GetBounds(MinMaxAABB& box, const Matrix4x4f& worldToLocal, float longestLifetime) const;
 
+    // Adds the curves at the normalised age to the animated velocities.
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
+                ParticleArrays& particles, size_t first, size_t end) const;
+    // Closed form from birth over every live particle.
+    void UpdateProcedural(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
+                          ParticleArrays& particles) const;
+
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve z;
@@ -133,6 +160,12 @@ public:
     // As VelocityModule::GetBounds with the doubly integrated curves times the lifetime squared.
     void GetBounds(MinMaxAABB& box, const Matrix4x4f& worldToLocal, float longestLifetime) const;
 
+    // Raises the velocities by the curves at the normalised age times dt.
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
+                ParticleArrays& particles, size_t first, size_t end, float dt);
+    void UpdateProcedural(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
+                          ParticleArrays& particles) const;
+
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve z;
@@ -152,7 +185,26 @@ public:
 
     VORLA_PARTICLE_MODULE(ExternalForcesModule)
 
+    struct Zone
+    {
+        Vector3f position;
+        Vector3f direction;
+        int32_t mode;
+        float radius;
+        float strength;
+        std::vector<Zone> zones; // not stored
+    };
+
+    // The engine's wind zones with their pulsed strengths, for one system update.
+    void PrepareWindZones(double timeSinceLevelLoad);
+
+    void ReleaseWindZones() { zones.clear(); }
+
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
+                ParticleArrays& particles, size_t first, size_t end, float dt) const;
+
     float multiplier = 1.0f;
+    std::vector<Zone> zones; // for one system update; not stored
 };
 
 // Limit velocity over lifetime.
@@ -168,6 +220,9 @@ public:
 
     // Dampen into [0, 1]; the four curves' scalars at least 0, their quick curves rebuilt.
     void CheckConsistency();
+
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback,
+                ParticleArrays& particles, size_t first, size_t end) const;
 
     MinMaxCurve x;
     MinMaxCurve y;
@@ -192,6 +247,8 @@ public:
     // x lowered to at most y - 0.001.
     void CheckConsistency();
 
+    void Update(const ParticleArrays& particles, float* sizes, size_t first, size_t end) const;
+
     MinMaxCurve curve;
     Vector2f range{0.0f, 1.0f};
 };
@@ -210,6 +267,8 @@ public:
     // y raised to at least x + 0.001.
     void CheckConsistency();
 
+    void Update(ParticleArrays& particles, size_t first, size_t end) const;
+
     MinMaxCurve curve;
     Vector2f range{0.0f, 1.0f};
 };
@@ -227,6 +286,8 @@ public:
 
     // x lowered to at most y - 0.001.
     void CheckConsistency();
+
+    void Apply(const ParticleArrays& particles, uint32_t* colors, size_t first, size_t end) const;
 
     MinMaxGradient gradient;
     Vector2f range{0.0f, 1.0f};

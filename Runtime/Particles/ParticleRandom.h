@@ -32,7 +32,11 @@ private:
 };
 
 // The first draw of a generator seeded with seed + offset (modulo 2^32).
-uint32_t ParticleRandomBits(uint32_t seed, uint32_t offset);
+inline uint32_t ParticleRandomBits(uint32_t seed, uint32_t offset)
+{
+    RandomGenerator generator(seed + offset);
+    return generator.Get();
+}
 
 // Its float in [0, 1].
 inline float ParticleRandomValue(uint32_t seed, uint32_t offset)

@@ -229,15 +229,21 @@ void ParticleSystem::Play(bool allowPrewarm)
     {
         if (m_Settings.prewarm)
         {
-            // Prewarming arrives with the closed-form simulation; until then a prewarmed system
-            // starts like any other, without its start delay.
-            (void)allowPrewarm;
+            if (allowPrewarm)
+            {
+                Prewarm();
+            }
         }
         else
         {
             m_Playback.delayRemaining = m_Settings.startDelay;
         }
         RestartPlayback();
+    }
+    if (m_Playback.culled && IsProcedural())
+    {
+        Cull();
+        return;
     }
     AddToUpdateList();
 }
@@ -259,6 +265,8 @@ void ParticleSystem::Clear(bool updateBounds)
 {
     m_Particles->Resize(0);
     m_StagingParticles->Resize(0);
+    m_Playback.emitReplays.clear();
+    m_Playback.emitReplayTotal = 0;
     if (m_Playback.stopEmitting)
     {
         m_Playback.playing = false;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct ParticleSystemSettings
 {
@@ -30,6 +31,17 @@ struct ParticleSystemSettings
 
     // Length into [0.1, 100000], delay and speed at least 0.
     void CheckConsistency();
+};
+
+// One emission kept for the closed-form simulation: the particles are rebuilt from it every update.
+struct EmitReplayRecord
+{
+    float time = 0.0f;       // system time at the end of the emitting step
+    float age = 0.0f;        // simulated time since then
+    float remainder = 0.0f;  // the emission remainder after that step's count
+    float offsetStep = 0.0f; // emission interval times that step's length
+    int32_t count = 0;       // particles of the emission, the rate ones first
+    int64_t rateCount = 0;
 };
 
 // The run-time state, never stored.
@@ -60,6 +72,9 @@ struct ParticleSystemPlayback
     float time = 0.0f;
     float emissionInterval = 0.0f;
     float emissionRemainder = 0.0f;
+    bool rendererStretched = false; // the renderer beside the system draws stretched particles
+    std::vector<EmitReplayRecord> emitReplays;
+    int64_t emitReplayTotal = 0; // the records' counts summed
 };
 
 // True and the matrix that turns module-space vectors into simulation space when the module's
@@ -139,9 +154,45 @@ public:
     // Settings and modules allow the closed-form simulation.
     bool SupportsProcedural() const;
 
-    // The system is simulated in closed form: it supports it and no script change has ruled it out
-    // since the last restart. (The renderer's stretched mode rules it out once the renderer has one.)
-    bool IsProcedural() const { return m_Playback.supportsProcedural && !m_Playback.invalidateProcedural; }
+    // The system is simulated in closed form: it supports it, no script change has ruled it out
+    // since the last restart and its renderer does not stretch the particles.
+    bool IsProcedural() const
+    {
+        return m_Playback.supportsProcedural && !m_Playback.invalidateProcedural && !m_Playback.rendererStretched;
+    }
+
+    // Reads the renderer's render mode into the playback; main thread.
+    void RefreshRendererMode();
+
+    // Fast-forward by t seconds in fixed steps, from a restart (start delay paid first, only the
+    // time whose particles can still be alive simulated) or from the current state; the system is
+    // left paused.
+    void Simulate(bool restart, float t);
+    // A looping system with "prewarm" starts as if it had been playing.
+    void Prewarm();
+    // The time a fast-forward of t really steps, with the emission remainder it starts from; false
+    // (reported) when the times are too large for the step or would take too many steps.
+    bool ComputeSimulateTime(float t, float& simulated);
+
+    // The most fixed steps a fast-forward may take (100000 unless lowered); one that needs more is
+    // refused like a precision failure.
+    void SetSimulateStepLimit(int64_t steps) { m_SimulateStepLimit = steps; }
+
+    // Whole steps the last step loop took.
+    int64_t GetLastStepCount() const { return m_LastStepCount; }
+
+    // The largest start lifetime, followed through the chains of sub-emitters.
+    float LongestLifetimeChain() const;
+    // A closed-form system's emission, kept instead of particles; cut to the particle limit.
+    void AddEmitReplay(int64_t rateCount, int32_t totalCount, float time, float step);
+    // Rebuilds the particles from the kept emissions.
+    void ProceduralUpdate(ParticleArrays& particles);
+
+    // Parks a procedural system while it is invisible: no particles, no updates.
+    void Cull();
+    void OnBecameInvisible();
+    // A culled system catches up on the time it was parked.
+    void OnBecameVisible();
 
     // The live set, simulated and rendered. Reading it while the system's update jobs may run is a
     // programmer mistake: callers wait for the particle jobs first.
@@ -255,6 +306,9 @@ protected:
     ~ParticleSystem() override;
 
 private:
+    // Whole steps one update may take; a fast-forward raises it for its one update.
+    static constexpr int64_t kDefaultStepLimit = 1000;
+
     void RestartPlayback();
     // The box every particle of a closed-form system stays in over its life.
     void ConservativeBounds(MinMaxAABB& bounds) const;
@@ -284,6 +338,9 @@ private:
     int32_t m_UpdateListIndex = -1;
     // The shape module's link in its mesh's users, so the mesh's messages reach the system.
     ObjectUserListNode m_ShapeMeshUser{this};
+    int64_t m_StepLimit = kDefaultStepLimit;
+    int64_t m_SimulateStepLimit = 100000;
+    int64_t m_LastStepCount = 0;
     float m_JobFrameTime = 0.0f;
     int64_t m_JobRayBudget = 0;
 };

@@ -1,7 +1,9 @@
 // One system's frame update: preparation on the main thread, the step loop in its job, the finish
 // on the main thread, and the bounds and render-time copies.
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -13,9 +15,9 @@ namespace
 constexpr float kMaxSubStep = 0.03f;
 constexpr float kMinEmitterFrameTime = 0.0001f;
 constexpr float kMinStep = 0.00001f;
+constexpr float kDefaultFixedStep = 0.02f;
 // The most whole steps one update runs: a huge stored speed would otherwise keep the job stepping
 // for ever (and a pending time far above the step stops shrinking in float).
-constexpr int64_t kMaxStepsPerUpdate = 1000;
 } // namespace
 
 void ParticleSystem::PrepareUpdate(float dt)
@@ -39,6 +41,12 @@ void ParticleSystem::PrepareUpdate(float dt)
                                          : (m_Playback.emitterMatrix.GetPosition() - previous) / dt;
     }
     MergeStaging();
+    RefreshRendererMode();
+    if (m_ExternalForces.GetEnabled())
+    {
+        const TimeManager* time = GetTimeManager();
+        m_ExternalForces.PrepareWindZones(time != nullptr ? time->GetTimeSinceLevelLoad() : 0.0);
+    }
     if (m_Rotation.GetEnabled() || m_RotationBySpeed.GetEnabled())
     {
         m_Particles->EnsureAngularVelocity();
@@ -58,7 +66,8 @@ float ParticleSystem::GetSubStep(bool fixedStep, float scaled)
     if (fixedStep)
     {
         const TimeManager* time = GetTimeManager();
-        return time != nullptr ? time->GetFixedDeltaTime() : scaled;
+        // Without a time manager the fixed step is the time manager's default.
+        return time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedStep;
     }
     return scaled > kMaxSubStep ? scaled / std::ceil(scaled / kMaxSubStep) : scaled;
 }
@@ -92,6 +101,10 @@ void ParticleSystem::RunUpdate(ParticleArrays& particles, bool fixedStep, bool p
             EmitCount(particles, rate, total, t1, scaled, 0);
         }
         StepLoop(particles, procedural, step);
+        if (procedural)
+        {
+            ProceduralUpdate(particles);
+        }
     }
     UpdateBounds();
 }
@@ -99,6 +112,7 @@ void ParticleSystem::RunUpdate(ParticleArrays& particles, bool fixedStep, bool p
 void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float step)
 {
     ParticleSystemPlayback& playback = m_Playback;
+    m_LastStepCount = 0;
     if (playback.delayRemaining > 0.0f)
     {
         const float remaining = playback.delayRemaining - playback.pendingTime;
@@ -111,9 +125,14 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
     }
     const float duration = m_Settings.lengthInSec;
     const double wholeSteps = std::floor(double(playback.pendingTime) / double(step));
-    const int64_t last = int64_t(std::min(wholeSteps, double(kMaxStepsPerUpdate))) - 1;
+    const int64_t last = int64_t(std::min(wholeSteps, double(m_StepLimit))) - 1;
+    // Kept emissions age by the steps' sum, added once at the end: records older than this update
+    // by all of it, each new one by what came after its step.
+    const size_t oldRecords = playback.emitReplays.size();
+    double aged = 0.0;
+    std::vector<double> bornAt;
     int64_t i = 0;
-    while (playback.pendingTime >= step && i < kMaxStepsPerUpdate)
+    while (playback.pendingTime >= step && i < m_StepLimit)
     {
         const float tPrev = playback.time;
         playback.time += step;
@@ -132,7 +151,11 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
             }
         }
         const int32_t sub = int32_t(std::max<int64_t>(last - i, 0));
-        if (!procedural)
+        if (procedural)
+        {
+            aged += double(step);
+        }
+        else
         {
             StepParticles(particles, 0, step);
         }
@@ -145,7 +168,17 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
                 m_Emission.ComputeEmission(playback.emissionInterval, playback.emissionRemainder, total, rate,
                                            playback.emitterVelocity, tPrev, playback.time, step, duration);
             }
-            if (!procedural)
+            if (procedural)
+            {
+                const size_t before = playback.emitReplays.size();
+                AddEmitReplay(rate, total, playback.time, step);
+                if (playback.emitReplays.size() > before)
+                {
+                    // Aged only by the steps after its own.
+                    bornAt.push_back(aged);
+                }
+            }
+            else
             {
                 EmitCount(particles, rate, total, playback.time, step, sub);
             }
@@ -157,6 +190,13 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
             UpdateBounds();
         }
         ++i;
+    }
+    m_LastStepCount = i;
+    std::vector<EmitReplayRecord>& records = playback.emitReplays;
+    for (size_t r = 0; r < records.size(); ++r)
+    {
+        const double since = r < oldRecords ? aged : aged - bornAt[r - oldRecords];
+        records[r].age = float(double(records[r].age) + since);
     }
     // Time past the step limit is dropped rather than carried into every later update.
     if (playback.pendingTime >= step)
@@ -194,7 +234,20 @@ void ParticleSystem::StepParticles(ParticleArrays& particles, size_t start, floa
 
 void ParticleSystem::FinishUpdate()
 {
+    m_ExternalForces.ReleaseWindZones();
     MergeStaging();
+    // The renderer keeps the bounds in the frame of the transform's world position and rotation,
+    // which is the simulation space of a local system.
+    Vorla::GameObject* gameObject = GetGameObjectPtr();
+    auto* renderer = gameObject != nullptr
+                         ? dynamic_cast<ParticleSystemRenderer*>(gameObject->FindComponentDerivedFrom(kRendererClassID))
+                         : nullptr;
+    if (renderer != nullptr)
+    {
+        const AABB box = m_Playback.bounds.ToAABB();
+        renderer->SetLocalBounds(m_Settings.moveWithTransform ? box
+                                                              : TransformAABB(box, m_Playback.emitterMatrixInverse));
+    }
 }
 
 void ParticleSystem::MergeStaging()
@@ -287,15 +340,37 @@ void ParticleSystem::PrepareRenderData(const ParticleArrays& particles, uint32_t
     {
         colors[i] = particles.color[i];
         sizes[i] = particles.size[i];
-        if (frames != nullptr)
-        {
-            frames[i] = 0.0f;
-        }
     }
+    if (m_Color.GetEnabled())
+    {
+        m_Color.Apply(particles, colors, from, to);
+    }
+    if (m_ColorBySpeed.GetEnabled())
+    {
+        m_ColorBySpeed.Apply(particles, colors, from, to);
+    }
+    if (m_Size.GetEnabled())
+    {
+        m_Size.Update(particles, sizes, from, to);
+    }
+    if (m_SizeBySpeed.GetEnabled())
+    {
+        m_SizeBySpeed.Update(particles, sizes, from, to);
+    }
+    if (frames == nullptr)
+    {
+        return;
+    }
+    if (m_UV.GetEnabled())
+    {
+        m_UV.ComputeFrames(particles, frames, from, to);
+        return;
+    }
+    std::fill(frames + from, frames + to, 0.0f);
 }
 
 void ParticleSystem::RunUpdateJob(void* system)
 {
     auto& self = *static_cast<ParticleSystem*>(system);
-    self.RunUpdate(*self.m_Particles, false, false, self.m_JobRayBudget, self.m_JobFrameTime);
+    self.RunUpdate(*self.m_Particles, false, self.IsProcedural(), self.m_JobRayBudget, self.m_JobFrameTime);
 }

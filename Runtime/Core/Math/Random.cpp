@@ -2,24 +2,6 @@
 
 #include <ctime>
 
-void RandomGenerator::SetSeed(uint32_t seed)
-{
-    x = seed;
-    y = x * 1812433253u + 1u;
-    z = y * 1812433253u + 1u;
-    w = z * 1812433253u + 1u;
-}
-
-uint32_t RandomGenerator::Get()
-{
-    const uint32_t t = x ^ (x << 11);
-    x = y;
-    y = z;
-    z = w;
-    w = w ^ (w >> 19) ^ t ^ (t >> 8);
-    return w;
-}
-
 float RandomGenerator::GetFloat()
 {
     // The float nearest 1/8388607, so 0x7FFFFF maps exactly to 1.

@@ -9,8 +9,25 @@ class RandomGenerator
 public:
     explicit RandomGenerator(uint32_t seed = 0) { SetSeed(seed); }
 
-    void SetSeed(uint32_t seed);
-    uint32_t Get();
+    // Inline: the particle modules draw several values per particle per step.
+    void SetSeed(uint32_t seed)
+    {
+        x = seed;
+        y = x * 1812433253u + 1u;
+        z = y * 1812433253u + 1u;
+        w = z * 1812433253u + 1u;
+    }
+
+    uint32_t Get()
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return w;
+    }
+
     // [0, 1], both ends included.
     float GetFloat();
     // t * first + (1 - t) * second for t = GetFloat(); the bounds need no order.

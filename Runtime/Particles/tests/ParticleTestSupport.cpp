@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Testing/TestSetup.h"
 
 #include <algorithm>
@@ -43,4 +44,10 @@ ParticleRecord TestParticle(float lifetime, float startLifetime)
     record.m_Lifetime = lifetime;
     record.m_StartLifetime = startLifetime;
     return record;
+}
+
+ParticleSystemRenderer& RendererOf(ParticleSystem& system)
+{
+    return *dynamic_cast<ParticleSystemRenderer*>(
+        system.GetGameObjectPtr()->FindComponentDerivedFrom(ParticleSystem::kRendererClassID));
 }

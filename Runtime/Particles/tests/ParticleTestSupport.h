@@ -24,5 +24,10 @@ private:
     std::vector<Vorla::GameObject*> m_GameObjects;
 };
 
+class ParticleSystemRenderer;
+
+// The renderer beside a system made by ParticleTestObjects.
+ParticleSystemRenderer& RendererOf(ParticleSystem& system);
+
 // A particle whose every attribute is set; lifetime and start lifetime as given.
 ParticleRecord TestParticle(float lifetime, float startLifetime);
