@@ -296,3 +296,32 @@ TEST_F(CollisionListener2DTest, TriggerPairsNameTheOtherCollider)
     EXPECT_EQ(Count(taken, kTriggerExit2D), 2u);
     EXPECT_EQ(Count(taken, kCollisionEnter2D), 0u);
 }
+
+TEST_F(CollisionListener2DTest, APairOfSleepingBodiesSendsNoStayUntilOneWakes)
+{
+    BoxCollider2D& ground = Ground();
+    Rigidbody2D& lower = MakeBody("lower", Vector3f(0, 1.0f, 0));
+    BoxCollider2D& lowerBox = Add<BoxCollider2D>(*lower.GetGameObjectPtr());
+    Rigidbody2D& upper = MakeBody("upper", Vector3f(0, 2.0f, 0));
+    BoxCollider2D& upperBox = Add<BoxCollider2D>(*upper.GetGameObjectPtr());
+    Step(300);
+    ASSERT_FALSE(lower.GetBody()->IsAwake());
+    ASSERT_FALSE(upper.GetBody()->IsAwake());
+    ASSERT_NE(GetPhysics2DCollisionListener().FindReport(&lowerBox, &upperBox), nullptr);
+    g_Sent.clear();
+
+    // Only the pair with the static ground goes on hearing Stay.
+    Step();
+    auto taken = Take();
+    ASSERT_EQ(taken.size(), 2u);
+    for (const auto& entry : taken)
+    {
+        EXPECT_EQ(entry.second, &kCollisionStay2D);
+        EXPECT_TRUE(entry.first == &lower || entry.first == &ground);
+    }
+
+    // Woken, the upper body's pair is heard again.
+    upper.SetVelocity(Vector2f(0.01f, 0));
+    Step();
+    EXPECT_EQ(Count(Take(), kCollisionStay2D), 4u);
+}
