@@ -29,5 +29,6 @@ bool ShellStandardOutputNeedsLogRoute();
 // Every engine console line formatted and written through the platform's log (and only there).
 bool ShellLogRoute(int level, const char* format, va_list args);
 
-// Steps 1 to 3 of the entry point's shell initialisation; answers whether the log route is needed.
+// The shell's first work at the entry point: the uncaught-exception handler and the system version
+// flags; answers whether the log route is needed.
 bool InitializeShell();

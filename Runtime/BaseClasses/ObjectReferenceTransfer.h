@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <type_traits>
@@ -11,33 +12,7 @@ VORLA_PPTR_TYPE_STRING(Vorla::Component, "Component")
 
 // The type tree's root is a "Base" node named after the instance's class, as stored files hold it, and
 // the checked read enters that root before the fields.
-#define VORLA_IMPLEMENT_OBJECT_TRANSFERS(Class)                                                                        \
-    void Class::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)                                                    \
-    {                                                                                                                  \
-        Transfer(transfer);                                                                                            \
-    }                                                                                                                  \
-    void Class::Transfer_BinaryRead(BinaryReadTransfer& transfer)                                                      \
-    {                                                                                                                  \
-        Transfer(transfer);                                                                                            \
-    }                                                                                                                  \
-    void Class::Transfer_Remap(RemapTransfer& transfer)                                                                \
-    {                                                                                                                  \
-        Transfer(transfer);                                                                                            \
-    }                                                                                                                  \
-    void Class::Transfer_TypeTree(TypeTreeTransfer& transfer)                                                          \
-    {                                                                                                                  \
-        transfer.BeginField(CommonName::Base(), GetClassName(), this, 0);                                              \
-        Transfer(transfer);                                                                                            \
-        transfer.EndField();                                                                                           \
-    }                                                                                                                  \
-    void Class::Transfer_SwappedRead(SwappedReadTransfer& transfer)                                                    \
-    {                                                                                                                  \
-        Transfer(transfer);                                                                                            \
-    }                                                                                                                  \
-    void Class::Transfer_SafeRead(SafeReadTransfer& transfer)                                                          \
-    {                                                                                                                  \
-        transfer.TransferRoot(*this, GetClassName());                                                                  \
-    }
+#define VORLA_IMPLEMENT_OBJECT_TRANSFERS(Class) VORLA_IMPLEMENT_TRANSFERS_UNDER(Class, GetClassName())
 
 // True under the cloning flag: the references that tie an object to its hierarchy are left out.
 template <class TransferT>

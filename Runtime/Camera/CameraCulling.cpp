@@ -12,6 +12,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Shaders/TagNames.h"
 
 #include <algorithm>
@@ -107,13 +108,13 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     SceneCullingParameters& parameters = results.sceneCullParameters;
     RendererScene* scene = GetRendererScenePtr();
     IUmbra* umbra = GetIUmbra();
-    // 1: occlusion data only on request.
+    // Occlusion data only on request.
     OcclusionData* occlusion = nullptr;
     if (scene != nullptr && (request.cullingFlags & CameraCullingParameters::kUseOcclusion) != 0)
     {
         occlusion = scene->GetOcclusionData();
     }
-    // 2 and 3: the node groups.
+    // The node groups, emptied first so a missing scene leaves none.
     for (CullingList& list : parameters.renderers)
     {
         list = CullingList();
@@ -136,7 +137,7 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
         CullingList{cameraIntermediate.GetBounds(), cameraIntermediate.GetNodes(), cameraIntermediate.GetCount()};
     parameters.renderers[kTerrainRenderers] =
         CullingList{results.terrainBounds.data(), results.terrainNodes.data(), results.terrainCount};
-    // 4: the output.
+    // The output lists, sized to the groups, and a fresh occlusion query result.
     uint64_t counts[kCullingListCount];
     for (int i = 0; i < kCullingListCount; ++i)
     {
@@ -151,7 +152,7 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     results.visibleLightCount = 0;
     results.offscreenShadowLightCount = 0;
     results.offscreenVertexLightCount = 0;
-    // 5 and 6.
+    // The camera's planes and layer distances.
     CalculateCullingParameters(parameters);
     // The planes four to a group for the culling jobs, and the planar layer distances' normal.
     SetCullingPlanes(parameters, parameters.cullingPlanes, parameters.planeCount);
@@ -165,7 +166,7 @@ void Camera::PrepareCullingParameters(const CameraCullingParameters& request, in
     parameters.forwardPath = renderingPath == 1;
     parameters.renderingPath = renderingPath;
     results.sceneCullingOutput.useOcclusionCulling = occlusion != nullptr ? 1 : 0;
-    // 7.
+    // The level-of-detail masks of the visible groups.
     PrepareLODCulling(results, false);
 }
 
@@ -238,12 +239,31 @@ void Camera::CalculateCullingParameters(CullingParameters& parameters)
 
 void Camera::PrepareLODCulling(CullResults& results, bool skipTerrain)
 {
-    // No level-of-detail group manager exists yet: the main manager is absent and terrain brings
-    // none, so there are no records.
+    // One record per manager id, the global manager's in slot 0; terrain brings no managers of its
+    // own yet, so the other slots stay empty whether or not terrain is skipped.
     (void)skipTerrain;
-    const size_t managerCount = 0;
+    LODGroupManager* const manager = GetLODGroupManager();
+    const size_t managerCount = manager != nullptr ? size_t(GetLODGroupManagerIdCount()) : 0;
     results.lodMasks.resize(managerCount);
     results.lodFades.resize(managerCount);
-    results.lodDataSets.resize_initialized(managerCount);
+    results.lodDataSets.resize_initialized(managerCount, LODDataSet{});
     results.sceneCullParameters.lodDataSets = results.lodDataSets.data();
+    if (manager == nullptr)
+    {
+        return;
+    }
+    LODParameters lod;
+    lod.isOrthographic = GetOrthographic();
+    lod.cameraPosition = GetPosition();
+    lod.fieldOfView = GetFieldOfView();
+    lod.orthoSize = GetOrthographicSize();
+    const size_t count = manager->GetEntryCount();
+    dynamic_array<uint8_t>& masks = results.lodMasks[0];
+    dynamic_array<float>& fades = results.lodFades[0];
+    masks.resize_uninitialized(count);
+    fades.resize_uninitialized(count);
+    // The reserved entry's byte: renderers of groups registered while disabled show at every level.
+    masks[0] = 0xFF;
+    manager->CalculateLODMasks(lod, masks.data(), fades.data());
+    results.lodDataSets[0] = LODDataSet{masks.data(), fades.data(), uint32_t(count)};
 }

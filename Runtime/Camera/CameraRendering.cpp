@@ -274,7 +274,7 @@ void Camera::CheckHDRSupport()
 void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, int32_t renderFlags)
 {
     const uint32_t flags = uint32_t(renderFlags);
-    // 1 and 2.
+    // Nothing to draw, or a render already running for this camera.
     if (!IsValidToRender() || !results.isValid)
     {
         return;
@@ -285,7 +285,7 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
         return;
     }
     GfxDevice& device = GetGfxDevice();
-    // 3 to 6.
+    // The device frame, the velocity since the last render and the current camera.
     if (!device.IsInsideFrame())
     {
         device.BeginFrame();
@@ -299,20 +299,20 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
     {
         manager->SetCurrentCameraID(GetInstanceID());
     }
-    // 7 and 8.
+    // The render hooks, then the scripts' pre-render callbacks.
     GetGlobalCallbacks().cameraRender.Invoke(*this);
     if ((flags & kRenderFlagNoScriptCallbacks) == 0)
     {
         SendCameraMessage(*this, kPreRender, kCameraFireOnPreRender);
     }
-    // 9 to 11.
+    // Depth textures, the camera's set-up and the drawing itself.
     ShaderKeywordState state = keywords;
     RenderDepthTextures(results);
     SetupRender(state, flags | kRenderFlagPrepareImageFilters);
     DoRender(results, nullptr, flags);
     const CameraRenderServices& services = GetCameraRenderServices();
     const bool enabledOrExplicit = (flags & kRenderFlagExplicit) != 0 || GetEnabled();
-    // 12.
+    // Flares and callbacks, then the final image effects.
     if (enabledOrExplicit)
     {
         if (results.replacementShader == nullptr)
@@ -324,7 +324,7 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
             services.renderImageEffects(*this, *m_RenderLoop, GetTargetTexture(), 0);
         }
     }
-    // 13 and 14.
+    // Back on the camera's own target: the GUI layer and the last command buffers.
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     if (enabledOrExplicit)
@@ -335,7 +335,7 @@ void Camera::Render(CullResults& results, const ShaderKeywordState& keywords, in
         }
         ExecuteCommandBuffers(*this, kCameraEventAfterEverything);
     }
-    // 15 to 17.
+    // The culling jobs are done before their results go; the one-frame renderers go with them.
     results.WaitForJobs();
     if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
     {
@@ -463,11 +463,11 @@ void Camera::SetupRender(ShaderKeywordState& keywords, uint32_t renderFlags)
     const GfxDeviceCaps& caps = GetGraphicsCaps();
     const CameraRenderServices& services = GetCameraRenderServices();
     const int32_t path = GetRenderingPath();
-    // 1 and 2: keywords.
+    // The HDR and colour-space keywords.
     m_UsesHDRThisRender = GetUsesHDR();
     SetGlobalKeyword(keywords, GetHDRKeyword(), m_UsesHDRThisRender);
     SetGlobalKeyword(keywords, GetGammaColorSpaceKeyword(), GetActiveColorSpace() != kLinearColorSpace);
-    // 3 to 5: the intermediate texture.
+    // The intermediate texture the image filters draw through.
     const bool needsIntermediate = NeedsIntermediateTarget();
     RenderTexture* target = GetTargetTexture();
     int32_t antiAliasing = 1;
@@ -479,7 +479,7 @@ void Camera::SetupRender(ShaderKeywordState& keywords, uint32_t renderFlags)
     {
         services.prepareImageEffects(*this, needsIntermediate, m_UsesHDRThisRender, antiAliasing);
     }
-    // 6: the current target.
+    // The current target.
     m_CurrentTargetTexture = nullptr;
     if (!RendersDirectlyToBackBuffer(needsIntermediate) && services.getImageEffectTexture != nullptr)
     {
@@ -496,14 +496,14 @@ void Camera::SetupRender(ShaderKeywordState& keywords, uint32_t renderFlags)
     {
         m_CurrentTargetTexture = target;
     }
-    // 7.
+    // The render manager's viewport.
     const PixelRect windowRect = GetRoundedPixelRect();
     if (RenderManager* manager = GetRenderManagerPtr())
     {
         const int32_t viewport[4] = {windowRect.x, windowRect.y, windowRect.width, windowRect.height};
         manager->SetCurrentViewport(viewport);
     }
-    // 8: targets and viewport.
+    // Targets and viewport.
     if ((renderFlags & kRenderFlagSetRenderTarget) != 0)
     {
         // Other displays are pointed at by the display manager, which does not exist yet.
@@ -532,7 +532,7 @@ void Camera::SetupRender(ShaderKeywordState& keywords, uint32_t renderFlags)
             SetViewportRect(device, backBuffer ? windowRect : RoundRectToPixels(GetTargetRect()));
         }
     }
-    // 9 and 10.
+    // The camera's matrices and shader values.
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
     SetCameraShaderProps();

@@ -158,7 +158,7 @@ void GfxDevice::GfxDeviceReset()
     m_CustomIndexBuffer = nullptr;
     if (m_Immediate == nullptr)
     {
-        m_Immediate = new ImmediateModeState(*this);
+        m_Immediate = std::make_unique<ImmediateModeState>(*this);
     }
     if (m_LiveIndexBuffers == nullptr)
     {
@@ -177,8 +177,7 @@ GfxDevice::~GfxDevice()
     DeleteDynamicVBO();
     FreeHead(m_LiveIndexBuffers);
     FreeHead(m_LiveVertexBuffers);
-    delete m_Immediate;
-    m_Immediate = nullptr;
+    m_Immediate.reset();
     g_DeviceGeneration.fetch_add(1, std::memory_order_relaxed);
     if (g_CurrentDevice == this)
     {
@@ -855,8 +854,7 @@ void GfxDevice::ReleaseDeviceBuffers()
     {
         m_Immediate->ReleaseBuffers();
     }
-    delete m_Immediate;
-    m_Immediate = nullptr;
+    m_Immediate.reset();
     if (m_CustomIndexBuffer != nullptr)
     {
         DeleteIndexBuffer(m_CustomIndexBuffer);

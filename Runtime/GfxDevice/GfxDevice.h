@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct Matrix4x4f;
@@ -374,7 +375,7 @@ public:
         return m_BuiltinMatrixParams[shaderType];
     }
 
-    ImmediateModeState* GetImmediateMode() const { return m_Immediate; }
+    ImmediateModeState* GetImmediateMode() const { return m_Immediate.get(); }
 
     int32_t GetRenderer() const { return m_Renderer; }
 
@@ -424,7 +425,7 @@ protected:
     RenderSurfaceRef m_BackBufferColor = nullptr;
     RenderSurfaceRef m_BackBufferDepth = nullptr;
     Plane m_FrustumPlanes[kPlaneFrustumCount];
-    ImmediateModeState* m_Immediate = nullptr;
+    std::unique_ptr<ImmediateModeState> m_Immediate;
 
 private:
     struct PendingVertexWrite

@@ -259,7 +259,7 @@ void GfxDevice::ResetImmediateVertex()
 
 void GfxDevice::ImmediateBegin(int32_t topology, const ShaderChannelBindings* bindings)
 {
-    ImmediateModeState* state = m_Immediate;
+    ImmediateModeState* state = m_Immediate.get();
     if (state == nullptr || state->writePosition != nullptr)
     {
         return;
@@ -280,7 +280,7 @@ void GfxDevice::ImmediateBegin(int32_t topology, const ShaderChannelBindings* bi
 
 void GfxDevice::ImmediateVertex(float x, float y, float z)
 {
-    ImmediateModeState* state = m_Immediate;
+    ImmediateModeState* state = m_Immediate.get();
     if (state == nullptr || state->writePosition == nullptr)
     {
         return;

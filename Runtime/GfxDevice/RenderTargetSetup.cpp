@@ -34,3 +34,14 @@ void SetRenderTargets(GfxDevice& device, int32_t colorCount, const RenderSurface
     binding.flags = flags;
     device.SetRenderTargets(binding);
 }
+
+RenderTargetBinding SurfacePairBinding(RenderSurfaceRef color, RenderSurfaceRef depth)
+{
+    RenderTargetBinding binding;
+    binding.color[0] = color;
+    binding.colorCount = color != nullptr ? 1 : 0;
+    binding.depth = depth;
+    binding.mipLevel = 0;
+    binding.cubeFace = -1;
+    return binding;
+}

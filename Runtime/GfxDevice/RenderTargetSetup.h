@@ -11,3 +11,6 @@ class GfxDevice;
 // apply to this binding only.
 void SetRenderTargets(GfxDevice& device, int32_t colorCount, const RenderSurfaceRef* colors, RenderSurfaceRef depth,
                       int32_t mipLevel, int32_t cubeFace, int32_t flags);
+
+// One colour surface (none when null) and a depth surface, at mip 0 and no cube face.
+RenderTargetBinding SurfacePairBinding(RenderSurfaceRef color, RenderSurfaceRef depth);

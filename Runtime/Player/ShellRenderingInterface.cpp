@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/ShellSurfaceBackend.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Platform/Application.h"
@@ -43,17 +44,6 @@ ShellSurfaceBackend& BackendFor(int api)
 ShellSurfaceBackend& GlesBackend()
 {
     return BackendFor(kVorlaApiGLES3);
-}
-
-RenderTargetBinding PairBinding(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    RenderTargetBinding binding;
-    binding.color[0] = color;
-    binding.colorCount = color != nullptr ? 1 : 0;
-    binding.depth = depth;
-    binding.mipLevel = 0;
-    binding.cubeFace = -1;
-    return binding;
 }
 
 bool IsGLESApi(int api)
@@ -206,7 +196,7 @@ void VorlaSetMainSurface(VorlaDisplaySurfaceBase* surface)
     SetScreenRenderingSize(int32_t(surface->targetWidth), int32_t(surface->targetHeight));
     if (HasGfxDevice())
     {
-        GetRealGfxDevice().SetRenderTargets(PairBinding(surface->targetColorBuffer, surface->targetDepthBuffer));
+        GetRealGfxDevice().SetRenderTargets(SurfacePairBinding(surface->targetColorBuffer, surface->targetDepthBuffer));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Managers/TagManager.h"
+#include "Runtime/Renderers/LOD/LODGroup.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Renderers/RendererSceneNodes.h"
 #include "Runtime/Transform/Transform.h"
@@ -95,6 +96,18 @@ T* CreateIdentityPart(int32_t classID)
         object->SetHideFlags(kIdentityTransformHideFlags);
     }
     return object;
+}
+
+// A linked renderer's node: data set 0, the group's index and the levels that list it. Out of line,
+// so the paths of unlinked renderers carry none of it.
+[[gnu::noinline]] void WriteLODFields(const LODGroup& group, const Renderer& renderer, RendererNodeState& state)
+{
+    int32_t index;
+    int32_t mask;
+    group.GetLODGroupIndexAndMask(renderer, index, mask);
+    state.lodDataSet = 0;
+    state.lodGroup = uint16_t(index);
+    state.lodMask = uint32_t(mask);
 }
 } // namespace
 
@@ -246,7 +259,7 @@ uint32_t Renderer::JoinPendingRun(uint32_t index, uint32_t end)
         const Vorla::GameObject* const gameObject = renderer->GetGameObjectPtr();
         if ((renderer->LoadKindAndSceneState() & (kKindByteMask | kDirtyBytesMask)) != kRendererMesh ||
             !renderer->SwitchesOn() || gameObject == nullptr || !gameObject->IsKnownActiveInHierarchy() ||
-            renderer->m_SceneHandle != -1 || count >= room)
+            renderer->m_SceneHandle != -1 || count >= room || renderer->m_LODGroup != nullptr)
         {
             break;
         }
@@ -330,7 +343,11 @@ void Renderer::CleanupBeforeDelete()
     UnlinkPending();
     // A renderer deleted without being deactivated first must not stay behind in the scene.
     RemoveFromScene();
-    // Level-of-detail groups do not exist yet, so no group lists the renderer.
+    if (m_LODGroup != nullptr)
+    {
+        m_LODGroup->RemoveRenderer(*this);
+        m_LODGroup = nullptr;
+    }
     Vorla::Component::CleanupBeforeDelete();
 }
 
@@ -508,7 +525,19 @@ inline void Renderer::FillNodeState(RendererNodeState& state)
     state.worldBounds = GetWorldAABB();
     state.willRender = WantsWillRenderObject();
     state.layer = GetLayer();
-    // Without a level-of-detail group both LOD fields stay 0.
+    // Without a level-of-detail group the LOD fields stay 0.
+    if (m_LODGroup != nullptr)
+    {
+        WriteLODFields(*m_LODGroup, *this, state);
+    }
+}
+
+void Renderer::WriteSceneNodeLOD(uint16_t group, uint32_t mask)
+{
+    if (m_SceneHandle != -1 && g_RendererScene != nullptr)
+    {
+        g_RendererScene->SetNodeLODGroup(m_SceneHandle, 0, group, mask);
+    }
 }
 
 void Renderer::UpdateSceneRegistration()
@@ -559,7 +588,7 @@ inline void Renderer::JoinScene(const Vorla::GameObject* gameObject)
 {
     // The common case makes no call: the real scene is open with room, and the bounds are clean.
     RendererSceneNodes* const scene = s_InPlaceScene;
-    if (scene->CanAppendInRoom() && (m_TransformDirty | m_BoundsDirty) == 0) [[likely]]
+    if (scene->CanAppendInRoom() && (m_TransformDirty | m_BoundsDirty) == 0 && m_LODGroup == nullptr) [[likely]]
     {
         // The layer and the will-render flag as GetLayer and WantsWillRenderObject give them.
         const bool hasObject = gameObject != nullptr;
@@ -580,9 +609,10 @@ inline void Renderer::JoinScene(const Vorla::GameObject* gameObject)
     if (g_SceneNodes != nullptr && !g_SceneNodes->IsLocked())
     {
         // The real scene accepts every renderer while it is open: the node goes straight in, with
-        // what FillNodeState gives (no level-of-detail group, so LOD fields 0).
-        const AABB& worldBounds = GetWorldAABB();
-        m_SceneHandle = g_SceneNodes->AppendNode(*this, worldBounds, GetLayer(), WantsWillRenderObject());
+        // what FillNodeState gives.
+        RendererNodeState state;
+        FillNodeState(state);
+        m_SceneHandle = g_SceneNodes->AppendNode(*this, state);
         return;
     }
     RendererNodeState state;

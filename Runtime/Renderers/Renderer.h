@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+class LODGroup;
 class Material;
 class Renderer;
 class Transform;
@@ -181,8 +182,14 @@ public:
     // Once a frame, before the renderers are culled.
     static void MarkPerFrameTransformsDirty();
 
-    // The level-of-detail group that lists the renderer; not owned.
-    void* GetLODGroup() const { return m_LODGroup; }
+    // The level-of-detail group the renderer is linked to; not owned, null for none.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+
+    // Only the group links and unlinks its renderers.
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
+
+    // Writes the node's LOD fields (data set 0) when the renderer is in the scene.
+    void WriteSceneNodeLOD(uint16_t group, uint32_t mask);
 
     // Where the device form of the property block is kept between draws.
     ShaderPropertyValues& GetPropertyValuesStorage() const { return m_PropertyValues; }
@@ -217,7 +224,8 @@ protected:
         }
     }
 
-    // What the scene node of the renderer holds: bounds, will-render flag, layer (no LOD group).
+    // What the scene node of the renderer holds: bounds, will-render flag, layer and, when linked
+    // to a level-of-detail group, the group's index and the renderer's level mask.
     void FillNodeState(RendererNodeState& state);
     // The game object has "OnWillRenderObject" listeners.
     bool WantsWillRenderObject() const;
@@ -323,7 +331,7 @@ protected:
     dynamic_array<PPtr<Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
-    void* m_LODGroup = nullptr;
+    LODGroup* m_LODGroup = nullptr;
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayerPosition = 0;

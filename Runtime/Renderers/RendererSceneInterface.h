@@ -36,6 +36,8 @@ public:
     virtual void MarkNodeBoundsDirty(int32_t handle) = 0;
     virtual void SetNodeLayer(int32_t handle, int32_t layer) = 0;
     virtual void SetNodeWillRender(int32_t handle, bool willRender) = 0;
+    // The node's level-of-detail data set, group index and level mask.
+    virtual void SetNodeLODGroup(int32_t handle, uint16_t dataSet, uint16_t group, uint32_t mask) = 0;
     // Holds additions and removals back while visibility callbacks run; the holds nest.
     virtual void SetPreventAddRemove(bool prevent) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Renderers/BaseRenderer.h"
 #include "Runtime/Renderers/RendererSceneInterface.h"
 #include "Runtime/Renderers/SceneNode.h"
 
@@ -25,6 +26,17 @@ public:
     bool IsLocked() const { return m_LockCount > 0; }
 
     void SetPreventAddRemove(bool prevent) override { SetLockCount(m_LockCount + (prevent ? 1 : -1)); }
+
+    void SetNodeLODGroup(int32_t handle, uint16_t dataSet, uint16_t group, uint32_t mask) override
+    {
+        if (handle >= 0 && size_t(handle) < m_Nodes.size())
+        {
+            SceneNode& node = m_Nodes[size_t(handle)];
+            node.lodDataSet = dataSet;
+            node.lodGroup = group;
+            node.lodMask = mask;
+        }
+    }
 
     // Not locked and without occlusion data: a renderer may leave its slot in place.
     bool CanRemoveInPlace() const { return !m_InPlaceRemovalBlocked; }

@@ -46,7 +46,8 @@ public:
     // Stores an offset value (4 or 8 bytes, swapped when asked) at an absolute output position.
     void WriteOffset(uint64_t position, int64_t value);
 
-    // Steps 1 and 2 of the protocol: answers whether a block was pushed for the value.
+    // Opens a value: a new block for it when one is due, then the aligned write offset; answers
+    // whether a block was pushed, which EndValue pops.
     bool BeginValue(size_t size, const void* source, size_t alignment);
     void EndValue(bool pushed);
     // Moves the open block's write offset up to the alignment.

@@ -82,7 +82,8 @@ int32_t LastMipLevelOf(RenderSurfaceRef surface)
     return std::max(GetMipCount(surface->width, surface->height, 1) - 1, 0);
 }
 
-// Steps 4 to 7 of a render-target switch, shared by the surface and the buffer-handle forms.
+// The device's part of a render-target switch (resolving the previous multisampled target, the
+// binding, the viewport and the projection flip), shared by the surface and the buffer-handle forms.
 void ApplyRenderTargetSetup(const RenderTargetBinding& setup, RenderTexture* texture, uint32_t flags)
 {
     GfxDevice& device = GetGfxDevice();

@@ -95,7 +95,7 @@ public:
     int32_t GetActiveTextureColorSpace() const;
     // 1 for no anisotropic filtering, else the stored level clamped to the effective limits.
     int32_t GetEffectiveAnisoLevel() const;
-    // Sends the sampler settings for one GPU copy (steps 1-3 of ApplySettings).
+    // Sends the sampler settings for one GPU copy, the first part of ApplySettings.
     void SendTextureParams(TextureID texture, bool hasMipMap) const;
 
     void SetUVScale(float x, float y);

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/Hashes.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
+#include "Runtime/Web/BigEndianReader.h"
 #include "Runtime/Web/DownloadCache.h"
 #include "Runtime/Web/WebStreamHeader.h"
 
@@ -57,49 +58,6 @@ bool IsLocalPath(const char* path)
     FileSystem& fs = FileSystem::Get();
     return fs.FindHandler(path) == static_cast<FileSystemHandler*>(&fs.GetDefaultHandler());
 }
-
-class DirectoryReader
-{
-public:
-    DirectoryReader(const uint8_t* data, size_t size)
-        : m_Cursor(data)
-        , m_End(data + size)
-        , m_Begin(data)
-    {
-    }
-
-    bool ReadWord(uint32_t& value)
-    {
-        if (m_End - m_Cursor < 4)
-        {
-            return false;
-        }
-        value = (uint32_t(m_Cursor[0]) << 24) | (uint32_t(m_Cursor[1]) << 16) | (uint32_t(m_Cursor[2]) << 8) |
-                uint32_t(m_Cursor[3]);
-        m_Cursor += 4;
-        return true;
-    }
-
-    bool ReadText(EngineString& text)
-    {
-        const void* nul = std::memchr(m_Cursor, 0, size_t(m_End - m_Cursor));
-        if (nul == nullptr)
-        {
-            return false;
-        }
-        const uint8_t* stop = static_cast<const uint8_t*>(nul);
-        text.assign(reinterpret_cast<const char*>(m_Cursor), size_t(stop - m_Cursor));
-        m_Cursor = stop + 1;
-        return true;
-    }
-
-    uint64_t Offset() const { return uint64_t(m_Cursor - m_Begin); }
-
-private:
-    const uint8_t* m_Cursor;
-    const uint8_t* m_End;
-    const uint8_t* m_Begin;
-};
 } // namespace
 
 bool StreamLockFile::Open(const char* path)
@@ -194,7 +152,7 @@ bool FileStream::ParseDirectory(const uint8_t* data, size_t size)
     ScopedMutexLock lock(m_EntryMutex);
     m_Entries.clear();
     m_DirectoryRefused = false;
-    DirectoryReader in(data, size);
+    BigEndianReader in(data, data + size);
     uint32_t count = 0;
     if (!in.ReadWord(count))
     {

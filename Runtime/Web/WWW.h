@@ -37,7 +37,7 @@ public:
     virtual void LockPartialData() = 0;
     virtual void UnlockPartialData() = 0;
     virtual void Cancel() = 0;
-    // 0 to 1.
+    // The fraction received, from nothing (0) to all (1).
     virtual float GetProgress() = 0;
     virtual float GetUploadProgress() = 0;
     // The error text, or null when there is none (yet). A container's error carries the URL.
@@ -48,7 +48,7 @@ public:
     virtual bool IsDone() const = 0;
     // Waits for the web stream's thread and updates the stream, when there is one.
     virtual void WaitForWebStream() = 0;
-    // 1: a plain transfer.
+    // The kind of request; a plain transfer answers 1.
     virtual int GetType() const = 0;
 
     virtual WebStream* GetWebStream() const { return m_WebStream; }

@@ -295,6 +295,15 @@ void WebStream::Fail(const EngineString& text)
 {
     m_Error = text;
     m_ErrorFlag.store(true, std::memory_order_release);
+    m_Progress.fetch_add(1, std::memory_order_acq_rel);
+    m_Progress.notify_all();
+}
+
+void WebStream::NoteConsumed(size_t length)
+{
+    m_BytesConsumed.fetch_add(uint32_t(length), std::memory_order_acq_rel);
+    m_Progress.fetch_add(1, std::memory_order_acq_rel);
+    m_Progress.notify_all();
 }
 
 bool WebStream::CreateFileStream()
@@ -342,7 +351,7 @@ bool WebStream::ProcessChunk(const uint8_t* bytes, size_t length)
         {
             Fail("Invalid Vorla Web File (Can't parse header).");
             m_Stop.store(true, std::memory_order_release);
-            m_BytesConsumed.fetch_add(uint32_t(length), std::memory_order_acq_rel);
+            NoteConsumed(length);
             return false;
         }
         if (!m_Header.compressed && m_Header.completeFileSize > GetWebStreamSizeLimit())
@@ -363,7 +372,7 @@ bool WebStream::ProcessChunk(const uint8_t* bytes, size_t length)
     m_FileStream->ProcessData(bytes, length);
     if (m_FileStream->GetError().empty())
     {
-        m_BytesConsumed.fetch_add(uint32_t(length), std::memory_order_acq_rel);
+        NoteConsumed(length);
         return true;
     }
     if (firstData && !m_CacheURL.empty() && !m_FellBackToMemory)
@@ -380,7 +389,7 @@ bool WebStream::ProcessChunk(const uint8_t* bytes, size_t length)
         m_FileStream->ProcessData(bytes, length);
         if (m_FileStream->GetError().empty())
         {
-            m_BytesConsumed.fetch_add(uint32_t(length), std::memory_order_acq_rel);
+            NoteConsumed(length);
             return true;
         }
     }

@@ -56,6 +56,12 @@ public:
 
     uint32_t GetBytesConsumed() const { return m_BytesConsumed.load(std::memory_order_acquire); }
 
+    // A count the decompression thread raises each time it consumes bytes or fails: a waiter reads
+    // it, checks what it waits for, then blocks until the count moves on from what it read.
+    uint32_t GetProgress() const { return m_Progress.load(std::memory_order_acquire); }
+
+    void WaitForProgress(uint32_t seen) const { m_Progress.wait(seen, std::memory_order_acquire); }
+
     int GetBlocksInFlight() const { return m_BlocksInFlight.load(std::memory_order_acquire); }
 
     // The most blocks this stream ever had in flight at once.
@@ -91,6 +97,8 @@ private:
     static void* DecompressionThreadMain(void* stream);
     void RunDecompression();
     bool ProcessChunk(const uint8_t* bytes, size_t length);
+    // Adds to the consumed bytes and wakes whoever waits for progress.
+    void NoteConsumed(size_t length);
     bool CreateFileStream();
     void DestroyFileStream();
     bool CheckLength();
@@ -120,6 +128,7 @@ private:
     int m_LevelsAvailable = 0;
     int m_RefCount = 0;
     std::atomic<uint32_t> m_BytesConsumed{0};
+    std::atomic<uint32_t> m_Progress{0};
     uint32_t m_ExpectedChecksum = 0;
     uint64_t m_BytesFed = 0;
 

@@ -1,6 +1,7 @@
 #include "Runtime/Web/WebStreamHeader.h"
 
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Web/BigEndianReader.h"
 
 #include <atomic>
 #include <cstring>
@@ -8,46 +9,6 @@
 namespace
 {
 std::atomic<uint64_t> g_SizeLimit{kDefaultWebStreamSizeLimit};
-
-// A cursor over [begin, end) that never reads past the end.
-class HeaderReader
-{
-public:
-    HeaderReader(const uint8_t* begin, const uint8_t* end)
-        : m_Cursor(begin)
-        , m_End(end)
-    {
-    }
-
-    bool ReadWord(uint32_t& value)
-    {
-        if (m_End - m_Cursor < 4)
-        {
-            return false;
-        }
-        value = (uint32_t(m_Cursor[0]) << 24) | (uint32_t(m_Cursor[1]) << 16) | (uint32_t(m_Cursor[2]) << 8) |
-                uint32_t(m_Cursor[3]);
-        m_Cursor += 4;
-        return true;
-    }
-
-    bool ReadText(EngineString& text)
-    {
-        const void* nul = std::memchr(m_Cursor, 0, size_t(m_End - m_Cursor));
-        if (nul == nullptr)
-        {
-            return false;
-        }
-        const uint8_t* stop = static_cast<const uint8_t*>(nul);
-        text.assign(reinterpret_cast<const char*>(m_Cursor), size_t(stop - m_Cursor));
-        m_Cursor = stop + 1;
-        return true;
-    }
-
-private:
-    const uint8_t* m_Cursor;
-    const uint8_t* m_End;
-};
 } // namespace
 
 int ParseWebStreamHeader(WebStreamHeader& header, const uint8_t* begin, const uint8_t* end)
@@ -56,7 +17,7 @@ int ParseWebStreamHeader(WebStreamHeader& header, const uint8_t* begin, const ui
     {
         return kWebStreamHeaderNeedsMoreData;
     }
-    HeaderReader in(begin, end);
+    BigEndianReader in(begin, end);
     EngineString signature;
     if (!in.ReadText(signature))
     {

@@ -13,6 +13,7 @@
 #include "Runtime/Modules/IUmbra.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/BaseRenderer.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererSceneInterface.h"
 
@@ -148,9 +149,9 @@ void ProcessVisibleNodesJob(CullResults& results)
             if (node.lodMask != 0 && hasLODData && node.lodDataSet < results.lodDataSets.size())
             {
                 const LODDataSet& set = parameters.lodDataSets[node.lodDataSet];
-                if (node.lodGroup < set.count && set.lodFades != nullptr)
+                if (node.lodGroup < set.count && set.lodFades != nullptr && set.activeLODMasks != nullptr)
                 {
-                    lodFade = set.lodFades[node.lodGroup];
+                    lodFade = CalculateLODFade(node.lodGroup, node.lodMask, set.activeLODMasks, set.lodFades);
                 }
             }
             out[written++] = CullResults::VisibleNodeSource{node.renderer, lodFade};
@@ -171,7 +172,7 @@ void PrefetchRendererTransformInfo(const BaseRenderer* renderer)
     __builtin_prefetch(block + 120);
 }
 
-// Step 8 of the driver: one visible node per source, with the renderer's transform block brought
+// One visible node per source, with the renderer's transform block brought
 // up to date (only moved renderers pay for that) and copied in.
 void FillVisibleNodes(CullResults& results)
 {
@@ -290,25 +291,25 @@ void CullScene::PrepareShadowCasterCulling(SceneCullingParameters& parameters, C
 void CullScene::Run(SceneCullingParameters& parameters, CullResults& results)
 {
     const CameraRenderServices& services = g_CameraRenderServices;
-    // 1 and 2: the renderer culling, then the visible nodes after it.
+    // The renderer culling, then the visible nodes after it.
     ScheduleRendererCulling(results.occlusionBufferIsReady, results.sceneCullingOutputIsReady, parameters,
                             results.sceneCullingOutput);
     ScheduleJob(results.nodesHandle, &ProcessVisibleNodesJobEntry, &results, results.sceneCullingOutputIsReady);
-    // 3: the lights, while the renderers are culled.
+    // The lights, while the renderers are culled.
     if (parameters.cullShadowCasters)
     {
         PrepareShadowCasterCulling(parameters, results);
     }
-    // 4 and 5: the culling hooks see the finished output.
+    // The culling hooks see the finished output.
     AwaitJobBatch(results.occlusionBufferIsReady);
     AwaitJobBatch(results.sceneCullingOutputIsReady);
     GetGlobalCallbacks().cullingDone.Invoke(&parameters, &results);
-    // 6 and 7.
+    // The renderers that asked hear "OnWillRenderObject" once their nodes exist.
     AwaitJobBatch(results.nodesHandle);
     SendWillRenderObject(results.rendererCullCallbacks);
-    // 8: the visible nodes with their transform blocks.
+    // The visible nodes with their transform blocks.
     FillVisibleNodes(results);
-    // 9: shadow casters of the active lights, then the per-object light lists.
+    // Shadow casters of the active lights, then the per-object light lists.
     if (parameters.cullShadowCasters)
     {
         if (services.cullShadowCasters != nullptr)

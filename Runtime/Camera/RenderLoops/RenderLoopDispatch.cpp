@@ -210,23 +210,21 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& results,
                   std::map<int32_t, RenderTexture*>& shadowMapCache, int32_t skipQueueCallbacks)
 {
     GfxDevice& device = GetGfxDevice();
-    // 1.
+    // The loop reads this render's cull results and shadow data until it ends.
     loop.cullResults = &results;
     loop.shadowCullData = results.shadowCullData;
     loop.shadowMapCache = &shadowMapCache;
     {
         const WireframeRestore wireframe(device);
         Camera& camera = *loop.camera;
-        // 2 and 3.
+        // The camera's view and the replacement shader.
         const ShaderReplaceData replace{results.replacementShader, results.replacementTagID};
         loop.PrepareForCamera(skipQueueCallbacks != 0, replace.shader != nullptr);
-        // 4.
         BuildRenderNodes(loop, results.nodes, replace);
-        // 5.
         const bool linear = GetActiveColorSpace() == kLinearColorSpace;
         const RenderLoopPathEntries& entries = g_RenderLoopPathEntries;
         const ActiveLights& lights = results.activeLights;
-        // 6.
+        // The opaque queues through the camera's rendering path.
         loop.queueRange[0] = 0;
         loop.queueRange[1] = kQueueOpaqueLast + 1;
         RenderTexture* depth = nullptr;
@@ -255,13 +253,12 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& results,
         {
             entries.vertexLit(loop, loop.opaqueNodes, true, lights, linear, true);
         }
-        // 7.
         device.SetSRGBWrite(linear);
         camera.RenderSkybox();
         device.SetSRGBWrite(false);
-        // 8.
+        // The image effects that run after the opaque geometry.
         RenderImageEffects(loop, camera.GetTargetTexture(), 1);
-        // 9.
+        // The transparent queues, forward or vertex-lit (an unknown path draws vertex-lit).
         loop.queueRange[0] = kQueueOpaqueLast + 1;
         loop.queueRange[1] = kQueueTransparentEnd;
         if (renderingPath != 0 && renderingPath != 1 && renderingPath != 2 && renderingPath != 3)
@@ -279,12 +276,11 @@ void DoRenderLoop(RenderLoop& loop, int32_t renderingPath, CullResults& results,
         {
             entries.forward(loop, loop.transparentNodes, false, false, lights, linear, false);
         }
-        // 10.
         ShaderKeywordState context = GetGlobalKeywordState();
         RenderFinalDepthTextures(camera, depth, depthNormals, loop.transparentNodes, replace, depthTextureAlone, false,
                                  false, context);
     }
-    // 11: the wireframe mode came back with the scope.
+    // The wireframe mode came back with the scope; the loop lets go of this render's data.
     loop.cullResults = nullptr;
     loop.shadowCullData = nullptr;
     loop.shadowMapCache = nullptr;

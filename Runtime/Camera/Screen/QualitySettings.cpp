@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Textures/Texture.h"
@@ -229,7 +230,11 @@ void QualitySettings::ApplySettings(int32_t previous, bool compare)
     }
     Texture::SetAnisotropicFiltering(current.anisotropicTextures);
     SkinnedMeshRenderer::SetQualityBonesPerVertex(current.blendWeights);
-    // The LOD group manager takes lodBias and maximumLODLevel here once it exists.
+    if (LODGroupManager* manager = GetLODGroupManager())
+    {
+        manager->SetLODBias(current.lodBias);
+        manager->SetMaximumLODLevel(current.maximumLODLevel);
+    }
     if (!compare || previous < 0 || previous >= int32_t(m_QualitySettings.size()))
     {
         return;

@@ -16,6 +16,8 @@
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Renderers/LOD/LODGroup.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
@@ -29,7 +31,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -543,22 +544,42 @@ TEST_F(CullingDriverTest, LayerDistancesFollowTheFarPlaneAndShadowWorkNeedsBitTw
 
 TEST_F(CullingDriverTest, DestroyingCullResultsWaitsForItsJobs)
 {
-    static std::atomic<bool> s_Finished{false};
-    s_Finished = false;
+    // The job runs on a worker and holds on until another thread has seen it running, so the results
+    // are destroyed while it may still run.
+    enum JobState : int
+    {
+        kScheduled,
+        kRunning,
+        kReleased,
+        kFinished,
+    };
+
+    static std::atomic<int> s_State{kScheduled};
+    s_State = kScheduled;
     DestroyJobQueue();
     CreateJobQueue(2);
+    std::thread releaser(
+        []
+        {
+            s_State.wait(kScheduled);
+            s_State = kReleased;
+            s_State.notify_all();
+        });
     {
         CullResults results;
         ScheduleJob(
             results.lightListsFence,
             [](void*)
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                s_Finished = true;
+                s_State = kRunning;
+                s_State.notify_all();
+                s_State.wait(kRunning);
+                s_State = kFinished;
             },
             nullptr);
     }
-    EXPECT_TRUE(s_Finished.load());
+    EXPECT_EQ(s_State.load(), kFinished);
+    releaser.join();
     DestroyJobQueue();
     CreateJobQueue(0);
 }
@@ -573,5 +594,76 @@ TEST_F(CullingDriverTest, WillRenderObjectRenderersAreCollectedInOrder)
     EXPECT_EQ(results.rendererCullCallbacks[0], renderers[0].get());
     EXPECT_EQ(results.rendererCullCallbacks[1], renderers[2].get());
     EXPECT_TRUE(GetRendererScene().IsLocked() == false);
+}
+
+// A three-level group at the origin seen from 10 units away (projection factor 2 tan 30 degrees):
+// distances 5, 12.5 and 50 put the camera in LOD 1. Renderers 0 to 2 belong to LODs 0 to 2, renderer
+// 3 to no group.
+TEST_F(CullingDriverTest, LevelsOfDetailCullTheOtherLevelsAndFadeInTheBand)
+{
+    Vorla::GameObject& holder = CreateGameObjectWithComponents("Group", "Transform", "LODGroup", nullptr);
+    auto* group = dynamic_cast<LODGroup*>(holder.FindComponentOfExactClass(LODGroup::kClassID));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(GetLODGroupManager(), nullptr);
+    // Earlier tests may have applied a quality level with its own bias.
+    GetLODGroupManager()->SetLODBias(1.0f);
+    GetLODGroupManager()->SetMaximumLODLevel(0);
+
+    struct Case
+    {
+        int32_t fadeMode;
+        std::vector<size_t> drawn;
+        bool crossFade;
+    };
+
+    const Case cases[] = {
+        {kLODFadeNone, {1, 3}, false},
+        {kLODFadeCrossFade, {1, 2, 3}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fadeMode);
+        group->UnregisterFromManager();
+        group->GetLODs().resize(3);
+        const float heights[3] = {0.2f, 0.08f, 0.02f};
+        for (int i = 0; i < 3; ++i)
+        {
+            group->GetLODs()[size_t(i)].screenRelativeHeight = heights[i];
+            group->GetLODs()[size_t(i)].fadeMode = c.fadeMode;
+            group->GetLODs()[size_t(i)].fadeTransitionWidth = 0.5f;
+        }
+        group->RegisterWithManager();
+        const int32_t index = group->GetLODGroupIndex();
+        ASSERT_GT(index, 0);
+        for (int i = 0; i < 3; ++i)
+        {
+            GetRendererScene().SetRendererLODGroup(renderers[size_t(i)]->handle, 0, uint16_t(index), 1u << i);
+        }
+        CullResults results;
+        camera->Cull(results, kCullFlagNeedsLighting);
+        ASSERT_TRUE(results.isValid);
+        std::vector<size_t> drawn;
+        for (const VisibleNode& source : results.nodes)
+        {
+            const size_t which = size_t(std::find_if(renderers.begin(), renderers.end(),
+                                                     [&](const auto& r) { return r.get() == source.renderer; }) -
+                                        renderers.begin());
+            drawn.push_back(which);
+            if (which == 3 || !c.crossFade)
+            {
+                EXPECT_EQ(source.lodFade, 0.0f) << which;
+            }
+            else
+            {
+                // Positive: the cross-fade keyword; the detailed level fades out as the other fades in.
+                EXPECT_GT(source.lodFade, 0.0f) << which;
+                EXPECT_LT(source.lodFade, 1.0f) << which;
+            }
+        }
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, c.drawn);
+    }
+    group->UnregisterFromManager();
+    DestroyGameObject(holder);
 }
 } // namespace

@@ -212,7 +212,7 @@ private:
     void ResetStateCache();
     // The program binding becomes empty; the next draw without a program uses the emulation.
     void ResetProgramBinding();
-    // Step 6 of BeforeDrawCall: the emulation's values, program and matrix table.
+    // Before a draw without a program of its own: the emulation's values, program and matrix table.
     void PrepareFixedFunctionDraw();
     void UploadBuiltinMatrices(uint32_t dirty);
     void ApplyFrontFace();

@@ -36,19 +36,6 @@ enum DrawBuiltinMatrixSlot : int
     kDrawMatrixNormal = 6,
 };
 
-GLenum DrawTextureTarget(int32_t dimension)
-{
-    switch (dimension)
-    {
-        case kGlesTexDim3D:
-            return GL_TEXTURE_3D;
-        case kGlesTexDimCube:
-            return GL_TEXTURE_CUBE_MAP;
-        default:
-            return GL_TEXTURE_2D;
-    }
-}
-
 GLenum DrawTopologyMode(int32_t topology)
 {
     switch (topology)
@@ -300,7 +287,7 @@ void GfxDeviceGLES::SetTexture(int32_t, int32_t unit, int32_t, TextureID texture
     {
         m_State.unitsInUse = unit + 1;
     }
-    const GLenum target = DrawTextureTarget(dimension);
+    const GLenum target = GetGlesTextureTarget(dimension);
     gGles.glBindTexture(target, name);
     record.texture = name;
     record.target = target;
@@ -317,7 +304,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, int32_t dimension, int32
         GetTextureIdMap().Register(texture, made);
     }
     SetTexture(kShaderFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
-    const GLenum target = DrawTextureTarget(dimension);
+    const GLenum target = GetGlesTextureTarget(dimension);
     const GfxDeviceCaps& caps = GetGraphicsCaps();
     if (caps.hasAnisoFilter)
     {

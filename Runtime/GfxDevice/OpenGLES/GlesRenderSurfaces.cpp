@@ -42,7 +42,7 @@ void SurfaceDepthPixelFormat(uint32_t internalFormat, GLenum& format, GLenum& ty
 
 void CreateSurfaceStorage(GlesSurfaceRecord& surface, int depth)
 {
-    const uint32_t target = GetSurfaceTextureTarget(surface.dimension);
+    const uint32_t target = GetGlesTextureTarget(surface.dimension);
     const uint32_t texture = surface.textureID != 0 ? GetTextureIdMap().Lookup(surface.textureID) : 0;
     BindSurfaceTextureGLES(target, texture);
 
@@ -128,19 +128,6 @@ void EnsureSurfaceTexture(TextureID texture, uint32_t renderbuffer)
     }
 }
 } // namespace
-
-uint32_t GetSurfaceTextureTarget(int dimension)
-{
-    switch (dimension)
-    {
-        case kGlesTexDim3D:
-            return GL_TEXTURE_3D;
-        case kGlesTexDimCube:
-            return GL_TEXTURE_CUBE_MAP;
-        default:
-            return GL_TEXTURE_2D;
-    }
-}
 
 void BindSurfaceTextureGLES(uint32_t target, uint32_t name)
 {
@@ -243,7 +230,7 @@ GlesSurfaceRecord* CreateDepthSurfaceGLES(int depthFormat, TextureID texture, ui
     if (surface->textureID != 0 && GetTextureIdMap().Lookup(surface->textureID) != 0 &&
         (flags & kGlesSurfaceShadowCompare) != 0)
     {
-        const uint32_t target = GetSurfaceTextureTarget(dimension);
+        const uint32_t target = GetGlesTextureTarget(dimension);
         gGles.glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         gGles.glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     }

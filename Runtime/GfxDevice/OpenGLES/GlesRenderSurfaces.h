@@ -65,4 +65,3 @@ uint32_t GetGLDepthSurfaceFormat(int depthFormat);
 bool IsPackedDepthStencilFormatGLES(uint32_t internalFormat);
 // Binds a texture on unit 0 and keeps the device's cache of the unit in step.
 void BindSurfaceTextureGLES(uint32_t target, uint32_t name);
-uint32_t GetSurfaceTextureTarget(int dimension);

@@ -368,7 +368,7 @@ void GlesRenderTargetState::ApplyPendingRenderTargets()
         const uint32_t texture = TargetsGLTexture(previousColor);
         if (texture != 0)
         {
-            const uint32_t target = GetSurfaceTextureTarget(previousColor->dimension);
+            const uint32_t target = GetGlesTextureTarget(previousColor->dimension);
             BindSurfaceTextureGLES(target, texture);
             gGles.glGenerateMipmap(target);
         }

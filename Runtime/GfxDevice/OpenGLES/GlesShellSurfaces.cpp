@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesFunctionTable.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesRenderSurfaces.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesRenderTargets.h"
+#include "Runtime/GfxDevice/RenderTargetSetup.h"
 #include "Runtime/GfxDevice/ShellSurfaceBackend.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
@@ -26,17 +27,6 @@ GlesSurfaceRequest RequestFor(const VorlaSurfaceDesc& desc, bool backBuffer)
     request.samples = std::max(desc.samples, 1);
     request.backBuffer = backBuffer;
     return request;
-}
-
-RenderTargetBinding PairBinding(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    RenderTargetBinding binding;
-    binding.color[0] = color;
-    binding.colorCount = color != nullptr ? 1 : 0;
-    binding.depth = depth;
-    binding.mipLevel = 0;
-    binding.cubeFace = -1;
-    return binding;
 }
 
 // Puts a GL switch back as it was for the scope.
@@ -135,7 +125,7 @@ public:
     {
         if (HasGfxDevice())
         {
-            GetGfxDevice().SetRenderTargets(PairBinding(color, depth));
+            GetGfxDevice().SetRenderTargets(SurfacePairBinding(color, depth));
         }
     }
 

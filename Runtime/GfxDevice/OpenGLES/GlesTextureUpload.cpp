@@ -43,19 +43,6 @@ const GfxDeviceCapsGLES& UploadCapsGLES()
     return gGraphicsCapsGLES != nullptr ? *gGraphicsCapsGLES : kNone;
 }
 
-uint32_t UploadTargetOfDimension(int dimension)
-{
-    switch (dimension)
-    {
-        case kGlesTexDim3D:
-            return GL_TEXTURE_3D;
-        case kGlesTexDimCube:
-            return GL_TEXTURE_CUBE_MAP;
-        default:
-            return GL_TEXTURE_2D;
-    }
-}
-
 // Binds on the active unit and keeps the device's cache of the unit in step.
 void UploadBindTexture(uint32_t target, uint32_t name)
 {
@@ -152,6 +139,19 @@ void UploadReportShortData(size_t dataSize, uint64_t needed)
     ErrorString(message);
 }
 } // namespace
+
+uint32_t GetGlesTextureTarget(int dimension)
+{
+    switch (dimension)
+    {
+        case kGlesTexDim3D:
+            return GL_TEXTURE_3D;
+        case kGlesTexDimCube:
+            return GL_TEXTURE_CUBE_MAP;
+        default:
+            return GL_TEXTURE_2D;
+    }
+}
 
 uint32_t GetGLTextureFormat(TextureFormat format, bool sRGB)
 {
@@ -392,7 +392,7 @@ int AllocateTextureStorage(int dimension, uint32_t internalFormat, int width, in
         return mipCount;
     }
     GLint immutable = 0;
-    gGles.glGetTexParameteriv(UploadTargetOfDimension(dimension), GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+    gGles.glGetTexParameteriv(GetGlesTextureTarget(dimension), GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
     if (immutable == 1)
     {
         return mipCount;
@@ -405,11 +405,11 @@ int AllocateTextureStorage(int dimension, uint32_t internalFormat, int width, in
     }
     else
     {
-        gGles.glTexStorage2D(UploadTargetOfDimension(dimension), allocated, internalFormat, width, height);
+        gGles.glTexStorage2D(GetGlesTextureTarget(dimension), allocated, internalFormat, width, height);
     }
     if (GetGraphicsCaps().hasMipMaxLevel)
     {
-        gGles.glTexParameteri(UploadTargetOfDimension(dimension), GL_TEXTURE_MAX_LEVEL, levels - 1);
+        gGles.glTexParameteri(GetGlesTextureTarget(dimension), GL_TEXTURE_MAX_LEVEL, levels - 1);
     }
     return levels;
 }
@@ -530,7 +530,7 @@ uint32_t UploadTextureName(TextureID texture, int dimension, uint32_t internalFo
         name = made;
         GetTextureIdMap().Register(texture, name);
     }
-    UploadBindTexture(UploadTargetOfDimension(dimension), name);
+    UploadBindTexture(GetGlesTextureTarget(dimension), name);
     if (CanUseTextureStorage(internalFormat) && records.find(name) == records.end())
     {
         records[name] = UploadStorageRecord{internalFormat, width, height, depth, mipCount};
@@ -617,7 +617,7 @@ bool UploadTextureGLES(TextureID texture, int dimension, TextureFormat sourceFor
     for (int face = 0; face < faces; ++face, faceData += bytesPerFace)
     {
         const uint32_t target = dimension == kGlesTexDimCube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face)
-                                                             : UploadTargetOfDimension(dimension);
+                                                             : GetGlesTextureTarget(dimension);
         const uint8_t* levelData = faceData;
         for (int level = 0; level < levels; ++level)
         {

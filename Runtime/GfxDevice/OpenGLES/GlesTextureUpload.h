@@ -12,6 +12,9 @@ constexpr int kGlesTexDim2D = 2;
 constexpr int kGlesTexDim3D = 3;
 constexpr int kGlesTexDimCube = 4;
 
+// The GL texture target of a dimension: 3D, cube map, else 2D.
+uint32_t GetGlesTextureTarget(int dimension);
+
 // The GL internal format of a texture format, sRGB where asked and offered; 0 for formats GL cannot take.
 uint32_t GetGLTextureFormat(TextureFormat format, bool sRGB);
 // Block-compressed GL formats, sRGB variants included.

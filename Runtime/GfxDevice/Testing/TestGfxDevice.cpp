@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
 
@@ -977,6 +978,35 @@ void TestGfxDevice::PresentFrame()
     ++m_PresentCount;
     ++g_PresentTotal;
     Log("PresentFrame");
+}
+
+void TestGfxDevice::PresentFrameWithRect(const int32_t* rect)
+{
+    ++m_PresentCount;
+    ++g_PresentTotal;
+    if (rect != nullptr)
+    {
+        Log("PresentFrameWithRect %d %d %d %d", rect[0], rect[1], rect[2], rect[3]);
+    }
+    else
+    {
+        Log("PresentFrame");
+    }
+}
+
+void TestGfxDevice::AcquireThreadOwnership()
+{
+    Log("AcquireThreadOwnership %s", CurrentThreadIsMainThread() ? "main" : "other");
+}
+
+void TestGfxDevice::ReleaseThreadOwnership()
+{
+    Log("ReleaseThreadOwnership %s", CurrentThreadIsMainThread() ? "main" : "other");
+}
+
+void TestGfxDevice::NotifyThreadChange(bool onRenderThread)
+{
+    Log("NotifyThreadChange %d %s", onRenderThread ? 1 : 0, CurrentThreadIsMainThread() ? "main" : "other");
 }
 
 bool TestGfxDevice::HandleInvalidState()

@@ -360,6 +360,11 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
+    void PresentFrameWithRect(const int32_t* rect) override;
+    // Logged with the thread they ran on ("main" or "other").
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    void NotifyThreadChange(bool onRenderThread) override;
 
     bool IsValidState() override { return m_Valid; }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Mesh/MeshCompression.h"
+#include "Runtime/Renderers/StoredAABB.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
 #include <cstdio>
@@ -28,31 +29,6 @@ constexpr uint32_t kMeshTransferPlainGeometry = 0x40;
 constexpr int32_t kMeshFieldMetaFlag = 1;
 constexpr int32_t kMeshRecordVersion = 8;
 
-struct SerializedMeshAABB
-{
-    Vector3f m_Center;
-    Vector3f m_Extent;
-
-    static const char* GetTypeString() { return "AABB"; }
-
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        transfer.Transfer(m_Center, "m_Center");
-        transfer.Transfer(m_Extent, "m_Extent");
-    }
-};
-
-SerializedMeshAABB ToSerializedAABB(const AABB& box)
-{
-    return {box.m_Center, box.m_Extent};
-}
-
-AABB FromSerializedAABB(const SerializedMeshAABB& box)
-{
-    return AABB(box.m_Center, box.m_Extent);
-}
-
 struct SerializedSubMesh
 {
     uint32_t firstByte = 0;
@@ -60,7 +36,7 @@ struct SerializedSubMesh
     int32_t topology = 0;
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
-    SerializedMeshAABB localAABB;
+    StoredAABB localAABB;
 
     static const char* GetTypeString() { return "SubMesh"; }
 
@@ -484,7 +460,7 @@ void Mesh::Transfer(TransferT& transfer)
     for (const SubMesh& submesh : m_SubMeshes)
     {
         submeshes.push_back({submesh.firstByte, submesh.indexCount, submesh.topology, submesh.firstVertex,
-                             submesh.vertexCount, ToSerializedAABB(submesh.localAABB)});
+                             submesh.vertexCount, StoredAABB::From(submesh.localAABB)});
     }
     SerializedBlendShapeData shapes = ToSerializedShapes(m_Shapes);
     dynamic_array<SerializedMatrix4x4> bindPoses(kMemTempAlloc);
@@ -579,7 +555,7 @@ void Mesh::Transfer(TransferT& transfer)
         compressedPresent = transfer.DidReadLastField();
     }
 
-    SerializedMeshAABB bounds = ToSerializedAABB(m_LocalAABB);
+    StoredAABB bounds = StoredAABB::From(m_LocalAABB);
     int32_t usageFlags = m_MeshUsageFlags;
     // The cooked collision meshes are always written empty; read ones go to the physics module.
     dynamic_array<uint8_t> bakedConvex(kMemTempAlloc);
@@ -641,7 +617,7 @@ void Mesh::Transfer(TransferT& transfer)
             submesh.topology = stored.topology;
             submesh.firstVertex = stored.firstVertex;
             submesh.vertexCount = stored.vertexCount;
-            submesh.localAABB = FromSerializedAABB(stored.localAABB);
+            submesh.localAABB = stored.localAABB.ToAABB();
             m_SubMeshes.push_back(submesh);
         }
         FromSerializedShapes(shapes, m_Shapes);
@@ -671,7 +647,7 @@ void Mesh::Transfer(TransferT& transfer)
         {
             compressed.ApplyTo(*this, &checkedIndices); // checked above
         }
-        m_LocalAABB = FromSerializedAABB(bounds);
+        m_LocalAABB = bounds.ToAABB();
         m_MeshUsageFlags = usageFlags;
         // Cooked collision meshes become collision meshes only once a physics module is installed.
         if (IPhysics* physics = GetIPhysics(); physics != nullptr && (!bakedConvex.empty() || !bakedTriangles.empty()))

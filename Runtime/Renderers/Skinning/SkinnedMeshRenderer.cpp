@@ -17,6 +17,7 @@
 #include "Runtime/Renderers/RendererPropertyBlock.h"
 #include "Runtime/Renderers/RendererTransfer.h"
 #include "Runtime/Renderers/Skinning/BlendshapePropertyBinding.h"
+#include "Runtime/Renderers/StoredAABB.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <limits>
@@ -28,22 +29,6 @@ namespace
 SkinnedMeshListNode g_SkinnedList{&g_SkinnedList, &g_SkinnedList, nullptr};
 int32_t g_QualityBonesPerVertex = 4;
 constexpr int kBoundsStackBones = 31;
-
-// The stored bounds record of the renderer.
-struct SkinnedMeshStoredAABB
-{
-    Vector3f m_Center;
-    Vector3f m_Extent;
-
-    static const char* GetTypeString() { return "AABB"; }
-
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        transfer.Transfer(m_Center, "m_Center");
-        transfer.Transfer(m_Extent, "m_Extent");
-    }
-};
 
 void HandleSkinnedBecameVisible(Object* receiver, int32_t, MessageData&)
 {
@@ -539,11 +524,11 @@ void SkinnedMeshRenderer::Transfer(TransferT& transfer)
     transfer.Align();
     transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights");
     transfer.Transfer(m_RootBone, "m_RootBone");
-    SkinnedMeshStoredAABB box{m_AABB.m_Center, m_AABB.m_Extent};
+    StoredAABB box = StoredAABB::From(m_AABB);
     transfer.Transfer(box, "m_AABB");
     if constexpr (kIsReadingTransfer<TransferT>)
     {
-        m_AABB = AABB(box.m_Center, box.m_Extent);
+        m_AABB = box.ToAABB();
     }
     transfer.Transfer(m_DirtyAABB, "m_DirtyAABB", 1);
     transfer.Align();

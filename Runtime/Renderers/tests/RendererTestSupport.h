@@ -44,6 +44,16 @@ public:
     void SetNodeLayer(int32_t handle, int32_t layer) override;
     void SetNodeWillRender(int32_t handle, bool willRender) override;
 
+    void SetNodeLODGroup(int32_t handle, uint16_t dataSet, uint16_t group, uint32_t mask) override
+    {
+        if (handle >= 0 && size_t(handle) < nodes.size())
+        {
+            nodes[size_t(handle)].state.lodDataSet = dataSet;
+            nodes[size_t(handle)].state.lodGroup = group;
+            nodes[size_t(handle)].state.lodMask = mask;
+        }
+    }
+
     void SetPreventAddRemove(bool prevent) override { locked = prevent; }
 
     // How many nodes show the renderer (0 or 1 when all is well).

@@ -359,6 +359,29 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int32_t width, int32_t hei
            (corners[2] * (1.0f - tx) + corners[3] * tx) * ty;
 }
 
+namespace
+{
+// Whether the block reads take the uncompressed format; any other is reported.
+bool CheckReadableFormat(TextureFormat format)
+{
+    switch (format)
+    {
+        case TextureFormat::Alpha8:
+        case TextureFormat::RGB24:
+        case TextureFormat::RGBA32:
+        case TextureFormat::ARGB32:
+        case TextureFormat::RGB565:
+        case TextureFormat::BGRA32:
+        case TextureFormat::RGBAHalf:
+        case TextureFormat::RGBAFloat:
+            return true;
+        default:
+            ErrorString(kPixelReadUnsupported);
+            return false;
+    }
+}
+} // namespace
+
 bool GetImagePixels(const uint8_t* data, int32_t width, int32_t height, TextureFormat format, int32_t x, int32_t y,
                     int32_t blockWidth, int32_t blockHeight, ColorRGBAf* colors)
 {
@@ -382,20 +405,9 @@ bool GetImagePixels(const uint8_t* data, int32_t width, int32_t height, TextureF
         FreeDecompressedRegion(region);
         return true;
     }
-    switch (format)
+    if (!CheckReadableFormat(format))
     {
-        case TextureFormat::Alpha8:
-        case TextureFormat::RGB24:
-        case TextureFormat::RGBA32:
-        case TextureFormat::ARGB32:
-        case TextureFormat::RGB565:
-        case TextureFormat::BGRA32:
-        case TextureFormat::RGBAHalf:
-        case TextureFormat::RGBAFloat:
-            break;
-        default:
-            ErrorString(kPixelReadUnsupported);
-            return false;
+        return false;
     }
     for (int32_t j = 0; j < blockHeight; ++j)
     {
@@ -428,20 +440,9 @@ bool GetImagePixels32(const uint8_t* data, int32_t width, int32_t height, Textur
         FreeDecompressedRegion(region);
         return true;
     }
-    switch (format)
+    if (!CheckReadableFormat(format))
     {
-        case TextureFormat::Alpha8:
-        case TextureFormat::RGB24:
-        case TextureFormat::RGBA32:
-        case TextureFormat::ARGB32:
-        case TextureFormat::RGB565:
-        case TextureFormat::BGRA32:
-        case TextureFormat::RGBAHalf:
-        case TextureFormat::RGBAFloat:
-            break;
-        default:
-            ErrorString(kPixelReadUnsupported);
-            return false;
+        return false;
     }
     for (int32_t j = 0; j < blockHeight; ++j)
     {

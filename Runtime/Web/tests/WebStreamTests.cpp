@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace
 {
@@ -44,19 +42,16 @@ std::vector<WebStreamBuildEntry> Entries()
     return {{"CAB-42", MixedBytes(200000, 11)}, {"CAB-42.resS", MixedBytes(150000, 12)}};
 }
 
-// Waits (in real time, bounded) for the decompression thread to get somewhere.
-bool WaitUntil(const std::function<bool()>& condition)
+// Waits until the decompression thread has got far enough, or has failed (it then makes no more
+// progress): each time it consumes bytes or fails it wakes the waiter, which checks again.
+void WaitUntil(const WebStream& stream, const std::function<bool()>& condition)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition())
+    uint32_t seen = stream.GetProgress();
+    while (!condition() && !stream.HasError())
     {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stream.WaitForProgress(seen);
+        seen = stream.GetProgress();
     }
-    return true;
 }
 
 void ExpectMemoryEntries(WebStream& stream, const std::vector<WebStreamBuildEntry>& entries)
@@ -126,7 +121,8 @@ TEST_F(WebStreamTest, ReadyWaitsForTheFirstLevelEvenWithNoLevelsBeforeStreaming)
     EXPECT_FALSE(stream.IsReady());
     // One full block: processed, but level 0 ends beyond it.
     stream.Feed(container.data(), WebStream::kBlockSize, false);
-    ASSERT_TRUE(WaitUntil([&] { return stream.GetBytesConsumed() > 0; }));
+    WaitUntil(stream, [&] { return stream.GetBytesConsumed() > 0; });
+    ASSERT_GT(stream.GetBytesConsumed(), 0u);
     UpdateAllWebStreams();
     EXPECT_FALSE(stream.IsReady());
     EXPECT_EQ(stream.GetLevelsAvailable(), 0);
@@ -166,7 +162,8 @@ TEST_F(WebStreamTest, FeederKeepsAtMostNineBlocksInFlightAndStopsWhenTheStreamFa
     stream.Feed(garbage.data(), garbage.size(), false);
     // The failed thread returns no more blocks, so the feeder stops at the limit.
     EXPECT_EQ(stream.GetPeakBlocksInFlight(), WebStream::kMaxBlocksInFlight);
-    EXPECT_TRUE(WaitUntil([&] { return stream.HasError(); }));
+    WaitUntil(stream, [&] { return stream.HasError(); });
+    EXPECT_TRUE(stream.HasError());
     EXPECT_EQ(stream.GetError(), "Invalid Vorla Web File (Can't parse header).");
     EXPECT_TRUE(stream.IsDone());
     // Later pieces queue nothing once the in-flight limit is reached.

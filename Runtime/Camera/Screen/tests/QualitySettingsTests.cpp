@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Camera/Screen/tests/QualitySettingsOldLayouts.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -123,8 +124,16 @@ TEST_F(QualitySettingsTest, PreferenceSelectsTheLevelAndApplies)
     EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
     EXPECT_EQ(Texture::GetAnisotropicFiltering(), 0);
     settings->SetCurrentIndex(0);
+    settings->GetCurrentForEditing().lodBias = 0.7f;
+    settings->GetCurrentForEditing().maximumLODLevel = 2;
     settings->ApplySettings(-1, false);
     EXPECT_EQ(Texture::GetMasterTextureLimit(), 1);
+    // The global level-of-detail manager takes the level's bias and maximum level.
+    ASSERT_NE(GetLODGroupManager(), nullptr);
+    EXPECT_EQ(GetLODGroupManager()->GetLODBias(), 0.7f);
+    EXPECT_EQ(GetLODGroupManager()->GetMaximumLODLevel(), 2);
+    GetLODGroupManager()->SetLODBias(1.0f);
+    GetLODGroupManager()->SetMaximumLODLevel(0);
 
     // An empty list still selects a level.
     settings->GetLevelsForEditing().clear();

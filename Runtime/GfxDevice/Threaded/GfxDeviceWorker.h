@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/PlatformSemaphore.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GfxDevice;
+class GfxThreadableDevice;
+class Thread;
+class ThreadedStreamBuffer;
+class ThreadedDisplayList;
+struct GfxCommandInfo;
+
+// The reading end of the threaded device: it owns the real device and performs each command of
+// the stream on it, on its own render thread or (without one) only when the main thread plays a
+// display list through it.
+class GfxDeviceWorker
+{
+public:
+    GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* mainStream);
+    virtual ~GfxDeviceWorker();
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+    virtual void ReportUnhandledCommand(int lastCommand, int command, ThreadedStreamBuffer& stream);
+
+    virtual int GetThreadProcessor() const { return -1; }
+
+    virtual int GetThreadPriority() const { return 2; }
+
+    // Executes commands from the current stream until Cmd_Quit.
+    virtual void RunLoop();
+
+    // Makes and registers the real device of the renderer kind and, when asked, starts the render
+    // thread with the device's context. None (and nothing changed) for a kind without a device.
+    GfxDevice* Startup(int rendererKind, bool runOnThread, bool ignored);
+    // Reads and performs exactly one command.
+    void ExecuteCommand(ThreadedStreamBuffer& stream);
+
+    void WaitForReply();
+    void WaitForPresent();
+    // Returns once the render thread has executed `fence` Cmd_InsertCPUFence commands; the
+    // difference is taken signed so the counter may wrap.
+    void WaitForCPUFence(uint32_t fence);
+    void GetLastFrameStats(GfxDeviceStats& out);
+
+    // One data block of a command: by address, streamed into m_Scratch (larger than half the
+    // ring, outside display lists) or in place.
+    const void* ReadBufferData(ThreadedStreamBuffer& stream, int size, bool byPointer);
+    void ReleaseScratch();
+
+    GfxDevice* GetDevice() const { return m_Device; }
+
+    bool HasThread() const { return m_Thread != nullptr; }
+
+    const Thread* GetThread() const { return m_Thread.get(); }
+
+    bool IsQuitting() const { return m_Quit.load(std::memory_order_acquire); }
+
+    uint32_t GetCPUFence() const { return m_CPUFence.load(std::memory_order_acquire); }
+
+    int GetCallDepth() const { return m_CallDepth; }
+
+    int GetMaxCallDepth() const { return m_MaxCallDepth; }
+
+    ThreadedStreamBuffer* GetMainStream() const { return m_MainStream; }
+
+    // Takes one present signal when there is one, without waiting.
+    bool TryWaitForPresent();
+
+    const dynamic_array<uint8_t>& GetScratch() const { return m_Scratch; }
+
+    // The id executed last in the process, handled or not.
+    static uint32_t GetLastCommand();
+
+private:
+    static void* RenderThreadFunction(void* userData);
+    // Reads what follows the fixed fields of a command whose device work is not done here, so the
+    // stream stays in step.
+    void SkipTail(ThreadedStreamBuffer& stream, const GfxCommandInfo& info, const void* const* values);
+    void PresentFrame(ThreadedStreamBuffer& stream, const void* const* values);
+    // The device work of a command; false for the ids whose execution is not built yet.
+    bool ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values);
+    void SynchronizeStats();
+
+    dynamic_array<uint8_t> m_Scratch;
+    PlatformSemaphore m_PresentSemaphore;
+    PlatformSemaphore m_ReplySemaphore;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_FrameStats;
+    // Destroyed through the real-device registration, not by this pointer.
+    GfxDevice* m_Device = nullptr;
+    std::unique_ptr<Thread> m_Thread;
+    ThreadedStreamBuffer* m_CurrentStream;
+    ThreadedStreamBuffer* m_MainStream;
+
+    struct PlaybackStreamDeleter
+    {
+        void operator()(ThreadedStreamBuffer* stream) const;
+    };
+
+    std::vector<std::unique_ptr<ThreadedStreamBuffer, PlaybackStreamDeleter>> m_PlaybackStreams;
+    // One reference held per playing level; null when the level is free.
+    std::vector<ThreadedDisplayList*> m_PlayingLists;
+    int32_t m_CallDepth = 0;
+    int32_t m_MaxCallDepth;
+    // Written by the render thread only; the main thread polls it.
+    std::atomic<uint32_t> m_CPUFence{0};
+    std::atomic<bool> m_Quit{false};
+};
