@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
@@ -172,6 +173,7 @@ void Collider2D::HandleDeactivation(int32_t operation)
 {
     Behaviour::HandleDeactivation(operation);
     DestroyFixtures(false);
+    GetPhysics2DCollisionListener().ForgetCollider(this);
     if (Physics2DManager* manager = GetPhysics2DManager())
     {
         manager->ForgetIgnoredPairs(this);
@@ -192,10 +194,13 @@ void Collider2D::RebuildFixtures(bool rebuilt, const Rigidbody2D* excluded)
     }
 }
 
-void Collider2D::DestroyFixtures(bool)
+void Collider2D::DestroyFixtures(bool rebuilt)
 {
     if (!m_Fixtures.empty())
     {
+        // A rebuilt collider's touching pairs go on as Stay; otherwise they end without an Exit.
+        GetPhysics2DCollisionListener().MarkColliderContacts(this, rebuilt ? Collision2DReport::kRebuilding
+                                                                           : Collision2DReport::kForgotten);
         b2Body* body = m_Fixtures[0]->GetBody();
         auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
         for (b2Fixture* fixture : m_Fixtures)

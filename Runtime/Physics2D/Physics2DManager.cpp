@@ -12,6 +12,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
@@ -130,6 +131,7 @@ void CreateBox2DWorld(const Vector2f& gravity)
     g_Physics2D.world = new b2World(b2Vec2(gravity.x, gravity.y));
     g_Physics2D.world->SetAllowSleeping(GetPhysics2DTuning().useLibrarySleeping);
     g_Physics2D.world->SetContactFilter(&GetPhysics2DContactFilter());
+    g_Physics2D.world->SetContactListener(&GetPhysics2DCollisionListener().GetLibraryListener());
     const b2BodyDef ground;
     g_Physics2D.groundBody = g_Physics2D.world->CreateBody(&ground);
 }
@@ -168,6 +170,7 @@ void DestroyBox2DWorld()
     g_Physics2D.groundBody = nullptr;
     delete world;
     g_Physics2D.world = nullptr;
+    GetPhysics2DCollisionListener().Clear();
 }
 
 void CreatePhysics2DWorld()
@@ -402,6 +405,7 @@ void Physics2DManager::FixedStep()
     // Scripts answering the reports may only schedule destruction.
     const bool wasDisallowed = IsImmediateDestroyDisallowed();
     SetDisallowImmediateDestroy(true);
+    GetPhysics2DCollisionListener().DispatchReports();
     SetDisallowImmediateDestroy(wasDisallowed);
 }
 

@@ -123,6 +123,19 @@ public:
                        float minDepth, float maxDepth) const;
     size_t RaycastAll(const Vector2f& origin, const Vector2f& direction, int32_t layerMask,
                       dynamic_array<RaycastHit2D>& hits, float distance, float minDepth, float maxDepth) const;
+    // The counted forms: the first `count` hits of the matching list form written to `hits`, their
+    // number returned; a count of 0 returns 0 without casting.
+    size_t Linecast(const Vector2f& start, const Vector2f& end, int32_t layerMask, RaycastHit2D* hits, size_t count,
+                    float minDepth, float maxDepth) const;
+    size_t Raycast(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, RaycastHit2D* hits,
+                   size_t count, float distance, float minDepth, float maxDepth) const;
+    size_t GetRayIntersection(const Ray& ray, int32_t layerMask, RaycastHit2D* hits, size_t count,
+                              float distance) const;
+    // A box of `size` turned by `angle` degrees moved from `origin` along the direction: each
+    // collider's first touch, by time of impact (the fraction, 0 to 1, of the cast), the box's centre
+    // then as the centroid and the distance it travelled.
+    size_t BoxCast(const Vector2f& origin, const Vector2f& size, const Vector2f& direction, int32_t layerMask,
+                   RaycastHit2D* hits, size_t count, float angle, float distance, float minDepth, float maxDepth) const;
     // The colliders containing the point, by depth, smallest first.
     size_t OverlapPointAll(const Vector2f& point, int32_t layerMask, dynamic_array<Collider2D*>& colliders,
                            float minDepth, float maxDepth) const;

@@ -8,11 +8,13 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -309,4 +311,244 @@ Object* Physics2DManager::GetHitObject(const RaycastHit2D& hit)
         return body->GetGameObjectPtr();
     }
     return hit.collider->GetGameObjectPtr();
+}
+
+namespace
+{
+size_t CopyFirstHits(const dynamic_array<RaycastHit2D>& all, RaycastHit2D* hits, size_t count)
+{
+    const size_t written = std::min(count, all.size());
+    std::copy(all.begin(), all.begin() + written, hits);
+    return written;
+}
+} // namespace
+
+size_t Physics2DManager::Linecast(const Vector2f& start, const Vector2f& end, int32_t layerMask, RaycastHit2D* hits,
+                                  size_t count, float minDepth, float maxDepth) const
+{
+    if (count == 0)
+    {
+        return 0;
+    }
+    dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+    LinecastAll(start, end, layerMask, all, minDepth, maxDepth);
+    return CopyFirstHits(all, hits, count);
+}
+
+size_t Physics2DManager::Raycast(const Vector2f& origin, const Vector2f& direction, int32_t layerMask,
+                                 RaycastHit2D* hits, size_t count, float distance, float minDepth, float maxDepth) const
+{
+    if (count == 0)
+    {
+        return 0;
+    }
+    dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+    RaycastAll(origin, direction, layerMask, all, distance, minDepth, maxDepth);
+    return CopyFirstHits(all, hits, count);
+}
+
+size_t Physics2DManager::GetRayIntersection(const Ray& ray, int32_t layerMask, RaycastHit2D* hits, size_t count,
+                                            float distance) const
+{
+    if (count == 0)
+    {
+        return 0;
+    }
+    dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+    GetRayIntersectionAll(ray, layerMask, all, distance);
+    return CopyFirstHits(all, hits, count);
+}
+
+namespace
+{
+constexpr float kSmallestBoxSide = 1e-4f;
+
+class SweptAreaCallback final : public b2QueryCallback
+{
+public:
+    SweptAreaCallback(const QueryFilter& filter, std::vector<b2Fixture*>& found)
+        : m_Filter(filter)
+        , m_Found(found)
+    {
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (m_Filter.Accept(fixture) != nullptr)
+        {
+            m_Found.push_back(fixture);
+        }
+        return true;
+    }
+
+private:
+    const QueryFilter& m_Filter;
+    std::vector<b2Fixture*>& m_Found;
+};
+
+struct BoxCandidate
+{
+    b2Fixture* fixture;
+    int32_t child;
+    float time;
+};
+
+// The manifold of the cast box against one child of the fixture's shape, with the normal pointing
+// from the fixture towards the box; false without contact points.
+bool EvaluateBoxContact(const b2PolygonShape& box, const b2Transform& boxPose, b2Fixture& fixture, int32_t child,
+                        b2Vec2& point, b2Vec2& normal)
+{
+    const b2Transform& pose = fixture.GetBody()->GetTransform();
+    const b2Shape* shape = fixture.GetShape();
+    b2Manifold manifold;
+    b2WorldManifold world;
+    bool boxFirst = true;
+    b2EdgeShape edge;
+    switch (shape->GetType())
+    {
+        case b2Shape::e_polygon:
+            b2CollidePolygons(&manifold, &box, boxPose, static_cast<const b2PolygonShape*>(shape), pose);
+            break;
+        case b2Shape::e_circle:
+            b2CollidePolygonAndCircle(&manifold, &box, boxPose, static_cast<const b2CircleShape*>(shape), pose);
+            break;
+        case b2Shape::e_edge:
+            b2CollideEdgeAndPolygon(&manifold, static_cast<const b2EdgeShape*>(shape), pose, &box, boxPose);
+            boxFirst = false;
+            break;
+        case b2Shape::e_chain:
+            static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, child);
+            b2CollideEdgeAndPolygon(&manifold, &edge, pose, &box, boxPose);
+            boxFirst = false;
+            break;
+        default:
+            return false;
+    }
+    if (manifold.pointCount == 0)
+    {
+        return false;
+    }
+    if (boxFirst)
+    {
+        world.Initialize(&manifold, boxPose, box.m_radius, pose, shape->m_radius);
+        normal = -world.normal;
+    }
+    else
+    {
+        world.Initialize(&manifold, pose, shape->m_radius, boxPose, box.m_radius);
+        normal = world.normal;
+    }
+    point = world.points[0];
+    return true;
+}
+} // namespace
+
+size_t Physics2DManager::BoxCast(const Vector2f& origin, const Vector2f& size, const Vector2f& direction,
+                                 int32_t layerMask, RaycastHit2D* hits, size_t count, float angle, float distance,
+                                 float minDepth, float maxDepth) const
+{
+    b2World* world = GetPhysics2DWorld();
+    if (count == 0 || world == nullptr || !(size.x > kSmallestBoxSide) || !(size.y > kSmallestBoxSide))
+    {
+        return 0;
+    }
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    const Vector2f unit = length > 0.0f ? direction * (1.0f / length) : Vector2f(0.0f, 0.0f);
+    const float reach = std::isfinite(distance) ? std::max(distance, 0.0f) : kInfiniteDistance;
+    const float radians = angle * 0.017453292f;
+    const b2Vec2 start(origin.x, origin.y);
+    const b2Vec2 end(origin.x + unit.x * reach, origin.y + unit.y * reach);
+
+    b2PolygonShape box;
+    box.SetAsBox(size.x * 0.5f, size.y * 0.5f);
+    box.m_radius = GetPhysics2DTuning().polygonRadius;
+    b2AABB swept;
+    b2AABB atEnd;
+    box.ComputeAABB(&swept, b2Transform(start, b2Rot(radians)), 0);
+    box.ComputeAABB(&atEnd, b2Transform(end, b2Rot(radians)), 0);
+    swept.Combine(atEnd);
+
+    const QueryFilter filter(layerMask, minDepth, maxDepth);
+    std::vector<b2Fixture*> found;
+    SweptAreaCallback callback(filter, found);
+    world->QueryAABB(&callback, swept);
+
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool startInside = settings == nullptr || settings->GetSettings().raycastsStartInColliders;
+    b2TOIInput input;
+    input.proxyA.Set(&box, 0);
+    input.sweepA.localCenter.SetZero();
+    input.sweepA.c0 = start;
+    input.sweepA.c = end;
+    input.sweepA.a0 = radians;
+    input.sweepA.a = radians;
+    input.sweepA.alpha0 = 0.0f;
+    std::vector<BoxCandidate> candidates;
+    for (b2Fixture* fixture : found)
+    {
+        const b2Body* body = fixture->GetBody();
+        input.sweepB.localCenter.SetZero();
+        input.sweepB.c0 = body->GetPosition();
+        input.sweepB.c = body->GetPosition();
+        input.sweepB.a0 = body->GetAngle();
+        input.sweepB.a = body->GetAngle();
+        input.sweepB.alpha0 = 0.0f;
+        input.tMax = 1.0f;
+        BoxCandidate candidate{fixture, -1, 1.0f};
+        for (int32_t child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+        {
+            input.proxyB.Set(fixture->GetShape(), child);
+            b2TOIOutput output;
+            b2TimeOfImpact(&output, &input);
+            if (output.state == b2TOIOutput::e_touching || (output.state == b2TOIOutput::e_overlapped && startInside))
+            {
+                const float time = output.state == b2TOIOutput::e_overlapped ? 0.0f : output.t;
+                candidate.child = child;
+                candidate.time = time;
+                input.tMax = time;
+            }
+        }
+        if (candidate.child >= 0)
+        {
+            candidates.push_back(candidate);
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const BoxCandidate& a, const BoxCandidate& b) { return a.time < b.time; });
+
+    dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+    for (const BoxCandidate& candidate : candidates)
+    {
+        auto* collider = reinterpret_cast<Collider2D*>(candidate.fixture->GetUserData().pointer);
+        auto earlier = std::find_if(all.begin(), all.end(),
+                                    [collider](const RaycastHit2D& hit) { return hit.collider == collider; });
+        if (earlier != all.end() && !(candidate.time < earlier->fraction))
+        {
+            continue;
+        }
+        const b2Vec2 centre = (1.0f - candidate.time) * start + candidate.time * end;
+        b2Vec2 point;
+        b2Vec2 normal;
+        if (!EvaluateBoxContact(box, b2Transform(centre, b2Rot(radians)), *candidate.fixture, candidate.child, point,
+                                normal))
+        {
+            continue;
+        }
+        RaycastHit2D hit;
+        hit.centroid = Vector2f(centre.x, centre.y);
+        hit.point = Vector2f(point.x, point.y);
+        hit.normal = Vector2f(normal.x, normal.y);
+        hit.fraction = candidate.time;
+        hit.distance = candidate.time * reach;
+        hit.collider = collider;
+        if (earlier != all.end())
+        {
+            *earlier = hit;
+        }
+        else
+        {
+            all.push_back(hit);
+        }
+    }
+    return CopyFirstHits(all, hits, count);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/RootMotionData.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
@@ -343,6 +344,7 @@ void Rigidbody2D::HandleDeactivation(int32_t)
         world->DestroyBody(m_Body);
     }
     m_Body = nullptr;
+    GetPhysics2DCollisionListener().ForgetRigidbody(this);
     if (Physics2DManager* manager = GetPhysics2DManager())
     {
         manager->RemoveRigidbody(*this);

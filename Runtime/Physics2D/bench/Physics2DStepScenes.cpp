@@ -50,10 +50,37 @@ void AddGroundBox(b2Body& ground)
 }
 } // namespace
 
+struct RawPhysics2DStepScene::ContactRecorder final : public b2ContactListener
+{
+    struct Record
+    {
+        b2Fixture* a;
+        b2Fixture* b;
+        bool begin;
+    };
+
+    void BeginContact(b2Contact* contact) override
+    {
+        records.push_back(Record{contact->GetFixtureA(), contact->GetFixtureB(), true});
+    }
+
+    void EndContact(b2Contact* contact) override
+    {
+        records.push_back(Record{contact->GetFixtureA(), contact->GetFixtureB(), false});
+    }
+
+    std::vector<Record> records;
+};
+
 RawPhysics2DStepScene::RawPhysics2DStepScene(const Physics2DStepScene& scene)
     : m_Scene(scene)
     , m_World(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f)))
 {
+    if (scene.recordContacts)
+    {
+        m_Recorder = std::make_unique<ContactRecorder>();
+        m_World->SetContactListener(m_Recorder.get());
+    }
     const b2BodyDef groundDefinition;
     AddGroundBox(*m_World->CreateBody(&groundDefinition));
     const float edge = scene.box;
@@ -76,7 +103,15 @@ RawPhysics2DStepScene::~RawPhysics2DStepScene() = default;
 
 void RawPhysics2DStepScene::Step()
 {
+    if (m_Recorder != nullptr)
+    {
+        m_Recorder->records.clear();
+    }
     m_World->Step(m_Scene.fixedDelta, 8, 3);
+    if (m_Recorder != nullptr)
+    {
+        m_ContactRecords += m_Recorder->records.size();
+    }
     for (size_t i = 0; i < m_Bodies.size(); ++i)
     {
         const b2Body* body = m_Bodies[i];

@@ -24,6 +24,9 @@ struct Physics2DStepScene
     float box = 0.5f; // edge length
     float spacing = 0.75f;
     float fixedDelta = 0.02f;
+    // The raw world gets a contact listener that appends (fixture A, fixture B, begin or end)
+    // records to an array emptied before each step.
+    bool recordContacts = false;
 };
 
 class RawPhysics2DStepScene
@@ -37,6 +40,10 @@ public:
     // One step with 8 velocity and 3 position iterations, then the poses of the awake bodies.
     void Step();
     size_t CountAwake() const;
+
+    // Begin and end records the listener has appended over all steps.
+    size_t CountContactRecords() const { return m_ContactRecords; }
+
     // The bodies' heights added up: equal in both scenes while they simulate the same.
     double SumOfHeights() const;
 
@@ -48,8 +55,12 @@ private:
         float angle;
     };
 
+    struct ContactRecorder;
+
     Physics2DStepScene m_Scene;
+    std::unique_ptr<ContactRecorder> m_Recorder;
     std::unique_ptr<b2World> m_World;
+    size_t m_ContactRecords = 0;
     std::vector<b2Body*> m_Bodies;
     std::vector<Pose> m_Poses;
 };

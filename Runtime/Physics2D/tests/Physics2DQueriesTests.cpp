@@ -62,6 +62,23 @@ TEST_F(Physics2DQueriesTest, LineCastsGiveOneHitPerColliderInOrder)
     EXPECT_NEAR(hits[1].fraction, hits[1].distance, 0.01f);
     EXPECT_NEAR(hits[1].distance, 17.5f, 0.02f);
 
+    // The counted forms keep the nearest hits; a count of 0 casts nothing.
+    RaycastHit2D first[2];
+    first[0].distance = -1.0f;
+    EXPECT_EQ(Manager().Linecast(Vector2f(-10, 0), Vector2f(10, 0), kAllLayers, first, 0, -kInfinity, kInfinity), 0u);
+    EXPECT_EQ(first[0].distance, -1.0f);
+    ASSERT_EQ(Manager().Linecast(Vector2f(10, 0), Vector2f(-10, 0), kAllLayers, first, 1, -kInfinity, kInfinity), 1u);
+    EXPECT_EQ(first[0].collider, &box);
+    EXPECT_EQ(
+        Manager().Raycast(Vector2f(-10, 0), Vector2f(1, 0), kAllLayers, first, 2, kInfinity, -kInfinity, kInfinity),
+        2u);
+    EXPECT_EQ(first[0].collider, &pair);
+    EXPECT_EQ(first[1].collider, &box);
+    EXPECT_EQ(
+        Manager().GetRayIntersection(Ray(Vector3f(-3, 0, -10), Vector3f(0, 0, 1)), kAllLayers, first, 1, kInfinity),
+        1u);
+    EXPECT_EQ(first[0].collider, &pair);
+
     // A layer mask without the box's layer leaves it out; a depth range outside z 0 finds nothing.
     box.GetGameObjectPtr()->SetLayer(4);
     EXPECT_EQ(Manager().LinecastAll(Vector2f(-10, 0), Vector2f(10, 0), ~(1 << 4), hits, -kInfinity, kInfinity), 1u);
@@ -140,4 +157,56 @@ TEST_F(Physics2DQueriesTest, PointsAndCameraRaysGoByDepth)
               near.GetGameObjectPtr());
     EXPECT_EQ(Manager().RaycastFirstHitObject(Ray(Vector3f(20, 0, -10), Vector3f(0, 0, 1)), 50.0f, 0xFFFFFFFFu),
               nullptr);
+}
+
+TEST_F(Physics2DQueriesTest, BoxCastsStopAtTheFirstTouch)
+{
+    BoxCollider2D& wall = Collider<BoxCollider2D>("wall", Vector3f(5, 0, 0));
+    wall.SetSize(Vector2f(2, 2));
+    Collider<BoxCollider2D>("behind", Vector3f(9, 0, 0));
+    RaycastHit2D found[3];
+
+    // A unit box from the origin meets the wall's face at x 4 once its centre reaches x 3.5.
+    ASSERT_EQ(Manager().BoxCast(Vector2f(0, 0), Vector2f(1, 1), Vector2f(2, 0), kAllLayers, found, 3, 0.0f, 10.0f,
+                                -kInfinity, kInfinity),
+              2u);
+    EXPECT_EQ(found[0].collider, &wall);
+    EXPECT_NEAR(found[0].fraction, 0.35f, 0.01f);
+    EXPECT_NEAR(found[0].distance, 3.5f, 0.05f);
+    EXPECT_NEAR(found[0].centroid.x, 3.5f, 0.05f);
+    EXPECT_NEAR(found[0].point.x, 4.0f, 0.05f);
+    EXPECT_NEAR(found[0].normal.x, -1.0f, 1e-3f);
+    EXPECT_GT(found[1].fraction, found[0].fraction);
+
+    struct Case
+    {
+        Vector2f origin;
+        Vector2f size;
+        size_t count;
+        bool startInColliders;
+        size_t hits;
+    };
+
+    const Case cases[] = {
+        {Vector2f(0, 0), Vector2f(0.00001f, 5), 3, true, 0}, // too thin to cast
+        {Vector2f(0, 0), Vector2f(1, 1), 0, true, 0},        // no room for hits
+        {Vector2f(0, 0), Vector2f(1, 1), 1, true, 1},        // the nearest only
+        {Vector2f(5, 0), Vector2f(1, 1), 3, true, 2},        // starts inside the wall
+        {Vector2f(5, 0), Vector2f(1, 1), 3, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.origin.x << " " << c.size.x << " " << c.count << c.startInColliders);
+        Settings().EditSettings().raycastsStartInColliders = c.startInColliders;
+        ASSERT_EQ(Manager().BoxCast(c.origin, c.size, Vector2f(1, 0), kAllLayers, found, c.count, 0.0f, 10.0f,
+                                    -kInfinity, kInfinity),
+                  c.hits);
+        // Starting inside the wall either hits it at once or passes it over.
+        if (c.hits != 0)
+        {
+            EXPECT_EQ(found[0].collider == &wall, c.startInColliders);
+            EXPECT_EQ(found[0].fraction == 0.0f, c.origin.x == 5 && c.startInColliders);
+        }
+    }
+    Settings().EditSettings().raycastsStartInColliders = true;
 }

@@ -1,0 +1,521 @@
+#include "Runtime/Physics2D/CollisionListener2D.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace
+{
+constexpr int32_t kCollisionReportParam = 100007;
+constexpr int32_t kColliderParam = Collider2D::kClassID;
+constexpr size_t kFirstSlotCount = 64;
+
+const Collider2D* const kDeletedKey = reinterpret_cast<const Collider2D*>(~uintptr_t(0));
+
+enum MessageKind
+{
+    kEnter,
+    kStay,
+    kExit
+};
+
+void SendToEveryComponent(Vorla::Component& receiver, const MessageIdentifier& message, MessageData& data)
+{
+    receiver.SendMessageToGameObject(message, data);
+}
+
+Collider2D* ColliderOf(b2Fixture* fixture)
+{
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
+
+bool IsUsable(Collider2D* collider)
+{
+    Vorla::GameObject* object = collider->GetGameObjectPtr();
+    return object != nullptr && object->IsActiveInHierarchy() && collider->GetEnabled();
+}
+
+Vorla::GameObject* ObjectOf(const Vorla::Component* component)
+{
+    return component != nullptr ? component->GetGameObjectPtr() : nullptr;
+}
+
+class LibraryListener final : public b2ContactListener
+{
+public:
+    explicit LibraryListener(CollisionListener2D& owner)
+        : m_Owner(owner)
+    {
+    }
+
+    void BeginContact(b2Contact* contact) override
+    {
+        if (Owned(*contact))
+        {
+            m_Owner.BeginContact(*contact);
+        }
+    }
+
+    void EndContact(b2Contact* contact) override
+    {
+        if (Owned(*contact))
+        {
+            m_Owner.EndContact(*contact);
+        }
+    }
+
+    void PreSolve(b2Contact* contact, const b2Manifold*) override
+    {
+        if (Owned(*contact))
+        {
+            m_Owner.PreSolve(*contact);
+        }
+    }
+
+    void PostSolve(b2Contact*, const b2ContactImpulse*) override {}
+
+private:
+    // Fixtures no collider made (the module's own test and benchmark scenes) have no record.
+    static bool Owned(b2Contact& contact)
+    {
+        return ColliderOf(contact.GetFixtureA()) != nullptr && ColliderOf(contact.GetFixtureB()) != nullptr;
+    }
+
+    CollisionListener2D& m_Owner;
+};
+
+CollisionListener2D g_Listener;
+} // namespace
+
+CollisionListener2D& GetPhysics2DCollisionListener()
+{
+    return g_Listener;
+}
+
+CollisionListener2D::CollisionListener2D()
+    : m_Sink(&SendToEveryComponent)
+    , m_Adapter(new LibraryListener(*this))
+{
+}
+
+CollisionListener2D::~CollisionListener2D()
+{
+    delete m_Adapter;
+}
+
+void CollisionListener2D::SetMessageSink(Collision2DMessageSink sink)
+{
+    m_Sink = sink != nullptr ? sink : &SendToEveryComponent;
+}
+
+b2ContactListener& CollisionListener2D::GetLibraryListener()
+{
+    return *m_Adapter;
+}
+
+bool CollisionListener2D::IsEmpty(const Slot& slot)
+{
+    return slot.first == nullptr && slot.second == nullptr;
+}
+
+bool CollisionListener2D::IsDeleted(const Slot& slot)
+{
+    return slot.first == kDeletedKey && slot.second == kDeletedKey;
+}
+
+// The slot holding the key, else the first empty slot of its probe run.
+size_t CollisionListener2D::Probe(const Collider2D* first, const Collider2D* second) const
+{
+    const size_t mask = m_Slots.size() - 1;
+    const size_t a = std::hash<const void*>()(first);
+    const size_t b = std::hash<const void*>()(second);
+    size_t index = (a * 0x9E3779B97F4A7C15ull ^ (b + (a << 6) + (a >> 2))) & mask;
+    while (true)
+    {
+        const Slot& slot = m_Slots[index];
+        if (IsEmpty(slot) || (slot.first == first && slot.second == second))
+        {
+            return index;
+        }
+        index = (index + 1) & mask;
+    }
+}
+
+namespace
+{
+std::pair<const Collider2D*, const Collider2D*> KeyOf(const Collider2D* a, const Collider2D* b)
+{
+    if (a->GetInstanceID() <= b->GetInstanceID())
+    {
+        return {a, b};
+    }
+    return {b, a};
+}
+} // namespace
+
+Collision2DReport* CollisionListener2D::Find(const Collider2D* a, const Collider2D* b)
+{
+    if (m_Count == 0)
+    {
+        return nullptr;
+    }
+    const auto [first, second] = KeyOf(a, b);
+    Slot& slot = m_Slots[Probe(first, second)];
+    return IsEmpty(slot) ? nullptr : &slot.report;
+}
+
+const Collision2DReport* CollisionListener2D::FindReport(const Collider2D* a, const Collider2D* b) const
+{
+    return const_cast<CollisionListener2D*>(this)->Find(a, b);
+}
+
+Collision2DReport& CollisionListener2D::Insert(const Collider2D* a, const Collider2D* b)
+{
+    if ((m_Used + 1) * 2 > m_Slots.size())
+    {
+        Grow();
+    }
+    const auto [first, second] = KeyOf(a, b);
+    Slot& slot = m_Slots[Probe(first, second)];
+    slot.first = first;
+    slot.second = second;
+    slot.report = Collision2DReport();
+    ++m_Count;
+    ++m_Used;
+    return slot.report;
+}
+
+void CollisionListener2D::Erase(Slot& slot)
+{
+    slot.first = kDeletedKey;
+    slot.second = kDeletedKey;
+    --m_Count;
+}
+
+// Rehashes the live records into a table twice as large when they fill half of it, else into one
+// of the same size (which drops the deleted slots).
+void CollisionListener2D::Grow()
+{
+    size_t size = m_Slots.empty() ? kFirstSlotCount : m_Slots.size();
+    if ((m_Count + 1) * 4 > size)
+    {
+        size *= 2;
+    }
+    // The spare array keeps its storage, so compacting a table of the same size allocates nothing.
+    m_Spare.swap(m_Slots);
+    m_Slots.assign(size, Slot());
+    m_Used = m_Count;
+    for (const Slot& slot : m_Spare)
+    {
+        if (!IsEmpty(slot) && !IsDeleted(slot))
+        {
+            m_Slots[Probe(slot.first, slot.second)] = slot;
+        }
+    }
+}
+
+void CollisionListener2D::Clear()
+{
+    m_Slots.clear();
+    m_Spare.clear();
+    m_Count = 0;
+    m_Used = 0;
+    m_Pending.clear();
+}
+
+namespace
+{
+void Fill(Collision2DReport& report, b2Contact& contact, bool continuing)
+{
+    Collider2D* a = ColliderOf(contact.GetFixtureA());
+    Collider2D* b = ColliderOf(contact.GetFixtureB());
+    report.rigidbodyA = a->GetAttachedRigidbody();
+    report.rigidbodyB = b->GetAttachedRigidbody();
+    report.colliderA = a;
+    report.colliderB = b;
+    report.touchCount = 1;
+    report.pointCount = 0;
+    report.relativeVelocity = Vector2f(0.0f, 0.0f);
+    report.sideA = 0;
+    report.trigger = contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
+    report.enabled = contact.IsEnabled();
+    report.state = continuing ? Collision2DReport::kTouching : Collision2DReport::kEnterPending;
+    if (!continuing)
+    {
+        report.reported = 0;
+    }
+}
+} // namespace
+
+void CollisionListener2D::BeginContact(b2Contact& contact)
+{
+    Collider2D* a = ColliderOf(contact.GetFixtureA());
+    Collider2D* b = ColliderOf(contact.GetFixtureB());
+    Collision2DReport* report = Find(a, b);
+    if (report == nullptr)
+    {
+        Fill(Insert(a, b), contact, false);
+        return;
+    }
+    report->enabled = contact.IsEnabled();
+    switch (report->state)
+    {
+        case Collision2DReport::kEnterPending:
+        case Collision2DReport::kTouching:
+            ++report->touchCount;
+            break;
+        case Collision2DReport::kRebuilding:
+            Fill(*report, contact, true);
+            break;
+        case Collision2DReport::kExitPending:
+            // The pair touched again before its Exit went out: it simply goes on touching.
+            Fill(*report, contact, true);
+            break;
+        default:
+            Fill(*report, contact, false);
+            break;
+    }
+}
+
+void CollisionListener2D::EndContact(b2Contact& contact)
+{
+    Collider2D* a = ColliderOf(contact.GetFixtureA());
+    Collider2D* b = ColliderOf(contact.GetFixtureB());
+    contact.SetEnabled(true);
+    const auto [first, second] = KeyOf(a, b);
+    if (m_Count == 0)
+    {
+        return;
+    }
+    Slot& slot = m_Slots[Probe(first, second)];
+    if (IsEmpty(slot))
+    {
+        return;
+    }
+    Collision2DReport& report = slot.report;
+    if (--report.touchCount > 0)
+    {
+        return;
+    }
+    if (!IsUsable(a) || !IsUsable(b))
+    {
+        report.state = Collision2DReport::kForgotten;
+        return;
+    }
+    if (report.state == Collision2DReport::kForgotten || report.state == Collision2DReport::kRebuilding)
+    {
+        return;
+    }
+    if (report.reported)
+    {
+        report.state = Collision2DReport::kExitPending;
+    }
+    else
+    {
+        Erase(slot);
+    }
+}
+
+void CollisionListener2D::PreSolve(b2Contact& contact)
+{
+    Collision2DReport* report = Find(ColliderOf(contact.GetFixtureA()), ColliderOf(contact.GetFixtureB()));
+    if (report == nullptr)
+    {
+        return;
+    }
+    report->enabled = contact.IsEnabled();
+    if (report->state != Collision2DReport::kEnterPending && report->state != Collision2DReport::kTouching &&
+        report->state != Collision2DReport::kRebuilding)
+    {
+        return;
+    }
+    b2WorldManifold manifold;
+    contact.GetWorldManifold(&manifold);
+    report->pointCount = contact.GetManifold()->pointCount;
+    report->normal = Vector2f(manifold.normal.x, manifold.normal.y);
+    for (int i = 0; i < 2; ++i)
+    {
+        report->points[i] = Vector2f(manifold.points[i].x, manifold.points[i].y);
+        report->separations[i] = manifold.separations[i];
+    }
+    // Each side's body is its fixture's body: the attached rigid body's, else the ground body.
+    const b2Vec2 velocityA = contact.GetFixtureA()->GetBody()->GetLinearVelocityFromWorldPoint(manifold.points[0]);
+    const b2Vec2 velocityB = contact.GetFixtureB()->GetBody()->GetLinearVelocityFromWorldPoint(manifold.points[0]);
+    report->relativeVelocity = Vector2f(velocityB.x - velocityA.x, velocityB.y - velocityA.y);
+}
+
+void CollisionListener2D::MarkColliderContacts(const Collider2D* collider, int32_t state)
+{
+    for (Slot& slot : m_Slots)
+    {
+        if ((slot.first == collider || slot.second == collider) && slot.report.state != Collision2DReport::kForgotten)
+        {
+            slot.report.state = state;
+        }
+    }
+    for (Collision2DReport& report : m_Pending)
+    {
+        if (report.colliderA == collider || report.colliderB == collider)
+        {
+            report.state = Collision2DReport::kForgotten;
+        }
+    }
+}
+
+void CollisionListener2D::ForgetCollider(const Collider2D* collider)
+{
+    for (Slot& slot : m_Slots)
+    {
+        if (!IsDeleted(slot) && !IsEmpty(slot) && (slot.first == collider || slot.second == collider))
+        {
+            Erase(slot);
+        }
+    }
+    for (Collision2DReport& report : m_Pending)
+    {
+        if (report.colliderA == collider || report.colliderB == collider)
+        {
+            report.state = Collision2DReport::kForgotten;
+        }
+    }
+}
+
+void CollisionListener2D::ForgetRigidbody(const Rigidbody2D* body)
+{
+    for (Slot& slot : m_Slots)
+    {
+        if (!IsDeleted(slot) && !IsEmpty(slot) && (slot.report.rigidbodyA == body || slot.report.rigidbodyB == body))
+        {
+            Erase(slot);
+        }
+    }
+    for (Collision2DReport& report : m_Pending)
+    {
+        if (report.rigidbodyA == body || report.rigidbodyB == body)
+        {
+            report.state = Collision2DReport::kForgotten;
+        }
+    }
+}
+
+namespace
+{
+bool BothAsleep(const Collision2DReport& report)
+{
+    if (report.rigidbodyA == nullptr || report.rigidbodyB == nullptr)
+    {
+        return false;
+    }
+    const b2Body* a = report.rigidbodyA->GetBody();
+    const b2Body* b = report.rigidbodyB->GetBody();
+    return a != nullptr && b != nullptr && !a->IsAwake() && !b->IsAwake();
+}
+
+const MessageIdentifier& MessageOf(bool trigger, int32_t kind)
+{
+    if (trigger)
+    {
+        return kind == kEnter ? kTriggerEnter2D : kind == kExit ? kTriggerExit2D : kTriggerStay2D;
+    }
+    return kind == kEnter ? kCollisionEnter2D : kind == kExit ? kCollisionExit2D : kCollisionStay2D;
+}
+} // namespace
+
+void CollisionListener2D::Send(Collision2DReport& report, bool sideA, int32_t kind, Vorla::Component& receiver)
+{
+    MessageData data;
+    if (report.trigger)
+    {
+        data.SetPointer(sideA ? report.colliderB : report.colliderA, kColliderParam);
+    }
+    else
+    {
+        report.sideA = sideA ? 1 : 0;
+        data.SetPointer(&report, kCollisionReportParam);
+    }
+    m_Sink(receiver, MessageOf(report.trigger != 0, kind), data);
+}
+
+void CollisionListener2D::DispatchReports()
+{
+    m_Pending.clear();
+    for (Slot& slot : m_Slots)
+    {
+        if (IsEmpty(slot) || IsDeleted(slot))
+        {
+            continue;
+        }
+        Collision2DReport& report = slot.report;
+        switch (report.state)
+        {
+            case Collision2DReport::kForgotten:
+                Erase(slot);
+                break;
+            case Collision2DReport::kRebuilding:
+                report.state = Collision2DReport::kExitPending;
+                m_Pending.push_back(report);
+                Erase(slot);
+                break;
+            case Collision2DReport::kExitPending:
+                m_Pending.push_back(report);
+                Erase(slot);
+                break;
+            default:
+                report.reported = 1;
+                if (report.state != Collision2DReport::kTouching || !BothAsleep(report))
+                {
+                    m_Pending.push_back(report);
+                }
+                report.state = Collision2DReport::kTouching;
+                break;
+        }
+    }
+
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool changeStops = settings != nullptr && settings->GetSettings().changeStopsCallbacks;
+    // Scripts may mark or forget reports while they run, but nothing appends to the array.
+    for (size_t i = 0; i < m_Pending.size(); ++i)
+    {
+        Collision2DReport& report = m_Pending[i];
+        const int32_t kind = report.state == Collision2DReport::kEnterPending  ? kEnter
+                             : report.state == Collision2DReport::kExitPending ? kExit
+                                                                               : kStay;
+        for (int receiverSlot = 0; receiverSlot < 4; ++receiverSlot)
+        {
+            if (receiverSlot > 0 && changeStops &&
+                (report.state == Collision2DReport::kForgotten || report.state == Collision2DReport::kRebuilding))
+            {
+                break;
+            }
+            const bool sideA = receiverSlot < 2;
+            Rigidbody2D* body = sideA ? report.rigidbodyA : report.rigidbodyB;
+            Collider2D* collider = sideA ? report.colliderA : report.colliderB;
+            Vorla::Component* receiver = nullptr;
+            if (receiverSlot % 2 == 0)
+            {
+                receiver = body;
+            }
+            else if (body == nullptr || ObjectOf(body) != ObjectOf(collider))
+            {
+                receiver = collider;
+            }
+            if (receiver != nullptr && receiver->GetGameObjectPtr() != nullptr)
+            {
+                Send(report, sideA, kind, *receiver);
+            }
+        }
+    }
+    m_Pending.clear();
+    if (m_Used > m_Count * 2 + kFirstSlotCount / 2)
+    {
+        Grow();
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Runtime/Core/Math/Vector2.h"
+
+#include <cstdint>
+#include <vector>
+
+class Collider2D;
+class Rigidbody2D;
+class b2Contact;
+class b2ContactListener;
+class MessageIdentifier;
+struct MessageData;
+
+namespace Vorla
+{
+class Component;
+}
+
+// The record of one touching collider pair: filled by the world's contact callbacks during the step,
+// copied and sent to the scripts after it.
+struct Collision2DReport
+{
+    enum State : int32_t
+    {
+        kForgotten = 0,
+        kEnterPending = 1,
+        kExitPending = 2,
+        kTouching = 3,
+        kRebuilding = 4,
+    };
+
+    Rigidbody2D* rigidbodyA = nullptr;
+    Rigidbody2D* rigidbodyB = nullptr;
+    Collider2D* colliderA = nullptr;
+    Collider2D* colliderB = nullptr;
+    int32_t pointCount = 0;
+    int32_t touchCount = 0;
+    Vector2f normal;
+    Vector2f points[2];
+    float separations[2] = {0.0f, 0.0f};
+    Vector2f relativeVelocity;
+    int32_t state = kForgotten;
+    uint8_t sideA = 0;
+    uint8_t trigger = 0;
+    uint8_t reported = 0;
+    uint8_t enabled = 0;
+};
+
+// Where dispatch delivers a message for a receiver (a rigid body or collider): every component of
+// the receiver's game object by default.
+using Collision2DMessageSink = void (*)(Vorla::Component& receiver, const MessageIdentifier& message,
+                                        MessageData& data);
+
+// The world's contact listener: one record per touching collider pair, counting the library's
+// contacts of the pair, and the dispatch of the records as collision and trigger messages.
+class CollisionListener2D
+{
+public:
+    CollisionListener2D();
+    ~CollisionListener2D();
+    CollisionListener2D(const CollisionListener2D&) = delete;
+    CollisionListener2D& operator=(const CollisionListener2D&) = delete;
+
+    b2ContactListener& GetLibraryListener();
+
+    // Every record naming the collider whose state is not forgotten takes `state`; pending reports
+    // naming it are forgotten.
+    void MarkColliderContacts(const Collider2D* collider, int32_t state);
+    void ForgetCollider(const Collider2D* collider);
+    void ForgetRigidbody(const Rigidbody2D* body);
+    // Sends the step's messages; called after the world step with immediate destruction disallowed.
+    void DispatchReports();
+    // Drops every record (the world is destroyed).
+    void Clear();
+
+    size_t GetRecordCount() const { return m_Count; }
+
+    // The record of the pair, none when the pair does not touch or has been dispatched away.
+    const Collision2DReport* FindReport(const Collider2D* a, const Collider2D* b) const;
+
+    // None restores the default.
+    void SetMessageSink(Collision2DMessageSink sink);
+
+    // The library's callbacks, reached through the adapter GetLibraryListener returns.
+    void BeginContact(b2Contact& contact);
+    void EndContact(b2Contact& contact);
+    void PreSolve(b2Contact& contact);
+
+private:
+    struct Slot
+    {
+        const Collider2D* first = nullptr;
+        const Collider2D* second = nullptr;
+        Collision2DReport report;
+    };
+
+    static bool IsEmpty(const Slot& slot);
+    static bool IsDeleted(const Slot& slot);
+    size_t Probe(const Collider2D* first, const Collider2D* second) const;
+    Collision2DReport* Find(const Collider2D* a, const Collider2D* b);
+    Collision2DReport& Insert(const Collider2D* a, const Collider2D* b);
+    void Erase(Slot& slot);
+    void Grow();
+    void Send(Collision2DReport& report, bool sideA, int32_t kind, Vorla::Component& receiver);
+
+    std::vector<Slot> m_Slots;
+    std::vector<Slot> m_Spare;
+    size_t m_Count = 0;
+    size_t m_Used = 0; // live and deleted slots
+    std::vector<Collision2DReport> m_Pending;
+    Collision2DMessageSink m_Sink;
+    b2ContactListener* m_Adapter;
+};
+
+CollisionListener2D& GetPhysics2DCollisionListener();

@@ -1,0 +1,327 @@
+// The contact listener's records and the collision and trigger messages its dispatch sends: the
+// pair's life from Enter to Exit, the receivers and their order, triggers, and what disabling or
+// rebuilding a collider does to a touching pair.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DTestSupport.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+struct SentMessage
+{
+    Vorla::Component* receiver;
+    const MessageIdentifier* message;
+    Collision2DReport report; // the collision argument as the receiver saw it
+    Object* argument;         // the trigger argument
+};
+
+std::vector<SentMessage> g_Sent;
+// Runs after each message is recorded: what a script handler would do.
+std::function<void(const SentMessage&)> g_Handler;
+
+void RecordMessage(Vorla::Component& receiver, const MessageIdentifier& message, MessageData& data)
+{
+    SentMessage sent{&receiver, &message, {}, nullptr};
+    if (data.typeID == 100007)
+    {
+        sent.report = *data.GetPointer<Collision2DReport>();
+    }
+    else
+    {
+        sent.argument = data.GetPointer<Object>();
+    }
+    g_Sent.push_back(sent);
+    if (g_Handler)
+    {
+        g_Handler(sent);
+    }
+}
+
+class CollisionListener2DTest : public Physics2DTest
+{
+protected:
+    void SetUp() override
+    {
+        g_Sent.clear();
+        g_Handler = nullptr;
+        GetPhysics2DCollisionListener().SetMessageSink(&RecordMessage);
+    }
+
+    void TearDown() override
+    {
+        GetPhysics2DCollisionListener().SetMessageSink(nullptr);
+        g_Handler = nullptr;
+        Settings().EditSettings().changeStopsCallbacks = false;
+        Physics2DTest::TearDown();
+    }
+
+    template <class T>
+    T& Add(Vorla::GameObject& object)
+    {
+        EngineString error;
+        return *static_cast<T*>(AddComponentWithRequirements(object, T::kClassID, nullptr, error));
+    }
+
+    BoxCollider2D& Ground(const Vector2f& size = Vector2f(10, 1))
+    {
+        BoxCollider2D& ground = Add<BoxCollider2D>(MakeObject("ground"));
+        ground.SetSize(size);
+        return ground;
+    }
+
+    // The messages sent since the last call, as (receiver, message) pairs.
+    std::vector<std::pair<Vorla::Component*, const MessageIdentifier*>> Take()
+    {
+        std::vector<std::pair<Vorla::Component*, const MessageIdentifier*>> taken;
+        for (const SentMessage& sent : g_Sent)
+        {
+            taken.emplace_back(sent.receiver, sent.message);
+        }
+        g_Sent.clear();
+        return taken;
+    }
+
+    static size_t Count(const std::vector<std::pair<Vorla::Component*, const MessageIdentifier*>>& taken,
+                        const MessageIdentifier& message)
+    {
+        size_t count = 0;
+        for (const auto& entry : taken)
+        {
+            count += entry.second == &message ? 1 : 0;
+        }
+        return count;
+    }
+};
+} // namespace
+
+TEST_F(CollisionListener2DTest, APairOfManyPiecesSendsOneEnterStaysAndOneExit)
+{
+    BoxCollider2D& ground = Ground();
+    // A body of two square pieces side by side, just above the ground.
+    Rigidbody2D& body = MakeBody("body", Vector3f(0, 1.1f, 0));
+    PolygonCollider2D& pieces = Add<PolygonCollider2D>(*body.GetGameObjectPtr());
+    const std::vector<Vector2f> left = {{-2, -0.5f}, {-2, 0.5f}, {-1, 0.5f}, {-1, -0.5f}};
+    const std::vector<Vector2f> right = {{1, -0.5f}, {1, 0.5f}, {2, 0.5f}, {2, -0.5f}};
+    pieces.EditPaths().SetPathCount(2);
+    pieces.EditPaths().SetPath(0, left.data(), left.size());
+    pieces.EditPaths().SetPath(1, right.data(), right.size());
+    pieces.RebuildFixtures(true, nullptr);
+    ASSERT_EQ(pieces.GetFixtures().size(), 2u);
+
+    Step(30);
+    auto taken = Take();
+    // The collider sits on the body's own object, so the body's object hears each message once.
+    ASSERT_EQ(Count(taken, kCollisionEnter2D), 2u);
+    EXPECT_EQ(Count(taken, kCollisionExit2D), 0u);
+    EXPECT_GT(Count(taken, kCollisionStay2D), 0u);
+    EXPECT_EQ(Count(taken, kCollisionStay2D) % 2, 0u);
+    for (const auto& entry : taken)
+    {
+        EXPECT_TRUE(entry.first == &body || entry.first == &ground);
+    }
+    const Collision2DReport* report = GetPhysics2DCollisionListener().FindReport(&ground, &pieces);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->touchCount, 2);
+    EXPECT_EQ(report->state, Collision2DReport::kTouching);
+    EXPECT_GT(report->pointCount, 0);
+
+    // A resting pair with a static side keeps getting Stay, however long the body sleeps.
+    Step(200);
+    taken = Take();
+    EXPECT_EQ(Count(taken, kCollisionStay2D), 400u);
+
+    body.SetVelocity(Vector2f(0, 40));
+    Step(5);
+    taken = Take();
+    EXPECT_EQ(Count(taken, kCollisionExit2D), 2u);
+    EXPECT_EQ(Count(taken, kCollisionEnter2D), 0u);
+    EXPECT_EQ(GetPhysics2DCollisionListener().FindReport(&ground, &pieces), nullptr);
+}
+
+TEST_F(CollisionListener2DTest, ReportsCarryTheContactAndEachSideHearsItsOwnHalf)
+{
+    BoxCollider2D& ground = Ground();
+    Rigidbody2D& body = MakeBody("body", Vector3f(0, 1.0f, 0));
+    BoxCollider2D& box = Add<BoxCollider2D>(*body.GetGameObjectPtr());
+    body.SetVelocity(Vector2f(0, -5));
+    Step();
+    ASSERT_EQ(g_Sent.size(), 2u);
+    for (const SentMessage& sent : g_Sent)
+    {
+        EXPECT_EQ(sent.message, &kCollisionEnter2D);
+        const Collision2DReport& report = sent.report;
+        // Side A's receivers see the side flag set.
+        const bool sideA = sent.receiver == report.rigidbodyA || sent.receiver == report.colliderA;
+        EXPECT_EQ(report.sideA, sideA ? 1 : 0);
+        EXPECT_EQ(report.state, Collision2DReport::kEnterPending);
+        EXPECT_EQ(report.pointCount, 2);
+        EXPECT_FALSE(report.trigger);
+        EXPECT_TRUE(report.enabled);
+        // The normal points from A to B and the velocity is B's relative to A's.
+        const float towardsBox = report.colliderA == &ground ? 1.0f : -1.0f;
+        EXPECT_NEAR(report.normal.y, towardsBox, 1e-4f);
+        EXPECT_LT(report.relativeVelocity.y * towardsBox, -1.0f);
+        EXPECT_NEAR(report.points[0].y, 0.5f, 0.05f);
+        EXPECT_TRUE((report.colliderA == &ground && report.colliderB == &box) ||
+                    (report.colliderA == &box && report.colliderB == &ground));
+    }
+}
+
+TEST_F(CollisionListener2DTest, ReceiversComeInSideOrderAndAChangeCanStopTheRest)
+{
+    struct Case
+    {
+        bool changeStops;
+        size_t expected;
+    };
+
+    for (const Case& test : {Case{true, 1}, Case{false, 4}})
+    {
+        SCOPED_TRACE(test.changeStops);
+        Settings().EditSettings().changeStopsCallbacks = test.changeStops;
+        // Two bodies, each with its collider on a child: four receivers.
+        Rigidbody2D& lower = MakeBody("lower", Vector3f(0, 0, 0));
+        lower.SetIsKinematic(true);
+        BoxCollider2D& lowerBox =
+            Add<BoxCollider2D>(MakeObject("lowerBox", Vector3f(0, 0, 0), Quaternionf::identity(), &TransformOf(lower)));
+        Rigidbody2D& upper = MakeBody("upper", Vector3f(0, 1.0f, 0));
+        BoxCollider2D& upperBox = Add<BoxCollider2D>(
+            MakeObject("upperBox", Vector3f(0, 1.0f, 0), Quaternionf::identity(), &TransformOf(upper)));
+        upper.SetVelocity(Vector2f(0, -5));
+        // The first receiver's handler disables side B's collider.
+        g_Handler = [](const SentMessage& sent)
+        {
+            if (sent.message == &kCollisionEnter2D && sent.receiver == sent.report.rigidbodyA)
+            {
+                sent.report.colliderB->SetEnabled(false);
+            }
+        };
+        Step();
+        g_Handler = nullptr;
+        ASSERT_EQ(g_Sent.size(), test.expected);
+        const Collision2DReport& report = g_Sent[0].report;
+        const Vorla::Component* order[] = {report.rigidbodyA, report.colliderA, report.rigidbodyB, report.colliderB};
+        for (size_t i = 0; i < g_Sent.size(); ++i)
+        {
+            EXPECT_EQ(g_Sent[i].receiver, order[i]);
+            EXPECT_EQ(g_Sent[i].message, &kCollisionEnter2D);
+        }
+        EXPECT_TRUE(report.rigidbodyA == &lower || report.rigidbodyA == &upper);
+        EXPECT_TRUE(report.colliderB == &lowerBox || report.colliderB == &upperBox);
+        // The disabled collider's pair ends without an Exit.
+        g_Sent.clear();
+        Step(3);
+        EXPECT_TRUE(g_Sent.empty());
+        TearDown();
+        SetUp();
+        Settings().EditSettings().changeStopsCallbacks = false;
+    }
+}
+
+TEST_F(CollisionListener2DTest, DisablingEndsAPairSilentlyAndEnablingStartsANewOne)
+{
+    BoxCollider2D& ground = Ground();
+    Rigidbody2D& body = MakeBody("body", Vector3f(0, 1.0f, 0));
+    Add<BoxCollider2D>(*body.GetGameObjectPtr());
+    Step(10);
+    ASSERT_EQ(Count(Take(), kCollisionEnter2D), 2u);
+
+    ground.SetEnabled(false);
+    Step(2);
+    auto taken = Take();
+    EXPECT_TRUE(taken.empty());
+    // Re-enabled while the body, barely fallen, still overlaps the ground: a new Enter.
+    ground.SetEnabled(true);
+    Step(2);
+    taken = Take();
+    EXPECT_EQ(Count(taken, kCollisionEnter2D), 2u);
+    EXPECT_EQ(Count(taken, kCollisionExit2D), 0u);
+}
+
+TEST_F(CollisionListener2DTest, RebuildingATouchingColliderKeepsThePairUntilItNoLongerTouches)
+{
+    BoxCollider2D& ground = Ground();
+    Rigidbody2D& body = MakeBody("body", Vector3f(0, 1.0f, 0));
+    Add<BoxCollider2D>(*body.GetGameObjectPtr());
+    Step(20);
+    ASSERT_EQ(Count(Take(), kCollisionEnter2D), 2u);
+
+    ground.SetSize(Vector2f(12, 1));
+    Step();
+    auto taken = Take();
+    EXPECT_EQ(taken.size(), 2u);
+    EXPECT_EQ(Count(taken, kCollisionStay2D), 2u);
+
+    // A thin ground no longer reaches the box resting on it: Exit, without a new Enter, while the
+    // box starts to fall.
+    ground.SetSize(Vector2f(10, 0.1f));
+    Step();
+    taken = Take();
+    EXPECT_EQ(Count(taken, kCollisionExit2D), 2u);
+    EXPECT_EQ(Count(taken, kCollisionEnter2D), 0u);
+    Step();
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(CollisionListener2DTest, TriggerPairsNameTheOtherCollider)
+{
+    BoxCollider2D& ground = Ground();
+    ground.SetIsTrigger(true);
+    Rigidbody2D& body = MakeBody("body", Vector3f(0, 1.0f, 0));
+    BoxCollider2D& box = Add<BoxCollider2D>(*body.GetGameObjectPtr());
+    body.SetVelocity(Vector2f(0, -5));
+    Step();
+    ASSERT_EQ(g_Sent.size(), 2u);
+    for (const SentMessage& sent : g_Sent)
+    {
+        EXPECT_EQ(sent.message, &kTriggerEnter2D);
+        EXPECT_EQ(sent.argument, sent.receiver == &body ? static_cast<Object*>(&ground) : &box);
+    }
+    // The body falls through: Stay while it overlaps, then one Exit each.
+    Step(60);
+    auto taken = Take();
+    EXPECT_GT(Count(taken, kTriggerStay2D), 0u);
+    EXPECT_EQ(Count(taken, kTriggerExit2D), 2u);
+    EXPECT_EQ(Count(taken, kCollisionEnter2D), 0u);
+}
+
+TEST_F(CollisionListener2DTest, APairOfSleepingBodiesSendsNoStayUntilOneWakes)
+{
+    BoxCollider2D& ground = Ground();
+    Rigidbody2D& lower = MakeBody("lower", Vector3f(0, 1.0f, 0));
+    BoxCollider2D& lowerBox = Add<BoxCollider2D>(*lower.GetGameObjectPtr());
+    Rigidbody2D& upper = MakeBody("upper", Vector3f(0, 2.0f, 0));
+    BoxCollider2D& upperBox = Add<BoxCollider2D>(*upper.GetGameObjectPtr());
+    Step(300);
+    ASSERT_FALSE(lower.GetBody()->IsAwake());
+    ASSERT_FALSE(upper.GetBody()->IsAwake());
+    ASSERT_NE(GetPhysics2DCollisionListener().FindReport(&lowerBox, &upperBox), nullptr);
+    g_Sent.clear();
+
+    // Only the pair with the static ground goes on hearing Stay.
+    Step();
+    auto taken = Take();
+    ASSERT_EQ(taken.size(), 2u);
+    for (const auto& entry : taken)
+    {
+        EXPECT_EQ(entry.second, &kCollisionStay2D);
+        EXPECT_TRUE(entry.first == &lower || entry.first == &ground);
+    }
+
+    // Woken, the upper body's pair is heard again.
+    upper.SetVelocity(Vector2f(0.01f, 0));
+    Step();
+    EXPECT_EQ(Count(Take(), kCollisionStay2D), 4u);
+}
