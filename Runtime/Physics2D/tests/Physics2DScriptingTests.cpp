@@ -1,3 +1,4 @@
+#include "Platform/Managed/Invocation.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DScripting.h"
@@ -92,13 +93,16 @@ TEST_F(Physics2DScriptingTest, ACollisionMessageArgumentIsTheReportSeenFromTheRe
     }
 }
 
-TEST_F(Physics2DScriptingTest, ADisabledContactAndAMissingConverterAreCarriedThrough)
+TEST_F(Physics2DScriptingTest, ADisabledContactAMissingGameObjectAndAMissingConverter)
 {
     Collision2DReport report = TouchingReport(0, 1);
     report.enabled = 0;
     ScriptingObjectPtr object = CreateManagedCollision2D(report);
     ASSERT_NE(object, nullptr);
-    EXPECT_FALSE(reinterpret_cast<VorlaEngine::Collision2D*>(object)->m_Enabled);
+    auto* collision = reinterpret_cast<VorlaEngine::Collision2D*>(object);
+    EXPECT_FALSE(collision->m_Enabled);
+    // Neither a body nor a collider to take the game object from.
+    EXPECT_THROW(collision->get_gameObject(), Managed::ManagedException);
 
     // Without the scripting part's converter the manager makes no script record.
     const Collision2DScriptConverter converter = GetCollision2DScriptConverter();
