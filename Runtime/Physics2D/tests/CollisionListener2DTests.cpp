@@ -414,6 +414,7 @@ TEST_F(CollisionListener2DTest, AColliderDestroyedFromAHandlerEndsItsPairWithout
     EXPECT_NE(g_Errors[0].find("Destroying components immediately is not permitted"), std::string::npos);
     ASSERT_EQ(DereferenceInstanceID(boxID), &box);
     EXPECT_EQ(Count(Take(), kCollisionEnter2D), 2u);
+    ASSERT_NE(GetPhysics2DCollisionListener().FindReport(&ground, &box), nullptr);
 
     DestroyObjectChecked(&box, false);
     EXPECT_EQ(DereferenceInstanceID(boxID), nullptr);
