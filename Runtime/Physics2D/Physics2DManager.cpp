@@ -548,7 +548,22 @@ void Physics2DManager::InterpolateBodiesAt(double currentTime, double lastFixedS
     SetColliderTransformMessages(true);
 }
 
-ScriptingObject* Physics2DManager::ConvertCollisionReport(const Collision2DReport&)
+namespace
 {
-    return nullptr;
+Collision2DScriptConverter g_Collision2DScriptConverter = nullptr;
+} // namespace
+
+void SetCollision2DScriptConverter(Collision2DScriptConverter converter)
+{
+    g_Collision2DScriptConverter = converter;
+}
+
+Collision2DScriptConverter GetCollision2DScriptConverter()
+{
+    return g_Collision2DScriptConverter;
+}
+
+ScriptingObject* Physics2DManager::ConvertCollisionReport(const Collision2DReport& report)
+{
+    return g_Collision2DScriptConverter != nullptr ? g_Collision2DScriptConverter(report) : nullptr;
 }

@@ -75,6 +75,12 @@ b2World* GetPhysics2DWorld();
 b2Body* GetPhysics2DGroundBody();
 Physics2DManager* GetPhysics2DManager();
 
+// Makes the script-side record of a collision report for the receiver side its side flag names; the
+// module's scripting part installs it (none: no script record, as in programs without scripts).
+using Collision2DScriptConverter = ScriptingObject* (*)(const Collision2DReport& report);
+void SetCollision2DScriptConverter(Collision2DScriptConverter converter);
+Collision2DScriptConverter GetCollision2DScriptConverter();
+
 // A world with the gravity, the module's contact hooks and a static ground body at the origin.
 void CreateBox2DWorld(const Vector2f& gravity);
 void DestroyBox2DWorld();

@@ -209,6 +209,7 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
         texture->ApplySettings();
         if ((flags & kDiscardOnReuse) != 0)
         {
+            texture->SetCreatedFromScript(true);
             texture->DiscardContents(true, true);
         }
         return texture;

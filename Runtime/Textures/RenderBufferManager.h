@@ -15,6 +15,7 @@ class RenderBufferManager
 public:
     // Request flags.
     static constexpr uint32_t kCubeMap = 1;
+    // A texture handed out again is marked as made from script and its contents are discarded.
     static constexpr uint32_t kDiscardOnReuse = 2;
     static constexpr uint32_t kDepthSurfaceHint = 4;
 

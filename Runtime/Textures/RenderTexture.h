@@ -73,6 +73,12 @@ public:
 
     void SetFlipProjection(bool flip) { m_FlipProjection = flip; }
 
+    // Set for a texture that script code made, or a pooled one handed out again to script code;
+    // Reset keeps it.
+    void SetCreatedFromScript(bool fromScript) { m_CreatedFromScript = fromScript; }
+
+    bool GetCreatedFromScript() const { return m_CreatedFromScript; }
+
     int32_t GetWidth() const { return m_Width; }
 
     int32_t GetHeight() const { return m_Height; }
@@ -158,6 +164,7 @@ private:
     bool m_FlipProjection = true;
     bool m_DepthTextureBound = false;
     bool m_InList = false;
+    bool m_CreatedFromScript = false;
     TextureID m_DepthTextureID = 0;
     RenderSurfaceRef m_ColorSurface = nullptr;
     RenderSurfaceRef m_ResolveSurface = nullptr;

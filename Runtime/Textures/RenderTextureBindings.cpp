@@ -32,6 +32,7 @@ void RenderTexture_Internal_CreateRenderTexture(ScriptingObjectPtr mono)
         RaiseNullReferenceException("%s", "");
     }
     auto* texture = static_cast<RenderTexture*>(CreateObjectByClassID(RenderTexture::kClassID, 0, kMemTexture));
+    texture->SetCreatedFromScript(true);
     texture->Reset();
     ConnectScriptingWrapper(mono, *texture);
     texture->AfterLoad(4);

@@ -2,9 +2,12 @@
 // pair's life from Enter to Exit, the receivers and their order, triggers, and what disabling or
 // rebuilding a collider does to a touching pair.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -14,7 +17,10 @@
 #include "Runtime/Physics2D/tests/Physics2DTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <box2d/box2d.h>
+
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -324,4 +330,95 @@ TEST_F(CollisionListener2DTest, APairOfSleepingBodiesSendsNoStayUntilOneWakes)
     upper.SetVelocity(Vector2f(0.01f, 0));
     Step();
     EXPECT_EQ(Count(Take(), kCollisionStay2D), 4u);
+}
+
+namespace
+{
+// The library's contact between the two colliders; none when they have none.
+b2Contact* ContactBetween(const Collider2D& a, const Collider2D& b)
+{
+    for (b2Contact* contact = GetPhysics2DWorld()->GetContactList(); contact != nullptr; contact = contact->GetNext())
+    {
+        const auto* first = reinterpret_cast<const Collider2D*>(contact->GetFixtureA()->GetUserData().pointer);
+        const auto* second = reinterpret_cast<const Collider2D*>(contact->GetFixtureB()->GetUserData().pointer);
+        if ((first == &a && second == &b) || (first == &b && second == &a))
+        {
+            return contact;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> g_Errors;
+
+void RecordError(const char* message, const char*, int32_t)
+{
+    g_Errors.emplace_back(message);
+}
+} // namespace
+
+// A pair that stops touching and touches again before its Exit goes out goes on as it was: the
+// next dispatch sends Stay, neither the pending Exit nor a second Enter.
+TEST_F(CollisionListener2DTest, APairTouchingAgainBeforeItsExitWentOutGoesOnTouching)
+{
+    BoxCollider2D& ground = Ground();
+    Rigidbody2D& body = MakeBody("body", Vector3f(0, 1.0f, 0));
+    BoxCollider2D& box = Add<BoxCollider2D>(*body.GetGameObjectPtr());
+    Step(10);
+    ASSERT_EQ(Count(Take(), kCollisionEnter2D), 2u);
+    b2Contact* contact = ContactBetween(ground, box);
+    ASSERT_NE(contact, nullptr);
+
+    CollisionListener2D& listener = GetPhysics2DCollisionListener();
+    listener.EndContact(*contact);
+    const Collision2DReport* report = listener.FindReport(&ground, &box);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->state, Collision2DReport::kExitPending);
+    listener.BeginContact(*contact);
+    report = listener.FindReport(&ground, &box);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->state, Collision2DReport::kTouching);
+    EXPECT_EQ(report->touchCount, 1);
+    EXPECT_EQ(report->reported, 1);
+
+    Step();
+    const auto taken = Take();
+    EXPECT_EQ(Count(taken, kCollisionStay2D), 2u);
+    EXPECT_EQ(Count(taken, kCollisionEnter2D), 0u);
+    EXPECT_EQ(Count(taken, kCollisionExit2D), 0u);
+}
+
+// A handler that destroys a collider of the pair it hears about is refused (immediate destruction
+// is not allowed while reports go out) and the rest of the pair's receivers still hear it; the
+// destruction that follows the window, as a script's deferred destroy does, ends the pair with no
+// Exit and no message about the gone collider.
+TEST_F(CollisionListener2DTest, AColliderDestroyedFromAHandlerEndsItsPairWithoutAnExit)
+{
+    BoxCollider2D& ground = Ground();
+    Rigidbody2D& body = MakeBody("body", Vector3f(0, 1.0f, 0));
+    BoxCollider2D& box = Add<BoxCollider2D>(*body.GetGameObjectPtr());
+    const InstanceID boxID = box.GetInstanceID();
+    g_Errors.clear();
+    SetManagedLogCallback(&RecordError, false);
+    g_Handler = [&box](const SentMessage& sent)
+    {
+        if (sent.message == &kCollisionEnter2D && g_Errors.empty())
+        {
+            DestroyObjectChecked(&box, false);
+        }
+    };
+    Step(10);
+    g_Handler = nullptr;
+    SetManagedLogCallback(nullptr, false);
+    ASSERT_EQ(g_Errors.size(), 1u);
+    EXPECT_NE(g_Errors[0].find("Destroying components immediately is not permitted"), std::string::npos);
+    ASSERT_EQ(DereferenceInstanceID(boxID), &box);
+    EXPECT_EQ(Count(Take(), kCollisionEnter2D), 2u);
+    ASSERT_NE(GetPhysics2DCollisionListener().FindReport(&ground, &box), nullptr);
+
+    DestroyObjectChecked(&box, false);
+    EXPECT_EQ(DereferenceInstanceID(boxID), nullptr);
+    EXPECT_EQ(GetPhysics2DCollisionListener().GetRecordCount(), 0u);
+    Step(3);
+    EXPECT_TRUE(Take().empty());
 }

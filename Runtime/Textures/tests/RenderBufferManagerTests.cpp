@@ -43,12 +43,16 @@ TEST_F(RenderBufferManagerTest, RequestsAreNamedAndReused)
     EXPECT_EQ(third->GetSettings().m_Aniso, 0);
     EXPECT_EQ(m_Manager.GetCreatedCount(), 3);
 
-    // Flag 2 discards what a reused texture held.
+    // Flag 2 discards what a reused texture held and marks it as made from script; without the flag
+    // neither happens, and a new texture is never marked.
+    EXPECT_FALSE(third->GetCreatedFromScript());
     ASSERT_TRUE(third->Create());
     m_Manager.ReleaseTempBuffer(third);
     Device().ClearCallLog();
     EXPECT_EQ(Get(256, 256, RenderBufferManager::kDiscardOnReuse), third);
     EXPECT_EQ(CallsNamed("DiscardContents").size(), 2u); // the colour and the depth surface
+    EXPECT_TRUE(third->GetCreatedFromScript());
+    EXPECT_FALSE(Get(64, 64, RenderBufferManager::kDiscardOnReuse)->GetCreatedFromScript());
     m_Manager.Cleanup();
     EXPECT_EQ(m_Manager.GetTakenCount(), 0u);
 }

@@ -202,6 +202,12 @@ TEST_F(ScriptTextures, TemporaryRenderTexturesMapTheirDepthBuffer)
         EXPECT_EQ(native->GetDepthFormat(), depthFormat);
         VorlaEngine::RenderTexture::ReleaseTemporary(temporary);
     }
+    // Handed out again to script code, a pooled texture carries the made-from-script mark.
+    VorlaEngine::RenderTexture* again = VorlaEngine::RenderTexture::GetTemporary(8, 8, 24);
+    auto* reused = static_cast<RenderTexture*>(NativeOf(again));
+    ASSERT_NE(reused, nullptr);
+    EXPECT_TRUE(reused->GetCreatedFromScript());
+    VorlaEngine::RenderTexture::ReleaseTemporary(again);
     const std::string reports = CaptureReports([] { VorlaEngine::RenderTexture::ReleaseTemporary(nullptr); });
     EXPECT_EQ(reports, "");
 }
@@ -237,6 +243,7 @@ TEST_F(ScriptTextures, RenderTexturesFromScriptTakeTheActiveColorSpaceAndRefuseR
         auto* native = static_cast<RenderTexture*>(NativeOf(target));
         ASSERT_NE(native, nullptr);
         EXPECT_EQ(native->GetSRGB(), c.activeColorSpace == 1);
+        EXPECT_TRUE(native->GetCreatedFromScript());
         EXPECT_EQ(native->GetDepthFormat(), 2);
         EXPECT_EQ(target->get_width(), 8);
         EXPECT_EQ(static_cast<VorlaEngine::Texture*>(target)->get_height(), 4) << "through the virtual getter";
