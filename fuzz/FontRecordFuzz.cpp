@@ -9,6 +9,7 @@
 // 65536 of them.
 #include "FuzzRecordStream.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/SystemFonts.h"
 #include "Runtime/Text/tests/FontRecordLayout.h"
 
 #include <cstdlib>
@@ -27,6 +28,8 @@ TypeTree& GridLayoutTree()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
+    // No file system here and no system fonts: only the record itself can answer a face look-up.
+    TextRenderingPrivate::SetSystemFontFolders({});
     GenerateFuzzRecordTree<Font>("Font", kMemBaseObject);
     FontRecordLayout::StoredFont grid;
     grid.version = 3;

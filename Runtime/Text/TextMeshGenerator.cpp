@@ -23,6 +23,25 @@ namespace TextRenderingPrivate
 {
 namespace
 {
+// Generator settings come from stored records and scripts; a tab size outside int's range (or not a
+// number) saturates instead of converting with undefined behaviour.
+int32_t TabSizeAsInt(float tabSize)
+{
+    if (!(tabSize == tabSize))
+    {
+        return 0;
+    }
+    if (tabSize >= 2147483520.0f)
+    {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (tabSize <= -2147483648.0f)
+    {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return int32_t(tabSize);
+}
+
 constexpr int32_t kAnyAnchor = 9;
 constexpr int32_t kAlignmentFromAnchor = 3;
 constexpr int32_t kMaxAge = 5;
@@ -144,7 +163,7 @@ void TextMeshGenerator::Generate()
     flags.generateOutOfBounds = false;
     TextLayoutPass pass(m_Text.data(), int32_t(m_Text.size()), *font, m_Settings.color.GetWord(), m_Settings.fontSize,
                         limits, m_Settings.richText, m_Settings.fontStyle, m_Settings.lineSpacing, 1.0f,
-                        m_Settings.alignment, int32_t(m_Settings.tabSize), flags, vertices);
+                        m_Settings.alignment, TabSizeAsInt(m_Settings.tabSize), flags, vertices);
     pass.Prepare();
     const size_t indexCount = size_t(pass.GetLength()) * 6;
     TempArrayHolder firstList(indexCount * sizeof(uint16_t));
