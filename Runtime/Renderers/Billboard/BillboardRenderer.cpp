@@ -43,6 +43,14 @@ void BillboardRenderer::Transfer(TransferT& transfer)
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(BillboardRenderer)
 
+// Tests generate the record's tree and read it through the checked read directly.
+template void BillboardRenderer::Transfer(BinaryWriteTransfer&);
+template void BillboardRenderer::Transfer(BinaryReadTransfer&);
+template void BillboardRenderer::Transfer(SwappedReadTransfer&);
+template void BillboardRenderer::Transfer(SafeReadTransfer&);
+template void BillboardRenderer::Transfer(TypeTreeTransfer&);
+template void BillboardRenderer::Transfer(RemapTransfer&);
+
 void BillboardRenderer::UpdateLocalAABB()
 {
     const auto* asset = dynamic_cast<const BillboardAsset*>(DereferenceInstanceID(m_Billboard.GetInstanceID()));
