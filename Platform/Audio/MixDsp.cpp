@@ -1105,34 +1105,6 @@ VORLAMIX_RESULT SystemImpl::playDSP(VORLAMIX_CHANNELINDEX channelid, DSP* dsp, b
 
 void SystemImpl::StopChannelsOf(DSPImpl* generator)
 {
-    KitVector<ChannelImpl*> stopped;
-    {
-        ScopedMutexLock hold(m_Lock);
-        for (ChannelImpl* channel : m_Playing)
-        {
-            if (channel->m_Generator == generator)
-            {
-                EndChannel(channel);
-            }
-        }
-        m_Playing.erase(std::remove_if(m_Playing.begin(), m_Playing.end(), [](ChannelImpl* c) { return c->m_Ended; }),
-                        m_Playing.end());
-        for (auto it = m_EndedQueue.begin(); it != m_EndedQueue.end();)
-        {
-            if ((*it)->m_Generator == generator)
-            {
-                stopped.push_back(*it);
-                it = m_EndedQueue.erase(it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
-    }
-    for (ChannelImpl* channel : stopped)
-    {
-        DeliverEnd(channel);
-    }
+    StopChannelsPlaying(nullptr, generator);
 }
 } // namespace VorlaMix

@@ -890,12 +890,22 @@ void SystemImpl::RetireChannel(ChannelImpl* channel)
 
 void SystemImpl::StopChannelsOf(SoundImpl* sound)
 {
+    StopChannelsPlaying(sound, nullptr);
+}
+
+void SystemImpl::StopChannelsPlaying(const SoundImpl* sound, const DSPImpl* generator)
+{
+    const auto plays = [sound, generator](const ChannelImpl* channel)
+    {
+        return (sound != nullptr && channel->m_Sound == sound) ||
+               (generator != nullptr && channel->m_Generator == generator);
+    };
     KitVector<ChannelImpl*> stopped;
     {
         ScopedMutexLock hold(m_Lock);
         for (ChannelImpl* channel : m_Playing)
         {
-            if (channel->m_Sound == sound)
+            if (plays(channel))
             {
                 EndChannel(channel);
             }
@@ -904,7 +914,7 @@ void SystemImpl::StopChannelsOf(SoundImpl* sound)
                         m_Playing.end());
         for (auto it = m_EndedQueue.begin(); it != m_EndedQueue.end();)
         {
-            if ((*it)->m_Sound == sound)
+            if (plays(*it))
             {
                 stopped.push_back(*it);
                 it = m_EndedQueue.erase(it);

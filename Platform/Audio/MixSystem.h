@@ -364,6 +364,9 @@ public:
     void RetireChannel(ChannelImpl* channel);
     void StopChannelsOf(SoundImpl* sound);
     void StopChannelsOf(DSPImpl* generator);
+    // Ends every channel that plays `sound` or is driven by `generator` (a null one matches
+    // nothing), and delivers the end of those already waiting in the ended queue.
+    void StopChannelsPlaying(const SoundImpl* sound, const DSPImpl* generator);
     // A channel's place in the mix: the sound's or the generator's, defaults, a group.
     ChannelImpl* NewChannel();
     // The 3D reverbs weighted at the listener drive the global reverb unit.
