@@ -62,10 +62,10 @@ struct QueryFilter
     }
 };
 
-class RaycastCallback final : public b2RayCastCallback
+class Raycast2DQuery final : public b2RayCastCallback
 {
 public:
-    RaycastCallback(const QueryFilter& filter, const b2Vec2& start, dynamic_array<RaycastHit2D>& hits)
+    Raycast2DQuery(const QueryFilter& filter, const b2Vec2& start, dynamic_array<RaycastHit2D>& hits)
         : m_Filter(filter)
         , m_Start(start)
         , m_Hits(hits)
@@ -106,10 +106,10 @@ private:
     dynamic_array<RaycastHit2D>& m_Hits;
 };
 
-class OverlapPointCallback final : public b2QueryCallback
+class OverlapPointQuery2D final : public b2QueryCallback
 {
 public:
-    OverlapPointCallback(const QueryFilter& filter, const b2Vec2& point, dynamic_array<Collider2D*>& colliders)
+    OverlapPointQuery2D(const QueryFilter& filter, const b2Vec2& point, dynamic_array<Collider2D*>& colliders)
         : m_Filter(filter)
         , m_Point(point)
         , m_Colliders(colliders)
@@ -142,7 +142,7 @@ size_t OverlapPoint(const QueryFilter& filter, const Vector2f& point, dynamic_ar
         return 0;
     }
     const b2Vec2 at(point.x, point.y);
-    OverlapPointCallback callback(filter, at, colliders);
+    OverlapPointQuery2D callback(filter, at, colliders);
     b2AABB box;
     box.lowerBound = at;
     box.upperBound = at;
@@ -183,7 +183,7 @@ size_t CastLine(const QueryFilter& filter, const Vector2f& start, const Vector2f
     }
     if (squaredLength > kShortestSquaredSegment)
     {
-        RaycastCallback callback(filter, b2Vec2(start.x, start.y), hits);
+        Raycast2DQuery callback(filter, b2Vec2(start.x, start.y), hits);
         world->RayCast(&callback, b2Vec2(start.x, start.y), b2Vec2(end.x, end.y));
         std::stable_sort(hits.begin(), hits.end(),
                          [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
