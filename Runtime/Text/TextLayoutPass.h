@@ -78,6 +78,9 @@ public:
 
     float GetDefaultLineHeight() const { return m_DefaultLineHeight; }
 
+    // The height of the line the pen is on: after Run, the line that would follow the last one.
+    float GetCurrentLineHeight() const { return m_LineHeight; }
+
 private:
     float Round(float value) const;
     float LineHeightOfSize(int32_t size) const;

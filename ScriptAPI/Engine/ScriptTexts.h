@@ -82,6 +82,11 @@ inline constexpr const char* kRectTransformParentWarning =
     "A rect transform's parent set through the parent property keeps its world placement; call SetParent with "
     "worldPositionStays false to keep its local layout instead.";
 
+// VorlaEngine.TextGenerator given settings its font cannot honour (no font, or one that is not dynamic).
+inline constexpr const char* kTextGeneratorSizeAndStyleWarning =
+    "Font size and style overrides are only supported for dynamic fonts.";
+inline constexpr const char* kTextGeneratorBestFitWarning = "Best fit is only supported for dynamic fonts.";
+
 // VorlaEngine.WWW's response headers: the status line the platform writes first ("Status: HTTP/1.1
 // 200 OK") is kept whole under the status key; every other line is a name, the separator and a value.
 inline constexpr const char16_t* kStatusLinePrefix = u"Status: HTTP/";
