@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace
 {
 using namespace TextRenderingPrivate;
@@ -107,6 +112,54 @@ TEST_F(TextMeshComponent, TheBlockSitsByTheAnchorInObjectUnits)
     EXPECT_FLOAT_EQ(bounds.GetMax().x, 10.0f);
     EXPECT_FLOAT_EQ(bounds.GetMax().y, 0.0f);
     EXPECT_FLOAT_EQ(bounds.GetMin().y, -12.0f);
+}
+
+TEST_F(TextMeshComponent, CentredLinesSitInsideTheBlockOfTheUpperLeftAnchor)
+{
+    text->SetText(EngineString("ab\nc"));
+    // No setter takes the alignment: a stored record brings it, as scenes do. It follows the anchor,
+    // after the fields 0, 1, 1 (offset, character size, line spacing), and precedes the tab size 4.
+    std::vector<uint8_t> bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { text->Transfer_BinaryWrite(t); });
+    const float marker[] = {1.0f, 1.0f};
+    const float tab = 4.0f;
+    size_t at = 0;
+    for (size_t i = 0; i + 16 <= bytes.size(); ++i)
+    {
+        if (std::memcmp(&bytes[i], marker, 8) == 0 && std::memcmp(&bytes[i + 12], &tab, 4) == 0)
+        {
+            at = i + 10;
+        }
+    }
+    ASSERT_NE(at, 0u);
+    const int16_t centre = 1;
+    std::memcpy(&bytes[at], &centre, 2);
+    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](BinaryReadTransfer& t) { text->Transfer_BinaryRead(t); });
+    text->RebuildMesh();
+
+    Mesh* mesh = text->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetVertexCount(), 20u);
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->ExtractPositions(positions.data());
+    const auto span = [&](uint32_t first, uint32_t last)
+    {
+        float lo = 1e9f;
+        float hi = -1e9f;
+        for (uint32_t v = first; v <= last; ++v)
+        {
+            lo = std::min(lo, positions[v].x);
+            hi = std::max(hi, positions[v].x);
+        }
+        return std::pair<float, float>(lo, hi);
+    };
+    // 20 font pixels wide at 0.5 units each: the block covers [0, 10] and both lines centre on 5.
+    EXPECT_FLOAT_EQ(mesh->GetLocalAABB().GetMin().x, 0.0f);
+    EXPECT_FLOAT_EQ(mesh->GetLocalAABB().GetMax().x, 10.0f);
+    const auto first = span(0, 7);
+    const auto second = span(12, 15);
+    EXPECT_FLOAT_EQ((first.first + first.second) / 2.0f, 5.0f);
+    EXPECT_FLOAT_EQ((second.first + second.second) / 2.0f, 5.0f);
+    EXPECT_FLOAT_EQ(second.first, 3.0f) << "c's glyph starts 1 font pixel after a pen at 5";
 }
 
 TEST_F(TextMeshComponent, RecordRoundTrips)
