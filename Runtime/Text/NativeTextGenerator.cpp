@@ -109,7 +109,8 @@ bool NativeTextGenerator::Populate(const char* utf8, int32_t byteCount, const Te
     const int32_t hi = std::max(request.minSize, request.maxSize);
     const int32_t start = request.bestFit ? std::clamp(fontSize, request.minSize, hi) : fontSize;
 
-    const size_t vertexCapacity = size_t(byteCount) * 4 + 4;
+    // The pass lays out at most kMaxLength units, so a longer text needs no more room than that.
+    const size_t vertexCapacity = size_t(std::min(byteCount, TextLayoutPass::kMaxLength)) * 4 + 4;
     BestFitSearch search(start, request.minSize, request.maxSize);
     std::optional<TextLayoutPass> pass;
     bool prepared = false;

@@ -125,6 +125,8 @@ public:
     float GetPreferredWidth(Managed::String* str, const TextGenerationSettings& settings);
     float GetPreferredHeight(Managed::String* str, const TextGenerationSettings& settings);
 
+    // The properties verts, characters, lines, rectExtents, vertexCount, characterCount,
+    // characterCountVisible, lineCount and fontSizeUsedForBestFit; the lists are filled on first read.
     Managed::List<UIVertex>* get_verts();
     Managed::List<UICharInfo>* get_characters();
     Managed::List<UILineInfo>* get_lines();

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Text/NativeTextGenerator.h"
+#include "Runtime/Text/TextLayoutPass.h"
 #include "Runtime/Text/tests/DynamicFontTestSupport.h"
 #include "Runtime/Text/tests/LayoutTestFont.h"
 
@@ -138,6 +140,22 @@ TEST(NativeTextGenerator, AHeightLimitBelowOneLineIsAValidEmptyResult)
         EXPECT_EQ(info.cursorPos, Vector2f(0.0f, 0.0f));
         EXPECT_EQ(info.charWidth, 0.0f);
     }
+}
+
+TEST(NativeTextGenerator, ATextPastTheLayoutLimitTakesNoMoreRoomThanTheLimit)
+{
+    ObjectPtr<Font> font = LayoutTest::MakeFixedFont();
+    NativeTextGenerator generator;
+    TextGenerationRequest request = Request(*font, Vector2f(100.0f, 100.0f));
+    request.horizontalOverflow = 1;
+    request.verticalOverflow = 1;
+    const std::string text(40000, 'a');
+    const std::string log = CaptureReports([&] { ASSERT_TRUE(Populate(generator, text, request)); });
+    EXPECT_NE(log.find("String too long for TextMeshGenerator."), std::string::npos) << log;
+    EXPECT_EQ(generator.GetVertexCount(), TextLayoutPass::kMaxLength * 4 + 4);
+    EXPECT_LE(generator.GetVertices().capacity(), size_t(TextLayoutPass::kMaxLength) * 4 + 4)
+        << "no room for the cut-off characters";
+    EXPECT_EQ(generator.GetCharacters().size(), size_t(TextLayoutPass::kMaxLength) + 1);
 }
 
 TEST(NativeTextGenerator, ANullFontChangesNothing)
