@@ -12,6 +12,7 @@
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/tests/DynamicFontTestSupport.h"
 #include "Runtime/Text/tests/LayoutTestFont.h"
 #include "ScriptAPI/Engine/Font.h"
 #include "ScriptAPI/Engine/Material.h"
@@ -192,6 +193,35 @@ TEST_F(ScriptTextGenerator, AStaticFontDropsSizeStyleAndBestFitWithWarnings)
     settings.font = nullptr;
     EXPECT_FALSE(generator->Populate(Str("abc"), settings)) << "no font, no layout";
     EXPECT_EQ(generator->get_vertexCount(), 0);
+}
+
+TEST(ScriptTextGeneratorDynamicFont, KeepsSizeAndBestFitAndReportsTheSizeUsed)
+{
+    ScopedCurrentTestDevice device;
+    DynamicFontTest::SystemFontFolder folder;
+    DynamicFontTest::DynamicFont dejavu(DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+    dejavu.Load();
+    TextGenerator* generator = NewGenerator();
+    TextGenerationSettings settings;
+    settings.font = Wrap<VorlaEngine::Font>(dejavu.font.get());
+    settings.color = VorlaEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    settings.lineSpacing = 1.0f;
+    settings.fontSize = 40;
+    settings.resizeTextForBestFit = true;
+    settings.resizeTextMinSize = 10;
+    settings.resizeTextMaxSize = 40;
+    settings.generationExtents = VorlaEngine::Vector2(200.0f, 30.0f);
+    settings.pivot = VorlaEngine::Vector2(0.0f, 1.0f);
+    bool valid = false;
+    const std::string log =
+        CaptureReports([&] { valid = generator->Populate(Managed::NewString("Fit me"), settings); });
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(log.find("dynamic fonts"), std::string::npos) << log;
+    const int32_t used = generator->get_fontSizeUsedForBestFit();
+    EXPECT_GT(used, 10);
+    EXPECT_LT(used, 40) << "a 40-pixel line does not fit 30";
+    EXPECT_EQ(generator->get_characterCountVisible(), 6);
+    generator->Dispose();
 }
 
 // Script listeners of font rebuilds that record their calls.
