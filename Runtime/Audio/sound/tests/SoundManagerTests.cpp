@@ -380,6 +380,32 @@ TEST_F(SoundManagerFixture, ARecordDisposedWhileLoadingIsDestroyedOnceItsLoadEnd
     EXPECT_EQ(sounds->CountDisposed(), 0);
 }
 
+TEST_F(SoundManagerFixture, SoundsMadeElsewhereAndCreatedDirectlyGetLoadedRecords)
+{
+    VorlaMix::Sound* made = nullptr;
+    ASSERT_EQ(sounds->GetSystem()->createSound(wav.m_Source.c_str(), kBlocking | VORLAMIX_3D, nullptr, &made),
+              VORLAMIX_OK);
+    EXPECT_TRUE(sounds->GetHandleFromVorlaMixSound(nullptr, 0, 0).IsNull());
+    const SoundHandle first = sounds->GetHandleFromVorlaMixSound(made, 0, 0);
+    const SoundHandle second = sounds->GetHandleFromVorlaMixSound(made, 0, 0);
+    ASSERT_TRUE(first.IsValid());
+    EXPECT_EQ(first.GetInstance(), second.GetInstance());
+    EXPECT_EQ(first->GetLoadState(), kSoundLoaded);
+    EXPECT_NE(first.GetInstance()->GetMode() & VORLAMIX_3D, 0u) << "the mode is read from the sound";
+
+    VORLAMIX_CREATESOUNDEXINFO exinfo{};
+    exinfo.cbsize = sizeof(exinfo);
+    SoundHandle created;
+    EXPECT_EQ(sounds->createSound(wav.m_Source.c_str(), kBlocking, &exinfo, created, 0, 0), VORLAMIX_OK);
+    ASSERT_TRUE(created.IsValid());
+    EXPECT_EQ(exinfo.userdata, &created.GetInstance()->GetUserData());
+    const std::string missing = ::testing::TempDir() + "no-such-sound.wav";
+    EXPECT_EQ(sounds->createSound(missing.c_str(), kBlocking, nullptr, created, 0, 0), VORLAMIX_ERR_FILE_NOTFOUND);
+    EXPECT_TRUE(created.IsNull()) << "a failed creation empties the handle";
+    EXPECT_EQ(sounds->CountLive(), 1);
+    EXPECT_EQ(sounds->CountDisposed(), 1) << "emptying the handle let the first created record go";
+}
+
 class ClipDouble final : public SoundManagerClip
 {
 public:
