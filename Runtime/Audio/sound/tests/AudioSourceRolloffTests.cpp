@@ -1,15 +1,20 @@
 // Distance rolloff: the three laws over a source double, the manager's scale, and the callback's
 // refusal of channels that are not the engine's.
+#include "Platform/Audio/VorlaMixKit.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/sound/AudioSourceRolloff.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Audio/sound/tests/RecordingChannel.h"
+#include "Runtime/Audio/sound/tests/SoundTestFiles.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -121,5 +126,38 @@ TEST_F(RolloffFixture, TheCallbackAttenuatesOnlyTheEnginesChannelsWithASource)
     channel->m_Owner = nullptr;
     channel->Stop();
     EXPECT_FALSE(channel.IsValid());
+}
+
+TEST_F(RolloffFixture, TheStartedKitAsksTheSourceOfAChannel)
+{
+    manager->AfterLoad(0);
+    SoundManager* sounds = GetSoundManager();
+    ASSERT_NE(sounds, nullptr);
+    const std::string path = SoundTestFiles::WriteFile(
+        "rolloff-level.wav", SoundTestFiles::WavBytes(std::vector<float>(44100, 0.5f), 44100));
+    SoundHandle handle = sounds->GetHandle(SoundTestFiles::Resource(path), -1,
+                                           VORLAMIX_CREATESAMPLE | VORLAMIX_3D | VORLAMIX_LOOP_NORMAL, 0, 0, false);
+    ASSERT_TRUE(handle.IsValid());
+    RolloffSource source;
+    source.mode = 1;
+    source.minDistance = 0.0f;
+    source.maxDistance = 10.0f;
+    SoundChannel channel = handle.CreateChannel(true);
+    ASSERT_TRUE(channel.IsValid());
+    channel->m_Owner = &source;
+    // Straight ahead of the listener at the origin, half way out: the linear law gives 0.5 where
+    // the kit's own inverse-distance law would give 0.2.
+    const VORLAMIX_VECTOR position{0.0f, 0.0f, 5.0f};
+    channel->set3DAttributes(&position, nullptr);
+    channel->m_Paused = false;
+    channel->UpdatePauseState();
+    manager->Update();
+    std::vector<float> out(2048 * 2);
+    ASSERT_EQ(VorlaMix::PullRender(manager->GetVorlaMixSystem(), out.data(), 2048), VORLAMIX_OK);
+    EXPECT_NEAR(out[2 * 1500], 0.25f, 0.01f);
+    channel->m_Owner = nullptr;
+    channel->Stop();
+    handle.Release();
+    std::remove(path.c_str());
 }
 } // namespace
