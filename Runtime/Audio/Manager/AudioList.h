@@ -49,7 +49,19 @@ public:
         m_Root.prev = &node;
     }
 
+    void PushFront(AudioListNode& node, T& owner)
+    {
+        node.Unlink();
+        node.owner = &owner;
+        node.prev = &m_Root;
+        node.next = m_Root.next;
+        m_Root.next->prev = &node;
+        m_Root.next = &node;
+    }
+
     bool Empty() const { return m_Root.next == &m_Root; }
+
+    T* Front() const { return Empty() ? nullptr : static_cast<T*>(m_Root.next->owner); }
 
     T* Back() const { return Empty() ? nullptr : static_cast<T*>(m_Root.prev->owner); }
 

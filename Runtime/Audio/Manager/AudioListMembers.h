@@ -62,12 +62,6 @@ struct AudioSystemSteps
     void (*recreateZoneReverbs)() = nullptr;
     void (*releaseZoneReverbs)() = nullptr;
     void (*releaseMixers)() = nullptr;
-    // The distance rolloff the kit asks for each 3D channel; null keeps the kit's own law.
-    float (*rolloff)(void* channel, float distance) = nullptr;
-    // Makes the sound manager; null leaves none.
-    void* (*createSoundManager)() = nullptr;
-    void (*destroySoundManager)(void* soundManager) = nullptr;
-    void (*updateSoundManager)(void* soundManager) = nullptr;
 };
 
 AudioSystemSteps& GetAudioSystemSteps();

@@ -4,6 +4,7 @@
 #include "Runtime/Audio/Kit/VorlaMix.h"
 #include "Runtime/Audio/Manager/AudioClockRecord.h"
 #include "Runtime/Audio/Manager/ScriptCallbackBuffer.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -24,6 +24,7 @@ class GameObject;
 
 class AudioPluginEffect;
 class ScriptCallbackBuffer;
+class SoundManager;
 struct Vector3f;
 
 // The five output settings the kit is started with.
@@ -91,7 +92,8 @@ public:
 
     ScriptCallbackBuffer& GetScriptCallbackBuffer();
 
-    void* GetSoundManager() const { return m_SoundManager; }
+    // Made at start-up, deleted at shutdown; null without a started kit.
+    SoundManager* GetSoundManager() const { return m_SoundManager.get(); }
 
     VorlaMix::System* GetVorlaMixSystem() const { return m_VorlaMixSystem; }
 
@@ -188,7 +190,7 @@ private:
     uint64_t m_PausedClockTotal = 0;
     uint64_t m_PauseStartClock = 0;
 
-    void* m_SoundManager = nullptr;
+    std::unique_ptr<SoundManager> m_SoundManager;
     bool m_DisableAudio = false;
 
     bool m_ConfigurationChanged = false;

@@ -4,6 +4,7 @@
 
 #include "Runtime/Audio/Kit/VorlaMix.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -86,10 +87,9 @@ void AudioModule::Update()
         return;
     }
     manager->Update();
-    const AudioSystemSteps& steps = GetAudioSystemSteps();
-    if (manager->GetSoundManager() != nullptr && steps.updateSoundManager != nullptr)
+    if (SoundManager* sounds = manager->GetSoundManager())
     {
-        steps.updateSoundManager(manager->GetSoundManager());
+        sounds->Update();
     }
 }
 

@@ -4,6 +4,8 @@
 #include "Runtime/Audio/Manager/AudioClockRecord.h"
 #include "Runtime/Audio/Manager/AudioKitCallbacks.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/sound/AudioSourceRolloff.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystemEntry.h"
 #include "Runtime/Core/Files/FileUtilities.h"
@@ -134,15 +136,6 @@ VORLAMIX_RESULT DeviceListChanged(VORLAMIX_SYSTEM* kitSystem, VORLAMIX_SYSTEM_CA
     return result;
 }
 
-float Rolloff(VORLAMIX_CHANNEL* channel, float distance)
-{
-    if (auto rolloff = GetAudioSystemSteps().rolloff)
-    {
-        return rolloff(channel, distance);
-    }
-    return 1.0f;
-}
-
 int MasterDSPRead(AudioPluginEffectState*, float* in, float* out, unsigned int length, int inChannels, int)
 {
     GetAudioClockRecord().dspTick.fetch_add(length, std::memory_order_relaxed);
@@ -243,7 +236,7 @@ bool AudioManager::InitializeSoundSystem()
                         "VorlaMix failed to initialize ... ") ||
         !ReportKitError(m_VorlaMixSystem->setCallback(&DeviceListChanged),
                         "VorlaMix failed to setup system callbacks ... ") ||
-        !ReportKitError(m_VorlaMixSystem->set3DRolloffCallback(&Rolloff),
+        !ReportKitError(m_VorlaMixSystem->set3DRolloffCallback(&AudioSourceRolloffCallback),
                         "VorlaMix failed to setup channel callbacks ... ") ||
         !ReportKitError(m_VorlaMixSystem->getMasterChannelGroup(&m_ChannelGroup_VorlaMixMaster),
                         "VorlaMix failed to setup channel groups ... "))
@@ -292,9 +285,9 @@ bool AudioManager::InitializeSoundSystem()
 
     RerouteReverb();
     m_Active = m_Requested;
-    if (auto create = GetAudioSystemSteps().createSoundManager)
+    if (m_SoundManager == nullptr)
     {
-        m_SoundManager = create();
+        m_SoundManager = std::make_unique<SoundManager>(m_VorlaMixSystem);
     }
     return true;
 }
@@ -496,10 +489,6 @@ void AudioManager::ShutdownSoundSystem()
     m_ChannelGroup_NoFX_UseVolume = nullptr;
     m_ChannelGroup_VorlaMixMaster = nullptr;
     CallStep(steps.releaseClipSounds);
-    if (m_SoundManager != nullptr && steps.destroySoundManager != nullptr)
-    {
-        steps.destroySoundManager(m_SoundManager);
-    }
-    m_SoundManager = nullptr;
+    m_SoundManager.reset();
     VORLAMIX_CHECK(m_VorlaMixSystem->close());
 }

@@ -28,7 +28,10 @@
 #include <string>
 #include <vector>
 
-VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable,
+// The managed runtime starts its collector on the main thread before anything attaches a thread or
+// makes a managed array; the scripting manager finds the float class the sample arrays use.
+VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
+                 TestSetup::EngineClasses, TestSetup::ManagerTable, TestSetup::ScriptingManager,
                  VorlaMix::PullKitSetup);
 
 namespace
