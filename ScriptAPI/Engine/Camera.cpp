@@ -86,7 +86,7 @@ CameraCallback* CameraCallback::New(Managed::Object* target, const Managed::Meth
 
 void CameraCallback::Invoke(Camera* cam)
 {
-    void* args[] = {&cam};
+    void* args[] = {cam};
     Managed::InvokeDelegate(this, args, 1);
 }
 
