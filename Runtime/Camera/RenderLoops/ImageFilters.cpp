@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -125,6 +126,8 @@ void DrawMultiTapQuad(GfxDevice& device, const ShaderChannelBindings& bindings, 
     }
     device.ImmediateEnd();
 }
+
+void NoSetUp() {}
 } // namespace
 
 namespace ImageFilters
@@ -145,6 +148,15 @@ Material* GetBlitCopyMaterial()
     Material* material = Material::CreateWithShader(shader, kBlitMaterialHideFlags);
     g_BlitCopyMaterial = material != nullptr ? material->GetInstanceID() : 0;
     return material;
+}
+
+void ReleaseBlitCopyMaterial()
+{
+    if (Object* material = InstanceIDToObject(g_BlitCopyMaterial, false))
+    {
+        DeleteObjectNow(material);
+    }
+    g_BlitCopyMaterial = 0;
 }
 
 void Blit(Texture* source, RenderTexture* destination)
@@ -207,3 +219,9 @@ void BlitMultiTap(Texture* source, RenderTexture* destination, Material& materia
     }
 }
 } // namespace ImageFilters
+
+namespace
+{
+// The copy material goes at shutdown with the other engine objects' owners.
+const RegisterInitCallbacksOnLoad g_BlitCopyMaterialCleanup(&NoSetUp, &ImageFilters::ReleaseBlitCopyMaterial, 1);
+} // namespace

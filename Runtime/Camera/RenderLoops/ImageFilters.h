@@ -29,4 +29,6 @@ void BlitMultiTap(Texture* source, RenderTexture* destination, Material& materia
 
 // The copy material, made once from "Hidden/BlitCopy"; none (reported) while that shader is missing.
 Material* GetBlitCopyMaterial();
+// Destroys the copy material; the next blit makes it again.
+void ReleaseBlitCopyMaterial();
 } // namespace ImageFilters
