@@ -1,4 +1,7 @@
 // The script-side Screen, GeometryUtility and GL matrix stacks over the camera module's calls.
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Objects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
@@ -95,4 +98,35 @@ TEST_F(ScriptScreen, GLBeginRefusesUnknownModesBeforeTheDeviceAndOpensQuadsWithT
     EXPECT_EQ(immediate->topology, kPrimitiveQuads);
     VorlaEngine::GL::Vertex3(0.0f, 0.0f, 0.0f);
     VorlaEngine::GL::End();
+}
+
+TEST(ScriptGeometryUtility, TouchingIsInsideEveryPlaneOfALongArrayCountsAndAForeignArrayIsMeasuredByItsBytes)
+{
+    using VorlaEngine::Bounds;
+    using VorlaEngine::GeometryUtility;
+    using VorlaEngine::Plane;
+    using VorlaEngine::Vector3;
+    auto* planes = reinterpret_cast<Managed::ArrayOf<Plane>*>(Managed::NewArray(Managed::ClassOf<Plane>(), 40));
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        // x >= -10 for all but the 35th, which is x <= -5.
+        (*planes)[i].m_Normal = Vector3(1.0f, 0.0f, 0.0f);
+        (*planes)[i].m_Distance = 10.0f;
+    }
+    const Bounds box(Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(GeometryUtility::TestPlanesAABB(planes, box));
+    (*planes)[34].m_Normal = Vector3(-1.0f, 0.0f, 0.0f);
+    (*planes)[34].m_Distance = -5.0f;
+    EXPECT_FALSE(GeometryUtility::TestPlanesAABB(planes, box)) << "the 35th plane is tested too";
+
+    // Distance plus projected extent exactly 0: touching from inside.
+    (*planes)[34].m_Distance = -1.0f;
+    (*planes)[34].m_Normal = Vector3(1.0f, 0.0f, 0.0f);
+    const Bounds touching(Vector3(0.0f, 0.0f, 0.0f), Vector3(2.0f, 2.0f, 2.0f));
+    EXPECT_TRUE(GeometryUtility::TestPlanesAABB(planes, touching));
+
+    // Twenty bytes hold one plane; the call never reads past them.
+    auto* bytes = reinterpret_cast<Managed::ArrayOf<Plane>*>(Managed::NewArray(Managed::GetCorlib().byte, 20));
+    EXPECT_TRUE(GeometryUtility::TestPlanesAABB(bytes, box)) << "a zero plane keeps every box";
+    GeometryUtility::Internal_ExtractPlanes(bytes, VorlaEngine::Matrix4x4());
 }
