@@ -47,8 +47,9 @@ constinit InternalCallSite
 constinit InternalCallSite s_LoadIdentity("VorlaEngine.GL::LoadIdentity()");
 constinit InternalCallSite s_PushMatrix("VorlaEngine.GL::PushMatrix()");
 constinit InternalCallSite s_PopMatrix("VorlaEngine.GL::PopMatrix()");
-constinit InternalCallSite s_Clear("VorlaEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,"
-                                   "VorlaEngine.Color&,System.Single)");
+// clang-format off
+constinit InternalCallSite s_Clear("VorlaEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,VorlaEngine.Color&,System.Single)");
+// clang-format on
 constinit InternalCallSite s_ClearWithSkybox("VorlaEngine.GL::ClearWithSkybox(System.Boolean,VorlaEngine.Camera)");
 } // namespace
 
