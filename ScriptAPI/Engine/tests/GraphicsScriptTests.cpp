@@ -471,3 +471,10 @@ TEST_F(ScriptGraphicsOnMesa, BlitCopiesTheSourcePixelsExactly)
         }
     }
 }
+
+TEST_F(ScriptGraphicsOnMesa, TheOpenGLES3DeviceCannotDrawIndirectly)
+{
+    const std::string reports =
+        CaptureReports([] { Graphics::DrawProceduralIndirect(VorlaEngine::MeshTopology::Triangles, nullptr, 0); });
+    EXPECT_NE(reports.find("Can't do indirect Graphics.DrawProcedural"), std::string::npos) << reports;
+}

@@ -2,6 +2,7 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -129,4 +131,43 @@ TEST(ScriptGeometryUtility, TouchingIsInsideEveryPlaneOfALongArrayCountsAndAFore
     auto* bytes = reinterpret_cast<Managed::ArrayOf<Plane>*>(Managed::NewArray(Managed::GetCorlib().byte, 20));
     EXPECT_TRUE(GeometryUtility::TestPlanesAABB(bytes, box)) << "a zero plane keeps every box";
     GeometryUtility::Internal_ExtractPlanes(bytes, VorlaEngine::Matrix4x4());
+}
+
+namespace
+{
+std::vector<std::string>* g_CursorCalls = nullptr;
+
+// Records the cursor calls in the order they come.
+class CursorOrderScreen final : public ScreenManager
+{
+public:
+    void SetShowCursor(bool show) override { g_CursorCalls->push_back(show ? "show" : "hide"); }
+
+    void SetCursorLockState(int32_t state) override { g_CursorCalls->push_back("lock " + std::to_string(state)); }
+};
+
+ScreenManager* MakeCursorOrderScreen()
+{
+    return new CursorOrderScreen();
+}
+} // namespace
+
+TEST(ScriptScreenCursor, LockingHidesThenLocksAndUnlockingUnlocksThenShows)
+{
+    std::vector<std::string> calls;
+    g_CursorCalls = &calls;
+    const bool hadScreen = GetScreenManagerPtr() != nullptr;
+    CleanupScreenManager();
+    SetScreenManagerFactory(&MakeCursorOrderScreen);
+    InitializeScreenManager();
+    VorlaEngine::Screen::set_lockCursor(true);
+    VorlaEngine::Screen::set_lockCursor(false);
+    CleanupScreenManager();
+    SetScreenManagerFactory(nullptr);
+    if (hadScreen)
+    {
+        InitializeScreenManager();
+    }
+    g_CursorCalls = nullptr;
+    EXPECT_EQ(calls, (std::vector<std::string>{"hide", "lock 1", "lock 0", "show"}));
 }
