@@ -1,10 +1,14 @@
 // The script-side Graphics and GL's clears over the image filters, the mesh drawing helpers and the
 // render targets, on the recording device and on Mesa.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
@@ -27,6 +31,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/ComputeBuffer.h"
 #include "ScriptAPI/Engine/Graphics.h"
@@ -261,6 +266,20 @@ TEST_F(ScriptGraphics, GLClearFlagsFollowTheTwoSwitches)
               (std::vector<std::string>{"Clear 0 1 0 0 1 1 0", "Clear 6 1 0 0 1 0.5 0", "Clear 7 1 0 0 1 1 0"}));
 }
 
+TEST_F(ScriptGraphics, ClearWithSkyboxNeedsALiveCameraWithASkybox)
+{
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
+    auto* camera = reinterpret_cast<VorlaEngine::Camera*>(
+        GetOrCreateScriptingWrapper(object.FindComponentOfExactClass(::Camera::kClassID)));
+    Device().ClearCallLog();
+    VorlaEngine::GL::ClearWithSkybox(true, nullptr);
+    VorlaEngine::GL::ClearWithSkybox(true, camera);
+    EXPECT_TRUE(Device().GetCallLog().empty()) << "no skybox material anywhere";
+    DestroyGameObject(object);
+    VorlaEngine::GL::ClearWithSkybox(true, camera);
+    EXPECT_TRUE(Device().GetCallLog().empty());
+}
+
 TEST_F(ScriptGraphics, GLBeginOpensQuadsWithTheLastPassChannels)
 {
     ScriptMaterial* material = scene.NewMaterial(scene.MakeShader(kTwoPassShader));
@@ -355,7 +374,7 @@ TEST_F(ScriptGraphics, RenderTargetsMixOnlyTexturesAndADestroyedOneIsTheScreen)
     Graphics::SetRenderTargetImpl(forged, target->get_depthBuffer(), 0, -1);
     EXPECT_EQ(Device().GetRenderTargets().color[0], native->GetColorSurface());
 
-    DeleteObjectNow(native);
+    CaptureReports([&] { DeleteObjectNow(native); }); // it warns: the texture is the active one
     Graphics::SetRenderTarget(target);
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_EQ(Device().GetRenderTargets().color[0], Device().GetBackBufferColorSurface());
