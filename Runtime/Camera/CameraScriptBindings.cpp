@@ -1,5 +1,7 @@
-// The native side of the VorlaEngine.Camera calls the script-side mouse messages use.
+// The native side of the VorlaEngine.Camera calls: properties, conversions, rendering and the
+// mouse messages' ray casts.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Modules/IPhysics2D.h"
 #include "Runtime/Modules/IRaycast.h"
@@ -94,6 +96,127 @@ float Camera_get_farClipPlane(ScriptingObjectPtr self)
     return CameraOf(self).GetFar();
 }
 
+float Camera_get_fieldOfView(ScriptingObjectPtr self)
+{
+    return CameraOf(self).GetFieldOfView();
+}
+
+bool Camera_get_hdr(ScriptingObjectPtr self)
+{
+    return CameraOf(self).GetUsesHDR();
+}
+
+float Camera_get_orthographicSize(ScriptingObjectPtr self)
+{
+    return CameraOf(self).GetOrthographicSize();
+}
+
+void Camera_set_orthographicSize(ScriptingObjectPtr self, float value)
+{
+    CameraOf(self).SetOrthographicSize(value);
+}
+
+float Camera_get_depth(ScriptingObjectPtr self)
+{
+    return CameraOf(self).GetDepth();
+}
+
+void Camera_set_depth(ScriptingObjectPtr self, float value)
+{
+    CameraOf(self).SetDepth(value);
+}
+
+float Camera_get_aspect(ScriptingObjectPtr self)
+{
+    return CameraOf(self).GetAspect();
+}
+
+void Camera_set_cullingMask(ScriptingObjectPtr self, int32_t value)
+{
+    CameraOf(self).SetCullingMask(uint32_t(value));
+}
+
+void Camera_INTERNAL_set_backgroundColor(ScriptingObjectPtr self, const ColorRGBAf* color)
+{
+    CameraOf(self).SetBackgroundColor(*color);
+}
+
+// A null or destroyed texture renders to the back buffer.
+void Camera_set_targetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    Camera& camera = CameraOf(self);
+    camera.SetTargetTexture(ResolveOrNullAs<RenderTexture>(texture));
+}
+
+void Camera_INTERNAL_get_worldToCameraMatrix(ScriptingObjectPtr self, Matrix4x4f* matrix)
+{
+    *matrix = CameraOf(self).GetWorldToCameraMatrix();
+}
+
+void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, Matrix4x4f* matrix)
+{
+    *matrix = CameraOf(self).GetProjectionMatrix();
+}
+
+// Any value is stored; rendering treats unknown modes as clearing nothing.
+void Camera_set_clearFlags(ScriptingObjectPtr self, int32_t flags)
+{
+    CameraOf(self).SetClearFlags(uint32_t(flags));
+}
+
+Vector3f Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObjectPtr self, const Vector3f* point)
+{
+    return CameraOf(self).WorldToScreenPoint(*point);
+}
+
+Vector3f Camera_INTERNAL_CALL_WorldToViewportPoint(ScriptingObjectPtr self, const Vector3f* point)
+{
+    return CameraOf(self).WorldToViewportPoint(*point);
+}
+
+Vector3f Camera_INTERNAL_CALL_ViewportToWorldPoint(ScriptingObjectPtr self, const Vector3f* point)
+{
+    return CameraOf(self).ViewportToWorldPoint(*point);
+}
+
+Vector3f Camera_INTERNAL_CALL_ScreenToWorldPoint(ScriptingObjectPtr self, const Vector3f* point)
+{
+    return CameraOf(self).ScreenToWorldPoint(*point);
+}
+
+Vector3f Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObjectPtr self, const Vector3f* point)
+{
+    return CameraOf(self).ScreenToViewportPoint(*point);
+}
+
+// Scripts render with the camera's target set up, no replacement shader.
+void Camera_Render(ScriptingObjectPtr self)
+{
+    CameraOf(self).StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+}
+
+void Camera_CopyFrom(ScriptingObjectPtr self, ScriptingObjectPtr other)
+{
+    Camera& camera = CameraOf(self);
+    Camera* source = ResolveOrNullAs<Camera>(other);
+    if (source == nullptr)
+    {
+        ErrorString("Camera to copy from must not be null");
+        return;
+    }
+    camera.CopyFrom(*source);
+}
+
+int32_t Camera_get_depthTextureMode(ScriptingObjectPtr self)
+{
+    return CameraOf(self).GetDepthTextureMode();
+}
+
+void Camera_set_depthTextureMode(ScriptingObjectPtr self, int32_t mode)
+{
+    CameraOf(self).SetDepthTextureMode(mode);
+}
+
 Ray Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position)
 {
     return CameraOf(self).ScreenPointToRay(Vector2f(position->x, position->y));
@@ -155,6 +278,38 @@ InternalCallRegistration s_CameraCullingMask("VorlaEngine.Camera::get_cullingMas
 InternalCallRegistration s_CameraClearFlags("VorlaEngine.Camera::get_clearFlags", &Camera_get_clearFlags);
 InternalCallRegistration s_CameraNear("VorlaEngine.Camera::get_nearClipPlane", &Camera_get_nearClipPlane);
 InternalCallRegistration s_CameraFar("VorlaEngine.Camera::get_farClipPlane", &Camera_get_farClipPlane);
+InternalCallRegistration s_CameraFieldOfView("VorlaEngine.Camera::get_fieldOfView", &Camera_get_fieldOfView);
+InternalCallRegistration s_CameraHdr("VorlaEngine.Camera::get_hdr", &Camera_get_hdr);
+InternalCallRegistration s_CameraOrthoSize("VorlaEngine.Camera::get_orthographicSize", &Camera_get_orthographicSize);
+InternalCallRegistration s_CameraSetOrthoSize("VorlaEngine.Camera::set_orthographicSize", &Camera_set_orthographicSize);
+InternalCallRegistration s_CameraDepth("VorlaEngine.Camera::get_depth", &Camera_get_depth);
+InternalCallRegistration s_CameraSetDepth("VorlaEngine.Camera::set_depth", &Camera_set_depth);
+InternalCallRegistration s_CameraAspect("VorlaEngine.Camera::get_aspect", &Camera_get_aspect);
+InternalCallRegistration s_CameraSetCullingMask("VorlaEngine.Camera::set_cullingMask", &Camera_set_cullingMask);
+InternalCallRegistration s_CameraSetBackground("VorlaEngine.Camera::INTERNAL_set_backgroundColor",
+                                               &Camera_INTERNAL_set_backgroundColor);
+InternalCallRegistration s_CameraSetTarget("VorlaEngine.Camera::set_targetTexture", &Camera_set_targetTexture);
+InternalCallRegistration s_CameraWorldToCamera("VorlaEngine.Camera::INTERNAL_get_worldToCameraMatrix",
+                                               &Camera_INTERNAL_get_worldToCameraMatrix);
+InternalCallRegistration s_CameraProjection("VorlaEngine.Camera::INTERNAL_get_projectionMatrix",
+                                            &Camera_INTERNAL_get_projectionMatrix);
+InternalCallRegistration s_CameraSetClearFlags("VorlaEngine.Camera::set_clearFlags", &Camera_set_clearFlags);
+InternalCallRegistration s_CameraWorldToScreen("VorlaEngine.Camera::INTERNAL_CALL_WorldToScreenPoint",
+                                               &Camera_INTERNAL_CALL_WorldToScreenPoint);
+InternalCallRegistration s_CameraWorldToViewport("VorlaEngine.Camera::INTERNAL_CALL_WorldToViewportPoint",
+                                                 &Camera_INTERNAL_CALL_WorldToViewportPoint);
+InternalCallRegistration s_CameraViewportToWorld("VorlaEngine.Camera::INTERNAL_CALL_ViewportToWorldPoint",
+                                                 &Camera_INTERNAL_CALL_ViewportToWorldPoint);
+InternalCallRegistration s_CameraScreenToWorld("VorlaEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint",
+                                               &Camera_INTERNAL_CALL_ScreenToWorldPoint);
+InternalCallRegistration s_CameraScreenToViewport("VorlaEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint",
+                                                  &Camera_INTERNAL_CALL_ScreenToViewportPoint);
+InternalCallRegistration s_CameraRender("VorlaEngine.Camera::Render", &Camera_Render);
+InternalCallRegistration s_CameraCopyFrom("VorlaEngine.Camera::CopyFrom", &Camera_CopyFrom);
+InternalCallRegistration s_CameraDepthTextureMode("VorlaEngine.Camera::get_depthTextureMode",
+                                                  &Camera_get_depthTextureMode);
+InternalCallRegistration s_CameraSetDepthTextureMode("VorlaEngine.Camera::set_depthTextureMode",
+                                                     &Camera_set_depthTextureMode);
 InternalCallRegistration s_CameraRay("VorlaEngine.Camera::INTERNAL_CALL_ScreenPointToRay",
                                      &Camera_INTERNAL_CALL_ScreenPointToRay);
 InternalCallRegistration s_CameraRaycast("VorlaEngine.Camera::INTERNAL_CALL_RaycastTry",

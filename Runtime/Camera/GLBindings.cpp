@@ -1,9 +1,14 @@
-// The immediate-drawing and matrix internal calls of the script-side GL class (the matrix stacks are
-// in CameraBindings.cpp). A batch draws with the channels of the pass Material.SetPass set last.
+// The immediate-drawing, matrix and clear internal calls of the script-side GL class (the matrix
+// stacks are in CameraBindings.cpp). A batch draws with the channels of the pass Material.SetPass set
+// last.
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Shaders/Shader.h"
@@ -78,6 +83,27 @@ void GL_LoadIdentity()
     GetGfxDevice().SetViewMatrix(identity);
 }
 
+// Depth clears stencil with it; neither flag clears nothing.
+void GL_INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, const ColorRGBAf* color, float depth)
+{
+    uint32_t flags = 0;
+    if (clearColor)
+    {
+        flags |= kClearColor;
+    }
+    if (clearDepth)
+    {
+        flags |= kClearDepth | kClearStencil;
+    }
+    const float rgba[4] = {color->r, color->g, color->b, color->a};
+    ClearRenderTarget(flags, rgba, depth, 0, nullptr);
+}
+
+void GL_ClearWithSkybox(bool clearDepth, ScriptingObjectPtr camera)
+{
+    ClearWithSkybox(clearDepth, ResolveOrNullAs<Camera>(camera));
+}
+
 const InternalCallRegistration s_GLBegin("VorlaEngine.GL::Begin", &GL_Begin);
 const InternalCallRegistration s_GLVertex3("VorlaEngine.GL::Vertex3", &GL_Vertex3);
 const InternalCallRegistration s_GLTexCoord2("VorlaEngine.GL::TexCoord2", &GL_TexCoord2);
@@ -87,4 +113,7 @@ const InternalCallRegistration s_GLLoadOrtho("VorlaEngine.GL::LoadOrtho", &GL_Lo
 const InternalCallRegistration s_GLLoadProjection("VorlaEngine.GL::INTERNAL_CALL_LoadProjectionMatrix",
                                                   &GL_INTERNAL_CALL_LoadProjectionMatrix);
 const InternalCallRegistration s_GLLoadIdentity("VorlaEngine.GL::LoadIdentity", &GL_LoadIdentity);
+const InternalCallRegistration s_GLClear("VorlaEngine.GL::INTERNAL_CALL_Internal_Clear",
+                                         &GL_INTERNAL_CALL_Internal_Clear);
+const InternalCallRegistration s_GLClearWithSkybox("VorlaEngine.GL::ClearWithSkybox", &GL_ClearWithSkybox);
 } // namespace

@@ -12,10 +12,27 @@
 
 namespace
 {
+// The planes an array really holds: one of another element size is measured by its bytes, so a
+// wrong array is never read or written past its storage.
+int32_t PlaneCountOf(ScriptingArrayPtr planes)
+{
+    const int32_t length = GetScriptingArrayLength(planes);
+    const int32_t elementSize = GetScriptingArrayElementSize(GetScriptingObjectClass(planes));
+    if (length <= 0 || elementSize <= 0)
+    {
+        return 0;
+    }
+    if (elementSize == int32_t(sizeof(Plane)))
+    {
+        return length;
+    }
+    return int32_t(int64_t(length) * elementSize / int64_t(sizeof(Plane)));
+}
+
 // The script side passes a six-element array; a shorter one gets nothing.
 void GeometryUtility_INTERNAL_CALL_Internal_ExtractPlanes(ScriptingArrayPtr planes, const Matrix4x4f* matrix)
 {
-    if (GetScriptingArrayLength(planes) < kPlaneFrustumCount || matrix == nullptr)
+    if (PlaneCountOf(planes) < kPlaneFrustumCount || matrix == nullptr)
     {
         return;
     }
@@ -26,7 +43,7 @@ void GeometryUtility_INTERNAL_CALL_Internal_ExtractPlanes(ScriptingArrayPtr plan
 // Every plane of the array is tested (none for a null or empty one, which passes).
 bool GeometryUtility_INTERNAL_CALL_TestPlanesAABB(ScriptingArrayPtr planes, const AABB* bounds)
 {
-    const int32_t count = GetScriptingArrayLength(planes);
+    const int32_t count = PlaneCountOf(planes);
     if (count <= 0 || bounds == nullptr)
     {
         return true;

@@ -4,6 +4,8 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Bounds.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Cursor.h"
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/EnumSupport.h"
@@ -45,6 +47,10 @@ constinit InternalCallSite
 constinit InternalCallSite s_LoadIdentity("VorlaEngine.GL::LoadIdentity()");
 constinit InternalCallSite s_PushMatrix("VorlaEngine.GL::PushMatrix()");
 constinit InternalCallSite s_PopMatrix("VorlaEngine.GL::PopMatrix()");
+// clang-format off
+constinit InternalCallSite s_Clear("VorlaEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,VorlaEngine.Color&,System.Single)");
+// clang-format on
+constinit InternalCallSite s_ClearWithSkybox("VorlaEngine.GL::ClearWithSkybox(System.Boolean,VorlaEngine.Camera)");
 } // namespace
 
 Managed::ArrayOf<Resolution>* Screen::get_resolutions()
@@ -211,6 +217,32 @@ void GL::PopMatrix()
     s_PopMatrix.Get<void()>()();
 }
 
+void GL::Clear(bool clearDepth, bool clearColor, const Color& backgroundColor)
+{
+    Internal_Clear(clearDepth, clearColor, backgroundColor, 1.0f);
+}
+
+void GL::Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth)
+{
+    Internal_Clear(clearDepth, clearColor, backgroundColor, depth);
+}
+
+void GL::Internal_Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth)
+{
+    Color copy = backgroundColor;
+    INTERNAL_CALL_Internal_Clear(clearDepth, clearColor, &copy, depth);
+}
+
+void GL::INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, Color* backgroundColor, float depth)
+{
+    s_Clear.Get<void(bool, bool, Color*, float)>()(clearDepth, clearColor, backgroundColor, depth);
+}
+
+void GL::ClearWithSkybox(bool clearDepth, Camera* camera)
+{
+    s_ClearWithSkybox.Get<void(bool, Camera*)>()(clearDepth, camera);
+}
+
 namespace
 {
 using Detail::EnumMember;
@@ -287,6 +319,11 @@ Managed::Class* const s_GL =
         .Method<&GL::LoadIdentity>("LoadIdentity")
         .Method<&GL::PushMatrix>("PushMatrix")
         .Method<&GL::PopMatrix>("PopMatrix")
+        .Method<static_cast<void (*)(bool, bool, const Color&)>(&GL::Clear)>("Clear")
+        .Method<static_cast<void (*)(bool, bool, const Color&, float)>(&GL::Clear)>("Clear")
+        .Method<&GL::ClearWithSkybox>("ClearWithSkybox")
+        .Method<&GL::Internal_Clear>("Internal_Clear", Managed::kMethodPrivate)
+        .Method<&GL::INTERNAL_CALL_Internal_Clear>("INTERNAL_CALL_Internal_Clear", Managed::kMethodPrivate)
         .Register();
 } // namespace
 } // namespace VorlaEngine

@@ -57,7 +57,9 @@ struct Screen
     static void set_orientation(ScreenOrientation value);
 };
 
+class Camera;
 struct Bounds;
+struct Color;
 struct Matrix4x4;
 struct Plane;
 
@@ -75,7 +77,8 @@ struct GeometryUtility
     static bool INTERNAL_CALL_TestPlanesAABB(Managed::ArrayOf<Plane>* planes, Bounds* bounds);
 };
 
-// Immediate drawing with the pass Material.SetPass set last, and the device's matrices. No Clear yet.
+// Immediate drawing with the pass Material.SetPass set last, the device's matrices, and clears of the
+// current target.
 struct GL
 {
     static constexpr int32_t LINES = 1;
@@ -94,8 +97,15 @@ struct GL
     static void LoadIdentity();
     static void PushMatrix();
     static void PopMatrix();
+    // Depth clears stencil too; depth 1.0.
+    static void Clear(bool clearDepth, bool clearColor, const Color& backgroundColor);
+    static void Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth);
+    // Nothing for a null or destroyed camera, or one without a skybox material.
+    static void ClearWithSkybox(bool clearDepth, Camera* camera);
 
-    // Internal call.
+    // Internal calls.
     static void INTERNAL_CALL_LoadProjectionMatrix(Matrix4x4* mat);
+    static void Internal_Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth);
+    static void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, Color* backgroundColor, float depth);
 };
 } // namespace VorlaEngine

@@ -1,4 +1,8 @@
 // The script-side Screen, GeometryUtility and GL matrix stacks over the camera module's calls.
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -95,4 +100,74 @@ TEST_F(ScriptScreen, GLBeginRefusesUnknownModesBeforeTheDeviceAndOpensQuadsWithT
     EXPECT_EQ(immediate->topology, kPrimitiveQuads);
     VorlaEngine::GL::Vertex3(0.0f, 0.0f, 0.0f);
     VorlaEngine::GL::End();
+}
+
+TEST(ScriptGeometryUtility, TouchingIsInsideEveryPlaneOfALongArrayCountsAndAForeignArrayIsMeasuredByItsBytes)
+{
+    using VorlaEngine::Bounds;
+    using VorlaEngine::GeometryUtility;
+    using VorlaEngine::Plane;
+    using VorlaEngine::Vector3;
+    auto* planes = reinterpret_cast<Managed::ArrayOf<Plane>*>(Managed::NewArray(Managed::ClassOf<Plane>(), 40));
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        // x >= -10 for all but the 35th, which is x <= -5.
+        (*planes)[i].m_Normal = Vector3(1.0f, 0.0f, 0.0f);
+        (*planes)[i].m_Distance = 10.0f;
+    }
+    const Bounds box(Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(GeometryUtility::TestPlanesAABB(planes, box));
+    (*planes)[34].m_Normal = Vector3(-1.0f, 0.0f, 0.0f);
+    (*planes)[34].m_Distance = -5.0f;
+    EXPECT_FALSE(GeometryUtility::TestPlanesAABB(planes, box)) << "the 35th plane is tested too";
+
+    // Distance plus projected extent exactly 0: touching from inside.
+    (*planes)[34].m_Distance = -1.0f;
+    (*planes)[34].m_Normal = Vector3(1.0f, 0.0f, 0.0f);
+    const Bounds touching(Vector3(0.0f, 0.0f, 0.0f), Vector3(2.0f, 2.0f, 2.0f));
+    EXPECT_TRUE(GeometryUtility::TestPlanesAABB(planes, touching));
+
+    // Twenty bytes hold one plane; the call never reads past them.
+    auto* bytes = reinterpret_cast<Managed::ArrayOf<Plane>*>(Managed::NewArray(Managed::GetCorlib().byte, 20));
+    EXPECT_TRUE(GeometryUtility::TestPlanesAABB(bytes, box)) << "a zero plane keeps every box";
+    GeometryUtility::Internal_ExtractPlanes(bytes, VorlaEngine::Matrix4x4());
+}
+
+namespace
+{
+std::vector<std::string>* g_CursorCalls = nullptr;
+
+// Records the cursor calls in the order they come.
+class CursorOrderScreen final : public ScreenManager
+{
+public:
+    void SetShowCursor(bool show) override { g_CursorCalls->push_back(show ? "show" : "hide"); }
+
+    void SetCursorLockState(int32_t state) override { g_CursorCalls->push_back("lock " + std::to_string(state)); }
+};
+
+ScreenManager* MakeCursorOrderScreen()
+{
+    return new CursorOrderScreen();
+}
+} // namespace
+
+TEST(ScriptScreenCursor, LockingHidesThenLocksAndUnlockingUnlocksThenShows)
+{
+    std::vector<std::string> calls;
+    g_CursorCalls = &calls;
+    const bool hadScreen = GetScreenManagerPtr() != nullptr;
+    CleanupScreenManager();
+    SetScreenManagerFactory(&MakeCursorOrderScreen);
+    InitializeScreenManager();
+    VorlaEngine::Screen::set_lockCursor(true);
+    VorlaEngine::Screen::set_lockCursor(false);
+    CleanupScreenManager();
+    SetScreenManagerFactory(nullptr);
+    if (hadScreen)
+    {
+        InitializeScreenManager();
+    }
+    g_CursorCalls = nullptr;
+    EXPECT_EQ(calls, (std::vector<std::string>{"hide", "lock 1", "lock 0", "show"}));
 }

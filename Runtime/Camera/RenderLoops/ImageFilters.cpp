@@ -1,0 +1,227 @@
+#include "Runtime/Camera/RenderLoops/ImageFilters.h"
+
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GfxDevice/DeviceMatrixScope.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr const char* kBlitCopyShaderName = "Hidden/BlitCopy";
+constexpr const char* kInvalidPass = "Invalid pass number (%d) for Graphics.Blit. Material=%s, npasses=%d";
+
+// Hidden, never saved and never unloaded with a level.
+constexpr HideFlags kBlitMaterialHideFlags = 61;
+
+// The copy material by instance id: a test or a level unload may destroy it, and then it is made again.
+InstanceID g_BlitCopyMaterial = 0;
+
+const FastPropertyName& MainTexName()
+{
+    static const FastPropertyName name("_MainTex");
+    return name;
+}
+
+const FastPropertyName& BlurOffsetsName()
+{
+    static const FastPropertyName name("_BlurOffsets");
+    return name;
+}
+
+bool CurrentTargetIsMultisampled()
+{
+    const RenderTexture* active = RenderTexture::GetActive();
+    return active != nullptr && active->GetAntiAliasing() > 1;
+}
+
+// The source in "_MainTex" for the scope of a blit; the property is none afterwards, whatever it held.
+class MainTextureScope
+{
+public:
+    MainTextureScope(Material& material, Texture* source)
+        : m_Material(material)
+        , m_Has(material.HasProperty(MainTexName()))
+    {
+        if (m_Has)
+        {
+            m_Material.SetTexture(MainTexName(), source);
+        }
+    }
+
+    ~MainTextureScope()
+    {
+        if (m_Has)
+        {
+            m_Material.SetTexture(MainTexName(), nullptr);
+        }
+    }
+
+    MainTextureScope(const MainTextureScope&) = delete;
+    MainTextureScope& operator=(const MainTextureScope&) = delete;
+
+private:
+    Material& m_Material;
+    bool m_Has;
+};
+
+// False, reported, for a pass the material does not have.
+bool CheckPass(const Material& material, int32_t pass)
+{
+    const int32_t passCount = material.GetPassCount();
+    if (pass == -1 || (pass >= 0 && pass < passCount))
+    {
+        return true;
+    }
+    ErrorStringObject(FormatString(kInvalidPass, pass, material.GetName(), passCount).c_str(),
+                      material.GetInstanceID());
+    return false;
+}
+
+void SetBlitTarget(RenderTexture* destination, bool setRenderTarget, int32_t face)
+{
+    if (setRenderTarget || CurrentTargetIsMultisampled())
+    {
+        RenderTexture::SetActive(destination, 0, face);
+    }
+}
+
+// The unit square under the full-screen projection with an identity world matrix.
+void LoadBlitMatrices(GfxDevice& device)
+{
+    LoadFullScreenOrthoMatrix(0, device, -1.0f, 100.0f);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetWorldMatrix(identity);
+}
+
+void DrawMultiTapQuad(GfxDevice& device, const ShaderChannelBindings& bindings, int32_t tapCount,
+                      const Vector2f* offsets)
+{
+    const int32_t units = std::min(tapCount, std::max(GetGraphicsCaps().maxTexUnits, 1));
+    static const float kCorners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    device.ImmediateBegin(kPrimitiveQuads, &bindings);
+    device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const auto& corner : kCorners)
+    {
+        for (int32_t unit = 0; unit < units; ++unit)
+        {
+            device.ImmediateTexCoord(unit, corner[0] + offsets[unit].x, corner[1] + offsets[unit].y, 0.0f);
+        }
+        device.ImmediateVertex(corner[0], corner[1], 0.1f);
+    }
+    device.ImmediateEnd();
+}
+
+void NoSetUp() {}
+} // namespace
+
+namespace ImageFilters
+{
+Material* GetBlitCopyMaterial()
+{
+    if (auto* material = dynamic_cast<Material*>(InstanceIDToObject(g_BlitCopyMaterial, false)))
+    {
+        return material;
+    }
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShaderByName(kBlitCopyShaderName) : nullptr;
+    if (shader == nullptr)
+    {
+        ErrorString("Unable to use Blit. Shader is not yet initialized!");
+        return nullptr;
+    }
+    Material* material = Material::CreateWithShader(shader, kBlitMaterialHideFlags);
+    g_BlitCopyMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+void ReleaseBlitCopyMaterial()
+{
+    if (Object* material = InstanceIDToObject(g_BlitCopyMaterial, false))
+    {
+        DeleteObjectNow(material);
+    }
+    g_BlitCopyMaterial = 0;
+}
+
+void Blit(Texture* source, RenderTexture* destination)
+{
+    if (source == nullptr && destination != nullptr)
+    {
+        destination->CopyFromRenderTarget(0, 0, destination->GetWidth(), destination->GetHeight());
+        return;
+    }
+    if (Material* material = GetBlitCopyMaterial())
+    {
+        BlitWithMaterial(source, destination, *material, -1, true);
+    }
+}
+
+void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& material, int32_t pass,
+                      bool setRenderTarget, int32_t face)
+{
+    if (!CheckPass(material, pass))
+    {
+        return;
+    }
+    SetBlitTarget(destination, setRenderTarget, face);
+    GfxDevice& device = GetGfxDevice();
+    MainTextureScope mainTexture(material, source);
+    DeviceMatrixScope matrices(device);
+    LoadBlitMatrices(device);
+    const int32_t first = pass == -1 ? 0 : pass;
+    const int32_t end = pass == -1 ? material.GetPassCount() : pass + 1;
+    for (int32_t p = first; p < end; ++p)
+    {
+        if (const ShaderChannelBindings* bindings = material.SetPass(p, GetGlobalKeywordState()))
+        {
+            DrawFullScreenQuad(device, *bindings, false, 1.0f, 1.0f);
+        }
+    }
+}
+
+void BlitMultiTap(Texture* source, RenderTexture* destination, Material& material, int32_t offsetCount,
+                  const Vector2f* offsets, int32_t face)
+{
+    SetBlitTarget(destination, true, face);
+    if (offsetCount <= 0 || offsets == nullptr)
+    {
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    MainTextureScope mainTexture(material, source);
+    DeviceMatrixScope matrices(device);
+    LoadBlitMatrices(device);
+    const int32_t passCount = material.GetPassCount();
+    for (int32_t p = 0; p < passCount; ++p)
+    {
+        const Vector2f& tap = offsets[p % offsetCount];
+        material.SetColor(BlurOffsetsName(), ColorRGBAf(tap.x, tap.y, 0.0f, 0.0f));
+        if (const ShaderChannelBindings* bindings = material.SetPass(p, GetGlobalKeywordState()))
+        {
+            DrawMultiTapQuad(device, *bindings, offsetCount, offsets);
+        }
+    }
+}
+} // namespace ImageFilters
+
+namespace
+{
+// The copy material goes at shutdown with the other engine objects' owners.
+const RegisterInitCallbacksOnLoad g_BlitCopyMaterialCleanup(&NoSetUp, &ImageFilters::ReleaseBlitCopyMaterial, 1);
+} // namespace
