@@ -25,12 +25,13 @@ constinit Managed::InternalCallSite s_RaycastTry(
     "VorlaEngine.Camera::INTERNAL_CALL_RaycastTry(VorlaEngine.Camera,VorlaEngine.Ray&,System.Single,System.Int32)");
 constinit Managed::InternalCallSite s_RaycastTry2D(
     "VorlaEngine.Camera::INTERNAL_CALL_RaycastTry2D(VorlaEngine.Camera,VorlaEngine.Ray&,System.Single,System.Int32)");
-constinit Managed::InternalCallSite s_HitTest("VorlaEngine.GUILayer::HitTest(VorlaEngine.Vector3)");
+constinit Managed::InternalCallSite
+    s_HitTest("VorlaEngine.GUILayer::INTERNAL_CALL_HitTest(VorlaEngine.GUILayer,VorlaEngine.Vector3&)");
 } // namespace
 
 GUIElement* GUILayer::HitTest(const Vector3& screenPosition)
 {
-    return s_HitTest.Get<GUIElement*(GUILayer*, const Vector3&)>()(this, screenPosition);
+    return s_HitTest.Get<GUIElement*(GUILayer*, const Vector3*)>()(this, &screenPosition);
 }
 
 int32_t Camera::get_allCamerasCount()
