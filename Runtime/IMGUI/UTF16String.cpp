@@ -41,6 +41,31 @@ UTF16String& UTF16String::operator=(const UTF16String& other)
     return *this;
 }
 
+UTF16String::UTF16String(UTF16String&& other) noexcept
+    : m_Text(other.m_Text)
+    , m_Length(other.m_Length)
+    , m_Owned(other.m_Owned)
+{
+    other.m_Text = nullptr;
+    other.m_Length = 0;
+    other.m_Owned = false;
+}
+
+UTF16String& UTF16String::operator=(UTF16String&& other) noexcept
+{
+    if (this != &other)
+    {
+        Release();
+        m_Text = other.m_Text;
+        m_Length = other.m_Length;
+        m_Owned = other.m_Owned;
+        other.m_Text = nullptr;
+        other.m_Length = 0;
+        other.m_Owned = false;
+    }
+    return *this;
+}
+
 UTF16String::~UTF16String()
 {
     Release();

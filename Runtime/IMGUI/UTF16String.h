@@ -13,6 +13,9 @@ public:
     explicit UTF16String(const char* utf8);
     UTF16String(const UTF16String& other);
     UTF16String& operator=(const UTF16String& other);
+    // Moves keep what the source was: a view stays a view.
+    UTF16String(UTF16String&& other) noexcept;
+    UTF16String& operator=(UTF16String&& other) noexcept;
     ~UTF16String();
 
     // A view of `length` units at `text`; the caller keeps them alive while the view is used.
