@@ -104,18 +104,22 @@ bool Event_PopEvent(Obj outEvent)
 #define GUI_ICALL(klass, method)                                                                                       \
     const InternalCallRegistration s_##klass##_##method("VorlaEngine." #klass "::" #method, &klass##_##method)
 
-GUI_ICALL(Event, Init);
-GUI_ICALL(Event, Cleanup);
-GUI_ICALL(Event, get_rawType);
-GUI_ICALL(Event, get_type);
-GUI_ICALL(Event, GetTypeForControl);
-GUI_ICALL(Event, Internal_GetMousePosition);
-GUI_ICALL(Event, Internal_GetMouseDelta);
-GUI_ICALL(Event, get_modifiers);
-GUI_ICALL(Event, get_character);
-GUI_ICALL(Event, get_commandName);
-GUI_ICALL(Event, get_keyCode);
-GUI_ICALL(Event, Internal_SetNativeEvent);
-GUI_ICALL(Event, Use);
-GUI_ICALL(Event, PopEvent);
+const InternalCallRegistration s_Event_Init("VorlaEngine.Event::Init", &Event_Init);
+const InternalCallRegistration s_Event_Cleanup("VorlaEngine.Event::Cleanup", &Event_Cleanup);
+const InternalCallRegistration s_Event_get_rawType("VorlaEngine.Event::get_rawType", &Event_get_rawType);
+const InternalCallRegistration s_Event_get_type("VorlaEngine.Event::get_type", &Event_get_type);
+const InternalCallRegistration s_Event_GetTypeForControl("VorlaEngine.Event::GetTypeForControl",
+                                                         &Event_GetTypeForControl);
+const InternalCallRegistration s_Event_Internal_GetMousePosition("VorlaEngine.Event::Internal_GetMousePosition",
+                                                                 &Event_Internal_GetMousePosition);
+const InternalCallRegistration s_Event_Internal_GetMouseDelta("VorlaEngine.Event::Internal_GetMouseDelta",
+                                                              &Event_Internal_GetMouseDelta);
+const InternalCallRegistration s_Event_get_modifiers("VorlaEngine.Event::get_modifiers", &Event_get_modifiers);
+const InternalCallRegistration s_Event_get_character("VorlaEngine.Event::get_character", &Event_get_character);
+const InternalCallRegistration s_Event_get_commandName("VorlaEngine.Event::get_commandName", &Event_get_commandName);
+const InternalCallRegistration s_Event_get_keyCode("VorlaEngine.Event::get_keyCode", &Event_get_keyCode);
+const InternalCallRegistration s_Event_Internal_SetNativeEvent("VorlaEngine.Event::Internal_SetNativeEvent",
+                                                               &Event_Internal_SetNativeEvent);
+const InternalCallRegistration s_Event_Use("VorlaEngine.Event::Use", &Event_Use);
+const InternalCallRegistration s_Event_PopEvent("VorlaEngine.Event::PopEvent", &Event_PopEvent);
 } // namespace

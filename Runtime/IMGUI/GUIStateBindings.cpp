@@ -147,28 +147,51 @@ Obj GUILayer_INTERNAL_CALL_HitTest(Obj self, const Vector3f& screenPosition)
 #define GUI_ICALL(klass, method)                                                                                       \
     const InternalCallRegistration s_##klass##_##method("VorlaEngine." #klass "::" #method, &klass##_##method)
 
-GUI_ICALL(GUI, set_changed);
-GUI_ICALL(GUI, INTERNAL_CALL_DoLabel);
-GUI_ICALL(GUI, INTERNAL_CALL_DoButton);
-GUI_ICALL(GUI, SetNextControlName);
-GUI_ICALL(GUI, FocusControl);
-GUI_ICALL(GUI, get_usePageScrollbars);
-GUI_ICALL(GUI, InternalRepaintEditorWindow);
-GUI_ICALL(GUIUtility, GetControlID);
-GUI_ICALL(GUIUtility, INTERNAL_CALL_Internal_GetNextControlID2);
-GUI_ICALL(GUIUtility, Internal_GetHotControl);
-GUI_ICALL(GUIUtility, Internal_SetHotControl);
-GUI_ICALL(GUIUtility, get_keyboardControl);
-GUI_ICALL(GUIUtility, set_keyboardControl);
-GUI_ICALL(GUIUtility, get_systemCopyBuffer);
-GUI_ICALL(GUIUtility, set_systemCopyBuffer);
-GUI_ICALL(GUIUtility, Internal_GetDefaultSkin);
-GUI_ICALL(GUIUtility, Internal_ExitGUI);
-GUI_ICALL(GUIUtility, Internal_GetGUIDepth);
-GUI_ICALL(GUIUtility, set_mouseUsed);
-GUI_ICALL(GUIClip, INTERNAL_CALL_Push);
-GUI_ICALL(GUIClip, Pop);
-GUI_ICALL(GUILayoutUtility, Internal_GetWindowRect);
-GUI_ICALL(GUILayoutUtility, INTERNAL_CALL_Internal_MoveWindow);
-GUI_ICALL(GUILayer, INTERNAL_CALL_HitTest);
+const InternalCallRegistration s_GUI_set_changed("VorlaEngine.GUI::set_changed", &GUI_set_changed);
+const InternalCallRegistration s_GUI_INTERNAL_CALL_DoLabel("VorlaEngine.GUI::INTERNAL_CALL_DoLabel",
+                                                           &GUI_INTERNAL_CALL_DoLabel);
+const InternalCallRegistration s_GUI_INTERNAL_CALL_DoButton("VorlaEngine.GUI::INTERNAL_CALL_DoButton",
+                                                            &GUI_INTERNAL_CALL_DoButton);
+const InternalCallRegistration s_GUI_SetNextControlName("VorlaEngine.GUI::SetNextControlName", &GUI_SetNextControlName);
+const InternalCallRegistration s_GUI_FocusControl("VorlaEngine.GUI::FocusControl", &GUI_FocusControl);
+const InternalCallRegistration s_GUI_get_usePageScrollbars("VorlaEngine.GUI::get_usePageScrollbars",
+                                                           &GUI_get_usePageScrollbars);
+const InternalCallRegistration s_GUI_InternalRepaintEditorWindow("VorlaEngine.GUI::InternalRepaintEditorWindow",
+                                                                 &GUI_InternalRepaintEditorWindow);
+const InternalCallRegistration s_GUIUtility_GetControlID("VorlaEngine.GUIUtility::GetControlID",
+                                                         &GUIUtility_GetControlID);
+const InternalCallRegistration s_GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(
+    "VorlaEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2",
+    &GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2);
+const InternalCallRegistration s_GUIUtility_Internal_GetHotControl("VorlaEngine.GUIUtility::Internal_GetHotControl",
+                                                                   &GUIUtility_Internal_GetHotControl);
+const InternalCallRegistration s_GUIUtility_Internal_SetHotControl("VorlaEngine.GUIUtility::Internal_SetHotControl",
+                                                                   &GUIUtility_Internal_SetHotControl);
+const InternalCallRegistration s_GUIUtility_get_keyboardControl("VorlaEngine.GUIUtility::get_keyboardControl",
+                                                                &GUIUtility_get_keyboardControl);
+const InternalCallRegistration s_GUIUtility_set_keyboardControl("VorlaEngine.GUIUtility::set_keyboardControl",
+                                                                &GUIUtility_set_keyboardControl);
+const InternalCallRegistration s_GUIUtility_get_systemCopyBuffer("VorlaEngine.GUIUtility::get_systemCopyBuffer",
+                                                                 &GUIUtility_get_systemCopyBuffer);
+const InternalCallRegistration s_GUIUtility_set_systemCopyBuffer("VorlaEngine.GUIUtility::set_systemCopyBuffer",
+                                                                 &GUIUtility_set_systemCopyBuffer);
+const InternalCallRegistration s_GUIUtility_Internal_GetDefaultSkin("VorlaEngine.GUIUtility::Internal_GetDefaultSkin",
+                                                                    &GUIUtility_Internal_GetDefaultSkin);
+const InternalCallRegistration s_GUIUtility_Internal_ExitGUI("VorlaEngine.GUIUtility::Internal_ExitGUI",
+                                                             &GUIUtility_Internal_ExitGUI);
+const InternalCallRegistration s_GUIUtility_Internal_GetGUIDepth("VorlaEngine.GUIUtility::Internal_GetGUIDepth",
+                                                                 &GUIUtility_Internal_GetGUIDepth);
+const InternalCallRegistration s_GUIUtility_set_mouseUsed("VorlaEngine.GUIUtility::set_mouseUsed",
+                                                          &GUIUtility_set_mouseUsed);
+const InternalCallRegistration s_GUIClip_INTERNAL_CALL_Push("VorlaEngine.GUIClip::INTERNAL_CALL_Push",
+                                                            &GUIClip_INTERNAL_CALL_Push);
+const InternalCallRegistration s_GUIClip_Pop("VorlaEngine.GUIClip::Pop", &GUIClip_Pop);
+const InternalCallRegistration
+    s_GUILayoutUtility_Internal_GetWindowRect("VorlaEngine.GUILayoutUtility::Internal_GetWindowRect",
+                                              &GUILayoutUtility_Internal_GetWindowRect);
+const InternalCallRegistration s_GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(
+    "VorlaEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",
+    &GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow);
+const InternalCallRegistration s_GUILayer_INTERNAL_CALL_HitTest("VorlaEngine.GUILayer::INTERNAL_CALL_HitTest",
+                                                                &GUILayer_INTERNAL_CALL_HitTest);
 } // namespace

@@ -363,50 +363,77 @@ void GUIStyle_Internal_CalcMinMaxWidth(void* target, Obj content, float* minWidt
 #define GUI_ICALL(klass, method)                                                                                       \
     const InternalCallRegistration s_##klass##_##method("VorlaEngine." #klass "::" #method, &klass##_##method)
 
-GUI_ICALL(GUIStyleState, Init);
-GUI_ICALL(GUIStyleState, Cleanup);
-GUI_ICALL(GUIStyleState, SetBackgroundInternal);
-GUI_ICALL(GUIStyleState, GetBackgroundInternal);
-GUI_ICALL(GUIStyleState, INTERNAL_set_textColor);
-GUI_ICALL(RectOffset, Init);
-GUI_ICALL(RectOffset, Cleanup);
-GUI_ICALL(RectOffset, get_left);
-GUI_ICALL(RectOffset, get_right);
-GUI_ICALL(RectOffset, get_top);
-GUI_ICALL(RectOffset, get_bottom);
-GUI_ICALL(RectOffset, set_left);
-GUI_ICALL(RectOffset, set_right);
-GUI_ICALL(RectOffset, set_top);
-GUI_ICALL(RectOffset, set_bottom);
-GUI_ICALL(RectOffset, get_horizontal);
-GUI_ICALL(RectOffset, get_vertical);
-GUI_ICALL(RectOffset, INTERNAL_CALL_Remove);
-GUI_ICALL(GUIStyle, Init);
-GUI_ICALL(GUIStyle, Cleanup);
-GUI_ICALL(GUIStyle, get_name);
-GUI_ICALL(GUIStyle, set_name);
-GUI_ICALL(GUIStyle, GetStyleStatePtr);
-GUI_ICALL(GUIStyle, GetRectOffsetPtr);
-GUI_ICALL(GUIStyle, AssignRectOffset);
-GUI_ICALL(GUIStyle, get_imagePosition);
-GUI_ICALL(GUIStyle, set_alignment);
-GUI_ICALL(GUIStyle, get_wordWrap);
-GUI_ICALL(GUIStyle, set_wordWrap);
-GUI_ICALL(GUIStyle, set_clipping);
-GUI_ICALL(GUIStyle, get_fixedWidth);
-GUI_ICALL(GUIStyle, get_fixedHeight);
-GUI_ICALL(GUIStyle, get_stretchWidth);
-GUI_ICALL(GUIStyle, set_stretchWidth);
-GUI_ICALL(GUIStyle, get_stretchHeight);
-GUI_ICALL(GUIStyle, set_stretchHeight);
-GUI_ICALL(GUIStyle, Internal_GetLineHeight);
-GUI_ICALL(GUIStyle, SetFontInternal);
-GUI_ICALL(GUIStyle, set_fontSize);
-GUI_ICALL(GUIStyle, Internal_Draw);
-GUI_ICALL(GUIStyle, INTERNAL_CALL_Internal_Draw2);
-GUI_ICALL(GUIStyle, SetDefaultFont);
-GUI_ICALL(GUIStyle, INTERNAL_CALL_Internal_GetCursorPixelPosition);
-GUI_ICALL(GUIStyle, Internal_CalcSize);
-GUI_ICALL(GUIStyle, Internal_CalcHeight);
-GUI_ICALL(GUIStyle, Internal_CalcMinMaxWidth);
+const InternalCallRegistration s_GUIStyleState_Init("VorlaEngine.GUIStyleState::Init", &GUIStyleState_Init);
+const InternalCallRegistration s_GUIStyleState_Cleanup("VorlaEngine.GUIStyleState::Cleanup", &GUIStyleState_Cleanup);
+const InternalCallRegistration s_GUIStyleState_SetBackgroundInternal("VorlaEngine.GUIStyleState::SetBackgroundInternal",
+                                                                     &GUIStyleState_SetBackgroundInternal);
+const InternalCallRegistration s_GUIStyleState_GetBackgroundInternal("VorlaEngine.GUIStyleState::GetBackgroundInternal",
+                                                                     &GUIStyleState_GetBackgroundInternal);
+const InternalCallRegistration
+    s_GUIStyleState_INTERNAL_set_textColor("VorlaEngine.GUIStyleState::INTERNAL_set_textColor",
+                                           &GUIStyleState_INTERNAL_set_textColor);
+const InternalCallRegistration s_RectOffset_Init("VorlaEngine.RectOffset::Init", &RectOffset_Init);
+const InternalCallRegistration s_RectOffset_Cleanup("VorlaEngine.RectOffset::Cleanup", &RectOffset_Cleanup);
+const InternalCallRegistration s_RectOffset_get_left("VorlaEngine.RectOffset::get_left", &RectOffset_get_left);
+const InternalCallRegistration s_RectOffset_get_right("VorlaEngine.RectOffset::get_right", &RectOffset_get_right);
+const InternalCallRegistration s_RectOffset_get_top("VorlaEngine.RectOffset::get_top", &RectOffset_get_top);
+const InternalCallRegistration s_RectOffset_get_bottom("VorlaEngine.RectOffset::get_bottom", &RectOffset_get_bottom);
+const InternalCallRegistration s_RectOffset_set_left("VorlaEngine.RectOffset::set_left", &RectOffset_set_left);
+const InternalCallRegistration s_RectOffset_set_right("VorlaEngine.RectOffset::set_right", &RectOffset_set_right);
+const InternalCallRegistration s_RectOffset_set_top("VorlaEngine.RectOffset::set_top", &RectOffset_set_top);
+const InternalCallRegistration s_RectOffset_set_bottom("VorlaEngine.RectOffset::set_bottom", &RectOffset_set_bottom);
+const InternalCallRegistration s_RectOffset_get_horizontal("VorlaEngine.RectOffset::get_horizontal",
+                                                           &RectOffset_get_horizontal);
+const InternalCallRegistration s_RectOffset_get_vertical("VorlaEngine.RectOffset::get_vertical",
+                                                         &RectOffset_get_vertical);
+const InternalCallRegistration s_RectOffset_INTERNAL_CALL_Remove("VorlaEngine.RectOffset::INTERNAL_CALL_Remove",
+                                                                 &RectOffset_INTERNAL_CALL_Remove);
+const InternalCallRegistration s_GUIStyle_Init("VorlaEngine.GUIStyle::Init", &GUIStyle_Init);
+const InternalCallRegistration s_GUIStyle_Cleanup("VorlaEngine.GUIStyle::Cleanup", &GUIStyle_Cleanup);
+const InternalCallRegistration s_GUIStyle_get_name("VorlaEngine.GUIStyle::get_name", &GUIStyle_get_name);
+const InternalCallRegistration s_GUIStyle_set_name("VorlaEngine.GUIStyle::set_name", &GUIStyle_set_name);
+const InternalCallRegistration s_GUIStyle_GetStyleStatePtr("VorlaEngine.GUIStyle::GetStyleStatePtr",
+                                                           &GUIStyle_GetStyleStatePtr);
+const InternalCallRegistration s_GUIStyle_GetRectOffsetPtr("VorlaEngine.GUIStyle::GetRectOffsetPtr",
+                                                           &GUIStyle_GetRectOffsetPtr);
+const InternalCallRegistration s_GUIStyle_AssignRectOffset("VorlaEngine.GUIStyle::AssignRectOffset",
+                                                           &GUIStyle_AssignRectOffset);
+const InternalCallRegistration s_GUIStyle_get_imagePosition("VorlaEngine.GUIStyle::get_imagePosition",
+                                                            &GUIStyle_get_imagePosition);
+const InternalCallRegistration s_GUIStyle_set_alignment("VorlaEngine.GUIStyle::set_alignment", &GUIStyle_set_alignment);
+const InternalCallRegistration s_GUIStyle_get_wordWrap("VorlaEngine.GUIStyle::get_wordWrap", &GUIStyle_get_wordWrap);
+const InternalCallRegistration s_GUIStyle_set_wordWrap("VorlaEngine.GUIStyle::set_wordWrap", &GUIStyle_set_wordWrap);
+const InternalCallRegistration s_GUIStyle_set_clipping("VorlaEngine.GUIStyle::set_clipping", &GUIStyle_set_clipping);
+const InternalCallRegistration s_GUIStyle_get_fixedWidth("VorlaEngine.GUIStyle::get_fixedWidth",
+                                                         &GUIStyle_get_fixedWidth);
+const InternalCallRegistration s_GUIStyle_get_fixedHeight("VorlaEngine.GUIStyle::get_fixedHeight",
+                                                          &GUIStyle_get_fixedHeight);
+const InternalCallRegistration s_GUIStyle_get_stretchWidth("VorlaEngine.GUIStyle::get_stretchWidth",
+                                                           &GUIStyle_get_stretchWidth);
+const InternalCallRegistration s_GUIStyle_set_stretchWidth("VorlaEngine.GUIStyle::set_stretchWidth",
+                                                           &GUIStyle_set_stretchWidth);
+const InternalCallRegistration s_GUIStyle_get_stretchHeight("VorlaEngine.GUIStyle::get_stretchHeight",
+                                                            &GUIStyle_get_stretchHeight);
+const InternalCallRegistration s_GUIStyle_set_stretchHeight("VorlaEngine.GUIStyle::set_stretchHeight",
+                                                            &GUIStyle_set_stretchHeight);
+const InternalCallRegistration s_GUIStyle_Internal_GetLineHeight("VorlaEngine.GUIStyle::Internal_GetLineHeight",
+                                                                 &GUIStyle_Internal_GetLineHeight);
+const InternalCallRegistration s_GUIStyle_SetFontInternal("VorlaEngine.GUIStyle::SetFontInternal",
+                                                          &GUIStyle_SetFontInternal);
+const InternalCallRegistration s_GUIStyle_set_fontSize("VorlaEngine.GUIStyle::set_fontSize", &GUIStyle_set_fontSize);
+const InternalCallRegistration s_GUIStyle_Internal_Draw("VorlaEngine.GUIStyle::Internal_Draw", &GUIStyle_Internal_Draw);
+const InternalCallRegistration
+    s_GUIStyle_INTERNAL_CALL_Internal_Draw2("VorlaEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2",
+                                            &GUIStyle_INTERNAL_CALL_Internal_Draw2);
+const InternalCallRegistration s_GUIStyle_SetDefaultFont("VorlaEngine.GUIStyle::SetDefaultFont",
+                                                         &GUIStyle_SetDefaultFont);
+const InternalCallRegistration s_GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(
+    "VorlaEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+    &GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition);
+const InternalCallRegistration s_GUIStyle_Internal_CalcSize("VorlaEngine.GUIStyle::Internal_CalcSize",
+                                                            &GUIStyle_Internal_CalcSize);
+const InternalCallRegistration s_GUIStyle_Internal_CalcHeight("VorlaEngine.GUIStyle::Internal_CalcHeight",
+                                                              &GUIStyle_Internal_CalcHeight);
+const InternalCallRegistration s_GUIStyle_Internal_CalcMinMaxWidth("VorlaEngine.GUIStyle::Internal_CalcMinMaxWidth",
+                                                                   &GUIStyle_Internal_CalcMinMaxWidth);
 } // namespace
