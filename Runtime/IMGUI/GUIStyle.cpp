@@ -284,7 +284,7 @@ void GUIStyle::Draw(GUIState& state, const Rectf& rect, const GUIContent& conten
     {
         case kImageLeft:
             imageRect = Rectf(x, y + (totalH - scaledH) * 0.5f, scaledW, scaledH);
-            textRect = Rectf(scaledW > 0.0f ? x + scaledW + 1.0f : x, y + (totalH - th) * 0.5f, tw, th);
+            textRect = Rectf(iw > 0.0f ? x + scaledW + 1.0f : x, y + (totalH - th) * 0.5f, tw, th);
             break;
         case kImageAbove:
             imageRect = Rectf(std::floor(x + (totalW - scaledW) * 0.5f + 0.5f), y, scaledW, scaledH);

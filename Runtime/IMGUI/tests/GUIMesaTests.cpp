@@ -10,6 +10,8 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/tests/IMGUITestSupport.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Testing/TestReports.h"
@@ -69,6 +71,11 @@ protected:
         m_Device->SetViewport(viewport);
         RegisterGlslProgramCreatorGLES();
         Prismark::InitializeGlobals();
+        // A sheet of the test's own: a texture's derived values in the global sheet point into the
+        // device current when they were first set, and this device goes at the end of the test.
+        Prismark::GlobalShaderState* global = Prismark::GetGlobalShaderState();
+        m_SavedSheet = global->sheet;
+        global->sheet = Prismark::PropertySheet::Create();
         InitializeTextRenderingModule();
         m_ErrorShader = MakeShader("Internal-ErrorShader.shader");
         m_TextureShader = MakeShader("Internal-GUITextureClip.shader");
@@ -105,6 +112,9 @@ protected:
         Shader::CleanupPrismark();
         GetBuiltinResourceManager().Clear();
         GetBuiltinResourceManager().SetResolver(nullptr);
+        Prismark::GlobalShaderState* global = Prismark::GetGlobalShaderState();
+        Prismark::PropertySheet::Release(global->sheet);
+        global->sheet = m_SavedSheet;
         ShaderStageBinding none[kShaderTypeCount];
         m_Device->SetShadersThreadable(none);
         SetGfxDevice(m_Previous);
@@ -171,6 +181,7 @@ protected:
     static inline std::unique_ptr<GlesTestContext> s_Context;
     std::unique_ptr<GfxDeviceGLES> m_Device;
     GfxDevice* m_Previous = nullptr;
+    Prismark::PropertySheet* m_SavedSheet = nullptr;
     ObjectPtr<Shader> m_ErrorShader;
     ObjectPtr<Shader> m_TextureShader;
     ObjectPtr<Shader> m_TextShader;
