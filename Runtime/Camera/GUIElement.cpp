@@ -6,6 +6,8 @@
 
 namespace
 {
+GUILayerHitTestFunction g_GUILayerHitTest = nullptr;
+
 Object* ProduceNothing(MemLabelIdentifier, int32_t)
 {
     return nullptr;
@@ -41,3 +43,13 @@ template void GUIElement::Transfer(SwappedReadTransfer&);
 template void GUIElement::Transfer(SafeReadTransfer&);
 template void GUIElement::Transfer(TypeTreeTransfer&);
 template void GUIElement::Transfer(RemapTransfer&);
+
+void SetGUILayerHitTest(GUILayerHitTestFunction hitTest)
+{
+    g_GUILayerHitTest = hitTest;
+}
+
+GUIElement* GUILayerHitTest(Behaviour& layer, const Vector3f& screenPosition)
+{
+    return g_GUILayerHitTest != nullptr ? g_GUILayerHitTest(layer, screenPosition) : nullptr;
+}

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 #include <cstdint>
+
+class Material;
+class Texture;
+struct Vector3f;
 
 // The base of the screen-space elements a camera's GUI layer draws after the scene and hit-tests
 // (class 133, abstract). It stores nothing beyond the behaviour's own fields.
@@ -31,3 +36,16 @@ public:
 protected:
     ~GUIElement() override;
 };
+
+// Draws `texture` into `rect` (GUI pixels) with its edges snapped to whole pixels: one quad, or a 3 x 3
+// grid when any border is not 0, the borders keeping their pixel size while the middle stretches.
+// The texture becomes the material's "_MainTex" and every pass of the material draws, tinted by
+// `color`. A null texture reports "DrawGUITexture: texture is null"; no material draws nothing.
+void DrawGUITexture(const Rectf& rect, Texture* texture, int32_t leftBorder, int32_t rightBorder, int32_t topBorder,
+                    int32_t bottomBorder, ColorRGBA32 color, Material* material);
+
+// The GUI layer's hit test: the element of the layer under a screen position, or none. The slot
+// stays empty, answering none, until the GUI layer component installs its test.
+using GUILayerHitTestFunction = GUIElement* (*)(Behaviour& layer, const Vector3f& screenPosition);
+void SetGUILayerHitTest(GUILayerHitTestFunction hitTest);
+GUIElement* GUILayerHitTest(Behaviour& layer, const Vector3f& screenPosition);

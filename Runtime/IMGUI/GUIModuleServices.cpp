@@ -1,6 +1,7 @@
 // The immediate-mode GUI's part in script behaviours, the player loop and engine start-up,
 // installed by the module's own start-up callback.
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/IMGUI/GUIDefaults.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
@@ -114,6 +115,11 @@ void PushPostedInputEvent(const InputEvent& event)
     }
 }
 
+void ResetGUIDefaultFont()
+{
+    SetGUIDefaultFont(nullptr);
+}
+
 void InstallGUIModuleServices()
 {
     SetInputEventPoster(&PushPostedInputEvent);
@@ -131,6 +137,7 @@ void InstallGUIModuleServices()
     PlayerEngineServices& engine = GetPlayerEngineServices();
     engine.createGUIManager = &CreateGUIManager;
     engine.destroyGUIManager = &DestroyGUIManager;
+    engine.resetGUIDefaultFont = &ResetGUIDefaultFont;
 }
 
 void RemoveGUIModuleServices()
@@ -141,6 +148,7 @@ void RemoveGUIModuleServices()
     {
         engine.createGUIManager = nullptr;
         engine.destroyGUIManager = nullptr;
+        engine.resetGUIDefaultFont = nullptr;
     }
     PlayerLoopServices& loop = GetPlayerLoopServices();
     if (loop.guiProcessInputEvents == &ProcessGUIInputEvents)

@@ -20,6 +20,8 @@ struct PlayerEngineServices
     void (*destroyScreenManager)() = nullptr;
     void (*createGUIManager)() = nullptr;
     void (*destroyGUIManager)() = nullptr;
+    // At graphics initialisation: the GUI's default font becomes the built-in one.
+    void (*resetGUIDefaultFont)() = nullptr;
     void (*createRenderBufferManager)() = nullptr;
     void (*destroyRenderBufferManager)() = nullptr;
     void (*sendHardwareStatistics)() = nullptr;

@@ -466,6 +466,7 @@ bool PlayerInitEngineGraphics()
     }
     SetCurrentTimeShaderParameters();
     g_DefaultFont = GetBuiltinResourceManager().GetResourceInstanceID(kFontClassID, "Arial.ttf");
+    CallService(GetPlayerEngineServices().resetGUIDefaultFont);
     return true;
 }
 

@@ -25,7 +25,8 @@ constinit Managed::InternalCallSite s_RaycastTry(
     "VorlaEngine.Camera::INTERNAL_CALL_RaycastTry(VorlaEngine.Camera,VorlaEngine.Ray&,System.Single,System.Int32)");
 constinit Managed::InternalCallSite s_RaycastTry2D(
     "VorlaEngine.Camera::INTERNAL_CALL_RaycastTry2D(VorlaEngine.Camera,VorlaEngine.Ray&,System.Single,System.Int32)");
-constinit Managed::InternalCallSite s_HitTest("VorlaEngine.GUILayer::HitTest(VorlaEngine.Vector3)");
+constinit Managed::InternalCallSite
+    s_HitTest("VorlaEngine.GUILayer::INTERNAL_CALL_HitTest(VorlaEngine.GUILayer,VorlaEngine.Vector3&)");
 constinit Managed::InternalCallSite s_FieldOfView("VorlaEngine.Camera::get_fieldOfView()");
 constinit Managed::InternalCallSite s_Hdr("VorlaEngine.Camera::get_hdr()");
 constinit Managed::InternalCallSite s_OrthographicSize("VorlaEngine.Camera::get_orthographicSize()");
@@ -227,7 +228,7 @@ void Camera::set_depthTextureMode(DepthTextureMode value)
 
 GUIElement* GUILayer::HitTest(const Vector3& screenPosition)
 {
-    return s_HitTest.Get<GUIElement*(GUILayer*, const Vector3&)>()(this, screenPosition);
+    return s_HitTest.Get<GUIElement*(GUILayer*, const Vector3*)>()(this, &screenPosition);
 }
 
 int32_t Camera::get_allCamerasCount()

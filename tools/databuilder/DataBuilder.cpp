@@ -25,8 +25,10 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/databuilder/BuiltinFontBuilder.h"
 #include "tools/databuilder/BuiltinShaderTexts.h"
+#include "tools/databuilder/BuiltinSkinBuilder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -180,6 +182,11 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
     if (std::strcmp(entry.name, kBuiltinFontName) == 0)
     {
         return MakeBuiltinFontResource(entry.classID, findBuilt, report);
+    }
+    if (entry.classID == Texture2D::kClassID &&
+        std::strncmp(entry.name, kBuiltinSkinFolder, std::strlen(kBuiltinSkinFolder)) == 0)
+    {
+        return MakeBuiltinSkinTexture(entry.name);
     }
     if (entry.classID == MonoScript::kClassID && !IsPlaceholderClass(entry.classID))
     {

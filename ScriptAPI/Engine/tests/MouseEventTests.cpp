@@ -208,7 +208,8 @@ void InstallMouseTestCameraCalls()
          reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_RaycastTry)},
         {"VorlaEngine.Camera::INTERNAL_CALL_RaycastTry2D",
          reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_RaycastTry2D)},
-        {"VorlaEngine.GUILayer::HitTest", reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_HitTest)},
+        {"VorlaEngine.GUILayer::INTERNAL_CALL_HitTest",
+         reinterpret_cast<Managed::InternalCallFunction>(&MouseTest_HitTest)},
     };
     for (const auto& [name, function] : calls)
     {

@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -154,18 +155,19 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds six entries, the built-in shaders by the names in their texts.
+                // the record holds eight entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 6);
+                EXPECT_EQ(stored[0], 8);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
                 {
                     names.emplace_back(entry.second.c_str());
                 }
-                EXPECT_EQ(names,
-                          (std::vector<std::string>{"Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
-                                                    "Hidden/BlitCopy", "Hidden/Internal-Clear", "GUI/Text Shader", "Sprites/Default"}));
+                EXPECT_EQ(names, (std::vector<std::string>{
+                                     "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
+                                     "Hidden/BlitCopy", "Hidden/Internal-Clear", "Hidden/Internal-GUITextureClip",
+                                     "Hidden/Internal-GUITextureClipText", "GUI/Text Shader", "Sprites/Default"}));
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
@@ -208,9 +210,12 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the two generated meshes, the error, depth-normals, copy, clear, sprite and font
-    // shaders, the sprite material and the built-in font with its texture and material.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 12);
+    // The scripts, the two generated meshes, the error, depth-normals, copy, clear, sprite, font and two
+    // GUI shaders, the sprite material, the built-in font with its texture and material, and the GUI
+    // skin's 26 textures.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 14 + 26);
+    EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
+    EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10102), TextRenderingPrivate::Font::kClassID);
     EXPECT_EQ(file->GetClassID(10103), Texture2D::kClassID);
     EXPECT_EQ(file->GetClassID(10100), Material::kClassID);
@@ -285,6 +290,39 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     SerializedFilePtr extraFile = OpenBytes(extra);
     ASSERT_NE(extraFile, nullptr);
     EXPECT_TRUE(extraFile->GetObjects().empty());
+}
+
+TEST(DataBuilder, SkinTexturesAreSmallBorderedImagesUnderTheirTableNames)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildDefaultResources(bytes));
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+    int found = 0;
+    for (const BuiltinResourceManager::Entry& entry : GetBuiltinResourceManager().GetEntries())
+    {
+        if (entry.classID != Texture2D::kClassID || std::strncmp(entry.name, "GameSkin/", 9) != 0)
+        {
+            continue;
+        }
+        SCOPED_TRACE(entry.name);
+        ++found;
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(file->ReadObjectBytes(entry.localID, stored));
+        ASSERT_EQ(file->GetClassID(entry.localID), Texture2D::kClassID);
+        BuiltObject fresh(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+        ReadStored(*fresh, stored, file->GetTypeTreeOfObject(entry.localID), ReadKind::kTypeTreeChecked);
+        auto* texture = dynamic_cast<Texture2D*>(fresh.get());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(std::string(texture->GetName()), entry.name);
+        ASSERT_GE(texture->GetDataWidth(), 6);
+        ASSERT_GE(texture->GetDataHeight(), 6);
+        const ColorRGBAf corner = texture->GetPixel(0, 0, 0);
+        const ColorRGBAf middle = texture->GetPixel(0, texture->GetDataWidth() / 2, texture->GetDataHeight() / 2);
+        EXPECT_GT(middle.a, 0.5f);
+        EXPECT_FALSE(corner == middle) << "the edge differs from the inside";
+    }
+    EXPECT_EQ(found, 26);
 }
 
 TEST(DataBuilder, FolderGetsAllThreeFilesAndAFailedBuildKeepsTheOldOnes)
