@@ -390,3 +390,9 @@ void GfxDeviceWorker::GetLastFrameStats(GfxDeviceStats& out)
     ScopedMutexLock lock(m_StatsMutex);
     GfxDeviceStats::CopyStats(out, m_FrameStats);
 }
+
+void GfxDeviceWorker::GetFrameStatsSnapshot(GfxDeviceStats& out)
+{
+    ScopedMutexLock lock(m_StatsMutex);
+    out = m_FrameStats;
+}

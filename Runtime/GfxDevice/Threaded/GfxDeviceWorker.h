@@ -50,6 +50,8 @@ public:
     // difference is taken signed so the counter may wrap.
     void WaitForCPUFence(uint32_t fence);
     void GetLastFrameStats(GfxDeviceStats& out);
+    // The whole snapshot the last Cmd_SynchronizeStats took, screen figures and timer included.
+    void GetFrameStatsSnapshot(GfxDeviceStats& out);
 
     // One data block of a command: by address, streamed into m_Scratch (larger than half the
     // ring, outside display lists) or in place.
