@@ -898,13 +898,13 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
         case Cmd_BeginFrameStats:
             device.GetFrameStats().BeginFrameTimer();
             // Only the time spent executing counts: the wait for commands starts again from 0.
-            m_MainStream->ResetReaderSleepTime();
+            (m_MainStream != nullptr ? *m_MainStream : stream).ResetReaderSleepTime();
             return true;
         case Cmd_EndFrameStats:
         {
             GfxDeviceStats& stats = device.GetFrameStats();
             stats.EndFrameTimer();
-            stats.m_FrameTime -= float(m_MainStream->GetReaderSleepTime());
+            stats.m_FrameTime -= float((m_MainStream != nullptr ? *m_MainStream : stream).GetReaderSleepTime());
             return true;
         }
         case Cmd_SaveStats:
