@@ -77,7 +77,7 @@ constexpr GfxCommandInfo Make(uint32_t id, const char* name, uint32_t flags, Gfx
 // a 36-byte record would make them.
 constexpr GfxCommandTail kSkinBlock{kTailDataBlock, 1, 0, 4, 64, -1, 0};
 
-const GfxCommandInfo kCommands[] = {
+constexpr GfxCommandInfo kCommands[] = {
     C(Cmd_InvalidateState, S, NONE),
     C(Cmd_SetDeviceParameter, S, NONE, F(4)),
     C(Cmd_Clear, S | P, NONE, F(4), F(16), F(4), F(4)),
