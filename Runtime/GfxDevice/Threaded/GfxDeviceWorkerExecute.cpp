@@ -119,23 +119,34 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             return true;
         }
         case Cmd_SetBlendState:
-            device.SetBlendState(
-                static_cast<const InternedBlendState*>(Field<const ThreadedDeviceState*>(values, 0)->realState),
-                Field<float>(values, 1));
-            return true;
         case Cmd_SetDepthState:
-            device.SetDepthState(
-                static_cast<const InternedDepthState*>(Field<const ThreadedDeviceState*>(values, 0)->realState));
-            return true;
         case Cmd_SetStencilState:
-            device.SetStencilState(
-                static_cast<const InternedStencilState*>(Field<const ThreadedDeviceState*>(values, 0)->realState),
-                Field<int32_t>(values, 1));
-            return true;
         case Cmd_SetRasterState:
-            device.SetRasterState(
-                static_cast<const InternedRasterState*>(Field<const ThreadedDeviceState*>(values, 0)->realState));
+        {
+            // A state the device never made is not set.
+            const void* real = Field<const ThreadedDeviceState*>(values, 0)->realState;
+            if (real == nullptr)
+            {
+                return true;
+            }
+            if (id == Cmd_SetBlendState)
+            {
+                device.SetBlendState(static_cast<const InternedBlendState*>(real), Field<float>(values, 1));
+            }
+            else if (id == Cmd_SetDepthState)
+            {
+                device.SetDepthState(static_cast<const InternedDepthState*>(real));
+            }
+            else if (id == Cmd_SetStencilState)
+            {
+                device.SetStencilState(static_cast<const InternedStencilState*>(real), Field<int32_t>(values, 1));
+            }
+            else
+            {
+                device.SetRasterState(static_cast<const InternedRasterState*>(real));
+            }
             return true;
+        }
         case Cmd_SetSRGBWrite:
             device.SetSRGBWrite(Field<int32_t>(values, 0) != 0);
             return true;
@@ -387,7 +398,8 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             VertexStreamSource sources[kMaxStreams];
             // A draw that names a buffer never made on this device reaches no device call.
             bool drawable = streamCount >= 0 && streamCount <= kMaxStreams && rangeCount >= 0 &&
-                            (indexProxy == nullptr || indexProxy->realBuffer != nullptr);
+                            (indexProxy == nullptr || indexProxy->realBuffer != nullptr) &&
+                            (declaration == nullptr || declaration->realDeclaration != nullptr);
             for (int32_t i = 0; drawable && i < streamCount; ++i)
             {
                 const ThreadedVertexBuffer* proxy = nullptr;
