@@ -599,8 +599,10 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
         case Cmd_BeginAsyncVertexWrites:
         {
             JobFunc* function = Field<JobFunc*>(values, 0);
-            const int32_t count = std::max(Field<int32_t>(values, 1), 0);
-            const uint8_t* records = static_cast<const uint8_t*>(stream.GetReadDataPointer(uint32_t(count) * 32u, 8));
+            const uint8_t* records = static_cast<const uint8_t*>(
+                stream.GetReadDataPointer(uint32_t(std::max(Field<int32_t>(values, 1), 0)) * 32u, 8));
+            // A reservation the stream refused (and reported) has no records to read.
+            const int32_t count = records != nullptr ? std::max(Field<int32_t>(values, 1), 0) : 0;
             std::vector<VertexWriteRequest> requests(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i)
             {
