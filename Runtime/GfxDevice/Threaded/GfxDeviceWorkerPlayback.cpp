@@ -37,8 +37,8 @@ void GfxDeviceWorker::CallDisplayList(ThreadedStreamBuffer& stream, ThreadedDisp
     }
     // Each call carries its own values, so a list queued twice plays each time with its own.
     ReadDisplayListPatchValues(stream, list->m_Commands);
-    // A call read from a playing list was recorded into it once but plays at every play of that
-    // list, and each play's end drops a reference: the play takes its own.
+    // A call read from a playing list plays at every play of that list, and each play's end drops
+    // a reference: the play takes its own (the one taken while recording is the outer list's).
     if (m_CallDepth > 0)
     {
         list->AddRef();

@@ -127,6 +127,7 @@ DisplayListBlock::DisplayListBlock()
 
 DisplayListRecordingContext::DisplayListRecordingContext()
     : m_Patches(kMemDynamicArray)
+    , m_CalledLists(kMemDynamicArray)
 {
     void* memory = MemAllocLabelled(sizeof(ThreadedStreamBuffer), kMemGfxThread, alignof(ThreadedStreamBuffer),
                                     __FILE__, __LINE__);
@@ -135,6 +136,11 @@ DisplayListRecordingContext::DisplayListRecordingContext()
 
 DisplayListRecordingContext::~DisplayListRecordingContext()
 {
+    // A recording dropped before it was packaged still holds its called lists.
+    for (ThreadedDisplayList* list : m_CalledLists)
+    {
+        ThreadSharedObject::Release(list, kMemNewDelete);
+    }
     m_Stream->~ThreadedStreamBuffer();
     MemFreeLabelled(m_Stream, kMemGfxThread);
 }
@@ -151,12 +157,21 @@ void DisplayListRecordingContext::Reset()
     m_StencilRefBits = 0;
     m_Stream->ResetGrowable();
     m_Patches.Clear();
+    for (ThreadedDisplayList* list : m_CalledLists)
+    {
+        ThreadSharedObject::Release(list, kMemNewDelete);
+    }
+    m_CalledLists.clear_dont_free();
 }
 
-ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, const DisplayListRecordingContext& context)
+ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, DisplayListRecordingContext& context)
     : m_ShadersSet(context.m_ShadersSet)
     , m_StencilRefBits(context.m_StencilRefBits)
+    , m_CalledLists(kMemDynamicArray)
 {
+    // The references taken while recording the calls now belong to this list.
+    m_CalledLists = context.m_CalledLists;
+    context.m_CalledLists.clear_dont_free();
     const uint8_t* first = static_cast<const uint8_t*>(bytes);
     m_Commands.m_Bytes.assign(first, first + size);
     for (const PatchKindLayout& layout : kPatchOrder)
@@ -193,6 +208,14 @@ ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, const
                 m_FogBlock.m_Patches.Add(layout.kind, moved);
             }
         }
+    }
+}
+
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* list : m_CalledLists)
+    {
+        ThreadSharedObject::Release(list, kMemNewDelete);
     }
 }
 

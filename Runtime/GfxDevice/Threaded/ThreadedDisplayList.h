@@ -58,6 +58,9 @@ public:
     // DisableFog, -1 when neither was recorded.
     int32_t m_FogPosition = -1;
     int32_t m_StencilRefBits = 0;
+    // The lists this recording calls, one reference each, taken when the call was recorded; the
+    // list made from the recording keeps them.
+    dynamic_array<ThreadedDisplayList*> m_CalledLists;
 };
 
 // The threaded client's display list: its bytes end with Cmd_DisplayListEnd.
@@ -66,7 +69,9 @@ class ThreadedDisplayList : public GfxDisplayList
 public:
     // The recorded `size` bytes and the context's patch lists and flags; the fog parameters of
     // the last fog command are copied out with the patches that fall inside them.
-    ThreadedDisplayList(const void* bytes, uint32_t size, const DisplayListRecordingContext& context);
+    // The context's called lists move to the new list, which drops their references when it goes.
+    ThreadedDisplayList(const void* bytes, uint32_t size, DisplayListRecordingContext& context);
+    ~ThreadedDisplayList() override;
 
     static constexpr uint32_t kFogParametersSize = 32;
 
@@ -78,6 +83,7 @@ public:
     // parameters lie in m_FogBlock's bytes.
     int32_t m_FogOffset = -1;
     int32_t m_StencilRefBits = 0;
+    dynamic_array<ThreadedDisplayList*> m_CalledLists;
 };
 
 // Writes each patch's current value into the block's bytes: its source when it has one, else the

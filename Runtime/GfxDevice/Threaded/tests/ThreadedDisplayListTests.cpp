@@ -52,8 +52,11 @@ public:
         return at;
     }
 
+    // As the client records a call: the recording takes a reference to the called list.
     void Call(ThreadedDisplayList* inner)
     {
+        inner->AddRef();
+        context.m_CalledLists.push_back(inner);
         Stream().WriteValueType<uint32_t>(Cmd_CallDisplayList);
         Stream().WriteValueType<const void*>(inner);
         WriteDisplayListPatchValues(Stream(), inner->m_Commands, nullptr);
@@ -111,8 +114,15 @@ TEST(ThreadedDisplayList, RecordingContextStartsAndResetsEmpty)
     context.m_ShaderTypeActive[2] = true;
     context.m_FogPosition = -2;
     context.m_StencilRefBits = 3;
+    Recording other;
+    ThreadedDisplayList* called = other.Finish();
+    called->AddRef();
+    context.m_CalledLists.push_back(called);
 
     context.Reset();
+    EXPECT_EQ(called->GetRefCount(), 1); // a reset recording drops the lists it called
+    EXPECT_TRUE(context.m_CalledLists.empty());
+    ReleaseList(called);
     EXPECT_EQ(context.m_Stream->GetCurrentSize(), 0u);
     EXPECT_EQ(context.m_Patches.GetCount(GfxPatchInfo::kFloat), 0u);
     EXPECT_GE(context.m_Patches.Get(GfxPatchInfo::kFloat).capacity(), 1u);
@@ -328,11 +338,16 @@ TEST_F(WorkerFixture, NestedListsPlayInsideTheOuterOneAndTheFifthLevelIsRefused)
         EXPECT_EQ(capture.GetReports().size(), 1u);
         EXPECT_EQ(worker->GetCallDepth(), 0);
     }
-    // Every play returned the reference it took, however often the outer lists played.
-    for (ThreadedDisplayList* list : lists)
+    // Every play returned the reference it took, however often the outer lists played: each list
+    // is held by its owner and by the list that calls it, until that one goes.
+    for (int level = 0; level < kLevels; ++level)
     {
-        EXPECT_EQ(list->GetRefCount(), 1);
-        ReleaseList(list);
+        EXPECT_EQ(lists[level]->GetRefCount(), level == 0 ? 1 : 2);
+    }
+    for (int level = 0; level < kLevels; ++level)
+    {
+        EXPECT_EQ(lists[level]->GetRefCount(), 1);
+        ReleaseList(lists[level]);
     }
 }
 
