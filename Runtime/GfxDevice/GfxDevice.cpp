@@ -471,6 +471,15 @@ void GfxDevice::EndAsyncVertexWrite(uint32_t handle)
     }
 }
 
+void GfxDevice::FinishAsyncVertexWrite(uint32_t handle)
+{
+    const size_t index = handle & HandleAllocator::kIndexMask;
+    if (index < m_PendingWrites.size())
+    {
+        FinishVertexWrite(m_PendingWrites[index]);
+    }
+}
+
 void GfxDevice::EndAllAsyncVertexWrites()
 {
     for (size_t i = 0; i < m_PendingWrites.size(); ++i)

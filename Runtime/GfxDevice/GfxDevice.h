@@ -321,6 +321,9 @@ public:
     // Frees the immediate-mode record, the custom index buffer and the default streams; devices call
     // it in their destructors before the native API goes away.
     void ReleaseDeviceBuffers();
+    // The slot part of EndAsyncVertexWrite: waits for the slot's job and ends its vertex write,
+    // leaving the handle alone (the render thread's device does not hand out the handles it ends).
+    void FinishAsyncVertexWrite(uint32_t handle);
     // The immediate-mode vertex being built becomes all zero with a white colour.
     void ResetImmediateVertex();
     // Kind 1 serves channels that need a normal or tangent, kind 0 every other missing channel.

@@ -352,6 +352,27 @@ struct ConstantBufferHandle
     void* object = nullptr;
 };
 
+// The resources a compute dispatch binds, in the order UpdateComputeResources takes them: textures
+// with their units, sampler units, read buffers with their units, and written buffers with their
+// counter buffers and units. At most kMaxEntries of each kind.
+struct ComputeResources
+{
+    static constexpr int kMaxEntries = 16;
+
+    int32_t textureCount = 0;
+    uint64_t textures[kMaxEntries] = {};
+    int32_t textureUnits[kMaxEntries] = {};
+    int32_t samplerCount = 0;
+    int32_t samplers[kMaxEntries] = {};
+    int32_t bufferCount = 0;
+    uint64_t buffers[kMaxEntries] = {};
+    int32_t bufferUnits[kMaxEntries] = {};
+    int32_t writeBufferCount = 0;
+    uint64_t writeBuffers[kMaxEntries] = {};
+    uint64_t writeCounters[kMaxEntries] = {};
+    int32_t writeBufferUnits[kMaxEntries] = {};
+};
+
 class GpuProgram;
 class ProgramParamLayout;
 

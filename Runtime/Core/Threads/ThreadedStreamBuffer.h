@@ -117,6 +117,9 @@ public:
 
     double GetReaderSleepTime() const { return m_ReaderSleepTime; }
 
+    // Reader side: starts a new measurement of the time the reader slept waiting for data.
+    void ResetReaderSleepTime() { m_ReaderSleepTime = 0.0; }
+
     double GetWriterSleepTime() const { return m_WriterSleepTime; }
 
     uint32_t GetWrittenTotal() const { return m_Written.value.load(std::memory_order_acquire); }

@@ -77,7 +77,7 @@ constexpr GfxCommandInfo Make(uint32_t id, const char* name, uint32_t flags, Gfx
 // a 36-byte record would make them.
 constexpr GfxCommandTail kSkinBlock{kTailDataBlock, 1, 0, 4, 64, -1, 0};
 
-const GfxCommandInfo kCommands[] = {
+constexpr GfxCommandInfo kCommands[] = {
     C(Cmd_InvalidateState, S, NONE),
     C(Cmd_SetDeviceParameter, S, NONE, F(4)),
     C(Cmd_Clear, S | P, NONE, F(4), F(16), F(4), F(4)),
@@ -257,12 +257,44 @@ uint64_t ReadFieldInteger(const void* const* values, uint8_t field, uint8_t offs
 }
 } // namespace
 
+namespace
+{
+constexpr uint32_t kIdRange = kLastGfxCommand - kFirstGfxCommand + 1;
+
+// The render thread looks up every command it reads, so ids index their entries directly;
+// 0xFF marks an id without a command.
+struct CommandIndex
+{
+    uint8_t entries[kIdRange];
+};
+
+constexpr CommandIndex MakeCommandIndex()
+{
+    CommandIndex index{};
+    for (uint8_t& entry : index.entries)
+    {
+        entry = 0xFF;
+    }
+    for (int i = 0; i < kCommandCount; ++i)
+    {
+        index.entries[kCommands[i].id - kFirstGfxCommand] = uint8_t(i);
+    }
+    return index;
+}
+
+static_assert(kCommandCount < 0xFF, "command entries are indexed by a byte");
+constexpr CommandIndex kCommandIndex = MakeCommandIndex();
+} // namespace
+
 const GfxCommandInfo* FindGfxCommandInfo(uint32_t id)
 {
-    const GfxCommandInfo* end = kCommands + kCommandCount;
-    const GfxCommandInfo* found =
-        std::lower_bound(kCommands, end, id, [](const GfxCommandInfo& info, uint32_t key) { return info.id < key; });
-    return found != end && found->id == id ? found : nullptr;
+    const uint32_t slot = id - kFirstGfxCommand;
+    if (slot >= kIdRange)
+    {
+        return nullptr;
+    }
+    const uint8_t entry = kCommandIndex.entries[slot];
+    return entry != 0xFF ? &kCommands[entry] : nullptr;
 }
 
 const GfxCommandInfo* GetGfxCommandInfos(int* count)

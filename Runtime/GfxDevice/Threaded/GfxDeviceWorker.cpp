@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 
 #include <atomic>
 #include <cstdio>
@@ -20,7 +21,6 @@ namespace
 std::atomic<uint32_t> s_LastCommand{0};
 
 constexpr size_t kRectangleRecordSize = 36;
-constexpr size_t kChannelRecordSize = 36;
 } // namespace
 
 void GfxDeviceWorker::PlaybackStreamDeleter::operator()(ThreadedStreamBuffer* stream) const
@@ -252,7 +252,7 @@ void GfxDeviceWorker::SkipTail(ThreadedStreamBuffer& stream, const GfxCommandInf
         case Cmd_ImmediateBegin:
             if (second == 1)
             {
-                stream.GetReadDataPointer(uint32_t(kChannelRecordSize), 4);
+                stream.GetReadDataPointer(uint32_t(sizeof(ShaderChannelBindings)), 4);
             }
             break;
         case Cmd_ApplyShaderProperties:
@@ -389,4 +389,10 @@ void GfxDeviceWorker::GetLastFrameStats(GfxDeviceStats& out)
 {
     ScopedMutexLock lock(m_StatsMutex);
     GfxDeviceStats::CopyStats(out, m_FrameStats);
+}
+
+void GfxDeviceWorker::GetFrameStatsSnapshot(GfxDeviceStats& out)
+{
+    ScopedMutexLock lock(m_StatsMutex);
+    out = m_FrameStats;
 }

@@ -15,6 +15,7 @@ class GfxThreadableDevice;
 class Thread;
 class ThreadedStreamBuffer;
 class ThreadedDisplayList;
+struct ThreadedTextureCombiners;
 struct GfxCommandInfo;
 
 // The reading end of the threaded device: it owns the real device and performs each command of
@@ -49,6 +50,8 @@ public:
     // difference is taken signed so the counter may wrap.
     void WaitForCPUFence(uint32_t fence);
     void GetLastFrameStats(GfxDeviceStats& out);
+    // The whole snapshot the last Cmd_SynchronizeStats took, screen figures and timer included.
+    void GetFrameStatsSnapshot(GfxDeviceStats& out);
 
     // One data block of a command: by address, streamed into m_Scratch (larger than half the
     // ring, outside display lists) or in place.
@@ -71,6 +74,12 @@ public:
 
     ThreadedStreamBuffer* GetMainStream() const { return m_MainStream; }
 
+    // Plays a list on the calling thread and returns once it and every list it calls have ended.
+    // For the main thread while the client does not serialize; the render thread is then idle.
+    void CallDisplayListImmediate(ThreadedDisplayList* list);
+
+    ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
+
     // Takes one present signal when there is one, without waiting.
     bool TryWaitForPresent();
 
@@ -88,6 +97,16 @@ private:
     // The device work of a command; false for the ids whose execution is not built yet.
     bool ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values);
     void SynchronizeStats();
+    void SetTextureCombiners(ThreadedStreamBuffer& stream, const ThreadedTextureCombiners* record);
+    void UpdateComputeConstantBuffers(ThreadedStreamBuffer& stream, int32_t count, uint32_t bindMask);
+    void UpdateComputeResources(ThreadedStreamBuffer& stream, int32_t firstCount);
+    void SetObjectName(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values);
+    // Reads the call's patch values into the list, then makes its bytes the current stream.
+    void CallDisplayList(ThreadedStreamBuffer& stream, ThreadedDisplayList* list);
+    // Makes the list's bytes the current stream one level deeper; false (reported, the reference
+    // dropped) when that would pass the deepest level.
+    bool BeginPlayback(ThreadedDisplayList* list);
+    void EndDisplayList();
 
     dynamic_array<uint8_t> m_Scratch;
     PlatformSemaphore m_PresentSemaphore;

@@ -1,13 +1,24 @@
+#include "Runtime/Core/Allocator/ThreadSharedObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
+#include "Runtime/Shaders/Properties/ShaderPropertyRecord.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -35,6 +46,15 @@ Matrix4x4f MatrixField(const void* const* values, int field)
     std::memcpy(static_cast<void*>(&matrix), values[field], 64);
     return matrix;
 }
+
+// The real surface of a record; null for a null record or one whose surface was never made.
+RenderSurfaceRef RealSurface(RenderSurfaceRef record)
+{
+    return record != nullptr ? static_cast<ThreadedRenderSurface*>(record)->realSurface : nullptr;
+}
+
+// More stages than any device combines; the local texture matrices are sized by it.
+constexpr uint32_t kMaxTextureCombinerStages = 16;
 } // namespace
 
 bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values)
@@ -99,23 +119,34 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             return true;
         }
         case Cmd_SetBlendState:
-            device.SetBlendState(
-                static_cast<const InternedBlendState*>(Field<const ThreadedDeviceState*>(values, 0)->realState),
-                Field<float>(values, 1));
-            return true;
         case Cmd_SetDepthState:
-            device.SetDepthState(
-                static_cast<const InternedDepthState*>(Field<const ThreadedDeviceState*>(values, 0)->realState));
-            return true;
         case Cmd_SetStencilState:
-            device.SetStencilState(
-                static_cast<const InternedStencilState*>(Field<const ThreadedDeviceState*>(values, 0)->realState),
-                Field<int32_t>(values, 1));
-            return true;
         case Cmd_SetRasterState:
-            device.SetRasterState(
-                static_cast<const InternedRasterState*>(Field<const ThreadedDeviceState*>(values, 0)->realState));
+        {
+            // A state the device never made is not set.
+            const void* real = Field<const ThreadedDeviceState*>(values, 0)->realState;
+            if (real == nullptr)
+            {
+                return true;
+            }
+            if (id == Cmd_SetBlendState)
+            {
+                device.SetBlendState(static_cast<const InternedBlendState*>(real), Field<float>(values, 1));
+            }
+            else if (id == Cmd_SetDepthState)
+            {
+                device.SetDepthState(static_cast<const InternedDepthState*>(real));
+            }
+            else if (id == Cmd_SetStencilState)
+            {
+                device.SetStencilState(static_cast<const InternedStencilState*>(real), Field<int32_t>(values, 1));
+            }
+            else
+            {
+                device.SetRasterState(static_cast<const InternedRasterState*>(real));
+            }
             return true;
+        }
         case Cmd_SetSRGBWrite:
             device.SetSRGBWrite(Field<int32_t>(values, 0) != 0);
             return true;
@@ -367,7 +398,8 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             VertexStreamSource sources[kMaxStreams];
             // A draw that names a buffer never made on this device reaches no device call.
             bool drawable = streamCount >= 0 && streamCount <= kMaxStreams && rangeCount >= 0 &&
-                            (indexProxy == nullptr || indexProxy->realBuffer != nullptr);
+                            (indexProxy == nullptr || indexProxy->realBuffer != nullptr) &&
+                            (declaration == nullptr || declaration->realDeclaration != nullptr);
             for (int32_t i = 0; drawable && i < streamCount; ++i)
             {
                 const ThreadedVertexBuffer* proxy = nullptr;
@@ -470,7 +502,647 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
         case Cmd_SetStereoTarget:
             device.SetStereoTarget(Field<int32_t>(values, 0));
             return true;
+        case Cmd_CreateTextureCombiners:
+        {
+            ThreadedTextureCombiners* record = Field<ThreadedTextureCombiners*>(values, 0);
+            // The sheet is never passed on this path: the stage values arrive with each use.
+            record->realCombiners =
+                device.CreateTextureCombiners(Field<int32_t>(values, 1), record->stages, nullptr,
+                                              Field<uint8_t>(values, 1, 4) != 0, Field<uint8_t>(values, 1, 5) != 0);
+            return true;
+        }
+        case Cmd_DeleteTextureCombiners:
+        {
+            ThreadedTextureCombiners* record = Field<ThreadedTextureCombiners*>(values, 0);
+            if (record->realCombiners != nullptr)
+            {
+                device.DeleteTextureCombiners(record->realCombiners);
+            }
+            if (record->stages != nullptr)
+            {
+                FreeGfxThreadRecord(record->stages);
+            }
+            DeleteGfxThreadRecord(record);
+            return true;
+        }
+        case Cmd_SetTextureCombiners:
+            SetTextureCombiners(stream, Field<const ThreadedTextureCombiners*>(values, 0));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_SetTexture:
+            device.SetTexture(Field<int32_t>(values, 0), Field<int32_t>(values, 0, 4), Field<int32_t>(values, 0, 8),
+                              TextureID(Field<int64_t>(values, 0, 16)), Field<int32_t>(values, 0, 24),
+                              Field<float>(values, 0, 28));
+            return true;
+        case Cmd_SetTextureParams:
+            device.SetTextureParams(TextureID(Field<int64_t>(values, 0)), Field<int32_t>(values, 0, 8),
+                                    Field<int32_t>(values, 0, 12), Field<int32_t>(values, 0, 16),
+                                    Field<int32_t>(values, 0, 20), Field<uint8_t>(values, 0, 24) != 0,
+                                    Field<int32_t>(values, 0, 28));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_ApplyShaderProperties:
+        {
+            const int32_t recordCount = std::max(Field<int32_t>(values, 0), 0);
+            const int32_t valueCount = std::max(Field<int32_t>(values, 1), 0);
+            ShaderPropertyValues properties;
+            properties.records = static_cast<const ShaderPropertyRecord*>(
+                stream.GetReadDataPointer(uint32_t(recordCount) * uint32_t(sizeof(ShaderPropertyRecord)), 4));
+            properties.recordCount = recordCount;
+            properties.values = static_cast<const float*>(stream.GetReadDataPointer(uint32_t(valueCount) * 4u, 4));
+            properties.valueCount = valueCount;
+            device.ApplyShaderProperties(properties);
+            return true;
+        }
+        case Cmd_CreateGpuProgram:
+        {
+            const char* text = Field<const char*>(values, 0);
+            ProgramBuildResult* output = Field<ProgramBuildResult*>(values, 0, 8);
+            GpuProgram** result = Field<GpuProgram**>(values, 0, 16);
+            *result = device.CreateGpuProgram(std::string(text != nullptr ? text : ""), *output);
+            // The waiting thread reads the program only after the reply.
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            stream.ReleaseReadData();
+            m_ReplySemaphore.Signal();
+            return true;
+        }
+        case Cmd_SetShadersMainThread:
+        {
+            const uint8_t* header = static_cast<const uint8_t*>(values[0]);
+            ShaderStageBinding stages[kShaderTypeCount];
+            for (int type = 0; type < kShaderTypeCount; ++type)
+            {
+                std::memcpy(&stages[type].program, header + type * 8, 8);
+                std::memcpy(&stages[type].parameters, header + 48 + type * 8, 8);
+                int32_t size = 0;
+                std::memcpy(&size, header + 96 + type * 4, 4);
+                stages[type].values =
+                    size > 0 ? static_cast<const uint8_t*>(stream.GetReadDataPointer((uint32_t(size) + 3u) & ~3u, 4))
+                             : nullptr;
+            }
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(stages);
+            return true;
+        }
+        case Cmd_DestroySubProgram:
+            device.DestroySubProgram(Field<Prismark::SubProgram*>(values, 0));
+            return true;
+        case Cmd_RegisterConstantBuffer:
+            device.RegisterConstantBuffer(Field<int32_t>(values, 0), Field<int32_t>(values, 1));
+            return true;
+        case Cmd_EndAllAsyncVertexWrites:
+            device.EndAllAsyncVertexWrites();
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_EndAsyncVertexWrite:
+            device.FinishAsyncVertexWrite(Field<uint32_t>(values, 0));
+            return true;
+        case Cmd_BeginAsyncVertexWrites:
+        {
+            JobFunc* function = Field<JobFunc*>(values, 0);
+            const uint8_t* records = static_cast<const uint8_t*>(
+                stream.GetReadDataPointer(uint32_t(std::max(Field<int32_t>(values, 1), 0)) * 32u, 8));
+            // A reservation the stream refused (and reported) has no records to read.
+            const int32_t count = records != nullptr ? std::max(Field<int32_t>(values, 1), 0) : 0;
+            std::vector<VertexWriteRequest> requests(static_cast<size_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+            {
+                std::memcpy(&requests[size_t(i)], records + size_t(i) * 32, sizeof(VertexWriteRequest));
+                const ThreadedVertexBuffer* proxy =
+                    static_cast<const ThreadedVertexBuffer*>(requests[size_t(i)].buffer);
+                requests[size_t(i)].buffer = proxy != nullptr ? proxy->realBuffer : nullptr;
+            }
+            device.BeginAsyncVertexWrites(function, requests.data(), count);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_BeginDynamicBatching:
+        {
+            const ShaderChannelBindings bindings = Field<ShaderChannelBindings>(values, 0);
+            const ThreadedVertexDeclaration* declaration = Field<const ThreadedVertexDeclaration*>(values, 0, 48);
+            device.BeginDynamicBatching(bindings, Field<uint32_t>(values, 0, 40), Field<uint32_t>(values, 0, 44),
+                                        declaration != nullptr ? declaration->realDeclaration : nullptr,
+                                        int32_t(Field<int64_t>(values, 0, 56)), int32_t(Field<int64_t>(values, 0, 64)),
+                                        Field<int32_t>(values, 0, 72));
+            return true;
+        }
+        case Cmd_AddStaticBatchStats:
+            device.AddStaticBatchStats(Ints(values, 0)[0], Ints(values, 0)[1], Ints(values, 0)[2]);
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_AddDynamicBatchStats:
+            device.AddDynamicBatchStats(Ints(values, 0)[0], Ints(values, 0)[1], Ints(values, 0)[2]);
+            return true;
+        case Cmd_DynamicBatchMesh:
+        {
+            static_assert(sizeof(VertexBufferData) <= 96, "the mesh record holds the vertex description");
+            VertexBufferData vertices;
+            std::memcpy(static_cast<void*>(&vertices), static_cast<const uint8_t*>(values[0]) + 64,
+                        sizeof(VertexBufferData));
+            device.DynamicBatchMesh(MatrixField(values, 0), vertices, Field<int32_t>(values, 0, 160),
+                                    Field<int32_t>(values, 0, 164), Field<const uint16_t*>(values, 0, 168),
+                                    Field<int32_t>(values, 0, 176), Field<uint32_t>(values, 0, 180));
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_DynamicBatchInstances:
+        {
+            const int32_t templateCount = std::max(Field<int32_t>(values, 0), 0);
+            const auto* templates = static_cast<const BatchInstanceTemplate* const*>(
+                stream.GetReadDataPointer(uint32_t(templateCount) * 8u, 8));
+            const int32_t words = std::max(stream.ReadValueType<int32_t>(), 0);
+            const void* instances = stream.GetReadDataPointer(uint32_t(words) * 4u, 4);
+            // Only whole instances are handed on, so nothing past the words is read.
+            const int32_t instanceCount = words / int32_t(sizeof(BatchInstanceData) / 4);
+            device.DynamicBatchInstances(templates, templateCount, static_cast<const BatchInstanceData*>(instances),
+                                         instanceCount);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_DynamicBatchGeometry:
+            device.DynamicBatchGeometry(MatrixField(values, 0), Field<const void*>(values, 0, 64),
+                                        Field<int32_t>(values, 0, 72), Field<const uint16_t*>(values, 0, 80),
+                                        Field<int32_t>(values, 0, 88), Field<uint32_t>(values, 0, 92));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_EndDynamicBatching:
+            device.EndDynamicBatching(TransformType(Field<int32_t>(values, 0)));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_ReleaseSharedMeshData:
+            ThreadSharedObject::Release(Field<const ThreadSharedObject*>(values, 0), kMemVertexData);
+            return true;
+        case Cmd_ReleaseSharedTextureData:
+            ThreadSharedObject::Release(Field<const ThreadSharedObject*>(values, 0), kMemTexture);
+            return true;
+        case Cmd_CreateGPUSkinPoseBuffer:
+            Field<ThreadedGPUSkinPoseBuffer*>(values, 0)->realBuffer = device.CreateGPUSkinPoseBuffer();
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_DeleteGPUSkinPoseBuffer:
+        {
+            ThreadedGPUSkinPoseBuffer* proxy = Field<ThreadedGPUSkinPoseBuffer*>(values, 0);
+            if (proxy->realBuffer != nullptr)
+            {
+                device.DeleteGPUSkinPoseBuffer(proxy->realBuffer);
+            }
+            DeleteGfxThreadRecord(proxy);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_UpdateSkinPoseBuffer:
+        {
+            const int32_t bones = std::max(Field<int32_t>(values, 1), 0);
+            const void* data = ReadBufferData(stream, bones * 64, false);
+            if (GPUSkinPoseBuffer* real = Field<ThreadedGPUSkinPoseBuffer*>(values, 0)->realBuffer)
+            {
+                device.UpdateSkinPoseBuffer(real, static_cast<const Matrix4x4f*>(data), bones);
+            }
+            stream.ReleaseReadData();
+            ReleaseScratch();
+            return true;
+        }
+        case Cmd_SkinOnGPU:
+        {
+            const auto* sourceProxy = Field<const ThreadedVertexBuffer*>(values, 0);
+            const auto* weights = Field<const ThreadedVertexBuffer*>(values, 0, 16);
+            const auto* pose = Field<const ThreadedGPUSkinPoseBuffer*>(values, 0, 24);
+            const auto* destination = Field<const ThreadedVertexBuffer*>(values, 0, 32);
+            VertexStreamSource source;
+            source.buffer = sourceProxy != nullptr ? sourceProxy->realBuffer : nullptr;
+            source.stride = Field<uint32_t>(values, 0, 8);
+            const bool made = source.buffer != nullptr && weights != nullptr && weights->realBuffer != nullptr &&
+                              pose != nullptr && pose->realBuffer != nullptr && destination != nullptr &&
+                              destination->realBuffer != nullptr;
+            if (made)
+            {
+                device.SkinOnGPU(source, weights->realBuffer, pose->realBuffer, destination->realBuffer,
+                                 Field<int32_t>(values, 0, 40), Field<int32_t>(values, 0, 44),
+                                 Field<uint32_t>(values, 0, 48), Field<uint8_t>(values, 0, 52) != 0);
+            }
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_ResolveColorSurface:
+        {
+            RenderSurfaceRef source = RealSurface(Field<RenderSurfaceRef>(values, 0));
+            RenderSurfaceRef destination = RealSurface(Field<RenderSurfaceRef>(values, 1));
+            if (source != nullptr && destination != nullptr)
+            {
+                device.ResolveColorSurface(source, destination);
+            }
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_ResolveDepthIntoTexture:
+        case Cmd_GrabIntoRenderTexture:
+        {
+            const RenderSurfaceRef colorRecord = Field<RenderSurfaceRef>(values, 0);
+            const RenderSurfaceRef depthRecord = Field<RenderSurfaceRef>(
+                values, id == Cmd_GrabIntoRenderTexture ? 0 : 1, id == Cmd_GrabIntoRenderTexture ? 8 : 0);
+            RenderSurfaceRef color = RealSurface(colorRecord);
+            RenderSurfaceRef depth = RealSurface(depthRecord);
+            // A null record stands for no surface; a record whose surface was never made stops the call.
+            if ((colorRecord == nullptr || color != nullptr) && (depthRecord == nullptr || depth != nullptr))
+            {
+                if (id == Cmd_ResolveDepthIntoTexture)
+                {
+                    device.ResolveDepthIntoTexture(color, depth);
+                }
+                else
+                {
+                    device.GrabIntoRenderTexture(color, depth, Field<int32_t>(values, 0, 16),
+                                                 Field<int32_t>(values, 0, 20), Field<int32_t>(values, 0, 24),
+                                                 Field<int32_t>(values, 0, 28));
+                }
+            }
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_SetSurfaceFlags:
+            if (RenderSurfaceRef surface = RealSurface(Field<RenderSurfaceRef>(values, 0)))
+            {
+                device.SetSurfaceFlags(surface, Field<int32_t>(values, 1), Field<int32_t>(values, 2));
+            }
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_RegisterNativeTexture:
+            device.RegisterNativeTexture(TextureID(Field<int64_t>(values, 0)), Field<uint64_t>(values, 0, 8));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_UnregisterNativeTexture:
+            device.UnregisterNativeTexture(TextureID(Field<int64_t>(values, 0)));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_UploadTexture2D:
+        {
+            const int32_t size = Field<int32_t>(values, 0, 12);
+            const uint32_t flags = Field<uint32_t>(values, 0, 32);
+            const void* data = ReadBufferData(stream, size, (flags & 1u) != 0);
+            device.UploadTexture2D(TextureID(Field<int64_t>(values, 0)), Field<int32_t>(values, 0, 8), data, size,
+                                   Field<int32_t>(values, 0, 16), Field<int32_t>(values, 0, 20),
+                                   Field<int32_t>(values, 0, 24), Field<int32_t>(values, 0, 28), flags,
+                                   Field<int32_t>(values, 0, 36), Field<int32_t>(values, 0, 40));
+            stream.ReleaseReadData();
+            ReleaseScratch();
+            return true;
+        }
+        case Cmd_UploadTextureSubData2D:
+        {
+            const int32_t size = Field<int32_t>(values, 0, 8);
+            const void* data = ReadBufferData(stream, size, false);
+            const int32_t* words = Ints(values, 0) + 3;
+            device.UploadTextureSubData2D(TextureID(Field<int64_t>(values, 0)), data, size, words[0], words[1],
+                                          words[2], words[3], words[4], words[5], words[6]);
+            stream.ReleaseReadData();
+            ReleaseScratch();
+            return true;
+        }
+        case Cmd_UploadTextureCube:
+        case Cmd_UploadTexture3D:
+        {
+            const int32_t size = Field<int32_t>(values, 0, 8);
+            const int32_t* words = Ints(values, 0) + 3;
+            const uint32_t flags = uint32_t(id == Cmd_UploadTextureCube ? words[4] : words[5]);
+            const void* data = ReadBufferData(stream, size, (flags & 1u) != 0);
+            const TextureID texture = TextureID(Field<int64_t>(values, 0));
+            if (id == Cmd_UploadTextureCube)
+            {
+                device.UploadTextureCube(texture, data, size, words[0], words[1], words[2], words[3], flags, words[5]);
+            }
+            else
+            {
+                device.UploadTexture3D(texture, data, size, words[0], words[1], words[2], words[3], words[4], flags);
+            }
+            stream.ReleaseReadData();
+            ReleaseScratch();
+            return true;
+        }
+        case Cmd_QueryTextureValues:
+        {
+            const int32_t* words = Ints(values, 0) + 2;
+            device.QueryTextureValues(Field<const void*>(values, 0), words[0], words[1], words[2], words[3], words[4],
+                                      Field<int32_t*>(values, 0, 32));
+            stream.ReleaseReadData();
+            m_ReplySemaphore.Signal();
+            return true;
+        }
+        case Cmd_UploadTextureBlock:
+        {
+            const int32_t size = Field<int32_t>(values, 0, 20);
+            const void* data = size != 0 ? ReadBufferData(stream, size, false) : nullptr;
+            device.UploadTextureBlock(Field<const void*>(values, 0), Field<int32_t>(values, 0, 8),
+                                      Field<int32_t>(values, 0, 12), Field<int32_t>(values, 0, 16), data, size,
+                                      Field<int32_t>(values, 0, 24));
+            stream.ReleaseReadData();
+            ReleaseScratch();
+            return true;
+        }
+        case Cmd_HandleInvalidState:
+            *Field<uint8_t*>(values, 0) = device.HandleInvalidState() ? 1 : 0;
+            stream.ReleaseReadData();
+            m_ReplySemaphore.Signal();
+            return true;
+        case Cmd_ImmediateVertex:
+            device.ImmediateVertex(Floats(values, 0)[0], Floats(values, 0)[1], Floats(values, 0)[2]);
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_ImmediateNormal:
+            device.ImmediateNormal(Floats(values, 0)[0], Floats(values, 0)[1], Floats(values, 0)[2]);
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_ImmediateColor:
+            device.ImmediateColor(Floats(values, 0)[0], Floats(values, 0)[1], Floats(values, 0)[2],
+                                  Floats(values, 0)[3]);
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_ImmediateTexCoordAll:
+            device.ImmediateTexCoordAll(Floats(values, 0)[0], Floats(values, 0)[1], Floats(values, 0)[2]);
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_ImmediateTexCoord:
+            device.ImmediateTexCoord(Field<int32_t>(values, 0), Floats(values, 1)[0], Floats(values, 1)[1],
+                                     Floats(values, 1)[2]);
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_ImmediateBegin:
+        {
+            ShaderChannelBindings bindings;
+            const bool hasBindings = Field<int32_t>(values, 0, 4) == 1;
+            if (hasBindings)
+            {
+                bindings = *static_cast<const ShaderChannelBindings*>(
+                    stream.GetReadDataPointer(uint32_t(sizeof(ShaderChannelBindings)), 4));
+            }
+            device.ImmediateBegin(Field<int32_t>(values, 0), hasBindings ? &bindings : nullptr);
+            stream.ReleaseReadData();
+            return true;
+        }
+        case Cmd_ImmediateEnd:
+            device.ImmediateEnd();
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_ReadbackImage:
+        {
+            const int32_t* words = Ints(values, 0);
+            const bool done =
+                device.ReadbackImage(words[0], words[1], words[2], words[3], *Field<GfxReadbackImage*>(values, 0, 16));
+            *Field<uint8_t*>(values, 0, 24) = done ? 1 : 0;
+            stream.ReleaseReadData();
+            m_ReplySemaphore.Signal();
+            return true;
+        }
+        case Cmd_ReadbackTexture:
+        {
+            const int32_t* words = Ints(values, 0) + 2;
+            const bool done = device.ReadbackTexture(*Field<GfxReadbackImage*>(values, 0), words[0], words[1], words[2],
+                                                     words[3], words[4], words[5]);
+            *Field<uint8_t*>(values, 0, 32) = done ? 1 : 0;
+            stream.ReleaseReadData();
+            m_ReplySemaphore.Signal();
+            return true;
+        }
+        case Cmd_ReservedSyncOp:
+            device.ReservedSyncOp(Field<int64_t>(values, 0));
+            stream.ReleaseReadData();
+            m_ReplySemaphore.Signal();
+            return true;
+        case Cmd_ResetFrameStats:
+            device.ResetFrameStats();
+            return true;
+        case Cmd_BeginFrameStats:
+            device.GetFrameStats().BeginFrameTimer();
+            // Only the time spent executing counts: the wait for commands starts again from 0.
+            (m_MainStream != nullptr ? *m_MainStream : stream).ResetReaderSleepTime();
+            return true;
+        case Cmd_EndFrameStats:
+        {
+            GfxDeviceStats& stats = device.GetFrameStats();
+            stats.EndFrameTimer();
+            stats.m_FrameTime -= float((m_MainStream != nullptr ? *m_MainStream : stream).GetReaderSleepTime());
+            return true;
+        }
+        case Cmd_SaveStats:
+            device.SaveStats();
+            return true;
+        case Cmd_RestoreStats:
+            device.RestoreStats();
+            return true;
+        case Cmd_SetComputeBufferData:
+        {
+            const uint64_t size = Field<uint64_t>(values, 1);
+            m_Scratch.resize_uninitialized(size_t(size));
+            stream.ReadStreamingData(m_Scratch.data(), uint32_t(size), 4, 4096);
+            device.SetComputeBufferData(ComputeBufferID(Field<int64_t>(values, 0)), m_Scratch.data(), size_t(size));
+            ReleaseScratch();
+            return true;
+        }
+        case Cmd_GetComputeBufferData:
+            // The payload holds the size before the destination; the device takes them the other way.
+            device.GetComputeBufferData(ComputeBufferID(Field<int64_t>(values, 0)), Field<void*>(values, 2),
+                                        size_t(Field<uint64_t>(values, 1)));
+            stream.ReleaseReadData();
+            m_ReplySemaphore.Signal();
+            return true;
+        case Cmd_CopyComputeBufferCount:
+            device.CopyComputeBufferCount(ComputeBufferID(Field<int64_t>(values, 0)),
+                                          ComputeBufferID(Field<int64_t>(values, 1)), Field<uint32_t>(values, 2));
+            return true;
+        case Cmd_SetRandomWriteTargetTexture:
+            device.SetRandomWriteTargetTexture(Field<int32_t>(values, 0), TextureID(Field<int64_t>(values, 1)));
+            return true;
+        case Cmd_SetRandomWriteTargetBuffer:
+            device.SetRandomWriteTargetBuffer(Field<int32_t>(values, 0), ComputeBufferID(Field<int64_t>(values, 1)));
+            return true;
+        case Cmd_ClearRandomWriteTargets:
+            device.ClearRandomWriteTargets();
+            return true;
+        case Cmd_CreateComputeBuffer:
+            device.CreateComputeBuffer(ComputeBufferID(Field<int64_t>(values, 0)), size_t(Field<uint64_t>(values, 1)),
+                                       size_t(Field<uint64_t>(values, 2)), Field<uint32_t>(values, 3));
+            return true;
+        case Cmd_DestroyComputeBuffer:
+            device.DestroyComputeBuffer(ComputeBufferID(Field<int64_t>(values, 0)));
+            return true;
+        case Cmd_UpdateComputeConstantBuffers:
+            UpdateComputeConstantBuffers(stream, Field<int32_t>(values, 0), Field<uint32_t>(values, 1));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_UpdateComputeResources:
+            UpdateComputeResources(stream, Field<int32_t>(values, 0));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_DrawNullGeometry:
+            device.DrawNullGeometry(Field<int32_t>(values, 0), Field<int32_t>(values, 1), Field<int32_t>(values, 2));
+            return true;
+        case Cmd_DrawNullGeometryIndirect:
+            device.DrawNullGeometryIndirect(Field<int32_t>(values, 0), ComputeBufferID(Field<int64_t>(values, 1)),
+                                            Field<int32_t>(values, 2));
+            return true;
+        case Cmd_SetTextureName:
+        case Cmd_SetRenderSurfaceName:
+        case Cmd_SetVertexBufferName:
+        case Cmd_SetIndexBufferName:
+        case Cmd_SetGpuProgramName:
+            SetObjectName(stream, id, values);
+            return true;
+        case Cmd_SetCameraStereoMode:
+            device.SetCameraStereoMode(Field<int32_t>(values, 0));
+            stream.ReleaseReadData();
+            return true;
+        case Cmd_CallDisplayList:
+            CallDisplayList(stream, Field<ThreadedDisplayList*>(values, 0));
+            return true;
+        case Cmd_DisplayListEnd:
+            EndDisplayList();
+            return true;
         default:
             return false;
+    }
+}
+
+void GfxDeviceWorker::SetTextureCombiners(ThreadedStreamBuffer& stream, const ThreadedTextureCombiners* record)
+{
+    const uint32_t stages = record != nullptr ? uint32_t(std::max(record->stageCount, 0)) : 0u;
+    const uint8_t* bindingsAndScales = static_cast<const uint8_t*>(stream.GetReadDataPointer(stages * 32u, 16));
+    const Vector4f* colors = static_cast<const Vector4f*>(stream.GetReadDataPointer(stages * 16u, 4));
+    // A record whose combiners were never made on this device has nothing to set.
+    if (record == nullptr || record->realCombiners == nullptr || stages > kMaxTextureCombinerStages)
+    {
+        return;
+    }
+    const auto* bindings = reinterpret_cast<const Prismark::TexEnvBindingValue*>(bindingsAndScales);
+    const float* scaleOffsets = reinterpret_cast<const float*>(bindingsAndScales + stages * 16u);
+    Matrix4x4f matrices[kMaxTextureCombinerStages];
+    for (uint32_t i = 0; i < stages; ++i)
+    {
+        const float* scaleOffset = scaleOffsets + i * 4;
+        matrices[i].SetIdentity();
+        matrices[i].Get(0, 0) = scaleOffset[0];
+        matrices[i].Get(1, 1) = scaleOffset[1];
+        matrices[i].Get(0, 3) = scaleOffset[2];
+        matrices[i].Get(1, 3) = scaleOffset[3];
+    }
+    static_cast<GfxThreadableDevice*>(m_Device)->SetTextureCombinersThreadable(record->realCombiners, bindings,
+                                                                               matrices, colors);
+}
+
+void GfxDeviceWorker::UpdateComputeConstantBuffers(ThreadedStreamBuffer& stream, int32_t count, uint32_t bindMask)
+{
+    constexpr int32_t kMaxBuffers = 16;
+    ConstantBufferHandle handles[kMaxBuffers] = {};
+    uint32_t arrays[3][kMaxBuffers] = {};
+    // Every entry is read whatever the count, so the stream stays in step.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const ThreadedConstantBuffer* record = stream.ReadValueType<const ThreadedConstantBuffer*>();
+        const uint32_t* words = static_cast<const uint32_t*>(stream.GetReadDataPointer(12, 4));
+        if (i < kMaxBuffers && words != nullptr)
+        {
+            handles[i] = record != nullptr ? record->realBuffer : ConstantBufferHandle();
+            for (int a = 0; a < 3; ++a)
+            {
+                arrays[a][i] = words[a];
+            }
+        }
+    }
+    const uint64_t size = stream.ReadValueType<uint64_t>();
+    m_Scratch.resize_uninitialized(size_t(size));
+    stream.ReadStreamingData(m_Scratch.data(), uint32_t(size), 4, 4096);
+    if (count < 0 || count > kMaxBuffers)
+    {
+        ErrorString("Compute constant buffers: more than 16 in one update; none were updated");
+    }
+    else
+    {
+        // The device takes the first two per-buffer arrays: sizes and offsets into the data.
+        m_Device->UpdateComputeConstantBuffers(count, handles, bindMask, arrays[0], arrays[1], m_Scratch.data());
+    }
+    ReleaseScratch();
+}
+
+void GfxDeviceWorker::UpdateComputeResources(ThreadedStreamBuffer& stream, int32_t firstCount)
+{
+    constexpr int32_t kMax = ComputeResources::kMaxEntries;
+    ComputeResources resources;
+    bool fits = true;
+    const auto readPairs = [&](int32_t count, uint64_t* handles, uint64_t* seconds, int32_t* words)
+    {
+        fits = fits && count >= 0 && count <= kMax;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const uint64_t handle = stream.ReadValueType<uint64_t>();
+            const uint64_t second = seconds != nullptr ? stream.ReadValueType<uint64_t>() : 0;
+            const int32_t word = stream.ReadValueType<int32_t>();
+            if (i < kMax)
+            {
+                handles[i] = handle;
+                if (seconds != nullptr)
+                {
+                    seconds[i] = second;
+                }
+                words[i] = word;
+            }
+        }
+    };
+    resources.textureCount = firstCount;
+    readPairs(firstCount, resources.textures, nullptr, resources.textureUnits);
+    resources.samplerCount = stream.ReadValueType<int32_t>();
+    fits = fits && resources.samplerCount >= 0 && resources.samplerCount <= kMax;
+    for (int32_t i = 0; i < resources.samplerCount; ++i)
+    {
+        const int32_t word = stream.ReadValueType<int32_t>();
+        if (i < kMax)
+        {
+            resources.samplers[i] = word;
+        }
+    }
+    resources.bufferCount = stream.ReadValueType<int32_t>();
+    readPairs(resources.bufferCount, resources.buffers, nullptr, resources.bufferUnits);
+    resources.writeBufferCount = stream.ReadValueType<int32_t>();
+    readPairs(resources.writeBufferCount, resources.writeBuffers, resources.writeCounters, resources.writeBufferUnits);
+    if (!fits)
+    {
+        ErrorString("Compute resources: more than 16 of one kind in one update; none were bound");
+        return;
+    }
+    m_Device->UpdateComputeResources(resources);
+}
+
+void GfxDeviceWorker::SetObjectName(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values)
+{
+    const char* name = ReadGfxCommandText(stream, Field<uint32_t>(values, 0, 8));
+    if (name == nullptr)
+    {
+        return;
+    }
+    GfxDevice& device = *m_Device;
+    switch (id)
+    {
+        case Cmd_SetTextureName:
+            device.SetTextureName(TextureID(Field<int64_t>(values, 0)), name);
+            break;
+        case Cmd_SetRenderSurfaceName:
+            if (RenderSurfaceRef surface = RealSurface(Field<RenderSurfaceRef>(values, 0)))
+            {
+                device.SetRenderSurfaceName(surface, name);
+            }
+            break;
+        case Cmd_SetVertexBufferName:
+            if (const ThreadedVertexBuffer* proxy = Field<const ThreadedVertexBuffer*>(values, 0);
+                proxy != nullptr && proxy->realBuffer != nullptr)
+            {
+                device.SetVertexBufferName(proxy->realBuffer, name);
+            }
+            break;
+        case Cmd_SetIndexBufferName:
+            if (const ThreadedIndexBuffer* proxy = Field<const ThreadedIndexBuffer*>(values, 0);
+                proxy != nullptr && proxy->realBuffer != nullptr)
+            {
+                device.SetIndexBufferName(proxy->realBuffer, name);
+            }
+            break;
+        default:
+            device.SetGpuProgramName(Field<GpuProgram*>(values, 0), name);
+            break;
     }
 }

@@ -3,13 +3,17 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Testing/TestReports.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using GfxDeviceWorkerGLES = GlesTest;
 
@@ -60,4 +64,71 @@ TEST_F(GfxDeviceWorkerGLES, HandOverLendsTheContextToTheMainThread)
     SendSynchronous(stream, *worker, Cmd_Quit);
     EXPECT_TRUE(worker->IsQuitting());
     worker.reset(); // joins the ended thread and destroys the device
+}
+
+// A 2D upload reaches GL the same whether its texels travel by address, inline in the ring, or
+// streamed through it in pieces; the scratch storage is given back after each.
+TEST_F(GfxDeviceWorkerGLES, TextureUploadsArriveWholeByEveryRoute)
+{
+    RegisterGfxDeviceGLESCreators();
+    auto worker = std::make_unique<GfxDeviceWorker>(4, nullptr);
+    GfxDevice* device = nullptr;
+    CaptureReports([&] { device = worker->Startup(11, false, false); });
+    ASSERT_NE(device, nullptr);
+
+    // More than half of the 1 MiB test ring.
+    constexpr int32_t kSide = 384;
+    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+    {
+        texels[i] = uint8_t((i * 31) ^ (i >> 9));
+    }
+    ASSERT_GT(texels.size(), size_t(1 << 19));
+
+    struct Case
+    {
+        const char* what;
+        uint32_t ringSize;
+        bool byAddress;
+    };
+
+    const Case cases[] = {
+        {"by address", 1 << 20, true},
+        {"inline", 1 << 21, false},
+        {"streamed", 1 << 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, c.ringSize);
+        const TextureID texture = device->CreateTextureID();
+        uint8_t payload[48] = {};
+        const int64_t id = texture;
+        const int32_t words[9] = {2, int32_t(texels.size()), kSide, kSide, int32_t(TextureFormat::RGBA32),
+                                  1, c.byAddress ? 1 : 0,    0,     0};
+        std::memcpy(payload, &id, 8);
+        std::memcpy(payload + 8, words, sizeof(words));
+        const void* values[kMaxGfxCommandFields] = {payload};
+        WriteGfxCommandFields(stream, *FindGfxCommandInfo(Cmd_UploadTexture2D), values);
+        WriteBufferData(stream, texels.data(), uint32_t(texels.size()), c.byAddress, false);
+        stream.SubmitWrites();
+        worker->ExecuteCommand(stream);
+        EXPECT_TRUE(worker->GetScratch().empty());
+        EXPECT_EQ(worker->GetScratch().capacity(), 0u);
+
+        GLuint framebuffer = 0;
+        gGles.glGenFramebuffers(1, &framebuffer);
+        gGles.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gGles.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                     GetTextureIdMap().Lookup(texture), 0);
+        ASSERT_EQ(gGles.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        std::vector<uint8_t> pixels(texels.size(), 0xCD);
+        gGles.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gGles.glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gGles.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGles.glDeleteFramebuffers(1, &framebuffer);
+        EXPECT_TRUE(pixels == texels);
+        device->DeleteTexture(texture);
+    }
+    worker.reset();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
+#include "Runtime/GfxDevice/Threaded/tests/WorkerTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,68 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace
-{
-void WriteCommand(ThreadedStreamBuffer& stream, uint32_t id, std::initializer_list<const void*> values = {})
-{
-    const GfxCommandInfo* info = FindGfxCommandInfo(id);
-    ASSERT_NE(info, nullptr);
-    std::vector<const void*> list(values);
-    list.resize(kMaxGfxCommandFields, nullptr);
-    WriteGfxCommandFields(stream, *info, list.data());
-}
-
-void WritePresent(ThreadedStreamBuffer& stream, uint8_t signal, const int32_t* rect = nullptr)
-{
-    uint8_t word[8] = {signal, uint8_t(rect != nullptr ? 1 : 0), 0, 0, 7, 0, 0, 0};
-    WriteCommand(stream, Cmd_PresentFrameWithRect, {word});
-    if (rect != nullptr)
-    {
-        stream.WriteData(rect, 36);
-    }
-    stream.SubmitWrites();
-}
-
-// A stream and a worker on the recording test device (renderer kind 11), threaded or not.
-class WorkerFixture : public testing::Test
-{
-protected:
-    void SetUp() override { RegisterTestGfxDevice(11); }
-
-    void TearDown() override
-    {
-        if (worker && worker->HasThread() && !worker->IsQuitting())
-        {
-            Quit();
-        }
-        worker.reset();
-        RegisterRealGfxDeviceCreator(11, nullptr);
-    }
-
-    void Start(bool threaded, uint32_t ringSize = 1 << 16)
-    {
-        stream = std::make_unique<ThreadedStreamBuffer>(ThreadedStreamBuffer::kModeThreaded, ringSize);
-        worker = std::make_unique<GfxDeviceWorker>(4, stream.get());
-        device = static_cast<TestGfxDevice*>(worker->Startup(11, threaded, false));
-        ASSERT_NE(device, nullptr);
-    }
-
-    void Synchronous(uint32_t id)
-    {
-        WriteCommand(*stream, id);
-        stream->SubmitWrites();
-        worker->WaitForReply();
-    }
-
-    void Quit() { Synchronous(Cmd_Quit); }
-
-    ScopedCurrentTestDevice current;
-    std::unique_ptr<ThreadedStreamBuffer> stream;
-    std::unique_ptr<GfxDeviceWorker> worker;
-    TestGfxDevice* device = nullptr;
-};
-} // namespace
 
 TEST_F(WorkerFixture, StartupWithoutADeviceKindChangesNothing)
 {
