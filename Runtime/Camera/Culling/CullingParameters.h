@@ -151,6 +151,12 @@ struct ShadowCullingSetup
     Matrix4x4f cullingViewProjection;
     Matrix4x4f cameraViewProjection;
     Vector3f cameraPosition;
+    // The camera's projection and transform, for the light projections built from its frustum.
+    bool orthographic = false;
+    float fieldOfView = 60.0f;
+    float aspect = 1.0f;
+    float nearClip = 0.3f;
+    Matrix4x4f cameraToWorld;
     // Unit length, or zero when the camera's forward axis is degenerate.
     Vector3f viewDirection;
     float pixelWidth = 0.0f;

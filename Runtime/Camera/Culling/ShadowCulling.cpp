@@ -127,6 +127,11 @@ void PrepareShadowCullingSetup(const ShadowCameraView& view, const QualitySettin
 {
     setup.camera = view.camera;
     setup.cameraPosition = view.position;
+    setup.orthographic = view.orthographic;
+    setup.fieldOfView = view.fieldOfView;
+    setup.aspect = view.aspect;
+    setup.nearClip = view.nearClip;
+    setup.cameraToWorld = view.cameraToWorld;
     setup.pixelWidth = view.pixelWidth;
     setup.pixelHeight = view.pixelHeight;
     setup.viewDirection = NormalizeOrZero(-view.cameraToWorld.GetAxis(2), 1e-5f);
