@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/Renderers/BaseRenderer.h"
+#include "Runtime/Renderers/LOD/LODGroupManager.h"
 #include "Runtime/Renderers/SceneNode.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
@@ -557,6 +558,21 @@ uint32_t CasterDepthKey(const Matrix4x4f& viewProjection, const Vector3f& center
     return uint32_t(depth * 16383.0f) & 0x3fffu;
 }
 
+// The node's level-of-detail fade, as the view's visible nodes get it.
+float CasterLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    if (node.lodMask == 0 || parameters.lodDataSets == nullptr)
+    {
+        return 0.0f;
+    }
+    const LODDataSet& set = parameters.lodDataSets[node.lodDataSet];
+    if (node.lodGroup >= set.count || set.lodFades == nullptr || set.activeLODMasks == nullptr)
+    {
+        return 0.0f;
+    }
+    return CalculateLODFade(node.lodGroup, node.lodMask, set.activeLODMasks, set.lodFades);
+}
+
 // The LOD fades match: the same sign, and for cross-fades (positive) the same sixteenth.
 bool SameShadowLODFade(float a, float b)
 {
@@ -754,7 +770,7 @@ void GatherShadowCasters(const ShadowCullingSetup& setup, const ActiveLight& lig
             record.node.transformType = renderer->GetTransformType();
             record.node.localAABB = renderer->GetLocalAABB();
             record.node.renderer = renderer;
-            record.node.lodFade = 0.0f;
+            record.node.lodFade = CasterLODFade(nodes.nodes[index], parameters);
             record.firstPart = firstPart;
             record.endPart = out.parts.size();
             record.cascadeMask = 1;

@@ -154,9 +154,9 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds five entries, the built-in shaders by the names in their texts.
+                // the record holds six entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 5);
+                EXPECT_EQ(stored[0], 6);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
@@ -165,7 +165,8 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                 }
                 EXPECT_EQ(names,
                           (std::vector<std::string>{"Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
-                                                    "Hidden/Internal-Clear", "GUI/Text Shader", "Sprites/Default"}));
+                                                    "Hidden/Internal-PrePassCollectShadows", "Hidden/Internal-Clear",
+                                                    "GUI/Text Shader", "Sprites/Default"}));
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
@@ -208,9 +209,9 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the two generated meshes, the error, depth-normals, clear, sprite and font shaders,
-    // the sprite material and the built-in font with its texture and material.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 11);
+    // The scripts, the two generated meshes, the error, depth-normals, shadow-collection, clear, sprite
+    // and font shaders, the sprite material and the built-in font with its texture and material.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 12);
     EXPECT_EQ(file->GetClassID(10102), TextRenderingPrivate::Font::kClassID);
     EXPECT_EQ(file->GetClassID(10103), Texture2D::kClassID);
     EXPECT_EQ(file->GetClassID(10100), Material::kClassID);
