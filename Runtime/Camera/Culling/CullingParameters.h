@@ -147,7 +147,7 @@ struct ShadowCullingSetup
     // Inverse of `cullingViewProjection`.
     Matrix4x4f clipToWorld;
     // The camera's world-to-clip matrix, or a plain perspective of it when the camera's projection
-    // does not pass through its position (oblique or off-centre).
+    // does not pass through its position (an oblique near plane, a centre away from the camera).
     Matrix4x4f cullingViewProjection;
     Matrix4x4f cameraViewProjection;
     Vector3f cameraPosition;

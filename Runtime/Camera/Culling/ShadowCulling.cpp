@@ -148,9 +148,10 @@ void PrepareShadowCullingSetup(const ShadowCameraView& view, const QualitySettin
     setup.projectionFar = view.projectionFar;
     setup.shadowDistanceFraction = view.projectionFar != 0.0f ? setup.shadowDistance / view.projectionFar : 0.0f;
 
-    // A projection whose frustum edges do not run through the camera position (oblique or
-    // off-centre) would give caster planes that miss casters: cull against the plain perspective
-    // of the camera's field of view instead. An orthographic view has no such apex to test.
+    // A projection whose frustum edges do not run through the camera position (an oblique near
+    // plane, a centre away from the camera) would give caster planes that miss casters: cull
+    // against the plain perspective of the camera's field of view instead. An orthographic view
+    // has no such apex to test.
     if (!view.orthographic && view.projectionNear > 0.0f)
     {
         Vector3f corners[8];

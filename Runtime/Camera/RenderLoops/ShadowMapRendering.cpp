@@ -505,23 +505,23 @@ Material* ShadowCasterMaterial(int32_t instanceID)
     return instanceID != 0 ? dynamic_cast<Material*>(DereferenceInstanceID(instanceID)) : nullptr;
 }
 
-// Restores the device's sRGB write and winding flags on every way out.
+// Restores the device's sRGB write and winding flags on every way out. The device keeps no
+// readable winding flag and nothing else flips it, so it goes back to unflipped.
 class ShadowDeviceStateScope
 {
 public:
-    ShadowDeviceStateScope(GfxDevice& device, bool invertWinding)
+    ShadowDeviceStateScope(GfxDevice& device, bool flipWinding)
         : m_Device(device)
         , m_SRGBWrite(device.GetSRGBWrite())
-        , m_Winding(device.GetInvertProjectionMatrix())
     {
         device.SetSRGBWrite(false);
-        device.SetInvertProjectionMatrix(invertWinding);
+        device.SetFrontFaceFlip(flipWinding);
     }
 
     ~ShadowDeviceStateScope()
     {
         m_Device.SetSRGBWrite(m_SRGBWrite);
-        m_Device.SetInvertProjectionMatrix(m_Winding);
+        m_Device.SetFrontFaceFlip(false);
     }
 
     ShadowDeviceStateScope(const ShadowDeviceStateScope&) = delete;
@@ -530,7 +530,6 @@ public:
 private:
     GfxDevice& m_Device;
     bool m_SRGBWrite;
-    bool m_Winding;
 };
 
 struct ShadowCasterDrawEntry

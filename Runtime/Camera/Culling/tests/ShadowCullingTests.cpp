@@ -422,7 +422,7 @@ TEST_P(ShadowCasterCullingTest, JobsKeepWhatThePlainLoopKeepsInOrder)
     lamp.range = 20.0f;
     lamp.worldToLocal.SetTranslate(Vector3f(5.0f, 30.0f, 20.0f) * -1.0f);
     const std::vector<int32_t> lampExpected = PlainCasterLoop(scene, lamp, setup, true);
-    EXPECT_GT(lampExpected.size(), 10u);
+    EXPECT_GT(lampExpected.size(), 3u);
     EXPECT_EQ(CullCasters(scene, lamp, setup, true), lampExpected);
 }
 

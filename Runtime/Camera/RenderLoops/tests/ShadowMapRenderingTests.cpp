@@ -1,10 +1,14 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CameraRenderServices.h"
+#include "Runtime/Camera/Culling/CullResults.h"
 #include "Runtime/Camera/Culling/CullingParameters.h"
 #include "Runtime/Camera/Culling/ShadowCulling.h"
 #include "Runtime/Camera/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/RenderLoops/tests/BatchTestRenderer.h"
 #include "Runtime/Camera/Screen/QualitySettings.h"
+#include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -612,4 +616,46 @@ TEST_F(ShadowMapTest, ScreenSpaceCollectionClearsAReleasesAndSelectsScreenShadow
     const size_t before = GetRenderBufferManager().GetTakenCount();
     EXPECT_EQ(CollectScreenSpaceShadows(camera, map, 1, state, ShadowQuality()), nullptr);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), before - 1);
+}
+
+TEST_F(ShadowMapTest, CameraShadowEntriesCullTheShadowedLightsCasters)
+{
+    Vorla::GameObject& object = CreateGameObjectWithComponents("ShadowCamera", "Transform", "Camera", nullptr);
+    auto* camera = dynamic_cast<Camera*>(object.FindComponentOfExactClass(Camera::kClassID));
+    ASSERT_NE(camera, nullptr);
+    const CameraRenderServices& services = GetCameraRenderServices();
+    ASSERT_NE(services.setupShadowCulling, nullptr);
+    ASSERT_NE(services.setupShadowedLights, nullptr);
+    {
+        // The camera looks along +z: one caster in view, one far behind it.
+        Material* material = MakeMaterial();
+        ShadowCasterList unused;
+        BatchTestRenderer& inView = AddCaster(unused, material, Vector3f(0.0f, 0.0f, 5.0f), "inView");
+        BatchTestRenderer& behind = AddCaster(unused, material, Vector3f(0.0f, 0.0f, -500.0f), "behind");
+        std::vector<AABB> boxes = {AABB(Vector3f(0.0f, 0.0f, 5.0f), Vector3f(0.5f, 0.5f, 0.5f)),
+                                   AABB(Vector3f(0.0f, 0.0f, -500.0f), Vector3f(0.5f, 0.5f, 0.5f))};
+        std::vector<SceneNode> nodes(2);
+        nodes[0].renderer = &inView;
+        nodes[1].renderer = &behind;
+
+        CullResults results;
+        results.sceneCullParameters.cullShadowCasters = true;
+        results.sceneCullParameters.renderers[kDynamicRenderers] = CullingList{boxes.data(), nodes.data(), 2};
+        ActiveLight sun = SunShiningDown();
+        sun.lightID = 7;
+        results.activeLights.lights.push_back(sun);
+        ShadowedLight shadowed;
+        shadowed.lightIndex = 0;
+        results.shadowedLights.push_back(shadowed);
+        results.shadowCullData = services.setupShadowCulling(*camera, camera->GetPosition(), results);
+        ASSERT_NE(results.shadowCullData, nullptr);
+        services.setupShadowedLights(results, 0, true);
+        results.WaitForJobs();
+        const ActiveLight& culled = results.activeLights.lights[0];
+        ASSERT_NE(culled.casterLists, nullptr);
+        const IndexList& list = culled.casterLists[kDynamicRenderers];
+        ASSERT_EQ(list.size, 1);
+        EXPECT_EQ(list.indices[0], 0);
+    }
+    DestroyGameObject(object);
 }
