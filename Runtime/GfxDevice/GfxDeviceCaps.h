@@ -124,6 +124,13 @@ struct GfxDeviceCaps
     uint8_t hasRenderableDepthTexture = 0;
     uint8_t hasShadowCompare = 0;
     uint8_t useScreenSpaceShadows = 1;
+    // Point-light shadow distances are kept in 8-bit colour (ARGB32) instead of a float format.
+    uint8_t pointShadowsInColor8 = 0;
+    // The soft shadow filter is too slow to use (set by the OpenGL ES 2.0 device).
+    uint8_t disableSoftShadows = 0;
+    // Shadow maps with native comparison are always, or never, sampled bilinearly.
+    uint8_t forceShadowmapBilinear = 0;
+    uint8_t forbidShadowmapBilinear = 0;
     // Lightmaps are RGBM-encoded (needs 3 texture units); the OpenGL ES and Metal devices leave it off.
     uint8_t hasRGBMLightmaps = 0;
     uint8_t hasTiledGPU = 0;

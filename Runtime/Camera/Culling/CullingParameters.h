@@ -134,13 +134,62 @@ struct CullingOutput
 
 using VisibleNodes = CullingOutput;
 
-// The least of a camera's shadow culling record that the shadow-range test reads.
+class Camera;
+class Shader;
+
+constexpr int kMaxShadowCascades = 4;
+
+// One camera's shadow culling and cascade record for one cull and render. The culling fills the
+// camera part; the shadow-map pass writes the cascade part.
 struct ShadowCullingSetup
 {
+    Camera* camera = nullptr;
+    // Inverse of `cullingViewProjection`.
+    Matrix4x4f clipToWorld;
+    // The camera's world-to-clip matrix, or a plain perspective of it when the camera's projection
+    // does not pass through its position (an oblique near plane, a centre away from the camera).
+    Matrix4x4f cullingViewProjection;
+    Matrix4x4f cameraViewProjection;
+    Vector3f cameraPosition;
+    // The camera's projection and transform, for the light projections built from its frustum.
+    bool orthographic = false;
+    float fieldOfView = 60.0f;
+    float aspect = 1.0f;
+    float nearClip = 0.3f;
+    Matrix4x4f cameraToWorld;
+    // Unit length, or zero when the camera's forward axis is degenerate.
+    Vector3f viewDirection;
+    float pixelWidth = 0.0f;
+    float pixelHeight = 0.0f;
+    float layerCullDistances[kCullingLayerCount] = {};
+    uint8_t layerCullSpherical = 0;
+    float eyePlaneOffset = 0.0f;
+    // Left, right, bottom, top, near, far.
+    Plane planesToCameraFar[6];
+    Plane planesToShadowDistance[6];
+
     // Set when shadows fade out on a sphere rather than at the far plane.
     bool hasShadowFadeSphere = false;
     Vector3f shadowFadeCenter;
-    float shadowFadeRadius = 0.0f;
+    float shadowFadeRadius = 1e15f;
+    float shadowFadeRadiusSquared = 1e30f;
     // The camera's far plane moved to the shadow distance.
     Plane shadowFarPlane;
+
+    float shadowDistance = 0.0f;
+    float projectionNear = 0.0f;
+    float projectionFar = 0.0f;
+    float shadowDistanceFraction = 0.0f;
+    OcclusionData* occlusionData = nullptr;
+    const SceneCullingParameters* sceneCullParameters = nullptr;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = -1;
+
+    int32_t cascadeCount = 1;
+    float splitDistances[kMaxShadowCascades + 1] = {};
+    float splitFractions[kMaxShadowCascades + 1] = {};
+    // Centre and radius squared per cascade.
+    Vector3f splitSphereCenters[kMaxShadowCascades];
+    float splitSphereRadiiSquared[kMaxShadowCascades] = {};
+    int32_t resolutionShift = 0;
 };

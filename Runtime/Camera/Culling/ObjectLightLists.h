@@ -7,12 +7,13 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
 
 class BaseRenderer;
-struct JobBatchHandle;
+struct IndexList;
 
 // Light types are the device's LightType; area lights are type 3.
 constexpr int32_t kLightArea = 3;
@@ -44,6 +45,23 @@ struct ActiveLight
     Sphere boundingSphere;
     // Intensity times the colour's luminance (0.3, 0.59, 0.11).
     float brightness = 0.0f;
+
+    // Shadow settings: type 1 hard, 2 soft; resolution 0 low to 3 very high, -1 the quality level's.
+    float shadowStrength = 1.0f;
+    float shadowBias = 0.05f;
+    float shadowNormalBias = 0.4f;
+    int32_t shadowResolution = -1;
+    // The light's shadows are baked into lightmaps, so lightmapped renderers cast none in real time.
+    bool shadowsBakedIntoLightmaps = false;
+    // The light's extent on screen as fractions of the viewport's width and height.
+    float screenSizeX = 1.0f;
+    float screenSizeY = 1.0f;
+    // Keys the camera's shadow-map cache; unique among the lights of one render.
+    int32_t lightID = 0;
+    // The light's shadow casters: kCullingListCount lists, one per culling list, owned by the
+    // camera's shadow culling and valid once `casterCullingJob` is done; null when not culled.
+    const IndexList* casterLists = nullptr;
+    JobBatchHandle casterCullingJob;
 };
 
 // The five consecutive ranges of the active lights.

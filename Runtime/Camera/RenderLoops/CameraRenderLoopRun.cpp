@@ -9,15 +9,27 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+
+#include <map>
 
 namespace
 {
+// The matrices of the maps in the cameras' shadow-map caches, by map: the caches hold only the
+// textures, and last for one camera render.
+std::map<const RenderTexture*, ShadowMapResult>& CachedShadowMaps()
+{
+    static std::map<const RenderTexture*, ShadowMapResult> maps;
+    return maps;
+}
+
 class CameraRenderLoopCamera final : public RenderLoopCamera
 {
 public:
-    explicit CameraRenderLoopCamera(Camera& camera)
+    CameraRenderLoopCamera(Camera& camera, std::map<int32_t, RenderTexture*>* cache)
         : m_Camera(camera)
+        , m_Cache(cache)
     {
     }
 
@@ -44,14 +56,46 @@ public:
 
     Matrix4x4f GetProjectionMatrix() const override { return m_Camera.GetProjectionMatrix(); }
 
-    // The camera's cache is keyed by light instance id, which the active lights do not carry yet,
-    // so maps are rendered once per run.
-    bool FindShadowMap(const ActiveLight&, ShadowMapResult&) const override { return false; }
+    // The camera's cache is keyed by light, so each light's map is rendered once per camera render.
+    bool FindShadowMap(const ActiveLight& light, ShadowMapResult& out) const override
+    {
+        if (m_Cache == nullptr)
+        {
+            return false;
+        }
+        const auto found = m_Cache->find(light.lightID);
+        if (found == m_Cache->end() || found->second == nullptr)
+        {
+            return false;
+        }
+        const auto matrices = CachedShadowMaps().find(found->second);
+        if (matrices == CachedShadowMaps().end())
+        {
+            return false;
+        }
+        out = matrices->second;
+        out.map = found->second;
+        return true;
+    }
 
-    void StoreShadowMap(const ActiveLight&, const ShadowMapResult&) override {}
+    void StoreShadowMap(const ActiveLight& light, const ShadowMapResult& map) override
+    {
+        if (m_Cache == nullptr || map.map == nullptr)
+        {
+            return;
+        }
+        RenderTexture*& slot = (*m_Cache)[light.lightID];
+        if (slot != nullptr && slot != map.map)
+        {
+            GetRenderBufferManager().ReleaseTempBuffer(slot);
+        }
+        slot = map.map;
+        CachedShadowMaps()[map.map] = map;
+    }
 
 private:
     Camera& m_Camera;
+    std::map<int32_t, RenderTexture*>* m_Cache;
 };
 
 RenderLoopRun MakeCameraRenderLoopRun(RenderLoop& loop, RenderLoopCamera& camera, ShaderKeywordState& context)
@@ -70,7 +114,7 @@ RenderLoopRun MakeCameraRenderLoopRun(RenderLoop& loop, RenderLoopCamera& camera
 void CameraForwardRenderLoop(RenderLoop& loop, RenderNodeList& nodes, bool opaque, bool leftover,
                              const ActiveLights& lights, bool linear, bool mainPass)
 {
-    CameraRenderLoopCamera camera(*loop.camera);
+    CameraRenderLoopCamera camera(*loop.camera, loop.shadowMapCache);
     ShaderKeywordState context = GetGlobalKeywordState();
     ForwardRenderLoop(MakeCameraRenderLoopRun(loop, camera, context), nodes, opaque, leftover, lights, linear,
                       mainPass);
@@ -79,7 +123,7 @@ void CameraForwardRenderLoop(RenderLoop& loop, RenderNodeList& nodes, bool opaqu
 void CameraVertexLitRenderLoop(RenderLoop& loop, RenderNodeList& nodes, bool opaque, const ActiveLights& lights,
                                bool linear, bool mainPass)
 {
-    CameraRenderLoopCamera camera(*loop.camera);
+    CameraRenderLoopCamera camera(*loop.camera, loop.shadowMapCache);
     ShaderKeywordState context = GetGlobalKeywordState();
     VertexLitRenderLoop(MakeCameraRenderLoopRun(loop, camera, context), nodes, opaque, lights, linear, mainPass);
 }

@@ -666,6 +666,7 @@ void ForwardRun::Draw(bool linear, bool mainPass)
 {
     GfxDevice& device = GetGfxDevice();
     ShaderKeywordState& context = *m_Run.passContext;
+    m_Shadows.BeginRun(m_Run.results);
     m_Shadows.ClearShadowKeywords(context);
     RenderLoopScissorState scissor;
     scissor.Save(device);

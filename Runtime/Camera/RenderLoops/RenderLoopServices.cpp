@@ -8,6 +8,8 @@ const IRenderLoopShadows gRenderLoopShadowsDefault;
 const IRenderLoopShadows* gRenderLoopShadows = nullptr;
 } // namespace
 
+void IRenderLoopShadows::BeginRun(const CullResults*) const {}
+
 bool IRenderLoopShadows::ShadowsEnabled() const
 {
     // No shadow maps exist without the shadow module, so nothing can receive them.

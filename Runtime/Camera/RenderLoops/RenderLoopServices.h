@@ -63,6 +63,10 @@ class IRenderLoopShadows
 public:
     virtual ~IRenderLoopShadows() = default;
 
+    // The cull results of the run that follows (none for a run without them); the calls below
+    // concern that run's camera.
+    virtual void BeginRun(const CullResults* results) const;
+
     // The device supports shadows, the quality level's shadows are on and its distance above 0.
     virtual bool ShadowsEnabled() const;
     // The quality level allows soft shadows and its distance is above 0.

@@ -492,6 +492,7 @@ void ProbeCapsGLES20(GfxDeviceCaps& caps)
     caps.hasDepthStencilTexture = packed && !(gles.isAdreno && !depthCube);
     caps.hasRenderableDepthTexture = caps.hasDepthTexture && packed && (!gles.isAdreno || depthCube);
     caps.useScreenSpaceShadows = 0;
+    caps.disableSoftShadows = 1;
     caps.hasTiledGPU = 1;
     caps.hasStencil = packed;
     caps.hasGPUSkinning = 0;

@@ -155,9 +155,9 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds eight entries, the built-in shaders by the names in their texts.
+                // the record holds nine entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 8);
+                EXPECT_EQ(stored[0], 9);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
@@ -166,7 +166,8 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                 }
                 EXPECT_EQ(names, (std::vector<std::string>{
                                      "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
-                                     "Hidden/BlitCopy", "Hidden/Internal-Clear", "Hidden/Internal-GUITextureClip",
+                                     "Hidden/Internal-PrePassCollectShadows", "Hidden/BlitCopy",
+                                     "Hidden/Internal-Clear", "Hidden/Internal-GUITextureClip",
                                      "Hidden/Internal-GUITextureClipText", "GUI/Text Shader", "Sprites/Default"}));
                 continue;
             }
@@ -210,10 +211,10 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the two generated meshes, the error, depth-normals, copy, clear, sprite, font and two
-    // GUI shaders, the sprite material, the built-in font with its texture and material, and the GUI
-    // skin's 26 textures.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 14 + 26);
+    // The scripts, the two generated meshes, the error, depth-normals, shadow-collection, copy, clear,
+    // sprite, font and two GUI shaders, the sprite material, the built-in font with its texture and
+    // material, and the GUI skin's 26 textures.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 15 + 26);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10102), TextRenderingPrivate::Font::kClassID);
