@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -73,6 +74,11 @@ Joint2D::Joint2D(MemLabelIdentifier label)
 Joint2D::~Joint2D()
 {
     Joint2D::DestroyJoint(true);
+    // Left in a locked world, the joint no longer names its component.
+    if (m_B2Joint != nullptr)
+    {
+        m_B2Joint->GetUserData().pointer = 0;
+    }
 }
 
 template <class TransferT>
@@ -131,7 +137,14 @@ void Joint2D::DestroyJoint(bool)
     {
         return;
     }
-    if (b2World* world = GetPhysics2DWorld())
+    b2World* world = GetPhysics2DWorld();
+    // A world inside its step refuses to destroy joints: the joint stays this component's until a
+    // later trigger.
+    if (world != nullptr && world->IsLocked())
+    {
+        return;
+    }
+    if (world != nullptr)
     {
         world->DestroyJoint(m_B2Joint);
     }
@@ -141,7 +154,7 @@ void Joint2D::DestroyJoint(bool)
 void Joint2D::ReCreateJoint(bool resetReferenceAngle)
 {
     DestroyJoint(resetReferenceAngle);
-    if (IsJointObjectActive(GetGameObjectPtr()) && GetEnabled())
+    if (m_B2Joint == nullptr && IsJointObjectActive(GetGameObjectPtr()) && GetEnabled())
     {
         CreateJoint();
     }
@@ -293,7 +306,8 @@ bool AnchoredJoint2D::GetScaledAnchors(b2Vec2& anchorA, b2Vec2& anchorB) const
         connected != nullptr ? JointObjectScale(connected->GetGameObjectPtr()) : Vector2f(1.0f, 1.0f);
     anchorA.Set(m_Anchors.anchor.x * own.x, m_Anchors.anchor.y * own.y);
     anchorB.Set(m_Anchors.connectedAnchor.x * other.x, m_Anchors.connectedAnchor.y * other.y);
-    return anchorA.IsValid() && anchorB.IsValid();
+    // Beyond the coordinates shapes are built from, the library's joint arithmetic overflows.
+    return IsUsableShapePoint(anchorA.x, anchorA.y) && IsUsableShapePoint(anchorB.x, anchorB.y);
 }
 
 AnchoredJoint2D::Snapshot AnchoredJoint2D::TakeSnapshot()

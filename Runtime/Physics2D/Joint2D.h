@@ -124,7 +124,8 @@ protected:
     void RestoreSnapshot(const Snapshot& snapshot);
 
     // The definition's local anchors: each scaled by the x and y of its game object's lossy scale
-    // (the ground body's by 1). False when a scaled anchor is not finite; no joint is built then.
+    // (the ground body's by 1). False when a scaled anchor is not finite or lies beyond the
+    // coordinates shapes are built from; no joint is built then.
     bool GetScaledAnchors(b2Vec2& anchorA, b2Vec2& anchorB) const;
 
     Anchors m_Anchors;

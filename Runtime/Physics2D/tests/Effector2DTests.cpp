@@ -1,6 +1,7 @@
 // The 2D effectors and the constant force: the forces and impulses of each kind in a stepped world,
 // one-way platforms, collider masks, the repairs and old records, and the constant force's bodies.
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/Effectors2D.h"
@@ -444,4 +445,30 @@ TEST_F(Effector2DTest, AConstantForceMovesOnlyDynamicBodiesAndWakesThem)
         EXPECT_FALSE(constant.IsInFixedUpdateList());
         Restart();
     }
+}
+
+TEST_F(Effector2DTest, RecordsEndWithTheirBodiesAndAnEffectorGoesWithoutTrace)
+{
+    auto& area = MakeEffector<AreaEffector2D>(Vector2f(8, 8), true);
+    Rigidbody2D& leaving = MakeMover(Vector3f(-1, 0, 0));
+    Rigidbody2D& staying = MakeMover(Vector3f(1, 0, 0));
+    Step();
+    ASSERT_EQ(area.GetContacts().size(), 2u);
+    // A destroyed body's contacts end before the library frees them, and their records with them.
+    DestroyGameObject(*leaving.GetGameObjectPtr());
+    ASSERT_EQ(area.GetContacts().size(), 1u);
+    EXPECT_EQ(area.GetContacts()[0].otherBody, staying.GetBody());
+    Step();
+
+    EXPECT_NEAR(staying.GetVelocity().x, 10.0f * Dt(), 1e-4f);
+
+    Vorla::GameObject& effectorObject = *area.GetGameObjectPtr();
+    DestroyObjectChecked(&area, false);
+    auto* box = static_cast<Collider2D*>(effectorObject.FindComponentOfExactClass(BoxCollider2D::kClassID));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetEffector(), nullptr);
+    // The contact ending later reaches no effector.
+    TransformOf(staying).SetPosition(Vector3f(20, 0, 0));
+    Step(2);
+    EXPECT_NEAR(staying.GetVelocity().x, 10.0f * Dt(), 1e-4f) << "nothing pushes any more";
 }

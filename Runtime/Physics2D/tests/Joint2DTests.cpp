@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -478,4 +479,73 @@ TEST_F(Joint2DWeightless, ASpringOscillatesAtItsFrequencyAndIsRigidAtZero)
         Step();
         EXPECT_NEAR(AnchorDistance(*spring.GetJoint()), 1.0f, 0.02f);
     }
+}
+
+namespace
+{
+// Rebuilds the joint from inside the world step, where the library refuses to make or destroy joints.
+class RebuildInsideStep final : public b2ContactListener
+{
+public:
+    explicit RebuildInsideStep(Joint2D& joint)
+        : m_Joint(joint)
+    {
+    }
+
+    void BeginContact(b2Contact*) override
+    {
+        m_Joint.ReCreateJoint(false);
+        ++calls;
+    }
+
+    int calls = 0;
+
+private:
+    Joint2D& m_Joint;
+};
+} // namespace
+
+TEST_F(Joint2DTest, ALockedWorldLeavesTheJointAsItWasForTheNextTrigger)
+{
+    Rigidbody2D& body = MakeSolidBody("falling", Vector3f(0, 0.3f, 0));
+    AddGroundBox(2.0f, 0.2f, Vector2f(0, 0));
+    auto& hinge = AddComponentOf<HingeJoint2D>(*body.GetGameObjectPtr());
+    // Joined bodies only touch when the joint lets them collide.
+    hinge.SetEnableCollision(true);
+    hinge.SetAnchor(Vector2f(0.0f, 5.0f));
+    const b2Joint* built = hinge.GetJoint();
+    ASSERT_NE(built, nullptr);
+
+    RebuildInsideStep listener(hinge);
+    GetPhysics2DWorld()->SetContactListener(&listener);
+    Step();
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(hinge.GetJoint(), built) << "the joint the step could not destroy is still the component's";
+    EXPECT_EQ(GetPhysics2DWorld()->GetJointCount(), 1);
+
+    // Without a joint, a build inside the step is refused and the next trigger builds it.
+    hinge.DestroyJoint(false);
+    TransformOf(body).SetPosition(Vector3f(10, 10, 0));
+    Step();
+    TransformOf(body).SetPosition(Vector3f(0, 0.3f, 0));
+    Step();
+    EXPECT_EQ(listener.calls, 2);
+    EXPECT_EQ(hinge.GetJoint(), nullptr);
+    EXPECT_EQ(GetPhysics2DWorld()->GetJointCount(), 0);
+    GetPhysics2DWorld()->SetContactListener(&GetPhysics2DCollisionListener().GetLibraryListener());
+    hinge.ReCreateJoint(false);
+    EXPECT_NE(hinge.GetJoint(), nullptr);
+}
+
+TEST_F(Joint2DTest, AnAnchorBeyondTheShapeRangeBuildsNoJoint)
+{
+    Rigidbody2D& body = MakeSolidBody("far", Vector3f(0, 0, 0));
+    auto& hinge = AddComponentOf<HingeJoint2D>(*body.GetGameObjectPtr());
+    hinge.SetAnchor(Vector2f(3e38f, 1.0f));
+    EXPECT_EQ(hinge.GetJoint(), nullptr);
+    hinge.SetAnchor(Vector2f(1.0f, 1.0f));
+    hinge.ReCreateJoint(false);
+    ASSERT_NE(hinge.GetJoint(), nullptr);
+    TransformOf(body).SetLocalScale(Vector3f(1e30f, 1.0f, 1.0f));
+    EXPECT_EQ(hinge.GetJoint(), nullptr) << "a rescale rebuilds the joint with the scaled anchors";
 }
