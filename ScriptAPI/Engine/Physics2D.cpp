@@ -23,26 +23,15 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Every layer but layer 2, the one queries leave out by default.
 constexpr int32_t kDefaultRaycastLayers = -5;
 
+// clang-format off
 constinit InternalCallSite s_GetGravity("VorlaEngine.Physics2D::INTERNAL_get_gravity(VorlaEngine.Vector2&)");
 constinit InternalCallSite s_SetGravity("VorlaEngine.Physics2D::INTERNAL_set_gravity(VorlaEngine.Vector2&)");
-constinit InternalCallSite
-    s_Linecast("VorlaEngine.Physics2D::INTERNAL_CALL_Internal_Linecast(VorlaEngine.Vector2&,VorlaEngine.Vector2&,"
-               "System.Int32,System.Single,System.Single,VorlaEngine.RaycastHit2D&)");
-constinit InternalCallSite s_LinecastAll("VorlaEngine.Physics2D::INTERNAL_CALL_LinecastAll(VorlaEngine.Vector2&,"
-                                         "VorlaEngine.Vector2&,System.Int32,System.Single,System.Single)");
-constinit InternalCallSite
-    s_Raycast("VorlaEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(VorlaEngine.Vector2&,VorlaEngine.Vector2&,"
-              "System.Single,System.Int32,System.Single,System.Single,VorlaEngine.RaycastHit2D&)");
-constinit InternalCallSite
-    s_RaycastAll("VorlaEngine.Physics2D::INTERNAL_CALL_RaycastAll(VorlaEngine.Vector2&,VorlaEngine.Vector2&,"
-                 "System.Single,System.Int32,System.Single,System.Single)");
-constinit InternalCallSite
-    s_BoxCast("VorlaEngine.Physics2D::INTERNAL_CALL_Internal_BoxCast(VorlaEngine.Vector2&,VorlaEngine.Vector2&,"
-              "System.Single,VorlaEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single,"
-              "VorlaEngine.RaycastHit2D&)");
-
-constinit InternalCallSite
-    s_MovePosition("VorlaEngine.Rigidbody2D::INTERNAL_CALL_MovePosition(VorlaEngine.Rigidbody2D,VorlaEngine.Vector2&)");
+constinit InternalCallSite s_Linecast("VorlaEngine.Physics2D::INTERNAL_CALL_Internal_Linecast(VorlaEngine.Vector2&,VorlaEngine.Vector2&,System.Int32,System.Single,System.Single,VorlaEngine.RaycastHit2D&)");
+constinit InternalCallSite s_LinecastAll("VorlaEngine.Physics2D::INTERNAL_CALL_LinecastAll(VorlaEngine.Vector2&,VorlaEngine.Vector2&,System.Int32,System.Single,System.Single)");
+constinit InternalCallSite s_Raycast("VorlaEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(VorlaEngine.Vector2&,VorlaEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single,VorlaEngine.RaycastHit2D&)");
+constinit InternalCallSite s_RaycastAll("VorlaEngine.Physics2D::INTERNAL_CALL_RaycastAll(VorlaEngine.Vector2&,VorlaEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single)");
+constinit InternalCallSite s_BoxCast("VorlaEngine.Physics2D::INTERNAL_CALL_Internal_BoxCast(VorlaEngine.Vector2&,VorlaEngine.Vector2&,System.Single,VorlaEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single,VorlaEngine.RaycastHit2D&)");
+constinit InternalCallSite s_MovePosition("VorlaEngine.Rigidbody2D::INTERNAL_CALL_MovePosition(VorlaEngine.Rigidbody2D,VorlaEngine.Vector2&)");
 constinit InternalCallSite s_GetVelocity("VorlaEngine.Rigidbody2D::INTERNAL_get_velocity(VorlaEngine.Vector2&)");
 constinit InternalCallSite s_SetVelocity("VorlaEngine.Rigidbody2D::INTERNAL_set_velocity(VorlaEngine.Vector2&)");
 constinit InternalCallSite s_GetAngularVelocity("VorlaEngine.Rigidbody2D::get_angularVelocity()");
@@ -53,9 +42,7 @@ constinit InternalCallSite s_SetGravityScale("VorlaEngine.Rigidbody2D::set_gravi
 constinit InternalCallSite s_GetIsKinematic("VorlaEngine.Rigidbody2D::get_isKinematic()");
 constinit InternalCallSite s_SetIsKinematic("VorlaEngine.Rigidbody2D::set_isKinematic(System.Boolean)");
 constinit InternalCallSite s_SetFixedAngle("VorlaEngine.Rigidbody2D::set_fixedAngle(System.Boolean)");
-constinit InternalCallSite s_AddForce("VorlaEngine.Rigidbody2D::INTERNAL_CALL_AddForce(VorlaEngine.Rigidbody2D,"
-                                      "VorlaEngine.Vector2&,VorlaEngine.ForceMode2D)");
-
+constinit InternalCallSite s_AddForce("VorlaEngine.Rigidbody2D::INTERNAL_CALL_AddForce(VorlaEngine.Rigidbody2D,VorlaEngine.Vector2&,VorlaEngine.ForceMode2D)");
 constinit InternalCallSite s_GetIsTrigger("VorlaEngine.Collider2D::get_isTrigger()");
 constinit InternalCallSite s_SetIsTrigger("VorlaEngine.Collider2D::set_isTrigger(System.Boolean)");
 constinit InternalCallSite s_GetOffset("VorlaEngine.Collider2D::INTERNAL_get_offset(VorlaEngine.Vector2&)");
@@ -63,17 +50,16 @@ constinit InternalCallSite s_SetOffset("VorlaEngine.Collider2D::INTERNAL_set_off
 constinit InternalCallSite s_GetAttachedRigidbody("VorlaEngine.Collider2D::get_attachedRigidbody()");
 constinit InternalCallSite s_GetBounds("VorlaEngine.Collider2D::INTERNAL_get_bounds(VorlaEngine.Bounds&)");
 constinit InternalCallSite s_GetSharedMaterial("VorlaEngine.Collider2D::get_sharedMaterial()");
-constinit InternalCallSite
-    s_SetSharedMaterial("VorlaEngine.Collider2D::set_sharedMaterial(VorlaEngine.PhysicsMaterial2D)");
+constinit InternalCallSite s_SetSharedMaterial("VorlaEngine.Collider2D::set_sharedMaterial(VorlaEngine.PhysicsMaterial2D)");
 constinit InternalCallSite s_GetRadius("VorlaEngine.CircleCollider2D::get_radius()");
 constinit InternalCallSite s_SetRadius("VorlaEngine.CircleCollider2D::set_radius(System.Single)");
 constinit InternalCallSite s_GetSize("VorlaEngine.BoxCollider2D::INTERNAL_get_size(VorlaEngine.Vector2&)");
 constinit InternalCallSite s_SetSize("VorlaEngine.BoxCollider2D::INTERNAL_set_size(VorlaEngine.Vector2&)");
 constinit InternalCallSite s_GetPoints("VorlaEngine.EdgeCollider2D::get_points()");
 constinit InternalCallSite s_SetPoints("VorlaEngine.EdgeCollider2D::set_points(VorlaEngine.Vector2[])");
-
 constinit InternalCallSite s_GetBounciness("VorlaEngine.PhysicsMaterial2D::get_bounciness()");
 constinit InternalCallSite s_GetFriction("VorlaEngine.PhysicsMaterial2D::get_friction()");
+// clang-format on
 } // namespace
 
 // Rigidbody2D

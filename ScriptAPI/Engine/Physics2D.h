@@ -60,7 +60,7 @@ public:
     void set_isTrigger(bool value);
     Vector2 get_offset();
     void set_offset(const Vector2& value);
-    // The body carrying the collider's fixtures; null without fixtures or on a static body.
+    // attachedRigidbody: the body carrying the collider's fixtures; null without fixtures or on a static body.
     Rigidbody2D* get_attachedRigidbody();
     Bounds get_bounds();
     PhysicsMaterial2D* get_sharedMaterial();

@@ -1,5 +1,6 @@
 // The script-side 2D physics classes over the module's internal calls: the queries' default
 // arguments and hit members, the rigid body and collider members, and the wrappers' classes.
+#include "Platform/Managed/Invocation.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/GameCode/ComponentCreation.h"
@@ -12,13 +13,17 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Transform/Transform.h"
+#include "ScriptAPI/Engine/Physics.h"
 #include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Transform.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -173,4 +178,62 @@ TEST_F(Physics2DScriptAPITest, MembersReachTheNativeBodyAndColliders)
     VorlaEngine::Physics2D::set_gravity(Vector2(0, -1));
     EXPECT_FLOAT_EQ(VorlaEngine::Physics2D::get_gravity().y, -1.0f);
     VorlaEngine::Physics2D::set_gravity(Vector2(0, -9.81f));
+}
+
+namespace
+{
+bool g_TestGravityCalled = false;
+
+void TestGetGravity(VorlaEngine::Vector3* value)
+{
+    g_TestGravityCalled = true;
+    *value = VorlaEngine::Vector3(0.0f, -2.0f, 0.0f);
+}
+
+// "<exception class>: <message>" of the managed exception the action raised; empty when none.
+std::string RaisedBy(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const Managed::ManagedException& e)
+    {
+        return Managed::GetObjectClass(e.GetObject())->name + ": " + Managed::GetExceptionMessage(e.GetObject());
+    }
+    return "";
+}
+} // namespace
+
+// The 3D physics layer registers these calls; without it each member raises the missing method.
+TEST_F(Physics2DScriptAPITest, ThreeDimensionalMembersResolveTheirCallsOnceRegistered)
+{
+    using VorlaEngine::Physics;
+    using VorlaEngine::Vector3;
+
+    const char* const missing[] = {
+        "VorlaEngine.Physics::INTERNAL_set_gravity(VorlaEngine.Vector3&)",
+        "VorlaEngine.Physics::INTERNAL_CALL_Internal_Raycast(VorlaEngine.Vector3&,VorlaEngine.Vector3&,VorlaEngine."
+        "RaycastHit&,System.Single,System.Int32)",
+        "VorlaEngine.Physics::INTERNAL_CALL_RaycastAll(VorlaEngine.Vector3&,VorlaEngine.Vector3&,System.Single,System."
+        "Int32)",
+    };
+    const std::function<void()> calls[] = {
+        [] { Physics::set_gravity(Vector3(0, 1, 0)); },
+        []
+        {
+            VorlaEngine::RaycastHit hit;
+            Physics::Raycast(VorlaEngine::Ray(Vector3(0, 0, 0), Vector3(0, 0, 1)), &hit, 10.0f, -1);
+        },
+        [] { Physics::RaycastAll(Vector3(0, 0, 0), Vector3(0, 0, 1), 10.0f, -1); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i)
+    {
+        EXPECT_EQ(RaisedBy(calls[i]), std::string("MissingMethodException: Internal call not found: ") + missing[i]);
+    }
+
+    Managed::RegisterInternalCall("VorlaEngine.Physics::INTERNAL_get_gravity",
+                                  reinterpret_cast<Managed::InternalCallFunction>(&TestGetGravity));
+    EXPECT_EQ(Physics::get_gravity().y, -2.0f);
+    EXPECT_TRUE(g_TestGravityCalled);
 }
