@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
@@ -229,6 +230,13 @@ void CollisionListener2D::Clear()
     m_Count = 0;
     m_Used = 0;
     m_Pending.clear();
+    m_KeptDisabled.clear();
+}
+
+void CollisionListener2D::KeepContactDisabled(b2Contact& contact)
+{
+    contact.SetEnabled(false);
+    m_KeptDisabled.insert(&contact);
 }
 
 namespace
@@ -257,6 +265,8 @@ void Fill(Collision2DReport& report, b2Contact& contact, bool continuing)
 
 void CollisionListener2D::BeginContact(b2Contact& contact)
 {
+    // The effectors decide first, so the record sees a contact they disabled as disabled.
+    Effector2D::HandleContactBegin(contact);
     Collider2D* a = ColliderOf(contact.GetFixtureA());
     Collider2D* b = ColliderOf(contact.GetFixtureB());
     Collision2DReport* report = Find(a, b);
@@ -287,6 +297,8 @@ void CollisionListener2D::BeginContact(b2Contact& contact)
 
 void CollisionListener2D::EndContact(b2Contact& contact)
 {
+    Effector2D::HandleContactEnd(contact);
+    m_KeptDisabled.erase(&contact);
     Collider2D* a = ColliderOf(contact.GetFixtureA());
     Collider2D* b = ColliderOf(contact.GetFixtureB());
     contact.SetEnabled(true);
@@ -326,6 +338,14 @@ void CollisionListener2D::EndContact(b2Contact& contact)
 
 void CollisionListener2D::PreSolve(b2Contact& contact)
 {
+    if (IsContactKeptDisabled(contact))
+    {
+        contact.SetEnabled(false);
+    }
+    else
+    {
+        Effector2D::HandleContactPreSolve(contact);
+    }
     Collision2DReport* report = Find(ColliderOf(contact.GetFixtureA()), ColliderOf(contact.GetFixtureB()));
     if (report == nullptr)
     {

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class Collider2D;
@@ -82,6 +83,12 @@ public:
     // None restores the default.
     void SetMessageSink(Collision2DMessageSink sink);
 
+    // Disables the contact for the rest of its life: the library enables every contact again before
+    // each pre-solve, so the pre-solve disables it again until the contact ends.
+    void KeepContactDisabled(b2Contact& contact);
+
+    bool IsContactKeptDisabled(const b2Contact& contact) const { return m_KeptDisabled.count(&contact) != 0; }
+
     // The library's callbacks, reached through the adapter GetLibraryListener returns.
     void BeginContact(b2Contact& contact);
     void EndContact(b2Contact& contact);
@@ -109,6 +116,7 @@ private:
     size_t m_Count = 0;
     size_t m_Used = 0; // live and deleted slots
     std::vector<Collision2DReport> m_Pending;
+    std::unordered_set<const b2Contact*> m_KeptDisabled;
     Collision2DMessageSink m_Sink;
     b2ContactListener* m_Adapter;
 };

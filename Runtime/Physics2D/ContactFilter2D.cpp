@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
@@ -31,14 +32,24 @@ public:
         {
             return false;
         }
-        // The effectors' collider masks join this test with the effectors.
-        const Vorla::GameObject* objectA = a->GetGameObjectPtr();
-        const Vorla::GameObject* objectB = b->GetGameObjectPtr();
-        const Physics2DSettings* settings = GetPhysics2DSettings();
-        if (settings != nullptr && objectA != nullptr && objectB != nullptr &&
-            settings->GetIgnoreLayerCollision(int32_t(objectA->GetLayer()), int32_t(objectB->GetLayer())))
+        // An effector's collider mask replaces the layer collision matrix for pairs with its colliders.
+        if (Effector2D::UsesColliderMask(*a) || Effector2D::UsesColliderMask(*b))
         {
-            return false;
+            if (!Effector2D::ShouldCollide(*a, *b))
+            {
+                return false;
+            }
+        }
+        else
+        {
+            const Vorla::GameObject* objectA = a->GetGameObjectPtr();
+            const Vorla::GameObject* objectB = b->GetGameObjectPtr();
+            const Physics2DSettings* settings = GetPhysics2DSettings();
+            if (settings != nullptr && objectA != nullptr && objectB != nullptr &&
+                settings->GetIgnoreLayerCollision(int32_t(objectA->GetLayer()), int32_t(objectB->GetLayer())))
+            {
+                return false;
+            }
         }
         const Physics2DManager* manager = GetPhysics2DManager();
         return manager == nullptr || !manager->IsCollisionIgnored(a, b);

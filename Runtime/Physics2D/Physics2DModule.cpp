@@ -5,12 +5,32 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Effectors2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+
+namespace
+{
+template <class T>
+void RegisterConcrete()
+{
+    RegisterClassImplementation(T::kClassID,
+                                ClassImplementation{&ProduceObject<T>, int32_t(sizeof(T)), nullptr, nullptr, nullptr});
+}
+
+template <class T>
+void RegisterAbstract()
+{
+    RegisterClassImplementation(T::kClassID,
+                                ClassImplementation{nullptr, int32_t(sizeof(T)), nullptr, nullptr, nullptr});
+}
+} // namespace
 
 void RegisterPhysics2DClasses()
 {
@@ -40,6 +60,22 @@ void RegisterPhysics2DClasses()
     RegisterClassImplementation(EdgeCollider2D::kClassID,
                                 ClassImplementation{&ProduceObject<EdgeCollider2D>, int32_t(sizeof(EdgeCollider2D)),
                                                     nullptr, nullptr, nullptr});
+    // The joints' and effectors' old field names are in the serializer's built-in rename table, so
+    // their class hooks have nothing to register.
+    RegisterAbstract<Joint2D>();
+    RegisterAbstract<AnchoredJoint2D>();
+    RegisterConcrete<SpringJoint2D>();
+    RegisterConcrete<DistanceJoint2D>();
+    RegisterConcrete<HingeJoint2D>();
+    RegisterConcrete<SliderJoint2D>();
+    RegisterConcrete<WheelJoint2D>();
+    RegisterAbstract<PhysicsUpdateBehaviour2D>();
+    RegisterConcrete<ConstantForce2D>();
+    RegisterAbstract<Effector2D>();
+    RegisterConcrete<AreaEffector2D>();
+    RegisterConcrete<PointEffector2D>();
+    RegisterConcrete<PlatformEffector2D>();
+    RegisterConcrete<SurfaceEffector2D>();
 }
 
 namespace

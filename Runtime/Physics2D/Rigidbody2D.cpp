@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Modules/RootMotionData.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
@@ -311,7 +313,7 @@ void Rigidbody2D::ApplySettingsToBody()
     SetSleepingMode(m_Settings.sleepingMode);
 }
 
-void Rigidbody2D::HandleDeactivation(int32_t)
+void Rigidbody2D::HandleDeactivation(int32_t operation)
 {
     if (m_Body == nullptr)
     {
@@ -338,7 +340,10 @@ void Rigidbody2D::HandleDeactivation(int32_t)
             }
         }
     }
-    // Destroying the body destroys its remaining fixtures and joints with it.
+    // The joint components let go of their joints first; the library would free them with the body.
+    DestroyJointsOfBody(*m_Body, operation == Vorla::kComponentAboutToBeDestroyed ||
+                                     operation == Vorla::kGameObjectBeingDestroyed);
+    // Destroying the body destroys its remaining fixtures with it.
     if (b2World* world = GetPhysics2DWorld())
     {
         world->DestroyBody(m_Body);
@@ -654,6 +659,11 @@ void Rigidbody2D::TransformChanged(int32_t mask)
         manager->AddRigidbody(*this);
     }
     Transform* transform = GetTransform();
+    if (messagesOn && (mask & kScaleChanged) != 0)
+    {
+        // The joints' anchors are scaled when they are built.
+        RecreateJointsOfBody(*m_Body, !IsApplicationPlaying());
+    }
     if (transform == nullptr || (mask & (kPositionChanged | kRotationChanged)) == 0)
     {
         return;
@@ -676,6 +686,7 @@ void Rigidbody2D::TransformChanged(int32_t mask)
         m_Body->SetTransform(target, angle);
         m_Body->SetAwake(true);
         m_Interpolation.current = Rigidbody2DPose{position, rotation};
+        RecreateJointsOfBody(*m_Body, !IsApplicationPlaying());
     }
     if (!messagesOn)
     {
@@ -769,6 +780,7 @@ void Rigidbody2D::ResetNonFinitePose()
         m_Body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         m_Body->SetAngularVelocity(0.0f);
     }
+    RecreateJointsOfBody(*m_Body, !IsApplicationPlaying());
 }
 
 Rigidbody2D* FindRigidbody2D(Vorla::GameObject* gameObject, const Rigidbody2D* excluded)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
 
@@ -155,3 +156,5 @@ Rigidbody2D* FindRigidbody2D(Vorla::GameObject* gameObject, const Rigidbody2D* e
 void ApplyRigidbody2DMassRule(b2Body& body);
 // The same rule for a body of the given mass, whatever its user data.
 void ApplyPhysics2DMassRule(b2Body& body, float mass);
+
+VORLA_PPTR_TYPE_STRING(Rigidbody2D, "Rigidbody2D")

@@ -13,7 +13,8 @@ static_assert(sizeof(ContactPoint2D) == 32 && offsetof(ContactPoint2D, m_Collide
 
 GameObject* Collision2D::get_gameObject()
 {
-    Component* source = VorlaEngine::Object::op_Implicit(m_Rigidbody) ? m_Rigidbody : m_Collider;
+    Component* source = VorlaEngine::Object::op_Implicit(m_Rigidbody) ? static_cast<Component*>(m_Rigidbody)
+                                                                      : static_cast<Component*>(m_Collider);
     if (source == nullptr)
     {
         Managed::RaiseNullReference();

@@ -1,20 +1,20 @@
 #pragma once
 
 #include "ScriptAPI/Engine/Component.h"
+#include "ScriptAPI/Engine/Physics2D.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 // VorlaEngine.ContactPoint2D and VorlaEngine.Collision2D: what an OnCollision...2D handler receives,
 // seen from the receiver's side. The native 2D physics fills the fields; the script side only reads
-// them. The collider and body fields hold components (their own script classes are Collider2D and
-// Rigidbody2D, which derive from Component).
+// them.
 namespace VorlaEngine
 {
 struct ContactPoint2D
 {
     Vector2 m_Point;
     Vector2 m_Normal;
-    Component* m_Collider;
-    Component* m_OtherCollider;
+    Collider2D* m_Collider;
+    Collider2D* m_OtherCollider;
 
     Vector2 point() const { return m_Point; }
 
@@ -23,15 +23,15 @@ struct ContactPoint2D
 
 struct Collision2D : Managed::Object
 {
-    Component* m_Rigidbody;
-    Component* m_Collider;
+    Rigidbody2D* m_Rigidbody;
+    Collider2D* m_Collider;
     Managed::ArrayOf<ContactPoint2D>* m_Contacts;
     Vector2 m_RelativeVelocity;
     bool m_Enabled;
 
     static void Construct(Collision2D*) {}
 
-    Component* get_collider() { return m_Collider; }
+    Collider2D* get_collider() { return m_Collider; }
 
     // The array itself, not a copy.
     Managed::ArrayOf<ContactPoint2D>* get_contacts() { return m_Contacts; }

@@ -1,5 +1,8 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +92,54 @@ void EngineLifecycleHooks::Add(int list, InitCallbackFunction hook)
             return;
         }
     }
+    // A silently dropped hook would leave its module half started.
+    static const char* const kListNames[kListCount] = {"initialization", "post-initialization", "shutdown",
+                                                       "first-run"};
+    ErrorString(FormatString("The engine life-cycle list '%s' is full (%d slots): a hook was not added.",
+                             kListNames[list], kSlotsPerList)
+                    .c_str());
+}
+
+void ReportFullGlobalCallbackList(const void* list, int slots)
+{
+    // The event's name when the list is one of the process's own.
+    const GlobalCallbacks& callbacks = GetGlobalCallbacks();
+
+    const struct
+    {
+        const void* list;
+        const char* name;
+    } kLists[] = {
+        {&callbacks.didLoadScene, "didLoadScene"},
+        {&callbacks.unused1, "unused1"},
+        {&callbacks.didUnloadScene, "didUnloadScene"},
+        {&callbacks.beforeIntegrateAfterLoad, "beforeIntegrateAfterLoad"},
+        {&callbacks.afterIntegrateAfterLoad, "afterIntegrateAfterLoad"},
+        {&callbacks.didIntegrateScene, "didIntegrateScene"},
+        {&callbacks.unused6, "unused6"},
+        {&callbacks.managersLoaded, "managersLoaded"},
+        {&callbacks.graphicsInitialized, "graphicsInitialized"},
+        {&callbacks.graphicsDeviceReset, "graphicsDeviceReset"},
+        {&callbacks.unused10, "unused10"},
+        {&callbacks.playerQuit, "playerQuit"},
+        {&callbacks.unused12, "unused12"},
+        {&callbacks.enterPlayMode, "enterPlayMode"},
+        {&callbacks.exitPlayMode, "exitPlayMode"},
+        {&callbacks.cameraRender, "cameraRender"},
+        {&callbacks.cameraStandaloneRender, "cameraStandaloneRender"},
+        {&callbacks.cullingDone, "cullingDone"},
+    };
+
+    const char* name = "unnamed";
+    for (const auto& known : kLists)
+    {
+        if (known.list == list)
+        {
+            name = known.name;
+        }
+    }
+    ErrorString(FormatString("The global callback list '%s' is full (%d slots): a callback was not added.", name, slots)
+                    .c_str());
 }
 
 void EngineLifecycleHooks::CallList(int list) const

@@ -66,7 +66,8 @@ struct EngineLifecycleHooks
         kFirstRun = 3,
     };
 
-    // Stores the hook in the list's first empty slot; a full list drops it silently.
+    // Stores the hook in the list's first empty slot; a full list reports an error naming itself and
+    // stays as it was.
     void Add(int list, InitCallbackFunction hook);
     void CallList(int list) const;
 
@@ -109,6 +110,9 @@ enum GlobalCallbackEvent
     kGlobalCallbackEventCount = 18,
 };
 
+// Reports that the list (one of GetGlobalCallbacks()'s, named by its event) has no empty slot.
+void ReportFullGlobalCallbackList(const void* list, int slots);
+
 // One event's functions; the argument list is the event's own (see GlobalCallbackEvent).
 template <class... Args>
 struct GlobalCallbackList
@@ -116,7 +120,8 @@ struct GlobalCallbackList
     using Function = void (*)(Args...);
     static constexpr int kSlots = 22;
 
-    // First empty slot; a full list drops the function silently. A function may be added twice.
+    // First empty slot; a full list reports an error naming itself and stays as it was. A function
+    // may be added twice.
     void Register(Function function)
     {
         for (Function& slot : slots)
@@ -127,6 +132,7 @@ struct GlobalCallbackList
                 return;
             }
         }
+        ReportFullGlobalCallbackList(this, kSlots);
     }
 
     // Clears every slot holding the function.

@@ -3,9 +3,11 @@
 // What the 2D physics tests share: the module's manager and the two managers it reads (2D physics
 // settings, time) made once for the executable, and a fixture that makes game objects with bodies,
 // steps the world and takes everything down again, leaving the world bare and the settings default.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/GameCode/ComponentCreation.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,16 @@ class b2Body;
 namespace Vorla
 {
 class GameObject;
+}
+
+// A component of class T added with the classes it requires.
+template <class T>
+T& AddComponentOf(Vorla::GameObject& object)
+{
+    EngineString error;
+    auto* component = dynamic_cast<T*>(AddComponentWithRequirements(object, T::kClassID, nullptr, error));
+    EXPECT_NE(component, nullptr) << error.c_str();
+    return *component;
 }
 
 inline Quaternionf AboutAxis(const Vector3f& axis, float angle)

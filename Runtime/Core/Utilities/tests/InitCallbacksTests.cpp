@@ -1,7 +1,10 @@
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -122,7 +125,7 @@ TEST(GlobalCallbackList, DropsPastCapacityAndRemovesEveryCopy)
     {
         list.Register(Hit);
     }
-    list.Register(OtherHit); // the 23rd is ignored
+    list.Register(OtherHit); // the 23rd is refused
     g_Hits = 0;
     list.Invoke();
     EXPECT_EQ(g_Hits, 22);
@@ -195,4 +198,71 @@ TEST(EngineLifecycleHooks, ShutdownWithoutInitialisationStillDoesTheFirstRun)
     EXPECT_EQ(g_Hits, 22);
     EXPECT_EQ(&GetEngineLifecycleHooks(), &GetEngineLifecycleHooks());
     EXPECT_FALSE(GetEngineLifecycleHooks().done);
+}
+
+namespace
+{
+std::string g_Console;
+
+bool KeepConsoleLine(int, const char* format, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, args);
+    g_Console += line;
+    return false;
+}
+
+// The console text the action wrote.
+std::string ConsoleOf(void (*action)())
+{
+    g_Console.clear();
+    SetConsoleHook(&KeepConsoleLine);
+    action();
+    SetConsoleHook(nullptr);
+    return g_Console;
+}
+
+EngineLifecycleHooks g_FullHooks{};
+
+void FillShutdownList()
+{
+    for (int i = 0; i < EngineLifecycleHooks::kSlotsPerList; ++i)
+    {
+        g_FullHooks.Add(EngineLifecycleHooks::kShutdown, ShutdownHook);
+    }
+    g_FullHooks.Add(EngineLifecycleHooks::kShutdown, FirstRunHook);
+}
+
+void FillSceneLoadedList()
+{
+    auto& list = GetGlobalCallbacks().beforeIntegrateAfterLoad;
+    while (list.CountRegistered() < list.kSlots)
+    {
+        list.Register([](void*, void*, int) {});
+    }
+    list.Register([](void*, void*, int) { g_Phases += "!"; });
+}
+} // namespace
+
+// A full list drops nothing silently: it names itself in an error and keeps its entries.
+TEST(FullCallbackLists, ReportTheListAndStayUnchanged)
+{
+    std::string reported = ConsoleOf(&FillShutdownList);
+    EXPECT_NE(reported.find("The engine life-cycle list 'shutdown' is full (22 slots)"), std::string::npos) << reported;
+    for (int i = 0; i < EngineLifecycleHooks::kSlotsPerList; ++i)
+    {
+        EXPECT_EQ(g_FullHooks.slots[EngineLifecycleHooks::kShutdown * EngineLifecycleHooks::kSlotsPerList + i],
+                  &ShutdownHook);
+    }
+    EXPECT_EQ(g_FullHooks.slots[EngineLifecycleHooks::kFirstRun * EngineLifecycleHooks::kSlotsPerList], nullptr);
+
+    reported = ConsoleOf(&FillSceneLoadedList);
+    EXPECT_NE(reported.find("The global callback list 'beforeIntegrateAfterLoad' is full (22 slots)"),
+              std::string::npos)
+        << reported;
+    g_Phases.clear();
+    auto& list = GetGlobalCallbacks().beforeIntegrateAfterLoad;
+    list.Invoke(nullptr, nullptr, 0);
+    EXPECT_EQ(g_Phases, "") << "the refused callback is not in the list";
+    list = {};
 }
