@@ -195,6 +195,12 @@ bool ReadMeshSource(const Mesh* mesh, const uint16_t* indices, uint32_t indexCou
             ChannelData(*mesh, kShaderChannelTexCoord0 + k, kChannelFormatFloat, 1, source.texCoordStrides[k]);
         source.texCoordDimensions[k] = source.texCoords[k] != nullptr ? std::min<uint8_t>(info.dimension, 4) : 0;
     }
+    // The triangles were copied when the meshes were cached; a mesh given fewer vertices since
+    // would have them reach past its copy in the batch.
+    if (*std::max_element(indices, indices + indexCount) >= source.vertexCount)
+    {
+        return false;
+    }
     source.indices = indices;
     source.indexCount = indexCount;
     return true;

@@ -507,12 +507,6 @@ void ParticleSystemRenderer::CacheMeshes()
             triangles.resize_uninitialized(size_t(CountStripTriangles(strip.data(), indexCount)) * 3);
             StripToTriangleList(strip.data(), indexCount, triangles.data());
         }
-        // An index past the mesh's vertices would reach another particle's copy, or past the batch.
-        const uint32_t vertexCount = mesh->GetVertexCount();
-        if (std::any_of(triangles.begin(), triangles.end(), [&](uint16_t index) { return index >= vertexCount; }))
-        {
-            triangles.clear();
-        }
         m_CachedMeshes[slot] = mesh;
         if (m_MeshUsers[slot].GetTarget() != &mesh->GetUsers())
         {
