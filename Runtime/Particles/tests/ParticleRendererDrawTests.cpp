@@ -11,6 +11,7 @@
 #include "Runtime/Particles/tests/ParticleTestSupport.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Mesh/SubMesh.h"
+#include "Runtime/Renderers/RendererSceneInterface.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -23,6 +24,49 @@
 
 namespace
 {
+// A scene that keeps the renderers added to it, with their world bounds.
+class ParticleTestScene final : public IRendererScene
+{
+public:
+    ParticleTestScene() { SetRendererSceneInterface(this); }
+
+    ~ParticleTestScene() override { SetRendererSceneInterface(nullptr); }
+
+    ParticleTestScene(const ParticleTestScene&) = delete;
+    ParticleTestScene& operator=(const ParticleTestScene&) = delete;
+
+    int32_t AddRenderer(BaseRenderer& renderer, const RendererNodeState& state) override
+    {
+        nodes.push_back({&renderer, state.worldBounds});
+        return int32_t(nodes.size() - 1);
+    }
+
+    void RemoveRenderer(int32_t handle) override { nodes.erase(nodes.begin() + handle); }
+
+    void RefreshNode(int32_t handle, const RendererNodeState& state) override
+    {
+        nodes[size_t(handle)].bounds = state.worldBounds;
+    }
+
+    void MarkNodeBoundsDirty(int32_t) override {}
+
+    void SetNodeLayer(int32_t, int32_t) override {}
+
+    void SetNodeWillRender(int32_t, bool) override {}
+
+    void SetNodeLODGroup(int32_t, uint16_t, uint16_t, uint32_t) override {}
+
+    void SetPreventAddRemove(bool) override {}
+
+    struct Node
+    {
+        BaseRenderer* renderer;
+        AABB bounds;
+    };
+
+    std::vector<Node> nodes;
+};
+
 class ParticleDrawTest : public testing::Test
 {
 protected:
@@ -422,4 +466,34 @@ TEST_F(ParticleDrawTest, TheUpdateMakesStretchedTailsPartOfTheBoundsAndGivesMesh
     system.PrepareUpdate(0.0f);
     EXPECT_TRUE(particles.HasAxisOfRotation());
     EXPECT_TRUE(system.GetStagingParticles().HasAxisOfRotation());
+}
+
+TEST_F(ParticleDrawTest, TheRendererEntersTheSceneOnlyBesideAParticleSystemWithItsBounds)
+{
+    ParticleTestScene scene;
+    ParticleSystem& system = MakeSystem(0);
+    ParticleSystemRenderer& renderer = RendererOf(system);
+    system.GetGameObjectPtr()->Activate();
+    Renderer::FlushPendingRenderers();
+    EXPECT_NE(renderer.GetSceneHandle(), -1);
+
+    // The update's bounds queue the renderer; the flush refreshes its node with them.
+    TransformOf(system).SetLocalPosition(Vector3f(0, 5, 0));
+    system.GetPlayback().bounds = MinMaxAABB(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+    system.FinishUpdate();
+    Renderer::FlushPendingRenderers();
+    ASSERT_NE(renderer.GetSceneHandle(), -1);
+    ASSERT_EQ(scene.nodes.size(), 1u);
+    EXPECT_EQ(scene.nodes[0].renderer, &renderer);
+    EXPECT_EQ(scene.nodes[0].bounds.m_Center, Vector3f(0, 5, 0));
+    EXPECT_EQ(scene.nodes[0].bounds.m_Extent, Vector3f(1, 1, 1));
+
+    // Without the system beside it the renderer is taken off the pending list and stays out.
+    auto* alone =
+        static_cast<ParticleSystemRenderer*>(CreateObjectByClassID(ParticleSystem::kRendererClassID, 0, kMemRenderer));
+    alone->SetLocalBounds(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    alone->UpdateSceneRegistration();
+    EXPECT_FALSE(alone->IsPending());
+    EXPECT_EQ(alone->GetSceneHandle(), -1);
+    DeleteObjectNow(alone);
 }
