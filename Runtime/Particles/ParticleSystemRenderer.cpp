@@ -149,6 +149,33 @@ void GatheredIntoWorld(const ParticleSystem& system, ParticleArrays& gathered, s
     }
 }
 
+// Copies the particles of the system and its renderer-less descendants, depth first in child order,
+// into the gathered set (laid out for at least their total), in world space, with their render
+// values; answers how many were copied.
+size_t GatherRenderedParticles(const ParticleSystem& system, ParticleArrays& gathered,
+                               const ParticleRenderValues& values, bool copyAxis)
+{
+    const size_t capacity = gathered.GetCount();
+    size_t offset = 0;
+    auto gather = [&](const ParticleSystem& source)
+    {
+        const ParticleArrays& particles = source.GetParticles();
+        const size_t count = particles.GetCount();
+        // The count was taken after the jobs finished; a mismatch would write past the block.
+        if (count == 0 || offset + count > capacity)
+        {
+            return;
+        }
+        gathered.AppendFrom(particles, offset, copyAxis, false);
+        GatheredIntoWorld(source, gathered, offset, offset + count);
+        source.PrepareRenderData(gathered, values.colors, values.sizes, values.frames, offset, offset + count);
+        offset += count;
+    };
+    gather(system);
+    ForEachRendererlessChild(system, gather);
+    return offset;
+}
+
 bool SheetEnabled(const ParticleSystem& system)
 {
     return const_cast<ParticleSystem&>(system).GetUVModule().GetEnabled();
@@ -261,23 +288,7 @@ bool ParticleSystemRenderer::DrawParticleSystem(ParticleSystem& system, const Sh
             gathered.EnsureAxisOfRotation();
         }
         gathered.ViewPacked(gatherBlock.Get(), total);
-        size_t offset = 0;
-        auto gather = [&](const ParticleSystem& source)
-        {
-            const ParticleArrays& particles = source.GetParticles();
-            const size_t count = particles.GetCount();
-            // The count was taken after the jobs finished; a mismatch would write past the block.
-            if (count == 0 || offset + count > total)
-            {
-                return;
-            }
-            gathered.AppendFrom(particles, offset, meshes, false);
-            GatheredIntoWorld(source, gathered, offset, offset + count);
-            source.PrepareRenderData(gathered, values.colors, values.sizes, values.frames, offset, offset + count);
-            offset += count;
-        };
-        gather(system);
-        ForEachRendererlessChild(system, gather);
+        const size_t offset = GatherRenderedParticles(system, gathered, values, meshes);
         if (offset != total)
         {
             return false;
