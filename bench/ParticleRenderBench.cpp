@@ -1,7 +1,8 @@
 // One draw of a particle system of 100,000 billboard particles sorted by depth: the sort and the
 // quad vertices written into the recording device's dynamic buffer (which keeps them in memory and
 // records nothing), against a plain loop that writes the same number of 52-byte vertices into the
-// same buffer from the positions alone. Each draw sorts the same shuffled particles again.
+// same buffer from the positions alone. The first case sorts the same shuffled particles at every
+// draw; the second turns the camera a little between draws, as a frame does.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -86,6 +88,24 @@ void BM_ParticleRenderSortedBillboards(benchmark::State& state)
     state.counters["particles"] = double(kParticleCount);
 }
 
+// The steady case: the camera turns half a degree about the particles between draws, and each draw
+// starts from the order the last one left.
+void BM_ParticleRenderTurningCamera(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    ShaderChannelBindings channels;
+    float angle = 0.0f;
+    for (auto _ : state)
+    {
+        angle += 0.0087266f;
+        Matrix4x4f view;
+        view.SetTR(Vector3f(0, 0, -20), Quaternionf(0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f)));
+        scene.device->Get().SetViewMatrix(view);
+        scene.renderer->Render(0, channels);
+    }
+    state.counters["particles"] = double(kParticleCount);
+}
+
 // The floor: four 52-byte vertices per particle at its position, in chunks of the same size.
 void BM_PlainQuadVertexLoop(benchmark::State& state)
 {
@@ -125,6 +145,7 @@ void BM_PlainQuadVertexLoop(benchmark::State& state)
 
 BENCHMARK(BM_PlainQuadVertexLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleRenderSortedBillboards)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleRenderTurningCamera)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -170,6 +170,42 @@ void ParticleArrays::Swap(size_t a, size_t b)
     ForEachPresentArray([&](auto& attribute) { std::swap(attribute[a], attribute[b]); });
 }
 
+template <class T>
+void PermuteInPlace(T* values, const uint32_t* sourceOf, uint8_t* visited, size_t count)
+{
+    std::memset(visited, 0, count);
+    for (size_t start = 0; start < count; ++start)
+    {
+        if (visited[start] != 0)
+        {
+            continue;
+        }
+        // Position j takes what sits at sourceOf[j]; after the swap that place holds the value the
+        // cycle's start had, which the next step moves on.
+        if (sourceOf[start] == start)
+        {
+            continue;
+        }
+        size_t j = start;
+        visited[j] = 1;
+        for (size_t source = sourceOf[j]; source != start; source = sourceOf[j])
+        {
+            std::swap(values[j], values[source]);
+            j = source;
+            visited[j] = 1;
+        }
+    }
+}
+
+template void PermuteInPlace(Vector3f*, const uint32_t*, uint8_t*, size_t);
+template void PermuteInPlace(float*, const uint32_t*, uint8_t*, size_t);
+template void PermuteInPlace(uint32_t*, const uint32_t*, uint8_t*, size_t);
+
+void ParticleArrays::Permute(const uint32_t* sourceOf, uint8_t* visited)
+{
+    ForEachPresentArray([&](auto& attribute) { PermuteInPlace(attribute.Data(), sourceOf, visited, m_Count); });
+}
+
 void ParticleArrays::AppendFrom(const ParticleArrays& other, size_t start, bool copyAxis, bool copyAccumulators)
 {
     const size_t n = other.m_Count;

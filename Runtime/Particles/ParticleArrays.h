@@ -84,6 +84,10 @@ struct ParticleSortKeys
 
 void SwapParticleSortKeys(ParticleSortKeys& keys, size_t a, size_t b);
 
+// The permutation of ParticleArrays::Permute applied to one array of `count` entries.
+template <class T>
+void PermuteInPlace(T* values, const uint32_t* sourceOf, uint8_t* visited, size_t count);
+
 class ParticleArrays
 {
 public:
@@ -101,6 +105,10 @@ public:
     void AddParticle(const ParticleRecord& record);
     void CopyParticle(size_t target, size_t source);
     void Swap(size_t a, size_t b);
+    // Moves the particle that is at sourceOf[i] to i, for every i, by swaps within one array at a
+    // time (each array's cycles walked while it alone is in the cache). `visited` is scratch of
+    // count bytes.
+    void Permute(const uint32_t* sourceOf, uint8_t* visited);
     // Copies every particle of `other` over entries [start, start + other's count), which the caller
     // has made room for. The angular velocity follows this set's flag.
     void AppendFrom(const ParticleArrays& other, size_t start, bool copyAxis, bool copyAccumulators);

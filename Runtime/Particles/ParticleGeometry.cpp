@@ -100,13 +100,29 @@ void WriteTexCoords(ParticleQuadVertex* quad, const BillboardRenderParameters& p
     quad[3].tangent = Vector4f(next.u0, next.v0, blend, 0.0f);
 }
 
+// V^-1 (c e) for the three view axes e, taken once per writer call: the corner normal terms are
+// then three multiply-adds of the corner direction.
+struct CornerNormalAxes
+{
+    Vector3f x, y, z;
+
+    CornerNormalAxes(const Matrix4x4f& viewInverse, float scale)
+        : x(MultiplyVector(viewInverse, Vector3f(scale, 0.0f, 0.0f)))
+        , y(MultiplyVector(viewInverse, Vector3f(0.0f, scale, 0.0f)))
+        , z(MultiplyVector(viewInverse, Vector3f(0.0f, 0.0f, scale)))
+    {
+    }
+
+    Vector3f Of(const Vector3f& direction) const { return x * direction.x + y * direction.y + z * direction.z; }
+};
+
 // Corners P + h a, P + h b, P - h a, P - h b with normals N + V^-1 (c a) and so on.
 void WriteQuadCorners(ParticleQuadVertex* quad, const BillboardRenderParameters& parameters,
-                      const Matrix4x4f& viewInverse, const Vector3f& p0, const Vector3f& p1, const Vector3f& p2,
+                      const CornerNormalAxes& axes, const Vector3f& p0, const Vector3f& p1, const Vector3f& p2,
                       const Vector3f& p3, const Vector3f& a, const Vector3f& b, uint32_t color)
 {
-    const Vector3f na = MultiplyVector(viewInverse, a * parameters.cornerScale);
-    const Vector3f nb = MultiplyVector(viewInverse, b * parameters.cornerScale);
+    const Vector3f na = axes.Of(a);
+    const Vector3f nb = axes.Of(b);
     const Vector3f& n = parameters.faceNormal;
     quad[0].position = p0;
     quad[1].position = p1;
@@ -129,6 +145,46 @@ struct SortPair
 };
 
 static_assert(sizeof(SortPair) == 8);
+
+// Above this many particles the pairs are ordered by their keys' digits rather than compared.
+constexpr size_t kRadixSortMinimum = 256;
+
+// Orders the pairs ascending by key, three passes over 11-bit digits of the key with its sign bit
+// flipped (so that unsigned order is signed order); answers which of the two buffers holds the
+// result. A digit every key shares takes no pass.
+SortPair* RadixSortPairs(SortPair* pairs, SortPair* scratch, size_t count)
+{
+    constexpr int kDigitBits = 11;
+    constexpr uint32_t kBuckets = 1u << kDigitBits;
+    SortPair* from = pairs;
+    SortPair* to = scratch;
+    for (int shift = 0; shift < 32; shift += kDigitBits)
+    {
+        uint32_t histogram[kBuckets] = {};
+        for (size_t i = 0; i < count; ++i)
+        {
+            ++histogram[((uint32_t(from[i].key) ^ 0x80000000u) >> shift) & (kBuckets - 1)];
+        }
+        const uint32_t firstDigit = ((uint32_t(from[0].key) ^ 0x80000000u) >> shift) & (kBuckets - 1);
+        if (histogram[firstDigit] == count)
+        {
+            continue;
+        }
+        uint32_t offset = 0;
+        for (uint32_t& bucket : histogram)
+        {
+            const uint32_t n = bucket;
+            bucket = offset;
+            offset += n;
+        }
+        for (size_t i = 0; i < count; ++i)
+        {
+            to[histogram[((uint32_t(from[i].key) ^ 0x80000000u) >> shift) & (kBuckets - 1)]++] = from[i];
+        }
+        std::swap(from, to);
+    }
+    return from;
+}
 
 // Truncated toward zero and saturated at the 32-bit range; not a number gives 0.
 int32_t SortKey(double value)
@@ -305,6 +361,7 @@ void WriteBillboardQuads(ParticleQuadVertex* out, const BillboardRenderParameter
                          const ParticleArrays& particles, const ParticleRenderValues& values, size_t first, size_t end,
                          const Matrix4x4f& worldView, const Matrix4x4f& viewInverse)
 {
+    const CornerNormalAxes axes(viewInverse, parameters.cornerScale);
     for (size_t i = first; i < end; ++i, out += 4)
     {
         const Vector3f p = worldView.MultiplyPoint3(particles.position[i]);
@@ -313,8 +370,7 @@ void WriteBillboardQuads(ParticleQuadVertex* out, const BillboardRenderParameter
         const float k = std::cos(particles.rotation[i]);
         const Vector3f a(s - k, s + k, 0.0f);
         const Vector3f b(s + k, k - s, 0.0f);
-        WriteQuadCorners(out, parameters, viewInverse, p + a * h, p + b * h, p - a * h, p - b * h, a, b,
-                         values.colors[i]);
+        WriteQuadCorners(out, parameters, axes, p + a * h, p + b * h, p - a * h, p - b * h, a, b, values.colors[i]);
         WriteTexCoords(out, parameters, values, i);
     }
 }
@@ -323,6 +379,7 @@ void WriteStretchedQuads(ParticleQuadVertex* out, const BillboardRenderParameter
                          const ParticleArrays& particles, const ParticleRenderValues& values, size_t first, size_t end,
                          const Matrix4x4f& worldView, const Matrix4x4f& viewInverse)
 {
+    const CornerNormalAxes axes(viewInverse, parameters.cornerScale);
     const ParticleSystemRenderer& renderer = *parameters.renderer;
     const Vector3f cameraShare = parameters.cameraVelocity * renderer.GetCameraVelocityScale();
     const float velocityScale = renderer.GetVelocityScale();
@@ -346,7 +403,7 @@ void WriteStretchedQuads(ParticleQuadVertex* out, const BillboardRenderParameter
             side = length > 0.0f ? Vector3f(across.x / length, across.y / length, 0.0f) : Vector3f(0.0f, 0.0f, 0.0f);
         }
         const Vector3f offset = side * h;
-        WriteQuadCorners(out, parameters, viewInverse, p + offset, tail + offset, tail - offset, p - offset, side, side,
+        WriteQuadCorners(out, parameters, axes, p + offset, tail + offset, tail - offset, p - offset, side, side,
                          values.colors[i]);
         WriteTexCoords(out, parameters, values, i);
     }
@@ -356,6 +413,7 @@ void WriteOrientedQuads(ParticleQuadVertex* out, const BillboardRenderParameters
                         const ParticleArrays& particles, const ParticleRenderValues& values, size_t first, size_t end,
                         const Matrix4x4f& worldView, const Matrix4x4f& viewInverse)
 {
+    const CornerNormalAxes axes(viewInverse, parameters.cornerScale);
     const Vector3f& r = parameters.axisR;
     const Vector3f& u = parameters.axisU;
     for (size_t i = first; i < end; ++i, out += 4)
@@ -368,8 +426,7 @@ void WriteOrientedQuads(ParticleQuadVertex* out, const BillboardRenderParameters
         const float k = std::cos(angle);
         const Vector3f a = r * k + u * s;
         const Vector3f b = u * k - r * s;
-        WriteQuadCorners(out, parameters, viewInverse, p + a * h, p + b * h, p - a * h, p - b * h, a, b,
-                         values.colors[i]);
+        WriteQuadCorners(out, parameters, axes, p + a * h, p + b * h, p - a * h, p - b * h, a, b, values.colors[i]);
         WriteTexCoords(out, parameters, values, i);
     }
 }
@@ -423,32 +480,44 @@ void SortParticles(const Matrix4x4f& matrix, ParticleArrays& particles, int32_t 
         }
         pairs[i] = SortPair{uint32_t(i), SortKey(key)};
     }
-    std::sort(pairs, pairs + count, [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
-
-    // Position j is to receive the particle that started at pairs[j].index. Each cycle of that
-    // permutation is walked with swaps; a walked entry points at itself.
-    for (size_t start = 0; start < count; ++start)
+    SortPair* sorted = pairs;
+    TempArrayHolder scratch(count > kRadixSortMinimum ? count * sizeof(SortPair) : 0);
+    if (count > kRadixSortMinimum)
     {
-        size_t j = start;
-        while (pairs[j].index != j)
+        sorted = RadixSortPairs(pairs, static_cast<SortPair*>(scratch.Get()), count);
+    }
+    else
+    {
+        std::sort(pairs, pairs + count, [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
+    }
+    // Particles already in order (a camera that has not turned since the last sorted draw) are
+    // left alone.
+    size_t firstMoved = 0;
+    while (firstMoved < count && sorted[firstMoved].index == firstMoved)
+    {
+        ++firstMoved;
+    }
+    if (firstMoved == count)
+    {
+        return;
+    }
+
+    // Position j is to receive the particle that started at sourceOf[j].
+    TempArrayHolder orderBuffer(count * sizeof(uint32_t) + count);
+    uint32_t* sourceOf = static_cast<uint32_t*>(orderBuffer.Get());
+    uint8_t* visited = reinterpret_cast<uint8_t*>(sourceOf + count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        sourceOf[i] = sorted[i].index;
+    }
+    particles.Permute(sourceOf, visited);
+    if (values != nullptr)
+    {
+        PermuteInPlace(values->colors, sourceOf, visited, count);
+        PermuteInPlace(values->sizes, sourceOf, visited, count);
+        if (values->frames != nullptr)
         {
-            const size_t source = pairs[j].index;
-            pairs[j].index = uint32_t(j);
-            if (source == start)
-            {
-                break;
-            }
-            particles.Swap(j, source);
-            if (values != nullptr)
-            {
-                std::swap(values->colors[j], values->colors[source]);
-                std::swap(values->sizes[j], values->sizes[source]);
-                if (values->frames != nullptr)
-                {
-                    std::swap(values->frames[j], values->frames[source]);
-                }
-            }
-            j = source;
+            PermuteInPlace(values->frames, sourceOf, visited, count);
         }
     }
 }

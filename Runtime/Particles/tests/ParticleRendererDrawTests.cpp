@@ -12,6 +12,8 @@
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Mesh/SubMesh.h"
 #include "Runtime/Renderers/RendererSceneInterface.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -206,6 +208,17 @@ TEST_F(ParticleDrawTest, RenderBatchDrawsRunsBelow5334ParticlesAndCountsBatchesO
             EXPECT_EQ(stats.vertices, int32_t(c.chunkParticles[0] * 4));
         }
     }
+
+    // The run's first renderer's property block is applied for the whole run, once.
+    BatchRenderObject pair[2];
+    pair[0].renderer = &RendererOf(MakeSystem(10));
+    pair[1].renderer = &RendererOf(MakeSystem(10));
+    static_cast<ParticleSystemRenderer*>(pair[0].renderer)
+        ->GetOrCreatePropertyBlock()
+        .AddPropertyFloat(FastPropertyName("_Fade"), 0.5f);
+    device->ClearCallLog();
+    RendererOf(MakeSystem(0)).RenderBatch(pair, 2, true, channels);
+    EXPECT_EQ(device->CountCalls("ApplyShaderProperties"), 1);
 
     // A refused chunk draws nothing of its run.
     BatchRenderObject entry;
