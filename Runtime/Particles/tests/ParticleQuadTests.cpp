@@ -248,10 +248,13 @@ TEST(ParticleSort, OrdersByDepthOrAgeAndCarriesEveryArrayAndRenderValue)
     {
         int32_t mode;
         const char* what;
+        bool nearlyInOrder; // each particle a few places from where the sort puts it
     };
 
-    for (const Case& c : {Case{kParticleSortByDepth, "depth"}, Case{kParticleSortYoungestFirst, "youngest first"},
-                          Case{kParticleSortOldestFirst, "oldest first"}, Case{7, "outside the table"}})
+    for (const Case& c :
+         {Case{kParticleSortByDepth, "depth", false}, Case{kParticleSortByDepth, "depth, nearly in order", true},
+          Case{kParticleSortYoungestFirst, "youngest first", false},
+          Case{kParticleSortOldestFirst, "oldest first", false}, Case{7, "outside the table", false}})
     {
         SCOPED_TRACE(c.what);
         // 300 particles take the pair buffer off the stack.
@@ -260,7 +263,9 @@ TEST(ParticleSort, OrdersByDepthOrAgeAndCarriesEveryArrayAndRenderValue)
         std::vector<Vector3f> positions;
         for (int i = 0; i < 300; ++i)
         {
-            positions.emplace_back(spread(random), spread(random), spread(random));
+            // Nearly in order: the view below turns -x into depth.
+            const float x = c.nearlyInOrder ? float(i) * -0.1f + spread(random) * 0.01f : spread(random);
+            positions.emplace_back(x, spread(random), spread(random));
         }
         QuadFixture quads(positions);
         for (size_t i = 0; i < positions.size(); ++i)
