@@ -5,7 +5,7 @@
 //
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 or 3 the checked read; bit 2 a perspective
 // camera, bit 3 an orthographic one, bit 4 the child simulates in world space), then eight header
-// bytes: for each of two generated meshes its vertex count, submesh count (0 to 3) and topology, then
+// bytes: for each of two generated meshes its vertex count (below 64), submesh count (0 to 3) and topology, then
 // a byte of four 2-bit choices (none, first mesh, second mesh, a deleted mesh) for the four mesh
 // fields, then the camera's far clip as a byte; then the record's bytes, each 16-byte stream block in
 // its own allocation so that a read past any block shows. Every drawn chunk must keep its indices
@@ -150,8 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         root->GetChild(0)->GetGameObjectPtr()->FindComponentOfExactClass(ParticleSystem::kClassID));
     child->GetSettings().moveWithTransform = (mode & 0x10) == 0;
 
-    Mesh* meshes[3] = {MakeFuzzMesh(header[0], header[1], header[2]), MakeFuzzMesh(header[3], header[4], header[5]),
-                       MakeFuzzMesh(3, 1, 0)};
+    // At most 63 vertices a mesh: 120 particles of them already fill chunks of thousands.
+    Mesh* meshes[3] = {MakeFuzzMesh(header[0] & 63, header[1], header[2]),
+                       MakeFuzzMesh(header[3] & 63, header[4], header[5]), MakeFuzzMesh(3, 1, 0)};
     const InstanceID deleted = meshes[2]->GetInstanceID();
     DeleteObjectNow(meshes[2]);
 
