@@ -2,7 +2,7 @@
 // quad vertices written into the recording device's dynamic buffer (which keeps them in memory and
 // records nothing), against a plain loop that writes the same number of 52-byte vertices into the
 // same buffer from the positions alone. The first case sorts the same shuffled particles at every
-// draw; the second turns the camera a little between draws, as a frame does.
+// draw; the second turns the camera a little between draws, as a frame does; the third does not sort.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -106,6 +106,19 @@ void BM_ParticleRenderTurningCamera(benchmark::State& state)
     state.counters["particles"] = double(kParticleCount);
 }
 
+// The vertices alone, without the sort, for how the two shares compare.
+void BM_ParticleRenderUnsorted(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    scene.renderer->SetSortMode(kParticleSortNone);
+    ShaderChannelBindings channels;
+    for (auto _ : state)
+    {
+        scene.renderer->Render(0, channels);
+    }
+    state.counters["particles"] = double(kParticleCount);
+}
+
 // The floor: four 52-byte vertices per particle at its position, in chunks of the same size.
 void BM_PlainQuadVertexLoop(benchmark::State& state)
 {
@@ -146,6 +159,7 @@ void BM_PlainQuadVertexLoop(benchmark::State& state)
 BENCHMARK(BM_PlainQuadVertexLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleRenderSortedBillboards)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleRenderTurningCamera)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleRenderUnsorted)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
