@@ -1,8 +1,8 @@
 #pragma once
 
-// The vertices of drawn particles: the per-draw terms of the camera-facing quads, the four quad
-// writers (one per billboard render mode, writing view-space quads), the particle sort that runs
-// before them, and the mesh path that draws a copy of a mesh per particle in batches.
+// The camera-facing quads of drawn particles: the per-draw terms and the four quad writers, one per
+// billboard render mode, writing view-space quads. The sort (ParticleSort.h) runs before them; the
+// mesh mode has its own geometry (ParticleMeshGeometry.h).
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -14,7 +14,6 @@
 class ParticleArrays;
 class ParticleSystem;
 class ParticleSystemRenderer;
-struct ShaderChannelBindings;
 
 // One corner of a particle quad. The tangent carries the same corner's texture coordinate in the
 // next flip-book frame (x, y), the blend towards that frame (z) and 0 (w).
@@ -110,55 +109,3 @@ void WriteOrientedQuads(ParticleQuadVertex* out, const BillboardRenderParameters
 bool WriteParticleQuads(int32_t renderMode, ParticleQuadVertex* out, const BillboardRenderParameters& parameters,
                         const ParticleArrays& particles, const ParticleRenderValues& values, size_t first, size_t end,
                         const Matrix4x4f& worldView, const Matrix4x4f& viewInverse);
-
-// Reorders the particles (and the render values with them, when given) by the sort mode: 1 by view
-// depth under `matrix`, farthest first; 2 youngest first; 3 oldest first. Other modes leave
-// everything as it is. Equal keys end in no particular order.
-void SortParticles(const Matrix4x4f& matrix, ParticleArrays& particles, int32_t sortMode,
-                   const ParticleRenderValues* values);
-
-// The per-draw state of mesh particles: where the vertices of the next particle go and how they
-// are laid out.
-struct MeshParticleLayout
-{
-    uint32_t stride = 0;
-    uint8_t offsets[8] = {};
-    // Floats per texture set, 0 for sets not written.
-    uint8_t texCoordWidths[4] = {};
-    bool normals = false;
-    bool tangents = false;
-};
-
-// What is read of one mesh for its particle copies; missing normals, tangents and colours read one
-// shared default.
-struct MeshParticleSource
-{
-    uint32_t vertexCount = 0;
-    const uint8_t* positions = nullptr;
-    uint32_t positionStride = 0;
-    const uint8_t* normals = nullptr;
-    uint32_t normalStride = 0;
-    const uint8_t* tangents = nullptr;
-    uint32_t tangentStride = 0;
-    const uint8_t* colors = nullptr;
-    uint32_t colorStride = 0;
-    const uint8_t* texCoords[4] = {};
-    uint32_t texCoordStrides[4] = {};
-    uint8_t texCoordDimensions[4] = {};
-    const uint16_t* indices = nullptr;
-    uint32_t indexCount = 0;
-};
-
-// The vertices of one particle's mesh copy at `cursor`, which moves past them: positions placed by
-// `scaled` (rotation and size, with the particle position), directions turned by `rotation`, colours
-// multiplied by the particle colour.
-void WriteMeshParticleVertices(const MeshParticleSource& source, uint32_t particleColor,
-                               const MeshParticleLayout& layout, const Matrix4x4f& scaled, const Matrix4x4f& rotation,
-                               uint8_t*& cursor);
-
-// Draws a copy of one of the renderer's cached meshes per particle, in batches of 16-bit indexed
-// triangles. `world` is M of the draw; the device's view matrix is put back to `parameters.view` for
-// each batch. A refused batch ends the draw.
-void DrawMeshParticles(const ParticleArrays& particles, const ParticleRenderValues& values,
-                       const BillboardRenderParameters& parameters, const ShaderChannelBindings& channels,
-                       const Matrix4x4f& world);

@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
 #include "Runtime/Particles/ParticleGeometry.h"
+#include "Runtime/Particles/ParticleMeshGeometry.h"
+#include "Runtime/Particles/ParticleSort.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"

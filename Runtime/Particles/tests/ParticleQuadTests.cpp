@@ -1,5 +1,6 @@
 // The quad writers and the particle sort, on hand-made particles and per-draw terms.
 #include "Runtime/Particles/ParticleGeometry.h"
+#include "Runtime/Particles/ParticleSort.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/tests/ParticleTestSupport.h"
