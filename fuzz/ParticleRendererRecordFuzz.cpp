@@ -159,6 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* renderer = NewFuzzRecordObject<ParticleSystemRenderer>(kMemDefault);
     renderer->Reset();
     ReadFuzzRecord(*renderer, mode & 3, FuzzRecordTree<ParticleSystemRenderer>(), "ParticleSystemRenderer", stream);
+    // The record's game object reference names whatever object the bytes say; the repairs would
+    // attach the renderer to it, and the renderer is placed beside the root system below instead.
+    renderer->SetGameObjectInternal(nullptr);
     renderer->CheckConsistency();
     for (int field = 0; field < 4; ++field)
     {
