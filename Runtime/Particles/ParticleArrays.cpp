@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 template <class T>
@@ -168,6 +169,83 @@ void ParticleArrays::CopyParticle(size_t target, size_t source)
 void ParticleArrays::Swap(size_t a, size_t b)
 {
     ForEachPresentArray([&](auto& attribute) { std::swap(attribute[a], attribute[b]); });
+}
+
+namespace
+{
+// Exchanges entries a and b of an array of N-byte values.
+template <size_t N>
+void SwapBytes(unsigned char* base, size_t a, size_t b)
+{
+    unsigned char first[N];
+    unsigned char second[N];
+    std::memcpy(first, base + a * N, N);
+    std::memcpy(second, base + b * N, N);
+    std::memcpy(base + a * N, second, N);
+    std::memcpy(base + b * N, first, N);
+}
+} // namespace
+
+void ParticleArrays::Permute(const uint32_t* sourceOf, uint8_t* visited, bool local, void* const* extras,
+                             int extraCount)
+{
+    // Every attribute is 4 or 12 bytes; the arrays are swapped as raw bytes of those sizes.
+    constexpr int kMaxArrays = 24;
+    unsigned char* words[kMaxArrays];
+    unsigned char* triples[kMaxArrays];
+    int wordCount = 0;
+    int tripleCount = 0;
+    ForEachPresentArray(
+        [&](auto& attribute)
+        {
+            using Value = std::remove_reference_t<decltype(attribute[0])>;
+            static_assert(sizeof(Value) == 4 || sizeof(Value) == 12);
+            auto* bytes = reinterpret_cast<unsigned char*>(attribute.Data());
+            if constexpr (sizeof(Value) == 4)
+            {
+                words[wordCount++] = bytes;
+            }
+            else
+            {
+                triples[tripleCount++] = bytes;
+            }
+        });
+    for (int k = 0; k < extraCount && wordCount < kMaxArrays; ++k)
+    {
+        words[wordCount++] = static_cast<unsigned char*>(extras[k]);
+    }
+    auto swapWords = [](unsigned char* base, size_t a, size_t b)
+    {
+        SwapBytes<4>(base, a, b);
+    };
+    auto swapTriples = [](unsigned char* base, size_t a, size_t b)
+    {
+        SwapBytes<12>(base, a, b);
+    };
+    if (local)
+    {
+        WalkPermutation(sourceOf, visited, m_Count,
+                        [&](size_t a, size_t b)
+                        {
+                            for (int k = 0; k < tripleCount; ++k)
+                            {
+                                swapTriples(triples[k], a, b);
+                            }
+                            for (int k = 0; k < wordCount; ++k)
+                            {
+                                swapWords(words[k], a, b);
+                            }
+                        });
+        return;
+    }
+    for (int k = 0; k < tripleCount; ++k)
+    {
+        WalkPermutation(sourceOf, visited, m_Count, [&](size_t a, size_t b) { swapTriples(triples[k], a, b); });
+    }
+    for (int k = 0; k < wordCount; ++k)
+    {
+        WalkPermutation(sourceOf, visited, m_Count, [&](size_t a, size_t b) { swapWords(words[k], a, b); });
+    }
 }
 
 void ParticleArrays::AppendFrom(const ParticleArrays& other, size_t start, bool copyAxis, bool copyAccumulators)

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 // The script side's particle (84 bytes, its fields named as there): what a script hands to
 // EmitParticle.
@@ -84,6 +86,38 @@ struct ParticleSortKeys
 
 void SwapParticleSortKeys(ParticleSortKeys& keys, size_t a, size_t b);
 
+// Walks the cycles of the permutation that moves the entry at sourceOf[i] to i, calling swap(a, b)
+// for each exchange; `visited` is scratch of count bytes.
+template <class SwapFn>
+void WalkPermutation(const uint32_t* sourceOf, uint8_t* visited, size_t count, SwapFn&& swap)
+{
+    std::memset(visited, 0, count);
+    for (size_t start = 0; start < count; ++start)
+    {
+        if (visited[start] != 0 || sourceOf[start] == start)
+        {
+            continue;
+        }
+        // Position j takes what sits at sourceOf[j]; after the exchange that place holds the value
+        // the cycle's start had, which the next step moves on.
+        size_t j = start;
+        visited[j] = 1;
+        for (size_t source = sourceOf[j]; source != start; source = sourceOf[j])
+        {
+            swap(j, source);
+            j = source;
+            visited[j] = 1;
+        }
+    }
+}
+
+// The permutation of ParticleArrays::Permute applied to one array of `count` entries.
+template <class T>
+void PermuteInPlace(T* values, const uint32_t* sourceOf, uint8_t* visited, size_t count)
+{
+    WalkPermutation(sourceOf, visited, count, [values](size_t a, size_t b) { std::swap(values[a], values[b]); });
+}
+
 class ParticleArrays
 {
 public:
@@ -101,6 +135,12 @@ public:
     void AddParticle(const ParticleRecord& record);
     void CopyParticle(size_t target, size_t source);
     void Swap(size_t a, size_t b);
+    // Moves the particle that is at sourceOf[i] to i, for every i, by swaps, and the entries of the
+    // `extraCount` caller arrays of 4-byte values with them. `local` walks the permutation once and
+    // swaps every array at each step (best when particles move little); otherwise each array is
+    // walked alone, so that it alone competes for the cache. `visited` is scratch of count bytes.
+    void Permute(const uint32_t* sourceOf, uint8_t* visited, bool local, void* const* extras = nullptr,
+                 int extraCount = 0);
     // Copies every particle of `other` over entries [start, start + other's count), which the caller
     // has made room for. The angular velocity follows this set's flag.
     void AppendFrom(const ParticleArrays& other, size_t start, bool copyAxis, bool copyAccumulators);

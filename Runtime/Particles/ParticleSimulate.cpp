@@ -68,7 +68,10 @@ void ParticleSystem::RefreshRendererMode()
         gameObject != nullptr
             ? dynamic_cast<const ParticleSystemRenderer*>(gameObject->FindComponentDerivedFrom(kRendererClassID))
             : nullptr;
-    m_Playback.rendererStretched = renderer != nullptr && renderer->GetRenderMode() == 1;
+    m_Playback.rendererStretched = renderer != nullptr && renderer->GetRenderMode() == kRenderModeStretched;
+    m_Playback.rendererMesh = renderer != nullptr && renderer->GetRenderMode() == kRenderModeMesh;
+    m_Playback.stretchVelocityScale = renderer != nullptr ? renderer->GetVelocityScale() : 0.0f;
+    m_Playback.stretchLengthScale = renderer != nullptr ? renderer->GetLengthScale() : 0.0f;
 }
 
 float ParticleSystem::LongestLifetimeChain() const

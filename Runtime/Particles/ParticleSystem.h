@@ -73,6 +73,10 @@ struct ParticleSystemPlayback
     float emissionInterval = 0.0f;
     float emissionRemainder = 0.0f;
     bool rendererStretched = false; // the renderer beside the system draws stretched particles
+    bool rendererMesh = false;      // and this one meshes
+    // The stretched renderer's velocity and length scales, which the update's bounds read.
+    float stretchVelocityScale = 0.0f;
+    float stretchLengthScale = 0.0f;
     std::vector<EmitReplayRecord> emitReplays;
     int64_t emitReplayTotal = 0; // the records' counts summed
 };

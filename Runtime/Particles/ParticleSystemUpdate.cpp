@@ -42,6 +42,10 @@ void ParticleSystem::PrepareUpdate(float dt)
     }
     MergeStaging();
     RefreshRendererMode();
+    if (m_Playback.rendererMesh)
+    {
+        EnableAxisOfRotation(*this);
+    }
     if (m_ExternalForces.GetEnabled())
     {
         const TimeManager* time = GetTimeManager();
@@ -244,9 +248,9 @@ void ParticleSystem::FinishUpdate()
                          : nullptr;
     if (renderer != nullptr)
     {
-        const AABB box = m_Playback.bounds.ToAABB();
-        renderer->SetLocalBounds(m_Settings.moveWithTransform ? box
-                                                              : TransformAABB(box, m_Playback.emitterMatrixInverse));
+        MinMaxAABB box;
+        MergeParticleBounds(*this, box, true);
+        renderer->SetLocalBounds(box.ToAABB());
     }
 }
 
@@ -282,6 +286,21 @@ void ParticleSystem::UpdateBounds()
         for (size_t i = 0; i < particles.GetCount(); ++i)
         {
             bounds.Encapsulate(particles.position[i]);
+        }
+        // Stretched quads reach back from the particle to their tail.
+        if (m_Playback.rendererStretched)
+        {
+            for (size_t i = 0; i < particles.GetCount(); ++i)
+            {
+                const Vector3f& velocity = particles.velocity[i];
+                const float speedSquared = SqrMagnitude(velocity + particles.animatedVelocity[i]);
+                if (speedSquared > 0.00001f)
+                {
+                    const float reach = m_Playback.stretchVelocityScale +
+                                        m_Playback.stretchLengthScale * particles.size[i] / std::sqrt(speedSquared);
+                    bounds.Encapsulate(particles.position[i] - velocity * reach);
+                }
+            }
         }
     }
     float margin = 0.71f * m_Initial.startSize.GetRange().high;

@@ -1,6 +1,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/tests/ParticleTestSupport.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,9 @@ TEST(ParticleSystemRenderer, TheUpdateHandsItsBoundsOverInTheTransformsFrame)
     EXPECT_EQ(renderer.GetParticleBounds().m_Center, Vector3f(2, 3, 4));
     EXPECT_EQ(renderer.GetParticleBounds().m_Extent, Vector3f(1, 1, 1));
 
-    // World space: brought back by the emitter's inverse, here a shift of (10, 0, 0).
+    // World space: brought back into the frame of the transform, here at (10, 0, 0).
     system.GetSettings().moveWithTransform = false;
-    system.GetPlayback().emitterMatrixInverse.SetTranslate(Vector3f(-10, 0, 0));
+    static_cast<Transform*>(system.GetGameObjectPtr()->GetTransform())->SetLocalPosition(Vector3f(10, 0, 0));
     system.FinishUpdate();
     EXPECT_EQ(renderer.GetParticleBounds().m_Center, Vector3f(-8, 3, 4));
     renderer.UpdateLocalAABB();

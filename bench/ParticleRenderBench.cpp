@@ -1,0 +1,174 @@
+// One draw of a particle system of 100,000 billboard particles sorted by depth: the sort and the
+// quad vertices written into the recording device's dynamic buffer (which keeps them in memory and
+// records nothing), against a plain loop that writes the same number of 52-byte vertices into the
+// same buffer from the positions alone. The first case sorts the same shuffled particles at every
+// draw; the second turns the camera a little between draws, as a frame does; the third does not sort.
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDeviceObjects.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Particles/ParticleGeometry.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr size_t kParticleCount = 100000;
+
+struct RenderBenchScene
+{
+    RenderBenchScene()
+    {
+        TestGfxDevice::SetDefaultCallLogging(false);
+        device = std::make_unique<ScopedCurrentTestDevice>();
+        Matrix4x4f view;
+        view.SetTR(Vector3f(0, 0, -20), Quaternionf(0.0f, 0.38268343f, 0.0f, 0.9238795f));
+        device->Get().SetViewMatrix(view);
+        gameObject =
+            &NewGameObjectWithComponents("Particles", false, HideFlags(0), "Transform", "ParticleSystem", nullptr);
+        system = static_cast<ParticleSystem*>(gameObject->FindComponentOfExactClass(ParticleSystem::kClassID));
+        renderer = static_cast<ParticleSystemRenderer*>(
+            gameObject->FindComponentDerivedFrom(ParticleSystem::kRendererClassID));
+        renderer->SetSortMode(kParticleSortByDepth);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> spread(-10.0f, 10.0f);
+        for (size_t i = 0; i < kParticleCount; ++i)
+        {
+            ParticleRecord record;
+            record.m_Position = Vector3f(spread(random), spread(random), spread(random));
+            record.m_Rotation = spread(random);
+            record.m_Size = 0.5f;
+            record.m_Color = 0xFFFFFFFFu;
+            record.m_RandomSeed = uint32_t(i);
+            record.m_Lifetime = 1.0f;
+            record.m_StartLifetime = 2.0f;
+            system->GetParticles().AddParticle(record);
+        }
+        shuffled.assign(system->GetParticles().position.Data(),
+                        system->GetParticles().position.Data() + kParticleCount);
+    }
+
+    ~RenderBenchScene()
+    {
+        DestroyGameObject(*gameObject);
+        device.reset();
+    }
+
+    std::unique_ptr<ScopedCurrentTestDevice> device;
+    Vorla::GameObject* gameObject = nullptr;
+    ParticleSystem* system = nullptr;
+    ParticleSystemRenderer* renderer = nullptr;
+    std::vector<Vector3f> shuffled;
+};
+
+void BM_ParticleRenderSortedBillboards(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    ShaderChannelBindings channels;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::copy(scene.shuffled.begin(), scene.shuffled.end(), scene.system->GetParticles().position.Data());
+        state.ResumeTiming();
+        scene.renderer->Render(0, channels);
+    }
+    state.counters["particles"] = double(kParticleCount);
+}
+
+// The steady case: the camera turns half a degree about the particles between draws, and each draw
+// starts from the order the last one left.
+void BM_ParticleRenderTurningCamera(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    ShaderChannelBindings channels;
+    float angle = 0.0f;
+    for (auto _ : state)
+    {
+        angle += 0.0087266f;
+        Matrix4x4f view;
+        view.SetTR(Vector3f(0, 0, -20), Quaternionf(0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f)));
+        scene.device->Get().SetViewMatrix(view);
+        scene.renderer->Render(0, channels);
+    }
+    state.counters["particles"] = double(kParticleCount);
+}
+
+// The vertices alone, without the sort, for how the two shares compare.
+void BM_ParticleRenderUnsorted(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    scene.renderer->SetSortMode(kParticleSortNone);
+    ShaderChannelBindings channels;
+    for (auto _ : state)
+    {
+        scene.renderer->Render(0, channels);
+    }
+    state.counters["particles"] = double(kParticleCount);
+}
+
+// The floor: four 52-byte vertices per particle at its position, in chunks of the same size.
+void BM_PlainQuadVertexLoop(benchmark::State& state)
+{
+    RenderBenchScene scene;
+    ShaderChannelBindings channels;
+    DynamicVBO& vbo = scene.device->Get().GetDynamicVBO();
+    const Vector3f* positions = scene.system->GetParticles().position.Data();
+    for (auto _ : state)
+    {
+        for (size_t first = 0; first < kParticleCount; first += kMaxParticlesPerChunk)
+        {
+            const size_t count = std::min(kParticleCount - first, kMaxParticlesPerChunk);
+            void* vertices = nullptr;
+            if (!vbo.GetChunk(sizeof(ParticleQuadVertex), uint32_t(count * 4), 0, kPrimitiveQuads, &vertices, nullptr))
+            {
+                state.SkipWithError("chunk refused");
+                return;
+            }
+            auto* out = static_cast<ParticleQuadVertex*>(vertices);
+            for (size_t i = 0; i < count; ++i)
+            {
+                for (int c = 0; c < 4; ++c, ++out)
+                {
+                    out->position = positions[first + i];
+                    out->normal = Vector3f(0, 0, 1);
+                    out->color = 0xFFFFFFFFu;
+                    out->uv = Vector2f(0, 0);
+                    out->tangent = Vector4f(0, 0, 0, 0);
+                }
+            }
+            vbo.ReleaseChunk(uint32_t(count * 4), 0);
+            vbo.DrawChunk(channels, nullptr);
+        }
+    }
+    state.counters["particles"] = double(kParticleCount);
+}
+
+BENCHMARK(BM_PlainQuadVertexLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleRenderSortedBillboards)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleRenderTurningCamera)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleRenderUnsorted)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GetMemoryManager().InitializeCurrentThread(0);
+    RunInitCallbacks();
+    StartEngineClasses();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
