@@ -1,5 +1,7 @@
 #include "Runtime/UI/CanvasManager.h"
 
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
@@ -9,6 +11,24 @@
 namespace
 {
 std::unique_ptr<CanvasManager> g_CanvasManager;
+
+// Early in the frame: screen-space root canvases follow the screen or their camera's view.
+void UpdateCanvasRectTransformsHook()
+{
+    if (g_CanvasManager != nullptr)
+    {
+        g_CanvasManager->UpdateCanvasRectTransforms();
+    }
+}
+
+// Right before rendering: camera canvases sit in front of their camera again.
+void AlignCameraCanvasesHook()
+{
+    if (g_CanvasManager != nullptr)
+    {
+        g_CanvasManager->AlignCameraCanvases();
+    }
+}
 } // namespace
 
 void InitializeCanvasManager()
@@ -17,11 +37,56 @@ void InitializeCanvasManager()
     {
         g_CanvasManager = std::make_unique<CanvasManager>();
     }
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.canvasEarlyPass = &UpdateCanvasRectTransformsHook;
+    hooks.canvasPreRenderPass = &AlignCameraCanvasesHook;
 }
 
 void CleanupCanvasManager()
 {
+    // The slots go with the manager, so that a frame after shutdown or a second start-up never
+    // reaches a freed manager or finds the hooks twice.
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.canvasEarlyPass = nullptr;
+    hooks.canvasPreRenderPass = nullptr;
+    hooks.canvasWillRender = nullptr;
+    hooks.canvasWorldPass = nullptr;
+    hooks.canvasCameraPass = nullptr;
+    hooks.canvasOverlay = nullptr;
     g_CanvasManager.reset();
+}
+
+void CanvasManager::UpdateCanvasRectTransforms()
+{
+    // A copy: fitting sends messages that may move canvases in or out of the list.
+    const std::vector<UI::Canvas*> roots = m_RootCanvases;
+    for (UI::Canvas* canvas : roots)
+    {
+        if (std::find(m_RootCanvases.begin(), m_RootCanvases.end(), canvas) != m_RootCanvases.end())
+        {
+            canvas->UpdateCanvasRectTransform(false);
+        }
+    }
+}
+
+void CanvasManager::AlignCameraCanvases()
+{
+    const std::vector<UI::Canvas*> roots = m_RootCanvases;
+    for (UI::Canvas* canvas : roots)
+    {
+        if (std::find(m_RootCanvases.begin(), m_RootCanvases.end(), canvas) == m_RootCanvases.end() ||
+            canvas->GetEffectiveRenderMode() != UI::kRenderModeScreenSpaceCamera)
+        {
+            continue;
+        }
+        const uint32_t bits = canvas->AlignWithCamera();
+        Vorla::GameObject* gameObject = canvas->GetGameObjectPtr();
+        auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransform()) : nullptr;
+        if (bits != 0 && transform != nullptr)
+        {
+            transform->NotifyTransformChanged(bits);
+        }
+    }
 }
 
 CanvasManager* GetCanvasManager()

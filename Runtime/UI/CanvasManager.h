@@ -36,11 +36,18 @@ public:
     void SyncDirtyRenderers(UI::Canvas& canvas);
     bool IsRendererDirty(UI::Canvas* canvas, UI::CanvasRenderer& renderer) const;
 
+    // Frame passes: every root canvas fitted without camera alignment; every camera canvas aligned
+    // with its camera.
+    void UpdateCanvasRectTransforms();
+    void AlignCameraCanvases();
+
 private:
     std::vector<UI::Canvas*> m_RootCanvases;
     std::map<UI::Canvas*, std::set<UI::CanvasRenderer*>> m_SyncSets;
 };
 
+// Creation installs the frame passes into the player loop's canvas slots; clean-up clears those
+// slots again.
 void InitializeCanvasManager();
 void CleanupCanvasManager();
 // Null before the canvas class's initialise hook and after its clean-up.

@@ -1,8 +1,10 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -376,5 +378,41 @@ TEST_F(CanvasRecord, TheGroupRecordMarksEveryField)
     TransferTest::Read<BinaryReadTransfer>(nan, 0, [&](auto& t) { group->Transfer_BinaryRead(t); });
     EXPECT_EQ(group->GetAlpha(), 1.0f);
     DeleteObjectNow(group);
+}
+} // namespace
+
+namespace
+{
+using CanvasFramePasses = CanvasScene;
+
+TEST_F(CanvasFramePasses, TheRectPassFitsOverlayCanvasesAndShutdownClearsTheSlots)
+{
+    Canvas& overlay = MakeCanvas("Overlay", kRenderModeScreenSpaceOverlay);
+    Transform& transform = TransformOf(overlay);
+    transform.SetLocalScale(Vector3f(3, 3, 3));
+    transform.SetRotation(Quaternionf(0, 0, 0.7071068f, 0.7071068f));
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    ASSERT_NE(hooks.canvasEarlyPass, nullptr);
+    hooks.canvasEarlyPass();
+    EXPECT_EQ(transform.GetLocalScale(), Vector3f(1, 1, 1));
+    EXPECT_EQ(transform.GetRotation().w, 1.0f);
+    ScreenManager* screen = GetScreenManagerPtr();
+    const Vector2f size =
+        screen != nullptr ? Vector2f(float(screen->GetWidth()), float(screen->GetHeight())) : Vector2f(0.0f, 0.0f);
+    EXPECT_EQ(static_cast<RectTransform&>(transform).GetSizeDelta(), size);
+    TearDown();
+
+    // Shutdown and a second start-up in one process: the slots are cleared, then filled once more.
+    const PlayerLoopHook early = hooks.canvasEarlyPass;
+    CleanupCanvasManager();
+    EXPECT_EQ(GetCanvasManager(), nullptr);
+    for (PlayerLoopHook hook : {hooks.canvasEarlyPass, hooks.canvasPreRenderPass, hooks.canvasWillRender,
+                                hooks.canvasWorldPass, hooks.canvasCameraPass, hooks.canvasOverlay})
+    {
+        EXPECT_EQ(hook, nullptr);
+    }
+    InitializeCanvasManager();
+    EXPECT_NE(GetCanvasManager(), nullptr);
+    EXPECT_EQ(hooks.canvasEarlyPass, early);
 }
 } // namespace
