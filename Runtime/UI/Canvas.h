@@ -14,6 +14,7 @@
 
 class Camera;
 class Transform;
+struct PlayerLoopHooks;
 
 namespace UI
 {
@@ -162,6 +163,18 @@ public:
     void OnTransformChanged(uint32_t mask);
     void OnCanvasHierarchyChanged();
 
+    // Drawing. World and camera canvases become one-frame renderers (of `camera`, or of the scene
+    // when none); `counter` numbers the batches in submission order.
+    void SubmitBatches(Camera* camera, int32_t& counter);
+    void SubmitBatch(CanvasBatchMesh& record, int32_t index, const Matrix4x4f& rootMatrix, int32_t layer,
+                     Camera* camera, int32_t counter);
+    // Layer position and sorting order of the first canvas up the chain that overrides sorting (or
+    // the root), ordered as unsigned: ((layer << 16) ^ 0x80000000) | (order + 32768).
+    uint32_t GetSortingValue();
+    void DrawOverlay();
+    void DrawOverlayBatch(CanvasBatchMesh& record, int32_t index);
+    Matrix4x4f GetOverlayProjection();
+
 protected:
     ~Canvas() override;
 
@@ -196,4 +209,10 @@ private:
 // (the top when none), times `factor`; a group that ignores parent groups ends the walk there
 // without the factor.
 float ComputeGroupAlpha(Transform* transform, Transform* stop, float factor);
+
+// The overlay pass: the window's viewport, "vorla_GUIZTestMode" 8, every overlay root canvas in
+// root-list order.
+void DrawOverlayCanvases();
+// The world, camera and overlay passes into their player-loop slots.
+void InstallCanvasDrawingHooks(PlayerLoopHooks& hooks);
 } // namespace UI

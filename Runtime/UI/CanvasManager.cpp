@@ -40,6 +40,7 @@ void InitializeCanvasManager()
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.canvasEarlyPass = &UpdateCanvasRectTransformsHook;
     hooks.canvasPreRenderPass = &AlignCameraCanvasesHook;
+    UI::InstallCanvasDrawingHooks(hooks);
 }
 
 void CleanupCanvasManager()
