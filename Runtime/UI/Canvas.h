@@ -213,6 +213,8 @@ float ComputeGroupAlpha(Transform* transform, Transform* stop, float factor);
 // The overlay pass: the window's viewport, "vorla_GUIZTestMode" 8, every overlay root canvas in
 // root-list order.
 void DrawOverlayCanvases();
-// The world, camera and overlay passes into their player-loop slots.
+// The world, camera and overlay passes into their player-loop slots, and the stand-alone camera
+// render's entry into the global callbacks; Remove takes them out again.
 void InstallCanvasDrawingHooks(PlayerLoopHooks& hooks);
+void RemoveCanvasDrawingHooks(PlayerLoopHooks& hooks);
 } // namespace UI

@@ -51,9 +51,7 @@ void CleanupCanvasManager()
     hooks.canvasEarlyPass = nullptr;
     hooks.canvasPreRenderPass = nullptr;
     hooks.canvasWillRender = nullptr;
-    hooks.canvasWorldPass = nullptr;
-    hooks.canvasCameraPass = nullptr;
-    hooks.canvasOverlay = nullptr;
+    UI::RemoveCanvasDrawingHooks(hooks);
     g_CanvasManager.reset();
 }
 

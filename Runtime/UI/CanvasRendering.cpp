@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
@@ -117,6 +118,28 @@ void SubmitCameraCanvasesHook()
 void DrawOverlayCanvasesHook()
 {
     DrawOverlayCanvases();
+}
+
+// A camera rendered on request: camera canvases are aligned first, then the world canvases and
+// this camera's canvases go to its one-frame list.
+void StandaloneRenderEntry(Camera& camera)
+{
+    CanvasManager* manager = GetCanvasManager();
+    if (manager == nullptr)
+    {
+        return;
+    }
+    manager->AlignCameraCanvases();
+    SetGUIZTestMode(kZTestWhileSubmitting);
+    int32_t counter = 0;
+    for (Canvas* canvas : RootCanvasesCopy())
+    {
+        const int32_t mode = canvas->GetEffectiveRenderMode();
+        if (mode == kRenderModeWorldSpace || (mode == kRenderModeScreenSpaceCamera && canvas->GetCamera() == &camera))
+        {
+            canvas->SubmitBatches(&camera, counter);
+        }
+    }
 }
 } // namespace
 
@@ -287,6 +310,16 @@ void InstallCanvasDrawingHooks(PlayerLoopHooks& hooks)
     hooks.canvasWorldPass = &SubmitWorldCanvasesHook;
     hooks.canvasCameraPass = &SubmitCameraCanvasesHook;
     hooks.canvasOverlay = &DrawOverlayCanvasesHook;
+    GetGlobalCallbacks().cameraStandaloneRender.Unregister(&StandaloneRenderEntry);
+    GetGlobalCallbacks().cameraStandaloneRender.Register(&StandaloneRenderEntry);
+}
+
+void RemoveCanvasDrawingHooks(PlayerLoopHooks& hooks)
+{
+    hooks.canvasWorldPass = nullptr;
+    hooks.canvasCameraPass = nullptr;
+    hooks.canvasOverlay = nullptr;
+    GetGlobalCallbacks().cameraStandaloneRender.Unregister(&StandaloneRenderEntry);
 }
 
 void DrawOverlayCanvases()

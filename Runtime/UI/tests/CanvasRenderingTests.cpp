@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
@@ -67,9 +68,11 @@ TEST_F(CanvasSubmission, ADisabledCameraGetsNoCanvases)
     canvas.SubmitBatches(camera, counter);
     EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 0u);
     EXPECT_EQ(counter, 0);
+    GetGlobalCallbacks().cameraStandaloneRender.Invoke(*camera);
+    EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 0u) << "the stand-alone render entry";
     camera->SetEnabled(true);
-    canvas.SubmitBatches(camera, counter);
-    EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 3u);
+    GetGlobalCallbacks().cameraStandaloneRender.Invoke(*camera);
+    EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 3u) << "a world canvas goes to the rendered camera";
     camera->GetIntermediateRenderers().Clear(0);
     DestroyObjectChecked(&cameraObject, true);
 }
