@@ -213,6 +213,9 @@ float ComputeGroupAlpha(Transform* transform, Transform* stop, float factor);
 // The overlay pass: the window's viewport, "vorla_GUIZTestMode" 8, every overlay root canvas in
 // root-list order.
 void DrawOverlayCanvases();
+// The will-render pass: the script method VorlaEngine.Canvas.SendWillRenderCanvases ("VorlaEngine.dll"),
+// where scripts rebuild their layouts and graphics; nothing without scripts.
+void SendWillRenderCanvases();
 // The world, camera and overlay passes into their player-loop slots, and the stand-alone camera
 // render's entry into the global callbacks; Remove takes them out again.
 void InstallCanvasDrawingHooks(PlayerLoopHooks& hooks);

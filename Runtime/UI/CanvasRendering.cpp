@@ -13,6 +13,9 @@
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -27,6 +30,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 
+#include <cstring>
 #include <vector>
 
 namespace UI
@@ -115,6 +119,11 @@ void SubmitCameraCanvasesHook()
     }
 }
 
+void SendWillRenderCanvasesHook()
+{
+    SendWillRenderCanvases();
+}
+
 void DrawOverlayCanvasesHook()
 {
     DrawOverlayCanvases();
@@ -130,6 +139,7 @@ void StandaloneRenderEntry(Camera& camera)
         return;
     }
     manager->AlignCameraCanvases();
+    SendWillRenderCanvases();
     SetGUIZTestMode(kZTestWhileSubmitting);
     int32_t counter = 0;
     for (Canvas* canvas : RootCanvasesCopy())
@@ -305,8 +315,34 @@ void Canvas::DrawOverlayBatch(CanvasBatchMesh& record, int32_t index)
     }
 }
 
+void SendWillRenderCanvases()
+{
+    if (GetScriptingManagerPtr() == nullptr)
+    {
+        return;
+    }
+    ScriptingClassPtr klass = GetScriptingClassByAssembly("VorlaEngine.dll", "VorlaEngine", "Canvas");
+    if (klass == nullptr)
+    {
+        return;
+    }
+    std::vector<ScriptingMethodPtr> methods;
+    GetScriptingClassMethods(klass, methods);
+    for (ScriptingMethodPtr method : methods)
+    {
+        if (std::strcmp(GetScriptingMethodName(method), "SendWillRenderCanvases") == 0 &&
+            GetScriptingMethodParamCount(method) == 0 && !IsScriptingMethodInstance(method))
+        {
+            ScriptingInvocation invocation(method);
+            invocation.Invoke();
+            return;
+        }
+    }
+}
+
 void InstallCanvasDrawingHooks(PlayerLoopHooks& hooks)
 {
+    hooks.canvasWillRender = &SendWillRenderCanvasesHook;
     hooks.canvasWorldPass = &SubmitWorldCanvasesHook;
     hooks.canvasCameraPass = &SubmitCameraCanvasesHook;
     hooks.canvasOverlay = &DrawOverlayCanvasesHook;
@@ -316,6 +352,7 @@ void InstallCanvasDrawingHooks(PlayerLoopHooks& hooks)
 
 void RemoveCanvasDrawingHooks(PlayerLoopHooks& hooks)
 {
+    hooks.canvasWillRender = nullptr;
     hooks.canvasWorldPass = nullptr;
     hooks.canvasCameraPass = nullptr;
     hooks.canvasOverlay = nullptr;
