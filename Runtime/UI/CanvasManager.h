@@ -40,6 +40,10 @@ public:
     // with its camera.
     void UpdateCanvasRectTransforms();
     void AlignCameraCanvases();
+    // "vorla_GUIZTestMode" 4, the draw counter from 0, then every world (or camera) root canvas
+    // submitted as one-frame renderers (of its camera for camera canvases, of the scene otherwise).
+    void SubmitWorldCanvases();
+    void SubmitCameraCanvases();
 
 private:
     std::vector<UI::Canvas*> m_RootCanvases;

@@ -95,27 +95,17 @@ std::vector<Canvas*> RootCanvasesCopy()
 
 void SubmitWorldCanvasesHook()
 {
-    SetGUIZTestMode(kZTestWhileSubmitting);
-    int32_t counter = 0;
-    for (Canvas* canvas : RootCanvasesCopy())
+    if (CanvasManager* manager = GetCanvasManager())
     {
-        if (canvas->GetEffectiveRenderMode() == kRenderModeWorldSpace)
-        {
-            canvas->SubmitBatches(nullptr, counter);
-        }
+        manager->SubmitWorldCanvases();
     }
 }
 
 void SubmitCameraCanvasesHook()
 {
-    SetGUIZTestMode(kZTestWhileSubmitting);
-    int32_t counter = 0;
-    for (Canvas* canvas : RootCanvasesCopy())
+    if (CanvasManager* manager = GetCanvasManager())
     {
-        if (canvas->GetEffectiveRenderMode() == kRenderModeScreenSpaceCamera)
-        {
-            canvas->SubmitBatches(canvas->GetCamera(), counter);
-        }
+        manager->SubmitCameraCanvases();
     }
 }
 
@@ -340,6 +330,36 @@ void SendWillRenderCanvases()
     }
 }
 
+} // namespace UI
+
+void CanvasManager::SubmitWorldCanvases()
+{
+    UI::SetGUIZTestMode(UI::kZTestWhileSubmitting);
+    int32_t counter = 0;
+    for (UI::Canvas* canvas : UI::RootCanvasesCopy())
+    {
+        if (canvas->GetEffectiveRenderMode() == UI::kRenderModeWorldSpace)
+        {
+            canvas->SubmitBatches(nullptr, counter);
+        }
+    }
+}
+
+void CanvasManager::SubmitCameraCanvases()
+{
+    UI::SetGUIZTestMode(UI::kZTestWhileSubmitting);
+    int32_t counter = 0;
+    for (UI::Canvas* canvas : UI::RootCanvasesCopy())
+    {
+        if (canvas->GetEffectiveRenderMode() == UI::kRenderModeScreenSpaceCamera)
+        {
+            canvas->SubmitBatches(canvas->GetCamera(), counter);
+        }
+    }
+}
+
+namespace UI
+{
 void InstallCanvasDrawingHooks(PlayerLoopHooks& hooks)
 {
     hooks.canvasWillRender = &SendWillRenderCanvasesHook;
