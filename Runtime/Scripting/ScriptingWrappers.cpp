@@ -305,6 +305,24 @@ bool DetachCurrentThreadFromScripting()
     return false;
 }
 
+ScopedScriptingThreadAttach::ScopedScriptingThreadAttach()
+{
+    if (CurrentThreadIsMainThread())
+    {
+        return;
+    }
+    m_Attached = AttachCurrentThreadToScripting(GetScriptingDomain()) != nullptr;
+    m_Usable = m_Attached;
+}
+
+ScopedScriptingThreadAttach::~ScopedScriptingThreadAttach()
+{
+    if (m_Attached)
+    {
+        DetachCurrentThreadFromScripting();
+    }
+}
+
 ScriptingObjectPtr GetOrCreateHandleWrapper(ScriptingHandleRecord* record, ScriptingClassPtr klass)
 {
     if (record == nullptr)
