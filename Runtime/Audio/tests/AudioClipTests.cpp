@@ -12,6 +12,11 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
+#include "Runtime/Serialize/SerializedFileByteSwap.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Web/WWW.h"
 
@@ -202,6 +207,65 @@ TEST_F(AudioClipFixture, ResourceClipsChooseTheirModeByLoadTypeCompressionAndBac
     EXPECT_FALSE(unknown.ChooseSoundMode(mode, extra));
     unknown.ReloadSound();
     EXPECT_FALSE(unknown.GetSound().IsValid()) << "an unknown load type opens nothing";
+}
+
+TEST_F(AudioClipFixture, TheRecordKeepsEveryFieldThroughBinarySwappedAndCheckedReads)
+{
+    AudioClip& clip = NewClip();
+    clip.SetName("tone");
+    clip.m_LoadType = 2;
+    clip.m_Channels = 2;
+    clip.m_Frequency = 48000;
+    clip.m_BitsPerSample = 16;
+    clip.m_Length = 1.5f;
+    clip.m_IsTrackerFormat = true;
+    clip.m_SubsoundIndex = 3;
+    clip.m_PreloadAudioData = false;
+    clip.m_LoadInBackground = true;
+    clip.m_Legacy3D = true;
+    clip.m_Resource.m_Source = "sounds.resource";
+    clip.m_Resource.m_Offset = 0x100000000ull;
+    clip.m_Resource.m_Size = 4096;
+    clip.m_CompressionFormat = 1;
+    TypeTree tree;
+    GenerateTypeTree(clip, "AudioClip", tree, 0);
+    EXPECT_NE(TransferTest::DumpTree(tree).find("m_CompressionFormat"), std::string::npos);
+
+    auto expectSame = [&](const AudioClip& read)
+    {
+        EXPECT_STREQ(read.GetName(), "tone");
+        EXPECT_EQ(read.m_LoadType, 2);
+        EXPECT_EQ(read.m_Channels, 2);
+        EXPECT_EQ(read.m_Frequency, 48000);
+        EXPECT_EQ(read.m_BitsPerSample, 16);
+        EXPECT_EQ(read.m_Length, 1.5f);
+        EXPECT_TRUE(read.m_IsTrackerFormat);
+        EXPECT_EQ(read.m_SubsoundIndex, 3);
+        EXPECT_FALSE(read.m_PreloadAudioData);
+        EXPECT_TRUE(read.m_LoadInBackground);
+        EXPECT_TRUE(read.m_Legacy3D);
+        EXPECT_EQ(read.m_Resource, clip.m_Resource);
+        EXPECT_EQ(read.m_CompressionFormat, 1);
+    };
+
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { clip.Transfer_BinaryWrite(t); });
+    EXPECT_EQ(TransferTest::TreeDataSize(tree, bytes, 0), bytes.size());
+    EXPECT_EQ(bytes.size() % 4, 0u) << "the record ends aligned";
+    std::vector<uint8_t> swappedBytes = bytes;
+    ASSERT_TRUE(SwapSerializedObjectBytes(tree, swappedBytes));
+
+    AudioClip& binary = NewClip();
+    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](auto& t) { binary.Transfer_BinaryRead(t); });
+    AudioClip& swapped = NewClip();
+    TransferTest::Read<SwappedReadTransfer>(swappedBytes, kSwapEndianess,
+                                            [&](auto& t) { swapped.Transfer_SwappedRead(t); });
+    AudioClip& checked = NewClip();
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { checked.Transfer_SafeRead(t); });
+    for (const AudioClip* read : {&binary, &swapped, &checked})
+    {
+        expectSame(*read);
+    }
 }
 
 TEST_F(AudioClipFixture, AResourceClipReadBackPlaysItsToneThroughItsChannel)
