@@ -13,6 +13,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
+#include "Runtime/Scripting/ScopedScriptingThreadAttach.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingDiagnostics.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -34,6 +35,18 @@ constexpr size_t kDownloadQueueReserve = 65536;
 constexpr int32_t kAfterLoadWithoutSound = 0x20;
 
 const char kNonLegacyError[] = "Trying to call %s on non-legacy AudioClip!";
+// The clip's messages, each on one line.
+// clang-format off
+constexpr const char kPcmReadText[] = "static VORLAMIX_RESULT AudioClip::pcmread(VORLAMIX_SOUND *, void *, unsigned int)";
+constexpr const char kScriptReadText[] = "static VORLAMIX_RESULT AudioClip::ScriptPCMReadCallback(VORLAMIX_SOUND *, void *, unsigned int)";
+constexpr const char kScriptSetPositionText[] = "static VORLAMIX_RESULT AudioClip::ScriptPCMSetPositionCallback(VORLAMIX_SOUND *, int, unsigned int, VORLAMIX_TIMEUNIT)";
+constexpr const char kQueuedDataText[] = "bool AudioClip::GetQueuedAudioData(void **, unsigned int)";
+constexpr const char kTrackerBackgroundError[] = "At present background loading of tracked music files is not supported and will therefore block the system. Consider changing the load type of the AudioClip such that it is loaded when the scene is initialized.";
+constexpr const char kUnloadWhileLoadingWarning[] = "Dynamically unloading a sound that hasn't finished loading yet. If you see this message a lot, some scripts may be doing too many dynamic load/unload operations which will negatively affect performance.";
+constexpr const char kTrackerStreamError[] = "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.";
+constexpr const char kSetDelayCallText[] = "channel->setDelay (VORLAMIX_DELAYTYPE_DSPCLOCK_START, Vorla_HiWord(startTime), Vorla_LoWord(startTime))";
+
+// clang-format on
 
 bool IsAudioDisabled()
 {
@@ -168,10 +181,7 @@ bool SampleClip::UnloadAudioData()
     }
     if (const SoundHandleInstance* record = m_Sound.GetInstance(); record != nullptr && !record->HasFinishedLoading())
     {
-        WarningStringObject("Dynamically unloading a sound that hasn't finished loading yet. If you see this message a "
-                            "lot, some scripts may be doing too many dynamic load/unload operations which will "
-                            "negatively affect performance.",
-                            GetInstanceID());
+        WarningStringObject(kUnloadWhileLoadingWarning, GetInstanceID());
     }
     m_LoadedOnDemand = false;
     GetSoundManager()->UnloadDynamicClip(*this);
@@ -204,10 +214,7 @@ bool SampleClip::ChooseSoundMode(VORLAMIX_MODE& mode, uint32_t& extra) const
         extra = m_LoadType == 1 ? kSoundHandleNewRecordPerPlay : 0;
         if (m_LoadInBackground)
         {
-            ErrorStringObject("At present background loading of tracked music files is not supported and will "
-                              "therefore block the system. Consider changing the load type of the AudioClip such "
-                              "that it is loaded when the scene is initialized.",
-                              GetInstanceID());
+            ErrorStringObject(kTrackerBackgroundError, GetInstanceID());
         }
     }
     else if (m_LoadInBackground)
@@ -253,9 +260,7 @@ SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)
         if (SoundChannelInstance* instance = channel.operator->())
         {
             LogKitFailure(instance->setDelay(VORLAMIX_DELAYTYPE_DSPCLOCK_START, HiWord(startTime), LoWord(startTime)),
-                          __LINE__,
-                          "channel->setDelay (VORLAMIX_DELAYTYPE_DSPCLOCK_START, Vorla_HiWord(startTime), "
-                          "Vorla_LoWord(startTime))");
+                          __LINE__, kSetDelayCallText);
         }
     }
     return channel;
@@ -492,9 +497,7 @@ bool AudioClip::InitFromDownload(WWW* download, void* queuedAudioSource, bool st
         }
         if (stream && IsTrackerType(audioType))
         {
-            ErrorStringObject("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
-                              "downloaded before they can play.",
-                              GetInstanceID());
+            ErrorStringObject(kTrackerStreamError, GetInstanceID());
             return false;
         }
         if (audioType == kAudioTypeOggVorbis)
@@ -542,9 +545,7 @@ bool AudioClip::GetQueuedAudioData(void** buffer, unsigned int size)
     }
     if (m_LegacyData == nullptr)
     {
-        ErrorStringObject(
-            FormatString(kNonLegacyError, "bool AudioClip::GetQueuedAudioData(void **, unsigned int)").c_str(),
-            GetInstanceID());
+        ErrorStringObject(FormatString(kNonLegacyError, kQueuedDataText).c_str(), GetInstanceID());
         return false;
     }
     ScopedMutexLock lock(GetAudioClipQueueMutex());
@@ -583,10 +584,7 @@ VORLAMIX_RESULT AudioClip::pcmread(VORLAMIX_SOUND* sound, void* data, unsigned i
     auto* clip = static_cast<AudioClip*>(userData);
     if (clip->m_LegacyData == nullptr)
     {
-        ErrorStringObject(
-            FormatString(kNonLegacyError, "static FMOD_RESULT AudioClip::pcmread(FMOD_SOUND *, void *, unsigned int)")
-                .c_str(),
-            clip->GetInstanceID());
+        ErrorStringObject(FormatString(kNonLegacyError, kPcmReadText).c_str(), clip->GetInstanceID());
     }
     return clip->GetQueuedAudioData(&data, size) ? VORLAMIX_OK : VORLAMIX_ERR_NOTREADY;
 }
@@ -600,11 +598,7 @@ VORLAMIX_RESULT AudioClip::ScriptPCMReadCallback(VORLAMIX_SOUND* sound, void* da
     }
     if (clip->m_LegacyData == nullptr)
     {
-        ErrorStringObject(FormatString(kNonLegacyError,
-                                       "static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND "
-                                       "*, void *, unsigned int)")
-                              .c_str(),
-                          clip->GetInstanceID());
+        ErrorStringObject(FormatString(kNonLegacyError, kScriptReadText).c_str(), clip->GetInstanceID());
         return VORLAMIX_ERR_FILE_EOF;
     }
     ScopedScriptingThreadAttach attach;
@@ -656,10 +650,7 @@ VORLAMIX_RESULT AudioClip::ScriptPCMSetPositionCallback(VORLAMIX_SOUND* sound, i
     }
     if (clip->m_LegacyData == nullptr)
     {
-        ErrorStringObject(FormatString(kNonLegacyError, "static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback("
-                                                        "FMOD_SOUND *, int, unsigned int, FMOD_TIMEUNIT)")
-                              .c_str(),
-                          clip->GetInstanceID());
+        ErrorStringObject(FormatString(kNonLegacyError, kScriptSetPositionText).c_str(), clip->GetInstanceID());
         return VORLAMIX_ERR_FILE_COULDNOTSEEK;
     }
     ScopedScriptingThreadAttach attach;
@@ -747,6 +738,9 @@ VORLAMIX_RESULT WWWFileOpen(const char* name, int, unsigned int* filesize, void*
     {
         *filesize = estimatedSize;
     }
+    // The open file keeps the download alive: the kit may close a streamed sound only after the
+    // clip that made it has let go of the download.
+    download->Retain();
     *handle = download;
     *userdata = file;
     return VORLAMIX_OK;
@@ -758,7 +752,12 @@ VORLAMIX_RESULT WWWFileClose(void* handle, void* userdata)
     {
         return VORLAMIX_ERR_INVALID_PARAM;
     }
-    delete static_cast<DownloadFile*>(userdata);
+    auto* file = static_cast<DownloadFile*>(userdata);
+    if (file->download != nullptr)
+    {
+        file->download->Release();
+    }
+    delete file;
     return VORLAMIX_OK;
 }
 

@@ -1,6 +1,7 @@
 // The sound asset over the pull kit: the mode a resource clip opens with, on-demand loading, the
 // start delay, the byte queue, the URL rule, the download file callbacks and clips that play from
 // a resource file and from a finished download.
+#include "Platform/Audio/SoundBank.h"
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
@@ -297,6 +298,29 @@ TEST_F(AudioClipFixture, AResourceClipReadBackPlaysItsToneThroughItsChannel)
     EXPECT_TRUE(clip.GetSound().IsValid()) << "bit 0x20 leaves the sound as it is";
 }
 
+TEST_F(AudioClipFixture, AClipInABankPlaysItsSubSoundAndComesBackAfterAKitReset)
+{
+    const std::vector<float> silence(4410, 0.0f);
+    const VorlaMix::BankSubSound subSounds[] = {VorlaMix::MakePcm16SubSound(silence, 1, 44100),
+                                                VorlaMix::MakePcm16SubSound(Tone(8820), 1, 44100)};
+    const std::string bankPath = WriteFile("audio-clip.bank", VorlaMix::WriteSoundBank(subSounds));
+    AudioClip& clip = NewResourceClip(true);
+    clip.m_Resource = Resource(bankPath);
+    clip.m_SubsoundIndex = 1;
+    clip.AfterLoad(kAfterLoadFromFile);
+    ASSERT_EQ(clip.GetLoadState(), kSoundLoaded);
+    SoundChannel channel = clip.CreateChannel(true, 0);
+    Start(channel);
+    manager->Update();
+    EXPECT_GT(RenderPeak(2048), 0.3f) << "the second sub-sound, not the silent first";
+    channel->Stop();
+
+    manager->ResetSoundSystem();
+    EXPECT_TRUE(clip.GetSound().IsValid()) << "the reset opens every clip's sound again";
+    EXPECT_EQ(clip.GetLoadState(), kSoundLoaded);
+    std::remove(bankPath.c_str());
+}
+
 TEST_F(AudioClipFixture, OnDemandLoadingFollowsThePreloadFlagAndTheModifiedClipList)
 {
     AudioClip& clip = NewResourceClip(false);
@@ -497,6 +521,18 @@ TEST(AudioClipDownloadFile, CallbacksReadOnlyTheDownloadedBytes)
             WWWFileClose(handle, user);
         }
     }
+
+    // An open file holds its own reference: the download outlives its owner's release until the
+    // kit closes the file (ASan checks the read and the final free).
+    auto* owned = new DownloadDouble();
+    owned->bytes.assign(64, 3);
+    owned->progress = 1.0f;
+    ASSERT_EQ(WWWFileOpen(reinterpret_cast<const char*>(static_cast<WWW*>(owned)), 0, &size, &handle, &user),
+              VORLAMIX_OK);
+    owned->Release();
+    EXPECT_EQ(WWWFileRead(handle, buffer.data(), 64, &read, user), VORLAMIX_OK);
+    EXPECT_EQ(buffer[63], 3);
+    EXPECT_EQ(WWWFileClose(handle, user), VORLAMIX_OK);
 
     EXPECT_EQ(WWWFileOpen(nullptr, 0, &size, &handle, &user), VORLAMIX_ERR_INVALID_PARAM);
     EXPECT_EQ(WWWFileRead(nullptr, buffer.data(), 1, &read, nullptr), VORLAMIX_ERR_INVALID_PARAM);
