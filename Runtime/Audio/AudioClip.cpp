@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 namespace
 {
@@ -117,6 +118,44 @@ public:
 private:
     WWW& m_Download;
 };
+} // namespace
+
+namespace
+{
+// The clips whose sounds the kit reads through their callbacks on its own threads. A callback runs
+// only for a clip in this set and holds the set's mutex while it runs, so a clip that leaves the set
+// at clean-up is never used by a callback after that, even when the kit releases its sound later.
+struct KitReadClips
+{
+    Mutex mutex;
+    std::unordered_set<const AudioClip*> clips;
+};
+
+KitReadClips& GetKitReadClips()
+{
+    static KitReadClips registry;
+    return registry;
+}
+
+void AddKitReadClip(const AudioClip& clip)
+{
+    KitReadClips& registry = GetKitReadClips();
+    ScopedMutexLock lock(registry.mutex);
+    registry.clips.insert(&clip);
+}
+
+void RemoveKitReadClip(const AudioClip& clip)
+{
+    KitReadClips& registry = GetKitReadClips();
+    ScopedMutexLock lock(registry.mutex);
+    registry.clips.erase(&clip);
+}
+
+// The caller holds the set's mutex.
+bool IsKitReadClip(const AudioClip* clip)
+{
+    return clip != nullptr && GetKitReadClips().clips.count(clip) != 0;
+}
 } // namespace
 
 Mutex& GetAudioClipQueueMutex()
@@ -318,6 +357,7 @@ AudioClip::AudioClip(MemLabelIdentifier label)
 
 AudioClip::~AudioClip()
 {
+    RemoveKitReadClip(*this);
     FreeLegacyData();
 }
 
@@ -338,6 +378,7 @@ void AudioClip::FreeLegacyData()
 
 void AudioClip::CleanupBeforeDelete()
 {
+    RemoveKitReadClip(*this);
     m_Sound.Release();
     if (m_LegacyData != nullptr && m_LegacyData->m_Download != nullptr)
     {
@@ -416,6 +457,7 @@ SoundHandle AudioClip::CreateSound()
         }
         if (legacy->m_QueuedAudioSource != nullptr)
         {
+            AddKitReadClip(*this);
             VorlaMix::Sound* sound = manager.CreateUserStreamSound(*this);
             return sound != nullptr ? sounds.GetHandleFromVorlaMixSound(sound, 0, GetInstanceID()) : SoundHandle();
         }
@@ -434,6 +476,7 @@ SoundHandle AudioClip::CreateSound()
         exinfo.pcmsetposcallback = &AudioClip::ScriptPCMSetPositionCallback;
         const VORLAMIX_MODE mode = VORLAMIX_OPENUSER | VORLAMIX_SOFTWARE | VORLAMIX_3D | VORLAMIX_LOOP_NORMAL |
                                    (legacy->m_Stream ? VORLAMIX_CREATESTREAM : VORLAMIX_CREATESAMPLE);
+        AddKitReadClip(*this);
         LogKitFailure(sounds.createSound(GetName(), mode, &exinfo, m_Sound, 0, GetInstanceID()), __LINE__,
                       "GetSoundManager()->createSound(GetName(), mode, &exinfo, m_Sound, 0, this)");
         return m_Sound;
@@ -582,6 +625,11 @@ VORLAMIX_RESULT AudioClip::pcmread(VORLAMIX_SOUND* sound, void* data, unsigned i
         return VORLAMIX_ERR_FILE_NOTFOUND;
     }
     auto* clip = static_cast<AudioClip*>(userData);
+    ScopedMutexLock live(GetKitReadClips().mutex);
+    if (!IsKitReadClip(clip))
+    {
+        return VORLAMIX_ERR_NOTREADY;
+    }
     if (clip->m_LegacyData == nullptr)
     {
         ErrorStringObject(FormatString(kNonLegacyError, kPcmReadText).c_str(), clip->GetInstanceID());
@@ -591,8 +639,9 @@ VORLAMIX_RESULT AudioClip::pcmread(VORLAMIX_SOUND* sound, void* data, unsigned i
 
 VORLAMIX_RESULT AudioClip::ScriptPCMReadCallback(VORLAMIX_SOUND* sound, void* data, unsigned int size)
 {
+    ScopedMutexLock live(GetKitReadClips().mutex);
     AudioClip* clip = ClipOfTaggedSound(sound);
-    if (clip == nullptr)
+    if (!IsKitReadClip(clip))
     {
         return VORLAMIX_ERR_FILE_EOF;
     }
@@ -643,8 +692,9 @@ VORLAMIX_RESULT AudioClip::ScriptPCMReadCallback(VORLAMIX_SOUND* sound, void* da
 VORLAMIX_RESULT AudioClip::ScriptPCMSetPositionCallback(VORLAMIX_SOUND* sound, int, unsigned int position,
                                                         VORLAMIX_TIMEUNIT)
 {
+    ScopedMutexLock live(GetKitReadClips().mutex);
     AudioClip* clip = ClipOfTaggedSound(sound);
-    if (clip == nullptr)
+    if (!IsKitReadClip(clip))
     {
         return VORLAMIX_ERR_FILE_COULDNOTSEEK;
     }
