@@ -10,6 +10,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Utilities/Hash128.h"
 #include "Runtime/Web/WWW.h"
 #include "fuzz/FuzzRecordStream.h"
@@ -129,6 +130,8 @@ void FuzzDownloadCallbacks(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
+    // The kit opens a clip's resource through the engine's file system, as at start-up.
+    FileSystem::Create();
     VorlaMix::InstallVorlaMix(VORLAMIX_OUTPUTTYPE_PULL);
     GenerateFuzzRecordTree<AudioClip>("AudioClip", kMemBaseObject);
     auto* manager = NewFuzzRecordObject<AudioManager>(kMemBaseObject);
