@@ -21,7 +21,7 @@ public:
     virtual void NotifyVideoTexturesFirst() = 0;
     virtual void NotifyVideoTexturesSecond() = 0;
     // Null when the download does not make a clip.
-    virtual AudioClip* CreateClipFromDownload(void* download, bool threeD, bool stream, int audioType) = 0;
+    virtual AudioClip* CreateClipFromDownload(void* download, bool stream, bool keepCompressed, int audioType) = 0;
     virtual bool IsStreamableURL(const char* url) = 0;
     virtual void* GetOrCreateFilterDSP(void* customFilter) = 0;
     virtual void* CreateCustomFilter(MonoBehaviour& behaviour) = 0;

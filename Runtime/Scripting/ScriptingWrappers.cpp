@@ -10,6 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Scripting/ScopedScriptingThreadAttach.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -303,6 +304,24 @@ bool DetachCurrentThreadFromScripting()
         return true;
     }
     return false;
+}
+
+ScopedScriptingThreadAttach::ScopedScriptingThreadAttach()
+{
+    if (CurrentThreadIsMainThread())
+    {
+        return;
+    }
+    m_Attached = AttachCurrentThreadToScripting(GetScriptingDomain()) != nullptr;
+    m_Usable = m_Attached;
+}
+
+ScopedScriptingThreadAttach::~ScopedScriptingThreadAttach()
+{
+    if (m_Attached)
+    {
+        DetachCurrentThreadFromScripting();
+    }
 }
 
 ScriptingObjectPtr GetOrCreateHandleWrapper(ScriptingHandleRecord* record, ScriptingClassPtr klass)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 
+class AudioClip;
 class WebStream;
 
 // Request headers by name. Names compare case-sensitively, as callers give them.
@@ -73,6 +74,11 @@ public:
 
     int GetThreadPriority() const { return m_ThreadPriority; }
 
+    // The audio clip that plays this download, or null; the clip sets and clears it.
+    AudioClip* GetAudioClip() const { return m_AudioClip; }
+
+    void SetAudioClip(AudioClip* clip) { m_AudioClip = clip; }
+
 protected:
     WWW(bool cached, const Hash128& hash, uint32_t checksum);
 
@@ -91,6 +97,7 @@ private:
     int m_ThreadPriority = 2;
     EngineString m_Error;
     std::atomic<int32_t> m_RefCount{1};
+    AudioClip* m_AudioClip = nullptr;
 };
 
 // The platform transfer's constructor, installed by the platform layer.

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/Manager/AudioManager.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/Effects/AudioPluginEffect.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
 #include "Runtime/Audio/Manager/AudioClockRecord.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -387,6 +389,85 @@ ScriptCallbackBuffer& AudioManager::GetScriptCallbackBuffer()
         m_ScriptCallbackBuffer = std::make_unique<ScriptCallbackBuffer>(*this);
     }
     return *m_ScriptCallbackBuffer;
+}
+
+namespace
+{
+constexpr VORLAMIX_MODE kDownloadModeFlag = 0x02000000;
+constexpr VORLAMIX_MODE kMPEGModeAdjustment = 0x01FF8000;
+} // namespace
+
+VorlaMix::Sound* AudioManager::CreateSoundFromDownload(WWW* download, int type, int format, int frequency, int channels,
+                                                       bool stream, bool compressed)
+{
+    if (m_VorlaMixSystem == nullptr || download == nullptr)
+    {
+        return nullptr;
+    }
+    VORLAMIX_CREATESOUNDEXINFO exinfo;
+    std::memset(&exinfo, 0, sizeof(exinfo));
+    exinfo.cbsize = sizeof(exinfo);
+    exinfo.numchannels = channels;
+    exinfo.defaultfrequency = frequency;
+    exinfo.format = static_cast<VORLAMIX_SOUND_FORMAT>(format);
+    exinfo.decodebuffersize = 16384;
+    exinfo.suggestedsoundtype = static_cast<VORLAMIX_SOUND_TYPE>(type);
+    exinfo.userdata = download;
+    exinfo.useropen = &WWWFileOpen;
+    exinfo.userclose = &WWWFileClose;
+    exinfo.userread = &WWWFileRead;
+    exinfo.userseek = &WWWFileSeek;
+    VORLAMIX_MODE mode = kDownloadModeFlag | VORLAMIX_LOOP_NORMAL | VORLAMIX_3D | VORLAMIX_SOFTWARE;
+    mode |= stream ? VORLAMIX_CREATESTREAM : compressed ? VORLAMIX_CREATECOMPRESSEDSAMPLE : VORLAMIX_CREATESAMPLE;
+    if (type == kAudioTypeMPEG)
+    {
+        mode -= kMPEGModeAdjustment;
+    }
+    else if (type == kAudioTypeRaw)
+    {
+        mode += VORLAMIX_OPENRAW;
+    }
+    VorlaMix::Sound* sound = nullptr;
+    const VORLAMIX_RESULT result =
+        m_VorlaMixSystem->createSound(reinterpret_cast<const char*>(download), mode, &exinfo, &sound);
+    if (result != VORLAMIX_OK)
+    {
+        m_LastErrorText = VorlaMix_ErrorString(result);
+        m_LastErrorCode = result;
+        return nullptr;
+    }
+    sound->setMode(VORLAMIX_LOOP_OFF);
+    return sound;
+}
+
+VorlaMix::Sound* AudioManager::CreateUserStreamSound(AudioClip& clip)
+{
+    if (m_VorlaMixSystem == nullptr)
+    {
+        return nullptr;
+    }
+    VORLAMIX_CREATESOUNDEXINFO exinfo;
+    std::memset(&exinfo, 0, sizeof(exinfo));
+    exinfo.cbsize = sizeof(exinfo);
+    exinfo.length = 0xFFFFFFFFu;
+    exinfo.numchannels = 1;
+    exinfo.defaultfrequency = 22050;
+    exinfo.format = VORLAMIX_SOUND_FORMAT_PCM16;
+    exinfo.decodebuffersize = 4096;
+    exinfo.pcmreadcallback = &AudioClip::pcmread;
+    exinfo.userdata = &clip;
+    const VORLAMIX_MODE mode = kDownloadModeFlag | VORLAMIX_OPENUSER | VORLAMIX_CREATESTREAM | VORLAMIX_SOFTWARE |
+                               VORLAMIX_3D | VORLAMIX_LOOP_NORMAL;
+    VorlaMix::Sound* sound = nullptr;
+    const VORLAMIX_RESULT result = m_VorlaMixSystem->createSound(nullptr, mode, &exinfo, &sound);
+    if (result != VORLAMIX_OK)
+    {
+        m_LastErrorText = VorlaMix_ErrorString(result);
+        m_LastErrorCode = result;
+        return nullptr;
+    }
+    sound->setMode(VORLAMIX_LOOP_OFF);
+    return sound;
 }
 
 void AudioManager::MarkDeviceListChanged(bool resetNeeded)

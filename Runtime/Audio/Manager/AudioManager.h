@@ -14,6 +14,7 @@ namespace VorlaMix
 {
 class ChannelGroup;
 class DSP;
+class Sound;
 class System;
 } // namespace VorlaMix
 
@@ -23,7 +24,9 @@ class GameObject;
 }
 
 class AudioPluginEffect;
+class AudioClip;
 class ScriptCallbackBuffer;
+class WWW;
 class SoundManager;
 struct Vector3f;
 
@@ -91,6 +94,11 @@ public:
     static int GetVelocityUpdateMode(const Vorla::GameObject& gameObject);
 
     ScriptCallbackBuffer& GetScriptCallbackBuffer();
+    // Kit sounds of the clips made from a download or fed from a byte queue; null on failure, with
+    // the kit's text and code kept as the last error and nothing logged.
+    VorlaMix::Sound* CreateSoundFromDownload(WWW* download, int type, int format, int frequency, int channels,
+                                             bool stream, bool compressed);
+    VorlaMix::Sound* CreateUserStreamSound(AudioClip& clip);
 
     // Made at start-up, deleted at shutdown; null without a started kit.
     SoundManager* GetSoundManager() const { return m_SoundManager.get(); }

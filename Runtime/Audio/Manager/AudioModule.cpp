@@ -2,6 +2,7 @@
 // entry carries its life-cycle hooks.
 #include "Runtime/Audio/Manager/AudioModule.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -102,6 +103,28 @@ int AudioModule::SetDSPBypass(void* dsp, bool bypass)
     return static_cast<VorlaMix::DSP*>(dsp)->setBypass(bypass);
 }
 
+AudioClip* AudioModule::CreateClipFromDownload(void* download, bool stream, bool keepCompressed, int audioType)
+{
+    auto* clip = static_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+    if (clip == nullptr)
+    {
+        return nullptr;
+    }
+    clip->GetLegacyData();
+    clip->Reset();
+    if (!clip->InitFromDownload(static_cast<WWW*>(download), nullptr, stream, keepCompressed, audioType))
+    {
+        DeleteObjectNow(clip);
+        return nullptr;
+    }
+    return clip;
+}
+
+bool AudioModule::IsStreamableURL(const char* url)
+{
+    return IsStreamableURLExtension(GetLowerCaseURLExtension(url));
+}
+
 void AudioModule::ApplySettings(int mode)
 {
     if (AudioManager* manager = GetAudioManager())
@@ -123,6 +146,7 @@ void RegisterAudioClasses()
                                 ClassImplementation{&ProduceObject<AudioManager>, int32_t(sizeof(AudioManager)),
                                                     &AudioManager::InitializeClass, nullptr,
                                                     &AudioManager::CleanupClass});
+    RegisterAudioClipClasses();
 }
 
 namespace

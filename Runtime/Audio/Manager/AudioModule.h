@@ -6,7 +6,7 @@
 struct EngineLifecycleHooks;
 
 // The engine's audio interface over the audio manager, and the script behaviours' audio services.
-// Video textures, download clips and script filters answer nothing until their classes exist.
+// Video textures and script filters answer nothing until their classes exist.
 class AudioModule final : public IAudio, public ScriptAudioServices
 {
 public:
@@ -25,9 +25,10 @@ public:
 
     void NotifyVideoTexturesSecond() override {}
 
-    AudioClip* CreateClipFromDownload(void*, bool, bool, int) override { return nullptr; }
-
-    bool IsStreamableURL(const char*) override { return false; }
+    // A new run-time clip that reads the download (a `WWW`); null when the download cannot be
+    // played.
+    AudioClip* CreateClipFromDownload(void* download, bool stream, bool keepCompressed, int audioType) override;
+    bool IsStreamableURL(const char* url) override;
 
     void* GetOrCreateFilterDSP(void*) override { return nullptr; }
 

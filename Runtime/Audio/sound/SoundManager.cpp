@@ -386,11 +386,11 @@ void SoundManager::OnExitPlayMode()
             guard.Check();
             if (clip.GetPreloadAudioData() || !clip.WasLoadedByScript())
             {
-                clip.ReloadSound();
+                clip.ReloadFromDisk();
             }
             else
             {
-                clip.UnloadAudioData();
+                static_cast<void>(clip.UnloadAudioData());
             }
         });
 }

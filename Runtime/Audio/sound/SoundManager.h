@@ -26,8 +26,9 @@ public:
     virtual bool GetPreloadAudioData() const = 0;
     // Whether the script call that loads audio data loaded this clip.
     virtual bool WasLoadedByScript() const = 0;
-    virtual void ReloadSound() = 0;
-    virtual void UnloadAudioData() = 0;
+    // Reads the clip again from its file, which makes its sound again.
+    virtual void ReloadFromDisk() = 0;
+    virtual bool UnloadAudioData() = 0;
     // The record of the clip's handle, or null.
     virtual SoundHandleInstance* GetSoundRecord() const = 0;
 

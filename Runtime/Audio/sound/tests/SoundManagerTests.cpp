@@ -350,9 +350,13 @@ public:
 
     bool WasLoadedByScript() const override { return loadedByScript; }
 
-    void ReloadSound() override { ++reloads; }
+    void ReloadFromDisk() override { ++reloads; }
 
-    void UnloadAudioData() override { ++unloads; }
+    bool UnloadAudioData() override
+    {
+        ++unloads;
+        return true;
+    }
 
     SoundHandleInstance* GetSoundRecord() const override { return handle.GetInstance(); }
 
