@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ImageFilterChain.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/tests/RenderTargetDeviceTest.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -56,66 +57,12 @@ CameraImageEffect Filter(int tag, bool opaque, bool toLDR = false)
     return CameraImageEffect{Tag(tag), &RecordFilter, toLDR, opaque};
 }
 
-// The pool's side requests come from a camera of 64 x 32 pixels.
-class FixedCamera : public RenderTargetCameraSource
-{
-public:
-    bool GetCurrentCamera(int32_t& width, int32_t& height, int32_t pixelRect[4]) const override
-    {
-        width = 64;
-        height = 32;
-        pixelRect[0] = pixelRect[1] = 0;
-        pixelRect[2] = 64;
-        pixelRect[3] = 32;
-        return true;
-    }
-};
-
-// The recording device with render textures of any size, a back buffer and a camera for the pool.
-class ImageFilterChainTest : public testing::Test
+class ImageFilterChainTest : public RenderTargetDeviceTest
 {
 protected:
-    ImageFilterChainTest()
-    {
-        GfxDeviceCaps& caps = m_Caps.Get();
-        caps.hasRenderToTexture = 1;
-        caps.npotRenderTextureLevel = 2;
-        caps.maxRenderBufferSize = 4096;
-        for (uint8_t& supported : caps.supportsRenderTextureFormat)
-        {
-            supported = 1;
-        }
-        m_BackColor = m_Device->CreateRenderColorSurface(0, 64, 32, 1, 1, 2, 0, 0);
-        m_BackColor->backBuffer = true;
-        m_BackDepth = m_Device->CreateRenderDepthSurface(0, 64, 32, 1, 2, 2, 0);
-        m_BackDepth->backBuffer = true;
-        m_Device->SetBackBufferColorSurface(m_BackColor);
-        m_Device->SetBackBufferDepthSurface(m_BackDepth);
-        SetRenderTargetCameraSource(&m_Camera);
-        g_Calls.clear();
-        m_TakenAtStart = GetRenderBufferManager().GetTakenCount();
-    }
+    ImageFilterChainTest() { g_Calls.clear(); }
 
-    ~ImageFilterChainTest() override
-    {
-        GetRenderBufferManager().Cleanup();
-        SetRenderTargetCameraSource(nullptr);
-        m_Device->SetActiveRenderTexture(nullptr);
-        m_Device->SetBackBufferColorSurface(nullptr);
-        m_Device->SetBackBufferDepthSurface(nullptr);
-        m_Device->DestroyRenderSurface(m_BackColor);
-        m_Device->DestroyRenderSurface(m_BackDepth);
-        ImageFilters::ResetImageFilterError();
-    }
-
-    size_t TakenNow() const { return GetRenderBufferManager().GetTakenCount() - m_TakenAtStart; }
-
-    ScopedGfxDeviceCaps m_Caps;
-    ScopedCurrentTestDevice m_Device;
-    FixedCamera m_Camera;
-    RenderSurfaceRef m_BackColor = nullptr;
-    RenderSurfaceRef m_BackDepth = nullptr;
-    size_t m_TakenAtStart = 0;
+    ~ImageFilterChainTest() override { ImageFilters::ResetImageFilterError(); }
 };
 
 TEST_F(ImageFilterChainTest, OnlyFinalFiltersDrawFromTheFirstTargetToTheDestination)
