@@ -121,7 +121,7 @@ Camera* CommandBufferCamera()
 
 // The passes a draw command runs: every pass for -1, else the one given; false (reported) for a
 // pass the material does not have.
-bool PassRange(const Material& material, int32_t pass, const char* command, int32_t& first, int32_t& end)
+bool PassRange(const Material& material, int32_t pass, bool drawMesh, int32_t& first, int32_t& end)
 {
     const int32_t count = material.GetPassCount();
     if (pass == -1)
@@ -132,7 +132,9 @@ bool PassRange(const Material& material, int32_t pass, const char* command, int3
     }
     if (pass < 0 || pass >= count)
     {
-        ReportOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, command), kReportError);
+        ReportOnce(drawMesh ? FormatString("RenderingCommandBuffer: invalid pass index %i in DrawMesh", pass)
+                            : FormatString("RenderingCommandBuffer: invalid pass index %i in DrawRenderer", pass),
+                   kReportError);
         return false;
     }
     first = pass;
@@ -326,7 +328,7 @@ private:
         ApplyWorldMatrixAndType(renderer->GetWorldMatrix(), renderer->GetTransformType());
         int32_t first = 0;
         int32_t end = 0;
-        if (!PassRange(*material, payload.I16(10), "DrawRenderer", first, end))
+        if (!PassRange(*material, payload.I16(10), false, first, end))
         {
             return;
         }
@@ -378,7 +380,7 @@ private:
         ApplyWorldMatrixAndType(payload.Matrix(0), 0);
         int32_t first = 0;
         int32_t end = 0;
-        if (!PassRange(*material, payload.I16(74), "DrawMesh", first, end))
+        if (!PassRange(*material, payload.I16(74), true, first, end))
         {
             return true;
         }

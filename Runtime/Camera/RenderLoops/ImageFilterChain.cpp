@@ -205,13 +205,23 @@ RenderTexture* PrepareImageFilters(ImageEffectChain& chain, bool force, bool hdr
     return chain.firstTarget;
 }
 
+RenderTexture* GetFirstTarget(const ImageEffectChain& chain)
+{
+    return chain.firstTarget;
+}
+
+RenderTexture* GetCurrentResult(const ImageEffectChain& chain)
+{
+    return chain.currentResult;
+}
+
 RenderTexture* GetCameraTarget(const ImageEffectChain& chain, bool destination)
 {
-    if (destination && chain.currentResult != nullptr)
+    if (destination && GetCurrentResult(chain) != nullptr)
     {
-        return chain.currentResult;
+        return GetCurrentResult(chain);
     }
-    return chain.firstTarget;
+    return GetFirstTarget(chain);
 }
 
 void RunImageFilterChain(ImageEffectChain& chain, RenderTexture* destination, bool usesIntermediate, bool opaqueStage,

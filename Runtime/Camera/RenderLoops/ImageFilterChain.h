@@ -26,6 +26,9 @@ RenderTexture* GetImageEffectsTemp(bool withDepth, bool hdr, bool linear, int32_
 // textures nothing is taken and one error is reported for the whole run.
 RenderTexture* PrepareImageFilters(ImageEffectChain& chain, bool force, bool hdr, int32_t antiAliasing);
 
+RenderTexture* GetFirstTarget(const ImageEffectChain& chain);
+RenderTexture* GetCurrentResult(const ImageEffectChain& chain);
+
 // The camera draws into the first target; the destination is the current result, falling back to
 // the first target while no stage wrote elsewhere.
 RenderTexture* GetCameraTarget(const ImageEffectChain& chain, bool destination);

@@ -9,11 +9,15 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Shaders/Properties/ShaderPropertyRecord.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -274,5 +278,40 @@ TEST_F(CommandBufferTest, SharedBufferIsFreedWithItsLastReference)
     object = &CreateGameObjectWithComponents("BufferCamera", "Transform", "Camera", nullptr);
     camera = dynamic_cast<Camera*>(object->FindComponentOfExactClass(Camera::kClassID));
     EXPECT_EQ(TakenNow(), 0u);
+}
+
+TEST_F(CommandBufferTest, InvalidPassOfADrawIsReportedOnceAndSkipped)
+{
+    Prismark::InitializeGlobals();
+    auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+    shader->SetScript(EngineString("Shader \"Test/BufferTwoPasses\" { SubShader { Pass { } Pass { } } }"));
+    Material* material = Material::CreateWithShader(shader, 0);
+    auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemDefault));
+    Vorla::GameObject& drawn =
+        CreateGameObjectWithComponents("Drawn", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    Object* renderer = drawn.FindComponentOfExactClass(23);
+    ASSERT_NE(renderer, nullptr);
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+
+    RenderingCommandBuffer& buffer = MakeBuffer("passes");
+    buffer.DrawRenderer(renderer->GetInstanceID(), material->GetInstanceID(), 0, 3);
+    buffer.DrawRenderer(renderer->GetInstanceID(), material->GetInstanceID(), 0, -1);
+    buffer.DrawMesh(matrix, mesh->GetInstanceID(), material->GetInstanceID(), 0, 2, nullptr, 0, nullptr, 0);
+    // Ids of objects of another class draw nothing and report nothing.
+    buffer.DrawRenderer(material->GetInstanceID(), renderer->GetInstanceID(), 0, 9);
+    buffer.DrawMesh(matrix, material->GetInstanceID(), mesh->GetInstanceID(), 0, 9, nullptr, 0, nullptr, 0);
+    ScopedReportCapture reports;
+    ExecuteCommandBuffer(buffer, GetGlobalKeywordState());
+    ExecuteCommandBuffer(buffer, GetGlobalKeywordState());
+    EXPECT_EQ(CountReports(reports, "RenderingCommandBuffer: invalid pass index 3 in DrawRenderer"), 1);
+    EXPECT_EQ(CountReports(reports, "RenderingCommandBuffer: invalid pass index 2 in DrawMesh"), 1);
+    EXPECT_EQ(reports.GetReports().size(), 2u);
+
+    DestroyGameObject(drawn);
+    DeleteObjectNow(mesh);
+    DeleteObjectNow(material);
+    DeleteObjectNow(shader);
+    Shader::CleanupPrismark();
 }
 } // namespace
