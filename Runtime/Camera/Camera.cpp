@@ -179,10 +179,8 @@ void Camera::RestoreBackBufferTargets()
 void Camera::CleanupBeforeDelete()
 {
     EndRender();
-    for (std::vector<void*>& list : m_CommandBuffers)
-    {
-        list.clear();
-    }
+    ReleaseAllTemporaries(m_CommandBuffers, kCameraEventCount);
+    RemoveAllCommandBuffers(m_CommandBuffers, kCameraEventCount);
     if (RenderTexture* target = GetTargetTexture())
     {
         target->Release();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Culling/CameraRenderServices.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Camera/Screen/DisplayQueries.h"
 #include "Runtime/Core/Containers/EngineString.h"
@@ -296,8 +297,10 @@ public:
     // Shadow maps borrowed during one render, by light instance id.
     std::map<int32_t, RenderTexture*>& GetShadowCache() { return *m_ShadowCache; }
 
-    // One list per camera event; the command buffers are the command-buffer module's records.
-    std::vector<void*>& GetCommandBuffers(int32_t event) { return m_CommandBuffers[event]; }
+    // One list of counted command-buffer references per camera event.
+    CameraEventList& GetCommandBuffers(int32_t event) { return m_CommandBuffers[event]; }
+
+    CameraEventList* GetCommandBufferLists() { return m_CommandBuffers; }
 
     // Coordinate conversions; screen points are pixels from the window's lower-left corner, the third
     // component the distance in front of the camera.
@@ -450,7 +453,7 @@ private:
     bool m_ScreenSpaceShadowsThisRender = false;
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
-    std::vector<void*> m_CommandBuffers[kCameraEventCount];
+    CameraEventList m_CommandBuffers[kCameraEventCount];
 };
 
 // Projects a world point through the world-to-clip matrix into the integer viewport; false (and

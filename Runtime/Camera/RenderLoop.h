@@ -39,6 +39,13 @@ struct ImageEffectChain
 {
     std::vector<CameraImageEffect> opaqueEffects;
     std::vector<CameraImageEffect> finalEffects;
+    // Temporaries of one render, taken when the render is prepared and given back after the final
+    // stage: the first (with depth) is what the camera draws into, the second (without) is the
+    // opaque stage's output when more filtering follows. The current result is the texture that
+    // holds the camera's image after the last stage (none: the back buffer).
+    RenderTexture* firstTarget = nullptr;
+    RenderTexture* secondTarget = nullptr;
+    RenderTexture* currentResult = nullptr;
 
     bool HasEffects() const { return !opaqueEffects.empty() || !finalEffects.empty(); }
 };

@@ -1,6 +1,9 @@
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/ImageFilterChain.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
@@ -92,12 +95,34 @@ bool CheckPass(const Material& material, int32_t pass)
     return false;
 }
 
+// A multisampled target being left is resolved on the way out.
+constexpr uint32_t kFlagResolveActive = 2;
+
 void SetBlitTarget(RenderTexture* destination, bool setRenderTarget, int32_t face)
 {
-    if (setRenderTarget || CurrentTargetIsMultisampled())
+    const bool multisampled = CurrentTargetIsMultisampled();
+    if (!setRenderTarget && !multisampled)
     {
-        RenderTexture::SetActive(destination, 0, face);
+        return;
     }
+    RenderSurfaceRef color = nullptr;
+    RenderSurfaceRef depth = nullptr;
+    ImageFilters::GetTargetSurfaces(destination, color, depth);
+    RenderTexture* active = destination != nullptr && destination->IsCreated() ? destination : nullptr;
+    SetRenderTargets(1, &color, depth, active, 0, face, multisampled ? kFlagResolveActive : 0);
+    RenderTexture::ApplySRGBWrite(active);
+}
+
+// A render texture whose vertical texel size is negative is stored upside down.
+bool SourceIsFlipped(const Texture* source)
+{
+    return source != nullptr && source->GetTexelSizeY() < 0.0f;
+}
+
+Camera* CurrentCamera()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? dynamic_cast<Camera*>(manager->GetCurrentCamera()) : nullptr;
 }
 
 // The unit square under the full-screen projection with an identity world matrix.
@@ -109,18 +134,21 @@ void LoadBlitMatrices(GfxDevice& device)
     device.SetWorldMatrix(identity);
 }
 
+// A flipped source samples its rows from the top, and its taps' vertical offsets turn with it.
 void DrawMultiTapQuad(GfxDevice& device, const ShaderChannelBindings& bindings, int32_t tapCount,
-                      const Vector2f* offsets)
+                      const Vector2f* offsets, bool flipped)
 {
     const int32_t units = std::min(tapCount, std::max(GetGraphicsCaps().maxTexUnits, 1));
     static const float kCorners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    const float ySign = flipped ? -1.0f : 1.0f;
     device.ImmediateBegin(kPrimitiveQuads, &bindings);
     device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
     for (const auto& corner : kCorners)
     {
+        const float v = flipped ? 1.0f - corner[1] : corner[1];
         for (int32_t unit = 0; unit < units; ++unit)
         {
-            device.ImmediateTexCoord(unit, corner[0] + offsets[unit].x, corner[1] + offsets[unit].y, 0.0f);
+            device.ImmediateTexCoord(unit, corner[0] + offsets[unit].x, v + ySign * offsets[unit].y, 0.0f);
         }
         device.ImmediateVertex(corner[0], corner[1], 0.1f);
     }
@@ -163,7 +191,19 @@ void Blit(Texture* source, RenderTexture* destination)
 {
     if (source == nullptr && destination != nullptr)
     {
-        destination->CopyFromRenderTarget(0, 0, destination->GetWidth(), destination->GetHeight());
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = destination->GetWidth();
+        int32_t height = destination->GetHeight();
+        if (Camera* camera = CurrentCamera())
+        {
+            const PixelRect rect = RoundRectToPixels(camera->GetPixelRect());
+            x = rect.x;
+            y = rect.y;
+            width = std::min(rect.width, width);
+            height = std::min(rect.height, height);
+        }
+        destination->CopyFromRenderTarget(x, y, width, height);
         return;
     }
     if (Material* material = GetBlitCopyMaterial())
@@ -190,7 +230,7 @@ void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& mat
     {
         if (const ShaderChannelBindings* bindings = material.SetPass(p, GetGlobalKeywordState()))
         {
-            DrawFullScreenQuad(device, *bindings, false, 1.0f, 1.0f);
+            DrawFullScreenQuad(device, *bindings, SourceIsFlipped(source), 1.0f, 1.0f);
         }
     }
 }
@@ -208,13 +248,14 @@ void BlitMultiTap(Texture* source, RenderTexture* destination, Material& materia
     DeviceMatrixScope matrices(device);
     LoadBlitMatrices(device);
     const int32_t passCount = material.GetPassCount();
+    const bool flipped = SourceIsFlipped(source);
     for (int32_t p = 0; p < passCount; ++p)
     {
         const Vector2f& tap = offsets[p % offsetCount];
-        material.SetColor(BlurOffsetsName(), ColorRGBAf(tap.x, tap.y, 0.0f, 0.0f));
+        material.SetColor(BlurOffsetsName(), ColorRGBAf(tap.x, tap.y, 0.0f, flipped ? 1.0f : 0.0f));
         if (const ShaderChannelBindings* bindings = material.SetPass(p, GetGlobalKeywordState()))
         {
-            DrawMultiTapQuad(device, *bindings, offsetCount, offsets);
+            DrawMultiTapQuad(device, *bindings, offsetCount, offsets, flipped);
         }
     }
 }
