@@ -12,6 +12,7 @@
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/SpriteHolder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -126,57 +127,21 @@ protected:
         Prismark::InitializeGlobals();
         VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);
 
-        int count = 0;
-        const Game::GameShaderText* texts = Game::GameShaderTexts(count);
-        for (int i = 0; i < count; ++i)
-        {
-            auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
-            shader->SetScript(EngineString(texts[i].text));
-            m_Natives.push_back(shader);
-            m_Shaders.push_back(reinterpret_cast<VorlaEngine::Shader*>(GetOrCreateScriptingWrapper(shader)));
-        }
-        const int shaderOfType[Game::kMaterialTypeCount] = {0, 1, 0, 0, 0, 2};
-        m_Materials = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Material*>*>(
-            Managed::NewArray(Managed::ClassOf<VorlaEngine::Material>(), Game::kMaterialTypeCount));
-        for (int i = 0; i < Game::kMaterialTypeCount; ++i)
-        {
-            auto* material = NewScript<VorlaEngine::Material>();
-            VorlaEngine::Material::Construct(material, m_Shaders[size_t(shaderOfType[i])]);
-            (*m_Materials)[i] = material;
-        }
-
-        m_Sheet = NewTexture(64, 32, "Sheet");
-        m_Master = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Sprite*>*>(
-            Managed::NewArray(Managed::ClassOf<VorlaEngine::Sprite>(), 2));
-        (*m_Master)[0] = NewSprite(m_Sheet, Rect(0, 0, 16, 8), "Crate");
-        (*m_Master)[1] = NewSprite(m_Sheet, Rect(16, 8, 16, 8), "Barrel");
-
-        Vorla::GameObject& prefab =
-            CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        m_Objects.push_back(prefab.GetInstanceID());
-
-        Vorla::GameObject& camera =
-            NewGameObjectWithComponents("Main Camera", false, 0, "Transform", "Camera", nullptr);
-        m_Objects.push_back(camera.GetInstanceID());
-        m_MainCamera = AddScript<Game::MainCamera>(camera);
-        m_MainCamera->TotalSprites = kHolders;
-        m_MainCamera->TexQuads = kQuads;
-        m_MainCamera->TexQuadPrefab = reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&prefab));
-
-        Vorla::GameObject& shell = NewGameObjectWithComponents("Shell", false, 0, "Transform", nullptr);
-        m_Objects.push_back(shell.GetInstanceID());
-        m_Clear = AddScript<Game::ClearSprites>(shell);
-        m_Main = AddScript<Game::MKMain>(shell);
-        m_Configuration = AddScript<Game::SpriteBatch2>(shell);
-        m_Configuration->AvailableMaterials = m_Materials;
-        m_Configuration->MasterSpriteList = m_Master;
-
-        // Every Awake of a scene load comes before every Start.
-        camera.Activate();
-        shell.Activate();
+        Game::SpriteBatchSceneSettings settings;
+        settings.totalSprites = kHolders;
+        settings.texQuads = kQuads;
+        const Game::SpriteBatchSceneObjects scene = Game::BuildSpriteBatchScene(settings);
+        m_MainCamera = scene.mainCamera;
+        m_Clear = scene.clearSprites;
+        m_Main = scene.main;
+        m_Configuration = scene.configuration;
+        m_Sheet = scene.sheet;
+        ASSERT_NE(m_Configuration, nullptr);
+        m_Materials = m_Configuration->AvailableMaterials;
+        m_Master = m_Configuration->MasterSpriteList;
         m_Configuration->Start();
-        m_Batch = SpriteBatch::New();
-        Game::MKMain::SpriteBatch = m_Batch;
+        m_Batch = Game::MKMain::SpriteBatch;
+        ASSERT_NE(m_Batch, nullptr);
         m_Clear->ManuallyClear();
     }
 
@@ -193,16 +158,9 @@ protected:
         Game::MKMain::Instance = nullptr;
         Game::MKMain::MKHUD = nullptr;
         Game::MKMain::MKIngame = nullptr;
+        Game::MKMain::SpriteBatch = nullptr;
         Game::MKMain::GameState = Game::GameState::Setup;
         Game::MKHUD::MessageList = nullptr;
-        for (InstanceID id : m_Objects)
-        {
-            if (auto* object = dynamic_cast<Vorla::GameObject*>(FindLoadedObject(id)))
-            {
-                DestroyGameObject(*object);
-            }
-        }
-        m_Objects.clear();
         // Game objects first (they take their components along), then the assets the scene made.
         for (bool gameObjects : {true, false})
         {
@@ -224,8 +182,6 @@ protected:
                 }
             }
         }
-        m_Natives.clear();
-        m_Shaders.clear();
         m_Textures.clear();
         CleanupScreenManager();
         SetScreenManagerFactory(nullptr);
@@ -257,14 +213,6 @@ protected:
         return texture;
     }
 
-    VorlaEngine::Sprite* NewSprite(VorlaEngine::Texture2D* texture, const Rect& rect, const char* name)
-    {
-        VorlaEngine::Sprite* sprite =
-            VorlaEngine::Sprite::Create(texture, rect, Vector2(0, 1), 1.0f, 1, VorlaEngine::SpriteMeshType::FullRect);
-        sprite->set_name(Managed::NewString(name));
-        return sprite;
-    }
-
     // A texture that is its own sprite, registered as content loading registers it.
     VorlaEngine::Texture2D* Registered(int32_t width, int32_t height, const char* name)
     {
@@ -286,10 +234,7 @@ protected:
     TestGfxDevice m_Device;
     GfxDevice* m_PreviousDevice = nullptr;
     bool m_HadScreen = false;
-    std::vector<Object*> m_Natives;
-    std::vector<VorlaEngine::Shader*> m_Shaders;
     std::vector<VorlaEngine::Texture2D*> m_Textures;
-    std::vector<InstanceID> m_Objects;
     std::vector<InstanceID> m_Before;
     Managed::ArrayOf<VorlaEngine::Material*>* m_Materials = nullptr;
     Managed::ArrayOf<VorlaEngine::Sprite*>* m_Master = nullptr;
@@ -606,18 +551,21 @@ TEST_F(SpriteBatchScene, GameShadersParseUnderTheirNamesWithAFullWindow)
     int count = 0;
     const Game::GameShaderText* texts = Game::GameShaderTexts(count);
     ASSERT_EQ(count, 4);
+    VorlaEngine::Shader* sprite = nullptr;
     for (int i = 0; i < count; ++i)
     {
         SCOPED_TRACE(texts[i].name);
-        EXPECT_STREQ(m_Natives[size_t(i)]->GetName(), texts[i].name);
-        EXPECT_EQ(Game::FindGameShaderText(texts[i].name), texts[i].text);
+        VorlaEngine::Shader* shader = Game::MakeGameShader(texts[i].name);
+        ASSERT_NE(shader, nullptr);
+        sprite = sprite ? sprite : shader;
+        EXPECT_EQ(Managed::ToUtf8(shader->get_name()), texts[i].name);
     }
+    EXPECT_EQ(Game::MakeGameShader("Sprites/Default"), nullptr);
     // A sprite material nobody has written to shows its whole texture.
     auto* material = NewScript<VorlaEngine::Material>();
-    VorlaEngine::Material::Construct(material, m_Shaders[0]);
+    VorlaEngine::Material::Construct(material, sprite);
     EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kUWidth), 1.0f);
     EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kVWidth), 1.0f);
     EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kUFlip), 0.0f);
-    EXPECT_EQ(Game::FindGameShaderText("Sprites/Default"), nullptr);
 }
 } // namespace
