@@ -81,7 +81,7 @@ std::unique_ptr<HeadlessGLContext> g_GLContext;
 GLESPlatform* g_WindowGLES = nullptr;
 
 // The managed modules this player carries (the script-side engine API is linked in).
-const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", nullptr};
+const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", "VorlaGame.dll", nullptr};
 
 bool CaptureScreenRect(float& x, float& y, float& width, float& height)
 {

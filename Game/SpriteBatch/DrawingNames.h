@@ -1,0 +1,21 @@
+#pragma once
+
+// The names the drawing layer and its shaders agree on: material properties, the placeholder
+// texture and the blood overlay's shader. The shader texts in Data/Game/Shaders use the same names.
+namespace Game::DrawingNames
+{
+inline constexpr const char* kUStart = "_UStart";
+inline constexpr const char* kVStart = "_VStart";
+inline constexpr const char* kUWidth = "_UWidth";
+inline constexpr const char* kVWidth = "_VWidth";
+inline constexpr const char* kUFlip = "_UFlip";
+inline constexpr const char* kVFlip = "_VFlip";
+inline constexpr const char* kCorners = "_Corners";
+inline constexpr const char* kMainTex = "_MainTex";
+inline constexpr const char* kMask = "_MaskTex";
+inline constexpr const char* kPlaceholderTexture = "Game Placeholder";
+inline constexpr const char* kBloodShader = "Game/Blood";
+inline constexpr const char* kSpriteShader = "Game/Sprite";
+inline constexpr const char* kOpaqueShader = "Game/Sprite Opaque";
+inline constexpr const char* kGrayscaleShader = "Game/Sprite Grayscale";
+} // namespace Game::DrawingNames

@@ -1,0 +1,41 @@
+#include "Game/SpriteBatch/GameShaders.h"
+
+#include "Game/SpriteBatch/DrawingNames.h"
+
+#include <cstring>
+
+namespace Game
+{
+extern const char* const kGameShaderSprite;
+extern const char* const kGameShaderSpriteOpaque;
+extern const char* const kGameShaderSpriteGrayscale;
+extern const char* const kGameShaderBlood;
+
+namespace
+{
+const GameShaderText s_Texts[] = {
+    {DrawingNames::kSpriteShader, kGameShaderSprite},
+    {DrawingNames::kOpaqueShader, kGameShaderSpriteOpaque},
+    {DrawingNames::kGrayscaleShader, kGameShaderSpriteGrayscale},
+    {DrawingNames::kBloodShader, kGameShaderBlood},
+};
+} // namespace
+
+const GameShaderText* GameShaderTexts(int& count)
+{
+    count = int(sizeof(s_Texts) / sizeof(s_Texts[0]));
+    return s_Texts;
+}
+
+const char* FindGameShaderText(const char* shaderName)
+{
+    for (const GameShaderText& entry : s_Texts)
+    {
+        if (std::strcmp(entry.name, shaderName) == 0)
+        {
+            return entry.text;
+        }
+    }
+    return nullptr;
+}
+} // namespace Game

@@ -1,0 +1,27 @@
+#include "Game/SpriteBatch/Point.h"
+
+#include "Game/SpriteBatch/GameImage.h"
+#include "Platform/Managed/ClassBuilder.h"
+
+namespace Game
+{
+namespace
+{
+void ConstructXY(Point* self, int32_t x, int32_t y)
+{
+    *self = Point(x, y);
+}
+
+void ConstructValue(Point* self, int32_t value)
+{
+    *self = Point(value);
+}
+
+Managed::Class* const s_Point = Managed::ClassBuilder<Point>(kGameImage, "Game", "Point")
+                                    .Field<&Point::X>("X")
+                                    .Field<&Point::Y>("Y")
+                                    .Constructor<&ConstructXY>()
+                                    .Constructor<&ConstructValue>()
+                                    .Register();
+} // namespace
+} // namespace Game

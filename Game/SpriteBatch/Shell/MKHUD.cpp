@@ -1,0 +1,46 @@
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+
+#include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+
+namespace Game
+{
+Managed::List<Message*>* MKHUD::MessageList = nullptr;
+
+Managed::List<Message*>* MKHUD::get_MessageList()
+{
+    if (MessageList == nullptr)
+    {
+        MessageList = Managed::NewList<Message*>();
+    }
+    return MessageList;
+}
+
+void MKHUD::DrawBlur(Message* message)
+{
+    if (XNAGame::get_IsMobile())
+    {
+        return;
+    }
+    LastBlurred = message;
+    ++BlurRequests;
+}
+
+namespace
+{
+Managed::Class* const s_MKHUD = Managed::ClassBuilder<MKHUD>(kGameImage, "Game", "MKHUD")
+                                    .StaticField<Managed::List<Message*>*>("MessageList", &MKHUD::MessageList)
+                                    .Field<&MKHUD::LastBlurred>("LastBlurred")
+                                    .Field<&MKHUD::BlurRequests>("BlurRequests")
+                                    .Method<&MKHUD::DrawBlur>("DrawBlur")
+                                    .Register();
+} // namespace
+
+MKHUD* MKHUD::New()
+{
+    return reinterpret_cast<MKHUD*>(Managed::NewObject(Managed::ClassOf<MKHUD>()));
+}
+} // namespace Game

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Vector2.h"
+
+namespace Game
+{
+// The in-game screen, as far as the drawing layer reads it.
+struct MKIngame : Managed::Object
+{
+    // The current screen-shake offset in world pixels, added to the main camera while a level plays.
+    static VorlaEngine::Vector2 ShakeOffset;
+
+    static MKIngame* New();
+};
+} // namespace Game

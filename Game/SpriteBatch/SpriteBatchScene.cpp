@@ -1,0 +1,189 @@
+#include "Game/SpriteBatch/SpriteBatchScene.h"
+
+#include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/GameShaders.h"
+#include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Shader.h"
+#include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Shader.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
+
+namespace Game
+{
+namespace
+{
+template <class T>
+T* AddScript(Vorla::GameObject& object)
+{
+    EngineString error;
+    Vorla::Component* component = AddComponentWithRequirements(
+        object, ::MonoBehaviour::kClassID, reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>()), error);
+    if (component == nullptr)
+    {
+        return nullptr;
+    }
+    return reinterpret_cast<T*>(static_cast<::MonoBehaviour*>(component)->GetInstance());
+}
+
+VorlaEngine::Texture2D* NewTexture(int32_t width, int32_t height, const char* name)
+{
+    auto* texture =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(texture, width, height);
+    texture->set_name(Managed::NewString(name));
+    return texture;
+}
+
+VorlaEngine::Sprite* NewSprite(VorlaEngine::Texture2D* texture, const VorlaEngine::Rect& rect, const char* name)
+{
+    VorlaEngine::Sprite* sprite = VorlaEngine::Sprite::Create(texture, rect, VorlaEngine::Vector2(0.0f, 1.0f), 1.0f, 1,
+                                                              VorlaEngine::SpriteMeshType::FullRect);
+    if (sprite != nullptr)
+    {
+        sprite->set_name(Managed::NewString(name));
+    }
+    return sprite;
+}
+} // namespace
+
+VorlaEngine::Shader* MakeGameShader(const char* shaderName)
+{
+    const char* text = FindGameShaderText(shaderName);
+    if (text == nullptr)
+    {
+        return nullptr;
+    }
+    auto* shader = static_cast<::Shader*>(CreateObjectByClassID(::Shader::kClassID, 0, kMemShader));
+    shader->SetScript(EngineString(text));
+    return reinterpret_cast<VorlaEngine::Shader*>(GetOrCreateScriptingWrapper(shader));
+}
+
+VorlaEngine::Texture2D* MakeSolidTexture(int32_t width, int32_t height, float r, float g, float b, float a)
+{
+    VorlaEngine::Texture2D* texture = NewTexture(width, height, "Solid");
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            texture->SetPixel(x, y, VorlaEngine::Color(r, g, b, a));
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
+VorlaEngine::Texture2D* MakeHalvesTexture(int32_t width, int32_t height, const float left[4], const float right[4])
+{
+    VorlaEngine::Texture2D* texture = NewTexture(width, height, "Halves");
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const float* c = x < width / 2 ? left : right;
+            texture->SetPixel(x, y, VorlaEngine::Color(c[0], c[1], c[2], c[3]));
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
+VorlaEngine::Texture2D* MakeCheckerTexture(int32_t width, int32_t height, int32_t cell)
+{
+    VorlaEngine::Texture2D* texture = NewTexture(width, height, "Checker");
+    const int32_t step = cell > 0 ? cell : 1;
+    for (int32_t y = 0; y < height; ++y)
+    {
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const float v = ((x / step + y / step) % 2) == 0 ? 1.0f : 0.0f;
+            texture->SetPixel(x, y, VorlaEngine::Color(v, v, v, 1.0f));
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
+SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& settings)
+{
+    SpriteBatchSceneObjects scene;
+    VorlaEngine::Shader* sprite = MakeGameShader("Game/Sprite");
+    VorlaEngine::Shader* opaque = MakeGameShader("Game/Sprite Opaque");
+    VorlaEngine::Shader* grayscale = MakeGameShader("Game/Sprite Grayscale");
+    // In MaterialType order; the level-play passes later give Mask, Decal and Bubble their own shaders.
+    VorlaEngine::Shader* const shaderOfType[kMaterialTypeCount] = {sprite, opaque, sprite, sprite, sprite, grayscale};
+    auto* materials = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Material*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Material>(), kMaterialTypeCount));
+    for (int32_t i = 0; i < kMaterialTypeCount; ++i)
+    {
+        auto* material =
+            reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+        VorlaEngine::Material::Construct(material, shaderOfType[i]);
+        (*materials)[i] = material;
+    }
+
+    scene.sheet = MakeCheckerTexture(64, 32, 8);
+    scene.sheet->set_name(Managed::NewString("Sprite Sheet"));
+    auto* master = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Sprite*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Sprite>(), 2));
+    (*master)[0] = NewSprite(scene.sheet, VorlaEngine::Rect(0, 0, 16, 8), "Crate");
+    (*master)[1] = NewSprite(scene.sheet, VorlaEngine::Rect(16, 8, 16, 8), "Barrel");
+
+    Vorla::GameObject& prefab =
+        CreateGameObjectWithComponents("Full Screen Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+    BuildBuiltinQuadMesh(*mesh);
+    if (auto* filter = dynamic_cast<MeshFilter*>(prefab.FindComponentOfExactClass(MeshFilter::kClassID)))
+    {
+        filter->SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    }
+    scene.quadPrefab = &prefab;
+
+    Vorla::GameObject& camera = NewGameObjectWithComponents("Main Camera", false, 0, "Transform", "Camera", nullptr);
+    scene.camera = &camera;
+    scene.mainCamera = AddScript<MainCamera>(camera);
+    if (scene.mainCamera != nullptr)
+    {
+        scene.mainCamera->TotalSprites = settings.totalSprites;
+        scene.mainCamera->TexQuads = settings.texQuads;
+        scene.mainCamera->TexQuadPrefab =
+            reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&prefab));
+    }
+
+    Vorla::GameObject& shell = NewGameObjectWithComponents("Shell", false, 0, "Transform", nullptr);
+    scene.shell = &shell;
+    scene.clearSprites = AddScript<ClearSprites>(shell);
+    scene.main = AddScript<MKMain>(shell);
+    scene.configuration = AddScript<SpriteBatch2>(shell);
+    if (scene.configuration != nullptr)
+    {
+        scene.configuration->AvailableMaterials = materials;
+        scene.configuration->MasterSpriteList = master;
+    }
+
+    // Activation runs every Awake now; the Starts follow as the engine's delayed starts, so the pools
+    // exist when the queues are built.
+    camera.Activate();
+    shell.Activate();
+    if (MKMain::SpriteBatch == nullptr)
+    {
+        MKMain::SpriteBatch = SpriteBatch::New();
+    }
+    return scene;
+}
+} // namespace Game

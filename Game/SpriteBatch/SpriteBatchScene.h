@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Vorla
+{
+class GameObject;
+}
+
+namespace VorlaEngine
+{
+class Material;
+class Shader;
+class Sprite;
+class Texture2D;
+} // namespace VorlaEngine
+
+namespace Game
+{
+class ClearSprites;
+class MainCamera;
+class MKMain;
+class SpriteBatch2;
+
+struct SpriteBatchSceneSettings
+{
+    int32_t totalSprites = 2048;
+    int32_t texQuads = 128;
+};
+
+// What the drawing layer's scene is made of, for callers that extend it (the bootstrap scene) and
+// for tests. The game objects are the scene's roots: destroying them takes the pools along.
+struct SpriteBatchSceneObjects
+{
+    Vorla::GameObject* camera = nullptr;
+    Vorla::GameObject* shell = nullptr;
+    Vorla::GameObject* quadPrefab = nullptr;
+    MainCamera* mainCamera = nullptr;
+    ClearSprites* clearSprites = nullptr;
+    MKMain* main = nullptr;
+    SpriteBatch2* configuration = nullptr;
+    // The generated texture the two master sprites lie on.
+    VorlaEngine::Texture2D* sheet = nullptr;
+};
+
+// The game's shader of that name made from its compiled-in text, or null for an unknown name.
+VorlaEngine::Shader* MakeGameShader(const char* shaderName);
+
+// Texture generators: one colour, a left and a right half, and a checkerboard of `cell`-pixel squares.
+VorlaEngine::Texture2D* MakeSolidTexture(int32_t width, int32_t height, float r, float g, float b, float a);
+VorlaEngine::Texture2D* MakeHalvesTexture(int32_t width, int32_t height, const float left[4], const float right[4]);
+VorlaEngine::Texture2D* MakeCheckerTexture(int32_t width, int32_t height, int32_t cell);
+
+// Builds the drawing layer's scene in code: a main camera at the world origin in its default
+// orientation with MainCamera; one shell object with ClearSprites, the least MKMain and SpriteBatch2
+// with the six base materials over the game's shaders and a master list of two sprites; the quad
+// template (the built-in quad mesh with a mesh renderer); the shared sprite batch when none exists.
+// Every Awake runs here; the Starts come as the engine's delayed starts.
+SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& settings = {});
+} // namespace Game

@@ -1,0 +1,571 @@
+// The drawing layer on real engine objects: a code-built scene with the main camera, the pool, the
+// sprite configuration and the shell, drawn through the sprite batch on the recording device.
+#include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/DrawingNames.h"
+#include "Game/SpriteBatch/GameShaders.h"
+#include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/RenderTarget.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
+#include "Game/SpriteBatch/SpriteHolder.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
+#include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Shader.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/Engine/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::DrawPersistence;
+using Game::MaterialType;
+using Game::SpriteBatch;
+using Game::SpriteSortMode;
+using VorlaEngine::Color;
+using VorlaEngine::Rect;
+using VorlaEngine::Vector2;
+using VorlaEngine::Vector3;
+
+int32_t g_ScreenWidth = 1280;
+int32_t g_ScreenHeight = 720;
+
+class FixedScreen final : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return g_ScreenWidth; }
+
+    int32_t GetHeight() const override { return g_ScreenHeight; }
+};
+
+// Every loaded object, so a test can delete what it made, however it was made.
+std::vector<InstanceID> LoadedObjectIDs()
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    FindObjectIDsOfClass(Object::kClassID, &ids, true);
+    return std::vector<InstanceID>(ids.begin(), ids.end());
+}
+
+ScreenManager* MakeFixedScreen()
+{
+    return new FixedScreen();
+}
+
+template <class T>
+T* NewScript()
+{
+    return reinterpret_cast<T*>(Managed::NewObject(Managed::ClassOf<T>()));
+}
+
+Object* NativeOf(void* script)
+{
+    return ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(script));
+}
+
+int32_t InstanceIDOf(void* script)
+{
+    Object* native = NativeOf(script);
+    return native ? native->GetInstanceID() : 0;
+}
+
+// The material a renderer draws with, without the script side's per-renderer copy.
+int32_t DrawnMaterialID(VorlaEngine::Renderer* renderer)
+{
+    auto* native = dynamic_cast<Renderer*>(NativeOf(renderer));
+    return native && native->GetMaterialCount() > 0 ? native->GetMaterialReference(0).GetInstanceID() : -1;
+}
+
+constexpr int32_t kHolders = 8;
+constexpr int32_t kQuads = 4;
+const Color kWhite(1, 1, 1, 1);
+
+// The scene the drawing layer needs, built in code: a camera at the origin with MainCamera, the shell
+// object with the pool, the sprite configuration and the least shell, six base materials over the
+// game's shaders and a master list of two sprites over one texture.
+class SpriteBatchScene : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Before = LoadedObjectIDs();
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_HadScreen = GetScreenManagerPtr() != nullptr;
+        CleanupScreenManager();
+        SetScreenManagerFactory(&MakeFixedScreen);
+        InitializeScreenManager();
+        Prismark::InitializeGlobals();
+        VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);
+
+        Game::SpriteBatchSceneSettings settings;
+        settings.totalSprites = kHolders;
+        settings.texQuads = kQuads;
+        const Game::SpriteBatchSceneObjects scene = Game::BuildSpriteBatchScene(settings);
+        m_MainCamera = scene.mainCamera;
+        m_Clear = scene.clearSprites;
+        m_Main = scene.main;
+        m_Configuration = scene.configuration;
+        m_Sheet = scene.sheet;
+        ASSERT_NE(m_Configuration, nullptr);
+        m_Materials = m_Configuration->AvailableMaterials;
+        m_Master = m_Configuration->MasterSpriteList;
+        m_Configuration->Start();
+        m_Batch = Game::MKMain::SpriteBatch;
+        ASSERT_NE(m_Batch, nullptr);
+        m_Clear->ManuallyClear();
+    }
+
+    void TearDown() override
+    {
+        Game::SpriteBatch::TexToSpriteDict = nullptr;
+        Game::SpriteHolder::Holders = nullptr;
+        Game::SpriteBatch2::TexQuadTransforms = nullptr;
+        Game::SpriteBatch2::TexQuadMaterials = nullptr;
+        Game::SpriteBatch2::TexQuadRenderers = nullptr;
+        Game::SpriteBatch2::Instance = nullptr;
+        Game::MainCamera::Instance = nullptr;
+        Game::ClearSprites::Instance = nullptr;
+        Game::MKMain::Instance = nullptr;
+        Game::MKMain::MKHUD = nullptr;
+        Game::MKMain::MKIngame = nullptr;
+        Game::MKMain::SpriteBatch = nullptr;
+        Game::MKMain::GameState = Game::GameState::Setup;
+        Game::MKHUD::MessageList = nullptr;
+        // Game objects first (they take their components along), then the assets the scene made.
+        for (bool gameObjects : {true, false})
+        {
+            for (InstanceID id : LoadedObjectIDs())
+            {
+                if (std::binary_search(m_Before.begin(), m_Before.end(), id))
+                {
+                    continue;
+                }
+                Object* object = FindLoadedObject(id);
+                auto* gameObject = dynamic_cast<Vorla::GameObject*>(object);
+                if (gameObjects && gameObject != nullptr)
+                {
+                    DestroyGameObject(*gameObject);
+                }
+                else if (!gameObjects && object != nullptr && dynamic_cast<Vorla::Component*>(object) == nullptr)
+                {
+                    DeleteObjectNow(object);
+                }
+            }
+        }
+        m_Textures.clear();
+        CleanupScreenManager();
+        SetScreenManagerFactory(nullptr);
+        if (m_HadScreen)
+        {
+            InitializeScreenManager();
+        }
+        SetGfxDevice(m_PreviousDevice);
+        g_ScreenWidth = 1280;
+        g_ScreenHeight = 720;
+    }
+
+    template <class T>
+    T* AddScript(Vorla::GameObject& object)
+    {
+        EngineString error;
+        Vorla::Component* component = AddComponentWithRequirements(
+            object, ::MonoBehaviour::kClassID, reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>()), error);
+        EXPECT_NE(component, nullptr) << error.c_str();
+        return reinterpret_cast<T*>(static_cast<::MonoBehaviour*>(component)->GetInstance());
+    }
+
+    VorlaEngine::Texture2D* NewTexture(int32_t width, int32_t height, const char* name)
+    {
+        auto* texture = NewScript<VorlaEngine::Texture2D>();
+        VorlaEngine::Texture2D::Construct(texture, width, height);
+        texture->set_name(Managed::NewString(name));
+        m_Textures.push_back(texture);
+        return texture;
+    }
+
+    // A texture that is its own sprite, registered as content loading registers it.
+    VorlaEngine::Texture2D* Registered(int32_t width, int32_t height, const char* name)
+    {
+        VorlaEngine::Texture2D* texture = NewTexture(width, height, name);
+        return SpriteBatch::RegisterTexture(texture, Managed::NewString(name));
+    }
+
+    Game::SpriteHolder* Holder(int32_t slot) { return (*Game::SpriteHolder::Holders)[slot]; }
+
+    Vector3 PositionOf(int32_t slot) { return Holder(slot)->Transform->get_position(); }
+
+    float Far() { return m_MainCamera->Camera->get_farClipPlane(); }
+
+    float WindowValue(VorlaEngine::Material* material, const char* name)
+    {
+        return material->GetFloat(Managed::InternString(name));
+    }
+
+    TestGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    bool m_HadScreen = false;
+    std::vector<VorlaEngine::Texture2D*> m_Textures;
+    std::vector<InstanceID> m_Before;
+    Managed::ArrayOf<VorlaEngine::Material*>* m_Materials = nullptr;
+    Managed::ArrayOf<VorlaEngine::Sprite*>* m_Master = nullptr;
+    VorlaEngine::Texture2D* m_Sheet = nullptr;
+    Game::MainCamera* m_MainCamera = nullptr;
+    Game::ClearSprites* m_Clear = nullptr;
+    Game::MKMain* m_Main = nullptr;
+    Game::SpriteBatch2* m_Configuration = nullptr;
+    SpriteBatch* m_Batch = nullptr;
+};
+
+TEST_F(SpriteBatchScene, CameraBecomesAPixelViewAndBuildsThePools)
+{
+    EXPECT_FLOAT_EQ(m_MainCamera->Camera->get_orthographicSize(), 360.0f);
+    const Vector3 camera = m_MainCamera->m_Transform->get_position();
+    EXPECT_FLOAT_EQ(camera.x, 640.0f);
+    EXPECT_FLOAT_EQ(camera.y, 360.0f);
+    ASSERT_EQ(Game::SpriteHolder::Holders->Count(), kHolders);
+    ASSERT_EQ(Game::SpriteBatch2::TexQuadRenderers->Count(), kQuads);
+    for (int32_t i = 0; i < kHolders; ++i)
+    {
+        EXPECT_EQ(Holder(i)->Transform->get_parent(), m_MainCamera->m_Transform);
+    }
+    EXPECT_FALSE((*Game::SpriteBatch2::TexQuadRenderers)[0]->get_enabled());
+    EXPECT_EQ(m_Configuration->MatQueue->Length(), Game::kMaterialTypeCount * kHolders);
+    EXPECT_NE((*m_Configuration->MatQueue)[0], (*m_Configuration->MatQueue)[1]);
+    EXPECT_TRUE(Game::MKMain::IsOnPC);
+}
+
+TEST_F(SpriteBatchScene, CameraOnALargeScreenAndTheShakeThatStays)
+{
+    TearDown();
+    g_ScreenWidth = 2048;
+    g_ScreenHeight = 1536;
+    SetUp();
+    g_ScreenWidth = 2048;
+    g_ScreenHeight = 1536;
+    EXPECT_FLOAT_EQ(m_MainCamera->Camera->get_orthographicSize(), 768.0f);
+    const Vector3 moved = m_MainCamera->m_Transform->get_position();
+    EXPECT_FLOAT_EQ(moved.x, 1024.0f);
+    EXPECT_FLOAT_EQ(moved.y, 768.0f);
+
+    Game::MKMain::MKIngame = Game::MKIngame::New();
+    Game::MKIngame::ShakeOffset = Vector2(5, -3);
+    m_MainCamera->Update();
+    Game::MKMain::MKIngame = nullptr;
+    Game::MKIngame::ShakeOffset = Vector2(40, 40);
+    m_MainCamera->Update();
+    const Vector3 shaken = m_MainCamera->m_Transform->get_position();
+    EXPECT_FLOAT_EQ(shaken.x, 1029.0f);
+    EXPECT_FLOAT_EQ(shaken.y, 765.0f);
+    Game::MKIngame::ShakeOffset = Vector2(0, 0);
+}
+
+TEST_F(SpriteBatchScene, LaterDrawsLieNearerAndLayersChooseTheirDepth)
+{
+    VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
+    EXPECT_EQ(m_Clear->fCurrentIncrement, Far() - 1.0f);
+
+    m_Batch->Begin();
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    const float D = Far() - 1.0f - 20.0f;
+    EXPECT_FLOAT_EQ(PositionOf(0).z, D);
+    EXPECT_FLOAT_EQ(PositionOf(1).z, D - 0.25f);
+    EXPECT_EQ(SpriteBatch::iBeginCalls, 1);
+    m_Batch->End();
+
+    m_Batch->Begin(SpriteSortMode::VorlaDeferred);
+    const float counter = m_Clear->fCurrentIncrement;
+    const Rect noFrame = SpriteBatch::kNullRect;
+    m_Batch->Draw(tex, Vector2(0, 0), noFrame, kWhite, 0.0f, Vector2(0, 0), 1.0f, Game::SpriteEffects::None, 0.5f);
+    m_Batch->Draw(tex, Vector2(0, 0), noFrame, kWhite, 0.0f, Vector2(0, 0), 1.0f, Game::SpriteEffects::None, 0.5f);
+    EXPECT_FLOAT_EQ(PositionOf(2).z, counter - 10.0f);
+    EXPECT_FLOAT_EQ(PositionOf(3).z, counter - 10.0f);
+    EXPECT_FLOAT_EQ(m_Clear->fCurrentIncrement, counter);
+    m_Batch->End();
+    EXPECT_EQ(m_Batch->SortMode, SpriteSortMode::Deferred);
+
+    m_Batch->SetSpriteLayer(10, DrawPersistence::Once);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    EXPECT_EQ(Holder(4)->GameObject->get_layer(), 10);
+    EXPECT_EQ(Holder(5)->GameObject->get_layer(), 0);
+    m_Batch->SetSpriteLayer(9, DrawPersistence::Continuous);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    EXPECT_EQ(Holder(6)->GameObject->get_layer(), 9);
+    EXPECT_EQ(Holder(7)->GameObject->get_layer(), 9);
+}
+
+TEST_F(SpriteBatchScene, MaterialChoicesLastAsLongAsAsked)
+{
+    VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
+    const int32_t defaultID = InstanceIDOf(m_Configuration->MatDefault);
+    auto drawnWith = [&](int32_t slot)
+    {
+        return DrawnMaterialID(Holder(slot)->SpriteRenderer);
+    };
+
+    m_Batch->SetMaterial(MaterialType::Decal, DrawPersistence::Once);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    EXPECT_EQ(drawnWith(0), InstanceIDOf(m_Configuration->QueueMaterial(MaterialType::Decal, 0)));
+    EXPECT_EQ(drawnWith(1), defaultID);
+
+    m_Batch->SetMaterial(MaterialType::Decal, DrawPersistence::Continuous);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    EXPECT_EQ(drawnWith(2), InstanceIDOf(m_Configuration->QueueMaterial(MaterialType::Decal, 1)));
+    EXPECT_EQ(drawnWith(3), InstanceIDOf(m_Configuration->QueueMaterial(MaterialType::Decal, 2)));
+    m_Batch->SetMaterial(MaterialType::AlphaBlend, DrawPersistence::Once);
+
+    // The material given to Begin is not used; an override lasts until End.
+    m_Batch->Begin(SpriteSortMode::Deferred, (*m_Materials)[1]);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    EXPECT_EQ(drawnWith(4), defaultID);
+    m_Batch->SetMaterial((*m_Materials)[5]);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    m_Batch->End();
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    EXPECT_EQ(drawnWith(5), InstanceIDOf((*m_Materials)[5]));
+    EXPECT_EQ(drawnWith(6), defaultID);
+}
+
+TEST_F(SpriteBatchScene, DrawsPastTheQueueShareItsLastMaterial)
+{
+    VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
+    m_Batch->SetMaterial(MaterialType::Grayscale, DrawPersistence::Continuous);
+    for (int32_t i = 0; i < kHolders + 2; ++i)
+    {
+        m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    }
+    EXPECT_EQ(m_Batch->CurrentMaterialIndex(MaterialType::Grayscale), kHolders - 1);
+    const int32_t last = InstanceIDOf(m_Configuration->QueueMaterial(MaterialType::Grayscale, kHolders - 1));
+    // The ninth draw wrapped to slot 0; it and the tenth share the last queue column.
+    EXPECT_EQ(DrawnMaterialID(Holder(0)->SpriteRenderer), last);
+    EXPECT_EQ(DrawnMaterialID(Holder(1)->SpriteRenderer), last);
+    EXPECT_EQ(m_Clear->get_AvailableSprite(), 2);
+}
+
+TEST_F(SpriteBatchScene, FramesWriteTheirWindowAndPlainDrawsShareTheDefault)
+{
+    VorlaEngine::Texture2D* strip = Registered(64, 16, "Strip");
+    m_Batch->Draw(strip, Rect(100, 50, 32, 32), Rect(16, 0, 16, 16), kWhite);
+    VorlaEngine::Material* material = m_Configuration->QueueMaterial(MaterialType::AlphaBlend, 0);
+    EXPECT_EQ(DrawnMaterialID(Holder(0)->SpriteRenderer), InstanceIDOf(material));
+    EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kUStart), 0.25f);
+    EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kUWidth), 0.25f);
+    EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kVStart), 0.0f);
+    EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kVWidth), 1.0f);
+    // The quad covers the destination rectangle: scale times the sprite's 64 x 16 pixels.
+    const Vector3 scale = Holder(0)->Transform->get_localScale();
+    EXPECT_FLOAT_EQ(scale.x * 64.0f, 32.0f);
+    EXPECT_FLOAT_EQ(scale.y * 16.0f, 32.0f);
+    EXPECT_FLOAT_EQ(PositionOf(0).x, 100.0f);
+    EXPECT_FLOAT_EQ(PositionOf(0).y, 670.0f);
+
+    VorlaEngine::Material* shared = m_Configuration->MatDefault;
+    const float before = WindowValue(shared, Game::DrawingNames::kUWidth);
+    m_Batch->Draw(strip, Vector2(10, 10), kWhite);
+    EXPECT_EQ(DrawnMaterialID(Holder(1)->SpriteRenderer), InstanceIDOf(shared));
+    EXPECT_FLOAT_EQ(WindowValue(shared, Game::DrawingNames::kUWidth), before);
+
+    // A frame from a position draw scales the quad to the frame, so one texture pixel stays one design pixel.
+    m_Batch->Draw(strip, Vector2(0, 0), Rect(16, 0, 16, 16), kWhite);
+    EXPECT_FLOAT_EQ(Holder(2)->Transform->get_localScale().x, 0.25f);
+}
+
+TEST_F(SpriteBatchScene, RegistrationMakesOneSpritePerTexture)
+{
+    Managed::Dictionary<VorlaEngine::Texture2D*, VorlaEngine::Sprite*>* dictionary = SpriteBatch::TexToSpriteDict;
+    VorlaEngine::Texture2D* barrel = SpriteBatch::RegisterTexture(nullptr, Managed::NewString("Barrel"));
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_EQ(barrel->get_width(), 16);
+    EXPECT_EQ(barrel->get_height(), 8);
+    ASSERT_NE(SpriteBatch::TexToSpriteDict->Find(barrel), nullptr);
+    EXPECT_EQ(*SpriteBatch::TexToSpriteDict->Find(barrel), (*m_Master)[1]);
+
+    VorlaEngine::Texture2D* ball = NewTexture(32, 32, "Ball");
+    const int32_t before = (dictionary ? dictionary : SpriteBatch::TexToSpriteDict)->Count();
+    EXPECT_EQ(SpriteBatch::RegisterTexture(ball, Managed::NewString("Ball")), ball);
+    EXPECT_EQ(SpriteBatch::RegisterTexture(ball, Managed::NewString("Ball")), ball);
+    EXPECT_EQ(SpriteBatch::TexToSpriteDict->Count(), before + 1);
+    VorlaEngine::Sprite* sprite = *SpriteBatch::TexToSpriteDict->Find(ball);
+    EXPECT_EQ(sprite->get_rect(), Rect(0, 0, 32, 32));
+    EXPECT_EQ(Managed::ToUtf8(sprite->get_name()), "Ball");
+}
+
+TEST_F(SpriteBatchScene, ATextureDrawnUnregisteredIsRegisteredWithOneWarning)
+{
+    VorlaEngine::Texture2D* stray = NewTexture(8, 8, "Stray");
+    const std::string reports = CaptureReports([&] { m_Batch->Draw(stray, Vector2(0, 0), kWhite); });
+    EXPECT_EQ(CountOccurrences(reports, "\"Stray\" was drawn before it was registered"), 1u);
+    EXPECT_TRUE(Holder(0)->SpriteRenderer->get_enabled());
+    const std::string again = CaptureReports([&] { m_Batch->Draw(stray, Vector2(0, 0), kWhite); });
+    EXPECT_EQ(CountOccurrences(again, "Stray"), 0u);
+}
+
+TEST_F(SpriteBatchScene, PoolIndexWrapsAndClearSwitchesEverythingOff)
+{
+    m_Clear->set_AvailableSprite(kHolders);
+    EXPECT_EQ(m_Clear->get_AvailableSprite(), 0);
+    m_Clear->set_AvailableSprite(kHolders - 1);
+    EXPECT_EQ(m_Clear->get_AvailableSprite(), kHolders - 1);
+
+    VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
+    VorlaEngine::Texture2D* backdrop = NewTexture(4, 4, "Backdrop");
+    m_Clear->set_AvailableSprite(0);
+    m_Batch->Begin();
+    for (int32_t i = 0; i < kHolders; ++i)
+    {
+        m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    }
+    m_Batch->DrawFullScreenQuad(backdrop, kWhite, 0.0f);
+    m_Clear->ManuallyClear();
+    for (int32_t i = 0; i < kHolders; ++i)
+    {
+        EXPECT_FALSE(Holder(i)->SpriteRenderer->get_enabled()) << i;
+    }
+    EXPECT_FALSE((*Game::SpriteBatch2::TexQuadRenderers)[0]->get_enabled());
+    EXPECT_EQ(SpriteBatch::iBeginCalls, 0);
+    EXPECT_EQ(m_Clear->AvailableQuad, 0);
+    EXPECT_EQ(m_Batch->CurrentMaterialIndex(MaterialType::AlphaBlend), 0);
+
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    EXPECT_TRUE(Holder(0)->SpriteRenderer->get_enabled());
+    EXPECT_FLOAT_EQ(PositionOf(0).z, Far() - 1.0f);
+}
+
+TEST_F(SpriteBatchScene, QuadsStopAtThePoolAndDrawWhileSpritesAreOff)
+{
+    VorlaEngine::Texture2D* backdrop = NewTexture(4, 4, "Backdrop");
+    VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
+    m_Configuration->DisableDrawing = true;
+    std::string reports = CaptureReports(
+        [&]
+        {
+            for (int32_t i = 0; i < kQuads + 2; ++i)
+            {
+                m_Batch->DrawFullScreenQuad(backdrop, kWhite, 0.0f);
+            }
+            m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+        });
+    EXPECT_EQ(CountOccurrences(reports, "more full-screen quads"), 1u);
+    EXPECT_EQ(m_Clear->AvailableQuad, kQuads);
+    for (int32_t i = 0; i < kQuads; ++i)
+    {
+        VorlaEngine::MeshRenderer* quad = (*Game::SpriteBatch2::TexQuadRenderers)[i];
+        EXPECT_TRUE(quad->get_enabled()) << i;
+        const Vector3 scale = (*Game::SpriteBatch2::TexQuadTransforms)[i]->get_localScale();
+        EXPECT_FLOAT_EQ(scale.x, 1280.0f);
+        EXPECT_FLOAT_EQ(scale.y, 720.0f);
+    }
+    EXPECT_FALSE(Holder(0)->SpriteRenderer->get_enabled());
+    EXPECT_EQ(m_Clear->get_AvailableSprite(), 0);
+}
+
+TEST_F(SpriteBatchScene, TheMessageUnderThePointerIsBlurred)
+{
+    Game::MKMain::MKHUD = Game::MKHUD::New();
+    Managed::List<Game::Message*>* messages = Game::MKHUD::get_MessageList();
+    Game::Message* hidden = Game::Message::New();
+    hidden->Visible = false;
+    hidden->isClickable = true;
+    hidden->set_ClickZone(Rect(100, 100, 50, 20));
+    Game::Message* plain = Game::Message::New();
+    plain->set_ClickZone(Rect(100, 100, 50, 20));
+    Game::Message* button = Game::Message::New();
+    button->isClickable = true;
+    button->set_ClickZone(Rect(100, 100, 50, 20));
+    messages->Add(hidden);
+    messages->Add(plain);
+    messages->Add(button);
+    Game::MKMain::MousePoint = Game::Point(150, 120);
+
+    Game::MKMain::GameState = Game::GameState::Setup;
+    m_Clear->Update();
+    EXPECT_EQ(m_Clear->BlurredMessage, nullptr);
+
+    Game::MKMain::GameState = Game::GameState::MainMenu;
+    m_Clear->Update();
+    EXPECT_EQ(m_Clear->BlurredMessage, button);
+    EXPECT_EQ(Game::MKMain::MKHUD->LastBlurred, button);
+    EXPECT_EQ(Game::MKMain::MKHUD->BlurRequests, 1);
+
+    Game::MKMain::MousePoint = Game::Point(151, 120);
+    m_Clear->Update();
+    EXPECT_EQ(m_Clear->BlurredMessage, nullptr);
+}
+
+TEST_F(SpriteBatchScene, RenderTargetsAreDisabledCamerasOverScreenTextures)
+{
+    CaptureReports([&] { m_MainCamera->Start(); });
+    ASSERT_NE(m_MainCamera->rtTextBlur, nullptr);
+    VorlaEngine::Camera* blur = m_MainCamera->rtTextBlur->Camera;
+    ASSERT_NE(blur, nullptr);
+    EXPECT_FALSE(blur->get_enabled());
+    EXPECT_EQ(blur->get_cullingMask(), 1024);
+    EXPECT_FLOAT_EQ(blur->get_depth(), -2.6f);
+    EXPECT_EQ(blur->get_targetTexture(), m_MainCamera->rtTextBlur->Texture);
+    EXPECT_EQ(m_MainCamera->rtTextBlur->Texture->get_width(), 1280);
+    EXPECT_FLOAT_EQ(m_MainCamera->rtElevatorMask->Camera->get_depth(), -3.5f);
+    ASSERT_NE(m_MainCamera->MaskCamera, nullptr);
+    EXPECT_EQ(m_MainCamera->MaskCamera->get_targetTexture(), m_MainCamera->MaskRT);
+    EXPECT_FALSE(m_MainCamera->MaskCamera->get_enabled());
+}
+} // namespace
+
+namespace
+{
+TEST_F(SpriteBatchScene, GameShadersParseUnderTheirNamesWithAFullWindow)
+{
+    int count = 0;
+    const Game::GameShaderText* texts = Game::GameShaderTexts(count);
+    ASSERT_EQ(count, 4);
+    VorlaEngine::Shader* sprite = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(texts[i].name);
+        VorlaEngine::Shader* shader = Game::MakeGameShader(texts[i].name);
+        ASSERT_NE(shader, nullptr);
+        sprite = sprite ? sprite : shader;
+        EXPECT_EQ(Managed::ToUtf8(shader->get_name()), texts[i].name);
+    }
+    EXPECT_EQ(Game::MakeGameShader("Sprites/Default"), nullptr);
+    // A sprite material nobody has written to shows its whole texture.
+    auto* material = NewScript<VorlaEngine::Material>();
+    VorlaEngine::Material::Construct(material, sprite);
+    EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kUWidth), 1.0f);
+    EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kVWidth), 1.0f);
+    EXPECT_FLOAT_EQ(WindowValue(material, Game::DrawingNames::kUFlip), 0.0f);
+}
+} // namespace
