@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 
@@ -470,5 +471,30 @@ TEST_F(MetalDeviceFixture, EqualStateDescriptionsGiveOneObject)
     EXPECT_NE(device->CreateBlendState(blend), device->CreateBlendState(other));
     DepthStateDesc depth;
     EXPECT_EQ(device->CreateDepthState(depth), device->CreateDepthState(depth));
+}
+
+int gRoutedPresents = 0;
+
+TEST_F(MetalDeviceFixture, TheShellEntriesReachTheFrameFunctions)
+{
+    ShellSurfaceBackend& backend = GetMetalShellSurfaces();
+    backend.StartFrame(&shell->GetBackBufferColor(), &shell->GetBackBufferDepth(), 41);
+    EXPECT_EQ(device->GetFrameIndex(), 41);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+
+    backend.BindSurfaces(device->GetBackBufferColorSurface(), nullptr);
+    EXPECT_EQ(device->GetActiveRenderDepthSurface(), nullptr);
+    EXPECT_EQ(MetalGetPassState(), kMetalPassPending);
+
+    backend.RoutePresent([] { ++gRoutedPresents; });
+    device->PresentFrame();
+    EXPECT_EQ(gRoutedPresents, 1);
+
+    CommandBuffer* buffer = static_cast<CommandBuffer*>(backend.TakeCommandBuffer());
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(MetalCurrentCommandBuffer(), nullptr);
+    buffer->Release();
+    backend.FrameCompleted(40);
+    EXPECT_EQ(MetalCompletedFrameIndex(), 40);
 }
 } // namespace
