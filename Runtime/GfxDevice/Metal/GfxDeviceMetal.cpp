@@ -18,21 +18,25 @@ namespace
 {
 MetalShellServices gServices;
 
-const char* const kMetalClassNames[] = {
-    "MTLDepthStencilDescriptor",
-    "MTLStencilDescriptor",
-    "MTLRenderPipelineDescriptor",
-    "MTLRenderPipelineColorAttachmentDescriptor",
-    "MTLRenderPassDescriptor",
-    "MTLRenderPassAttachmentDescriptor",
-    "MTLRenderPassColorAttachmentDescriptor",
-    "MTLRenderPassDepthAttachmentDescriptor",
-    "MTLRenderPassStencilAttachmentDescriptor",
-    "MTLSamplerDescriptor",
-    "MTLVertexDescriptor",
-    "MTLVertexAttributeDescriptor",
-    "MTLVertexBufferLayoutDescriptor",
-    "MTLTextureDescriptor",
+// The descriptor classes the device instantiates, in look-up order.
+struct MetalClassTable
+{
+    static constexpr const char* kNames[] = {
+        "MTLDepthStencilDescriptor",
+        "MTLStencilDescriptor",
+        "MTLRenderPipelineDescriptor",
+        "MTLRenderPipelineColorAttachmentDescriptor",
+        "MTLRenderPassDescriptor",
+        "MTLRenderPassAttachmentDescriptor",
+        "MTLRenderPassColorAttachmentDescriptor",
+        "MTLRenderPassDepthAttachmentDescriptor",
+        "MTLRenderPassStencilAttachmentDescriptor",
+        "MTLSamplerDescriptor",
+        "MTLVertexDescriptor",
+        "MTLVertexAttributeDescriptor",
+        "MTLVertexBufferLayoutDescriptor",
+        "MTLTextureDescriptor",
+    };
 };
 
 // The module-wide state the shell's frame functions and the device share.
@@ -42,7 +46,7 @@ struct MetalModuleState
     CommandQueue* queue = nullptr;
     CommandBuffer* commandBuffer = nullptr;
     RenderCommandEncoder* encoder = nullptr;
-    MetalPassState passState = kMetalPassPending;
+    MetalPassState passState = MetalPassState::PassPending;
     ActiveRenderTargetsMetal active;
     int32_t viewport[4] = {};
     int32_t scissor[4] = {};
@@ -90,7 +94,7 @@ int BuiltinVector(const char* name)
     return GetBuiltinVectorIndex(name, &index) ? index : -1;
 }
 
-void EnsureCommandBuffer()
+void MetalEnsureCommandBuffer()
 {
     if (gServices.getMainCommandQueue != nullptr)
     {
@@ -105,7 +109,7 @@ void EnsureCommandBuffer()
 void ReplaceCommandBuffer()
 {
     ReleaseAndClear(gState.commandBuffer);
-    EnsureCommandBuffer();
+    MetalEnsureCommandBuffer();
 }
 
 void CopySurfaceFields(MetalSurfaceRecord& target, const MetalSurfaceRecord& source)
@@ -137,9 +141,10 @@ void EndEncoderOnly()
     }
 }
 
-void ApplyViewportToEncoder()
+void MetalSetViewport(const int32_t rect[4])
 {
-    if (gState.encoder == nullptr)
+    std::copy(rect, rect + 4, gState.viewport);
+    if (gState.passState != MetalPassState::Encoding || gState.encoder == nullptr)
     {
         return;
     }
@@ -153,24 +158,26 @@ void ApplyViewportToEncoder()
     gState.encoder->SetViewport(viewport);
 }
 
-void ApplyScissorToEncoder()
+void MetalSetScissor(const int32_t rect[4])
 {
-    if (gState.encoder == nullptr)
+    std::copy(rect, rect + 4, gState.scissor);
+    if (gState.passState != MetalPassState::Encoding || gState.encoder == nullptr)
     {
         return;
     }
-    ScissorRect rect;
-    rect.x = uint32_t(std::max(gState.scissor[0], 0));
-    rect.y = uint32_t(std::max(gState.scissor[1], 0));
-    rect.width = uint32_t(std::max(gState.scissor[2], 0));
-    rect.height = uint32_t(std::max(gState.scissor[3], 0));
-    gState.encoder->SetScissorRect(rect);
+    ScissorRect applied;
+    applied.x = uint32_t(std::max(gState.scissor[0], 0));
+    applied.y = uint32_t(std::max(gState.scissor[1], 0));
+    applied.width = uint32_t(std::max(gState.scissor[2], 0));
+    applied.height = uint32_t(std::max(gState.scissor[3], 0));
+    gState.encoder->SetScissorRect(applied);
 }
 
 // After the pass ended no target is active: there is nothing to open a pass on.
 bool HasActiveTarget()
 {
-    return gState.passState != kMetalPassEnded && (gState.active.color[0] != nullptr || gState.active.depth != nullptr);
+    return gState.passState != MetalPassState::PassEnded &&
+           (gState.active.color[0] != nullptr || gState.active.depth != nullptr);
 }
 
 bool RectInside(int32_t x, int32_t y, int32_t width, int32_t height, int32_t limitWidth, int32_t limitHeight)
@@ -191,7 +198,7 @@ const MetalShellServices& GetMetalShellServices()
 
 bool LoadMetalClasses(const Bundle* bundle, std::string* missing)
 {
-    for (const char* name : kMetalClassNames)
+    for (const char* name : MetalClassTable::kNames)
     {
         if (bundle == nullptr || !bundle->HasClassNamed(name))
         {
@@ -332,7 +339,7 @@ void RegisterGfxDeviceMetalCreator()
 
 void MetalStartFrame(MetalSurfaceRecord* color, MetalSurfaceRecord* depth, int32_t frameIndex)
 {
-    EnsureCommandBuffer();
+    MetalEnsureCommandBuffer();
     MetalSetBackBufferSurfaces(color, depth);
     if (gState.realDevice != nullptr)
     {
@@ -356,7 +363,7 @@ void MetalActivateRenderTargets(const ActiveRenderTargetsMetal* targets)
 {
     MetalEndRenderPass();
     gState.active = targets != nullptr ? *targets : ActiveRenderTargetsMetal{};
-    gState.passState = kMetalPassPending;
+    gState.passState = MetalPassState::PassPending;
     // The viewport covers colour 0, else the depth surface (a depth-only pass), else nothing.
     const MetalSurfaceRecord* sized = gState.active.color[0] != nullptr ? gState.active.color[0] : gState.active.depth;
     const int32_t mip = std::clamp(gState.active.mipLevel, 0, 31);
@@ -371,7 +378,7 @@ void MetalBeginRenderPass(uint32_t clearFlags, const float color[4], int32_t ste
 {
     if (gState.commandBuffer == nullptr)
     {
-        EnsureCommandBuffer();
+        MetalEnsureCommandBuffer();
     }
     if (gState.commandBuffer == nullptr)
     {
@@ -433,14 +440,16 @@ void MetalBeginRenderPass(uint32_t clearFlags, const float color[4], int32_t ste
     }
     ReleaseAndClear(gState.encoder);
     gState.encoder = gState.commandBuffer->RenderCommandEncoderWithDescriptor(descriptor);
-    gState.passState = kMetalPassEncoding;
-    ApplyViewportToEncoder();
-    ApplyScissorToEncoder();
+    gState.passState = MetalPassState::Encoding;
+    const int32_t viewport[4] = {gState.viewport[0], gState.viewport[1], gState.viewport[2], gState.viewport[3]};
+    const int32_t scissor[4] = {gState.scissor[0], gState.scissor[1], gState.scissor[2], gState.scissor[3]};
+    MetalSetViewport(viewport);
+    MetalSetScissor(scissor);
 }
 
 void MetalEnsureRenderPass()
 {
-    if (gState.passState != kMetalPassEncoding && HasActiveTarget())
+    if (gState.passState != MetalPassState::Encoding && HasActiveTarget())
     {
         const float black[4] = {0, 0, 0, 0};
         MetalBeginRenderPass(0, black, 0, 1.0f);
@@ -449,13 +458,13 @@ void MetalEnsureRenderPass()
 
 void MetalEndRenderPass()
 {
-    if (gState.passState != kMetalPassEncoding)
+    if (gState.passState != MetalPassState::Encoding)
     {
         return;
     }
     EndEncoderOnly();
     GenerateMipsOfColorZero(gState.commandBuffer);
-    gState.passState = kMetalPassEnded;
+    gState.passState = MetalPassState::PassEnded;
     gState.active.color[0] = nullptr;
     gState.active.depth = nullptr;
 }
@@ -473,6 +482,11 @@ CommandBuffer* MetalTakeCommandBuffer()
 }
 
 void MetalFrameCompleted(int32_t frameIndex)
+{
+    MetalSetCompletedFrame(frameIndex);
+}
+
+void MetalSetCompletedFrame(int32_t frameIndex)
 {
     gCompletedFrame.store(frameIndex, std::memory_order_release);
 }
@@ -513,7 +527,7 @@ GfxDeviceMetal::GfxDeviceMetal()
     gState.backBufferDepth.backBuffer = true;
     m_BackBufferColor = &gState.backBufferColor;
     m_BackBufferDepth = &gState.backBufferDepth;
-    gState.passState = kMetalPassPending;
+    gState.passState = MetalPassState::PassPending;
     gState.active = ActiveRenderTargetsMetal{};
     gCompletedFrame.store(-1, std::memory_order_release);
     gState.realDevice = this;
@@ -536,7 +550,7 @@ GfxDeviceMetal::GfxDeviceMetal()
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     if (gState.device != nullptr)
     {
-        m_DefaultStream = gState.device->NewBufferWithBytes(ones, sizeof(ones));
+        m_MetalDefaultVertexStream = gState.device->NewBufferWithBytes(ones, sizeof(ones));
     }
 }
 
@@ -544,7 +558,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
 {
     ReleaseDeviceBuffers();
     DeleteDynamicVBO();
-    ReleaseAndClear(m_DefaultStream);
+    ReleaseAndClear(m_MetalDefaultVertexStream);
     ReleaseAndClear(gState.encoder);
     ReleaseAndClear(gState.commandBuffer);
     ReleaseAndClear(gState.queue);
@@ -554,7 +568,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ReleaseAndClear(gState.backBufferDepth.secondaryTexture);
     ReleaseAndClear(gState.device);
     gState.active = ActiveRenderTargetsMetal{};
-    gState.passState = kMetalPassPending;
+    gState.passState = MetalPassState::PassPending;
     if (gState.realDevice == this)
     {
         gState.realDevice = nullptr;
@@ -575,7 +589,7 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const float color[4], float dept
     {
         return;
     }
-    if (gState.passState == kMetalPassPending)
+    if (gState.passState == MetalPassState::PassPending)
     {
         MetalBeginRenderPass(clearFlags, color, stencil, depth);
         return;
@@ -822,11 +836,7 @@ void GfxDeviceMetal::DisableFog()
 void GfxDeviceMetal::SetViewport(const int32_t rect[4])
 {
     std::copy(rect, rect + 4, m_Viewport);
-    std::copy(rect, rect + 4, gState.viewport);
-    if (gState.passState == kMetalPassEncoding)
-    {
-        ApplyViewportToEncoder();
-    }
+    MetalSetViewport(rect);
 }
 
 void GfxDeviceMetal::GetViewport(int32_t rect[4]) const
@@ -837,11 +847,7 @@ void GfxDeviceMetal::GetViewport(int32_t rect[4]) const
 void GfxDeviceMetal::SetScissorRect(const int32_t rect[4])
 {
     std::copy(rect, rect + 4, m_Scissor);
-    std::copy(rect, rect + 4, gState.scissor);
-    if (gState.passState == kMetalPassEncoding)
-    {
-        ApplyScissorToEncoder();
-    }
+    MetalSetScissor(rect);
 }
 
 void GfxDeviceMetal::DisableScissor()
@@ -918,7 +924,7 @@ void GfxDeviceMetal::SetRenderTargets(const RenderTargetBinding& binding)
     candidate.depth = static_cast<MetalSurfaceRecord*>(binding.depth);
     candidate.mipLevel = binding.mipLevel;
     candidate.cubeFace = std::clamp(binding.cubeFace, 0, 5);
-    if (candidate == gState.active && gState.passState != kMetalPassEnded)
+    if (candidate == gState.active && gState.passState != MetalPassState::PassEnded)
     {
         return;
     }
@@ -990,7 +996,7 @@ void GfxDeviceMetal::BeginFrame()
         m_FrameStarted = m_FrameIndex;
     }
     m_InsideFrame = true;
-    EnsureCommandBuffer();
+    MetalEnsureCommandBuffer();
 }
 
 void GfxDeviceMetal::EndFrame()
@@ -1023,8 +1029,8 @@ void GfxDeviceMetal::SuspendPassForCopy()
     EndEncoderOnly();
 }
 
-bool GfxDeviceMetal::ReadbackPixels(MetalSurfaceRecord* surface, int32_t x, int32_t y, int32_t width, int32_t height,
-                                    std::vector<uint8_t>& pixels, int32_t& format)
+bool GfxDeviceMetal::MetalReadbackPixels(MetalSurfaceRecord* surface, int32_t x, int32_t y, int32_t width,
+                                         int32_t height, std::vector<uint8_t>& pixels, int32_t& format)
 {
     Texture* texture = surface == nullptr                     ? nullptr
                        : surface->secondaryTexture != nullptr ? surface->secondaryTexture
@@ -1034,7 +1040,7 @@ bool GfxDeviceMetal::ReadbackPixels(MetalSurfaceRecord* surface, int32_t x, int3
     {
         return false;
     }
-    const bool wasEncoding = gState.passState == kMetalPassEncoding;
+    const bool wasEncoding = gState.passState == MetalPassState::Encoding;
     SuspendPassForCopy();
     if (wasEncoding)
     {
@@ -1061,7 +1067,7 @@ void GfxDeviceMetal::ResetPassAfterReadback(bool newCommandBuffer)
     {
         ReplaceCommandBuffer();
     }
-    gState.passState = kMetalPassPending;
+    gState.passState = MetalPassState::PassPending;
     InvalidateState();
 }
 
@@ -1216,7 +1222,7 @@ bool GfxDeviceMetal::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t 
     }
     std::vector<uint8_t> pixels;
     int32_t format = 0;
-    if (!ReadbackPixels(&gState.backBufferColor, x, y, width, height, pixels, format))
+    if (!MetalReadbackPixels(&gState.backBufferColor, x, y, width, height, pixels, format))
     {
         return false;
     }
@@ -1234,7 +1240,7 @@ bool GfxDeviceMetal::ReadbackTexture(GfxReadbackImage& destination, int32_t x, i
     }
     std::vector<uint8_t> pixels;
     int32_t format = 0;
-    if (!ReadbackPixels(gState.active.color[0], x, y, width, height, pixels, format))
+    if (!MetalReadbackPixels(gState.active.color[0], x, y, width, height, pixels, format))
     {
         return false;
     }
@@ -1274,7 +1280,7 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceRef color, RenderSurface
     }
     std::vector<uint8_t> pixels;
     int32_t format = 0;
-    if (!ReadbackPixels(active, x, y, width, height, pixels, format))
+    if (!MetalReadbackPixels(active, x, y, width, height, pixels, format))
     {
         return;
     }

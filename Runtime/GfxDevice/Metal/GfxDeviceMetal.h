@@ -39,11 +39,11 @@ struct ActiveRenderTargetsMetal
     bool operator==(const ActiveRenderTargetsMetal& other) const = default;
 };
 
-enum MetalPassState : int32_t
+enum class MetalPassState : int32_t
 {
-    kMetalPassPending = 0,
-    kMetalPassEncoding = 1,
-    kMetalPassEnded = 2,
+    PassPending = 0,
+    Encoding = 1,
+    PassEnded = 2,
 };
 
 struct VorlaFrameStats;
@@ -85,6 +85,9 @@ MetalApi::CommandBuffer* MetalCurrentCommandBuffer();
 // The caller owns the buffer's reference; the device forgets it.
 MetalApi::CommandBuffer* MetalTakeCommandBuffer();
 void MetalFrameCompleted(int32_t frameIndex);
+// Stores the completed frame index (atomically: the completion thread writes it, the main thread
+// reads it when it picks a constant buffer).
+void MetalSetCompletedFrame(int32_t frameIndex);
 // The last frame index MetalFrameCompleted stored (-1 before the first).
 int32_t MetalCompletedFrameIndex();
 
@@ -315,14 +318,14 @@ public:
 
     const FogSettings& GetFogState() const { return m_Fog; }
 
-    MetalApi::Buffer* GetDefaultStreamBuffer() const { return m_DefaultStream; }
+    MetalApi::Buffer* GetMetalDefaultVertexStream() const { return m_MetalDefaultVertexStream; }
 
     static constexpr int kMaxLights = 8;
 
 private:
     // A read-back of the given surface's texture into rows top first; empty when refused.
-    bool ReadbackPixels(MetalSurfaceRecord* surface, int32_t x, int32_t y, int32_t width, int32_t height,
-                        std::vector<uint8_t>& pixels, int32_t& format);
+    bool MetalReadbackPixels(MetalSurfaceRecord* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                             std::vector<uint8_t>& pixels, int32_t& format);
     void ResetPassAfterReadback(bool newCommandBuffer);
     // Stops the open encoder without the end-of-pass steps; marks active colour 0 and depth to load
     // and store their contents.
@@ -372,5 +375,5 @@ private:
     float m_MaterialShininess = 0.0f;
     FogSettings m_Fog;
 
-    MetalApi::Buffer* m_DefaultStream = nullptr;
+    MetalApi::Buffer* m_MetalDefaultVertexStream = nullptr;
 };

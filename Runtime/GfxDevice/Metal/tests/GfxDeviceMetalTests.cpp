@@ -152,7 +152,7 @@ TEST_F(MetalDeviceFixture, ClearBeforeAnyDrawBecomesLoadActionsAndAfterADrawIsDr
     device->Clear(kClearColor | kClearDepth, red, 0.5f, 0);
     EXPECT_EQ(shell->GetClearDrawCount(), 1);
     EXPECT_EQ(Passes().size(), 1u);
-    EXPECT_EQ(MetalGetPassState(), kMetalPassEncoding);
+    EXPECT_EQ(MetalGetPassState(), MetalPassState::Encoding);
 }
 
 TEST_F(MetalDeviceFixture, PassAttachmentsFollowTheSurfaceMarks)
@@ -262,7 +262,7 @@ TEST_F(MetalDeviceFixture, MipFlagsGenerateMipsAtPassEndAndPresentEndsThePass)
     float texel[4];
     static_cast<RecordingTexture*>(color.record.primaryTexture)->ReadTexel(2, 0, 0, 0, 0, texel);
     EXPECT_FLOAT_EQ(texel[0], 1.0f);
-    EXPECT_EQ(MetalGetPassState(), kMetalPassEnded);
+    EXPECT_EQ(MetalGetPassState(), MetalPassState::PassEnded);
     EXPECT_EQ(shell->GetPresentCount(), 1);
 }
 
@@ -360,7 +360,7 @@ TEST_F(MetalDeviceFixture, ReadbackImageReadsTheBottomRowsFlippedIntoRGBA32)
     EXPECT_EQ(pixels[3], 255);
     EXPECT_EQ(pixels[16], 30);
     EXPECT_EQ(pixels[16 + 4 + 1], 3);
-    EXPECT_EQ(MetalGetPassState(), kMetalPassPending);
+    EXPECT_EQ(MetalGetPassState(), MetalPassState::PassPending);
     EXPECT_NE(MetalCurrentCommandBuffer(), nullptr);
 }
 
@@ -417,7 +417,7 @@ TEST_F(MetalDeviceFixture, GrabCopiesEqualFormatsUnflippedAndConvertsOthersThrou
     float texel[4];
     static_cast<RecordingTexture*>(same.record.primaryTexture)->ReadTexel(0, 0, 0, 0, 0, texel);
     EXPECT_NEAR(texel[0], 2.0f / 255, 1e-6);
-    EXPECT_EQ(MetalGetPassState(), kMetalPassPending);
+    EXPECT_EQ(MetalGetPassState(), MetalPassState::PassPending);
     const float blue[4] = {0, 0, 1, 1};
     device->Clear(kClearColor, blue, 1.0f, 0);
     EXPECT_EQ(Passes().back().descriptor.colorAttachments[0].loadAction, kLoadActionClear);
@@ -429,7 +429,7 @@ TEST_F(MetalDeviceFixture, GrabCopiesEqualFormatsUnflippedAndConvertsOthersThrou
     device->GrabIntoRenderTexture(&half.record, nullptr, 0, 0, 2, 2);
     static_cast<RecordingTexture*>(half.record.primaryTexture)->ReadTexel(0, 0, 1, 1, 0, texel);
     EXPECT_FLOAT_EQ(texel[2], 1.0f);
-    EXPECT_EQ(MetalGetPassState(), kMetalPassPending);
+    EXPECT_EQ(MetalGetPassState(), MetalPassState::PassPending);
 }
 
 TEST_F(MetalDeviceFixture, FixedFunctionSettersStoreLightsAndMaterial)
@@ -484,7 +484,7 @@ TEST_F(MetalDeviceFixture, TheShellEntriesReachTheFrameFunctions)
 
     backend.BindSurfaces(device->GetBackBufferColorSurface(), nullptr);
     EXPECT_EQ(device->GetActiveRenderDepthSurface(), nullptr);
-    EXPECT_EQ(MetalGetPassState(), kMetalPassPending);
+    EXPECT_EQ(MetalGetPassState(), MetalPassState::PassPending);
 
     backend.RoutePresent([] { ++gRoutedPresents; });
     device->PresentFrame();
