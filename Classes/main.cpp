@@ -34,6 +34,8 @@
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESPlatform.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
@@ -434,6 +436,25 @@ int main(int argc, char** argv)
     // The shell's surfaces on both OpenGL ES interfaces are the OpenGL ES device's.
     SetShellSurfaceBackend(kVorlaApiGLES2, &GetGlesShellSurfaces());
     SetShellSurfaceBackend(kVorlaApiGLES3, &GetGlesShellSurfaces());
+    // The Metal device and its shell entries; this shell has no Metal device, queue or bundle, so
+    // its creation answers none at run time.
+    RegisterGfxDeviceMetalCreator();
+    SetShellSurfaceBackend(kVorlaApiMetal, &GetMetalShellSurfaces());
+    {
+        MetalShellServices metal = GetMetalShellServices();
+        metal.requestTargetResolution = &VorlaRequestTargetResolution;
+        metal.startFrameRenderingOnDisplays = &DisplayManagerStartFrameRendering;
+        metal.isSystem81OrLater = []
+        {
+            return GetShellOSVersionFlags().atLeast8_1;
+        };
+        metal.setWindowRect = &SetRenderManagerWindowRect;
+        metal.drawClear = [](uint32_t clearFlags, const float color[4], float, int32_t)
+        {
+            ClearWithShader(clearFlags, color, nullptr);
+        };
+        SetMetalShellServices(metal);
+    }
     InstallVorlaWWWConnectionDelegate();
     // The audio kit: SDL's output for a window with a playback device, else no sound.
     VorlaMix::InstallVorlaMix(windowed != nullptr && VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL

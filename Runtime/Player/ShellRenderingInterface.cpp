@@ -123,6 +123,7 @@ void FillFrameStats(VorlaFrameStats& stats)
 void InstallShellPresentRoute()
 {
     GlesBackend().RoutePresent(&PresentThroughShell);
+    BackendFor(kVorlaApiMetal).RoutePresent(&PresentThroughShell);
 }
 
 void InstallScreenCaptureTextureSteps()

@@ -113,7 +113,7 @@ void SetDetachSurfaceFromCamerasFunction(DetachSurfaceFromCamerasFunction detach
 void InstallScreenCaptureTextureSteps();
 
 // Routes the OpenGL ES device's present to the shell's delegate (with this frame's statistics) in
-// place of the context kit's own present.
+// place of the context kit's own present; the Metal device's present goes the same way.
 void InstallShellPresentRoute();
 
 // Hands the engine the list of displays (their screens): a managed array of that many native
