@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/NavMeshSettings.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Navigation/NavigationManager.h"
@@ -12,8 +13,9 @@ NavMeshSettings::NavMeshSettings(MemLabelIdentifier label)
 
 void NavMeshSettings::AdoptSceneNavMeshData(const char* scenePath, NavMeshSettings& other)
 {
+    // As for every typed reference, an object of another class is no navigation mesh data.
     Object* data = DereferenceInstanceID(other.m_NavMeshData.GetInstanceID());
-    if (data == nullptr)
+    if (data == nullptr || !ClassDerivesFrom(data->GetClassID(), kNavMeshDataClassID))
     {
         return;
     }

@@ -12,6 +12,7 @@
 // The navigation mesh data asset (class 238); the class table's stand-in serves it until the
 // navigation mesh lands, so the reference only names its type.
 struct NavMeshData;
+constexpr int32_t kNavMeshDataClassID = 238;
 VORLA_PPTR_TYPE_STRING(NavMeshData, "NavMeshData")
 
 // A scene's navigation settings (scene manager slot 22): the scene's navigation mesh data and, for

@@ -18,7 +18,6 @@ constexpr int32_t kOffMeshLinkClassID = 191;
 constexpr int32_t kNavMeshObsoleteClassID = 194;
 constexpr int32_t kNavMeshAgentClassID = 195;
 constexpr int32_t kNavMeshObstacleClassID = 208;
-constexpr int32_t kNavMeshDataClassID = 238;
 
 constexpr int32_t kAdditiveLoadMode = 1;
 constexpr int32_t kAdditiveAsyncLoadMode = 5;

@@ -25,7 +25,6 @@ VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetu
 
 namespace
 {
-constexpr int32_t kNavMeshDataClassID = 238;
 
 // Stands for a navigation manager with a real mesh: the data's name stands for its bake settings;
 // the first data sets them, and further data must match or is refused with the manager's error.
@@ -277,11 +276,12 @@ TEST_F(NavMeshMergeTest, RefusedOrMissingDataRecordsNothingButTheSettingsStillGo
     EXPECT_FALSE(IsAlive(refusedID));
     EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/B.unity"), 0u);
 
-    // Settings naming no data, or data that no longer exists, load nothing and are destroyed.
+    // Settings naming no data, data that no longer exists or an object of another class load nothing
+    // and are destroyed.
     Object* lost = MakeData("bake A");
     const InstanceID lostID = lost->GetInstanceID();
     DeleteObjectNow(lost);
-    for (InstanceID dataID : {InstanceID(0), lostID})
+    for (InstanceID dataID : {InstanceID(0), lostID, m_Active->GetInstanceID()})
     {
         LoadedObjectQueue scene(kMemTempAlloc);
         NavMeshSettings* added = AddSceneSettings(scene, nullptr);
