@@ -7,8 +7,10 @@ class Object;
 // The module-wide holder of the loaded navigation meshes. Navigation mesh loading is not part of
 // this build yet, so the engine's own manager loads nothing; a build with navigation meshes (and a
 // test) installs one that sets up the mesh from the first data and accepts further data only when
-// it was baked with the same settings, reporting "Loading additional NavMesh failed. NavMeshes must
-// be baked using identical bake settings." otherwise.
+// it was baked with the same settings, reporting the error below otherwise.
+inline constexpr const char* kNavMeshBakeSettingsMismatchError =
+    "Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings.";
+
 class NavigationManager
 {
 public:

@@ -40,7 +40,7 @@ public:
         }
         else if (settings != bakeSettings)
         {
-            ErrorString("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings.");
+            ErrorString(kNavMeshBakeSettingsMismatchError);
             return 0;
         }
         ++loads;
