@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
@@ -292,4 +294,27 @@ TEST_F(NavMeshMergeTest, RefusedOrMissingDataRecordsNothingButTheSettingsStillGo
     }
     EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
     EXPECT_EQ(m_Manager.loads, 1);
+}
+
+TEST_F(NavMeshMergeTest, AnAdditiveSceneLoadMergesBeforeTheAfterLoadPass)
+{
+    auto& list = GetGlobalCallbacks().beforeIntegrateAfterLoad;
+    const auto saved = list;
+    std::memset(list.slots, 0, sizeof(list.slots));
+    InstallNavMeshSceneCallback();
+
+    // As the loader hands them over: read, not yet registered under their ids.
+    constexpr InstanceID kAddedID = -880002;
+    auto* added = static_cast<NavMeshSettings*>(
+        CreateObjectByClassID(NavMeshSettings::kClassID, kAddedID, kMemBaseObject, kCreateWithoutRegistering));
+    ASSERT_NE(added, nullptr);
+    added->SetNavMeshDataID(m_Data->GetInstanceID());
+    LoadedObjectQueue loaded(kMemBaseObject);
+    loaded.Add(added);
+    CaptureReports([&] { PlayerLoadLevelAdditive("Assets/Added.unity", loaded, kLoadLevelAdditive); });
+    list = saved;
+
+    EXPECT_EQ(FindLoadedObject(kAddedID), nullptr);
+    EXPECT_EQ(GetNavMeshSettings(), m_Active);
+    EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/Added.unity"), 1u);
 }
