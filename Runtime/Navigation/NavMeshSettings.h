@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Managers/ManagerTransfers.h"
 #include "Runtime/Serialize/PPtr.h"
 
