@@ -167,6 +167,8 @@ void PostLoad(const char* scenePath, LoadedObjectQueue& loadedObjects, int32_t m
     CallHook(hooks.reapplyQualityLevel);
 }
 
+// The scene-loaded callbacks may have destroyed queued objects, so each is taken only while its id
+// still finds it.
 void MergeLightmaps(LoadedObjectQueue& loadedObjects)
 {
     Object* settings = nullptr;
@@ -174,9 +176,10 @@ void MergeLightmaps(LoadedObjectQueue& loadedObjects)
     {
         for (const LoadedObjectQueue::Entry& entry : loadedObjects.GetBucket(bucket))
         {
-            if (entry.object != nullptr && entry.object->ClassIDOfInstance() == kLightmapSettingsClassID)
+            Object* object = FindLoadedObjectAt(entry.instanceID, entry.object);
+            if (object != nullptr && object->ClassIDOfInstance() == kLightmapSettingsClassID)
             {
-                settings = entry.object;
+                settings = object;
                 break;
             }
         }
@@ -196,7 +199,8 @@ void MergeLightmaps(LoadedObjectQueue& loadedObjects)
                 for (const LoadedObjectQueue::Entry& entry : loadedObjects.GetBucket(bucket))
                 {
                     uint32_t packed = 0;
-                    if (entry.object == nullptr || !hooks.getRendererLightmapIndices(*entry.object, packed))
+                    Object* object = FindLoadedObjectAt(entry.instanceID, entry.object);
+                    if (object == nullptr || !hooks.getRendererLightmapIndices(*object, packed))
                     {
                         continue;
                     }
@@ -211,7 +215,7 @@ void MergeLightmaps(LoadedObjectQueue& loadedObjects)
                     {
                         realtimeIndex = (realtimeIndex + offset) & 0xFFFF;
                     }
-                    hooks.setRendererLightmapIndices(*entry.object, staticIndex | (realtimeIndex << 16));
+                    hooks.setRendererLightmapIndices(*object, staticIndex | (realtimeIndex << 16));
                 }
             }
         }

@@ -1,0 +1,53 @@
+#include "Runtime/Navigation/NavigationManager.h"
+
+#include "Runtime/Modules/PlayerLoopHooks.h"
+
+namespace
+{
+NavigationManager* g_NavigationManager = nullptr;
+NavigationManager* g_OwnedManager = nullptr;
+
+// The agents and obstacles that these hooks move do not exist yet.
+void NavigationPreUpdate() {}
+
+void NavigationPostUpdate() {}
+} // namespace
+
+int32_t NavigationManager::LoadNavMeshData(Object&)
+{
+    return 0;
+}
+
+NavigationManager* GetNavigationManager()
+{
+    return g_NavigationManager;
+}
+
+NavigationManager* SetNavigationManager(NavigationManager* manager)
+{
+    NavigationManager* previous = g_NavigationManager;
+    g_NavigationManager = manager;
+    return previous;
+}
+
+void CreateNavigationManager()
+{
+    if (g_OwnedManager == nullptr)
+    {
+        g_OwnedManager = new NavigationManager();
+    }
+    g_NavigationManager = g_OwnedManager;
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.navigationPreUpdate = &NavigationPreUpdate;
+    hooks.navigationPostUpdate = &NavigationPostUpdate;
+}
+
+void DestroyNavigationManager()
+{
+    if (g_NavigationManager == g_OwnedManager)
+    {
+        g_NavigationManager = nullptr;
+    }
+    delete g_OwnedManager;
+    g_OwnedManager = nullptr;
+}

@@ -1,0 +1,128 @@
+#include "Runtime/Navigation/NavigationModule.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
+
+namespace
+{
+constexpr int32_t kNavMeshAreasClassID = 126;
+constexpr int32_t kOffMeshLinkClassID = 191;
+constexpr int32_t kNavMeshObsoleteClassID = 194;
+constexpr int32_t kNavMeshAgentClassID = 195;
+constexpr int32_t kNavMeshObstacleClassID = 208;
+
+constexpr int32_t kAdditiveLoadMode = 1;
+constexpr int32_t kAdditiveAsyncLoadMode = 5;
+
+// The agents and obstacles follow their transforms and velocities once they exist; until then the
+// handlers are registered so that the message dispatch already knows the classes answer them.
+void OnAgentTransformChanged(Object*, int32_t, MessageData&) {}
+
+void OnObstacleTransformChanged(Object*, int32_t, MessageData&) {}
+
+void OnObstacleVelocityChanged(Object*, int32_t, MessageData&) {}
+
+void InitializeNavMeshAgentClass()
+{
+    RegisterMessageHandler(kNavMeshAgentClassID, kTransformChanged, &OnAgentTransformChanged, kMessageParamInt);
+}
+
+void InitializeNavMeshObstacleClass()
+{
+    RegisterMessageHandler(kNavMeshObstacleClassID, kTransformChanged, &OnObstacleTransformChanged, kMessageParamInt);
+    RegisterMessageHandler(kNavMeshObstacleClassID, kDidVelocityChange, &OnObstacleVelocityChanged,
+                           kMessageParamVelocityChange);
+}
+
+void CleanupNothing() {}
+
+void DoNothing() {}
+
+void RegisterHooksOnly(int32_t classID, ClassHookFunction initialize, ClassHookFunction cleanup)
+{
+    RegisterClassImplementation(classID, ClassImplementation{nullptr, 0, initialize, nullptr, cleanup});
+}
+
+void MergeSceneCallback(void* scenePath, void* loadedObjects, int mode)
+{
+    MergeAdditiveNavMeshSettings(static_cast<const char*>(scenePath), *static_cast<LoadedObjectQueue*>(loadedObjects),
+                                 mode);
+}
+} // namespace
+
+void RegisterNavigationClasses()
+{
+    RegisterHooksOnly(kNavMeshAreasClassID, nullptr, nullptr);
+    RegisterHooksOnly(kNavMeshDataClassID, nullptr, nullptr);
+    RegisterHooksOnly(kNavMeshObsoleteClassID, nullptr, nullptr);
+    RegisterHooksOnly(kNavMeshAgentClassID, &InitializeNavMeshAgentClass, &CleanupNothing);
+    RegisterClassImplementation(NavMeshSettings::kClassID,
+                                ClassImplementation{&ProduceObject<NavMeshSettings>, int32_t(sizeof(NavMeshSettings)),
+                                                    &NavMeshSettings::InitializeClass, nullptr,
+                                                    &NavMeshSettings::CleanupClass});
+    RegisterHooksOnly(kOffMeshLinkClassID, nullptr, nullptr);
+    RegisterHooksOnly(kNavMeshObstacleClassID, &InitializeNavMeshObstacleClass, &CleanupNothing);
+}
+
+void RegisterNavigationModule(EngineLifecycleHooks& hooks)
+{
+    hooks.Add(EngineLifecycleHooks::kPostInitialize, &DoNothing);
+    hooks.Add(EngineLifecycleHooks::kInitialize, &InstallNavMeshSceneCallback);
+    hooks.Add(EngineLifecycleHooks::kShutdown, &DoNothing);
+}
+
+void InstallNavMeshSceneCallback()
+{
+    GetGlobalCallbacks().beforeIntegrateAfterLoad.Register(&MergeSceneCallback);
+}
+
+NavMeshSettings* FindLoadedNavMeshSettings(const LoadedObjectQueue& loadedObjects)
+{
+    for (const LoadedObjectQueue::Entry& entry : loadedObjects.GetBucket(0))
+    {
+        Object* object = DereferenceInstanceID(entry.instanceID);
+        if (object != nullptr && ClassDerivesFrom(object->ClassIDOfInstance(), NavMeshSettings::kClassID))
+        {
+            return static_cast<NavMeshSettings*>(object);
+        }
+    }
+    return nullptr;
+}
+
+void MergeAdditiveNavMeshSettings(const char* scenePath, LoadedObjectQueue& loadedObjects, int32_t mode)
+{
+    if (mode != kAdditiveLoadMode && mode != kAdditiveAsyncLoadMode)
+    {
+        return;
+    }
+    NavMeshSettings* found = FindLoadedNavMeshSettings(loadedObjects);
+    if (found == nullptr)
+    {
+        return;
+    }
+    if (NavMeshSettings* active = GetNavMeshSettings(); active != nullptr && active != found)
+    {
+        active->AdoptSceneNavMeshData(scenePath, *found);
+    }
+    DestroyObjectChecked(found, false);
+}
+
+namespace
+{
+const bool g_NavigationProvided = []
+{
+    RegisterNavigationClasses();
+    EngineModuleEntry& entry = GetEngineModuleEntry(kEngineModuleNavigation);
+    entry.registerClasses = &RegisterNavigationClasses;
+    entry.installHooks = &RegisterNavigationModule;
+    return true;
+}();
+} // namespace

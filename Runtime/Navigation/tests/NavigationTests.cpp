@@ -1,0 +1,320 @@
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/LoadOperation.h"
+#include "Runtime/Modules/EngineModules.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/NavigationManager.h"
+#include "Runtime/Navigation/NavigationModule.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Testing/TestSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable);
+
+namespace
+{
+
+// Stands for a navigation manager with a real mesh: the data's name stands for its bake settings;
+// the first data sets them, and further data must match or is refused with the manager's error.
+class TestNavigationManager final : public NavigationManager
+{
+public:
+    int32_t LoadNavMeshData(Object& data) override
+    {
+        const std::string settings = data.GetName();
+        if (loads == 0)
+        {
+            bakeSettings = settings;
+        }
+        else if (settings != bakeSettings)
+        {
+            ErrorString(kNavMeshBakeSettingsMismatchError);
+            return 0;
+        }
+        ++loads;
+        return 100 + loads;
+    }
+
+    int loads = 0;
+    std::string bakeSettings;
+};
+
+Object* MakeObject(int32_t classID)
+{
+    return CreateObjectByClassID(classID, 0, kMemBaseObject);
+}
+
+bool IsAlive(InstanceID id)
+{
+    return FindLoadedObject(id) != nullptr;
+}
+
+class NavMeshMergeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = SetNavigationManager(&m_Manager);
+        m_Active = static_cast<NavMeshSettings*>(MakeObject(NavMeshSettings::kClassID));
+        SetManagerBySlot(kNavMeshSettingsSlot, m_Active);
+        m_Data = MakeData("bake A");
+    }
+
+    void TearDown() override
+    {
+        for (InstanceID id : m_Owned)
+        {
+            if (Object* object = FindLoadedObject(id))
+            {
+                DeleteObjectNow(object);
+            }
+        }
+        DeleteObjectNow(m_Active);
+        SetNavigationManager(m_Previous);
+    }
+
+    Object* MakeData(const char* bakeSettings)
+    {
+        Object* data = MakeObject(kNavMeshDataClassID);
+        data->SetName(bakeSettings);
+        m_Owned.push_back(data->GetInstanceID());
+        return data;
+    }
+
+    // A scene's settings naming `data` (or none), queued among the scene's managers.
+    NavMeshSettings* AddSceneSettings(LoadedObjectQueue& queue, Object* data)
+    {
+        auto* settings = static_cast<NavMeshSettings*>(MakeObject(NavMeshSettings::kClassID));
+        settings->SetNavMeshDataID(data != nullptr ? data->GetInstanceID() : 0);
+        queue.Add(settings);
+        m_Owned.push_back(settings->GetInstanceID());
+        return settings;
+    }
+
+    TestNavigationManager m_Manager;
+    NavigationManager* m_Previous = nullptr;
+    NavMeshSettings* m_Active = nullptr;
+    Object* m_Data = nullptr;
+    std::vector<InstanceID> m_Owned;
+};
+} // namespace
+
+TEST(NavigationStartup, ClassesAndManagerAreInPlaceAfterEngineStart)
+{
+    EXPECT_FALSE(IsPlaceholderClass(NavMeshSettings::kClassID));
+    EXPECT_NE(GetNavigationManager(), nullptr);
+    EXPECT_NE(GetPlayerLoopHooks().navigationPreUpdate, nullptr);
+    EXPECT_NE(GetPlayerLoopHooks().navigationPostUpdate, nullptr);
+    EXPECT_EQ(GetEngineModuleEntry(kEngineModuleNavigation).installHooks, &RegisterNavigationModule);
+
+    // The engine's own manager loads nothing until navigation meshes exist.
+    Object* data = MakeObject(kNavMeshDataClassID);
+    EXPECT_EQ(GetNavigationManager()->LoadNavMeshData(*data), 0);
+    DeleteObjectNow(data);
+
+    // The agent follows its transform, the obstacle its transform and velocity.
+    MessageHandlerTable& table = GetMessageHandlerTable();
+    EXPECT_TRUE(table.HasSupport(195, kTransformChanged.messageID));
+    EXPECT_TRUE(table.HasSupport(208, kTransformChanged.messageID));
+    EXPECT_TRUE(table.HasSupport(208, kDidVelocityChange.messageID));
+}
+
+TEST(NavigationStartup, ModuleHooksGoIntoTheirListsAndAFullListStaysAsItWas)
+{
+    EngineLifecycleHooks hooks{};
+    RegisterNavigationModule(hooks);
+    constexpr int kSlots = EngineLifecycleHooks::kSlotsPerList;
+    EXPECT_EQ(hooks.slots[EngineLifecycleHooks::kInitialize * kSlots], &InstallNavMeshSceneCallback);
+    EXPECT_NE(hooks.slots[EngineLifecycleHooks::kPostInitialize * kSlots], nullptr);
+    EXPECT_NE(hooks.slots[EngineLifecycleHooks::kShutdown * kSlots], nullptr);
+    EXPECT_EQ(hooks.slots[EngineLifecycleHooks::kFirstRun * kSlots], nullptr);
+
+    EngineLifecycleHooks full{};
+    for (int slot = 0; slot < kSlots; ++slot)
+    {
+        full.slots[EngineLifecycleHooks::kInitialize * kSlots + slot] = &RunInitCallbacks;
+    }
+    const std::string reports = CaptureReports([&] { RegisterNavigationModule(full); });
+    EXPECT_NE(reports.find("full"), std::string::npos) << reports;
+    for (int slot = 0; slot < kSlots; ++slot)
+    {
+        EXPECT_EQ(full.slots[EngineLifecycleHooks::kInitialize * kSlots + slot], &RunInitCallbacks);
+    }
+}
+
+TEST(NavigationStartup, SceneCallbackJoinsTheSceneLoadedListUnlessItIsFull)
+{
+    auto& list = GetGlobalCallbacks().beforeIntegrateAfterLoad;
+    const auto saved = list;
+    std::memset(list.slots, 0, sizeof(list.slots));
+    InstallNavMeshSceneCallback();
+    EXPECT_EQ(list.CountRegistered(), 1);
+
+    auto other = +[](void*, void*, int) {
+    };
+    for (auto& slot : list.slots)
+    {
+        slot = other;
+    }
+    const std::string reports = CaptureReports([] { InstallNavMeshSceneCallback(); });
+    EXPECT_NE(reports.find("beforeIntegrateAfterLoad"), std::string::npos) << reports;
+    for (auto slot : list.slots)
+    {
+        EXPECT_EQ(slot, other);
+    }
+    list = saved;
+}
+
+TEST_F(NavMeshMergeTest, AdditiveLoadsHandTheDataToTheActiveSettingsAndDestroyTheAddedOnes)
+{
+    for (int32_t mode : {1, 5})
+    {
+        SCOPED_TRACE(mode);
+        LoadedObjectQueue queue(kMemTempAlloc);
+        NavMeshSettings* added = AddSceneSettings(queue, m_Data);
+        const InstanceID addedID = added->GetInstanceID();
+        const std::string path = "Assets/Scene" + std::to_string(mode) + ".unity";
+        const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings(path.c_str(), queue, mode); });
+        EXPECT_EQ(reports, "");
+        EXPECT_FALSE(IsAlive(addedID));
+        EXPECT_EQ(GetNavMeshSettings(), m_Active);
+        ASSERT_EQ(m_Active->GetLoadedSceneData().count(path), 1u);
+        EXPECT_NE(m_Active->GetLoadedSceneData().at(path), 0);
+    }
+    EXPECT_EQ(m_Manager.loads, 2);
+}
+
+TEST_F(NavMeshMergeTest, OtherModesLeaveEverythingAlone)
+{
+    for (int32_t mode : {0, 2, 3, 4, -1, -5})
+    {
+        SCOPED_TRACE(mode);
+        LoadedObjectQueue queue(kMemTempAlloc);
+        NavMeshSettings* added = AddSceneSettings(queue, m_Data);
+        MergeAdditiveNavMeshSettings("Assets/Other.unity", queue, mode);
+        EXPECT_TRUE(IsAlive(added->GetInstanceID()));
+        EXPECT_EQ(added->GetNavMeshDataID(), m_Data->GetInstanceID());
+    }
+    EXPECT_TRUE(m_Active->GetLoadedSceneData().empty());
+    EXPECT_EQ(m_Manager.loads, 0);
+}
+
+TEST_F(NavMeshMergeTest, SceneWithoutSettingsChangesNothingAndReportsNothing)
+{
+    LoadedObjectQueue queue(kMemTempAlloc);
+    Object* data = MakeData("bake A");
+    queue.Add(data);
+    const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings("Assets/Empty.unity", queue, 1); });
+    EXPECT_EQ(reports, "");
+    EXPECT_TRUE(IsAlive(data->GetInstanceID()));
+    EXPECT_TRUE(m_Active->GetLoadedSceneData().empty());
+}
+
+TEST_F(NavMeshMergeTest, OnlyTheFirstSettingsOfTheSceneAreMerged)
+{
+    LoadedObjectQueue queue(kMemTempAlloc);
+    NavMeshSettings* first = AddSceneSettings(queue, m_Data);
+    NavMeshSettings* second = AddSceneSettings(queue, MakeData("bake A"));
+    const InstanceID firstID = first->GetInstanceID();
+    MergeAdditiveNavMeshSettings("Assets/Two.unity", queue, 1);
+    EXPECT_FALSE(IsAlive(firstID));
+    EXPECT_TRUE(IsAlive(second->GetInstanceID()));
+    EXPECT_NE(second->GetNavMeshDataID(), 0);
+    EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
+    EXPECT_EQ(m_Manager.loads, 1);
+}
+
+TEST_F(NavMeshMergeTest, FindSkipsEntriesWhoseObjectsAreGone)
+{
+    LoadedObjectQueue queue(kMemTempAlloc);
+    NavMeshSettings* gone = AddSceneSettings(queue, m_Data);
+    NavMeshSettings* kept = AddSceneSettings(queue, m_Data);
+    DeleteObjectNow(gone);
+    EXPECT_EQ(FindLoadedNavMeshSettings(queue), kept);
+}
+
+TEST_F(NavMeshMergeTest, TheSamePathAddedTwiceLoadsOnceAndStillDestroysTheSettings)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        LoadedObjectQueue queue(kMemTempAlloc);
+        NavMeshSettings* added = AddSceneSettings(queue, m_Data);
+        const InstanceID addedID = added->GetInstanceID();
+        MergeAdditiveNavMeshSettings("Assets/Same.unity", queue, 1);
+        EXPECT_FALSE(IsAlive(addedID));
+    }
+    EXPECT_EQ(m_Manager.loads, 1);
+    EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
+}
+
+TEST_F(NavMeshMergeTest, RefusedOrMissingDataRecordsNothingButTheSettingsStillGo)
+{
+    {
+        LoadedObjectQueue queue(kMemTempAlloc);
+        AddSceneSettings(queue, m_Data);
+        MergeAdditiveNavMeshSettings("Assets/A.unity", queue, 1);
+    }
+    LoadedObjectQueue queue(kMemTempAlloc);
+    NavMeshSettings* refused = AddSceneSettings(queue, MakeData("bake B"));
+    const InstanceID refusedID = refused->GetInstanceID();
+    const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings("Assets/B.unity", queue, 5); });
+    EXPECT_NE(reports.find("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings."),
+              std::string::npos)
+        << reports;
+    EXPECT_FALSE(IsAlive(refusedID));
+    EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/B.unity"), 0u);
+
+    // Settings naming no data, data that no longer exists or an object of another class load nothing
+    // and are destroyed.
+    Object* lost = MakeData("bake A");
+    const InstanceID lostID = lost->GetInstanceID();
+    DeleteObjectNow(lost);
+    for (InstanceID dataID : {InstanceID(0), lostID, m_Active->GetInstanceID()})
+    {
+        LoadedObjectQueue scene(kMemTempAlloc);
+        NavMeshSettings* added = AddSceneSettings(scene, nullptr);
+        added->SetNavMeshDataID(dataID);
+        const InstanceID addedID = added->GetInstanceID();
+        MergeAdditiveNavMeshSettings("Assets/C.unity", scene, 1);
+        EXPECT_FALSE(IsAlive(addedID));
+    }
+    EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
+    EXPECT_EQ(m_Manager.loads, 1);
+}
+
+TEST_F(NavMeshMergeTest, AnAdditiveSceneLoadMergesBeforeTheAfterLoadPass)
+{
+    auto& list = GetGlobalCallbacks().beforeIntegrateAfterLoad;
+    const auto saved = list;
+    std::memset(list.slots, 0, sizeof(list.slots));
+    InstallNavMeshSceneCallback();
+
+    // As the loader hands them over: read, not yet registered under their ids.
+    constexpr InstanceID kAddedID = -880002;
+    auto* added = static_cast<NavMeshSettings*>(
+        CreateObjectByClassID(NavMeshSettings::kClassID, kAddedID, kMemBaseObject, kCreateWithoutRegistering));
+    ASSERT_NE(added, nullptr);
+    added->SetNavMeshDataID(m_Data->GetInstanceID());
+    LoadedObjectQueue loaded(kMemBaseObject);
+    loaded.Add(added);
+    CaptureReports([&] { PlayerLoadLevelAdditive("Assets/Added.unity", loaded, kLoadLevelAdditive); });
+    list = saved;
+
+    EXPECT_EQ(FindLoadedObject(kAddedID), nullptr);
+    EXPECT_EQ(GetNavMeshSettings(), m_Active);
+    EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/Added.unity"), 1u);
+}
