@@ -359,6 +359,11 @@ public:
     // 0 for a kind outside 0..2.
     int CountSubEmitters(int kind) const;
 
+    // Birth emission of particles [first, end) of `parent` over the step dt just simulated: each
+    // birth snapshot emits while the particle's age at the step's start lies in the child's window
+    // after its start delay.
+    void EmitFromBirth(ParticleSystem& parent, ParticleArrays& particles, size_t first, size_t end, float dt) const;
+
     // [kind][slot]
     PPtr<ParticleSystem> emitters[3][kSlotsPerKind];
 };
