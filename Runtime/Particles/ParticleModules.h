@@ -8,6 +8,7 @@
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+#include "Runtime/Particles/VoxelCollisionCache.h"
 #include "Runtime/Serialize/BitField.h"
 #include "Runtime/Serialize/PPtr.h"
 
@@ -309,6 +310,16 @@ public:
     // Dampen into [0, 1], bounce into [0, 2], energy loss into [0, 1], particle radius at least 0.01.
     void CheckConsistency();
 
+    // The planes of the resolved plane transforms, normalised, in the system's simulation space;
+    // kept in the system's playback for one update.
+    void PreparePlanes(ParticleSystem& system) const;
+    static void ReleasePlanes(ParticleSystem& system);
+    // One step's collisions of particles [first, count): detection against the planes or the
+    // world's colliders, then the response, the sub-emitters, the events and the deaths.
+    void Update(ParticleSystem& system, ParticleArrays& particles, size_t first, float dt);
+
+    VoxelCollisionCache& GetCache() { return m_Cache; }
+
     int32_t type = 0; // 0 planes, 1 world
     PPtr<Transform> planes[kMaxPlanes];
     float dampen = 0.0f;
@@ -320,6 +331,9 @@ public:
     int32_t quality = 0; // 0 full, 1 budgeted, 2 budgeted with a five-frame period
     float voxelSize = 0.5f;
     bool collisionMessages = false;
+
+private:
+    VoxelCollisionCache m_Cache; // never saved; only grows
 };
 
 enum SubEmitterKind : int32_t

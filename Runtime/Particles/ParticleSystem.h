@@ -118,8 +118,12 @@ struct ParticleSystemPlayback
     std::vector<SubEmitterSnapshot> subEmitterSnapshots[3];
     std::vector<SubEmitterSpawnRecord> spawnRecords;
     int32_t spawnCapacity = 0;
-    bool spawnRecordsDropped = false; // this update dropped records past the capacity
-    bool spawnDropReported = false;   // the system has warned about dropped records once
+    bool spawnRecordsDropped = false;            // this update dropped records past the capacity
+    bool spawnDropReported = false;              // the system has warned about dropped records once
+    std::vector<CollisionPlane> collisionPlanes; // for one update, in simulation space
+    int32_t rayQualitySeen = -1;                 // the collision quality the budget last saw
+    int32_t rayPeriod = 0;
+    int32_t rayCountdown = 0;
 };
 
 // True and the matrix that turns module-space vectors into simulation space when the module's

@@ -63,6 +63,10 @@ void ParticleSystem::PrepareUpdate(float dt)
         m_Particles->SetEmitAccumulatorCount(births);
         m_StagingParticles->SetEmitAccumulatorCount(births);
     }
+    if (m_Collision.GetEnabled())
+    {
+        m_Collision.PreparePlanes(*this);
+    }
     const int children = BuildSubEmitterSnapshots();
     m_Playback.spawnRecords.clear();
     m_Playback.spawnCapacity = 0;
@@ -251,6 +255,10 @@ void ParticleSystem::StepParticles(ParticleArrays& particles, size_t start, floa
     {
         m_Sub.EmitFromBirth(*this, particles, start, particles.GetCount(), dt);
     }
+    if (m_Collision.GetEnabled())
+    {
+        m_Collision.Update(*this, particles, start, dt);
+    }
 }
 
 void ParticleSystem::FinishUpdate()
@@ -266,6 +274,7 @@ void ParticleSystem::FinishUpdate()
     m_Playback.spawnRecords = std::vector<SubEmitterSpawnRecord>();
     m_Playback.spawnCapacity = 0;
     ReportDroppedSpawnRecords();
+    CollisionModule::ReleasePlanes(*this);
     m_ExternalForces.ReleaseWindZones();
     MergeStaging();
     // The renderer keeps the bounds in the frame of the transform's world position and rotation,

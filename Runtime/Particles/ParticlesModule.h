@@ -4,6 +4,7 @@
 // job per system on the job queue (systems with collision in a group the update waits for, the
 // rest in a group that runs on until WaitForJobs), the finish and the retirement of systems whose
 // particles have all died.
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Modules/IParticleSystem.h"
 
@@ -44,3 +45,14 @@ ParticlesModule* GetParticlesModule();
 // interface and in the frame's slots, the second takes both down.
 void InitializeParticlesModule();
 void CleanupParticlesModule();
+
+class ParticleSystem;
+
+// The active quality level's "particleRaycastBudget"; installed by the camera link, 0 without one.
+using RaycastBudgetSource = int32_t (*)();
+void SetParticleRaycastBudgetSource(RaycastBudgetSource source);
+
+// Each listed system's share of the frame's world-collision rays, before the update jobs run: full
+// quality one ray per particle, the budgeted qualities the quality level's "particleRaycastBudget"
+// shared in list order, quality 2 only in one frame of five.
+void DistributeRaycastBudget(dynamic_array<ParticleSystem*>& systems);
