@@ -1,9 +1,11 @@
 // Particle collision with plane transforms or the 3D physics world: the plane list, detection by
 // planes, by batched rays and by the cache of earlier hits, and the response.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Modules/IRaycast.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -303,4 +305,82 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
                          [](const CollisionEventEntry& a, const CollisionEventEntry& b)
                          { return a.ownerInstanceID < b.ownerInstanceID; });
     }
+}
+
+namespace
+{
+// The game object of the event owner's instance id; null when the owner is gone or detached.
+Vorla::GameObject* OwnerGameObject(int32_t ownerInstanceID)
+{
+    auto* owner = dynamic_cast<Vorla::Component*>(DereferenceInstanceID(ownerInstanceID));
+    return owner != nullptr ? owner->GetGameObjectPtr() : nullptr;
+}
+
+const dynamic_array<CollisionEventEntry>& ReadableEvents(const ParticleSystem& system)
+{
+    const ParticleArrays& particles = system.GetParticles();
+    return particles.collisionEvents[(particles.collisionWriteIndex + 1) & 1];
+}
+} // namespace
+
+void FlipCollisionEvents(ParticleSystem& system)
+{
+    ParticleArrays& particles = system.GetParticles();
+    particles.collisionWriteIndex = (particles.collisionWriteIndex + 1) & 1;
+    particles.collisionEvents[particles.collisionWriteIndex].clear();
+    Vorla::GameObject* self = system.GetGameObjectPtr();
+    if (self == nullptr)
+    {
+        return;
+    }
+    bool sent = false;
+    int32_t lastOwner = 0;
+    // Copied: a message handler may change the system's events.
+    const dynamic_array<CollisionEventEntry> events = ReadableEvents(system);
+    for (const CollisionEventEntry& event : events)
+    {
+        if (sent && event.ownerInstanceID == lastOwner)
+        {
+            continue;
+        }
+        Vorla::GameObject* other = OwnerGameObject(event.ownerInstanceID);
+        if (other == nullptr)
+        {
+            continue;
+        }
+        MessageData toSelf;
+        toSelf.SetPointer(other, Vorla::GameObject::kClassID);
+        self->SendMessageToComponents(kParticleCollision, toSelf);
+        MessageData toOther;
+        toOther.SetPointer(self, Vorla::GameObject::kClassID);
+        other->SendMessageToComponents(kParticleCollision, toOther);
+        sent = true;
+        lastOwner = event.ownerInstanceID;
+    }
+}
+
+int32_t GetSafeCollisionEventSize(const ParticleSystem& system)
+{
+    return int32_t(ReadableEvents(system).size());
+}
+
+int32_t GetCollisionEvents(const ParticleSystem& system, const Vorla::GameObject* gameObject, CollisionEventEntry* out,
+                           int32_t capacity)
+{
+    if (gameObject == nullptr)
+    {
+        return 0;
+    }
+    const dynamic_array<CollisionEventEntry>& events = ReadableEvents(system);
+    size_t i = 0;
+    while (i < events.size() && OwnerGameObject(events[i].ownerInstanceID) != gameObject)
+    {
+        ++i;
+    }
+    int32_t copied = 0;
+    for (; i < events.size() && copied < capacity && OwnerGameObject(events[i].ownerInstanceID) == gameObject; ++i)
+    {
+        out[copied++] = events[i];
+    }
+    return copied;
 }

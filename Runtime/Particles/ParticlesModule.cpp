@@ -240,6 +240,16 @@ void ParticlesModule::FinishFrame()
 {
     WaitForJobs();
     dynamic_array<ParticleSystem*>& list = ParticleSystem::GetUpdateList();
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        ParticleSystem* system = list[i];
+        Vorla::GameObject* gameObject = system->GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy() &&
+            system->GetCollisionModule().collisionMessages)
+        {
+            FlipCollisionEvents(*system);
+        }
+    }
     for (size_t i = 0; i < list.size();)
     {
         ParticleSystem* system = list[i];

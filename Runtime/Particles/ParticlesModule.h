@@ -47,6 +47,23 @@ void InitializeParticlesModule();
 void CleanupParticlesModule();
 
 class ParticleSystem;
+struct CollisionEventEntry;
+
+namespace Vorla
+{
+class GameObject;
+}
+
+// The events the update wrote become the readable ones, the other buffer is emptied for the next
+// frame, and every owner in the readable events exchanges "OnParticleCollision" with the system's
+// game object, one pair per run of events of one owner. Main thread.
+void FlipCollisionEvents(ParticleSystem& system);
+// The number of readable events of the system, all owners together.
+int32_t GetSafeCollisionEventSize(const ParticleSystem& system);
+// Copies the readable events whose owner's game object is `gameObject`, from the first of them
+// while the owner stays that game object and `out` has room; the number copied.
+int32_t GetCollisionEvents(const ParticleSystem& system, const Vorla::GameObject* gameObject, CollisionEventEntry* out,
+                           int32_t capacity);
 
 // The active quality level's "particleRaycastBudget"; installed by the camera link, 0 without one.
 using RaycastBudgetSource = int32_t (*)();

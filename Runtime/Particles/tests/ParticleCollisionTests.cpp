@@ -41,13 +41,15 @@ public:
             hit.point = ray.start + (ray.end - ray.start) * t;
             hit.normal = Vector3f(0, 1, 0);
             hit.colliderInstanceID = hit.point.x < 0.0f ? 21 : 11;
-            hit.ownerInstanceID = hit.point.x < 0.0f ? 20 : 10;
+            hit.ownerInstanceID = hit.point.x < 0.0f ? ownerBelowZero : ownerAboveZero;
         }
         return written;
     }
 
     int rayCount = 0;
     bool lastStaticOnly = false;
+    int32_t ownerBelowZero = 20;
+    int32_t ownerAboveZero = 10;
 };
 
 class ParticleCollisionTest : public testing::Test
@@ -296,4 +298,38 @@ TEST_F(ParticleCollisionTest, TheFrameBudgetIsSharedByQuality)
     DistributeRaycastBudget(one);
     EXPECT_EQ(first.GetPlayback().rayBudget, 0);
     SetParticleRaycastBudgetSource(nullptr);
+}
+
+TEST_F(ParticleCollisionTest, ScriptsReadTheLastFlippedFramesEventsByOwner)
+{
+    ParticleSystem& system = Colliding(1);
+    system.GetCollisionModule().collisionMessages = true;
+    // Two owners on one game object (two colliders without a rigid body), and one that is gone.
+    ParticleSystem& target = objects.Make(true);
+    Vorla::GameObject* targetObject = target.GetGameObjectPtr();
+    raycast.ownerAboveZero = target.GetInstanceID();
+    raycast.ownerBelowZero = targetObject->GetTransform()->GetInstanceID();
+    Fall(system, 1.0f);
+    Fall(system, -1.0f);
+    Fall(system, 2.0f);
+    Step(system);
+    // Not flipped yet: scripts still see the previous (empty) frame.
+    EXPECT_EQ(GetSafeCollisionEventSize(system), 0);
+    FlipCollisionEvents(system);
+    EXPECT_EQ(GetSafeCollisionEventSize(system), 3);
+    CollisionEventEntry out[3];
+    EXPECT_EQ(GetCollisionEvents(system, targetObject, out, 3), 3);
+    EXPECT_EQ(GetCollisionEvents(system, targetObject, out, 2), 2);
+    EXPECT_EQ(GetCollisionEvents(system, system.GetGameObjectPtr(), out, 3), 0);
+    EXPECT_EQ(GetCollisionEvents(system, nullptr, out, 3), 0);
+    // The next flip empties the readable side when nothing new was written.
+    FlipCollisionEvents(system);
+    EXPECT_EQ(GetSafeCollisionEventSize(system), 0);
+    // Events of an owner that no longer exists match no game object.
+    raycast.ownerAboveZero = 999999;
+    Fall(system, 3.0f);
+    Step(system);
+    FlipCollisionEvents(system);
+    EXPECT_GE(GetSafeCollisionEventSize(system), 1);
+    EXPECT_EQ(GetCollisionEvents(system, targetObject, out, 3), 0);
 }
