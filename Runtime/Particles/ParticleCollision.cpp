@@ -17,7 +17,7 @@ namespace
 {
 constexpr float kContactOffset = 0.00001f;
 
-struct CollisionResult
+struct ParticleCollisionResult
 {
     CollisionPlane plane;
     bool hit = false;
@@ -74,6 +74,18 @@ void CollisionModule::ReleasePlanes(ParticleSystem& system)
     system.GetPlayback().collisionPlanes = std::vector<CollisionPlane>();
 }
 
+void CollisionModule::RespondToCollision(const Vector3f& n, const Vector3f& contact, float dampen, float bounce,
+                                         Vector3f& position, Vector3f& velocity)
+{
+    const float keep = 1.0f - dampen;
+    const float normalLoss = 1.0f - bounce;
+    const Vector3f r = position - contact;
+    const Vector3f reflected = (r - n * (2.0f * Dot(r, n))) * keep;
+    position = contact + reflected - n * (normalLoss * Dot(n, reflected));
+    const Vector3f mirrored = (velocity - n * (2.0f * Dot(velocity, n))) * keep;
+    velocity = mirrored - n * (normalLoss * Dot(n, mirrored));
+}
+
 void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, size_t first, float dt)
 {
     if (collisionMessages != particles.UsesCollisionEvents())
@@ -93,7 +105,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
     const int64_t cursor = playback.rayCursor;
     const int64_t start = cursor >= int64_t(first) && cursor < int64_t(count) ? cursor : int64_t(first);
     const int64_t budget = std::max<int64_t>(playback.rayBudget, 0);
-    std::vector<CollisionResult> results(count - first);
+    std::vector<ParticleCollisionResult> results(count - first);
     bool detected = false;
     int64_t cast = 0;
     if (!world)
@@ -167,7 +179,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
                 point = toLocal.MultiplyPoint3(point);
                 normal = toLocal.MultiplyVector3(normal);
             }
-            CollisionResult& result = results[size_t(ray.particleIndex) - first];
+            ParticleCollisionResult& result = results[size_t(ray.particleIndex) - first];
             result.plane.normal = normal;
             result.plane.distance = -Dot(normal, point);
             result.hit = true;
@@ -195,7 +207,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
                     p0 = toWorld.MultiplyPoint3(p0);
                     motion = toWorld.MultiplyVector3(motion);
                 }
-                CollisionResult& result = results[i - first];
+                ParticleCollisionResult& result = results[i - first];
                 result.colliderInstanceID = -1;
                 result.ownerInstanceID = -1;
                 if (const VoxelCollisionEntry* entry = m_Cache.Lookup(p0, motion, voxelSize))
@@ -220,12 +232,10 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
     const std::vector<SubEmitterSnapshot>& collisionChildren = playback.subEmitterSnapshots[kSubEmitterCollision];
     const bool events = particles.UsesCollisionEvents();
     dynamic_array<CollisionEventEntry>& buffer = particles.collisionEvents[particles.collisionWriteIndex & 1];
-    const float keep = 1.0f - dampen;
-    const float normalLoss = 1.0f - bounce;
     const float killSpeedSquared = minKillSpeed * minKillSpeed;
     for (size_t i = first; i < count;)
     {
-        const CollisionResult result = results[i - first];
+        const ParticleCollisionResult result = results[i - first];
         if (!result.hit)
         {
             ++i;
@@ -265,11 +275,8 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
             }
             contact = position + v * (-(dist - particleRadius) / h);
         }
-        const Vector3f r = position - contact;
-        const Vector3f reflected = (r - n * (2.0f * Dot(r, n))) * keep;
-        particles.position[i] = contact + reflected - n * (normalLoss * Dot(n, reflected));
-        const Vector3f mirrored = (v - n * (2.0f * Dot(v, n))) * keep;
-        const Vector3f after = mirrored - n * (normalLoss * Dot(n, mirrored));
+        Vector3f after = v;
+        RespondToCollision(n, contact, dampen, bounce, particles.position[i], after);
         particles.velocity[i] = after - particles.animatedVelocity[i];
         for (size_t k = 0; k < collisionChildren.size(); ++k)
         {

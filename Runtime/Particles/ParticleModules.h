@@ -318,6 +318,11 @@ public:
     // world's colliders, then the response, the sub-emitters, the events and the deaths.
     void Update(ParticleSystem& system, ParticleArrays& particles, size_t first, float dt);
 
+    // Mirrors the position's overshoot past the contact and the total velocity in the plane of
+    // normal n: the normal part reversed and scaled by bounce, both scaled by 1 - dampen.
+    static void RespondToCollision(const Vector3f& n, const Vector3f& contact, float dampen, float bounce,
+                                   Vector3f& position, Vector3f& velocity);
+
     VoxelCollisionCache& GetCache() { return m_Cache; }
 
     int32_t type = 0; // 0 planes, 1 world
