@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Particles/ParticleGeometry.h"
+#include "Runtime/Particles/ParticlesModule.h"
 
 namespace
 {
@@ -24,9 +26,16 @@ void QueryCurrentCamera(ParticleCameraTerms& terms)
     terms.velocity = camera->GetVelocity();
 }
 
+int32_t CurrentRaycastBudget()
+{
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetCurrent().particleRaycastBudget : 0;
+}
+
 const bool g_ParticleCameraLinked = []
 {
     SetParticleCameraQuery(&QueryCurrentCamera);
+    SetParticleRaycastBudgetSource(&CurrentRaycastBudget);
     return true;
 }();
 } // namespace

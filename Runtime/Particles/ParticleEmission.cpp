@@ -10,6 +10,8 @@ namespace
 {
 // The offset of the start speed's per-particle random value.
 constexpr uint32_t kStartSpeedRandomOffset = uint32_t(-1767223837);
+// The stretch of a sub-emitter's timeline a death emits over: bursts at time 0 and this much rate.
+constexpr float kDeathSpan = 0.0001f;
 } // namespace
 
 void EmissionModule::ComputeEmission(float& emissionInterval, float& emissionRemainder, int32_t& total,
@@ -217,6 +219,10 @@ void ParticleSystem::BirthParticles(ParticleArrays& particles, float emissionInt
         {
             particles.rotation[i] += particles.AngularVelocity()[i] * age * step;
         }
+        if (m_Sub.GetEnabled())
+        {
+            m_Sub.EmitFromBirth(*this, particles, i, i + 1, lived);
+        }
         ++i;
     }
 }
@@ -252,6 +258,14 @@ void ParticleSystem::ApplyModules(ParticleArrays& particles, size_t first, size_
 
 void ParticleSystem::KillParticle(ParticleArrays& particles, size_t index)
 {
+    const std::vector<SubEmitterSnapshot>& deaths = m_Playback.subEmitterSnapshots[kSubEmitterDeath];
+    for (size_t k = 0; k < deaths.size(); ++k)
+    {
+        float interval = 0.0f;
+        float remainder = 0.0f;
+        TriggerSubEmitter(interval, remainder, deaths[k], particles, kSubEmitterDeath, int32_t(k), index, 0.0f,
+                          kDeathSpan, 1.0f);
+    }
     const size_t last = particles.GetCount() - 1;
     if (index != last)
     {

@@ -8,6 +8,7 @@
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
+#include "Runtime/Particles/VoxelCollisionCache.h"
 #include "Runtime/Serialize/BitField.h"
 #include "Runtime/Serialize/PPtr.h"
 
@@ -309,6 +310,21 @@ public:
     // Dampen into [0, 1], bounce into [0, 2], energy loss into [0, 1], particle radius at least 0.01.
     void CheckConsistency();
 
+    // The planes of the resolved plane transforms, normalised, in the system's simulation space;
+    // kept in the system's playback for one update.
+    void PreparePlanes(ParticleSystem& system) const;
+    static void ReleasePlanes(ParticleSystem& system);
+    // One step's collisions of particles [first, count): detection against the planes or the
+    // world's colliders, then the response, the sub-emitters, the events and the deaths.
+    void Update(ParticleSystem& system, ParticleArrays& particles, size_t first, float dt);
+
+    // Mirrors the position's overshoot past the contact and the total velocity in the plane of
+    // normal n: the normal part reversed and scaled by bounce, both scaled by 1 - dampen.
+    static void RespondToCollision(const Vector3f& n, const Vector3f& contact, float dampen, float bounce,
+                                   Vector3f& position, Vector3f& velocity);
+
+    VoxelCollisionCache& GetCache() { return m_Cache; }
+
     int32_t type = 0; // 0 planes, 1 world
     PPtr<Transform> planes[kMaxPlanes];
     float dampen = 0.0f;
@@ -320,6 +336,9 @@ public:
     int32_t quality = 0; // 0 full, 1 budgeted, 2 budgeted with a five-frame period
     float voxelSize = 0.5f;
     bool collisionMessages = false;
+
+private:
+    VoxelCollisionCache m_Cache; // never saved; only grows
 };
 
 enum SubEmitterKind : int32_t
@@ -358,6 +377,11 @@ public:
     int GetAllSubEmitters(ParticleSystem* out[3 * kSlotsPerKind]) const;
     // 0 for a kind outside 0..2.
     int CountSubEmitters(int kind) const;
+
+    // Birth emission of particles [first, end) of `parent` over the step dt just simulated: each
+    // birth snapshot emits while the particle's age at the step's start lies in the child's window
+    // after its start delay.
+    void EmitFromBirth(ParticleSystem& parent, ParticleArrays& particles, size_t first, size_t end, float dt) const;
 
     // [kind][slot]
     PPtr<ParticleSystem> emitters[3][kSlotsPerKind];

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectUserList.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Particles/EmissionModule.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
@@ -44,6 +45,39 @@ struct EmitReplayRecord
     int64_t rateCount = 0;
 };
 
+class ParticleSystem;
+
+// A sub-emitter's own emission settings, copied once per update of its parent so that the parent's
+// job never reads the child itself.
+struct SubEmitterSnapshot
+{
+    EmissionModule emission;
+    float startLifetime = 0.0f;
+    float startDelay = 0.0f;
+    float duration = 0.0f; // the largest float when the child loops
+    ParticleSystem* system = nullptr;
+};
+
+// One sub-emitter emission of a threaded update, handed to the child on the main thread.
+struct SubEmitterSpawnRecord
+{
+    float interval = 0.0f;
+    float remainder = 0.0f;
+    Vector3f position{0.0f, 0.0f, 0.0f}; // world space
+    Vector3f velocity{0.0f, 0.0f, 0.0f}; // world space
+    int32_t kind = 0;
+    int32_t index = 0; // the child's place in the packed list of its kind
+    int32_t count = 0;
+    int32_t rateCount = 0;
+    float step = 0.0f;
+    float time = 0.0f; // start of the emitted span in the child's emission time
+    float age = 0.0f;  // simulated time since the event
+};
+
+// The rotation sub-emitter particles are emitted with: forward along the parent particle's
+// velocity; the identity for a particle at rest.
+Quaternionf SubEmitterEmissionRotation(const Vector3f& velocity);
+
 // The run-time state, never stored.
 struct ParticleSystemPlayback
 {
@@ -79,6 +113,17 @@ struct ParticleSystemPlayback
     float stretchLengthScale = 0.0f;
     std::vector<EmitReplayRecord> emitReplays;
     int64_t emitReplayTotal = 0; // the records' counts summed
+    // Per update: the sub-emitter snapshots by kind, and the spawn records of a threaded update,
+    // which never grow past spawnCapacity.
+    std::vector<SubEmitterSnapshot> subEmitterSnapshots[3];
+    std::vector<SubEmitterSpawnRecord> spawnRecords;
+    int32_t spawnCapacity = 0;
+    bool spawnRecordsDropped = false;            // this update dropped records past the capacity
+    bool spawnDropReported = false;              // the system has warned about dropped records once
+    std::vector<CollisionPlane> collisionPlanes; // for one update, in simulation space
+    int32_t rayQualitySeen = -1;                 // the collision quality the budget last saw
+    int32_t rayPeriod = 0;
+    int32_t rayCountdown = 0;
 };
 
 // True and the matrix that turns module-space vectors into simulation space when the module's
@@ -234,8 +279,31 @@ public:
                         float step, float tNow, int32_t sub);
     // The per-step module passes over [first, end).
     void ApplyModules(ParticleArrays& particles, size_t first, size_t end, float dt);
-    // Moves the last particle into `index`.
+    // Fires the death sub-emitters of the particle at `index`, then moves the last particle into it.
     void KillParticle(ParticleArrays& particles, size_t index);
+
+    // The most spawn records one update buffers.
+    static constexpr int32_t kMaxSpawnRecords = 1024;
+
+    // Copies the sub-emitters' emission settings for this update and marks the children as
+    // sub-emitters that never emit alone and are never rebuilt in closed form; the number of
+    // children (0 while the sub-emitter module is disabled).
+    int BuildSubEmitterSnapshots();
+    // Particle events expected over the coming update of scaled time dt.
+    int64_t EstimateSpawnCapacity(bool fixedStep, float dt) const;
+    // min(estimate x children, 1024).
+    static int32_t SpawnBufferCapacity(int64_t estimate, int children);
+    // One sub-emitter emission for particle `index` of `particles` over (t0, min(duration, t0 + dt)):
+    // spawned at once into the child's staging set on the main thread, buffered in a threaded update.
+    void TriggerSubEmitter(float& interval, float& remainder, const SubEmitterSnapshot& snapshot,
+                           const ParticleArrays& particles, int32_t kind, int32_t index, size_t particle, float t0,
+                           float dt, float duration);
+    // Hands the buffered records to the children that are still listed; main thread.
+    void ProcessSpawnRecords();
+    // Emits one record into `child`: its staging set or its live set.
+    static void SpawnFromRecord(ParticleSystem& child, const SubEmitterSpawnRecord& record, bool toStaging);
+    // The first update that drops spawn records logs one warning naming the system; main thread.
+    void ReportDroppedSpawnRecords();
 
     // Render-time copies of the colours and sizes of [from, to); the frames output is zeroed there
     // while the texture-sheet module has nothing to write.

@@ -63,6 +63,19 @@ void ParticleSystem::PrepareUpdate(float dt)
         m_Particles->SetEmitAccumulatorCount(births);
         m_StagingParticles->SetEmitAccumulatorCount(births);
     }
+    if (m_Collision.GetEnabled())
+    {
+        m_Collision.PreparePlanes(*this);
+    }
+    const int children = BuildSubEmitterSnapshots();
+    m_Playback.spawnRecords.clear();
+    m_Playback.spawnCapacity = 0;
+    if (m_Playback.threadedUpdate && children > 0)
+    {
+        m_Playback.spawnCapacity =
+            SpawnBufferCapacity(EstimateSpawnCapacity(false, std::max(m_Settings.speed, 0.0f) * dt), children);
+        m_Playback.spawnRecords.reserve(size_t(m_Playback.spawnCapacity));
+    }
 }
 
 float ParticleSystem::GetSubStep(bool fixedStep, float scaled)
@@ -140,6 +153,10 @@ void ParticleSystem::StepLoop(ParticleArrays& particles, bool procedural, float 
     {
         const float tPrev = playback.time;
         playback.time += step;
+        for (SubEmitterSpawnRecord& record : playback.spawnRecords)
+        {
+            record.age += step;
+        }
         if (m_Settings.looping && playback.time > duration)
         {
             playback.time -= duration;
@@ -234,10 +251,30 @@ void ParticleSystem::StepParticles(ParticleArrays& particles, size_t start, floa
             particles.rotation[i] += angular[i] * dt;
         }
     }
+    if (m_Sub.GetEnabled())
+    {
+        m_Sub.EmitFromBirth(*this, particles, start, particles.GetCount(), dt);
+    }
+    if (m_Collision.GetEnabled())
+    {
+        m_Collision.Update(*this, particles, start, dt);
+    }
 }
 
 void ParticleSystem::FinishUpdate()
 {
+    if (!m_Playback.spawnRecords.empty())
+    {
+        ProcessSpawnRecords();
+    }
+    for (std::vector<SubEmitterSnapshot>& table : m_Playback.subEmitterSnapshots)
+    {
+        table = std::vector<SubEmitterSnapshot>();
+    }
+    m_Playback.spawnRecords = std::vector<SubEmitterSpawnRecord>();
+    m_Playback.spawnCapacity = 0;
+    ReportDroppedSpawnRecords();
+    CollisionModule::ReleasePlanes(*this);
     m_ExternalForces.ReleaseWindZones();
     MergeStaging();
     // The renderer keeps the bounds in the frame of the transform's world position and rotation,

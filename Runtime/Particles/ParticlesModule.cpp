@@ -58,15 +58,89 @@ void UpdateAfterSceneLoad()
     FinishFrameHook();
 }
 
-// Each listed system's share of the frame's world-collision rays. World collision does not exist
-// yet, so every budget stays 0.
+int32_t NoRaycastBudget()
+{
+    return 0;
+}
+
+RaycastBudgetSource g_RaycastBudgetSource = &NoRaycastBudget;
+} // namespace
+
+void SetParticleRaycastBudgetSource(RaycastBudgetSource source)
+{
+    g_RaycastBudgetSource = source != nullptr ? source : &NoRaycastBudget;
+}
+
+// Each listed system's share of the frame's world-collision rays: full quality casts one per
+// particle; the budgeted qualities share the quality level's budget, quality 2 in one frame of five.
 void DistributeRaycastBudget(dynamic_array<ParticleSystem*>& systems)
 {
+    const auto eligible = [](ParticleSystem& system)
+    {
+        const CollisionModule& collision = system.GetCollisionModule();
+        Vorla::GameObject* gameObject = system.GetGameObjectPtr();
+        return gameObject != nullptr && gameObject->IsActiveInHierarchy() && collision.GetEnabled() &&
+               collision.type == 1 && system.GetPlayback().rayCountdown == 0;
+    };
+    int64_t budgeted = 0;
     for (ParticleSystem* system : systems)
     {
-        system->GetPlayback().rayBudget = 0;
+        ParticleSystemPlayback& playback = system->GetPlayback();
+        const int32_t quality = system->GetCollisionModule().quality;
+        if (quality != playback.rayQualitySeen)
+        {
+            playback.rayQualitySeen = quality;
+            playback.rayPeriod = quality == 2 ? 4 : 0;
+            playback.rayCountdown = playback.rayPeriod;
+        }
+        playback.rayBudget = 0;
+        if (!eligible(*system))
+        {
+            continue;
+        }
+        if (quality <= 0)
+        {
+            playback.rayBudget = system->GetParticleCount();
+        }
+        else
+        {
+            ++budgeted;
+        }
+    }
+    if (budgeted > 0)
+    {
+        const int64_t total = std::max<int64_t>(g_RaycastBudgetSource(), 0);
+        int64_t remainder = total;
+        for (ParticleSystem* system : systems)
+        {
+            if (eligible(*system) && system->GetCollisionModule().quality > 0)
+            {
+                const int64_t share = std::min<int64_t>(total / budgeted, system->GetParticleCount());
+                system->GetPlayback().rayBudget = share;
+                remainder -= share;
+            }
+        }
+        remainder = std::max<int64_t>(remainder, 0);
+        for (ParticleSystem* system : systems)
+        {
+            if (remainder > 0 && eligible(*system) && system->GetCollisionModule().quality > 0)
+            {
+                ParticleSystemPlayback& playback = system->GetPlayback();
+                const int64_t extra = std::min<int64_t>(system->GetParticleCount() - playback.rayBudget, remainder);
+                playback.rayBudget += extra;
+                remainder -= extra;
+            }
+        }
+    }
+    for (ParticleSystem* system : systems)
+    {
+        ParticleSystemPlayback& playback = system->GetPlayback();
+        playback.rayCountdown = playback.rayCountdown != 0 ? playback.rayCountdown - 1 : playback.rayPeriod;
     }
 }
+
+namespace
+{
 
 void InstallParticlesHooks(EngineLifecycleHooks& hooks)
 {
@@ -166,6 +240,16 @@ void ParticlesModule::FinishFrame()
 {
     WaitForJobs();
     dynamic_array<ParticleSystem*>& list = ParticleSystem::GetUpdateList();
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        ParticleSystem* system = list[i];
+        Vorla::GameObject* gameObject = system->GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy() &&
+            system->GetCollisionModule().collisionMessages)
+        {
+            FlipCollisionEvents(*system);
+        }
+    }
     for (size_t i = 0; i < list.size();)
     {
         ParticleSystem* system = list[i];

@@ -4,6 +4,7 @@
 // job per system on the job queue (systems with collision in a group the update waits for, the
 // rest in a group that runs on until WaitForJobs), the finish and the retirement of systems whose
 // particles have all died.
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Modules/IParticleSystem.h"
 
@@ -44,3 +45,31 @@ ParticlesModule* GetParticlesModule();
 // interface and in the frame's slots, the second takes both down.
 void InitializeParticlesModule();
 void CleanupParticlesModule();
+
+class ParticleSystem;
+struct CollisionEventEntry;
+
+namespace Vorla
+{
+class GameObject;
+}
+
+// The events the update wrote become the readable ones, the other buffer is emptied for the next
+// frame, and every owner in the readable events exchanges "OnParticleCollision" with the system's
+// game object, one pair per run of events of one owner. Main thread.
+void FlipCollisionEvents(ParticleSystem& system);
+// The number of readable events of the system, all owners together.
+int32_t GetSafeCollisionEventSize(const ParticleSystem& system);
+// Copies the readable events whose owner's game object is `gameObject`, from the first of them
+// while the owner stays that game object and `out` has room; the number copied.
+int32_t GetCollisionEvents(const ParticleSystem& system, const Vorla::GameObject* gameObject, CollisionEventEntry* out,
+                           int32_t capacity);
+
+// The active quality level's "particleRaycastBudget"; installed by the camera link, 0 without one.
+using RaycastBudgetSource = int32_t (*)();
+void SetParticleRaycastBudgetSource(RaycastBudgetSource source);
+
+// Each listed system's share of the frame's world-collision rays, before the update jobs run: full
+// quality one ray per particle, the budgeted qualities the quality level's "particleRaycastBudget"
+// shared in list order, quality 2 only in one frame of five.
+void DistributeRaycastBudget(dynamic_array<ParticleSystem*>& systems);
