@@ -1,5 +1,6 @@
 // The internal calls of the script-side Event class. Each event object keeps its InputEvent record
 // in its first field ("m_Ptr"): its own record from Init, or the GUI state's master event.
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/IMGUI/GUIBindingSupport.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 
 #include <cstdint>
 
@@ -26,6 +28,13 @@ void Event_Init(Obj self)
     *FirstFieldOf(RaiseIfNull(self)) = new InputEvent();
 }
 
+void DeleteRecord(void* record)
+{
+    delete static_cast<InputEvent*>(record);
+}
+
+// The finalizer calls this on the collector's thread: there the field is cleared at once and the
+// record is freed on the main thread's next drain.
 void Event_Cleanup(Obj self)
 {
     if (self == nullptr)
@@ -33,8 +42,14 @@ void Event_Cleanup(Obj self)
         return;
     }
     void*& field = *FirstFieldOf(self);
-    delete static_cast<InputEvent*>(field);
+    void* record = field;
     field = nullptr;
+    if (record != nullptr && !CurrentThreadIsMainThread())
+    {
+        QueueMainThreadRelease(&DeleteRecord, record);
+        return;
+    }
+    DeleteRecord(record);
 }
 
 int32_t Event_get_rawType(Obj self)

@@ -15,6 +15,7 @@
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
@@ -182,6 +183,10 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
     if (std::strcmp(entry.name, kBuiltinFontName) == 0)
     {
         return MakeBuiltinFontResource(entry.classID, findBuilt, report);
+    }
+    if (entry.classID == MonoBehaviour::kClassID && std::strcmp(entry.name, kBuiltinSkinName) == 0)
+    {
+        return MakeBuiltinSkin(findBuilt);
     }
     if (entry.classID == Texture2D::kClassID &&
         std::strncmp(entry.name, kBuiltinSkinFolder, std::strlen(kBuiltinSkinFolder)) == 0)
@@ -504,6 +509,9 @@ bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const F
 
 bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
 {
+    // The skin's fields are written through the script-field serialization; it outlives the
+    // resources made here.
+    BuiltinSkinFieldWriting fieldWriting;
     std::vector<BuiltObject> resources;
     std::vector<std::pair<const char*, Object*>> built;
     const auto findBuilt = [&](const char* name, int32_t classID) -> Object*
@@ -517,11 +525,13 @@ bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
         }
         return nullptr;
     };
-    // Materials refer to shaders, and fonts to their textures and materials, so materials are made
-    // after every other resource and fonts last.
+    // Materials refer to shaders, the skin to its script and textures, and fonts to their textures
+    // and materials, so materials and the skin are made after every other resource and fonts last.
     const auto rank = [](const BuiltinResourceManager::Entry& entry)
     {
-        return entry.classID == Material::kClassID ? 1 : entry.classID == TextRenderingPrivate::Font::kClassID ? 2 : 0;
+        return entry.classID == Material::kClassID || entry.classID == MonoBehaviour::kClassID ? 1
+               : entry.classID == TextRenderingPrivate::Font::kClassID                         ? 2
+                                                                                               : 0;
     };
     std::vector<const BuiltinResourceManager::Entry*> order;
     for (const int pass : {0, 1, 2})
@@ -545,11 +555,20 @@ bool BuildDefaultResources(std::vector<uint8_t>& bytes, DataBuildReport* report)
                                     ClassIDToName(entry.classID) + ") has no class yet");
             continue;
         }
-        writer.AddObject(entry.localID, *resource);
+        int16_t scriptType = -1;
+        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(resource.get()))
+        {
+            const int64_t scriptLocalID = GetBuiltinResourceManager().GetResourceLocalID(
+                MonoScript::kClassID, behaviour->GetScript() != nullptr ? behaviour->GetScript()->GetName() : "");
+            scriptType = writer.AddScriptType(SerializedScriptType{0, scriptLocalID});
+        }
+        writer.AddObject(entry.localID, *resource, scriptType);
         built.emplace_back(entry.name, resource.get());
         resources.push_back(std::move(resource));
     }
-    return WriteFile(writer, bytes, kDefaultResourcesFileName);
+    const bool written = WriteFile(writer, bytes, kDefaultResourcesFileName);
+    ReleaseBuiltinSkinStyles();
+    return written;
 }
 
 bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport*)

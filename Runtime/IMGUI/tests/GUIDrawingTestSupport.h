@@ -3,10 +3,12 @@
 // A GUI test with drawing: the recording device, the two GUI shaders as one-pass built-in
 // resources, the fixed-metric font as the GUI default font and the clip stack begun on the
 // current event, so styles draw and measure outside a dispatch too.
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/IMGUI/tests/IMGUITestSupport.h"
 #include "Runtime/Managers/tests/ManagersTestSupport.h"
 #include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
+#include "Runtime/Text/Font.h"
 
 #include <memory>
 #include <vector>

@@ -16,6 +16,7 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -213,8 +214,9 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
 
     // The scripts, the two generated meshes, the error, depth-normals, shadow-collection, copy, clear,
     // sprite, font and two GUI shaders, the sprite material, the built-in font with its texture and
-    // material, and the GUI skin's 26 textures.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 15 + 26);
+    // material, the GUI skin and its 26 textures.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 15 + 1 + 26);
+    EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10102), TextRenderingPrivate::Font::kClassID);
