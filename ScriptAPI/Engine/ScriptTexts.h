@@ -124,4 +124,10 @@ inline constexpr const char* kMainTexturePropertyName = "_MainTex";
 inline constexpr const char* kTextureSizeNotSettableMessage = "The size of a texture cannot be set this way.";
 // SphericalHarmonicsL2's indexer for a channel and coefficient outside its 27 values.
 inline constexpr const char* kSphericalHarmonicsIndexMessage = "Invalid index into SphericalHarmonicsL2: use 0 to 26.";
+// CanvasRenderer.SetVertices with more vertices than one renderer takes; {0} is that limit.
+inline constexpr const char* kCanvasVertexLimitWarning =
+    "A canvas renderer takes at most {0} vertices; these vertices were dropped.";
+// RectTransform.GetLocalCorners and GetWorldCorners with a null array or one of fewer than four.
+inline constexpr const char* kLocalCornersArrayError = "GetLocalCorners needs an array of at least four elements.";
+inline constexpr const char* kWorldCornersArrayError = "GetWorldCorners needs an array of at least four elements.";
 } // namespace VorlaEngine::ScriptTexts

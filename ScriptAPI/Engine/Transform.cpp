@@ -368,8 +368,5 @@ Managed::Class* const s_Enumerator =
         .Method<&E::get_Current>("get_Current", Managed::kMethodPublic | Managed::kMethodVirtual)
         .Method<&E::Reset>("Reset", Managed::kMethodPublic | Managed::kMethodVirtual)
         .Register();
-
-Managed::Class* const s_RectTransform =
-    Managed::ClassBuilder<RectTransform>(kEngineImage, "VorlaEngine", "RectTransform").Parent<Transform>().Register();
 } // namespace
 } // namespace VorlaEngine

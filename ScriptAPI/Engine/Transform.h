@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Platform/Managed/Delegates.h"
 #include "ScriptAPI/Engine/Component.h"
 #include "ScriptAPI/Engine/Matrix4x4.h"
 #include "ScriptAPI/Engine/Quaternion.h"
+#include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Vector2.h"
 #include "ScriptAPI/Engine/Vector3.h"
 
 // VorlaEngine.Transform: the script-side face of a game object's hierarchy node. Each property is one
@@ -126,8 +129,90 @@ public:
     Transform* Find(Managed::String* name);
 };
 
-// VorlaEngine.RectTransform: declared here for the parent warning; its members come with the UI.
+// VorlaEngine.RectTransform: a transform with a rectangle laid out against its parent's. The stored
+// values are internal calls; the offsets, edge insets, corners and sizes are computed from them here.
 class RectTransform : public Transform
 {
+public:
+    enum class Edge : int32_t
+    {
+        Left = 0,
+        Right = 1,
+        Top = 2,
+        Bottom = 3,
+    };
+
+    enum class Axis : int32_t
+    {
+        Horizontal = 0,
+        Vertical = 1,
+    };
+
+    struct ReapplyDrivenProperties : Managed::Delegate
+    {
+    };
+
+    static ReapplyDrivenProperties* reapplyDrivenProperties;
+
+    static void add_reapplyDrivenProperties(ReapplyDrivenProperties* value);
+    static void remove_reapplyDrivenProperties(ReapplyDrivenProperties* value);
+    // Called by the native side when a driven rect transform must have its values set again.
+    static void SendReapplyDrivenProperties(RectTransform* driven);
+
+    Rect get_rect();
+    Vector2 get_anchorMin();
+    void set_anchorMin(Vector2 value);
+    Vector2 get_anchorMax();
+    void set_anchorMax(Vector2 value);
+    Vector2 get_anchoredPosition();
+    void set_anchoredPosition(Vector2 value);
+    Vector2 get_sizeDelta();
+    void set_sizeDelta(Vector2 value);
+    Vector2 get_pivot();
+    void set_pivot(Vector2 value);
+
+    // The lower left and upper right corners relative to the anchors; setting one keeps the other.
+    Vector2 get_offsetMin();
+    void set_offsetMin(Vector2 value);
+    Vector2 get_offsetMax();
+    void set_offsetMax(Vector2 value);
+
+    // Anchors on the given parent edge, the size along its axis, and the inset from that edge.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // (0, 0) when the parent is not a rect transform.
+    Vector2 GetParentSize();
+    // Lower left, upper left, upper right, lower right; an array of fewer than four is refused with
+    // an error and left as it was.
+    void GetLocalCorners(Managed::ArrayOf<Vector3>* corners);
+    void GetWorldCorners(Managed::ArrayOf<Vector3>* corners);
+
+    // Internal calls.
+    void INTERNAL_get_rect(Rect* value);
+    void INTERNAL_get_anchorMin(Vector2* value);
+    void INTERNAL_set_anchorMin(Vector2* value);
+    void INTERNAL_get_anchorMax(Vector2* value);
+    void INTERNAL_set_anchorMax(Vector2* value);
+    void INTERNAL_get_anchoredPosition(Vector2* value);
+    void INTERNAL_set_anchoredPosition(Vector2* value);
+    void INTERNAL_get_sizeDelta(Vector2* value);
+    void INTERNAL_set_sizeDelta(Vector2* value);
+    void INTERNAL_get_pivot(Vector2* value);
+    void INTERNAL_set_pivot(Vector2* value);
+};
+
+// VorlaEngine.DrivenTransformProperties: which values of a rect transform a driver sets.
+enum class DrivenTransformProperties : int32_t
+{
+    None = 0,
+    All = -1,
+};
+
+// VorlaEngine.DrivenRectTransformTracker: recording of driven values is an editor matter; at run
+// time both members do nothing.
+struct DrivenRectTransformTracker
+{
+    void Add(Object* driver, RectTransform* rectTransform, DrivenTransformProperties drivenProperties);
+    void Clear();
 };
 } // namespace VorlaEngine
