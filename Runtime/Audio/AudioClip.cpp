@@ -639,8 +639,12 @@ VORLAMIX_RESULT AudioClip::pcmread(VORLAMIX_SOUND* sound, void* data, unsigned i
 
 VORLAMIX_RESULT AudioClip::ScriptPCMReadCallback(VORLAMIX_SOUND* sound, void* data, unsigned int size)
 {
-    ScopedMutexLock live(GetKitReadClips().mutex);
+    // A deleting thread holds the object lock while it waits for the set's mutex at the clip's
+    // clean-up, so the callback takes them in that order too, and keeps the object lock while the
+    // script runs, which may make objects.
+    ScopedObjectCreationLock objects;
     AudioClip* clip = ClipOfTaggedSound(sound);
+    ScopedMutexLock live(GetKitReadClips().mutex);
     if (!IsKitReadClip(clip))
     {
         return VORLAMIX_ERR_FILE_EOF;
@@ -692,8 +696,12 @@ VORLAMIX_RESULT AudioClip::ScriptPCMReadCallback(VORLAMIX_SOUND* sound, void* da
 VORLAMIX_RESULT AudioClip::ScriptPCMSetPositionCallback(VORLAMIX_SOUND* sound, int, unsigned int position,
                                                         VORLAMIX_TIMEUNIT)
 {
-    ScopedMutexLock live(GetKitReadClips().mutex);
+    // A deleting thread holds the object lock while it waits for the set's mutex at the clip's
+    // clean-up, so the callback takes them in that order too, and keeps the object lock while the
+    // script runs, which may make objects.
+    ScopedObjectCreationLock objects;
     AudioClip* clip = ClipOfTaggedSound(sound);
+    ScopedMutexLock live(GetKitReadClips().mutex);
     if (!IsKitReadClip(clip))
     {
         return VORLAMIX_ERR_FILE_COULDNOTSEEK;
