@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     LoadedObjectQueue queue(kMemTempAlloc);
     queue.Add(added);
-    const std::string path = (mode & 8) != 0 ? "Assets/Same.unity" : "Assets/Scene" + std::to_string(g_Round++);
+    const std::string path = (mode & 8) != 0 ? "Assets/Same.scene" : "Assets/Scene" + std::to_string(g_Round++);
     MergeAdditiveNavMeshSettings(path.c_str(), queue, (mode & 4) != 0 ? 5 : 1);
 
     if (FindLoadedObject(addedID) != nullptr || GetManagerBySlot(kNavMeshSettingsSlot) != g_Active ||

@@ -187,7 +187,7 @@ TEST_F(NavMeshMergeTest, AdditiveLoadsHandTheDataToTheActiveSettingsAndDestroyTh
         LoadedObjectQueue queue(kMemTempAlloc);
         NavMeshSettings* added = AddSceneSettings(queue, m_Data);
         const InstanceID addedID = added->GetInstanceID();
-        const std::string path = "Assets/Scene" + std::to_string(mode) + ".unity";
+        const std::string path = "Assets/Scene" + std::to_string(mode) + ".scene";
         const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings(path.c_str(), queue, mode); });
         EXPECT_EQ(reports, "");
         EXPECT_FALSE(IsAlive(addedID));
@@ -205,7 +205,7 @@ TEST_F(NavMeshMergeTest, OtherModesLeaveEverythingAlone)
         SCOPED_TRACE(mode);
         LoadedObjectQueue queue(kMemTempAlloc);
         NavMeshSettings* added = AddSceneSettings(queue, m_Data);
-        MergeAdditiveNavMeshSettings("Assets/Other.unity", queue, mode);
+        MergeAdditiveNavMeshSettings("Assets/Other.scene", queue, mode);
         EXPECT_TRUE(IsAlive(added->GetInstanceID()));
         EXPECT_EQ(added->GetNavMeshDataID(), m_Data->GetInstanceID());
     }
@@ -218,7 +218,7 @@ TEST_F(NavMeshMergeTest, SceneWithoutSettingsChangesNothingAndReportsNothing)
     LoadedObjectQueue queue(kMemTempAlloc);
     Object* data = MakeData("bake A");
     queue.Add(data);
-    const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings("Assets/Empty.unity", queue, 1); });
+    const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings("Assets/Empty.scene", queue, 1); });
     EXPECT_EQ(reports, "");
     EXPECT_TRUE(IsAlive(data->GetInstanceID()));
     EXPECT_TRUE(m_Active->GetLoadedSceneData().empty());
@@ -230,7 +230,7 @@ TEST_F(NavMeshMergeTest, OnlyTheFirstSettingsOfTheSceneAreMerged)
     NavMeshSettings* first = AddSceneSettings(queue, m_Data);
     NavMeshSettings* second = AddSceneSettings(queue, MakeData("bake A"));
     const InstanceID firstID = first->GetInstanceID();
-    MergeAdditiveNavMeshSettings("Assets/Two.unity", queue, 1);
+    MergeAdditiveNavMeshSettings("Assets/Two.scene", queue, 1);
     EXPECT_FALSE(IsAlive(firstID));
     EXPECT_TRUE(IsAlive(second->GetInstanceID()));
     EXPECT_NE(second->GetNavMeshDataID(), 0);
@@ -254,7 +254,7 @@ TEST_F(NavMeshMergeTest, TheSamePathAddedTwiceLoadsOnceAndStillDestroysTheSettin
         LoadedObjectQueue queue(kMemTempAlloc);
         NavMeshSettings* added = AddSceneSettings(queue, m_Data);
         const InstanceID addedID = added->GetInstanceID();
-        MergeAdditiveNavMeshSettings("Assets/Same.unity", queue, 1);
+        MergeAdditiveNavMeshSettings("Assets/Same.scene", queue, 1);
         EXPECT_FALSE(IsAlive(addedID));
     }
     EXPECT_EQ(m_Manager.loads, 1);
@@ -266,17 +266,17 @@ TEST_F(NavMeshMergeTest, RefusedOrMissingDataRecordsNothingButTheSettingsStillGo
     {
         LoadedObjectQueue queue(kMemTempAlloc);
         AddSceneSettings(queue, m_Data);
-        MergeAdditiveNavMeshSettings("Assets/A.unity", queue, 1);
+        MergeAdditiveNavMeshSettings("Assets/A.scene", queue, 1);
     }
     LoadedObjectQueue queue(kMemTempAlloc);
     NavMeshSettings* refused = AddSceneSettings(queue, MakeData("bake B"));
     const InstanceID refusedID = refused->GetInstanceID();
-    const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings("Assets/B.unity", queue, 5); });
+    const std::string reports = CaptureReports([&] { MergeAdditiveNavMeshSettings("Assets/B.scene", queue, 5); });
     EXPECT_NE(reports.find("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings."),
               std::string::npos)
         << reports;
     EXPECT_FALSE(IsAlive(refusedID));
-    EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/B.unity"), 0u);
+    EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/B.scene"), 0u);
 
     // Settings naming no data, data that no longer exists or an object of another class load nothing
     // and are destroyed.
@@ -289,7 +289,7 @@ TEST_F(NavMeshMergeTest, RefusedOrMissingDataRecordsNothingButTheSettingsStillGo
         NavMeshSettings* added = AddSceneSettings(scene, nullptr);
         added->SetNavMeshDataID(dataID);
         const InstanceID addedID = added->GetInstanceID();
-        MergeAdditiveNavMeshSettings("Assets/C.unity", scene, 1);
+        MergeAdditiveNavMeshSettings("Assets/C.scene", scene, 1);
         EXPECT_FALSE(IsAlive(addedID));
     }
     EXPECT_EQ(m_Active->GetLoadedSceneData().size(), 1u);
@@ -311,10 +311,10 @@ TEST_F(NavMeshMergeTest, AnAdditiveSceneLoadMergesBeforeTheAfterLoadPass)
     added->SetNavMeshDataID(m_Data->GetInstanceID());
     LoadedObjectQueue loaded(kMemBaseObject);
     loaded.Add(added);
-    CaptureReports([&] { PlayerLoadLevelAdditive("Assets/Added.unity", loaded, kLoadLevelAdditive); });
+    CaptureReports([&] { PlayerLoadLevelAdditive("Assets/Added.scene", loaded, kLoadLevelAdditive); });
     list = saved;
 
     EXPECT_EQ(FindLoadedObject(kAddedID), nullptr);
     EXPECT_EQ(GetNavMeshSettings(), m_Active);
-    EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/Added.unity"), 1u);
+    EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/Added.scene"), 1u);
 }
