@@ -250,7 +250,10 @@ bool SampleClip::ChooseSoundMode(VORLAMIX_MODE& mode, uint32_t& extra) const
     if (m_IsTrackerFormat)
     {
         mode |= VORLAMIX_ACCURATETIME;
-        extra = m_LoadType == 1 ? kSoundHandleNewRecordPerPlay : 0;
+        if (m_LoadType == 1)
+        {
+            extra = kSoundHandleNewRecordPerPlay;
+        }
         if (m_LoadInBackground)
         {
             ErrorStringObject(kTrackerBackgroundError, GetInstanceID());

@@ -157,7 +157,12 @@ TEST_F(CommandBufferTest, CutOrMalformedRecordsRunNothingPastTheEnd)
     auto withCount = [&](size_t at, uint32_t value)
     {
         std::vector<uint8_t> bytes = drawMesh;
-        for (int i = 0; i < 4; ++i)
+        if (at + 4 > bytes.size())
+        {
+            ADD_FAILURE() << "count offset " << at << " past the stream";
+            return bytes;
+        }
+        for (size_t i = 0; i < 4; ++i)
         {
             bytes[at + i] = uint8_t(value >> (8 * i));
         }

@@ -92,7 +92,9 @@ ScriptingObjectPtr SystemTypeOf(const char* namespaze, const char* name);
 template <class Function>
 Function* Icall(const char* name)
 {
-    std::string full = std::string("VorlaEngine.") + name;
+    // Appended rather than concatenated: GCC 12 misreads the inlined concatenation as an overrun.
+    std::string full("VorlaEngine.");
+    full += name;
     auto* function = reinterpret_cast<Function*>(Managed::ResolveInternalCall(full.c_str()));
     EXPECT_NE(function, nullptr) << full;
     return function;
