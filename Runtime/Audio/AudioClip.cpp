@@ -8,6 +8,7 @@
 #include "Runtime/Audio/Manager/ScriptCallbackBuffer.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -323,35 +324,7 @@ void SampleClip::Transfer(TransferT& transfer)
     NamedObject::Transfer(transfer);
 }
 
-#define VORLA_CLIP_TRANSFER_KINDS(Class)                                                                               \
-    void Class::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)                                                    \
-    {                                                                                                                  \
-        Transfer(transfer);                                                                                            \
-    }                                                                                                                  \
-    void Class::Transfer_BinaryRead(BinaryReadTransfer& transfer)                                                      \
-    {                                                                                                                  \
-        Transfer(transfer);                                                                                            \
-    }                                                                                                                  \
-    void Class::Transfer_Remap(RemapTransfer& transfer)                                                                \
-    {                                                                                                                  \
-        Transfer(transfer);                                                                                            \
-    }                                                                                                                  \
-    void Class::Transfer_SwappedRead(SwappedReadTransfer& transfer)                                                    \
-    {                                                                                                                  \
-        Transfer(transfer);                                                                                            \
-    }                                                                                                                  \
-    void Class::Transfer_TypeTree(TypeTreeTransfer& transfer)                                                          \
-    {                                                                                                                  \
-        transfer.BeginField(CommonName::Base(), GetClassName(), this, 0);                                              \
-        Transfer(transfer);                                                                                            \
-        transfer.EndField();                                                                                           \
-    }                                                                                                                  \
-    void Class::Transfer_SafeRead(SafeReadTransfer& transfer)                                                          \
-    {                                                                                                                  \
-        transfer.TransferRoot(*this, GetClassName());                                                                  \
-    }
-
-VORLA_CLIP_TRANSFER_KINDS(SampleClip)
+VORLA_IMPLEMENT_OBJECT_TRANSFERS(SampleClip)
 
 AudioClip::AudioClip(MemLabelIdentifier label)
     : SampleClip(label)
@@ -423,7 +396,7 @@ void AudioClip::Transfer(TransferT& transfer)
     transfer.Align();
 }
 
-VORLA_CLIP_TRANSFER_KINDS(AudioClip)
+VORLA_IMPLEMENT_OBJECT_TRANSFERS(AudioClip)
 
 bool AudioClip::ReloadSound()
 {
