@@ -75,11 +75,13 @@ TEST(MixSystem, InstalledMemoryCallbacksServeEveryKitAllocationByType)
     ASSERT_EQ(kit->Memory_Initialize(nullptr, 0, &TestAlloc, &TestRealloc, &TestFree, VORLAMIX_MEMORY_ALL),
               VORLAMIX_OK);
     {
-        PullSystem system;
+        // The files are declared before the system so they outlive it: its loader thread may still
+        // read the stream while the system closes.
         MemoryFile sample;
         sample.bytes = WavBytes(Tone(440.0, 48000, 0.2), 1, 48000);
         MemoryFile stream;
         stream.bytes = sample.bytes;
+        PullSystem system;
         VorlaMix::Sound* a = nullptr;
         VorlaMix::Sound* b = nullptr;
         ASSERT_EQ(system.Create(sample, VORLAMIX_CREATESAMPLE, &a), VORLAMIX_OK);
