@@ -138,16 +138,6 @@ void RunDelayedCallsAfterLoading()
     }
 }
 
-void LoadGlobalIlluminationData(const char* scenePath)
-{
-    LevelLoaderHooks& hooks = GetLevelLoaderHooks();
-    if (hooks.globalIlluminationRunning != nullptr && hooks.globalIlluminationRunning() &&
-        hooks.loadGlobalIlluminationData != nullptr)
-    {
-        hooks.loadGlobalIlluminationData(scenePath);
-    }
-}
-
 void PostLoad(const char* scenePath, LoadedObjectQueue& loadedObjects, int32_t mode)
 {
     AfterLoadRegistration(loadedObjects);
@@ -159,12 +149,8 @@ void PostLoad(const char* scenePath, LoadedObjectQueue& loadedObjects, int32_t m
     LevelLoaderHooks& hooks = GetLevelLoaderHooks();
     GetGlobalCallbacks().didLoadScene.Invoke();
     CallHook(hooks.releaseTemporaryRenderTextures);
-    CallHook(hooks.clearPerLevelGraphicsCaches);
-    CallHook(hooks.scriptingMaintenance);
     CallHook(hooks.prepareParticleRenderers);
-    CallHook(hooks.physicsLevelLoaded);
     RunDelayedCallsAfterLoading();
-    CallHook(hooks.reapplyQualityLevel);
 }
 
 // The scene-loaded callbacks may have destroyed queued objects, so each is taken only while its id
@@ -332,7 +318,6 @@ void PlayerLoadFirstScene()
 void LoadFirstSceneEntry()
 {
     PlayerLoadFirstScene();
-    CallHook(GetLevelLoaderHooks().runAfterFirstSceneMethods);
 }
 
 void PlayerLoadLevel(int32_t levelIndex, const EngineString& levelName, LoadedObjectQueue& loadedObjects)
@@ -401,7 +386,6 @@ void PlayerLoadLevel(int32_t levelIndex, const EngineString& levelName, LoadedOb
     MessageData data;
     data.SetInt(levelIndex);
     SendMessageToAllActiveGameObjects(kLevelWasLoaded, data);
-    LoadGlobalIlluminationData(levelName.c_str());
     GetGlobalCallbacks().didIntegrateScene.Invoke();
     if (TimeManager* time = GetTimeManager())
     {
@@ -425,9 +409,6 @@ void PlayerLoadMainDataScene(LoadedObjectQueue& loadedObjects)
     AfterLoadRegistration(loadedObjects);
     AwakeLoadedObjects("mainData", loadedObjects, kLoadMainDataScene);
     LevelLoaderHooks& hooks = GetLevelLoaderHooks();
-    CallHook(hooks.physicsLevelLoaded);
     RunDelayedCallsAfterLoading();
-    CallHook(hooks.reapplyQualityLevel);
     CallHook(hooks.prepareParticleRenderers);
-    LoadGlobalIlluminationData("mainData");
 }

@@ -27,21 +27,16 @@ LevelState& GetLevelState();
 void ResetLevelState(int32_t levelIndex);
 
 // The services of other modules that a level change calls; an empty entry is a module that is
-// not there.
+// not there. The keyboard, bundle registry, render-texture and particle modules install theirs; the
+// lightmap entries serve the additive load's lightmap merge and wait for a lighting module, which no
+// issue builds yet.
 struct LevelLoaderHooks
 {
     void (*hideOnScreenKeyboard)() = nullptr;
     // The asset-bundle registry's scene table: true with the bundle's path of a scene name.
     bool (*findBundleScene)(const char* name, EngineString& scenePath) = nullptr;
-    bool (*globalIlluminationRunning)() = nullptr;
-    void (*loadGlobalIlluminationData)(const char* scenePath) = nullptr;
     void (*releaseTemporaryRenderTextures)() = nullptr;
-    void (*clearPerLevelGraphicsCaches)() = nullptr;
-    void (*scriptingMaintenance)() = nullptr;
     void (*prepareParticleRenderers)() = nullptr;
-    void (*physicsLevelLoaded)() = nullptr;
-    void (*reapplyQualityLevel)() = nullptr;
-    void (*runAfterFirstSceneMethods)() = nullptr;
     // Lightmaps: the current count, the count a loaded settings object holds, appending its
     // lightmaps to the current settings, and a renderer's packed indices (static in the low 16
     // bits, real-time in the high 16).

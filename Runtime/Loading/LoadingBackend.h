@@ -80,8 +80,9 @@ public:
 void SetLoadingBackend(LoadingBackend* backend);
 LoadingBackend& GetLoadingBackend();
 
-// Optional services of the texture and scripting modules used while loading; an empty entry is
-// a module that is not there.
+// Optional services of the texture, procedural-texture and asset-bundle modules used while loading;
+// an empty entry is a module that is not there. The procedural entries wait for the procedural
+// texture system (issue 164), which installs them.
 struct LoadingHooks
 {
     // Uploads the textures whose image data the loading thread has read.
@@ -92,10 +93,6 @@ struct LoadingHooks
     void (*beginProceduralGeneration)() = nullptr;
     bool (*proceduralGenerationPending)() = nullptr;
     void (*updateProceduralTextures)(bool stopping) = nullptr;
-    // The loading thread's attachment to the scripting runtime, recorded root domain included.
-    void* (*getScriptingRootDomain)() = nullptr;
-    void (*attachThreadToScripting)(void* domain) = nullptr;
-    void (*detachThreadFromScripting)() = nullptr;
     // The asset-bundle registry's completion of a scene's preload list from the bundles it names.
     void (*collectPreloadSet)(const std::vector<EngineString>& bundleNames, dynamic_array<InstanceID>& preload,
                               bool scriptsOnly) = nullptr;

@@ -79,8 +79,6 @@ void PreloadManager::StartThreadIfNeeded(bool stopping)
             return;
         }
     }
-    LoadingHooks& hooks = GetLoadingHooks();
-    m_ThreadDomain = hooks.getScriptingRootDomain != nullptr ? hooks.getScriptingRootDomain() : nullptr;
     m_ThreadLeftLoop.store(false, std::memory_order_release);
     m_Thread.Run(&PreloadManager::ThreadMain, this, kThreadStackSize, 1);
 }
@@ -88,12 +86,6 @@ void PreloadManager::StartThreadIfNeeded(bool stopping)
 void* PreloadManager::ThreadMain(void* userData)
 {
     PreloadManager& manager = *static_cast<PreloadManager*>(userData);
-    LoadingHooks& hooks = GetLoadingHooks();
-    if (hooks.attachThreadToScripting != nullptr)
-    {
-        hooks.attachThreadToScripting(manager.m_ThreadDomain);
-    }
-    manager.m_ThreadDomain = nullptr;
     for (;;)
     {
         manager.m_WorkSemaphore.WaitForSignal();
@@ -102,10 +94,6 @@ void* PreloadManager::ThreadMain(void* userData)
             break;
         }
         manager.RunNextOperation();
-    }
-    if (hooks.detachThreadFromScripting != nullptr)
-    {
-        hooks.detachThreadFromScripting();
     }
     manager.m_ThreadLeftLoop.store(true, std::memory_order_release);
     manager.m_ProgressSemaphore.Signal();
@@ -277,7 +265,6 @@ void PreloadManager::Stop()
         operation->Release();
     }
     m_Queued.clear();
-    m_ThreadDomain = nullptr;
 }
 
 namespace

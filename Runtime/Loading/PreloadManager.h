@@ -94,7 +94,6 @@ private:
     Mutex m_Lock;
     dynamic_array<PreloadManagerOperation*> m_Queued;
     dynamic_array<PreloadManagerOperation*> m_Integrating;
-    void* m_ThreadDomain = nullptr;
 };
 
 // The process-wide manager, made on first use.

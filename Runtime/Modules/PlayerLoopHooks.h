@@ -3,10 +3,9 @@
 // Functions of the optional modules that the player loop calls at fixed moments of the frame. A
 // module writes its slots once when it is created; a null slot is skipped. The table is never
 // cleared. Comments say when the player loop calls each slot. The table breaks a real cycle (the
-// modules stand above the loop). Kept for filed issues: the text slot (issue 91), the six canvas
-// slots (issue 101), the 2D physics steps (issue 141), the navigation slots (issue 145), the particle
-// slots (issue 147) and the wind (issue 148). No issue fills yet: the animator, 3D physics, legacy
-// animation, legacy particle and global illumination slots.
+// modules stand above the loop). The navigation, 2D physics, canvas, text and particle modules fill
+// theirs; the animator, 3D physics, legacy animation, particle update, legacy particle, wind and
+// global illumination slots hold their places in the frame's fixed order for modules no issue builds yet.
 using PlayerLoopHook = void (*)();
 
 struct PlayerLoopHooks

@@ -7,10 +7,9 @@
 #include <cstdint>
 
 // The start-up and shutdown work of other subsystems; an empty entry is skipped. The platform screen
-// services fill the screen and cursor entries, the texture module the render-buffer ones and the
-// application the preferences. Kept for filed issues: the GUI manager's (issue 95) and the text
-// caches' (issue 91). No issue fills yet: the hardware statistics, sensors and touches, network,
-// global illumination, temporary render textures and lighting entries.
+// services fill the screen and cursor entries, the GUI module its manager and font entries, the
+// texture module the render-buffer ones (its shutdown entry empties the temporary pool) and the
+// application the preferences.
 struct PlayerEngineServices
 {
     // After the engine started without graphics: the screen's enabled orientations from the player
@@ -24,31 +23,23 @@ struct PlayerEngineServices
     void (*resetGUIDefaultFont)() = nullptr;
     void (*createRenderBufferManager)() = nullptr;
     void (*destroyRenderBufferManager)() = nullptr;
-    void (*sendHardwareStatistics)() = nullptr;
-    void (*closeHardwareStatistics)() = nullptr;
     void (*savePlayerPreferences)() = nullptr;
-    void (*stopSensorsAndTouches)() = nullptr;
     // The screen manager's allow-cursor-lock and cursor-locked flags are cleared.
     void (*releaseCursorLock)() = nullptr;
     void (*showCursor)() = nullptr;
     // The screen manager's focus; losing it unlocks the cursor.
     void (*setScreenFocus)(bool focused) = nullptr;
-    void (*disconnectNetwork)() = nullptr;
-    void (*stopGlobalIllumination)() = nullptr;
-    void (*releaseTemporaryRenderTextures)() = nullptr;
-    void (*cleanupLighting)() = nullptr;
 };
 
 PlayerEngineServices& GetPlayerEngineServices();
 
 // The frame's work of other subsystems; an empty entry is skipped, as an absent module's hook is. The
 // platform screen services fill the screen entries, the render manager its renderer and camera
-// entries, the texture module the buffer ageing and the player its web-stream, mouse-event and shader entries. Kept for
-// filed issues: the GUI entries and the input-event discard (issue 95), the procedural textures (issue 164), the
-// particle renderers (issue 147) and the display script event (issue 88). No issue fills yet: the network and the
-// game-centre entries.
+// entries, the texture module the buffer ageing, the GUI module its input and repaint entries, the
+// particle module its renderers and the player its web-stream, mouse-event and shader entries.
 struct PlayerLoopServices
 {
+    // Kept for the procedural texture system (issue 164), which installs it.
     void (*integrateProceduralTextures)() = nullptr;
     // The screen size in pixels and whether the last pointer position lies inside it.
     void (*getScreenSize)(int& width, int& height) = nullptr;
@@ -62,7 +53,6 @@ struct PlayerLoopServices
     // Whether the GUI used the mouse this frame (the mouse-message pass skips what it used).
     bool (*guiMouseUsed)() = nullptr;
     void (*sendMouseEvents)(bool mouseUsedByGUI, int32_t skipRaycast) = nullptr;
-    void (*networkUpdate)() = nullptr;
     void (*prepareParticleRenderers)() = nullptr;
     void (*updateDeferredRenderers)() = nullptr;
     void (*updateSkinnedMeshes)() = nullptr;
@@ -73,7 +63,6 @@ struct PlayerLoopServices
     bool (*applyPendingResolution)() = nullptr;
     void (*discardInputEvents)() = nullptr;
     void (*checkQueuedShaders)() = nullptr;
-    void (*deliverGameCenterCallback)() = nullptr;
     // The quality level's vSync count (0 without quality settings) and the screen's refresh rate.
     int (*vSyncCount)() = nullptr;
     int (*screenRefreshRate)() = nullptr;

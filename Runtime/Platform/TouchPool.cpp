@@ -271,19 +271,11 @@ void ResetInput()
 {
     g_TouchPool.inputFrame = 1;
     ResetTouchPool();
-    if (g_TouchPool.hooks.clearAccelerometerStore != nullptr)
-    {
-        g_TouchPool.hooks.clearAccelerometerStore();
-    }
 }
 
 void ShutdownInput()
 {
     ResetTouchPool();
-    if (g_TouchPool.hooks.clearAccelerometerStore != nullptr)
-    {
-        g_TouchPool.hooks.clearAccelerometerStore();
-    }
     StopOrientationNotifications();
 }
 
@@ -358,10 +350,6 @@ void EndInputFrame()
     }
     pool.inputFrame = frame + 1;
     EmulateMouseFromTouches();
-    if (pool.hooks.pollGameControllers != nullptr)
-    {
-        pool.hooks.pollGameControllers();
-    }
 }
 
 uint32_t GetTouchCount()

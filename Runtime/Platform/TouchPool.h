@@ -72,11 +72,9 @@ uint32_t GetSnapshotTouchCount();
 const TouchSlot& GetSnapshotTouchSlot(uint32_t index);
 const TouchSlot& GetLiveTouchSlot(uint32_t index);
 
-// Slots for the services that follow the pool: each may stay empty.
+// The service that follows the pool, installed by the shell; it may stay empty.
 struct TouchPoolHooks
 {
-    void (*clearAccelerometerStore)() = nullptr;
-    void (*pollGameControllers)() = nullptr;
     // Ends the kit device's orientation notifications when it generates them.
     void (*stopOrientationNotifications)() = nullptr;
 };

@@ -451,7 +451,6 @@ bool PlayerInitEngineGraphics()
         std::printf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    CallService(GetPlayerEngineServices().sendHardwareStatistics);
     const EngineString problems = PlayerLoadGlobalManagers(kMainDataFile);
     if (!problems.empty())
     {
@@ -533,7 +532,6 @@ bool RequestQuit(bool /*force*/)
     {
         audio->StopVideoTextures();
     }
-    CallService(GetPlayerEngineServices().disconnectNetwork);
     CallService(GetPlayerEngineServices().showCursor);
     CallService(GetPlayerEngineServices().releaseCursorLock);
     StopPreloadManager();
@@ -561,21 +559,18 @@ bool PlayerQuit(bool force)
     {
         ShutdownScriptingRuntime();
     }
-    CallService(GetPlayerEngineServices().stopSensorsAndTouches);
     RemovePersistentLoadingBackend();
     if (GetPersistentManagerPtr() != nullptr)
     {
         // Also ends the asynchronous reader.
         CleanupPersistentManager();
     }
-    CallService(GetPlayerEngineServices().closeHardwareStatistics);
     g_ShutDown = true;
     return true;
 }
 
 void DestroyAllObjects()
 {
-    CallService(GetPlayerEngineServices().stopGlobalIllumination);
     DestroyGameObjects(false);
     DestroyGameObjects(true);
 
@@ -583,7 +578,6 @@ void DestroyAllObjects()
     // which a read takes before the creation lock, so deleting under it would invert that order.
     AcquireObjectCreationLock();
     FlushTextCachesThroughModule();
-    CallService(GetPlayerEngineServices().releaseTemporaryRenderTextures);
     ReleaseObjectCreationLock();
     DeleteObjects([](const Object& object) { return IsGameManager(object) || IsMarkedToSurvive(object); });
     DeleteObjects(&IsGameManager);
@@ -611,7 +605,6 @@ void CleanupEngine()
     EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
     InitializeEngineModules();
     hooks.CallList(EngineLifecycleHooks::kShutdown);
-    CallService(GetPlayerEngineServices().cleanupLighting);
     CallService(GetPlayerEngineServices().destroyRenderBufferManager);
     CallService(GetPlayerEngineServices().destroyGUIManager);
     if (g_JobQueueCreated)

@@ -304,7 +304,6 @@ void PlayerLoop()
             CallPlayerLoopHook(hooks.legacyAnimationUpdate);
             CallPlayerLoopHook(hooks.animatorApply);
         }
-        CallLoopService(GetPlayerLoopServices().networkUpdate);
     }
     CallPlayerLoopHook(hooks.particlesUpdate);
     {
@@ -372,7 +371,6 @@ void PlayerLoop()
     // Native records whose script objects the collector finalized since the last frame.
     DrainMainThreadReleases();
     GetMemoryManager().PerformMaintenance(false);
-    CallLoopService(GetPlayerLoopServices().deliverGameCenterCallback);
     device->ResetFrameStats();
     g_PlayerState.inLoop = false;
 }

@@ -20,9 +20,10 @@ void WaitForScreenCaptureWriter();
 // What the capture needs of the render manager, the cameras and the textures, which other modules
 // install: the screen rectangle, and for super-sampled captures the set-up, one render per pass
 // (the cameras, the immediate-mode GUI repaint and the canvas overlay with the pass's sub-pixel
-// offset applied), and the restoration. Without hooks the screen rectangle is empty. The camera
-// module installs the screen rectangle and the camera steps; the texture steps (bias and anisotropy)
-// run between them, set up after the cameras and restored before them.
+// offset applied), and the restoration. Without hooks the screen rectangle is empty. The application
+// installs the screen rectangle and the shell's rendering interface the texture steps (bias and
+// anisotropy), which run set up after the camera steps and restored before them; the camera steps of
+// a super-sampled capture wait for a camera pass renderer that no issue builds yet.
 struct ScreenCaptureHooks
 {
     bool (*getScreenRect)(float& x, float& y, float& width, float& height) = nullptr;

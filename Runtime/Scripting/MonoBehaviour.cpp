@@ -170,6 +170,18 @@ void MonoBehaviour::InitializeClass()
     {
         return static_cast<MonoBehaviour&>(behaviour).GetScriptType();
     };
+    seam.setScriptFromClass = [](Object& behaviour, ScriptingClassPtr klass, ScriptingObjectPtr adopted)
+    {
+        static_cast<MonoBehaviour&>(behaviour).SetScriptFromClass(klass, adopted);
+    };
+    seam.setScript = [](Object& behaviour, InstanceID script, ScriptingObjectPtr adopted)
+    {
+        static_cast<MonoBehaviour&>(behaviour).SetScript(script, adopted);
+    };
+    seam.getScriptFullClassName = [](Object& behaviour)
+    {
+        return static_cast<const MonoBehaviour&>(behaviour).GetScriptFullClassName();
+    };
     SetScriptBehaviourSeam(seam);
 }
 

@@ -45,10 +45,6 @@ std::vector<Texture*> CollectReloadableTextures()
 void RunReloadHooks(bool unload, bool upload)
 {
     ReloadProceduralTextures(unload, upload);
-    if (g_TextureReloadHooks.markSpritesForRebuild != nullptr)
-    {
-        g_TextureReloadHooks.markSpritesForRebuild();
-    }
 }
 
 uint32_t NextPowerOfTwo(uint32_t value)

@@ -135,12 +135,11 @@ protected:
     bool m_HasMipMap = false;
 };
 
-// What the modules above textures do when every texture reloads: the procedural textures reload
-// (unload, upload) and the sprites mark their render data for rebuilding. None until they exist.
+// What the procedural textures do when every texture reloads (unload, upload); the procedural
+// material (issue 163) installs it.
 struct TextureReloadHooks
 {
     void (*reloadProceduralTextures)(bool unload, bool upload) = nullptr;
-    void (*markSpritesForRebuild)() = nullptr;
 };
 
 TextureReloadHooks& GetTextureReloadHooks();

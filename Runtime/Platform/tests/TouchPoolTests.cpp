@@ -224,15 +224,10 @@ TEST_F(TouchPoolTest, ResetsFreeEverySlotAndCountFrames)
     EXPECT_EQ(GetInputFrame(), 2u);
     EXPECT_EQ(GetActiveTouchCount(), 1u);
     static int stops = 0;
-    static int clears = 0;
-    stops = clears = 0;
+    stops = 0;
     GetTouchPoolHooks().stopOrientationNotifications = []
     {
         ++stops;
-    };
-    GetTouchPoolHooks().clearAccelerometerStore = []
-    {
-        ++clears;
     };
     ShutdownInput();
     EXPECT_EQ(GetLiveTouchCount(), 0u);
@@ -241,7 +236,6 @@ TEST_F(TouchPoolTest, ResetsFreeEverySlotAndCountFrames)
     ResetInput();
     EXPECT_EQ(GetInputFrame(), 1u);
     EXPECT_EQ(stops, 1);
-    EXPECT_EQ(clears, 2);
     GetTouchPoolHooks() = TouchPoolHooks{};
     EXPECT_TRUE(Close().empty());
 }

@@ -167,7 +167,6 @@ RECORDER(webStreams)
 RECORDER(rendererScene)
 RECORDER(renderBuffers)
 RECORDER(guiInput)
-RECORDER(network)
 RECORDER(particleRenderers)
 RECORDER(deferredRenderers)
 RECORDER(skinnedMeshes)
@@ -176,7 +175,6 @@ RECORDER(guiRepaint)
 RECORDER(rendererFrameList)
 RECORDER(discardEvents)
 RECORDER(shaders)
-RECORDER(gameCenter)
 
 // The engine's own script-event service, which the recorder forwards to while a test asks for it.
 void (*g_EngineCallScriptEvent)(const char* method) = nullptr;
@@ -205,7 +203,6 @@ void InstallRecorders()
     services.updateRendererScene = rec_rendererScene;
     services.ageTemporaryRenderBuffers = rec_renderBuffers;
     services.guiProcessInputEvents = rec_guiInput;
-    services.networkUpdate = rec_network;
     services.prepareParticleRenderers = rec_particleRenderers;
     services.updateDeferredRenderers = rec_deferredRenderers;
     services.updateSkinnedMeshes = rec_skinnedMeshes;
@@ -214,7 +211,6 @@ void InstallRecorders()
     services.clearRendererFrameList = rec_rendererFrameList;
     services.discardInputEvents = rec_discardEvents;
     services.checkQueuedShaders = rec_shaders;
-    services.deliverGameCenterCallback = rec_gameCenter;
     g_EngineCallScriptEvent = services.callScriptEvent;
     services.callScriptEvent = [](const char* method)
     {
@@ -453,7 +449,6 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
         "animatorEvaluate",
         "legacyAnimationUpdate",
         "animatorApply",
-        "network",
         "particlesUpdate",
         "audio.Update",
         "legacyParticlesUpdate",
@@ -474,7 +469,6 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
         "rendererFrameList",
         "discardEvents",
         "shaders",
-        "gameCenter",
     };
     EXPECT_EQ(g_Steps, expected);
     EXPECT_FALSE(GetPendingPlatformEvents().bannerLoaded);

@@ -46,8 +46,8 @@ struct ScriptSerializationClasses
     // library counts.
     bool (*isScriptAssemblyImage)(ScriptingImagePtr image) = nullptr;
     // The managed object of an engine object by instance id (0 and unknown ids give null); the
-    // transfer flags word selects the variant that looks among the objects being loaded. Null: the
-    // script wrappers' look-up.
+    // transfer flags word selects the variant that looks among the objects being loaded. Null (as
+    // the engine leaves it): the script wrappers' look-up; serialization tests put their own here.
     ScriptingObjectPtr (*instanceIDToObject)(int32_t instanceID, uint32_t transferFlags) = nullptr;
     // The instance id of the class's script asset, the context of the depth error on the main
     // thread; null or 0: no context.

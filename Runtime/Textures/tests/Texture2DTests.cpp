@@ -189,23 +189,16 @@ TEST_F(Texture2DUploadTest, ExtractImageScalesTheFittingLevelAndNeedsThePixels)
 }
 
 int g_ProceduralReloads = 0;
-int g_SpriteRebuilds = 0;
 
 void CountProceduralReload(bool unload, bool upload)
 {
     g_ProceduralReloads += unload && upload ? 1 : 100;
 }
 
-void CountSpriteRebuild()
-{
-    ++g_SpriteRebuilds;
-}
-
 TEST_F(Texture2DUploadTest, MasterLimitChangeReuploadsAndRunsTheReloadHooks)
 {
-    GetTextureReloadHooks() = {&CountProceduralReload, &CountSpriteRebuild};
+    GetTextureReloadHooks() = {&CountProceduralReload};
     g_ProceduralReloads = 0;
-    g_SpriteRebuilds = 0;
     Texture2D* texture = MakeFilledTexture(16, 16, 4, Texture2D::kMipMapFlag);
     texture->UploadTexture(false);
     Device().ClearCallLog();
@@ -215,7 +208,6 @@ TEST_F(Texture2DUploadTest, MasterLimitChangeReuploadsAndRunsTheReloadHooks)
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_NE(uploads[0].find(" 8 8 4 4 "), std::string::npos) << uploads[0];
     EXPECT_EQ(g_ProceduralReloads, 1);
-    EXPECT_EQ(g_SpriteRebuilds, 1);
 
     Device().ClearCallLog();
     Texture::SetMasterTextureLimit(2, true);
