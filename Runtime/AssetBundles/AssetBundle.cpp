@@ -11,6 +11,7 @@
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Web/WebStream.h"
 
 #include <string_view>
@@ -19,36 +20,10 @@
 namespace
 {
 // One stored container entry.
-struct AssetBundleContainerEntry
-{
-    EngineString first;
-    AssetInfo second;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using AssetBundleContainerEntry = StoredPair<EngineString, AssetInfo>;
 
 // A container entry of the first stored version: the path and the object alone.
-struct AssetBundleOldContainerEntry
-{
-    EngineString first;
-    PPtr<Object> second;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using AssetBundleOldContainerEntry = StoredPair<EngineString, PPtr<Object>>;
 
 EngineString LowerCaseWithSlashes(const EngineString& name)
 {

@@ -5,38 +5,12 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Serialize/StoredPair.h"
 
 namespace
 {
-struct ManifestNameEntry
-{
-    int32_t first = 0;
-    EngineString second;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
-
-struct ManifestInfoEntry
-{
-    int32_t first = 0;
-    AssetBundleInfo second;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using ManifestNameEntry = StoredPair<int32_t, EngineString>;
+using ManifestInfoEntry = StoredPair<int32_t, AssetBundleInfo>;
 
 const bool g_AssetBundleManifestRegistered = []
 {

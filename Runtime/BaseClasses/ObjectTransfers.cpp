@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Serialize/SerializedReference.h"
+#include "Runtime/Serialize/StoredPair.h"
 
 #include <cstring>
 #include <type_traits>
@@ -32,22 +33,7 @@ struct InstallTranslator
 } g_InstallTranslator;
 
 // One stored component-list entry: the class id and the reference.
-struct ComponentPair
-{
-    static constexpr size_t kMinimumSerializedSize = 16;
-
-    int32_t first = 0;
-    PPtr<Vorla::Component> second;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using ComponentPair = StoredPair<int32_t, PPtr<Vorla::Component>, 16>;
 
 // With a resource image pending, the stream holds (count, offset) and the image holds the count
 // stored pairs at that offset: class id, m_FileID, m_PathID, 16 bytes each. The image's bytes are

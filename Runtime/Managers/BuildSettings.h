@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Utilities/Hash128.h"
 #include "Runtime/Managers/ManagerTransfers.h"
+#include "Runtime/Serialize/StoredPair.h"
 
 #include <cstdint>
 #include <string_view>
@@ -29,35 +30,9 @@ struct SerializedHash128
     }
 };
 
-struct ClassHashEntry
-{
-    int32_t first = 0;
-    SerializedHash128 second;
+using ClassHashEntry = StoredPair<int32_t, SerializedHash128>;
 
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
-
-struct ScriptHashEntry
-{
-    SerializedHash128 first;
-    SerializedHash128 second;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using ScriptHashEntry = StoredPair<SerializedHash128, SerializedHash128>;
 
 // The build's scene list with the file of each scene, its capabilities, the content's engine
 // version and the layout hashes of classes and scripts at build time.

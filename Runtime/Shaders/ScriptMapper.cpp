@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -22,22 +23,7 @@ namespace
 constexpr uint32_t kDeferredShaderTableFlag = 1u << 25;
 
 // One stored (shader, name) entry.
-struct ShaderNameEntry
-{
-    static constexpr size_t kMinimumSerializedSize = 16;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class T>
-    void Transfer(T& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-
-    PPtr<Shader> first;
-    EngineString second;
-};
+using ShaderNameEntry = StoredPair<PPtr<Shader>, EngineString, 16>;
 
 // The stored form of the name table's map: an array of entries.
 struct ShaderNameEntries

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
@@ -64,22 +65,7 @@ const char* VariantSetTypeName()
 }
 
 // One stored (shader, variants) entry.
-struct VariantCollectionEntry
-{
-    static constexpr size_t kMinimumSerializedSize = 16;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class T>
-    void Transfer(T& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-
-    PPtr<Shader> first;
-    ShaderVariantCollection::ShaderInfo second;
-};
+using VariantCollectionEntry = StoredPair<PPtr<Shader>, ShaderVariantCollection::ShaderInfo, 16>;
 
 // The warm-up triangle's vertices: position, normal, colour, two texture coordinates and tangent.
 constexpr uint32_t kWarmUpVertexStride = 60;

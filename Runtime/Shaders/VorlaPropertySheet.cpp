@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Managers/ManagerTransfers.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Properties/ColorSpaceCurves.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
@@ -56,22 +57,7 @@ struct SavedPropertyName
 
 // One stored map entry: the name as text, then the value.
 template <class Value>
-struct SavedPropertyEntry
-{
-    static constexpr size_t kMinimumSerializedSize = 4 + MinimumSerializedSize<Value>();
-
-    static const char* GetTypeString() { return "pair"; }
-
-    template <class T>
-    void Transfer(T& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-
-    SavedPropertyName first;
-    Value second{};
-};
+using SavedPropertyEntry = StoredPair<SavedPropertyName, Value, 4 + MinimumSerializedSize<Value>()>;
 
 template <class Value, class Map, class Convert>
 std::vector<SavedPropertyEntry<Value>> EntriesFromMap(const Map& map, Convert convert)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Text/CharacterInfo.h"
 #include "Runtime/Text/FontTypes.h"
 
@@ -65,22 +66,7 @@ struct KerningPair
     }
 };
 
-struct KerningEntry
-{
-    static constexpr size_t kMinimumSerializedSize = 8;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    KerningPair first;
-    float second = 0.0f;
-
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using KerningEntry = StoredPair<KerningPair, float, 8>;
 
 // The stored part of a font, in declaration order. A read fills a copy and commits it whole.
 struct FontFields

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/VorlaPropertySheet.h"
@@ -17,22 +18,7 @@ namespace TextRenderingPrivate
 namespace
 {
 // One cell's advance of an old grid font.
-struct GridKerning
-{
-    static constexpr size_t kMinimumSerializedSize = 8;
-
-    static const char* GetTypeString() { return "pair"; }
-
-    int32_t first = 0;
-    float second = 0.0f;
-
-    template <class TransferT>
-    void Transfer(TransferT& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-};
+using GridKerning = StoredPair<int32_t, float, 8>;
 
 // Grid fonts keep their column and row in 16-bit values, and no more cells than that grid holds.
 constexpr int32_t kMaxGridSide = 32767;
