@@ -3,9 +3,11 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/StoredContainer.h"
 #include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Shader.h"
@@ -26,33 +28,7 @@ constexpr uint32_t kDeferredShaderTableFlag = 1u << 25;
 using ShaderNameEntry = StoredPair<PPtr<Shader>, EngineString, 16>;
 
 // The stored form of the name table's map: an array of entries.
-struct ShaderNameEntries
-{
-    static const char* GetTypeString() { return "map"; }
-
-    template <class T>
-    void Transfer(T& transfer)
-    {
-        if constexpr (std::is_same_v<T, BinaryWriteTransfer>)
-        {
-            TransferPrimitive::WriteBody(transfer, entries);
-        }
-        else if constexpr (kIsStreamReadTransfer<T>)
-        {
-            TransferPrimitive::ReadBody(transfer, entries);
-        }
-        else if constexpr (std::is_same_v<T, RemapTransfer>)
-        {
-            TransferPrimitive::RemapBody(transfer, entries);
-        }
-        else
-        {
-            transfer.TransferFieldBody(entries);
-        }
-    }
-
-    std::vector<ShaderNameEntry> entries;
-};
+using ShaderNameEntries = StoredContainer<ShaderNameEntry, &StoredMapTypeName>;
 
 // The name table's stored record: "m_ObjectToName" only; the name order is derived after reading.
 struct NameTableRecord
@@ -158,37 +134,7 @@ void ScriptMapper::Transfer(T& transfer)
     transfer.Align();
 }
 
-void ScriptMapper::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void ScriptMapper::Transfer_BinaryRead(BinaryReadTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void ScriptMapper::Transfer_Remap(RemapTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void ScriptMapper::Transfer_TypeTree(TypeTreeTransfer& transfer)
-{
-    transfer.BeginField(CommonName::Base(), "ScriptMapper", this, 0);
-    Transfer(transfer);
-    transfer.EndField();
-}
-
-void ScriptMapper::Transfer_SwappedRead(SwappedReadTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void ScriptMapper::Transfer_SafeRead(SafeReadTransfer& transfer)
-{
-    transfer.TransferRoot(*this, "ScriptMapper");
-}
+VORLA_IMPLEMENT_TRANSFERS_UNDER(ScriptMapper, "ScriptMapper")
 
 template void ScriptMapper::Transfer(SafeReadTransfer&);
 

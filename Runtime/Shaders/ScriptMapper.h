@@ -4,6 +4,7 @@
 // by the name written in their text, for scripts, materials and the shader builder's fallbacks,
 // dependencies and used passes.
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Shaders/ShaderNameTable.h"
 
 #include <cstdint>
@@ -29,12 +30,7 @@ public:
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
 
-    void Transfer_BinaryWrite(BinaryWriteTransfer& transfer) override;
-    void Transfer_BinaryRead(BinaryReadTransfer& transfer) override;
-    void Transfer_Remap(RemapTransfer& transfer) override;
-    void Transfer_TypeTree(TypeTreeTransfer& transfer) override;
-    void Transfer_SwappedRead(SwappedReadTransfer& transfer) override;
-    void Transfer_SafeRead(SafeReadTransfer& transfer) override;
+    VORLA_DECLARE_TRANSFER_OVERRIDES
 
     // The name table is stored only without transfer flag bit 25 or with the preload flag set.
     template <class T>

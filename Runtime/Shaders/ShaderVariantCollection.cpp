@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -10,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/StoredContainer.h"
 #include "Runtime/Serialize/StoredPair.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Pass.h"
@@ -24,46 +26,6 @@
 
 namespace
 {
-// Stores a vector as a container of the given type name ("map", "set").
-template <class Element, const char* (*TypeName)()>
-struct StoredVariantContainer
-{
-    static const char* GetTypeString() { return TypeName(); }
-
-    template <class T>
-    void Transfer(T& transfer)
-    {
-        if constexpr (std::is_same_v<T, BinaryWriteTransfer>)
-        {
-            TransferPrimitive::WriteBody(transfer, entries);
-        }
-        else if constexpr (kIsStreamReadTransfer<T>)
-        {
-            TransferPrimitive::ReadBody(transfer, entries);
-        }
-        else if constexpr (std::is_same_v<T, RemapTransfer>)
-        {
-            TransferPrimitive::RemapBody(transfer, entries);
-        }
-        else
-        {
-            transfer.TransferFieldBody(entries);
-        }
-    }
-
-    std::vector<Element> entries;
-};
-
-const char* VariantMapTypeName()
-{
-    return "map";
-}
-
-const char* VariantSetTypeName()
-{
-    return "set";
-}
-
 // One stored (shader, variants) entry.
 using VariantCollectionEntry = StoredPair<PPtr<Shader>, ShaderVariantCollection::ShaderInfo, 16>;
 
@@ -146,7 +108,7 @@ void ShaderVariantCollection::VariantInfo::Transfer(T& transfer)
 template <class T>
 void ShaderVariantCollection::ShaderInfo::Transfer(T& transfer)
 {
-    StoredVariantContainer<VariantInfo, &VariantSetTypeName> stored;
+    StoredContainer<VariantInfo, &StoredSetTypeName> stored;
     if constexpr (!kIsReadingTransfer<T>)
     {
         stored.entries = variants;
@@ -162,7 +124,7 @@ template <class T>
 void ShaderVariantCollection::Transfer(T& transfer)
 {
     NamedObject::Transfer(transfer);
-    StoredVariantContainer<VariantCollectionEntry, &VariantMapTypeName> stored;
+    StoredContainer<VariantCollectionEntry, &StoredMapTypeName> stored;
     if constexpr (!kIsReadingTransfer<T>)
     {
         for (const auto& [id, info] : m_Shaders)
@@ -195,37 +157,7 @@ void ShaderVariantCollection::Transfer(T& transfer)
 
 template void ShaderVariantCollection::Transfer(SafeReadTransfer&);
 
-void ShaderVariantCollection::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void ShaderVariantCollection::Transfer_BinaryRead(BinaryReadTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void ShaderVariantCollection::Transfer_Remap(RemapTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void ShaderVariantCollection::Transfer_TypeTree(TypeTreeTransfer& transfer)
-{
-    transfer.BeginField(CommonName::Base(), "ShaderVariantCollection", this, 0);
-    Transfer(transfer);
-    transfer.EndField();
-}
-
-void ShaderVariantCollection::Transfer_SwappedRead(SwappedReadTransfer& transfer)
-{
-    Transfer(transfer);
-}
-
-void ShaderVariantCollection::Transfer_SafeRead(SafeReadTransfer& transfer)
-{
-    transfer.TransferRoot(*this, "ShaderVariantCollection");
-}
+VORLA_IMPLEMENT_TRANSFERS_UNDER(ShaderVariantCollection, "ShaderVariantCollection")
 
 void ShaderVariantCollection::WarmUp()
 {

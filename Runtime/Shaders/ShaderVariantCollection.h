@@ -4,6 +4,7 @@
 // draws one invisible triangle with every listed variant, so that the device builds those programs
 // before the first frame that needs them.
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 
 #include <cstdint>
@@ -55,12 +56,7 @@ public:
 
     void AfterLoad(int32_t) override {}
 
-    void Transfer_BinaryWrite(BinaryWriteTransfer& transfer) override;
-    void Transfer_BinaryRead(BinaryReadTransfer& transfer) override;
-    void Transfer_Remap(RemapTransfer& transfer) override;
-    void Transfer_TypeTree(TypeTreeTransfer& transfer) override;
-    void Transfer_SwappedRead(SwappedReadTransfer& transfer) override;
-    void Transfer_SafeRead(SafeReadTransfer& transfer) override;
+    VORLA_DECLARE_TRANSFER_OVERRIDES
 
     // When two stored entries name the same shader, the first stays.
     template <class T>
