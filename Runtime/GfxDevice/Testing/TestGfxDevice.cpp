@@ -578,28 +578,54 @@ void TestGfxDevice::SetAmbient(const float ambient[4])
     Log("SetAmbient %g %g %g %g", ambient[0], ambient[1], ambient[2], ambient[3]);
 }
 
-IndexBuffer* TestGfxDevice::CreateIndexBuffer()
+// The index and vertex buffers share one life cycle; `kind` ("Index", "Vertex") names the half in
+// the log lines.
+template <class TestBufferT, class BufferT>
+BufferT* TestGfxDevice::CreateTestBuffer(void (GfxDevice::*registerBuffer)(BufferT*), const char* kind)
 {
     if (!m_CanCreateBuffers)
     {
         return nullptr;
     }
-    TestIndexBuffer* buffer = new TestIndexBuffer;
-    RegisterIndexBuffer(buffer);
-    Log("CreateIndexBuffer");
+    TestBufferT* buffer = new TestBufferT;
+    (this->*registerBuffer)(buffer);
+    Log("Create%sBuffer", kind);
     return buffer;
+}
+
+template <class TestBufferT, class BufferT>
+void TestGfxDevice::UpdateTestBuffer(BufferT* buffer, const char* kind, int32_t usage, int32_t mode, size_t bytes,
+                                     const void* data, uint32_t flags)
+{
+    Log("Update%sBuffer %d %d %zu %u", kind, usage, mode, bytes, flags);
+    if (buffer == nullptr || !m_BuffersGrow)
+    {
+        return;
+    }
+    static_cast<TestBufferT*>(buffer)->Store(usage, mode, bytes, data);
+}
+
+template <class BufferT>
+void TestGfxDevice::DeleteTestBuffer(BufferT* buffer, void (GfxDevice::*unregisterBuffer)(BufferT*), const char* kind)
+{
+    if (buffer == nullptr)
+    {
+        return;
+    }
+    (this->*unregisterBuffer)(buffer);
+    Log("Delete%sBuffer", kind);
+    delete buffer;
+}
+
+IndexBuffer* TestGfxDevice::CreateIndexBuffer()
+{
+    return CreateTestBuffer<TestIndexBuffer>(&TestGfxDevice::RegisterIndexBuffer, "Index");
 }
 
 void TestGfxDevice::UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
                                       uint32_t flags)
 {
-    TestIndexBuffer* test = static_cast<TestIndexBuffer*>(buffer);
-    Log("UpdateIndexBuffer %d %d %zu %u", usage, mode, bytes, flags);
-    if (test == nullptr || !m_BuffersGrow)
-    {
-        return;
-    }
-    test->Store(usage, mode, bytes, data);
+    UpdateTestBuffer<TestIndexBuffer>(buffer, "Index", usage, mode, bytes, data, flags);
 }
 
 void* TestGfxDevice::BeginWriteIndices(IndexBuffer* buffer, size_t offset, size_t size)
@@ -615,37 +641,18 @@ void TestGfxDevice::EndWriteIndices(IndexBuffer*, size_t bytesWritten)
 
 void TestGfxDevice::DeleteIndexBuffer(IndexBuffer* buffer)
 {
-    if (buffer == nullptr)
-    {
-        return;
-    }
-    UnregisterIndexBuffer(buffer);
-    Log("DeleteIndexBuffer");
-    delete buffer;
+    DeleteTestBuffer(buffer, &TestGfxDevice::UnregisterIndexBuffer, "Index");
 }
 
 VertexBuffer* TestGfxDevice::CreateVertexBuffer()
 {
-    if (!m_CanCreateBuffers)
-    {
-        return nullptr;
-    }
-    TestVertexBuffer* buffer = new TestVertexBuffer;
-    RegisterVertexBuffer(buffer);
-    Log("CreateVertexBuffer");
-    return buffer;
+    return CreateTestBuffer<TestVertexBuffer>(&TestGfxDevice::RegisterVertexBuffer, "Vertex");
 }
 
 void TestGfxDevice::UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes,
                                        const void* data, uint32_t flags)
 {
-    TestVertexBuffer* test = static_cast<TestVertexBuffer*>(buffer);
-    Log("UpdateVertexBuffer %d %d %zu %u", usage, mode, bytes, flags);
-    if (test == nullptr || !m_BuffersGrow)
-    {
-        return;
-    }
-    test->Store(usage, mode, bytes, data);
+    UpdateTestBuffer<TestVertexBuffer>(buffer, "Vertex", usage, mode, bytes, data, flags);
 }
 
 void* TestGfxDevice::BeginWriteVertices(VertexBuffer* buffer, size_t offset, size_t size)
@@ -661,13 +668,7 @@ void TestGfxDevice::EndWriteVertices(VertexBuffer*, size_t bytesWritten)
 
 void TestGfxDevice::DeleteVertexBuffer(VertexBuffer* buffer)
 {
-    if (buffer == nullptr)
-    {
-        return;
-    }
-    UnregisterVertexBuffer(buffer);
-    Log("DeleteVertexBuffer");
-    delete buffer;
+    DeleteTestBuffer(buffer, &TestGfxDevice::UnregisterVertexBuffer, "Vertex");
 }
 
 VertexDeclaration* TestGfxDevice::GetVertexDeclaration(const VertexChannelLayout& layout)

@@ -397,6 +397,13 @@ private:
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void BindShaders(const ShaderStageBinding* stages);
     void RecordDrawnBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, const DrawBuffersRange& range);
+    template <class TestBufferT, class BufferT>
+    BufferT* CreateTestBuffer(void (GfxDevice::*registerBuffer)(BufferT*), const char* kind);
+    template <class TestBufferT, class BufferT>
+    void UpdateTestBuffer(BufferT* buffer, const char* kind, int32_t usage, int32_t mode, size_t bytes,
+                          const void* data, uint32_t flags);
+    template <class BufferT>
+    void DeleteTestBuffer(BufferT* buffer, void (GfxDevice::*unregisterBuffer)(BufferT*), const char* kind);
 
     std::vector<std::string> m_CallLog;
     std::vector<std::pair<std::string, ProgramFailure>> m_ProgramFailures;
