@@ -127,7 +127,7 @@ struct GlesBatchingFrame
         values.resize(size_t(output.parameters->GetValueByteCount()));
         ShaderStageBinding stages[kShaderTypeCount];
         stages[kShaderVertex].program = program.get();
-        stages[kShaderVertex].parameters = output.parameters;
+        stages[kShaderVertex].parameters = output.parameters.get();
         stages[kShaderVertex].values = values.data();
         device->SetShadersThreadable(stages);
         const int32_t viewport[4] = {0, 0, 16, 16};

@@ -126,7 +126,7 @@ void BM_DeviceDraws(benchmark::State& state)
     for (int i = 0; i < 2; ++i)
     {
         stages[i][kShaderVertex].program = bench.programs[i].program.get();
-        stages[i][kShaderVertex].parameters = bench.programs[i].output.parameters;
+        stages[i][kShaderVertex].parameters = bench.programs[i].output.parameters.get();
         stages[i][kShaderVertex].values = bench.programs[i].values.data();
     }
     VertexStreamSource stream;

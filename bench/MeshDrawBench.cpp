@@ -94,7 +94,7 @@ struct MeshDrawBenchContext
         device->SetViewport(viewport);
         ShaderStageBinding stages[kShaderTypeCount];
         stages[kShaderVertex].program = program.get();
-        stages[kShaderVertex].parameters = output.parameters;
+        stages[kShaderVertex].parameters = output.parameters.get();
         device->SetShadersThreadable(stages);
         ready = true;
     }

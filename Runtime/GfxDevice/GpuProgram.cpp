@@ -63,34 +63,28 @@ GpuProgram* CreateWith(GpuProgramCreatorKind kind, const char* text, size_t leng
 }
 } // namespace
 
-ProgramBuildResult::~ProgramBuildResult()
-{
-    delete parameters;
-    delete channelBindings;
-}
+ProgramBuildResult::ProgramBuildResult() = default;
+
+ProgramBuildResult::~ProgramBuildResult() = default;
 
 void ProgramBuildResult::Init()
 {
-    delete parameters;
-    parameters = nullptr;
-    delete channelBindings;
-    channelBindings = nullptr;
+    parameters.reset();
+    channelBindings.reset();
     shader = nullptr;
     reserved = 0;
 }
 
 ProgramParamLayout* ProgramBuildResult::CreateParameters()
 {
-    delete parameters;
-    parameters = new ProgramParamLayout;
-    return parameters;
+    parameters = std::make_unique<ProgramParamLayout>();
+    return parameters.get();
 }
 
 ShaderChannelBindings* ProgramBuildResult::CreateChannelBindings()
 {
-    delete channelBindings;
-    channelBindings = new ShaderChannelBindings;
-    return channelBindings;
+    channelBindings = std::make_unique<ShaderChannelBindings>();
+    return channelBindings.get();
 }
 
 void RegisterGpuProgramCreator(GpuProgramCreatorKind kind, GpuProgramCreator creator)

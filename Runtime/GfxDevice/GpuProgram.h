@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class ProgramParamLayout;
@@ -33,11 +34,10 @@ protected:
 };
 
 // What CreateGpuProgram hands back besides the program: the parameter layout and the vertex
-// channel bindings (each created on request and owned here) and the shader the program belongs
-// to, for messages.
+// channel bindings (each created on request) and the shader the program belongs to, for messages.
 struct ProgramBuildResult
 {
-    ProgramBuildResult() = default;
+    ProgramBuildResult();
     ProgramBuildResult(const ProgramBuildResult&) = delete;
     ProgramBuildResult& operator=(const ProgramBuildResult&) = delete;
     ~ProgramBuildResult();
@@ -46,8 +46,8 @@ struct ProgramBuildResult
     ProgramParamLayout* CreateParameters();
     ShaderChannelBindings* CreateChannelBindings();
 
-    ProgramParamLayout* parameters = nullptr;
-    ShaderChannelBindings* channelBindings = nullptr;
+    std::unique_ptr<ProgramParamLayout> parameters;
+    std::unique_ptr<ShaderChannelBindings> channelBindings;
     const void* shader = nullptr;
     int32_t reserved = 0;
 };

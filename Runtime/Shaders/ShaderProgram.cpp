@@ -110,7 +110,7 @@ void SubProgram::CompileIfNeeded()
     output.Init();
     m_GpuProgram = device->CreateGpuProgram(m_Source, output);
     device->SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());
-    if (output.parameters != nullptr && output.parameters != m_Parameters.get())
+    if (output.parameters != nullptr && output.parameters.get() != m_Parameters.get())
     {
         *m_Parameters = *output.parameters;
     }

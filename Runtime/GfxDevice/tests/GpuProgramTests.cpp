@@ -167,7 +167,7 @@ TEST(GpuProgramText, TestDeviceMakesAProgramOfEveryText)
     EXPECT_TRUE(capture.HasReport("GpuProgram creation error: empty shader string"));
     device.DestroyGpuProgram(program.release());
     ShaderChannelBindings* bindings = output.CreateChannelBindings();
-    EXPECT_EQ(output.channelBindings, bindings);
+    EXPECT_EQ(output.channelBindings.get(), bindings);
     output.Init();
     EXPECT_EQ(output.channelBindings, nullptr);
 }

@@ -69,7 +69,7 @@ TEST(ProgramParamLayout, StateMatricesAndConstantBuffers)
 
     ProgramBuildResult output;
     ProgramParamLayout* created = output.CreateParameters();
-    EXPECT_EQ(output.parameters, created);
+    EXPECT_EQ(output.parameters.get(), created);
     EXPECT_EQ(created->GetState(), ProgramParamLayout::kNew);
 }
 

@@ -169,7 +169,7 @@ protected:
         m_Values.resize(size_t(built.output.parameters->GetValueByteCount()));
         ShaderStageBinding stages[kShaderTypeCount];
         stages[kShaderVertex].program = built.program.get();
-        stages[kShaderVertex].parameters = built.output.parameters;
+        stages[kShaderVertex].parameters = built.output.parameters.get();
         stages[kShaderVertex].values = m_Values.data();
         m_Device->SetShadersThreadable(stages);
     }

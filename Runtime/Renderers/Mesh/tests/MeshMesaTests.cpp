@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(m_Program->IsSupported()) << log;
         ShaderStageBinding stages[kShaderTypeCount];
         stages[kShaderVertex].program = m_Program.get();
-        stages[kShaderVertex].parameters = m_Output.parameters;
+        stages[kShaderVertex].parameters = m_Output.parameters.get();
         m_Device->SetShadersThreadable(stages);
     }
 
@@ -268,9 +268,9 @@ public:
         lastPass = pass;
         ShaderStageBinding stages[kShaderTypeCount];
         stages[kShaderVertex].program = program;
-        stages[kShaderVertex].parameters = output->parameters;
+        stages[kShaderVertex].parameters = output->parameters.get();
         device->SetShadersThreadable(stages);
-        return output->channelBindings;
+        return output->channelBindings.get();
     }
 
     GfxDeviceGLES* device = nullptr;
@@ -347,7 +347,7 @@ TEST_F(MeshMesaTest, MissingChannelsReadTheDefaultStreamOrTheLowerTexCoord)
         ASSERT_NE(program, nullptr) << log;
         ShaderStageBinding stages[kShaderTypeCount];
         stages[kShaderVertex].program = program.get();
-        stages[kShaderVertex].parameters = output.parameters;
+        stages[kShaderVertex].parameters = output.parameters.get();
         m_Device->SetShadersThreadable(stages);
         Clear();
         DrawMeshWithChannelBindings(*output.channelBindings, *mesh, 0, nullptr);
