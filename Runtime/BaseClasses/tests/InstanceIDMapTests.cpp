@@ -409,10 +409,16 @@ struct ConfirmAcrossThreads
 
 void WaitForStage(const std::atomic<int>& stage, int wanted)
 {
-    while (stage.load(std::memory_order_acquire) < wanted)
+    for (int seen = stage.load(std::memory_order_acquire); seen < wanted; seen = stage.load(std::memory_order_acquire))
     {
-        ThreadSleep(0.0005);
+        stage.wait(seen, std::memory_order_acquire);
     }
+}
+
+void AdvanceStage(std::atomic<int>& stage, int value)
+{
+    stage.store(value, std::memory_order_release);
+    stage.notify_all();
 }
 
 // Confirms the pair on its own thread, then checks again once the main thread deleted the object.
@@ -424,7 +430,7 @@ void* ConfirmThenRecheck(void* data)
         state.confirmedBefore = FindLoadedObjectAt(state.id, state.object) == state.object &&
                                 FindLoadedObjectAt(state.id, state.object) == state.object;
     }
-    state.stage.store(1, std::memory_order_release);
+    AdvanceStage(state.stage, 1);
     WaitForStage(state.stage, 2);
     {
         ScopedObjectCreationLock lock;
@@ -462,7 +468,7 @@ TEST(InstanceIDMap, ConfirmedPairsEndWithRemovalsOnOtherThreads)
     checker.Run(&ConfirmThenRecheck, &state);
     WaitForStage(state.stage, 1);
     DeleteObjectNow(state.object);
-    state.stage.store(2, std::memory_order_release);
+    AdvanceStage(state.stage, 2);
     checker.WaitForExit(false);
     EXPECT_TRUE(state.confirmedBefore);
     EXPECT_FALSE(state.foundAfter);

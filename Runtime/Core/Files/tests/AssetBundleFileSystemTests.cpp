@@ -113,6 +113,7 @@ void* LookUpRedirects(void* data)
         if (entry.Handler() != nullptr && shared.target == entry.Path())
         {
             shared.found.fetch_add(1);
+            shared.found.notify_all();
         }
     }
     return nullptr;
@@ -136,10 +137,8 @@ TEST_F(ArchiveRedirects, ConcurrentLookupsDuringMountsAreClean)
         Archive().RemoveRedirect("archive:/Bundle/Scene");
     }
     Archive().AddRedirect("archive:/Bundle/Scene", shared.target.c_str());
-    while (shared.found.load() == 0)
-    {
-        ThreadSleep(0.001);
-    }
+    // The last redirect stays, so a reader finds it and wakes this wait.
+    shared.found.wait(0);
     shared.stop.store(true);
     for (Thread& reader : readers)
     {
