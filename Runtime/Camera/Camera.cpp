@@ -124,16 +124,16 @@ Camera::Camera(MemLabelIdentifier label)
     m_WorldToClipMatrix.SetIdentity();
     m_CullingProjectionMatrix.SetIdentity();
     m_RenderLoop = CreateRenderLoop(*this);
-    m_ShadowCache = new std::map<int32_t, RenderTexture*>();
-    m_IntermediateRenderers = new IntermediateRendererList();
+    m_ShadowCache = std::make_unique<std::map<int32_t, RenderTexture*>>();
+    m_IntermediateRenderers = std::make_unique<IntermediateRendererList>();
     RestoreBackBufferTargets();
 }
 
 Camera::~Camera()
 {
-    delete m_IntermediateRenderers;
+    m_IntermediateRenderers.reset();
     DeleteRenderLoop(m_RenderLoop);
-    delete m_ShadowCache;
+    m_ShadowCache.reset();
 }
 
 void Camera::InitializeClass()

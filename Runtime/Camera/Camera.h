@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class GfxDevice;
@@ -406,7 +407,7 @@ private:
     Matrix4x4f m_WorldToClipMatrix;
     Matrix4x4f m_CullingProjectionMatrix;
     RenderLoop* m_RenderLoop = nullptr;
-    std::map<int32_t, RenderTexture*>* m_ShadowCache = nullptr;
+    std::unique_ptr<std::map<int32_t, RenderTexture*>> m_ShadowCache;
     PPtr<RenderTexture> m_TargetTexture;
     RenderSurfaceRef m_TargetColorBuffers[kMaxColorRenderTargets] = {};
     int32_t m_TargetColorCount = 1;
@@ -418,7 +419,7 @@ private:
     uint32_t m_TargetDisplay = 0;
     PPtr<Shader> m_ReplacementShader;
     EngineString m_ReplacementTag;
-    IntermediateRendererList* m_IntermediateRenderers = nullptr;
+    std::unique_ptr<IntermediateRendererList> m_IntermediateRenderers;
     uint32_t m_ClearFlags = kClearSkybox;
     ColorRGBAf m_BackGroundColor;
     Rectf m_NormalizedViewPortRect;

@@ -110,8 +110,15 @@ uint32_t ReadLittleEndian32(const uint8_t* bytes)
 }
 } // namespace
 
+// Ends its stream when it goes, also after a failed decoder set-up.
 struct LzmaDecoderState
 {
+    LzmaDecoderState() = default;
+    LzmaDecoderState(const LzmaDecoderState&) = delete;
+    LzmaDecoderState& operator=(const LzmaDecoderState&) = delete;
+
+    ~LzmaDecoderState() { lzma_end(&stream); }
+
     lzma_stream stream = LZMA_STREAM_INIT;
 };
 
@@ -129,12 +136,7 @@ CompressedFileStream::~CompressedFileStream()
 
 void CompressedFileStream::ReleaseDecoder()
 {
-    if (m_Decoder != nullptr)
-    {
-        lzma_end(&m_Decoder->stream);
-        delete m_Decoder;
-        m_Decoder = nullptr;
-    }
+    m_Decoder.reset();
     if (m_Output != nullptr)
     {
         VORLA_FREE(kMemFile, m_Output);
@@ -175,7 +177,7 @@ bool CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t length)
     lzma_set_ext_size(options, total);
     filters[0].options = &options;
 
-    m_Decoder = new LzmaDecoderState;
+    m_Decoder = std::make_unique<LzmaDecoderState>();
     m_Decoder->stream.allocator = &g_LzmaAllocator;
     result = lzma_raw_decoder(&m_Decoder->stream, filters);
     if (result != LZMA_OK)

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Utilities/Hash128.h"
 #include "Runtime/Web/FileStream.h"
 
+#include <memory>
+
 struct LzmaDecoderState;
 
 // LZMA payloads: the 13-byte header, then a raw LZMA decoder of known output size.
@@ -35,7 +37,7 @@ private:
     void ReleaseDecoder();
 
     bool m_DecoderReady = false;
-    LzmaDecoderState* m_Decoder = nullptr;
+    std::unique_ptr<LzmaDecoderState> m_Decoder;
     std::atomic<uint64_t> m_UncompressedTotal{0};
     std::atomic<uint64_t> m_Processed{0};
     uint8_t* m_Output = nullptr;

@@ -455,7 +455,7 @@ std::vector<CacheIndexRecord> Cache::GetIndex() const
 
 CachingManager::CachingManager()
 {
-    m_Cache = new Cache;
+    m_Cache = std::make_unique<Cache>();
     m_Cache->OpenCache(kCacheFolderName, Cache::kUnlimitedBytes);
     EngineString root = GetCachingRoot();
     if (!root.empty())
@@ -479,10 +479,7 @@ CachingManager::CachingManager()
     m_Initialized = true;
 }
 
-CachingManager::~CachingManager()
-{
-    delete m_Cache;
-}
+CachingManager::~CachingManager() = default;
 
 CachingManager& GetCachingManager()
 {

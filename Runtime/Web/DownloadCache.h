@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct Hash128;
@@ -89,7 +90,7 @@ public:
     bool IsInitialized() const { return m_Initialized; }
 
 private:
-    Cache* m_Cache = nullptr;
+    std::unique_ptr<Cache> m_Cache;
     bool m_Initialized = false;
 };
 

@@ -314,33 +314,46 @@ bool WebStream::CreateFileStream()
         return false;
     }
     const bool cached = !m_CacheURL.empty();
-    FileStream* stream = nullptr;
+    std::unique_ptr<FileStream> stream;
     if (m_Header.compressed)
     {
-        stream = cached ? new CompressedFileStreamDiskCache(m_CacheURL, m_Hash) : new CompressedFileStreamMemory;
+        if (cached)
+        {
+            stream = std::make_unique<CompressedFileStreamDiskCache>(m_CacheURL, m_Hash);
+        }
+        else
+        {
+            stream = std::make_unique<CompressedFileStreamMemory>();
+        }
     }
     else
     {
-        UncompressedFileStream* raw =
-            cached ? new UncompressedFileStreamDiskCache(m_CacheURL, m_Hash) : new UncompressedFileStream;
+        std::unique_ptr<UncompressedFileStream> raw;
+        if (cached)
+        {
+            raw = std::make_unique<UncompressedFileStreamDiskCache>(m_CacheURL, m_Hash);
+        }
+        else
+        {
+            raw = std::make_unique<UncompressedFileStream>();
+        }
         if (m_Header.formatVersion >= 2)
         {
             // A complete size below the header size cannot be met: the length check then fails.
             raw->SetExpectedTotal(
                 m_Header.completeFileSize >= m_Header.headerSize ? m_Header.completeFileSize - m_Header.headerSize : 0);
         }
-        stream = raw;
+        stream = std::move(raw);
     }
     stream->SetExpectedChecksum(m_ExpectedChecksum);
-    m_FileStream = stream;
+    m_FileStream = std::move(stream);
     return true;
 }
 
 void WebStream::DestroyFileStream()
 {
     ScopedMutexLock lock(GlobalMutex());
-    delete m_FileStream;
-    m_FileStream = nullptr;
+    m_FileStream.reset();
 }
 
 bool WebStream::ProcessChunk(const uint8_t* bytes, size_t length)

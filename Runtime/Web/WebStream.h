@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 class FileStream;
 
@@ -73,7 +74,7 @@ public:
     const EngineString& GetCacheURL() const { return m_CacheURL; }
 
     // The file stream, read under the global web-stream mutex; null until the first data.
-    FileStream* GetFileStream() const { return m_FileStream; }
+    FileStream* GetFileStream() const { return m_FileStream.get(); }
 
     // On the active list (updated each frame).
     bool IsActive() const { return m_Link.next != nullptr; }
@@ -142,7 +143,7 @@ private:
 
     WebStreamHeader m_Header;
     Thread m_Thread;
-    FileStream* m_FileStream = nullptr;
+    std::unique_ptr<FileStream> m_FileStream;
     bool m_FellBackToMemory = false;
 
     Mutex m_QueueMutex;
