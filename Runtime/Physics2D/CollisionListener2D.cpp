@@ -103,14 +103,11 @@ CollisionListener2D& GetPhysics2DCollisionListener()
 
 CollisionListener2D::CollisionListener2D()
     : m_Sink(&SendToEveryComponent)
-    , m_Adapter(new LibraryListener(*this))
+    , m_Adapter(std::make_unique<LibraryListener>(*this))
 {
 }
 
-CollisionListener2D::~CollisionListener2D()
-{
-    delete m_Adapter;
-}
+CollisionListener2D::~CollisionListener2D() = default;
 
 void CollisionListener2D::SetMessageSink(Collision2DMessageSink sink)
 {

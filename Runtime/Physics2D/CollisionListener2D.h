@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -118,7 +119,7 @@ private:
     std::vector<Collision2DReport> m_Pending;
     std::unordered_set<const b2Contact*> m_KeptDisabled;
     Collision2DMessageSink m_Sink;
-    b2ContactListener* m_Adapter;
+    std::unique_ptr<b2ContactListener> m_Adapter;
 };
 
 CollisionListener2D& GetPhysics2DCollisionListener();
