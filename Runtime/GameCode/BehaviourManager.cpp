@@ -55,16 +55,15 @@ BaseBehaviourManager::~BaseBehaviourManager()
                 sentinel->next->Unlink();
             }
         }
-        delete lists;
     }
 }
 
 void BaseBehaviourManager::LinkBehaviour(ListNode& node, int32_t key)
 {
-    Lists*& lists = m_Lists[key];
+    std::unique_ptr<Lists>& lists = m_Lists[key];
     if (lists == nullptr)
     {
-        lists = new Lists();
+        lists = std::make_unique<Lists>();
         lists->run.MakeSentinel();
         lists->pending.MakeSentinel();
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 // Update lists ordered by an execution-order key (ascending) and, within one key, by joining order.
 // Joining and leaving are constant-time and allocation-free (the nodes live in the behaviours), and
@@ -40,7 +41,7 @@ private:
     };
 
     // Sentinels are heap nodes so that their addresses stay put while the map changes.
-    std::map<int32_t, Lists*> m_Lists;
+    std::map<int32_t, std::unique_ptr<Lists>> m_Lists;
 };
 
 class BehaviourManager final : public BaseBehaviourManager
