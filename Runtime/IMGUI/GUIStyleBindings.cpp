@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/IMGUI/GUIBindingSupport.h"
 #include "Runtime/IMGUI/GUIDefaults.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -33,6 +35,24 @@ bool PointsIntoStyle(Obj self)
 }
 
 template <class Record>
+void DeleteRecord(void* record)
+{
+    delete static_cast<Record*>(record);
+}
+
+// Finalizers call these on the collector's thread: there the field is cleared at once and the
+// record is freed on the main thread's next drain, so no GUI state is touched off the main thread.
+void Release(MainThreadRelease release, void* record)
+{
+    if (!CurrentThreadIsMainThread())
+    {
+        QueueMainThreadRelease(release, record);
+        return;
+    }
+    release(record);
+}
+
+template <class Record>
 void Cleanup(Obj self)
 {
     if (self == nullptr)
@@ -40,11 +60,17 @@ void Cleanup(Obj self)
         return;
     }
     void*& field = *FirstFieldOf(self);
-    if (field != nullptr && !PointsIntoStyle(self))
-    {
-        delete static_cast<Record*>(field);
-    }
+    void* record = field;
     field = nullptr;
+    if (record != nullptr && !PointsIntoStyle(self))
+    {
+        Release(&DeleteRecord<Record>, record);
+    }
+}
+
+void DeleteStyle(void* record)
+{
+    delete &GUIStyle::FromValue(*static_cast<GUIStyleValue*>(record));
 }
 
 GUIStyleState& State(Obj self)
@@ -188,11 +214,12 @@ void GUIStyle_Cleanup(Obj self)
         return;
     }
     void*& field = *FirstFieldOf(self);
-    if (field != nullptr)
-    {
-        delete &GUIStyle::FromValue(*static_cast<GUIStyleValue*>(field));
-    }
+    void* record = field;
     field = nullptr;
+    if (record != nullptr)
+    {
+        Release(&DeleteStyle, record);
+    }
 }
 
 Str GUIStyle_get_name(Obj self)

@@ -130,4 +130,14 @@ inline constexpr const char* kCanvasVertexLimitWarning =
 // RectTransform.GetLocalCorners and GetWorldCorners with a null array or one of fewer than four.
 inline constexpr const char* kLocalCornersArrayError = "GetLocalCorners needs an array of at least four elements.";
 inline constexpr const char* kWorldCornersArrayError = "GetWorldCorners needs an array of at least four elements.";
+// The immediate-mode GUI. The GUI guard's message; a style drawn with a null content; a skin's Apply
+// without custom styles; FindStyle on a destroyed skin; GetStyle's warning (%s the style's name, the
+// skin's name, the current event's type); the style and offset texts (printf formats of our own).
+inline constexpr const char* kGUIOutsideOnGUIMessage = "GUI functions can only be called from inside OnGUI.";
+inline constexpr const char* kGUIStyleNullContentMessage = "A GUIStyle cannot be drawn with a null GUIContent.";
+inline constexpr const char* kGUISkinNoCustomStylesMessage = "The GUISkin has no custom styles array.";
+inline constexpr const char* kGUISkinNullMessage = "The GUISkin is null: its styles cannot be looked up.";
+inline constexpr const char* kGUISkinMissingStyleFormat = "Unable to find style '%s' in skin '%s' %s";
+inline constexpr const char* kGUIStyleTextFormat = "GUIStyle '%s'";
+inline constexpr const char* kRectOffsetTextFormat = "RectOffset (l:%d r:%d t:%d b:%d)";
 } // namespace VorlaEngine::ScriptTexts
