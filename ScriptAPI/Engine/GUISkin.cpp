@@ -286,7 +286,7 @@ GUIStyle* GUISkin::get_error()
 {
     if (ms_Error == nullptr)
     {
-        ms_Error = GUIStyle::New();
+        ms_Error = GUIStyle::NewForProgram();
     }
     return ms_Error;
 }

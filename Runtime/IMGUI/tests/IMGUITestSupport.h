@@ -15,6 +15,11 @@ class GUIState;
 class InputEvent;
 class MonoBehaviour;
 
+namespace Managed
+{
+struct Object;
+} // namespace Managed
+
 namespace Vorla
 {
 class GameObject;
@@ -28,6 +33,10 @@ std::vector<std::string>& GUILog();
 // A button in the way native controls work: a press inside makes it hot and uses the event, the
 // release of the hot button uses it and clicks. Answers whether it clicked.
 bool Button(GUIState& state, const Rectf& rect, int32_t hint = 1);
+
+// Frees the native styles of a script-side skin's built-in fields and of its custom styles now:
+// the collector may never run their finalizers before the test program ends.
+void FreeSkinStyles(Managed::Object* skin);
 
 // A queued input record.
 InputEvent MakeEvent(int64_t type, float x, float y);
