@@ -19,6 +19,8 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 namespace
 {
@@ -34,10 +36,74 @@ bool PointsIntoStyle(Obj self)
            *reinterpret_cast<Obj*>(reinterpret_cast<char*>(self) + GetScriptingFieldOffset(source)) != nullptr;
 }
 
+// The records script wrappers own, until the wrapper frees them. The collector may never finalise
+// a wrapper before the program ends; its record is then freed with the program.
+class OwnedRecords
+{
+public:
+    using Free = void (*)(void*);
+
+    ~OwnedRecords()
+    {
+        for (const auto& [record, free] : m_Records)
+        {
+            free(record);
+        }
+    }
+
+    void Add(void* record, Free free)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Records.emplace(record, free);
+    }
+
+    void Remove(void* record)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Records.erase(record);
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::unordered_map<void*, Free> m_Records;
+};
+
+OwnedRecords& GetOwnedRecords()
+{
+    static OwnedRecords records;
+    return records;
+}
+
 template <class Record>
 void DeleteRecord(void* record)
 {
     delete static_cast<Record*>(record);
+}
+
+void DeleteStyle(void* record)
+{
+    delete &GUIStyle::FromValue(*static_cast<GUIStyleValue*>(record));
+}
+
+template <class Record>
+void FreeOwned(void* record)
+{
+    GetOwnedRecords().Remove(record);
+    DeleteRecord<Record>(record);
+}
+
+void FreeOwnedStyle(void* record)
+{
+    GetOwnedRecords().Remove(record);
+    DeleteStyle(record);
+}
+
+template <class Record>
+Record* NewOwned()
+{
+    auto* record = new Record();
+    GetOwnedRecords().Add(record, &DeleteRecord<Record>);
+    return record;
 }
 
 // Finalizers call these on the collector's thread: there the field is cleared at once and the
@@ -64,13 +130,8 @@ void Cleanup(Obj self)
     field = nullptr;
     if (record != nullptr && !PointsIntoStyle(self))
     {
-        Release(&DeleteRecord<Record>, record);
+        Release(&FreeOwned<Record>, record);
     }
-}
-
-void DeleteStyle(void* record)
-{
-    delete &GUIStyle::FromValue(*static_cast<GUIStyleValue*>(record));
 }
 
 GUIStyleState& State(Obj self)
@@ -98,7 +159,7 @@ void CheckIndex(int32_t index, int32_t count, const char* what)
 
 void GUIStyleState_Init(Obj self)
 {
-    *FirstFieldOf(RaiseIfNull(self)) = new GUIStyleState();
+    *FirstFieldOf(RaiseIfNull(self)) = NewOwned<GUIStyleState>();
 }
 
 void GUIStyleState_Cleanup(Obj self)
@@ -129,7 +190,7 @@ void GUIStyleState_INTERNAL_set_textColor(Obj self, const ColorRGBAf& value)
 
 void RectOffset_Init(Obj self)
 {
-    *FirstFieldOf(RaiseIfNull(self)) = new RectOffset();
+    *FirstFieldOf(RaiseIfNull(self)) = NewOwned<RectOffset>();
 }
 
 void RectOffset_Cleanup(Obj self)
@@ -204,7 +265,11 @@ Rectf RectOffset_INTERNAL_CALL_Remove(Obj self, const Rectf& rect)
 
 void GUIStyle_Init(Obj self)
 {
-    *FirstFieldOf(RaiseIfNull(self)) = static_cast<GUIStyleValue*>(new GUIStyle());
+    RaiseIfNull(self);
+    auto* style = new GUIStyle();
+    GUIStyleValue* value = style;
+    GetOwnedRecords().Add(value, &DeleteStyle);
+    *FirstFieldOf(self) = value;
 }
 
 void GUIStyle_Cleanup(Obj self)
@@ -218,7 +283,7 @@ void GUIStyle_Cleanup(Obj self)
     field = nullptr;
     if (record != nullptr)
     {
-        Release(&DeleteStyle, record);
+        Release(&FreeOwnedStyle, record);
     }
 }
 

@@ -286,7 +286,7 @@ GUIStyle* GUISkin::get_error()
 {
     if (ms_Error == nullptr)
     {
-        ms_Error = GUIStyle::NewForProgram();
+        ms_Error = GUIStyle::New();
     }
     return ms_Error;
 }

@@ -140,4 +140,19 @@ inline constexpr const char* kGUISkinNullMessage = "The GUISkin is null: its sty
 inline constexpr const char* kGUISkinMissingStyleFormat = "Unable to find style '%s' in skin '%s' %s";
 inline constexpr const char* kGUIStyleTextFormat = "GUIStyle '%s'";
 inline constexpr const char* kRectOffsetTextFormat = "RectOffset (l:%d r:%d t:%d b:%d)";
+// The automatic layout. GetNext past the recorded entries (%d the cursor, the entry count and the
+// event's raw type); a recorded entry where a group is expected (%d the event type); a group kind
+// that is not a layout group; and the debugging text's indentation piece, missing-style placeholder,
+// stretch mark and closing line.
+inline constexpr const char* kGUILayoutGetNextFormat =
+    "Getting control %d's position in a group with only %d controls when doing event %d: the controls of "
+    "this event differ from those of the layout event.";
+inline constexpr const char* kGUILayoutNotAGroupFormat =
+    "The layout entry here is not a group: the controls of this event differ from those of the layout event %d";
+inline constexpr const char* kGUILayoutGroupTypeMessage =
+    "The layout group type must be GUILayoutGroup or derive from it.";
+inline constexpr const char* kGUILayoutIndentPiece = " ";
+inline constexpr const char* kGUILayoutNoStyleText = "<no style>";
+inline constexpr const char* kGUILayoutStretchMark = " (+)";
+inline constexpr const char* kGUILayoutGroupEndText = "}";
 } // namespace VorlaEngine::ScriptTexts

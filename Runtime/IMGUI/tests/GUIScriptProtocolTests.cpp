@@ -51,15 +51,6 @@ Managed::Class* OtherClass()
     return Managed::FindClass(Managed::GetCorlibImage(), "System", "InvalidOperationException");
 }
 
-void Dispatch(std::initializer_list<InputEvent> events)
-{
-    for (const InputEvent& event : events)
-    {
-        GetInputEventQueue().Push(event);
-    }
-    GetGUIManager().ProcessInputEvents();
-}
-
 bool Throws(const std::function<void()>& call)
 {
     try
@@ -162,7 +153,7 @@ TEST_F(GUIScriptProtocol, OnGUISeesTheMasterEventAndItsSkinAndStateObjects)
                         }
                         sameState = sameState && state == firstState;
                     });
-    Dispatch({MakeEvent(kInputEventMouseDown, 5, 5)});
+    IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 5, 5)});
     EXPECT_TRUE(sawMaster);
     ASSERT_NE(firstState, nullptr);
     EXPECT_TRUE(sameState) << "one state object per id and type over the events";
@@ -179,7 +170,7 @@ TEST_F(GUIScriptProtocol, OnGUISeesTheMasterEventAndItsSkinAndStateObjects)
 TEST_F(GUIScriptProtocol, ThrowingOnGUIIsLoggedUnlessItExitsQuietly)
 {
     MonoBehaviour& quiet = AddGUIBehaviour("Quiet", [](GUIState&) { Managed::Raise(NewException(ExitClass())); });
-    std::string reports = CaptureReports([] { Dispatch({MakeEvent(kInputEventMouseDown, 5, 5)}); });
+    std::string reports = CaptureReports([] { IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 5, 5)}); });
     EXPECT_EQ(CountOccurrences(reports, "thrown by OnGUI"), 0u) << reports;
     DestroyBehaviour(quiet);
     GetInputEventQueue().Clear();
@@ -192,7 +183,7 @@ TEST_F(GUIScriptProtocol, ThrowingOnGUIIsLoggedUnlessItExitsQuietly)
                             Managed::Raise(NewException(OtherClass()));
                         }
                     });
-    reports = CaptureReports([] { Dispatch({MakeEvent(kInputEventMouseDown, 5, 5)}); });
+    reports = CaptureReports([] { IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 5, 5)}); });
     EXPECT_EQ(CountOccurrences(reports, "thrown by OnGUI"), 1u) << reports;
     EXPECT_EQ(GetInputEventQueue().GetCount(), 1) << "the event was not used";
 }
@@ -211,15 +202,15 @@ TEST_F(GUIScriptProtocol, RepeatButtonIsHotOnlyFromAPressInside)
                             results.push_back(held);
                         }
                     });
-    Dispatch({MakeEvent(kInputEventMouseDown, 10, 10)});
+    IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 10, 10)});
     EXPECT_NE(GUIUtility::get_hotControl(), 0) << "pressed inside";
-    Dispatch({MakeEvent(kInputEventMouseUp, 80, 80)});
+    IMGUITest::Dispatch({MakeEvent(kInputEventMouseUp, 80, 80)});
     EXPECT_EQ(GUIUtility::get_hotControl(), 0);
     EXPECT_EQ(results, (std::vector<bool>{false, false})) << "released outside: no click";
 
     results.clear();
     GetInputEventQueue().Clear();
-    Dispatch({MakeEvent(kInputEventMouseDown, 80, 80)});
+    IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 80, 80)});
     EXPECT_EQ(GUIUtility::get_hotControl(), 0) << "pressed outside";
 }
 
@@ -234,6 +225,6 @@ TEST_F(GUIScriptProtocol, AnEmptyGroupPushesItsClipWithoutDrawingOrUsingTheMouse
                         mouseUsed = state.GetMouseUsed();
                         GUI::EndGroup();
                     });
-    Dispatch({MakeEvent(kInputEventMouseDown, 10, 10)});
+    IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 10, 10)});
     EXPECT_FALSE(mouseUsed);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/tests/IMGUITestSupport.h"
 
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -113,6 +114,15 @@ void FreeSkinStyles(Managed::Object* skin)
     {
         free((*script->m_CustomStyles)[i]);
     }
+}
+
+void Dispatch(std::initializer_list<InputEvent> events)
+{
+    for (const InputEvent& event : events)
+    {
+        GetInputEventQueue().Push(event);
+    }
+    GetGUIManager().ProcessInputEvents();
 }
 
 InputEvent MakeEvent(int64_t type, float x, float y)

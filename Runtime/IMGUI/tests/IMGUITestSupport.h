@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ bool Button(GUIState& state, const Rectf& rect, int32_t hint = 1);
 // Frees the native styles of a script-side skin's built-in fields and of its custom styles now:
 // the collector may never run their finalizers before the test program ends.
 void FreeSkinStyles(Managed::Object* skin);
+
+// Queues the events and lets the GUI manager process them.
+void Dispatch(std::initializer_list<InputEvent> events);
 
 // A queued input record.
 InputEvent MakeEvent(int64_t type, float x, float y);

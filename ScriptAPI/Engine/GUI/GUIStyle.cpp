@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace VorlaEngine
 {
@@ -272,36 +271,6 @@ GUIStyle* GUIStyle::New()
     return style;
 }
 
-namespace
-{
-// The shared styles are never collected; their records go with the program, through the free call
-// resolved while the runtime was up.
-struct ProgramStyles
-{
-    using Free = void(GUIStyle*);
-    Free* free = nullptr;
-    std::vector<GUIStyle*> styles;
-
-    ~ProgramStyles()
-    {
-        for (GUIStyle* style : styles)
-        {
-            free(style);
-        }
-    }
-};
-
-ProgramStyles g_ProgramStyles;
-} // namespace
-
-GUIStyle* GUIStyle::NewForProgram()
-{
-    GUIStyle* style = New();
-    g_ProgramStyles.free = s_StyleCleanup.Get<void(GUIStyle*)>();
-    g_ProgramStyles.styles.push_back(style);
-    return style;
-}
-
 Managed::String* GUIStyle::get_name()
 {
     return s_StyleGetName.Get<Managed::String*(GUIStyle*)>()(this);
@@ -513,7 +482,7 @@ GUIStyle* GUIStyle::get_none()
 {
     if (s_None == nullptr)
     {
-        s_None = NewForProgram();
+        s_None = New();
     }
     return s_None;
 }

@@ -110,8 +110,6 @@ public:
     static void Construct(GUIStyle* self);
     static void Finalize(Managed::Object* self);
     static GUIStyle* New();
-    // A new style that lives for the program: its record is freed when the program ends.
-    static GUIStyle* NewForProgram();
 
     Managed::String* get_name();
     void set_name(Managed::String* name);
