@@ -1,14 +1,21 @@
 #include "ScriptAPI/Engine/GUI/GUI.h"
 
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Attributes.h"
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/GUI/Event.h"
 #include "ScriptAPI/Engine/GUI/GUIContent.h"
+#include "ScriptAPI/Engine/GUI/GUILayout.h"
+#include "ScriptAPI/Engine/GUI/GUILayoutUtility.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
+#include "ScriptAPI/Engine/GUI/SliderHandler.h"
 #include "ScriptAPI/Engine/GUISkin.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace VorlaEngine
@@ -199,6 +206,305 @@ void GUI::InternalRepaintEditorWindow()
     s_RepaintEditorWindow.Get<void()>()();
 }
 
+void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, GUISkin* skin, int32_t forceRect, float width,
+                             float height, GUIStyle* style)
+{
+    GUILayoutUtility::SelectIDList(id, true);
+    GUISkin* previous = get_skin();
+    if (CurrentEvent().get_type() == EventType::Layout)
+    {
+        GUILayoutOptions* options = nullptr;
+        if (forceRect != 0)
+        {
+            options = reinterpret_cast<GUILayoutOptions*>(Managed::NewArray(Managed::ClassOf<GUILayoutOption>(), 2));
+            (*options)[0] = GUILayout::Width(width);
+            (*options)[1] = GUILayout::Height(height);
+        }
+        GUILayoutUtility::BeginWindow(id, style, options);
+    }
+    set_skin(skin);
+    if (func == nullptr)
+    {
+        Managed::RaiseNullReference();
+    }
+    func->Invoke(id);
+    if (CurrentEvent().get_type() == EventType::Layout)
+    {
+        GUILayoutUtility::Layout();
+    }
+    set_skin(previous);
+}
+
+float GUI::Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider, GUIStyle* thumb,
+                  bool horiz, int32_t id)
+{
+    GUIUtility::CheckOnGUI();
+    SliderHandler handler(position, value, size, start, end, slider, thumb, horiz, id);
+    return handler.Handle();
+}
+
+namespace
+{
+// The part styles of a scrollbar: its own style's name with these endings.
+constexpr const char* kThumbSuffix = "thumb";
+constexpr const char* kLeftButtonSuffix = "leftbutton";
+constexpr const char* kRightButtonSuffix = "rightbutton";
+constexpr const char* kUpButtonSuffix = "upbutton";
+constexpr const char* kDownButtonSuffix = "downbutton";
+
+GUIStyle* PartStyle(GUISkin& skin, GUIStyle& bar, const char* suffix)
+{
+    return skin.GetStyle(Managed::NewString(Managed::ToUtf8(bar.get_name()) + suffix));
+}
+
+float ScrollbarWithParts(Rect position, float value, float size, float low, float high, GUIStyle* style, bool horiz)
+{
+    GUISkin* skin = GUI::get_skin();
+    if (skin == nullptr)
+    {
+        Managed::RaiseNullReference();
+    }
+    GUIStyle& bar = Checked(style);
+    GUIStyle* thumb = PartStyle(*skin, bar, kThumbSuffix);
+    GUIStyle* first = PartStyle(*skin, bar, horiz ? kLeftButtonSuffix : kUpButtonSuffix);
+    GUIStyle* second = PartStyle(*skin, bar, horiz ? kRightButtonSuffix : kDownButtonSuffix);
+    return GUI::Scroller(position, value, size, low, high, style, thumb, first, second, horiz);
+}
+
+GenericStack* ScrollViewStates()
+{
+    if (GUI::s_ScrollViewStates == nullptr)
+    {
+        GUI::s_ScrollViewStates = reinterpret_cast<GenericStack*>(Managed::NewObject(Managed::ClassOf<GenericStack>()));
+    }
+    return GUI::s_ScrollViewStates;
+}
+
+Managed::Stack<GUI::ScrollViewState*>& StateStack()
+{
+    return *reinterpret_cast<Managed::Stack<GUI::ScrollViewState*>*>(ScrollViewStates());
+}
+
+float ClampRange(float value, float low, float high)
+{
+    if (value < low)
+    {
+        return low;
+    }
+    return value > high ? high : value;
+}
+} // namespace
+
+float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                               GUIStyle* style)
+{
+    return ScrollbarWithParts(position, value, size, leftValue, rightValue, style, true);
+}
+
+float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, GUIStyle* style)
+{
+    return ScrollbarWithParts(position, value, size, topValue, bottomValue, style, false);
+}
+
+float GUI::Scroller(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* slider,
+                    GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton, bool horiz)
+{
+    GUIUtility::CheckOnGUI();
+    const int32_t id = GUIUtility::GetControlID(sliderHash, FocusType::Passive, position);
+    GUIStyle& first = Checked(leftButton);
+    GUIStyle& second = Checked(rightButton);
+    Rect trough;
+    Rect firstRect;
+    Rect secondRect;
+    if (horiz)
+    {
+        trough = Rect(position.x() + first.get_fixedWidth(), position.y(),
+                      position.width() - first.get_fixedWidth() - second.get_fixedWidth(), position.height());
+        firstRect = Rect(position.x(), position.y(), first.get_fixedWidth(), position.height());
+        secondRect = Rect(position.x() + position.width() - second.get_fixedWidth(), position.y(),
+                          second.get_fixedWidth(), position.height());
+    }
+    else
+    {
+        trough = Rect(position.x(), position.y() + first.get_fixedHeight(), position.width(),
+                      position.height() - first.get_fixedHeight() - second.get_fixedHeight());
+        firstRect = Rect(position.x(), position.y(), position.width(), first.get_fixedHeight());
+        secondRect = Rect(position.x(), position.y() + position.height() - second.get_fixedHeight(), position.width(),
+                          second.get_fixedHeight());
+    }
+    value = Slider(trough, value, size, leftValue, rightValue, slider, thumb, horiz, id);
+    const bool wasMouseUp = CurrentEvent().get_type() == EventType::MouseUp;
+    if (ScrollerRepeatButton(id, firstRect, leftButton))
+    {
+        value -= scrollStepSize * (leftValue < rightValue ? 1.0f : -1.0f);
+    }
+    if (ScrollerRepeatButton(id, secondRect, rightButton))
+    {
+        value += scrollStepSize * (leftValue < rightValue ? 1.0f : -1.0f);
+    }
+    if (wasMouseUp && CurrentEvent().get_type() == EventType::Used)
+    {
+        scrollControlID = 0;
+    }
+    return leftValue < rightValue ? ClampRange(value, leftValue, rightValue - size)
+                                  : ClampRange(value, rightValue, leftValue - size);
+}
+
+bool GUI::ScrollerRepeatButton(int32_t scrollerID, Rect rect, GUIStyle* style)
+{
+    if (!DoRepeatButton(rect, GUIContent::get_none(), style, FocusType::Passive))
+    {
+        return false;
+    }
+    const bool firstPress = scrollControlID != scrollerID;
+    scrollControlID = scrollerID;
+    bool step = false;
+    const double now = GUIRealtimeMilliseconds();
+    if (firstPress)
+    {
+        step = true;
+        nextScrollStepTime = now + 250.0;
+    }
+    else if (now >= nextScrollStepTime)
+    {
+        step = true;
+        nextScrollStepTime = now + 30.0;
+    }
+    if (CurrentEvent().get_type() == EventType::Repaint)
+    {
+        InternalRepaintEditorWindow();
+    }
+    return step;
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                             bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                             GUIStyle* background)
+{
+    GUIUtility::CheckOnGUI();
+    const int32_t id = GUIUtility::GetControlID(scrollviewHash, FocusType::Passive);
+    auto* state = GUIUtility::GetStateObject<ScrollViewState>(id);
+    if (state->apply)
+    {
+        scrollPosition = state->scrollPosition;
+        state->apply = false;
+    }
+    state->position = position;
+    state->scrollPosition = scrollPosition;
+    state->viewRect = viewRect;
+    state->visibleRect = Rect(viewRect.x(), viewRect.y(), position.width(), position.height());
+    StateStack().Push(state);
+    Rect clip = position;
+    Event& event = CurrentEvent();
+    const EventType type = event.get_type();
+    GUIStyle* const none = GUIStyle::get_none();
+    if (type == EventType::Layout)
+    {
+        for (int32_t hint :
+             {sliderHash, repeatButtonHash, repeatButtonHash, sliderHash, repeatButtonHash, repeatButtonHash})
+        {
+            GUIUtility::GetControlID(hint, FocusType::Passive);
+        }
+    }
+    else if (type != EventType::Used)
+    {
+        GUIStyle& hBar = Checked(horizontalScrollbar);
+        GUIStyle& vBar = Checked(verticalScrollbar);
+        const float hRoom = hBar.get_fixedHeight() + static_cast<float>(hBar.get_margin()->get_top());
+        const float vRoom = vBar.get_fixedWidth() + static_cast<float>(vBar.get_margin()->get_left());
+        bool needsHorizontal = alwaysShowHorizontal || viewRect.width() > position.width();
+        if (needsHorizontal)
+        {
+            state->visibleRect.set_height(position.height() - hBar.get_fixedHeight() +
+                                          static_cast<float>(hBar.get_margin()->get_top()));
+            clip.set_height(position.height() - hRoom);
+        }
+        const bool needsVertical = alwaysShowVertical || viewRect.height() > clip.height();
+        if (needsVertical)
+        {
+            state->visibleRect.set_width(position.width() - vBar.get_fixedWidth() +
+                                         static_cast<float>(vBar.get_margin()->get_left()));
+            clip.set_width(position.width() - vRoom);
+            if (!needsHorizontal && viewRect.width() > clip.width())
+            {
+                needsHorizontal = true;
+                state->visibleRect.set_height(position.height() - hBar.get_fixedHeight() +
+                                              static_cast<float>(hBar.get_margin()->get_top()));
+                clip.set_height(clip.height() - hRoom);
+            }
+        }
+        if (type == EventType::Repaint && background != none)
+        {
+            Checked(background)
+                .Draw(position, Contains(position, event.get_mousePosition()), false, needsHorizontal && needsVertical,
+                      false);
+        }
+        if (needsHorizontal && horizontalScrollbar != none)
+        {
+            scrollPosition.x =
+                HorizontalScrollbar(Rect(position.x(), position.y() + position.height() - hBar.get_fixedHeight(),
+                                         clip.width(), hBar.get_fixedHeight()),
+                                    scrollPosition.x, clip.width(), 0.0f, viewRect.width(), horizontalScrollbar);
+        }
+        else
+        {
+            GUIUtility::GetControlID(sliderHash, FocusType::Passive);
+            GUIUtility::GetControlID(repeatButtonHash, FocusType::Passive);
+            GUIUtility::GetControlID(repeatButtonHash, FocusType::Passive);
+            scrollPosition.x =
+                horizontalScrollbar != none
+                    ? 0.0f
+                    : ClampRange(scrollPosition.x, 0.0f, std::max(viewRect.width() - position.width(), 0.0f));
+        }
+        if (needsVertical && verticalScrollbar != none)
+        {
+            scrollPosition.y =
+                VerticalScrollbar(Rect(clip.x() + clip.width() + static_cast<float>(vBar.get_margin()->get_left()),
+                                       clip.y(), vBar.get_fixedWidth(), clip.height()),
+                                  scrollPosition.y, clip.height(), 0.0f, viewRect.height(), verticalScrollbar);
+        }
+        else
+        {
+            GUIUtility::GetControlID(sliderHash, FocusType::Passive);
+            GUIUtility::GetControlID(repeatButtonHash, FocusType::Passive);
+            GUIUtility::GetControlID(repeatButtonHash, FocusType::Passive);
+            scrollPosition.y =
+                verticalScrollbar != none
+                    ? 0.0f
+                    : ClampRange(scrollPosition.y, 0.0f, std::max(viewRect.height() - position.height(), 0.0f));
+        }
+    }
+    GUIClip::Push(clip,
+                  Vector2(std::round(-scrollPosition.x - viewRect.x()), std::round(-scrollPosition.y - viewRect.y())),
+                  Vector2(0.0f, 0.0f), false);
+    return scrollPosition;
+}
+
+void GUI::EndScrollView(bool handleScrollWheel)
+{
+    Managed::Stack<ScrollViewState*>& states = StateStack();
+    if (states.Count() == 0)
+    {
+        Managed::RaiseInvalidOperation("Stack empty.");
+    }
+    ScrollViewState* state = static_cast<ScrollViewState**>(states.m_Items->Data())[states.Count() - 1];
+    GUIUtility::CheckOnGUI();
+    GUIClip::Pop();
+    states.Pop();
+    Event& event = CurrentEvent();
+    if (handleScrollWheel && event.get_type() == EventType::ScrollWheel &&
+        Contains(state->position, event.get_mousePosition()))
+    {
+        const Vector2 delta = event.get_delta();
+        state->scrollPosition.x = ClampRange(state->scrollPosition.x + delta.x * 20.0f, 0.0f,
+                                             state->viewRect.width() - state->visibleRect.width());
+        state->scrollPosition.y = ClampRange(state->scrollPosition.y + delta.y * 20.0f, 0.0f,
+                                             state->viewRect.height() - state->visibleRect.height());
+        state->apply = true;
+        event.Use();
+    }
+}
+
 void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::CheckOnGUI();
@@ -269,9 +575,29 @@ Managed::Class* const s_GUI = Managed::ClassBuilder<G>(kEngineImage, "VorlaEngin
                                   .Method<&G::FocusControl>("FocusControl")
                                   .Method<&G::get_usePageScrollbars>("get_usePageScrollbars")
                                   .Method<&G::InternalRepaintEditorWindow>("InternalRepaintEditorWindow")
+                                  .StaticField<GenericStack*>("s_ScrollViewStates", &G::s_ScrollViewStates, kPrivate)
+                                  .Method<&G::Slider>("Slider")
+                                  .Method<&G::HorizontalScrollbar>("HorizontalScrollbar")
+                                  .Method<&G::VerticalScrollbar>("VerticalScrollbar")
+                                  .Method<&G::Scroller>("Scroller")
+                                  .Method<&G::ScrollerRepeatButton>("ScrollerRepeatButton")
+                                  .Method<&G::BeginScrollView>("BeginScrollView")
+                                  .Method<&G::EndScrollView>("EndScrollView")
+                                  .Method<&G::CallWindowDelegate>("CallWindowDelegate")
                                   .Method<&G::BeginGroup>("BeginGroup")
                                   .Method<&G::EndGroup>("EndGroup")
                                   .Register();
+
+using SV = GUI::ScrollViewState;
+
+Managed::Class* const s_ScrollViewState = Managed::ClassBuilder<SV>(kEngineImage, "VorlaEngine", "GUI/ScrollViewState")
+                                              .Field<&SV::position>("position")
+                                              .Field<&SV::visibleRect>("visibleRect")
+                                              .Field<&SV::viewRect>("viewRect")
+                                              .Field<&SV::scrollPosition>("scrollPosition")
+                                              .Field<&SV::apply>("apply")
+                                              .Constructor<&SV::Construct>()
+                                              .Register();
 
 Managed::Class* const s_GUIClip = Managed::ClassBuilder<GUIClip>(kEngineImage, "VorlaEngine", "GUIClip")
                                       .Method<&GUIClip::Push>("Push")

@@ -16,9 +16,23 @@ class GUIContent;
 class GUISkin;
 class GUIStyle;
 
+struct GenericStack;
+
 class GUI
 {
 public:
+    class ScrollViewState : public Managed::ScriptObject
+    {
+    public:
+        Rect position;
+        Rect visibleRect;
+        Rect viewRect;
+        Vector2 scrollPosition;
+        bool apply;
+
+        static void Construct(ScrollViewState*) {}
+    };
+
     struct WindowFunction : Managed::Delegate
     {
         void Invoke(int32_t id);
@@ -36,6 +50,7 @@ public:
     // Milliseconds on the engine's real-time clock.
     static inline double nextScrollStepTime = 0.0;
     static inline int32_t scrollTroughSide = 0;
+    static inline GenericStack* s_ScrollViewStates = nullptr;
 
     // Both raise the guard's exception outside OnGUI. Null or a destroyed skin selects the default.
     static GUISkin* get_skin();
@@ -54,6 +69,26 @@ public:
     static void FocusControl(Managed::String* name);
     static bool get_usePageScrollbars();
     static void InternalRepaintEditorWindow();
+
+    static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horiz, int32_t id);
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                     GUIStyle* style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                   GUIStyle* style);
+    static float Scroller(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* slider,
+                          GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton, bool horiz);
+    static bool ScrollerRepeatButton(int32_t scrollerID, Rect rect, GUIStyle* style);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background);
+    // Without an open scroll view the stack's error comes first and no clip is popped.
+    static void EndScrollView(bool handleScrollWheel);
+
+    // Runs one window's function inside its own layout list and skin; the skin before it is back
+    // afterwards unless the function throws.
+    static void CallWindowDelegate(WindowFunction* func, int32_t id, GUISkin* skin, int32_t forceRect, float width,
+                                   float height, GUIStyle* style);
 
     static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);
     static void EndGroup();

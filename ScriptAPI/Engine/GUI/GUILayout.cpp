@@ -183,6 +183,54 @@ void GUILayout::EndArea()
     GUI::EndGroup();
 }
 
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, GUILayoutOptions* options)
+{
+    GUISkin& skin = CurrentSkin();
+    return BeginScrollView(scrollPosition, false, false, skin.m_horizontalScrollbar, skin.m_verticalScrollbar,
+                           skin.m_ScrollView, options);
+}
+
+Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background,
+                                   GUILayoutOptions* options)
+{
+    GUIUtility::CheckOnGUI();
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(background, nullptr, Managed::ClassOf<GUIScrollGroup>());
+    if (!Managed::IsInstanceOf(group->AsObject(), Managed::ClassOf<GUIScrollGroup>()))
+    {
+        Managed::Raise(Managed::FindClass(Managed::GetCorlibImage(), "System", "InvalidCastException"),
+                       "The layout group here is not a scroll group.");
+    }
+    auto* scroll = static_cast<GUIScrollGroup*>(group);
+    if (CurrentType() == EventType::Layout)
+    {
+        scroll->resetCoords = true;
+        scroll->isVertical = true;
+        scroll->stretchWidth = 1;
+        scroll->stretchHeight = 1;
+        scroll->verticalScrollbar = verticalScrollbar;
+        scroll->horizontalScrollbar = horizontalScrollbar;
+        scroll->needsVerticalScrollbar = alwaysShowVertical;
+        scroll->needsHorizontalScrollbar = alwaysShowHorizontal;
+        scroll->ApplyOptions(options);
+    }
+    return GUI::BeginScrollView(scroll->rect, scrollPosition,
+                                Rect(0.0f, 0.0f, scroll->clientWidth, scroll->clientHeight), alwaysShowHorizontal,
+                                alwaysShowVertical, horizontalScrollbar, verticalScrollbar, background);
+}
+
+void GUILayout::EndScrollView()
+{
+    EndScrollView(true);
+}
+
+void GUILayout::EndScrollView(bool handleScrollWheel)
+{
+    GUILayoutUtility::EndGroup(Managed::NewString("GUILayout.EndScrollView"));
+    GUILayoutUtility::EndLayoutGroup();
+    GUI::EndScrollView(handleScrollWheel);
+}
+
 namespace
 {
 using G = GUILayout;
@@ -210,6 +258,11 @@ Managed::Class* const s_GUILayout =
         .Method<static_cast<void (*)(Rect, GUIStyle*)>(&G::BeginArea)>("BeginArea")
         .Method<static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&G::BeginArea)>("BeginArea")
         .Method<&G::EndArea>("EndArea")
+        .Method<static_cast<Vector2 (*)(Vector2, Options*)>(&G::BeginScrollView)>("BeginScrollView")
+        .Method<static_cast<Vector2 (*)(Vector2, bool, bool, GUIStyle*, GUIStyle*, GUIStyle*, Options*)>(
+            &G::BeginScrollView)>("BeginScrollView")
+        .Method<static_cast<void (*)()>(&G::EndScrollView)>("EndScrollView")
+        .Method<static_cast<void (*)(bool)>(&G::EndScrollView)>("EndScrollView")
         .Register();
 } // namespace
 } // namespace VorlaEngine

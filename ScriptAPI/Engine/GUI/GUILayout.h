@@ -3,6 +3,7 @@
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/GUI/GUILayoutEntry.h"
 #include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Vector2.h"
 
 // VorlaEngine.GUILayout: controls and containers that ask the layout utility for their rectangles,
 // and the option factories. It keeps no state of its own.
@@ -38,5 +39,12 @@ public:
     static void BeginArea(Rect screenRect, GUIStyle* style);
     static void BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style);
     static void EndArea();
+
+    static Vector2 BeginScrollView(Vector2 scrollPosition, GUILayoutOptions* options);
+    static Vector2 BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background,
+                                   GUILayoutOptions* options);
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
 };
 } // namespace VorlaEngine
