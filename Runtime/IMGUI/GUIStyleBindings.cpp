@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/IMGUI/GUIBindingSupport.h"
 #include "Runtime/IMGUI/GUIDefaults.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -13,10 +14,13 @@
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 namespace
 {
@@ -32,6 +36,88 @@ bool PointsIntoStyle(Obj self)
            *reinterpret_cast<Obj*>(reinterpret_cast<char*>(self) + GetScriptingFieldOffset(source)) != nullptr;
 }
 
+// The records script wrappers own, until the wrapper frees them. The collector may never finalise
+// a wrapper before the program ends; its record is then freed with the program.
+class OwnedRecords
+{
+public:
+    using Free = void (*)(void*);
+
+    ~OwnedRecords()
+    {
+        for (const auto& [record, free] : m_Records)
+        {
+            free(record);
+        }
+    }
+
+    void Add(void* record, Free free)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Records.emplace(record, free);
+    }
+
+    void Remove(void* record)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Records.erase(record);
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::unordered_map<void*, Free> m_Records;
+};
+
+OwnedRecords& GetOwnedRecords()
+{
+    static OwnedRecords records;
+    return records;
+}
+
+template <class Record>
+void DeleteRecord(void* record)
+{
+    delete static_cast<Record*>(record);
+}
+
+void DeleteStyle(void* record)
+{
+    delete &GUIStyle::FromValue(*static_cast<GUIStyleValue*>(record));
+}
+
+template <class Record>
+void FreeOwned(void* record)
+{
+    GetOwnedRecords().Remove(record);
+    DeleteRecord<Record>(record);
+}
+
+void FreeOwnedStyle(void* record)
+{
+    GetOwnedRecords().Remove(record);
+    DeleteStyle(record);
+}
+
+template <class Record>
+Record* NewOwned()
+{
+    auto* record = new Record();
+    GetOwnedRecords().Add(record, &DeleteRecord<Record>);
+    return record;
+}
+
+// Finalizers call these on the collector's thread: there the field is cleared at once and the
+// record is freed on the main thread's next drain, so no GUI state is touched off the main thread.
+void Release(MainThreadRelease release, void* record)
+{
+    if (!CurrentThreadIsMainThread())
+    {
+        QueueMainThreadRelease(release, record);
+        return;
+    }
+    release(record);
+}
+
 template <class Record>
 void Cleanup(Obj self)
 {
@@ -40,11 +126,12 @@ void Cleanup(Obj self)
         return;
     }
     void*& field = *FirstFieldOf(self);
-    if (field != nullptr && !PointsIntoStyle(self))
-    {
-        delete static_cast<Record*>(field);
-    }
+    void* record = field;
     field = nullptr;
+    if (record != nullptr && !PointsIntoStyle(self))
+    {
+        Release(&FreeOwned<Record>, record);
+    }
 }
 
 GUIStyleState& State(Obj self)
@@ -72,7 +159,7 @@ void CheckIndex(int32_t index, int32_t count, const char* what)
 
 void GUIStyleState_Init(Obj self)
 {
-    *FirstFieldOf(RaiseIfNull(self)) = new GUIStyleState();
+    *FirstFieldOf(RaiseIfNull(self)) = NewOwned<GUIStyleState>();
 }
 
 void GUIStyleState_Cleanup(Obj self)
@@ -103,7 +190,7 @@ void GUIStyleState_INTERNAL_set_textColor(Obj self, const ColorRGBAf& value)
 
 void RectOffset_Init(Obj self)
 {
-    *FirstFieldOf(RaiseIfNull(self)) = new RectOffset();
+    *FirstFieldOf(RaiseIfNull(self)) = NewOwned<RectOffset>();
 }
 
 void RectOffset_Cleanup(Obj self)
@@ -178,7 +265,11 @@ Rectf RectOffset_INTERNAL_CALL_Remove(Obj self, const Rectf& rect)
 
 void GUIStyle_Init(Obj self)
 {
-    *FirstFieldOf(RaiseIfNull(self)) = static_cast<GUIStyleValue*>(new GUIStyle());
+    RaiseIfNull(self);
+    auto* style = new GUIStyle();
+    GUIStyleValue* value = style;
+    GetOwnedRecords().Add(value, &DeleteStyle);
+    *FirstFieldOf(self) = value;
 }
 
 void GUIStyle_Cleanup(Obj self)
@@ -188,11 +279,12 @@ void GUIStyle_Cleanup(Obj self)
         return;
     }
     void*& field = *FirstFieldOf(self);
-    if (field != nullptr)
-    {
-        delete &GUIStyle::FromValue(*static_cast<GUIStyleValue*>(field));
-    }
+    void* record = field;
     field = nullptr;
+    if (record != nullptr)
+    {
+        Release(&FreeOwnedStyle, record);
+    }
 }
 
 Str GUIStyle_get_name(Obj self)

@@ -170,6 +170,7 @@ void MonoBehaviour::InitializeClass()
     {
         return static_cast<MonoBehaviour&>(behaviour).GetScriptType();
     };
+    // Scriptable objects made by script code bind through these.
     seam.setScriptFromClass = [](Object& behaviour, ScriptingClassPtr klass, ScriptingObjectPtr adopted)
     {
         static_cast<MonoBehaviour&>(behaviour).SetScriptFromClass(klass, adopted);

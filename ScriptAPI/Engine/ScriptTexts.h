@@ -130,4 +130,29 @@ inline constexpr const char* kCanvasVertexLimitWarning =
 // RectTransform.GetLocalCorners and GetWorldCorners with a null array or one of fewer than four.
 inline constexpr const char* kLocalCornersArrayError = "GetLocalCorners needs an array of at least four elements.";
 inline constexpr const char* kWorldCornersArrayError = "GetWorldCorners needs an array of at least four elements.";
+// The immediate-mode GUI. The GUI guard's message; a style drawn with a null content; a skin's Apply
+// without custom styles; FindStyle on a destroyed skin; GetStyle's warning (%s the style's name, the
+// skin's name, the current event's type); the style and offset texts (printf formats of our own).
+inline constexpr const char* kGUIOutsideOnGUIMessage = "GUI functions can only be called from inside OnGUI.";
+inline constexpr const char* kGUIStyleNullContentMessage = "A GUIStyle cannot be drawn with a null GUIContent.";
+inline constexpr const char* kGUISkinNoCustomStylesMessage = "The GUISkin has no custom styles array.";
+inline constexpr const char* kGUISkinNullMessage = "The GUISkin is null: its styles cannot be looked up.";
+inline constexpr const char* kGUISkinMissingStyleFormat = "Unable to find style '%s' in skin '%s' %s";
+inline constexpr const char* kGUIStyleTextFormat = "GUIStyle '%s'";
+inline constexpr const char* kRectOffsetTextFormat = "RectOffset (l:%d r:%d t:%d b:%d)";
+// The automatic layout. GetNext past the recorded entries (%d the cursor, the entry count and the
+// event's raw type); a recorded entry where a group is expected (%d the event type); a group kind
+// that is not a layout group; and the debugging text's indentation piece, missing-style placeholder,
+// stretch mark and closing line.
+inline constexpr const char* kGUILayoutGetNextFormat =
+    "Getting control %d's position in a group with only %d controls when doing event %d: the controls of "
+    "this event differ from those of the layout event.";
+inline constexpr const char* kGUILayoutNotAGroupFormat =
+    "The layout entry here is not a group: the controls of this event differ from those of the layout event %d";
+inline constexpr const char* kGUILayoutGroupTypeMessage =
+    "The layout group type must be GUILayoutGroup or derive from it.";
+inline constexpr const char* kGUILayoutIndentPiece = " ";
+inline constexpr const char* kGUILayoutNoStyleText = "<no style>";
+inline constexpr const char* kGUILayoutStretchMark = " (+)";
+inline constexpr const char* kGUILayoutGroupEndText = "}";
 } // namespace VorlaEngine::ScriptTexts

@@ -1,16 +1,19 @@
 #include "Runtime/IMGUI/tests/IMGUITestSupport.h"
 
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/InputEventQueue.h"
+#include "Runtime/Scripting/Bindings/PendingScriptServices.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "ScriptAPI/Engine/Behaviour.h"
+#include "ScriptAPI/Engine/GUISkin.h"
 
 #include <map>
 #include <utility>
@@ -89,6 +92,39 @@ bool Button(GUIState& state, const Rectf& rect, int32_t hint)
     return false;
 }
 
+void FreeSkinStyles(Managed::Object* skin)
+{
+    auto* script = reinterpret_cast<VorlaEngine::GUISkin*>(skin);
+    if (script == nullptr)
+    {
+        return;
+    }
+    auto free = [](VorlaEngine::GUIStyle* style)
+    {
+        if (style != nullptr)
+        {
+            VorlaEngine::GUIStyle::Finalize(reinterpret_cast<Managed::Object*>(style));
+        }
+    };
+    for (int i = 0; i < VorlaEngine::GUISkin::kBuiltinStyleCount; ++i)
+    {
+        free(script->GetBuiltinStyle(i));
+    }
+    for (int32_t i = 0; script->m_CustomStyles != nullptr && i < Managed::GetArrayLength(script->m_CustomStyles); ++i)
+    {
+        free((*script->m_CustomStyles)[i]);
+    }
+}
+
+void Dispatch(std::initializer_list<InputEvent> events)
+{
+    for (const InputEvent& event : events)
+    {
+        GetInputEventQueue().Push(event);
+    }
+    GetGUIManager().ProcessInputEvents();
+}
+
 InputEvent MakeEvent(int64_t type, float x, float y)
 {
     InputEvent event;
@@ -102,6 +138,8 @@ InputEvent MakeEvent(int64_t type, float x, float y)
 void GUITest::SetUp()
 {
     GUILog().clear();
+    // Script code under test makes scriptable objects (skins).
+    InstallScriptObjectServices();
     GetInputEventQueue().Clear();
     GUIState::SetHotControl(0);
     CreateGUIManager();

@@ -8,12 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 class GUIState;
 class InputEvent;
 class MonoBehaviour;
+
+namespace Managed
+{
+struct Object;
+} // namespace Managed
 
 namespace Vorla
 {
@@ -28,6 +34,13 @@ std::vector<std::string>& GUILog();
 // A button in the way native controls work: a press inside makes it hot and uses the event, the
 // release of the hot button uses it and clicks. Answers whether it clicked.
 bool Button(GUIState& state, const Rectf& rect, int32_t hint = 1);
+
+// Frees the native styles of a script-side skin's built-in fields and of its custom styles now:
+// the collector may never run their finalizers before the test program ends.
+void FreeSkinStyles(Managed::Object* skin);
+
+// Queues the events and lets the GUI manager process them.
+void Dispatch(std::initializer_list<InputEvent> events);
 
 // A queued input record.
 InputEvent MakeEvent(int64_t type, float x, float y);
