@@ -84,6 +84,13 @@ public:
     void AddReverbZone(AudioReverbZoneMember& zone);
     void RemoveReverbZone(AudioReverbZoneMember& zone);
 
+    // `f` may unlink the zone it is given.
+    template <class F>
+    void ForEachReverbZone(F&& f)
+    {
+        m_ReverbZones.ForEach(f);
+    }
+
     void SetPause(bool pause);
     void SetPausedByPlayerLoop(bool paused);
     bool IsAudioPaused(bool ignoreListenerPause) const;

@@ -3,6 +3,7 @@
 #include "Runtime/Audio/Manager/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/Filters/AudioFilter.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -147,6 +148,7 @@ void RegisterAudioClasses()
                                                     &AudioManager::InitializeClass, nullptr,
                                                     &AudioManager::CleanupClass});
     RegisterAudioClipClasses();
+    RegisterAudioFilterClasses();
 }
 
 namespace
