@@ -1,5 +1,6 @@
 // The filter classes and the reverb zone over the class table's stand-ins, and the zones' steps
 // of the kit's restart and shutdown.
+#include "Runtime/Audio/Filters/AudioCustomFilter.h"
 #include "Runtime/Audio/Filters/AudioFilter.h"
 #include "Runtime/Audio/Filters/AudioFilters.h"
 #include "Runtime/Audio/Filters/AudioReverbFilter.h"
@@ -31,9 +32,12 @@ void RecreateZoneReverbs()
     ForEachZone([](AudioReverbZone& zone) { zone.Init(); });
 }
 
-void ReleaseZoneReverbs()
+// Runs after the sources and listeners released the units they chain: the script units that no
+// owner held are released here, since the kit frees every unit with its system.
+void ReleaseZoneReverbsAndScriptUnits()
 {
     ForEachZone([](AudioReverbZone& zone) { zone.ReleaseKitReverb(); });
+    ReleaseScriptFilterUnits();
 }
 } // namespace
 
@@ -48,5 +52,7 @@ void RegisterAudioFilterClasses()
     RegisterConcreteClass<AudioReverbZone>();
     AudioSystemSteps& steps = GetAudioSystemSteps();
     steps.recreateZoneReverbs = &RecreateZoneReverbs;
-    steps.releaseZoneReverbs = &ReleaseZoneReverbs;
+    steps.releaseZoneReverbs = &ReleaseZoneReverbsAndScriptUnits;
+    steps.saveScriptFilterBypass = &SaveScriptFilterBypassStates;
+    steps.restoreScriptFilterBypass = &RestoreScriptFilterBypassStates;
 }

@@ -273,7 +273,11 @@ void AudioLowPassFilter::Reset()
     fields.cutoffFrequency = 5000.0f;
     fields.resonanceQ = 1.0f;
     m_NeedsCurveRescale = false;
-    fields.lowpassLevelCustomCurve.EraseKeys(0, fields.lowpassLevelCustomCurve.GetKeyCount());
+    AnimationCurve& curve = fields.lowpassLevelCustomCurve;
+    if (curve.GetKeyCount() > 0)
+    {
+        curve.EraseKeys(0, curve.GetKeyCount());
+    }
     CheckConsistency();
 }
 
