@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -626,4 +627,77 @@ TEST_F(FilterFixture, ZoneInitPutsTheKitReverbUnitUnderTheTargetAndAKitRestartRe
     bool active = false;
     zone.GetKitReverb()->getActive(&active);
     EXPECT_TRUE(active);
+}
+
+TEST(AnimationCurveRecord, ThreeKeysRoundTripAndAResourceImageReadEqualsAStreamRead)
+{
+    AnimationCurve curve;
+    curve.InsertKey(Keyframe(0.0f, 1.0f));
+    Keyframe middle(0.5f, 0.25f);
+    middle.inSlope = -2.0f;
+    middle.outSlope = 3.0f;
+    curve.InsertKey(middle);
+    curve.InsertKey(Keyframe(1.0f, 0.0f));
+    curve.SetPreInfinity(kCurveWrapPingPong);
+    curve.SetPostInfinity(kCurveWrapRepeat);
+    auto expectSame = [&](const AnimationCurve& read)
+    {
+        ASSERT_EQ(read.GetKeyCount(), 3);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(read.GetKey(i).time, curve.GetKey(i).time);
+            EXPECT_EQ(read.GetKey(i).value, curve.GetKey(i).value);
+            EXPECT_EQ(read.GetKey(i).inSlope, curve.GetKey(i).inSlope);
+            EXPECT_EQ(read.GetKey(i).outSlope, curve.GetKey(i).outSlope);
+        }
+        EXPECT_EQ(read.GetPreInfinity(), kCurveWrapPingPong);
+        EXPECT_EQ(read.GetPostInfinity(), kCurveWrapRepeat);
+        EXPECT_FLOAT_EQ(read.Evaluate(0.5f), 0.25f);
+    };
+
+    TypeTree tree;
+    GenerateTypeTree(curve, "AnimationCurve", tree, 0);
+    EXPECT_EQ(tree.GetNode(0).version, 2);
+    const std::vector<uint8_t> bytes = TransferTest::Write(0, [&](BinaryWriteTransfer& t) { curve.Transfer(t); });
+    std::vector<uint8_t> swappedBytes = bytes;
+    ASSERT_TRUE(SwapSerializedObjectBytes(tree, swappedBytes));
+    AnimationCurve binary;
+    TransferTest::Read<BinaryReadTransfer>(bytes, 0, [&](auto& t) { binary.Transfer(t); });
+    expectSame(binary);
+    AnimationCurve swapped;
+    TransferTest::Read<SwappedReadTransfer>(swappedBytes, kSwapEndianess, [&](auto& t) { swapped.Transfer(t); });
+    expectSame(swapped);
+    AnimationCurve checked;
+    TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { t.TransferRoot(checked, "AnimationCurve"); });
+    expectSame(checked);
+
+    // With a resource image the stream holds (count, offset) in place of the keys.
+    constexpr size_t kOffset = 32;
+    ResourceImage image("curve.resS", kOffset + 3 * 16);
+    std::memcpy(image.GetData() + kOffset, bytes.data() + 4, 3 * 16);
+    std::vector<uint8_t> placeholder = {3, 0, 0, 0, kOffset, 0, 0, 0};
+    placeholder.insert(placeholder.end(), bytes.end() - 8, bytes.end());
+    AnimationCurve fromImage;
+    TransferTest::Read<BinaryReadTransfer>(placeholder, 0,
+                                           [&](auto& t)
+                                           {
+                                               t.GetCachedReader().SetResourceImage(kResourceImageStreamed, &image);
+                                               t.GetCachedReader().SetActiveResourceImage(kResourceImageStreamed);
+                                               fromImage.Transfer(t);
+                                           });
+    expectSame(fromImage);
+
+    // A range past the image is refused and leaves the keys as they were.
+    placeholder[4] = 64;
+    AnimationCurve refused;
+    refused.InsertKey(Keyframe(2.0f, 2.0f));
+    TransferTest::Read<BinaryReadTransfer>(placeholder, 0,
+                                           [&](auto& t)
+                                           {
+                                               t.GetCachedReader().SetResourceImage(kResourceImageStreamed, &image);
+                                               t.GetCachedReader().SetActiveResourceImage(kResourceImageStreamed);
+                                               refused.Transfer(t);
+                                           });
+    ASSERT_EQ(refused.GetKeyCount(), 1);
+    EXPECT_EQ(refused.GetKey(0).time, 2.0f);
 }
