@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace FilterTest
 {
 constexpr float kPi = 3.14159265f;
 
@@ -186,7 +186,6 @@ void ExpectRecordSurvivesEveryRead(T& original, const char* className, FilterFix
     }
     (void)fixture;
 }
-} // namespace
 
 TEST_F(FilterFixture, ConsistencyChecksClampEachSettingToItsRange)
 {
@@ -701,3 +700,4 @@ TEST(AnimationCurveRecord, ThreeKeysRoundTripAndAResourceImageReadEqualsAStreamR
     ASSERT_EQ(refused.GetKeyCount(), 1);
     EXPECT_EQ(refused.GetKey(0).time, 2.0f);
 }
+} // namespace FilterTest
