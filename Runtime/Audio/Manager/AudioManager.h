@@ -76,6 +76,13 @@ public:
     void AddAudioListener(AudioListenerMember& listener);
     void RemoveAudioListener(AudioListenerMember& listener);
 
+    // `f` may unlink the listener it is given.
+    template <class F>
+    void ForEachListener(F&& f)
+    {
+        m_Listeners.ForEach(f);
+    }
+
     // The listener enabled most recently.
     AudioListenerMember* GetActiveListener() const { return m_Listeners.Back(); }
 

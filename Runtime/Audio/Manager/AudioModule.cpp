@@ -3,6 +3,7 @@
 #include "Runtime/Audio/Manager/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/Filters/AudioCustomFilter.h"
 #include "Runtime/Audio/Filters/AudioFilter.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
@@ -175,6 +176,7 @@ void RegisterAudioClasses()
                                                     &AudioManager::CleanupClass});
     RegisterAudioClipClasses();
     RegisterAudioFilterClasses();
+    RegisterAudioListenerClasses();
 }
 
 namespace
