@@ -9,7 +9,7 @@
 #include <type_traits>
 
 template <class TransferT>
-bool AudioRecordReadWentWrong(TransferT& transfer)
+bool AudioRecordReadFailed(TransferT& transfer)
 {
     if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
     {
@@ -31,7 +31,7 @@ void AudioFilter::TransferRecord(TransferT& transfer, Fields& fields)
         Fields read = fields;
         Behaviour::Transfer(transfer);
         read.Transfer(transfer);
-        if (AudioRecordReadWentWrong(transfer))
+        if (AudioRecordReadFailed(transfer))
         {
             SetGameObjectInternal(gameObject);
             EnabledByteForTransfer() = enabled;

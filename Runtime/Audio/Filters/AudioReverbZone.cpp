@@ -54,7 +54,7 @@ void AudioReverbZone::Transfer(TransferT& transfer)
         Fields read = fields;
         Behaviour::Transfer(transfer);
         read.Transfer(transfer);
-        if (AudioRecordReadWentWrong(transfer))
+        if (AudioRecordReadFailed(transfer))
         {
             SetGameObjectInternal(gameObject);
             EnabledByteForTransfer() = enabled;

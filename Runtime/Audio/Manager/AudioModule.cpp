@@ -4,6 +4,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Filters/AudioCustomFilter.h"
 #include "Runtime/Audio/Filters/AudioFilter.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
@@ -177,6 +178,7 @@ void RegisterAudioClasses()
     RegisterAudioClipClasses();
     RegisterAudioFilterClasses();
     RegisterAudioListenerClasses();
+    RegisterAudioSourceClasses();
 }
 
 namespace
