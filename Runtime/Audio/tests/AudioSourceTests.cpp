@@ -16,12 +16,14 @@
 #include "Runtime/BaseClasses/ObjectTypes.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -602,4 +604,76 @@ TEST_F(SourceFixture, DestroyingTheObjectStopsItsOneShotsAndNoLaterEndReachesThe
     }
 }
 
+} // namespace SourceTest
+
+namespace SourceTest
+{
+double g_VirtualSeconds = 0.0;
+
+double VirtualClock(void*)
+{
+    return g_VirtualSeconds;
+}
+
+TEST_F(SourceFixture, VelocityIsTheMoveTimesTheStepsInverseDeltaAndTheModeIsFixedOnce)
+{
+    auto* time = static_cast<TimeManager*>(CreateObjectByClassID(TimeManager::kClassID, 0, kMemBaseObject));
+    ASSERT_NE(time, nullptr);
+    SetManagerBySlot(kTimeManagerSlot, time);
+    time->SetClock(&VirtualClock, nullptr);
+    time->ResetTime(true);
+    time->UpdateTime();
+    g_VirtualSeconds += 0.02;
+    time->UpdateTime();
+    ASSERT_FLOAT_EQ(time->GetInvDeltaTime(), 50.0f);
+
+    source->Play();
+    auto* transform = static_cast<Transform*>(source->GetGameObjectPtr()->GetTransform());
+    manager->Update();
+    transform->SetPosition(Vector3f(0.1f, 0.0f, 0.0f));
+    manager->FixedUpdate();
+    ASSERT_TRUE(source->GetMainChannel().IsValid());
+    EXPECT_EQ(source->GetMainChannel()->GetBuffer().pos.x, 0.0f) << "without a rigidbody only frames update it";
+    manager->Update();
+    EXPECT_FLOAT_EQ(source->GetMainChannel()->GetBuffer().vel.x, 5.0f);
+    EXPECT_FLOAT_EQ(source->GetMainChannel()->GetBuffer().pos.x, 0.1f);
+    SetManagerBySlot(kTimeManagerSlot, nullptr);
+    DeleteObjectNow(time);
+}
+
+TEST_F(SourceFixture, TheListenerEnabledLastIsActiveAndFiltersJoinFXIgnoreVolInComponentOrder)
+{
+    Vorla::GameObject& first = CreateGameObjectWithComponents("First ear", "Transform", "AudioListener", nullptr);
+    Vorla::GameObject& second = CreateGameObjectWithComponents("Second ear", "Transform", "AudioListener", nullptr);
+    objects.push_back(&first);
+    objects.push_back(&second);
+    auto* firstListener = static_cast<AudioListener*>(first.FindComponentOfExactClass(AudioListener::kClassID));
+    auto* secondListener = static_cast<AudioListener*>(second.FindComponentOfExactClass(AudioListener::kClassID));
+    EXPECT_EQ(manager->GetActiveListener(), static_cast<AudioListenerMember*>(secondListener));
+    secondListener->SetEnabled(false);
+    EXPECT_EQ(manager->GetActiveListener(), static_cast<AudioListenerMember*>(firstListener));
+
+    // Added at run time: "OnDidAddComponent" chains each unit at once, the last one at the head.
+    EngineString error;
+    auto* lowPass = static_cast<AudioLowPassFilter*>(
+        AddComponentWithRequirements(first, AudioLowPassFilter::kClassID, nullptr, error));
+    ASSERT_NE(lowPass, nullptr) << error.c_str();
+    VorlaMix::DSP* head = nullptr;
+    manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&head);
+    EXPECT_EQ(head, lowPass->GetExistingDSP());
+    auto* echo =
+        static_cast<AudioEchoFilter*>(AddComponentWithRequirements(first, AudioEchoFilter::kClassID, nullptr, error));
+    ASSERT_NE(echo, nullptr) << error.c_str();
+    manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&head);
+    EXPECT_EQ(head, echo->GetExistingDSP());
+    VorlaMix::DSP* below = nullptr;
+    head->getInput(0, &below, nullptr);
+    EXPECT_EQ(below, lowPass->GetExistingDSP());
+
+    // A kit restart releases the units and chains fresh ones.
+    manager->ResetSoundSystem();
+    ASSERT_NE(echo->GetExistingDSP(), nullptr);
+    manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&head);
+    EXPECT_EQ(head, echo->GetExistingDSP());
+}
 } // namespace SourceTest
