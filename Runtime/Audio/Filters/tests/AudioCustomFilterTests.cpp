@@ -5,9 +5,12 @@
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Invocation.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Filters/AudioCustomFilter.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/Manager/AudioModule.h"
 #include "Runtime/Audio/Manager/ScriptCallbackBuffer.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -15,6 +18,7 @@
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +71,19 @@ public:
     }
 };
 
+// Writes 0.25 into every sample: a generator when a source plays its unit.
+class ConstantFilterScript : public ScriptBehaviourDouble
+{
+public:
+    void OnAudioFilterRead(Managed::ArrayOf<float>* data, int32_t)
+    {
+        for (int32_t i = 0; i < data->Length(); ++i)
+        {
+            (*data)[i] = 0.25f;
+        }
+    }
+};
+
 Managed::Class* const s_FilterScriptBase =
     Managed::ClassBuilder<FilterScriptBase>("Assembly-CSharp.dll", "FilterTests", "ScriptBase")
         .Field<&FilterScriptBase::m_InstanceID>("m_InstanceID", Managed::kFieldPrivate)
@@ -80,6 +97,12 @@ Managed::Class* const s_DoublingFilterScript =
     Managed::ClassBuilder<DoublingFilterScript>("Assembly-CSharp.dll", "FilterTests", "DoublingFilter")
         .Parent<ScriptBehaviourDouble>()
         .Method<&DoublingFilterScript::OnAudioFilterRead>("OnAudioFilterRead")
+        .Register();
+
+Managed::Class* const s_ConstantFilterScript =
+    Managed::ClassBuilder<ConstantFilterScript>("Assembly-CSharp.dll", "FilterTests", "ConstantFilter")
+        .Parent<ScriptBehaviourDouble>()
+        .Method<&ConstantFilterScript::OnAudioFilterRead>("OnAudioFilterRead")
         .Register();
 
 VORLAMIX_RESULT ConstantTone(VORLAMIX_DSP_STATE*, float*, float* out, unsigned int length, int, int channels)
@@ -100,6 +123,10 @@ protected:
         SetManagerBySlot(kAudioManagerSlot, manager);
         manager->AfterLoad(0);
         ASSERT_NE(manager->GetVorlaMixSystem(), nullptr);
+        // Script behaviours reach their units through the module's services, as in the player.
+        MonoBehaviourServices services = GetMonoBehaviourServices();
+        services.audio = &module.GetScriptServices();
+        SetMonoBehaviourServices(services);
         gameObject = &CreateGameObjectWithComponents("Scripted", "Transform", nullptr);
         behaviour = static_cast<MonoBehaviour*>(
             CreateComponentOnGameObject(*gameObject, MonoBehaviour::kClassID,
@@ -113,6 +140,9 @@ protected:
         VorlaMix::Seam::Enable(false);
         filter.reset();
         DestroyGameObject(*gameObject);
+        MonoBehaviourServices services = GetMonoBehaviourServices();
+        services.audio = nullptr;
+        SetMonoBehaviourServices(services);
         SetManagerBySlot(kAudioManagerSlot, nullptr);
         DeleteObjectNow(manager);
     }
@@ -152,6 +182,7 @@ protected:
         return out;
     }
 
+    AudioModule module;
     AudioManager* manager = nullptr;
     Vorla::GameObject* gameObject = nullptr;
     MonoBehaviour* behaviour = nullptr;
@@ -316,6 +347,70 @@ TEST_F(CustomFilterFixture, AUnitReleasedWhileTheMixerRunsItGetsNoCallbackAfterT
         tone->release();
         filter.reset();
         g_Calls = 0;
+    }
+}
+
+// A source without a clip plays the script unit of its object; a listener that took the unit first
+// keeps it; with no script either, the source says what it needs.
+TEST_F(CustomFilterFixture, ASourceWithoutAClipPlaysTheScriptUnitUnlessAListenerTookItFirst)
+{
+    struct Case
+    {
+        const char* what;
+        bool script;
+        bool listenerFirst;
+        const char* warning;
+        bool plays;
+    };
+
+    const Case cases[] = {
+        {"script only", true, false, nullptr, true},
+        {"listener first", true, true, "GameObject has both an AudioSource and an AudioListener attached.", false},
+        {"no script", false, false,
+         "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (Plain).",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vorla::GameObject& object =
+            CreateGameObjectWithComponents(c.script ? "Scripted source" : "Plain", "Transform", nullptr);
+        if (c.listenerFirst)
+        {
+            AddComponentByName(object, "AudioListener", nullptr);
+        }
+        if (c.script)
+        {
+            CreateComponentOnGameObject(object, MonoBehaviour::kClassID,
+                                        reinterpret_cast<ScriptingClassPtr>(s_ConstantFilterScript), nullptr);
+        }
+        if (c.listenerFirst)
+        {
+            static_cast<AudioListener*>(object.FindComponentOfExactClass(AudioListener::kClassID))->ApplyFilters();
+        }
+        AudioSource* source = nullptr;
+        const std::string log = CaptureReports(
+            [&]
+            {
+                source = static_cast<AudioSource*>(AddComponentByName(object, "AudioSource", nullptr));
+                ASSERT_NE(source, nullptr);
+                source->Play();
+            });
+        if (c.warning != nullptr)
+        {
+            EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+        }
+        EXPECT_EQ(source->IsPlaying(), c.plays);
+        if (c.plays)
+        {
+            manager->Update();
+            std::vector<float> out(4096 * 2);
+            ASSERT_EQ(VorlaMix::PullRender(manager->GetVorlaMixSystem(), out.data(), 4096), VORLAMIX_OK);
+            EXPECT_NEAR(out.back(), 0.25f, 0.01f) << "what the script writes is what plays";
+            source->Stop(true);
+            EXPECT_FALSE(source->IsPlaying());
+        }
+        DestroyGameObject(object);
     }
 }
 } // namespace CustomFilterTest
