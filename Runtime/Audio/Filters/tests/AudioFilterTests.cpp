@@ -481,8 +481,11 @@ TEST_F(FilterFixture, LowPassUnitCutsHighTonesAndBypassFollowsTheEnabledState)
     ASSERT_NE(dsp, nullptr);
     filter.Update();
     EXPECT_FALSE(Bypassed(dsp));
+    // The listener on the object chained the unit into its group.
     VorlaMix::ChannelGroup* group = manager->GetChannelGroup_FX_IgnoreVolume();
-    ASSERT_EQ(group->addDSP(dsp, nullptr), VORLAMIX_OK);
+    VorlaMix::DSP* head = nullptr;
+    group->getDSPHead(&head);
+    ASSERT_EQ(head, dsp);
 
     const float low = RenderedLevel(*manager, group, 100.0f);
     const float high = RenderedLevel(*manager, group, 10000.0f);
