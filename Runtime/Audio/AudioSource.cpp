@@ -17,6 +17,8 @@
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Modules/IPhysics.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Time/TimeManager.h"
@@ -30,7 +32,8 @@ namespace
 {
 constexpr const char* kSourcePath = "Runtime/Audio/AudioSource";
 constexpr int32_t kPlayOnAwakeMetaFlags = 0x800;
-constexpr float kTwoPi = 6.28318530718f;
+constexpr int32_t kSourceRigidbodyClassID = 54;
+constexpr float kSourceTwoPi = 6.28318530718f;
 
 // clang-format off
 constexpr const char kDisabledSourceWarning[] = "Can not play a disabled audio source";
@@ -1138,9 +1141,16 @@ void AudioSource::RunUpdate3D(uint32_t mode)
     const Vector3f position = GetWorldPosition();
     const TimeManager* time = GetTimeManager();
     const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
-    const Vector3f velocity((position.x - m_LastPosition.x) * inverseDelta,
-                            (position.y - m_LastPosition.y) * inverseDelta,
-                            (position.z - m_LastPosition.z) * inverseDelta);
+    Vector3f velocity((position.x - m_LastPosition.x) * inverseDelta, (position.y - m_LastPosition.y) * inverseDelta,
+                      (position.z - m_LastPosition.z) * inverseDelta);
+    // A rigidbody on the object itself (not a parent's) knows the velocity better.
+    if (Vorla::Component* rigidbody = gameObject->FindComponentOfExactClass(kSourceRigidbodyClassID))
+    {
+        if (const IPhysics* physics = GetIPhysics())
+        {
+            velocity = physics->GetRigidbodyVelocity(rigidbody);
+        }
+    }
     const std::vector<SoundChannel> oneShots = m_OneShots;
     for (const SoundChannel& oneShot : oneShots)
     {
@@ -1175,10 +1185,10 @@ bool AudioSource::Update3DAttributes(const SoundChannel& channel, const Vector3f
         Vector3f euler = QuaternionToEuler(transform->GetRotation());
         for (float* angle : {&euler.x, &euler.y, &euler.z})
         {
-            *angle = std::fmod(*angle, kTwoPi);
+            *angle = std::fmod(*angle, kSourceTwoPi);
             if (*angle < 0.0f)
             {
-                *angle += kTwoPi;
+                *angle += kSourceTwoPi;
             }
         }
         const float length = std::sqrt(euler.x * euler.x + euler.y * euler.y + euler.z * euler.z);
