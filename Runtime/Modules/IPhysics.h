@@ -34,6 +34,14 @@ public:
     // The 3D physics world's gravity, metres per second squared.
     virtual Vector3f GetGravity() const { return Vector3f(0.0f, 0.0f, 0.0f); }
 
+    // The velocity of a `Rigidbody` component (class 54), metres per second; zero while no 3D
+    // physics module answers.
+    virtual Vector3f GetRigidbodyVelocity(const void* rigidbody) const
+    {
+        (void)rigidbody;
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    }
+
     // The world bounds of a cloth's simulated vertices; false when it has none.
     virtual bool GetClothWorldBounds(void* cloth, AABB& bounds)
     {

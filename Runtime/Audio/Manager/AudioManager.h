@@ -76,6 +76,13 @@ public:
     void AddAudioListener(AudioListenerMember& listener);
     void RemoveAudioListener(AudioListenerMember& listener);
 
+    // `f` may unlink the listener it is given.
+    template <class F>
+    void ForEachListener(F&& f)
+    {
+        m_Listeners.ForEach(f);
+    }
+
     // The listener enabled most recently.
     AudioListenerMember* GetActiveListener() const { return m_Listeners.Back(); }
 
@@ -83,6 +90,13 @@ public:
     void RemoveAudioMixer(AudioMixerMember& mixer);
     void AddReverbZone(AudioReverbZoneMember& zone);
     void RemoveReverbZone(AudioReverbZoneMember& zone);
+
+    // `f` may unlink the zone it is given.
+    template <class F>
+    void ForEachReverbZone(F&& f)
+    {
+        m_ReverbZones.ForEach(f);
+    }
 
     void SetPause(bool pause);
     void SetPausedByPlayerLoop(bool paused);

@@ -3,6 +3,10 @@
 #include "Runtime/Audio/Manager/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/Filters/AudioCustomFilter.h"
+#include "Runtime/Audio/Filters/AudioFilter.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -30,7 +34,7 @@ void CreateAudioModule()
     g_AudioModule = new (VORLA_MALLOC(kMemAudio, sizeof(AudioModule))) AudioModule();
     SetIAudio(g_AudioModule);
     MonoBehaviourServices services = GetMonoBehaviourServices();
-    services.audio = g_AudioModule;
+    services.audio = &g_AudioModule->GetScriptServices();
     SetMonoBehaviourServices(services);
 }
 
@@ -45,7 +49,7 @@ void DestroyAudioModule()
         SetIAudio(nullptr);
     }
     MonoBehaviourServices services = GetMonoBehaviourServices();
-    if (services.audio == g_AudioModule)
+    if (services.audio == &g_AudioModule->GetScriptServices())
     {
         services.audio = nullptr;
         SetMonoBehaviourServices(services);
@@ -100,7 +104,32 @@ int AudioModule::SetDSPBypass(void* dsp, bool bypass)
     {
         return VORLAMIX_ERR_INVALID_PARAM;
     }
-    return static_cast<VorlaMix::DSP*>(dsp)->setBypass(bypass);
+    auto* unit = static_cast<VorlaMix::DSP*>(dsp);
+    if (AudioCustomFilter* filter = FindCustomFilterOfDSP(unit))
+    {
+        filter->SyncEnabledState();
+    }
+    return unit->setBypass(bypass);
+}
+
+void* AudioModule::GetOrCreateFilterDSP(void* customFilter)
+{
+    return customFilter != nullptr ? static_cast<AudioCustomFilter*>(customFilter)->GetOrCreateDSP() : nullptr;
+}
+
+void* AudioModule::CreateCustomFilter(MonoBehaviour& behaviour)
+{
+    return new AudioCustomFilter(behaviour);
+}
+
+void AudioModule::DestroyCustomFilter(void* customFilter)
+{
+    delete static_cast<AudioCustomFilter*>(customFilter);
+}
+
+void* AudioModule::GetFilterDSP(void* customFilter)
+{
+    return customFilter != nullptr ? static_cast<AudioCustomFilter*>(customFilter)->GetDSP() : nullptr;
 }
 
 AudioClip* AudioModule::CreateClipFromDownload(void* download, bool stream, bool keepCompressed, int audioType)
@@ -147,6 +176,9 @@ void RegisterAudioClasses()
                                                     &AudioManager::InitializeClass, nullptr,
                                                     &AudioManager::CleanupClass});
     RegisterAudioClipClasses();
+    RegisterAudioFilterClasses();
+    RegisterAudioListenerClasses();
+    RegisterAudioSourceClasses();
 }
 
 namespace

@@ -6,8 +6,8 @@
 struct EngineLifecycleHooks;
 
 // The engine's audio interface over the audio manager, and the script behaviours' audio services.
-// Video textures and script filters answer nothing until their classes exist.
-class AudioModule final : public IAudio, public ScriptAudioServices
+// Video textures answer nothing until their classes exist.
+class AudioModule final : public IAudio
 {
 public:
     void SetPause(bool pause) override;
@@ -30,23 +30,43 @@ public:
     AudioClip* CreateClipFromDownload(void* download, bool stream, bool keepCompressed, int audioType) override;
     bool IsStreamableURL(const char* url) override;
 
-    void* GetOrCreateFilterDSP(void*) override { return nullptr; }
-
-    void* CreateCustomFilter(MonoBehaviour&) override { return nullptr; }
-
-    void DestroyCustomFilter(void*) override {}
-
-    void* GetFilterDSP(void*) override { return nullptr; }
-
+    // Script filters (`AudioCustomFilter`), passed as opaque pointers.
+    void* GetOrCreateFilterDSP(void* customFilter) override;
+    void* CreateCustomFilter(MonoBehaviour& behaviour) override;
+    void DestroyCustomFilter(void* customFilter) override;
+    // Without creating the unit.
+    void* GetFilterDSP(void* customFilter) override;
+    // A script unit's filter also takes the component's enabled state for its mixing thread.
     int SetDSPBypass(void* dsp, bool bypass) override;
     void ApplySettings(int mode) override;
 
-    // ScriptAudioServices
-    void* GetExistingFilterDSP(void* filter) override { return GetFilterDSP(filter); }
+    // The script behaviours' face of the same operations: there the plain getter creates.
+    class ScriptServices final : public ScriptAudioServices
+    {
+    public:
+        explicit ScriptServices(AudioModule& module)
+            : m_Module(module)
+        {
+        }
 
-    void ReleaseCustomFilter(void* filter) override { DestroyCustomFilter(filter); }
+        void* GetFilterDSP(void* filter) override { return m_Module.GetOrCreateFilterDSP(filter); }
 
-    void SetBypass(void* dsp, bool bypass) override { SetDSPBypass(dsp, bypass); }
+        void* CreateCustomFilter(MonoBehaviour& behaviour) override { return m_Module.CreateCustomFilter(behaviour); }
+
+        void ReleaseCustomFilter(void* filter) override { m_Module.DestroyCustomFilter(filter); }
+
+        void* GetExistingFilterDSP(void* filter) override { return m_Module.GetFilterDSP(filter); }
+
+        void SetBypass(void* dsp, bool bypass) override { m_Module.SetDSPBypass(dsp, bypass); }
+
+    private:
+        AudioModule& m_Module;
+    };
+
+    ScriptAudioServices& GetScriptServices() { return m_ScriptServices; }
+
+private:
+    ScriptServices m_ScriptServices{*this};
 };
 
 // The module's life-cycle hooks: creation at engine initialisation, removal at shutdown.

@@ -9,8 +9,12 @@
 #include "Runtime/Core/Math/Vector3.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
+
+class SwappedReadTransfer;
 
 // The zero of each curve value kind (a default Quaternionf is the identity, not zero).
 inline float CurveValueZero(float)
@@ -144,20 +148,85 @@ public:
     // The cubic of the cache at `time`, per component.
     static T EvaluateCache(const Cache& cache, float time);
 
-    // The stored "AnimationCurve": the key array "m_Curve" and the two wrap modes. Keys read from
-    // outside data are repaired (RepairKeysAfterRead) and the caches dropped after every read.
+    // The stored "AnimationCurve" (layout 2): the key array "m_Curve" and the two wrap modes. Keys
+    // read from outside data are repaired (RepairKeysAfterRead) and the caches dropped after every
+    // read. A float key array kept in a resource image is copied out of it, since the curve owns
+    // its keys.
     static const char* GetTypeString() { return "AnimationCurve"; }
 
     template <class TransferT>
     void Transfer(TransferT& transfer)
     {
-        transfer.Transfer(m_Curve, "m_Curve");
+        transfer.DeclareVersion(2);
+        bool keysRead = false;
+        if constexpr (
+            std::is_same_v<T, float> && requires { transfer.GetCachedReader().GetActiveResourceImage(); } &&
+            !requires { transfer.BeginField("", "", nullptr, false); })
+        {
+            keysRead = ReadKeysFromResourceImage(transfer);
+        }
+        if (!keysRead)
+        {
+            transfer.Transfer(m_Curve, "m_Curve");
+        }
         transfer.Transfer(m_PreInfinity, "m_PreInfinity");
         transfer.Transfer(m_PostInfinity, "m_PostInfinity");
         // The reading kinds are the ones that carry the memory label of the object being read.
         if constexpr (requires { transfer.GetMemLabel(); })
         {
             RepairKeysAfterRead();
+        }
+    }
+
+    // With a resource image pending the stream holds (count, offset) and the image the count keys
+    // at that offset, 16 bytes each. True when the placeholder was taken; a range outside the image
+    // is reported by the reader and leaves the keys as they were.
+    template <class TransferT>
+    bool ReadKeysFromResourceImage(TransferT& transfer)
+    {
+        auto& reader = transfer.GetCachedReader();
+        if (reader.GetActiveResourceImage() == nullptr)
+        {
+            return false;
+        }
+        constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
+        uint32_t header[2] = {0, 0};
+        ReadCached(reader, header[0]);
+        ReadCached(reader, header[1]);
+        if constexpr (kSwapped)
+        {
+            SwapStoredWords(header, 2);
+        }
+        constexpr size_t kKeySize = Keyframe::kMinimumSerializedSize;
+        const uint8_t* stored =
+            ResolveResourceImageOffset(reader, header[1], static_cast<uint64_t>(header[0]) * kKeySize);
+        reader.ClearActiveResourceImage();
+        if (stored == nullptr)
+        {
+            return true;
+        }
+        dynamic_array<Keyframe> keys(transfer.GetMemLabel());
+        keys.resize_uninitialized(header[0]);
+        for (uint32_t i = 0; i < header[0]; ++i)
+        {
+            uint32_t words[4];
+            std::memcpy(words, stored + static_cast<size_t>(i) * kKeySize, kKeySize);
+            if constexpr (kSwapped)
+            {
+                SwapStoredWords(words, 4);
+            }
+            std::memcpy(&keys[i], words, kKeySize);
+        }
+        m_Curve = std::move(keys);
+        return true;
+    }
+
+    static void SwapStoredWords(uint32_t* words, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const uint32_t w = words[i];
+            words[i] = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
         }
     }
 
