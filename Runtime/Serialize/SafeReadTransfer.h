@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -24,7 +25,7 @@ using ConversionFunction = bool (*)(void* data, SafeReadTransfer& transfer);
 // changed and skipped when no longer asked for. Every position is checked against the object's
 // byte range; reading outside it or a stored count that cannot fit reports the corruption once and
 // ends the read (every later field is missing, so the object keeps its values).
-class SafeReadTransfer
+class SafeReadTransfer : public TransferAllocatorSlot
 {
 public:
     // Results of BeginField.
