@@ -67,6 +67,43 @@ void Release(TransferAllocator& allocator, OffsetPtr<T>& data)
 // Reports a refused array by its field name.
 void ReportRefused(const char* name, const char* why);
 
+// Ends a read after a refusal found above the array level: later fields read nothing.
+inline void StopRead(CachedReader& reader)
+{
+    TransferPrimitive::StoredCountFits(reader, -1, 1);
+}
+
+template <class TransferT>
+void StopRead(TransferT& transfer)
+{
+    if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
+    {
+        transfer.ReportCorrupt("a blob array was refused");
+    }
+    else if constexpr (kIsStreamReadTransfer<TransferT>)
+    {
+        StopRead(transfer.GetCachedReader());
+    }
+}
+
+// Whether the read has stopped (refused or broken).
+template <class TransferT>
+bool ReadStopped(TransferT& transfer)
+{
+    if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
+    {
+        return transfer.IsCorrupt();
+    }
+    else if constexpr (kIsStreamReadTransfer<TransferT>)
+    {
+        return transfer.GetCachedReader().IsOutOfBounds();
+    }
+    else
+    {
+        return false;
+    }
+}
+
 template <class T>
 void Transfer_TypeTree(TypeTreeTransfer& transfer, const char* name, int32_t metaFlags = 0)
 {
@@ -123,7 +160,7 @@ bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data
     if (allocator == nullptr)
     {
         ReportRefused(name, "no blob allocator is set");
-        TransferPrimitive::StoredCountFits(reader, -1, 1);
+        StopRead(reader);
         return false;
     }
     const uint64_t position = reader.GetPosition();
@@ -133,7 +170,7 @@ bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data
     if (stored > left / MinimumSerializedSize<T>())
     {
         ReportRefused(name, "its count does not fit the bytes left");
-        TransferPrimitive::StoredCountFits(reader, -1, 1);
+        StopRead(reader);
         return false;
     }
     T* elements = AllocateElements<T>(*allocator, stored);
@@ -198,6 +235,7 @@ bool Transfer_SafeRead(SafeReadTransfer& transfer, uint32_t& count, OffsetPtr<T>
     {
         ReportRefused(name, "no blob allocator is set");
         transfer.EndField();
+        transfer.ReportCorrupt("a blob array has no allocator");
         return false;
     }
     uint32_t stored = 0;
@@ -268,5 +306,51 @@ template <class TransferT, class T>
 bool Transfer(TransferT& transfer, BlobArray<T>& array, const char* name)
 {
     return Transfer(transfer, array.size, array.data, name);
+}
+
+// Two arrays of one count, each stored with its own copy of the count. Stored counts that differ
+// stop the read; in the checked read a missing array of the pair gets default elements instead.
+template <class TransferT, class A, class B>
+bool TransferPair(TransferT& transfer, uint32_t& count, OffsetPtr<A>& first, const char* firstName,
+                  OffsetPtr<B>& second, const char* secondName)
+{
+    if constexpr (!kIsReadingTransfer<TransferT>)
+    {
+        Transfer(transfer, count, first, firstName);
+        Transfer(transfer, count, second, secondName);
+        return true;
+    }
+    else
+    {
+        uint32_t firstCount = 0;
+        uint32_t secondCount = 0;
+        const bool firstRead = Transfer(transfer, firstCount, first, firstName);
+        count = firstCount;
+        if (!firstRead || !Transfer(transfer, secondCount, second, secondName))
+        {
+            return false;
+        }
+        if (secondCount == firstCount)
+        {
+            return true;
+        }
+        TransferAllocator* allocator = transfer.GetAllocator();
+        if (std::is_same_v<TransferT, SafeReadTransfer> && allocator != nullptr && (first.IsNull() || second.IsNull()))
+        {
+            if (second.IsNull())
+            {
+                second.Set(AllocateElements<B>(*allocator, firstCount));
+            }
+            else
+            {
+                first.Set(AllocateElements<A>(*allocator, secondCount));
+                count = secondCount;
+            }
+            return true;
+        }
+        ReportRefused(secondName, "its count differs from that of the array it shares it with");
+        StopRead(transfer);
+        return false;
+    }
 }
 } // namespace OffsetPtrArray
