@@ -248,20 +248,25 @@ void ConnectWetAndDry(const AudioMixerConstant& constant, AudioMixerRuntime& run
 }
 } // namespace
 
-float MixerDecibelToGain(float decibels)
+float MixerFastPower2(float exponent)
 {
-    if (!(decibels > -80.0f))
-    {
-        return 0.0f;
-    }
-    // The exponent is kept inside the float's range, so a huge override cannot overflow its bits.
-    const float y = std::clamp(decibels * 0.05f * 3.3229959f, -127.0f, 127.0f);
+    // Kept inside the float's range, so a huge override cannot overflow the exponent bits.
+    const float y = std::isnan(exponent) ? -127.0f : std::clamp(exponent, -127.0f, 127.0f);
     const float whole = std::floor(y);
     const float f = y - whole;
     const uint32_t bits = uint32_t(int32_t(whole) + 127) << 23;
     float power;
     std::memcpy(&power, &bits, sizeof(power));
     return (1.0f + 0.6822701f * f + 0.31772992f * f * f) * power;
+}
+
+float MixerDecibelToGain(float decibels)
+{
+    if (!(decibels > -80.0f))
+    {
+        return 0.0f;
+    }
+    return MixerFastPower2(decibels * 0.05f * 3.3229959f);
 }
 
 AudioPluginEffect* FindPluginEffect(const AudioMixerConstant& constant, int32_t type)
@@ -350,7 +355,8 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, V
             OwnsSideChain(constant, constant.effects[k]) && uint32_t(owners) < constant.numSideChainBuffers;
         slices[k] = owns ? owners++ : -1;
     }
-    runtime->sideChainBuffers = AllocateArray<float>(allocator, size_t(constant.numSideChainBuffers) * sliceLength);
+    // Storage for the owners only: the stored buffer count is outside data and may be far larger.
+    runtime->sideChainBuffers = AllocateArray<float>(allocator, size_t(owners) * sliceLength);
 
     // Units need somewhere to go: a group whose channel group the kit did not make gets none.
     bool allGroups = true;

@@ -72,6 +72,10 @@ void SetMixerSuspended(AudioMixerRuntime& runtime, bool suspend);
 bool IsChannelGroupPlaying(VorlaMix::ChannelGroup* group);
 AudioPluginEffect* FindPluginEffect(const AudioMixerConstant& constant, int32_t type);
 
+// 2^y by a quadratic over the fraction, with the whole part (kept within the float's exponent
+// range) put straight into the float's exponent bits.
+float MixerFastPower2(float y);
+
 // -80 dB and below give 0; otherwise 2^(dB / 20 * log2(10)) by a quadratic over the fraction, with
 // the whole part put straight into the float's exponent.
 float MixerDecibelToGain(float decibels);
