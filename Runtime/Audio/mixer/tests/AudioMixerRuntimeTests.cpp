@@ -313,3 +313,129 @@ TEST_F(RuntimeFixture, AFailedKitCallIsPrintedAndTheEvaluationGoesOn)
     EXPECT_NE(printed.find(code), std::string::npos) << printed;
     EXPECT_FLOAT_EQ(r.vuFaderStates[1].targetGain.load(), MixerDecibelToGain(-10.0f)) << "it went on";
 }
+
+namespace
+{
+VORLAMIX_RESULT QuarterLevel(VORLAMIX_DSP_STATE*, float*, float* out, unsigned int length, int, int channels)
+{
+    std::fill(out, out + size_t(length) * size_t(channels), 0.25f);
+    return VORLAMIX_OK;
+}
+
+// A tone into one of the mixer's groups, heard through the manager's "FX_UseVol" group.
+class RenderedMixer : public RuntimeFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (VorlaMix::Channel* channel : channels)
+        {
+            channel->stop();
+        }
+        for (VorlaMix::DSP* tone : tones)
+        {
+            tone->release();
+        }
+        RuntimeFixture::TearDown();
+    }
+
+    VorlaMix::Channel* PlayInto(uint32_t group)
+    {
+        VORLAMIX_DSP_DESCRIPTION description{};
+        std::strncpy(description.name, "Tone", sizeof(description.name));
+        description.read = &QuarterLevel;
+        VorlaMix::DSP* tone = nullptr;
+        VorlaMix::Channel* channel = nullptr;
+        EXPECT_EQ(system->createDSP(&description, &tone), VORLAMIX_OK);
+        tones.push_back(tone);
+        EXPECT_EQ(system->playDSP(VORLAMIX_CHANNEL_FREE, tone, true, &channel), VORLAMIX_OK);
+        channel->setChannelGroup(runtime->channelGroups[group]);
+        channel->setPaused(false);
+        channels.push_back(channel);
+        return channel;
+    }
+
+    float Render(unsigned int frames)
+    {
+        std::vector<float> out(size_t(frames) * 2);
+        EXPECT_EQ(VorlaMix::PullRender(system, out.data(), frames), VORLAMIX_OK);
+        return out.back();
+    }
+
+    bool HeadActive()
+    {
+        VorlaMix::DSP* head = nullptr;
+        runtime->channelGroups[0]->getDSPHead(&head);
+        bool active = false;
+        head->getActive(&active);
+        return active;
+    }
+
+    std::vector<VorlaMix::DSP*> tones;
+    std::vector<VorlaMix::Channel*> channels;
+};
+} // namespace
+
+TEST_F(RenderedMixer, ADuckVolumeKeyedByALouderGroupLowersItsOwnGroup)
+{
+    MixerSpec spec;
+    spec.groups = {MixerTest::Group(-1, 0, 1), MixerTest::Group(0, 0, 1), MixerTest::Group(0, 0, 1)};
+    // Values: 0 volume, 1 pitch, 2 the Send's wet level, 3.. the Duck Volume's seven parameters.
+    spec.effects = {
+        {kMixerEffectDuckVolume, 1, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {3, 4, 5, 6, 7, 8, 9}},
+        {kMixerEffectSend, 2, 0, 2, kMixerNoIndex, false, {}},
+    };
+    spec.numSideChainBuffers = 1;
+    spec.snapshots = {
+        {"Keyed", {0, 1, 0, -30, 10, 0, 0.3f, 0, 0, 1}, {}, {}},
+        {"Unkeyed", {0, 1, -80, -30, 10, 0, 0.3f, 0, 0, 1}, {}, {}},
+    };
+    spec.groupNames = std::string("Master\0Music\0Effects\0", 21);
+    AudioMixerRuntime& r = Build(spec, 1);
+    RouteMixerOutput(*constant, r, manager->GetChannelGroup_FX_UseVolume());
+    PlayInto(1);
+    PlayInto(2);
+    const float unkeyed = Render(8192);
+    TransitionToSnapshot(r, 0, 0.0f);
+    Frame(0.0f);
+    const float keyed = Render(8192);
+    EXPECT_GT(unkeyed, 0.0f);
+    EXPECT_LT(keyed, unkeyed * 0.8f) << "the music group is ducked under the effects";
+    EXPECT_GT(keyed, unkeyed * 0.5f * 0.9f) << "the effects group itself is not";
+}
+
+TEST_F(RenderedMixer, SuspendsWhenIdleWakesWhilePlayingAndSuspendsOneSecondAfter)
+{
+    AudioMixerRuntime& r = Build(RuntimeSpec(), 0, true);
+    RouteMixerOutput(*constant, r, manager->GetChannelGroup_FX_UseVolume());
+    EXPECT_FALSE(HeadActive()) << "nothing plays at creation";
+    VorlaMix::Channel* channel = PlayInto(1);
+    Frame(0.02f);
+    EXPECT_TRUE(HeadActive()) << "woken by what plays in its tree";
+    Render(4096);
+    Frame(0.02f);
+    int rate = 0;
+    system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(r.vuFaderStates[0].holdOff.load(), rate) << "a wake of an active mixer arms one second";
+    channel->stop();
+    Render(unsigned(rate) / 2);
+    Frame(0.5f);
+    EXPECT_TRUE(HeadActive()) << "half a second after the end";
+    Render(unsigned(rate) / 2 + 1024);
+    Frame(0.5f);
+    EXPECT_FALSE(HeadActive()) << "one second after the end, below the threshold";
+}
+
+TEST_F(RenderedMixer, WithAnEmbeddedFaderOnTheMasterAWokenMixerStaysAwake)
+{
+    MixerSpec spec = RuntimeSpec();
+    spec.effects.push_back({kMixerEffectEmbeddedFader, 0, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {}});
+    AudioMixerRuntime& r = Build(spec, 0, true);
+    EXPECT_EQ(r.vuFaders[0], nullptr);
+    EXPECT_GT(r.embeddedFaderStates[0].smoothingCoefficient.load(), 0.0f);
+    SetMixerSuspended(r, false);
+    SetMixerSuspended(r, false);
+    Render(48000 * 2);
+    Frame(0.5f);
+    EXPECT_TRUE(HeadActive()) << "no VU fader counts its hold-off down";
+}
