@@ -185,10 +185,7 @@ bool AudioMixer::EnsureInitialized()
     }
     AfterRuntimeCreated();
     UpdateMuteSolo();
-    if (m_Runtime != nullptr)
-    {
-        ApplyEffectBypass(*m_MixerConstant, *m_Runtime);
-    }
+    ApplyBypassStates();
     return m_Runtime != nullptr;
 }
 
@@ -442,6 +439,14 @@ void AudioMixer::UpdateMuteSolo()
     if (AudioManager* manager = AudioEnabled())
     {
         manager->RefreshRouting();
+    }
+}
+
+void AudioMixer::ApplyBypassStates()
+{
+    if (m_Runtime != nullptr)
+    {
+        ApplyEffectBypass(*m_MixerConstant, *m_Runtime);
     }
 }
 

@@ -67,6 +67,7 @@ public:
     int GetSnapshotIndex(const Object* snapshot);
     void JumpToSnapshot(PPtr<AudioMixerSnapshot> snapshot);
     void UpdateMuteSolo();
+    void ApplyBypassStates();
     // Releases runtime and constant, and those of every mixer that outputs into this one.
     void Deinitialize() override;
 

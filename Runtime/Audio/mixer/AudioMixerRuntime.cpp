@@ -18,6 +18,11 @@ namespace
 {
 constexpr const char* kRuntimeSourcePath = "Runtime/Audio/mixer/audiomixerruntime";
 constexpr float kUnset = -std::numeric_limits<float>::infinity();
+// clang-format off
+constexpr const char* kPluginMissingFormat = "Audio effect %s could not be found. Check that the project contains the correct native audio plugin libraries and that the importer settings are set up correctly.";
+constexpr const char* kInstantiationFailedFormat = "AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not seem to support it.\n";
+
+// clang-format on
 
 // A failed kit call goes to the console and processing goes on.
 bool KitCall(VORLAMIX_RESULT result, int line)
@@ -95,10 +100,7 @@ VorlaMix::DSP* CreateInternalUnit(VorlaMix::System* system, void (*fill)(AudioPl
 void ReportPluginMissing(const char* name)
 {
     char message[512];
-    std::snprintf(message, sizeof(message),
-                  "Audio effect %s could not be found. Check that the project contains the correct native audio plugin "
-                  "libraries and that the importer settings are set up correctly.",
-                  name != nullptr ? name : "");
+    std::snprintf(message, sizeof(message), kPluginMissingFormat, name != nullptr ? name : "");
     ErrorString(message);
 }
 
@@ -205,10 +207,7 @@ void CreateEffectUnits(const AudioMixerConstant& constant, AudioMixerRuntime& ru
         if (instance.unit == nullptr)
         {
             char message[256];
-            std::snprintf(message, sizeof(message),
-                          "AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not "
-                          "seem to support it.\n",
-                          askedType);
+            std::snprintf(message, sizeof(message), kInstantiationFailedFormat, askedType);
             ErrorString(message);
         }
     }
