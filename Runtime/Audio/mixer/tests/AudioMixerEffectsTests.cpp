@@ -8,6 +8,7 @@
 #include "Runtime/Audio/Manager/AudioClockRecord.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioMixerEffects.h"
+#include "Runtime/Audio/mixer/tests/PullKitFixture.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Testing/TestSetup.h"
@@ -388,31 +389,12 @@ TEST_F(AdapterUnits, ReceiveHearsEachSentBlockOnceScaledByTheWetLevel)
 
 namespace
 {
-VORLAMIX_RESULT QuarterTone(VORLAMIX_DSP_STATE*, float*, float* out, unsigned int length, int, int channels)
-{
-    std::fill(out, out + size_t(length) * size_t(channels), 0.25f);
-    return VORLAMIX_OK;
-}
-
-class PullRendered : public ::testing::Test
+class PullRendered : public MixerTest::PullKitFixture
 {
 protected:
-    void SetUp() override
-    {
-        manager = static_cast<AudioManager*>(CreateObjectByClassID(AudioManager::kClassID, 0, kMemBaseObject));
-        ASSERT_NE(manager, nullptr);
-        SetManagerBySlot(kAudioManagerSlot, manager);
-        manager->AfterLoad(0);
-        system = manager->GetVorlaMixSystem();
-        ASSERT_NE(system, nullptr);
-    }
-
     void TearDown() override
     {
-        for (VorlaMix::Channel* channel : channels)
-        {
-            channel->stop();
-        }
+        StopTones();
         for (VorlaMix::DSP* unit : units)
         {
             unit->release();
@@ -421,8 +403,7 @@ protected:
         {
             group->release();
         }
-        SetManagerBySlot(kAudioManagerSlot, nullptr);
-        DeleteObjectNow(manager);
+        PullKitFixture::TearDown();
     }
 
     VorlaMix::ChannelGroup* Group(const char* name)
@@ -448,33 +429,10 @@ protected:
         EXPECT_EQ(group->addDSP(unit, &connection), VORLAMIX_OK);
     }
 
-    void PlayTone(VorlaMix::ChannelGroup* group)
-    {
-        VORLAMIX_DSP_DESCRIPTION description{};
-        std::strncpy(description.name, "Tone", sizeof(description.name));
-        description.read = &QuarterTone;
-        VorlaMix::DSP* tone = nullptr;
-        VorlaMix::Channel* channel = nullptr;
-        ASSERT_EQ(system->createDSP(&description, &tone), VORLAMIX_OK);
-        units.push_back(tone);
-        ASSERT_EQ(system->playDSP(VORLAMIX_CHANNEL_FREE, tone, true, &channel), VORLAMIX_OK);
-        channel->setChannelGroup(group);
-        channel->setPaused(false);
-        channels.push_back(channel);
-    }
+    float RenderedLevel() { return Render(4096); }
 
-    float RenderedLevel()
-    {
-        std::vector<float> out(4096 * 2);
-        EXPECT_EQ(VorlaMix::PullRender(system, out.data(), 4096), VORLAMIX_OK);
-        return out.back();
-    }
-
-    AudioManager* manager = nullptr;
-    VorlaMix::System* system = nullptr;
     std::vector<VorlaMix::ChannelGroup*> groups;
     std::vector<VorlaMix::DSP*> units;
-    std::vector<VorlaMix::Channel*> channels;
 };
 } // namespace
 

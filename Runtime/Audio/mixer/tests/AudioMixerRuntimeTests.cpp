@@ -10,6 +10,7 @@
 #include "Runtime/Audio/mixer/AudioMixerEffects.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/Audio/mixer/tests/MixerConstantBuilder.h"
+#include "Runtime/Audio/mixer/tests/PullKitFixture.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Testing/TestReports.h"
@@ -63,22 +64,12 @@ bool Bypassed(VorlaMix::DSP* unit)
     return bypass;
 }
 
-class RuntimeFixture : public ::testing::Test
+class RuntimeFixture : public MixerTest::PullKitFixture
 {
 protected:
-    void SetUp() override
-    {
-        manager = static_cast<AudioManager*>(CreateObjectByClassID(AudioManager::kClassID, 0, kMemBaseObject));
-        ASSERT_NE(manager, nullptr);
-        SetManagerBySlot(kAudioManagerSlot, manager);
-        manager->AfterLoad(0);
-        system = manager->GetVorlaMixSystem();
-        ASSERT_NE(system, nullptr);
-    }
-
     void TearDown() override
     {
-        VorlaMix::Seam::Enable(false);
+        StopTones();
         if (runtime != nullptr)
         {
             DestroyAudioMixerRuntime(runtime, *constant, system, allocator);
@@ -87,8 +78,7 @@ protected:
         {
             DestroyAudioMixerConstant(constant, allocator);
         }
-        SetManagerBySlot(kAudioManagerSlot, nullptr);
-        DeleteObjectNow(manager);
+        PullKitFixture::TearDown();
     }
 
     AudioMixerRuntime& Build(const MixerSpec& spec, int32_t start = 0, bool suspend = false)
@@ -101,8 +91,6 @@ protected:
 
     void Frame(float deltaTime) { UpdateAudioMixerRuntime(*constant, *runtime, system, deltaTime, 1e-6f); }
 
-    AudioManager* manager = nullptr;
-    VorlaMix::System* system = nullptr;
     kinovo::memory::KinovoAllocator allocator{kMemAudio};
     AudioMixerConstant* constant = nullptr;
     AudioMixerRuntime* runtime = nullptr;
@@ -316,51 +304,11 @@ TEST_F(RuntimeFixture, AFailedKitCallIsPrintedAndTheEvaluationGoesOn)
 
 namespace
 {
-VORLAMIX_RESULT QuarterLevel(VORLAMIX_DSP_STATE*, float*, float* out, unsigned int length, int, int channels)
-{
-    std::fill(out, out + size_t(length) * size_t(channels), 0.25f);
-    return VORLAMIX_OK;
-}
-
-// A tone into one of the mixer's groups, heard through the manager's "FX_UseVol" group.
+// Tones into the mixer's groups, heard through the manager's "FX_UseVol" group.
 class RenderedMixer : public RuntimeFixture
 {
 protected:
-    void TearDown() override
-    {
-        for (VorlaMix::Channel* channel : channels)
-        {
-            channel->stop();
-        }
-        for (VorlaMix::DSP* tone : tones)
-        {
-            tone->release();
-        }
-        RuntimeFixture::TearDown();
-    }
-
-    VorlaMix::Channel* PlayInto(uint32_t group)
-    {
-        VORLAMIX_DSP_DESCRIPTION description{};
-        std::strncpy(description.name, "Tone", sizeof(description.name));
-        description.read = &QuarterLevel;
-        VorlaMix::DSP* tone = nullptr;
-        VorlaMix::Channel* channel = nullptr;
-        EXPECT_EQ(system->createDSP(&description, &tone), VORLAMIX_OK);
-        tones.push_back(tone);
-        EXPECT_EQ(system->playDSP(VORLAMIX_CHANNEL_FREE, tone, true, &channel), VORLAMIX_OK);
-        channel->setChannelGroup(runtime->channelGroups[group]);
-        channel->setPaused(false);
-        channels.push_back(channel);
-        return channel;
-    }
-
-    float Render(unsigned int frames)
-    {
-        std::vector<float> out(size_t(frames) * 2);
-        EXPECT_EQ(VorlaMix::PullRender(system, out.data(), frames), VORLAMIX_OK);
-        return out.back();
-    }
+    VorlaMix::Channel* PlayInto(uint32_t group) { return PlayTone(runtime->channelGroups[group]); }
 
     bool HeadActive()
     {
@@ -370,9 +318,6 @@ protected:
         head->getActive(&active);
         return active;
     }
-
-    std::vector<VorlaMix::DSP*> tones;
-    std::vector<VorlaMix::Channel*> channels;
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/Audio/mixer/tests/MixerConstantBuilder.h"
+#include "Runtime/Audio/mixer/tests/PullKitFixture.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/BaseClasses/ObjectTypes.h"
@@ -40,27 +41,16 @@ MixerSpec AssetSpec()
     return spec;
 }
 
-class MixerAssetFixture : public ::testing::Test
+class MixerAssetFixture : public MixerTest::PullKitFixture
 {
 protected:
-    void SetUp() override
-    {
-        manager = static_cast<AudioManager*>(CreateObjectByClassID(AudioManager::kClassID, 0, kMemBaseObject));
-        ASSERT_NE(manager, nullptr);
-        SetManagerBySlot(kAudioManagerSlot, manager);
-        manager->AfterLoad(0);
-        ASSERT_NE(manager->GetVorlaMixSystem(), nullptr);
-    }
-
     void TearDown() override
     {
-        VorlaMix::Seam::Enable(false);
         for (auto it = objects.rbegin(); it != objects.rend(); ++it)
         {
             DeleteObjectNow(*it);
         }
-        SetManagerBySlot(kAudioManagerSlot, nullptr);
-        DeleteObjectNow(manager);
+        PullKitFixture::TearDown();
     }
 
     template <class T>
@@ -101,7 +91,6 @@ protected:
         return parent;
     }
 
-    AudioManager* manager = nullptr;
     std::vector<Object*> objects;
 };
 } // namespace
