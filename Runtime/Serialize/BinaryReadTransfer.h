@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 // What the two stream-reading kinds share: the flags, the memory label of the object being read
 // and the cursor on its bytes (whose resource images supply array data stored by offset). It is
 // not a transfer kind itself, so a transfer function of one kind never accepts the other.
-class StreamReadTransferBase
+class StreamReadTransferBase : public TransferAllocatorSlot
 {
 public:
     uint32_t GetFlags() const { return m_Flags; }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Runtime/Serialize/CachedWriter.h"
+#include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstddef>
 #include <cstdint>
 
 // Writes an object's fields in the machine's byte order.
-class BinaryWriteTransfer
+class BinaryWriteTransfer : public TransferAllocatorSlot
 {
 public:
     explicit BinaryWriteTransfer(uint32_t flags)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 class GenerateIDFunctor;
 
 // Visits every object reference of an object and hands it to a functor, which may replace it.
-class RemapTransfer
+class RemapTransfer : public TransferAllocatorSlot
 {
 public:
     RemapTransfer(uint32_t flags, bool writeBack);

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -24,7 +25,7 @@ using ConversionFunction = bool (*)(void* data, SafeReadTransfer& transfer);
 // changed and skipped when no longer asked for. Every position is checked against the object's
 // byte range; reading outside it or a stored count that cannot fit reports the corruption once and
 // ends the read (every later field is missing, so the object keeps its values).
-class SafeReadTransfer
+class SafeReadTransfer : public TransferAllocatorSlot
 {
 public:
     // Results of BeginField.
@@ -91,6 +92,9 @@ public:
 
     bool IsCorrupt() const { return m_Corrupt; }
 
+    // Reports the corruption once and ends the read: every later field reads as missing.
+    void ReportCorrupt(const char* what);
+
     // Bounded reads of stored bytes; outside the object they report, end the read and give zeros.
     void ReadBytesAt(uint64_t position, void* destination, size_t size);
 
@@ -138,7 +142,6 @@ private:
     bool Advance(uint32_t node, uint64_t& position, int depth);
     // A lower bound of the bytes the node's data takes (alignment left out).
     uint64_t MinimumDataSize(uint32_t node) const;
-    void ReportCorrupt(const char* what);
     ArrayState* CurrentArrayFor(size_t levelDepth);
 
     const TypeTreeNode& Node(uint32_t index) const { return m_Tree->GetNode(index); }

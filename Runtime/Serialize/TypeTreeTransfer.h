@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferAllocator.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -10,7 +11,7 @@
 // The transfer kind that describes fields: each class's transfer function visits its fields in
 // order and this builds one node per field, with byte sizes, alignment flags, indices and, for
 // fields inside the described object, their byte offsets.
-class TypeTreeTransfer
+class TypeTreeTransfer : public TransferAllocatorSlot
 {
 public:
     TypeTreeTransfer(TypeTree& tree, uint32_t flags, const void* objectAddress, size_t objectSize);

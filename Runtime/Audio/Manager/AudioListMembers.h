@@ -44,6 +44,15 @@ public:
     virtual ~AudioMixerMember() = default;
     virtual void MixerUpdate(float deltaTime) = 0;
 
+    // Re-parents the mixer's output (RefreshRouting).
+    virtual void ApplyOutputRouting() {}
+
+    // Whether this mixer outputs into a group of `mixer` (UnloadMixersRoutedTo).
+    virtual bool OutputsInto(const AudioMixerMember&) const { return false; }
+
+    // Drops the mixer's runtime and data.
+    virtual void Deinitialize() {}
+
     AudioListNode listNode;
 };
 

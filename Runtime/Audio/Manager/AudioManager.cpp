@@ -289,6 +289,25 @@ void AudioManager::RemoveAudioMixer(AudioMixerMember& mixer)
     mixer.listNode.Unlink();
 }
 
+void AudioManager::RefreshRouting()
+{
+    m_Mixers.ForEach([](AudioMixerMember& mixer) { mixer.ApplyOutputRouting(); });
+}
+
+void AudioManager::UnloadMixersRoutedTo(AudioMixerMember& target)
+{
+    // A mixer stays listed when it is deinitialized, so the walk is not disturbed; each mixer
+    // guards itself against a cycle that leads back to it.
+    m_Mixers.ForEach(
+        [&target](AudioMixerMember& mixer)
+        {
+            if (&mixer != &target && mixer.OutputsInto(target))
+            {
+                mixer.Deinitialize();
+            }
+        });
+}
+
 void AudioManager::AddReverbZone(AudioReverbZoneMember& zone)
 {
     m_ReverbZones.PushBack(zone.listNode, zone);

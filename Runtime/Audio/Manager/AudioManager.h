@@ -88,6 +88,10 @@ public:
 
     void AddAudioMixer(AudioMixerMember& mixer);
     void RemoveAudioMixer(AudioMixerMember& mixer);
+    // Routes every listed mixer's output again.
+    void RefreshRouting();
+    // Deinitializes every listed mixer that outputs into a group of `mixer`.
+    void UnloadMixersRoutedTo(AudioMixerMember& mixer);
     void AddReverbZone(AudioReverbZoneMember& zone);
     void RemoveReverbZone(AudioReverbZoneMember& zone);
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/EngineString.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Four 32-bit words; zero means no GUID.
@@ -18,6 +19,19 @@ struct GUID
     }
 
     bool operator!=(const GUID& other) const { return !(*this == other); }
+
+    static constexpr size_t kMinimumSerializedSize = 16;
+
+    static const char* GetTypeString() { return "GUID"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(data[0], "data[0]");
+        transfer.Transfer(data[1], "data[1]");
+        transfer.Transfer(data[2], "data[2]");
+        transfer.Transfer(data[3], "data[3]");
+    }
 };
 
 // A new random (version 4) UUID; its 16 bytes are stored in order.
