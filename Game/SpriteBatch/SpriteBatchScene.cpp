@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 
 #include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/GameExecutionOrder.h"
 #include "Game/SpriteBatch/GameShaders.h"
 #include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -32,8 +33,10 @@ template <class T>
 T* AddScript(Vorla::GameObject& object)
 {
     EngineString error;
-    Vorla::Component* component = AddComponentWithRequirements(
-        object, ::MonoBehaviour::kClassID, reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>()), error);
+    auto* klass = reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>());
+    // The script asset carries the class's execution order into the update lists.
+    EnsureGameScript(klass);
+    Vorla::Component* component = AddComponentWithRequirements(object, ::MonoBehaviour::kClassID, klass, error);
     if (component == nullptr)
     {
         return nullptr;

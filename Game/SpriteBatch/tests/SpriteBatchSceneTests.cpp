@@ -2,6 +2,7 @@
 // sprite configuration and the shell, drawn through the sprite batch on the recording device.
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/DrawingNames.h"
+#include "Game/SpriteBatch/GameExecutionOrder.h"
 #include "Game/SpriteBatch/GameShaders.h"
 #include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/RenderTarget.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
@@ -262,6 +264,27 @@ TEST_F(SpriteBatchScene, CameraBecomesAPixelViewAndBuildsThePools)
     EXPECT_EQ(m_Configuration->MatQueue->Length(), Game::kMaterialTypeCount * kHolders);
     EXPECT_NE((*m_Configuration->MatQueue)[0], (*m_Configuration->MatQueue)[1]);
     EXPECT_TRUE(Game::MKMain::IsOnPC);
+}
+
+TEST_F(SpriteBatchScene, ScriptsAddedFromCodeTakeTheTableOrderSoThePoolClearsFirst)
+{
+    auto* clear = dynamic_cast<::MonoBehaviour*>(NativeOf(m_Clear));
+    auto* main = dynamic_cast<::MonoBehaviour*>(NativeOf(m_Main));
+    auto* camera = dynamic_cast<::MonoBehaviour*>(NativeOf(m_MainCamera));
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(camera, nullptr);
+    for (::MonoBehaviour* behaviour : {clear, main, camera})
+    {
+        ASSERT_NE(behaviour->GetScript(), nullptr);
+    }
+    EXPECT_EQ(clear->GetScript()->GetExecutionOrder(), Game::GameExecutionOrderOf("ClearSprites"));
+    EXPECT_LT(clear->GetScript()->GetExecutionOrder(), main->GetScript()->GetExecutionOrder());
+    EXPECT_EQ(camera->GetScript()->GetExecutionOrder(), 0);
+
+    // A later scene's behaviour of the same class shares the one script asset.
+    EXPECT_EQ(Game::EnsureGameScript(reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<Game::ClearSprites>())),
+              clear->GetScript());
 }
 
 TEST_F(SpriteBatchScene, CameraOnALargeScreenAndTheShakeThatStays)
