@@ -10,6 +10,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
@@ -159,6 +160,11 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
 
     Vorla::GameObject& camera = NewGameObjectWithComponents("Main Camera", false, 0, "Transform", "Camera", nullptr);
     scene.camera = &camera;
+    // The scene's camera is orthographic; MainCamera only sizes and places it.
+    if (auto* view = dynamic_cast<::Camera*>(camera.FindComponentOfExactClass(::Camera::kClassID)))
+    {
+        view->SetOrthographic(true);
+    }
     scene.mainCamera = AddScript<MainCamera>(camera);
     if (scene.mainCamera != nullptr)
     {
