@@ -20,10 +20,10 @@ struct Point
     {
     }
 
-    // Both coordinates the same value.
-    explicit constexpr Point(int32_t value)
-        : X(value)
-        , Y(value)
+    // Each coordinate truncated towards zero.
+    constexpr Point(float x, float y)
+        : X(int32_t(x))
+        , Y(int32_t(y))
     {
     }
 };
