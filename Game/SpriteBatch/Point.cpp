@@ -18,8 +18,8 @@ void ConstructTruncated(Point* self, float x, float y)
 }
 
 Managed::Class* const s_Point = Managed::ClassBuilder<Point>(kGameImage, "Game", "Point")
-                                    .Field<&Point::X>("X")
-                                    .Field<&Point::Y>("Y")
+                                    .Field<&Point::x>("x")
+                                    .Field<&Point::y>("y")
                                     .Constructor<&ConstructXY>()
                                     .Constructor<&ConstructTruncated>()
                                     .Register();

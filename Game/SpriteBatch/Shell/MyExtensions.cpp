@@ -37,8 +37,8 @@ bool MyExtensions::Wtf(const VorlaEngine::Vector2&)
 
 bool MyExtensions::Contains2(const VorlaEngine::Rect& rect, const Point& point)
 {
-    const float x = float(point.X);
-    const float y = float(point.Y);
+    const float x = float(point.x);
+    const float y = float(point.y);
     return x >= rect.x() && x <= rect.x() + rect.width() && y >= rect.y() && y <= rect.y() + rect.height();
 }
 

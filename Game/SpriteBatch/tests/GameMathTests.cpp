@@ -52,17 +52,17 @@ TEST(GameValueHelpers, PointsTruncateAndColoursScaleToBytes)
 {
     const struct
     {
-        float x;
-        float y;
-        int32_t X;
-        int32_t Y;
+        float fx;
+        float fy;
+        int32_t x;
+        int32_t y;
     } points[] = {{-1.7f, 2.9f, -1, 2}, {0.99f, -0.99f, 0, 0}, {1280.5f, 720.0f, 1280, 720}};
 
     for (const auto& p : points)
     {
-        const Game::Point point(p.x, p.y);
-        EXPECT_EQ(point.X, p.X) << p.x;
-        EXPECT_EQ(point.Y, p.Y) << p.y;
+        const Game::Point point(p.fx, p.fy);
+        EXPECT_EQ(point.x, p.x) << p.fx;
+        EXPECT_EQ(point.y, p.y) << p.fy;
     }
     const VorlaEngine::Vector3 red = MyExtensions::ToVector3(VorlaEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_FLOAT_EQ(red.x, 255.0f);
