@@ -12,16 +12,16 @@ void ConstructXY(Point* self, int32_t x, int32_t y)
     *self = Point(x, y);
 }
 
-void ConstructValue(Point* self, int32_t value)
+void ConstructTruncated(Point* self, float x, float y)
 {
-    *self = Point(value);
+    *self = Point(x, y);
 }
 
 Managed::Class* const s_Point = Managed::ClassBuilder<Point>(kGameImage, "Game", "Point")
-                                    .Field<&Point::X>("X")
-                                    .Field<&Point::Y>("Y")
+                                    .Field<&Point::x>("x")
+                                    .Field<&Point::y>("y")
                                     .Constructor<&ConstructXY>()
-                                    .Constructor<&ConstructValue>()
+                                    .Constructor<&ConstructTruncated>()
                                     .Register();
 } // namespace
 } // namespace Game

@@ -9,21 +9,22 @@ namespace Game
 // A whole-pixel point in design coordinates (the pointer position, grid cells).
 struct Point
 {
-    int32_t X = 0;
-    int32_t Y = 0;
+    // Stored as the elements "x" and "y".
+    int32_t x = 0;
+    int32_t y = 0;
 
     constexpr Point() = default;
 
-    constexpr Point(int32_t x, int32_t y)
-        : X(x)
-        , Y(y)
+    constexpr Point(int32_t X, int32_t Y)
+        : x(X)
+        , y(Y)
     {
     }
 
-    // Both coordinates the same value.
-    explicit constexpr Point(int32_t value)
-        : X(value)
-        , Y(value)
+    // Each coordinate truncated towards zero.
+    constexpr Point(float X, float Y)
+        : x(int32_t(X))
+        , y(int32_t(Y))
     {
     }
 };

@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 
 #include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/GameExecutionOrder.h"
 #include "Game/SpriteBatch/GameShaders.h"
 #include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -9,6 +10,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
@@ -32,8 +34,10 @@ template <class T>
 T* AddScript(Vorla::GameObject& object)
 {
     EngineString error;
-    Vorla::Component* component = AddComponentWithRequirements(
-        object, ::MonoBehaviour::kClassID, reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>()), error);
+    auto* klass = reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>());
+    // The script asset carries the class's execution order into the update lists.
+    EnsureGameScript(klass);
+    Vorla::Component* component = AddComponentWithRequirements(object, ::MonoBehaviour::kClassID, klass, error);
     if (component == nullptr)
     {
         return nullptr;
@@ -156,6 +160,11 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
 
     Vorla::GameObject& camera = NewGameObjectWithComponents("Main Camera", false, 0, "Transform", "Camera", nullptr);
     scene.camera = &camera;
+    // The scene's camera is orthographic; MainCamera only sizes and places it.
+    if (auto* view = dynamic_cast<::Camera*>(camera.FindComponentOfExactClass(::Camera::kClassID)))
+    {
+        view->SetOrthographic(true);
+    }
     scene.mainCamera = AddScript<MainCamera>(camera);
     if (scene.mainCamera != nullptr)
     {

@@ -66,6 +66,9 @@ public:
 
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
 
+    // Takes effect for behaviours that join their update lists afterwards.
+    void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }
+
     template <class T>
     void Transfer(T& transfer);
 

@@ -3,14 +3,42 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Point.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Vector2.h"
+#include "ScriptAPI/Engine/Vector3.h"
 
 namespace Game::Extensions
 {
+Managed::ArrayOf<VorlaEngine::Vector2>* MyExtensions::v2 = nullptr;
+float MyExtensions::near = 0.0f;
+float MyExtensions::far = 0.0f;
+
+Managed::ArrayOf<VorlaEngine::Vector2>* MyExtensions::get_v2()
+{
+    if (v2 == nullptr)
+    {
+        v2 = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Vector2>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Vector2>(), kV2Length));
+    }
+    return v2;
+}
+
+VorlaEngine::Vector3 MyExtensions::ToVector3(const VorlaEngine::Color& c)
+{
+    return VorlaEngine::Vector3(c.r * 255.0f, c.g * 255.0f, c.b * 255.0f);
+}
+
+bool MyExtensions::Wtf(const VorlaEngine::Vector2&)
+{
+    return true;
+}
+
 bool MyExtensions::Contains2(const VorlaEngine::Rect& rect, const Point& point)
 {
-    const float x = float(point.X);
-    const float y = float(point.Y);
+    const float x = float(point.x);
+    const float y = float(point.y);
     return x >= rect.x() && x <= rect.x() + rect.width() && y >= rect.y() && y <= rect.y() + rect.height();
 }
 
@@ -19,7 +47,13 @@ namespace
 Managed::Class* const s_MyExtensions =
     Managed::ClassBuilder<MyExtensions>(kGameImage, "Game.Extensions", "MyExtensions")
         .StaticClass()
+        .StaticField<Managed::ArrayOf<VorlaEngine::Vector2>*>("v2", &MyExtensions::v2)
+        .StaticField<float>("near", &MyExtensions::near)
+        .StaticField<float>("far", &MyExtensions::far)
+        .Method<&MyExtensions::get_v2>("get_v2")
         .Method<&MyExtensions::Contains2>("Contains2")
+        .Method<&MyExtensions::ToVector3>("ToVector3")
+        .Method<&MyExtensions::Wtf>("Wtf")
         .Register();
 } // namespace
 } // namespace Game::Extensions

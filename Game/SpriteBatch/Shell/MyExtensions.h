@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
+
 namespace VorlaEngine
 {
+struct Color;
 struct Rect;
-}
+struct Vector2;
+struct Vector3;
+} // namespace VorlaEngine
 
 namespace Game
 {
@@ -13,8 +18,20 @@ namespace Extensions
 {
 struct MyExtensions
 {
+    static constexpr int32_t kV2Length = 8;
+
+    // Scratch of the simulation's geometry helpers; made on first use (get_v2).
+    static Managed::ArrayOf<VorlaEngine::Vector2>* v2;
+    static float near;
+    static float far;
+
+    static Managed::ArrayOf<VorlaEngine::Vector2>* get_v2();
+
     // Edges inclusive: a point on the right or bottom edge is inside.
     static bool Contains2(const VorlaEngine::Rect& rect, const Point& point);
+    // The colour's channels in 0 ... 255.
+    static VorlaEngine::Vector3 ToVector3(const VorlaEngine::Color& c);
+    static bool Wtf(const VorlaEngine::Vector2& v);
 };
 } // namespace Extensions
 } // namespace Game

@@ -177,7 +177,7 @@ TEST(RectangleContainsPoint, EdgesAreInside)
     using Game::Extensions::MyExtensions;
     EXPECT_TRUE(MyExtensions::Contains2(zone, Game::Point(10, 20)));
     EXPECT_TRUE(MyExtensions::Contains2(zone, Game::Point(40, 60)));
-    EXPECT_TRUE(MyExtensions::Contains2(zone, Game::Point(25)));
+    EXPECT_TRUE(MyExtensions::Contains2(zone, Game::Point(25, 25)));
     EXPECT_FALSE(MyExtensions::Contains2(zone, Game::Point(41, 30)));
     EXPECT_FALSE(MyExtensions::Contains2(zone, Game::Point(20, 19)));
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Platform/Managed/Coroutine.h"
+
+namespace VorlaEngine
+{
+class Animator;
+}
+
+namespace Game
+{
+// The scripts' easing and interpolation curves, and the animator start-offset trick.
+struct Helper
+{
+    static float temp;
+
+    static float LinearLerp(float f1, float f2, float progress);
+    // The height of a unit half circle over x in [0, 1]: 0 at both ends, 1 at 0.5.
+    static float CircleHeight(float x);
+    // An S-shaped ease through 0.5 at 0.5; Damp(y) + Damp(1 - y) = 1.
+    static float Damp(float y);
+    // Runs randomAnimFrame on the first script behaviour of the animator's game object; nothing
+    // without an animator or a behaviour to run it.
+    static void RandomAnimFrame(VorlaEngine::Animator* anim);
+    // Plays the animator very fast for one frame, so it starts at a random point, then at speed 1.
+    static Managed::Coroutine randomAnimFrame(VorlaEngine::Animator* anim);
+};
+} // namespace Game

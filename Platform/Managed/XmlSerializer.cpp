@@ -1,0 +1,873 @@
+#include "Platform/Managed/XmlSerializer.h"
+
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace Managed
+{
+namespace
+{
+constexpr const char* kCorlib = "mscorlib.dll";
+// A value type's field offsets count from its boxed form's start, past the object header.
+constexpr ptrdiff_t kValueFieldBase = 16;
+constexpr const char* kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr const char* kSchema = "http://www.w3.org/2001/XMLSchema";
+
+// Registered at start-up from static initialisers, read afterwards.
+std::mutex g_IncludedMutex;
+
+std::multimap<const Class*, Class*>& IncludedTypes()
+{
+    static std::multimap<const Class*, Class*> types;
+    return types;
+}
+
+Class* const* XmlIgnoreSlot();
+
+bool IsList(const Class* klass)
+{
+    return klass != nullptr && klass->genericClass == GetCorlib().list && klass->genericArguments.size() == 1;
+}
+
+bool IsArray(const Class* klass)
+{
+    return klass != nullptr && klass->rank == 1 && klass->elementClass != nullptr;
+}
+
+Class* EntryClass(const Class* collection)
+{
+    return IsList(collection) ? collection->genericArguments[0] : collection->elementClass;
+}
+
+// The element name of one entry of a collection of `klass`.
+std::string EntryName(const Class* klass)
+{
+    const CorlibClasses& corlib = GetCorlib();
+    if (klass == corlib.int32)
+    {
+        return "int";
+    }
+    if (klass == corlib.boolean)
+    {
+        return "boolean";
+    }
+    if (klass == corlib.single)
+    {
+        return "float";
+    }
+    if (klass == corlib.doubleClass)
+    {
+        return "double";
+    }
+    if (klass == corlib.string)
+    {
+        return "string";
+    }
+    if (klass == corlib.charClass)
+    {
+        return "char";
+    }
+    if (klass == corlib.int64)
+    {
+        return "long";
+    }
+    return klass->name;
+}
+
+std::string RootName(const Class* type)
+{
+    if (IsArray(type) || IsList(type))
+    {
+        std::string entry = EntryName(EntryClass(type));
+        if (!entry.empty())
+        {
+            entry[0] = char(std::toupper(static_cast<unsigned char>(entry[0])));
+        }
+        return "ArrayOf" + entry;
+    }
+    return type->name;
+}
+
+bool IsIgnored(const Field& field)
+{
+    const Class* ignore = *XmlIgnoreSlot();
+    for (const Class* attribute : field.attributes)
+    {
+        if (attribute == ignore)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The stored fields of a record class: base classes first, each in registration order.
+std::vector<const Field*> StoredFields(const Class* klass)
+{
+    std::vector<const Class*> chain;
+    for (const Class* c = klass; c != nullptr && c != GetCorlib().object && c != GetCorlib().valueType; c = c->parent)
+    {
+        chain.push_back(c);
+    }
+    std::vector<const Field*> fields;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        for (const Field* field : (*it)->fields)
+        {
+            if (!field->IsStatic() && (field->flags & kFieldPublic) == kFieldPublic && !IsIgnored(*field))
+            {
+                fields.push_back(field);
+            }
+        }
+    }
+    return fields;
+}
+
+bool IsRegisteredKind(const Class* base, const Class* derived)
+{
+    std::lock_guard<std::mutex> lock(g_IncludedMutex);
+    auto [first, last] = IncludedTypes().equal_range(base);
+    for (auto it = first; it != last; ++it)
+    {
+        if (it->second == derived)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+Class* FindRegisteredKind(const Class* base, std::string_view name)
+{
+    std::lock_guard<std::mutex> lock(g_IncludedMutex);
+    auto [first, last] = IncludedTypes().equal_range(base);
+    for (auto it = first; it != last; ++it)
+    {
+        if (it->second->name == name)
+        {
+            return it->second;
+        }
+    }
+    return nullptr;
+}
+
+// An enum's member name for a value; empty when no member has it.
+std::string EnumName(const Class* klass, const void* value)
+{
+    for (const Field* field : klass->fields)
+    {
+        if (field->IsStatic() && field->staticAddress != nullptr &&
+            std::memcmp(field->staticAddress, value, size_t(klass->valueSize)) == 0)
+        {
+            return field->name;
+        }
+    }
+    return {};
+}
+
+const Field* EnumMemberNamed(const Class* klass, std::string_view name)
+{
+    for (const Field* field : klass->fields)
+    {
+        if (field->IsStatic() && field->staticAddress != nullptr && field->name == name)
+        {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::string IntegerText(T value)
+{
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, end);
+}
+
+// ---------------------------------------------------------------- writing
+
+class Writer
+{
+public:
+    void WriteValue(pugi::xml_node element, Class* klass, const void* slot)
+    {
+        const CorlibClasses& corlib = GetCorlib();
+        if (klass->isEnum)
+        {
+            const std::string name = EnumName(klass, slot);
+            if (name.empty())
+            {
+                // A value without a member is written as its number, which no reader of names accepts;
+                // refuse instead of writing a file that cannot be read back.
+                Raise(corlib.invalidOperation,
+                      ("Instance validation error: the value is not a valid member of " + GetClassFullName(klass) + ".")
+                          .c_str());
+            }
+            element.text().set(name.c_str());
+        }
+        else if (klass == corlib.boolean)
+        {
+            element.text().set(*static_cast<const bool*>(slot) ? "true" : "false");
+        }
+        else if (klass == corlib.int32)
+        {
+            element.text().set(IntegerText(*static_cast<const int32_t*>(slot)).c_str());
+        }
+        else if (klass == corlib.uint32)
+        {
+            element.text().set(IntegerText(*static_cast<const uint32_t*>(slot)).c_str());
+        }
+        else if (klass == corlib.int64)
+        {
+            element.text().set(IntegerText(*static_cast<const int64_t*>(slot)).c_str());
+        }
+        else if (klass == corlib.int16)
+        {
+            element.text().set(IntegerText(*static_cast<const int16_t*>(slot)).c_str());
+        }
+        else if (klass == corlib.byte)
+        {
+            element.text().set(IntegerText(int32_t(*static_cast<const uint8_t*>(slot))).c_str());
+        }
+        else if (klass == corlib.charClass)
+        {
+            element.text().set(IntegerText(int32_t(*static_cast<const char16_t*>(slot))).c_str());
+        }
+        else if (klass == corlib.single)
+        {
+            element.text().set(XmlFloatText(*static_cast<const float*>(slot)).c_str());
+        }
+        else if (klass == corlib.doubleClass)
+        {
+            element.text().set(XmlDoubleText(*static_cast<const double*>(slot)).c_str());
+        }
+        else if (klass->valueType)
+        {
+            WriteMembers(element, klass, static_cast<const char*>(slot));
+        }
+        else
+        {
+            WriteObject(element, klass, *static_cast<Object* const*>(slot));
+        }
+    }
+
+    // `object` is not null; `declared` is the member's type.
+    void WriteObject(pugi::xml_node element, Class* declared, Object* object)
+    {
+        const CorlibClasses& corlib = GetCorlib();
+        Class* actual = GetObjectClass(object);
+        if (declared == corlib.string)
+        {
+            element.text().set(ToUtf8(reinterpret_cast<String*>(object)).c_str());
+            return;
+        }
+        if (IsArray(declared) || IsList(declared))
+        {
+            WriteCollection(element, declared, object);
+            return;
+        }
+        if (actual != declared)
+        {
+            if (!IsRegisteredKind(declared, actual))
+            {
+                Raise(corlib.invalidOperation, ("The type " + GetClassFullName(actual) + " was not expected as " +
+                                                GetClassFullName(declared) + ".")
+                                                   .c_str());
+            }
+            element.append_attribute("xsi:type").set_value(actual->name.c_str());
+        }
+        if (++m_Depth > kMaxWriteDepth)
+        {
+            Raise(corlib.invalidOperation, "A circular reference was detected while writing the document.");
+        }
+        WriteMembers(element, actual, reinterpret_cast<const char*>(object));
+        --m_Depth;
+    }
+
+    // `base` points at the object (fields at their offsets) or at a value type's data, whose field
+    // offsets count from the boxed form's start.
+    void WriteMembers(pugi::xml_node element, Class* klass, const char* base)
+    {
+        const char* origin = klass->valueType ? base - kValueFieldBase : base;
+        for (const Field* field : StoredFields(klass))
+        {
+            Class* type = field->GetClass();
+            const char* slot = origin + field->offset;
+            if (!type->valueType && *reinterpret_cast<Object* const*>(slot) == nullptr)
+            {
+                continue;
+            }
+            WriteValue(element.append_child(field->name.c_str()), type, slot);
+        }
+    }
+
+    void WriteCollection(pugi::xml_node element, Class* collection, Object* object)
+    {
+        Class* entry = EntryClass(collection);
+        const std::string name = EntryName(entry);
+        Array* items = nullptr;
+        int32_t count = 0;
+        if (IsList(collection))
+        {
+            auto* list = reinterpret_cast<ListObject*>(object);
+            items = list->m_Items;
+            count = items != nullptr ? list->m_Size : 0;
+        }
+        else
+        {
+            items = reinterpret_cast<Array*>(object);
+            count = GetArrayLength(items);
+        }
+        const int32_t size = entry->valueType ? entry->valueSize : int32_t(sizeof(Object*));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const void* slot = GetArrayElementAddress(items, i, size);
+            if (!entry->valueType && *static_cast<Object* const*>(slot) == nullptr)
+            {
+                element.append_child(name.c_str()).append_attribute("xsi:nil").set_value("true");
+                continue;
+            }
+            WriteValue(element.append_child(name.c_str()), entry, slot);
+        }
+    }
+
+private:
+    static constexpr int32_t kMaxWriteDepth = 64;
+    int32_t m_Depth = 0;
+};
+
+// ---------------------------------------------------------------- reading
+
+[[noreturn]] void Refuse(std::string_view text, ptrdiff_t offset, std::string_view element, std::string_view reason)
+{
+    int32_t line = 1;
+    const size_t end = offset < 0 ? 0 : std::min(size_t(offset), text.size());
+    for (size_t i = 0; i < end; ++i)
+    {
+        line += text[i] == '\n' ? 1 : 0;
+    }
+    std::string message = "There is an error in XML document (line " + std::to_string(line) + ")";
+    if (!element.empty())
+    {
+        message += ", element <" + std::string(element) + ">";
+    }
+    message += ": " + std::string(reason);
+    Raise(GetCorlib().invalidOperation, message.c_str());
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto space = [](char c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    };
+    while (!text.empty() && space(text.front()))
+    {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && space(text.back()))
+    {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+class Reader
+{
+public:
+    Reader(std::string_view text, const XmlLimits& limits)
+        : m_Text(text)
+        , m_Limits(limits)
+    {
+    }
+
+    [[noreturn]] void Fail(pugi::xml_node node, std::string_view reason) const
+    {
+        Refuse(m_Text, node.offset_debug(), node.name(), reason);
+    }
+
+    template <class T>
+    T ReadInteger(pugi::xml_node element) const
+    {
+        const std::string_view text = Trimmed(element.text().get());
+        T value{};
+        const char* begin = text.data();
+        const char* end = text.data() + text.size();
+        if (!text.empty() && *begin == '+')
+        {
+            ++begin;
+        }
+        const auto [stop, error] = std::from_chars(begin, end, value);
+        if (error == std::errc::result_out_of_range)
+        {
+            Fail(element, "the number \"" + std::string(text) + "\" does not fit the member's type");
+        }
+        if (error != std::errc() || stop != end || text.empty())
+        {
+            Fail(element, "\"" + std::string(text) + "\" is not a number of the member's type");
+        }
+        return value;
+    }
+
+    template <class T>
+    T ReadFloating(pugi::xml_node element) const
+    {
+        const std::string_view text = Trimmed(element.text().get());
+        if (text == "INF" || text == "Infinity")
+        {
+            return std::numeric_limits<T>::infinity();
+        }
+        if (text == "-INF" || text == "-Infinity")
+        {
+            return -std::numeric_limits<T>::infinity();
+        }
+        if (text == "NaN")
+        {
+            return std::numeric_limits<T>::quiet_NaN();
+        }
+        T value{};
+        const char* begin = text.data();
+        const char* end = text.data() + text.size();
+        if (!text.empty() && *begin == '+')
+        {
+            ++begin;
+        }
+        auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+        if (error == std::errc::result_out_of_range)
+        {
+            // Underflow reads as the nearest value the type holds (zero or a denormal); overflow is refused.
+            long double wide = 0;
+            const auto [wideStop, wideError] = std::from_chars(begin, end, wide, std::chars_format::general);
+            const bool fits = wideError == std::errc() && std::fabs(wide) <= std::numeric_limits<T>::max();
+            error = fits ? std::errc() : std::errc::result_out_of_range;
+            value = fits ? T(wide) : value;
+            stop = fits ? wideStop : stop;
+        }
+        if (error == std::errc::result_out_of_range)
+        {
+            Fail(element, "the number \"" + std::string(text) + "\" does not fit the member's type");
+        }
+        if (error != std::errc() || stop != end || text.empty())
+        {
+            Fail(element, "\"" + std::string(text) + "\" is not a number of the member's type");
+        }
+        return value;
+    }
+
+    void ReadValue(pugi::xml_node element, Class* klass, void* slot, int32_t depth)
+    {
+        const CorlibClasses& corlib = GetCorlib();
+        if (depth > m_Limits.maxDepth)
+        {
+            Fail(element, "the document is nested deeper than " + std::to_string(m_Limits.maxDepth) + " elements");
+        }
+        if (klass->isEnum)
+        {
+            const std::string_view name = Trimmed(element.text().get());
+            const Field* member = EnumMemberNamed(klass, name);
+            if (member == nullptr)
+            {
+                Fail(element, "\"" + std::string(name) + "\" is not a member of " + GetClassFullName(klass));
+            }
+            std::memcpy(slot, member->staticAddress, size_t(klass->valueSize));
+        }
+        else if (klass == corlib.boolean)
+        {
+            const std::string_view text = Trimmed(element.text().get());
+            if (text == "true" || text == "1")
+            {
+                *static_cast<bool*>(slot) = true;
+            }
+            else if (text == "false" || text == "0")
+            {
+                *static_cast<bool*>(slot) = false;
+            }
+            else
+            {
+                Fail(element, "\"" + std::string(text) + "\" is not a boolean");
+            }
+        }
+        else if (klass == corlib.int32)
+        {
+            *static_cast<int32_t*>(slot) = ReadInteger<int32_t>(element);
+        }
+        else if (klass == corlib.uint32)
+        {
+            *static_cast<uint32_t*>(slot) = ReadInteger<uint32_t>(element);
+        }
+        else if (klass == corlib.int64)
+        {
+            *static_cast<int64_t*>(slot) = ReadInteger<int64_t>(element);
+        }
+        else if (klass == corlib.int16)
+        {
+            *static_cast<int16_t*>(slot) = ReadInteger<int16_t>(element);
+        }
+        else if (klass == corlib.byte)
+        {
+            *static_cast<uint8_t*>(slot) = ReadInteger<uint8_t>(element);
+        }
+        else if (klass == corlib.charClass)
+        {
+            *static_cast<char16_t*>(slot) = char16_t(ReadInteger<uint16_t>(element));
+        }
+        else if (klass == corlib.single)
+        {
+            *static_cast<float*>(slot) = ReadFloating<float>(element);
+        }
+        else if (klass == corlib.doubleClass)
+        {
+            *static_cast<double*>(slot) = ReadFloating<double>(element);
+        }
+        else if (klass->valueType)
+        {
+            ReadMembers(element, klass, static_cast<char*>(slot) - kValueFieldBase, depth);
+        }
+        else
+        {
+            *static_cast<Object**>(slot) = ReadObject(element, klass, depth);
+        }
+    }
+
+    Object* ReadObject(pugi::xml_node element, Class* declared, int32_t depth)
+    {
+        const CorlibClasses& corlib = GetCorlib();
+        if (std::strcmp(element.attribute("xsi:nil").value(), "true") == 0)
+        {
+            return nullptr;
+        }
+        if (declared == corlib.string)
+        {
+            return NewString(element.text().get());
+        }
+        if (IsArray(declared) || IsList(declared))
+        {
+            return ReadCollection(element, declared, depth);
+        }
+        Class* actual = declared;
+        if (pugi::xml_attribute type = element.attribute("xsi:type"))
+        {
+            actual = FindRegisteredKind(declared, type.value());
+            if (actual == nullptr && type.value() != declared->name)
+            {
+                Fail(element, "the type \"" + std::string(type.value()) + "\" is not a kind of " +
+                                  GetClassFullName(declared) + " known here");
+            }
+            actual = actual != nullptr ? actual : declared;
+        }
+        if (actual->IsAbstract() || actual->IsInterface())
+        {
+            Fail(element, "the abstract type " + GetClassFullName(actual) + " cannot be made");
+        }
+        Object* object = NewObject(actual);
+        if (object == nullptr)
+        {
+            Fail(element, "the record could not be made");
+        }
+        Object* exception = nullptr;
+        RunConstructor(object, &exception);
+        if (exception != nullptr)
+        {
+            Raise(exception);
+        }
+        ReadMembers(element, actual, reinterpret_cast<char*>(object), depth);
+        return object;
+    }
+
+    void ReadMembers(pugi::xml_node element, Class* klass, char* origin, int32_t depth)
+    {
+        const std::vector<const Field*> fields = StoredFields(klass);
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        {
+            if (child.type() != pugi::node_element)
+            {
+                continue;
+            }
+            const Field* match = nullptr;
+            for (const Field* field : fields)
+            {
+                if (field->name == child.name())
+                {
+                    match = field;
+                    break;
+                }
+            }
+            if (match == nullptr)
+            {
+                CheckDepth(child, depth + 1);
+                continue;
+            }
+            ReadValue(child, match->GetClass(), origin + match->offset, depth + 1);
+        }
+    }
+
+    Object* ReadCollection(pugi::xml_node element, Class* collection, int32_t depth)
+    {
+        Class* entry = EntryClass(collection);
+        const std::string name = EntryName(entry);
+        int32_t count = 0;
+        for (pugi::xml_node child = element.child(name.c_str()); child; child = child.next_sibling(name.c_str()))
+        {
+            ++count;
+        }
+        const int32_t size = entry->valueType ? entry->valueSize : int32_t(sizeof(Object*));
+        Array* items = NewArray(entry, count);
+        if (items == nullptr)
+        {
+            Fail(element, "the collection could not be made");
+        }
+        int32_t index = 0;
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        {
+            if (child.type() != pugi::node_element)
+            {
+                continue;
+            }
+            if (name != child.name())
+            {
+                CheckDepth(child, depth + 1);
+                continue;
+            }
+            ReadValue(child, entry, GetArrayElementAddress(items, index++, size), depth + 1);
+        }
+        if (IsArray(collection))
+        {
+            return items;
+        }
+        auto* list = reinterpret_cast<ListObject*>(NewObject(collection));
+        if (list == nullptr)
+        {
+            Fail(element, "the list could not be made");
+        }
+        for (int32_t i = 0; i < count; ++i)
+        {
+            void* target = ListAppend(list);
+            if (target == nullptr)
+            {
+                Fail(element, "the list could not grow");
+            }
+            std::memcpy(target, GetArrayElementAddress(items, i, size), size_t(size));
+        }
+        return list;
+    }
+
+    // Skipped elements still count towards the nesting limit.
+    void CheckDepth(pugi::xml_node element, int32_t depth) const
+    {
+        if (depth > m_Limits.maxDepth)
+        {
+            Fail(element, "the document is nested deeper than " + std::to_string(m_Limits.maxDepth) + " elements");
+        }
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        {
+            if (child.type() == pugi::node_element)
+            {
+                CheckDepth(child, depth + 1);
+            }
+        }
+    }
+
+private:
+    std::string_view m_Text;
+    XmlLimits m_Limits;
+};
+
+// The first node of a kind pugixml keeps only when asked (document types), searched without recursion.
+pugi::xml_node FindDoctype(const pugi::xml_document& document)
+{
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
+    {
+        if (node.type() == pugi::node_doctype)
+        {
+            return node;
+        }
+    }
+    return {};
+}
+
+void ConstructSerializer(XmlSerializer* self, Object* type)
+{
+    self->m_Type = GetClassFromSystemType(type);
+}
+
+Object* SerializeToString(XmlSerializer* self, Object* record)
+{
+    return NewString(self->SerializeToText(record));
+}
+
+Object* DeserializeString(XmlSerializer* self, String* text)
+{
+    if (text == nullptr)
+    {
+        RaiseArgumentNull("s");
+    }
+    return self->DeserializeText(ToUtf8(text));
+}
+
+Class* const s_XmlSerializer = ClassBuilder<XmlSerializer>(kCorlib, "System.Xml.Serialization", "XmlSerializer")
+                                   .Field<&XmlSerializer::m_Type>("m_Type", kFieldPrivate)
+                                   .Constructor<&ConstructSerializer>()
+                                   .InstanceMethod<&SerializeToString>("SerializeToString")
+                                   .InstanceMethod<&DeserializeString>("DeserializeString")
+                                   .Register();
+
+Class* const s_XmlIgnore = ClassBuilder<XmlIgnoreAttribute>(kCorlib, "System.Xml.Serialization", "XmlIgnoreAttribute")
+                               .Parent<AttributeObject>()
+                               .Flags(kClassSealed)
+                               .Constructor<&XmlIgnoreAttribute::Construct>()
+                               .Register();
+
+Class* const* XmlIgnoreSlot()
+{
+    return TypeSlot<XmlIgnoreAttribute>();
+}
+} // namespace
+
+XmlSerializer* XmlSerializer::New(Class* type)
+{
+    auto* serializer = reinterpret_cast<XmlSerializer*>(NewObject(ClassOf<XmlSerializer>()));
+    if (serializer != nullptr)
+    {
+        serializer->m_Type = type;
+    }
+    return serializer;
+}
+
+std::string XmlSerializer::SerializeToText(Object* record) const
+{
+    return XmlSerialize(m_Type, record);
+}
+
+Object* XmlSerializer::DeserializeText(std::string_view text, const XmlLimits& limits) const
+{
+    return XmlDeserialize(m_Type, text, limits);
+}
+
+void RegisterXmlIncludedType(Class* base, Class* derived)
+{
+    if (base == nullptr || derived == nullptr || IsRegisteredKind(base, derived))
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_IncludedMutex);
+    IncludedTypes().emplace(base, derived);
+}
+
+std::string XmlSerialize(Class* type, Object* record)
+{
+    if (type == nullptr)
+    {
+        RaiseArgumentNull("type");
+    }
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("utf-8");
+    pugi::xml_node root = document.append_child(RootName(type).c_str());
+    root.append_attribute("xmlns:xsi").set_value(kSchemaInstance);
+    root.append_attribute("xmlns:xsd").set_value(kSchema);
+    if (record == nullptr)
+    {
+        root.append_attribute("xsi:nil").set_value("true");
+    }
+    else
+    {
+        Writer writer;
+        if (type->valueType)
+        {
+            writer.WriteValue(root, type, Unbox(record));
+        }
+        else
+        {
+            writer.WriteObject(root, type, record);
+        }
+    }
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+
+Object* XmlDeserialize(Class* type, std::string_view text, const XmlLimits& limits)
+{
+    if (type == nullptr)
+    {
+        RaiseArgumentNull("type");
+    }
+    if (text.size() > limits.maxBytes)
+    {
+        Refuse(text, 0, {}, "the document is larger than the limit of " + std::to_string(limits.maxBytes) + " bytes");
+    }
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    if (!parsed)
+    {
+        Refuse(text, parsed.offset, {}, parsed.description());
+    }
+    if (pugi::xml_node doctype = FindDoctype(document))
+    {
+        Refuse(text, doctype.offset_debug(), {}, "document type and entity declarations are not accepted");
+    }
+    pugi::xml_node root = document.document_element();
+    const std::string rootName = RootName(type);
+    if (!root || rootName != root.name())
+    {
+        Refuse(text, root ? root.offset_debug() : 0, root.name(), "the root element is not <" + rootName + ">");
+    }
+    Reader reader(text, limits);
+    if (type->valueType)
+    {
+        const std::vector<char> zero(size_t(type->valueSize), 0);
+        Object* boxed = Box(type, zero.data());
+        reader.ReadValue(root, type, Unbox(boxed), 1);
+        return boxed;
+    }
+    return reader.ReadObject(root, type, 1);
+}
+
+std::string XmlFloatText(float value)
+{
+    if (std::isnan(value))
+    {
+        return "NaN";
+    }
+    if (std::isinf(value))
+    {
+        return value > 0 ? "INF" : "-INF";
+    }
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, end);
+}
+
+std::string XmlDoubleText(double value)
+{
+    if (std::isnan(value))
+    {
+        return "NaN";
+    }
+    if (std::isinf(value))
+    {
+        return value > 0 ? "INF" : "-INF";
+    }
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, end);
+}
+} // namespace Managed

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/ManagedTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// System.Xml.Serialization.XmlSerializer: records as XML documents. The root element is named after
+// the record type (an array as "ArrayOf" and its entry name), with the two XML-Schema namespace
+// declarations; each public instance field, base class first and in registration order, is one child
+// element of its name, unless it is null or marked with XmlIgnoreAttribute. Numbers are invariant
+// text (floats in the shortest form that reads back exactly), booleans "true"/"false", enums their
+// member names, a char its UTF-16 code number; lists and arrays hold one child per entry, named
+// "int", "boolean", "float", "double", "string", "char" or the entry's class name; a member holding a
+// derived class carries xsi:type, allowed only for kinds registered with RegisterXmlIncludedType.
+//
+// Reading starts from a record made by its constructor, matches elements by name, skips unknown ones
+// and keeps defaults for missing ones. A document that is malformed, has a document type declaration,
+// names an unknown xsi:type or enum member, holds a number that does not parse or fit, is larger than
+// the byte limit or nested deeper than the depth limit raises System.InvalidOperationException naming
+// the line, the element and the reason, and hands nothing back.
+namespace Managed
+{
+struct XmlLimits
+{
+    size_t maxBytes = size_t(16) << 20;
+    int32_t maxDepth = 32;
+};
+
+struct XmlSerializer : Object
+{
+    Class* m_Type;
+
+    static XmlSerializer* New(Class* type);
+
+    std::string SerializeToText(Object* record) const;
+    Object* DeserializeText(std::string_view text, const XmlLimits& limits = {}) const;
+};
+
+// Marks a public field that the serializer leaves out.
+struct XmlIgnoreAttribute : AttributeObject
+{
+    static void Construct(XmlIgnoreAttribute*) {}
+};
+
+// Lets a member declared as `base` hold `derived`, written with xsi:type="derived's name".
+void RegisterXmlIncludedType(Class* base, Class* derived);
+
+// The document text of a record of `type` (a class object, a boxed value or an array). Raises
+// System.InvalidOperationException for a member holding a kind not registered for it.
+std::string XmlSerialize(Class* type, Object* record);
+// A new record of `type` (a value type comes back boxed) read from the text; raises as above.
+Object* XmlDeserialize(Class* type, std::string_view text, const XmlLimits& limits = {});
+
+// Float text in the "C" locale: the shortest form that reads back to the same value; "INF", "-INF", "NaN".
+std::string XmlFloatText(float value);
+std::string XmlDoubleText(double value);
+} // namespace Managed
