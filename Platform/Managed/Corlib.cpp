@@ -14,6 +14,8 @@ void RegisterDelegates();
 void RegisterReflection();
 void RegisterStackTraces();
 void RegisterStringMethods();
+void RegisterNumberParsing();
+void RegisterPathOperations();
 void RegisterCollections();
 void RegisterText();
 void RegisterCoroutines();
@@ -95,6 +97,14 @@ struct KeyNotFoundExceptionObject : SystemExceptionObject
 };
 
 struct FormatExceptionObject : SystemExceptionObject
+{
+};
+
+struct ArithmeticExceptionObject : SystemExceptionObject
+{
+};
+
+struct OverflowExceptionObject : ArithmeticExceptionObject
 {
 };
 
@@ -362,6 +372,8 @@ void RegisterCorlib()
     c.keyNotFound = RegisterException<KeyNotFoundExceptionObject, SystemExceptionObject>("System.Collections.Generic",
                                                                                          "KeyNotFoundException");
     c.format = RegisterException<FormatExceptionObject, SystemExceptionObject>("System", "FormatException");
+    RegisterException<ArithmeticExceptionObject, SystemExceptionObject>("System", "ArithmeticException");
+    RegisterException<OverflowExceptionObject, ArithmeticExceptionObject>("System", "OverflowException");
     c.notSupported =
         RegisterException<NotSupportedExceptionObject, SystemExceptionObject>("System", "NotSupportedException");
     RegisterException<InvalidCastExceptionObject, SystemExceptionObject>("System", "InvalidCastException");
@@ -388,6 +400,8 @@ void RegisterCorlib()
     RegisterReflection();
     RegisterStackTraces();
     RegisterStringMethods();
+    RegisterNumberParsing();
+    RegisterPathOperations();
     RegisterCollections();
     RegisterText();
     RegisterCoroutines();
