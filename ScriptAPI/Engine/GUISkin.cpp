@@ -3,6 +3,8 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Invocation.h"
 #include "ScriptAPI/Engine/EngineImage.h"
+#include "ScriptAPI/Engine/Font.h"
+#include "ScriptAPI/Engine/GUI/GUIContent.h"
 #include "ScriptAPI/Engine/SerializationAttributes.h"
 
 namespace VorlaEngine
@@ -13,6 +15,10 @@ constinit Managed::InternalCallSite s_StyleInit("VorlaEngine.GUIStyle::Init()");
 constinit Managed::InternalCallSite s_StyleCleanup("VorlaEngine.GUIStyle::Cleanup()");
 constinit Managed::InternalCallSite s_StyleGetName("VorlaEngine.GUIStyle::get_name()");
 constinit Managed::InternalCallSite s_StyleSetName("VorlaEngine.GUIStyle::set_name(System.String)");
+constinit Managed::InternalCallSite s_StyleSetFont("VorlaEngine.GUIStyle::SetFontInternal(VorlaEngine.Font)");
+constinit Managed::InternalCallSite s_StyleSetFontSize("VorlaEngine.GUIStyle::set_fontSize(System.Int32)");
+constinit Managed::InternalCallSite s_StyleCalcSize(
+    "VorlaEngine.GUIStyle::Internal_CalcSize(System.IntPtr,VorlaEngine.GUIContent,VorlaEngine.Vector2&)");
 } // namespace
 
 const char* const kGUISkinBuiltinStyleNames[GUISkin::kBuiltinStyleCount] = {
@@ -62,6 +68,23 @@ Managed::String* GUIStyle::get_name()
 void GUIStyle::set_name(Managed::String* name)
 {
     s_StyleSetName.Get<void(GUIStyle*, Managed::String*)>()(this, name);
+}
+
+void GUIStyle::set_font(Font* value)
+{
+    s_StyleSetFont.Get<void(GUIStyle*, Font*)>()(this, value);
+}
+
+void GUIStyle::set_fontSize(int32_t value)
+{
+    s_StyleSetFontSize.Get<void(GUIStyle*, int32_t)>()(this, value);
+}
+
+Vector2 GUIStyle::CalcSize(GUIContent* content)
+{
+    Vector2 size;
+    s_StyleCalcSize.Get<void(void*, GUIContent*, Vector2*)>()(m_Ptr, content, &size);
+    return size;
 }
 
 void GUISettings::Construct(GUISettings* self)
@@ -114,6 +137,9 @@ Managed::Class* const s_GUIStyle = Managed::ClassBuilder<GUIStyle>(kEngineImage,
                                        .Constructor<&GUIStyle::Construct>()
                                        .Method<&GUIStyle::get_name>("get_name")
                                        .Method<&GUIStyle::set_name>("set_name")
+                                       .Method<&GUIStyle::set_font>("set_font")
+                                       .Method<&GUIStyle::set_fontSize>("set_fontSize")
+                                       .Method<&GUIStyle::CalcSize>("CalcSize")
                                        .Register();
 
 Managed::Class* const s_GUISettings =

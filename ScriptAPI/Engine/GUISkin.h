@@ -3,6 +3,7 @@
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/ScriptableObject.h"
+#include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
 
@@ -10,6 +11,9 @@
 // native style, the skin's settings and the skin with its built-in styles in their stored order.
 namespace VorlaEngine
 {
+class Font;
+class GUIContent;
+
 class GUIStyle : public Managed::ScriptObject
 {
 public:
@@ -21,6 +25,12 @@ public:
 
     Managed::String* get_name();
     void set_name(Managed::String* name);
+    // Null draws with the skin's font.
+    void set_font(Font* value);
+    // 0 is the font's own size.
+    void set_fontSize(int32_t value);
+    // Pixels the content takes drawn with this style, padding included.
+    Vector2 CalcSize(GUIContent* content);
 };
 
 class GUISettings : public Managed::ScriptObject

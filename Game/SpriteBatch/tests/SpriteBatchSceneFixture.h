@@ -1,0 +1,254 @@
+#pragma once
+
+// The drawing layer's scene built in code for tests: a camera at the origin with MainCamera, the shell
+// object with the pool, the sprite configuration and the least shell, six base materials over the
+// game's shaders and a master list of two sprites over one texture, on the recording device with a
+// screen of a chosen size. Tear-down destroys everything the test made.
+#include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/DrawingNames.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/GameShaders.h"
+#include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/RenderTarget.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
+#include "Game/SpriteBatch/SpriteHolder.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
+#include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Shader.h"
+#include "ScriptAPI/Engine/Sprite.h"
+#include "ScriptAPI/Engine/Texture.h"
+#include "ScriptAPI/Engine/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace GameTest
+{
+using Game::DrawPersistence;
+using Game::MaterialType;
+using Game::SpriteBatch;
+using Game::SpriteSortMode;
+using VorlaEngine::Color;
+using VorlaEngine::Rect;
+using VorlaEngine::Vector2;
+using VorlaEngine::Vector3;
+
+inline int32_t g_ScreenWidth = 1280;
+inline int32_t g_ScreenHeight = 720;
+
+class FixedScreen final : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return g_ScreenWidth; }
+
+    int32_t GetHeight() const override { return g_ScreenHeight; }
+};
+
+// Every loaded object, so a test can delete what it made, however it was made.
+inline std::vector<InstanceID> LoadedObjectIDs()
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    FindObjectIDsOfClass(Object::kClassID, &ids, true);
+    return std::vector<InstanceID>(ids.begin(), ids.end());
+}
+
+inline ScreenManager* MakeFixedScreen()
+{
+    return new FixedScreen();
+}
+
+template <class T>
+T* NewScript()
+{
+    return reinterpret_cast<T*>(Managed::NewObject(Managed::ClassOf<T>()));
+}
+
+inline Object* NativeOf(void* script)
+{
+    return ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(script));
+}
+
+inline int32_t InstanceIDOf(void* script)
+{
+    Object* native = NativeOf(script);
+    return native ? native->GetInstanceID() : 0;
+}
+
+// The material a renderer draws with, without the script side's per-renderer copy.
+inline int32_t DrawnMaterialID(VorlaEngine::Renderer* renderer)
+{
+    auto* native = dynamic_cast<Renderer*>(NativeOf(renderer));
+    return native && native->GetMaterialCount() > 0 ? native->GetMaterialReference(0).GetInstanceID() : -1;
+}
+
+inline constexpr int32_t kHolders = 8;
+inline constexpr int32_t kQuads = 4;
+inline const Color kWhite(1, 1, 1, 1);
+
+// The scene the drawing layer needs, built in code: a camera at the origin with MainCamera, the shell
+// object with the pool, the sprite configuration and the least shell, six base materials over the
+// game's shaders and a master list of two sprites over one texture.
+class SpriteBatchScene : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Before = LoadedObjectIDs();
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_HadScreen = GetScreenManagerPtr() != nullptr;
+        CleanupScreenManager();
+        SetScreenManagerFactory(&MakeFixedScreen);
+        InitializeScreenManager();
+        Prismark::InitializeGlobals();
+        VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);
+
+        Game::SpriteBatchSceneSettings settings;
+        settings.totalSprites = kHolders;
+        settings.texQuads = kQuads;
+        const Game::SpriteBatchSceneObjects scene = Game::BuildSpriteBatchScene(settings);
+        m_MainCamera = scene.mainCamera;
+        m_Clear = scene.clearSprites;
+        m_Main = scene.main;
+        m_Configuration = scene.configuration;
+        m_Sheet = scene.sheet;
+        ASSERT_NE(m_Configuration, nullptr);
+        m_Materials = m_Configuration->AvailableMaterials;
+        m_Master = m_Configuration->MasterSpriteList;
+        m_Configuration->Start();
+        m_Batch = Game::MKMain::SpriteBatch;
+        ASSERT_NE(m_Batch, nullptr);
+        m_Clear->ManuallyClear();
+    }
+
+    void TearDown() override
+    {
+        Game::DynamicTexter::Instance = nullptr;
+        Game::SpriteBatch::TexToSpriteDict = nullptr;
+        Game::SpriteHolder::Holders = nullptr;
+        Game::SpriteBatch2::TexQuadTransforms = nullptr;
+        Game::SpriteBatch2::TexQuadMaterials = nullptr;
+        Game::SpriteBatch2::TexQuadRenderers = nullptr;
+        Game::SpriteBatch2::Instance = nullptr;
+        Game::MainCamera::Instance = nullptr;
+        Game::ClearSprites::Instance = nullptr;
+        Game::MKMain::Instance = nullptr;
+        Game::MKMain::MKHUD = nullptr;
+        Game::MKMain::MKIngame = nullptr;
+        Game::MKMain::SpriteBatch = nullptr;
+        Game::MKMain::GameState = Game::GameState::Setup;
+        Game::MKHUD::MessageList = nullptr;
+        // Game objects first (they take their components along), then the assets the scene made.
+        for (bool gameObjects : {true, false})
+        {
+            for (InstanceID id : LoadedObjectIDs())
+            {
+                if (std::binary_search(m_Before.begin(), m_Before.end(), id))
+                {
+                    continue;
+                }
+                Object* object = FindLoadedObject(id);
+                auto* gameObject = dynamic_cast<Vorla::GameObject*>(object);
+                if (gameObjects && gameObject != nullptr)
+                {
+                    DestroyGameObject(*gameObject);
+                }
+                else if (!gameObjects && object != nullptr && dynamic_cast<Vorla::Component*>(object) == nullptr)
+                {
+                    DeleteObjectNow(object);
+                }
+            }
+        }
+        m_Textures.clear();
+        CleanupScreenManager();
+        SetScreenManagerFactory(nullptr);
+        if (m_HadScreen)
+        {
+            InitializeScreenManager();
+        }
+        SetGfxDevice(m_PreviousDevice);
+        g_ScreenWidth = 1280;
+        g_ScreenHeight = 720;
+    }
+
+    template <class T>
+    T* AddScript(Vorla::GameObject& object)
+    {
+        EngineString error;
+        Vorla::Component* component = AddComponentWithRequirements(
+            object, ::MonoBehaviour::kClassID, reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<T>()), error);
+        EXPECT_NE(component, nullptr) << error.c_str();
+        return reinterpret_cast<T*>(static_cast<::MonoBehaviour*>(component)->GetInstance());
+    }
+
+    VorlaEngine::Texture2D* NewTexture(int32_t width, int32_t height, const char* name)
+    {
+        auto* texture = NewScript<VorlaEngine::Texture2D>();
+        VorlaEngine::Texture2D::Construct(texture, width, height);
+        texture->set_name(Managed::NewString(name));
+        m_Textures.push_back(texture);
+        return texture;
+    }
+
+    // A texture that is its own sprite, registered as content loading registers it.
+    VorlaEngine::Texture2D* Registered(int32_t width, int32_t height, const char* name)
+    {
+        VorlaEngine::Texture2D* texture = NewTexture(width, height, name);
+        return SpriteBatch::RegisterTexture(texture, Managed::NewString(name));
+    }
+
+    Game::SpriteHolder* Holder(int32_t slot) { return (*Game::SpriteHolder::Holders)[slot]; }
+
+    Vector3 PositionOf(int32_t slot) { return Holder(slot)->Transform->get_position(); }
+
+    float Far() { return m_MainCamera->Camera->get_farClipPlane(); }
+
+    float WindowValue(VorlaEngine::Material* material, const char* name)
+    {
+        return material->GetFloat(Managed::InternString(name));
+    }
+
+    TestGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    bool m_HadScreen = false;
+    std::vector<VorlaEngine::Texture2D*> m_Textures;
+    std::vector<InstanceID> m_Before;
+    Managed::ArrayOf<VorlaEngine::Material*>* m_Materials = nullptr;
+    Managed::ArrayOf<VorlaEngine::Sprite*>* m_Master = nullptr;
+    VorlaEngine::Texture2D* m_Sheet = nullptr;
+    Game::MainCamera* m_MainCamera = nullptr;
+    Game::ClearSprites* m_Clear = nullptr;
+    Game::MKMain* m_Main = nullptr;
+    Game::SpriteBatch2* m_Configuration = nullptr;
+    SpriteBatch* m_Batch = nullptr;
+};
+} // namespace GameTest
