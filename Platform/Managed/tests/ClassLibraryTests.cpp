@@ -235,3 +235,85 @@ TEST(ManagedCoroutines, EnumeratorOperationsDispatchToAnyImplementation)
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 0}));
 }
+
+TEST(ManagedClassLibrary, Int16ParseRefusesWhatIsNoNumberOrOutOfRange)
+{
+    struct Case
+    {
+        const char* text;
+        int16_t value;
+        const char* error; // the exception's class name, or null
+    };
+
+    const Case cases[] = {
+        {"24", 24, nullptr},
+        {" -32768 ", -32768, nullptr},
+        {"+32767", 32767, nullptr},
+        {"007", 7, nullptr},
+        {"32768", 0, "OverflowException"},
+        {"-32769", 0, "OverflowException"},
+        {"99999999999999999999999", 0, "OverflowException"},
+        {"ab", 0, "FormatException"},
+        {"", 0, "FormatException"},
+        {"-", 0, "FormatException"},
+        {"1 2", 0, "FormatException"},
+        {"99999999999x", 0, "FormatException"},
+    };
+    const Method* parse = MethodNamed(GetCorlib().int16, "Parse");
+    ASSERT_NE(parse, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Object* exception = nullptr;
+        void* arguments[] = {NewString(c.text)};
+        Object* result = Invoke(parse, nullptr, arguments, 1, &exception);
+        if (c.error == nullptr)
+        {
+            ASSERT_EQ(exception, nullptr);
+            EXPECT_EQ(*static_cast<int16_t*>(Unbox(result)), c.value);
+        }
+        else
+        {
+            ASSERT_NE(exception, nullptr);
+            EXPECT_EQ(std::string(GetObjectClass(exception)->name), c.error);
+        }
+    }
+    Object* exception = nullptr;
+    void* none[] = {nullptr};
+    Invoke(parse, nullptr, none, 1, &exception);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argumentNull);
+}
+
+TEST(ManagedClassLibrary, PathCombineAndInvariantLowerCase)
+{
+    Class* path = FindClass(GetCorlibImage(), "System.IO", "Path");
+    ASSERT_NE(path, nullptr);
+    const Method* combine = MethodNamed(path, "Combine");
+
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        const char* joined;
+    };
+
+    for (const Case& c : {Case{"/data/Raw", "a.bundle", "/data/Raw/a.bundle"}, Case{"/data/", "a", "/data/a"},
+                          Case{"", "a", "a"}, Case{"/data", "", "/data"}, Case{"/data", "/etc/x", "/etc/x"}})
+    {
+        SCOPED_TRACE(std::string(c.first) + " + " + c.second);
+        Object* exception = nullptr;
+        void* arguments[] = {NewString(c.first), NewString(c.second)};
+        Object* result = Invoke(combine, nullptr, arguments, 2, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(ToUtf8(reinterpret_cast<String*>(result)), c.joined);
+    }
+    Object* exception = nullptr;
+    void* withNull[] = {NewString("a"), nullptr};
+    Invoke(combine, nullptr, withNull, 2, &exception);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argumentNull);
+
+    exception = nullptr;
+    Object* lower = Invoke(MethodNamed(GetCorlib().string, "ToLower"), NewString("MenuBACK \xC3\x89\xC3\x97"), nullptr,
+                           0, &exception);
+    EXPECT_EQ(ToUtf8(reinterpret_cast<String*>(lower)), "menuback \xC3\xA9\xC3\x97") << "the multiplication sign stays";
+}
