@@ -25,7 +25,7 @@
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/WWW.h"
-#include "tools/databuilder/AssetBundleBuilder.h"
+#include "tools/databuilder/GameContentBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -174,13 +174,12 @@ protected:
 
     static std::string Raw(const char* file) { return s_Folders.root + "/Data/Raw/" + file; }
 
-    // Writes a bundle of the entries into the streaming-assets folder; the objects are gone after.
-    static void WriteBundle(const char* file, const std::vector<Entry>& entries)
+    // Writes one of the game's bundles into the streaming-assets folder: the table's entries of that
+    // bundle and the given ones; the given objects are gone after.
+    static void WriteBundle(Game::GameAssetBundle bundle, const std::vector<Entry>& entries)
     {
-        AssetBundleBuild build;
-        build.name = std::filesystem::path(file).stem().string();
+        std::vector<BundleAssetEntry> extra;
         std::vector<::Object*> made;
-        int64_t localID = 2;
         for (const Entry& entry : entries)
         {
             ::Object* object = nullptr;
@@ -199,15 +198,16 @@ protected:
             }
             static_cast<NamedObject*>(object)->SetName(entry.path);
             made.push_back(object);
-            build.objects.push_back(StoredObject{localID++, object, 0});
-            build.assets.push_back(BundleAssetEntry{entry.path, object, {}});
+            extra.push_back(BundleAssetEntry{entry.path, object, {}});
         }
         std::vector<uint8_t> container;
-        EXPECT_TRUE(BuildAssetBundle(build, {}, container));
+        EXPECT_TRUE(BuildGameContentBundle(bundle, container, extra));
         for (::Object* object : made)
         {
             DeleteObjectNow(object);
         }
+        const char* file = bundle == Game::GameAssetBundle::Main ? Game::ContentNames::kMainBundleFile
+                                                                 : Game::ContentNames::kInitialBundleFile;
         std::ofstream(Raw(file), std::ios::binary)
             .write(reinterpret_cast<const char*>(container.data()), std::streamsize(container.size()));
     }
@@ -233,9 +233,8 @@ protected:
 
     void StreamBoth()
     {
-        WriteBundle(Game::ContentNames::kInitialBundleFile, {{"shared", 11}, {"early", 12}});
-        WriteBundle(Game::ContentNames::kMainBundleFile,
-                    {{"shared", 21}, {"menubackground", 22}, {"level one", 0, "<Level />"}});
+        WriteBundle(Game::GameAssetBundle::Initial, {{"shared", 11}, {"early", 12}});
+        WriteBundle(Game::GameAssetBundle::Main, {{"shared", 21}, {"level one", 0, "<Level />"}});
         Stream();
         ASSERT_NE(m_Streamer->InitialAssets, nullptr);
         ASSERT_NE(m_Streamer->Assets, nullptr);
@@ -302,7 +301,7 @@ TEST_F(ContentLoading, StreamedBundlesAnswerByLowerCaseNameInitialFirstOnlyWhenI
     EXPECT_EQ(shared->get_width(), 11) << "the initial bundle holds it";
     Texture2D* menu = Content::Load<Texture2D>(S("MenuBackground"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->get_width(), 22) << "the main bundle, by lower-case name";
+    EXPECT_EQ(menu->get_width(), 128) << "the main bundle, by lower-case name";
     EXPECT_EQ(Content::Load<Texture2D>(S("Early"))->get_width(), 12);
     EXPECT_EQ(Content::Load<VorlaEngine::TextAsset>(S("Missing")), nullptr) << "a main-bundle miss tries nothing else";
     auto* level = Content::Load<VorlaEngine::TextAsset>(S("Level One"));
@@ -339,7 +338,7 @@ TEST_F(ContentLoading, AsyncRequestsQueueOnlyWithTheMainBundleAndComeBackNewestF
     KeepRequests();
     Texture2D* first = Content::RetrieveAsync<Texture2D>(S("MENUBACKGROUND"));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->get_width(), 22);
+    EXPECT_EQ(first->get_width(), 128);
     ASSERT_EQ(Content::AssetRequests->Count(), 2);
     EXPECT_NE((*Content::AssetRequests)[1], newest) << "the newest request of the name was taken";
     EXPECT_NE(Content::RetrieveAsync<Texture2D>(S("MenuBackground")), nullptr);
@@ -379,7 +378,7 @@ TEST_F(ContentLoading, StreamingEndsAtOnceWhenOffAndLogsAMissingMainBundle)
     EXPECT_EQ(m_Streamer->InitialAssets, nullptr);
 
     m_Streamer->UseStreamingAssets = true;
-    WriteBundle(Game::ContentNames::kInitialBundleFile, {{"early", 12}});
+    WriteBundle(Game::GameAssetBundle::Initial, {{"early", 12}});
     const std::string log = CaptureReports([&] { Stream(); });
     EXPECT_NE(log.find(Game::ContentNames::kBundleErrorLog), std::string::npos) << log;
     EXPECT_NE(m_Streamer->InitialAssets, nullptr);
@@ -387,6 +386,30 @@ TEST_F(ContentLoading, StreamingEndsAtOnceWhenOffAndLogsAMissingMainBundle)
     EXPECT_EQ(Content::AssetRequests->Count(), 0);
     EXPECT_EQ(Content::Load<Texture2D>(S("Early"))->get_width(), 12);
     EXPECT_NE(Content::Load<Texture2D>(S("Crate")), nullptr);
+}
+
+TEST_F(ContentLoading, TheDataBuildersBundlesStreamWithTellApartPlaceholders)
+{
+    ASSERT_TRUE(WriteGameContent(s_Folders.root + "/Data"));
+    Stream();
+    ASSERT_NE(m_Streamer->Assets, nullptr);
+    ASSERT_NE(m_Streamer->InitialAssets, nullptr);
+    ASSERT_EQ(Content::AssetRequests->Count(), Game::kStreamedTextureCount);
+    const Game::GameAssetEntry& entry = Game::kGameAssets[0];
+    auto* texture = Content::Load<Texture2D>(S(entry.name));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->get_width(), entry.width);
+    EXPECT_EQ(texture->get_height(), entry.height);
+    auto* native = dynamic_cast<::Texture2D*>(NativeOf(texture));
+    ASSERT_NE(native, nullptr);
+    const ColorRGBAf border = native->GetPixel(0, 0, 0);
+    const ColorRGBAf inside = native->GetPixel(0, entry.width / 2, 1);
+    EXPECT_LT(border.r, 0.2f);
+    EXPECT_GT(inside.r, 0.45f);
+    auto* other = dynamic_cast<::Texture2D*>(NativeOf(Content::Load<Texture2D>(S(Game::kGameAssets[1].name))));
+    ASSERT_NE(other, nullptr);
+    const ColorRGBAf second = other->GetPixel(0, Game::kGameAssets[1].width / 2, 1);
+    EXPECT_FALSE(second.r == inside.r && second.g == inside.g && second.b == inside.b) << "names differ in colour";
 }
 
 TEST_F(ContentLoading, BundleLocationsAreEncodedFileURLsOrPlainPathsForTheWebPlayer)
