@@ -60,6 +60,9 @@ protected:
         m_Texter = AddScript<Game::DynamicTexter>(*shell);
         ASSERT_NE(m_Texter, nullptr);
         m_Texter->DefaultFont = Wrap<VorlaEngine::Font>(m_Font->font.get());
+        auto* material = NewScript<VorlaEngine::Material>();
+        VorlaEngine::Material::Construct(material, Game::MakeGameShader(Game::DrawingNames::kFontShader));
+        m_Texter->FontMaterial = material;
         auto* style = NewScript<VorlaEngine::GUIStyle>();
         VorlaEngine::GUIStyle::Construct(style);
         m_Texter->TestStyle = style;
@@ -124,6 +127,7 @@ TEST_F(TextDrawing, StartBuildsTheHiddenPoolUnderItsContainer)
         EXPECT_EQ((*m_Texter->TextTransforms)[slot]->get_parent(), container);
         EXPECT_FALSE(Renderer(slot)->get_enabled());
         EXPECT_EQ(NativeText(Mesh(slot))->GetFont(), m_Font->font.get());
+        EXPECT_EQ(DrawnMaterialID(Renderer(slot)), InstanceIDOf(m_Texter->FontMaterial));
     }
 }
 
