@@ -16,6 +16,8 @@ void RegisterStackTraces();
 void RegisterStringMethods();
 void RegisterNumberParsing();
 void RegisterPathOperations();
+void RegisterFileOperations();
+void RegisterThreadPool();
 void RegisterCollections();
 void RegisterText();
 void RegisterCoroutines();
@@ -101,6 +103,18 @@ struct FormatExceptionObject : SystemExceptionObject
 };
 
 struct ArithmeticExceptionObject : SystemExceptionObject
+{
+};
+
+struct IOExceptionObject : SystemExceptionObject
+{
+};
+
+struct FileNotFoundExceptionObject : IOExceptionObject
+{
+};
+
+struct DirectoryNotFoundExceptionObject : IOExceptionObject
 {
 };
 
@@ -374,6 +388,9 @@ void RegisterCorlib()
     c.format = RegisterException<FormatExceptionObject, SystemExceptionObject>("System", "FormatException");
     RegisterException<ArithmeticExceptionObject, SystemExceptionObject>("System", "ArithmeticException");
     RegisterException<OverflowExceptionObject, ArithmeticExceptionObject>("System", "OverflowException");
+    RegisterException<IOExceptionObject, SystemExceptionObject>("System.IO", "IOException");
+    RegisterException<FileNotFoundExceptionObject, IOExceptionObject>("System.IO", "FileNotFoundException");
+    RegisterException<DirectoryNotFoundExceptionObject, IOExceptionObject>("System.IO", "DirectoryNotFoundException");
     c.notSupported =
         RegisterException<NotSupportedExceptionObject, SystemExceptionObject>("System", "NotSupportedException");
     RegisterException<InvalidCastExceptionObject, SystemExceptionObject>("System", "InvalidCastException");
@@ -402,6 +419,8 @@ void RegisterCorlib()
     RegisterStringMethods();
     RegisterNumberParsing();
     RegisterPathOperations();
+    RegisterFileOperations();
+    RegisterThreadPool();
     RegisterCollections();
     RegisterText();
     RegisterCoroutines();
