@@ -1,5 +1,6 @@
 #include "Game/SpriteBatch/ClearSprites.h"
 
+#include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -65,9 +66,9 @@ void ClearSprites::ManuallyClear()
             (*counters)[i] = 0;
         }
     }
-    if (TextDrawer* text = GetTextDrawer())
+    if (DynamicTexter::Instance != nullptr)
     {
-        text->ClearTextSlots();
+        DynamicTexter::Instance->ClearTextSlots();
     }
     AvailableQuad = 0;
     if (SpriteBatch2::TexQuadRenderers != nullptr)

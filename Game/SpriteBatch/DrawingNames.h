@@ -18,4 +18,5 @@ inline constexpr const char* kBloodShader = "Game/Blood";
 inline constexpr const char* kSpriteShader = "Game/Sprite";
 inline constexpr const char* kOpaqueShader = "Game/Sprite Opaque";
 inline constexpr const char* kGrayscaleShader = "Game/Sprite Grayscale";
+inline constexpr const char* kFontShader = "Game/Font";
 } // namespace Game::DrawingNames

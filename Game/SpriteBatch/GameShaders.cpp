@@ -10,6 +10,7 @@ extern const char* const kGameShaderSprite;
 extern const char* const kGameShaderSpriteOpaque;
 extern const char* const kGameShaderSpriteGrayscale;
 extern const char* const kGameShaderBlood;
+extern const char* const kGameShaderFont;
 
 namespace
 {
@@ -18,6 +19,7 @@ const GameShaderText s_Texts[] = {
     {DrawingNames::kOpaqueShader, kGameShaderSpriteOpaque},
     {DrawingNames::kGrayscaleShader, kGameShaderSpriteGrayscale},
     {DrawingNames::kBloodShader, kGameShaderBlood},
+    {DrawingNames::kFontShader, kGameShaderFont},
 };
 } // namespace
 

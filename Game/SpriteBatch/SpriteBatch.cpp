@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/DrawingNames.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/GameEnum.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/MainCamera.h"
@@ -44,8 +45,6 @@ int32_t SpriteBatch::iBeginCalls = 0;
 
 namespace
 {
-TextDrawer* g_TextDrawer = nullptr;
-
 // The depth steps live on the pool; before it exists the defaults hold.
 float BeginIncrement()
 {
@@ -97,16 +96,6 @@ Vector3 RotateOffset(const Quaternion& q, const Vector3& offset)
     return turned * length;
 }
 } // namespace
-
-void SetTextDrawer(TextDrawer* drawer)
-{
-    g_TextDrawer = drawer;
-}
-
-TextDrawer* GetTextDrawer()
-{
-    return g_TextDrawer;
-}
 
 void SpriteBatch::Construct(SpriteBatch* self)
 {
@@ -265,9 +254,17 @@ void SpriteBatch::SetSpriteLayer(int32_t iLayer, DrawPersistence persistence)
 
 void SpriteBatch::SetTextLayer(int32_t iLayer, DrawPersistence persistence)
 {
-    if (g_TextDrawer != nullptr)
+    if (DynamicTexter::Instance != nullptr)
     {
-        g_TextDrawer->SetTextLayer(iLayer, persistence);
+        DynamicTexter::Instance->SetTextLayer(iLayer, persistence);
+    }
+}
+
+void SpriteBatch::SetRichText(bool richText, DrawPersistence persistence)
+{
+    if (DynamicTexter::Instance != nullptr)
+    {
+        DynamicTexter::Instance->SetRichText(richText, persistence);
     }
 }
 
@@ -279,9 +276,9 @@ void SpriteBatch::Drawstring(SpriteFont* font, Managed::String* str, Vector2 pos
 void SpriteBatch::Drawstring(SpriteFont* font, Managed::String* str, Vector2 pos, Color color, float rotation,
                              Vector2 origin, float scale, SpriteEffects effects, float layer)
 {
-    if (g_TextDrawer != nullptr)
+    if (DynamicTexter::Instance != nullptr)
     {
-        g_TextDrawer->DrawText(font, str, pos, color, rotation, origin, scale, effects, layer);
+        DynamicTexter::Instance->DrawText(font, str, pos, color, rotation, origin, scale, effects, layer);
     }
 }
 
@@ -737,6 +734,7 @@ Managed::Class* const s_SpriteBatch =
         .Method<static_cast<void (B::*)(Material*)>(&B::SetMaterial)>("SetMaterial")
         .Method<&B::SetSpriteLayer>("SetSpriteLayer")
         .Method<&B::SetTextLayer>("SetTextLayer")
+        .Method<&B::SetRichText>("SetRichText")
         .Method<&B::SetMatrixMultiplier>("SetMatrixMultiplier")
         .Method<&B::CurrentMaterialIndex>("CurrentMaterialIndex")
         .Method<&B::CurrentMaterial>("CurrentMaterial")

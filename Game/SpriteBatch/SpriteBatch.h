@@ -61,22 +61,6 @@ enum class SpriteEffects : int32_t
     FlipVertically = 2,
 };
 
-// Where text draws go until the sprite-font drawer exists; null means text is not drawn.
-class TextDrawer
-{
-public:
-    virtual ~TextDrawer() = default;
-    virtual void SetTextLayer(int32_t layer, DrawPersistence persistence) = 0;
-    virtual void DrawText(SpriteFont* font, Managed::String* text, const VorlaEngine::Vector2& position,
-                          const VorlaEngine::Color& color, float rotation, const VorlaEngine::Vector2& origin,
-                          float scale, SpriteEffects effects, float layer) = 0;
-    // Disables every enabled text slot and puts it back on layer 0; the next text takes slot 0.
-    virtual void ClearTextSlots() = 0;
-};
-
-void SetTextDrawer(TextDrawer* drawer);
-TextDrawer* GetTextDrawer();
-
 // Where a sprite lands in the world: design pixels (1280 wide, y down) mapped onto screen pixels
 // (y up) by the multiplier m, turned about its origin.
 struct SpritePlacement
@@ -168,7 +152,9 @@ public:
     // An override for every draw until End.
     void SetMaterial(VorlaEngine::Material* mat);
     void SetSpriteLayer(int32_t iLayer, DrawPersistence persistence);
+    // The text calls go to the scene's text drawer; without one, text is not drawn.
     void SetTextLayer(int32_t iLayer, DrawPersistence persistence);
+    void SetRichText(bool richText, DrawPersistence persistence);
     void Drawstring(SpriteFont* font, Managed::String* str, VorlaEngine::Vector2 pos, VorlaEngine::Color color);
     void Drawstring(SpriteFont* font, Managed::String* str, VorlaEngine::Vector2 pos, VorlaEngine::Color color,
                     float rotation, VorlaEngine::Vector2 origin, float scale, SpriteEffects effects, float layer);

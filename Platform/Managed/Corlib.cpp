@@ -14,6 +14,10 @@ void RegisterDelegates();
 void RegisterReflection();
 void RegisterStackTraces();
 void RegisterStringMethods();
+void RegisterNumberParsing();
+void RegisterPathOperations();
+void RegisterFileOperations();
+void RegisterThreadPool();
 void RegisterCollections();
 void RegisterText();
 void RegisterCoroutines();
@@ -95,6 +99,26 @@ struct KeyNotFoundExceptionObject : SystemExceptionObject
 };
 
 struct FormatExceptionObject : SystemExceptionObject
+{
+};
+
+struct ArithmeticExceptionObject : SystemExceptionObject
+{
+};
+
+struct IOExceptionObject : SystemExceptionObject
+{
+};
+
+struct FileNotFoundExceptionObject : IOExceptionObject
+{
+};
+
+struct DirectoryNotFoundExceptionObject : IOExceptionObject
+{
+};
+
+struct OverflowExceptionObject : ArithmeticExceptionObject
 {
 };
 
@@ -362,6 +386,11 @@ void RegisterCorlib()
     c.keyNotFound = RegisterException<KeyNotFoundExceptionObject, SystemExceptionObject>("System.Collections.Generic",
                                                                                          "KeyNotFoundException");
     c.format = RegisterException<FormatExceptionObject, SystemExceptionObject>("System", "FormatException");
+    RegisterException<ArithmeticExceptionObject, SystemExceptionObject>("System", "ArithmeticException");
+    RegisterException<OverflowExceptionObject, ArithmeticExceptionObject>("System", "OverflowException");
+    RegisterException<IOExceptionObject, SystemExceptionObject>("System.IO", "IOException");
+    RegisterException<FileNotFoundExceptionObject, IOExceptionObject>("System.IO", "FileNotFoundException");
+    RegisterException<DirectoryNotFoundExceptionObject, IOExceptionObject>("System.IO", "DirectoryNotFoundException");
     c.notSupported =
         RegisterException<NotSupportedExceptionObject, SystemExceptionObject>("System", "NotSupportedException");
     RegisterException<InvalidCastExceptionObject, SystemExceptionObject>("System", "InvalidCastException");
@@ -388,6 +417,10 @@ void RegisterCorlib()
     RegisterReflection();
     RegisterStackTraces();
     RegisterStringMethods();
+    RegisterNumberParsing();
+    RegisterPathOperations();
+    RegisterFileOperations();
+    RegisterThreadPool();
     RegisterCollections();
     RegisterText();
     RegisterCoroutines();

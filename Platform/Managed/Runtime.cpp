@@ -3,6 +3,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/RuntimeInternal.h"
+#include "Platform/Managed/ThreadPool.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/PlatformSemaphore.h"
@@ -276,6 +277,7 @@ void ShutdownRuntime()
     {
         return;
     }
+    ShutdownThreadPool();
     g_Finalizer->quit.store(true);
     g_Finalizer->wake.Signal();
     g_Finalizer->thread.WaitForExit();

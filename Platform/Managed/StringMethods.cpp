@@ -181,10 +181,17 @@ String* StringMethodSubstringToEnd(String* self, int32_t startIndex)
 
 namespace Internal
 {
+String* StringMethodToLower(String* self)
+{
+    return StringToLowerInvariant(self);
+}
+
 void RegisterStringMethods()
 {
     Class* string = GetCorlib().string;
     AddMethod<&StringMethodTrim>(string, "Trim", kMethodPublic, true);
+    AddMethod<&StringMethodToLower>(string, "ToLower", kMethodPublic, true);
+    AddMethod<&StringMethodToLower>(string, "ToLowerInvariant", kMethodPublic, true);
     AddMethod<&StringMethodSplit>(string, "Split", kMethodPublic, true);
     AddMethod<&StringMethodStartsWith>(string, "StartsWith", kMethodPublic, true);
     AddMethod<&StringMethodEndsWith>(string, "EndsWith", kMethodPublic, true);

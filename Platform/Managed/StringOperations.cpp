@@ -18,6 +18,15 @@ char16_t UpperInvariant(char16_t c)
     return c;
 }
 
+char16_t LowerInvariant(char16_t c)
+{
+    if ((c >= u'A' && c <= u'Z') || (c >= u'\xC0' && c <= u'\xDE' && c != u'\xD7'))
+    {
+        return static_cast<char16_t>(c + 0x20);
+    }
+    return c;
+}
+
 template <class Predicate>
 String* TrimWhere(const String* string, Predicate trimmed)
 {
@@ -67,6 +76,16 @@ String* StringToUpperInvariant(const String* string)
     for (char16_t& c : units)
     {
         c = UpperInvariant(c);
+    }
+    return NewString(units);
+}
+
+String* StringToLowerInvariant(const String* string)
+{
+    std::u16string units(StringView(Required(string)));
+    for (char16_t& c : units)
+    {
+        c = LowerInvariant(c);
     }
     return NewString(units);
 }

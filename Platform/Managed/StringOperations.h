@@ -17,6 +17,7 @@ std::u16string_view StringView(const String* string);
 String* NewString(std::u16string_view units);
 
 String* StringToUpperInvariant(const String* string);
+String* StringToLowerInvariant(const String* string);
 // The first position at or after `start` of `value`, or -1.
 int32_t StringIndexOf(const String* string, std::u16string_view value, int32_t start = 0, bool ignoreCase = false);
 int32_t StringIndexOf(const String* string, char16_t value, int32_t start = 0);

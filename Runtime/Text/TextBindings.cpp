@@ -252,6 +252,11 @@ void TextMesh_set_characterSize(ScriptingObjectPtr self, float size)
     TextMeshSelf(self).SetCharacterSize(size);
 }
 
+void TextMesh_set_richText(ScriptingObjectPtr self, bool richText)
+{
+    TextMeshSelf(self).SetRichText(richText);
+}
+
 void TextMesh_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* color)
 {
     TextMeshSelf(self).SetColor(ColorRGBA32::FromColorRGBAf(*color));
@@ -307,6 +312,7 @@ const InternalCallRegistration s_TextMeshSetFont("VorlaEngine.TextMesh::set_font
 const InternalCallRegistration s_TextMeshSetFontSize("VorlaEngine.TextMesh::set_fontSize", &TextMesh_set_fontSize);
 const InternalCallRegistration s_TextMeshSetCharacterSize("VorlaEngine.TextMesh::set_characterSize",
                                                           &TextMesh_set_characterSize);
+const InternalCallRegistration s_TextMeshSetRichText("VorlaEngine.TextMesh::set_richText", &TextMesh_set_richText);
 const InternalCallRegistration s_TextMeshSetColor("VorlaEngine.TextMesh::INTERNAL_set_color",
                                                   &TextMesh_INTERNAL_set_color);
 

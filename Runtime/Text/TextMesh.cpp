@@ -93,6 +93,15 @@ void TextMesh::SetFont(InstanceID font)
     }
 }
 
+void TextMesh::SetRichText(bool richText)
+{
+    if (m_RichText != richText)
+    {
+        m_RichText = richText;
+        RebuildMesh();
+    }
+}
+
 void TextMesh::SetFontSize(int32_t size)
 {
     if (m_FontSize != size)

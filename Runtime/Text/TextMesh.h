@@ -35,12 +35,18 @@ public:
 
     const EngineString& GetText() const { return m_Text; }
 
+    int32_t GetFontSize() const { return m_FontSize; }
+
+    bool GetRichText() const { return m_RichText; }
+
     // Each setter rebuilds the mesh only when the value changes.
     void SetText(const EngineString& text);
     void SetFont(InstanceID font);
     void SetFontSize(int32_t size);
     void SetCharacterSize(float size);
     void SetColor(ColorRGBA32 color);
+    // Off lays markup out as plain characters.
+    void SetRichText(bool richText);
 
     // The referenced font, else the built-in default font.
     Font* GetFont() const;

@@ -24,6 +24,7 @@ constinit InternalCallSite s_SetText("VorlaEngine.TextMesh::set_text(System.Stri
 constinit InternalCallSite s_SetFont("VorlaEngine.TextMesh::set_font(VorlaEngine.Font)");
 constinit InternalCallSite s_SetFontSize("VorlaEngine.TextMesh::set_fontSize(System.Int32)");
 constinit InternalCallSite s_SetCharacterSize("VorlaEngine.TextMesh::set_characterSize(System.Single)");
+constinit InternalCallSite s_SetRichText("VorlaEngine.TextMesh::set_richText(System.Boolean)");
 constinit InternalCallSite
     s_SetColor("VorlaEngine.TextMesh::INTERNAL_set_color(VorlaEngine.TextMesh,VorlaEngine.Color&)");
 } // namespace
@@ -180,6 +181,11 @@ void TextMesh::set_characterSize(float value)
     s_SetCharacterSize.Get<void(TextMesh*, float)>()(this, value);
 }
 
+void TextMesh::set_richText(bool value)
+{
+    s_SetRichText.Get<void(TextMesh*, bool)>()(this, value);
+}
+
 void TextMesh::set_color(const Color& value)
 {
     Color copy = value;
@@ -259,6 +265,7 @@ Managed::Class* const s_TextMesh = Managed::ClassBuilder<TextMesh>(kEngineImage,
                                        .Method<&TextMesh::set_font>("set_font")
                                        .Method<&TextMesh::set_fontSize>("set_fontSize")
                                        .Method<&TextMesh::set_characterSize>("set_characterSize")
+                                       .Method<&TextMesh::set_richText>("set_richText")
                                        .Method<&TextMesh::set_color>("set_color")
                                        .Method<&TextMesh::INTERNAL_set_color>("INTERNAL_set_color", kPrivate)
                                        .Register();

@@ -94,6 +94,7 @@ public:
     void set_font(Font* value);
     void set_fontSize(int32_t value);
     void set_characterSize(float value);
+    void set_richText(bool value);
     // Stored as 8-bit channels: two colours with the same bytes are the same colour.
     void set_color(const Color& value);
 

@@ -1,6 +1,7 @@
 // Writes a new project's data folder: "mainData" with the project managers and the first scene
 // (a main camera over a sprite of four coloured quadrants), "sharedassets0.assets" with the
-// scene's texture and sprite, and the built-in resource files.
+// scene's texture and sprite, the built-in resource files, and the game's two content bundles in
+// "Raw".
 //
 // With --web-stream it packs files into a streamed container instead, each entry named by the
 // file's last path component ("VorlaWeb" unless --raw is given).
@@ -18,6 +19,7 @@
 #include "tools/databuilder/AssetBundleBuilder.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/FirstSceneBuilder.h"
+#include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
@@ -188,7 +190,8 @@ int main(int argc, char** argv)
     bool built = false;
     {
         FirstSceneContent scene;
-        built = MakeFirstSceneContent(scene) && BuildDataFolder(folder, &report, &scene.scene);
+        built =
+            MakeFirstSceneContent(scene) && BuildDataFolder(folder, &report, &scene.scene) && WriteGameContent(folder);
     }
     if (!quiet)
     {

@@ -1,11 +1,19 @@
 #include "Game/SpriteBatch/Shell/MKMain.h"
 
+#include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Screen.h"
+
+#include <string>
 
 namespace Game
 {
@@ -13,6 +21,7 @@ MKMain* MKMain::Instance = nullptr;
 GameState MKMain::GameState = GameState::Setup;
 SpriteBatch* MKMain::SpriteBatch = nullptr;
 bool MKMain::IsOnPC = false;
+bool MKMain::isWebPlayer = false;
 VorlaEngine::Rect MKMain::SCREENAREA;
 VorlaEngine::Rect MKMain::TITLESAFEAREA;
 Point MKMain::MousePoint;
@@ -35,6 +44,45 @@ VorlaEngine::Vector2 MKMain::get_ScreenMatrixMultiplier()
 
 namespace
 {
+MKMain::XmlRecordReader g_XmlRecordReader = nullptr;
+} // namespace
+
+void MKMain::SetXmlRecordReader(XmlRecordReader reader)
+{
+    g_XmlRecordReader = reader;
+}
+
+Managed::Object* MKMain::DeserializeFromText(Managed::Class* type, Managed::String* text)
+{
+    if (g_XmlRecordReader == nullptr)
+    {
+        Managed::Raise(Managed::GetCorlib().invalidOperation, "No XML object serializer is installed.");
+    }
+    Managed::Object* record = g_XmlRecordReader(type, text);
+    if (record != nullptr && !Managed::IsInstanceOf(record, type))
+    {
+        Managed::Raise(Managed::FindClass(Managed::GetCorlibImage(), "System", "InvalidCastException"),
+                       "The document does not hold a record of the requested type.");
+    }
+    return record;
+}
+
+Managed::Object* MKMain::Deserialize(Managed::Class* type, Managed::String* assetnameInResourcePath)
+{
+    VorlaEngine::Debug::Log(
+        Managed::NewString(std::string(ContentNames::kDeserializeLog) + Managed::ToUtf8(assetnameInResourcePath)));
+    auto* text = VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(assetnameInResourcePath);
+    if (text == nullptr)
+    {
+        VorlaEngine::Debug::Log(Managed::NewString(std::string(ContentNames::kMissingResourceLog) +
+                                                   Managed::ToUtf8(assetnameInResourcePath)));
+        return nullptr;
+    }
+    return DeserializeFromText(type, text->get_text());
+}
+
+namespace
+{
 Managed::Class* const s_GameState = Managed::ClassBuilder<GameState>(kGameImage, "Game", "GameState").Register();
 
 using M = MKMain;
@@ -46,6 +94,7 @@ Managed::Class* const s_MKMain =
         .StaticField<Game::GameState>("gameState", &M::GameState, Managed::kFieldPrivate)
         .StaticField<Game::SpriteBatch*>("SpriteBatch", &M::SpriteBatch)
         .StaticField<bool>("IsOnPC", &M::IsOnPC)
+        .StaticField<bool>("isWebPlayer", &M::isWebPlayer)
         .StaticField<VorlaEngine::Rect>("SCREENAREA", &M::SCREENAREA)
         .StaticField<VorlaEngine::Rect>("TITLESAFEAREA", &M::TITLESAFEAREA)
         .StaticField<Point>("MousePoint", &M::MousePoint)

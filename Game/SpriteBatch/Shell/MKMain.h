@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/SpriteBatch/Point.h"
+#include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
@@ -38,6 +39,8 @@ public:
     static Game::SpriteBatch* SpriteBatch;
     // Desktop platform: false until Awake, which sets it; nothing clears it.
     static bool IsOnPC;
+    // A web-player build: progress lives in the preferences and bundles are fetched by path.
+    static bool isWebPlayer;
     // Design pixels, written by MainCamera::RefreshCameraPosition.
     static VorlaEngine::Rect SCREENAREA;
     static VorlaEngine::Rect TITLESAFEAREA;
@@ -57,5 +60,29 @@ public:
 
     // Screen.width / 1280 on both axes; both axes use the width ratio.
     static VorlaEngine::Vector2 get_ScreenMatrixMultiplier();
+
+    // Reads one XML record document (root element named after the type) into a new object of the
+    // type; every error of the serializer reaches the caller as a runtime exception. The class
+    // library's XML object serializer is the reader; until one is installed every read raises the
+    // runtime's invalid-operation error.
+    using XmlRecordReader = Managed::Object* (*)(Managed::Class* recordType, Managed::String* text);
+    static void SetXmlRecordReader(XmlRecordReader reader);
+
+    template <class T>
+    static T* DeserializeFromText(Managed::String* text)
+    {
+        return reinterpret_cast<T*>(DeserializeFromText(Managed::ClassOf<T>(), text));
+    }
+
+    // Null, after a second log line, when no text resource has that name.
+    template <class T>
+    static T* Deserialize(Managed::String* assetnameInResourcePath)
+    {
+        return reinterpret_cast<T*>(Deserialize(Managed::ClassOf<T>(), assetnameInResourcePath));
+    }
+
+    // The result is of `type` or the runtime's cast error is raised.
+    static Managed::Object* DeserializeFromText(Managed::Class* type, Managed::String* text);
+    static Managed::Object* Deserialize(Managed::Class* type, Managed::String* assetnameInResourcePath);
 };
 } // namespace Game

@@ -4,6 +4,7 @@
 // down to the objects that existed before it.
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/DrawingNames.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/GameExecutionOrder.h"
 #include "Game/SpriteBatch/GameShaders.h"
 #include "Game/SpriteBatch/MainCamera.h"
@@ -158,6 +159,7 @@ protected:
 
     void TearDown() override
     {
+        Game::DynamicTexter::Instance = nullptr;
         Game::SpriteBatch::TexToSpriteDict = nullptr;
         Game::SpriteHolder::Holders = nullptr;
         Game::SpriteBatch2::TexQuadTransforms = nullptr;

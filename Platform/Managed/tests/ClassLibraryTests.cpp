@@ -1,17 +1,26 @@
+#include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Delegates.h"
+#include "Platform/Managed/FileOperations.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/Runtime.h"
+#include "Platform/Managed/ThreadPool.h"
 #include "Platform/Managed/tests/TestClasses.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace Managed;
 using namespace ManagedTest;
@@ -234,4 +243,208 @@ TEST(ManagedCoroutines, EnumeratorOperationsDispatchToAnyImplementation)
         seen.push_back(*static_cast<int32_t*>(Unbox(EnumeratorCurrent(countdown))));
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 0}));
+}
+
+TEST(ManagedClassLibrary, Int16ParseRefusesWhatIsNoNumberOrOutOfRange)
+{
+    struct Case
+    {
+        const char* text;
+        int16_t value;
+        const char* error; // the exception's class name, or null
+    };
+
+    const Case cases[] = {
+        {"24", 24, nullptr},
+        {" -32768 ", -32768, nullptr},
+        {"+32767", 32767, nullptr},
+        {"007", 7, nullptr},
+        {"32768", 0, "OverflowException"},
+        {"-32769", 0, "OverflowException"},
+        {"99999999999999999999999", 0, "OverflowException"},
+        {"ab", 0, "FormatException"},
+        {"", 0, "FormatException"},
+        {"-", 0, "FormatException"},
+        {"1 2", 0, "FormatException"},
+        {"99999999999x", 0, "FormatException"},
+    };
+    const Method* parse = MethodNamed(GetCorlib().int16, "Parse");
+    ASSERT_NE(parse, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Object* exception = nullptr;
+        void* arguments[] = {NewString(c.text)};
+        Object* result = Invoke(parse, nullptr, arguments, 1, &exception);
+        if (c.error == nullptr)
+        {
+            ASSERT_EQ(exception, nullptr);
+            EXPECT_EQ(*static_cast<int16_t*>(Unbox(result)), c.value);
+        }
+        else
+        {
+            ASSERT_NE(exception, nullptr);
+            EXPECT_EQ(std::string(GetObjectClass(exception)->name), c.error);
+        }
+    }
+    Object* exception = nullptr;
+    void* none[] = {nullptr};
+    Invoke(parse, nullptr, none, 1, &exception);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argumentNull);
+}
+
+TEST(ManagedClassLibrary, PathCombineAndInvariantLowerCase)
+{
+    Class* path = FindClass(GetCorlibImage(), "System.IO", "Path");
+    ASSERT_NE(path, nullptr);
+    const Method* combine = MethodNamed(path, "Combine");
+
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        const char* joined;
+    };
+
+    for (const Case& c : {Case{"/data/Raw", "a.bundle", "/data/Raw/a.bundle"}, Case{"/data/", "a", "/data/a"},
+                          Case{"", "a", "a"}, Case{"/data", "", "/data"}, Case{"/data", "/etc/x", "/etc/x"}})
+    {
+        SCOPED_TRACE(std::string(c.first) + " + " + c.second);
+        Object* exception = nullptr;
+        void* arguments[] = {NewString(c.first), NewString(c.second)};
+        Object* result = Invoke(combine, nullptr, arguments, 2, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(ToUtf8(reinterpret_cast<String*>(result)), c.joined);
+    }
+    Object* exception = nullptr;
+    void* withNull[] = {NewString("a"), nullptr};
+    Invoke(combine, nullptr, withNull, 2, &exception);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argumentNull);
+
+    exception = nullptr;
+    Object* lower = Invoke(MethodNamed(GetCorlib().string, "ToLower"), NewString("MenuBACK \xC3\x89\xC3\x97"), nullptr,
+                           0, &exception);
+    EXPECT_EQ(ToUtf8(reinterpret_cast<String*>(lower)), "menuback \xC3\xA9\xC3\x97") << "the multiplication sign stays";
+}
+
+TEST(ManagedClassLibrary, FilesAndFoldersByTheirStaticClasses)
+{
+    char pattern[] = "/tmp/vorla-files-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const auto call = [](const char* klass, const char* name, std::vector<void*> arguments, Object** exception)
+    {
+        *exception = nullptr;
+        Class* owner = FindClass(GetCorlibImage(), "System.IO", klass);
+        const Method* method = MethodNamed(owner, name, int32_t(arguments.size()));
+        return Invoke(method, nullptr, arguments.data(), int32_t(arguments.size()), exception);
+    };
+    const auto text = [](const std::string& value)
+    {
+        return NewString(value);
+    };
+    Object* exception = nullptr;
+    const std::string levels = root + "/custom/SP";
+    call("Directory", "CreateDirectory", {text(levels)}, &exception);
+    ASSERT_EQ(exception, nullptr);
+    EXPECT_TRUE(*static_cast<bool*>(Unbox(call("Directory", "Exists", {text(levels)}, &exception))));
+    call("Directory", "CreateDirectory", {text(levels)}, &exception);
+    EXPECT_EQ(exception, nullptr) << "an existing folder is no error";
+    for (const char* name : {"b.lvl", "a.lvl", "a.png", "notes.lvl.bak"})
+    {
+        std::ofstream(levels + "/" + name) << name;
+    }
+    std::filesystem::create_directory(levels + "/folder.lvl");
+    auto* files =
+        reinterpret_cast<ArrayOf<String*>*>(call("Directory", "GetFiles", {text(levels), text("*.lvl")}, &exception));
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_EQ(files->Length(), 2);
+    EXPECT_EQ(ToUtf8((*files)[0]), levels + "/a.lvl");
+    EXPECT_EQ(ToUtf8((*files)[1]), levels + "/b.lvl");
+    call("Directory", "GetFiles", {text(root + "/missing"), text("*")}, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(std::string(GetObjectClass(exception)->name), "DirectoryNotFoundException");
+
+    const std::string a = levels + "/a.lvl";
+    const std::string b = levels + "/b.lvl";
+    EXPECT_TRUE(*static_cast<bool*>(Unbox(call("File", "Exists", {text(a)}, &exception))));
+    EXPECT_FALSE(*static_cast<bool*>(Unbox(call("File", "Exists", {text(levels)}, &exception)))) << "a folder";
+    EXPECT_FALSE(*static_cast<bool*>(Unbox(call("File", "Exists", {nullptr}, &exception))));
+    call("File", "Move", {text(a), text(b)}, &exception);
+    ASSERT_NE(exception, nullptr) << "a move never overwrites";
+    call("File", "Replace", {text(a), text(b), nullptr}, &exception);
+    ASSERT_EQ(exception, nullptr);
+    std::string replaced;
+    std::getline(std::ifstream(b), replaced);
+    EXPECT_EQ(replaced, "a.lvl");
+    EXPECT_FALSE(std::filesystem::exists(a));
+    call("File", "Delete", {text(b)}, &exception);
+    EXPECT_EQ(exception, nullptr);
+    call("File", "Delete", {text(b)}, &exception);
+    EXPECT_EQ(exception, nullptr) << "deleting a missing file is no error";
+    call("File", "Delete", {text("")}, &exception);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argument);
+    std::filesystem::remove_all(root);
+
+    EXPECT_TRUE(MatchesSearchPattern(u"level one.lvl", u"*.lvl"));
+    EXPECT_TRUE(MatchesSearchPattern(u"a1b", u"a?b"));
+    EXPECT_FALSE(MatchesSearchPattern(u"a.lvlx", u"*.lvl"));
+    EXPECT_TRUE(MatchesSearchPattern(u"aaa", u"*a*a*"));
+    EXPECT_FALSE(MatchesSearchPattern(u"ab", u"a?b"));
+}
+
+namespace
+{
+std::vector<int32_t> g_PoolOrder;
+std::thread::id g_PoolThread;
+
+struct PoolRecorder : Object
+{
+    void Record(Object* state)
+    {
+        g_PoolThread = std::this_thread::get_id();
+        g_PoolOrder.push_back(state != nullptr ? *static_cast<int32_t*>(Unbox(state)) : -1);
+        if (state != nullptr && *static_cast<int32_t*>(Unbox(state)) == 2)
+        {
+            Raise(GetCorlib().invalidOperation, "item two fails");
+        }
+    }
+};
+
+Class* const s_PoolRecorder = ClassBuilder<PoolRecorder>("ManagedTests.dll", "ManagedTest", "PoolRecorder")
+                                  .Method<&PoolRecorder::Record>("Record")
+                                  .Register();
+} // namespace
+
+TEST(ManagedClassLibrary, ThreadPoolRunsItemsInOrderOnAnAttachedWorker)
+{
+    g_PoolOrder.clear();
+    Class* waitCallback = FindClass(GetCorlibImage(), "System.Threading", "WaitCallback");
+    Class* pool = FindClass(GetCorlibImage(), "System.Threading", "ThreadPool");
+    ASSERT_NE(waitCallback, nullptr);
+    ASSERT_NE(pool, nullptr);
+    Object* recorder = NewObject(s_PoolRecorder);
+    Delegate* callback = NewDelegate(waitCallback, recorder, MethodNamed(s_PoolRecorder, "Record"));
+    const std::string reports = CaptureReports(
+        [&]
+        {
+            for (int32_t i = 1; i <= 4; ++i)
+            {
+                Object* exception = nullptr;
+                void* arguments[] = {callback, Box(GetCorlib().int32, &i)};
+                Object* queued = Invoke(MethodNamed(pool, "QueueUserWorkItem", 2), nullptr, arguments, 2, &exception);
+                ASSERT_EQ(exception, nullptr);
+                EXPECT_TRUE(*static_cast<bool*>(Unbox(queued)));
+            }
+            // The state is kept alive by the pool alone.
+            CollectGarbage();
+            WaitForThreadPoolIdle();
+        });
+    EXPECT_EQ(g_PoolOrder, (std::vector<int32_t>{1, 2, 3, 4})) << "a failing item does not stop the next";
+    EXPECT_NE(g_PoolThread, std::this_thread::get_id());
+    EXPECT_NE(reports.find("item two fails"), std::string::npos) << reports;
+    Object* exception = nullptr;
+    void* none[] = {nullptr};
+    Invoke(MethodNamed(pool, "QueueUserWorkItem", 1), nullptr, none, 1, &exception);
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().argumentNull);
+    ShutdownThreadPool();
 }

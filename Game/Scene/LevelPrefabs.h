@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Platform/Managed/CollectionTypes.h"
+#include "ScriptAPI/Engine/Behaviour.h"
+#include "ScriptAPI/Engine/Quaternion.h"
+#include "ScriptAPI/Engine/Vector3.h"
+
+#include <cstdint>
+
+namespace VorlaEngine
+{
+class Component;
+class GameObject;
+} // namespace VorlaEngine
+
+namespace Game
+{
+class PoolMarker;
+
+// The scene generation's prefab pools: one hidden holder per prefab under PoolParent, its instances
+// made up front far away and kept inactive, so taking one costs an activation, not an instantiation.
+class LevelPrefabs : public VorlaEngine::MonoBehaviour
+{
+public:
+    static VorlaEngine::GameObject* PoolParent;
+    static Managed::Dictionary<VorlaEngine::GameObject*, PoolMarker*>* PoolDictionary;
+
+    // A second pool of one prefab is refused with a log line; a count of 0 or less makes none.
+    template <class T>
+    static void PoolCreate(VorlaEngine::GameObject* prefab, int32_t count, Managed::String* startMethod,
+                           Managed::String* endMethod)
+    {
+        PoolCreate(prefab, count, startMethod, endMethod, Managed::ClassOf<T>());
+    }
+
+    // Null without a pool (silently) or when the pool is empty (with a log line). The instance is
+    // activated and its start method, when set, invoked on it by name after no delay.
+    template <class T>
+    static T* PoolDequeue(VorlaEngine::GameObject* prefab)
+    {
+        return reinterpret_cast<T*>(PoolDequeue(prefab, nullptr, nullptr));
+    }
+
+    // As above, placed and turned instead of started.
+    template <class T>
+    static T* PoolDequeue(VorlaEngine::GameObject* prefab, VorlaEngine::Vector3 position,
+                          VorlaEngine::Quaternion rotation)
+    {
+        return reinterpret_cast<T*>(PoolDequeue(prefab, &position, &rotation));
+    }
+
+    // Puts the instance back at the end of its prefab's queue and deactivates it; nothing without a
+    // pool of that prefab.
+    static void PoolEnqueue(VorlaEngine::GameObject* sourcePrefab, VorlaEngine::Component* behaviour);
+
+    static void PoolCreate(VorlaEngine::GameObject* prefab, int32_t count, Managed::String* startMethod,
+                           Managed::String* endMethod, Managed::Class* type);
+    static VorlaEngine::Component* PoolDequeue(VorlaEngine::GameObject* prefab, const VorlaEngine::Vector3* position,
+                                               const VorlaEngine::Quaternion* rotation);
+
+private:
+    static PoolMarker* PoolOf(VorlaEngine::GameObject* prefab);
+};
+} // namespace Game

@@ -1,0 +1,277 @@
+// Text in the drawing layer: the pooled text meshes placed by Drawstring, their layers and markup
+// switch, the pool's clear, string measuring with the GUI style and the per-character width cache.
+#include "Game/SpriteBatch/SpriteFont.h"
+#include "Game/SpriteBatch/TextSize.h"
+#include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Platform/Managed/Invocation.h"
+#include "Runtime/Text/TextMesh.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Text/tests/DynamicFontTestSupport.h"
+#include "Runtime/Text/tests/LayoutTestFont.h"
+#include "ScriptAPI/Engine/Font.h"
+#include "ScriptAPI/Engine/GUI/GUIContent.h"
+#include "ScriptAPI/Engine/GUISkin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using namespace SpriteBatchTesting;
+using Game::DrawPersistence;
+using VorlaEngine::Color;
+using VorlaEngine::Vector2;
+using VorlaEngine::Vector3;
+
+template <class T>
+T* Wrap(Object* object)
+{
+    return reinterpret_cast<T*>(GetOrCreateScriptingWrapper(object));
+}
+
+TextRenderingPrivate::TextMesh* NativeText(VorlaEngine::TextMesh* mesh)
+{
+    return dynamic_cast<TextRenderingPrivate::TextMesh*>(NativeOf(mesh));
+}
+
+int32_t LayerOf(VorlaEngine::GameObject* object)
+{
+    auto* native = dynamic_cast<Vorla::GameObject*>(NativeOf(object));
+    return native != nullptr ? static_cast<int32_t>(native->GetLayer()) : -1;
+}
+
+// The drawing scene with a text drawer over DejaVu Sans and a measuring style.
+class TextDrawing : public SpriteBatchScene
+{
+protected:
+    void SetUp() override
+    {
+        SpriteBatchScene::SetUp();
+        // The measuring style lays its text out through the text module.
+        InitializeTextRenderingModule();
+        m_Font = std::make_unique<DynamicFontTest::DynamicFont>(
+            DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+        m_Font->Load();
+        Vorla::GameObject* shell = dynamic_cast<Vorla::GameObject*>(NativeOf(m_Clear->get_gameObject()));
+        ASSERT_NE(shell, nullptr);
+        m_Texter = AddScript<Game::DynamicTexter>(*shell);
+        ASSERT_NE(m_Texter, nullptr);
+        m_Texter->DefaultFont = Wrap<VorlaEngine::Font>(m_Font->font.get());
+        auto* material = NewScript<VorlaEngine::Material>();
+        VorlaEngine::Material::Construct(material, Game::MakeGameShader(Game::DrawingNames::kFontShader));
+        m_Texter->FontMaterial = material;
+        auto* style = NewScript<VorlaEngine::GUIStyle>();
+        VorlaEngine::GUIStyle::Construct(style);
+        m_Texter->TestStyle = style;
+        m_Texter->Start();
+        ASSERT_EQ(Game::DynamicTexter::Instance, m_Texter);
+    }
+
+    // The scene's tear-down deletes every object the test made, the font and its texture among them,
+    // so the layout cache lets go of its meshes first.
+    void TearDown() override
+    {
+        TextRenderingPrivate::FlushTextMeshGenerators();
+        if (m_Texter != nullptr && m_Texter->TestStyle != nullptr)
+        {
+            // The collector does not finalize at exit; the style's native half goes here.
+            VorlaEngine::GUIStyle::Finalize(reinterpret_cast<Managed::Object*>(m_Texter->TestStyle));
+            m_Texter->TestStyle = nullptr;
+        }
+        CleanupTextRenderingModule();
+        if (m_Font != nullptr)
+        {
+            (void)m_Font->font.release();
+            (void)m_Font->texture.release();
+            m_Font.reset();
+        }
+        SpriteBatchScene::TearDown();
+    }
+
+    Game::SpriteFont* FontOfSize(int32_t size)
+    {
+        Game::SpriteFont* font = Game::SpriteFont::New();
+        font->Size = size;
+        font->Font = m_Texter->DefaultFont;
+        return font;
+    }
+
+    void Draw(Game::SpriteFont* font, const char* text, Vector2 pos, float layer = 0.0f)
+    {
+        m_Batch->Drawstring(font, Managed::NewString(text), pos, kWhite, 0.0f, Vector2(), 1.0f,
+                            Game::SpriteEffects::None, layer);
+    }
+
+    VorlaEngine::TextMesh* Mesh(int32_t slot) { return (*m_Texter->TextMeshes)[slot]; }
+
+    VorlaEngine::MeshRenderer* Renderer(int32_t slot) { return (*m_Texter->TextRenderers)[slot]; }
+
+    Vector3 PositionOfText(int32_t slot) { return (*m_Texter->TextTransforms)[slot]->get_position(); }
+
+    std::unique_ptr<DynamicFontTest::DynamicFont> m_Font;
+    Game::DynamicTexter* m_Texter = nullptr;
+};
+
+TEST_F(TextDrawing, StartBuildsTheHiddenPoolUnderItsContainer)
+{
+    ASSERT_EQ(m_Texter->TextMeshes->Count(), 128);
+    ASSERT_EQ(m_Texter->TextRenderers->Count(), 128);
+    ASSERT_EQ(m_Texter->TextTransforms->Count(), 128);
+    ASSERT_EQ(m_Texter->TextGameObjs->Count(), 128);
+    VorlaEngine::Transform* container = m_Texter->TextContainer->get_transform();
+    for (int32_t slot : {0, 127})
+    {
+        EXPECT_EQ((*m_Texter->TextTransforms)[slot]->get_parent(), container);
+        EXPECT_FALSE(Renderer(slot)->get_enabled());
+        EXPECT_EQ(NativeText(Mesh(slot))->GetFont(), m_Font->font.get());
+        EXPECT_EQ(DrawnMaterialID(Renderer(slot)), InstanceIDOf(m_Texter->FontMaterial));
+    }
+}
+
+TEST_F(TextDrawing, TextsScaleWithTheScreenAndStepTowardsTheCamera)
+{
+    TearDown();
+    g_ScreenWidth = 2560;
+    g_ScreenHeight = 1440;
+    SetUp();
+    g_ScreenWidth = 2560;
+    g_ScreenHeight = 1440;
+    const float D = m_Clear->fCurrentIncrement;
+    Draw(FontOfSize(24), "Hello", Vector2(100, 50), 2.0f);
+    Draw(FontOfSize(18), "World", Vector2(10, 10));
+
+    EXPECT_EQ(NativeText(Mesh(0))->GetFontSize(), 48);
+    EXPECT_EQ(NativeText(Mesh(1))->GetFontSize(), 36);
+    EXPECT_EQ(Managed::ToUtf8(Mesh(0)->get_text()), "Hello");
+    const Vector3 first = PositionOfText(0);
+    EXPECT_FLOAT_EQ(first.x, 200.0f);
+    EXPECT_FLOAT_EQ(first.y, 1440.0f - 100.0f);
+    EXPECT_FLOAT_EQ(first.z, D - 2.0f);
+    // The first text took TextIncrement + its layer off the depth counter.
+    EXPECT_FLOAT_EQ(PositionOfText(1).z, D - (m_Clear->TextIncrement + 2.0f));
+    EXPECT_FLOAT_EQ(m_Clear->fCurrentIncrement, D - (m_Clear->TextIncrement + 2.0f) - m_Clear->TextIncrement);
+    EXPECT_TRUE(Renderer(0)->get_enabled());
+    EXPECT_TRUE(Renderer(1)->get_enabled());
+    EXPECT_FALSE(Renderer(2)->get_enabled());
+    EXPECT_EQ(m_Texter->get_AvailableText(), 2);
+}
+
+TEST_F(TextDrawing, LayersHoldOnceOrUntilChangedAndTheClearResetsSlots)
+{
+    Game::SpriteFont* font = FontOfSize(24);
+    m_Batch->SetTextLayer(10, DrawPersistence::Once);
+    Draw(font, "a", Vector2());
+    Draw(font, "b", Vector2());
+    EXPECT_EQ(LayerOf((*m_Texter->TextGameObjs)[0]), 10);
+    EXPECT_EQ(LayerOf((*m_Texter->TextGameObjs)[1]), 0);
+
+    m_Batch->SetTextLayer(12, DrawPersistence::Continuous);
+    Draw(font, "c", Vector2());
+    Draw(font, "d", Vector2());
+    EXPECT_EQ(LayerOf((*m_Texter->TextGameObjs)[2]), 12);
+    EXPECT_EQ(LayerOf((*m_Texter->TextGameObjs)[3]), 12);
+
+    m_Clear->ManuallyClear();
+    EXPECT_EQ(m_Texter->get_AvailableText(), 0);
+    for (int32_t slot = 0; slot < 4; ++slot)
+    {
+        EXPECT_FALSE(Renderer(slot)->get_enabled());
+        EXPECT_EQ(LayerOf((*m_Texter->TextGameObjs)[slot]), 0);
+    }
+}
+
+TEST_F(TextDrawing, TheTextAfterTheLastSlotTakesSlotZero)
+{
+    Game::SpriteFont* font = FontOfSize(12);
+    for (int32_t i = 0; i < 128; ++i)
+    {
+        Draw(font, "x", Vector2());
+    }
+    EXPECT_EQ(m_Texter->get_AvailableText(), 0);
+    Draw(font, "late", Vector2(5, 5));
+    EXPECT_EQ(Managed::ToUtf8(Mesh(0)->get_text()), "late");
+    EXPECT_EQ(m_Texter->get_AvailableText(), 1);
+    m_Texter->set_AvailableText(500);
+    EXPECT_EQ(m_Texter->get_AvailableText(), 0);
+}
+
+TEST_F(TextDrawing, MarkupIsLaidOutOnlyWithRichTextOn)
+{
+    Game::SpriteFont* font = FontOfSize(24);
+    const char* tagged = "<color=red>ab</color>";
+    m_Batch->SetRichText(false, DrawPersistence::Once);
+    Draw(font, tagged, Vector2());
+    Draw(font, tagged, Vector2());
+    EXPECT_FALSE(NativeText(Mesh(0))->GetRichText());
+    EXPECT_TRUE(NativeText(Mesh(1))->GetRichText()) << "Once holds for one text";
+    const float plain = Renderer(0)->get_bounds().size().x;
+    const float rich = Renderer(1)->get_bounds().size().x;
+    EXPECT_GT(plain, 4.0f * rich) << "the tag's own characters are drawn";
+
+    m_Batch->SetRichText(false, DrawPersistence::Continuous);
+    Draw(font, tagged, Vector2());
+    Draw(font, tagged, Vector2());
+    EXPECT_FALSE(NativeText(Mesh(2))->GetRichText());
+    EXPECT_FALSE(NativeText(Mesh(3))->GetRichText());
+}
+
+TEST_F(TextDrawing, AMissingFontRaisesBeforeAnythingIsShown)
+{
+    EXPECT_THROW(Draw(nullptr, "lost", Vector2()), Managed::ManagedException);
+    EXPECT_FALSE(Renderer(0)->get_enabled());
+    EXPECT_EQ(m_Texter->get_AvailableText(), 0);
+}
+
+TEST_F(TextDrawing, MeasureGivesTheStyleWidthAndALineHeight)
+{
+    Game::SpriteFont* font = FontOfSize(30);
+    EXPECT_FLOAT_EQ(font->vecHeight.x, 1.0f);
+    EXPECT_FLOAT_EQ(font->vecHeight.y, 1.2f);
+    Managed::String* text = Managed::NewString("Measure me");
+    const Vector2 measured = font->Measurestring(text);
+
+    VorlaEngine::GUIContent* content = VorlaEngine::GUIContent::New(text);
+    m_Texter->TestStyle->set_fontSize(30);
+    const Vector2 style = m_Texter->TestStyle->CalcSize(content);
+    ASSERT_GT(style.x, 0.0f);
+    EXPECT_FLOAT_EQ(measured.x, style.x);
+    EXPECT_FLOAT_EQ(measured.y, style.y * 1.2f);
+    EXPECT_FLOAT_EQ(font->vecHeight.x, measured.x);
+    EXPECT_FLOAT_EQ(font->vecHeight.y, measured.y);
+    EXPECT_GT(FontOfSize(60)->Measurestring(text).x, measured.x);
+    EXPECT_TRUE(font->HasChar(u'M'));
+}
+
+TEST_F(TextDrawing, WidthsComeFromTheCacheAndEachCharacterIsMeasuredOnce)
+{
+    ObjectPtr<TextRenderingPrivate::Font> fixed = LayoutTest::MakeFixedFont();
+    Vorla::GameObject& object =
+        CreateGameObjectWithComponents("Measured", "Transform", "MeshRenderer", "TextMesh", nullptr);
+    auto* native = dynamic_cast<TextRenderingPrivate::TextMesh*>(
+        object.FindComponentOfExactClass(TextRenderingPrivate::TextMesh::kClassID));
+    ASSERT_NE(native, nullptr);
+    native->SetFont(fixed->GetInstanceID());
+    native->SetText(EngineString("kept"));
+    auto* mesh = Wrap<VorlaEngine::TextMesh>(native);
+
+    Game::TextSize* size = Game::TextSize::New(mesh);
+    ASSERT_EQ(size->dict->Count(), 2);
+    const float w1 = *size->dict->Find(u'a');
+    const float space = *size->dict->Find(u' ');
+    EXPECT_GT(w1, 0.0f);
+    EXPECT_EQ(Managed::ToUtf8(mesh->get_text()), "kept");
+
+    EXPECT_FLOAT_EQ(size->GetTextWidth(Managed::NewString("aa a")), 3.0f * w1 + space);
+    EXPECT_EQ(size->dict->Count(), 2) << "only cached characters";
+
+    const float b = size->GetTextWidth(Managed::NewString("b"));
+    EXPECT_EQ(size->dict->Count(), 3);
+    native->SetCharacterSize(5.0f);
+    EXPECT_FLOAT_EQ(size->GetTextWidth(Managed::NewString("bb")), 2.0f * b) << "a cached width is never measured again";
+    EXPECT_EQ(Managed::ToUtf8(mesh->get_text()), "kept");
+    EXPECT_GT(size->get_height(), 0.0f);
+}
+} // namespace

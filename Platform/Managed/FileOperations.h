@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/ManagedTypes.h"
+
+// System.IO.File and System.IO.Directory as script code uses them. Failures raise
+// System.IO.IOException (System.IO.FileNotFoundException or DirectoryNotFoundException where the
+// runtime names one); a null path raises System.ArgumentNullException, an empty one
+// System.ArgumentException.
+namespace Managed
+{
+bool FileExists(const String* path);
+// A missing file is no error.
+void FileDelete(const String* path);
+// Renames `source` to `destination`; an existing destination is refused.
+void FileMove(const String* source, const String* destination);
+// Renames `source` over `destination` in one step, so a reader finds the old file or the new one.
+void FileReplaceByRename(const String* source, const String* destination);
+
+bool DirectoryExists(const String* path);
+// Creates the folder and its missing parents; an existing folder is no error.
+void DirectoryCreate(const String* path);
+// The regular files directly in the folder whose names match the pattern ('*' any run, '?' one
+// character), as the folder joined with the name, sorted by name.
+ArrayOf<String*>* DirectoryGetFiles(const String* path, const String* searchPattern);
+
+// Whether a file name matches a search pattern of '*' and '?' wildcards.
+bool MatchesSearchPattern(std::u16string_view name, std::u16string_view pattern);
+} // namespace Managed

@@ -1,0 +1,100 @@
+// Font names as content loading reads them (from level files and screens alike): any text either
+// gives a font whose size is the number its last two characters (before an optional bold marker)
+// spell, or raises a runtime exception the caller can catch. Record documents go through the shell's
+// XML reading the same way once its reader is installed. Nothing else may escape.
+#include "Game/SpriteBatch/Content.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/SpriteFont.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/StringOperations.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Scripting/ScriptingRootDomain.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// The size two trailing ASCII digits (before an optional bold marker) spell; -1 when they are not both digits.
+int32_t TwoDigitSize(std::u16string name)
+{
+    if (!name.empty() && name.back() == u'b')
+    {
+        name.pop_back();
+    }
+    if (name.size() < 2)
+    {
+        return -1;
+    }
+    const char16_t tens = name[name.size() - 2];
+    const char16_t ones = name[name.size() - 1];
+    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
+    {
+        return -1;
+    }
+    return (tens - u'0') * 10 + (ones - u'0');
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RunInitCallbacks();
+    const char* argv[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, argv))
+    {
+        return 1;
+    }
+    // Content is started without the scene's audio container, which needs a scene.
+    Game::Content::AssetRequests = Managed::NewList<VorlaEngine::AssetBundleRequest*>();
+    Game::DynamicTexter::Instance =
+        reinterpret_cast<Game::DynamicTexter*>(Managed::NewObject(Managed::ClassOf<Game::DynamicTexter>()));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Even sizes read as UTF-16 units, odd ones as UTF-8 text.
+    std::u16string units;
+    if (size % 2 == 0)
+    {
+        for (size_t i = 0; i + 1 < size; i += 2)
+        {
+            units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+        }
+    }
+    Managed::String* name = size % 2 == 0
+                                ? Managed::NewString(std::u16string_view(units))
+                                : Managed::NewString(std::string_view(reinterpret_cast<const char*>(data), size));
+    const int32_t digits = TwoDigitSize(std::u16string(Managed::StringView(name)));
+    bool raised = false;
+    Game::SpriteFont* font = nullptr;
+    try
+    {
+        font = Game::Content::Load<Game::SpriteFont>(name);
+    }
+    catch (const Managed::ManagedException&)
+    {
+        raised = true;
+    }
+    // Two digits always read as their number; otherwise a font's size is what two characters of a
+    // sign, white space and one digit can spell, or the load was refused with an exception.
+    if (raised ? digits >= 0
+               : font == nullptr || font->Font != Game::DynamicTexter::Instance->DefaultFont ||
+                     (digits >= 0 && font->Size != digits) || (digits < 0 && (font->Size < -9 || font->Size > 9)))
+    {
+        std::abort();
+    }
+    try
+    {
+        Game::MKMain::DeserializeFromText(Managed::ClassOf<Game::SpriteFont>(), name);
+    }
+    catch (const Managed::ManagedException&)
+    {
+    }
+    return 0;
+}
