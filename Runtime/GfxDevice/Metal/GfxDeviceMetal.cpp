@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 
@@ -333,6 +334,12 @@ GfxDevice* CreateGfxDeviceMetal()
 void RegisterGfxDeviceMetalCreator()
 {
     RegisterRealGfxDeviceCreator(kGfxRendererMetal, &CreateGfxDeviceMetal);
+    RegisterGpuProgramCreatorMetal();
+}
+
+Device* MetalGetDevice()
+{
+    return gState.device;
 }
 
 // ---- frame functions ----
@@ -580,6 +587,12 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
     m_StencilRef = -1;
+    m_CurrentPipeline = nullptr;
+    m_PipelineSet = false;
+    for (StreamBinding& binding : m_StreamBindings)
+    {
+        binding = StreamBinding{};
+    }
 }
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
@@ -648,9 +661,15 @@ const InternedRasterState* GfxDeviceMetal::CreateRasterState(const RasterStateDe
     return Intern(m_RasterStates, state);
 }
 
-void GfxDeviceMetal::SetBlendState(const InternedBlendState* state, float /*alphaRef*/)
+void GfxDeviceMetal::SetBlendState(const InternedBlendState* state, float alphaRef)
 {
+    // No dirty flag: the pipeline is looked up at every draw.
     m_CurrentBlend = state;
+    static const int index = BuiltinVector("_glesAlphaTestReference");
+    if (index >= 0)
+    {
+        m_BuiltinValues.vectors[index] = Vector4f(alphaRef, alphaRef, alphaRef, alphaRef);
+    }
 }
 
 void GfxDeviceMetal::SetRasterState(const InternedRasterState* state)

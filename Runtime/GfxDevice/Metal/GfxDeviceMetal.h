@@ -9,7 +9,9 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/Metal/BufferMetalImpl.h"
 #include "Runtime/GfxDevice/Metal/MetalApi.h"
+#include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 
 #include <array>
 #include <atomic>
@@ -96,6 +98,9 @@ void MetalEnsureRenderPass();
 MetalPassState MetalGetPassState();
 MetalApi::RenderCommandEncoder* MetalCurrentEncoder();
 const ActiveRenderTargetsMetal& MetalActiveTargets();
+
+// The shell's interface device while a Metal device lives; none otherwise.
+MetalApi::Device* MetalGetDevice();
 
 // The texture format a read-back of pixels of that interface format arrives in.
 int32_t ReadbackFormatFor(MetalApi::PixelFormat format);
@@ -260,7 +265,28 @@ public:
 
     void SetRenderSurfaceName(RenderSurfaceRef surface, const char* name) override;
 
-    void SetGpuProgramName(GpuProgram*, const char*) override {}
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
+                           uint32_t flags) override;
+    void* BeginWriteIndices(IndexBuffer* buffer, size_t offset, size_t size) override;
+
+    void EndWriteIndices(IndexBuffer*, size_t) override {}
+
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
+                            uint32_t flags) override;
+    void* BeginWriteVertices(VertexBuffer* buffer, size_t offset, size_t size) override;
+
+    void EndWriteVertices(VertexBuffer*, size_t) override {}
+
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ShaderChannelBindings& bindings) override;
 
     int32_t GetCurrentTargetWidth() const override;
     int32_t GetCurrentTargetHeight() const override;
@@ -320,6 +346,14 @@ public:
 
     MetalApi::Buffer* GetMetalDefaultVertexStream() const { return m_MetalDefaultVertexStream; }
 
+    const MetalStateCaches& GetStateCaches() const { return m_StateCaches; }
+
+    // Whether the last draw fed input slot 1 from the colour channel (the fixed-function programs'
+    // per-vertex colour).
+    bool HasVertexColor() const { return m_VertexColorPresent; }
+
+    static constexpr int kMaxMetalStreams = 4;
+
     static constexpr int kMaxLights = 8;
 
 private:
@@ -376,4 +410,21 @@ private:
     FogSettings m_Fog;
 
     MetalApi::Buffer* m_MetalDefaultVertexStream = nullptr;
+
+    void BuildPipelineKey(PipelineStateKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount,
+                          const VertexDeclarationMetal& declaration, const ShaderChannelBindings& bindings) const;
+    void ApplyRasterState(MetalApi::RenderCommandEncoder& encoder);
+
+    VertexDeclarationCacheMetal m_Declarations;
+    MetalStateCaches m_StateCaches;
+    MetalApi::RenderPipelineState* m_CurrentPipeline = nullptr;
+    bool m_PipelineSet = false;
+    struct StreamBinding
+    {
+        MetalApi::Buffer* buffer = nullptr;
+        size_t offset = 0;
+        bool valid = false;
+    };
+    StreamBinding m_StreamBindings[kMaxMetalStreams];
+    bool m_VertexColorPresent = false;
 };

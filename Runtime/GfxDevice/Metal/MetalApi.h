@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace MetalApi
@@ -195,11 +196,166 @@ struct RenderPassDescriptor
     RenderPassAttachment stencilAttachment;
 };
 
+// Interface values of the pipeline, depth-stencil and draw calls, kept as plain numbers.
+enum VertexFormat : uint32_t
+{
+    kVertexFormatInvalid = 0,
+    kVertexFormatUChar2 = 1,
+    kVertexFormatUChar3 = 2,
+    kVertexFormatUChar4 = 3,
+    kVertexFormatUChar4Normalized = 9,
+    kVertexFormatHalf2 = 25,
+    kVertexFormatHalf3 = 26,
+    kVertexFormatHalf4 = 27,
+    kVertexFormatFloat = 28,
+    kVertexFormatFloat2 = 29,
+    kVertexFormatFloat3 = 30,
+    kVertexFormatFloat4 = 31,
+};
+
+enum VertexStepFunction : uint32_t
+{
+    kVertexStepFunctionConstant = 0,
+    kVertexStepFunctionPerVertex = 1,
+};
+
+enum PrimitiveType : uint32_t
+{
+    kPrimitiveTypePoint = 0,
+    kPrimitiveTypeLine = 1,
+    kPrimitiveTypeLineStrip = 2,
+    kPrimitiveTypeTriangle = 3,
+    kPrimitiveTypeTriangleStrip = 4,
+};
+
+enum CompareFunctionMtl : uint32_t
+{
+    kCompareFunctionNever = 0,
+    kCompareFunctionAlways = 7,
+};
+
+enum IndexType : uint32_t
+{
+    kIndexTypeUInt16 = 0,
+    kIndexTypeUInt32 = 1,
+};
+
+class Function : public Object
+{
+public:
+    virtual const std::string& GetName() const = 0;
+};
+
+class Library : public Object
+{
+public:
+    // None when the library has no function of that name.
+    virtual Function* NewFunctionWithName(const char* name) = 0;
+};
+
+// What a failed (or warning) compilation or pipeline creation answers; either text may be missing.
+class Error : public Object
+{
+public:
+    virtual const char* GetLocalizedDescription() const = 0;
+    virtual const char* GetLocalizedFailureReason() const = 0;
+};
+
+struct RenderPipelineColorAttachmentDescriptor
+{
+    PixelFormat pixelFormat = kPixelFormatInvalid;
+    bool blendingEnabled = false;
+    uint32_t rgbBlendOperation = 0;
+    uint32_t alphaBlendOperation = 0;
+    uint32_t sourceRGBBlendFactor = 1;
+    uint32_t destinationRGBBlendFactor = 0;
+    uint32_t sourceAlphaBlendFactor = 1;
+    uint32_t destinationAlphaBlendFactor = 0;
+    uint32_t writeMask = 15;
+};
+
+struct VertexAttributeDescriptor
+{
+    VertexFormat format = kVertexFormatInvalid;
+    uint32_t offset = 0;
+    uint32_t bufferIndex = 0;
+};
+
+struct VertexBufferLayoutDescriptor
+{
+    uint32_t stride = 0;
+    VertexStepFunction stepFunction = kVertexStepFunctionPerVertex;
+    uint32_t stepRate = 1;
+};
+
+// Attributes and layouts by their index; an index not in the map is unset.
+struct VertexDescriptor
+{
+    std::map<uint32_t, VertexAttributeDescriptor> attributes;
+    std::map<uint32_t, VertexBufferLayoutDescriptor> layouts;
+};
+
+// The functions are not retained by the descriptor; the pipeline made from it retains them.
+struct RenderPipelineDescriptor
+{
+    std::string label;
+    Function* vertexFunction = nullptr;
+    Function* fragmentFunction = nullptr;
+    VertexDescriptor vertexDescriptor;
+    RenderPipelineColorAttachmentDescriptor colorAttachments[kMaxColorAttachments];
+    bool colorAttachmentSet[kMaxColorAttachments] = {};
+    PixelFormat depthAttachmentPixelFormat = kPixelFormatInvalid;
+    PixelFormat stencilAttachmentPixelFormat = kPixelFormatInvalid;
+    uint32_t sampleCount = 1;
+};
+
+class RenderPipelineState : public Object
+{
+};
+
+struct StencilDescriptor
+{
+    uint32_t stencilCompareFunction = kCompareFunctionAlways;
+    uint32_t stencilFailureOperation = 0;
+    uint32_t depthFailureOperation = 0;
+    uint32_t depthStencilPassOperation = 0;
+    uint32_t readMask = 0xFFFFFFFFu;
+    uint32_t writeMask = 0xFFFFFFFFu;
+};
+
+// A face without a stencil descriptor always passes and keeps the stencil.
+struct DepthStencilDescriptor
+{
+    std::string label;
+    uint32_t depthCompareFunction = kCompareFunctionAlways;
+    bool depthWriteEnabled = false;
+    bool hasFrontFaceStencil = false;
+    StencilDescriptor frontFaceStencil;
+    bool hasBackFaceStencil = false;
+    StencilDescriptor backFaceStencil;
+};
+
+class DepthStencilState : public Object
+{
+};
+
 class RenderCommandEncoder : public Object
 {
 public:
     virtual void SetViewport(const Viewport& viewport) = 0;
     virtual void SetScissorRect(const ScissorRect& rect) = 0;
+    virtual void SetRenderPipelineState(RenderPipelineState* state) = 0;
+    virtual void SetDepthStencilState(DepthStencilState* state) = 0;
+    virtual void SetStencilReferenceValue(uint32_t value) = 0;
+    virtual void SetCullMode(uint32_t mode) = 0;
+    virtual void SetFrontFacingWinding(uint32_t winding) = 0;
+    virtual void SetDepthBias(float depthBias, float slopeScale, float clamp) = 0;
+    virtual void SetTriangleFillMode(uint32_t mode) = 0;
+    virtual void SetVertexBuffer(Buffer* buffer, size_t offset, uint32_t index) = 0;
+    virtual void SetFragmentBuffer(Buffer* buffer, size_t offset, uint32_t index) = 0;
+    virtual void DrawPrimitives(PrimitiveType type, uint32_t vertexStart, uint32_t vertexCount) = 0;
+    virtual void DrawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType,
+                                       Buffer* indexBuffer, size_t indexBufferOffset) = 0;
     virtual void EndEncoding() = 0;
 };
 
@@ -239,6 +395,13 @@ public:
     virtual Buffer* NewBufferWithBytes(const void* bytes, size_t length) = 0;
     virtual Buffer* NewBufferWithLength(size_t length) = 0;
     virtual Texture* NewTextureWithDescriptor(const TextureDescriptor& descriptor) = 0;
+    // A hard failure gives no library; warnings give one and an error. `error` (may be none)
+    // receives a new reference or none.
+    virtual Library* NewLibraryWithSource(const std::string& source, Error** error) = 0;
+    // None on failure, with the error in `error` (may be none).
+    virtual RenderPipelineState* NewRenderPipelineStateWithDescriptor(const RenderPipelineDescriptor& descriptor,
+                                                                      Error** error) = 0;
+    virtual DepthStencilState* NewDepthStencilStateWithDescriptor(const DepthStencilDescriptor& descriptor) = 0;
 };
 
 // The framework bundle the shell loaded: answers whether it has a class of that name.
