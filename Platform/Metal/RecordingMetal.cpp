@@ -870,7 +870,7 @@ Library* RecordingDevice::NewLibraryWithSource(const std::string& source, Error*
 }
 
 RenderPipelineState* RecordingDevice::NewRenderPipelineStateWithDescriptor(const RenderPipelineDescriptor& desc,
-                                                                          Error** error)
+                                                                           Error** error)
 {
     if (error != nullptr)
     {

@@ -419,12 +419,14 @@ private:
     MetalStateCaches m_StateCaches;
     MetalApi::RenderPipelineState* m_CurrentPipeline = nullptr;
     bool m_PipelineSet = false;
+
     struct StreamBinding
     {
         MetalApi::Buffer* buffer = nullptr;
         size_t offset = 0;
         bool valid = false;
     };
+
     StreamBinding m_StreamBindings[kMaxMetalStreams];
     bool m_VertexColorPresent = false;
 };

@@ -90,8 +90,8 @@ IndexBuffer* GfxDeviceMetal::CreateIndexBuffer()
     return buffer;
 }
 
-void GfxDeviceMetal::UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes,
-                                       const void* data, uint32_t)
+void GfxDeviceMetal::UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
+                                       uint32_t)
 {
     if (UpdateMetalBuffer(buffer, usage, mode, bytes, data))
     {
@@ -223,8 +223,8 @@ void GfxDeviceMetal::ApplyRasterState(RenderCommandEncoder& encoder)
     const bool counterClockwise =
         cull != kCullOff && ((m_OddNegativeScale == m_FrontFaceFlip) == m_InvertProjectionMatrix);
     encoder.SetFrontFacingWinding(counterClockwise ? 1 : 0);
-    encoder.SetDepthBias(float(raster.depthBias) + m_GlobalDepthBias, raster.slopeScaledDepthBias + m_GlobalSlopeDepthBias,
-                         0.0f);
+    encoder.SetDepthBias(float(raster.depthBias) + m_GlobalDepthBias,
+                         raster.slopeScaledDepthBias + m_GlobalSlopeDepthBias, 0.0f);
     encoder.SetTriangleFillMode(m_Wireframe ? 1 : 0);
 }
 
@@ -285,6 +285,11 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         m_RasterDirty = false;
         ApplyRasterState(*encoder);
     }
+    // A pipeline that failed to build (already reported) has nothing to draw with.
+    if (pipeline == nullptr)
+    {
+        return;
+    }
 
     Buffer* indices = indexBuffer != nullptr ? AsMetal(indexBuffer)->GetMetalBuffer() : nullptr;
     const int32_t boundStreams = std::clamp(streamCount, 0, int32_t(kMaxMetalStreams));
@@ -309,7 +314,8 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         {
             encoder->SetVertexBuffer(m_MetalDefaultVertexStream, 0, kMetalDefaultStreamIndex);
         }
-        const uint32_t topology = range.topology >= 0 && range.topology <= kPrimitivePoints ? uint32_t(range.topology) : 0;
+        const uint32_t topology =
+            range.topology >= 0 && range.topology <= kPrimitivePoints ? uint32_t(range.topology) : 0;
         int32_t drawn = 0;
         if (indexBuffer != nullptr)
         {

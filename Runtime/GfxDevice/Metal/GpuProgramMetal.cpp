@@ -80,9 +80,9 @@ GpuProgramMetal* MetalCreateProgramFromText(const char* text, size_t length)
 {
     const bool vertex = text != nullptr && length >= 8 && std::strncmp(text, "metal_vs", 8) == 0;
     auto* program = new GpuProgramMetal(vertex ? kShaderVertex : kShaderFragment);
-    const std::string source =
-        text != nullptr && length > kProgramPrefixLength ? std::string(text + kProgramPrefixLength, length - kProgramPrefixLength)
-                                                         : std::string();
+    const std::string source = text != nullptr && length > kProgramPrefixLength
+                                   ? std::string(text + kProgramPrefixLength, length - kProgramPrefixLength)
+                                   : std::string();
     Library* library = CompileMetalLibrary(source.c_str());
     if (library == nullptr || !GetMetalEntryPoint(*program, library, kTextEntryPoint))
     {

@@ -18,8 +18,8 @@ const uint32_t MetalCompareFunctionTable[9] = {7, 0, 1, 2, 3, 4, 5, 6, 7};
 const uint32_t MetalStencilOperationTable[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 const uint32_t MetalCullModeTable[3] = {0, 1, 2};
 // Quads arrive as indexed triangles.
-const PrimitiveType MetalPrimitiveTable[6] = {kPrimitiveTypeTriangle, kPrimitiveTypeTriangleStrip,
-                                              kPrimitiveTypeTriangle, kPrimitiveTypeLine,
+const PrimitiveType MetalPrimitiveTable[6] = {kPrimitiveTypeTriangle,  kPrimitiveTypeTriangleStrip,
+                                              kPrimitiveTypeTriangle,  kPrimitiveTypeLine,
                                               kPrimitiveTypeLineStrip, kPrimitiveTypePoint};
 
 VertexFormat MetalVertexFormatTable(uint8_t format, uint8_t dimension)
@@ -244,8 +244,8 @@ DepthStencilState* GetDepthStencilStateMetal(Device* device, MetalStateCaches& c
     desc.backFaceStencil = exchange ? front : back;
 
     char label[32];
-    std::snprintf(label, sizeof(label), "DepthState_#%i", int(caches.depthStencilCount));
     caches.depthStencilCount += 1;
+    std::snprintf(label, sizeof(label), "DepthState_#%i", int(caches.depthStencilCount));
     desc.label = label;
     DepthStencilState* state = device != nullptr ? device->NewDepthStencilStateWithDescriptor(desc) : nullptr;
     caches.depthStencilStates.emplace(key, state);
