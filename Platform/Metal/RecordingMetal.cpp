@@ -555,9 +555,48 @@ void RecordingRenderEncoder::SetVertexBuffer(Buffer* buffer, size_t offset, uint
 
 void RecordingRenderEncoder::SetFragmentBuffer(Buffer* buffer, size_t offset, uint32_t index)
 {
-    if (Record() != nullptr && index < uint32_t(kMaxBufferBindings))
+    RenderPassRecord* record = Record();
+    if (record == nullptr || index >= uint32_t(kMaxBufferBindings))
     {
-        m_State.fragmentBuffers[index] = BufferBinding{buffer, offset};
+        return;
+    }
+    m_State.fragmentBuffers[index] = BufferBinding{buffer, offset};
+    record->fragmentBufferSets.emplace_back(index, BufferBinding{buffer, offset});
+}
+
+void RecordingRenderEncoder::SetVertexTexture(Texture* texture, uint32_t index)
+{
+    RenderPassRecord* record = Record();
+    if (record != nullptr && index < uint32_t(kMaxTextureBindings))
+    {
+        m_State.vertexTextures[index] = texture;
+        record->textureSets += 1;
+    }
+}
+
+void RecordingRenderEncoder::SetFragmentTexture(Texture* texture, uint32_t index)
+{
+    RenderPassRecord* record = Record();
+    if (record != nullptr && index < uint32_t(kMaxTextureBindings))
+    {
+        m_State.fragmentTextures[index] = texture;
+        record->textureSets += 1;
+    }
+}
+
+void RecordingRenderEncoder::SetVertexSamplerState(SamplerState* sampler, uint32_t index)
+{
+    if (Record() != nullptr && index < uint32_t(kMaxTextureBindings))
+    {
+        m_State.vertexSamplers[index] = sampler;
+    }
+}
+
+void RecordingRenderEncoder::SetFragmentSamplerState(SamplerState* sampler, uint32_t index)
+{
+    if (Record() != nullptr && index < uint32_t(kMaxTextureBindings))
+    {
+        m_State.fragmentSamplers[index] = sampler;
     }
 }
 
@@ -920,6 +959,11 @@ RenderPipelineState* RecordingDevice::NewRenderPipelineStateWithDescriptor(const
 DepthStencilState* RecordingDevice::NewDepthStencilStateWithDescriptor(const DepthStencilDescriptor& descriptor)
 {
     return new RecordingDepthStencilState(descriptor);
+}
+
+SamplerState* RecordingDevice::NewSamplerStateWithDescriptor(const SamplerDescriptor& descriptor)
+{
+    return new RecordingSamplerState(descriptor);
 }
 
 CommandQueue* RecordingDevice::NewCommandQueue()

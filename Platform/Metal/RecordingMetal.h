@@ -150,7 +150,23 @@ private:
     MetalApi::DepthStencilDescriptor m_Desc;
 };
 
+class RecordingSamplerState final : public MetalApi::SamplerState
+{
+public:
+    explicit RecordingSamplerState(const MetalApi::SamplerDescriptor& descriptor)
+        : m_Desc(descriptor)
+    {
+        SetLabel(descriptor.label);
+    }
+
+    const MetalApi::SamplerDescriptor& GetDescriptor() const { return m_Desc; }
+
+private:
+    MetalApi::SamplerDescriptor m_Desc;
+};
+
 constexpr int kMaxBufferBindings = 31;
+constexpr int kMaxTextureBindings = 32;
 
 struct BufferBinding
 {
@@ -172,6 +188,10 @@ struct DrawRecord
     uint32_t fillMode = 0;
     BufferBinding vertexBuffers[kMaxBufferBindings];
     BufferBinding fragmentBuffers[kMaxBufferBindings];
+    MetalApi::Texture* vertexTextures[kMaxTextureBindings] = {};
+    MetalApi::Texture* fragmentTextures[kMaxTextureBindings] = {};
+    MetalApi::SamplerState* vertexSamplers[kMaxTextureBindings] = {};
+    MetalApi::SamplerState* fragmentSamplers[kMaxTextureBindings] = {};
     MetalApi::PrimitiveType primitive = MetalApi::kPrimitiveTypeTriangle;
     bool indexed = false;
     uint32_t count = 0;
@@ -192,6 +212,8 @@ struct RenderPassRecord
     int32_t depthStencilSets = 0;
     // Every SetVertexBuffer call in order, with its index.
     std::vector<std::pair<uint32_t, BufferBinding>> vertexBufferSets;
+    std::vector<std::pair<uint32_t, BufferBinding>> fragmentBufferSets;
+    int32_t textureSets = 0;
     bool ended = false;
 };
 
@@ -218,6 +240,10 @@ public:
     void SetTriangleFillMode(uint32_t mode) override;
     void SetVertexBuffer(MetalApi::Buffer* buffer, size_t offset, uint32_t index) override;
     void SetFragmentBuffer(MetalApi::Buffer* buffer, size_t offset, uint32_t index) override;
+    void SetVertexTexture(MetalApi::Texture* texture, uint32_t index) override;
+    void SetFragmentTexture(MetalApi::Texture* texture, uint32_t index) override;
+    void SetVertexSamplerState(MetalApi::SamplerState* sampler, uint32_t index) override;
+    void SetFragmentSamplerState(MetalApi::SamplerState* sampler, uint32_t index) override;
     void DrawPrimitives(MetalApi::PrimitiveType type, uint32_t vertexStart, uint32_t vertexCount) override;
     void DrawIndexedPrimitives(MetalApi::PrimitiveType type, uint32_t indexCount, MetalApi::IndexType indexType,
                                MetalApi::Buffer* indexBuffer, size_t indexBufferOffset) override;
@@ -314,6 +340,7 @@ public:
                                                                         MetalApi::Error** error) override;
     MetalApi::DepthStencilState*
     NewDepthStencilStateWithDescriptor(const MetalApi::DepthStencilDescriptor& descriptor) override;
+    MetalApi::SamplerState* NewSamplerStateWithDescriptor(const MetalApi::SamplerDescriptor& descriptor) override;
 
     // A new queue (one reference, the caller's).
     MetalApi::CommandQueue* NewCommandQueue();

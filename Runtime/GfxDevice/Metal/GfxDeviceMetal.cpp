@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
@@ -342,6 +343,11 @@ Device* MetalGetDevice()
     return gState.device;
 }
 
+GfxDeviceMetal* MetalCurrentDevice()
+{
+    return gState.realDevice;
+}
+
 // ---- frame functions ----
 
 void MetalStartFrame(MetalSurfaceRecord* color, MetalSurfaceRecord* depth, int32_t frameIndex)
@@ -559,12 +565,19 @@ GfxDeviceMetal::GfxDeviceMetal()
     {
         m_MetalDefaultVertexStream = gState.device->NewBufferWithBytes(ones, sizeof(ones));
     }
+    for (auto& stage : m_BoundTextures)
+    {
+        std::fill(std::begin(stage), std::end(stage), TextureID(-1));
+    }
+    MetalReleaseConstantRing();
+    MetalBeginConstantFrame(0);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
     ReleaseDeviceBuffers();
     DeleteDynamicVBO();
+    MetalReleaseConstantRing();
     ReleaseAndClear(m_MetalDefaultVertexStream);
     ReleaseAndClear(gState.encoder);
     ReleaseAndClear(gState.commandBuffer);
@@ -593,6 +606,8 @@ void GfxDeviceMetal::InvalidateState()
     {
         binding = StreamBinding{};
     }
+    // The next draw binds every recorded texture again on the new encoder.
+    m_TexturesDirty = true;
 }
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
@@ -905,21 +920,6 @@ void GfxDeviceMetal::DestroySubProgram(Prismark::SubProgram* subProgram)
     }
 }
 
-void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount])
-{
-    for (int i = 0; i < kShaderTypeCount; ++i)
-    {
-        m_Stages[i] = stages[i];
-    }
-    MetalEnsureRenderPass();
-}
-
-void GfxDeviceMetal::BeforeDrawCall()
-{
-    GetWorldViewMatrix();
-    MetalEnsureRenderPass();
-}
-
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
     return new GenericDynamicVBO(*this, 2, 4194304, 65536);
@@ -1002,6 +1002,7 @@ void GfxDeviceMetal::StartFrame(MetalSurfaceRecord* color, MetalSurfaceRecord* d
     binding.cubeFace = 0;
     SetRenderTargets(binding);
     m_FrameIndex = frameIndex;
+    MetalBeginConstantFrame(frameIndex);
 }
 
 void GfxDeviceMetal::BeginFrame()

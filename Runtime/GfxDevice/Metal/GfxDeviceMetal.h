@@ -101,6 +101,9 @@ const ActiveRenderTargetsMetal& MetalActiveTargets();
 
 // The shell's interface device while a Metal device lives; none otherwise.
 MetalApi::Device* MetalGetDevice();
+class GfxDeviceMetal;
+// The Metal device while one lives; none otherwise.
+GfxDeviceMetal* MetalCurrentDevice();
 
 // The texture format a read-back of pixels of that interface format arrives in.
 int32_t ReadbackFormatFor(MetalApi::PixelFormat format);
@@ -177,11 +180,17 @@ public:
 
     void DeleteTextureCombiners(TextureCombiners*& combiners) override { combiners = nullptr; }
 
-    void SetTexture(int32_t, int32_t, int32_t, TextureID, int32_t, float) override {}
-
-    void SetTextureParams(TextureID, int32_t, int32_t, int32_t, int32_t, bool, int32_t) override {}
-
-    void ApplyShaderProperties(const ShaderPropertyValues&) override {}
+    // Binds when the id differs from the one recorded for (type, unit); the mip bias is not used.
+    void SetTexture(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture, int32_t dimension,
+                    float mipBias) override;
+    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisoLevel,
+                          bool hasMipMap, int32_t colorSpace) override;
+    void ApplyShaderProperties(const ShaderPropertyValues& values) override;
+    // False (nothing bound) when the id has no entry; shader types other than 1 and 2 bind nothing.
+    bool BindTextureMetal(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture);
+    void RegisterNativeTexture(TextureID texture, uint64_t native) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
 
     bool IsShaderActive(int32_t shaderType) const override;
     void DestroySubProgram(Prismark::SubProgram* subProgram) override;
@@ -239,7 +248,7 @@ public:
     {
     }
 
-    void DeleteTexture(TextureID) override {}
+    void DeleteTexture(TextureID texture) override;
 
     bool ShouldRenderFrame() const override { return true; }
 
@@ -261,7 +270,7 @@ public:
     void BeforeDrawCall() override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
 
-    void SetTextureName(TextureID, const char*) override {}
+    void SetTextureName(TextureID texture, const char* name) override;
 
     void SetRenderSurfaceName(RenderSurfaceRef surface, const char* name) override;
 
@@ -352,6 +361,14 @@ public:
     // per-vertex colour).
     bool HasVertexColor() const { return m_VertexColorPresent; }
 
+    // The id last bound for (shader type, unit); -1 for none.
+    TextureID GetBoundTexture(int32_t shaderType, int32_t unit) const { return m_BoundTextures[shaderType][unit]; }
+
+    // Whether the current programs' constant block could not be placed (draws are refused).
+    bool IsConstantBlockRefused() const { return m_ConstantBlockRefused; }
+
+    static constexpr int kMaxTextureUnits = 32;
+
     static constexpr int kMaxMetalStreams = 4;
 
     static constexpr int kMaxLights = 8;
@@ -429,4 +446,7 @@ private:
 
     StreamBinding m_StreamBindings[kMaxMetalStreams];
     bool m_VertexColorPresent = false;
+    TextureID m_BoundTextures[kShaderTypeCount][kMaxTextureUnits];
+    bool m_TexturesDirty = true;
+    bool m_ConstantBlockRefused = false;
 };

@@ -250,6 +250,10 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         off.depthFunc = kFuncAlways;
         SetDepthState(CreateDepthState(off));
     }
+    if (m_ConstantBlockRefused)
+    {
+        return;
+    }
     PipelineStateKeyMetal key;
     BuildPipelineKey(key, streams, streamCount, static_cast<const VertexDeclarationMetal&>(*declaration), bindings);
     RenderPipelineState* pipeline =
@@ -284,6 +288,20 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
     {
         m_RasterDirty = false;
         ApplyRasterState(*encoder);
+    }
+    if (m_TexturesDirty)
+    {
+        m_TexturesDirty = false;
+        for (int32_t type = 0; type < kShaderTypeCount; ++type)
+        {
+            for (int32_t unit = 0; unit < kMaxTextureUnits; ++unit)
+            {
+                if (m_BoundTextures[type][unit] != -1)
+                {
+                    BindTextureMetal(type, unit, unit, m_BoundTextures[type][unit]);
+                }
+            }
+        }
     }
     // A pipeline that failed to build (already reported) has nothing to draw with.
     if (pipeline == nullptr)

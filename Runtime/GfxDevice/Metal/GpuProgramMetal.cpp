@@ -1,8 +1,11 @@
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalApi.h"
+#include "Runtime/GfxDevice/ProgramParamLayout.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 
 #include <cstring>
 
@@ -26,10 +29,28 @@ GpuProgramMetal::~GpuProgramMetal()
     ReleaseAndClear(m_Function);
 }
 
-void GpuProgramMetal::ApplyGpuProgram(const ProgramParamLayout&, const uint8_t*)
+void GpuProgramMetal::ApplyGpuProgram(const ProgramParamLayout& layout, const uint8_t* values)
 {
-    // Constants and textures reach the encoder through the device's constant ring, which is not
-    // built yet; the program only makes its function current through the pipeline.
+    if (values == nullptr)
+    {
+        return;
+    }
+    const uint8_t* cursor = values;
+    WriteProgramConstantsMetal(*this, layout, &cursor);
+    // The cursor now points at one binding record per texture parameter, in the layout's order.
+    GfxDeviceMetal* device = MetalCurrentDevice();
+    for (const ProgramParamLayout::TextureParameter& texture : layout.GetTextureParams())
+    {
+        Prismark::TexEnvBindingValue binding;
+        std::memcpy(&binding, cursor, sizeof(binding));
+        cursor += ProgramParamLayout::kTextureBytes;
+        if (device != nullptr)
+        {
+            const float mipBias = m_ShaderType == kShaderVertex ? 0.0f : binding.mipBias;
+            device->SetTexture(m_ShaderType, texture.unit, texture.samplerIndex, binding.textureID,
+                               binding.dimensionBits & 0x0F, mipBias);
+        }
+    }
 }
 
 void GpuProgramMetal::SetFunction(Function* function)

@@ -339,6 +339,37 @@ class DepthStencilState : public Object
 {
 };
 
+enum SamplerFilter : uint32_t
+{
+    kSamplerMinMagFilterNearest = 0,
+    kSamplerMinMagFilterLinear = 1,
+    kSamplerMipFilterNotMipmapped = 0,
+    kSamplerMipFilterNearest = 1,
+    kSamplerMipFilterLinear = 2,
+};
+
+enum SamplerAddressMode : uint32_t
+{
+    kSamplerAddressModeClampToEdge = 0,
+    kSamplerAddressModeRepeat = 2,
+};
+
+struct SamplerDescriptor
+{
+    std::string label;
+    uint32_t minFilter = kSamplerMinMagFilterNearest;
+    uint32_t magFilter = kSamplerMinMagFilterNearest;
+    uint32_t mipFilter = kSamplerMipFilterNotMipmapped;
+    uint32_t maxAnisotropy = 1;
+    uint32_t sAddressMode = kSamplerAddressModeClampToEdge;
+    uint32_t tAddressMode = kSamplerAddressModeClampToEdge;
+    uint32_t rAddressMode = kSamplerAddressModeClampToEdge;
+};
+
+class SamplerState : public Object
+{
+};
+
 class RenderCommandEncoder : public Object
 {
 public:
@@ -353,6 +384,10 @@ public:
     virtual void SetTriangleFillMode(uint32_t mode) = 0;
     virtual void SetVertexBuffer(Buffer* buffer, size_t offset, uint32_t index) = 0;
     virtual void SetFragmentBuffer(Buffer* buffer, size_t offset, uint32_t index) = 0;
+    virtual void SetVertexTexture(Texture* texture, uint32_t index) = 0;
+    virtual void SetFragmentTexture(Texture* texture, uint32_t index) = 0;
+    virtual void SetVertexSamplerState(SamplerState* sampler, uint32_t index) = 0;
+    virtual void SetFragmentSamplerState(SamplerState* sampler, uint32_t index) = 0;
     virtual void DrawPrimitives(PrimitiveType type, uint32_t vertexStart, uint32_t vertexCount) = 0;
     virtual void DrawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType,
                                        Buffer* indexBuffer, size_t indexBufferOffset) = 0;
@@ -402,6 +437,7 @@ public:
     virtual RenderPipelineState* NewRenderPipelineStateWithDescriptor(const RenderPipelineDescriptor& descriptor,
                                                                       Error** error) = 0;
     virtual DepthStencilState* NewDepthStencilStateWithDescriptor(const DepthStencilDescriptor& descriptor) = 0;
+    virtual SamplerState* NewSamplerStateWithDescriptor(const SamplerDescriptor& descriptor) = 0;
 };
 
 // The framework bundle the shell loaded: answers whether it has a class of that name.

@@ -4,7 +4,9 @@
 #include "Runtime/GfxDevice/BatchVertexTransform.h"
 #include "Runtime/GfxDevice/Metal/BufferMetalImpl.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalTextureEntry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -21,6 +23,13 @@ const uint32_t MetalCullModeTable[3] = {0, 1, 2};
 const PrimitiveType MetalPrimitiveTable[6] = {kPrimitiveTypeTriangle,  kPrimitiveTypeTriangleStrip,
                                               kPrimitiveTypeTriangle,  kPrimitiveTypeLine,
                                               kPrimitiveTypeLineStrip, kPrimitiveTypePoint};
+
+const uint32_t MetalSamplerFilterTable[3][2] = {
+    {kSamplerMinMagFilterNearest, kSamplerMipFilterNearest},
+    {kSamplerMinMagFilterLinear, kSamplerMipFilterNearest},
+    {kSamplerMinMagFilterLinear, kSamplerMipFilterLinear},
+};
+const uint32_t MetalAddressModeTable[2] = {kSamplerAddressModeRepeat, kSamplerAddressModeClampToEdge};
 
 VertexFormat MetalVertexFormatTable(uint8_t format, uint8_t dimension)
 {
@@ -49,6 +58,10 @@ MetalStateCaches::~MetalStateCaches()
         ReleaseAndClear(entry.second);
     }
     for (auto& entry : depthStencilStates)
+    {
+        ReleaseAndClear(entry.second);
+    }
+    for (auto& entry : samplers)
     {
         ReleaseAndClear(entry.second);
     }
@@ -249,5 +262,35 @@ DepthStencilState* GetDepthStencilStateMetal(Device* device, MetalStateCaches& c
     desc.label = label;
     DepthStencilState* state = device != nullptr ? device->NewDepthStencilStateWithDescriptor(desc) : nullptr;
     caches.depthStencilStates.emplace(key, state);
+    return state;
+}
+
+SamplerState* GetSamplerStateMetal(Device* device, MetalStateCaches& caches, const MetalSamplingDesc& sampling)
+{
+    const uint64_t key = sampling.Key();
+    const auto found = caches.samplers.find(key);
+    if (found != caches.samplers.end())
+    {
+        return found->second;
+    }
+    // Out-of-range modes sample as the first table entry.
+    const uint32_t filter = sampling.filter < 3 ? sampling.filter : 0;
+    const uint32_t wrap = sampling.wrap < 2 ? sampling.wrap : 0;
+    SamplerDescriptor desc;
+    desc.minFilter = MetalSamplerFilterTable[filter][0];
+    desc.magFilter = MetalSamplerFilterTable[filter][0];
+    desc.mipFilter = MetalSamplerFilterTable[filter][1];
+    if (sampling.anisotropy != 0)
+    {
+        desc.maxAnisotropy = std::min<uint32_t>(sampling.anisotropy, 16);
+    }
+    desc.rAddressMode = MetalAddressModeTable[wrap];
+    desc.tAddressMode = MetalAddressModeTable[wrap];
+    desc.sAddressMode = MetalAddressModeTable[wrap];
+    char label[48];
+    std::snprintf(label, sizeof(label), "Sampler_flt%i_wrap%i", int(sampling.filter), int(sampling.wrap));
+    desc.label = label;
+    SamplerState* state = device != nullptr ? device->NewSamplerStateWithDescriptor(desc) : nullptr;
+    caches.samplers.emplace(key, state);
     return state;
 }

@@ -25,6 +25,10 @@ extern const uint32_t MetalCompareFunctionTable[9];
 extern const uint32_t MetalStencilOperationTable[8];
 extern const uint32_t MetalCullModeTable[3];
 extern const MetalApi::PrimitiveType MetalPrimitiveTable[6];
+// By filter mode (point, bilinear, trilinear): the min and mag filter, and the mip filter.
+extern const uint32_t MetalSamplerFilterTable[3][2];
+// By wrap mode (repeat, clamp), for the r, s and t address modes alike.
+extern const uint32_t MetalAddressModeTable[2];
 
 // By a channel's format and dimension; Invalid for what the interface cannot read.
 MetalApi::VertexFormat MetalVertexFormatTable(uint8_t format, uint8_t dimension);
@@ -84,11 +88,16 @@ public:
     std::map<PipelineStateKeyMetal, MetalApi::RenderPipelineState*> pipelines;
     std::map<DepthStencilKeyMetal, MetalApi::DepthStencilState*> depthStencilStates;
     int32_t depthStencilCount = 0;
+    // Keyed by the eight bytes of a texture's sampling description.
+    std::map<uint64_t, MetalApi::SamplerState*> samplers;
 };
 
 // `colorCount` is the number of active colour attachments the pipeline describes.
 MetalApi::RenderPipelineState* GetPipelineStateMetal(MetalApi::Device* device, MetalStateCaches& caches,
                                                      const PipelineStateKeyMetal& key, int32_t colorCount);
+struct MetalSamplingDesc;
+MetalApi::SamplerState* GetSamplerStateMetal(MetalApi::Device* device, MetalStateCaches& caches,
+                                             const MetalSamplingDesc& sampling);
 // `system81OrLater` keeps the faces as given; earlier systems exchange them under an inverted
 // projection.
 MetalApi::DepthStencilState* GetDepthStencilStateMetal(MetalApi::Device* device, MetalStateCaches& caches,
