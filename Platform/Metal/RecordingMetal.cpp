@@ -888,6 +888,7 @@ Library* RecordingDevice::NewLibraryWithSource(const std::string& source, Error*
         *error = nullptr;
     }
     m_LibrariesCompiled += 1;
+    m_LastSource = source;
     switch (m_CompileOutcome)
     {
         case CompileOutcome::Fail:

@@ -362,6 +362,8 @@ public:
 
     int32_t GetLibrariesCompiled() const { return m_LibrariesCompiled; }
 
+    const std::string& GetLastCompiledSource() const { return m_LastSource; }
+
     // The passes and blits recorded since the last ClearRecords, in order.
     const std::vector<RenderPassRecord>& GetRenderPasses() const { return m_Passes; }
 
@@ -388,6 +390,7 @@ private:
     bool m_FailPipelines = false;
     int32_t m_PipelinesMade = 0;
     int32_t m_LibrariesCompiled = 0;
+    std::string m_LastSource;
 };
 
 // The 14 descriptor classes the device looks up, all present until a test removes one.

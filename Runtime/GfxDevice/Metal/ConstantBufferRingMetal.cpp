@@ -244,7 +244,8 @@ void WriteProgramConstantsMetal(const GpuProgramMetal& program, const ProgramPar
     uint8_t* region = MetalStageConstants(program.GetShaderType());
     const int32_t regionSize = StageRegionSize(layout);
     const auto& buffers = layout.GetConstantBuffers();
-    const BuiltinShaderValues* builtins = MetalCurrentDevice() != nullptr ? &MetalCurrentDevice()->GetBuiltinValues() : nullptr;
+    const BuiltinShaderValues* builtins =
+        MetalCurrentDevice() != nullptr ? &MetalCurrentDevice()->GetBuiltinValues() : nullptr;
 
     // The packed values follow the layout's order: the main list, then each constant buffer.
     const auto walk = [&](const std::vector<ProgramParamLayout::ValueParameter>& params, bool written)

@@ -115,7 +115,9 @@ MetalTextureEntry* MetalTextureEntryPool::Allocate()
 void MetalTextureEntryPool::Release(MetalTextureEntry* entry)
 {
     const auto contains = [entry](const Page* page)
-    { return page != nullptr && entry >= page->cells && entry < page->cells + kCellsPerPage; };
+    {
+        return page != nullptr && entry >= page->cells && entry < page->cells + kCellsPerPage;
+    };
     if (!contains(m_Release))
     {
         m_Release = nullptr;

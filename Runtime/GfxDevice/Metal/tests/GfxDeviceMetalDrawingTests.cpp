@@ -14,99 +14,6 @@ using namespace MetalTesting;
 
 namespace
 {
-constexpr const char* kVertexSource = "vertex float4 vs_main(uint id [[vertex_id]]) { return 0; }";
-constexpr const char* kFragmentSource = "fragment half4 fs_main() { return 1; }";
-
-int CountLines(const ScopedReportCapture& capture, const std::string& text)
-{
-    int count = 0;
-    for (const std::string& line : capture.GetConsoleLines())
-    {
-        count += line == text ? 1 : 0;
-    }
-    return count;
-}
-
-// A device with programs, a depth state and one position-only mesh (float3 on stream 0).
-struct MetalDrawFixture : MetalDeviceFixture
-{
-    GpuProgramMetal* vertexProgram = nullptr;
-    GpuProgramMetal* fragmentProgram = nullptr;
-    VertexBuffer* vertices = nullptr;
-    IndexBuffer* indices = nullptr;
-    VertexDeclaration* positionOnly = nullptr;
-    ShaderChannelBindings positionBinding; // generic attribute 0 reads the position
-
-    void SetUp() override
-    {
-        MetalDeviceFixture::SetUp();
-        vertexProgram = CreateMetalProgramFromSource(kShaderVertex, kVertexSource, "vs_main");
-        fragmentProgram = CreateMetalProgramFromSource(kShaderFragment, kFragmentSource, "fs_main");
-        ASSERT_NE(vertexProgram, nullptr);
-        ASSERT_NE(fragmentProgram, nullptr);
-        const float positions[12 * 3] = {};
-        vertices = device->CreateVertexBuffer();
-        device->UpdateVertexBuffer(vertices, 0, 0, sizeof(positions), positions, 0);
-        const uint16_t indexData[12] = {0, 1, 2, 2, 1, 3};
-        indices = device->CreateIndexBuffer();
-        device->UpdateIndexBuffer(indices, 0, 0, sizeof(indexData), indexData, 0);
-        VertexChannelLayout layout{};
-        layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        positionOnly = device->GetVertexDeclaration(layout);
-        positionBinding.Bind(kShaderChannelVertex, 12);
-        UsePrograms(vertexProgram, fragmentProgram);
-        if (SetsDepthState())
-        {
-            device->SetDepthState(device->CreateDepthState(DepthStateDesc{}));
-        }
-        BindBackBuffer();
-    }
-
-    virtual bool SetsDepthState() const { return true; }
-
-    void TearDown() override
-    {
-        device->DeleteVertexBuffer(vertices);
-        device->DeleteIndexBuffer(indices);
-        delete vertexProgram;
-        delete fragmentProgram;
-        MetalDeviceFixture::TearDown();
-    }
-
-    void UsePrograms(GpuProgram* vertex, GpuProgram* fragment)
-    {
-        ShaderStageBinding stages[kShaderTypeCount];
-        stages[kShaderVertex].program = vertex;
-        stages[kShaderFragment].program = fragment;
-        device->SetShadersThreadable(stages);
-    }
-
-    void Draw(int32_t rangeCount = 1, const DrawBuffersRange* ranges = nullptr, uint32_t stride = 12,
-              VertexDeclaration* declaration = nullptr, const ShaderChannelBindings* bindings = nullptr,
-              bool indexed = true)
-    {
-        DrawBuffersRange one;
-        one.indexCount = 6;
-        one.vertexCount = 4;
-        VertexStreamSource stream{vertices, stride};
-        device->DrawBuffers(indexed ? indices : nullptr, &stream, 1, ranges != nullptr ? ranges : &one, rangeCount,
-                            declaration != nullptr ? declaration : positionOnly,
-                            bindings != nullptr ? *bindings : positionBinding);
-    }
-
-    const std::vector<DrawRecord>& Draws() { return Passes().back().draws; }
-
-    const RenderPipelineDescriptor& LastPipeline()
-    {
-        return static_cast<RecordingPipelineState*>(Draws().back().pipeline)->GetDescriptor();
-    }
-
-    const DepthStencilDescriptor& LastDepthStencil()
-    {
-        return static_cast<RecordingDepthStencilState*>(Draws().back().depthStencil)->GetDescriptor();
-    }
-};
-
 TEST_F(MetalDrawFixture, BlendDescriptionsDecideBlendingFactorsAndWriteMask)
 {
     struct Case
@@ -608,6 +515,12 @@ TEST_F(MetalDeviceFixture, TextProgramsTakeTheirKindFromThePrefixAndAlwaysExist)
         EXPECT_EQ(program->GetShaderType(), c.shaderType);
         EXPECT_EQ(program->IsSupported(), c.supported);
         EXPECT_EQ(program->GetReservedValue(), 2);
+        if (c.supported)
+        {
+            // The layer compiles what follows the prefix line, and the function is the fixed entry.
+            EXPECT_EQ(shell->GetDevice().GetLastCompiledSource(), c.text.substr(9));
+            EXPECT_EQ(program->GetFunction()->GetName(), "xlatMtlMain");
+        }
         delete program;
     }
 
