@@ -267,6 +267,7 @@ void RecordingTexture::GetBytes(void* bytes, size_t bytesPerRow, const Region& r
 void RecordingTexture::ReplaceRegion(const Region& region, uint32_t level, uint32_t slice, const void* bytes,
                                      size_t bytesPerRow, size_t bytesPerImage)
 {
+    m_Replaces.push_back(ReplaceRecord{region, level, slice, bytesPerRow, bytesPerImage});
     if (bytes == nullptr || m_BytesPerPixel == 0 || m_Desc.sampleCount != 1 || level >= m_Desc.mipmapLevelCount ||
         !RegionInside(region, LevelWidth(level), LevelHeight(level)))
     {
@@ -878,6 +879,11 @@ Buffer* RecordingDevice::NewBufferWithLength(size_t length)
 
 Texture* RecordingDevice::NewTextureWithDescriptor(const TextureDescriptor& descriptor)
 {
+    // As the interface does, an invalid pixel format or an empty size makes no texture.
+    if (descriptor.pixelFormat == kPixelFormatInvalid || descriptor.width == 0 || descriptor.height == 0)
+    {
+        return nullptr;
+    }
     return new RecordingTexture(descriptor);
 }
 

@@ -40,6 +40,18 @@ public:
     void ReplaceRegion(const MetalApi::Region& region, uint32_t level, uint32_t slice, const void* bytes,
                        size_t bytesPerRow, size_t bytesPerImage) override;
 
+    // Every ReplaceRegion call, kept or not (formats the layer holds no bytes for are recorded only).
+    struct ReplaceRecord
+    {
+        MetalApi::Region region;
+        uint32_t level = 0;
+        uint32_t slice = 0;
+        size_t bytesPerRow = 0;
+        size_t bytesPerImage = 0;
+    };
+
+    const std::vector<ReplaceRecord>& GetReplaces() const { return m_Replaces; }
+
     // Slices: 6 for a cube, the depth for a 3D texture, else 1.
     uint32_t GetSliceCount() const;
     uint32_t LevelWidth(uint32_t level) const;
@@ -59,6 +71,7 @@ private:
     MetalApi::TextureDescriptor m_Desc;
     uint32_t m_BytesPerPixel = 0;
     std::vector<uint8_t> m_Bytes;
+    std::vector<ReplaceRecord> m_Replaces;
 };
 
 class RecordingBuffer final : public MetalApi::Buffer

@@ -105,6 +105,11 @@ class GfxDeviceMetal;
 // The Metal device while one lives; none otherwise.
 GfxDeviceMetal* MetalCurrentDevice();
 
+// Uploads one level (or one slice of a 3D level at `z`) of `format` data into `texture`,
+// converting it to `targetFormat` first when they differ.
+void UploadTextureLevelMetal(const uint8_t* data, int32_t format, int32_t width, int32_t height,
+                             MetalApi::Texture* texture, int32_t targetFormat, int32_t level, int32_t slice, int32_t z);
+
 // The texture format a read-back of pixels of that interface format arrives in.
 int32_t ReadbackFormatFor(MetalApi::PixelFormat format);
 
@@ -201,22 +206,19 @@ public:
     void SetLight(int32_t light, const GfxLight& data) override;
     void SetAmbient(const float ambient[4]) override;
 
-    RenderSurfaceRef CreateRenderColorSurface(TextureID, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                              uint32_t) override
-    {
-        return nullptr;
-    }
-
-    RenderSurfaceRef CreateRenderDepthSurface(TextureID, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) override
-    {
-        return nullptr;
-    }
-
-    void DestroyRenderSurface(RenderSurfaceRef&) override {}
+    // Samples are clamped to 4; a multisampled colour surface gets a single-sample resolve texture.
+    RenderSurfaceRef CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                              int32_t depth, int32_t dimension, int32_t format,
+                                              uint32_t flags) override;
+    // Depth format 2 adds a Stencil8 texture.
+    RenderSurfaceRef CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                              int32_t dimension, int32_t depthFormat, uint32_t flags) override;
+    // Back-buffer surfaces are left alone.
+    void DestroyRenderSurface(RenderSurfaceRef& surface) override;
 
     void SetRenderTargets(const RenderTargetBinding& binding) override;
 
-    void ResolveColorSurface(RenderSurfaceRef, RenderSurfaceRef) override {}
+    void ResolveColorSurface(RenderSurfaceRef source, RenderSurfaceRef destination) override;
 
     void DiscardContents(RenderSurfaceRef& surface) override;
 
@@ -228,25 +230,17 @@ public:
 
     void SetSurfaceFlags(RenderSurfaceRef, int32_t, int32_t) override {}
 
-    void UploadTexture2D(TextureID, int32_t, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                         int32_t, int32_t) override
-    {
-    }
-
-    void UploadTextureSubData2D(TextureID, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                int32_t) override
-    {
-    }
-
-    void UploadTextureCube(TextureID, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                           int32_t) override
-    {
-    }
-
-    void UploadTexture3D(TextureID, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                         uint32_t) override
-    {
-    }
+    // Uploads refuse data shorter than their levels (and faces or slices) need, with a report,
+    // before touching the texture; an id whose texture differs in shape gets a new one.
+    void UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize, int32_t width,
+                         int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage,
+                         int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, int32_t dataSize, int32_t mipLevel, int32_t x,
+                                int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const void* data, int32_t dataSize, int32_t faceDataSize, int32_t size,
+                           int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
+    void UploadTexture3D(TextureID texture, const void* data, int32_t dataSize, int32_t width, int32_t height,
+                         int32_t depth, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
 
     void DeleteTexture(TextureID texture) override;
 

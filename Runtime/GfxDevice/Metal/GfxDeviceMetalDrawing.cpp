@@ -70,7 +70,7 @@ int32_t PrimitiveCount(int32_t topology, int32_t count)
     }
 }
 
-uint64_t TextureFormat(const MetalSurfaceRecord* record, bool secondary)
+uint64_t SurfacePixelFormat(const MetalSurfaceRecord* record, bool secondary)
 {
     if (record == nullptr)
     {
@@ -192,10 +192,10 @@ void GfxDeviceMetal::BuildPipelineKey(PipelineStateKeyMetal& key, const VertexSt
     const ActiveRenderTargetsMetal& active = MetalActiveTargets();
     for (int32_t i = 0; i < active.colorCount && i < kMaxColorAttachments; ++i)
     {
-        key.colorFormats[i] = TextureFormat(active.color[i], false);
+        key.colorFormats[i] = SurfacePixelFormat(active.color[i], false);
     }
-    key.depthFormat = TextureFormat(active.depth, false);
-    key.stencilFormat = TextureFormat(active.depth, true);
+    key.depthFormat = SurfacePixelFormat(active.depth, false);
+    key.stencilFormat = SurfacePixelFormat(active.depth, true);
     key.hasStencilTexture = key.stencilFormat != 0 && key.depthFormat != 0 ? 1 : 0;
     key.sampleCount = active.color[0] != nullptr ? std::max(active.color[0]->samples, 1) : 1;
     key.depthWrite = m_CurrentDepth != nullptr ? m_CurrentDepth->sourceState.depthWrite : 0;

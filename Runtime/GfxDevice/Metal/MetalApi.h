@@ -18,8 +18,15 @@ namespace MetalApi
 enum PixelFormat : uint32_t
 {
     kPixelFormatInvalid = 0,
+    kPixelFormatA8Unorm = 1,
     kPixelFormatR8Unorm = 10,
+    kPixelFormatR8Unorm_sRGB = 11,
+    kPixelFormatR16Unorm = 20,
     kPixelFormatR16Float = 25,
+    kPixelFormatB5G6R5Unorm = 40,
+    kPixelFormatA1BGR5Unorm = 41,
+    kPixelFormatABGR4Unorm = 42,
+    kPixelFormatR32Sint = 53,
     kPixelFormatRG8Unorm = 30,
     kPixelFormatR32Float = 55,
     kPixelFormatRG16Float = 65,
@@ -27,9 +34,15 @@ enum PixelFormat : uint32_t
     kPixelFormatRGBA8Unorm_sRGB = 71,
     kPixelFormatBGRA8Unorm = 80,
     kPixelFormatBGRA8Unorm_sRGB = 81,
+    kPixelFormatRGB10A2Unorm = 90,
+    kPixelFormatRG11B10Float = 92,
+    kPixelFormatRG32Sint = 103,
     kPixelFormatRG32Float = 105,
     kPixelFormatRGBA16Float = 115,
+    kPixelFormatRGBA32Sint = 123,
     kPixelFormatRGBA32Float = 125,
+    // Block-compressed formats (PVRTC 160 to 167, EAC 170 to 177, ETC2 178 to 183) are used by
+    // their numbers.
     kPixelFormatDepth32Float = 252,
     kPixelFormatStencil8 = 253,
 };
@@ -453,12 +466,21 @@ inline uint32_t BytesPerPixel(PixelFormat format)
 {
     switch (format)
     {
+        case kPixelFormatA8Unorm:
         case kPixelFormatR8Unorm:
+        case kPixelFormatR8Unorm_sRGB:
         case kPixelFormatStencil8:
             return 1;
+        case kPixelFormatR16Unorm:
         case kPixelFormatR16Float:
         case kPixelFormatRG8Unorm:
+        case kPixelFormatB5G6R5Unorm:
+        case kPixelFormatA1BGR5Unorm:
+        case kPixelFormatABGR4Unorm:
             return 2;
+        case kPixelFormatR32Sint:
+        case kPixelFormatRGB10A2Unorm:
+        case kPixelFormatRG11B10Float:
         case kPixelFormatR32Float:
         case kPixelFormatRG16Float:
         case kPixelFormatRGBA8Unorm:
@@ -467,9 +489,11 @@ inline uint32_t BytesPerPixel(PixelFormat format)
         case kPixelFormatBGRA8Unorm_sRGB:
         case kPixelFormatDepth32Float:
             return 4;
+        case kPixelFormatRG32Sint:
         case kPixelFormatRG32Float:
         case kPixelFormatRGBA16Float:
             return 8;
+        case kPixelFormatRGBA32Sint:
         case kPixelFormatRGBA32Float:
             return 16;
         default:
