@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Metal/MetalRenderSurfaces.h"
+#include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
 #include "Runtime/GfxDevice/Metal/MetalTextureEntry.h"
 #include "Runtime/GfxDevice/Metal/MetalTextureFormats.h"
 #include "Runtime/GfxDevice/Metal/tests/MetalDeviceFixture.h"
@@ -353,5 +354,38 @@ TEST_F(MetalTextureFixture, ShellTexturesGetAnIdThroughTheirRecord)
     EXPECT_EQ(MetalSurfaceTextureID(record, drawable), id);
     drawable->Release();
     DestroySurfaceRecordMetal(record);
+}
+
+TEST_F(MetalTextureFixture, TheShellsSurfacesWrapItsTexturesAndMakeTheirDepth)
+{
+    ShellSurfaceBackend& backend = GetMetalShellSurfaces();
+    TextureDescriptor desc;
+    desc.width = 16;
+    desc.height = 8;
+    Texture* drawable = shell->GetDevice().NewTextureWithDescriptor(desc);
+    ShellColorObjects objects;
+    objects.texture = drawable;
+    VorlaSurfaceDesc size;
+    size.width = 16;
+    size.height = 8;
+    RenderSurfaceBase* color = backend.CreateColorSurface(nullptr, true, objects, size);
+    ASSERT_NE(color, nullptr);
+    EXPECT_TRUE(color->backBuffer);
+    EXPECT_EQ(static_cast<MetalSurfaceRecord*>(color)->primaryTexture, drawable);
+    EXPECT_EQ(drawable->RetainCount(), 2);
+    // Updated in place with the next drawable.
+    Texture* next = shell->GetDevice().NewTextureWithDescriptor(desc);
+    objects.texture = next;
+    EXPECT_EQ(backend.CreateColorSurface(color, true, objects, size), color);
+    EXPECT_EQ(drawable->RetainCount(), 1);
+
+    RenderSurfaceBase* depth = backend.CreateDepthSurface(nullptr, true, 0, 0, size);
+    ASSERT_NE(static_cast<MetalSurfaceRecord*>(depth)->primaryTexture, nullptr);
+    EXPECT_EQ(static_cast<MetalSurfaceRecord*>(depth)->primaryTexture->GetPixelFormat(), kPixelFormatDepth32Float);
+    backend.DestroySurface(color);
+    backend.DestroySurface(depth);
+    EXPECT_EQ(next->RetainCount(), 1);
+    drawable->Release();
+    next->Release();
 }
 } // namespace
