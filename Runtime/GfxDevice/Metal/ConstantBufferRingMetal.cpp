@@ -271,13 +271,16 @@ void WriteProgramConstantsMetal(const GpuProgramMetal& program, const ProgramPar
             }
             else if (builtins != nullptr)
             {
-                if (param.isMatrix != 0 && param.nameID >= 0 && param.nameID < BuiltinShaderValues::kMatrixCount)
+                // Built-in names carry their table in the top two bits and the index below.
+                const uint32_t table = uint32_t(param.nameID) >> 30;
+                const int32_t index = int32_t(uint32_t(param.nameID) & 0x3FFFFFFFu);
+                if (param.isMatrix != 0 && table == 2 && index < BuiltinShaderValues::kMatrixCount)
                 {
-                    std::memcpy(components, builtins->matrices[param.nameID].m_Data, sizeof(components));
+                    std::memcpy(components, builtins->matrices[index].m_Data, sizeof(components));
                 }
-                else if (param.isMatrix == 0 && param.nameID >= 0 && param.nameID < BuiltinShaderValues::kVectorCount)
+                else if (param.isMatrix == 0 && table == 1 && index < BuiltinShaderValues::kVectorCount)
                 {
-                    std::memcpy(components, &builtins->vectors[param.nameID], 4 * sizeof(float));
+                    std::memcpy(components, &builtins->vectors[index], 4 * sizeof(float));
                 }
             }
             if (!written || region == nullptr || !FitsRegion(param.location, ParamBytes(param), regionSize))

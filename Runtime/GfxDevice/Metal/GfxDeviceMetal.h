@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/Metal/BufferMetalImpl.h"
+#include "Runtime/GfxDevice/Metal/FixedFunctionMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalApi.h"
 #include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 
@@ -177,13 +178,11 @@ public:
 
     void GetScissorRect(int32_t rect[4]) const override;
 
-    TextureCombiners* CreateTextureCombiners(int32_t, const Prismark::TextureStageDesc*, const Prismark::PropertySheet*,
-                                             bool, bool) override
-    {
-        return nullptr;
-    }
-
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override { combiners = nullptr; }
+    // Never none on this device: it keeps the stage count and the pass's stage descriptions.
+    TextureCombiners* CreateTextureCombiners(int32_t stageCount, const Prismark::TextureStageDesc* stages,
+                                             const Prismark::PropertySheet* sheet, bool hasVertexColor,
+                                             bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override;
 
     // Binds when the id differs from the one recorded for (type, unit); the mip bias is not used.
     void SetTexture(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture, int32_t dimension,
@@ -304,10 +303,15 @@ public:
 
     DynamicVBO* CreateDynamicVBO() override;
 
-    void SetTextureCombinersThreadable(TextureCombiners*, const Prismark::TexEnvBindingValue*, const Matrix4x4f*,
-                                       const Vector4f*) override
-    {
-    }
+    // At most four stages; each stage's texture is bound to the fragment unit of its number.
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const Prismark::TexEnvBindingValue* textures,
+                                       const Matrix4x4f* matrices, const Vector4f* colors) override;
+    // The fixed-function state the generated programs are chosen by.
+    void BuildFixedFunctionKeyMetal(FixedFunctionKeyMetal& key, const ShaderChannelBindings& bindings) const;
+
+    int32_t GetTextureStageCount() const { return m_StageCount; }
+
+    const MetalTextureStage& GetTextureStage(int32_t stage) const { return m_TextureStages[stage]; }
 
     void SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount]) override;
 
@@ -422,6 +426,8 @@ private:
 
     MetalApi::Buffer* m_MetalDefaultVertexStream = nullptr;
 
+    // Makes the generated programs current and fills their constants; false when they failed.
+    bool ApplyFixedFunctionPrograms(const ShaderChannelBindings& bindings);
     void BuildPipelineKey(PipelineStateKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount,
                           const VertexDeclarationMetal& declaration, const ShaderChannelBindings& bindings) const;
     void ApplyRasterState(MetalApi::RenderCommandEncoder& encoder);
@@ -443,4 +449,6 @@ private:
     TextureID m_BoundTextures[kShaderTypeCount][kMaxTextureUnits];
     bool m_TexturesDirty = true;
     bool m_ConstantBlockRefused = false;
+    MetalTextureStage m_TextureStages[kMetalMaxTextureStages];
+    int32_t m_StageCount = 0;
 };

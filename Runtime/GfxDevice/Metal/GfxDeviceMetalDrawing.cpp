@@ -233,8 +233,8 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
                                  const ShaderChannelBindings& bindings)
 {
     m_VertexColorPresent = bindings.channels[1] == kShaderChannelColor;
-    // The fixed-function programs are not generated yet: a draw without both programs draws nothing.
-    if (m_Stages[kShaderVertex].program == nullptr || m_Stages[kShaderFragment].program == nullptr)
+    if ((m_Stages[kShaderVertex].program == nullptr || m_Stages[kShaderFragment].program == nullptr) &&
+        !ApplyFixedFunctionPrograms(bindings))
     {
         return;
     }

@@ -302,22 +302,17 @@ TEST_F(MetalDrawFixture, AChannelTheMeshLacksIsReadFromTheConstantDefaultStream)
     EXPECT_EQ(Draws().back().vertexBuffers[5].buffer, defaultStream); // the encoder keeps what was set
 }
 
-TEST_F(MetalDrawFixture, NothingIsDrawnWithoutADeclarationBothProgramsOrAnOpenTarget)
+TEST_F(MetalDrawFixture, NothingIsDrawnWithoutADeclarationOrAnOpenTarget)
 {
     VertexStreamSource stream{vertices, 12};
     DrawBuffersRange range;
     range.indexCount = 3;
     device->DrawBuffers(indices, &stream, 1, &range, 1, nullptr, positionBinding);
-    UsePrograms(vertexProgram, nullptr);
-    Draw();
-    UsePrograms(nullptr, fragmentProgram);
-    Draw();
     for (const RenderPassRecord& pass : Passes())
     {
         EXPECT_TRUE(pass.draws.empty());
     }
 
-    UsePrograms(vertexProgram, fragmentProgram);
     MetalEndRenderPass();
     const size_t passes = Passes().size();
     Draw();
