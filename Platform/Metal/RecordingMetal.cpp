@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <string>
 
 using namespace MetalApi;
 
@@ -266,6 +267,7 @@ void RecordingTexture::GetBytes(void* bytes, size_t bytesPerRow, const Region& r
 void RecordingTexture::ReplaceRegion(const Region& region, uint32_t level, uint32_t slice, const void* bytes,
                                      size_t bytesPerRow, size_t bytesPerImage)
 {
+    m_Replaces.push_back(ReplaceRecord{region, level, slice, bytesPerRow, bytesPerImage});
     if (bytes == nullptr || m_BytesPerPixel == 0 || m_Desc.sampleCount != 1 || level >= m_Desc.mipmapLevelCount ||
         !RegionInside(region, LevelWidth(level), LevelHeight(level)))
     {
@@ -386,6 +388,45 @@ CompletionThread& SharedCompletion()
     return thread;
 }
 
+// ---- libraries, errors and pipelines ----
+
+Function* RecordingLibrary::NewFunctionWithName(const char* name)
+{
+    if (name == nullptr || *name == '\0' || m_Source.find(std::string(name) + "(") == std::string::npos)
+    {
+        return nullptr;
+    }
+    return new RecordingFunction(name);
+}
+
+RecordingError::RecordingError(const char* description, const char* reason)
+    : m_Description(description != nullptr ? description : "")
+    , m_Reason(reason != nullptr ? reason : "")
+    , m_HasDescription(description != nullptr)
+    , m_HasReason(reason != nullptr)
+{
+}
+
+RecordingPipelineState::RecordingPipelineState(const RenderPipelineDescriptor& descriptor)
+    : m_Desc(descriptor)
+{
+    SetLabel(descriptor.label);
+    if (m_Desc.vertexFunction != nullptr)
+    {
+        m_Desc.vertexFunction->Retain();
+    }
+    if (m_Desc.fragmentFunction != nullptr)
+    {
+        m_Desc.fragmentFunction->Retain();
+    }
+}
+
+RecordingPipelineState::~RecordingPipelineState()
+{
+    ReleaseAndClear(m_Desc.vertexFunction);
+    ReleaseAndClear(m_Desc.fragmentFunction);
+}
+
 // ---- encoders ----
 
 RecordingRenderEncoder::RecordingRenderEncoder(RecordingDevice& device, const RenderPassDescriptor& descriptor)
@@ -450,6 +491,145 @@ void RecordingRenderEncoder::SetScissorRect(const ScissorRect& rect)
     {
         m_Device.m_Passes[m_Record].scissors.push_back(rect);
     }
+}
+
+RenderPassRecord* RecordingRenderEncoder::Record()
+{
+    return !m_Ended && m_Record < m_Device.m_Passes.size() ? &m_Device.m_Passes[m_Record] : nullptr;
+}
+
+void RecordingRenderEncoder::SetRenderPipelineState(RenderPipelineState* state)
+{
+    if (RenderPassRecord* record = Record())
+    {
+        m_State.pipeline = state;
+        record->pipelineSets += 1;
+    }
+}
+
+void RecordingRenderEncoder::SetDepthStencilState(DepthStencilState* state)
+{
+    if (RenderPassRecord* record = Record())
+    {
+        m_State.depthStencil = state;
+        record->depthStencilSets += 1;
+    }
+}
+
+void RecordingRenderEncoder::SetStencilReferenceValue(uint32_t value)
+{
+    m_State.stencilReference = value;
+}
+
+void RecordingRenderEncoder::SetCullMode(uint32_t mode)
+{
+    m_State.cullMode = mode;
+}
+
+void RecordingRenderEncoder::SetFrontFacingWinding(uint32_t winding)
+{
+    m_State.winding = winding;
+}
+
+void RecordingRenderEncoder::SetDepthBias(float depthBias, float slopeScale, float clamp)
+{
+    m_State.depthBias = depthBias;
+    m_State.slopeScale = slopeScale;
+    m_State.clamp = clamp;
+}
+
+void RecordingRenderEncoder::SetTriangleFillMode(uint32_t mode)
+{
+    m_State.fillMode = mode;
+}
+
+void RecordingRenderEncoder::SetVertexBuffer(Buffer* buffer, size_t offset, uint32_t index)
+{
+    RenderPassRecord* record = Record();
+    if (record == nullptr || index >= uint32_t(kMaxBufferBindings))
+    {
+        return;
+    }
+    m_State.vertexBuffers[index] = BufferBinding{buffer, offset};
+    record->vertexBufferSets.emplace_back(index, BufferBinding{buffer, offset});
+}
+
+void RecordingRenderEncoder::SetFragmentBuffer(Buffer* buffer, size_t offset, uint32_t index)
+{
+    RenderPassRecord* record = Record();
+    if (record == nullptr || index >= uint32_t(kMaxBufferBindings))
+    {
+        return;
+    }
+    m_State.fragmentBuffers[index] = BufferBinding{buffer, offset};
+    record->fragmentBufferSets.emplace_back(index, BufferBinding{buffer, offset});
+}
+
+void RecordingRenderEncoder::SetVertexTexture(Texture* texture, uint32_t index)
+{
+    RenderPassRecord* record = Record();
+    if (record != nullptr && index < uint32_t(kMaxTextureBindings))
+    {
+        m_State.vertexTextures[index] = texture;
+        record->textureSets += 1;
+    }
+}
+
+void RecordingRenderEncoder::SetFragmentTexture(Texture* texture, uint32_t index)
+{
+    RenderPassRecord* record = Record();
+    if (record != nullptr && index < uint32_t(kMaxTextureBindings))
+    {
+        m_State.fragmentTextures[index] = texture;
+        record->textureSets += 1;
+    }
+}
+
+void RecordingRenderEncoder::SetVertexSamplerState(SamplerState* sampler, uint32_t index)
+{
+    if (Record() != nullptr && index < uint32_t(kMaxTextureBindings))
+    {
+        m_State.vertexSamplers[index] = sampler;
+    }
+}
+
+void RecordingRenderEncoder::SetFragmentSamplerState(SamplerState* sampler, uint32_t index)
+{
+    if (Record() != nullptr && index < uint32_t(kMaxTextureBindings))
+    {
+        m_State.fragmentSamplers[index] = sampler;
+    }
+}
+
+void RecordingRenderEncoder::AddDraw(DrawRecord draw)
+{
+    if (RenderPassRecord* record = Record())
+    {
+        record->draws.push_back(draw);
+    }
+}
+
+void RecordingRenderEncoder::DrawPrimitives(PrimitiveType type, uint32_t vertexStart, uint32_t vertexCount)
+{
+    DrawRecord draw = m_State;
+    draw.primitive = type;
+    draw.indexed = false;
+    draw.vertexStart = vertexStart;
+    draw.count = vertexCount;
+    AddDraw(draw);
+}
+
+void RecordingRenderEncoder::DrawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType,
+                                                   Buffer* indexBuffer, size_t indexBufferOffset)
+{
+    DrawRecord draw = m_State;
+    draw.primitive = type;
+    draw.indexed = true;
+    draw.count = indexCount;
+    draw.indexType = indexType;
+    draw.indexBuffer = indexBuffer;
+    draw.indexBufferOffset = indexBufferOffset;
+    AddDraw(draw);
 }
 
 void RecordingRenderEncoder::EndEncoding()
@@ -699,7 +879,98 @@ Buffer* RecordingDevice::NewBufferWithLength(size_t length)
 
 Texture* RecordingDevice::NewTextureWithDescriptor(const TextureDescriptor& descriptor)
 {
+    // As the interface does, an invalid pixel format or an empty size makes no texture.
+    if (descriptor.pixelFormat == kPixelFormatInvalid || descriptor.width == 0 || descriptor.height == 0)
+    {
+        return nullptr;
+    }
     return new RecordingTexture(descriptor);
+}
+
+Library* RecordingDevice::NewLibraryWithSource(const std::string& source, Error** error)
+{
+    if (error != nullptr)
+    {
+        *error = nullptr;
+    }
+    m_LibrariesCompiled += 1;
+    m_LastSource = source;
+    switch (m_CompileOutcome)
+    {
+        case CompileOutcome::Fail:
+            if (error != nullptr)
+            {
+                *error = new RecordingError("Compilation failed", "program_source: error: the test asked for it");
+            }
+            return nullptr;
+        case CompileOutcome::Warn:
+            if (error != nullptr)
+            {
+                *error = new RecordingError("Compilation succeeded with warnings", nullptr);
+            }
+            return new RecordingLibrary(source);
+        case CompileOutcome::Succeed:
+            break;
+    }
+    return new RecordingLibrary(source);
+}
+
+RenderPipelineState* RecordingDevice::NewRenderPipelineStateWithDescriptor(const RenderPipelineDescriptor& desc,
+                                                                           Error** error)
+{
+    if (error != nullptr)
+    {
+        *error = nullptr;
+    }
+    std::string reason;
+    if (m_FailPipelines)
+    {
+        reason = "the test asked for it";
+    }
+    else if (desc.vertexFunction == nullptr || desc.fragmentFunction == nullptr)
+    {
+        reason = "a vertex and a fragment function are required";
+    }
+    else
+    {
+        for (const auto& [index, attribute] : desc.vertexDescriptor.attributes)
+        {
+            const auto layout = desc.vertexDescriptor.layouts.find(attribute.bufferIndex);
+            if (attribute.format == kVertexFormatInvalid)
+            {
+                reason = "vertex attribute " + std::to_string(index) + " has an invalid format";
+            }
+            else if (layout == desc.vertexDescriptor.layouts.end())
+            {
+                reason = "vertex attribute " + std::to_string(index) + " reads buffer " +
+                         std::to_string(attribute.bufferIndex) + ", which has no layout";
+            }
+            if (!reason.empty())
+            {
+                break;
+            }
+        }
+    }
+    if (!reason.empty())
+    {
+        if (error != nullptr)
+        {
+            *error = new RecordingError("Pipeline creation failed", reason.c_str());
+        }
+        return nullptr;
+    }
+    m_PipelinesMade += 1;
+    return new RecordingPipelineState(desc);
+}
+
+DepthStencilState* RecordingDevice::NewDepthStencilStateWithDescriptor(const DepthStencilDescriptor& descriptor)
+{
+    return new RecordingDepthStencilState(descriptor);
+}
+
+SamplerState* RecordingDevice::NewSamplerStateWithDescriptor(const SamplerDescriptor& descriptor)
+{
+    return new RecordingSamplerState(descriptor);
 }
 
 CommandQueue* RecordingDevice::NewCommandQueue()

@@ -34,6 +34,9 @@ public:
         kFloat = 0,
         kInt = 1,
         kBool = 2,
+        // Metal programs only.
+        kHalf = 3,
+        kShort = 4,
     };
 
     struct ValueParameter

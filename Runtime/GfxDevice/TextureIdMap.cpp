@@ -74,6 +74,16 @@ uint32_t TextureIdMap::Lookup(TextureID id) const
     return found != m_Table->map.end() ? uint32_t(found->second) : 0u;
 }
 
+uint64_t TextureIdMap::LookupValue(TextureID id) const
+{
+    if (!m_Table->ready)
+    {
+        return 0;
+    }
+    const auto found = m_Table->map.find(int64_t(id));
+    return found != m_Table->map.end() ? uint64_t(found->second) : 0u;
+}
+
 size_t TextureIdMap::GetEntryCount() const
 {
     return m_Table->map.size();

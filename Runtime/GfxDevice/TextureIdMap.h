@@ -26,6 +26,8 @@ public:
     void Unregister(TextureID id);
     // The low 32 bits of the native texture, 0 when none is registered.
     uint32_t Lookup(TextureID id) const;
+    // The whole native value (devices whose textures are addresses), 0 when none is registered.
+    uint64_t LookupValue(TextureID id) const;
     size_t GetEntryCount() const;
     size_t GetBucketCount() const;
 

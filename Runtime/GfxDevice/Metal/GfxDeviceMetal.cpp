@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 
@@ -333,6 +335,17 @@ GfxDevice* CreateGfxDeviceMetal()
 void RegisterGfxDeviceMetalCreator()
 {
     RegisterRealGfxDeviceCreator(kGfxRendererMetal, &CreateGfxDeviceMetal);
+    RegisterGpuProgramCreatorMetal();
+}
+
+Device* MetalGetDevice()
+{
+    return gState.device;
+}
+
+GfxDeviceMetal* MetalCurrentDevice()
+{
+    return gState.realDevice;
 }
 
 // ---- frame functions ----
@@ -552,12 +565,19 @@ GfxDeviceMetal::GfxDeviceMetal()
     {
         m_MetalDefaultVertexStream = gState.device->NewBufferWithBytes(ones, sizeof(ones));
     }
+    for (auto& stage : m_BoundTextures)
+    {
+        std::fill(std::begin(stage), std::end(stage), TextureID(-1));
+    }
+    MetalReleaseConstantRing();
+    MetalBeginConstantFrame(0);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
     ReleaseDeviceBuffers();
     DeleteDynamicVBO();
+    MetalReleaseConstantRing();
     ReleaseAndClear(m_MetalDefaultVertexStream);
     ReleaseAndClear(gState.encoder);
     ReleaseAndClear(gState.commandBuffer);
@@ -580,6 +600,14 @@ void GfxDeviceMetal::InvalidateState()
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
     m_StencilRef = -1;
+    m_CurrentPipeline = nullptr;
+    m_PipelineSet = false;
+    for (StreamBinding& binding : m_StreamBindings)
+    {
+        binding = StreamBinding{};
+    }
+    // The next draw binds every recorded texture again on the new encoder.
+    m_TexturesDirty = true;
 }
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
@@ -648,9 +676,15 @@ const InternedRasterState* GfxDeviceMetal::CreateRasterState(const RasterStateDe
     return Intern(m_RasterStates, state);
 }
 
-void GfxDeviceMetal::SetBlendState(const InternedBlendState* state, float /*alphaRef*/)
+void GfxDeviceMetal::SetBlendState(const InternedBlendState* state, float alphaRef)
 {
+    // No dirty flag: the pipeline is looked up at every draw.
     m_CurrentBlend = state;
+    static const int index = BuiltinVector("_glesAlphaTestReference");
+    if (index >= 0)
+    {
+        m_BuiltinValues.vectors[index] = Vector4f(alphaRef, alphaRef, alphaRef, alphaRef);
+    }
 }
 
 void GfxDeviceMetal::SetRasterState(const InternedRasterState* state)
@@ -886,21 +920,6 @@ void GfxDeviceMetal::DestroySubProgram(Prismark::SubProgram* subProgram)
     }
 }
 
-void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount])
-{
-    for (int i = 0; i < kShaderTypeCount; ++i)
-    {
-        m_Stages[i] = stages[i];
-    }
-    MetalEnsureRenderPass();
-}
-
-void GfxDeviceMetal::BeforeDrawCall()
-{
-    GetWorldViewMatrix();
-    MetalEnsureRenderPass();
-}
-
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
     return new GenericDynamicVBO(*this, 2, 4194304, 65536);
@@ -983,6 +1002,7 @@ void GfxDeviceMetal::StartFrame(MetalSurfaceRecord* color, MetalSurfaceRecord* d
     binding.cubeFace = 0;
     SetRenderTargets(binding);
     m_FrameIndex = frameIndex;
+    MetalBeginConstantFrame(frameIndex);
 }
 
 void GfxDeviceMetal::BeginFrame()

@@ -9,7 +9,10 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/Metal/BufferMetalImpl.h"
+#include "Runtime/GfxDevice/Metal/FixedFunctionMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalApi.h"
+#include "Runtime/GfxDevice/Metal/MetalPipelineCache.h"
 
 #include <array>
 #include <atomic>
@@ -97,6 +100,17 @@ MetalPassState MetalGetPassState();
 MetalApi::RenderCommandEncoder* MetalCurrentEncoder();
 const ActiveRenderTargetsMetal& MetalActiveTargets();
 
+// The shell's interface device while a Metal device lives; none otherwise.
+MetalApi::Device* MetalGetDevice();
+class GfxDeviceMetal;
+// The Metal device while one lives; none otherwise.
+GfxDeviceMetal* MetalCurrentDevice();
+
+// Uploads one level (or one slice of a 3D level at `z`) of `format` data into `texture`,
+// converting it to `targetFormat` first when they differ.
+void UploadTextureLevelMetal(const uint8_t* data, int32_t format, int32_t width, int32_t height,
+                             MetalApi::Texture* texture, int32_t targetFormat, int32_t level, int32_t slice, int32_t z);
+
 // The texture format a read-back of pixels of that interface format arrives in.
 int32_t ReadbackFormatFor(MetalApi::PixelFormat format);
 
@@ -164,19 +178,23 @@ public:
 
     void GetScissorRect(int32_t rect[4]) const override;
 
-    TextureCombiners* CreateTextureCombiners(int32_t, const Prismark::TextureStageDesc*, const Prismark::PropertySheet*,
-                                             bool, bool) override
-    {
-        return nullptr;
-    }
+    // Never none on this device: it keeps the stage count and the pass's stage descriptions.
+    TextureCombiners* CreateTextureCombiners(int32_t stageCount, const Prismark::TextureStageDesc* stages,
+                                             const Prismark::PropertySheet* sheet, bool hasVertexColor,
+                                             bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override;
 
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override { combiners = nullptr; }
-
-    void SetTexture(int32_t, int32_t, int32_t, TextureID, int32_t, float) override {}
-
-    void SetTextureParams(TextureID, int32_t, int32_t, int32_t, int32_t, bool, int32_t) override {}
-
-    void ApplyShaderProperties(const ShaderPropertyValues&) override {}
+    // Binds when the id differs from the one recorded for (type, unit); the mip bias is not used.
+    void SetTexture(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture, int32_t dimension,
+                    float mipBias) override;
+    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisoLevel,
+                          bool hasMipMap, int32_t colorSpace) override;
+    void ApplyShaderProperties(const ShaderPropertyValues& values) override;
+    // False (nothing bound) when the id has no entry; shader types other than 1 and 2 bind nothing.
+    bool BindTextureMetal(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture);
+    void RegisterNativeTexture(TextureID texture, uint64_t native) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
 
     bool IsShaderActive(int32_t shaderType) const override;
     void DestroySubProgram(Prismark::SubProgram* subProgram) override;
@@ -187,22 +205,19 @@ public:
     void SetLight(int32_t light, const GfxLight& data) override;
     void SetAmbient(const float ambient[4]) override;
 
-    RenderSurfaceRef CreateRenderColorSurface(TextureID, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                              uint32_t) override
-    {
-        return nullptr;
-    }
-
-    RenderSurfaceRef CreateRenderDepthSurface(TextureID, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) override
-    {
-        return nullptr;
-    }
-
-    void DestroyRenderSurface(RenderSurfaceRef&) override {}
+    // Samples are clamped to 4; a multisampled colour surface gets a single-sample resolve texture.
+    RenderSurfaceRef CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                              int32_t depth, int32_t dimension, int32_t format,
+                                              uint32_t flags) override;
+    // Depth format 2 adds a Stencil8 texture.
+    RenderSurfaceRef CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                              int32_t dimension, int32_t depthFormat, uint32_t flags) override;
+    // Back-buffer surfaces are left alone.
+    void DestroyRenderSurface(RenderSurfaceRef& surface) override;
 
     void SetRenderTargets(const RenderTargetBinding& binding) override;
 
-    void ResolveColorSurface(RenderSurfaceRef, RenderSurfaceRef) override {}
+    void ResolveColorSurface(RenderSurfaceRef source, RenderSurfaceRef destination) override;
 
     void DiscardContents(RenderSurfaceRef& surface) override;
 
@@ -214,27 +229,19 @@ public:
 
     void SetSurfaceFlags(RenderSurfaceRef, int32_t, int32_t) override {}
 
-    void UploadTexture2D(TextureID, int32_t, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                         int32_t, int32_t) override
-    {
-    }
+    // Uploads refuse data shorter than their levels (and faces or slices) need, with a report,
+    // before touching the texture; an id whose texture differs in shape gets a new one.
+    void UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize, int32_t width,
+                         int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage,
+                         int32_t colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, int32_t dataSize, int32_t mipLevel, int32_t x,
+                                int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace) override;
+    void UploadTextureCube(TextureID texture, const void* data, int32_t dataSize, int32_t faceDataSize, int32_t size,
+                           int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
+    void UploadTexture3D(TextureID texture, const void* data, int32_t dataSize, int32_t width, int32_t height,
+                         int32_t depth, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
 
-    void UploadTextureSubData2D(TextureID, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                int32_t) override
-    {
-    }
-
-    void UploadTextureCube(TextureID, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                           int32_t) override
-    {
-    }
-
-    void UploadTexture3D(TextureID, const void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                         uint32_t) override
-    {
-    }
-
-    void DeleteTexture(TextureID) override {}
+    void DeleteTexture(TextureID texture) override;
 
     bool ShouldRenderFrame() const override { return true; }
 
@@ -256,11 +263,32 @@ public:
     void BeforeDrawCall() override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
 
-    void SetTextureName(TextureID, const char*) override {}
+    void SetTextureName(TextureID texture, const char* name) override;
 
     void SetRenderSurfaceName(RenderSurfaceRef surface, const char* name) override;
 
-    void SetGpuProgramName(GpuProgram*, const char*) override {}
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
+                           uint32_t flags) override;
+    void* BeginWriteIndices(IndexBuffer* buffer, size_t offset, size_t size) override;
+
+    void EndWriteIndices(IndexBuffer*, size_t) override {}
+
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
+                            uint32_t flags) override;
+    void* BeginWriteVertices(VertexBuffer* buffer, size_t offset, size_t size) override;
+
+    void EndWriteVertices(VertexBuffer*, size_t) override {}
+
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ShaderChannelBindings& bindings) override;
 
     int32_t GetCurrentTargetWidth() const override;
     int32_t GetCurrentTargetHeight() const override;
@@ -275,10 +303,15 @@ public:
 
     DynamicVBO* CreateDynamicVBO() override;
 
-    void SetTextureCombinersThreadable(TextureCombiners*, const Prismark::TexEnvBindingValue*, const Matrix4x4f*,
-                                       const Vector4f*) override
-    {
-    }
+    // At most four stages; each stage's texture is bound to the fragment unit of its number.
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const Prismark::TexEnvBindingValue* textures,
+                                       const Matrix4x4f* matrices, const Vector4f* colors) override;
+    // The fixed-function state the generated programs are chosen by.
+    void BuildFixedFunctionKeyMetal(FixedFunctionKeyMetal& key, const ShaderChannelBindings& bindings) const;
+
+    int32_t GetTextureStageCount() const { return m_StageCount; }
+
+    const MetalTextureStage& GetTextureStage(int32_t stage) const { return m_TextureStages[stage]; }
 
     void SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount]) override;
 
@@ -319,6 +352,22 @@ public:
     const FogSettings& GetFogState() const { return m_Fog; }
 
     MetalApi::Buffer* GetMetalDefaultVertexStream() const { return m_MetalDefaultVertexStream; }
+
+    const MetalStateCaches& GetStateCaches() const { return m_StateCaches; }
+
+    // Whether the last draw fed input slot 1 from the colour channel (the fixed-function programs'
+    // per-vertex colour).
+    bool HasVertexColor() const { return m_VertexColorPresent; }
+
+    // The id last bound for (shader type, unit); -1 for none.
+    TextureID GetBoundTexture(int32_t shaderType, int32_t unit) const { return m_BoundTextures[shaderType][unit]; }
+
+    // Whether the current programs' constant block could not be placed (draws are refused).
+    bool IsConstantBlockRefused() const { return m_ConstantBlockRefused; }
+
+    static constexpr int kMaxTextureUnits = 32;
+
+    static constexpr int kMaxMetalStreams = 4;
 
     static constexpr int kMaxLights = 8;
 
@@ -376,4 +425,30 @@ private:
     FogSettings m_Fog;
 
     MetalApi::Buffer* m_MetalDefaultVertexStream = nullptr;
+
+    // Makes the generated programs current and fills their constants; false when they failed.
+    bool ApplyFixedFunctionPrograms(const ShaderChannelBindings& bindings);
+    void BuildPipelineKey(PipelineStateKeyMetal& key, const VertexStreamSource* streams, int32_t streamCount,
+                          const VertexDeclarationMetal& declaration, const ShaderChannelBindings& bindings) const;
+    void ApplyRasterState(MetalApi::RenderCommandEncoder& encoder);
+
+    VertexDeclarationCacheMetal m_Declarations;
+    MetalStateCaches m_StateCaches;
+    MetalApi::RenderPipelineState* m_CurrentPipeline = nullptr;
+    bool m_PipelineSet = false;
+
+    struct StreamBinding
+    {
+        MetalApi::Buffer* buffer = nullptr;
+        size_t offset = 0;
+        bool valid = false;
+    };
+
+    StreamBinding m_StreamBindings[kMaxMetalStreams];
+    bool m_VertexColorPresent = false;
+    TextureID m_BoundTextures[kShaderTypeCount][kMaxTextureUnits];
+    bool m_TexturesDirty = true;
+    bool m_ConstantBlockRefused = false;
+    MetalTextureStage m_TextureStages[kMetalMaxTextureStages];
+    int32_t m_StageCount = 0;
 };

@@ -114,22 +114,6 @@ int UploadLevelSide(int side, int level)
     return std::max(1, side >> level);
 }
 
-// Bytes the first `levels` levels of one face take in the source format, or kImageSizeOverflow.
-uint64_t UploadFaceBytes(TextureFormat format, int width, int height, int depth, int levels)
-{
-    uint64_t total = 0;
-    for (int level = 0; level < levels; ++level)
-    {
-        const uint32_t image = GetImageSize(UploadLevelSide(width, level), UploadLevelSide(height, level), format);
-        if (image == kImageSizeOverflow)
-        {
-            return kImageSizeOverflow;
-        }
-        total += uint64_t(image) * uint64_t(UploadLevelSide(depth, level));
-    }
-    return total;
-}
-
 void UploadReportShortData(size_t dataSize, uint64_t needed)
 {
     char message[192];

@@ -288,3 +288,22 @@ Vector4f GetTextureHDRDecodeValues(int usageMode, bool linearSRGB, float intensi
             return {1.0f, 0.01f, 0.0f, 0.0f};
     }
 }
+
+uint64_t UploadFaceBytes(TextureFormat format, int width, int height, int depth, int levels)
+{
+    const auto side = [](int value, int level)
+    {
+        return std::max(1, value >> level);
+    };
+    uint64_t total = 0;
+    for (int level = 0; level < levels; ++level)
+    {
+        const uint32_t image = GetImageSize(side(width, level), side(height, level), format);
+        if (image == kImageSizeOverflow)
+        {
+            return kImageSizeOverflow;
+        }
+        total += uint64_t(image) * uint64_t(side(depth, level));
+    }
+    return total;
+}

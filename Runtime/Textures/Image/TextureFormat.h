@@ -84,6 +84,9 @@ uint32_t GetImageSize(int width, int height, TextureFormat format);
 int GetMipCount(int width, int height, int depth);
 uint32_t GetMipLevelsSize(int width, int height, TextureFormat format, int levelCount);
 uint32_t GetMipChainSize(int width, int height, TextureFormat format);
+// Bytes the first `levels` levels of one face of an upload take (sides halving to at least 1, the
+// depth too), or kImageSizeOverflow.
+uint64_t UploadFaceBytes(TextureFormat format, int width, int height, int depth, int levels);
 
 // Decode constants of a texture's "_HDR" shader vector for its usage mode.
 Vector4f GetTextureHDRDecodeValues(int usageMode, bool linearSRGB, float intensity);

@@ -1,0 +1,369 @@
+#include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
+
+#include "Runtime/Core/Math/HalfFloat.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Metal/BufferMetalImpl.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/ProgramParamLayout.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace MetalApi;
+
+namespace
+{
+ConstantBufferRingMetal gRing;
+
+constexpr int32_t kBlockAlignment = 64;
+constexpr int32_t kMatrixFloats = 16;
+
+bool IsStage(int32_t stage)
+{
+    return stage >= 0 && stage < 6;
+}
+
+// The first constant buffer's size: the stage region the program's constants live in.
+int32_t StageRegionSize(const ProgramParamLayout& layout)
+{
+    const auto& buffers = layout.GetConstantBuffers();
+    return buffers.empty() ? 0 : std::max(buffers.front().size, 0);
+}
+
+// Whether `bytes` at `offset` stay inside a region of `regionSize` bytes.
+bool FitsRegion(int32_t offset, int32_t bytes, int32_t regionSize)
+{
+    return offset >= 0 && bytes >= 0 && offset <= regionSize && bytes <= regionSize - offset;
+}
+
+int32_t VectorComponents(const ProgramParamLayout::ValueParameter& param)
+{
+    return std::clamp(param.rowCount, 1, 4);
+}
+
+int32_t ParamBytes(const ProgramParamLayout::ValueParameter& param)
+{
+    return param.isMatrix != 0 ? ConstantValueBytesMetal(param.type != 0 ? 3 : 0, kMatrixFloats)
+                               : ConstantValueBytesMetal(param.type, VectorComponents(param));
+}
+} // namespace
+
+ConstantBufferRingMetal& MetalConstantRing()
+{
+    return gRing;
+}
+
+void MetalAdvanceConstantRing()
+{
+    ConstantBufferRingMetal& ring = gRing;
+    ring.current = (ring.current + 1) % kMetalConstantBufferCount;
+    Buffer*& slot = ring.buffers[ring.current];
+    // The processor may still read a buffer last used by a frame newer than the completed one.
+    if (slot == nullptr || ring.frameTags[ring.current] - MetalCompletedFrameIndex() > 0)
+    {
+        Buffer* replacement = CreateMetalBuffer(MetalGetDevice(), nullptr, size_t(kMetalConstantBufferSize));
+        if (replacement != nullptr)
+        {
+            char label[32];
+            std::snprintf(label, sizeof(label), "ConstBuffer_%i", int(ring.frameIndex));
+            replacement->SetLabel(label);
+        }
+        ReleaseAndClear(slot);
+        slot = replacement;
+    }
+    ring.frameTags[ring.current] = ring.frameIndex;
+    ring.contents = slot != nullptr ? static_cast<uint8_t*>(slot->GetContents()) : nullptr;
+    ring.writeOffset = 0;
+}
+
+void MetalBeginConstantFrame(int32_t frameIndex)
+{
+    gRing.frameIndex = frameIndex;
+    MetalAdvanceConstantRing();
+    std::fill(std::begin(gRing.stageOffsets), std::end(gRing.stageOffsets), 0);
+    gRing.blockSize = 0;
+}
+
+void MetalResetConstantBlock()
+{
+    // Steps over the forward copy the last commit left.
+    gRing.writeOffset += gRing.blockSize;
+    gRing.blockSize = 0;
+    std::fill(std::begin(gRing.stageOffsets), std::end(gRing.stageOffsets), 0);
+}
+
+void MetalReserveStageConstants(int32_t stage, int32_t size)
+{
+    if (!IsStage(stage) || size < 0)
+    {
+        return;
+    }
+    gRing.stageOffsets[stage] = gRing.blockSize;
+    gRing.blockSize += size;
+}
+
+void MetalAlignConstantBlock()
+{
+    gRing.blockSize = (gRing.blockSize + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    if (gRing.writeOffset + gRing.blockSize > kMetalConstantBufferSize)
+    {
+        MetalAdvanceConstantRing();
+    }
+}
+
+void MetalBindStageConstants(int32_t stage, RenderCommandEncoder* encoder)
+{
+    Buffer* buffer = gRing.buffers[gRing.current];
+    if (encoder == nullptr || buffer == nullptr || !IsStage(stage))
+    {
+        return;
+    }
+    if (stage == kShaderVertex)
+    {
+        encoder->SetVertexBuffer(buffer, size_t(gRing.writeOffset + gRing.stageOffsets[kShaderVertex]), 0);
+    }
+    else
+    {
+        encoder->SetFragmentBuffer(buffer, size_t(gRing.writeOffset + gRing.stageOffsets[kShaderFragment]), 0);
+    }
+}
+
+void MetalCommitConstantBlock()
+{
+    ConstantBufferRingMetal& ring = gRing;
+    if (ring.blockSize < 1 || ring.contents == nullptr)
+    {
+        return;
+    }
+    const uint8_t* source = ring.contents + ring.writeOffset;
+    ring.writeOffset += ring.blockSize;
+    if (ring.writeOffset + ring.blockSize > kMetalConstantBufferSize)
+    {
+        // The buffer left behind keeps its slot (and the bound block) until the ring comes round.
+        MetalAdvanceConstantRing();
+        if (ring.contents != nullptr)
+        {
+            std::memcpy(ring.contents + ring.writeOffset, source, size_t(ring.blockSize));
+        }
+        return;
+    }
+    std::memmove(ring.contents + ring.writeOffset, source, size_t(ring.blockSize));
+}
+
+void MetalReleaseConstantRing()
+{
+    for (Buffer*& buffer : gRing.buffers)
+    {
+        ReleaseAndClear(buffer);
+    }
+    gRing = ConstantBufferRingMetal{};
+}
+
+uint8_t* MetalStageConstants(int32_t stage)
+{
+    if (gRing.contents == nullptr || !IsStage(stage))
+    {
+        return nullptr;
+    }
+    return gRing.contents + gRing.writeOffset + gRing.stageOffsets[stage];
+}
+
+int32_t ConstantValueBytesMetal(int32_t type, int32_t count)
+{
+    switch (type)
+    {
+        case 2:
+            return count;
+        case 3:
+        case 4:
+            return count * 2;
+        default:
+            return count * 4;
+    }
+}
+
+int32_t WriteConstantValueMetal(uint8_t* destination, int32_t type, const float* components, int32_t count)
+{
+    uint8_t bytes[64];
+    count = std::clamp(count, 0, 16);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float value = components[i];
+        switch (type)
+        {
+            case 1:
+            {
+                const int32_t word = std::isfinite(value) && std::fabs(value) < 2147483520.0f ? int32_t(value) : 0;
+                std::memcpy(bytes + i * 4, &word, 4);
+                break;
+            }
+            case 2:
+                bytes[i] = value != 0.0f ? 1 : 0;
+                break;
+            case 3:
+            {
+                const uint16_t half = GetHalfFloatTable().Convert(value);
+                std::memcpy(bytes + i * 2, &half, 2);
+                break;
+            }
+            case 4:
+            {
+                const int16_t word = std::isfinite(value) && std::fabs(value) < 32768.0f ? int16_t(value) : 0;
+                std::memcpy(bytes + i * 2, &word, 2);
+                break;
+            }
+            default:
+                std::memcpy(bytes + i * 4, &value, 4);
+                break;
+        }
+    }
+    const int32_t size = ConstantValueBytesMetal(type, count);
+    std::memcpy(destination, bytes, size_t(size));
+    return size;
+}
+
+void WriteMatrixParamMetal(uint8_t* destination, int32_t type, const float* matrix)
+{
+    WriteConstantValueMetal(destination, type != 0 ? 3 : 0, matrix, kMatrixFloats);
+}
+
+void WriteVectorParamMetal(uint8_t* destination, int32_t type, int32_t columns, const float* vector)
+{
+    // Bools are stored as int32 words on this path.
+    const int32_t stored = type == 2 ? 1 : type;
+    WriteConstantValueMetal(destination, stored, vector, std::clamp(columns, 1, 4));
+}
+
+void WriteProgramConstantsMetal(const GpuProgramMetal& program, const ProgramParamLayout& layout,
+                                const uint8_t** cursor)
+{
+    uint8_t* region = MetalStageConstants(program.GetShaderType());
+    const int32_t regionSize = StageRegionSize(layout);
+    const auto& buffers = layout.GetConstantBuffers();
+    const BuiltinShaderValues* builtins =
+        MetalCurrentDevice() != nullptr ? &MetalCurrentDevice()->GetBuiltinValues() : nullptr;
+
+    // The packed values follow the layout's order: the main list, then each constant buffer.
+    const auto walk = [&](const std::vector<ProgramParamLayout::ValueParameter>& params, bool written)
+    {
+        for (const ProgramParamLayout::ValueParameter& param : params)
+        {
+            float components[kMatrixFloats] = {};
+            if (cursor != nullptr)
+            {
+                if (param.isMatrix != 0)
+                {
+                    int32_t count = 0;
+                    std::memcpy(&count, *cursor, sizeof(count));
+                    std::memcpy(components, *cursor + 4, sizeof(components));
+                    *cursor += ProgramParamLayout::kMatrixBytes;
+                    (void)count; // always the 16 floats of a matrix
+                }
+                else
+                {
+                    std::memcpy(components, *cursor, 4 * sizeof(float));
+                    *cursor += ProgramParamLayout::kVectorBytes;
+                }
+            }
+            else if (builtins != nullptr)
+            {
+                // Built-in names carry their table in the top two bits and the index below.
+                const uint32_t table = uint32_t(param.nameID) >> 30;
+                const int32_t index = int32_t(uint32_t(param.nameID) & 0x3FFFFFFFu);
+                if (param.isMatrix != 0 && table == 2 && index < BuiltinShaderValues::kMatrixCount)
+                {
+                    std::memcpy(components, builtins->matrices[index].m_Data, sizeof(components));
+                }
+                else if (param.isMatrix == 0 && table == 1 && index < BuiltinShaderValues::kVectorCount)
+                {
+                    std::memcpy(components, &builtins->vectors[index], 4 * sizeof(float));
+                }
+            }
+            if (!written || region == nullptr || !FitsRegion(param.location, ParamBytes(param), regionSize))
+            {
+                continue;
+            }
+            if (param.isMatrix != 0)
+            {
+                WriteMatrixParamMetal(region + param.location, param.type, components);
+            }
+            else
+            {
+                WriteConstantValueMetal(region + param.location, param.type, components, VectorComponents(param));
+            }
+        }
+    };
+    walk(layout.GetValueParams(), false);
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        walk(buffers[i].values, i == 0 && regionSize > 0);
+    }
+}
+
+void ApplyPropertiesToStageMetal(const GpuProgramMetal& program, const ProgramParamLayout& layout,
+                                 const ShaderPropertyValues& properties)
+{
+    GfxDeviceMetal* device = MetalCurrentDevice();
+    uint8_t* region = MetalStageConstants(program.GetShaderType());
+    const int32_t regionSize = StageRegionSize(layout);
+    if (properties.records == nullptr || properties.values == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < properties.recordCount; ++i)
+    {
+        const ShaderPropertyRecord& record = properties.records[i];
+        const int32_t floats = int32_t(record.rows) * int32_t(record.cols) * std::max(record.arraySize, 0);
+        if (record.offset < 0 || floats <= 0 || record.offset > properties.valueCount - floats)
+        {
+            continue;
+        }
+        const float* data = properties.values + record.offset;
+        if (record.textureDimension != 0)
+        {
+            const ProgramParamLayout::TextureParameter* texture =
+                layout.FindTextureParam(record.nameID, record.textureDimension);
+            if (texture != nullptr && device != nullptr)
+            {
+                TextureID id = 0;
+                std::memcpy(&id, data, sizeof(id));
+                device->SetTexture(program.GetShaderType(), texture->unit, texture->samplerIndex, id,
+                                   texture->dimension, 0.0f);
+            }
+            continue;
+        }
+        int32_t buffer = -1;
+        const ProgramParamLayout::ValueParameter* param = layout.FindParam(record.nameID, &buffer);
+        if (param == nullptr || buffer != 0 || region == nullptr)
+        {
+            continue;
+        }
+        if (record.rows == 4 && param->isMatrix != 0 && floats >= kMatrixFloats)
+        {
+            if (FitsRegion(param->location, ParamBytes(*param), regionSize))
+            {
+                WriteMatrixParamMetal(region + param->location, param->type, data);
+            }
+            continue;
+        }
+        if (record.rows == 1 && param->isMatrix == 0)
+        {
+            // A property of fewer than four columns gives its first component and zeros.
+            float vector[4] = {data[0], 0.0f, 0.0f, 0.0f};
+            if (record.cols == 4 && floats >= 4)
+            {
+                std::memcpy(vector, data, sizeof(vector));
+            }
+            const int32_t columns = VectorComponents(*param);
+            const int32_t stored = param->type == 2 ? 1 : param->type;
+            if (FitsRegion(param->location, ConstantValueBytesMetal(stored, columns), regionSize))
+            {
+                WriteVectorParamMetal(region + param->location, param->type, columns, vector);
+            }
+        }
+    }
+}

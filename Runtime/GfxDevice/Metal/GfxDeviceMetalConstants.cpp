@@ -1,0 +1,242 @@
+// The Metal device's programs, constants and textures: the constant block of each draw, the
+// built-in matrices written into every stage's region, and the textures with their samplers.
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
+#include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/Metal/MetalTextureEntry.h"
+#include "Runtime/GfxDevice/ProgramParamLayout.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace MetalApi;
+
+namespace
+{
+constexpr int32_t kFirstProgramStage = kShaderVertex;
+
+int32_t RegionSize(const ProgramParamLayout& layout)
+{
+    const auto& buffers = layout.GetConstantBuffers();
+    return buffers.empty() ? 0 : std::max(buffers.front().size, 0);
+}
+
+Matrix4x4f AffineInverse(const Matrix4x4f& matrix)
+{
+    Matrix4x4f inverse;
+    if (!InvertMatrix4x4Affine(matrix, inverse))
+    {
+        inverse.SetIdentity();
+    }
+    return inverse;
+}
+
+Matrix4x4f Transposed(Matrix4x4f matrix)
+{
+    matrix.Transpose();
+    return matrix;
+}
+
+// The upper 3 x 3 of `matrix`, inverted and transposed, in a 4 x 4 with no translation.
+Matrix4x4f NormalMatrix(const Matrix4x4f& matrix)
+{
+    Matrix4x4f upper = matrix;
+    upper.m_Data[3] = upper.m_Data[7] = upper.m_Data[11] = 0.0f;
+    upper.m_Data[12] = upper.m_Data[13] = upper.m_Data[14] = 0.0f;
+    upper.m_Data[15] = 1.0f;
+    return Transposed(AffineInverse(upper));
+}
+} // namespace
+
+void GfxDeviceMetal::SetShadersThreadable(const ShaderStageBinding stages[kShaderTypeCount])
+{
+    MetalEnsureRenderPass();
+    for (int i = 0; i < kShaderTypeCount; ++i)
+    {
+        m_Stages[i] = stages[i];
+    }
+    int32_t total = 0;
+    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
+    {
+        if (m_Stages[type].program != nullptr && m_Stages[type].parameters != nullptr)
+        {
+            total += RegionSize(*m_Stages[type].parameters);
+        }
+    }
+    // A block larger than one ring buffer cannot be placed: refuse the draws, leave the ring alone.
+    if (total > kMetalConstantBufferSize)
+    {
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "Metal: a constant block of %d bytes does not fit a %d-byte constant buffer; the draw is refused",
+                      int(total), int(kMetalConstantBufferSize));
+        ErrorString(message);
+        m_ConstantBlockRefused = true;
+        return;
+    }
+    m_ConstantBlockRefused = false;
+    MetalResetConstantBlock();
+    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
+    {
+        const ShaderStageBinding& stage = m_Stages[type];
+        if (stage.program != nullptr && stage.parameters != nullptr && !stage.parameters->GetConstantBuffers().empty())
+        {
+            MetalReserveStageConstants(type, RegionSize(*stage.parameters));
+        }
+    }
+    MetalAlignConstantBlock();
+    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
+    {
+        const ShaderStageBinding& stage = m_Stages[type];
+        if (stage.program != nullptr && stage.parameters != nullptr)
+        {
+            stage.program->ApplyGpuProgram(*stage.parameters, stage.values);
+        }
+    }
+}
+
+void GfxDeviceMetal::BeforeDrawCall()
+{
+    if (m_ConstantBlockRefused)
+    {
+        return;
+    }
+    const Matrix4x4f& worldView = GetWorldViewMatrix();
+    MetalEnsureRenderPass();
+
+    Matrix4x4f mvp = m_DeviceProjection;
+    mvp *= worldView;
+    const Matrix4x4f invWorldView = AffineInverse(worldView);
+    const Matrix4x4f matrices[BuiltinMatrixParams::kCount] = {
+        mvp,
+        worldView,
+        m_World,
+        AffineInverse(m_World),
+        Transposed(worldView),
+        Transposed(invWorldView),
+        NormalMatrix(worldView),
+    };
+    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
+    {
+        const ShaderStageBinding& stage = m_Stages[type];
+        if (stage.program == nullptr || stage.parameters == nullptr)
+        {
+            continue;
+        }
+        const BuiltinMatrixParams& slots = stage.parameters->GetBuiltinMatrixParams();
+        m_BuiltinMatrixParams[type] = &slots;
+        uint8_t* region = MetalStageConstants(type);
+        const int32_t regionSize = RegionSize(*stage.parameters);
+        for (int i = 0; i < BuiltinMatrixParams::kCount && region != nullptr; ++i)
+        {
+            const BuiltinMatrixParam& slot = slots.slots[i];
+            const int32_t bytes = ConstantValueBytesMetal(slot.valueType != 0 ? 3 : 0, 16);
+            // -1: the program does not read this matrix; a slot past the region is dropped.
+            if (slot.location < 0 || slot.location > regionSize - bytes)
+            {
+                continue;
+            }
+            WriteMatrixParamMetal(region + slot.location, slot.valueType, matrices[i].m_Data);
+        }
+        MetalBindStageConstants(type, MetalCurrentEncoder());
+    }
+    MetalCommitConstantBlock();
+}
+
+void GfxDeviceMetal::ApplyShaderProperties(const ShaderPropertyValues& values)
+{
+    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
+    {
+        const ShaderStageBinding& stage = m_Stages[type];
+        if (stage.program != nullptr && stage.parameters != nullptr)
+        {
+            ApplyPropertiesToStageMetal(static_cast<const GpuProgramMetal&>(*stage.program), *stage.parameters, values);
+        }
+    }
+}
+
+// ---- textures ----
+
+void GfxDeviceMetal::SetTexture(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture, int32_t,
+                                float)
+{
+    if (shaderType < 0 || shaderType >= kShaderTypeCount || unit < 0 || unit >= kMaxTextureUnits)
+    {
+        return;
+    }
+    if (m_BoundTextures[shaderType][unit] == texture)
+    {
+        return;
+    }
+    // An id without a texture yet is not recorded, so the next call binds it once it has one.
+    if (BindTextureMetal(shaderType, unit, samplerUnit, texture))
+    {
+        m_BoundTextures[shaderType][unit] = texture;
+    }
+}
+
+bool GfxDeviceMetal::BindTextureMetal(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture)
+{
+    MetalTextureEntry* entry = MetalTextureEntryForID(texture);
+    if (entry == nullptr)
+    {
+        return false;
+    }
+    RenderCommandEncoder* encoder = MetalCurrentEncoder();
+    if (encoder == nullptr)
+    {
+        // No pass is open: the recorded ids are bound on the next draw's encoder.
+        m_TexturesDirty = true;
+        return true;
+    }
+    SamplerState* sampler = GetSamplerStateMetal(MetalGetDevice(), m_StateCaches, entry->sampling);
+    const uint32_t samplerIndex = uint32_t(std::clamp(samplerUnit, 0, kMaxTextureUnits - 1));
+    if (shaderType == kShaderFragment)
+    {
+        encoder->SetFragmentTexture(entry->texture, uint32_t(unit));
+        encoder->SetFragmentSamplerState(sampler, samplerIndex);
+    }
+    else if (shaderType == kShaderVertex)
+    {
+        encoder->SetVertexTexture(entry->texture, uint32_t(unit));
+        encoder->SetVertexSamplerState(sampler, samplerIndex);
+    }
+    return true;
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID texture, int32_t, int32_t filter, int32_t wrap, int32_t anisoLevel,
+                                      bool hasMipMap, int32_t)
+{
+    SetMetalSamplerParams(texture, filter, wrap, anisoLevel, hasMipMap);
+}
+
+void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, uint64_t native)
+{
+    RegisterMetalTexture(texture, reinterpret_cast<Texture*>(uintptr_t(native)));
+}
+
+void GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
+{
+    UnregisterMetalTexture(texture);
+}
+
+void GfxDeviceMetal::DeleteTexture(TextureID texture)
+{
+    UnregisterMetalTexture(texture);
+}
+
+void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
+{
+    return MetalTextureForID(texture);
+}
+
+void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
+{
+    Texture* metal = MetalTextureForID(texture);
+    if (metal != nullptr && name != nullptr)
+    {
+        metal->SetLabel(name);
+    }
+}
