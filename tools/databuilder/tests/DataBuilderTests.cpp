@@ -165,12 +165,12 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                 {
                     names.emplace_back(entry.second.c_str());
                 }
-                EXPECT_EQ(names, (std::vector<std::string>{
-                                     "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
-                                     "Hidden/Internal-PrePassCollectShadows", "Hidden/BlitCopy",
-                                     "Hidden/Internal-Clear", "Hidden/Internal-GUITextureClip",
-                                     "Hidden/Internal-GUITextureClipText", "GUI/Text Shader", "Sprites/Default",
-                                     "UI/Default", "UI/Default Font"}));
+                EXPECT_EQ(names,
+                          (std::vector<std::string>{"Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
+                                                    "Hidden/Internal-PrePassCollectShadows", "Hidden/BlitCopy",
+                                                    "Hidden/Internal-Clear", "Hidden/Internal-GUITextureClip",
+                                                    "Hidden/Internal-GUITextureClipText", "GUI/Text Shader",
+                                                    "Sprites/Default", "UI/Default", "UI/Default Font"}));
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
