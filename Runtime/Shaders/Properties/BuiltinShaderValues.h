@@ -21,6 +21,9 @@ enum BuiltinMatrixIndex : int
     kBuiltinMatrixView = 0,
     kBuiltinMatrixProjection = 1,
     kBuiltinMatrixLightmap = 9,
+    kBuiltinMatrixProjector = 10,
+    kBuiltinMatrixProjectorDistance = 11,
+    kBuiltinMatrixProjectorClip = 12,
     kBuiltinMatrixGUIClipTexture = 13,
 };
 

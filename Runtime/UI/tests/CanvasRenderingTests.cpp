@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
@@ -6,12 +7,16 @@
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/SceneNode.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/tests/RuntimeShaderTestBuilder.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/DefaultCanvasMaterials.h"
 #include "Runtime/UI/tests/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -93,6 +98,52 @@ TEST_F(CanvasSubmission, TheOverlayPassDrawsOverlayCanvasesThemselves)
     const size_t sceneBefore = scene->GetCount();
     GetPlayerLoopHooks().canvasWorldPass();
     EXPECT_EQ(scene->GetCount(), sceneBefore) << "overlay canvases are no one-frame renderers";
+    TearDown();
+}
+} // namespace
+
+namespace
+{
+using CanvasTest::CanvasScene;
+
+using DefaultCanvasMaterial = CanvasScene;
+
+TEST_F(DefaultCanvasMaterial, IsMadeOnceFromTheShaderOfItsNameAndAgainWhenDestroyed)
+{
+    ShaderTestBuilder::ShaderTestDevice device;
+    GameManager* previous = GetManagerBySlot(kScriptMapperSlot);
+    auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kScriptMapperSlot, mapper);
+    EXPECT_EQ(UI::GetDefaultCanvasMaterial(), nullptr) << "no shader of that name yet";
+
+    Material& image = MakeShaderMaterial("Shader \"UI/Default\" { SubShader { Pass { } } }");
+    Material& text = MakeShaderMaterial("Shader \"UI/Default Font\" { SubShader { Pass { } } }");
+    mapper->AddShader(image.GetShader()->GetInstanceID(), EngineString("UI/Default"));
+    mapper->AddShader(text.GetShader()->GetInstanceID(), EngineString("UI/Default Font"));
+
+    Material* first = UI::GetDefaultCanvasMaterial();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(UI::GetDefaultCanvasMaterial(), first);
+    EXPECT_EQ(first->GetShader(), image.GetShader());
+    EXPECT_EQ(std::string(first->GetName()), "Default UI Material");
+    EXPECT_EQ(int(first->GetHideFlags()), 61);
+    Material* textMaterial = UI::GetDefaultCanvasTextMaterial();
+    ASSERT_NE(textMaterial, nullptr);
+    EXPECT_EQ(textMaterial->GetShader(), text.GetShader());
+    EXPECT_EQ(std::string(textMaterial->GetName()), "Default Text Material");
+
+    // A kept material destroyed from outside is made again, never handed out dangling.
+    DestroyObjectChecked(first, true);
+    Material* again = UI::GetDefaultCanvasMaterial();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetShader(), image.GetShader());
+    EXPECT_EQ(UI::GetDefaultCanvasMaterial(), again);
+
+    DestroyObjectChecked(again, true);
+    DestroyObjectChecked(textMaterial, true);
+    SetManagerBySlot(kScriptMapperSlot, previous);
+    DestroyObjectChecked(mapper, true);
+    // The shaders go while the device that made their combiners is still there.
     TearDown();
 }
 } // namespace

@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -447,46 +448,65 @@ protected:
 } // namespace
 
 // A render texture filled with a pattern, copied through the copy shader into another and read back.
+// A source whose vertical texel size is negative holds its rows upside down, so the copy turns it
+// upright.
 TEST_F(ScriptGraphicsOnMesa, BlitCopiesTheSourcePixelsExactly)
 {
     m_Scene->AddCopyShader();
-    VorlaEngine::RenderTexture* source = m_Scene->NewRenderTexture(8);
-    VorlaEngine::RenderTexture* target = m_Scene->NewRenderTexture(8);
-    ASSERT_TRUE(target->Create());
-    ASSERT_TRUE(source->Create());
-    RenderTexture* nativeSource = GraphicsScene::Native<RenderTexture>(source);
-    nativeSource->SetFilterMode(0);
-    nativeSource->ApplySettings();
-    RenderTexture::SetActive(nativeSource);
-    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    m_Gles->Clear(kClearColor, blue, 1.0f, 0);
-    const int32_t corner[4] = {0, 0, 4, 4};
-    m_Gles->SetScissorRect(corner);
-    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    m_Gles->Clear(kClearColor, red, 1.0f, 0);
-    m_Gles->DisableScissor();
 
-    // The target starts green, so what it holds afterwards was drawn by the blit.
-    RenderTexture::SetActive(GraphicsScene::Native<RenderTexture>(target));
-    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    m_Gles->Clear(kClearColor, green, 1.0f, 0);
-    const std::string reports = CaptureReports([&] { Graphics::Blit(source, target); });
-    EXPECT_EQ(RenderTexture::GetActive(), GraphicsScene::Native<RenderTexture>(target)) << reports;
-
-    auto* read =
-        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
-    VorlaEngine::Texture2D::Construct(read, 8, 8, VorlaEngine::TextureFormat::ARGB32, false);
-    m_Scene->made.push_back(read);
-    CaptureReports([&] { read->ReadPixels(VorlaEngine::Rect(0.0f, 0.0f, 8.0f, 8.0f), 0, 0, false); });
-    const uint8_t* data = GraphicsScene::Native<Texture2D>(read)->GetPixelStore()->GetData();
-    for (int y = 0; y < 8; ++y)
+    const struct
     {
-        for (int x = 0; x < 8; ++x)
+        const char* name;
+        bool flipped;
+    } cases[] = {{"upright source", false}, {"flipped source", true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VorlaEngine::RenderTexture* source = m_Scene->NewRenderTexture(8);
+        VorlaEngine::RenderTexture* target = m_Scene->NewRenderTexture(8);
+        ASSERT_TRUE(target->Create());
+        ASSERT_TRUE(source->Create());
+        RenderTexture* nativeSource = GraphicsScene::Native<RenderTexture>(source);
+        nativeSource->SetFilterMode(0);
+        nativeSource->ApplySettings();
+        if (c.flipped)
         {
-            const uint8_t* pixel = data + (y * 8 + x) * 4;
-            const std::vector<uint8_t> expected =
-                x < 4 && y < 4 ? std::vector<uint8_t>{255, 255, 0, 0} : std::vector<uint8_t>{255, 0, 0, 255};
-            ASSERT_EQ(std::vector<uint8_t>(pixel, pixel + 4), expected) << x << ", " << y << "\n" << reports;
+            nativeSource->SetTexelSize(nativeSource->GetTexelSizeX(), -std::fabs(nativeSource->GetTexelSizeY()));
+        }
+        // Red in the stored lower left quarter, blue elsewhere.
+        RenderTexture::SetActive(nativeSource);
+        const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        m_Gles->Clear(kClearColor, blue, 1.0f, 0);
+        const int32_t corner[4] = {0, 0, 4, 4};
+        m_Gles->SetScissorRect(corner);
+        const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        m_Gles->Clear(kClearColor, red, 1.0f, 0);
+        m_Gles->DisableScissor();
+
+        // The target starts green, so what it holds afterwards was drawn by the blit.
+        RenderTexture::SetActive(GraphicsScene::Native<RenderTexture>(target));
+        const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        m_Gles->Clear(kClearColor, green, 1.0f, 0);
+        const std::string reports = CaptureReports([&] { Graphics::Blit(source, target); });
+        EXPECT_EQ(RenderTexture::GetActive(), GraphicsScene::Native<RenderTexture>(target)) << reports;
+
+        auto* read =
+            reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+        VorlaEngine::Texture2D::Construct(read, 8, 8, VorlaEngine::TextureFormat::ARGB32, false);
+        m_Scene->made.push_back(read);
+        CaptureReports([&] { read->ReadPixels(VorlaEngine::Rect(0.0f, 0.0f, 8.0f, 8.0f), 0, 0, false); });
+        const uint8_t* data = GraphicsScene::Native<Texture2D>(read)->GetPixelStore()->GetData();
+        for (int y = 0; y < 8; ++y)
+        {
+            for (int x = 0; x < 8; ++x)
+            {
+                const uint8_t* pixel = data + (y * 8 + x) * 4;
+                const bool redCorner = x < 4 && (c.flipped ? y >= 4 : y < 4);
+                const std::vector<uint8_t> expected =
+                    redCorner ? std::vector<uint8_t>{255, 255, 0, 0} : std::vector<uint8_t>{255, 0, 0, 255};
+                ASSERT_EQ(std::vector<uint8_t>(pixel, pixel + 4), expected) << x << ", " << y << "\n" << reports;
+            }
         }
     }
 }

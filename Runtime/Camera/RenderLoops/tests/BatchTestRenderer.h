@@ -35,7 +35,7 @@ public:
         batches.emplace_back(objects, objects + count);
     }
 
-    int32_t GetLayer() const override { return 0; }
+    int32_t GetLayer() const override { return layer; }
 
     int32_t GetMaterialCount() const override { return int32_t(materials.size()); }
 
@@ -63,6 +63,7 @@ public:
     }
 
     std::vector<int32_t> materials;
+    int32_t layer = 0;
     float sortingFudge = 0.0f;
     int32_t staticBatchMeshID = 0;
     std::vector<std::vector<BatchRenderObject>> batches;
