@@ -24,6 +24,9 @@
 // registered in any order, since types are resolved when the runtime completes the classes.
 namespace Managed
 {
+// The image the class library's own classes register under.
+inline constexpr const char* kCorlib = "mscorlib.dll";
+
 // Stand-ins naming System.ValueType and System.Enum, the implicit parents of value types and enums.
 struct ValueTypeTag
 {

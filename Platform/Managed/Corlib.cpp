@@ -48,7 +48,6 @@ void GCSuppressFinalize(Object* object)
 
 Object** g_UnattachedException = nullptr;
 
-constexpr const char* kCorlib = "mscorlib.dll";
 
 // System.Attribute's constructor, which every attribute constructor runs first: nothing to set.
 void AttributeConstruct(AttributeObject*) {}

@@ -16,7 +16,6 @@ namespace Managed
 {
 namespace
 {
-constexpr const char* kCorlib = "mscorlib.dll";
 constexpr size_t kMaxQualifiedNameLength = 1024;
 constexpr size_t kMaxValueArgumentSize = 256;
 

@@ -22,7 +22,6 @@ namespace Managed
 {
 namespace
 {
-constexpr const char* kCorlib = "mscorlib.dll";
 // A value type's field offsets count from its boxed form's start, past the object header.
 constexpr ptrdiff_t kValueFieldBase = 16;
 constexpr const char* kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
