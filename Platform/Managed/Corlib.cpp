@@ -48,7 +48,6 @@ void GCSuppressFinalize(Object* object)
 
 Object** g_UnattachedException = nullptr;
 
-
 // System.Attribute's constructor, which every attribute constructor runs first: nothing to set.
 void AttributeConstruct(AttributeObject*) {}
 
