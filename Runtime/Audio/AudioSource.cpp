@@ -57,7 +57,7 @@ std::unordered_set<AudioSource*>& LiveSources()
 
 void HandleSourceDidAddComponent(Object* receiver, int32_t, MessageData&)
 {
-    static_cast<AudioSource*>(receiver)->ApplyParameters();
+    static_cast<AudioSource*>(receiver)->ApplyFilterDSPs();
 }
 
 // The curve's single key value, or its value at `r` clamped to its key times; 0 without keys.
