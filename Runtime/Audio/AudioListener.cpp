@@ -19,6 +19,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 // clang-format off
@@ -43,6 +44,14 @@ Vector3f NormalisedOrZero(const Vector3f& v)
         return Vector3f(0.0f, 0.0f, 0.0f);
     }
     return Vector3f(v.x / length, v.y / length, v.z / length);
+}
+
+// Every listener alive: the kit's shutdown releases the filter units of disabled listeners too.
+// Main thread only.
+std::unordered_set<AudioListener*>& LiveListeners()
+{
+    static std::unordered_set<AudioListener*> listeners;
+    return listeners;
 }
 
 void ForEachListener(void (*f)(AudioListener&))
@@ -80,10 +89,12 @@ template void AudioListener::Transfer(RemapTransfer&);
 AudioListener::AudioListener(MemLabelIdentifier label)
     : AudioBehaviour(label)
 {
+    LiveListeners().insert(this);
 }
 
 AudioListener::~AudioListener()
 {
+    LiveListeners().erase(this);
     listNode.Unlink();
 }
 
@@ -216,6 +227,9 @@ void RegisterAudioListenerClasses()
     };
     steps.releaseListenerFilters = []
     {
-        ForEachListener([](AudioListener& l) { AudioListener::ReleaseFilterDSPs(l); });
+        for (AudioListener* listener : LiveListeners())
+        {
+            AudioListener::ReleaseFilterDSPs(*listener);
+        }
     };
 }

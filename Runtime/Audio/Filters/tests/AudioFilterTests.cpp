@@ -630,6 +630,16 @@ TEST_F(FilterFixture, ZoneInitPutsTheKitReverbUnitUnderTheTargetAndAKitRestartRe
     bool active = false;
     zone.GetKitReverb()->getActive(&active);
     EXPECT_TRUE(active);
+
+    // A disabled zone keeps its reverb, which no list holds: the restart still releases it, and
+    // enabling makes a fresh one.
+    zone.SetEnabled(false);
+    manager->ResetSoundSystem();
+    EXPECT_EQ(zone.GetKitReverb(), nullptr);
+    zone.SetEnabled(true);
+    ASSERT_NE(zone.GetKitReverb(), nullptr);
+    zone.GetKitReverb()->getActive(&active);
+    EXPECT_TRUE(active);
 }
 
 TEST(AnimationCurveRecord, ThreeKeysRoundTripAndAResourceImageReadEqualsAStreamRead)
