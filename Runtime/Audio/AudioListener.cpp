@@ -14,12 +14,13 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
-#include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 // clang-format off
 const char* const kScriptFilterSharedWarning = "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated separately, the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a time. In this case it was attached to the AudioListener first, so it remains connected to this.";
@@ -45,6 +46,14 @@ Vector3f NormalisedOrZero(const Vector3f& v)
     return Vector3f(v.x / length, v.y / length, v.z / length);
 }
 
+// Every listener alive: the kit's shutdown releases the filter units of disabled listeners too.
+// Main thread only.
+std::unordered_set<AudioListener*>& LiveListeners()
+{
+    static std::unordered_set<AudioListener*> listeners;
+    return listeners;
+}
+
 void ForEachListener(void (*f)(AudioListener&))
 {
     if (AudioManager* manager = GetAudioManager())
@@ -53,16 +62,6 @@ void ForEachListener(void (*f)(AudioListener&))
     }
 }
 } // namespace
-
-void* GetScriptFilterDSPOf(Vorla::Component& component, bool create)
-{
-    if (!component.IsDerivedFrom(MonoBehaviour::kClassID))
-    {
-        return nullptr;
-    }
-    auto& behaviour = static_cast<MonoBehaviour&>(component);
-    return create ? behaviour.GetOrCreateAudioCustomFilterDSP() : behaviour.GetAudioCustomFilterDSP();
-}
 
 template <class TransferT>
 void AudioBehaviour::Transfer(TransferT& transfer)
@@ -90,10 +89,12 @@ template void AudioListener::Transfer(RemapTransfer&);
 AudioListener::AudioListener(MemLabelIdentifier label)
     : AudioBehaviour(label)
 {
+    LiveListeners().insert(this);
 }
 
 AudioListener::~AudioListener()
 {
+    LiveListeners().erase(this);
     listNode.Unlink();
 }
 
@@ -186,26 +187,10 @@ void AudioListener::ApplyFilters()
     {
         return;
     }
-    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    std::vector<VorlaMix::DSP*> units;
+    GetFilterUnitsOf(*gameObject, true, units);
+    for (VorlaMix::DSP* dsp : units)
     {
-        Vorla::Component* component = gameObject->GetComponentAtIndex(i);
-        if (component == nullptr)
-        {
-            continue;
-        }
-        VorlaMix::DSP* dsp = nullptr;
-        if (component->IsDerivedFrom(AudioFilter::kClassID))
-        {
-            dsp = static_cast<AudioFilter*>(component)->GetDSP();
-        }
-        else
-        {
-            dsp = static_cast<VorlaMix::DSP*>(GetScriptFilterDSPOf(*component, true));
-        }
-        if (dsp == nullptr)
-        {
-            continue;
-        }
         if (AudioCustomFilter* filter = FindCustomFilterOfDSP(dsp))
         {
             if (filter->m_PlayingSource != nullptr)
@@ -223,29 +208,9 @@ void AudioListener::ApplyFilters()
 
 void AudioListener::ReleaseFilterDSPs(const AudioListener& listener)
 {
-    Vorla::GameObject* gameObject = listener.GetGameObjectPtr();
-    if (gameObject == nullptr)
+    if (Vorla::GameObject* gameObject = listener.GetGameObjectPtr())
     {
-        return;
-    }
-    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        Vorla::Component* component = gameObject->GetComponentAtIndex(i);
-        if (component == nullptr)
-        {
-            continue;
-        }
-        if (component->IsDerivedFrom(AudioFilter::kClassID))
-        {
-            static_cast<AudioFilter*>(component)->ReleaseDSP();
-        }
-        else if (void* dsp = GetScriptFilterDSPOf(*component, false))
-        {
-            if (AudioCustomFilter* filter = FindCustomFilterOfDSP(static_cast<VorlaMix::DSP*>(dsp)))
-            {
-                filter->Cleanup();
-            }
-        }
+        ReleaseFilterUnitsOf(*gameObject);
     }
 }
 
@@ -262,6 +227,9 @@ void RegisterAudioListenerClasses()
     };
     steps.releaseListenerFilters = []
     {
-        ForEachListener([](AudioListener& l) { AudioListener::ReleaseFilterDSPs(l); });
+        for (AudioListener* listener : LiveListeners())
+        {
+            AudioListener::ReleaseFilterDSPs(*listener);
+        }
     };
 }

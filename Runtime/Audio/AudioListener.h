@@ -90,8 +90,4 @@ private:
 // Reports a script unit kept by the other owner; shared by the listener and the source.
 extern const char* const kScriptFilterSharedWarning;
 
-// The script unit behind a kit unit, or null; the component's unit for a script behaviour.
-class AudioCustomFilter;
-void* GetScriptFilterDSPOf(Vorla::Component& component, bool create);
-
 void RegisterAudioListenerClasses();

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/IPhysics.h"
@@ -56,7 +57,7 @@ std::unordered_set<AudioSource*>& LiveSources()
 
 void HandleSourceDidAddComponent(Object* receiver, int32_t, MessageData&)
 {
-    static_cast<AudioSource*>(receiver)->ApplyParameters();
+    static_cast<AudioSource*>(receiver)->ApplyFilterDSPs();
 }
 
 // The curve's single key value, or its value at `r` clamped to its key times; 0 without keys.
@@ -110,6 +111,7 @@ public:
 
     ~SoundChannelStopList()
     {
+        CheckMainThread("SoundChannelStopList::~SoundChannelStopList()");
         for (SoundChannel& channel : m_Channels)
         {
             if (channel.IsValid())
@@ -456,25 +458,7 @@ void AudioSource::ReleaseChannelGroups()
     Stop(true);
     if (Vorla::GameObject* gameObject = GetGameObjectPtr())
     {
-        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-        {
-            Vorla::Component* component = gameObject->GetComponentAtIndex(i);
-            if (component == nullptr)
-            {
-                continue;
-            }
-            if (component->IsDerivedFrom(AudioFilter::kClassID))
-            {
-                static_cast<AudioFilter*>(component)->ReleaseDSP();
-            }
-            else if (void* dsp = GetScriptFilterDSPOf(*component, false))
-            {
-                if (AudioCustomFilter* filter = FindCustomFilterOfDSP(static_cast<VorlaMix::DSP*>(dsp)))
-                {
-                    filter->Cleanup();
-                }
-            }
-        }
+        ReleaseFilterUnitsOf(*gameObject);
     }
     if (m_dryGroup != nullptr)
     {
@@ -578,32 +562,7 @@ void AudioSource::AssignChannelGroups()
 bool AudioSource::GetFilterDSPs(bool create, std::vector<VorlaMix::DSP*>& dsps) const
 {
     Vorla::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
-    {
-        return false;
-    }
-    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        Vorla::Component* component = gameObject->GetComponentAtIndex(i);
-        if (component == nullptr)
-        {
-            continue;
-        }
-        VorlaMix::DSP* dsp = nullptr;
-        if (component->IsDerivedFrom(AudioFilter::kClassID))
-        {
-            dsp = static_cast<AudioFilter*>(component)->GetDSP();
-        }
-        else
-        {
-            dsp = static_cast<VorlaMix::DSP*>(GetScriptFilterDSPOf(*component, create));
-        }
-        if (dsp != nullptr)
-        {
-            dsps.push_back(dsp);
-        }
-    }
-    return !dsps.empty();
+    return gameObject != nullptr && GetFilterUnitsOf(*gameObject, create, dsps);
 }
 
 void AudioSource::ApplyFilterDSPs()

@@ -165,6 +165,8 @@ public:
     // Routing, then every setting, to every live channel.
     void ApplyParameters();
     void AssignChannelGroups();
+    // The object's filter units, except the one the source plays, at the head of the wet group.
+    void ApplyFilterDSPs();
     // The 3D update of one channel with the source's position and velocity; false for a channel
     // the kit no longer knows.
     bool Update3DAttributes(const SoundChannel& channel, const Vector3f& position, const Vector3f& velocity);
@@ -196,7 +198,6 @@ protected:
 private:
     void CreateChannelGroups();
     bool GetFilterDSPs(bool create, std::vector<VorlaMix::DSP*>& dsps) const;
-    void ApplyFilterDSPs();
     bool IsActiveAndEnabled() const;
     bool StartScriptFilterChannel();
     template <class F>

@@ -20,6 +20,7 @@ namespace
 constexpr const char* kCustomFilterSourcePath = "Runtime/Audio/Filters/AudioCustomFilter";
 constexpr const char* kCreateCallText = "GetAudioManager().GetVorlaMixSystem()->createDSP(&dspdesc, &m_DSP)";
 constexpr const char* kReleaseCallText = "m_DSP->release()";
+constexpr const char* kUserDataCallText = "dsp->getUserData((void**)&filter)";
 
 std::atomic<StopSourcePlayingFilterFunction> g_StopSource{nullptr};
 
@@ -116,8 +117,19 @@ void AudioCustomFilter::SyncEnabledState()
 
 void AudioCustomFilter::SaveBypassState()
 {
+    if (m_DSP == nullptr)
+    {
+        return;
+    }
+    void* userData = nullptr;
+    if (CheckKitCall(m_DSP->getUserData(&userData), kCustomFilterSourcePath, __LINE__, kUserDataCallText) !=
+            VORLAMIX_OK ||
+        userData != this)
+    {
+        return;
+    }
     bool bypass = false;
-    if (m_DSP != nullptr && m_DSP->getBypass(&bypass) == VORLAMIX_OK)
+    if (m_DSP->getBypass(&bypass) == VORLAMIX_OK)
     {
         m_SavedBypassState = bypass;
     }
@@ -131,7 +143,9 @@ void AudioCustomFilter::RestoreBypassState()
         return;
     }
     void* userData = nullptr;
-    const bool known = dsp->getUserData(&userData) == VORLAMIX_OK && userData == this;
+    const bool known = CheckKitCall(dsp->getUserData(&userData), kCustomFilterSourcePath, __LINE__,
+                                    kUserDataCallText) == VORLAMIX_OK &&
+                       userData == this;
     dsp->setBypass(known ? m_SavedBypassState : !m_Behaviour->GetEnabled());
 }
 

@@ -1,8 +1,11 @@
 #include "Runtime/Audio/Filters/AudioFilter.h"
 
+#include "Runtime/Audio/Filters/AudioCustomFilter.h"
 #include "Runtime/Audio/Filters/AudioFilterTransfer.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/MonoBehaviour.h"
 
 namespace
 {
@@ -15,7 +18,60 @@ VorlaMix::System* LiveKitSystem()
     }
     return manager->GetVorlaMixSystem();
 }
+
+// A script behaviour's unit, made only with `create` (and then only when its class reads audio
+// and its object is active).
+VorlaMix::DSP* ScriptFilterUnitOf(Vorla::Component& component, bool create)
+{
+    if (!component.IsDerivedFrom(MonoBehaviour::kClassID))
+    {
+        return nullptr;
+    }
+    auto& behaviour = static_cast<MonoBehaviour&>(component);
+    return static_cast<VorlaMix::DSP*>(create ? behaviour.GetOrCreateAudioCustomFilterDSP()
+                                              : behaviour.GetAudioCustomFilterDSP());
+}
 } // namespace
+
+bool GetFilterUnitsOf(const Vorla::GameObject& gameObject, bool create, std::vector<VorlaMix::DSP*>& units)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Vorla::Component* component = gameObject.GetComponentAtIndex(i);
+        if (component == nullptr)
+        {
+            continue;
+        }
+        VorlaMix::DSP* dsp = component->IsDerivedFrom(AudioFilter::kClassID)
+                                 ? static_cast<AudioFilter*>(component)->GetDSP()
+                                 : ScriptFilterUnitOf(*component, create);
+        if (dsp != nullptr)
+        {
+            units.push_back(dsp);
+        }
+    }
+    return !units.empty();
+}
+
+void ReleaseFilterUnitsOf(const Vorla::GameObject& gameObject)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Vorla::Component* component = gameObject.GetComponentAtIndex(i);
+        if (component == nullptr)
+        {
+            continue;
+        }
+        if (component->IsDerivedFrom(AudioFilter::kClassID))
+        {
+            static_cast<AudioFilter*>(component)->ReleaseDSP();
+        }
+        else if (AudioCustomFilter* filter = FindCustomFilterOfDSP(ScriptFilterUnitOf(*component, false)))
+        {
+            filter->Cleanup();
+        }
+    }
+}
 
 bool IsAudioDisabledForUnits()
 {

@@ -4,10 +4,16 @@
 #include "Runtime/GameCode/Behaviour.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace VorlaMix
 {
 class DSP;
+}
+
+namespace Vorla
+{
+class GameObject;
 }
 
 // The base of the built-in filter components: each owns one kit unit of a fixed type and keeps
@@ -63,6 +69,14 @@ private:
     int32_t m_DSPType;
     VorlaMix::DSP* m_DSP = nullptr;
 };
+
+// The units of the object's built-in filters (made when missing) and of its script filters (made
+// only with `create`), in component order; false when there is none. What sources and listeners
+// chain.
+bool GetFilterUnitsOf(const Vorla::GameObject& gameObject, bool create, std::vector<VorlaMix::DSP*>& units);
+// Releases the units of the object's built-in filters and script filters (a script unit's release
+// stops the source that plays it).
+void ReleaseFilterUnitsOf(const Vorla::GameObject& gameObject);
 
 // True without an audio manager or with its audio disabled: no kit unit is made then.
 bool IsAudioDisabledForUnits();

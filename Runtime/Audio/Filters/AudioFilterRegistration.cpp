@@ -32,11 +32,12 @@ void RecreateZoneReverbs()
     ForEachZone([](AudioReverbZone& zone) { zone.Init(); });
 }
 
-// Runs after the sources and listeners released the units they chain: the script units that no
-// owner held are released here, since the kit frees every unit with its system.
+// Runs after the sources and listeners released the units they chain: every zone's reverb (listed
+// or not) and the script units that no owner held are released here, since the kit frees them
+// with its system.
 void ReleaseZoneReverbsAndScriptUnits()
 {
-    ForEachZone([](AudioReverbZone& zone) { zone.ReleaseKitReverb(); });
+    AudioReverbZone::ReleaseAllKitReverbs();
     ReleaseScriptFilterUnits();
 }
 } // namespace

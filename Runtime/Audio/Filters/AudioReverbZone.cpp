@@ -10,10 +10,19 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
 constexpr uint32_t kUserReverbFlags = 0x33F;
+
+// Every zone alive: the kit's shutdown releases the reverbs of disabled zones too, which no list
+// holds. Main thread only.
+std::unordered_set<AudioReverbZone*>& LiveZones()
+{
+    static std::unordered_set<AudioReverbZone*> zones;
+    return zones;
+}
 
 int32_t ClampLevel(int32_t value, int32_t low, int32_t high)
 {
@@ -81,7 +90,21 @@ template void AudioReverbZone::Transfer(RemapTransfer&);
 AudioReverbZone::AudioReverbZone(MemLabelIdentifier label)
     : Behaviour(label)
 {
+    LiveZones().insert(this);
     ApplyPreset();
+}
+
+AudioReverbZone::~AudioReverbZone()
+{
+    LiveZones().erase(this);
+}
+
+void AudioReverbZone::ReleaseAllKitReverbs()
+{
+    for (AudioReverbZone* zone : LiveZones())
+    {
+        zone->ReleaseKitReverb();
+    }
 }
 
 void AudioReverbZone::CleanupBeforeDelete()

@@ -76,13 +76,15 @@ public:
     // unit and sends attributes and properties.
     void Init();
     void ReleaseKitReverb();
+    // Of every zone, listed or not (at the kit's shutdown).
+    static void ReleaseAllKitReverbs();
 
     VorlaMix::Reverb* GetKitReverb() const { return m_Reverb; }
 
     Fields fields;
 
 protected:
-    ~AudioReverbZone() override = default;
+    ~AudioReverbZone() override;
 
 private:
     VORLAMIX_VECTOR GetWorldPosition() const;

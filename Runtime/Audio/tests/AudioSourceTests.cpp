@@ -677,3 +677,35 @@ TEST_F(SourceFixture, TheListenerEnabledLastIsActiveAndFiltersJoinFXIgnoreVolInC
     EXPECT_EQ(head, echo->GetExistingDSP());
 }
 } // namespace SourceTest
+
+namespace SourceTest
+{
+TEST_F(SourceFixture, PlayOnAwakeStartsTheClipWhenTheSourceJoinsAndARigidbodyParentMeansFixedSteps)
+{
+    source->SetEnabled(false);
+    source->SetPlayOnAwake(true);
+    source->SetEnabled(true);
+    EXPECT_TRUE(source->IsPlaying());
+    source->SetPlayOnAwake(false);
+    source->Stop(true);
+    source->SetEnabled(false);
+    source->SetEnabled(true);
+    EXPECT_FALSE(source->IsPlaying());
+
+    Vorla::GameObject& body = CreateGameObjectWithComponents("Body", "Transform", "Rigidbody", nullptr);
+    objects.push_back(&body);
+    AudioSource& carried = NewSource("Carried");
+    // Destroyed with its parent.
+    objects.pop_back();
+    static_cast<Transform*>(carried.GetGameObjectPtr()->GetTransform())
+        ->SetParent(static_cast<Transform*>(body.GetTransform()));
+    carried.SetAudioClip(longClip);
+    carried.Play();
+    static_cast<Transform*>(body.GetTransform())->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    manager->Update();
+    ASSERT_TRUE(carried.GetMainChannel().IsValid());
+    EXPECT_EQ(carried.GetMainChannel()->GetBuffer().pos.x, 0.0f) << "frames leave a source under a rigidbody alone";
+    manager->FixedUpdate();
+    EXPECT_EQ(carried.GetMainChannel()->GetBuffer().pos.x, 3.0f);
+}
+} // namespace SourceTest

@@ -292,8 +292,9 @@ TEST_F(CustomFilterFixture, AKitRestartKeepsEachUnitsBypass)
     ReleaseScriptFilterUnits();
     VorlaMix::Seam::Enable(true);
     VorlaMix::Seam::ForceResult("DSP::getUserData", VORLAMIX_ERR_INVALID_HANDLE, true);
-    RestoreScriptFilterBypassStates();
+    const std::string log = CaptureReports([] { RestoreScriptFilterBypassStates(); });
     VorlaMix::Seam::Enable(false);
+    EXPECT_NE(log.find("Error executing dsp->getUserData((void**)&filter)"), std::string::npos) << log;
     ASSERT_NE(filter->GetDSP(), nullptr);
     filter->GetDSP()->getBypass(&bypass);
     EXPECT_TRUE(bypass);

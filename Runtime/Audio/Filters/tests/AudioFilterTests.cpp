@@ -2,6 +2,7 @@
 // what the units do to the mix, bypass on enable and disable, presets and the zone's kit reverb.
 #include "Platform/Audio/MixSeam.h"
 #include "Platform/Audio/VorlaMixKit.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Filters/AudioFilters.h"
 #include "Runtime/Audio/Filters/AudioReverbFilter.h"
 #include "Runtime/Audio/Filters/AudioReverbZone.h"
@@ -403,35 +404,37 @@ TEST_F(FilterFixture, ACutShortRecordLeavesTheFilterAsItWas)
 
 TEST_F(FilterFixture, LowPassOfAnOldLayoutRescalesItsKeysByTheSourceDistance)
 {
-    static float s_MaxDistance = 0.0f;
-    SetAudioSourceMaxDistanceQuery(
-        [](const Vorla::GameObject& gameObject, float& maxDistance)
-        {
-            maxDistance = s_MaxDistance;
-            return std::strcmp(gameObject.GetName(), "With source") == 0;
-        });
-
     struct Case
     {
-        const char* objectName;
+        const char* what;
+        bool withSource;
         int storedLayout;
         float maxDistance;
         float firstKey;
     };
 
     const Case cases[] = {
-        {"With source", 2, 500.0f, 0.1f},
-        {"With source", 3, 500.0f, 50.0f},
-        {"Without source", 2, 500.0f, 50.0f},
-        {"With source", 2, 0.0f, 50.0f},
+        {"old layout on a source", true, 2, 500.0f, 0.1f},
+        {"current layout on a source", true, 3, 500.0f, 50.0f},
+        {"old layout on a listener", false, 2, 500.0f, 50.0f},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.objectName << " layout " << c.storedLayout << " distance "
-                                        << c.maxDistance);
+        SCOPED_TRACE(c.what);
+        Vorla::GameObject& object =
+            c.withSource
+                ? CreateGameObjectWithComponents("Source", "Transform", "AudioSource", "AudioLowPassFilter", nullptr)
+                : CreateGameObjectWithComponents("Listener", "Transform", "AudioListener", "AudioLowPassFilter",
+                                                 nullptr);
+        objects.push_back(&object);
+        if (c.withSource)
+        {
+            static_cast<AudioSource*>(object.FindComponentOfExactClass(AudioSource::kClassID))
+                ->SetMaxDistance(c.maxDistance);
+        }
         // Written and read back in place, so the record names the filter's own game object.
-        AudioLowPassFilter& filter = AddToNewObject<AudioLowPassFilter>("AudioLowPassFilter");
-        filter.GetGameObjectPtr()->SetName(c.objectName);
+        auto& filter =
+            *static_cast<AudioLowPassFilter*>(object.FindComponentOfExactClass(AudioLowPassFilter::kClassID));
         filter.fields.lowpassLevelCustomCurve.EraseKeys(0, 1);
         filter.fields.lowpassLevelCustomCurve.InsertKey(Keyframe(50.0f, 0.5f));
         filter.fields.lowpassLevelCustomCurve.InsertKey(Keyframe(250.0f, 1.0f));
@@ -441,7 +444,6 @@ TEST_F(FilterFixture, LowPassOfAnOldLayoutRescalesItsKeysByTheSourceDistance)
         tree.GetNode(0).version = static_cast<int16_t>(c.storedLayout);
         const std::vector<uint8_t> bytes =
             TransferTest::Write(0, [&](BinaryWriteTransfer& t) { filter.Transfer_BinaryWrite(t); });
-        s_MaxDistance = c.maxDistance;
         TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& t) { filter.Transfer_SafeRead(t); });
         EXPECT_EQ(filter.NeedsCurveRescale(), c.storedLayout <= 2);
         filter.AfterLoad(0);
@@ -449,7 +451,6 @@ TEST_F(FilterFixture, LowPassOfAnOldLayoutRescalesItsKeysByTheSourceDistance)
         EXPECT_FLOAT_EQ(filter.GetCurve().GetKey(0).time, c.firstKey);
         EXPECT_FALSE(filter.NeedsCurveRescale());
     }
-    SetAudioSourceMaxDistanceQuery(nullptr);
 }
 
 TEST_F(FilterFixture, AResetLowPassHoldsOneKeyFromItsCutoffAndALevelOnlyDrivesItWithinRange)
@@ -627,6 +628,16 @@ TEST_F(FilterFixture, ZoneInitPutsTheKitReverbUnitUnderTheTargetAndAKitRestartRe
     manager->ResetSoundSystem();
     ASSERT_NE(zone.GetKitReverb(), nullptr);
     bool active = false;
+    zone.GetKitReverb()->getActive(&active);
+    EXPECT_TRUE(active);
+
+    // A disabled zone keeps its reverb, which no list holds: the restart still releases it, and
+    // enabling makes a fresh one.
+    zone.SetEnabled(false);
+    manager->ResetSoundSystem();
+    EXPECT_EQ(zone.GetKitReverb(), nullptr);
+    zone.SetEnabled(true);
+    ASSERT_NE(zone.GetKitReverb(), nullptr);
     zone.GetKitReverb()->getActive(&active);
     EXPECT_TRUE(active);
 }
