@@ -378,3 +378,27 @@ TEST_F(MixerAssetFixture, WithAudioDisabledNothingReachesTheKitAndNothingIsRepor
     EXPECT_EQ(mixer.GetRuntime(), nullptr);
     manager->SetDisableAudio(false);
 }
+
+TEST_F(MixerAssetFixture, SourcesReachAGroupAndWakeItsMixerThroughTheRoutingHooks)
+{
+    const AudioMixerRoutingHooks& hooks = GetAudioMixerRoutingHooks();
+    ASSERT_NE(hooks.groupChannelGroup, nullptr);
+    ASSERT_NE(hooks.wakeOutputChain, nullptr);
+    MixerSpec spec = AssetSpec();
+    spec.groups[2].mute = true;
+    AudioMixer& mixer = Mixer("Main", spec);
+    const int32_t music = GroupOf(mixer, 1).GetInstanceID();
+    const int32_t effects = GroupOf(mixer, 2).GetInstanceID();
+    EXPECT_EQ(hooks.groupChannelGroup(music), mixer.GetRuntime()->channelGroups[1]);
+    EXPECT_EQ(hooks.groupChannelGroup(effects), mixer.GetRuntime()->muteGroup);
+    EXPECT_EQ(hooks.groupChannelGroup(0), nullptr);
+
+    VorlaMix::DSP* head = nullptr;
+    mixer.GetRuntime()->channelGroups[0]->getDSPHead(&head);
+    bool active = true;
+    head->getActive(&active);
+    ASSERT_FALSE(active) << "suspended: nothing plays";
+    hooks.wakeOutputChain(music);
+    head->getActive(&active);
+    EXPECT_TRUE(active);
+}
