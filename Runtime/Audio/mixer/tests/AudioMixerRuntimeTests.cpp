@@ -384,3 +384,25 @@ TEST_F(RenderedMixer, WithAnEmbeddedFaderOnTheMasterAWokenMixerStaysAwake)
     Frame(0.5f);
     EXPECT_TRUE(HeadActive()) << "no VU fader counts its hold-off down";
 }
+
+TEST_F(RuntimeFixture, TheDryShareFollowsThePreviousUnitsLinearWetLevel)
+{
+    MixerSpec spec = RuntimeSpec();
+    // A second kit unit after the first in the music group, with its wet level in value 7.
+    spec.effects.push_back({1, 1, kMixerNoIndex, 7, 0, false, {}});
+    spec.snapshots[0].values = {0, 1, 0, 1, -6.0206f, -10, -80, -12.0412f};
+    spec.snapshots[1].values = {0, 1, 0, 1, -6.0206f, -10, -80, -12.0412f};
+    AudioMixerRuntime& r = Build(spec);
+    MixerEffectInstance& first = r.effects[0];
+    MixerEffectInstance& second = r.effects[3];
+    ASSERT_NE(second.dryConnection, nullptr);
+    EXPECT_NEAR(first.wetLevel.load(), 0.5f, 0.001f);
+    const float w = second.wetLevel.load();
+    EXPECT_NEAR(w, 0.25f, 0.001f);
+    float dry = 0.0f;
+    second.dryConnection->getMix(&dry);
+    EXPECT_NEAR(dry, (1.0f - w) * first.wetLevel.load(), 1e-6f) << "the previous wet level is already a gain";
+    float wet = 0.0f;
+    second.wetConnection->getMix(&wet);
+    EXPECT_EQ(wet, w);
+}
