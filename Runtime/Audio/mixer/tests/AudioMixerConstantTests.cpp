@@ -5,6 +5,7 @@
 #include "Runtime/Audio/mixer/tests/MixerConstantBuilder.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
+#include "Runtime/Serialize/TypeConversions.h"
 #include "Runtime/Serialize/tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 
@@ -243,6 +244,49 @@ TEST_F(MixerConstantFixture, EveryFieldSurvivesTheBinarySwappedAndCheckedReads)
         EXPECT_EQ(FindExposedParameterIndex(read, "MusicVolume"), 0);
         EXPECT_EQ(ValidateAudioMixerConstant(read), nullptr);
     }
+}
+
+TEST_F(MixerConstantFixture, TheCheckedReadConvertsOtherTypesAndKeepsDefaultsOfMissingFields)
+{
+    // The engine registers them with its persistent manager, which this executable does not make.
+    RegisterAllConversions();
+    AudioMixerConstant& source = Make(MixerTest::ValidRecipe());
+    const std::vector<uint8_t> bytes = Write(source);
+    // As an older writer stored it: the buffer count as "int", and the effect records under
+    // another name, so only their GUIDs are found.
+    TypeTree stored;
+    AudioMixerConstant described;
+    GenerateTypeTree(described, "AudioMixerConstant", stored, 0);
+    for (uint32_t i = 0; i < stored.GetNodeCount(); ++i)
+    {
+        TypeNodeCursor node(&stored, i);
+        if (std::strcmp(node.FieldName(), "numSideChainBuffers") == 0)
+        {
+            stored.SetTypeName(node, "int");
+        }
+        else if (std::strcmp(node.FieldName(), "effects") == 0)
+        {
+            stored.SetFieldName(node, "oldEffects");
+        }
+    }
+    AudioMixerConstant& read = Empty();
+    TransferTest::SafeRead(stored, bytes, 0,
+                           [&](SafeReadTransfer& t)
+                           {
+                               TransferAllocatorScope scope(t, &allocator);
+                               t.TransferRoot(read, "AudioMixerConstant");
+                               EXPECT_FALSE(t.IsCorrupt());
+                           });
+    EXPECT_EQ(read.numSideChainBuffers, 1u) << "converted from int";
+    EXPECT_EQ(read.numGroups, 2u);
+    ASSERT_EQ(read.numEffects, 3u) << "the count of the GUIDs found";
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(read.effects[i].type, -1) << "a missing record keeps its defaults";
+        EXPECT_EQ(read.effects[i].groupConstantIndex, kMixerNoIndex);
+        EXPECT_EQ(read.effectGUIDs[i], source.effectGUIDs[i]);
+    }
+    EXPECT_EQ(read.snapshots[1].values[3], 0.5f) << "the fields after it are read";
 }
 
 TEST_F(MixerConstantFixture, NameBuffersAreAlignedAfterTheirBytes)
