@@ -67,12 +67,12 @@ AudioManager& StartAudio()
 
 // Groups: 0 master, 1 music, 2 effects, 3 voice. Values: 0..3 the volumes, 4 pitch, 5 and 6 the
 // Sends' wet levels, 7.. the Duck Volume's seven parameters.
-MixerTest::MixerSpec BenchSpec()
+MixerTest::MixerRecipe BenchRecipe()
 {
     using MixerTest::Group;
-    MixerTest::MixerSpec spec;
-    spec.groups = {Group(-1, 0, 4), Group(0, 1, 4), Group(0, 2, 4), Group(0, 3, 4)};
-    spec.effects = {
+    MixerTest::MixerRecipe recipe;
+    recipe.groups = {Group(-1, 0, 4), Group(0, 1, 4), Group(0, 2, 4), Group(0, 3, 4)};
+    recipe.effects = {
         {kMixerEffectEmbeddedFader, 0, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {}},
         {kMixerEffectReceive, 0, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {}},
         {kMixerEffectEmbeddedFader, 1, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {}},
@@ -82,13 +82,13 @@ MixerTest::MixerSpec BenchSpec()
         {kMixerEffectEmbeddedFader, 3, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {}},
         {kMixerEffectSend, 3, 3, 6, kMixerNoIndex, false, {}},
     };
-    spec.numSideChainBuffers = 2;
-    spec.snapshots = {
+    recipe.numSideChainBuffers = 2;
+    recipe.snapshots = {
         {"Day", {0, -3, -6, 0, 1, -10, 0, -30, 4, 0.01f, 0.2f, 0, 6, 1}, {}, {}},
         {"Night", {-2, -12, -3, 0, 1, -20, 0, -30, 4, 0.01f, 0.2f, 0, 6, 1}, {1}, {1}},
     };
-    spec.groupNames = std::string("Master\0Music\0Effects\0Voice\0", 27);
-    return spec;
+    recipe.groupNames = std::string("Master\0Music\0Effects\0Voice\0", 27);
+    return recipe;
 }
 
 struct Voices
@@ -132,7 +132,7 @@ void BM_MixerRender(benchmark::State& state)
     AudioManager& manager = StartAudio();
     VorlaMix::System* system = manager.GetVorlaMixSystem();
     kinovo::memory::KinovoAllocator allocator(kMemAudio);
-    AudioMixerConstant* constant = MixerTest::Build(BenchSpec(), allocator);
+    AudioMixerConstant* constant = MixerTest::Build(BenchRecipe(), allocator);
     AudioMixerRuntime* runtime = CreateAudioMixerRuntime(*constant, system, allocator, 0, false);
     RouteMixerOutput(*constant, *runtime, manager.GetChannelGroup_FX_UseVolume());
     std::vector<float> out(size_t(kFrameSamples) * 2);

@@ -74,3 +74,21 @@ struct AudioSystemSteps
 };
 
 AudioSystemSteps& GetAudioSystemSteps();
+
+namespace VorlaMix
+{
+class ChannelGroup;
+} // namespace VorlaMix
+
+// What a source reaches of the mixer it routes into, by the instance id of its output group (an
+// AudioMixerGroup); filled by the mixer module, empty without it.
+struct AudioMixerRoutingHooks
+{
+    // The group's channel group (its mixer's "MuteGroup" when the group is muted); null sends the
+    // source to its default group.
+    VorlaMix::ChannelGroup* (*groupChannelGroup)(int32_t groupInstanceID) = nullptr;
+    // Wakes the group's mixer and every mixer its output leads into.
+    void (*wakeOutputChain)(int32_t groupInstanceID) = nullptr;
+};
+
+AudioMixerRoutingHooks& GetAudioMixerRoutingHooks();

@@ -41,6 +41,12 @@ AudioSystemSteps& GetAudioSystemSteps()
     return steps;
 }
 
+AudioMixerRoutingHooks& GetAudioMixerRoutingHooks()
+{
+    static AudioMixerRoutingHooks hooks;
+    return hooks;
+}
+
 AudioClockRecord& GetAudioClockRecord()
 {
     static AudioClockRecord record;

@@ -73,6 +73,28 @@ void ReleaseAllMixerRuntimes()
         }
     }
 }
+
+AudioMixer* MixerOfGroup(int32_t groupInstanceID, const AudioMixerGroup*& group)
+{
+    group = Resolve<AudioMixerGroup>(groupInstanceID);
+    return group != nullptr ? Resolve<AudioMixer>(group->m_AudioMixer.GetInstanceID()) : nullptr;
+}
+
+VorlaMix::ChannelGroup* GroupChannelGroup(int32_t groupInstanceID)
+{
+    const AudioMixerGroup* group = nullptr;
+    AudioMixer* mixer = MixerOfGroup(groupInstanceID, group);
+    return mixer != nullptr ? mixer->GetGroupChannelGroup(group->m_GroupID) : nullptr;
+}
+
+void WakeGroupOutputChain(int32_t groupInstanceID)
+{
+    const AudioMixerGroup* group = nullptr;
+    if (AudioMixer* mixer = MixerOfGroup(groupInstanceID, group))
+    {
+        mixer->WakeOutputChain();
+    }
+}
 } // namespace
 
 AudioMixer::AudioMixer(MemLabelIdentifier label)
@@ -548,6 +570,9 @@ void RegisterAudioMixerClasses()
                                                     nullptr, nullptr, nullptr});
     AudioSystemSteps& steps = GetAudioSystemSteps();
     steps.releaseMixers = &ReleaseAllMixerRuntimes;
+    AudioMixerRoutingHooks& routing = GetAudioMixerRoutingHooks();
+    routing.groupChannelGroup = &GroupChannelGroup;
+    routing.wakeOutputChain = &WakeGroupOutputChain;
 }
 
 namespace

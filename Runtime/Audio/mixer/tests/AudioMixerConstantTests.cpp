@@ -5,6 +5,7 @@
 #include "Runtime/Audio/mixer/tests/MixerConstantBuilder.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
+#include "Runtime/Serialize/TypeConversions.h"
 #include "Runtime/Serialize/tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 
@@ -49,9 +50,9 @@ protected:
         EXPECT_EQ(allocator.live, 0) << "every array went back to the allocator";
     }
 
-    AudioMixerConstant& Make(const MixerTest::MixerSpec& spec)
+    AudioMixerConstant& Make(const MixerTest::MixerRecipe& recipe)
     {
-        made.push_back(MixerTest::Build(spec, allocator));
+        made.push_back(MixerTest::Build(recipe, allocator));
         return *made.back();
     }
 
@@ -215,7 +216,7 @@ TEST_F(MixerConstantFixture, AnEmptyConstantRoundTripsThroughEveryRead)
 
 TEST_F(MixerConstantFixture, EveryFieldSurvivesTheBinarySwappedAndCheckedReads)
 {
-    AudioMixerConstant& source = Make(MixerTest::ValidSpec());
+    AudioMixerConstant& source = Make(MixerTest::ValidRecipe());
     const std::vector<uint8_t> bytes = Write(source);
     EXPECT_EQ(TransferTest::TreeDataSize(Tree(), bytes, 0), bytes.size());
     std::vector<uint8_t> swapped = bytes;
@@ -245,11 +246,54 @@ TEST_F(MixerConstantFixture, EveryFieldSurvivesTheBinarySwappedAndCheckedReads)
     }
 }
 
+TEST_F(MixerConstantFixture, TheCheckedReadConvertsOtherTypesAndKeepsDefaultsOfMissingFields)
+{
+    // The engine registers them with its persistent manager, which this executable does not make.
+    RegisterAllConversions();
+    AudioMixerConstant& source = Make(MixerTest::ValidRecipe());
+    const std::vector<uint8_t> bytes = Write(source);
+    // As an older writer stored it: the buffer count as "int", and the effect records under
+    // another name, so only their GUIDs are found.
+    TypeTree stored;
+    AudioMixerConstant described;
+    GenerateTypeTree(described, "AudioMixerConstant", stored, 0);
+    for (uint32_t i = 0; i < stored.GetNodeCount(); ++i)
+    {
+        TypeNodeCursor node(&stored, i);
+        if (std::strcmp(node.FieldName(), "numSideChainBuffers") == 0)
+        {
+            stored.SetTypeName(node, "int");
+        }
+        else if (std::strcmp(node.FieldName(), "effects") == 0)
+        {
+            stored.SetFieldName(node, "oldEffects");
+        }
+    }
+    AudioMixerConstant& read = Empty();
+    TransferTest::SafeRead(stored, bytes, 0,
+                           [&](SafeReadTransfer& t)
+                           {
+                               TransferAllocatorScope scope(t, &allocator);
+                               t.TransferRoot(read, "AudioMixerConstant");
+                               EXPECT_FALSE(t.IsCorrupt());
+                           });
+    EXPECT_EQ(read.numSideChainBuffers, 1u) << "converted from int";
+    EXPECT_EQ(read.numGroups, 2u);
+    ASSERT_EQ(read.numEffects, 3u) << "the count of the GUIDs found";
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(read.effects[i].type, -1) << "a missing record keeps its defaults";
+        EXPECT_EQ(read.effects[i].groupConstantIndex, kMixerNoIndex);
+        EXPECT_EQ(read.effectGUIDs[i], source.effectGUIDs[i]);
+    }
+    EXPECT_EQ(read.snapshots[1].values[3], 0.5f) << "the fields after it are read";
+}
+
 TEST_F(MixerConstantFixture, NameBuffersAreAlignedAfterTheirBytes)
 {
-    MixerTest::MixerSpec spec;
-    spec.groupNames = std::string("Mast\0", 5);
-    AudioMixerConstant& c = Make(spec);
+    MixerTest::MixerRecipe recipe;
+    recipe.groupNames = std::string("Mast\0", 5);
+    AudioMixerConstant& c = Make(recipe);
     const std::vector<uint8_t> bytes = Write(c);
     // Seven zero counts of the pairs and the side-chain word, then the name buffer.
     const size_t names = 7 * 4;
@@ -264,7 +308,7 @@ TEST_F(MixerConstantFixture, NameBuffersAreAlignedAfterTheirBytes)
 
 TEST_F(MixerConstantFixture, BrokenStreamsAreRefusedAndLeaveTheConstantEmpty)
 {
-    const std::vector<uint8_t> good = Write(Make(MixerTest::ValidSpec()));
+    const std::vector<uint8_t> good = Write(Make(MixerTest::ValidRecipe()));
     // groups: 4 + 32, groupGUIDs: 4 + 32; then the effect array's count.
     const size_t effectCount = 72;
     ASSERT_EQ(WordAt(good, effectCount), 3u);
@@ -305,7 +349,7 @@ TEST_F(MixerConstantFixture, BrokenStreamsAreRefusedAndLeaveTheConstantEmpty)
 
 TEST_F(MixerConstantFixture, AReadWithoutAllocatorIsRefused)
 {
-    const std::vector<uint8_t> bytes = Write(Make(MixerTest::ValidSpec()));
+    const std::vector<uint8_t> bytes = Write(Make(MixerTest::ValidRecipe()));
     AudioMixerConstant& c = Empty();
     ReportCapture reports;
     bool ok = true;
@@ -318,9 +362,9 @@ TEST_F(MixerConstantFixture, AReadWithoutAllocatorIsRefused)
 
 TEST_F(MixerConstantFixture, LookUpsCompareHashesAndNamesCountFromZero)
 {
-    MixerTest::MixerSpec spec = MixerTest::ValidSpec();
-    spec.snapshots.push_back({"", std::vector<float>(7, 0.0f), {}, {}});
-    AudioMixerConstant& c = Make(spec);
+    MixerTest::MixerRecipe recipe = MixerTest::ValidRecipe();
+    recipe.snapshots.push_back({"", std::vector<float>(7, 0.0f), {}, {}});
+    AudioMixerConstant& c = Make(recipe);
     EXPECT_EQ(FindSnapshotIndexByName(c, "Quiet"), 1);
     EXPECT_EQ(FindSnapshotIndexByName(c, "Loud"), -1);
     EXPECT_EQ(ComputeCRC32("", 0), 0u);
@@ -363,52 +407,52 @@ TEST(MixerTransition, EveryTypeAtTheStartMiddleAndEnd)
 
 TEST_F(MixerConstantFixture, ValidationNamesTheFirstBrokenRule)
 {
-    using MixerTest::MixerSpec;
+    using MixerTest::MixerRecipe;
 
     struct Case
     {
         const char* what;
-        void (*breakIt)(MixerSpec&);
+        void (*breakIt)(MixerRecipe&);
         const char* rule;
     };
 
     const Case cases[] = {
-        {"no snapshot", [](MixerSpec& s) { s.snapshots.clear(); }, "no snapshot"},
-        {"no group", [](MixerSpec& s) { s.groups.clear(); }, "no group"},
-        {"a parent past the groups", [](MixerSpec& s) { s.groups[1].parentConstantIndex = 2; }, "parent"},
-        {"a root with a parent", [](MixerSpec& s) { s.groups[0].parentConstantIndex = 1; }, "group 0"},
+        {"no snapshot", [](MixerRecipe& s) { s.snapshots.clear(); }, "no snapshot"},
+        {"no group", [](MixerRecipe& s) { s.groups.clear(); }, "no group"},
+        {"a parent past the groups", [](MixerRecipe& s) { s.groups[1].parentConstantIndex = 2; }, "parent"},
+        {"a root with a parent", [](MixerRecipe& s) { s.groups[0].parentConstantIndex = 1; }, "group 0"},
         {"a parent cycle",
-         [](MixerSpec& s)
+         [](MixerRecipe& s)
          {
              s.groups.push_back(MixerTest::Group(1, 0, 1));
              s.groups[1].parentConstantIndex = 2;
              s.groupNames += std::string("Loop\0", 5);
          },
          "cycle"},
-        {"a volume index past the values", [](MixerSpec& s) { s.groups[1].volumeIndex = 7; }, "past the snapshot"},
-        {"a parameter index past the values", [](MixerSpec& s) { s.effects[0].parameters[1] = 70; }, "parameter"},
-        {"a transition index past the values", [](MixerSpec& s) { s.snapshots[0].transitionIndices[0] = 9; },
+        {"a volume index past the values", [](MixerRecipe& s) { s.groups[1].volumeIndex = 7; }, "past the snapshot"},
+        {"a parameter index past the values", [](MixerRecipe& s) { s.effects[0].parameters[1] = 70; }, "parameter"},
+        {"a transition index past the values", [](MixerRecipe& s) { s.snapshots[0].transitionIndices[0] = 9; },
          "transition"},
-        {"an exposed index past the values", [](MixerSpec& s) { s.exposedIndices[0] = 7; }, "exposed"},
-        {"snapshots of different value counts", [](MixerSpec& s) { s.snapshots[1].values.pop_back(); },
+        {"an exposed index past the values", [](MixerRecipe& s) { s.exposedIndices[0] = 7; }, "exposed"},
+        {"snapshots of different value counts", [](MixerRecipe& s) { s.snapshots[1].values.pop_back(); },
          "different value counts"},
         {"a NaN snapshot value",
-         [](MixerSpec& s) { s.snapshots[1].values[2] = std::numeric_limits<float>::quiet_NaN(); }, "not finite"},
-        {"a group without a name", [](MixerSpec& s) { s.groupNames = std::string("Master\0Music", 12); }, "name"},
-        {"a plug-in type with no name", [](MixerSpec& s) { s.effects[2].type = 1003; }, "plug-in"},
-        {"type 0", [](MixerSpec& s) { s.effects[2].type = 0; }, "type 0"},
-        {"a send target past the effects", [](MixerSpec& s) { s.effects[1].sendTarget = 3; }, "send target"},
-        {"a previous effect of another group", [](MixerSpec& s) { s.effects[2].previous = 0; }, "previous"},
-        {"more side-chain owners than buffers", [](MixerSpec& s) { s.numSideChainBuffers = 0; }, "side-chain"},
-        {"an effect's group past the groups", [](MixerSpec& s) { s.effects[1].group = 2; }, "group"},
+         [](MixerRecipe& s) { s.snapshots[1].values[2] = std::numeric_limits<float>::quiet_NaN(); }, "not finite"},
+        {"a group without a name", [](MixerRecipe& s) { s.groupNames = std::string("Master\0Music", 12); }, "name"},
+        {"a plug-in type with no name", [](MixerRecipe& s) { s.effects[2].type = 1003; }, "plug-in"},
+        {"type 0", [](MixerRecipe& s) { s.effects[2].type = 0; }, "type 0"},
+        {"a send target past the effects", [](MixerRecipe& s) { s.effects[1].sendTarget = 3; }, "send target"},
+        {"a previous effect of another group", [](MixerRecipe& s) { s.effects[2].previous = 0; }, "previous"},
+        {"more side-chain owners than buffers", [](MixerRecipe& s) { s.numSideChainBuffers = 0; }, "side-chain"},
+        {"an effect's group past the groups", [](MixerRecipe& s) { s.effects[1].group = 2; }, "group"},
     };
-    EXPECT_EQ(ValidateAudioMixerConstant(Make(MixerTest::ValidSpec())), nullptr);
+    EXPECT_EQ(ValidateAudioMixerConstant(Make(MixerTest::ValidRecipe())), nullptr);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MixerSpec spec = MixerTest::ValidSpec();
-        c.breakIt(spec);
-        const char* broken = ValidateAudioMixerConstant(Make(spec));
+        MixerRecipe recipe = MixerTest::ValidRecipe();
+        c.breakIt(recipe);
+        const char* broken = ValidateAudioMixerConstant(Make(recipe));
         ASSERT_NE(broken, nullptr);
         EXPECT_NE(std::string(broken).find(c.rule), std::string::npos) << broken;
     }
@@ -418,7 +462,7 @@ TEST_F(MixerConstantFixture, RegisteredSideChainPlugInsCountAsOwners)
 {
     // The Duck Volume owns the one buffer; the plug-in "Chorus" (type 1001) owns one when it reads a
     // side chain.
-    AudioMixerConstant& c = Make(MixerTest::ValidSpec());
+    AudioMixerConstant& c = Make(MixerTest::ValidRecipe());
     auto noneReads = [](const char*, void*)
     {
         return false;

@@ -25,28 +25,28 @@
 
 namespace
 {
-using MixerTest::MixerSpec;
+using MixerTest::MixerRecipe;
 
 // Values: 0 master volume, 1 master pitch, 2 music volume, 3 music pitch, 4 the kit unit's wet
 // level, 5 the Duck Volume threshold, 6 the Send's wet level.
-MixerSpec RuntimeSpec()
+MixerRecipe RuntimeRecipe()
 {
-    MixerSpec spec;
-    spec.groups = {MixerTest::Group(-1, 0, 1), MixerTest::Group(0, 2, 3)};
-    spec.effects = {
+    MixerRecipe recipe;
+    recipe.groups = {MixerTest::Group(-1, 0, 1), MixerTest::Group(0, 2, 3)};
+    recipe.effects = {
         {1, 1, kMixerNoIndex, 4, kMixerNoIndex, false, {}},
         {kMixerEffectDuckVolume, 0, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {5}},
         {kMixerEffectSend, 1, 1, 6, kMixerNoIndex, false, {}},
     };
-    spec.numSideChainBuffers = 1;
-    spec.snapshots = {
+    recipe.numSideChainBuffers = 1;
+    recipe.snapshots = {
         {"Snapshot", {0, 1, 0, 1, 0, -10, -80}, {}, {}},
         {"Quiet", {-80, 1, -6.0206f, 0.5f, -80, -20, 0}, {5, 4, 9}, {2, 3, 5}},
     };
-    spec.groupNames = std::string("Master\0Music\0", 13);
-    spec.exposed = {"MusicVolume"};
-    spec.exposedIndices = {2};
-    return spec;
+    recipe.groupNames = std::string("Master\0Music\0", 13);
+    recipe.exposed = {"MusicVolume"};
+    recipe.exposedIndices = {2};
+    return recipe;
 }
 
 int PlayingCheckCalls()
@@ -81,9 +81,9 @@ protected:
         PullKitFixture::TearDown();
     }
 
-    AudioMixerRuntime& Build(const MixerSpec& spec, int32_t start = 0, bool suspend = false)
+    AudioMixerRuntime& Build(const MixerRecipe& recipe, int32_t start = 0, bool suspend = false)
     {
-        constant = MixerTest::Build(spec, allocator);
+        constant = MixerTest::Build(recipe, allocator);
         EXPECT_EQ(ValidateAudioMixerConstant(*constant), nullptr);
         runtime = CreateAudioMixerRuntime(*constant, system, allocator, start, suspend);
         return *runtime;
@@ -128,7 +128,7 @@ TEST(MixerDecibels, GainsFromThePolynomial)
 TEST_F(RuntimeFixture, TheFirstEvaluationSendsEverythingAndAnIdleOneOnlyChecksPlaying)
 {
     VorlaMix::Seam::Enable(true);
-    AudioMixerRuntime& r = Build(RuntimeSpec());
+    AudioMixerRuntime& r = Build(RuntimeRecipe());
     EXPECT_EQ(VorlaMix::Seam::CallCount("ChannelGroup::setVolume"), 2) << "one per group";
     EXPECT_EQ(VorlaMix::Seam::CallCount("ChannelGroup::setPitch"), 2);
     EXPECT_EQ(VorlaMix::Seam::CallCount("DSP::setParameter"), 1) << "the Duck Volume threshold";
@@ -148,7 +148,7 @@ TEST_F(RuntimeFixture, TheFirstEvaluationSendsEverythingAndAnIdleOneOnlyChecksPl
 
 TEST_F(RuntimeFixture, TransitionsMoveByProgressAndType)
 {
-    AudioMixerRuntime& r = Build(RuntimeSpec());
+    AudioMixerRuntime& r = Build(RuntimeRecipe());
     TransitionToSnapshot(r, 1, 2.0f);
 
     struct Step
@@ -190,7 +190,7 @@ TEST_F(RuntimeFixture, TransitionsMoveByProgressAndType)
 
 TEST_F(RuntimeFixture, ExposedOverridesWinUntilCleared)
 {
-    AudioMixerRuntime& r = Build(RuntimeSpec());
+    AudioMixerRuntime& r = Build(RuntimeRecipe());
     SetExposedParameter(r, 0, -3.0f);
     TransitionToSnapshot(r, 1, 1.0f);
     Frame(0.5f);
@@ -208,7 +208,7 @@ TEST_F(RuntimeFixture, ExposedOverridesWinUntilCleared)
 
 TEST_F(RuntimeFixture, WetLevelsDecideBypassAndTheDryShare)
 {
-    AudioMixerRuntime& r = Build(RuntimeSpec());
+    AudioMixerRuntime& r = Build(RuntimeRecipe());
     MixerEffectInstance& unit = r.effects[0];
     MixerEffectInstance& send = r.effects[2];
     ASSERT_NE(unit.unit, nullptr);
@@ -237,13 +237,13 @@ TEST_F(RuntimeFixture, WetLevelsDecideBypassAndTheDryShare)
 
 TEST_F(RuntimeFixture, ASendWithoutTargetSliceAndAnUnknownPlugInMakeNoUnit)
 {
-    MixerSpec spec = RuntimeSpec();
-    spec.effects[2].sendTarget = 0; // the kit unit owns no slice
-    spec.effects.push_back({1000, 1, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {}});
-    spec.pluginNames = std::string("Phaser\0", 7);
+    MixerRecipe recipe = RuntimeRecipe();
+    recipe.effects[2].sendTarget = 0; // the kit unit owns no slice
+    recipe.effects.push_back({1000, 1, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {}});
+    recipe.pluginNames = std::string("Phaser\0", 7);
     std::string reported;
     AudioMixerRuntime* built = nullptr;
-    reported = CaptureReports([&] { built = &Build(spec); });
+    reported = CaptureReports([&] { built = &Build(recipe); });
     EXPECT_EQ(built->effects[2].unit, nullptr);
     EXPECT_EQ(built->effects[3].unit, nullptr);
     EXPECT_EQ(CountOccurrences(reported, "Audio effect Phaser could not be found."), 1u) << reported;
@@ -254,7 +254,7 @@ TEST_F(RuntimeFixture, ASendWithoutTargetSliceAndAnUnknownPlugInMakeNoUnit)
 
 TEST_F(RuntimeFixture, MutedGroupsAnswerTheMuteGroupAndMarkTheirUnits)
 {
-    AudioMixerRuntime& r = Build(RuntimeSpec());
+    AudioMixerRuntime& r = Build(RuntimeRecipe());
     const GUID music{{2, 2, 3, 4}};
     EXPECT_EQ(GetGroupChannelGroupByGUID(*constant, r, music), r.channelGroups[1]);
     EXPECT_EQ(GetGroupChannelGroupByGUID(*constant, r, GUID{{9, 9, 9, 9}}), nullptr);
@@ -269,7 +269,7 @@ TEST_F(RuntimeFixture, MutedGroupsAnswerTheMuteGroupAndMarkTheirUnits)
 
 TEST_F(RuntimeFixture, AnIdleMixerSuspendsAtCreationAndWakesWithArmedHoldOff)
 {
-    AudioMixerRuntime& r = Build(RuntimeSpec(), 0, true);
+    AudioMixerRuntime& r = Build(RuntimeRecipe(), 0, true);
     VorlaMix::DSP* head = nullptr;
     ASSERT_EQ(r.channelGroups[0]->getDSPHead(&head), VORLAMIX_OK);
     bool active = true;
@@ -288,7 +288,7 @@ TEST_F(RuntimeFixture, AnIdleMixerSuspendsAtCreationAndWakesWithArmedHoldOff)
 
 TEST_F(RuntimeFixture, AFailedKitCallIsPrintedAndTheEvaluationGoesOn)
 {
-    AudioMixerRuntime& r = Build(RuntimeSpec());
+    AudioMixerRuntime& r = Build(RuntimeRecipe());
     VorlaMix::Seam::Enable(true);
     VorlaMix::Seam::ForceResult("ChannelGroup::setVolume", VORLAMIX_ERR_INVALID_HANDLE, false);
     SetExposedParameter(r, 0, -10.0f);
@@ -323,20 +323,20 @@ protected:
 
 TEST_F(RenderedMixer, ADuckVolumeKeyedByALouderGroupLowersItsOwnGroup)
 {
-    MixerSpec spec;
-    spec.groups = {MixerTest::Group(-1, 0, 1), MixerTest::Group(0, 0, 1), MixerTest::Group(0, 0, 1)};
+    MixerRecipe recipe;
+    recipe.groups = {MixerTest::Group(-1, 0, 1), MixerTest::Group(0, 0, 1), MixerTest::Group(0, 0, 1)};
     // Values: 0 volume, 1 pitch, 2 the Send's wet level, 3.. the Duck Volume's seven parameters.
-    spec.effects = {
+    recipe.effects = {
         {kMixerEffectDuckVolume, 1, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {3, 4, 5, 6, 7, 8, 9}},
         {kMixerEffectSend, 2, 0, 2, kMixerNoIndex, false, {}},
     };
-    spec.numSideChainBuffers = 1;
-    spec.snapshots = {
+    recipe.numSideChainBuffers = 1;
+    recipe.snapshots = {
         {"Keyed", {0, 1, 0, -30, 10, 0, 0.3f, 0, 0, 1}, {}, {}},
         {"Unkeyed", {0, 1, -80, -30, 10, 0, 0.3f, 0, 0, 1}, {}, {}},
     };
-    spec.groupNames = std::string("Master\0Music\0Effects\0", 21);
-    AudioMixerRuntime& r = Build(spec, 1);
+    recipe.groupNames = std::string("Master\0Music\0Effects\0", 21);
+    AudioMixerRuntime& r = Build(recipe, 1);
     RouteMixerOutput(*constant, r, manager->GetChannelGroup_FX_UseVolume());
     PlayInto(1);
     PlayInto(2);
@@ -351,7 +351,7 @@ TEST_F(RenderedMixer, ADuckVolumeKeyedByALouderGroupLowersItsOwnGroup)
 
 TEST_F(RenderedMixer, SuspendsWhenIdleWakesWhilePlayingAndSuspendsOneSecondAfter)
 {
-    AudioMixerRuntime& r = Build(RuntimeSpec(), 0, true);
+    AudioMixerRuntime& r = Build(RuntimeRecipe(), 0, true);
     RouteMixerOutput(*constant, r, manager->GetChannelGroup_FX_UseVolume());
     EXPECT_FALSE(HeadActive()) << "nothing plays at creation";
     VorlaMix::Channel* channel = PlayInto(1);
@@ -373,9 +373,9 @@ TEST_F(RenderedMixer, SuspendsWhenIdleWakesWhilePlayingAndSuspendsOneSecondAfter
 
 TEST_F(RenderedMixer, WithAnEmbeddedFaderOnTheMasterAWokenMixerStaysAwake)
 {
-    MixerSpec spec = RuntimeSpec();
-    spec.effects.push_back({kMixerEffectEmbeddedFader, 0, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {}});
-    AudioMixerRuntime& r = Build(spec, 0, true);
+    MixerRecipe recipe = RuntimeRecipe();
+    recipe.effects.push_back({kMixerEffectEmbeddedFader, 0, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, {}});
+    AudioMixerRuntime& r = Build(recipe, 0, true);
     EXPECT_EQ(r.vuFaders[0], nullptr);
     EXPECT_GT(r.embeddedFaderStates[0].smoothingCoefficient.load(), 0.0f);
     SetMixerSuspended(r, false);
@@ -383,4 +383,26 @@ TEST_F(RenderedMixer, WithAnEmbeddedFaderOnTheMasterAWokenMixerStaysAwake)
     Render(48000 * 2);
     Frame(0.5f);
     EXPECT_TRUE(HeadActive()) << "no VU fader counts its hold-off down";
+}
+
+TEST_F(RuntimeFixture, TheDryShareFollowsThePreviousUnitsLinearWetLevel)
+{
+    MixerRecipe recipe = RuntimeRecipe();
+    // A second kit unit after the first in the music group, with its wet level in value 7.
+    recipe.effects.push_back({1, 1, kMixerNoIndex, 7, 0, false, {}});
+    recipe.snapshots[0].values = {0, 1, 0, 1, -6.0206f, -10, -80, -12.0412f};
+    recipe.snapshots[1].values = {0, 1, 0, 1, -6.0206f, -10, -80, -12.0412f};
+    AudioMixerRuntime& r = Build(recipe);
+    MixerEffectInstance& first = r.effects[0];
+    MixerEffectInstance& second = r.effects[3];
+    ASSERT_NE(second.dryConnection, nullptr);
+    EXPECT_NEAR(first.wetLevel.load(), 0.5f, 0.001f);
+    const float w = second.wetLevel.load();
+    EXPECT_NEAR(w, 0.25f, 0.001f);
+    float dry = 0.0f;
+    second.dryConnection->getMix(&dry);
+    EXPECT_NEAR(dry, (1.0f - w) * first.wetLevel.load(), 1e-6f) << "the previous wet level is already a gain";
+    float wet = 0.0f;
+    second.wetConnection->getMix(&wet);
+    EXPECT_EQ(wet, w);
 }

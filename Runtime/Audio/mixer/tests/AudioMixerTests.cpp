@@ -24,21 +24,21 @@
 
 namespace
 {
-using MixerTest::MixerSpec;
+using MixerTest::MixerRecipe;
 
 // Master with two children (Music, Effects), one exposed volume, two snapshots.
-MixerSpec AssetSpec()
+MixerRecipe AssetRecipe()
 {
-    MixerSpec spec;
-    spec.groups = {MixerTest::Group(-1, 0, 1), MixerTest::Group(0, 2, 1), MixerTest::Group(0, 3, 1)};
-    spec.snapshots = {
+    MixerRecipe recipe;
+    recipe.groups = {MixerTest::Group(-1, 0, 1), MixerTest::Group(0, 2, 1), MixerTest::Group(0, 3, 1)};
+    recipe.snapshots = {
         {"Snapshot", {0, 1, 0, 0}, {}, {}},
         {"Quiet", {-80, 1, -80, -80}, {}, {}},
     };
-    spec.groupNames = std::string("Master\0Music\0Effects\0", 21);
-    spec.exposed = {"MusicVolume"};
-    spec.exposedIndices = {2};
-    return spec;
+    recipe.groupNames = std::string("Master\0Music\0Effects\0", 21);
+    recipe.exposed = {"MusicVolume"};
+    recipe.exposedIndices = {2};
+    return recipe;
 }
 
 class MixerAssetFixture : public MixerTest::PullKitFixture
@@ -62,15 +62,15 @@ protected:
         return *object;
     }
 
-    // A listed mixer with a constant of `spec`, starting in a snapshot object named `start`.
-    AudioMixer& Mixer(const char* name, const MixerSpec& spec, const char* start = "Snapshot")
+    // A listed mixer with a constant of `recipe`, starting in a snapshot object named `start`.
+    AudioMixer& Mixer(const char* name, const MixerRecipe& recipe, const char* start = "Snapshot")
     {
         AudioMixer& mixer = New<AudioMixer>(name);
         AudioMixerSnapshot& snapshot = New<AudioMixerSnapshot>(start);
         snapshot.m_AudioMixer = PPtr<AudioMixer>(mixer.GetInstanceID());
         mixer.m_Snapshots.push_back(PPtr<AudioMixerSnapshot>(snapshot.GetInstanceID()));
         mixer.CheckConsistency();
-        mixer.SetConstant(MixerTest::Build(spec, mixer.GetBlobAllocator()));
+        mixer.SetConstant(MixerTest::Build(recipe, mixer.GetBlobAllocator()));
         mixer.AfterLoad(0);
         return mixer;
     }
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(MixerAssetFixture, EveryClassKeepsItsFieldsThroughBinarySwappedAndCheckedReads)
 {
-    AudioMixer& mixer = Mixer("Main", AssetSpec());
+    AudioMixer& mixer = Mixer("Main", AssetRecipe());
     mixer.m_OutputGroup = PPtr<AudioMixerGroup>(77);
     mixer.m_MasterGroup = PPtr<AudioMixerGroup>(78);
     mixer.m_SuspendThreshold = -60.0f;
@@ -191,7 +191,7 @@ TEST_F(MixerAssetFixture, ObjectsMadeFromCodeGetANewGUIDAndReadOnesKeepTheirs)
 
 TEST_F(MixerAssetFixture, ExposedParametersBySetAndClearFloat)
 {
-    AudioMixer& mixer = Mixer("Main", AssetSpec());
+    AudioMixer& mixer = Mixer("Main", AssetRecipe());
     std::string reported = CaptureReports([&] { EXPECT_FALSE(mixer.SetFloat("Nothing", 1.0f)); });
     EXPECT_NE(reported.find("Exposed name does not exist: Nothing"), std::string::npos) << reported;
 
@@ -218,7 +218,7 @@ TEST_F(MixerAssetFixture, AnUnknownStartSnapshotStartsInSnapshotZero)
     const std::string reported = CaptureReports(
         [&]
         {
-            mixer = &Mixer("Main", AssetSpec(), "Loud");
+            mixer = &Mixer("Main", AssetRecipe(), "Loud");
             EXPECT_TRUE(mixer->EnsureInitialized());
         });
     EXPECT_NE(reported.find("Snapshot name does not exist: Loud"), std::string::npos) << reported;
@@ -245,12 +245,12 @@ TEST_F(MixerAssetFixture, SoloAndMuteAsGroupTrees)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MixerSpec spec = AssetSpec();
-        spec.groups[0].mute = c.muteMaster;
-        spec.groups[1].mute = c.muteMusic;
-        spec.groups[1].solo = c.soloMusic;
-        spec.groups[2].solo = c.soloEffects;
-        AudioMixer& mixer = Mixer("Main", spec);
+        MixerRecipe recipe = AssetRecipe();
+        recipe.groups[0].mute = c.muteMaster;
+        recipe.groups[1].mute = c.muteMusic;
+        recipe.groups[1].solo = c.soloMusic;
+        recipe.groups[2].solo = c.soloEffects;
+        AudioMixer& mixer = Mixer("Main", recipe);
         ASSERT_TRUE(mixer.EnsureInitialized());
         AudioMixerRuntime& r = *mixer.GetRuntime();
         EXPECT_EQ(r.groupMuted[0] != 0, c.master);
@@ -263,8 +263,8 @@ TEST_F(MixerAssetFixture, SoloAndMuteAsGroupTrees)
 
 TEST_F(MixerAssetFixture, OutputRoutingIntoAnotherMixerAndItsRefusals)
 {
-    AudioMixer& bus = Mixer("Bus", AssetSpec());
-    AudioMixer& music = Mixer("Music", AssetSpec());
+    AudioMixer& bus = Mixer("Bus", AssetRecipe());
+    AudioMixer& music = Mixer("Music", AssetRecipe());
     music.m_OutputGroup = PPtr<AudioMixerGroup>(GroupOf(bus, 2).GetInstanceID());
     music.ApplyOutputRouting();
     EXPECT_EQ(ParentOfMaster(music), bus.GetRuntime()->channelGroups[2]);
@@ -272,10 +272,10 @@ TEST_F(MixerAssetFixture, OutputRoutingIntoAnotherMixerAndItsRefusals)
     EXPECT_EQ(ParentOfMaster(bus), manager->GetChannelGroup_FX_UseVolume());
 
     // Broken output: its mixer has no data it can build.
-    MixerSpec broken = AssetSpec();
+    MixerRecipe broken = AssetRecipe();
     broken.snapshots.clear();
     AudioMixer& dead = Mixer("Dead", broken);
-    AudioMixer& child = Mixer("Child", AssetSpec());
+    AudioMixer& child = Mixer("Child", AssetRecipe());
     child.m_OutputGroup = PPtr<AudioMixerGroup>(GroupOf(dead, 0).GetInstanceID());
     const std::string reported = CaptureReports([&] { child.ApplyOutputRouting(); });
     EXPECT_NE(reported.find("Mixer is not initialized"), std::string::npos) << reported;
@@ -287,8 +287,8 @@ TEST_F(MixerAssetFixture, OutputRoutingIntoAnotherMixerAndItsRefusals)
 
 TEST_F(MixerAssetFixture, MixersRoutedIntoEachOtherAreRefusedWithoutRecursion)
 {
-    AudioMixer& a = Mixer("A", AssetSpec());
-    AudioMixer& b = Mixer("B", AssetSpec());
+    AudioMixer& a = Mixer("A", AssetRecipe());
+    AudioMixer& b = Mixer("B", AssetRecipe());
     a.m_OutputGroup = PPtr<AudioMixerGroup>(GroupOf(b, 1).GetInstanceID());
     b.m_OutputGroup = PPtr<AudioMixerGroup>(GroupOf(a, 1).GetInstanceID());
     const std::string reported = CaptureReports(
@@ -309,8 +309,8 @@ TEST_F(MixerAssetFixture, MixersRoutedIntoEachOtherAreRefusedWithoutRecursion)
 
 TEST_F(MixerAssetFixture, DeletingAnOutputMixerLeavesItsInputsUninitialized)
 {
-    AudioMixer& bus = Mixer("Bus", AssetSpec());
-    AudioMixer& music = Mixer("Music", AssetSpec());
+    AudioMixer& bus = Mixer("Bus", AssetRecipe());
+    AudioMixer& music = Mixer("Music", AssetRecipe());
     music.m_OutputGroup = PPtr<AudioMixerGroup>(GroupOf(bus, 1).GetInstanceID());
     music.ApplyOutputRouting();
     ASSERT_NE(music.GetRuntime(), nullptr);
@@ -341,13 +341,13 @@ TEST_F(MixerAssetFixture, WritingWithoutConstantReportsAndWritesAnEmptyOne)
 
 TEST_F(MixerAssetFixture, RefusedDataIsReportedOnceThenEachUseIsNotInitialized)
 {
-    MixerSpec spec = AssetSpec();
-    spec.groups[2].parentConstantIndex = 2;
+    MixerRecipe recipe = AssetRecipe();
+    recipe.groups[2].parentConstantIndex = 2;
     AudioMixer* mixer = nullptr;
     std::string reported = CaptureReports(
         [&]
         {
-            mixer = &Mixer("Loop", spec);
+            mixer = &Mixer("Loop", recipe);
             mixer->Update(0.02f);
             mixer->Update(0.02f);
         });
@@ -358,7 +358,7 @@ TEST_F(MixerAssetFixture, RefusedDataIsReportedOnceThenEachUseIsNotInitialized)
 
 TEST_F(MixerAssetFixture, WithAudioDisabledNothingReachesTheKitAndNothingIsReported)
 {
-    AudioMixer& mixer = Mixer("Main", AssetSpec());
+    AudioMixer& mixer = Mixer("Main", AssetRecipe());
     manager->SetDisableAudio(true);
     VorlaMix::Seam::Enable(true);
     const std::string reported = CaptureReports(
@@ -377,4 +377,28 @@ TEST_F(MixerAssetFixture, WithAudioDisabledNothingReachesTheKitAndNothingIsRepor
     EXPECT_EQ(reported, "");
     EXPECT_EQ(mixer.GetRuntime(), nullptr);
     manager->SetDisableAudio(false);
+}
+
+TEST_F(MixerAssetFixture, SourcesReachAGroupAndWakeItsMixerThroughTheRoutingHooks)
+{
+    const AudioMixerRoutingHooks& hooks = GetAudioMixerRoutingHooks();
+    ASSERT_NE(hooks.groupChannelGroup, nullptr);
+    ASSERT_NE(hooks.wakeOutputChain, nullptr);
+    MixerRecipe recipe = AssetRecipe();
+    recipe.groups[2].mute = true;
+    AudioMixer& mixer = Mixer("Main", recipe);
+    const int32_t music = GroupOf(mixer, 1).GetInstanceID();
+    const int32_t effects = GroupOf(mixer, 2).GetInstanceID();
+    EXPECT_EQ(hooks.groupChannelGroup(music), mixer.GetRuntime()->channelGroups[1]);
+    EXPECT_EQ(hooks.groupChannelGroup(effects), mixer.GetRuntime()->muteGroup);
+    EXPECT_EQ(hooks.groupChannelGroup(0), nullptr);
+
+    VorlaMix::DSP* head = nullptr;
+    mixer.GetRuntime()->channelGroups[0]->getDSPHead(&head);
+    bool active = true;
+    head->getActive(&active);
+    ASSERT_FALSE(active) << "suspended: nothing plays";
+    hooks.wakeOutputChain(music);
+    head->getActive(&active);
+    EXPECT_TRUE(active);
 }

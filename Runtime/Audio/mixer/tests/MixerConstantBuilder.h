@@ -11,7 +11,7 @@
 
 namespace MixerTest
 {
-struct EffectSpec
+struct EffectRecipe
 {
     int32_t type = -1;
     uint32_t group = 0;
@@ -22,7 +22,7 @@ struct EffectSpec
     std::vector<uint32_t> parameters;
 };
 
-struct SnapshotSpec
+struct SnapshotRecipe
 {
     std::string name;
     std::vector<float> values;
@@ -30,12 +30,12 @@ struct SnapshotSpec
     std::vector<uint32_t> transitionIndices;
 };
 
-struct MixerSpec
+struct MixerRecipe
 {
     std::vector<GroupConstant> groups;
-    std::vector<EffectSpec> effects;
+    std::vector<EffectRecipe> effects;
     uint32_t numSideChainBuffers = 0;
-    std::vector<SnapshotSpec> snapshots;
+    std::vector<SnapshotRecipe> snapshots;
     // NUL-separated; each name ends with its NUL.
     std::string groupNames;
     std::string pluginNames;
@@ -66,11 +66,11 @@ inline void FillText(TransferAllocator& allocator, BlobArray<char>& buffer, cons
 }
 
 // Group i gets GUID {i + 1, 2, 3, 4}; effect and snapshot GUIDs start at 100 and 200.
-inline AudioMixerConstant* Build(const MixerSpec& spec, TransferAllocator& allocator)
+inline AudioMixerConstant* Build(const MixerRecipe& recipe, TransferAllocator& allocator)
 {
     AudioMixerConstant* c = CreateAudioMixerConstant(allocator);
-    c->numGroups = uint32_t(spec.groups.size());
-    Fill(allocator, c->groups, spec.groups);
+    c->numGroups = uint32_t(recipe.groups.size());
+    Fill(allocator, c->groups, recipe.groups);
     std::vector<GUID> guids;
     for (uint32_t i = 0; i < c->numGroups; ++i)
     {
@@ -78,12 +78,12 @@ inline AudioMixerConstant* Build(const MixerSpec& spec, TransferAllocator& alloc
     }
     Fill(allocator, c->groupGUIDs, guids);
 
-    c->numEffects = uint32_t(spec.effects.size());
+    c->numEffects = uint32_t(recipe.effects.size());
     c->effects.Set(OffsetPtrArray::AllocateElements<EffectConstant>(allocator, c->numEffects));
     guids.clear();
     for (uint32_t i = 0; i < c->numEffects; ++i)
     {
-        const EffectSpec& e = spec.effects[i];
+        const EffectRecipe& e = recipe.effects[i];
         EffectConstant& out = c->effects[i];
         out.type = e.type;
         out.groupConstantIndex = e.group;
@@ -96,15 +96,15 @@ inline AudioMixerConstant* Build(const MixerSpec& spec, TransferAllocator& alloc
         guids.push_back(GUID{{100 + i, 0, 0, 1}});
     }
     Fill(allocator, c->effectGUIDs, guids);
-    c->numSideChainBuffers = spec.numSideChainBuffers;
+    c->numSideChainBuffers = recipe.numSideChainBuffers;
 
-    c->numSnapshots = uint32_t(spec.snapshots.size());
+    c->numSnapshots = uint32_t(recipe.snapshots.size());
     c->snapshots.Set(OffsetPtrArray::AllocateElements<SnapshotConstant>(allocator, c->numSnapshots));
     guids.clear();
     std::string snapshotNames;
     for (uint32_t i = 0; i < c->numSnapshots; ++i)
     {
-        const SnapshotSpec& s = spec.snapshots[i];
+        const SnapshotRecipe& s = recipe.snapshots[i];
         SnapshotConstant& out = c->snapshots[i];
         out.nameHash = NameHash(s.name);
         out.values.size = uint32_t(s.values.size());
@@ -117,17 +117,17 @@ inline AudioMixerConstant* Build(const MixerSpec& spec, TransferAllocator& alloc
         snapshotNames.push_back('\0');
     }
     Fill(allocator, c->snapshotGUIDs, guids);
-    FillText(allocator, c->groupNameBuffer, spec.groupNames);
+    FillText(allocator, c->groupNameBuffer, recipe.groupNames);
     FillText(allocator, c->snapshotNameBuffer, snapshotNames);
-    FillText(allocator, c->pluginEffectNameBuffer, spec.pluginNames);
-    c->numExposedParameters = uint32_t(spec.exposed.size());
+    FillText(allocator, c->pluginEffectNameBuffer, recipe.pluginNames);
+    c->numExposedParameters = uint32_t(recipe.exposed.size());
     std::vector<uint32_t> hashes;
-    for (const std::string& name : spec.exposed)
+    for (const std::string& name : recipe.exposed)
     {
         hashes.push_back(NameHash(name));
     }
     Fill(allocator, c->exposedParameterNames, hashes);
-    Fill(allocator, c->exposedParameterIndices, spec.exposedIndices);
+    Fill(allocator, c->exposedParameterIndices, recipe.exposedIndices);
     return c;
 }
 
@@ -142,25 +142,25 @@ inline GroupConstant Group(int32_t parent, uint32_t volume, uint32_t pitch)
 
 // A master with one child, a Send in the child into a Duck Volume of the master, an exposed volume
 // and two snapshots; every rule of the checks holds.
-inline MixerSpec ValidSpec()
+inline MixerRecipe ValidRecipe()
 {
-    MixerSpec spec;
-    spec.groups = {Group(-1, 0, 1), Group(0, 2, 3)};
-    spec.groups[1].solo = true;
-    spec.effects = {
+    MixerRecipe recipe;
+    recipe.groups = {Group(-1, 0, 1), Group(0, 2, 3)};
+    recipe.groups[1].solo = true;
+    recipe.effects = {
         {kMixerEffectDuckVolume, 0, kMixerNoIndex, 4, kMixerNoIndex, false, {5, 6}},
         {kMixerEffectSend, 1, 0, 4, kMixerNoIndex, true, {}},
         {1001, 1, kMixerNoIndex, kMixerNoIndex, 1, false, {6}},
     };
-    spec.numSideChainBuffers = 1;
-    spec.snapshots = {
+    recipe.numSideChainBuffers = 1;
+    recipe.snapshots = {
         {"Snapshot", {0, 1, -6, 1, 0, -10, 2}, {1, 5}, {0, 2}},
         {"Quiet", {-80, 1, -80, 0.5f, -3, -20, 4}, {}, {}},
     };
-    spec.groupNames = std::string("Master\0Music\0", 13);
-    spec.pluginNames = std::string("Lowpass\0Chorus\0Flange\0", 22);
-    spec.exposed = {"MusicVolume"};
-    spec.exposedIndices = {2};
-    return spec;
+    recipe.groupNames = std::string("Master\0Music\0", 13);
+    recipe.pluginNames = std::string("Lowpass\0Chorus\0Flange\0", 22);
+    recipe.exposed = {"MusicVolume"};
+    recipe.exposedIndices = {2};
+    return recipe;
 }
 } // namespace MixerTest
