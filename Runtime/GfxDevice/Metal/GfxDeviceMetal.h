@@ -303,6 +303,7 @@ public:
 
     DynamicVBO* CreateDynamicVBO() override;
 
+    void SetTextureCombiners(TextureCombiners* combiners, const Prismark::PropertySheet* sheet) override;
     // At most four stages; each stage's texture is bound to the fragment unit of its number.
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const Prismark::TexEnvBindingValue* textures,
                                        const Matrix4x4f* matrices, const Vector4f* colors) override;
