@@ -268,6 +268,9 @@ public:
     void SetRenderSurfaceName(RenderSurfaceRef surface, const char* name) override;
 
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // Also forgets the pipelines built with the program, so a later program at the same address
+    // cannot be handed a pipeline of the old one's function.
+    void DestroyGpuProgram(GpuProgram* program) override;
 
     IndexBuffer* CreateIndexBuffer() override;
     void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,

@@ -172,6 +172,40 @@ void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
     }
 }
 
+void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+    {
+        return;
+    }
+    auto& pipelines = m_StateCaches.pipelines;
+    for (auto it = pipelines.begin(); it != pipelines.end();)
+    {
+        if (it->first.vertexProgram == program || it->first.fragmentProgram == program)
+        {
+            if (it->second == m_CurrentPipeline)
+            {
+                m_CurrentPipeline = nullptr;
+                m_PipelineSet = false;
+            }
+            ReleaseAndClear(it->second);
+            it = pipelines.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    for (ShaderStageBinding& stage : m_Stages)
+    {
+        if (stage.program == program)
+        {
+            stage = ShaderStageBinding{};
+        }
+    }
+    GfxThreadableDevice::DestroyGpuProgram(program);
+}
+
 // ---- draws ----
 
 void GfxDeviceMetal::BuildPipelineKey(PipelineStateKeyMetal& key, const VertexStreamSource* streams,

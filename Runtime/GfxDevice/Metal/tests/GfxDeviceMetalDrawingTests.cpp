@@ -91,6 +91,21 @@ TEST_F(MetalDrawFixture, PipelinesAreCachedByKeyAndLabelledByTheFragmentProgram)
     EXPECT_EQ(LastPipeline().vertexDescriptor.layouts.at(1).stride, 16u);
 }
 
+TEST_F(MetalDrawFixture, DestroyingAProgramForgetsItsPipelines)
+{
+    GpuProgramMetal* other = CreateMetalProgramFromSource(kShaderFragment, kFragmentSource, "fs_main");
+    UsePrograms(vertexProgram, other);
+    Draw();
+    UsePrograms(vertexProgram, fragmentProgram);
+    Draw();
+    ASSERT_EQ(device->GetStateCaches().pipelines.size(), 2u);
+    device->DestroyGpuProgram(other);
+    ASSERT_EQ(device->GetStateCaches().pipelines.size(), 1u);
+    EXPECT_EQ(device->GetStateCaches().pipelines.begin()->first.fragmentProgram, fragmentProgram);
+    Draw();
+    EXPECT_EQ(Passes().back().draws.size(), 3u);
+}
+
 TEST_F(MetalDrawFixture, AFailedPipelineIsReportedOnceAndDrawsNothing)
 {
     shell->GetDevice().SetFailPipelines(true);
