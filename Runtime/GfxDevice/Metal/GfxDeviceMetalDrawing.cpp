@@ -371,6 +371,13 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         int32_t drawn = 0;
         if (indexBuffer != nullptr)
         {
+            // A range past the index storage (or a buffer never filled) would read outside it.
+            const uint64_t end = uint64_t(std::max(range.firstIndexByte, 0)) +
+                                 uint64_t(std::max(range.indexCount, 0)) * sizeof(uint16_t);
+            if (indices == nullptr || end > indices->GetLength())
+            {
+                continue;
+            }
             encoder->DrawIndexedPrimitives(MetalPrimitiveTable[topology], uint32_t(std::max(range.indexCount, 0)),
                                            kIndexTypeUInt16, indices, size_t(std::max(range.firstIndexByte, 0)));
             drawn = range.indexCount;

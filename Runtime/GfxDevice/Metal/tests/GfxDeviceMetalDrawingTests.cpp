@@ -328,12 +328,22 @@ TEST_F(MetalDrawFixture, NothingIsDrawnWithoutADeclarationOrAnOpenTarget)
         EXPECT_TRUE(pass.draws.empty());
     }
 
+    // Index ranges past the index buffer's 24 bytes draw nothing; the others still draw.
+    DrawBuffersRange ranges[3];
+    ranges[0].indexCount = 12;
+    ranges[1].indexCount = 3;
+    ranges[1].firstIndexByte = 20;
+    ranges[2].indexCount = 13;
+    Draw(3, ranges);
+    ASSERT_EQ(Passes().back().draws.size(), 1u);
+    EXPECT_EQ(Passes().back().draws[0].count, 12u);
+
     MetalEndRenderPass();
     const size_t passes = Passes().size();
     Draw();
     EXPECT_EQ(Passes().size(), passes);
-    EXPECT_TRUE(Passes().back().draws.empty());
-    EXPECT_EQ(device->GetFrameStats().m_Draw.drawCalls, 0);
+    EXPECT_EQ(Passes().back().draws.size(), 1u);
+    EXPECT_EQ(device->GetFrameStats().m_Draw.drawCalls, 1);
 }
 
 TEST_F(MetalDrawFixture, BufferUpdatesWriteInPlaceOnlyForDynamicUsagesOfEqualSize)
