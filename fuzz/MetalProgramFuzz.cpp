@@ -1,7 +1,7 @@
 // Metal program texts and parameter layouts from arbitrary bytes: a text of any length through
 // CreateGpuProgram on the Metal device over the recording layer, then a layout of constants (any
 // offset, type, width) and textures (any unit) applied with SetShadersThreadable and BeforeDrawCall.
-// Constant writes must stay inside their block: the rest of the ring buffer keeps a canary.
+// Constant writes must stay inside their block: the bytes around it keep a canary.
 #include "FuzzInput.h"
 #include "Platform/Metal/RecordingMetalShell.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,8 @@
 namespace
 {
 constexpr uint8_t kCanary = 0xA5;
+constexpr int32_t kWindowBefore = 16 * 1024;
+constexpr int32_t kWindowAfter = 48 * 1024;
 
 struct MetalFuzzWorld
 {
@@ -91,21 +94,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layout.MakeReady();
     std::vector<uint8_t> values(size_t(layout.GetValueByteCount()));
     const uint8_t* valueBytes = in.Rest(available);
-    std::memcpy(values.data(), valueBytes, std::min(available, values.size()));
+    if (!values.empty() && available > 0)
+    {
+        std::memcpy(values.data(), valueBytes, std::min(available, values.size()));
+    }
 
+    // The canary covers every byte a constant of this layout could reach (offsets below 32 KiB in a
+    // block of at most 4 KiB), on both sides of where the block will start.
     ConstantBufferRingMetal& ring = MetalConstantRing();
     const int32_t slot = ring.current;
-    if (ring.contents != nullptr)
+    const int32_t blockStart = ring.writeOffset + ring.blockSize;
+    const int32_t windowStart = std::max(blockStart - kWindowBefore, 0);
+    const int32_t windowEnd = std::min(blockStart + kWindowAfter, kMetalConstantBufferSize);
+    if (ring.contents != nullptr && windowStart < windowEnd)
     {
-        std::memset(ring.contents, kCanary, size_t(kMetalConstantBufferSize));
+        std::memset(ring.contents + windowStart, kCanary, size_t(windowEnd - windowStart));
     }
     ShaderStageBinding stages[kShaderTypeCount];
     const int32_t type = static_cast<GpuProgramMetal*>(program)->GetShaderType();
     stages[type] = ShaderStageBinding{program, &layout, values.data()};
     world.device->SetShadersThreadable(stages);
-    if (ring.contents != nullptr && ring.current == slot && !world.device->IsConstantBlockRefused())
+    if (ring.contents != nullptr && ring.current == slot && ring.writeOffset == blockStart &&
+        !world.device->IsConstantBlockRefused())
     {
-        for (int32_t i = 0; i < kMetalConstantBufferSize; ++i)
+        for (int32_t i = windowStart; i < windowEnd; ++i)
         {
             const bool inBlock = i >= ring.writeOffset && i < ring.writeOffset + ring.blockSize;
             if (!inBlock && ring.contents[i] != kCanary)

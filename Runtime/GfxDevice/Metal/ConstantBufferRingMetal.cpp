@@ -188,8 +188,13 @@ int32_t ConstantValueBytesMetal(int32_t type, int32_t count)
 
 int32_t WriteConstantValueMetal(uint8_t* destination, int32_t type, const float* components, int32_t count)
 {
-    uint8_t bytes[64];
     count = std::clamp(count, 0, 16);
+    if (type == 0)
+    {
+        std::memcpy(destination, components, size_t(count) * sizeof(float));
+        return count * 4;
+    }
+    uint8_t bytes[64];
     for (int32_t i = 0; i < count; ++i)
     {
         const float value = components[i];

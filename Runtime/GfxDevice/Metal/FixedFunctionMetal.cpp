@@ -24,7 +24,7 @@ struct UniformMember
 };
 
 // Members of the generated programs' uniform blocks, each a built-in parameter, packed in order.
-const UniformMember kVertexUniforms[] = {
+const UniformMember FixedFunctionVertexUniformTable[] = {
     {"float4x4", "mvp", "glstate_matrix_mvp"},
     {"float4x4", "mv", "glstate_matrix_modelview0"},
     {"float4x4", "normalMatrix", "_glesNormalMatrix"},
@@ -75,7 +75,7 @@ const UniformMember kVertexUniforms[] = {
     {"float4", "light7Atten", "vorla_LightAtten7"},
 };
 
-const UniformMember kFragmentUniforms[] = {
+const UniformMember FixedFunctionFragmentUniformTable[] = {
     {"float4", "textureEnvColor0", "_glesTextureEnvColor0"},
     {"float4", "textureEnvColor1", "_glesTextureEnvColor1"},
     {"float4", "textureEnvColor2", "_glesTextureEnvColor2"},
@@ -210,7 +210,7 @@ void WriteLightingFunctions(std::string& out, const FixedFunctionKeyMetal& key)
     out += "}\n";
 }
 
-void WriteVertexProgram(std::string& out, const FixedFunctionKeyMetal& key)
+void WriteFixedFunctionVertexProgramMetal(std::string& out, const FixedFunctionKeyMetal& key)
 {
     const bool lighting = (key.flags & kFixedFunctionLighting) != 0;
     const bool colorMaterial =
@@ -264,7 +264,7 @@ void WriteVertexProgram(std::string& out, const FixedFunctionKeyMetal& key)
     }
 
     out += "struct ffpMtlVProgUniform\n{\n";
-    for (const UniformMember& member : kVertexUniforms)
+    for (const UniformMember& member : FixedFunctionVertexUniformTable)
     {
         Append(out, "\t%s\t%s;\n", member.type, member.name);
     }
@@ -494,7 +494,7 @@ const char* AlphaTestDiscardOperator(uint8_t function)
     }
 }
 
-void WriteFragmentShader(std::string& out, const FixedFunctionKeyMetal& key)
+void WriteFixedFunctionFragmentShaderMetal(std::string& out, const FixedFunctionKeyMetal& key)
 {
     out += "struct ffpMtlFShaderInput\n{\n";
     out += "\tfloat4 v_color;\n";
@@ -511,7 +511,7 @@ void WriteFragmentShader(std::string& out, const FixedFunctionKeyMetal& key)
     out += "\tfloat4 fragData0 [[color(0)]];\n";
     out += "};\n";
     out += "struct ffpMtlFShaderUniform\n{\n";
-    for (const UniformMember& member : kFragmentUniforms)
+    for (const UniformMember& member : FixedFunctionFragmentUniformTable)
     {
         Append(out, "\t%s\t%s;\n", member.type, member.name);
     }
@@ -651,23 +651,23 @@ std::string GenerateFixedFunctionSourceMetal(const FixedFunctionKeyMetal& key)
 {
     std::string out = kHeader;
     out += "\n\n/* Vertex Program */\n\n";
-    WriteVertexProgram(out, key);
+    WriteFixedFunctionVertexProgramMetal(out, key);
     out += "\n\n/* Fragment Shader */\n\n";
-    WriteFragmentShader(out, key);
+    WriteFixedFunctionFragmentShaderMetal(out, key);
     return out;
 }
 
 std::string GenerateFixedFunctionVertexSourceMetal(const FixedFunctionKeyMetal& key)
 {
     std::string out = kHeader;
-    WriteVertexProgram(out, key);
+    WriteFixedFunctionVertexProgramMetal(out, key);
     return out;
 }
 
 std::string GenerateFixedFunctionFragmentSourceMetal(const FixedFunctionKeyMetal& key)
 {
     std::string out = kHeader;
-    WriteFragmentShader(out, key);
+    WriteFixedFunctionFragmentShaderMetal(out, key);
     return out;
 }
 
@@ -718,14 +718,29 @@ void GetFixedFunctionProgramsMetal(const FixedFunctionKeyMetal& key, bool vertex
     }
 }
 
+namespace
+{
+struct FixedFunctionLayouts
+{
+    std::unique_ptr<ProgramParamLayout> vertex;
+    std::unique_ptr<ProgramParamLayout> fragment;
+};
+
+// Both records, built once per process.
+const FixedFunctionLayouts& BuildFixedFunctionUniformLayoutsMetal()
+{
+    static const FixedFunctionLayouts layouts{BuildLayout("ffpMtlVProgUniform", FixedFunctionVertexUniformTable),
+                                              BuildLayout("ffpMtlFShaderUniform", FixedFunctionFragmentUniformTable)};
+    return layouts;
+}
+} // namespace
+
 const ProgramParamLayout& FixedFunctionVertexLayoutMetal()
 {
-    static const std::unique_ptr<ProgramParamLayout> layout = BuildLayout("ffpMtlVProgUniform", kVertexUniforms);
-    return *layout;
+    return *BuildFixedFunctionUniformLayoutsMetal().vertex;
 }
 
 const ProgramParamLayout& FixedFunctionFragmentLayoutMetal()
 {
-    static const std::unique_ptr<ProgramParamLayout> layout = BuildLayout("ffpMtlFShaderUniform", kFragmentUniforms);
-    return *layout;
+    return *BuildFixedFunctionUniformLayoutsMetal().fragment;
 }

@@ -268,6 +268,9 @@ public:
     void SetRenderSurfaceName(RenderSurfaceRef surface, const char* name) override;
 
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // Also forgets the pipelines built with the program, so a later program at the same address
+    // cannot be handed a pipeline of the old one's function.
+    void DestroyGpuProgram(GpuProgram* program) override;
 
     IndexBuffer* CreateIndexBuffer() override;
     void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, size_t bytes, const void* data,
@@ -303,6 +306,7 @@ public:
 
     DynamicVBO* CreateDynamicVBO() override;
 
+    void SetTextureCombiners(TextureCombiners* combiners, const Prismark::PropertySheet* sheet) override;
     // At most four stages; each stage's texture is bound to the fragment unit of its number.
     void SetTextureCombinersThreadable(TextureCombiners* combiners, const Prismark::TexEnvBindingValue* textures,
                                        const Matrix4x4f* matrices, const Vector4f* colors) override;

@@ -106,18 +106,44 @@ void GfxDeviceMetal::BeforeDrawCall()
     const Matrix4x4f& worldView = GetWorldViewMatrix();
     MetalEnsureRenderPass();
 
-    Matrix4x4f mvp = m_DeviceProjection;
-    mvp *= worldView;
-    const Matrix4x4f invWorldView = AffineInverse(worldView);
-    const Matrix4x4f matrices[BuiltinMatrixParams::kCount] = {
-        mvp,
-        worldView,
-        m_World,
-        AffineInverse(m_World),
-        Transposed(worldView),
-        Transposed(invWorldView),
-        NormalMatrix(worldView),
-    };
+    // Only the matrices some current program reads are computed (three of them invert).
+    uint32_t needed = 0;
+    for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
+    {
+        const ShaderStageBinding& stage = m_Stages[type];
+        if (stage.program != nullptr && stage.parameters != nullptr)
+        {
+            const BuiltinMatrixParams& slots = stage.parameters->GetBuiltinMatrixParams();
+            for (int i = 0; i < BuiltinMatrixParams::kCount; ++i)
+            {
+                needed |= slots.slots[i].location >= 0 ? 1u << i : 0u;
+            }
+        }
+    }
+    Matrix4x4f matrices[BuiltinMatrixParams::kCount];
+    if ((needed & 1u) != 0)
+    {
+        matrices[0] = m_DeviceProjection;
+        matrices[0] *= worldView;
+    }
+    matrices[1] = worldView;
+    matrices[2] = m_World;
+    if ((needed & (1u << 3)) != 0)
+    {
+        matrices[3] = AffineInverse(m_World);
+    }
+    if ((needed & (1u << 4)) != 0)
+    {
+        matrices[4] = Transposed(worldView);
+    }
+    if ((needed & (1u << 5)) != 0)
+    {
+        matrices[5] = Transposed(AffineInverse(worldView));
+    }
+    if ((needed & (1u << 6)) != 0)
+    {
+        matrices[6] = NormalMatrix(worldView);
+    }
     for (int type = kFirstProgramStage; type < kShaderTypeCount; ++type)
     {
         const ShaderStageBinding& stage = m_Stages[type];

@@ -172,6 +172,40 @@ void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
     }
 }
 
+void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+    {
+        return;
+    }
+    auto& pipelines = m_StateCaches.pipelines;
+    for (auto it = pipelines.begin(); it != pipelines.end();)
+    {
+        if (it->first.vertexProgram == program || it->first.fragmentProgram == program)
+        {
+            if (it->second == m_CurrentPipeline)
+            {
+                m_CurrentPipeline = nullptr;
+                m_PipelineSet = false;
+            }
+            ReleaseAndClear(it->second);
+            it = pipelines.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    for (ShaderStageBinding& stage : m_Stages)
+    {
+        if (stage.program == program)
+        {
+            stage = ShaderStageBinding{};
+        }
+    }
+    GfxThreadableDevice::DestroyGpuProgram(program);
+}
+
 // ---- draws ----
 
 void GfxDeviceMetal::BuildPipelineKey(PipelineStateKeyMetal& key, const VertexStreamSource* streams,
@@ -337,6 +371,13 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSou
         int32_t drawn = 0;
         if (indexBuffer != nullptr)
         {
+            // A range past the index storage (or a buffer never filled) would read outside it.
+            const uint64_t end = uint64_t(std::max(range.firstIndexByte, 0)) +
+                                 uint64_t(std::max(range.indexCount, 0)) * sizeof(uint16_t);
+            if (indices == nullptr || end > indices->GetLength())
+            {
+                continue;
+            }
             encoder->DrawIndexedPrimitives(MetalPrimitiveTable[topology], uint32_t(std::max(range.indexCount, 0)),
                                            kIndexTypeUInt16, indices, size_t(std::max(range.firstIndexByte, 0)));
             drawn = range.indexCount;

@@ -68,6 +68,21 @@ void GfxDeviceMetal::DeleteTextureCombiners(TextureCombiners*& combiners)
     combiners = nullptr;
 }
 
+void GfxDeviceMetal::SetTextureCombiners(TextureCombiners* combiners, const Prismark::PropertySheet* sheet)
+{
+    const auto* metal = static_cast<const TextureCombinersMetal*>(combiners);
+    if (metal == nullptr || metal->stages == nullptr)
+    {
+        return;
+    }
+    const int32_t count = std::clamp(metal->stageCount, 0, int32_t(kMetalMaxTextureStages));
+    Prismark::TexEnvBindingValue textures[kMetalMaxTextureStages] = {};
+    Matrix4x4f matrices[kMetalMaxTextureStages];
+    Vector4f colors[kMetalMaxTextureStages];
+    ResolveTextureStages(metal->stages, count, sheet, textures, matrices, colors);
+    SetTextureCombinersThreadable(combiners, textures, matrices, colors);
+}
+
 void GfxDeviceMetal::SetTextureCombinersThreadable(TextureCombiners* combiners,
                                                    const Prismark::TexEnvBindingValue* textures,
                                                    const Matrix4x4f* matrices, const Vector4f* colors)

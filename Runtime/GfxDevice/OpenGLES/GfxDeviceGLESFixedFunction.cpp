@@ -122,44 +122,10 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* combiners, const Prism
     }
     constexpr int kStages = FixedFunctionKeyGLES::kMaxStages;
     const int32_t count = std::clamp(stagesOf->stageCount, 0, kStages);
-    Prismark::GlobalShaderState* global = Prismark::GetGlobalShaderState();
-    const Prismark::PropertySheet* globalSheet = global != nullptr ? global->sheet : nullptr;
     Prismark::TexEnvBindingValue textures[kStages] = {};
     Matrix4x4f matrices[kStages];
     Vector4f colors[kStages];
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const Prismark::TextureStageDesc& stage = stagesOf->stages[i];
-        matrices[i].SetIdentity();
-        FastPropertyName name;
-        name.index = stage.textureName;
-        if (Prismark::TexEnv* slot = Prismark::LookupTexEnvAnyDimension(name, sheet, global))
-        {
-            Prismark::TexEnv::PrepareBinding(*slot, textures[i]);
-            matrices[i].Get(0, 0) = slot->m_UVScale[0] * slot->m_Scale[0];
-            matrices[i].Get(1, 1) = slot->m_UVScale[1] * slot->m_Scale[1];
-            matrices[i].Get(0, 3) = slot->m_Offset[0];
-            matrices[i].Get(1, 3) = slot->m_Offset[1];
-        }
-        int32_t source = 0;
-        if (stage.colorPropertyID >= 0)
-        {
-            colors[i] = *Prismark::PropertySheet::LookupVector(sheet, globalSheet, stage.colorPropertyID, &source);
-        }
-        else
-        {
-            float components[4];
-            for (int c = 0; c < 4; ++c)
-            {
-                const Prismark::TextureStageDesc::ConstantComponent& component = stage.constantColor[c];
-                components[c] =
-                    component.propertyID >= 0
-                        ? *Prismark::PropertySheet::LookupFloat(sheet, globalSheet, component.propertyID, &source)
-                        : component.value;
-            }
-            colors[i] = Vector4f(components[0], components[1], components[2], components[3]);
-        }
-    }
+    ResolveTextureStages(stagesOf->stages, count, sheet, textures, matrices, colors);
     SetTextureCombinersThreadable(combiners, textures, matrices, colors);
 }
 

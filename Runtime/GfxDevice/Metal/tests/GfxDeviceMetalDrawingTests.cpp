@@ -91,6 +91,21 @@ TEST_F(MetalDrawFixture, PipelinesAreCachedByKeyAndLabelledByTheFragmentProgram)
     EXPECT_EQ(LastPipeline().vertexDescriptor.layouts.at(1).stride, 16u);
 }
 
+TEST_F(MetalDrawFixture, DestroyingAProgramForgetsItsPipelines)
+{
+    GpuProgramMetal* other = CreateMetalProgramFromSource(kShaderFragment, kFragmentSource, "fs_main");
+    UsePrograms(vertexProgram, other);
+    Draw();
+    UsePrograms(vertexProgram, fragmentProgram);
+    Draw();
+    ASSERT_EQ(device->GetStateCaches().pipelines.size(), 2u);
+    device->DestroyGpuProgram(other);
+    ASSERT_EQ(device->GetStateCaches().pipelines.size(), 1u);
+    EXPECT_EQ(device->GetStateCaches().pipelines.begin()->first.fragmentProgram, fragmentProgram);
+    Draw();
+    EXPECT_EQ(Passes().back().draws.size(), 3u);
+}
+
 TEST_F(MetalDrawFixture, AFailedPipelineIsReportedOnceAndDrawsNothing)
 {
     shell->GetDevice().SetFailPipelines(true);
@@ -313,12 +328,22 @@ TEST_F(MetalDrawFixture, NothingIsDrawnWithoutADeclarationOrAnOpenTarget)
         EXPECT_TRUE(pass.draws.empty());
     }
 
+    // Index ranges past the index buffer's 24 bytes draw nothing; the others still draw.
+    DrawBuffersRange ranges[3];
+    ranges[0].indexCount = 12;
+    ranges[1].indexCount = 3;
+    ranges[1].firstIndexByte = 20;
+    ranges[2].indexCount = 13;
+    Draw(3, ranges);
+    ASSERT_EQ(Passes().back().draws.size(), 1u);
+    EXPECT_EQ(Passes().back().draws[0].count, 12u);
+
     MetalEndRenderPass();
     const size_t passes = Passes().size();
     Draw();
     EXPECT_EQ(Passes().size(), passes);
-    EXPECT_TRUE(Passes().back().draws.empty());
-    EXPECT_EQ(device->GetFrameStats().m_Draw.drawCalls, 0);
+    EXPECT_EQ(Passes().back().draws.size(), 1u);
+    EXPECT_EQ(device->GetFrameStats().m_Draw.drawCalls, 1);
 }
 
 TEST_F(MetalDrawFixture, BufferUpdatesWriteInPlaceOnlyForDynamicUsagesOfEqualSize)
