@@ -100,6 +100,31 @@ const bool g_HaloClassesRegistered = []
 }();
 } // namespace
 
+// The transfers that run the templated one as it is; the checked read of each class is its own.
+#define HALO_PLAIN_TRANSFERS(Class)                                                                                    \
+    void Class::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)                                                    \
+    {                                                                                                                  \
+        Transfer(transfer);                                                                                            \
+    }                                                                                                                  \
+    void Class::Transfer_BinaryRead(BinaryReadTransfer& transfer)                                                      \
+    {                                                                                                                  \
+        Transfer(transfer);                                                                                            \
+    }                                                                                                                  \
+    void Class::Transfer_Remap(RemapTransfer& transfer)                                                                \
+    {                                                                                                                  \
+        Transfer(transfer);                                                                                            \
+    }                                                                                                                  \
+    void Class::Transfer_TypeTree(TypeTreeTransfer& transfer)                                                          \
+    {                                                                                                                  \
+        transfer.BeginField(CommonName::Base(), GetClassName(), this, 0);                                              \
+        Transfer(transfer);                                                                                            \
+        transfer.EndField();                                                                                           \
+    }                                                                                                                  \
+    void Class::Transfer_SwappedRead(SwappedReadTransfer& transfer)                                                    \
+    {                                                                                                                  \
+        Transfer(transfer);                                                                                            \
+    }
+
 HaloManager* GetHaloManagerPtr()
 {
     return dynamic_cast<HaloManager*>(GetManagerBySlot(kHaloManagerSlot));
@@ -180,7 +205,24 @@ void Halo::Transfer(TransferT& transfer)
     transfer.Transfer(m_Size, "m_Size");
 }
 
-VORLA_IMPLEMENT_OBJECT_TRANSFERS(Halo)
+HALO_PLAIN_TRANSFERS(Halo)
+
+// A record found corrupt part-way leaves the component as it was.
+void Halo::Transfer_SafeRead(SafeReadTransfer& transfer)
+{
+    Vorla::GameObject* const gameObject = GetGameObjectPtr();
+    const uint8_t enabled = EnabledByteForTransfer();
+    const ColorRGBA32 color = m_Color;
+    const float size = m_Size;
+    transfer.TransferRoot(*this, GetClassName());
+    if (transfer.IsCorrupt())
+    {
+        SetGameObjectInternal(gameObject);
+        EnabledByteForTransfer() = enabled;
+        m_Color = color;
+        m_Size = size;
+    }
+}
 
 template void Halo::Transfer(BinaryWriteTransfer&);
 template void Halo::Transfer(BinaryReadTransfer&);
@@ -253,7 +295,20 @@ void HaloLayer::Transfer(TransferT& transfer)
     Behaviour::Transfer(transfer);
 }
 
-VORLA_IMPLEMENT_OBJECT_TRANSFERS(HaloLayer)
+HALO_PLAIN_TRANSFERS(HaloLayer)
+
+// A record found corrupt part-way leaves the component as it was.
+void HaloLayer::Transfer_SafeRead(SafeReadTransfer& transfer)
+{
+    Vorla::GameObject* const gameObject = GetGameObjectPtr();
+    const uint8_t enabled = EnabledByteForTransfer();
+    transfer.TransferRoot(*this, GetClassName());
+    if (transfer.IsCorrupt())
+    {
+        SetGameObjectInternal(gameObject);
+        EnabledByteForTransfer() = enabled;
+    }
+}
 
 template void HaloLayer::Transfer(BinaryWriteTransfer&);
 template void HaloLayer::Transfer(BinaryReadTransfer&);
@@ -385,3 +440,5 @@ void HaloManager::Render(const CullResults& results, const ShaderKeywordState& k
     device->SetViewMatrix(savedView);
     device->SetWorldMatrix(savedWorld);
 }
+
+#undef HALO_PLAIN_TRANSFERS
