@@ -330,7 +330,10 @@ HaloManager::~HaloManager() = default;
 void HaloManager::AfterLoad(int32_t mode)
 {
     LevelGameManager::AfterLoad(mode);
-    GetRenderManager().AddCameraRenderable(this, kRenderQueue);
+    // Once, however often the manager is loaded: every entry would draw the halos again.
+    RenderManager& manager = GetRenderManager();
+    manager.RemoveCameraRenderable(this);
+    manager.AddCameraRenderable(this, kRenderQueue);
 }
 
 void HaloManager::CleanupBeforeDelete()

@@ -167,7 +167,8 @@ TEST_F(HaloTest, RecordsKeepTheirOrderAndHandlesCountOnFromTheLast)
     halo.SetEnabled(false);
     EXPECT_TRUE(m_Manager->GetRecords().empty());
     EXPECT_EQ(halo.GetHandle(), 0);
-    EXPECT_EQ(GetRenderManager().GetRenderables().count(HaloManager::kRenderQueue), 1u);
+    m_Manager->AfterLoad(kAfterLoadCreatedFromCode);
+    EXPECT_EQ(GetRenderManager().GetRenderables().count(HaloManager::kRenderQueue), 1u) << "registered once";
 }
 
 TEST_F(HaloTest, AStripIsAFanAroundTheCentreWithJoiningEnds)
