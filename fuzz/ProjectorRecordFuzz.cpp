@@ -96,11 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     identity.SetIdentity();
     const Projector::Matrices m = Projector::ComputeMatrices(f, identity);
     // Fields near the float limits may overflow a product; moderate ones may not.
+    // The distance matrix divides by the far plane, which an orthographic projector may put at 0.
     const bool moderate = std::fabs(f.nearClipPlane) < 1e4f && std::fabs(f.farClipPlane) < 1e4f &&
-                          std::fabs(f.farClipPlane - f.nearClipPlane) > 1e-3f && std::fabs(f.fieldOfView) > 1.0f &&
-                          std::fabs(f.fieldOfView) < 179.0f && std::fabs(f.aspectRatio) > 1e-3f &&
-                          std::fabs(f.aspectRatio) < 1e3f && std::fabs(f.orthographicSize) > 1e-3f &&
-                          std::fabs(f.orthographicSize) < 1e4f && (f.orthographic || f.nearClipPlane > 1e-3f);
+                          std::fabs(f.farClipPlane) > 1e-3f && std::fabs(f.farClipPlane - f.nearClipPlane) > 1e-3f &&
+                          std::fabs(f.fieldOfView) > 1.0f && std::fabs(f.fieldOfView) < 179.0f &&
+                          std::fabs(f.aspectRatio) > 1e-3f && std::fabs(f.aspectRatio) < 1e3f &&
+                          std::fabs(f.orthographicSize) > 1e-3f && std::fabs(f.orthographicSize) < 1e4f &&
+                          (f.orthographic || f.nearClipPlane > 1e-3f);
     if (moderate && !(Finite(m.projector) && Finite(m.distance) && Finite(m.clip) && Finite(m.culling)))
     {
         std::abort();

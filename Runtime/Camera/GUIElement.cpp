@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
 namespace
@@ -28,6 +29,28 @@ GUIElement::GUIElement(MemLabelIdentifier label)
 }
 
 GUIElement::~GUIElement() = default;
+
+void GUIElement::AddToUpdateLists()
+{
+    if (GUIElementSet* set = GetGUIElementSet())
+    {
+        set->QueueAdd(GetInstanceID());
+    }
+}
+
+void GUIElement::RemoveFromUpdateLists()
+{
+    if (GUIElementSet* set = GetGUIElementSet())
+    {
+        set->QueueRemove(GetInstanceID());
+    }
+}
+
+bool GUIElement::HitTest(const Vector2f& point, const Rectf& cameraRect)
+{
+    const Rectf r = GetScreenRect(cameraRect);
+    return r.x <= point.x && point.x < r.x + r.width && r.y <= point.y && point.y < r.y + r.height;
+}
 
 template <class TransferT>
 void GUIElement::Transfer(TransferT& transfer)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/GameCode/Behaviour.h"
 
 #include <cstdint>
@@ -23,10 +24,14 @@ public:
 
     VORLA_DECLARE_OBJECT_TRANSFERS
 
-    // No update list of its own: the GUI layer finds its elements when it draws.
-    void AddToUpdateLists() override {}
+    // Enabling queues the element into the GUI layers' element set, disabling queues it out; the
+    // queue is applied when a layer next renders.
+    void AddToUpdateLists() override;
+    void RemoveFromUpdateLists() override;
 
-    void RemoveFromUpdateLists() override {}
+    // Whether the point lies in the element's screen rect, left and bottom edges included, right and
+    // top excluded.
+    bool HitTest(const Vector2f& point, const Rectf& cameraRect);
 
     // Draws the element into a camera whose pixel rectangle is `cameraRect`.
     virtual void RenderGUIElement(const Rectf& cameraRect) = 0;
