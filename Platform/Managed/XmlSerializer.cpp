@@ -44,6 +44,20 @@ std::multimap<const Class*, Class*>& IncludedTypes()
 Class* const* XmlIgnoreSlot();
 Class* const* XmlElementSlot();
 
+// Fields stored under another element name, private ones included: (class, field name) to element.
+std::map<std::pair<const Class*, std::string>, std::string>& RenamedFields()
+{
+    static std::map<std::pair<const Class*, std::string>, std::string> renamed;
+    return renamed;
+}
+
+const std::string* RenamedElement(const Class* klass, const std::string& field)
+{
+    std::lock_guard<std::mutex> lock(g_IncludedMutex);
+    auto it = RenamedFields().find({klass, field});
+    return it != RenamedFields().end() ? &it->second : nullptr;
+}
+
 bool IsList(const Class* klass)
 {
     return klass != nullptr && klass->genericClass == GetCorlib().list && klass->genericArguments.size() == 1;
@@ -186,7 +200,15 @@ std::vector<Member> StoredMembers(const Class* klass)
     {
         for (const Field* field : (*it)->fields)
         {
-            if (!field->IsStatic() && (field->flags & kFieldPublic) == kFieldPublic && !IsIgnored(*field))
+            if (field->IsStatic())
+            {
+                continue;
+            }
+            if (const std::string* element = RenamedElement(*it, field->name))
+            {
+                members.push_back(Member{element, field->GetClass(), field, nullptr, nullptr});
+            }
+            else if ((field->flags & kFieldPublic) == kFieldPublic && !IsIgnored(*field))
             {
                 members.push_back(Member{&field->name, field->GetClass(), field, nullptr, nullptr});
             }
@@ -1032,6 +1054,16 @@ std::string XmlSerializer::SerializeToText(Object* record) const
 Object* XmlSerializer::DeserializeText(std::string_view text, const XmlLimits& limits) const
 {
     return XmlDeserialize(m_Type, text, limits);
+}
+
+void RegisterXmlElementName(Class* klass, const char* fieldName, const char* elementName)
+{
+    if (klass == nullptr || fieldName == nullptr || elementName == nullptr)
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_IncludedMutex);
+    RenamedFields()[{klass, fieldName}] = elementName;
 }
 
 void RegisterXmlIncludedType(Class* base, Class* derived)

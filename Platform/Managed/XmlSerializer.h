@@ -55,6 +55,10 @@ struct XmlElementAttribute : AttributeObject
     static void Construct(XmlElementAttribute*) {}
 };
 
+// Stores the field `fieldName` of `klass` (private or not) as the element `elementName`, for value
+// records whose stored names are not their field names.
+void RegisterXmlElementName(Class* klass, const char* fieldName, const char* elementName);
+
 // Lets a member declared as `base` hold `derived`, written with xsi:type="derived's name".
 void RegisterXmlIncludedType(Class* base, Class* derived);
 
