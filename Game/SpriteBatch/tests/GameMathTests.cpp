@@ -3,7 +3,10 @@
 #include "Game/SpriteBatch/Helper.h"
 #include "Game/SpriteBatch/Point.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
+#include "Game/SpriteBatch/XnaRecords.h"
+#include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Color.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -73,6 +77,25 @@ TEST(GameValueHelpers, PointsTruncateAndColoursScaleToBytes)
     ASSERT_NE(MyExtensions::get_v2(), nullptr);
     EXPECT_EQ(MyExtensions::get_v2()->Length(), MyExtensions::kV2Length);
     EXPECT_EQ(MyExtensions::get_v2(), MyExtensions::v2);
+}
+
+TEST(GameValueHelpers, AnIntegerRectangleRepeatsItsCornerAsItsLocation)
+{
+    const Game::RectXNA rect(10, 20, 30, 40);
+    EXPECT_FLOAT_EQ(rect.Location.X, 10.0f);
+    EXPECT_FLOAT_EQ(rect.Location.Y, 20.0f);
+    EXPECT_EQ(rect.Width, 30);
+    EXPECT_EQ(rect.Height, 40);
+    // As stored: its four integers, then the location's two floats.
+    const std::string text = Managed::XmlSerialize(Managed::ClassOf<Game::RectXNA>(),
+                                                   Managed::Box(Managed::ClassOf<Game::RectXNA>(), &rect));
+    EXPECT_NE(text.find("<x>10</x>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Location>"), std::string::npos);
+    EXPECT_NE(text.find("<X>10</X>"), std::string::npos);
+    auto* back =
+        static_cast<Game::RectXNA*>(Managed::Unbox(Managed::XmlDeserialize(Managed::ClassOf<Game::RectXNA>(), text)));
+    EXPECT_EQ(back->Height, 40);
+    EXPECT_FLOAT_EQ(back->Location.Y, 20.0f);
 }
 
 TEST(RandomAnimFrame, RunsFastForOneFrameThenAtNormalSpeed)
