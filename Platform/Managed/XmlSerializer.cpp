@@ -7,6 +7,7 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
+#include "Platform/Managed/Streams.h"
 
 #include <pugixml.hpp>
 
@@ -26,7 +27,7 @@ namespace Managed
 {
 namespace
 {
-constexpr const char* kCorlib = "mscorlib.dll";
+constexpr const char* kXmlImage = "mscorlib.dll";
 // A value type's field offsets count from its boxed form's start, past the object header.
 constexpr ptrdiff_t kValueFieldBase = 16;
 constexpr const char* kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
@@ -991,35 +992,23 @@ void ConstructSerializer(XmlSerializer* self, Object* type)
     self->m_Type = GetClassFromSystemType(type);
 }
 
-Object* SerializeToString(XmlSerializer* self, Object* record)
-{
-    return NewString(self->SerializeToText(record));
-}
+Class* const s_XmlSerializer =
+    ClassBuilder<XmlSerializer>(kXmlImage, "System.Xml.Serialization", "XmlSerializer")
+        .Field<&XmlSerializer::m_Type>("m_Type", kFieldPrivate)
+        .Constructor<&ConstructSerializer>()
+        .Method<&XmlSerializer::Serialize>("Serialize")
+        .Method<static_cast<Object* (XmlSerializer::*)(Stream*)>(&XmlSerializer::Deserialize)>("Deserialize")
+        .Method<static_cast<Object* (XmlSerializer::*)(TextReader*)>(&XmlSerializer::Deserialize)>("Deserialize")
+        .Register();
 
-Object* DeserializeString(XmlSerializer* self, String* text)
-{
-    if (text == nullptr)
-    {
-        RaiseArgumentNull("s");
-    }
-    return self->DeserializeText(ToUtf8(text));
-}
-
-Class* const s_XmlSerializer = ClassBuilder<XmlSerializer>(kCorlib, "System.Xml.Serialization", "XmlSerializer")
-                                   .Field<&XmlSerializer::m_Type>("m_Type", kFieldPrivate)
-                                   .Constructor<&ConstructSerializer>()
-                                   .InstanceMethod<&SerializeToString>("SerializeToString")
-                                   .InstanceMethod<&DeserializeString>("DeserializeString")
-                                   .Register();
-
-Class* const s_XmlIgnore = ClassBuilder<XmlIgnoreAttribute>(kCorlib, "System.Xml.Serialization", "XmlIgnoreAttribute")
+Class* const s_XmlIgnore = ClassBuilder<XmlIgnoreAttribute>(kXmlImage, "System.Xml.Serialization", "XmlIgnoreAttribute")
                                .Parent<AttributeObject>()
                                .Flags(kClassSealed)
                                .Constructor<&XmlIgnoreAttribute::Construct>()
                                .Register();
 
 Class* const s_XmlElement =
-    ClassBuilder<XmlElementAttribute>(kCorlib, "System.Xml.Serialization", "XmlElementAttribute")
+    ClassBuilder<XmlElementAttribute>(kXmlImage, "System.Xml.Serialization", "XmlElementAttribute")
         .Parent<AttributeObject>()
         .Flags(kClassSealed)
         .Constructor<&XmlElementAttribute::Construct>()
@@ -1054,6 +1043,45 @@ std::string XmlSerializer::SerializeToText(Object* record) const
 Object* XmlSerializer::DeserializeText(std::string_view text, const XmlLimits& limits) const
 {
     return XmlDeserialize(m_Type, text, limits);
+}
+
+void XmlSerializer::Serialize(Stream* stream, Object* o)
+{
+    if (stream == nullptr)
+    {
+        RaiseArgumentNull("stream");
+    }
+    const std::string text = SerializeToText(o);
+    stream->WriteBytes(text.data(), text.size());
+}
+
+Object* XmlSerializer::Deserialize(Stream* stream)
+{
+    if (stream == nullptr)
+    {
+        RaiseArgumentNull("stream");
+    }
+    const XmlLimits limits;
+    return DeserializeText(stream->ReadToEnd(limits.maxBytes), limits);
+}
+
+Object* XmlSerializer::Deserialize(TextReader* textReader)
+{
+    if (textReader == nullptr)
+    {
+        RaiseArgumentNull("textReader");
+    }
+    if (!IsInstanceOf(textReader, ClassOf<StringReader>()))
+    {
+        Raise(GetCorlib().notSupported, "Only a StringReader can be read from.");
+    }
+    const XmlLimits limits;
+    String* text = reinterpret_cast<StringReader*>(textReader)->ReadToEnd();
+    if (text != nullptr && size_t(text->m_Length) > limits.maxBytes)
+    {
+        Refuse({}, 0, {}, "the document is larger than the limit of " + std::to_string(limits.maxBytes) + " bytes");
+    }
+    return DeserializeText(ToUtf8(text), limits);
 }
 
 void RegisterXmlElementName(Class* klass, const char* fieldName, const char* elementName)

@@ -32,6 +32,9 @@ struct XmlLimits
     int32_t maxDepth = 32;
 };
 
+struct Stream;
+struct TextReader;
+
 struct XmlSerializer : Object
 {
     Class* m_Type;
@@ -40,6 +43,12 @@ struct XmlSerializer : Object
 
     std::string SerializeToText(Object* record) const;
     Object* DeserializeText(std::string_view text, const XmlLimits& limits = {}) const;
+
+    // The document's UTF-8 bytes written at the stream's position.
+    void Serialize(Stream* stream, Object* o);
+    // Reads from the stream's position to its end, or the rest of a string reader's text.
+    Object* Deserialize(Stream* stream);
+    Object* Deserialize(TextReader* textReader);
 };
 
 // Marks a public field that the serializer leaves out.
