@@ -19,6 +19,7 @@
 #include <ctime>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -153,7 +154,7 @@ Object* CallAccessor(const Method* method, Object* target, Object* argument)
 // One stored member: a public field, or a public property whose getter carries XmlElementAttribute.
 struct Member
 {
-    const std::string* name = nullptr;
+    std::string name;
     Class* type = nullptr;
     const Field* field = nullptr;
     const Method* getter = nullptr;
@@ -207,11 +208,11 @@ std::vector<Member> StoredMembers(const Class* klass)
             }
             if (const std::string* element = RenamedElement(*it, field->name))
             {
-                members.push_back(Member{element, field->GetClass(), field, nullptr, nullptr});
+                members.push_back(Member{*element, field->GetClass(), field, nullptr, nullptr});
             }
             else if ((field->flags & kFieldPublic) == kFieldPublic && !IsIgnored(*field))
             {
-                members.push_back(Member{&field->name, field->GetClass(), field, nullptr, nullptr});
+                members.push_back(Member{field->name, field->GetClass(), field, nullptr, nullptr});
             }
         }
         if ((*it)->valueType)
@@ -229,17 +230,25 @@ std::vector<Member> StoredMembers(const Class* klass)
             const Method* setter = FindSetter(*it, property, method->GetReturnClass());
             if (setter != nullptr)
             {
-                // The name lives in the method record; the member keeps the getter's name past "get_".
-                members.push_back(Member{nullptr, method->GetReturnClass(), nullptr, method, setter});
+                members.push_back(Member{property, method->GetReturnClass(), nullptr, method, setter});
             }
         }
     }
     return members;
 }
 
-std::string MemberName(const Member& member)
+// The members of each record class, worked out once: classes do not change after start-up.
+const std::vector<Member>& MembersOf(const Class* klass)
 {
-    return member.field != nullptr ? *member.name : member.getter->name.substr(4);
+    static std::mutex mutex;
+    static std::map<const Class*, std::unique_ptr<const std::vector<Member>>> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<const std::vector<Member>>& members = cache[klass];
+    if (members == nullptr)
+    {
+        members = std::make_unique<const std::vector<Member>>(StoredMembers(klass));
+    }
+    return *members;
 }
 
 bool IsRegisteredKind(const Class* base, const Class* derived)
@@ -555,7 +564,7 @@ public:
     void WriteMembers(pugi::xml_node element, Class* klass, const char* base)
     {
         const char* origin = klass->valueType ? base - kValueFieldBase : base;
-        for (const Member& member : StoredMembers(klass))
+        for (const Member& member : MembersOf(klass))
         {
             if (member.getter != nullptr)
             {
@@ -566,7 +575,7 @@ public:
                     continue;
                 }
                 const void* slot = member.type->valueType ? Unbox(value) : static_cast<const void*>(&value);
-                WriteValue(element.append_child(MemberName(member).c_str()), member.type, slot);
+                WriteValue(element.append_child(member.name.c_str()), member.type, slot);
                 continue;
             }
             const char* slot = origin + member.field->offset;
@@ -574,7 +583,7 @@ public:
             {
                 continue;
             }
-            WriteValue(element.append_child(member.name->c_str()), member.type, slot);
+            WriteValue(element.append_child(member.name.c_str()), member.type, slot);
         }
     }
 
@@ -861,7 +870,7 @@ public:
 
     void ReadMembers(pugi::xml_node element, Class* klass, char* origin, int32_t depth)
     {
-        const std::vector<Member> members = StoredMembers(klass);
+        const std::vector<Member>& members = MembersOf(klass);
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         {
             if (child.type() != pugi::node_element)
@@ -871,7 +880,7 @@ public:
             const Member* match = nullptr;
             for (const Member& member : members)
             {
-                if (MemberName(member) == child.name())
+                if (std::strcmp(member.name.c_str(), child.name()) == 0)
                 {
                     match = &member;
                     break;
