@@ -53,6 +53,7 @@ Managed::Class* const s_MKMain =
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
         .Field<&M::vecCenterScreen>("vecCenterScreen")
+        .Field<&M::ApplicationDataPath>("ApplicationDataPath")
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&M::get_GameState>("get_GameState")
         .Method<&M::get_ScreenMatrixMultiplier>("get_ScreenMatrixMultiplier")

@@ -50,6 +50,8 @@ public:
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
+    // The read-only data folder, ending in a separator.
+    Managed::String* ApplicationDataPath;
 
     void Awake();
 

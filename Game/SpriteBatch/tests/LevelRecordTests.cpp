@@ -1,6 +1,7 @@
 // The least level record and level object as the level file stores them: the element form with a
 // registered kind, a round trip, and the out-of-bounds rectangle the constructor derives.
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelConverter.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -8,9 +9,14 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace
@@ -141,5 +147,41 @@ TEST(LevelRecord, ConstructorsSetTheDefaultsAndTheRoomBounds)
     EXPECT_EQ(crate->BoundingRect, Rect(84, 42, 32, 16));
     Game::MKMain::SCREENAREA = screen;
     Game::MKMain::TITLESAFEAREA = safe;
+}
+
+TEST(LevelConverter, InspectionLogsTheCountAndEachObjectsTypeRectangleAndPosition)
+{
+    Managed::RegisterXmlIncludedType(Managed::ClassOf<LevelObject>(), Managed::ClassOf<TestCrate>());
+    char folder[] = "/tmp/vorla-inspect-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/" + Game::LevelConverter::kInspectedFile;
+    Level* level = Level::New();
+    level->ListAllObjects->Add(NewCrate(100, 50, 1));
+    level->ListAllObjects->Add(NewCrate(300, 200, 2));
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << Managed::XmlSerialize(Managed::ClassOf<Level>(), level);
+    }
+    Game::MKMain* previous = Game::MKMain::Instance;
+    auto* main = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
+    main->ApplicationDataPath = Managed::NewString(std::string(folder) + "/");
+    Game::MKMain::Instance = main;
+    auto* converter =
+        reinterpret_cast<Game::LevelConverter*>(Managed::NewObject(Managed::ClassOf<Game::LevelConverter>()));
+
+    const std::string log = CaptureReports([&] { converter->InspectLevel(); });
+    EXPECT_NE(log.find("2\n"), std::string::npos) << log;
+    // The file stores no rectangle yet, so the one read back is empty and centred on the position.
+    const std::string first = "LevelTest.TestCrate at " + Managed::ToUtf8(Rect(100, 50, 0, 0).ToString()) +
+                              ", position " + Managed::ToUtf8(Vector2(100, 50).ToString());
+    EXPECT_NE(log.find(first), std::string::npos) << log;
+    EXPECT_LT(log.find(first), log.find("position " + Managed::ToUtf8(Vector2(300, 200).ToString())));
+
+    // A missing file is the file layer's error, passed on.
+    std::remove(path.c_str());
+    EXPECT_THROW(converter->InspectLevel(), Managed::ManagedException);
+    EXPECT_EQ(Game::LevelConverter::ButtonRect().m_Width, 128.0f);
+    rmdir(folder);
+    Game::MKMain::Instance = previous;
 }
 } // namespace
