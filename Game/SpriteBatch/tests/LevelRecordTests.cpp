@@ -181,6 +181,8 @@ TEST(LevelConverter, InspectionLogsTheCountAndEachObjectsTypeRectangleAndPositio
     std::remove(path.c_str());
     EXPECT_THROW(converter->InspectLevel(), Managed::ManagedException);
     EXPECT_EQ(Game::LevelConverter::ButtonRect().m_Width, 128.0f);
+    // Nothing recorded for a texture: no size.
+    EXPECT_EQ(Game::MKMain::GetTexDimensions(Game::LevelStyle::Debug, 12345).x, 0.0f);
     rmdir(folder);
     Game::MKMain::Instance = previous;
 }
