@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -470,5 +473,52 @@ TEST(XmlFloatText, IsTheShortestTextThatReadsBackInTheCLocale)
         EXPECT_EQ(XmlFloatText(c.value), c.text);
     }
     EXPECT_EQ(XmlDoubleText(0.1), "0.1");
+}
+
+TEST_F(XmlSerializerTest, FloatTextKeepsItsPointUnderADecimalCommaLocale)
+{
+    // The comma locale is built into the build tree by the engine API's test fixture; LOCPATH is put
+    // back so later locale set-ups in this process do not search the test's folder.
+    const char* oldPath = std::getenv("LOCPATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    if (const char* folder = std::getenv("VORLA_TEST_LOCALE_FOLDER"))
+    {
+        setenv("LOCPATH", folder, 1);
+    }
+    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    std::string text;
+    Record* back = nullptr;
+    char probe[16] = {};
+    if (comma)
+    {
+        std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
+        Record* record = NewRecord();
+        record->Scale = 0.1f;
+        record->Precise = 2.5;
+        record->Weights = NewList<float>();
+        record->Weights->Add(1e-45f);
+        text = XmlSerialize(ClassOf<Record>(), record);
+        back = Read(text);
+    }
+    std::setlocale(LC_ALL, "C");
+    if (oldPath != nullptr)
+    {
+        setenv("LOCPATH", savedPath.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("LOCPATH");
+    }
+    if (!comma)
+    {
+        GTEST_SKIP() << "no locale with a decimal comma";
+    }
+    EXPECT_STREQ(probe, "1,5");
+    EXPECT_NE(text.find("<Scale>0.1</Scale>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Precise>2.5</Precise>"), std::string::npos);
+    EXPECT_NE(text.find("<float>1e-45</float>"), std::string::npos);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Scale, 0.1f);
+    EXPECT_EQ((*back->Weights)[0], 1e-45f);
 }
 } // namespace
