@@ -6,6 +6,7 @@
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Random.h"
 #include "ScriptAPI/Engine/Time.h"
+#include "ScriptAPI/Engine/Vector2.h"
 #include "ScriptAPI/Engine/YieldInstruction.h"
 
 #include <cmath>
@@ -28,6 +29,17 @@ float Helper::CircleHeight(float x)
 float Helper::Damp(float y)
 {
     return (std::sin(1.6f * y - 1.6f * (1.0f - y)) + 1.0f) * 0.5f;
+}
+
+VorlaEngine::Vector2 Helper::NormVec2(const VorlaEngine::Vector2& vec)
+{
+    const float length = std::sqrt(vec.x * vec.x + vec.y * vec.y);
+    if (length == 0.0f)
+    {
+        return VorlaEngine::Vector2(0.0f, 0.0f);
+    }
+    const float inverse = 1.0f / length;
+    return VorlaEngine::Vector2(vec.x * inverse, vec.y * inverse);
 }
 
 void Helper::RandomAnimFrame(VorlaEngine::Animator* anim)
@@ -60,6 +72,7 @@ Managed::Class* const s_Helper = Managed::ClassBuilder<Helper>(kGameImage, "Game
                                      .Method<&Helper::LinearLerp>("LinearLerp")
                                      .Method<&Helper::CircleHeight>("CircleHeight")
                                      .Method<&Helper::Damp>("Damp")
+                                     .Method<&Helper::NormVec2>("NormVec2")
                                      .Method<&Helper::RandomAnimFrame>("RandomAnimFrame")
                                      .Method<&Helper::randomAnimFrame>("randomAnimFrame", Managed::kMethodPrivate)
                                      .Register();

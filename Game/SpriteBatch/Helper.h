@@ -5,7 +5,8 @@
 namespace VorlaEngine
 {
 class Animator;
-}
+struct Vector2;
+} // namespace VorlaEngine
 
 namespace Game
 {
@@ -19,6 +20,8 @@ struct Helper
     static float CircleHeight(float x);
     // An S-shaped ease through 0.5 at 0.5; Damp(y) + Damp(1 - y) = 1.
     static float Damp(float y);
+    // The vector scaled to length 1; (0, 0) stays (0, 0) rather than becoming NaN.
+    static VorlaEngine::Vector2 NormVec2(const VorlaEngine::Vector2& vec);
     // Runs randomAnimFrame on the first script behaviour of the animator's game object; nothing
     // without an animator or a behaviour to run it.
     static void RandomAnimFrame(VorlaEngine::Animator* anim);

@@ -19,6 +19,10 @@ struct StackDefinitionTag
 {
 };
 
+struct QueueDefinitionTag
+{
+};
+
 // The list's item array is its second declared field (after the static "DefaultCapacity"), and the
 // element count follows it.
 struct ListObject : Object
@@ -88,6 +92,34 @@ struct Stack : ListObject
 
 template <class T>
 struct TypeSlotOf<Stack<T>>;
+
+// System.Collections.Generic.Queue`1: the list's layout, the head first.
+template <class T>
+struct Queue : ListObject
+{
+    int32_t Count() const { return m_Size; }
+
+    bool Enqueue(const T& value)
+    {
+        void* slot = ListAppend(this);
+        if (slot)
+        {
+            *static_cast<T*>(slot) = value;
+        }
+        return slot != nullptr;
+    }
+
+    // The caller checks Count first.
+    T Dequeue()
+    {
+        T value = static_cast<T*>(m_Items->Data())[0];
+        ListRemoveAt(this, 0);
+        return value;
+    }
+};
+
+template <class T>
+struct TypeSlotOf<Queue<T>>;
 
 // System.Collections.Stack, a stack of objects with the same layout.
 struct ObjectStack : ListObject

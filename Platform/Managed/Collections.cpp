@@ -232,6 +232,58 @@ void AddStackMembers(Class* klass, Class* const* elementSlot, Class* const* item
     NewMethod(klass, "ToArray", {}, itemsSlot, &StackToArray);
 }
 
+// Queues keep their items in list order, the head first.
+Object* QueueHead(ListObject* queue, bool remove)
+{
+    if (queue->m_Size == 0)
+    {
+        RaiseInvalidOperation("Queue empty.");
+    }
+    Class* element = ElementClass(queue);
+    Object* result = ResultFromStorage(element, GetArrayElementAddress(queue->m_Items, 0, SizeOfValue(element)));
+    if (remove)
+    {
+        ListRemoveAt(queue, 0);
+    }
+    return result;
+}
+
+Object* QueueDequeue(const Method*, void* target, void* const*)
+{
+    return QueueHead(AsList(target), true);
+}
+
+Object* QueuePeek(const Method*, void* target, void* const*)
+{
+    return QueueHead(AsList(target), false);
+}
+
+Object* QueueToArray(const Method*, void* target, void* const*)
+{
+    ListObject* queue = AsList(target);
+    return ItemsToArray(queue->m_Items, queue->m_Size, ElementClass(queue), false);
+}
+
+void InstantiateQueue(Class* instance)
+{
+    Class* element = instance->genericArguments[0];
+    Class* const* elementSlot = &element->self;
+    Class* const* itemsSlot = &GetArrayClass(element)->self;
+    Class* const* int32Slot = TypeSlot<int32_t>();
+    instance->instanceSize = static_cast<int32_t>(sizeof(ListObject));
+    NewField(instance, "_array", itemsSlot, 16, kFieldPrivate);
+    NewField(instance, "_size", int32Slot, 24, kFieldPrivate);
+    NewField(instance, "_version", int32Slot, 28, kFieldPrivate);
+    NewMethod(instance, ".ctor", {}, nullptr, &ListCtor);
+    // Enqueue appends, as a stack's push does.
+    NewMethod(instance, "Enqueue", {elementSlot}, nullptr, &StackPush);
+    NewMethod(instance, "Dequeue", {}, elementSlot, &QueueDequeue);
+    NewMethod(instance, "Peek", {}, elementSlot, &QueuePeek);
+    NewMethod(instance, "get_Count", {}, int32Slot, &ListGetCount);
+    NewMethod(instance, "Clear", {}, nullptr, &ListClearThunk);
+    NewMethod(instance, "ToArray", {}, itemsSlot, &QueueToArray);
+}
+
 void InstantiateStack(Class* instance)
 {
     Class* element = instance->genericArguments[0];
@@ -738,6 +790,7 @@ void RegisterCollections()
     c.dictionary = NewGenericCollection("Dictionary`2", &InstantiateDictionary);
     ClassHolder<DictionaryDefinitionTag>::klass = c.dictionary;
     ClassHolder<StackDefinitionTag>::klass = NewGenericCollection("Stack`1", &InstantiateStack);
+    ClassHolder<QueueDefinitionTag>::klass = NewGenericCollection("Queue`1", &InstantiateQueue);
     g_ObjectStackClass = NewObjectStackClass();
 }
 } // namespace Internal

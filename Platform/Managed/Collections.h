@@ -40,6 +40,23 @@ Stack<T>* NewStack()
     return reinterpret_cast<Stack<T>*>(NewObject(ClassOf<Stack<T>>()));
 }
 
+template <class T>
+struct TypeSlotOf<Queue<T>>
+{
+    static Class* const* Get()
+    {
+        static Class* const* const slot =
+            Detail::DeferredGenericSlot(&ClassHolder<QueueDefinitionTag>::klass, {TypeSlot<T>()});
+        return slot;
+    }
+};
+
+template <class T>
+Queue<T>* NewQueue()
+{
+    return reinterpret_cast<Queue<T>*>(NewObject(ClassOf<Queue<T>>()));
+}
+
 template <class K, class V>
 struct TypeSlotOf<Dictionary<K, V>>
 {

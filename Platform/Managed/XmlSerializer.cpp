@@ -3,17 +3,23 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
+#include "Platform/Managed/Streams.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -37,6 +43,21 @@ std::multimap<const Class*, Class*>& IncludedTypes()
 }
 
 Class* const* XmlIgnoreSlot();
+Class* const* XmlElementSlot();
+
+// Fields stored under another element name, private ones included: (class, field name) to element.
+std::map<std::pair<const Class*, std::string>, std::string>& RenamedFields()
+{
+    static std::map<std::pair<const Class*, std::string>, std::string> renamed;
+    return renamed;
+}
+
+const std::string* RenamedElement(const Class* klass, const std::string& field)
+{
+    std::lock_guard<std::mutex> lock(g_IncludedMutex);
+    auto it = RenamedFields().find({klass, field});
+    return it != RenamedFields().end() ? &it->second : nullptr;
+}
 
 bool IsList(const Class* klass)
 {
@@ -115,26 +136,118 @@ bool IsIgnored(const Field& field)
     return false;
 }
 
-// The stored fields of a record class: base classes first, each in registration order.
-std::vector<const Field*> StoredFields(const Class* klass)
+// Calls a property accessor; its managed exception goes on to the caller.
+Object* CallAccessor(const Method* method, Object* target, Object* argument)
+{
+    Object* exception = nullptr;
+    void* args[] = {argument};
+    Object* result = Invoke(method, target, args, argument != nullptr || method->GetParamCount() == 1 ? 1 : 0,
+                            &exception, kInvokeConvertArguments);
+    if (exception != nullptr)
+    {
+        Raise(exception);
+    }
+    return result;
+}
+
+// One stored member: a public field, or a public property whose getter carries XmlElementAttribute.
+struct Member
+{
+    std::string name;
+    Class* type = nullptr;
+    const Field* field = nullptr;
+    const Method* getter = nullptr;
+    const Method* setter = nullptr;
+};
+
+bool HasAttribute(const std::vector<Class*>& attributes, const Class* wanted)
+{
+    for (const Class* attribute : attributes)
+    {
+        if (attribute == wanted)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+const Method* FindSetter(const Class* klass, const std::string& property, const Class* type)
+{
+    const std::string name = "set_" + property;
+    for (const Method* method : klass->methods)
+    {
+        if (method->name == name && !method->IsStatic() && method->GetParamCount() == 1 &&
+            method->GetParamClass(0) == type)
+        {
+            return method;
+        }
+    }
+    return nullptr;
+}
+
+// The stored members of a record class: base classes first; in each class its fields in
+// registration order, then its stored properties in registration order.
+std::vector<Member> StoredMembers(const Class* klass)
 {
     std::vector<const Class*> chain;
     for (const Class* c = klass; c != nullptr && c != GetCorlib().object && c != GetCorlib().valueType; c = c->parent)
     {
         chain.push_back(c);
     }
-    std::vector<const Field*> fields;
+    const Class* stored = *XmlElementSlot();
+    std::vector<Member> members;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     {
         for (const Field* field : (*it)->fields)
         {
-            if (!field->IsStatic() && (field->flags & kFieldPublic) == kFieldPublic && !IsIgnored(*field))
+            if (field->IsStatic())
             {
-                fields.push_back(field);
+                continue;
+            }
+            if (const std::string* element = RenamedElement(*it, field->name))
+            {
+                members.push_back(Member{*element, field->GetClass(), field, nullptr, nullptr});
+            }
+            else if ((field->flags & kFieldPublic) == kFieldPublic && !IsIgnored(*field))
+            {
+                members.push_back(Member{field->name, field->GetClass(), field, nullptr, nullptr});
+            }
+        }
+        if ((*it)->valueType)
+        {
+            continue;
+        }
+        for (const Method* method : (*it)->methods)
+        {
+            if (method->IsStatic() || method->GetParamCount() != 0 || method->name.rfind("get_", 0) != 0 ||
+                method->GetReturnClass() == nullptr || !HasAttribute(method->attributes, stored))
+            {
+                continue;
+            }
+            const std::string property = method->name.substr(4);
+            const Method* setter = FindSetter(*it, property, method->GetReturnClass());
+            if (setter != nullptr)
+            {
+                members.push_back(Member{property, method->GetReturnClass(), nullptr, method, setter});
             }
         }
     }
-    return fields;
+    return members;
+}
+
+// The members of each record class, worked out once: classes do not change after start-up.
+const std::vector<Member>& MembersOf(const Class* klass)
+{
+    static std::mutex mutex;
+    static std::map<const Class*, std::unique_ptr<const std::vector<Member>>> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<const std::vector<Member>>& members = cache[klass];
+    if (members == nullptr)
+    {
+        members = std::make_unique<const std::vector<Member>>(StoredMembers(klass));
+    }
+    return *members;
 }
 
 bool IsRegisteredKind(const Class* base, const Class* derived)
@@ -199,6 +312,148 @@ std::string IntegerText(T value)
     return std::string(buffer, end);
 }
 
+// ---------------------------------------------------------------- date-times
+
+constexpr int64_t kTicksPerMinute = DateTime::kTicksPerSecond * 60;
+// 1970-01-01 in ticks since year 1.
+constexpr int64_t kUnixEpochTicks = 621355968000000000;
+// The last tick of year 9999.
+constexpr int64_t kMaxTicks = 3155378975999999999;
+
+// The local zone's offset from universal time at a moment (in ticks); moments outside the clock's
+// range take the offset of the nearest one it holds.
+int64_t LocalOffsetTicks(int64_t universalTicks)
+{
+    const int64_t seconds = (universalTicks - kUnixEpochTicks) / DateTime::kTicksPerSecond;
+    const std::time_t clock = std::time_t(std::clamp<int64_t>(seconds, 0, int64_t(INT32_MAX)));
+    std::tm local{};
+    if (localtime_r(&clock, &local) == nullptr)
+    {
+        return 0;
+    }
+    return int64_t(local.tm_gmtoff) * DateTime::kTicksPerSecond;
+}
+
+std::string TwoDigits(int32_t value)
+{
+    return std::string(1, char('0' + value / 10)) + char('0' + value % 10);
+}
+
+std::string DateTimeText(int64_t ticks)
+{
+    DateTime moment;
+    moment.ticks = ticks;
+    std::string text = std::to_string(moment.get_Year());
+    text.insert(0, 4 - std::min<size_t>(4, text.size()), '0');
+    text += "-" + TwoDigits(moment.get_Month()) + "-" + TwoDigits(moment.get_Day()) + "T" +
+            TwoDigits(moment.get_Hour()) + ":" + TwoDigits(moment.get_Minute()) + ":" + TwoDigits(moment.get_Second());
+    int64_t fraction = ticks % DateTime::kTicksPerSecond;
+    if (fraction != 0)
+    {
+        std::string digits = std::to_string(fraction);
+        digits.insert(0, 7 - digits.size(), '0');
+        while (!digits.empty() && digits.back() == '0')
+        {
+            digits.pop_back();
+        }
+        text += "." + digits;
+    }
+    const int64_t offset = LocalOffsetTicks(ticks - LocalOffsetTicks(ticks));
+    const int64_t minutes = (offset < 0 ? -offset : offset) / kTicksPerMinute;
+    text += (offset < 0 ? "-" : "+") + TwoDigits(int32_t(minutes / 60)) + ":" + TwoDigits(int32_t(minutes % 60));
+    return text;
+}
+
+bool DigitsAt(std::string_view text, size_t at, size_t count, int32_t& value)
+{
+    if (at + count > text.size())
+    {
+        return false;
+    }
+    value = 0;
+    for (size_t i = at; i < at + count; ++i)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+        {
+            return false;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+int32_t DaysInMonth(int32_t year, int32_t month)
+{
+    static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// "YYYY-MM-DDTHH:MM:SS", an optional fraction, then nothing (local), "Z" or an offset; a moment
+// with a zone is turned into local time. False for any other text or a moment out of range.
+bool ParseDateTime(std::string_view text, int64_t& ticks)
+{
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!DigitsAt(text, 0, 4, year) || text.size() < 19 || text[4] != '-' || !DigitsAt(text, 5, 2, month) ||
+        text[7] != '-' || !DigitsAt(text, 8, 2, day) || text[10] != 'T' || !DigitsAt(text, 11, 2, hour) ||
+        text[13] != ':' || !DigitsAt(text, 14, 2, minute) || text[16] != ':' || !DigitsAt(text, 17, 2, second))
+    {
+        return false;
+    }
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 ||
+        second > 59)
+    {
+        return false;
+    }
+    size_t at = 19;
+    int64_t fraction = 0;
+    if (at < text.size() && text[at] == '.')
+    {
+        ++at;
+        int64_t scale = DateTime::kTicksPerSecond / 10;
+        const size_t first = at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
+        {
+            fraction += (text[at] - '0') * scale;
+            scale /= 10;
+            ++at;
+        }
+        if (at == first)
+        {
+            return false;
+        }
+    }
+    int64_t value = DateTime::FromCivil(year, month, day, hour, minute, second).ticks + fraction;
+    if (at == text.size())
+    {
+        ticks = value;
+        return true;
+    }
+    int64_t offset = 0;
+    if (text[at] == 'Z' && at + 1 == text.size())
+    {
+        offset = 0;
+    }
+    else
+    {
+        int32_t offsetHours = 0, offsetMinutes = 0;
+        if ((text[at] != '+' && text[at] != '-') || at + 6 != text.size() || !DigitsAt(text, at + 1, 2, offsetHours) ||
+            text[at + 3] != ':' || !DigitsAt(text, at + 4, 2, offsetMinutes) || offsetHours > 14 || offsetMinutes > 59)
+        {
+            return false;
+        }
+        offset = (int64_t(offsetHours) * 60 + offsetMinutes) * kTicksPerMinute * (text[at] == '-' ? -1 : 1);
+    }
+    const int64_t universal = value - offset;
+    value = universal + LocalOffsetTicks(universal);
+    if (value < 0 || value > kMaxTicks)
+    {
+        return false;
+    }
+    ticks = value;
+    return true;
+}
+
 // ---------------------------------------------------------------- writing
 
 class Writer
@@ -256,6 +511,10 @@ public:
         {
             element.text().set(XmlDoubleText(*static_cast<const double*>(slot)).c_str());
         }
+        else if (klass == ClassOf<DateTime>())
+        {
+            element.text().set(DateTimeText(static_cast<const DateTime*>(slot)->ticks).c_str());
+        }
         else if (klass->valueType)
         {
             WriteMembers(element, klass, static_cast<const char*>(slot));
@@ -304,15 +563,26 @@ public:
     void WriteMembers(pugi::xml_node element, Class* klass, const char* base)
     {
         const char* origin = klass->valueType ? base - kValueFieldBase : base;
-        for (const Field* field : StoredFields(klass))
+        for (const Member& member : MembersOf(klass))
         {
-            Class* type = field->GetClass();
-            const char* slot = origin + field->offset;
-            if (!type->valueType && *reinterpret_cast<Object* const*>(slot) == nullptr)
+            if (member.getter != nullptr)
+            {
+                Object* value =
+                    CallAccessor(member.getter, reinterpret_cast<Object*>(const_cast<char*>(base)), nullptr);
+                if (value == nullptr)
+                {
+                    continue;
+                }
+                const void* slot = member.type->valueType ? Unbox(value) : static_cast<const void*>(&value);
+                WriteValue(element.append_child(member.name.c_str()), member.type, slot);
+                continue;
+            }
+            const char* slot = origin + member.field->offset;
+            if (!member.type->valueType && *reinterpret_cast<Object* const*>(slot) == nullptr)
             {
                 continue;
             }
-            WriteValue(element.append_child(field->name.c_str()), type, slot);
+            WriteValue(element.append_child(member.name.c_str()), member.type, slot);
         }
     }
 
@@ -534,6 +804,14 @@ public:
         {
             *static_cast<double*>(slot) = ReadFloating<double>(element);
         }
+        else if (klass == ClassOf<DateTime>())
+        {
+            const std::string_view text = Trimmed(element.text().get());
+            if (!ParseDateTime(text, static_cast<DateTime*>(slot)->ticks))
+            {
+                Fail(element, "\"" + std::string(text) + "\" is not a date and time");
+            }
+        }
         else if (klass->valueType)
         {
             ReadMembers(element, klass, static_cast<char*>(slot) - kValueFieldBase, depth);
@@ -591,19 +869,19 @@ public:
 
     void ReadMembers(pugi::xml_node element, Class* klass, char* origin, int32_t depth)
     {
-        const std::vector<const Field*> fields = StoredFields(klass);
+        const std::vector<Member>& members = MembersOf(klass);
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         {
             if (child.type() != pugi::node_element)
             {
                 continue;
             }
-            const Field* match = nullptr;
-            for (const Field* field : fields)
+            const Member* match = nullptr;
+            for (const Member& member : members)
             {
-                if (field->name == child.name())
+                if (std::strcmp(member.name.c_str(), child.name()) == 0)
                 {
-                    match = field;
+                    match = &member;
                     break;
                 }
             }
@@ -612,7 +890,24 @@ public:
                 CheckDepth(child, depth + 1);
                 continue;
             }
-            ReadValue(child, match->GetClass(), origin + match->offset, depth + 1);
+            if (match->field != nullptr)
+            {
+                ReadValue(child, match->type, origin + match->field->offset, depth + 1);
+                continue;
+            }
+            // A property is set through its setter once its value has been read.
+            Object* value = nullptr;
+            if (match->type->valueType)
+            {
+                const std::vector<char> zero(size_t(match->type->valueSize), 0);
+                value = Box(match->type, zero.data());
+                ReadValue(child, match->type, Unbox(value), depth + 1);
+            }
+            else
+            {
+                ReadValue(child, match->type, &value, depth + 1);
+            }
+            CallAccessor(match->setter, reinterpret_cast<Object*>(origin), value);
         }
     }
 
@@ -705,26 +1000,14 @@ void ConstructSerializer(XmlSerializer* self, Object* type)
     self->m_Type = GetClassFromSystemType(type);
 }
 
-Object* SerializeToString(XmlSerializer* self, Object* record)
-{
-    return NewString(self->SerializeToText(record));
-}
-
-Object* DeserializeString(XmlSerializer* self, String* text)
-{
-    if (text == nullptr)
-    {
-        RaiseArgumentNull("s");
-    }
-    return self->DeserializeText(ToUtf8(text));
-}
-
-Class* const s_XmlSerializer = ClassBuilder<XmlSerializer>(kCorlib, "System.Xml.Serialization", "XmlSerializer")
-                                   .Field<&XmlSerializer::m_Type>("m_Type", kFieldPrivate)
-                                   .Constructor<&ConstructSerializer>()
-                                   .InstanceMethod<&SerializeToString>("SerializeToString")
-                                   .InstanceMethod<&DeserializeString>("DeserializeString")
-                                   .Register();
+Class* const s_XmlSerializer =
+    ClassBuilder<XmlSerializer>(kCorlib, "System.Xml.Serialization", "XmlSerializer")
+        .Field<&XmlSerializer::m_Type>("m_Type", kFieldPrivate)
+        .Constructor<&ConstructSerializer>()
+        .Method<&XmlSerializer::Serialize>("Serialize")
+        .Method<static_cast<Object* (XmlSerializer::*)(Stream*)>(&XmlSerializer::Deserialize)>("Deserialize")
+        .Method<static_cast<Object* (XmlSerializer::*)(TextReader*)>(&XmlSerializer::Deserialize)>("Deserialize")
+        .Register();
 
 Class* const s_XmlIgnore = ClassBuilder<XmlIgnoreAttribute>(kCorlib, "System.Xml.Serialization", "XmlIgnoreAttribute")
                                .Parent<AttributeObject>()
@@ -732,9 +1015,21 @@ Class* const s_XmlIgnore = ClassBuilder<XmlIgnoreAttribute>(kCorlib, "System.Xml
                                .Constructor<&XmlIgnoreAttribute::Construct>()
                                .Register();
 
+Class* const s_XmlElement =
+    ClassBuilder<XmlElementAttribute>(kCorlib, "System.Xml.Serialization", "XmlElementAttribute")
+        .Parent<AttributeObject>()
+        .Flags(kClassSealed)
+        .Constructor<&XmlElementAttribute::Construct>()
+        .Register();
+
 Class* const* XmlIgnoreSlot()
 {
     return TypeSlot<XmlIgnoreAttribute>();
+}
+
+Class* const* XmlElementSlot()
+{
+    return TypeSlot<XmlElementAttribute>();
 }
 } // namespace
 
@@ -756,6 +1051,55 @@ std::string XmlSerializer::SerializeToText(Object* record) const
 Object* XmlSerializer::DeserializeText(std::string_view text, const XmlLimits& limits) const
 {
     return XmlDeserialize(m_Type, text, limits);
+}
+
+void XmlSerializer::Serialize(Stream* stream, Object* o)
+{
+    if (stream == nullptr)
+    {
+        RaiseArgumentNull("stream");
+    }
+    const std::string text = SerializeToText(o);
+    stream->WriteBytes(text.data(), text.size());
+}
+
+Object* XmlSerializer::Deserialize(Stream* stream)
+{
+    if (stream == nullptr)
+    {
+        RaiseArgumentNull("stream");
+    }
+    const XmlLimits limits;
+    return DeserializeText(stream->ReadToEnd(limits.maxBytes), limits);
+}
+
+Object* XmlSerializer::Deserialize(TextReader* textReader)
+{
+    if (textReader == nullptr)
+    {
+        RaiseArgumentNull("textReader");
+    }
+    if (!IsInstanceOf(textReader, ClassOf<StringReader>()))
+    {
+        Raise(GetCorlib().notSupported, "Only a StringReader can be read from.");
+    }
+    const XmlLimits limits;
+    String* text = reinterpret_cast<StringReader*>(textReader)->ReadToEnd();
+    if (text != nullptr && size_t(text->m_Length) > limits.maxBytes)
+    {
+        Refuse({}, 0, {}, "the document is larger than the limit of " + std::to_string(limits.maxBytes) + " bytes");
+    }
+    return DeserializeText(ToUtf8(text), limits);
+}
+
+void RegisterXmlElementName(Class* klass, const char* fieldName, const char* elementName)
+{
+    if (klass == nullptr || fieldName == nullptr || elementName == nullptr)
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_IncludedMutex);
+    RenamedFields()[{klass, fieldName}] = elementName;
 }
 
 void RegisterXmlIncludedType(Class* base, Class* derived)

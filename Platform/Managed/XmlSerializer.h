@@ -10,10 +10,12 @@
 
 // System.Xml.Serialization.XmlSerializer: records as XML documents. The root element is named after
 // the record type (an array as "ArrayOf" and its entry name), with the two XML-Schema namespace
-// declarations; each public instance field, base class first and in registration order, is one child
-// element of its name, unless it is null or marked with XmlIgnoreAttribute. Numbers are invariant
+// declarations; each stored member (the public instance fields in registration order, then the
+// properties marked XmlElementAttribute; base class first) is one child element of its name, unless it
+// is null; fields marked XmlIgnoreAttribute are left out. Numbers are invariant
 // text (floats in the shortest form that reads back exactly), booleans "true"/"false", enums their
-// member names, a char its UTF-16 code number; lists and arrays hold one child per entry, named
+// member names, a char its UTF-16 code number, a date-time in the XML Schema form with its fraction
+// and the local offset (the class library's date-times are local); lists and arrays hold one child per entry, named
 // "int", "boolean", "float", "double", "string", "char" or the entry's class name; a member holding a
 // derived class carries xsi:type, allowed only for kinds registered with RegisterXmlIncludedType.
 //
@@ -30,6 +32,9 @@ struct XmlLimits
     int32_t maxDepth = 32;
 };
 
+struct Stream;
+struct TextReader;
+
 struct XmlSerializer : Object
 {
     Class* m_Type;
@@ -38,6 +43,12 @@ struct XmlSerializer : Object
 
     std::string SerializeToText(Object* record) const;
     Object* DeserializeText(std::string_view text, const XmlLimits& limits = {}) const;
+
+    // The document's UTF-8 bytes written at the stream's position.
+    void Serialize(Stream* stream, Object* o);
+    // Reads from the stream's position to its end, or the rest of a string reader's text.
+    Object* Deserialize(Stream* stream);
+    Object* Deserialize(TextReader* textReader);
 };
 
 // Marks a public field that the serializer leaves out.
@@ -45,6 +56,17 @@ struct XmlIgnoreAttribute : AttributeObject
 {
     static void Construct(XmlIgnoreAttribute*) {}
 };
+
+// Marks the getter of a public get/set property that the serializer stores, after the fields of its
+// class (`.Method<&get_X>("get_X").Attribute<XmlElementAttribute>()`).
+struct XmlElementAttribute : AttributeObject
+{
+    static void Construct(XmlElementAttribute*) {}
+};
+
+// Stores the field `fieldName` of `klass` (private or not) as the element `elementName`, for value
+// records whose stored names are not their field names.
+void RegisterXmlElementName(Class* klass, const char* fieldName, const char* elementName);
 
 // Lets a member declared as `base` hold `derived`, written with xsi:type="derived's name".
 void RegisterXmlIncludedType(Class* base, Class* derived);

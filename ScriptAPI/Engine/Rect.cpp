@@ -1,5 +1,6 @@
 #include "ScriptAPI/Engine/Rect.h"
 
+#include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/ScriptTexts.h"
@@ -79,5 +80,15 @@ Managed::Class* const s_Rect =
         .Method<&Rect::Equals>("Equals")
         .Method<&Rect::ToString>("ToString")
         .Register();
+
+// Stored documents name a rectangle's members x, y, width and height.
+const bool s_RectElementNames = []
+{
+    Managed::RegisterXmlElementName(s_Rect, "m_XMin", "x");
+    Managed::RegisterXmlElementName(s_Rect, "m_YMin", "y");
+    Managed::RegisterXmlElementName(s_Rect, "m_Width", "width");
+    Managed::RegisterXmlElementName(s_Rect, "m_Height", "height");
+    return true;
+}();
 } // namespace
 } // namespace VorlaEngine

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
@@ -11,6 +12,7 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Resources.h"
+#include "Platform/Managed/Collections.h"
 #include "ScriptAPI/Engine/Screen.h"
 
 #include <string>
@@ -33,6 +35,17 @@ void MKMain::Awake()
 {
     Instance = this;
     IsOnPC = true;
+    if (RandomValQueue == nullptr)
+    {
+        RandomValQueue = Managed::NewQueue<float>();
+    }
+}
+
+VorlaEngine::Vector2 MKMain::GetTexDimensions(Game::LevelStyle, int32_t id)
+{
+    const VorlaEngine::Vector2* size =
+        SpriteBatch::TexToDimensions != nullptr ? SpriteBatch::TexToDimensions->Find(id) : nullptr;
+    return size != nullptr ? *size : VorlaEngine::Vector2(0.0f, 0.0f);
 }
 
 VorlaEngine::Vector2 MKMain::get_ScreenMatrixMultiplier()
@@ -102,6 +115,9 @@ Managed::Class* const s_MKMain =
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
         .Field<&M::vecCenterScreen>("vecCenterScreen")
+        .Field<&M::ApplicationDataPath>("ApplicationDataPath")
+        .Field<&M::RandomValQueue>("RandomValQueue")
+        .Method<&M::GetTexDimensions>("GetTexDimensions")
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&M::get_GameState>("get_GameState")
         .Method<&M::get_ScreenMatrixMultiplier>("get_ScreenMatrixMultiplier")

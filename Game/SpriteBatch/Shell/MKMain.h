@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/Point.h"
 #include "Platform/Managed/ManagedTypes.h"
+#include "Platform/Managed/CollectionTypes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
@@ -11,6 +12,7 @@
 namespace Game
 {
 class SpriteBatch;
+enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
 
@@ -53,10 +55,18 @@ public:
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
+    // The read-only data folder, ending in a separator.
+    Managed::String* ApplicationDataPath;
+    // Random numbers drawn ahead; made empty by Awake, filled by the shell.
+    Managed::Queue<float>* RandomValQueue;
 
     void Awake();
 
     static Game::GameState get_GameState() { return GameState; }
+
+    // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
+    // id; zero when nothing is recorded.
+    static VorlaEngine::Vector2 GetTexDimensions(Game::LevelStyle style, int32_t id);
 
     // Screen.width / 1280 on both axes; both axes use the width ratio.
     static VorlaEngine::Vector2 get_ScreenMatrixMultiplier();

@@ -9,6 +9,8 @@
 #include "ScriptAPI/Engine/Vector2.h"
 #include "ScriptAPI/Engine/Vector3.h"
 
+#include <algorithm>
+
 namespace Game::Extensions
 {
 Managed::ArrayOf<VorlaEngine::Vector2>* MyExtensions::v2 = nullptr;
@@ -35,6 +37,26 @@ bool MyExtensions::Wtf(const VorlaEngine::Vector2&)
     return true;
 }
 
+bool MyExtensions::Intersects(const VorlaEngine::Rect& r, const VorlaEngine::Rect& other)
+{
+    near = std::min(r.m_XMin, other.m_XMin);
+    far = std::max(r.m_XMin + r.m_Width, other.m_XMin + other.m_Width);
+    if (!(far - near < r.m_Width + other.m_Width))
+    {
+        return false;
+    }
+    near = std::min(r.m_YMin, other.m_YMin);
+    far = std::max(r.m_YMin + r.m_Height, other.m_YMin + other.m_Height);
+    return far - near < r.m_Height + other.m_Height;
+}
+
+VorlaEngine::Vector2 MyExtensions::Reflect(const VorlaEngine::Vector2&, const VorlaEngine::Vector2& vecIn,
+                                           const VorlaEngine::Vector2& vecNormal)
+{
+    const float dot = vecIn.x * vecNormal.x + vecIn.y * vecNormal.y;
+    return VorlaEngine::Vector2(vecIn.x - 2.0f * dot * vecNormal.x, vecIn.y - 2.0f * dot * vecNormal.y);
+}
+
 bool MyExtensions::Contains2(const VorlaEngine::Rect& rect, const Point& point)
 {
     const float x = float(point.x);
@@ -54,6 +76,8 @@ Managed::Class* const s_MyExtensions =
         .Method<&MyExtensions::Contains2>("Contains2")
         .Method<&MyExtensions::ToVector3>("ToVector3")
         .Method<&MyExtensions::Wtf>("Wtf")
+        .Method<&MyExtensions::Intersects>("Intersects")
+        .Method<&MyExtensions::Reflect>("Reflect")
         .Register();
 } // namespace
 } // namespace Game::Extensions

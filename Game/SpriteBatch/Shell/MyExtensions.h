@@ -32,6 +32,12 @@ struct MyExtensions
     // The colour's channels in 0 ... 255.
     static VorlaEngine::Vector3 ToVector3(const VorlaEngine::Color& c);
     static bool Wtf(const VorlaEngine::Vector2& v);
+    // Strict overlap on both axes: rectangles that only touch do not intersect. Leaves the extremes of
+    // the last axis tested in near and far.
+    static bool Intersects(const VorlaEngine::Rect& r, const VorlaEngine::Rect& other);
+    // vecIn mirrored about vecNormal; the first argument is not used.
+    static VorlaEngine::Vector2 Reflect(const VorlaEngine::Vector2& v, const VorlaEngine::Vector2& vecIn,
+                                        const VorlaEngine::Vector2& vecNormal);
 };
 } // namespace Extensions
 } // namespace Game

@@ -3,16 +3,21 @@
 #include "Game/SpriteBatch/Helper.h"
 #include "Game/SpriteBatch/Point.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
+#include "Game/SpriteBatch/XnaRecords.h"
+#include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "ScriptAPI/Engine/Animator.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
 #include "ScriptAPI/Engine/Vector3.h"
 #include "ScriptAPI/Engine/YieldInstruction.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -73,6 +78,67 @@ TEST(GameValueHelpers, PointsTruncateAndColoursScaleToBytes)
     ASSERT_NE(MyExtensions::get_v2(), nullptr);
     EXPECT_EQ(MyExtensions::get_v2()->Length(), MyExtensions::kV2Length);
     EXPECT_EQ(MyExtensions::get_v2(), MyExtensions::v2);
+}
+
+TEST(GameGeometryHelpers, NormalisingOverlapAndReflection)
+{
+    const VorlaEngine::Vector2 unit = Helper::NormVec2(VorlaEngine::Vector2(3.0f, -4.0f));
+    EXPECT_FLOAT_EQ(unit.x, 0.6f);
+    EXPECT_FLOAT_EQ(unit.y, -0.8f);
+    // Callers rely on the zero vector staying zero.
+    const VorlaEngine::Vector2 zero = Helper::NormVec2(VorlaEngine::Vector2(0.0f, 0.0f));
+    EXPECT_EQ(zero.x, 0.0f);
+    EXPECT_EQ(zero.y, 0.0f);
+
+    using VorlaEngine::Rect;
+
+    const struct
+    {
+        const char* what;
+        Rect other;
+        bool intersects;
+    } cases[] = {
+        {"overlapping", Rect(5, 5, 10, 10), true},
+        {"inside", Rect(2, 2, 2, 2), true},
+        {"touching on the right", Rect(10, 0, 10, 10), false},
+        {"touching below", Rect(0, 10, 10, 10), false},
+        {"apart on x only", Rect(30, 5, 10, 10), false},
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(MyExtensions::Intersects(Rect(0, 0, 10, 10), c.other), c.intersects) << c.what;
+    }
+    // The extremes left behind are those of the last axis tested.
+    MyExtensions::Intersects(Rect(0, 0, 10, 10), Rect(5, 3, 10, 20));
+    EXPECT_FLOAT_EQ(MyExtensions::near, 0.0f);
+    EXPECT_FLOAT_EQ(MyExtensions::far, 23.0f);
+    MyExtensions::Intersects(Rect(0, 0, 10, 10), Rect(30, 3, 10, 20));
+    EXPECT_FLOAT_EQ(MyExtensions::far, 40.0f);
+
+    const VorlaEngine::Vector2 bounced = MyExtensions::Reflect(
+        VorlaEngine::Vector2(99.0f, 99.0f), VorlaEngine::Vector2(1.0f, -1.0f), VorlaEngine::Vector2(0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(bounced.x, 1.0f);
+    EXPECT_FLOAT_EQ(bounced.y, 1.0f);
+}
+
+TEST(GameValueHelpers, AnIntegerRectangleRepeatsItsCornerAsItsLocation)
+{
+    const Game::RectXNA rect(10, 20, 30, 40);
+    EXPECT_FLOAT_EQ(rect.Location.X, 10.0f);
+    EXPECT_FLOAT_EQ(rect.Location.Y, 20.0f);
+    EXPECT_EQ(rect.Width, 30);
+    EXPECT_EQ(rect.Height, 40);
+    // As stored: its four integers, then the location's two floats.
+    const std::string text = Managed::XmlSerialize(Managed::ClassOf<Game::RectXNA>(),
+                                                   Managed::Box(Managed::ClassOf<Game::RectXNA>(), &rect));
+    EXPECT_NE(text.find("<x>10</x>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Location>"), std::string::npos);
+    EXPECT_NE(text.find("<X>10</X>"), std::string::npos);
+    auto* back =
+        static_cast<Game::RectXNA*>(Managed::Unbox(Managed::XmlDeserialize(Managed::ClassOf<Game::RectXNA>(), text)));
+    EXPECT_EQ(back->Height, 40);
+    EXPECT_FLOAT_EQ(back->Location.Y, 20.0f);
 }
 
 TEST(RandomAnimFrame, RunsFastForOneFrameThenAtNormalSpeed)

@@ -24,6 +24,8 @@ TEST_F(SpriteBatchScene, CameraBecomesAPixelViewAndBuildsThePools)
     EXPECT_EQ(m_Configuration->MatQueue->Length(), Game::kMaterialTypeCount * kHolders);
     EXPECT_NE((*m_Configuration->MatQueue)[0], (*m_Configuration->MatQueue)[1]);
     EXPECT_TRUE(Game::MKMain::IsOnPC);
+    ASSERT_NE(m_Main->RandomValQueue, nullptr);
+    EXPECT_EQ(m_Main->RandomValQueue->Count(), 0);
 }
 
 TEST_F(SpriteBatchScene, ScriptsAddedFromCodeTakeTheTableOrderSoThePoolClearsFirst)

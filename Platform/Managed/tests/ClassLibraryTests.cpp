@@ -111,6 +111,41 @@ TEST(ManagedCoroutines, YieldsThreeValuesThenFinishes)
     EXPECT_EQ(GetObjectClass(exception), GetCorlib().notSupported);
 }
 
+TEST(ManagedClassLibrary, QueuesHandOutTheirItemsInArrivalOrder)
+{
+    Queue<float>* queue = NewQueue<float>();
+    ASSERT_NE(queue, nullptr);
+    for (float value : {0.25f, 0.5f, 0.75f})
+    {
+        queue->Enqueue(value);
+    }
+    EXPECT_EQ(queue->Count(), 3);
+    EXPECT_EQ(queue->Dequeue(), 0.25f);
+
+    // Through the method records, as scripts call them.
+    Class* queueClass = GetObjectClass(queue);
+    Object* exception = nullptr;
+    float more = 1.0f;
+    void* enqueue[] = {&more};
+    Invoke(MethodNamed(queueClass, "Enqueue"), queue, enqueue, 1, &exception);
+    EXPECT_EQ(exception, nullptr);
+    Object* peeked = Invoke(MethodNamed(queueClass, "Peek"), queue, nullptr, 0, &exception);
+    EXPECT_EQ(*static_cast<float*>(Unbox(peeked)), 0.5f);
+    std::vector<float> seen;
+    while (true)
+    {
+        Object* next = Invoke(MethodNamed(queueClass, "Dequeue"), queue, nullptr, 0, &exception);
+        if (exception != nullptr)
+        {
+            break;
+        }
+        seen.push_back(*static_cast<float*>(Unbox(next)));
+    }
+    EXPECT_EQ(seen, (std::vector<float>{0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(GetObjectClass(exception), GetCorlib().invalidOperation);
+    EXPECT_EQ(queue->Count(), 0);
+}
+
 TEST(ManagedClassLibrary, ListDictionaryAndStringBuilderThroughTheirMethodRecords)
 {
     Class* listClass = GetGenericInstance(GetCorlib().list, {GetCorlib().string});

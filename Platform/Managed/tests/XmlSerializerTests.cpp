@@ -3,13 +3,17 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -65,7 +69,19 @@ struct Record : Object
     List<float>* Weights;
     Part* Main;
     List<Part*>* Parts;
+    DateTime Saved;
     int32_t Hidden;
+    // Stored through its accessors; the setter records that it ran.
+    int32_t size;
+    int32_t sizeSets;
+
+    int32_t get_Size() { return size; }
+
+    void set_Size(int32_t value)
+    {
+        size = value;
+        ++sizeSets;
+    }
 
     static void Ctor(Record* self)
     {
@@ -113,9 +129,15 @@ Class* const s_Record = ClassBuilder<Record>(kImage, "XmlTest", "Record")
                             .Field<&Record::Weights>("Weights")
                             .Field<&Record::Main>("Main")
                             .Field<&Record::Parts>("Parts")
+                            .Field<&Record::Saved>("Saved")
                             .Field<&Record::Hidden>("Hidden")
                             .Attribute<XmlIgnoreAttribute>()
+                            .Field<&Record::size>("size", kFieldPrivate)
+                            .Field<&Record::sizeSets>("sizeSets", kFieldPrivate)
                             .Constructor<&Record::Ctor>()
+                            .Method<&Record::get_Size>("get_Size")
+                            .Attribute<XmlElementAttribute>()
+                            .Method<&Record::set_Size>("set_Size")
                             .Register();
 
 class XmlSerializerTest : public testing::Test
@@ -225,6 +247,9 @@ TEST_F(XmlSerializerTest, EveryKindOfMemberReadsBackEqual)
     plain->Weight = 3;
     record->Parts->Add(plain);
     record->Parts->Add(wheel);
+    record->Saved = DateTime::FromCivil(2024, 2, 29, 23, 59, 58);
+    record->Saved.ticks += 1234500;
+    record->size = 77;
 
     const std::string text = XmlSerialize(ClassOf<Record>(), record);
     EXPECT_NE(text.find("<Main xsi:type=\"Wheel\">"), std::string::npos) << text;
@@ -267,6 +292,11 @@ TEST_F(XmlSerializerTest, EveryKindOfMemberReadsBackEqual)
     EXPECT_EQ(GetObjectClass((*back->Parts)[0]), ClassOf<Part>());
     EXPECT_EQ((*back->Parts)[0]->Weight, 3);
     EXPECT_EQ(GetObjectClass((*back->Parts)[1]), ClassOf<Wheel>());
+    EXPECT_EQ(back->Saved.ticks, record->Saved.ticks);
+    EXPECT_NE(text.find("<Saved>2024-02-29T23:59:58.12345"), std::string::npos) << text;
+    EXPECT_EQ(back->size, 77);
+    EXPECT_EQ(back->sizeSets, 1);
+    EXPECT_LT(PositionOf(text, "<Saved>"), PositionOf(text, "<Size>"));
     // The ignored member keeps what the constructor gave it.
     EXPECT_EQ(back->Hidden, 5);
 }
@@ -306,6 +336,57 @@ TEST_F(XmlSerializerTest, OldDocumentsReadWithDefaultsSkippedElementsAndTheirOwn
     ASSERT_EQ(back->Length(), 2);
     EXPECT_EQ((*back)[0], u'a');
     EXPECT_EQ((*back)[1], u'/');
+}
+
+TEST_F(XmlSerializerTest, DateTimesReadWithOrWithoutFractionAndZone)
+{
+    const int64_t local = DateTime::FromCivil(2020, 6, 1, 12, 30, 0).ticks;
+
+    const struct
+    {
+        const char* text;
+        int64_t ticks;
+    } cases[] = {
+        {"2020-06-01T12:30:00", local},
+        {"2020-06-01T12:30:00.5", local + DateTime::kTicksPerSecond / 2},
+        {"0001-01-01T00:00:00", 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        Record* record = Read(std::string("<Record><Saved>") + c.text + "</Saved></Record>");
+        EXPECT_EQ(record->Saved.ticks, c.ticks) << c.text;
+    }
+    // A moment with a zone is the same moment in local time: the written form carries the local
+    // offset, and universal time read back lands on the same tick.
+    Record* record = NewRecord();
+    record->Saved.ticks = local;
+    const std::string written = XmlSerialize(ClassOf<Record>(), record);
+    const size_t start = written.find("<Saved>") + 7;
+    const std::string stamp = written.substr(start, written.find("</Saved>") - start);
+    ASSERT_EQ(stamp.size(), 25u) << stamp;
+    const int32_t sign = stamp[19] == '-' ? -1 : 1;
+    const int64_t offset = sign * (std::stoll(stamp.substr(20, 2)) * 60 + std::stoll(stamp.substr(23, 2))) * 60 *
+                           DateTime::kTicksPerSecond;
+    EXPECT_EQ(Read("<Record><Saved>" + stamp + "</Saved></Record>")->Saved.ticks, local);
+    DateTime universal;
+    universal.ticks = local - offset;
+    const auto two = [](int32_t value)
+    {
+        return std::to_string(100 + value).substr(1);
+    };
+    const std::string zulu = std::to_string(universal.get_Year()) + "-" + two(universal.get_Month()) + "-" +
+                             two(universal.get_Day()) + "T" + two(universal.get_Hour()) + ":" +
+                             two(universal.get_Minute()) + ":00Z";
+    EXPECT_EQ(Read("<Record><Saved>" + zulu + "</Saved></Record>")->Saved.ticks, local) << zulu;
+
+    for (const char* bad : {"2023-02-29T00:00:00", "2020-06-01 12:30:00", "2020-06-01T12:30:00+25:00", "yesterday"})
+    {
+        EXPECT_NE(Refusal(ClassOf<Record>(), std::string("<Record><Saved>") + bad + "</Saved></Record>")
+                      .find("not a date and time"),
+                  std::string::npos)
+            << bad;
+    }
 }
 
 TEST_F(XmlSerializerTest, HostileDocumentsAreRefusedWithTheirLineAndNothingIsHandedBack)
@@ -392,5 +473,52 @@ TEST(XmlFloatText, IsTheShortestTextThatReadsBackInTheCLocale)
         EXPECT_EQ(XmlFloatText(c.value), c.text);
     }
     EXPECT_EQ(XmlDoubleText(0.1), "0.1");
+}
+
+TEST_F(XmlSerializerTest, FloatTextKeepsItsPointUnderADecimalCommaLocale)
+{
+    // The comma locale is built into the build tree by the engine API's test fixture; LOCPATH is put
+    // back so later locale set-ups in this process do not search the test's folder.
+    const char* oldPath = std::getenv("LOCPATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    if (const char* folder = std::getenv("VORLA_TEST_LOCALE_FOLDER"))
+    {
+        setenv("LOCPATH", folder, 1);
+    }
+    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    std::string text;
+    Record* back = nullptr;
+    char probe[16] = {};
+    if (comma)
+    {
+        std::snprintf(probe, sizeof(probe), "%.1f", 1.5);
+        Record* record = NewRecord();
+        record->Scale = 0.1f;
+        record->Precise = 2.5;
+        record->Weights = NewList<float>();
+        record->Weights->Add(1e-45f);
+        text = XmlSerialize(ClassOf<Record>(), record);
+        back = Read(text);
+    }
+    std::setlocale(LC_ALL, "C");
+    if (oldPath != nullptr)
+    {
+        setenv("LOCPATH", savedPath.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("LOCPATH");
+    }
+    if (!comma)
+    {
+        GTEST_SKIP() << "no locale with a decimal comma";
+    }
+    EXPECT_STREQ(probe, "1,5");
+    EXPECT_NE(text.find("<Scale>0.1</Scale>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Precise>2.5</Precise>"), std::string::npos);
+    EXPECT_NE(text.find("<float>1e-45</float>"), std::string::npos);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Scale, 0.1f);
+    EXPECT_EQ((*back->Weights)[0], 1e-45f);
 }
 } // namespace
