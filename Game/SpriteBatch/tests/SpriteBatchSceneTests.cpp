@@ -11,14 +11,6 @@
 namespace
 {
 using namespace GameTest;
-using Game::DrawPersistence;
-using Game::MaterialType;
-using Game::SpriteBatch;
-using Game::SpriteSortMode;
-using VorlaEngine::Color;
-using VorlaEngine::Rect;
-using VorlaEngine::Vector2;
-using VorlaEngine::Vector3;
 
 TEST_F(SpriteBatchScene, CameraBecomesAPixelViewAndBuildsThePools)
 {

@@ -21,16 +21,6 @@
 namespace
 {
 using namespace GameTest;
-using Game::DrawPersistence;
-using VorlaEngine::Color;
-using VorlaEngine::Vector2;
-using VorlaEngine::Vector3;
-
-template <class T>
-T* Wrap(Object* object)
-{
-    return reinterpret_cast<T*>(GetOrCreateScriptingWrapper(object));
-}
 
 TextRenderingPrivate::TextMesh* NativeText(VorlaEngine::TextMesh* mesh)
 {
@@ -59,7 +49,7 @@ protected:
         ASSERT_NE(shell, nullptr);
         m_Texter = AddScript<Game::DynamicTexter>(*shell);
         ASSERT_NE(m_Texter, nullptr);
-        m_Texter->DefaultFont = Wrap<VorlaEngine::Font>(m_Font->font.get());
+        m_Texter->DefaultFont = ScriptOf<VorlaEngine::Font>(m_Font->font.get());
         auto* material = NewScript<VorlaEngine::Material>();
         VorlaEngine::Material::Construct(material, Game::MakeGameShader(Game::DrawingNames::kFontShader));
         m_Texter->FontMaterial = material;
@@ -255,7 +245,7 @@ TEST_F(TextDrawing, WidthsComeFromTheCacheAndEachCharacterIsMeasuredOnce)
     ASSERT_NE(native, nullptr);
     native->SetFont(fixed->GetInstanceID());
     native->SetText(EngineString("kept"));
-    auto* mesh = Wrap<VorlaEngine::TextMesh>(native);
+    auto* mesh = ScriptOf<VorlaEngine::TextMesh>(native);
 
     Game::TextSize* size = Game::TextSize::New(mesh);
     ASSERT_EQ(size->dict->Count(), 2);
