@@ -13,6 +13,7 @@
 #include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Screen.h"
 
+#include <cmath>
 #include <string>
 
 namespace Game
@@ -40,6 +41,11 @@ VorlaEngine::Vector2 MKMain::get_ScreenMatrixMultiplier()
     const float ratio = float(VorlaEngine::Screen::get_width()) / 1280.0f;
     screenMatrixMultiplier = VorlaEngine::Vector2(ratio, ratio);
     return screenMatrixMultiplier;
+}
+
+void MKMain::CorrectScreenOffset(VorlaEngine::Vector2& offset)
+{
+    offset.y = std::round(offset.y / 16.0f) * 16.0f;
 }
 
 namespace
