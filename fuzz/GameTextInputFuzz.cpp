@@ -1,7 +1,9 @@
-// Font names as content loading reads them (from level files and screens alike): any text either
-// gives a font whose size is the number its last two characters (before an optional bold marker)
-// spell, or raises a runtime exception the caller can catch. Record documents go through the shell's
-// XML reading the same way once its reader is installed. Nothing else may escape.
+// The game's text inputs. Font names as content loading reads them (from level files and screens
+// alike): any text either gives a font whose size is the number its last two characters (before an
+// optional bold marker) spell, or raises a runtime exception the caller can catch. Record documents
+// go through the shell's XML reading the same way once its reader is installed. The campaign's name
+// filter keeps a subsequence of the text and is stable. Nothing else may escape.
+#include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -95,6 +97,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     catch (const Managed::ManagedException&)
     {
+    }
+
+    const std::u16string_view text = Managed::StringView(name);
+    Managed::String* stripped = Game::Campaign::Strip(name);
+    const std::u16string_view kept = Managed::StringView(stripped);
+    size_t at = 0;
+    for (char16_t c : kept)
+    {
+        at = text.find(c, at);
+        if (at == std::u16string_view::npos)
+        {
+            std::abort();
+        }
+        ++at;
+    }
+    if (Managed::StringView(Game::Campaign::Strip(stripped)) != kept)
+    {
+        std::abort();
     }
     return 0;
 }
