@@ -16,10 +16,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace
 {
+// Joined as a path: GCC 12 misreads the string concatenation of the test support's helper.
+std::string DejaVuSansPath()
+{
+    return (std::filesystem::path(DynamicFontTest::kDejaVuFolder) / "DejaVuSans.ttf").string();
+}
+
 using namespace GameTest;
 
 TextRenderingPrivate::TextMesh* NativeText(VorlaEngine::TextMesh* mesh)
@@ -42,8 +50,7 @@ protected:
         SpriteBatchScene::SetUp();
         // The measuring style lays its text out through the text module.
         InitializeTextRenderingModule();
-        m_Font = std::make_unique<DynamicFontTest::DynamicFont>(
-            DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+        m_Font = std::make_unique<DynamicFontTest::DynamicFont>(DynamicFontTest::ReadFile(DejaVuSansPath()));
         m_Font->Load();
         Vorla::GameObject* shell = dynamic_cast<Vorla::GameObject*>(NativeOf(m_Clear->get_gameObject()));
         ASSERT_NE(shell, nullptr);

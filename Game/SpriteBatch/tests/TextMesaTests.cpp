@@ -37,11 +37,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
 {
+// Joined as a path: GCC 12 misreads the string concatenation of the test support's helper.
+std::string DejaVuSansPath()
+{
+    return (std::filesystem::path(DynamicFontTest::kDejaVuFolder) / "DejaVuSans.ttf").string();
+}
+
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
@@ -70,8 +78,7 @@ TEST(GameTextOnMesa, GlyphsLightTheTextsBlockAndNothingOutsideIt)
     GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
     TextRenderingPrivate::FlushTextMeshGenerators();
 
-    auto dejavu = std::make_unique<DynamicFontTest::DynamicFont>(
-        DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+    auto dejavu = std::make_unique<DynamicFontTest::DynamicFont>(DynamicFontTest::ReadFile(DejaVuSansPath()));
     dejavu->Load();
     VorlaEngine::Shader* shader = nullptr;
     const std::string log = CaptureReports([&] { shader = Game::MakeGameShader(Game::DrawingNames::kFontShader); });
