@@ -2,10 +2,12 @@
 // alike): any text either gives a font whose size is the number its last two characters (before an
 // optional bold marker) spell, or raises a runtime exception the caller can catch. Record documents
 // go through the shell's XML reading the same way once its reader is installed. The campaign's name
-// filter keeps a subsequence of the text and is stable. Nothing else may escape.
+// filter keeps a subsequence of the text and is stable. A level name names a file inside its folder
+// or is refused. Nothing else may escape.
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Platform/Managed/Collections.h"
@@ -113,6 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++at;
     }
     if (Managed::StringView(Game::Campaign::Strip(stripped)) != kept)
+    {
+        std::abort();
+    }
+
+    // A level name either names a file inside its folder or is refused.
+    std::string path;
+    const bool accepted = Game::LevelNameRule::Accepts(text, u"*?");
+    if (Game::LevelNameRule::LevelFilePath("/custom/levels", text, u"*?", ".lvl", path) != accepted ||
+        (accepted && (path.rfind("/custom/levels/", 0) != 0 || path.find("/..") != std::string::npos)))
     {
         std::abort();
     }

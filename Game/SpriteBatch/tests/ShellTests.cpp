@@ -1,4 +1,6 @@
-// The shell's small services: the tall-screen offset snap and opening web addresses.
+// The shell's small services: the tall-screen offset snap, opening web addresses and the rule level
+// names pass before they name a file.
+#include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/PCOperations.h"
 #include "Platform/Managed/Objects.h"
@@ -42,5 +44,49 @@ TEST(OpenWebpage, LogsTheAddressAndOpensOnlyANonEmptyOne)
     const std::string logOnly =
         CaptureReports([] { VorlaEngine::Debug::Log(Managed::NewString("PCOperations: opening ")); });
     EXPECT_EQ(empty, logOnly) << "an empty address only writes the log line";
+}
+
+TEST(LevelNameRule, OnlyAPlainNameBecomesAFileUnderItsFolder)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string name;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        {"separator", u"a/b", false},
+        {"backslash", u"a\\b", false},
+        {"parent", u"..", false},
+        {"self", u".", false},
+        {"embedded zero", std::u16string(u"ab\0cd", 5), false},
+        {"absolute", u"/etc/passwd", false},
+        {"control", u"tab\there", false},
+        {"65 characters", std::u16string(65, u'x'), false},
+        {"illegal character", u"bad*name", false},
+        {"empty", u"", false},
+        {"64 characters", std::u16string(64, u'x'), true},
+        {"plain", u"My Level 2", true},
+    };
+    const std::u16string illegal = u"*?";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Game::LevelNameRule::Accepts(c.name, illegal), c.accepted);
+        std::string path = "untouched";
+        EXPECT_EQ(Game::LevelNameRule::LevelFilePath("/custom/SP", c.name, illegal, ".lvl", path), c.accepted);
+        if (c.accepted)
+        {
+            EXPECT_EQ(path.rfind("/custom/SP/", 0), 0u) << path;
+        }
+        else
+        {
+            EXPECT_EQ(path, "untouched");
+        }
+    }
+    std::string path;
+    ASSERT_TRUE(Game::LevelNameRule::LevelFilePath("/custom/SP", u"My Level 2", illegal, ".lvl", path));
+    EXPECT_EQ(path, "/custom/SP/My Level 2.lvl");
 }
 } // namespace
