@@ -3,13 +3,15 @@
 // optional bold marker) spell, or raises a runtime exception the caller can catch. Record documents
 // go through the shell's XML reading the same way once its reader is installed. The campaign's name
 // filter keeps a subsequence of the text and is stable. A level name names a file inside its folder
-// or is refused. Nothing else may escape.
+// or is refused. A stored web progress string keeps the values before its first bad slice.
+// Nothing else may escape.
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteFont.h"
+#include "Game/SpriteBatch/WebProgress.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -126,6 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (accepted && (path.rfind("/custom/levels/", 0) != 0 || path.find("/..") != std::string::npos)))
     {
         std::abort();
+    }
+
+    // A stored progress string reads as at most one value per two characters, each of two characters.
+    const std::vector<int32_t> progress = Game::WebProgress::Decode(text);
+    if (progress.size() > text.size() / 2)
+    {
+        std::abort();
+    }
+    for (int32_t value : progress)
+    {
+        if (value < -9 || value > 99)
+        {
+            std::abort();
+        }
     }
     return 0;
 }

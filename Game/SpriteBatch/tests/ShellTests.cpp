@@ -1,8 +1,9 @@
 // The shell's small services: the tall-screen offset snap, opening web addresses and the rule level
-// names pass before they name a file.
+// names pass before they name a file, and the web player's progress string.
 #include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/PCOperations.h"
+#include "Game/SpriteBatch/WebProgress.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Debug.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -88,5 +90,25 @@ TEST(LevelNameRule, OnlyAPlainNameBecomesAFileUnderItsFolder)
     std::string path;
     ASSERT_TRUE(Game::LevelNameRule::LevelFilePath("/custom/SP", u"My Level 2", illegal, ".lvl", path));
     EXPECT_EQ(path, "/custom/SP/My Level 2.lvl");
+}
+
+TEST(WebProgress, TwoCharacterSlicesReadBackAndABadSliceKeepsTheOnesBefore)
+{
+    EXPECT_EQ(Game::WebProgress::Encode({1, 12}), u"0112");
+    EXPECT_EQ(Game::WebProgress::Decode(u"0105"), (std::vector<int32_t>{1, 5}));
+    EXPECT_EQ(Game::WebProgress::Decode(Game::WebProgress::Encode({0, 9, 10, 99})),
+              (std::vector<int32_t>{0, 9, 10, 99}));
+
+    struct Case
+    {
+        const char16_t* stored;
+        std::vector<int32_t> kept;
+    };
+
+    for (const Case& c :
+         {Case{u"", {}}, Case{u"07x1", {7}}, Case{u"070", {7}}, Case{u"ab07", {}}, Case{u" 3-2", {3, -2}}})
+    {
+        EXPECT_EQ(Game::WebProgress::Decode(c.stored), c.kept);
+    }
 }
 } // namespace
