@@ -1,14 +1,24 @@
 #include "Game/Scene/LevelLoader.h"
 
+#include "Game/Scene/SceneNames.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
+#include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Transform.h"
 
+#include <string>
+
 namespace Game
 {
 LevelLoader* LevelLoader::Instance = nullptr;
+Managed::Object* LevelLoader::LevelCurrent = nullptr;
+int32_t LevelLoader::iCampaignLevelIndex = -1;
+Managed::String* LevelLoader::LoadingScreenText = nullptr;
 
 void LevelLoader::Awake()
 {
@@ -24,6 +34,48 @@ void LevelLoader::Grab(VorlaEngine::GameObject* gameObject)
     gameObject->get_transform()->set_parent(Instance->LevelContainer);
 }
 
+void LevelLoader::LoadDropIn()
+{
+    const std::string name = DropInLevel != nullptr ? Managed::ToUtf8(DropInLevel->get_name()) : std::string();
+    VorlaEngine::Debug::Log(Managed::NewString(SceneNames::kDropInLog + name));
+}
+
+void LevelLoader::SetCampaignLevelIndex(int32_t index)
+{
+    iCampaignLevelIndex = index;
+}
+
+void LevelLoader::FailToLoad(Managed::String* levelName)
+{
+    VorlaEngine::Debug::LogError(Managed::NewString(SceneNames::kFailToLoadLog + Managed::ToUtf8(levelName)));
+}
+
+void LevelLoader::SetLoadingScreenText(Managed::String* name, bool quoted)
+{
+    const std::string text = Managed::ToUtf8(name);
+    LoadingScreenText = Managed::NewString(quoted ? "\"" + text + "\"" : text);
+}
+
+Managed::String* LevelLoader::CurrentLevelName()
+{
+    if (LevelCurrent == nullptr)
+    {
+        return nullptr;
+    }
+    for (Managed::Class* klass = Managed::GetObjectClass(LevelCurrent); klass != nullptr;
+         klass = klass->parentSlot != nullptr ? *klass->parentSlot : nullptr)
+    {
+        for (const Managed::Field* field : klass->fields)
+        {
+            if (field->name == "Name" && !field->IsStatic() && field->GetClass() == Managed::GetCorlib().string)
+            {
+                return *reinterpret_cast<Managed::String**>(reinterpret_cast<char*>(LevelCurrent) + field->offset);
+            }
+        }
+    }
+    return nullptr;
+}
+
 namespace
 {
 using L = LevelLoader;
@@ -34,7 +86,13 @@ Managed::Class* const s_LevelLoader = Managed::ClassBuilder<L>(kGameImage, "Game
                                           .Field<&L::DropInLevel>("DropInLevel")
                                           .Field<&L::LevelContainer>("LevelContainer")
                                           .Method<&L::Awake>("Awake", Managed::kMethodPrivate)
+                                          .StaticField<Managed::Object*>("LevelCurrent", &L::LevelCurrent)
+                                          .StaticField<int32_t>("iCampaignLevelIndex", &L::iCampaignLevelIndex)
                                           .Method<&L::Grab>("Grab")
+                                          .Method<&L::LoadDropIn>("LoadDropIn")
+                                          .Method<&L::SetCampaignLevelIndex>("SetCampaignLevelIndex")
+                                          .Method<&L::FailToLoad>("FailToLoad")
+                                          .Method<&L::SetLoadingScreenText>("SetLoadingScreenText")
                                           .Register();
 } // namespace
 } // namespace Game

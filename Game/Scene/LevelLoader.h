@@ -2,6 +2,8 @@
 
 #include "ScriptAPI/Engine/Behaviour.h"
 
+#include <cstdint>
+
 namespace VorlaEngine
 {
 class GameObject;
@@ -17,6 +19,11 @@ class LevelLoader : public VorlaEngine::MonoBehaviour
 {
 public:
     static LevelLoader* Instance;
+    // The level being played, null in menus; a Level record once the level records exist.
+    static Managed::Object* LevelCurrent;
+    // The current level's place in the campaign list; -1 outside the campaign.
+    static int32_t iCampaignLevelIndex;
+    static Managed::String* LoadingScreenText;
 
     VorlaEngine::TextAsset* DropInLevel;
     // Every object of the playing level hangs below it.
@@ -25,5 +32,14 @@ public:
     void Awake();
     // Parents the object to the loader's level container; nothing without a loader or container.
     static void Grab(VorlaEngine::GameObject* gameObject);
+    // Loads the level document in DropInLevel.
+    void LoadDropIn();
+    static void SetCampaignLevelIndex(int32_t index);
+    // The failure path for a level that cannot be found: a report naming it.
+    static void FailToLoad(Managed::String* levelName);
+    static void SetLoadingScreenText(Managed::String* name, bool quoted);
+    // The "Name" of the current level (read by its field record, as any level record names it), or
+    // null without a current level or name.
+    static Managed::String* CurrentLevelName();
 };
 } // namespace Game

@@ -163,7 +163,9 @@ TEST_F(PrefabPools, RepeatsAndUnknownPrefabsAreRefusedAsTheyShouldBe)
     LevelPrefabs::PoolCreate<Spark>(m_Prefab, 1, Managed::NewString(""), nullptr);
     const std::string again =
         CaptureReports([&] { LevelPrefabs::PoolCreate<Spark>(m_Prefab, 5, Managed::NewString("Ignite"), nullptr); });
-    EXPECT_NE(again.find(std::string(Game::SceneNames::kPoolExistsLog) + "Spark"), std::string::npos) << again;
+    const size_t refused = again.find(Game::SceneNames::kPoolExistsLog);
+    ASSERT_NE(refused, std::string::npos) << again;
+    EXPECT_NE(again.find("Spark", refused), std::string::npos) << "the log names the prefab";
     EXPECT_EQ(Pool()->Instances->Count(), 1);
 
     Vorla::GameObject& other = NewGameObjectWithComponents("Other", true, 0, "Transform", nullptr);

@@ -15,6 +15,7 @@
 #include "Platform/Managed/Collections.h"
 #include "ScriptAPI/Engine/Screen.h"
 
+#include <cmath>
 #include <string>
 
 namespace Game
@@ -53,6 +54,11 @@ VorlaEngine::Vector2 MKMain::get_ScreenMatrixMultiplier()
     const float ratio = float(VorlaEngine::Screen::get_width()) / 1280.0f;
     screenMatrixMultiplier = VorlaEngine::Vector2(ratio, ratio);
     return screenMatrixMultiplier;
+}
+
+void MKMain::CorrectScreenOffset(VorlaEngine::Vector2& offset)
+{
+    offset.y = std::round(offset.y / 16.0f) * 16.0f;
 }
 
 namespace

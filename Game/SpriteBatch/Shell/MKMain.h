@@ -70,6 +70,9 @@ public:
 
     // Screen.width / 1280 on both axes; both axes use the width ratio.
     static VorlaEngine::Vector2 get_ScreenMatrixMultiplier();
+    // Snaps the tall-screen offset to the 16-pixel grid: y becomes round(y / 16) x 16, halves away
+    // from zero; x stays.
+    static void CorrectScreenOffset(VorlaEngine::Vector2& offset);
 
     // Reads one XML record document (root element named after the type) into a new object of the
     // type; every error of the serializer reaches the caller as a runtime exception. The class

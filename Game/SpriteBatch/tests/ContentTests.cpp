@@ -373,6 +373,9 @@ TEST_F(ContentLoading, TheStreamerQueuesTheTablesNamesInOrder)
 TEST_F(ContentLoading, StreamingEndsAtOnceWhenOffAndLogsAMissingMainBundle)
 {
     m_Streamer->UseStreamingAssets = false;
+    AssetStreamer::Instance = nullptr;
+    m_Streamer->Start();
+    EXPECT_EQ(AssetStreamer::Instance, m_Streamer) << "the engine stepped the coroutine once and it ended";
     EXPECT_EQ(Stream(), 1);
     EXPECT_EQ(m_Streamer->Assets, nullptr);
     EXPECT_EQ(m_Streamer->InitialAssets, nullptr);

@@ -92,6 +92,13 @@ inline T* NewScript()
     return reinterpret_cast<T*>(Managed::NewObject(Managed::ClassOf<T>()));
 }
 
+// The script object of an engine object.
+template <class T>
+T* ScriptOf(Object* object)
+{
+    return reinterpret_cast<T*>(GetOrCreateScriptingWrapper(object));
+}
+
 inline Object* NativeOf(void* script)
 {
     return ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(script));

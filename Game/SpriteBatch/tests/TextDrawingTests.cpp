@@ -16,21 +16,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace
 {
-using namespace SpriteBatchTesting;
-using Game::DrawPersistence;
-using VorlaEngine::Color;
-using VorlaEngine::Vector2;
-using VorlaEngine::Vector3;
-
-template <class T>
-T* Wrap(Object* object)
+// Joined as a path: GCC 12 misreads the string concatenation of the test support's helper.
+std::string DejaVuSansPath()
 {
-    return reinterpret_cast<T*>(GetOrCreateScriptingWrapper(object));
+    return (std::filesystem::path(DynamicFontTest::kDejaVuFolder) / "DejaVuSans.ttf").string();
 }
+
+using namespace SpriteBatchTesting;
 
 TextRenderingPrivate::TextMesh* NativeText(VorlaEngine::TextMesh* mesh)
 {
@@ -52,14 +50,13 @@ protected:
         SpriteBatchScene::SetUp();
         // The measuring style lays its text out through the text module.
         InitializeTextRenderingModule();
-        m_Font = std::make_unique<DynamicFontTest::DynamicFont>(
-            DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+        m_Font = std::make_unique<DynamicFontTest::DynamicFont>(DynamicFontTest::ReadFile(DejaVuSansPath()));
         m_Font->Load();
         Vorla::GameObject* shell = dynamic_cast<Vorla::GameObject*>(NativeOf(m_Clear->get_gameObject()));
         ASSERT_NE(shell, nullptr);
         m_Texter = AddScript<Game::DynamicTexter>(*shell);
         ASSERT_NE(m_Texter, nullptr);
-        m_Texter->DefaultFont = Wrap<VorlaEngine::Font>(m_Font->font.get());
+        m_Texter->DefaultFont = ScriptOf<VorlaEngine::Font>(m_Font->font.get());
         auto* material = NewScript<VorlaEngine::Material>();
         VorlaEngine::Material::Construct(material, Game::MakeGameShader(Game::DrawingNames::kFontShader));
         m_Texter->FontMaterial = material;
@@ -255,7 +252,7 @@ TEST_F(TextDrawing, WidthsComeFromTheCacheAndEachCharacterIsMeasuredOnce)
     ASSERT_NE(native, nullptr);
     native->SetFont(fixed->GetInstanceID());
     native->SetText(EngineString("kept"));
-    auto* mesh = Wrap<VorlaEngine::TextMesh>(native);
+    auto* mesh = ScriptOf<VorlaEngine::TextMesh>(native);
 
     Game::TextSize* size = Game::TextSize::New(mesh);
     ASSERT_EQ(size->dict->Count(), 2);

@@ -1,11 +1,17 @@
-// Font names as content loading reads them (from level files and screens alike): any text either
-// gives a font whose size is the number its last two characters (before an optional bold marker)
-// spell, or raises a runtime exception the caller can catch. Record documents go through the shell's
-// XML reading the same way once its reader is installed. Nothing else may escape.
+// The game's text inputs. Font names as content loading reads them (from level files and screens
+// alike): any text either gives a font whose size is the number its last two characters (before an
+// optional bold marker) spell, or raises a runtime exception the caller can catch. Record documents
+// go through the shell's XML reading the same way once its reader is installed. The campaign's name
+// filter keeps a subsequence of the text and is stable. A level name names a file inside its folder
+// or is refused. A stored web progress string keeps the values before its first bad slice.
+// Nothing else may escape.
+#include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteFont.h"
+#include "Game/SpriteBatch/WebProgress.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -95,6 +101,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     catch (const Managed::ManagedException&)
     {
+    }
+
+    const std::u16string_view text = Managed::StringView(name);
+    Managed::String* stripped = Game::Campaign::Strip(name);
+    const std::u16string_view kept = Managed::StringView(stripped);
+    size_t at = 0;
+    for (char16_t c : kept)
+    {
+        at = text.find(c, at);
+        if (at == std::u16string_view::npos)
+        {
+            std::abort();
+        }
+        ++at;
+    }
+    if (Managed::StringView(Game::Campaign::Strip(stripped)) != kept)
+    {
+        std::abort();
+    }
+
+    // A level name either names a file inside its folder or is refused.
+    std::string path;
+    const bool accepted = Game::LevelNameRule::Accepts(text, u"*?");
+    if (Game::LevelNameRule::LevelFilePath("/custom/levels", text, u"*?", ".lvl", path) != accepted ||
+        (accepted && (path.rfind("/custom/levels/", 0) != 0 || path.find("/..") != std::string::npos)))
+    {
+        std::abort();
+    }
+
+    // A stored progress string reads as at most one value per two characters, each of two characters.
+    const std::vector<int32_t> progress = Game::WebProgress::Decode(text);
+    if (progress.size() > text.size() / 2)
+    {
+        std::abort();
+    }
+    for (int32_t value : progress)
+    {
+        if (value < -9 || value > 99)
+        {
+            std::abort();
+        }
     }
     return 0;
 }

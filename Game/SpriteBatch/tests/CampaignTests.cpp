@@ -1,0 +1,198 @@
+// The campaign list: entries read from the list text, the mobile and small-screen alternatives, the
+// level documents found by stripped name and handed to the level loader, stages and the next level.
+#include "Game/Scene/CamMobile.h"
+#include "Game/Scene/LevelLoader.h"
+#include "Game/Scene/SceneNames.h"
+#include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Coroutine.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "ScriptAPI/Engine/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace SpriteBatchTesting;
+using Game::Campaign;
+using Game::LevelLoader;
+
+// What the level loader reads of the current level: its name.
+struct LevelRecord : Managed::Object
+{
+    Managed::String* Name;
+};
+
+Managed::Class* const s_LevelRecord = Managed::ClassBuilder<LevelRecord>("GameTests.dll", "GameTest", "LevelRecord")
+                                          .Field<&LevelRecord::Name>("Name")
+                                          .Register();
+
+class CampaignList : public SpriteBatchScene
+{
+protected:
+    void SetUp() override
+    {
+        SpriteBatchScene::SetUp();
+        Vorla::GameObject& holder = NewGameObjectWithComponents("Campaign", true, 0, "Transform", nullptr);
+        m_Loader = AddScript<LevelLoader>(holder);
+        m_Campaign = AddScript<Campaign>(holder);
+        ASSERT_NE(m_Campaign, nullptr);
+        Game::CamTransition::IsTransitioning = false;
+    }
+
+    void TearDown() override
+    {
+        Campaign::Instance = nullptr;
+        LevelLoader::Instance = nullptr;
+        LevelLoader::LevelCurrent = nullptr;
+        LevelLoader::iCampaignLevelIndex = -1;
+        LevelLoader::LoadingScreenText = nullptr;
+        Game::CamMobile::Instance = nullptr;
+        Game::CamMobile::Width = 0.0f;
+        SpriteBatchScene::TearDown();
+    }
+
+    VorlaEngine::TextAsset* Text(const std::string& name, const std::string& text = "<Level />")
+    {
+        auto* asset = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemBaseObject));
+        asset->SetName(name.c_str());
+        asset->SetScript(EngineString(text.c_str()));
+        return ScriptOf<VorlaEngine::TextAsset>(asset);
+    }
+
+    Managed::ArrayOf<VorlaEngine::TextAsset*>* Set(const std::vector<VorlaEngine::TextAsset*>& assets)
+    {
+        auto* set = reinterpret_cast<Managed::ArrayOf<VorlaEngine::TextAsset*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::TextAsset>(), int32_t(assets.size())));
+        for (size_t i = 0; i < assets.size(); ++i)
+        {
+            (*set)[int32_t(i)] = assets[i];
+        }
+        return set;
+    }
+
+    // A list of `count` levels "Level 0" ... with a desktop document each.
+    void StartWithLevels(int32_t count)
+    {
+        std::string list;
+        std::vector<VorlaEngine::TextAsset*> documents;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            list += "Level " + std::to_string(i) + "\n";
+            documents.push_back(Text("Level " + std::to_string(i) + " (desktop)"));
+        }
+        m_Campaign->CampaignList = Text("Campaign List", list);
+        m_Campaign->CampaignLevels = Set(documents);
+        m_Campaign->ForceUseOfMobileLevels = false;
+        m_Campaign->Start();
+    }
+
+    void MakeCurrent(const char* name)
+    {
+        auto* level = reinterpret_cast<LevelRecord*>(Managed::NewObject(s_LevelRecord));
+        level->Name = Managed::NewString(name);
+        LevelLoader::LevelCurrent = level;
+    }
+
+    std::vector<std::string> Entries()
+    {
+        std::vector<std::string> entries;
+        for (int32_t i = 0; i < m_Campaign->get_NumLevels(); ++i)
+        {
+            entries.push_back(Managed::ToUtf8((*m_Campaign->LevelList)[i]));
+        }
+        return entries;
+    }
+
+    std::string DropIn()
+    {
+        return m_Loader->DropInLevel != nullptr ? Managed::ToUtf8(m_Loader->DropInLevel->get_name()) : "<none>";
+    }
+
+    LevelLoader* m_Loader = nullptr;
+    Campaign* m_Campaign = nullptr;
+};
+
+TEST_F(CampaignList, EntriesDropShortPiecesAndChooseTheirScreensAlternative)
+{
+    const char* list = "Intro.xml\n\nabc\nThe Pit|small|Pit Small\r\n  Over & Out!\n";
+    m_Campaign->CampaignList = Text("Campaign List", list);
+    m_Campaign->Start();
+    EXPECT_EQ(Campaign::Instance, m_Campaign);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Intro", "The Pit", "  Over  Out!"}));
+
+    Vorla::GameObject& camera = NewGameObjectWithComponents("Mobile Camera", true, 0, "Transform", nullptr);
+    Game::CamMobile* mobile = AddScript<Game::CamMobile>(camera);
+    ASSERT_EQ(Game::CamMobile::Instance, mobile);
+    mobile->ReferenceWidth = 1024.0f;
+    Game::CamMobile::Width = 800.0f;
+    m_Campaign->Start();
+    EXPECT_EQ(Entries()[1], "Pit Small") << "a small screen takes the part after the marker";
+
+    EXPECT_EQ(Managed::ToUtf8(Campaign::Strip(Managed::NewString("#%&*()"))), "");
+    EXPECT_EQ(Managed::ToUtf8(Campaign::Strip(Managed::NewString("a/b\\c.d"))), "abcd");
+}
+
+TEST_F(CampaignList, StagesPickTheEntryAndMissingLevelsFailWithoutAnException)
+{
+    StartWithLevels(12);
+    m_Campaign->Stage = 1;
+    m_Campaign->LoadSPLevel(2);
+    EXPECT_EQ(DropIn(), "Level 10 (desktop)");
+    EXPECT_EQ(LevelLoader::iCampaignLevelIndex, 10);
+
+    for (int32_t outside : {4, -20})
+    {
+        SCOPED_TRACE(outside);
+        const std::string log = CaptureReports([&] { m_Campaign->LoadSPLevel(outside); });
+        EXPECT_NE(log.find(Game::SceneNames::kFailToLoadLog), std::string::npos) << log;
+    }
+    m_Campaign->CampaignLevels = Set({Text("Other"), nullptr, Text("Level 11")});
+    m_Campaign->Stage = 0;
+    const std::string broken = CaptureReports([&] { m_Campaign->LoadSPLevel(11); });
+    EXPECT_NE(broken.find(Game::SceneNames::kFailToLoadLog), std::string::npos) << "an empty entry ends the search";
+}
+
+TEST_F(CampaignList, MobileSetsAreSearchedOnlyWhenAskedFor)
+{
+    StartWithLevels(3);
+    m_Campaign->CampaignLevelsMobile = Set({Text("Level 1 (mobile)")});
+    m_Campaign->ForceUseOfMobileLevels = false;
+    const std::string desktop = CaptureReports([&] { m_Campaign->LoadSPLevel(1); });
+    EXPECT_EQ(DropIn(), "Level 1 (desktop)");
+    EXPECT_NE(desktop.find("not a mobile device"), std::string::npos) << desktop;
+    m_Campaign->ForceUseOfMobileLevels = true;
+    m_Campaign->LoadSPLevel(1);
+    EXPECT_EQ(DropIn(), "Level 1 (mobile)");
+}
+
+TEST_F(CampaignList, TheNextLevelWaitsForTheTransitionAndTheLastHasNone)
+{
+    StartWithLevels(12);
+    MakeCurrent("Level 9");
+    EXPECT_EQ(Campaign::FindCurrentCampaignLevelIndex(), 9);
+    m_Campaign->LoadSPLevelNext();
+    EXPECT_EQ(m_Campaign->Stage, 1);
+    EXPECT_EQ(Managed::ToUtf8(LevelLoader::LoadingScreenText), "\"Level 10\"");
+
+    Game::CamTransition::IsTransitioning = true;
+    Managed::Object* next = m_Campaign->loadSPLevelNext(2).ToObject();
+    EXPECT_TRUE(Managed::EnumeratorMoveNext(next)) << "one frame first";
+    EXPECT_TRUE(Managed::EnumeratorMoveNext(next)) << "then as long as the camera moves";
+    const std::string before = DropIn();
+    Game::CamTransition::IsTransitioning = false;
+    EXPECT_FALSE(Managed::EnumeratorMoveNext(next));
+    EXPECT_EQ(DropIn(), "Level 10 (desktop)");
+    EXPECT_NE(before, DropIn());
+
+    MakeCurrent("Level 11");
+    const std::string last = CaptureReports([&] { m_Campaign->LoadSPLevelNext(); });
+    EXPECT_NE(last.find(Game::SceneNames::kFailToLoadLog), std::string::npos) << "no level after the last";
+    MakeCurrent("Somewhere Else");
+    EXPECT_EQ(Campaign::FindCurrentCampaignLevelIndex(), -1);
+}
+} // namespace

@@ -1,0 +1,114 @@
+// The shell's small services: the tall-screen offset snap, opening web addresses and the rule level
+// names pass before they name a file, and the web player's progress string.
+#include "Game/SpriteBatch/LevelNameRule.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/PCOperations.h"
+#include "Game/SpriteBatch/WebProgress.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/Debug.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using VorlaEngine::Vector2;
+
+TEST(TallScreenOffset, SnapsYToTheSixteenPixelGridWithHalvesAwayFromZero)
+{
+    struct Case
+    {
+        float y;
+        float snapped;
+    };
+
+    for (const Case& c : {Case{120.0f, 128.0f}, Case{24.0f, 32.0f}, Case{8.0f, 16.0f}, Case{7.9f, 0.0f},
+                          Case{-8.0f, -16.0f}, Case{0.0f, 0.0f}, Case{-7.9f, 0.0f}})
+    {
+        SCOPED_TRACE(c.y);
+        Vector2 offset(3.5f, c.y);
+        Game::MKMain::CorrectScreenOffset(offset);
+        EXPECT_FLOAT_EQ(offset.y, c.snapped);
+        EXPECT_FLOAT_EQ(offset.x, 3.5f) << "x is never changed";
+    }
+}
+
+TEST(OpenWebpage, LogsTheAddressAndOpensOnlyANonEmptyOne)
+{
+    const std::string opened =
+        CaptureReports([] { Game::PCOperations::OpenWebpage(Managed::NewString("https://example.org/about?x=1")); });
+    EXPECT_NE(opened.find("PCOperations: opening https://example.org/about?x=1"), std::string::npos) << opened;
+    EXPECT_GE(CountOccurrences(opened, "https://example.org/about"), 2u) << "the engine's opener logged it too";
+    const std::string empty = CaptureReports([] { Game::PCOperations::OpenWebpage(Managed::NewString("")); });
+    const std::string logOnly =
+        CaptureReports([] { VorlaEngine::Debug::Log(Managed::NewString("PCOperations: opening ")); });
+    EXPECT_EQ(empty, logOnly) << "an empty address only writes the log line";
+}
+
+TEST(LevelNameRule, OnlyAPlainNameBecomesAFileUnderItsFolder)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string name;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        {"separator", u"a/b", false},
+        {"backslash", u"a\\b", false},
+        {"parent", u"..", false},
+        {"self", u".", false},
+        {"embedded zero", std::u16string(u"ab\0cd", 5), false},
+        {"absolute", u"/etc/passwd", false},
+        {"control", u"tab\there", false},
+        {"65 characters", std::u16string(65, u'x'), false},
+        {"illegal character", u"bad*name", false},
+        {"empty", u"", false},
+        {"64 characters", std::u16string(64, u'x'), true},
+        {"plain", u"My Level 2", true},
+    };
+    const std::u16string illegal = u"*?";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Game::LevelNameRule::Accepts(c.name, illegal), c.accepted);
+        std::string path = "untouched";
+        EXPECT_EQ(Game::LevelNameRule::LevelFilePath("/custom/SP", c.name, illegal, ".lvl", path), c.accepted);
+        if (c.accepted)
+        {
+            EXPECT_EQ(path.rfind("/custom/SP/", 0), 0u) << path;
+        }
+        else
+        {
+            EXPECT_EQ(path, "untouched");
+        }
+    }
+    std::string path;
+    ASSERT_TRUE(Game::LevelNameRule::LevelFilePath("/custom/SP", u"My Level 2", illegal, ".lvl", path));
+    EXPECT_EQ(path, "/custom/SP/My Level 2.lvl");
+}
+
+TEST(WebProgress, TwoCharacterSlicesReadBackAndABadSliceKeepsTheOnesBefore)
+{
+    EXPECT_EQ(Game::WebProgress::Encode({1, 12}), u"0112");
+    EXPECT_EQ(Game::WebProgress::Decode(u"0105"), (std::vector<int32_t>{1, 5}));
+    EXPECT_EQ(Game::WebProgress::Decode(Game::WebProgress::Encode({0, 9, 10, 99})),
+              (std::vector<int32_t>{0, 9, 10, 99}));
+
+    struct Case
+    {
+        const char16_t* stored;
+        std::vector<int32_t> kept;
+    };
+
+    for (const Case& c :
+         {Case{u"", {}}, Case{u"07x1", {7}}, Case{u"070", {7}}, Case{u"ab07", {}}, Case{u" 3-2", {3, -2}}})
+    {
+        EXPECT_EQ(Game::WebProgress::Decode(c.stored), c.kept);
+    }
+}
+} // namespace
