@@ -15,7 +15,9 @@
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptableObjectCreation.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
@@ -751,6 +753,22 @@ TEST_F(ScriptBehaviourTest, ClassOfTheWrongKindIsRefusedWithoutInstance)
     EXPECT_EQ(behaviour->GetScriptType(), kScriptTypeNotDerived);
     DeleteObjectNow(behaviour);
     DeleteObjectNow(helperScript);
+}
+
+// Script-side creation reaches the behaviour through the wrapper layer's seam, which the script
+// component fills: without it the new behaviour would have no class and the call no object.
+TEST_F(ScriptBehaviourTest, ScriptableObjectMadeFromItsTypeIsBoundThroughTheSeam)
+{
+    ScriptingObjectPtr created = CreateScriptableObjectFromType(GetScriptingSystemType(ToScripting(s_Settings)));
+    ASSERT_NE(created, nullptr);
+    auto* behaviour = static_cast<MonoBehaviour*>(GetScriptingObjectCachedPtr(created));
+    ASSERT_NE(behaviour, nullptr);
+    m_Made.push_back(behaviour->GetInstanceID());
+    EXPECT_EQ(GetScriptingObjectClass(created), ToScripting(s_Settings));
+    EXPECT_EQ(behaviour->GetClass(), ToScripting(s_Settings));
+    EXPECT_EQ(CallLog(), (Log{"Awake", "OnEnable"}));
+    ASSERT_NE(GetScriptBehaviourSeam().getScriptFullClassName, nullptr);
+    EXPECT_STREQ(GetScriptBehaviourSeam().getScriptFullClassName(*behaviour).c_str(), "Game.Settings");
 }
 
 TEST_F(ScriptBehaviourTest, RenderObjectListFollowsTheEnabledStateAndStartComesFirst)
