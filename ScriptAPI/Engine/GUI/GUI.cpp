@@ -12,10 +12,13 @@
 #include "ScriptAPI/Engine/GUI/GUILayoutUtility.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUI/SliderHandler.h"
+#include "ScriptAPI/Engine/GUI/TextEditor.h"
 #include "ScriptAPI/Engine/GUISkin.h"
+#include "ScriptAPI/Engine/TouchScreenKeyboard.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace VorlaEngine
@@ -184,6 +187,126 @@ bool GUI::DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, Fo
         default:
             return false;
     }
+}
+
+namespace
+{
+void CutToLength(GUIContent& content, int32_t maxLength)
+{
+    Managed::String* text = content.m_Text;
+    if (maxLength >= 0 && text != nullptr && text->m_Length > maxLength)
+    {
+        content.m_Text = Managed::NewStringUtf16(text->Chars(), maxLength);
+    }
+}
+
+GUIContent& CheckedContent(GUIContent* content)
+{
+    if (content == nullptr)
+    {
+        Managed::RaiseNullReference();
+    }
+    return *content;
+}
+} // namespace
+
+Managed::String* GUI::TextField(Rect position, Managed::String* text)
+{
+    GUIContent* content = GUIContent::Temp(text);
+    const int32_t id = GUIUtility::GetControlID(FocusType::Keyboard, position);
+    GUISkin* skin = get_skin();
+    if (skin == nullptr)
+    {
+        Managed::RaiseNullReference();
+    }
+    DoTextField(position, id, content, false, -1, skin->m_textField, nullptr, 0);
+    return content->m_Text;
+}
+
+void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                      GUIStyle* style, Managed::String* secureText, char16_t maskChar)
+{
+    CutToLength(CheckedContent(content), maxLength);
+    GUIUtility::CheckOnGUI();
+    TextEditor* editor = GUIUtility::GetStateObject<TextEditor>(id);
+    editor->content->m_Text = content->m_Text;
+    editor->SaveBackup();
+    editor->position = position;
+    editor->style = style;
+    editor->multiline = multiline;
+    editor->controlID = id;
+    editor->isPasswordField = secureText != nullptr;
+    editor->ClampPos();
+    if (GUIUtility::get_keyboardControl() == id && CurrentEvent().get_type() != EventType::Layout)
+    {
+        editor->UpdateScrollOffsetIfNeeded();
+    }
+    HandleTextFieldEventForTouchscreen(position, id, content, multiline, maxLength, style, secureText, maskChar,
+                                       editor);
+}
+
+void GUI::HandleTextFieldEventForTouchscreen(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                             int32_t maxLength, GUIStyle* style, Managed::String* secureText,
+                                             char16_t maskChar, TextEditor* editor)
+{
+    Event& event = CurrentEvent();
+    switch (event.get_type())
+    {
+        case EventType::MouseDown:
+            if (Contains(position, event.get_mousePosition()))
+            {
+                GUIUtility::set_hotControl(id);
+                if (hotTextField != -1 && hotTextField != id)
+                {
+                    GUIUtility::GetStateObject<TextEditor>(hotTextField)->keyboardOnScreen = nullptr;
+                }
+                hotTextField = id;
+                if (GUIUtility::get_keyboardControl() != id)
+                {
+                    GUIUtility::set_keyboardControl(id);
+                }
+                editor->keyboardOnScreen =
+                    TouchScreenKeyboard::Open(secureText != nullptr ? secureText : content->m_Text,
+                                              TouchScreenKeyboardType::Default, true, multiline, secureText != nullptr);
+                event.Use();
+            }
+            break;
+        case EventType::Repaint:
+        {
+            if (editor->keyboardOnScreen != nullptr)
+            {
+                content->m_Text = editor->keyboardOnScreen->get_text();
+                CutToLength(*content, maxLength);
+                if (editor->keyboardOnScreen->get_done())
+                {
+                    editor->keyboardOnScreen = nullptr;
+                    set_changed(true);
+                }
+            }
+            Managed::String* clear = content->m_Text;
+            if (secureText != nullptr)
+            {
+                content->m_Text = PasswordFieldGetStrToShow(clear, maskChar);
+            }
+            Checked(style).Draw(position, content, id, false);
+            content->m_Text = clear;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+Managed::String* GUI::PasswordFieldGetStrToShow(Managed::String* password, char16_t maskChar)
+{
+    Event* event = Event::get_current();
+    const EventType type = event != nullptr ? event->get_type() : EventType::Layout;
+    if (password == nullptr || (type != EventType::Repaint && type != EventType::MouseDown))
+    {
+        return password;
+    }
+    const std::u16string mask(size_t(password->m_Length), maskChar);
+    return Managed::NewStringUtf16(mask.data(), int32_t(mask.size()));
 }
 
 void GUI::SetNextControlName(Managed::String* name)
@@ -571,6 +694,10 @@ Managed::Class* const s_GUI = Managed::ClassBuilder<G>(kEngineImage, "VorlaEngin
                                   .Method<static_cast<bool (*)(Rect, GUIContent*, GUIStyle*)>(&G::Button)>("Button")
                                   .Method<&G::DoButton>("DoButton")
                                   .Method<&G::DoRepeatButton>("DoRepeatButton")
+                                  .Method<&G::TextField>("TextField")
+                                  .Method<&G::DoTextField>("DoTextField")
+                                  .Method<&G::HandleTextFieldEventForTouchscreen>("HandleTextFieldEventForTouchscreen")
+                                  .Method<&G::PasswordFieldGetStrToShow>("PasswordFieldGetStrToShow")
                                   .Method<&G::SetNextControlName>("SetNextControlName")
                                   .Method<&G::FocusControl>("FocusControl")
                                   .Method<&G::get_usePageScrollbars>("get_usePageScrollbars")
