@@ -10,10 +10,12 @@
 #include "ScriptAPI/Engine/GUI/GUIContent.h"
 #include "ScriptAPI/Engine/GUI/GUILayout.h"
 #include "ScriptAPI/Engine/GUI/GUILayoutUtility.h"
+#include "ScriptAPI/Engine/GUI/GUIScriptChecks.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUI/SliderHandler.h"
 #include "ScriptAPI/Engine/GUI/TextEditor.h"
 #include "ScriptAPI/Engine/GUISkin.h"
+#include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/TouchScreenKeyboard.h"
 
 #include <algorithm>
@@ -23,6 +25,9 @@
 
 namespace VorlaEngine
 {
+using GUIChecks::Checked;
+using GUIChecks::CurrentEvent;
+
 namespace
 {
 constinit Managed::InternalCallSite s_SetChanged("VorlaEngine.GUI::set_changed(System.Boolean)");
@@ -50,30 +55,6 @@ constexpr int32_t HintOf(std::string_view name)
     return static_cast<int32_t>(hash & 0x7FFFFFFF);
 }
 
-Event& CurrentEvent()
-{
-    Event* event = Event::get_current();
-    if (event == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *event;
-}
-
-GUIStyle& Checked(GUIStyle* style)
-{
-    if (style == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *style;
-}
-
-bool Contains(const Rect& rect, const Vector2& point)
-{
-    return point.x >= rect.x() && point.x < rect.x() + rect.width() && point.y >= rect.y() &&
-           point.y < rect.y() + rect.height();
-}
 } // namespace
 
 int32_t GUI::boxHash = HintOf("Box");
@@ -167,7 +148,7 @@ bool GUI::DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, Fo
     switch (event.GetTypeForControl(id))
     {
         case EventType::MouseDown:
-            if (Contains(position, event.get_mousePosition()))
+            if (position.Contains(event.get_mousePosition()))
             {
                 GUIUtility::set_hotControl(id);
                 event.Use();
@@ -178,12 +159,12 @@ bool GUI::DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, Fo
             {
                 GUIUtility::set_hotControl(0);
                 event.Use();
-                return Contains(position, event.get_mousePosition());
+                return position.Contains(event.get_mousePosition());
             }
             return false;
         case EventType::Repaint:
             Checked(style).Draw(position, content, id);
-            return GUIUtility::get_hotControl() == id && Contains(position, event.get_mousePosition());
+            return GUIUtility::get_hotControl() == id && position.Contains(event.get_mousePosition());
         default:
             return false;
     }
@@ -200,14 +181,6 @@ void CutToLength(GUIContent& content, int32_t maxLength)
     }
 }
 
-GUIContent& CheckedContent(GUIContent* content)
-{
-    if (content == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *content;
-}
 } // namespace
 
 Managed::String* GUI::TextField(Rect position, Managed::String* text)
@@ -226,7 +199,7 @@ Managed::String* GUI::TextField(Rect position, Managed::String* text)
 void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
                       GUIStyle* style, Managed::String* secureText, char16_t maskChar)
 {
-    CutToLength(CheckedContent(content), maxLength);
+    CutToLength(Checked(content), maxLength);
     GUIUtility::CheckOnGUI();
     TextEditor* editor = GUIUtility::GetStateObject<TextEditor>(id);
     editor->content->m_Text = content->m_Text;
@@ -253,7 +226,7 @@ void GUI::HandleTextFieldEventForTouchscreen(Rect position, int32_t id, GUIConte
     switch (event.get_type())
     {
         case EventType::MouseDown:
-            if (Contains(position, event.get_mousePosition()))
+            if (position.Contains(event.get_mousePosition()))
             {
                 GUIUtility::set_hotControl(id);
                 if (hotTextField != -1 && hotTextField != id)
@@ -408,14 +381,6 @@ Managed::Stack<GUI::ScrollViewState*>& StateStack()
     return *reinterpret_cast<Managed::Stack<GUI::ScrollViewState*>*>(ScrollViewStates());
 }
 
-float ClampRange(float value, float low, float high)
-{
-    if (value < low)
-    {
-        return low;
-    }
-    return value > high ? high : value;
-}
 } // namespace
 
 float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
@@ -469,8 +434,8 @@ float GUI::Scroller(Rect position, float value, float size, float leftValue, flo
     {
         scrollControlID = 0;
     }
-    return leftValue < rightValue ? ClampRange(value, leftValue, rightValue - size)
-                                  : ClampRange(value, rightValue, leftValue - size);
+    return leftValue < rightValue ? Mathf::Clamp(value, leftValue, rightValue - size)
+                                  : Mathf::Clamp(value, rightValue, leftValue - size);
 }
 
 bool GUI::ScrollerRepeatButton(int32_t scrollerID, Rect rect, GUIStyle* style)
@@ -559,7 +524,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
         if (type == EventType::Repaint && background != none)
         {
             Checked(background)
-                .Draw(position, Contains(position, event.get_mousePosition()), false, needsHorizontal && needsVertical,
+                .Draw(position, position.Contains(event.get_mousePosition()), false, needsHorizontal && needsVertical,
                       false);
         }
         if (needsHorizontal && horizontalScrollbar != none)
@@ -577,7 +542,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
             scrollPosition.x =
                 horizontalScrollbar != none
                     ? 0.0f
-                    : ClampRange(scrollPosition.x, 0.0f, std::max(viewRect.width() - position.width(), 0.0f));
+                    : Mathf::Clamp(scrollPosition.x, 0.0f, std::max(viewRect.width() - position.width(), 0.0f));
         }
         if (needsVertical && verticalScrollbar != none)
         {
@@ -594,7 +559,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
             scrollPosition.y =
                 verticalScrollbar != none
                     ? 0.0f
-                    : ClampRange(scrollPosition.y, 0.0f, std::max(viewRect.height() - position.height(), 0.0f));
+                    : Mathf::Clamp(scrollPosition.y, 0.0f, std::max(viewRect.height() - position.height(), 0.0f));
         }
     }
     GUIClip::Push(clip,
@@ -616,13 +581,13 @@ void GUI::EndScrollView(bool handleScrollWheel)
     states.Pop();
     Event& event = CurrentEvent();
     if (handleScrollWheel && event.get_type() == EventType::ScrollWheel &&
-        Contains(state->position, event.get_mousePosition()))
+        state->position.Contains(event.get_mousePosition()))
     {
         const Vector2 delta = event.get_delta();
-        state->scrollPosition.x = ClampRange(state->scrollPosition.x + delta.x * 20.0f, 0.0f,
-                                             state->viewRect.width() - state->visibleRect.width());
-        state->scrollPosition.y = ClampRange(state->scrollPosition.y + delta.y * 20.0f, 0.0f,
-                                             state->viewRect.height() - state->visibleRect.height());
+        state->scrollPosition.x = Mathf::Clamp(state->scrollPosition.x + delta.x * 20.0f, 0.0f,
+                                               state->viewRect.width() - state->visibleRect.width());
+        state->scrollPosition.y = Mathf::Clamp(state->scrollPosition.y + delta.y * 20.0f, 0.0f,
+                                               state->viewRect.height() - state->visibleRect.height());
         state->apply = true;
         event.Use();
     }
@@ -639,7 +604,7 @@ void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
         {
             Checked(style).Draw(position, content, id);
         }
-        else if (Contains(position, event.get_mousePosition()))
+        else if (position.Contains(event.get_mousePosition()))
         {
             GUIUtility::set_mouseUsed(true);
         }

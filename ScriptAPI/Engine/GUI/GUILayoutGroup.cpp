@@ -7,6 +7,7 @@
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/GUI/Event.h"
 #include "ScriptAPI/Engine/GUI/GUILayoutUtility.h"
+#include "ScriptAPI/Engine/GUI/GUIScriptChecks.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/ScriptTexts.h"
@@ -16,17 +17,11 @@
 
 namespace VorlaEngine
 {
+using GUIChecks::Checked;
+using GUIChecks::CurrentEvent;
+
 namespace
 {
-GUIStyle& Checked(GUIStyle* style)
-{
-    if (style == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *style;
-}
-
 RectOffset& Margin(GUILayoutEntry& entry)
 {
     RectOffset* margin = entry.get_margin();
@@ -38,14 +33,6 @@ RectOffset& Margin(GUILayoutEntry& entry)
 }
 
 // The lower bound is tested first, so it wins when it lies above the upper one.
-float Clamp(float value, float low, float high)
-{
-    if (value < low)
-    {
-        return low;
-    }
-    return value > high ? high : value;
-}
 } // namespace
 
 void GUILayoutGroup::Construct(GUILayoutGroup* self)
@@ -365,8 +352,9 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
                 childX = baseX + static_cast<float>(margin.get_left());
                 childWidth = baseWidth - static_cast<float>(margin.get_horizontal());
             }
-            child.SetHorizontal(childX, child.stretchWidth != 0 ? childWidth
-                                                                : Clamp(childWidth, child.minWidth, child.maxWidth));
+            child.SetHorizontal(childX, child.stretchWidth != 0
+                                            ? childWidth
+                                            : Mathf::Clamp(childWidth, child.minWidth, child.maxWidth));
         }
         return;
     }
@@ -445,8 +433,9 @@ void GUILayoutGroup::SetVertical(float y, float height)
                 childHeight =
                     height + static_cast<float>(m_Margin->get_vertical()) - static_cast<float>(margin.get_vertical());
             }
-            child.SetVertical(childY, child.stretchHeight != 0 ? childHeight
-                                                               : Clamp(childHeight, child.minHeight, child.maxHeight));
+            child.SetVertical(childY, child.stretchHeight != 0
+                                          ? childHeight
+                                          : Mathf::Clamp(childHeight, child.minHeight, child.maxHeight));
         }
         return;
     }

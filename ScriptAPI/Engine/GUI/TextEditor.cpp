@@ -5,6 +5,7 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/GUI/GUIContent.h"
+#include "ScriptAPI/Engine/GUI/GUIScriptChecks.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUI/GUIUtility.h"
 #include "ScriptAPI/Engine/TouchScreenKeyboard.h"
@@ -14,6 +15,9 @@
 
 namespace VorlaEngine
 {
+using GUIChecks::Checked;
+using GUIChecks::CurrentEvent;
+
 namespace
 {
 std::u16string Units(const Managed::String* text)
@@ -26,23 +30,6 @@ Managed::String* FromUnits(const std::u16string& units)
     return Managed::NewStringUtf16(units.data(), int32_t(units.size()));
 }
 
-GUIStyle& Checked(GUIStyle* style)
-{
-    if (style == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *style;
-}
-
-GUIContent& Checked(GUIContent* content)
-{
-    if (content == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *content;
-}
 } // namespace
 
 void TextEditor::Construct(TextEditor* self)
