@@ -113,6 +113,25 @@ TEST_F(GUIScriptProtocol, OutsideOnGUITheGuardedCallsThrowAndChangeNothing)
          [&] { GUI::DoRepeatButton(rect, ProtocolContent::get_none(), ProtocolStyle::get_none(), FocusType::Passive); },
          true},
         {"BeginGroup", [&] { GUI::BeginGroup(rect, ProtocolContent::get_none(), ProtocolStyle::get_none()); }, true},
+        {"Slider",
+         [&] { GUI::Slider(rect, 1, 0, 0, 10, ProtocolStyle::get_none(), ProtocolStyle::get_none(), true, 5); }, true},
+        {"HorizontalScrollbar", [&] { GUI::HorizontalScrollbar(rect, 1, 1, 0, 10, ProtocolStyle::get_none()); }, true},
+        {"Scroller",
+         [&]
+         {
+             ProtocolStyle* none = ProtocolStyle::get_none();
+             GUI::Scroller(rect, 1, 1, 0, 10, none, none, none, none, true);
+         },
+         true},
+        {"TextField", [&] { GUI::TextField(rect, Managed::NewString("text")); }, true},
+        {"BeginScrollView",
+         [&]
+         {
+             ProtocolStyle* none = ProtocolStyle::get_none();
+             GUI::BeginScrollView(rect, VorlaEngine::Vector2(0, 0), rect, false, false, none, none, none);
+         },
+         true},
+        {"PasswordFieldGetStrToShow", [] { GUI::PasswordFieldGetStrToShow(Managed::NewString("pw"), u'*'); }, false},
         {"SetNextControlName", [] { GUI::SetNextControlName(Managed::NewString("name")); }, false},
         {"FocusControl", [] { GUI::FocusControl(Managed::NewString("name")); }, false},
     };

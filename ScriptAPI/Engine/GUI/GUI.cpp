@@ -43,8 +43,8 @@ constinit Managed::InternalCallSite s_ClipPush("VorlaEngine.GUIClip::INTERNAL_CA
                                                "VorlaEngine.Vector2&,VorlaEngine.Vector2&,System.Boolean)");
 constinit Managed::InternalCallSite s_ClipPop("VorlaEngine.GUIClip::Pop()");
 
-// The control-id hints: fixed names hashed over their UTF-16 units the way the runtime's strings
-// hash, so the values never change between runs.
+// The control-id hints: fixed names through a fixed string hash, so the values never change
+// between runs; only the native control-id bookkeeping compares them.
 constexpr int32_t HintOf(std::string_view name)
 {
     uint32_t hash = 5381;
@@ -54,7 +54,6 @@ constexpr int32_t HintOf(std::string_view name)
     }
     return static_cast<int32_t>(hash & 0x7FFFFFFF);
 }
-
 } // namespace
 
 int32_t GUI::boxHash = HintOf("Box");
