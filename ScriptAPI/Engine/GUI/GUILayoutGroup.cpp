@@ -22,6 +22,12 @@ using GUIChecks::CurrentEvent;
 
 namespace
 {
+// Stretch factors come from options unchecked; their sums wrap as the script side's integers do.
+int32_t WrappingAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 RectOffset& Margin(GUILayoutEntry& entry)
 {
     RectOffset* margin = entry.get_margin();
@@ -170,10 +176,10 @@ void GUILayoutGroup::CalcWidth()
                 childMaxWidth = std::max(child.maxWidth + horizontal, childMaxWidth);
                 first = false;
             }
-            stretchableCountX += child.stretchWidth;
+            stretchableCountX = WrappingAdd(stretchableCountX, child.stretchWidth);
         }
-        childMinWidth -= static_cast<float>(firstMargin + lastMargin);
-        childMaxWidth -= static_cast<float>(firstMargin + lastMargin);
+        childMinWidth -= static_cast<float>(firstMargin) + static_cast<float>(lastMargin);
+        childMaxWidth -= static_cast<float>(firstMargin) + static_cast<float>(lastMargin);
     }
     else
     {
@@ -195,7 +201,7 @@ void GUILayoutGroup::CalcWidth()
                 lastMargin = margin.get_right();
                 first = false;
             }
-            stretchableCountX += child.stretchWidth;
+            stretchableCountX = WrappingAdd(stretchableCountX, child.stretchWidth);
         }
         childMinWidth -= spacing;
         childMaxWidth -= spacing;
@@ -217,7 +223,7 @@ void GUILayoutGroup::CalcWidth()
     minWidth = std::max(minWidth, childMinWidth + leftPad + rightPad);
     if (maxWidth == 0.0f)
     {
-        stretchWidth += stretchableCountX + (style.get_stretchWidth() ? 1 : 0);
+        stretchWidth = WrappingAdd(stretchWidth, WrappingAdd(stretchableCountX, style.get_stretchWidth() ? 1 : 0));
         maxWidth = childMaxWidth + leftPad + rightPad;
     }
     else
@@ -267,7 +273,7 @@ void GUILayoutGroup::CalcHeight()
                 lastMargin = margin.get_bottom();
                 first = false;
             }
-            stretchableCountY += child.stretchHeight;
+            stretchableCountY = WrappingAdd(stretchableCountY, child.stretchHeight);
         }
         childMinHeight -= spacing;
         childMaxHeight -= spacing;
@@ -288,7 +294,7 @@ void GUILayoutGroup::CalcHeight()
                 childMaxHeight = std::max(child.maxHeight, childMaxHeight);
                 first = false;
             }
-            stretchableCountY += child.stretchHeight;
+            stretchableCountY = WrappingAdd(stretchableCountY, child.stretchHeight);
         }
     }
     float topPad = 0.0f;
@@ -307,7 +313,7 @@ void GUILayoutGroup::CalcHeight()
     minHeight = std::max(minHeight, childMinHeight + topPad + bottomPad);
     if (maxHeight == 0.0f)
     {
-        stretchHeight += stretchableCountY + (style.get_stretchHeight() ? 1 : 0);
+        stretchHeight = WrappingAdd(stretchHeight, WrappingAdd(stretchableCountY, style.get_stretchHeight() ? 1 : 0));
         maxHeight = childMaxHeight + topPad + bottomPad;
     }
     else
@@ -369,7 +375,7 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
             rightPad = std::max(rightPad, Margin(Child(count - 1)).get_right());
         }
         x0 += static_cast<float>(leftPad);
-        width -= static_cast<float>(rightPad + leftPad);
+        width -= static_cast<float>(rightPad) + static_cast<float>(leftPad);
     }
     width -= spacing * static_cast<float>(count - 1);
     const float t = childMinWidth == childMaxWidth
@@ -445,7 +451,7 @@ void GUILayoutGroup::SetVertical(float y, float height)
         const int32_t topPad = std::max(padding->get_top(), Margin(Child(0)).get_top());
         const int32_t bottomPad = std::max(padding->get_bottom(), Margin(Child(count - 1)).get_bottom());
         y0 += static_cast<float>(topPad);
-        height -= static_cast<float>(bottomPad + topPad);
+        height -= static_cast<float>(bottomPad) + static_cast<float>(topPad);
     }
     height -= spacing * static_cast<float>(count - 1);
     const float t = childMinHeight == childMaxHeight
