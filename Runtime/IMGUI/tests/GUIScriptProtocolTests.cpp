@@ -11,6 +11,8 @@
 #include "ScriptAPI/Engine/GUI/Event.h"
 #include "ScriptAPI/Engine/GUI/GUI.h"
 #include "ScriptAPI/Engine/GUI/GUIContent.h"
+#include "ScriptAPI/Engine/GUI/GUILayoutGroup.h"
+#include "ScriptAPI/Engine/GUI/GUILayoutUtility.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUI/GUIUtility.h"
 #include "ScriptAPI/Engine/GUISkin.h"
@@ -246,4 +248,31 @@ TEST_F(GUIScriptProtocol, AnEmptyGroupPushesItsClipWithoutDrawingOrUsingTheMouse
                     });
     IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 10, 10)});
     EXPECT_FALSE(mouseUsed);
+}
+
+TEST_F(GUIScriptProtocol, EndGUIWithoutLayoutTypeRunsNoPassButEmptiesTheTemporaries)
+{
+    bool emptied = false;
+    float widthAfterEnd = -1.0f;
+    float widthAfterEngineEnd = -1.0f;
+    VorlaEngine::GUILayoutGroup* root = nullptr;
+    AddGUIBehaviour("A",
+                    [&](GUIState& state)
+                    {
+                        if (state.GetCurrentEvent().type != kInputEventLayout)
+                        {
+                            widthAfterEngineEnd = root != nullptr ? root->maxWidth : -1.0f;
+                            return;
+                        }
+                        root = VorlaEngine::GUILayoutUtility::TopLevel();
+                        VorlaEngine::GUILayoutUtility::GetRect(10, 10, ProtocolStyle::get_none(), nullptr);
+                        ProtocolContent* temp = ProtocolContent::Temp(Managed::NewString("kept"));
+                        GUIUtility::EndGUI(0);
+                        emptied = temp->m_Text == nullptr;
+                        widthAfterEnd = root->maxWidth;
+                    });
+    IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 5, 5)});
+    EXPECT_TRUE(emptied);
+    EXPECT_EQ(widthAfterEnd, 0.0f) << "layout type 0 measures nothing";
+    EXPECT_EQ(widthAfterEngineEnd, 10.0f) << "the engine's own EndGUI with the game layout did";
 }
