@@ -11,6 +11,8 @@
 #include "ScriptAPI/Engine/GUI/Event.h"
 #include "ScriptAPI/Engine/GUI/GUI.h"
 #include "ScriptAPI/Engine/GUI/GUIContent.h"
+#include "ScriptAPI/Engine/GUI/GUILayoutGroup.h"
+#include "ScriptAPI/Engine/GUI/GUILayoutUtility.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUI/GUIUtility.h"
 #include "ScriptAPI/Engine/GUISkin.h"
@@ -113,6 +115,25 @@ TEST_F(GUIScriptProtocol, OutsideOnGUITheGuardedCallsThrowAndChangeNothing)
          [&] { GUI::DoRepeatButton(rect, ProtocolContent::get_none(), ProtocolStyle::get_none(), FocusType::Passive); },
          true},
         {"BeginGroup", [&] { GUI::BeginGroup(rect, ProtocolContent::get_none(), ProtocolStyle::get_none()); }, true},
+        {"Slider",
+         [&] { GUI::Slider(rect, 1, 0, 0, 10, ProtocolStyle::get_none(), ProtocolStyle::get_none(), true, 5); }, true},
+        {"HorizontalScrollbar", [&] { GUI::HorizontalScrollbar(rect, 1, 1, 0, 10, ProtocolStyle::get_none()); }, true},
+        {"Scroller",
+         [&]
+         {
+             ProtocolStyle* none = ProtocolStyle::get_none();
+             GUI::Scroller(rect, 1, 1, 0, 10, none, none, none, none, true);
+         },
+         true},
+        {"TextField", [&] { GUI::TextField(rect, Managed::NewString("text")); }, true},
+        {"BeginScrollView",
+         [&]
+         {
+             ProtocolStyle* none = ProtocolStyle::get_none();
+             GUI::BeginScrollView(rect, VorlaEngine::Vector2(0, 0), rect, false, false, none, none, none);
+         },
+         true},
+        {"PasswordFieldGetStrToShow", [] { GUI::PasswordFieldGetStrToShow(Managed::NewString("pw"), u'*'); }, false},
         {"SetNextControlName", [] { GUI::SetNextControlName(Managed::NewString("name")); }, false},
         {"FocusControl", [] { GUI::FocusControl(Managed::NewString("name")); }, false},
     };
@@ -227,4 +248,31 @@ TEST_F(GUIScriptProtocol, AnEmptyGroupPushesItsClipWithoutDrawingOrUsingTheMouse
                     });
     IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 10, 10)});
     EXPECT_FALSE(mouseUsed);
+}
+
+TEST_F(GUIScriptProtocol, EndGUIWithoutLayoutTypeRunsNoPassButEmptiesTheTemporaries)
+{
+    bool emptied = false;
+    float widthAfterEnd = -1.0f;
+    float widthAfterEngineEnd = -1.0f;
+    VorlaEngine::GUILayoutGroup* root = nullptr;
+    AddGUIBehaviour("A",
+                    [&](GUIState& state)
+                    {
+                        if (state.GetCurrentEvent().type != kInputEventLayout)
+                        {
+                            widthAfterEngineEnd = root != nullptr ? root->maxWidth : -1.0f;
+                            return;
+                        }
+                        root = VorlaEngine::GUILayoutUtility::TopLevel();
+                        VorlaEngine::GUILayoutUtility::GetRect(10, 10, ProtocolStyle::get_none(), nullptr);
+                        ProtocolContent* temp = ProtocolContent::Temp(Managed::NewString("kept"));
+                        GUIUtility::EndGUI(0);
+                        emptied = temp->m_Text == nullptr;
+                        widthAfterEnd = root->maxWidth;
+                    });
+    IMGUITest::Dispatch({MakeEvent(kInputEventMouseDown, 5, 5)});
+    EXPECT_TRUE(emptied);
+    EXPECT_EQ(widthAfterEnd, 0.0f) << "layout type 0 measures nothing";
+    EXPECT_EQ(widthAfterEngineEnd, 10.0f) << "the engine's own EndGUI with the game layout did";
 }

@@ -3,10 +3,14 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/IMGUI/GUIDefaults.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/tests/IMGUITestSupport.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Testing/TestReports.h"
+#include "Runtime/Text/tests/LayoutTestFont.h"
+#include "ScriptAPI/Engine/Font.h"
 #include "ScriptAPI/Engine/GUI/GUIContent.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUISkin.h"
@@ -214,4 +218,33 @@ TEST_F(GUIScriptSkin, OwningWrappersFinalisedElsewhereFreeOnTheMainThreadAndBorr
     EXPECT_EQ(owned->m_Ptr, nullptr);
     EXPECT_NE(borrowed->m_Ptr, nullptr) << "a borrowed state is left to its style";
     EXPECT_GE(DrainMainThreadReleases(), 3u);
+}
+
+TEST_F(GUIScriptSkin, TheCurrentSkinsFontBecomesTheDefaultAtOnceAnotherSkinsWhenItIsMadeCurrent)
+{
+    ObjectPtr<TextRenderingPrivate::Font> first = LayoutTest::MakeFixedFont();
+    ObjectPtr<TextRenderingPrivate::Font> second = LayoutTest::MakeFixedFont();
+    auto wrap = [](TextRenderingPrivate::Font& font)
+    {
+        Managed::Object* wrapper = Managed::NewObject(Managed::ClassOf<VorlaEngine::Font>());
+        return reinterpret_cast<VorlaEngine::Font*>(
+            ConnectScriptingWrapper(reinterpret_cast<ScriptingObjectPtr>(wrapper), font));
+    };
+    SkinObject* current = VorlaEngine::ScriptableObject::CreateInstance<SkinObject>();
+    SkinObject* other = VorlaEngine::ScriptableObject::CreateInstance<SkinObject>();
+    current->MakeCurrent();
+    current->set_font(wrap(*first));
+    EXPECT_EQ(GetGUIDefaultFontID(), first->GetInstanceID());
+    other->set_font(wrap(*second));
+    EXPECT_EQ(GetGUIDefaultFontID(), first->GetInstanceID()) << "not the current skin";
+    other->MakeCurrent();
+    EXPECT_EQ(GetGUIDefaultFontID(), second->GetInstanceID());
+
+    SkinObject::current = nullptr;
+    SetGUIDefaultFont(nullptr);
+    for (SkinObject* skin : {current, other})
+    {
+        IMGUITest::FreeSkinStyles(reinterpret_cast<Managed::Object*>(skin));
+        VorlaEngine::Object::DestroyImmediate(skin);
+    }
 }

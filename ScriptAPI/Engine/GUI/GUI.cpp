@@ -10,16 +10,24 @@
 #include "ScriptAPI/Engine/GUI/GUIContent.h"
 #include "ScriptAPI/Engine/GUI/GUILayout.h"
 #include "ScriptAPI/Engine/GUI/GUILayoutUtility.h"
+#include "ScriptAPI/Engine/GUI/GUIScriptChecks.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUI/SliderHandler.h"
+#include "ScriptAPI/Engine/GUI/TextEditor.h"
 #include "ScriptAPI/Engine/GUISkin.h"
+#include "ScriptAPI/Engine/Mathf.h"
+#include "ScriptAPI/Engine/TouchScreenKeyboard.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace VorlaEngine
 {
+using GUIChecks::Checked;
+using GUIChecks::CurrentEvent;
+
 namespace
 {
 constinit Managed::InternalCallSite s_SetChanged("VorlaEngine.GUI::set_changed(System.Boolean)");
@@ -35,8 +43,8 @@ constinit Managed::InternalCallSite s_ClipPush("VorlaEngine.GUIClip::INTERNAL_CA
                                                "VorlaEngine.Vector2&,VorlaEngine.Vector2&,System.Boolean)");
 constinit Managed::InternalCallSite s_ClipPop("VorlaEngine.GUIClip::Pop()");
 
-// The control-id hints: fixed names hashed over their UTF-16 units the way the runtime's strings
-// hash, so the values never change between runs.
+// The control-id hints: fixed names through a fixed string hash, so the values never change
+// between runs; only the native control-id bookkeeping compares them.
 constexpr int32_t HintOf(std::string_view name)
 {
     uint32_t hash = 5381;
@@ -45,31 +53,6 @@ constexpr int32_t HintOf(std::string_view name)
         hash = ((hash << 5) + hash) ^ static_cast<uint32_t>(static_cast<unsigned char>(unit));
     }
     return static_cast<int32_t>(hash & 0x7FFFFFFF);
-}
-
-Event& CurrentEvent()
-{
-    Event* event = Event::get_current();
-    if (event == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *event;
-}
-
-GUIStyle& Checked(GUIStyle* style)
-{
-    if (style == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *style;
-}
-
-bool Contains(const Rect& rect, const Vector2& point)
-{
-    return point.x >= rect.x() && point.x < rect.x() + rect.width() && point.y >= rect.y() &&
-           point.y < rect.y() + rect.height();
 }
 } // namespace
 
@@ -164,7 +147,7 @@ bool GUI::DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, Fo
     switch (event.GetTypeForControl(id))
     {
         case EventType::MouseDown:
-            if (Contains(position, event.get_mousePosition()))
+            if (position.Contains(event.get_mousePosition()))
             {
                 GUIUtility::set_hotControl(id);
                 event.Use();
@@ -175,15 +158,127 @@ bool GUI::DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, Fo
             {
                 GUIUtility::set_hotControl(0);
                 event.Use();
-                return Contains(position, event.get_mousePosition());
+                return position.Contains(event.get_mousePosition());
             }
             return false;
         case EventType::Repaint:
             Checked(style).Draw(position, content, id);
-            return GUIUtility::get_hotControl() == id && Contains(position, event.get_mousePosition());
+            return GUIUtility::get_hotControl() == id && position.Contains(event.get_mousePosition());
         default:
             return false;
     }
+}
+
+namespace
+{
+void CutToLength(GUIContent& content, int32_t maxLength)
+{
+    Managed::String* text = content.m_Text;
+    if (maxLength >= 0 && text != nullptr && text->m_Length > maxLength)
+    {
+        content.m_Text = Managed::NewStringUtf16(text->Chars(), maxLength);
+    }
+}
+
+} // namespace
+
+Managed::String* GUI::TextField(Rect position, Managed::String* text)
+{
+    GUIContent* content = GUIContent::Temp(text);
+    const int32_t id = GUIUtility::GetControlID(FocusType::Keyboard, position);
+    GUISkin* skin = get_skin();
+    if (skin == nullptr)
+    {
+        Managed::RaiseNullReference();
+    }
+    DoTextField(position, id, content, false, -1, skin->m_textField, nullptr, 0);
+    return content->m_Text;
+}
+
+void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                      GUIStyle* style, Managed::String* secureText, char16_t maskChar)
+{
+    CutToLength(Checked(content), maxLength);
+    GUIUtility::CheckOnGUI();
+    TextEditor* editor = GUIUtility::GetStateObject<TextEditor>(id);
+    editor->content->m_Text = content->m_Text;
+    editor->SaveBackup();
+    editor->position = position;
+    editor->style = style;
+    editor->multiline = multiline;
+    editor->controlID = id;
+    editor->isPasswordField = secureText != nullptr;
+    editor->ClampPos();
+    if (GUIUtility::get_keyboardControl() == id && CurrentEvent().get_type() != EventType::Layout)
+    {
+        editor->UpdateScrollOffsetIfNeeded();
+    }
+    HandleTextFieldEventForTouchscreen(position, id, content, multiline, maxLength, style, secureText, maskChar,
+                                       editor);
+}
+
+void GUI::HandleTextFieldEventForTouchscreen(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                             int32_t maxLength, GUIStyle* style, Managed::String* secureText,
+                                             char16_t maskChar, TextEditor* editor)
+{
+    Event& event = CurrentEvent();
+    switch (event.get_type())
+    {
+        case EventType::MouseDown:
+            if (position.Contains(event.get_mousePosition()))
+            {
+                GUIUtility::set_hotControl(id);
+                if (hotTextField != -1 && hotTextField != id)
+                {
+                    GUIUtility::GetStateObject<TextEditor>(hotTextField)->keyboardOnScreen = nullptr;
+                }
+                hotTextField = id;
+                if (GUIUtility::get_keyboardControl() != id)
+                {
+                    GUIUtility::set_keyboardControl(id);
+                }
+                editor->keyboardOnScreen =
+                    TouchScreenKeyboard::Open(secureText != nullptr ? secureText : content->m_Text,
+                                              TouchScreenKeyboardType::Default, true, multiline, secureText != nullptr);
+                event.Use();
+            }
+            break;
+        case EventType::Repaint:
+        {
+            if (editor->keyboardOnScreen != nullptr)
+            {
+                content->m_Text = editor->keyboardOnScreen->get_text();
+                CutToLength(*content, maxLength);
+                if (editor->keyboardOnScreen->get_done())
+                {
+                    editor->keyboardOnScreen = nullptr;
+                    set_changed(true);
+                }
+            }
+            Managed::String* clear = content->m_Text;
+            if (secureText != nullptr)
+            {
+                content->m_Text = PasswordFieldGetStrToShow(clear, maskChar);
+            }
+            Checked(style).Draw(position, content, id, false);
+            content->m_Text = clear;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+Managed::String* GUI::PasswordFieldGetStrToShow(Managed::String* password, char16_t maskChar)
+{
+    Event* event = Event::get_current();
+    const EventType type = event != nullptr ? event->get_type() : EventType::Layout;
+    if (password == nullptr || (type != EventType::Repaint && type != EventType::MouseDown))
+    {
+        return password;
+    }
+    const std::u16string mask(size_t(password->m_Length), maskChar);
+    return Managed::NewStringUtf16(mask.data(), int32_t(mask.size()));
 }
 
 void GUI::SetNextControlName(Managed::String* name)
@@ -285,14 +380,6 @@ Managed::Stack<GUI::ScrollViewState*>& StateStack()
     return *reinterpret_cast<Managed::Stack<GUI::ScrollViewState*>*>(ScrollViewStates());
 }
 
-float ClampRange(float value, float low, float high)
-{
-    if (value < low)
-    {
-        return low;
-    }
-    return value > high ? high : value;
-}
 } // namespace
 
 float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
@@ -346,8 +433,8 @@ float GUI::Scroller(Rect position, float value, float size, float leftValue, flo
     {
         scrollControlID = 0;
     }
-    return leftValue < rightValue ? ClampRange(value, leftValue, rightValue - size)
-                                  : ClampRange(value, rightValue, leftValue - size);
+    return leftValue < rightValue ? Mathf::Clamp(value, leftValue, rightValue - size)
+                                  : Mathf::Clamp(value, rightValue, leftValue - size);
 }
 
 bool GUI::ScrollerRepeatButton(int32_t scrollerID, Rect rect, GUIStyle* style)
@@ -436,7 +523,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
         if (type == EventType::Repaint && background != none)
         {
             Checked(background)
-                .Draw(position, Contains(position, event.get_mousePosition()), false, needsHorizontal && needsVertical,
+                .Draw(position, position.Contains(event.get_mousePosition()), false, needsHorizontal && needsVertical,
                       false);
         }
         if (needsHorizontal && horizontalScrollbar != none)
@@ -454,7 +541,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
             scrollPosition.x =
                 horizontalScrollbar != none
                     ? 0.0f
-                    : ClampRange(scrollPosition.x, 0.0f, std::max(viewRect.width() - position.width(), 0.0f));
+                    : Mathf::Clamp(scrollPosition.x, 0.0f, std::max(viewRect.width() - position.width(), 0.0f));
         }
         if (needsVertical && verticalScrollbar != none)
         {
@@ -471,7 +558,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
             scrollPosition.y =
                 verticalScrollbar != none
                     ? 0.0f
-                    : ClampRange(scrollPosition.y, 0.0f, std::max(viewRect.height() - position.height(), 0.0f));
+                    : Mathf::Clamp(scrollPosition.y, 0.0f, std::max(viewRect.height() - position.height(), 0.0f));
         }
     }
     GUIClip::Push(clip,
@@ -493,13 +580,13 @@ void GUI::EndScrollView(bool handleScrollWheel)
     states.Pop();
     Event& event = CurrentEvent();
     if (handleScrollWheel && event.get_type() == EventType::ScrollWheel &&
-        Contains(state->position, event.get_mousePosition()))
+        state->position.Contains(event.get_mousePosition()))
     {
         const Vector2 delta = event.get_delta();
-        state->scrollPosition.x = ClampRange(state->scrollPosition.x + delta.x * 20.0f, 0.0f,
-                                             state->viewRect.width() - state->visibleRect.width());
-        state->scrollPosition.y = ClampRange(state->scrollPosition.y + delta.y * 20.0f, 0.0f,
-                                             state->viewRect.height() - state->visibleRect.height());
+        state->scrollPosition.x = Mathf::Clamp(state->scrollPosition.x + delta.x * 20.0f, 0.0f,
+                                               state->viewRect.width() - state->visibleRect.width());
+        state->scrollPosition.y = Mathf::Clamp(state->scrollPosition.y + delta.y * 20.0f, 0.0f,
+                                               state->viewRect.height() - state->visibleRect.height());
         state->apply = true;
         event.Use();
     }
@@ -516,7 +603,7 @@ void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
         {
             Checked(style).Draw(position, content, id);
         }
-        else if (Contains(position, event.get_mousePosition()))
+        else if (position.Contains(event.get_mousePosition()))
         {
             GUIUtility::set_mouseUsed(true);
         }
@@ -571,6 +658,10 @@ Managed::Class* const s_GUI = Managed::ClassBuilder<G>(kEngineImage, "VorlaEngin
                                   .Method<static_cast<bool (*)(Rect, GUIContent*, GUIStyle*)>(&G::Button)>("Button")
                                   .Method<&G::DoButton>("DoButton")
                                   .Method<&G::DoRepeatButton>("DoRepeatButton")
+                                  .Method<&G::TextField>("TextField")
+                                  .Method<&G::DoTextField>("DoTextField")
+                                  .Method<&G::HandleTextFieldEventForTouchscreen>("HandleTextFieldEventForTouchscreen")
+                                  .Method<&G::PasswordFieldGetStrToShow>("PasswordFieldGetStrToShow")
                                   .Method<&G::SetNextControlName>("SetNextControlName")
                                   .Method<&G::FocusControl>("FocusControl")
                                   .Method<&G::get_usePageScrollbars>("get_usePageScrollbars")

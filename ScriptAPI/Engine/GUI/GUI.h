@@ -15,6 +15,7 @@ namespace VorlaEngine
 class GUIContent;
 class GUISkin;
 class GUIStyle;
+class TextEditor;
 
 struct GenericStack;
 
@@ -65,6 +66,15 @@ public:
     static bool Button(Rect position, GUIContent* content, GUIStyle* style);
     static bool DoButton(Rect position, GUIContent* content, void* style);
     static bool DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, FocusType focusType);
+    static Managed::String* TextField(Rect position, Managed::String* text);
+    // The edited text is left in the content. A secure text marks the editor as a password field,
+    // so its clear text is never copied.
+    static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength,
+                            GUIStyle* style, Managed::String* secureText, char16_t maskChar);
+    static void HandleTextFieldEventForTouchscreen(Rect position, int32_t id, GUIContent* content, bool multiline,
+                                                   int32_t maxLength, GUIStyle* style, Managed::String* secureText,
+                                                   char16_t maskChar, TextEditor* editor);
+    static Managed::String* PasswordFieldGetStrToShow(Managed::String* password, char16_t maskChar);
     static void SetNextControlName(Managed::String* name);
     static void FocusControl(Managed::String* name);
     static bool get_usePageScrollbars();

@@ -6,6 +6,7 @@
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/EnumSupport.h"
 #include "ScriptAPI/Engine/GUI/GUIContent.h"
+#include "ScriptAPI/Engine/GUI/GUIScriptChecks.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/ScriptTexts.h"
 
@@ -13,6 +14,9 @@
 
 namespace VorlaEngine
 {
+using GUIChecks::Checked;
+using GUIChecks::CurrentEvent;
+
 namespace
 {
 [[noreturn]] void RaiseInvalidCast()
@@ -33,15 +37,6 @@ const T& Unboxed(Managed::Object* value)
         RaiseInvalidCast();
     }
     return *static_cast<const T*>(Managed::Unbox(value));
-}
-
-GUIStyle& Checked(GUIStyle* style)
-{
-    if (style == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *style;
 }
 
 std::string Number(float value)

@@ -7,6 +7,7 @@
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/GUI/Event.h"
 #include "ScriptAPI/Engine/GUI/GUILayoutUtility.h"
+#include "ScriptAPI/Engine/GUI/GUIScriptChecks.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/ScriptTexts.h"
@@ -16,15 +17,15 @@
 
 namespace VorlaEngine
 {
+using GUIChecks::Checked;
+using GUIChecks::CurrentEvent;
+
 namespace
 {
-GUIStyle& Checked(GUIStyle* style)
+// Stretch factors come from options unchecked; their sums wrap as the script side's integers do.
+int32_t WrappingAdd(int32_t a, int32_t b)
 {
-    if (style == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *style;
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
 RectOffset& Margin(GUILayoutEntry& entry)
@@ -38,14 +39,6 @@ RectOffset& Margin(GUILayoutEntry& entry)
 }
 
 // The lower bound is tested first, so it wins when it lies above the upper one.
-float Clamp(float value, float low, float high)
-{
-    if (value < low)
-    {
-        return low;
-    }
-    return value > high ? high : value;
-}
 } // namespace
 
 void GUILayoutGroup::Construct(GUILayoutGroup* self)
@@ -183,10 +176,10 @@ void GUILayoutGroup::CalcWidth()
                 childMaxWidth = std::max(child.maxWidth + horizontal, childMaxWidth);
                 first = false;
             }
-            stretchableCountX += child.stretchWidth;
+            stretchableCountX = WrappingAdd(stretchableCountX, child.stretchWidth);
         }
-        childMinWidth -= static_cast<float>(firstMargin + lastMargin);
-        childMaxWidth -= static_cast<float>(firstMargin + lastMargin);
+        childMinWidth -= static_cast<float>(firstMargin) + static_cast<float>(lastMargin);
+        childMaxWidth -= static_cast<float>(firstMargin) + static_cast<float>(lastMargin);
     }
     else
     {
@@ -208,7 +201,7 @@ void GUILayoutGroup::CalcWidth()
                 lastMargin = margin.get_right();
                 first = false;
             }
-            stretchableCountX += child.stretchWidth;
+            stretchableCountX = WrappingAdd(stretchableCountX, child.stretchWidth);
         }
         childMinWidth -= spacing;
         childMaxWidth -= spacing;
@@ -230,7 +223,7 @@ void GUILayoutGroup::CalcWidth()
     minWidth = std::max(minWidth, childMinWidth + leftPad + rightPad);
     if (maxWidth == 0.0f)
     {
-        stretchWidth += stretchableCountX + (style.get_stretchWidth() ? 1 : 0);
+        stretchWidth = WrappingAdd(stretchWidth, WrappingAdd(stretchableCountX, style.get_stretchWidth() ? 1 : 0));
         maxWidth = childMaxWidth + leftPad + rightPad;
     }
     else
@@ -280,7 +273,7 @@ void GUILayoutGroup::CalcHeight()
                 lastMargin = margin.get_bottom();
                 first = false;
             }
-            stretchableCountY += child.stretchHeight;
+            stretchableCountY = WrappingAdd(stretchableCountY, child.stretchHeight);
         }
         childMinHeight -= spacing;
         childMaxHeight -= spacing;
@@ -301,7 +294,7 @@ void GUILayoutGroup::CalcHeight()
                 childMaxHeight = std::max(child.maxHeight, childMaxHeight);
                 first = false;
             }
-            stretchableCountY += child.stretchHeight;
+            stretchableCountY = WrappingAdd(stretchableCountY, child.stretchHeight);
         }
     }
     float topPad = 0.0f;
@@ -320,7 +313,7 @@ void GUILayoutGroup::CalcHeight()
     minHeight = std::max(minHeight, childMinHeight + topPad + bottomPad);
     if (maxHeight == 0.0f)
     {
-        stretchHeight += stretchableCountY + (style.get_stretchHeight() ? 1 : 0);
+        stretchHeight = WrappingAdd(stretchHeight, WrappingAdd(stretchableCountY, style.get_stretchHeight() ? 1 : 0));
         maxHeight = childMaxHeight + topPad + bottomPad;
     }
     else
@@ -365,8 +358,9 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
                 childX = baseX + static_cast<float>(margin.get_left());
                 childWidth = baseWidth - static_cast<float>(margin.get_horizontal());
             }
-            child.SetHorizontal(childX, child.stretchWidth != 0 ? childWidth
-                                                                : Clamp(childWidth, child.minWidth, child.maxWidth));
+            child.SetHorizontal(childX, child.stretchWidth != 0
+                                            ? childWidth
+                                            : Mathf::Clamp(childWidth, child.minWidth, child.maxWidth));
         }
         return;
     }
@@ -381,7 +375,7 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
             rightPad = std::max(rightPad, Margin(Child(count - 1)).get_right());
         }
         x0 += static_cast<float>(leftPad);
-        width -= static_cast<float>(rightPad + leftPad);
+        width -= static_cast<float>(rightPad) + static_cast<float>(leftPad);
     }
     width -= spacing * static_cast<float>(count - 1);
     const float t = childMinWidth == childMaxWidth
@@ -445,8 +439,9 @@ void GUILayoutGroup::SetVertical(float y, float height)
                 childHeight =
                     height + static_cast<float>(m_Margin->get_vertical()) - static_cast<float>(margin.get_vertical());
             }
-            child.SetVertical(childY, child.stretchHeight != 0 ? childHeight
-                                                               : Clamp(childHeight, child.minHeight, child.maxHeight));
+            child.SetVertical(childY, child.stretchHeight != 0
+                                          ? childHeight
+                                          : Mathf::Clamp(childHeight, child.minHeight, child.maxHeight));
         }
         return;
     }
@@ -456,7 +451,7 @@ void GUILayoutGroup::SetVertical(float y, float height)
         const int32_t topPad = std::max(padding->get_top(), Margin(Child(0)).get_top());
         const int32_t bottomPad = std::max(padding->get_bottom(), Margin(Child(count - 1)).get_bottom());
         y0 += static_cast<float>(topPad);
-        height -= static_cast<float>(bottomPad + topPad);
+        height -= static_cast<float>(bottomPad) + static_cast<float>(topPad);
     }
     height -= spacing * static_cast<float>(count - 1);
     const float t = childMinHeight == childMaxHeight

@@ -8,8 +8,10 @@
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/GUI/Event.h"
 #include "ScriptAPI/Engine/GUI/GUILayoutGroup.h"
+#include "ScriptAPI/Engine/GUI/GUIScriptChecks.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUI/GUIUtility.h"
+#include "ScriptAPI/Engine/Mathf.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/ScriptTexts.h"
 
@@ -18,6 +20,9 @@
 
 namespace VorlaEngine
 {
+using GUIChecks::Checked;
+using GUIChecks::CurrentEvent;
+
 namespace
 {
 using GroupStack = Managed::Stack<GUILayoutGroup*>;
@@ -70,15 +75,6 @@ EventType CurrentType()
 bool IsLayoutOrUsed(EventType type)
 {
     return type == EventType::Layout || type == EventType::Used;
-}
-
-float Clamp(float value, float low, float high)
-{
-    if (value < low)
-    {
-        return low;
-    }
-    return value > high ? high : value;
 }
 
 GUILayoutGroup* AsGroup(GUILayoutEntry* entry)
@@ -242,11 +238,11 @@ void GUILayoutUtility::LayoutSingleGroup(GUILayoutGroup* group)
     float low = group->minWidth;
     float high = group->maxWidth;
     group->CalcWidth();
-    group->SetHorizontal(group->rect.x(), Clamp(group->maxWidth, low, high));
+    group->SetHorizontal(group->rect.x(), Mathf::Clamp(group->maxWidth, low, high));
     low = group->minHeight;
     high = group->maxHeight;
     group->CalcHeight();
-    group->SetVertical(group->rect.y(), Clamp(group->maxHeight, low, high));
+    group->SetVertical(group->rect.y(), Mathf::Clamp(group->maxHeight, low, high));
 }
 
 GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOptions* options,

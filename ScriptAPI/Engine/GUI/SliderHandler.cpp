@@ -6,6 +6,7 @@
 #include "ScriptAPI/Engine/GUI/Event.h"
 #include "ScriptAPI/Engine/GUI/GUI.h"
 #include "ScriptAPI/Engine/GUI/GUIContent.h"
+#include "ScriptAPI/Engine/GUI/GUIScriptChecks.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GUI/GUIUtility.h"
 #include "ScriptAPI/Engine/Time.h"
@@ -15,6 +16,9 @@
 
 namespace VorlaEngine
 {
+using GUIChecks::Checked;
+using GUIChecks::CurrentEvent;
+
 namespace
 {
 constexpr double kFirstRepeatDelay = 250.0;
@@ -22,21 +26,6 @@ constexpr double kRepeatDelay = 30.0;
 // The thumb's press band is widened to this many pixels about its centre.
 constexpr float kMinimumThumbSelection = 12.0f;
 
-Event& CurrentEvent()
-{
-    Event* event = Event::get_current();
-    if (event == nullptr)
-    {
-        Managed::RaiseNullReference();
-    }
-    return *event;
-}
-
-bool Contains(const Rect& rect, const Vector2& point)
-{
-    return point.x >= rect.x() && point.x < rect.x() + rect.width() && point.y >= rect.y() &&
-           point.y < rect.y() + rect.height();
-}
 } // namespace
 
 double GUIRealtimeMilliseconds()
@@ -93,14 +82,14 @@ bool SliderHandler::HasUsableScale()
 float SliderHandler::OnMouseDown()
 {
     Event& event = CurrentEvent();
-    if (!Contains(position, event.get_mousePosition()) || IsEmptySlider())
+    if (!position.Contains(event.get_mousePosition()) || IsEmptySlider())
     {
         return currentValue;
     }
     GUI::scrollTroughSide = 0;
     GUIUtility::set_hotControl(id);
     event.Use();
-    if (Contains(ThumbSelectionRect(), event.get_mousePosition()))
+    if (ThumbSelectionRect().Contains(event.get_mousePosition()))
     {
         StartDraggingWithValue(ClampedCurrentValue());
         return currentValue;
@@ -156,12 +145,12 @@ float SliderHandler::OnRepaint()
         thumb->Draw(ThumbRect(), GUIContent::get_none(), id);
     }
     Event& event = CurrentEvent();
-    if (GUIUtility::get_hotControl() != id || !Contains(position, event.get_mousePosition()) || IsEmptySlider() ||
+    if (GUIUtility::get_hotControl() != id || !position.Contains(event.get_mousePosition()) || IsEmptySlider() ||
         !HasUsableScale())
     {
         return currentValue;
     }
-    if (Contains(ThumbRect(), event.get_mousePosition()))
+    if (ThumbRect().Contains(event.get_mousePosition()))
     {
         if (GUI::scrollTroughSide != 0)
         {
