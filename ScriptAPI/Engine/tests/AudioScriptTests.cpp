@@ -385,3 +385,63 @@ TEST(AudioScriptWebCam, FrontFacingIsBitZeroAndTheNameSurvivesTheNativeForm)
         EXPECT_EQ(back.get_isFrontFacing(), c.front);
     }
 }
+
+namespace
+{
+int32_t g_LastPosition = -1;
+
+struct ClipReader : Managed::ScriptObject
+{
+    static void Fill(Managed::ArrayOf<float>* data)
+    {
+        for (int32_t i = 0; i < data->Length(); ++i)
+        {
+            (*data)[i] = 0.5f;
+        }
+    }
+
+    static void Seek(int32_t position) { g_LastPosition = position; }
+};
+
+Managed::Class* const s_ClipReader = Managed::ClassBuilder<ClipReader>("Assembly-CSharp.dll", "", "ClipReader")
+                                         .Method<&ClipReader::Fill>("Fill")
+                                         .Method<&ClipReader::Seek>("Seek")
+                                         .Register();
+
+template <class D>
+D* DelegateTo(const char* method)
+{
+    for (const Managed::Method* candidate : s_ClipReader->methods)
+    {
+        if (candidate->name == method)
+        {
+            return static_cast<D*>(Managed::NewDelegate(Managed::ClassOf<D>(), nullptr, candidate));
+        }
+    }
+    ADD_FAILURE() << method;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(AudioScript, AScriptGeneratedClipsCallbacksFillTheEnginesArrayAndHearThePosition)
+{
+    using VorlaEngine::AudioClip;
+    auto* data = static_cast<Managed::ArrayOf<float>*>(Managed::NewArray(Managed::ClassOf<float>(), 8));
+    g_LastPosition = -1;
+    scriptClip->InvokePCMReaderCallback_Internal(data);
+    scriptClip->InvokePCMSetPositionCallback_Internal(7);
+    EXPECT_EQ((*data)[0], 0.0f) << "no callback: nothing happens";
+    EXPECT_EQ(g_LastPosition, -1);
+
+    scriptClip->m_PCMReaderCallback = DelegateTo<AudioClip::PCMReaderCallback>("Fill");
+    scriptClip->m_PCMSetPositionCallback = DelegateTo<AudioClip::PCMSetPositionCallback>("Seek");
+    scriptClip->InvokePCMReaderCallback_Internal(data);
+    scriptClip->InvokePCMSetPositionCallback_Internal(7);
+    for (int32_t i = 0; i < data->Length(); ++i)
+    {
+        EXPECT_EQ((*data)[i], 0.5f);
+    }
+    EXPECT_EQ(g_LastPosition, 7);
+    scriptClip->m_PCMReaderCallback = nullptr;
+    scriptClip->m_PCMSetPositionCallback = nullptr;
+}
