@@ -502,19 +502,27 @@ void AudioSource::AssignChannelGroups()
     {
         return;
     }
-    // The mixer module resolves `OutputAudioMixerGroup` to its group's channel group once it
-    // exists; until then every source feeds one of the four output groups.
+    // A group whose mixer does not resolve (or cannot build its runtime) sends the source to the
+    // output group the two flags choose.
     VorlaMix::ChannelGroup* newParentGroup = nullptr;
-    const bool bypassListener = m_Settings.bypassListenerEffects;
-    if (!bypassListener)
+    const AudioMixerRoutingHooks& routing = GetAudioMixerRoutingHooks();
+    const int32_t outputGroupID = m_Settings.outputAudioMixerGroup.GetInstanceID();
+    if (outputGroupID != 0 && routing.groupChannelGroup != nullptr)
     {
-        newParentGroup = m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
-                                                : manager->GetChannelGroup_FX_UseVolume();
+        newParentGroup = routing.groupChannelGroup(outputGroupID);
     }
-    else
+    if (newParentGroup == nullptr)
     {
-        newParentGroup = m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
-                                                : manager->GetChannelGroup_NoFX_UseVolume();
+        if (!m_Settings.bypassListenerEffects)
+        {
+            newParentGroup = m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
+                                                    : manager->GetChannelGroup_FX_UseVolume();
+        }
+        else
+        {
+            newParentGroup = m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
+                                                    : manager->GetChannelGroup_NoFX_UseVolume();
+        }
     }
     if (newParentGroup == nullptr)
     {
@@ -603,7 +611,7 @@ void AudioSource::SetAudioClip(AudioClip* clip)
     }
 }
 
-void AudioSource::SetOutputAudioMixerGroup(PPtr<AudioMixerGroupReference> group)
+void AudioSource::SetOutputAudioMixerGroup(PPtr<AudioMixerGroup> group)
 {
     if (!(group == m_Settings.outputAudioMixerGroup))
     {
@@ -679,7 +687,12 @@ void AudioSource::Play(double time)
         return;
     }
     CreateChannelGroups();
-    // The mixer module wakes the output mixer's chain here once it exists.
+    const AudioMixerRoutingHooks& routing = GetAudioMixerRoutingHooks();
+    const int32_t outputGroupID = m_Settings.outputAudioMixerGroup.GetInstanceID();
+    if (outputGroupID != 0 && routing.wakeOutputChain != nullptr)
+    {
+        routing.wakeOutputChain(outputGroupID);
+    }
     AudioClip* clip = GetAudioClip();
     if (clip != nullptr && clip->GetLoadState() == 0)
     {

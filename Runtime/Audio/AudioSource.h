@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/Manager/AudioListMembers.h"
+#include "Runtime/Audio/mixer/AudioMixerReferences.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -18,10 +19,6 @@ class ChannelGroup;
 class DSP;
 } // namespace VorlaMix
 
-// The stored reference to the output mixer group; the mixer module resolves it.
-struct AudioMixerGroupReference;
-VORLA_PPTR_TYPE_STRING(AudioMixerGroupReference, "AudioMixerGroup")
-
 // Plays clips at its game object's position: one main channel (played, restarted, paused and
 // stopped as a whole) and any number of one-shots over it, all through two kit channel groups
 // ("ASrcDryGroup" into "ASrcWetGroup", whose chain holds the object's filter units) into one of
@@ -35,7 +32,7 @@ public:
     // The stored settings, in stored order.
     struct Settings
     {
-        PPtr<AudioMixerGroupReference> outputAudioMixerGroup;
+        PPtr<AudioMixerGroup> outputAudioMixerGroup;
         PPtr<AudioClip> audioClip;
         bool playOnAwake = true;
         float volume = 1.0f;
@@ -93,6 +90,8 @@ public:
 
     void ApplyPauseState() override { UpdatePauseState(); }
 
+    void ApplyOutputRouting() override { AssignChannelGroups(); }
+
     // SoundChannelOwner
     void ChannelEnded(const SoundChannel& channel) override;
 
@@ -120,9 +119,9 @@ public:
     // Another clip stops everything first.
     void SetAudioClip(AudioClip* clip);
 
-    PPtr<AudioMixerGroupReference> GetOutputAudioMixerGroup() const { return m_Settings.outputAudioMixerGroup; }
+    PPtr<AudioMixerGroup> GetOutputAudioMixerGroup() const { return m_Settings.outputAudioMixerGroup; }
 
-    void SetOutputAudioMixerGroup(PPtr<AudioMixerGroupReference> group);
+    void SetOutputAudioMixerGroup(PPtr<AudioMixerGroup> group);
 
     float GetVolume() const { return m_Settings.volume; }
 

@@ -3,25 +3,15 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/EngineImage.h"
+#include "ScriptAPI/Engine/ValueTypeSupport.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 namespace VorlaEngine
 {
 void CacheIndexToNative(const CacheIndex& managed, CacheIndexNative& native)
 {
-    native.name = nullptr;
-    if (managed.name != nullptr)
-    {
-        const std::string utf8 = Managed::ToUtf8(managed.name);
-        native.name = static_cast<char*>(std::malloc(utf8.size() + 1));
-        if (native.name != nullptr)
-        {
-            std::memcpy(native.name, utf8.c_str(), utf8.size() + 1);
-        }
-    }
+    native.name = Detail::NewNativeUtf8(managed.name);
     native.bytesUsed = managed.bytesUsed;
     native.expires = managed.expires;
 }

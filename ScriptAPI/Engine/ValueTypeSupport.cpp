@@ -3,7 +3,12 @@
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Formatting.h"
 #include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/VorlaString.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace VorlaEngine::Detail
 {
@@ -51,5 +56,20 @@ Managed::String* FormatSinglesWith(const char* text, const float* values, int32_
 void RaiseIndexError(const char* message)
 {
     Managed::Raise(Managed::GetCorlib().indexOutOfRange, message);
+}
+
+char* NewNativeUtf8(const Managed::String* string)
+{
+    if (string == nullptr)
+    {
+        return nullptr;
+    }
+    const std::string utf8 = Managed::ToUtf8(string);
+    char* text = static_cast<char*>(std::malloc(utf8.size() + 1));
+    if (text != nullptr)
+    {
+        std::memcpy(text, utf8.c_str(), utf8.size() + 1);
+    }
+    return text;
 }
 } // namespace VorlaEngine::Detail

@@ -18,6 +18,10 @@ inline int32_t HashOf(float value)
 // Exact comparison of the class library: NaN equals NaN and 0 equals -0.
 bool SameSingle(float a, float b);
 
+// The string as a newly allocated UTF-8 text for a native form, freed with std::free; null for a
+// null string (or when allocation fails).
+char* NewNativeUtf8(const Managed::String* string);
+
 // The unboxed value when `boxed` is a boxed T, else null.
 template <class T>
 const T* UnboxAs(Managed::Object* boxed)

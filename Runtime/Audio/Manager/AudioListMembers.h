@@ -26,6 +26,9 @@ public:
     // Pauses or resumes the source's channel after the manager's pause state changed.
     virtual void ApplyPauseState() = 0;
 
+    // Re-parents the source's channel groups into its output group (RefreshRouting).
+    virtual void ApplyOutputRouting() {}
+
     AudioListNode scheduledNode;
     double scheduledStart = 0.0;
 };
@@ -71,6 +74,8 @@ struct AudioSystemSteps
     void (*recreateZoneReverbs)() = nullptr;
     void (*releaseZoneReverbs)() = nullptr;
     void (*releaseMixers)() = nullptr;
+    // Registers the mixer's classes again when the audio module's classes are registered again.
+    void (*registerMixerClasses)() = nullptr;
 };
 
 AudioSystemSteps& GetAudioSystemSteps();

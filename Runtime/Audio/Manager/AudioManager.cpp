@@ -297,6 +297,9 @@ void AudioManager::RemoveAudioMixer(AudioMixerMember& mixer)
 
 void AudioManager::RefreshRouting()
 {
+    // Sources first, so that a source routed into a group muted since it was routed lands in its
+    // mixer's "MuteGroup" before the mixers are re-parented.
+    m_Sources.ForEach([](AudioSourceMember& source) { source.ApplyOutputRouting(); });
     m_Mixers.ForEach([](AudioMixerMember& mixer) { mixer.ApplyOutputRouting(); });
 }
 

@@ -179,6 +179,10 @@ void RegisterAudioClasses()
     RegisterAudioFilterClasses();
     RegisterAudioListenerClasses();
     RegisterAudioSourceClasses();
+    if (void (*registerMixerClasses)() = GetAudioSystemSteps().registerMixerClasses)
+    {
+        registerMixerClasses();
+    }
 }
 
 namespace

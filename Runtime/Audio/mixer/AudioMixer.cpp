@@ -570,6 +570,7 @@ void RegisterAudioMixerClasses()
                                                     nullptr, nullptr, nullptr});
     AudioSystemSteps& steps = GetAudioSystemSteps();
     steps.releaseMixers = &ReleaseAllMixerRuntimes;
+    steps.registerMixerClasses = &RegisterAudioMixerClasses;
     AudioMixerRoutingHooks& routing = GetAudioMixerRoutingHooks();
     routing.groupChannelGroup = &GroupChannelGroup;
     routing.wakeOutputChain = &WakeGroupOutputChain;

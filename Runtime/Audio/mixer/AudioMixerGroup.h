@@ -1,20 +1,13 @@
 #pragma once
 
 // The small assets that name a part of a mixer: a group by its GUID, a snapshot by its object name.
+#include "Runtime/Audio/mixer/AudioMixerReferences.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Utilities/GUID.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
-
-class AudioMixer;
-class AudioMixerGroup;
-class AudioMixerSnapshot;
-
-VORLA_PPTR_TYPE_STRING(AudioMixer, "AudioMixer")
-VORLA_PPTR_TYPE_STRING(AudioMixerGroup, "AudioMixerGroup")
-VORLA_PPTR_TYPE_STRING(AudioMixerSnapshot, "AudioMixerSnapshot")
 
 class AudioMixerGroup final : public NamedObject
 {

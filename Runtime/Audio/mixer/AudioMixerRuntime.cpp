@@ -459,17 +459,14 @@ void UpdateAudioMixerRuntime(const AudioMixerConstant& constant, AudioMixerRunti
         VorlaMix::ChannelGroup* channelGroup = runtime.channelGroups[g];
         if (runtime.changed[group.volumeIndex] != 0)
         {
+            // The group's fader unit carries the gain, ramped over a block; setting the channel
+            // group's volume as well would apply it twice.
             const float gain = MixerDecibelToGain(runtime.currentValues[group.volumeIndex]);
             for (FaderState* fader : {&runtime.vuFaderStates[g], &runtime.embeddedFaderStates[g]})
             {
-                if ((fader->flags.load(std::memory_order_relaxed) & kFaderApplyGain) == 0)
+                if ((fader->flags.load(std::memory_order_relaxed) & kFaderApplyGain) != 0)
                 {
-                    continue;
-                }
-                fader->targetGain.store(gain, std::memory_order_relaxed);
-                if (channelGroup != nullptr)
-                {
-                    MIXER_KIT_CALL(channelGroup->setVolume(gain));
+                    fader->targetGain.store(gain, std::memory_order_relaxed);
                 }
             }
         }

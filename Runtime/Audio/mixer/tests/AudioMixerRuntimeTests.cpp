@@ -129,7 +129,7 @@ TEST_F(RuntimeFixture, TheFirstEvaluationSendsEverythingAndAnIdleOneOnlyChecksPl
 {
     VorlaMix::Seam::Enable(true);
     AudioMixerRuntime& r = Build(RuntimeRecipe());
-    EXPECT_EQ(VorlaMix::Seam::CallCount("ChannelGroup::setVolume"), 2) << "one per group";
+    EXPECT_EQ(VorlaMix::Seam::CallCount("ChannelGroup::setVolume"), 0) << "the fader units carry the gain";
     EXPECT_EQ(VorlaMix::Seam::CallCount("ChannelGroup::setPitch"), 2);
     EXPECT_EQ(VorlaMix::Seam::CallCount("DSP::setParameter"), 1) << "the Duck Volume threshold";
     EXPECT_EQ(r.vuFaderStates[1].targetGain.load(), 1.0f);
@@ -141,8 +141,7 @@ TEST_F(RuntimeFixture, TheFirstEvaluationSendsEverythingAndAnIdleOneOnlyChecksPl
     VorlaMix::Seam::Enable(true);
     SetExposedParameter(r, 0, -6.0206f);
     Frame(0.1f);
-    EXPECT_EQ(VorlaMix::Seam::CallCount("ChannelGroup::setVolume"), 1);
-    EXPECT_EQ(VorlaMix::Seam::TotalCalls(), PlayingCheckCalls() + 1);
+    EXPECT_EQ(VorlaMix::Seam::TotalCalls(), PlayingCheckCalls()) << "a new gain reaches the fader state only";
     EXPECT_NEAR(r.vuFaderStates[1].targetGain.load(), 0.5f, 0.001f);
 }
 
@@ -290,8 +289,9 @@ TEST_F(RuntimeFixture, AFailedKitCallIsPrintedAndTheEvaluationGoesOn)
 {
     AudioMixerRuntime& r = Build(RuntimeRecipe());
     VorlaMix::Seam::Enable(true);
-    VorlaMix::Seam::ForceResult("ChannelGroup::setVolume", VORLAMIX_ERR_INVALID_HANDLE, false);
+    VorlaMix::Seam::ForceResult("ChannelGroup::setPitch", VORLAMIX_ERR_INVALID_HANDLE, false);
     SetExposedParameter(r, 0, -10.0f);
+    TransitionToSnapshot(r, 1, 0.0f);
     const std::string printed = CaptureReports([&] { Frame(0.0f); });
     char expected[256];
     std::snprintf(expected, sizeof(expected), "VorlaMix error in Runtime/Audio/mixer/audiomixerruntime line ");

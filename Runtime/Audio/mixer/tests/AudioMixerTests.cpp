@@ -1,7 +1,10 @@
 // The mixer assets: their stored forms, GUIDs, the exposed parameters by name, start snapshots,
-// output routing with its refusals, mute and solo, deletion of an output mixer, refused data and
-// disabled audio.
+// output routing with its refusals, mute and solo, deletion of an output mixer, refused data,
+// disabled audio and a source playing through a group.
 #include "Platform/Audio/MixSeam.h"
+#include "Platform/Audio/VorlaMixKit.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
@@ -9,9 +12,12 @@
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/Audio/mixer/tests/MixerConstantBuilder.h"
 #include "Runtime/Audio/mixer/tests/PullKitFixture.h"
+#include "Runtime/Audio/sound/tests/SoundTestFiles.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/BaseClasses/ObjectTypes.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
@@ -19,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -401,4 +409,74 @@ TEST_F(MixerAssetFixture, SourcesReachAGroupAndWakeItsMixerThroughTheRoutingHook
     hooks.wakeOutputChain(music);
     head->getActive(&active);
     EXPECT_TRUE(active);
+}
+
+TEST_F(MixerAssetFixture, ASourceRoutedIntoAGroupWakesItsMixerAndFollowsItsExposedVolume)
+{
+    using namespace SoundTestFiles;
+    const std::string path = WriteFile("mixer-source.wav", WavBytes(std::vector<float>(44100, 0.5f), 44100));
+    auto* clip = static_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+    clip->m_Resource = Resource(path);
+    clip->m_Channels = 1;
+    clip->m_Frequency = 44100;
+    clip->m_Length = 1.0f;
+    clip->AfterLoad(kAfterLoadFromFile);
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Source", "Transform", "AudioSource", nullptr);
+    auto& source = *static_cast<AudioSource*>(object.FindComponentOfExactClass(AudioSource::kClassID));
+    source.SetAudioClip(clip);
+    source.SetSpatialBlend(0.0f);
+
+    AudioMixer& mixer = Mixer("Main", AssetRecipe());
+    AudioMixerGroup& music = GroupOf(mixer, 1);
+    source.SetOutputAudioMixerGroup(PPtr<AudioMixerGroup>(music.GetInstanceID()));
+    source.Play(0.0);
+    manager->Update();
+    // The mean level of the left channel, after a block that lets a change reach the output.
+    auto level = [&]
+    {
+        manager->Update();
+        manager->GetSoundManager()->Update();
+        std::vector<float> out(size_t(2048) * 2);
+        EXPECT_EQ(VorlaMix::PullRender(system, out.data(), 2048), VORLAMIX_OK);
+        double sum = 0.0;
+        for (size_t i = 2048; i < out.size(); i += 2)
+        {
+            sum += std::fabs(out[i]);
+        }
+        return float(sum / 1024.0);
+    };
+    VorlaMix::ChannelGroup* wet = source.GetWetGroup();
+    ASSERT_NE(wet, nullptr);
+    VorlaMix::ChannelGroup* parent = nullptr;
+    wet->getParentGroup(&parent);
+    EXPECT_EQ(parent, mixer.GetRuntime()->channelGroups[1]);
+    EXPECT_NEAR(level(), 0.5f, 0.02f) << "playing woke the suspended mixer";
+
+    ASSERT_TRUE(mixer.SetFloat("MusicVolume", -6.0206f));
+    EXPECT_NEAR(level(), 0.25f, 0.02f);
+    ASSERT_TRUE(mixer.SetFloat("MusicVolume", -80.0f));
+    EXPECT_NEAR(level(), 0.0f, 1e-3f);
+    ASSERT_TRUE(mixer.ClearFloat("MusicVolume"));
+
+    // Muting the group re-routes the source into the mixer's "MuteGroup", and back.
+    auto& musicConstant = const_cast<GroupConstant&>(mixer.GetConstant()->groups[1]);
+    musicConstant.mute = true;
+    mixer.UpdateMuteSolo();
+    wet->getParentGroup(&parent);
+    EXPECT_EQ(parent, mixer.GetRuntime()->muteGroup);
+    EXPECT_NEAR(level(), 0.0f, 1e-3f);
+    musicConstant.mute = false;
+    mixer.UpdateMuteSolo();
+    wet->getParentGroup(&parent);
+    EXPECT_EQ(parent, mixer.GetRuntime()->channelGroups[1]);
+    EXPECT_NEAR(level(), 0.5f, 0.02f);
+
+    source.SetOutputAudioMixerGroup(PPtr<AudioMixerGroup>());
+    wet->getParentGroup(&parent);
+    EXPECT_EQ(parent, manager->GetChannelGroup_FX_UseVolume()) << "no output group: the default group";
+    EXPECT_NEAR(level(), 0.5f, 0.02f);
+
+    DestroyGameObject(object);
+    DeleteObjectNow(clip);
+    std::remove(path.c_str());
 }
