@@ -412,6 +412,14 @@ void SetFrameResolvedCallback(FrameResolvedCallback callback)
     g_FrameResolved = callback;
 }
 
+void NotifyFrameResolved()
+{
+    if (g_FrameResolved != nullptr)
+    {
+        g_FrameResolved();
+    }
+}
+
 void SetMainDisplaySurfaceGLES(VorlaDisplaySurfaceGLES* surface)
 {
     g_MainDisplaySurfaceGLES = surface;
@@ -467,10 +475,7 @@ void PreparePresentInContextGLES(VorlaDisplaySurfaceGLES* surface)
         VorlaCaptureScreen();
     }
 
-    if (g_FrameResolved != nullptr)
-    {
-        g_FrameResolved();
-    }
+    NotifyFrameResolved();
 
     if (surface->targetColorTexture != 0)
     {

@@ -79,6 +79,8 @@ void PresentGLES(VorlaDisplaySurfaceGLES* surface);
 // present; none while no delegate is attached (as on this platform).
 using FrameResolvedCallback = void (*)();
 void SetFrameResolvedCallback(FrameResolvedCallback callback);
+// Sends `onFrameResolved` when a delegate is attached; both interfaces' presents call it.
+void NotifyFrameResolved();
 
 // The main display's surface, which the frame steps and the blit use; set by the display manager.
 void SetMainDisplaySurfaceGLES(VorlaDisplaySurfaceGLES* surface);
