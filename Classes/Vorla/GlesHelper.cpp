@@ -338,16 +338,28 @@ void DestroySharedDepthbufferGLES(VorlaDisplaySurfaceGLES* surface)
     DeleteRenderbufferGLES(surface->depthRenderbuffer);
 }
 
+VorlaSurfaceDesc TargetSurfaceDesc(const VorlaDisplaySurfaceBase& surface)
+{
+    VorlaSurfaceDesc desc;
+    desc.width = surface.targetWidth;
+    desc.height = surface.targetHeight;
+    desc.samples = surface.sampleCount;
+    return desc;
+}
+
+VorlaSurfaceDesc ScreenSurfaceDesc(const VorlaDisplaySurfaceBase& surface)
+{
+    VorlaSurfaceDesc desc;
+    desc.width = surface.systemWidth;
+    desc.height = surface.systemHeight;
+    desc.samples = 1;
+    return desc;
+}
+
 void CreateRenderBuffersGLES(VorlaDisplaySurfaceGLES* surface)
 {
-    VorlaSurfaceDesc target;
-    target.width = surface->targetWidth;
-    target.height = surface->targetHeight;
-    target.samples = surface->sampleCount;
-    VorlaSurfaceDesc screen;
-    screen.width = surface->systemWidth;
-    screen.height = surface->systemHeight;
-    screen.samples = 1;
+    const VorlaSurfaceDesc target = TargetSurfaceDesc(*surface);
+    const VorlaSurfaceDesc screen = ScreenSurfaceDesc(*surface);
 
     uint32_t drawingFramebuffer = surface->systemFramebuffer;
     uint32_t texture = 0;
@@ -394,6 +406,11 @@ void CreateRenderBuffersGLES(VorlaDisplaySurfaceGLES* surface)
 }
 
 void DestroyRenderBuffersGLES(VorlaDisplaySurfaceGLES* surface)
+{
+    DestroyDisplayRenderBuffers(surface);
+}
+
+void DestroyDisplayRenderBuffers(VorlaDisplaySurfaceBase* surface)
 {
     RenderSurfaceBase** buffers[] = {&surface->targetColorBuffer, &surface->targetDepthBuffer,
                                      &surface->systemColorBuffer, &surface->systemDepthBuffer};

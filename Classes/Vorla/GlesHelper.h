@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/ShellSurfaceBackend.h"
 #include "Runtime/Player/DisplaySurfaceRecord.h"
 
 #include <cstdint>
@@ -81,6 +82,13 @@ using FrameResolvedCallback = void (*)();
 void SetFrameResolvedCallback(FrameResolvedCallback callback);
 // Sends `onFrameResolved` when a delegate is attached; both interfaces' presents call it.
 void NotifyFrameResolved();
+
+// Shared by both interfaces' surfaces: the target description (target size, the surface's samples),
+// the screen description (screen size, one sample), and handing each of the four engine render
+// surfaces back to the surface's interface, nulling it.
+VorlaSurfaceDesc TargetSurfaceDesc(const VorlaDisplaySurfaceBase& surface);
+VorlaSurfaceDesc ScreenSurfaceDesc(const VorlaDisplaySurfaceBase& surface);
+void DestroyDisplayRenderBuffers(VorlaDisplaySurfaceBase* surface);
 
 // The main display's surface, which the frame steps and the blit use; set by the display manager.
 void SetMainDisplaySurfaceGLES(VorlaDisplaySurfaceGLES* surface);

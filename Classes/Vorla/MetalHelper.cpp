@@ -16,24 +16,6 @@ VorlaDisplaySurfaceMTL* g_MainDisplaySurfaceMTL = nullptr;
 // Numbers the frames for the device; the completion thread only reads the value captured at teardown.
 std::atomic<int32_t> g_FrameCounter{0};
 
-VorlaSurfaceDesc TargetDesc(const VorlaDisplaySurfaceMTL* surface)
-{
-    VorlaSurfaceDesc desc;
-    desc.width = surface->targetWidth;
-    desc.height = surface->targetHeight;
-    desc.samples = surface->sampleCount;
-    return desc;
-}
-
-VorlaSurfaceDesc ScreenDesc(const VorlaDisplaySurfaceMTL* surface)
-{
-    VorlaSurfaceDesc desc;
-    desc.width = surface->systemWidth;
-    desc.height = surface->systemHeight;
-    desc.samples = 1;
-    return desc;
-}
-
 bool HasSeparateTarget(const VorlaDisplaySurfaceMTL* surface)
 {
     return surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight ||
@@ -163,8 +145,8 @@ void DestroySharedDepthbufferMTL(VorlaDisplaySurfaceMTL* surface)
 
 void CreateRenderBuffersMTL(VorlaDisplaySurfaceMTL* surface)
 {
-    const VorlaSurfaceDesc target = TargetDesc(surface);
-    const VorlaSurfaceDesc screen = ScreenDesc(surface);
+    const VorlaSurfaceDesc target = TargetSurfaceDesc(*surface);
+    const VorlaSurfaceDesc screen = ScreenSurfaceDesc(*surface);
 
     if (surface->targetMsaaColorTexture != nullptr)
     {
@@ -200,16 +182,7 @@ void CreateRenderBuffersMTL(VorlaDisplaySurfaceMTL* surface)
 
 void DestroyRenderBuffersMTL(VorlaDisplaySurfaceMTL* surface)
 {
-    RenderSurfaceBase** buffers[] = {&surface->targetColorBuffer, &surface->targetDepthBuffer,
-                                     &surface->systemColorBuffer, &surface->systemDepthBuffer};
-    for (RenderSurfaceBase** buffer : buffers)
-    {
-        if (*buffer != nullptr)
-        {
-            VorlaDestroySurface(kVorlaApiMetal, *buffer);
-            *buffer = nullptr;
-        }
-    }
+    DestroyDisplayRenderBuffers(surface);
 }
 
 void ReleaseSurfaceObjectsMTL(VorlaDisplaySurfaceMTL* surface)
@@ -244,18 +217,18 @@ void StartFrameRenderingMTL(VorlaDisplaySurfaceMTL* surface)
     if (surface->targetColorTexture != nullptr)
     {
         surface->systemColorBuffer = VorlaCreateColorSurfaceMTL(surface->systemColorBuffer, surface->systemColorTexture,
-                                                                nullptr, ScreenDesc(surface));
+                                                                nullptr, ScreenSurfaceDesc(*surface));
     }
     else if (surface->targetMsaaColorTexture != nullptr)
     {
         surface->targetColorBuffer =
             VorlaCreateColorSurfaceMTL(surface->targetColorBuffer, surface->targetMsaaColorTexture,
-                                       surface->systemColorTexture, TargetDesc(surface));
+                                       surface->systemColorTexture, TargetSurfaceDesc(*surface));
     }
     else
     {
         surface->targetColorBuffer = VorlaCreateColorSurfaceMTL(surface->targetColorBuffer, surface->systemColorTexture,
-                                                                nullptr, TargetDesc(surface));
+                                                                nullptr, TargetSurfaceDesc(*surface));
     }
     RenderSurfaceBase* color = nullptr;
     RenderSurfaceBase* depth = nullptr;
