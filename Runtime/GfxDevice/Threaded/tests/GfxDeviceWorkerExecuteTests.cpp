@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 #include "Runtime/GfxDevice/Threaded/tests/WorkerTestFixture.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
@@ -488,9 +489,25 @@ TEST_F(WorkerFixture, AChunkOfSeveralMegabytesPassesThroughASmallerRing)
     ThreadedVertexDeclaration made;
     made.realDeclaration = &real;
     made.created = true;
+
+    struct Owner final : ThreadedDynamicVBOOwner
+    {
+        ThreadedStreamBuffer* stream = nullptr;
+
+        ThreadedStreamBuffer* GetSerializingStream() override { return stream; }
+
+        void BeforeDrawCall() override {}
+    } owner;
+
+    owner.stream = stream.get();
+    ThreadedDynamicVBO vbo(owner);
+
     const std::vector<uint8_t> vertices = Pattern(3u << 20);
-    WriteDynamicChunk(*stream, 16, vertices, {}, 0);
-    WriteDynamicDraw(*stream, &made);
+    void* area = nullptr;
+    ASSERT_TRUE(vbo.GetChunk(16, uint32_t(vertices.size() / 16), 0, 0, &area, nullptr));
+    std::memcpy(area, vertices.data(), vertices.size());
+    vbo.ReleaseChunk(uint32_t(vertices.size() / 16), 0);
+    vbo.DrawChunk(ShaderChannelBindings(), &made);
     Quit();
     ASSERT_EQ(device->GetDrawnChunks().size(), 1u);
     EXPECT_EQ(device->GetDrawnChunks()[0].vertexCount, uint32_t(vertices.size() / 16));
