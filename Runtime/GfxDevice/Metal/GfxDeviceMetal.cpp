@@ -72,7 +72,7 @@ struct FrameSlots
     std::condition_variable freed;
     int32_t inFlight = 0;
     int32_t mostInFlight = 0;
-    std::atomic<int32_t> waits{0};
+    int32_t waits = 0;
 };
 
 FrameSlots gSlots;
@@ -84,7 +84,7 @@ void WaitForFreeFrameSlot()
     {
         return;
     }
-    gSlots.waits.fetch_add(1, std::memory_order_relaxed);
+    ++gSlots.waits;
     gSlots.freed.wait(lock, [] { return gSlots.inFlight < kMetalFrameSlotCount; });
 }
 
@@ -545,7 +545,7 @@ MetalFrameSlotStats MetalGetFrameSlotStats()
     MetalFrameSlotStats stats;
     stats.inFlight = gSlots.inFlight;
     stats.mostInFlight = gSlots.mostInFlight;
-    stats.waits = gSlots.waits.load(std::memory_order_relaxed);
+    stats.waits = gSlots.waits;
     return stats;
 }
 
@@ -554,7 +554,7 @@ void MetalResetFrameSlots()
     std::lock_guard<std::mutex> lock(gSlots.mutex);
     gSlots.inFlight = 0;
     gSlots.mostInFlight = 0;
-    gSlots.waits.store(0, std::memory_order_relaxed);
+    gSlots.waits = 0;
 }
 
 void MetalSetCompletedFrame(int32_t frameIndex)
