@@ -230,19 +230,10 @@ void CreateRenderingSurfaceGLES(VorlaDisplaySurfaceGLES* surface)
     ContextScope scope(surface->context);
     DestroyRenderingSurfaceGLES(surface);
 
-    const bool separateTarget = surface->targetWidth != surface->systemWidth ||
-                                surface->targetHeight != surface->systemHeight || surface->useCVTextureCache != 0;
-    if (separateTarget)
+    if (HasSeparateTarget(*surface))
     {
-        if (surface->useCVTextureCache != 0)
+        if (CreateTargetInTextureCache(surface))
         {
-            surface->cvTextureCache = CreateCVTextureCache();
-        }
-        if (surface->cvTextureCache != nullptr)
-        {
-            surface->cvTextureCacheTexture =
-                CreateReadableRTFromCVTextureCache(surface->cvTextureCache, int32_t(surface->targetWidth),
-                                                   int32_t(surface->targetHeight), &surface->cvPixelBuffer);
             surface->targetColorTexture = GetGLTextureFromCVTextureCache(surface->cvTextureCacheTexture);
         }
         else
@@ -354,6 +345,28 @@ VorlaSurfaceDesc ScreenSurfaceDesc(const VorlaDisplaySurfaceBase& surface)
     desc.height = surface.systemHeight;
     desc.samples = 1;
     return desc;
+}
+
+bool HasSeparateTarget(const VorlaDisplaySurfaceBase& surface)
+{
+    return surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
+           surface.useCVTextureCache != 0;
+}
+
+bool CreateTargetInTextureCache(VorlaDisplaySurfaceBase* surface)
+{
+    if (surface->useCVTextureCache != 0)
+    {
+        surface->cvTextureCache = CreateCVTextureCache();
+    }
+    if (surface->cvTextureCache == nullptr)
+    {
+        return false;
+    }
+    surface->cvTextureCacheTexture =
+        CreateReadableRTFromCVTextureCache(surface->cvTextureCache, int32_t(surface->targetWidth),
+                                           int32_t(surface->targetHeight), &surface->cvPixelBuffer);
+    return true;
 }
 
 void CreateRenderBuffersGLES(VorlaDisplaySurfaceGLES* surface)

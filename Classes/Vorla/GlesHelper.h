@@ -89,6 +89,12 @@ void NotifyFrameResolved();
 VorlaSurfaceDesc TargetSurfaceDesc(const VorlaDisplaySurfaceBase& surface);
 VorlaSurfaceDesc ScreenSurfaceDesc(const VorlaDisplaySurfaceBase& surface);
 void DestroyDisplayRenderBuffers(VorlaDisplaySurfaceBase* surface);
+// The target is a texture of its own when its size differs from the screen's or a texture cache is
+// asked for.
+bool HasSeparateTarget(const VorlaDisplaySurfaceBase& surface);
+// With `useCVTextureCache`, makes the cache and a readable texture of the target size in it; false
+// when there is no cache (as on this platform).
+bool CreateTargetInTextureCache(VorlaDisplaySurfaceBase* surface);
 
 // The main display's surface, which the frame steps and the blit use; set by the display manager.
 void SetMainDisplaySurfaceGLES(VorlaDisplaySurfaceGLES* surface);

@@ -16,12 +16,6 @@ VorlaDisplaySurfaceMTL* g_MainDisplaySurfaceMTL = nullptr;
 // Numbers the frames for the device; the completion thread only reads the value captured at teardown.
 std::atomic<int32_t> g_FrameCounter{0};
 
-bool HasSeparateTarget(const VorlaDisplaySurfaceMTL* surface)
-{
-    return surface->targetWidth != surface->systemWidth || surface->targetHeight != surface->systemHeight ||
-           surface->useCVTextureCache != 0;
-}
-
 MetalApi::Texture* NewSurfaceTexture(const VorlaDisplaySurfaceMTL* surface, uint32_t format, bool multisample)
 {
     if (surface->device == nullptr)
@@ -85,17 +79,10 @@ void DestroySystemRenderingSurfaceMTL(VorlaDisplaySurfaceMTL* surface)
 void CreateRenderingSurfaceMTL(VorlaDisplaySurfaceMTL* surface)
 {
     DestroyRenderingSurfaceMTL(surface);
-    if (HasSeparateTarget(surface))
+    if (HasSeparateTarget(*surface))
     {
-        if (surface->useCVTextureCache != 0)
+        if (CreateTargetInTextureCache(surface))
         {
-            surface->cvTextureCache = CreateCVTextureCache();
-        }
-        if (surface->cvTextureCache != nullptr)
-        {
-            surface->cvTextureCacheTexture =
-                CreateReadableRTFromCVTextureCache(surface->cvTextureCache, int32_t(surface->targetWidth),
-                                                   int32_t(surface->targetHeight), &surface->cvPixelBuffer);
             auto* texture =
                 static_cast<MetalApi::Texture*>(GetMetalTextureFromCVTextureCache(surface->cvTextureCacheTexture));
             MetalApi::Assign(surface->targetColorTexture, texture);
