@@ -3,13 +3,17 @@
 #include "Platform/Metal/MetalLayer.h"
 #include "Platform/Metal/RecordingMetalShell.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
+#include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Player/ShellRenderingInterface.h"
+#include "Runtime/Testing/TestSetup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -346,6 +350,47 @@ TEST_F(MetalDisplaySurfaceTest, ASeparateTargetIsCopiedIntoTheDrawableBeforeTheP
     EXPECT_EQ(inside[1], 1.0f);
     EXPECT_EQ(outside[1], 0.0f);
     drawable->Release();
+}
+
+int g_ResolvedFrames = 0;
+
+bool CaptureRect(float& x, float& y, float& width, float& height)
+{
+    x = 0;
+    y = 0;
+    width = 64;
+    height = 32;
+    return true;
+}
+
+TEST_F(MetalDisplaySurfaceTest, APresentServesAPendingCaptureOnlyWhereAllowedAndTellsOfTheResolvedFrame)
+{
+    // The capture's writer writes through the engine's file system.
+    TestSetup::FileSystem files;
+    VorlaDisplaySurfaceMTL& surface = Build(SurfaceShape{});
+    SetGfxDevice(m_Device.get());
+    SetFrameResolvedCallback([] { ++g_ResolvedFrames; });
+    GetScreenCaptureHooks().getScreenRect = &CaptureRect;
+    const std::string path = (std::filesystem::temp_directory_path() / "vorla-metal-capture.png").string();
+    std::filesystem::remove(path);
+    RequestScreenCapture(path.c_str(), 1);
+    g_ResolvedFrames = 0;
+
+    const float red[4] = {1, 0, 0, 1};
+    for (int allowed : {0, 1})
+    {
+        surface.screenCaptureAllowed = allowed;
+        RunFrame(red);
+        EXPECT_EQ(IsScreenCapturePending(), allowed == 0);
+    }
+    EXPECT_EQ(g_ResolvedFrames, 2);
+    WaitForScreenCaptureWriter();
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    std::filesystem::remove(path);
+
+    GetScreenCaptureHooks() = ScreenCaptureHooks();
+    SetFrameResolvedCallback(nullptr);
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(MetalDisplaySurfaceTest, AFrameWithoutADrawableOrItsTextureDrawsIntoNothing)
