@@ -128,7 +128,13 @@ void DisplayConnection::destroySurface()
     }
     if (_surface->api == apiMetal)
     {
-        delete static_cast<VorlaDisplaySurfaceMTL*>(_surface);
+        VorlaDisplaySurfaceMTL* surface = surfaceMTL();
+        if (IsMainScreen(_screen))
+        {
+            SetMainDisplaySurfaceMTL(nullptr);
+        }
+        ReleaseSurfaceObjectsMTL(surface);
+        delete surface;
     }
     else
     {
@@ -197,8 +203,14 @@ void DisplayConnection::initRendering()
     const int api = VorlaSelectedRenderingAPI();
     if (api == apiMetal)
     {
-        // No Metal device to give the surface on this platform: the record stays empty.
-        _surface = new VorlaDisplaySurfaceMTL{};
+        // No Metal device to give the surface on this platform: the record stays empty, and its
+        // frame steps draw into nothing.
+        VorlaDisplaySurfaceMTL* surface = new VorlaDisplaySurfaceMTL{};
+        if (IsMainScreen(_screen))
+        {
+            SetMainDisplaySurfaceMTL(surface);
+        }
+        _surface = surface;
     }
     else
     {
@@ -252,8 +264,14 @@ void DisplayConnection::requestRenderingResolution(double width, double height)
 
 void DisplayConnection::present()
 {
-    if (_surface == nullptr || _surface->api == apiMetal)
+    if (_surface == nullptr)
     {
+        return;
+    }
+    if (_surface->api == apiMetal)
+    {
+        PreparePresentMTL(surfaceMTL());
+        PresentMTL(surfaceMTL());
         return;
     }
     VorlaDisplaySurfaceGLES* surface = surfaceGLES();
@@ -407,6 +425,10 @@ void DisplayManager::prepareFrameRendering()
     {
         PrepareMainDisplayFrameGLES();
     }
+    else
+    {
+        PrepareMainDisplayFrameMTL();
+    }
 }
 
 void DisplayManager::startFrameRendering()
@@ -417,6 +439,10 @@ void DisplayManager::startFrameRendering()
             if (connection.surface()->api != apiMetal)
             {
                 StartFrameRenderingGLES(connection.surfaceGLES());
+            }
+            else
+            {
+                StartFrameRenderingMTL(connection.surfaceMTL());
             }
         });
 }
@@ -435,10 +461,18 @@ void DisplayManager::teardownRendering()
             {
                 EndFrameRenderingGLES(connection.surfaceGLES());
             }
+            else
+            {
+                EndFrameRenderingMTL(connection.surfaceMTL());
+            }
         });
     if (VorlaSelectedRenderingAPI() != apiMetal)
     {
         TeardownFrameGLES();
+    }
+    else
+    {
+        TeardownFrameMTL();
     }
 }
 

@@ -230,19 +230,10 @@ void CreateRenderingSurfaceGLES(VorlaDisplaySurfaceGLES* surface)
     ContextScope scope(surface->context);
     DestroyRenderingSurfaceGLES(surface);
 
-    const bool separateTarget = surface->targetWidth != surface->systemWidth ||
-                                surface->targetHeight != surface->systemHeight || surface->useCVTextureCache != 0;
-    if (separateTarget)
+    if (HasSeparateTarget(*surface))
     {
-        if (surface->useCVTextureCache != 0)
+        if (CreateTargetInTextureCache(surface))
         {
-            surface->cvTextureCache = CreateCVTextureCache();
-        }
-        if (surface->cvTextureCache != nullptr)
-        {
-            surface->cvTextureCacheTexture =
-                CreateReadableRTFromCVTextureCache(surface->cvTextureCache, int32_t(surface->targetWidth),
-                                                   int32_t(surface->targetHeight), &surface->cvPixelBuffer);
             surface->targetColorTexture = GetGLTextureFromCVTextureCache(surface->cvTextureCacheTexture);
         }
         else
@@ -338,16 +329,50 @@ void DestroySharedDepthbufferGLES(VorlaDisplaySurfaceGLES* surface)
     DeleteRenderbufferGLES(surface->depthRenderbuffer);
 }
 
+VorlaSurfaceDesc TargetSurfaceDesc(const VorlaDisplaySurfaceBase& surface)
+{
+    VorlaSurfaceDesc desc;
+    desc.width = surface.targetWidth;
+    desc.height = surface.targetHeight;
+    desc.samples = surface.sampleCount;
+    return desc;
+}
+
+VorlaSurfaceDesc ScreenSurfaceDesc(const VorlaDisplaySurfaceBase& surface)
+{
+    VorlaSurfaceDesc desc;
+    desc.width = surface.systemWidth;
+    desc.height = surface.systemHeight;
+    desc.samples = 1;
+    return desc;
+}
+
+bool HasSeparateTarget(const VorlaDisplaySurfaceBase& surface)
+{
+    return surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
+           surface.useCVTextureCache != 0;
+}
+
+bool CreateTargetInTextureCache(VorlaDisplaySurfaceBase* surface)
+{
+    if (surface->useCVTextureCache != 0)
+    {
+        surface->cvTextureCache = CreateCVTextureCache();
+    }
+    if (surface->cvTextureCache == nullptr)
+    {
+        return false;
+    }
+    surface->cvTextureCacheTexture =
+        CreateReadableRTFromCVTextureCache(surface->cvTextureCache, int32_t(surface->targetWidth),
+                                           int32_t(surface->targetHeight), &surface->cvPixelBuffer);
+    return true;
+}
+
 void CreateRenderBuffersGLES(VorlaDisplaySurfaceGLES* surface)
 {
-    VorlaSurfaceDesc target;
-    target.width = surface->targetWidth;
-    target.height = surface->targetHeight;
-    target.samples = surface->sampleCount;
-    VorlaSurfaceDesc screen;
-    screen.width = surface->systemWidth;
-    screen.height = surface->systemHeight;
-    screen.samples = 1;
+    const VorlaSurfaceDesc target = TargetSurfaceDesc(*surface);
+    const VorlaSurfaceDesc screen = ScreenSurfaceDesc(*surface);
 
     uint32_t drawingFramebuffer = surface->systemFramebuffer;
     uint32_t texture = 0;
@@ -395,6 +420,11 @@ void CreateRenderBuffersGLES(VorlaDisplaySurfaceGLES* surface)
 
 void DestroyRenderBuffersGLES(VorlaDisplaySurfaceGLES* surface)
 {
+    DestroyDisplayRenderBuffers(surface);
+}
+
+void DestroyDisplayRenderBuffers(VorlaDisplaySurfaceBase* surface)
+{
     RenderSurfaceBase** buffers[] = {&surface->targetColorBuffer, &surface->targetDepthBuffer,
                                      &surface->systemColorBuffer, &surface->systemDepthBuffer};
     for (RenderSurfaceBase** buffer : buffers)
@@ -410,6 +440,14 @@ void DestroyRenderBuffersGLES(VorlaDisplaySurfaceGLES* surface)
 void SetFrameResolvedCallback(FrameResolvedCallback callback)
 {
     g_FrameResolved = callback;
+}
+
+void NotifyFrameResolved()
+{
+    if (g_FrameResolved != nullptr)
+    {
+        g_FrameResolved();
+    }
 }
 
 void SetMainDisplaySurfaceGLES(VorlaDisplaySurfaceGLES* surface)
@@ -467,10 +505,7 @@ void PreparePresentInContextGLES(VorlaDisplaySurfaceGLES* surface)
         VorlaCaptureScreen();
     }
 
-    if (g_FrameResolved != nullptr)
-    {
-        g_FrameResolved();
-    }
+    NotifyFrameResolved();
 
     if (surface->targetColorTexture != 0)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/ShellSurfaceBackend.h"
 #include "Runtime/Player/DisplaySurfaceRecord.h"
 
 #include <cstdint>
@@ -79,6 +80,21 @@ void PresentGLES(VorlaDisplaySurfaceGLES* surface);
 // present; none while no delegate is attached (as on this platform).
 using FrameResolvedCallback = void (*)();
 void SetFrameResolvedCallback(FrameResolvedCallback callback);
+// Sends `onFrameResolved` when a delegate is attached; both interfaces' presents call it.
+void NotifyFrameResolved();
+
+// Shared by both interfaces' surfaces: the target description (target size, the surface's samples),
+// the screen description (screen size, one sample), and handing each of the four engine render
+// surfaces back to the surface's interface, nulling it.
+VorlaSurfaceDesc TargetSurfaceDesc(const VorlaDisplaySurfaceBase& surface);
+VorlaSurfaceDesc ScreenSurfaceDesc(const VorlaDisplaySurfaceBase& surface);
+void DestroyDisplayRenderBuffers(VorlaDisplaySurfaceBase* surface);
+// The target is a texture of its own when its size differs from the screen's or a texture cache is
+// asked for.
+bool HasSeparateTarget(const VorlaDisplaySurfaceBase& surface);
+// With `useCVTextureCache`, makes the cache and a readable texture of the target size in it; false
+// when there is no cache (as on this platform).
+bool CreateTargetInTextureCache(VorlaDisplaySurfaceBase* surface);
 
 // The main display's surface, which the frame steps and the blit use; set by the display manager.
 void SetMainDisplaySurfaceGLES(VorlaDisplaySurfaceGLES* surface);

@@ -346,7 +346,7 @@ private:
             RecordingCommandBuffer* buffer = nullptr;
             {
                 std::unique_lock<std::mutex> lock(m_Mutex);
-                m_Wake.wait(lock, [this] { return m_Quit || !m_Queue.empty(); });
+                m_Wake.wait(lock, [this] { return m_Quit || (!m_Held && !m_Queue.empty()); });
                 if (m_Queue.empty())
                 {
                     return;
@@ -365,6 +365,15 @@ private:
     }
 
 public:
+    void SetHeld(bool held)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Held = held;
+        }
+        m_Wake.notify_all();
+    }
+
     void WaitIdle()
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
@@ -379,6 +388,7 @@ private:
     size_t m_Pending = 0;
     std::deque<RecordingCommandBuffer*> m_Queue;
     bool m_Quit = false;
+    bool m_Held = false;
 };
 
 // One completion thread for the process, joined at exit after the buffers it was given.
@@ -982,6 +992,11 @@ void RecordingDevice::ClearRecords()
 {
     m_Passes.clear();
     m_Blits.clear();
+}
+
+void RecordingDevice::HoldCompletions(bool hold)
+{
+    SharedCompletion().SetHeld(hold);
 }
 
 void RecordingDevice::DrainCompletions()

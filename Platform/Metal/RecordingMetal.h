@@ -388,6 +388,8 @@ public:
 
     // Returns once the handlers of every committed buffer have run.
     void DrainCompletions();
+    // While held, committed buffers queue up and no completion handler runs (process-wide).
+    static void HoldCompletions(bool hold);
 
 private:
     friend class RecordingRenderEncoder;

@@ -74,6 +74,20 @@ GfxDevice* CreateGraphicsDevice(int32_t rendererType, uint32_t flags)
     {
         return CreateRealGfxDevice(rendererType);
     }
+    // Neither form can run: a client only has no device to call, and a threaded client without a
+    // render thread has no reader for its ring, so its first synchronous command would wait forever.
+    if ((flags & kGfxCreateClientOnly) != 0)
+    {
+        ErrorString("GfxDevice: a device client without a real device is not supported");
+        SetGfxThreadingMode(0);
+        return nullptr;
+    }
+    if ((flags & (kGfxCreateThreaded | kGfxCreateNoRenderThread)) == (kGfxCreateThreaded | kGfxCreateNoRenderThread))
+    {
+        ErrorString("GfxDevice: a threaded device client needs its render thread");
+        SetGfxThreadingMode(0);
+        return nullptr;
+    }
     // The wrapped creation needs the threaded client.
     SetGfxThreadingMode(0);
     return nullptr;

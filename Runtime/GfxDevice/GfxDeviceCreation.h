@@ -11,7 +11,8 @@ void RegisterRealGfxDeviceCreator(int32_t rendererType, RealGfxDeviceCreator cre
 // None for a type without a creator.
 GfxDevice* CreateRealGfxDevice(int32_t rendererType);
 // With the direct flag (4) the real device itself; otherwise the wrapped creation, which is not
-// available yet and gives none.
+// available yet and gives none. A client only (8), or threaded (1) without a render thread (16), is
+// refused with an error.
 GfxDevice* CreateGraphicsDevice(int32_t rendererType, uint32_t flags);
 
 // The shell's choice of rendering interface: 2 OpenGL ES 2.0, 3 OpenGL ES 3.0, 4 Metal, any other

@@ -53,6 +53,15 @@ public:
         return surface;
     }
 
+    // A depth surface over the shell's depth and stencil textures, or `surface` updated in place;
+    // without textures the surface has no storage.
+    virtual RenderSurfaceBase* CreateDepthSurfaceOverTextures(RenderSurfaceBase* surface, bool /*backBuffer*/,
+                                                              void* /*depthTexture*/, void* /*stencilTexture*/,
+                                                              const VorlaSurfaceDesc& /*desc*/)
+    {
+        return surface;
+    }
+
     virtual void DestroySurface(RenderSurfaceBase* /*surface*/) {}
 
     virtual void RegisterFramebuffer(RenderSurfaceBase* /*color*/, RenderSurfaceBase* /*depth*/,

@@ -264,6 +264,13 @@ RenderSurfaceBase* VorlaCreateColorSurfaceMTL(RenderSurfaceBase* surface, void* 
     return BackendFor(kVorlaApiMetal).CreateColorSurface(surface, false, objects, desc);
 }
 
+RenderSurfaceBase* VorlaCreateDepthSurfaceMTL(RenderSurfaceBase* surface, void* depthTexture, void* stencilTexture,
+                                              const VorlaSurfaceDesc& desc)
+{
+    return BackendFor(kVorlaApiMetal)
+        .CreateDepthSurfaceOverTextures(surface, false, depthTexture, stencilTexture, desc);
+}
+
 void VorlaSetBackbufferMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     BackendFor(kVorlaApiMetal).SetBackbuffer(color, depth);

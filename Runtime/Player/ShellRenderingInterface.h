@@ -90,6 +90,9 @@ void VorlaFinishRendering();
 // without Metal: surfaces are null and the rest does nothing.
 RenderSurfaceBase* VorlaCreateColorSurfaceMTL(RenderSurfaceBase* surface, void* texture, void* resolveTexture,
                                               const VorlaSurfaceDesc& desc);
+// A depth surface over the shell's depth and stencil textures; without both, one without storage.
+RenderSurfaceBase* VorlaCreateDepthSurfaceMTL(RenderSurfaceBase* surface, void* depthTexture, void* stencilTexture,
+                                              const VorlaSurfaceDesc& desc);
 void VorlaSetBackbufferMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void VorlaBindSurfacesMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void VorlaStartFrameMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t frameNumber);

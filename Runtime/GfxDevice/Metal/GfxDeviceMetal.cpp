@@ -11,7 +11,9 @@
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 using namespace MetalApi;
@@ -61,6 +63,31 @@ MetalModuleState gState;
 // Written by the completion thread, read by the main thread's constant ring.
 std::atomic<int32_t> gCompletedFrame{-1};
 
+// Frames whose command buffer the shell took and whose completion has not been reported yet. The
+// main thread waits on it before making a new frame's command buffer; the completion thread frees
+// slots.
+struct FrameSlots
+{
+    std::mutex mutex;
+    std::condition_variable freed;
+    int32_t inFlight = 0;
+    int32_t mostInFlight = 0;
+    int32_t waits = 0;
+};
+
+FrameSlots gSlots;
+
+void WaitForFreeFrameSlot()
+{
+    std::unique_lock<std::mutex> lock(gSlots.mutex);
+    if (gSlots.inFlight < kMetalFrameSlotCount)
+    {
+        return;
+    }
+    ++gSlots.waits;
+    gSlots.freed.wait(lock, [] { return gSlots.inFlight < kMetalFrameSlotCount; });
+}
+
 // Texture formats of the engine (RGBA32 4, RGBAHalf 17, RFloat 18, RGBAFloat 20).
 constexpr int32_t kFormatAlpha8 = 1;
 constexpr int32_t kFormatRGBA32 = 4;
@@ -104,6 +131,7 @@ void MetalEnsureCommandBuffer()
     }
     if (gState.commandBuffer == nullptr && gState.queue != nullptr)
     {
+        WaitForFreeFrameSlot();
         gState.commandBuffer = gState.queue->MakeCommandBuffer();
     }
 }
@@ -491,12 +519,42 @@ CommandBuffer* MetalTakeCommandBuffer()
 {
     CommandBuffer* buffer = gState.commandBuffer;
     gState.commandBuffer = nullptr;
+    if (buffer != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(gSlots.mutex);
+        ++gSlots.inFlight;
+        gSlots.mostInFlight = std::max(gSlots.mostInFlight, gSlots.inFlight);
+    }
     return buffer;
 }
 
 void MetalFrameCompleted(int32_t frameIndex)
 {
     MetalSetCompletedFrame(frameIndex);
+    {
+        std::lock_guard<std::mutex> lock(gSlots.mutex);
+        // A report without a taken buffer frees nothing.
+        gSlots.inFlight = std::max(gSlots.inFlight - 1, 0);
+    }
+    gSlots.freed.notify_all();
+}
+
+MetalFrameSlotStats MetalGetFrameSlotStats()
+{
+    std::lock_guard<std::mutex> lock(gSlots.mutex);
+    MetalFrameSlotStats stats;
+    stats.inFlight = gSlots.inFlight;
+    stats.mostInFlight = gSlots.mostInFlight;
+    stats.waits = gSlots.waits;
+    return stats;
+}
+
+void MetalResetFrameSlots()
+{
+    std::lock_guard<std::mutex> lock(gSlots.mutex);
+    gSlots.inFlight = 0;
+    gSlots.mostInFlight = 0;
+    gSlots.waits = 0;
 }
 
 void MetalSetCompletedFrame(int32_t frameIndex)
@@ -530,6 +588,7 @@ GfxDeviceMetal::GfxDeviceMetal()
 {
     Device* device = gServices.getShellMetalDevice != nullptr ? gServices.getShellMetalDevice() : nullptr;
     Assign(gState.device, device);
+    MetalResetFrameSlots();
     gState.backBufferColor = MetalSurfaceRecord{};
     gState.backBufferColor.samples = 1;
     gState.backBufferColor.colorSurface = true;

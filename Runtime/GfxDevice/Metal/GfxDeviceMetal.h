@@ -85,9 +85,25 @@ void MetalSetBackBufferSurfaces(MetalSurfaceRecord* color, MetalSurfaceRecord* d
 void MetalActivateRenderTargets(const ActiveRenderTargetsMetal* targets);
 void MetalEndRenderPass();
 MetalApi::CommandBuffer* MetalCurrentCommandBuffer();
-// The caller owns the buffer's reference; the device forgets it.
+// The caller owns the buffer's reference; the device forgets it. From here until its
+// MetalFrameCompleted the frame holds one of the device's frame slots.
 MetalApi::CommandBuffer* MetalTakeCommandBuffer();
+// Frees the oldest frame slot; any thread.
 void MetalFrameCompleted(int32_t frameIndex);
+
+// How many frames may be in flight; making the next frame's command buffer waits for a free slot.
+constexpr int32_t kMetalFrameSlotCount = 3;
+
+struct MetalFrameSlotStats
+{
+    int32_t inFlight = 0;
+    int32_t mostInFlight = 0; // since the last reset
+    int32_t waits = 0;        // times a new command buffer had to wait for a slot
+};
+
+MetalFrameSlotStats MetalGetFrameSlotStats();
+// Forgets the slots (a device made anew starts with none in flight).
+void MetalResetFrameSlots();
 // Stores the completed frame index (atomically: the completion thread writes it, the main thread
 // reads it when it picks a constant buffer).
 void MetalSetCompletedFrame(int32_t frameIndex);

@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalRenderSurfaces.h"
 
+#include <algorithm>
+
 namespace
 {
 MetalSurfaceRecord* AsRecord(RenderSurfaceBase* surface)
@@ -38,6 +40,42 @@ public:
             CreateRenderSurfaceMetal(AsRecord(surface), false, 2, 0, SizeOf(desc, backBuffer), 0);
         CreateMetalSurfaceTexture(*record, 2, MetalApi::kPixelFormatDepth32Float);
         return record;
+    }
+
+    RenderSurfaceBase* CreateDepthSurfaceOverTextures(RenderSurfaceBase* surface, bool backBuffer, void* depthTexture,
+                                                      void* stencilTexture, const VorlaSurfaceDesc& desc) override
+    {
+        MetalSurfaceRecord* record =
+            CreateRenderSurfaceMetal(AsRecord(surface), false, 2, 0, SizeOf(desc, backBuffer), 0);
+        MetalApi::Assign(record->primaryTexture, static_cast<MetalApi::Texture*>(depthTexture));
+        MetalApi::Assign(record->secondaryTexture, static_cast<MetalApi::Texture*>(stencilTexture));
+        return record;
+    }
+
+    // The pass into the current target ends and the texture is copied into its colour texture from
+    // the top-left corner; the copy neither scales nor flips, so only the part both sizes share
+    // arrives (this layer draws no textured quads).
+    void BlitToScreen(const ShellColorObjects& source, int width, int height, int screenWidth,
+                      int screenHeight) override
+    {
+        auto* texture = static_cast<MetalApi::Texture*>(source.texture);
+        const ActiveRenderTargetsMetal targets = MetalActiveTargets();
+        MetalApi::Texture* screen = targets.color[0] != nullptr ? targets.color[0]->primaryTexture : nullptr;
+        MetalApi::CommandBuffer* buffer = MetalCurrentCommandBuffer();
+        if (texture == nullptr || screen == nullptr || buffer == nullptr || width <= 0 || height <= 0 ||
+            screenWidth <= 0 || screenHeight <= 0)
+        {
+            return;
+        }
+        MetalEndRenderPass();
+        MetalApi::Size size;
+        size.width = std::min({uint32_t(width), uint32_t(screenWidth), texture->GetWidth(), screen->GetWidth()});
+        size.height = std::min({uint32_t(height), uint32_t(screenHeight), texture->GetHeight(), screen->GetHeight()});
+        MetalApi::BlitCommandEncoder* blit = buffer->BlitCommandEncoderMake();
+        blit->CopyFromTexture(texture, 0, 0, MetalApi::Origin{}, size, screen, 0, 0, MetalApi::Origin{});
+        blit->EndEncoding();
+        blit->Release();
+        MetalActivateRenderTargets(&targets);
     }
 
     void DestroySurface(RenderSurfaceBase* surface) override

@@ -249,6 +249,12 @@ void GfxDeviceWorker::SkipTail(ThreadedStreamBuffer& stream, const GfxCommandInf
     }
     switch (info.id)
     {
+        case Cmd_DynamicVBOChunk:
+            DynamicVBOChunk(stream, nullptr);
+            return;
+        case Cmd_DynamicVBODraw:
+            DynamicVBODraw(stream, nullptr);
+            return;
         case Cmd_ImmediateBegin:
             if (second == 1)
             {

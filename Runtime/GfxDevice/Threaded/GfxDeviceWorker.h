@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class DynamicVBO;
 class GfxDevice;
 class GfxThreadableDevice;
 class Thread;
@@ -97,6 +98,10 @@ private:
     // The device work of a command; false for the ids whose execution is not built yet.
     bool ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_t id, const void* const* values);
     void SynchronizeStats();
+    // Reads one chunk and, with a buffer, fills and releases a chunk of it; without one (or when it
+    // has no room) the bytes are consumed and dropped so the stream stays in step.
+    void DynamicVBOChunk(ThreadedStreamBuffer& stream, DynamicVBO* vbo);
+    void DynamicVBODraw(ThreadedStreamBuffer& stream, DynamicVBO* vbo);
     void SetTextureCombiners(ThreadedStreamBuffer& stream, const ThreadedTextureCombiners* record);
     void UpdateComputeConstantBuffers(ThreadedStreamBuffer& stream, int32_t count, uint32_t bindMask);
     void UpdateComputeResources(ThreadedStreamBuffer& stream, int32_t firstCount);

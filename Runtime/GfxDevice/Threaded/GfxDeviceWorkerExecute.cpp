@@ -864,6 +864,12 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
                                      Floats(values, 1)[2]);
             stream.ReleaseReadData();
             return true;
+        case Cmd_DynamicVBOChunk:
+            DynamicVBOChunk(stream, &device.GetDynamicVBO());
+            return true;
+        case Cmd_DynamicVBODraw:
+            DynamicVBODraw(stream, &device.GetDynamicVBO());
+            return true;
         case Cmd_ImmediateBegin:
         {
             ShaderChannelBindings bindings;
@@ -1145,4 +1151,53 @@ void GfxDeviceWorker::SetObjectName(ThreadedStreamBuffer& stream, uint32_t id, c
             device.SetGpuProgramName(Field<GpuProgram*>(values, 0), name);
             break;
     }
+}
+
+void GfxDeviceWorker::DynamicVBOChunk(ThreadedStreamBuffer& stream, DynamicVBO* vbo)
+{
+    DynamicVBOChunkHeader header;
+    if (const void* block = stream.GetReadDataPointer(uint32_t(sizeof(header)), 4))
+    {
+        std::memcpy(&header, block, sizeof(header));
+    }
+    // The writer streamed exactly these counts, so the same products keep the reads in step.
+    const uint32_t vertexBytes = header.vertexCount * uint32_t(header.stride);
+    const uint32_t indexCount = uint32_t(header.indexCount);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    // The real chunk is asked for with the counts that were written, not the main thread's maxima.
+    const bool ok =
+        vbo != nullptr && vbo->GetChunk(uint32_t(header.stride), header.vertexCount, indexCount,
+                                        int32_t(header.renderMode), &vertices, indexCount != 0 ? &indices : nullptr);
+    if (!ok)
+    {
+        vertices = nullptr;
+        indices = nullptr;
+    }
+    stream.ReadStreamingData(vertices, vertexBytes, 4, 4096);
+    if (indexCount != 0)
+    {
+        stream.ReadStreamingData(indices, indexCount * 2u, 4, 4096);
+    }
+    if (ok)
+    {
+        vbo->ReleaseChunk(header.vertexCount, indexCount);
+    }
+    stream.ReleaseReadData();
+}
+
+void GfxDeviceWorker::DynamicVBODraw(ThreadedStreamBuffer& stream, DynamicVBO* vbo)
+{
+    DynamicVBODrawBlock draw;
+    if (const void* block = stream.GetReadDataPointer(uint32_t(sizeof(draw)), 8))
+    {
+        std::memcpy(static_cast<void*>(&draw), block, sizeof(draw));
+    }
+    // A declaration whose real one was never made is not handed on.
+    VertexDeclaration* real = draw.declaration != nullptr ? draw.declaration->realDeclaration : nullptr;
+    if (vbo != nullptr && real != nullptr)
+    {
+        vbo->DrawChunk(draw.bindings, real);
+    }
+    stream.ReleaseReadData();
 }

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 
 #include <array>
 #include <cstdint>
@@ -61,6 +62,26 @@ public:
     VertexDeclaration* realDeclaration = nullptr;
     bool created = false;
 };
+
+// What follows Cmd_DynamicVBOChunk: the chunk's shape at the current position, then its vertex
+// bytes (vertex count x stride) and, with indices, its 16-bit indices, both streamed.
+struct DynamicVBOChunkHeader
+{
+    int32_t stride = 0;
+    uint32_t vertexCount = 0;
+    int32_t indexCount = 0;
+    uint32_t renderMode = 0;
+};
+
+// What follows Cmd_DynamicVBODraw, 8-aligned: the channel record and the client's declaration.
+struct DynamicVBODrawBlock
+{
+    ShaderChannelBindings bindings;
+    ThreadedVertexDeclaration* declaration = nullptr;
+};
+
+static_assert(sizeof(DynamicVBOChunkHeader) == 16);
+static_assert(sizeof(DynamicVBODrawBlock) == 48);
 
 // The client's declarations: one ThreadedVertexDeclaration per channel layout, kept as long as
 // the cache.

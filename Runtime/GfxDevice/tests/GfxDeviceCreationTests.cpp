@@ -103,6 +103,33 @@ TEST(GfxDeviceCreation, OnlyRegisteredRealDevicesAreCreatedDirectly)
     EXPECT_EQ(GetGfxThreadingMode(), 0);
 }
 
+TEST(GfxDeviceCreation, ClientFormsThatCannotRunAreRefusedWithAnError)
+{
+    ScopedCreator creator(kGfxRendererOpenGLES30);
+    g_Created = nullptr;
+
+    const struct
+    {
+        uint32_t flags;
+        const char* report;
+    } cases[] = {
+        {kGfxCreateClientOnly, "without a real device"},
+        {kGfxCreateThreaded | kGfxCreateClientOnly, "without a real device"},
+        {kGfxCreateThreaded | kGfxCreateNoRenderThread, "needs its render thread"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        ScopedReportCapture capture;
+        SetGfxThreadingMode(1);
+        EXPECT_EQ(CreateGraphicsDevice(kGfxRendererOpenGLES30, c.flags), nullptr);
+        EXPECT_TRUE(capture.HasReport(c.report, kReportError));
+        EXPECT_EQ(GetGfxThreadingMode(), 0);
+        EXPECT_EQ(g_Created, nullptr);
+    }
+}
+
 TEST(GfxDeviceCreation, RegisteringARendererWithoutRealDeviceIsRefused)
 {
     ScopedReportCapture capture;

@@ -2,12 +2,14 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Core/Utilities/TimeSinceStartup.h"
+#include "Runtime/GfxDevice/BatchVertexTransform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 #include "Runtime/GfxDevice/Threaded/tests/WorkerTestFixture.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
@@ -386,4 +388,128 @@ TEST_F(WorkerFixture, StatisticsSnapshotHoldsEveryMember)
     EXPECT_EQ(snapshot.m_ScreenBytes, 12345);
     EXPECT_EQ(snapshot.m_RenderTextureBytes, 4096);
     EXPECT_EQ(snapshot.m_Static.vertices, 2);
+}
+
+namespace
+{
+// What the client sends for one released chunk of the dynamic vertex buffer.
+void WriteDynamicChunk(ThreadedStreamBuffer& stream, uint32_t stride, const std::vector<uint8_t>& vertices,
+                       const std::vector<uint16_t>& indices, uint32_t renderMode)
+{
+    WriteCommand(stream, Cmd_DynamicVBOChunk);
+    DynamicVBOChunkHeader header;
+    header.stride = int32_t(stride);
+    header.vertexCount = uint32_t(vertices.size() / stride);
+    header.indexCount = int32_t(indices.size());
+    header.renderMode = renderMode;
+    stream.WriteValueType(header);
+    stream.WriteStreamingData(vertices.data(), uint32_t(vertices.size()), 4, 4096);
+    if (!indices.empty())
+    {
+        stream.WriteStreamingData(indices.data(), uint32_t(indices.size() * 2), 4, 4096);
+    }
+    stream.SubmitWrites();
+}
+
+void WriteDynamicDraw(ThreadedStreamBuffer& stream, ThreadedVertexDeclaration* declaration)
+{
+    WriteCommand(stream, Cmd_DynamicVBODraw);
+    DynamicVBODrawBlock block;
+    block.declaration = declaration;
+    stream.WriteValueType(block);
+    stream.SubmitWrites();
+}
+
+std::vector<uint8_t> Pattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+    {
+        bytes[i] = uint8_t(i * 7 + i / 4096);
+    }
+    return bytes;
+}
+} // namespace
+
+TEST_F(WorkerFixture, DynamicChunksReachTheRealBufferWithTheCountsWritten)
+{
+    Start(false);
+    VertexChannelLayout layout{};
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    ThreadedVertexDeclaration made;
+    made.realDeclaration = device->GetVertexDeclaration(layout);
+    made.created = true;
+    ThreadedVertexDeclaration neverMade;
+
+    const struct
+    {
+        const char* what;
+        std::vector<uint16_t> indices;
+    } cases[] = {
+        {"with indices", {0, 1, 2, 2, 1, 3}},
+        {"without indices", {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        device->ClearDrawnChunks();
+        const std::vector<uint8_t> vertices = Pattern(12 * 5);
+        WriteDynamicChunk(*stream, 12, vertices, c.indices, 1);
+        WriteDynamicDraw(*stream, &neverMade);
+        WriteDynamicDraw(*stream, &made);
+        // Every byte was read: the command after them runs.
+        EXPECT_TRUE(NextCommandRuns(3));
+        ASSERT_EQ(device->GetDrawnChunks().size(), 1u);
+        const TestDynamicChunk& chunk = device->GetDrawnChunks()[0];
+        EXPECT_EQ(chunk.stride, 12u);
+        EXPECT_EQ(chunk.vertexCount, 5u);
+        EXPECT_EQ(chunk.topology, 1);
+        EXPECT_EQ(chunk.vertices, vertices);
+        EXPECT_EQ(chunk.indices, c.indices);
+    }
+}
+
+TEST_F(WorkerFixture, AChunkTheRealBufferRefusesIsConsumedAndNotReleased)
+{
+    Start(false);
+    device->SetDynamicChunksFail(true);
+    WriteDynamicChunk(*stream, 16, Pattern(16 * 8), {0, 1, 2}, 0);
+    EXPECT_TRUE(NextCommandRuns(1));
+    device->SetDynamicChunksFail(false);
+    EXPECT_TRUE(device->GetDrawnChunks().empty());
+}
+
+TEST_F(WorkerFixture, AChunkOfSeveralMegabytesPassesThroughASmallerRing)
+{
+    Start(true, 1 << 20);
+    // The render thread owns the device, so the stand-in real declaration is not the device's; the
+    // test device's buffer does not read it.
+    ThreadedVertexDeclaration real;
+    ThreadedVertexDeclaration made;
+    made.realDeclaration = &real;
+    made.created = true;
+
+    struct Owner final : ThreadedDynamicVBOOwner
+    {
+        ThreadedStreamBuffer* stream = nullptr;
+
+        ThreadedStreamBuffer* GetSerializingStream() override { return stream; }
+
+        void BeforeDrawCall() override {}
+    } owner;
+
+    owner.stream = stream.get();
+    ThreadedDynamicVBO vbo(owner);
+
+    const std::vector<uint8_t> vertices = Pattern(3u << 20);
+    void* area = nullptr;
+    ASSERT_TRUE(vbo.GetChunk(16, uint32_t(vertices.size() / 16), 0, 0, &area, nullptr));
+    std::memcpy(area, vertices.data(), vertices.size());
+    vbo.ReleaseChunk(uint32_t(vertices.size() / 16), 0);
+    vbo.DrawChunk(ShaderChannelBindings(), &made);
+    Quit();
+    ASSERT_EQ(device->GetDrawnChunks().size(), 1u);
+    EXPECT_EQ(device->GetDrawnChunks()[0].vertexCount, uint32_t(vertices.size() / 16));
+    EXPECT_TRUE(device->GetDrawnChunks()[0].vertices == vertices);
 }
