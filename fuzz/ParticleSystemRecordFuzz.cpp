@@ -13,12 +13,26 @@
 // gigabytes. Then the system prewarms, fast-forwards with and without a restart by a time the input's
 // last four bytes give (up to 1e9 s), is culled and shown again; bit 4 of the mode byte makes it its
 // own sub-emitter in every slot, a chain that loops back on itself.
+//
+// Bit 5 gives the ten frames a partner system: each names the other in every sub-emitter slot (a
+// cycle of two), and every other frame runs the buffered spawn path, whose records must never pass
+// the buffer's capacity. With bit 5 or 6 the system emits at least 200 particles a second that fall
+// at 10 units a second. Bit 6 turns collision on against a ground plane at y = 0: with bit 7 clear
+// as a plane transform, with it set as the world through a test ray caster; after every frame the
+// system's events for the ground are copied into an array of 0 to 3 elements (the byte before the
+// last four) between guards that must stay untouched.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/Modules/IRaycast.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/Mesh/SubMesh.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Transform/Transform.h"
 #include "fuzz/FuzzRecordStream.h"
 #include "fuzz/FuzzTreePatch.h"
 
@@ -184,26 +198,163 @@ void CheckRepairs(ParticleSystem& system)
 }
 
 Mesh* g_ShapeMesh = nullptr;
+Vorla::GameObject* g_Ground = nullptr;
+
+// The ground plane y = 0 for batched rays: a ray crossing it downwards hits the ground object.
+class GroundRaycast final : public IRaycast
+{
+public:
+    Object* RaycastFirstHitObject(const Ray&, float, uint32_t) override { return nullptr; }
+
+    int BatchIntersect(const CollisionRay* rays, int count, CollisionHit* hits, uint32_t, bool) override
+    {
+        int written = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const CollisionRay& ray = rays[i];
+            if (!(ray.start.y > 0.0f && ray.end.y <= 0.0f))
+            {
+                continue;
+            }
+            const float t = ray.start.y / (ray.start.y - ray.end.y);
+            CollisionHit& hit = hits[written++];
+            hit.rayIndex = i;
+            hit.point = ray.start + (ray.end - ray.start) * t;
+            hit.normal = Vector3f(0.0f, 1.0f, 0.0f);
+            hit.colliderInstanceID = g_Ground->GetInstanceID();
+            hit.ownerInstanceID = g_Ground->GetTransform()->GetInstanceID();
+        }
+        return written;
+    }
+};
+
+GroundRaycast g_GroundRaycast;
+
+struct FrameOptions
+{
+    bool meshShape = false;
+    ParticleSystem* partner = nullptr;
+    bool collision = false;
+    bool worldCollision = false;
+    int32_t eventCapacity = 0;
+};
+
+void NameInEverySlot(ParticleSystem& system, const ParticleSystem& child)
+{
+    SubModule& sub = system.GetSubModule();
+    sub.SetEnabled(true);
+    for (auto& kind : sub.emitters)
+    {
+        for (PPtr<ParticleSystem>& slot : kind)
+        {
+            slot = PPtr<ParticleSystem>(child.GetInstanceID());
+        }
+    }
+}
+
+void CollideWithGround(ParticleSystem& system, bool world)
+{
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.SetEnabled(true);
+    collision.type = world ? 1 : 0;
+    collision.planes[0] = PPtr<Transform>(g_Ground->GetTransform()->GetInstanceID());
+    collision.collisionMessages = true;
+}
+
+// Particles that fall through the ground in the first frames, whatever the record emits.
+void EmitFallingParticles(ParticleSystem& system)
+{
+    EmissionModule& emission = system.GetEmissionModule();
+    emission.SetEnabled(true);
+    emission.rate.SetScalar(std::max(emission.rate.GetScalar(), 200.0f));
+    VelocityModule& velocity = system.GetVelocityModule();
+    velocity.SetEnabled(true);
+    velocity.y.SetScalar(-10.0f);
+    system.AfterLoad(kAfterLoadPlain);
+}
+
+// The ground's events of the last completed step, into an array between two guards.
+void CheckCollisionEvents(const ParticleSystem& system, int32_t capacity)
+{
+    constexpr uint8_t kGuard = 0xA5;
+    std::vector<uint8_t> memory((size_t(capacity) + 2) * sizeof(CollisionEventEntry), kGuard);
+    auto* inside = reinterpret_cast<CollisionEventEntry*>(memory.data() + sizeof(CollisionEventEntry));
+    const int32_t copied = GetCollisionEvents(system, g_Ground, inside, capacity);
+    Require(copied >= 0 && copied <= capacity && copied <= GetSafeCollisionEventSize(system));
+    for (size_t k = 0; k < sizeof(CollisionEventEntry); ++k)
+    {
+        Require(memory[k] == kGuard && memory[memory.size() - 1 - k] == kGuard);
+    }
+    const uint8_t* unwritten = reinterpret_cast<const uint8_t*>(inside + copied);
+    const uint8_t* end = memory.data() + memory.size();
+    Require(std::all_of(unwritten, end, [](uint8_t b) { return b == kGuard; }));
+}
+
+// One update, on the buffered spawn path when asked; the buffer never holds more than its capacity.
+void UpdateOnce(ParticleSystem& system, bool buffered)
+{
+    system.GetPlayback().threadedUpdate = buffered;
+    system.PrepareUpdate(0.02f);
+    system.RunUpdate(system.GetParticles(), false, false, 0, 0.02f);
+    const ParticleSystemPlayback& playback = system.GetPlayback();
+    Require(playback.spawnRecords.size() <= size_t(std::max(playback.spawnCapacity, 0)));
+    system.GetPlayback().threadedUpdate = false;
+    system.FinishUpdate();
+    Require(system.GetParticleCount() <= system.GetInitialModule().maxNumParticles);
+}
 
 // Ten frames of the system's own update, with its particle limit lowered to at most 2000.
-void PlayFrames(ParticleSystem& system, bool meshShape)
+void PlayFrames(ParticleSystem& system, const FrameOptions& options)
 {
     InitialModule& initial = system.GetInitialModule();
     initial.maxNumParticles = std::min(initial.maxNumParticles, 2000);
-    if (meshShape)
+    if (options.meshShape)
     {
         system.GetShapeModule().SetEnabled(true);
         system.GetShapeModule().type = kShapeMesh;
         system.GetShapeModule().mesh = PPtr<Mesh>(g_ShapeMesh->GetInstanceID());
         system.AfterLoad(kAfterLoadPlain);
     }
+    if (options.collision || options.partner != nullptr)
+    {
+        EmitFallingParticles(system);
+    }
+    if (options.collision)
+    {
+        CollideWithGround(system, options.worldCollision);
+        SetIPhysXRaycast(options.worldCollision ? &g_GroundRaycast : nullptr);
+    }
+    ParticleSystem* partner = options.partner;
+    if (partner != nullptr)
+    {
+        NameInEverySlot(system, *partner);
+        NameInEverySlot(*partner, system);
+        partner->GetInitialModule().maxNumParticles = 500;
+        EmitFallingParticles(*partner);
+        partner->AfterLoad(kAfterLoadPlain);
+        partner->Play(true);
+        partner->GetPlayback().playing = true;
+    }
     system.GetPlayback().playing = true;
     for (int frame = 0; frame < 10; ++frame)
     {
-        system.PrepareUpdate(0.02f);
-        system.RunUpdate(system.GetParticles(), false, false, 0, 0.02f);
-        system.FinishUpdate();
-        Require(system.GetParticleCount() <= initial.maxNumParticles);
+        const bool buffered = partner != nullptr && frame % 2 == 1;
+        UpdateOnce(system, buffered);
+        if (partner != nullptr)
+        {
+            UpdateOnce(*partner, buffered);
+        }
+        if (options.collision)
+        {
+            FlipCollisionEvents(system);
+            CheckCollisionEvents(system, options.eventCapacity);
+        }
+    }
+    SetIPhysXRaycast(nullptr);
+    if (partner != nullptr)
+    {
+        // The chain is cut before the fast-forward: its walks follow one system only.
+        system.GetSubModule().SetEnabled(false);
     }
 }
 
@@ -264,6 +415,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_ShapeMesh->SetVertices(positions, 4);
     const uint16_t strip[4] = {0, 1, 2, 3};
     g_ShapeMesh->SetTriangles(strip, 4, 0, kMeshTopologyTriangleStrip);
+    g_Ground = &CreateGameObjectWithComponents("Ground", "Transform", nullptr);
     return 0;
 }
 
@@ -321,7 +473,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     system->AfterLoad(kAfterLoadFromFile);
     system->Play(true);
-    PlayFrames(*system, (mode & 8) != 0);
+    FrameOptions options;
+    options.meshShape = (mode & 8) != 0;
+    options.partner = (mode & 32) != 0 ? NewFuzzRecordObject<ParticleSystem>(kMemBaseObject) : nullptr;
+    options.collision = (mode & 64) != 0;
+    options.worldCollision = (mode & 128) != 0;
+    options.eventCapacity = size > 4 ? int32_t(data[size - 5] % 4) : 0;
+    PlayFrames(*system, options);
+    if (options.partner != nullptr)
+    {
+        options.partner->Clear(true);
+        DeleteObjectNow(options.partner);
+    }
     FastForward(*system, FastForwardTime(data, size), (mode & 16) != 0);
     system->Clear(true);
     DeleteObjectNow(system);

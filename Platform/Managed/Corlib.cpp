@@ -124,6 +124,10 @@ struct NotSupportedExceptionObject : SystemExceptionObject
 {
 };
 
+struct MarshalDirectiveExceptionObject : SystemExceptionObject
+{
+};
+
 struct InvalidCastExceptionObject : SystemExceptionObject
 {
 };
@@ -392,6 +396,8 @@ void RegisterCorlib()
     c.notSupported =
         RegisterException<NotSupportedExceptionObject, SystemExceptionObject>("System", "NotSupportedException");
     RegisterException<InvalidCastExceptionObject, SystemExceptionObject>("System", "InvalidCastException");
+    c.marshalDirective = RegisterException<MarshalDirectiveExceptionObject, SystemExceptionObject>(
+        "System.Runtime.InteropServices", "MarshalDirectiveException");
     c.security =
         RegisterException<SecurityExceptionObject, SystemExceptionObject>("System.Security", "SecurityException");
 

@@ -42,6 +42,7 @@ struct CorlibClasses
     Class* keyNotFound;
     Class* format;
     Class* notSupported;
+    Class* marshalDirective;
     Class* security;
     Class* delegate;
     Class* multicastDelegate;

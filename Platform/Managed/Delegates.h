@@ -33,4 +33,19 @@ Delegate* CombineDelegates(Delegate* a, Delegate* b);
 Delegate* RemoveDelegate(Delegate* source, Delegate* value);
 // Calls every target in order and returns the last result; a managed exception passes through.
 Object* InvokeDelegate(Delegate* delegate, void* const* args, int32_t count);
+
+// What the BeginInvoke and EndInvoke members of every registered delegate class do. The invocation
+// runs at once on the calling thread; its result or managed exception is kept in the returned
+// System.IAsyncResult, `callback` (may be null) is then called with it, and EndInvoke hands over the
+// result or raises the exception. EndInvoke refuses a result of another delegate or a second call.
+struct DelegateAsyncResult;
+DelegateAsyncResult* BeginInvokeDelegate(Delegate* delegate, void* const* args, int32_t count, Delegate* callback,
+                                         Object* state);
+Object* EndInvokeDelegate(Delegate* delegate, Object* asyncResult);
+
+// System.Runtime.InteropServices.Marshal.GetFunctionPointerForDelegate. The runtime makes no native
+// entry points, so this never answers: a parameter or result of a class type other than string or a
+// delegate raises System.Runtime.InteropServices.MarshalDirectiveException "Cannot marshal type
+// 'Namespace.Name'.", any other delegate System.NotSupportedException, null the argument-null one.
+void* GetFunctionPointerForDelegate(Delegate* delegate);
 } // namespace Managed

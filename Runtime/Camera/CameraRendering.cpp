@@ -489,7 +489,7 @@ void Camera::SetupRender(ShaderKeywordState& keywords, uint32_t renderFlags)
             (m_ClearFlags == kClearDepthOnly || m_ClearFlags == kClearNothing) && services.blit != nullptr)
         {
             // A camera that does not clear draws over what its target already holds.
-            services.blit(target, m_CurrentTargetTexture);
+            services.blit(target, m_CurrentTargetTexture, -1);
         }
     }
     if (m_CurrentTargetTexture == nullptr)
@@ -1044,7 +1044,7 @@ bool Camera::RenderToCubemap(Texture* texture, uint32_t faceMask, CullResultsCal
         {
             RenderTexture::SetActive(cubeTarget, 0, face, 0);
             RenderTexture::ApplySRGBWrite(cubeTarget);
-            GetCameraRenderServices().blit(temporary, cubeTarget);
+            GetCameraRenderServices().blit(temporary, cubeTarget, face);
         }
     }
     ResetWorldToCameraMatrix();

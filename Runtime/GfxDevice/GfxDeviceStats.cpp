@@ -43,6 +43,7 @@ void GfxDeviceStats::ResetStats()
     m_SetPassCalls = 0;
     m_SkinnedMeshes = 0;
     m_SkinnedVertices = 0;
+    m_ShadowCasters = 0;
     m_PresentCounter = 0;
     m_DynamicBatchingTicks = 0;
     m_Frame = FrameCounters();
@@ -84,6 +85,7 @@ void GfxDeviceStats::CopyStats(GfxDeviceStats& destination, const GfxDeviceStats
     destination.m_SetPassCalls = source.m_SetPassCalls;
     destination.m_SkinnedMeshes = source.m_SkinnedMeshes;
     destination.m_SkinnedVertices = source.m_SkinnedVertices;
+    destination.m_ShadowCasters = source.m_ShadowCasters;
     destination.m_PresentCounter = source.m_PresentCounter;
     destination.m_DynamicBatchingTicks = source.m_DynamicBatchingTicks;
     destination.m_Frame = source.m_Frame;

@@ -64,12 +64,16 @@ public:
         m_SkinnedVertices += vertices;
     }
 
+    // Shadow-caster draw entries of every shadow-map cascade rendered this frame.
+    void AddShadowCasters(int32_t count) { m_ShadowCasters += count; }
+
     DrawStats m_Draw;
     BatchStats m_Dynamic;
     BatchStats m_Static;
     int32_t m_SetPassCalls = 0;
     int32_t m_SkinnedMeshes = 0;
     int32_t m_SkinnedVertices = 0;
+    int32_t m_ShadowCasters = 0;
     int64_t m_PresentCounter = 0;
     int64_t m_DynamicBatchingTicks = 0; // monotonic tick counter units
     FrameCounters m_Frame;

@@ -74,11 +74,27 @@ void CollisionModule::ReleasePlanes(ParticleSystem& system)
     system.GetPlayback().collisionPlanes = std::vector<CollisionPlane>();
 }
 
-void CollisionModule::RespondToCollision(const Vector3f& n, const Vector3f& contact, float dampen, float bounce,
-                                         Vector3f& position, Vector3f& velocity)
+CollisionParameters CollisionModule::MakeParameters(int64_t rayStart, int64_t rayBudget)
 {
-    const float keep = 1.0f - dampen;
-    const float normalLoss = 1.0f - bounce;
+    CollisionParameters parameters;
+    parameters.oneMinusBounce = 1.0f - bounce;
+    parameters.energyLossOnCollision = energyLossOnCollision;
+    parameters.minKillSpeedSquared = minKillSpeed * minKillSpeed;
+    parameters.particleRadius = particleRadius;
+    parameters.oneMinusDampen = 1.0f - dampen;
+    parameters.cache = quality > 0 ? &m_Cache : nullptr;
+    parameters.raycast = GetIPhysXRaycast();
+    parameters.rayBudget = rayBudget;
+    parameters.rayStart = rayStart;
+    parameters.voxelSize = voxelSize;
+    return parameters;
+}
+
+void CollisionModule::RespondToCollision(const Vector3f& n, const Vector3f& contact,
+                                         const CollisionParameters& parameters, Vector3f& position, Vector3f& velocity)
+{
+    const float keep = parameters.oneMinusDampen;
+    const float normalLoss = parameters.oneMinusBounce;
     const Vector3f r = position - contact;
     const Vector3f reflected = (r - n * (2.0f * Dot(r, n))) * keep;
     position = contact + reflected - n * (normalLoss * Dot(n, reflected));
@@ -104,7 +120,10 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
     const bool world = type == 1;
     const int64_t cursor = playback.rayCursor;
     const int64_t start = cursor >= int64_t(first) && cursor < int64_t(count) ? cursor : int64_t(first);
-    const int64_t budget = std::max<int64_t>(playback.rayBudget, 0);
+    const CollisionParameters parameters = MakeParameters(start, std::max<int64_t>(playback.rayBudget, 0));
+    const int64_t budget = parameters.rayBudget;
+    const float radius = parameters.particleRadius;
+    const float cellSize = parameters.voxelSize;
     std::vector<ParticleCollisionResult> results(count - first);
     bool detected = false;
     int64_t cast = 0;
@@ -115,7 +134,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
         {
             for (const CollisionPlane& plane : list)
             {
-                if (Dot(plane.normal, particles.position[i]) + plane.distance <= particleRadius)
+                if (Dot(plane.normal, particles.position[i]) + plane.distance <= radius)
                 {
                     results[i - first].plane = plane;
                     results[i - first].hit = true;
@@ -125,9 +144,10 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
         }
         detected = !list.empty();
     }
-    else if (IRaycast* raycast = GetIPhysXRaycast())
+    else if (IRaycast* raycast = parameters.raycast)
     {
-        const bool cached = quality > 0;
+        VoxelCollisionCache* cache = parameters.cache;
+        const bool cached = cache != nullptr;
         const size_t rayBegin = cached ? size_t(start) : first;
         const size_t rayEnd = cached ? size_t(std::min<int64_t>(int64_t(count), start + budget)) : count;
         std::vector<CollisionRay> rays;
@@ -147,7 +167,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
                 const Vector3f motion = ray.end - ray.start;
                 const float length = Magnitude(motion);
                 ray.end =
-                    length > 0.0f ? ray.start + motion * (std::max(voxelSize, 4.0f * voxelSize) / length) : ray.start;
+                    length > 0.0f ? ray.start + motion * (std::max(cellSize, 4.0f * cellSize) / length) : ray.start;
             }
             if (local)
             {
@@ -187,9 +207,8 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
             result.ownerInstanceID = hit.ownerInstanceID;
             if (cached)
             {
-                m_Cache.Store(ray.start, ray.end - ray.start,
-                              VoxelCollisionEntry{result.plane, hit.colliderInstanceID, hit.ownerInstanceID},
-                              voxelSize);
+                cache->Store(ray.start, ray.end - ray.start,
+                             VoxelCollisionEntry{result.plane, hit.colliderInstanceID, hit.ownerInstanceID}, cellSize);
             }
         }
         if (cached)
@@ -210,7 +229,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
                 ParticleCollisionResult& result = results[i - first];
                 result.colliderInstanceID = -1;
                 result.ownerInstanceID = -1;
-                if (const VoxelCollisionEntry* entry = m_Cache.Lookup(p0, motion, voxelSize))
+                if (const VoxelCollisionEntry* entry = cache->Lookup(p0, motion, cellSize))
                 {
                     result.plane = entry->plane;
                     result.hit = true;
@@ -232,7 +251,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
     const std::vector<SubEmitterSnapshot>& collisionChildren = playback.subEmitterSnapshots[kSubEmitterCollision];
     const bool events = particles.UsesCollisionEvents();
     dynamic_array<CollisionEventEntry>& buffer = particles.collisionEvents[particles.collisionWriteIndex & 1];
-    const float killSpeedSquared = minKillSpeed * minKillSpeed;
+    const float killSpeedSquared = parameters.minKillSpeedSquared;
     for (size_t i = first; i < count;)
     {
         const ParticleCollisionResult result = results[i - first];
@@ -268,15 +287,15 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
         {
             const float dist = d + Dot(n, position);
             const float h = Dot(n, v);
-            if (dist > particleRadius || h == 0.0f)
+            if (dist > radius || h == 0.0f)
             {
                 ++i;
                 continue;
             }
-            contact = position + v * (-(dist - particleRadius) / h);
+            contact = position + v * (-(dist - radius) / h);
         }
         Vector3f after = v;
-        RespondToCollision(n, contact, dampen, bounce, particles.position[i], after);
+        RespondToCollision(n, contact, parameters, particles.position[i], after);
         particles.velocity[i] = after - particles.animatedVelocity[i];
         for (size_t k = 0; k < collisionChildren.size(); ++k)
         {
@@ -285,7 +304,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
             system.TriggerSubEmitter(interval, remainder, collisionChildren[k], particles, kSubEmitterCollision,
                                      int32_t(k), i, 0.0f, 0.0001f, 1.0f);
         }
-        particles.lifetime[i] -= energyLossOnCollision * particles.startLifetime[i];
+        particles.lifetime[i] -= parameters.energyLossOnCollision * particles.startLifetime[i];
         if (events && result.colliderInstanceID != 0)
         {
             CollisionEventEntry entry;

@@ -295,6 +295,27 @@ public:
 };
 
 // Collision with planes given by transforms, or with the 3D physics world.
+class IRaycast;
+
+// What one collision step reads of its module, built afresh for every step so that a module
+// changed between steps never applies half old, half new.
+struct CollisionParameters
+{
+    float oneMinusBounce = 0.0f;
+    float energyLossOnCollision = 0.0f;
+    float minKillSpeedSquared = 0.0f;
+    float particleRadius = 0.01f;
+    float oneMinusDampen = 1.0f;
+    // The module's cache when its quality is above 0, else none (every particle casts its ray).
+    VoxelCollisionCache* cache = nullptr;
+    // None without a 3D physics module.
+    IRaycast* raycast = nullptr;
+    int64_t rayBudget = 0;
+    // The first particle that casts a ray this step.
+    int64_t rayStart = 0;
+    float voxelSize = 0.5f;
+};
+
 class CollisionModule : public ParticleSystemModule
 {
 public:
@@ -318,9 +339,11 @@ public:
     // world's colliders, then the response, the sub-emitters, the events and the deaths.
     void Update(ParticleSystem& system, ParticleArrays& particles, size_t first, float dt);
 
+    // The step's parameters; the ray window starts at `rayStart`.
+    CollisionParameters MakeParameters(int64_t rayStart, int64_t rayBudget);
     // Mirrors the position's overshoot past the contact and the total velocity in the plane of
     // normal n: the normal part reversed and scaled by bounce, both scaled by 1 - dampen.
-    static void RespondToCollision(const Vector3f& n, const Vector3f& contact, float dampen, float bounce,
+    static void RespondToCollision(const Vector3f& n, const Vector3f& contact, const CollisionParameters& parameters,
                                    Vector3f& position, Vector3f& velocity);
 
     VoxelCollisionCache& GetCache() { return m_Cache; }

@@ -266,7 +266,7 @@ public:
     void StepLoop(ParticleArrays& particles, bool procedural, float step);
     // One step of the particles from `start` on: the module passes, then lifetime and motion.
     void StepParticles(ParticleArrays& particles, size_t start, float dt);
-    // The staging particles appended to the live set.
+    // The staging particles appended to the live set, as many as the particle limit leaves room for.
     void MergeStaging();
 
     // Adds totalCount particles (at most up to the particle limit) born over a step ending at tNow.

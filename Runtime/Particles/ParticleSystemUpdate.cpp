@@ -300,6 +300,18 @@ void ParticleSystem::MergeStaging()
     }
     ParticleArrays& live = *m_Particles;
     const size_t start = live.GetCount();
+    // Each set alone stays within the limit; together they could pass it, so the staging
+    // particles that find no room are dropped.
+    const size_t limit = size_t(std::max(m_Initial.maxNumParticles, 0));
+    const size_t room = start < limit ? limit - start : 0;
+    if (staging.GetCount() > room)
+    {
+        staging.Resize(room);
+    }
+    if (staging.GetCount() == 0)
+    {
+        return;
+    }
     live.Resize(start + staging.GetCount());
     live.AppendFrom(staging, start, live.HasAxisOfRotation(), live.GetEmitAccumulatorCount() > 0);
     staging.Resize(0);

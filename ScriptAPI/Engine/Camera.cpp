@@ -91,6 +91,17 @@ void CameraCallback::Invoke(Camera* cam)
     Managed::InvokeDelegate(this, args, 1);
 }
 
+Managed::Object* CameraCallback::BeginInvoke(Camera* cam, Managed::Delegate* callback, Managed::Object* object)
+{
+    void* args[] = {cam};
+    return reinterpret_cast<Managed::Object*>(Managed::BeginInvokeDelegate(this, args, 1, callback, object));
+}
+
+void CameraCallback::EndInvoke(Managed::Object* result)
+{
+    Managed::EndInvokeDelegate(this, result);
+}
+
 void Camera::FireOnPreCull(Camera* cam)
 {
     InvokeCameraCallback(onPreCull, cam);

@@ -43,6 +43,10 @@ struct CameraCallback : Managed::Delegate
     // The callback of `method` (taking one Camera) on `target` (null for a static method).
     static CameraCallback* New(Managed::Object* target, const Managed::Method* method);
     void Invoke(Camera* cam);
+    // The listeners run at once on the calling thread; the returned System.IAsyncResult keeps what
+    // they threw for EndInvoke, and `callback` (may be null) is told of it first.
+    Managed::Object* BeginInvoke(Camera* cam, Managed::Delegate* callback, Managed::Object* object);
+    void EndInvoke(Managed::Object* result);
 };
 
 class GUIElement : public Behaviour

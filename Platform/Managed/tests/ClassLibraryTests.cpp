@@ -83,6 +83,102 @@ TEST(ManagedDelegates, MulticastCallsInOrderAndRemovesTheLastMatch)
     EXPECT_EQ(GetExceptionMessage(exception), "from a delegate");
 }
 
+namespace
+{
+// The handles an AsyncCallback was told of, in order.
+struct AsyncCallbackRecorder
+{
+    static void Record(Object* asyncResult) { heard.push_back(asyncResult); }
+
+    static inline std::vector<Object*> heard;
+};
+
+Class* AsyncCallbackRecorderClass()
+{
+    static Class* klass = ClassBuilder<AsyncCallbackRecorder>("ManagedTests.dll", "ManagedTest", "AsyncRecorder")
+                              .Method<&AsyncCallbackRecorder::Record>("Record")
+                              .StaticClass()
+                              .Register();
+    return klass;
+}
+
+Object* CallByName(Object* target, const char* name, void* const* args, int32_t count, Object** exception)
+{
+    const Method* method = MethodNamed(GetObjectClass(target), name, count);
+    EXPECT_NE(method, nullptr) << name;
+    return method != nullptr ? Invoke(method, target, args, count, exception) : nullptr;
+}
+} // namespace
+
+TEST(ManagedDelegates, BeginInvokeRunsAtOnceAndEndInvokeHandsOverTheOutcomeOnce)
+{
+    Class* func = GetGenericInstance(FindClass(GetCorlibImage(), "System", "Func`1"), {GetCorlib().int32});
+    Class* asyncCallback = FindClass(GetCorlibImage(), "System", "AsyncCallback");
+    Class* asyncResultInterface = FindClass(GetCorlibImage(), "System", "IAsyncResult");
+    ASSERT_NE(asyncCallback, nullptr);
+    ASSERT_NE(asyncResultInterface, nullptr);
+    Animal* four = NewAnimalWithLegs(4);
+    Delegate* legs = NewDelegate(func, four->AsObject(), MethodNamed(AnimalClass(), "GetLegs"));
+    Delegate* callback = NewDelegate(asyncCallback, nullptr, MethodNamed(AsyncCallbackRecorderClass(), "Record"));
+    ASSERT_NE(callback, nullptr);
+    Object* state = NewString("state");
+    AsyncCallbackRecorder::heard.clear();
+
+    Object* exception = nullptr;
+    void* beginArgs[] = {callback, state};
+    Object* handle = CallByName(legs, "BeginInvoke", beginArgs, 2, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(IsInstanceOf(handle, asyncResultInterface));
+    // The callback heard of the finished invocation before BeginInvoke returned.
+    EXPECT_EQ(AsyncCallbackRecorder::heard, std::vector<Object*>{handle});
+    EXPECT_EQ(CallByName(handle, "get_AsyncState", nullptr, 0, &exception), state);
+    EXPECT_TRUE(*static_cast<bool*>(Unbox(CallByName(handle, "get_IsCompleted", nullptr, 0, &exception))));
+
+    void* endArgs[] = {handle};
+    Object* result = CallByName(legs, "EndInvoke", endArgs, 1, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(result)), 4);
+
+    struct Refusal
+    {
+        const char* what;
+        Delegate* delegate;
+        Object* handle;
+        Class* exceptionClass;
+    };
+
+    Delegate* other = NewDelegate(func, four->AsObject(), MethodNamed(AnimalClass(), "GetLegs"));
+    const Refusal refusals[] = {
+        {"a second EndInvoke", legs, handle, GetCorlib().invalidOperation},
+        {"another delegate's handle", other, handle, GetCorlib().invalidOperation},
+        {"no handle", legs, nullptr, GetCorlib().argumentNull},
+        {"an object that is no handle", legs, state, GetCorlib().argument},
+    };
+    for (const Refusal& refusal : refusals)
+    {
+        void* args[] = {refusal.handle};
+        exception = nullptr;
+        EXPECT_EQ(CallByName(refusal.delegate, "EndInvoke", args, 1, &exception), nullptr) << refusal.what;
+        ASSERT_NE(exception, nullptr) << refusal.what;
+        EXPECT_EQ(GetObjectClass(exception), refusal.exceptionClass) << refusal.what;
+    }
+
+    // A throwing target: BeginInvoke itself succeeds, EndInvoke raises what the target threw.
+    Class* action = GetGenericInstance(FindClass(GetCorlibImage(), "System", "Action`1"), {GetCorlib().string});
+    Delegate* fail = NewDelegate(action, four->AsObject(), MethodNamed(AnimalClass(), "Fail"));
+    void* failArgs[] = {NewString("thrown later"), nullptr, nullptr};
+    exception = nullptr;
+    Object* failed = CallByName(fail, "BeginInvoke", failArgs, 3, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(failed, nullptr);
+    void* failEnd[] = {failed};
+    CallByName(fail, "EndInvoke", failEnd, 1, &exception);
+    EXPECT_EQ(GetExceptionMessage(exception), "thrown later");
+    AsyncCallbackRecorder::heard.clear();
+}
+
 TEST(ManagedCoroutines, YieldsThreeValuesThenFinishes)
 {
     Animal* animal = NewAnimalWithLegs(0);

@@ -49,13 +49,14 @@ struct CameraRenderServices
                                             const char* tag) = nullptr;
 
     // Image filters: whether the camera has any, the preparation of their temporary textures, their
-    // source or destination texture, a stage's drawing and the blit between two textures. The
+    // source or destination texture, a stage's drawing and the blit between two textures (into one
+    // face of a cube destination, or -1 for none). The
     // render-loop library installs the stage; the image filters of issue 103 install the rest.
     bool (*hasImageEffects)(Camera& camera) = nullptr;
     void (*prepareImageEffects)(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing) = nullptr;
     RenderTexture* (*getImageEffectTexture)(Camera& camera, bool destination) = nullptr;
     void (*renderImageEffects)(Camera& camera, RenderLoop& loop, RenderTexture* target, int32_t stage) = nullptr;
-    void (*blit)(RenderTexture* source, RenderTexture* destination) = nullptr;
+    void (*blit)(RenderTexture* source, RenderTexture* destination, int32_t face) = nullptr;
 
     // Shadows: the main light's caster-culling set-up, the casters of the active lights, the set-up
     // of the shadowed lights' culling and the release of the culling data. Issue 102 installs them.

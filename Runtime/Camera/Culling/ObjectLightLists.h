@@ -53,6 +53,9 @@ struct ActiveLight
     int32_t shadowResolution = -1;
     // The light's shadows are baked into lightmaps, so lightmapped renderers cast none in real time.
     bool shadowsBakedIntoLightmaps = false;
+    // Some of the light's shadows fall inside the camera's shadow distance; the forward loop gives
+    // no shadow map to an additive light without any.
+    bool shadowsInRange = true;
     // The light's extent on screen as fractions of the viewport's width and height.
     float screenSizeX = 1.0f;
     float screenSizeY = 1.0f;

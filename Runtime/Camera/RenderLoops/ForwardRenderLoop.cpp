@@ -379,7 +379,7 @@ void ForwardRun::Prepare(const ActiveLights& activeLights)
                 const ActiveLight* const* lights = m_Blocks.GetLights(block);
                 for (int32_t k = 0; k < block.additiveLightCount; ++k)
                 {
-                    if (lights[k]->shadowType != 0 && lights[k] != m_MainShadowLight)
+                    if (lights[k]->shadowType != 0 && lights[k]->shadowsInRange && lights[k] != m_MainShadowLight)
                     {
                         AddOtherShadowedLight(*lights[k], bounds);
                     }

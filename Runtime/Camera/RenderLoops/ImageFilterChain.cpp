@@ -117,9 +117,9 @@ RenderTexture* CameraGetImageEffectTexture(Camera& camera, bool destination)
     return ImageFilters::GetCameraTarget(camera.GetRenderLoop().GetImageEffectChain(), destination);
 }
 
-void CameraBlit(RenderTexture* source, RenderTexture* destination)
+void CameraBlit(RenderTexture* source, RenderTexture* destination, int32_t face)
 {
-    ImageFilters::Blit(source, destination);
+    ImageFilters::Blit(source, destination, face);
 }
 
 void RunStage(Camera&, ImageEffectChain& chain, RenderTexture* target, bool intermediate, int32_t stage, bool grabbed,

@@ -187,7 +187,7 @@ void ReleaseBlitCopyMaterial()
     g_BlitCopyMaterial = 0;
 }
 
-void Blit(Texture* source, RenderTexture* destination)
+void Blit(Texture* source, RenderTexture* destination, int32_t face)
 {
     if (source == nullptr && destination != nullptr)
     {
@@ -208,7 +208,7 @@ void Blit(Texture* source, RenderTexture* destination)
     }
     if (Material* material = GetBlitCopyMaterial())
     {
-        BlitWithMaterial(source, destination, *material, -1, true);
+        BlitWithMaterial(source, destination, *material, -1, true, face);
     }
 }
 

@@ -14,8 +14,8 @@ namespace ImageFilters
 {
 // With a source, or without a destination, draws through the copy material of "Hidden/BlitCopy"
 // into the destination (none: the back buffer). With only a destination, copies the current render
-// target into it.
-void Blit(Texture* source, RenderTexture* destination);
+// target into it. A face of 0 to 5 draws into that face of a cube destination.
+void Blit(Texture* source, RenderTexture* destination, int32_t face = -1);
 // The destination becomes the render target when `setRenderTarget` is set or the current one is
 // multisampled. The material's "_MainTex" holds the source only during the blit and is none after.
 // Pass -1 draws every pass in order; a pass outside the material's passes is reported and nothing is

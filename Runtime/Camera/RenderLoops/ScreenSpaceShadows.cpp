@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/ScreenSpaceShadows.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/Screen/QualitySettings.h"
@@ -65,7 +66,9 @@ void SetReceiverVector(BuiltinShaderValues& values, int index, const Vector4f& v
     }
 }
 
-Material* gCollectShadowsMaterial = nullptr;
+// Kept by instance id: a material destroyed from outside (an unload) is made again, never used
+// after it went.
+InstanceID gCollectShadowsMaterial = 0;
 } // namespace
 
 void SetShadowKeywords(ShaderKeywordState& state, int32_t lightType, int32_t shadowType, bool screenSpace,
@@ -165,16 +168,15 @@ void SetCascadeReceiverParameters(const Matrix4x4f matrices[kMaxShadowCascades],
 
 Material* GetCollectShadowsMaterial()
 {
-    if (gCollectShadowsMaterial == nullptr)
+    if (auto* material = dynamic_cast<Material*>(InstanceIDToObject(gCollectShadowsMaterial, false)))
     {
-        ScriptMapper* mapper = GetScriptMapper();
-        Shader* shader = mapper != nullptr ? mapper->FindShaderByName(kCollectShadowsShaderName) : nullptr;
-        if (shader != nullptr)
-        {
-            gCollectShadowsMaterial = Material::CreateWithShader(shader, kCollectMaterialHideFlags);
-        }
+        return material;
     }
-    return gCollectShadowsMaterial;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShaderByName(kCollectShadowsShaderName) : nullptr;
+    Material* material = shader != nullptr ? Material::CreateWithShader(shader, kCollectMaterialHideFlags) : nullptr;
+    gCollectShadowsMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 RenderTexture* CollectScreenSpaceShadows(const ScreenSpaceShadowCamera& camera, RenderTexture* shadowMap,

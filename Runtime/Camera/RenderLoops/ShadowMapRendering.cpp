@@ -1,12 +1,14 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/Culling/CullResults.h"
 #include "Runtime/Camera/Culling/CullingParameters.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/RendererLighting.h"
 #include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Math/FrustumClipping.h"
 #include "Runtime/Core/Math/Intersection.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -697,6 +699,21 @@ bool FitShadowMapToMemoryBudget(int32_t& width, int32_t& height, int32_t format,
     return width >= 5 && height >= 5;
 }
 
+namespace
+{
+// The culling hooks hear a light's casters as they hear a camera's visible renderers, so the
+// renderer scene marks the casters visible too.
+void RunCasterCullingHooks(const SceneCullingParameters& parameters, const ActiveLight& light)
+{
+    CullResults casters;
+    for (int n = 0; n < kCullingListCount; ++n)
+    {
+        casters.sceneCullingOutput.visible[n] = light.casterLists[n];
+    }
+    GetGlobalCallbacks().cullingDone.Invoke(&parameters, &casters);
+}
+} // namespace
+
 void GatherShadowCasters(const ShadowCullingSetup& setup, const ActiveLight& light, ShadowCasterList& out)
 {
     out.parts.clear();
@@ -709,6 +726,7 @@ void GatherShadowCasters(const ShadowCullingSetup& setup, const ActiveLight& lig
         return;
     }
     const SceneCullingParameters& parameters = *setup.sceneCullParameters;
+    RunCasterCullingHooks(parameters, light);
     const Prismark::RuntimeShader* replacement =
         setup.replacementShader != nullptr ? setup.replacementShader->GetRuntimeShader() : nullptr;
     for (int n = 0; n < kCullingListCount; ++n)
@@ -809,6 +827,7 @@ void RenderShadowCasters(int32_t cascade, ShadowCasterList& casters, const Shado
                      [](const ShadowCasterDrawEntry& a, const ShadowCasterDrawEntry& b) { return a.key < b.key; });
     if (!entries.empty())
     {
+        device.GetFrameStats().AddShadowCasters(int32_t(entries.size()));
         device.SetGlobalDepthBias(1.0f, 1.0f);
         SetLODFade(device, shaderState, 0.0f);
         BatchRenderer batch;

@@ -429,6 +429,46 @@ TEST_F(CameraRenderingTest, CubemapRefusalsAndAnEmptyFaceMask)
     EXPECT_TRUE(log.empty()) << "nothing is culled or drawn";
 }
 
+// What the cube render's copy hook was handed: the face argument, the destination, and the face
+// the device had bound when the copy began.
+struct FaceCopy
+{
+    int32_t face;
+    RenderTexture* destination;
+    int32_t boundFace;
+};
+
+std::vector<FaceCopy> g_FaceCopies;
+
+TEST_F(CameraRenderingTest, CubeRenderTextureCopiesEachMaskedFaceIntoThatFace)
+{
+    CameraRenderServices services = GetCameraRenderServices();
+    services.blit = [](RenderTexture* source, RenderTexture* destination, int32_t face)
+    {
+        EXPECT_NE(source, destination);
+        g_FaceCopies.push_back(
+            {face, destination, static_cast<TestGfxDevice&>(GetGfxDevice()).GetRenderTargets().cubeFace});
+    };
+    SetCameraRenderServices(services);
+    g_FaceCopies.clear();
+    ObjectPtr<RenderTexture> cube = MakeObject<RenderTexture>();
+    cube->SetWidth(16);
+    cube->SetHeight(16);
+    cube->SetDimension(4);
+    ASSERT_TRUE(cube->Create());
+
+    EXPECT_TRUE(camera->RenderToCubemap(cube.get(), 0b100101));
+    ASSERT_EQ(g_FaceCopies.size(), 3u);
+    const int32_t faces[] = {0, 2, 5};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(g_FaceCopies[i].face, faces[i]);
+        EXPECT_EQ(g_FaceCopies[i].boundFace, faces[i]);
+        EXPECT_EQ(g_FaceCopies[i].destination, cube.get());
+    }
+    g_FaceCopies.clear();
+}
+
 TEST_F(CameraRenderingTest, StandaloneRenderLeavesTheDeviceStateAsItWas)
 {
     const int32_t viewport[4] = {3, 4, 50, 60};

@@ -145,6 +145,27 @@ TEST(SubEmitters, ADeathEmitsTheChildsBurstsAtTimeZero)
     }
 }
 
+TEST(SubEmitters, DirectSpawnsIntoANearlyFullChildStopAtItsLimit)
+{
+    ParticleTestObjects objects;
+    ParticleSystem& parent = QuietParent(objects);
+    ParticleSystem& child = Child(objects);
+    child.GetInitialModule().maxNumParticles = 8;
+    SetBurst(child, 0.0f, 5);
+    Name(parent, kSubEmitterDeath, 0, &child);
+    for (int i = 0; i < 6; ++i)
+    {
+        child.EmitParticle(TestParticle(10.0f, 10.0f));
+    }
+    parent.EmitParticle(TestParticle(0.05f, 1.0f));
+    Update(parent, 0.1f, false);
+    // Five wait in the staging set beside six live ones; only two fit.
+    ASSERT_EQ(child.GetStagingParticles().GetCount(), 5u);
+    child.MergeStaging();
+    EXPECT_EQ(child.GetParticleCount(), 8);
+    EXPECT_EQ(child.GetStagingParticles().GetCount(), 0u);
+}
+
 TEST(SubEmitters, BirthEmissionFollowsTheChildsDelayAndDuration)
 {
     struct Case

@@ -1,5 +1,9 @@
 // The script-side Camera over the camera module's calls: properties, conversions, the main camera,
 // copying, rendering from script code and the render events' listeners.
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
@@ -261,4 +265,58 @@ TEST_F(ScriptCameras, RenderingACameraThatRendersWarnsAndDrawsNothingMore)
         << reports;
     EXPECT_EQ(g_CameraEvents, (std::vector<std::string>{"render again", "first"}))
         << "the inner render fires no events";
+}
+
+namespace
+{
+const Managed::Method* MethodOf(const Managed::Class* klass, const char* name)
+{
+    for (const Managed::Method* method : klass->methods)
+    {
+        if (method->name == name)
+        {
+            return method;
+        }
+    }
+    ADD_FAILURE() << name;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(ScriptCameras, BeginInvokeRunsTheListenersAtOnceAndEndInvokeCompletesIt)
+{
+    Camera& native = Make("Camera", 0.0f);
+    g_ExpectedCamera = Script(native);
+    auto* callback =
+        static_cast<VorlaEngine::CameraCallback*>(Managed::CombineDelegates(Listener("First"), Listener("Second")));
+    const Managed::Class* klass = Managed::GetObjectClass(callback);
+    Managed::Object* exception = nullptr;
+    void* beginArgs[] = {Script(native), nullptr, nullptr};
+    Managed::Object* handle = Managed::Invoke(MethodOf(klass, "BeginInvoke"), callback, beginArgs, 3, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(g_CameraEvents, (std::vector<std::string>{"first", "second"}));
+    void* endArgs[] = {handle};
+    Managed::Invoke(MethodOf(klass, "EndInvoke"), callback, endArgs, 1, &exception);
+    EXPECT_EQ(exception, nullptr);
+
+    // The native members do the same.
+    g_CameraEvents.clear();
+    callback->EndInvoke(callback->BeginInvoke(Script(native), nullptr, nullptr));
+    EXPECT_EQ(g_CameraEvents, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(ScriptCameras, ACameraCallbackCannotBecomeANativeFunctionPointer)
+{
+    const Managed::Class* marshal =
+        Managed::FindClass(Managed::GetCorlibImage(), "System.Runtime.InteropServices", "Marshal");
+    ASSERT_NE(marshal, nullptr);
+    Managed::Object* exception = nullptr;
+    void* args[] = {Listener("First")};
+    EXPECT_EQ(Managed::Invoke(MethodOf(marshal, "GetFunctionPointerForDelegate"), nullptr, args, 1, &exception),
+              nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(exception)),
+              "System.Runtime.InteropServices.MarshalDirectiveException");
+    EXPECT_EQ(Managed::GetExceptionMessage(exception), "Cannot marshal type 'VorlaEngine.Camera'.");
 }

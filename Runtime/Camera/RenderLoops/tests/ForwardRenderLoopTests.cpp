@@ -398,6 +398,56 @@ TEST_F(ForwardLoopTest, MainShadowLightMapGivesTheReceiverValues)
     EXPECT_EQ(LoopTestBuiltinVector("_LightPositionRange"), Vector4f(1.0f, 2.0f, 3.0f, 0.25f));
 }
 
+TEST_F(ForwardLoopTest, AdditiveLightsGetMapsOnlyWhenCastingInRangeAndSupported)
+{
+    const char* const kShadowedAdd = "Pass { Tags { \"LightMode\"=\"ForwardBase\" } } "
+                                     "Pass { Tags { \"LightMode\"=\"ForwardAdd\" \"SHADOWSUPPORT\"=\"true\" } }";
+
+    struct Case
+    {
+        const char* what;
+        bool shadowSupport;
+        int32_t shadowType;
+        bool inRange;
+        int maps;
+    };
+
+    const Case cases[] = {
+        {"casting, in range, supported", true, 1, true, 1},
+        {"shadows out of range", true, 1, false, 0},
+        {"no shadows", true, 0, true, 0},
+        {"additive pass without shadow support", false, 1, true, 0},
+    };
+    LoopTestShadows shadows;
+    SetRenderLoopShadows(&shadows);
+    Material* supported = MakeMaterial(kShadowedAdd);
+    const std::vector<const ShaderChannelBindings*> supportedBindings = passBindings;
+    Material* plain = MakeMaterial(kLoopBaseAndAdd);
+    for (const Case& c : cases)
+    {
+        ActiveLight point;
+        point.type = kLightPoint;
+        point.shadowType = c.shadowType;
+        point.shadowsInRange = c.inRange;
+        point.range = 4.0f;
+        lights.mainLight = nullptr;
+        lights.additive = {&point};
+        renderers.clear();
+        objectMaterials.clear();
+        objectQueues.clear();
+        if (c.shadowSupport)
+        {
+            passBindings = supportedBindings;
+        }
+        AddObjects(c.shadowSupport ? supported : plain, 1);
+        BuildNodes();
+        shadows.rendered = 0;
+        ForwardRenderLoop(run, nodes, true, false, activeLights, false, true);
+        EXPECT_EQ(shadows.rendered, c.maps) << c.what;
+    }
+    SetRenderLoopShadows(nullptr);
+}
+
 TEST_F(ForwardLoopTest, NoShadowsWithoutAShadowSystemOrInTransparentRuns)
 {
     ActiveLight main;

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CameraRenderServices.h"
 #include "Runtime/Camera/Culling/CullResults.h"
@@ -8,10 +9,12 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/RenderLoops/tests/BatchTestRenderer.h"
 #include "Runtime/Camera/Screen/QualitySettings.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
@@ -19,6 +22,7 @@
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -27,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -438,7 +443,12 @@ TEST_F(ShadowMapTest, CastersSortByMaterialThenTwoSidednessThenDepth)
     ShadowCullingSetup setup;
     PrepareTestSetup(setup, ShadowQuality());
     ShaderKeywordState state;
+    device->GetFrameStats().m_ShadowCasters = 0;
     RenderShadowCasters(0, list, setup, state);
+    // Every caster part counts once in the device's statistics, batched or not.
+    EXPECT_EQ(device->GetFrameStats().m_ShadowCasters, 5);
+    device->GetFrameStats().ResetStats();
+    EXPECT_EQ(device->GetFrameStats().m_ShadowCasters, 0);
     // The one-sided casters of the first material batch together nearest first (the one beyond the
     // far plane saturates and goes last), then its two-sided caster; the other material's caster
     // comes before or after both, as the materials' keys order them.
@@ -616,6 +626,133 @@ TEST_F(ShadowMapTest, ScreenSpaceCollectionClearsAReleasesAndSelectsScreenShadow
     const size_t before = GetRenderBufferManager().GetTakenCount();
     EXPECT_EQ(CollectScreenSpaceShadows(camera, map, 1, state, ShadowQuality()), nullptr);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), before - 1);
+}
+
+// What the culling hooks heard while a light's casters were gathered.
+struct HeardCasters
+{
+    const void* parameters;
+    std::vector<int32_t> dynamicIndices;
+};
+
+std::vector<HeardCasters> g_HeardCasters;
+
+void HearCasters(const void* parameters, const void* results)
+{
+    const IndexList& list = static_cast<const CullResults*>(results)->sceneCullingOutput.visible[kDynamicRenderers];
+    g_HeardCasters.push_back({parameters, std::vector<int32_t>(list.indices, list.indices + list.size)});
+}
+
+TEST_F(ShadowMapTest, GatheringRunsTheCullingHooksWithTheLightsCasters)
+{
+    Material* material = MakeMaterial();
+    ShadowCasterList unused;
+    BatchTestRenderer& first = AddCaster(unused, material, Vector3f(0.0f, 0.0f, -3.0f), "first");
+    BatchTestRenderer& second = AddCaster(unused, material, Vector3f(0.0f, 0.0f, -6.0f), "second");
+    std::vector<AABB> boxes = {AABB(Vector3f(0.0f, 0.0f, -3.0f), Vector3f(0.5f, 0.5f, 0.5f)),
+                               AABB(Vector3f(0.0f, 0.0f, -6.0f), Vector3f(0.5f, 0.5f, 0.5f))};
+    std::vector<SceneNode> nodes(2);
+    nodes[0].renderer = &first;
+    nodes[1].renderer = &second;
+    SceneCullingParameters parameters;
+    parameters.renderers[kDynamicRenderers] = CullingList{boxes.data(), nodes.data(), 2};
+    ShadowCullingSetup setup;
+    PrepareTestSetup(setup, ShadowQuality());
+    setup.sceneCullParameters = &parameters;
+    int32_t survivors[] = {1};
+    IndexList lists[kCullingListCount];
+    lists[kDynamicRenderers] = IndexList{survivors, 1, 1};
+    ActiveLight sun = SunShiningDown();
+    sun.casterLists = lists;
+
+    g_HeardCasters.clear();
+    GetGlobalCallbacks().cullingDone.Register(&HearCasters);
+    ShadowCasterList gathered;
+    GatherShadowCasters(setup, sun, gathered);
+    // A light not culled for casters has nothing to tell the hooks.
+    ActiveLight unculled = SunShiningDown();
+    ShadowCasterList none;
+    GatherShadowCasters(setup, unculled, none);
+    GetGlobalCallbacks().cullingDone.Unregister(&HearCasters);
+
+    ASSERT_EQ(g_HeardCasters.size(), 1u);
+    EXPECT_EQ(g_HeardCasters[0].parameters, &parameters);
+    EXPECT_EQ(g_HeardCasters[0].dynamicIndices, std::vector<int32_t>{1});
+    ASSERT_EQ(gathered.records.size(), 1u);
+    EXPECT_EQ(gathered.records[0].node.renderer, &second);
+    EXPECT_TRUE(none.records.empty());
+    g_HeardCasters.clear();
+}
+
+// The collection quad's vertices from whichever immediate-mode path the device took.
+std::vector<ImmediateVertex> DrawnImmediateVertices(const TestGfxDevice& device)
+{
+    std::vector<ImmediateVertex> vertices;
+    auto append = [&](const std::vector<uint8_t>& bytes, size_t count)
+    {
+        const size_t first = vertices.size();
+        vertices.resize(first + count);
+        std::memcpy(vertices.data() + first, bytes.data(), count * sizeof(ImmediateVertex));
+    };
+    for (const TestDrawnBuffers& drawn : device.GetDrawnBuffers())
+    {
+        append(drawn.vertices, drawn.vertices.size() / sizeof(ImmediateVertex));
+    }
+    for (const TestDynamicChunk& chunk : device.GetDrawnChunks())
+    {
+        append(chunk.vertices, chunk.vertexCount);
+    }
+    return vertices;
+}
+
+TEST_F(ShadowMapTest, CollectionQuadRunsCounterClockwiseWithFarPlaneRays)
+{
+    caps.Get().useScreenSpaceShadows = 1;
+    GameManager* previousMapper = GetManagerBySlot(kScriptMapperSlot);
+    auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kScriptMapperSlot, mapper);
+    Shader* collect = MakeShader("Shader \"Hidden/Internal-PrePassCollectShadows\" { SubShader { Pass { } } }");
+    mapper->AddShader(collect->GetInstanceID(), EngineString("Hidden/Internal-PrePassCollectShadows"));
+    SmallCameraSource cameraSource;
+    SetRenderTargetCameraSource(&cameraSource);
+    ScreenSpaceShadowCamera camera;
+    camera.projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    camera.projectionFar = 100.0f;
+    ShaderKeywordState state;
+
+    // Twice, destroying the kept material in between: the second collection makes a new one.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Material* material = GetCollectShadowsMaterial();
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(GetCollectShadowsMaterial(), material);
+        RenderTexture* map =
+            GetRenderBufferManager().GetTempBuffer(64, 64, 1, RenderTexture::kFormatShadowmap, 0, 1, 1);
+        device->ClearDrawnChunks();
+        const size_t drawnBefore = device->GetDrawnBuffers().size();
+        RenderTexture* collected = CollectScreenSpaceShadows(camera, map, 1, state, ShadowQuality());
+        ASSERT_EQ(device->GetDrawnBuffers().size() + device->GetDrawnChunks().size(), drawnBefore + 1);
+        std::vector<ImmediateVertex> vertices = DrawnImmediateVertices(device.Get());
+        vertices.erase(vertices.begin(), vertices.end() - 4);
+        const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+        const float side = 100.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+        for (int i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(vertices[i].position, Vector3f(corners[i][0], corners[i][1], 0.1f));
+            EXPECT_EQ(vertices[i].texCoords[0], Vector3f(corners[i][0], corners[i][1], 0.0f));
+            EXPECT_NEAR(vertices[i].normal.x, (corners[i][0] * 2.0f - 1.0f) * side, 0.01f);
+            EXPECT_NEAR(vertices[i].normal.y, (corners[i][1] * 2.0f - 1.0f) * side, 0.01f);
+            EXPECT_NEAR(vertices[i].normal.z, 100.0f, 0.001f) << "z points forward, out to the far distance";
+        }
+        RenderTexture::SetActive(nullptr, 0, -1);
+        GetRenderBufferManager().ReleaseTempBuffer(collected);
+        DeleteObjectNow(material);
+    }
+    SetRenderTargetCameraSource(nullptr);
+    SetManagerBySlot(kScriptMapperSlot, previousMapper);
+    DeleteObjectNow(mapper);
 }
 
 TEST_F(ShadowMapTest, CameraShadowEntriesCullTheShadowedLightsCasters)
