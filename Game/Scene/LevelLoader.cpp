@@ -2,10 +2,10 @@
 
 #include "Game/Scene/SceneNames.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Objects.h"
-#include "Platform/Managed/Reflection.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Resources.h"
@@ -16,7 +16,7 @@
 namespace Game
 {
 LevelLoader* LevelLoader::Instance = nullptr;
-Managed::Object* LevelLoader::LevelCurrent = nullptr;
+Level* LevelLoader::LevelCurrent = nullptr;
 int32_t LevelLoader::iCampaignLevelIndex = -1;
 Managed::String* LevelLoader::LoadingScreenText = nullptr;
 
@@ -58,22 +58,7 @@ void LevelLoader::SetLoadingScreenText(Managed::String* name, bool quoted)
 
 Managed::String* LevelLoader::CurrentLevelName()
 {
-    if (LevelCurrent == nullptr)
-    {
-        return nullptr;
-    }
-    for (Managed::Class* klass = Managed::GetObjectClass(LevelCurrent); klass != nullptr;
-         klass = klass->parentSlot != nullptr ? *klass->parentSlot : nullptr)
-    {
-        for (const Managed::Field* field : klass->fields)
-        {
-            if (field->name == "Name" && !field->IsStatic() && field->GetClass() == Managed::GetCorlib().string)
-            {
-                return *reinterpret_cast<Managed::String**>(reinterpret_cast<char*>(LevelCurrent) + field->offset);
-            }
-        }
-    }
-    return nullptr;
+    return LevelCurrent != nullptr ? LevelCurrent->Name : nullptr;
 }
 
 namespace
@@ -86,7 +71,7 @@ Managed::Class* const s_LevelLoader = Managed::ClassBuilder<L>(kGameImage, "Game
                                           .Field<&L::DropInLevel>("DropInLevel")
                                           .Field<&L::LevelContainer>("LevelContainer")
                                           .Method<&L::Awake>("Awake", Managed::kMethodPrivate)
-                                          .StaticField<Managed::Object*>("LevelCurrent", &L::LevelCurrent)
+                                          .StaticField<Level*>("LevelCurrent", &L::LevelCurrent)
                                           .StaticField<int32_t>("iCampaignLevelIndex", &L::iCampaignLevelIndex)
                                           .Method<&L::Grab>("Grab")
                                           .Method<&L::LoadDropIn>("LoadDropIn")

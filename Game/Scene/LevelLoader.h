@@ -13,14 +13,16 @@ class Transform;
 
 namespace Game
 {
+struct Level;
+
 // The scene generation's level loader, as far as the pools and the campaign need it; its own issue
 // grows it.
 class LevelLoader : public VorlaEngine::MonoBehaviour
 {
 public:
     static LevelLoader* Instance;
-    // The level being played, null in menus; a Level record once the level records exist.
-    static Managed::Object* LevelCurrent;
+    // The level being played, null in menus.
+    static Level* LevelCurrent;
     // The current level's place in the campaign list; -1 outside the campaign.
     static int32_t iCampaignLevelIndex;
     static Managed::String* LoadingScreenText;
@@ -38,8 +40,7 @@ public:
     // The failure path for a level that cannot be found: a report naming it.
     static void FailToLoad(Managed::String* levelName);
     static void SetLoadingScreenText(Managed::String* name, bool quoted);
-    // The "Name" of the current level (read by its field record, as any level record names it), or
-    // null without a current level or name.
+    // The current level's name, or null without a current level or name.
     static Managed::String* CurrentLevelName();
 };
 } // namespace Game

@@ -3,6 +3,7 @@
 #include "Game/Scene/CamMobile.h"
 #include "Game/Scene/LevelLoader.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -61,7 +62,7 @@ int32_t Campaign::iLastSPLevel = -1;
 
 void LevelCollection::Construct(LevelCollection* self)
 {
-    self->Levels = Managed::NewList<Managed::Object*>();
+    self->Levels = Managed::NewList<Level*>();
 }
 
 void Campaign::Construct(Campaign* self)

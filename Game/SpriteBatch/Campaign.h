@@ -13,10 +13,12 @@ class TextAsset;
 
 namespace Game
 {
-// Every campaign level in one document; a list of Level records once the level records exist.
+struct Level;
+
+// Every campaign level in one document.
 struct LevelCollection : Managed::Object
 {
-    Managed::List<Managed::Object*>* Levels;
+    Managed::List<Level*>* Levels;
 
     static void Construct(LevelCollection* self);
 };

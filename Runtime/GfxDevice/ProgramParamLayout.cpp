@@ -187,6 +187,7 @@ void ProgramParamLayout::MakeReady()
                      [](uint64_t a, uint64_t b) { return EntryNameID(a) < EntryNameID(b); });
     // Sized here so that preparing values never allocates.
     m_Cache.addresses.assign(CacheEntryCount(), nullptr);
+    m_Cache.fromFloat.assign(CacheEntryCount(), 0);
     m_Cache.valid = false;
     m_State = kReady;
 }
@@ -250,11 +251,13 @@ uint8_t* ProgramParamLayout::PrepareValues(const Prismark::PropertySheet* sheet,
         return WriteCachedValues(sheet, globalSheet, destination);
     }
     const void** cached = cacheable ? m_Cache.addresses.data() : nullptr;
-    const auto remember = [&cached](const void* address)
+    uint8_t* cachedFromFloat = cacheable ? m_Cache.fromFloat.data() : nullptr;
+    const auto remember = [&cached, &cachedFromFloat](const void* address, bool fromFloat = false)
     {
         if (cached != nullptr)
         {
             *cached++ = address;
+            *cachedFromFloat++ = fromFloat ? 1 : 0;
         }
     };
 
@@ -283,6 +286,22 @@ uint8_t* ProgramParamLayout::PrepareValues(const Prismark::PropertySheet* sheet,
             else
             {
                 const Vector4f* value = PropertySheet::LookupVector(sheet, globalSheet, param.nameID, &source);
+                // Materials hold a shader's Float properties as floats, and a one-float uniform would
+                // otherwise never see them: with no vector of that name, the float stands in as (f, 0, 0, 0).
+                if (source == Prismark::kPropertySourceDefault && param.rowCount == 1 && param.arraySize == 1)
+                {
+                    int32_t floatSource = Prismark::kPropertySourceDefault;
+                    const float* single = PropertySheet::LookupFloat(sheet, globalSheet, param.nameID, &floatSource);
+                    if (floatSource == Prismark::kPropertySourceSheet || floatSource == Prismark::kPropertySourceGlobal)
+                    {
+                        WriteIntegerValue(out, single);
+                        AddPropertyPatch(patches, GfxPatchInfo::kFloat, floatSource, single, param.nameID, out,
+                                         recordingBase);
+                        remember(single, true);
+                        out += kVectorBytes;
+                        continue;
+                    }
+                }
                 std::memcpy(out, value, sizeof(Vector4f));
                 AddPropertyPatch(patches, GfxPatchInfo::kVector, source, value, param.nameID, out, recordingBase);
                 remember(value);
@@ -346,17 +365,19 @@ uint8_t* ProgramParamLayout::WriteCachedValues(const Prismark::PropertySheet* sh
                                                const Prismark::PropertySheet* globalSheet, uint8_t* out) const
 {
     const void* const* cached = m_Cache.addresses.data();
+    const uint8_t* fromFloat = m_Cache.fromFloat.data();
     const auto writeValues = [&](const std::vector<ValueParameter>& params)
     {
         for (const ValueParameter& param : params)
         {
             const void* value = *cached++;
+            const bool valueIsFloat = *fromFloat++ != 0;
             if (param.isMatrix)
             {
                 WriteMatrixValue(out, static_cast<const Matrix4x4f*>(value));
                 out += kMatrixBytes;
             }
-            else if (param.type == kInt)
+            else if (param.type == kInt || valueIsFloat)
             {
                 WriteIntegerValue(out, static_cast<const float*>(value));
                 out += kVectorBytes;

@@ -137,6 +137,8 @@ private:
     struct ValueAddressCache
     {
         std::vector<const void*> addresses;
+        // Set where a one-float value came from a float property (the address is then a float's).
+        std::vector<uint8_t> fromFloat;
         uint64_t sheetStamp = 0;
         uint64_t globalStamp = 0;
         const void* builtins = nullptr;

@@ -7,12 +7,13 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/XmlSerializer.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Resources.h"
-#include "Platform/Managed/Collections.h"
 #include "ScriptAPI/Engine/Screen.h"
 
 #include <cmath>
@@ -63,8 +64,18 @@ void MKMain::CorrectScreenOffset(VorlaEngine::Vector2& offset)
 
 namespace
 {
-MKMain::XmlRecordReader g_XmlRecordReader = nullptr;
+// Set before any dynamic initialiser runs, so records read during other classes' registration find it.
+MKMain::XmlRecordReader g_XmlRecordReader = &MKMain::ReadXmlRecord;
 } // namespace
+
+Managed::Object* MKMain::ReadXmlRecord(Managed::Class* recordType, Managed::String* text)
+{
+    if (text == nullptr)
+    {
+        Managed::RaiseArgumentNull("text");
+    }
+    return Managed::XmlDeserialize(recordType, Managed::ToUtf8(text));
+}
 
 void MKMain::SetXmlRecordReader(XmlRecordReader reader)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Game/SpriteBatch/Point.h"
-#include "Platform/Managed/ManagedTypes.h"
 #include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
@@ -75,11 +75,13 @@ public:
     static void CorrectScreenOffset(VorlaEngine::Vector2& offset);
 
     // Reads one XML record document (root element named after the type) into a new object of the
-    // type; every error of the serializer reaches the caller as a runtime exception. The class
-    // library's XML object serializer is the reader; until one is installed every read raises the
-    // runtime's invalid-operation error.
+    // type; every error of the serializer reaches the caller as a runtime exception. The game
+    // registers ReadXmlRecord (the class library's XML object serializer) as the reader when its
+    // classes register; with the reader set to null every read raises the runtime's
+    // invalid-operation error.
     using XmlRecordReader = Managed::Object* (*)(Managed::Class* recordType, Managed::String* text);
     static void SetXmlRecordReader(XmlRecordReader reader);
+    static Managed::Object* ReadXmlRecord(Managed::Class* recordType, Managed::String* text);
 
     template <class T>
     static T* DeserializeFromText(Managed::String* text)

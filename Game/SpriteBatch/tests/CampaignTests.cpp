@@ -4,6 +4,7 @@
 #include "Game/Scene/LevelLoader.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"
@@ -20,16 +21,6 @@ namespace
 using namespace SpriteBatchTesting;
 using Game::Campaign;
 using Game::LevelLoader;
-
-// What the level loader reads of the current level: its name.
-struct LevelRecord : Managed::Object
-{
-    Managed::String* Name;
-};
-
-Managed::Class* const s_LevelRecord = Managed::ClassBuilder<LevelRecord>("GameTests.dll", "GameTest", "LevelRecord")
-                                          .Field<&LevelRecord::Name>("Name")
-                                          .Register();
 
 class CampaignList : public SpriteBatchScene
 {
@@ -93,7 +84,7 @@ protected:
 
     void MakeCurrent(const char* name)
     {
-        auto* level = reinterpret_cast<LevelRecord*>(Managed::NewObject(s_LevelRecord));
+        Game::Level* level = Game::Level::New();
         level->Name = Managed::NewString(name);
         LevelLoader::LevelCurrent = level;
     }

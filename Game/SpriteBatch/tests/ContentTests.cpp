@@ -2,14 +2,17 @@
 // the resources, asynchronous texture requests, the streaming coroutine over file URLs into a data
 // folder below a path with a space, and the shell's XML record reading.
 #include "Game/SpriteBatch/AssetStreamer.h"
+#include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameAssets.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
@@ -144,7 +147,7 @@ protected:
         }
         Content::AssetRequests = nullptr;
         Content::AudioContainer = nullptr;
-        MKMain::SetXmlRecordReader(nullptr);
+        MKMain::SetXmlRecordReader(&MKMain::ReadXmlRecord);
         dynamic_array<InstanceID> bundles(kMemTempAlloc);
         FindObjectIDsOfClass(AssetBundle::kClassID, &bundles, true);
         for (InstanceID id : bundles)
@@ -450,6 +453,7 @@ Managed::Object* ReadRecord(Managed::Class* type, Managed::String* text)
 
 TEST_F(ContentLoading, RecordsReadFromTextRaiseTheSerializersErrorsAndMissingResourcesAreNull)
 {
+    MKMain::SetXmlRecordReader(nullptr);
     EXPECT_EQ(ExceptionClassOf([] { MKMain::DeserializeFromText<Record>(S("<Record/>")); }),
               "System.InvalidOperationException")
         << "no serializer installed";
@@ -465,5 +469,42 @@ TEST_F(ContentLoading, RecordsReadFromTextRaiseTheSerializersErrorsAndMissingRes
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(SplitLines(log).size() >= 2, true) << log;
     EXPECT_NE(log.find(Game::ContentNames::kMissingResourceLog), std::string::npos);
+}
+
+// The reader the game installs is the class library's serializer: a level written as text reads back
+// through the shell, a collection holds level records, and bad text raises the serializer's error.
+TEST(GameRecordReader, LevelTextRoundTripsThroughTheShell)
+{
+    Game::Level* level = Game::Level::New();
+    level->DateModified = Managed::DateTime::FromCivil(2020, 1, 2, 3, 4, 5);
+    level->Name = S("Over & Out");
+    level->LevelStyle = Game::LevelStyle::Snowy;
+    level->RulesetType = Game::RulesetType::Multiplayer;
+    const std::string text = Managed::XmlSerialize(Managed::ClassOf<Game::Level>(), level);
+
+    Game::Level* back = MKMain::DeserializeFromText<Game::Level>(Managed::NewString(text));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(back->Name), "Over & Out");
+    EXPECT_EQ(back->LevelStyle, Game::LevelStyle::Snowy);
+    EXPECT_EQ(back->RulesetType, Game::RulesetType::Multiplayer);
+    EXPECT_EQ(back->DateModified.ticks, level->DateModified.ticks);
+    EXPECT_EQ(back->ListAllObjects->Count(), 0);
+    EXPECT_EQ(Managed::XmlSerialize(Managed::ClassOf<Game::Level>(), back), text);
+
+    auto* collection =
+        reinterpret_cast<Game::LevelCollection*>(Managed::NewObject(Managed::ClassOf<Game::LevelCollection>()));
+    Game::LevelCollection::Construct(collection);
+    collection->Levels->Add(level);
+    collection->Levels->Add(Game::Level::New());
+    const std::string all = Managed::XmlSerialize(Managed::ClassOf<Game::LevelCollection>(), collection);
+    Game::LevelCollection* read = MKMain::DeserializeFromText<Game::LevelCollection>(Managed::NewString(all));
+    ASSERT_EQ(read->Levels->Count(), 2);
+    EXPECT_EQ(Managed::ToUtf8((*read->Levels)[0]->Name), "Over & Out");
+    EXPECT_EQ(Managed::ToUtf8((*read->Levels)[1]->Name), Game::Level::kDefaultName);
+
+    EXPECT_EQ(ExceptionClassOf([&] { MKMain::DeserializeFromText<Game::Level>(S("<Level><Name>cut")); }),
+              "System.InvalidOperationException");
+    EXPECT_EQ(ExceptionClassOf([&] { MKMain::DeserializeFromText<Game::Level>(nullptr); }),
+              "System.ArgumentNullException");
 }
 } // namespace

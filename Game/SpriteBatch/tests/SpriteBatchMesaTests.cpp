@@ -1,15 +1,20 @@
 // The sprite batch's draws rendered by the main camera on the OpenGL ES 3 device over Mesa's headless
-// context, read back as pixels: the stacking of later draws and the grayscale material.
+// context, read back as pixels: the stacking of later draws, the grayscale material, mirrored and
+// windowed draws, and the full-screen blood overlay.
+#include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/Renderers/Sprites/SpriteRenderer.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
@@ -177,5 +182,101 @@ TEST_F(SpriteBatchOnMesa, AGrayscaleDrawOfRedReadsOneValueInEveryChannel)
     EXPECT_LT(gray.r, 235);
     ExpectNear(gray, Rgb{gray.r, gray.r, gray.r}, "grayscale draw");
     ExpectNear(At(900, 250), kRed, "the next draw is back on the plain material");
+}
+
+// The texture window and the flip switches are floats on the material; they must reach the shader.
+TEST_F(SpriteBatchOnMesa, FlipsMirrorTheSpriteAndAFrameShowsOnlyItsWindow)
+{
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    VorlaEngine::Texture2D* halves = Game::MakeHalvesTexture(8, 4, red, blue);
+    halves->set_name(Managed::NewString("Halves"));
+    m_Textures.push_back(halves);
+    halves = SpriteBatch::RegisterTexture(halves, Managed::NewString("Halves"));
+    m_Batch->Begin();
+    m_Batch->Draw(halves, Rect(100, 100, 400, 300), kWhite);
+    m_Batch->Draw(halves, Rect(100, 400, 400, 300), Rect(), kWhite, 0.0f, Vector2(0, 0),
+                  Game::SpriteEffects::FlipHorizontally, 0.0f);
+    m_Batch->Draw(halves, Rect(700, 100, 400, 300), Rect(4, 0, 4, 4), kWhite);
+    m_Batch->End();
+    RenderFrame();
+
+    const struct
+    {
+        const char* where;
+        float x;
+        float y;
+        Rgb expected;
+    } points[] = {
+        {"plain draw, left half", 150, 250, kRed},
+        {"plain draw, right half", 450, 250, kBlue},
+        {"mirrored draw, left half", 150, 550, kBlue},
+        {"mirrored draw, right half", 450, 550, kRed},
+        {"window of the right half, its left", 800, 250, kBlue},
+        {"window of the right half, its right", 1000, 250, kBlue},
+    };
+
+    for (const auto& point : points)
+    {
+        ExpectNear(At(point.x, point.y), point.expected, point.where);
+    }
+}
+
+// The overlay's texture is blended by the mask's alpha over the frame below.
+TEST_F(SpriteBatchOnMesa, TheBloodOverlayIsBlendedByItsMasksAlpha)
+{
+    // The batch finds the overlay's shader by name, through the shader table the player loads.
+    struct ShaderTable
+    {
+        GameManager* previous = GetManagerBySlot(kScriptMapperSlot);
+        ScriptMapper* mapper =
+            static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+
+        ShaderTable() { SetManagerBySlot(kScriptMapperSlot, mapper); }
+
+        ~ShaderTable()
+        {
+            SetManagerBySlot(kScriptMapperSlot, previous);
+            DestroyObjectChecked(mapper, true);
+        }
+    } table;
+
+    VorlaEngine::Shader* bloodShader = Game::MakeGameShader(Game::DrawingNames::kBloodShader);
+    ASSERT_NE(bloodShader, nullptr);
+    table.mapper->AddShader(NativeOf(bloodShader)->GetInstanceID(), EngineString(Game::DrawingNames::kBloodShader));
+    VorlaEngine::Texture2D* blue = Solid(0, 0, 1, 1, "Blue");
+    VorlaEngine::Texture2D* blood = Game::MakeSolidTexture(4, 4, 1, 0, 0, 1);
+    m_Textures.push_back(blood);
+
+    const float opaque[4] = {1, 1, 1, 1};
+    const float clear[4] = {1, 1, 1, 0};
+
+    const struct
+    {
+        const char* what;
+        VorlaEngine::Texture2D* mask;
+        Rgb left;
+        Rgb right;
+    } cases[] = {
+        {"an opaque mask shows the overlay", Game::MakeSolidTexture(4, 4, 1, 1, 1, 1), kRed, kRed},
+        {"a clear mask leaves the frame below", Game::MakeSolidTexture(4, 4, 1, 1, 1, 0), kBlue, kBlue},
+        {"the mask lies across the screen as the texture does", Game::MakeHalvesTexture(8, 4, opaque, clear), kRed,
+         kBlue},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Textures.push_back(c.mask);
+        m_Batch->Begin();
+        m_Batch->Draw(blue, Rect(0, 0, 1280, 720), kWhite);
+        m_Batch->DrawFullScreenBlood(blood, kWhite);
+        m_Batch->End();
+        ASSERT_NE(m_Batch->matDecal, nullptr);
+        m_Batch->matDecal->SetTexture(m_Batch->strMask, c.mask);
+        RenderFrame();
+        ExpectNear(At(200, 360), c.left, "left");
+        ExpectNear(At(1080, 360), c.right, "right");
+    }
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 TEST(ProgramParamLayout, AddsParametersAndOrdersThemByNameID)
 {
@@ -283,4 +284,47 @@ TEST(ProgramParamLayout, RepeatedPreparesFollowTheSheets)
     std::memcpy(&binding, f.values + 84, 16);
     EXPECT_EQ(binding.textureID, 61);
     Prismark::PropertySheet::Release(other);
+}
+
+// A shader's Float property lives in the material's floats; a one-float uniform takes it as (f, 0, 0, 0)
+// when no vector of the name exists, while a vector of the name still wins and wider uniforms ignore floats.
+TEST(ProgramParamLayout, OneFloatUniformsTakeFloatPropertiesWhenNoVectorExists)
+{
+    ProgramParamLayout layout;
+    layout.AddVectorParam("_PrepSingle", 0, 1, ProgramParamLayout::kFloat, -1, nullptr);
+    layout.AddVectorParam("_PrepWide", 1, 4, ProgramParamLayout::kFloat, -1, nullptr);
+    const FastPropertyName single("_PrepSingle");
+    const FastPropertyName wide("_PrepWide");
+    ASSERT_LT(single.index, wide.index);
+    Prismark::PropertySheet* sheet = Prismark::PropertySheet::Create();
+    Prismark::PropertySheet* global = Prismark::PropertySheet::Create();
+    alignas(16) uint8_t values[64] = {};
+    const auto prepare = [&](GfxPatchInfo* patches)
+    {
+        std::memset(values, 0xFF, sizeof(values));
+        layout.PrepareValues(sheet, global, values, values, patches, nullptr);
+        std::pair<Vector4f, Vector4f> both;
+        std::memcpy(&both.first, values, 16);
+        std::memcpy(&both.second, values + 16, 16);
+        return both;
+    };
+    global->SetFloat(single, 0.25f);
+    sheet->SetFloat(wide, 7.0f);
+    EXPECT_EQ(prepare(nullptr), std::make_pair(Vector4f(0.25f, 0, 0, 0), Vector4f(0, 0, 0, 0)));
+    global->SetFloat(single, 0.5f);
+    EXPECT_EQ(prepare(nullptr).first, Vector4f(0.5f, 0, 0, 0)) << "the remembered address is read as a float";
+
+    GfxPatchInfo patches;
+    prepare(&patches);
+    EXPECT_EQ(patches.GetCount(GfxPatchInfo::kFloat), 1u) << "a global float is patched as a float";
+    EXPECT_EQ(patches.GetCount(GfxPatchInfo::kVector), 1u) << "the wide uniform finds no vector";
+    if (patches.GetCount(GfxPatchInfo::kFloat) == 1u)
+    {
+        EXPECT_EQ(patches.Get(GfxPatchInfo::kFloat)[0].source, &global->GetFloats().at(single));
+    }
+
+    sheet->SetVector(single, Vector4f(1, 2, 3, 4));
+    EXPECT_EQ(prepare(nullptr).first, Vector4f(1, 2, 3, 4)) << "a vector of the name is the uniform's value";
+    Prismark::PropertySheet::Release(sheet);
+    Prismark::PropertySheet::Release(global);
 }

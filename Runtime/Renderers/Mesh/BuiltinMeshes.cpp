@@ -8,12 +8,13 @@
 namespace
 {
 // Quads of four corners each, laid counter-clockwise seen from the side the normal faces.
-void BuildBuiltinQuads(Mesh& mesh, const Vector3f* corners, const Vector3f* faceNormals, int faceCount)
+// `uv` gives each face's four corners their texture coordinates.
+void BuildBuiltinQuads(Mesh& mesh, const Vector3f* corners, const Vector3f* faceNormals, int faceCount,
+                       const Vector2f (&uv)[4])
 {
     const uint32_t n = uint32_t(faceCount) * 4;
     mesh.Clear(false);
     mesh.SetVertices(corners, n);
-    const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     dynamic_array<Vector2f> uvs(kMemTempAlloc);
     for (int face = 0; face < faceCount; ++face)
     {
@@ -55,7 +56,8 @@ void BuildBuiltinCubeMesh(Mesh& mesh)
         {-h, -h, h},  {-h, -h, -h}, {h, -h, -h}, {h, -h, h},   // -Y
         {-h, h, -h},  {-h, h, h},   {h, h, h},   {h, h, -h},   // +Y
     };
-    BuildBuiltinQuads(mesh, corners, faceNormals, 6);
+    const Vector2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    BuildBuiltinQuads(mesh, corners, faceNormals, 6, uv);
 }
 
 void BuildBuiltinQuadMesh(Mesh& mesh)
@@ -63,5 +65,7 @@ void BuildBuiltinQuadMesh(Mesh& mesh)
     const float h = 0.5f;
     const Vector3f normal[1] = {{0, 0, -1}};
     const Vector3f corners[4] = {{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}};
-    BuildBuiltinQuads(mesh, corners, normal, 1);
+    // u follows x and v follows y, so a texture shows upright and unmirrored on the quad.
+    const Vector2f uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    BuildBuiltinQuads(mesh, corners, normal, 1, uv);
 }
