@@ -707,6 +707,8 @@ void FlareManager::RenderFlares()
     Matrix4x4f identity;
     identity.SetIdentity();
     device->SetViewMatrix(identity);
+    // The last object drawn may have left its own world matrix.
+    device->SetWorldMatrix(identity);
     const Matrix4x4f worldToCamera = camera->GetWorldToCameraMatrix();
     const float nearPlane = camera->GetNear();
     const FastPropertyName flareTexture("_FlareTexture");
