@@ -1,11 +1,14 @@
-// The binary, byte-swapped and type-tree-checked reads of the GUITexture and GUILayer records from
-// arbitrary bytes, then one draw of the read element's grid on the recording device.
+// The binary, byte-swapped and type-tree-checked reads of the GUITexture, GUILayer, Flare and
+// LensFlare records from arbitrary bytes, then one draw of a read element's grid on the recording
+// device, or the quads of a read flare's elements.
 //
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read against the record's
-// own tree, 3 with swapped byte order; bit 2: the GUILayer record instead), then the record's bytes.
-// A record the checked read refuses leaves the stored fields as they were; whatever borders, inset
-// and colour were read, the grid stays inside its chunk.
+// own tree, 3 with swapped byte order; bits 2-3 the record: 0 GUITexture, 2 Flare, 1 LensFlare,
+// 3 GUILayer), then the record's bytes. A record the checked read refuses leaves the stored fields as
+// they were; whatever borders, inset, layout, image indices and colours were read, the grid and the
+// quads stay inside their memory.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
@@ -88,6 +91,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartFuzzRecordEngine();
     GenerateFuzzRecordTree<GUITexture>("GUITexture", kMemBaseObject);
     GenerateFuzzRecordTree<GUILayer>("GUILayer", kMemBaseObject);
+    GenerateFuzzRecordTree<Flare>("Flare", kMemBaseObject);
+    GenerateFuzzRecordTree<LensFlare>("LensFlare", kMemBaseObject);
     g_Device = std::make_unique<ScopedCurrentTestDevice>();
     return 0;
 }
@@ -100,10 +105,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
-    if ((mode & 4) != 0)
+    switch ((mode >> 2) & 3)
     {
-        Release(ReadRecord<GUILayer>(mode, stream));
-        return 0;
+        case 3:
+            Release(ReadRecord<GUILayer>(mode, stream));
+            return 0;
+        case 1:
+            Release(ReadRecord<LensFlare>(mode, stream));
+            return 0;
+        case 2:
+        {
+            Flare* flare = ReadRecord<Flare>(mode, stream);
+            FlareRecord record;
+            record.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+            std::vector<uint8_t> quads(flare->GetElements().size() * 4 * 24);
+            flare->WriteElementVertices(quads.data(), Vector3f(1.0f, 2.0f, 10.0f), record, 1.0f);
+            Release(flare);
+            return 0;
+        }
+        default:
+            break;
     }
     GUITexture* element = ReadRecord<GUITexture>(mode, stream);
     const Rectf cameraRect(0.0f, 0.0f, 64.0f, 64.0f);
