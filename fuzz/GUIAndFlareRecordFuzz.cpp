@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -72,12 +73,15 @@ T* ReadRecord(uint8_t mode, FuzzRecordStream& stream)
 template <class T>
 void Release(T* object)
 {
-    if (Vorla::GameObject* owner = object->GetGameObjectPtr())
+    if constexpr (std::is_base_of_v<Vorla::Component, T>)
     {
-        const int32_t index = owner->IndexOfComponent(object);
-        if (index >= 0)
+        if (Vorla::GameObject* owner = object->GetGameObjectPtr())
         {
-            owner->RemoveComponentEntry(size_t(index));
+            const int32_t index = owner->IndexOfComponent(object);
+            if (index >= 0)
+            {
+                owner->RemoveComponentEntry(size_t(index));
+            }
         }
     }
     DeleteObjectNow(object);

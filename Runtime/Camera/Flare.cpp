@@ -214,6 +214,7 @@ FLARE_TRANSFERS(Flare)
 
 void Flare::Transfer_SafeRead(SafeReadTransfer& transfer)
 {
+    const EngineString name = NameForTransfer();
     const PPtr<Texture> texture = m_FlareTexture;
     const int32_t layout = m_TextureLayout;
     const std::vector<FlareElement> elements = m_Elements;
@@ -221,6 +222,7 @@ void Flare::Transfer_SafeRead(SafeReadTransfer& transfer)
     transfer.TransferRoot(*this, GetClassName());
     if (transfer.IsCorrupt())
     {
+        NameForTransfer() = name;
         m_FlareTexture = texture;
         m_TextureLayout = layout;
         m_Elements = elements;
