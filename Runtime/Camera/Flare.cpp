@@ -188,6 +188,7 @@ Flare::Flare(MemLabelIdentifier label)
 void Flare::Reset()
 {
     NamedObject::Reset();
+    m_TextureLayout = 0;
     m_Elements.assign(1, FlareElement());
     m_UseFog = true;
 }
