@@ -3,16 +3,25 @@
 // flares and OnRenderObject callbacks, on the recording device.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CameraRenderServices.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Modules/IRaycast.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Shaders/FixedFunctionApply.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +58,14 @@ public:
     uint32_t hitLayers = 0;
     Object* hitObject = nullptr;
 };
+
+std::vector<size_t> g_ChunksAtCallback;
+TestGfxDevice* g_FlareDevice = nullptr;
+
+void RecordCallback(ListNode&)
+{
+    g_ChunksAtCallback.push_back(g_FlareDevice->GetDrawnChunks().size());
+}
 
 // A camera at the origin looking along +z with a flare layer's fade array, and a flare asset.
 class FlareTest : public testing::Test
@@ -234,5 +251,60 @@ TEST_F(FlareTest, AtlasLayoutsAndColourSteps)
     Prismark::SetGlobalFogModeSource(nullptr);
     Prismark::SetGlobalFogDensitySource(nullptr);
     EXPECT_EQ(fogged.r, uint8_t(Flare::BrightnessToGamma(std::exp(-1.0f)) * 255.0f + 0.5f));
+}
+
+TEST_F(FlareTest, TheCameraStepDrawsItsFlaresAndThenRunsTheOnRenderObjectCallbacks)
+{
+    Prismark::InitializeGlobals();
+    GameManager* previousMapper = GetManagerBySlot(kScriptMapperSlot);
+    auto* mapper = static_cast<ScriptMapper*>(CreateObjectByClassID(ScriptMapper::kClassID, 0, kMemBaseObject));
+    SetManagerBySlot(kScriptMapperSlot, mapper);
+    auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+    shader->SetScript(EngineString("Shader \"Hidden/Internal-Flare\" { SubShader { Pass { } } }"));
+    mapper->AddShader(shader->GetInstanceID(), EngineString("Hidden/Internal-Flare"));
+    auto* texture = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    ASSERT_TRUE(texture->InitTexture(4, 4, int32_t(TextureFormat::RGBA32), 0, 1, 0));
+    flare->SetTexture(texture->GetInstanceID());
+    ASSERT_NE(FlareManager::Get().GetMaterial(), nullptr);
+
+    // A second camera whose game object carries the flare layer.
+    Vorla::GameObject& flareCamera =
+        CreateGameObjectWithComponents("Flare camera", "Transform", "Camera", "FlareLayer", nullptr);
+    auto* viewer = static_cast<Camera*>(flareCamera.FindComponentOfExactClass(Camera::kClassID));
+    GetRenderManager().SetCurrentCameraID(viewer->GetInstanceID());
+    ASSERT_NE(FlareManager::Get().GetFades(*viewer), nullptr) << "the enabled layer added its camera";
+    const int32_t handle = AddRecord(Vector3f(0.0f, 0.0f, 10.0f), 1.0f);
+    FlareManager::Get().UpdateFlare(handle, flare->GetInstanceID(), Vector3f(0.0f, 0.0f, 10.0f), false,
+                                    ColorRGBAf(1, 1, 1, 1), 1u, 6u, 1.0f, 1.0f);
+
+    g_FlareDevice = &device.Get();
+    g_ChunksAtCallback.clear();
+    SetRenderObjectInvoker(&RecordCallback);
+    ListNode node;
+    GetRenderManager().AddOnRenderObject(node);
+    device->ClearDrawnChunks();
+    ASSERT_NE(GetCameraRenderServices().renderFlaresAndCallbacks, nullptr);
+    GetCameraRenderServices().renderFlaresAndCallbacks(*viewer);
+    ASSERT_EQ(g_ChunksAtCallback.size(), 1u);
+    EXPECT_EQ(g_ChunksAtCallback[0], 1u) << "the flare was drawn before the callbacks ran";
+    ASSERT_EQ(device->GetDrawnChunks().size(), 1u);
+    EXPECT_EQ(device->GetDrawnChunks()[0].vertexCount, 4u) << "one element, one quad";
+
+    // Without a flare layer the camera draws no flares but still runs the callbacks.
+    device->ClearDrawnChunks();
+    GetCameraRenderServices().renderFlaresAndCallbacks(*camera);
+    EXPECT_TRUE(device->GetDrawnChunks().empty());
+    EXPECT_EQ(g_ChunksAtCallback.size(), 2u);
+
+    node.Unlink();
+    SetRenderObjectInvoker(nullptr);
+    GetRenderManager().SetCurrentCameraID(camera->GetInstanceID());
+    DestroyObjectChecked(&flareCamera, true);
+    DeleteObjectNow(FlareManager::Get().GetMaterial());
+    SetManagerBySlot(kScriptMapperSlot, previousMapper);
+    DestroyObjectChecked(mapper, true);
+    DeleteObjectNow(shader);
+    DeleteObjectNow(texture);
+    Shader::CleanupPrismark();
 }
 } // namespace
