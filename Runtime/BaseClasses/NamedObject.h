@@ -27,6 +27,10 @@ public:
 protected:
     ~NamedObject() override = default;
 
+    // The stored name as it is, for a checked read that puts a record found corrupt back; names
+    // with embedded zero bytes compare equal to their first part in SetName.
+    EngineString& NameForTransfer() { return m_Name; }
+
 private:
     EngineString m_Name;
 };

@@ -42,10 +42,17 @@ protected:
     ~GUIElement() override;
 };
 
-// Draws `texture` into `rect` (GUI pixels) with its edges snapped to whole pixels: one quad, or a 3 x 3
-// grid when any border is not 0, the borders keeping their pixel size while the middle stretches.
-// The texture becomes the material's "_MainTex" and every pass of the material draws, tinted by
-// `color`. A null texture reports "DrawGUITexture: texture is null"; no material draws nothing.
+// Draws `texture` into `rect` (GUI pixels, y downwards) with its edges snapped to whole pixels, the
+// texture's `source` rectangle (texture coordinates) mapped onto it: one quad, or a 4 x 4 vertex grid
+// when any border is not 0, the borders keeping their pixel size while the middle stretches. The
+// texture becomes the material's "_MainTex" (scaled to the image part of a padded texture) and every
+// pass of the material draws, tinted by `color`; without a material the shared GUI texture material
+// draws. A null texture reports "DrawGUITexture: texture is null".
+void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, int32_t leftBorder, int32_t rightBorder,
+                    int32_t topBorder, int32_t bottomBorder, ColorRGBA32 color, Material* material);
+// The whole texture, without borders.
+void DrawGUITexture(const Rectf& rect, Texture* texture, ColorRGBA32 color, Material* material);
+// The whole texture.
 void DrawGUITexture(const Rectf& rect, Texture* texture, int32_t leftBorder, int32_t rightBorder, int32_t topBorder,
                     int32_t bottomBorder, ColorRGBA32 color, Material* material);
 

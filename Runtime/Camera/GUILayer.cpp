@@ -121,7 +121,45 @@ void GUILayer::Transfer(TransferT& transfer)
     Behaviour::Transfer(transfer);
 }
 
-VORLA_IMPLEMENT_OBJECT_TRANSFERS(GUILayer)
+void GUILayer::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void GUILayer::Transfer_BinaryRead(BinaryReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void GUILayer::Transfer_Remap(RemapTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+void GUILayer::Transfer_TypeTree(TypeTreeTransfer& transfer)
+{
+    transfer.BeginField(CommonName::Base(), GetClassName(), this, 0);
+    Transfer(transfer);
+    transfer.EndField();
+}
+
+void GUILayer::Transfer_SwappedRead(SwappedReadTransfer& transfer)
+{
+    Transfer(transfer);
+}
+
+// A record found corrupt part-way leaves the layer as it was.
+void GUILayer::Transfer_SafeRead(SafeReadTransfer& transfer)
+{
+    Vorla::GameObject* const gameObject = GetGameObjectPtr();
+    const uint8_t enabled = EnabledByteForTransfer();
+    transfer.TransferRoot(*this, GetClassName());
+    if (transfer.IsCorrupt())
+    {
+        SetGameObjectInternal(gameObject);
+        EnabledByteForTransfer() = enabled;
+    }
+}
 
 template void GUILayer::Transfer(BinaryWriteTransfer&);
 template void GUILayer::Transfer(BinaryReadTransfer&);

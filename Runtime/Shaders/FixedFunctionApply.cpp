@@ -9,6 +9,7 @@ namespace Prismark
 namespace
 {
 GlobalFogModeSource g_GlobalFogModeSource = nullptr;
+GlobalFogDensitySource g_GlobalFogDensitySource = nullptr;
 
 ShaderFloatParam ToFloatParam(const ValuePair& value)
 {
@@ -143,5 +144,15 @@ void SetGlobalFogModeSource(GlobalFogModeSource source)
 int32_t GetGlobalFogMode()
 {
     return g_GlobalFogModeSource != nullptr ? g_GlobalFogModeSource() : 0;
+}
+
+void SetGlobalFogDensitySource(GlobalFogDensitySource source)
+{
+    g_GlobalFogDensitySource = source;
+}
+
+float GetGlobalFogDensity()
+{
+    return g_GlobalFogDensitySource != nullptr ? g_GlobalFogDensitySource() : 0.0f;
 }
 } // namespace Prismark

@@ -35,4 +35,8 @@ void ApplyFixedFunctionMaterial(const ColorValue& ambient, const ColorValue& dif
 using GlobalFogModeSource = int32_t (*)();
 void SetGlobalFogModeSource(GlobalFogModeSource source);
 int32_t GetGlobalFogMode();
+// The scene's fog density, from the same render settings; 0 until they install their source.
+using GlobalFogDensitySource = float (*)();
+void SetGlobalFogDensitySource(GlobalFogDensitySource source);
+float GetGlobalFogDensity();
 } // namespace Prismark

@@ -144,14 +144,14 @@ TEST_F(StyleDrawing, PlacesTextAndImageAtWholePixels)
 
     // Image left of the text: image 8 x 8 at x 10, text from 10 + 8 + 1.
     Texture2D* image = MakeTexture(8, 8);
-    const size_t drawnBefore = device->GetDrawnBuffers().size();
     style.alignment = 0;
     style.Draw(state, Rectf(10.0f, 10.0f, 200.0f, 40.0f), Content("ab", image->GetInstanceID()), false, false, false,
                false);
-    ASSERT_EQ(device->GetDrawnChunks().size(), 2u) << "the text";
-    ASSERT_EQ(device->GetDrawnBuffers().size(), drawnBefore + 1) << "the image";
+    ASSERT_EQ(device->GetDrawnChunks().size(), 3u) << "the text, then the image";
     const Rectf text = ChunkExtent(device->GetDrawnChunks()[1], device->ViewOfChunk(1));
-    const Rectf picture = BuffersExtent(device->GetDrawnBuffers().back());
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const Rectf picture = ChunkExtent(device->GetDrawnChunks()[2], identity);
     EXPECT_EQ(picture.x, 10.0f);
     EXPECT_EQ(picture.width, 8.0f);
     EXPECT_GE(text.x, 19.0f) << "one pixel between image and text";
@@ -278,17 +278,20 @@ TEST_F(StyleDrawing, TheClipTextureIsMadeOnceWithATransparentRing)
     }
 }
 
-TEST_F(StyleDrawing, BordersDrawNineQuadsAndANullTextureIsRefused)
+TEST_F(StyleDrawing, BordersDrawTheVertexGridAndANullTextureIsRefused)
 {
     Texture2D* texture = MakeTexture(16, 16);
     Material* material = GetGUITextureMaterial();
-    const size_t before = device->GetDrawnBuffers().size();
+    const size_t before = device->GetDrawnChunks().size();
     DrawGUITexture(Rectf(0.4f, 0.6f, 100.0f, 50.0f), texture, 0, 0, 0, 0, ColorRGBA32(255, 255, 255, 255), material);
     DrawGUITexture(Rectf(0.0f, 0.0f, 100.0f, 50.0f), texture, 4, 4, 2, 2, ColorRGBA32(255, 255, 255, 255), material);
-    ASSERT_EQ(device->GetDrawnBuffers().size(), before + 2);
-    EXPECT_EQ(device->GetDrawnBuffers()[before].range.vertexCount, 4);
-    EXPECT_EQ(device->GetDrawnBuffers()[before + 1].range.vertexCount, 36) << "a 3 x 3 grid of quads";
-    const Rectf snapped = BuffersExtent(device->GetDrawnBuffers()[before]);
+    ASSERT_EQ(device->GetDrawnChunks().size(), before + 2);
+    EXPECT_EQ(device->GetDrawnChunks()[before].vertexCount, 4u);
+    EXPECT_EQ(device->GetDrawnChunks()[before + 1].vertexCount, 16u) << "a 4 x 4 vertex grid";
+    EXPECT_EQ(device->GetDrawnChunks()[before + 1].indexCount, 54u);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const Rectf snapped = ChunkExtent(device->GetDrawnChunks()[before], identity);
     EXPECT_EQ(snapped.x, 0.0f);
     EXPECT_EQ(snapped.y, 1.0f);
     EXPECT_EQ(snapped.width, 100.0f);
@@ -297,7 +300,7 @@ TEST_F(StyleDrawing, BordersDrawNineQuadsAndANullTextureIsRefused)
     const std::string log =
         CaptureReports([&] { DrawGUITexture(Rectf(0, 0, 10, 10), nullptr, 0, 0, 0, 0, ColorRGBA32(), material); });
     EXPECT_NE(log.find("DrawGUITexture: texture is null"), std::string::npos) << log;
-    EXPECT_EQ(device->GetDrawnBuffers().size(), before + 2);
+    EXPECT_EQ(device->GetDrawnChunks().size(), before + 2);
 }
 
 // A button over a real dispatch: every event of the frame reaches OnGUI through the GUI manager.

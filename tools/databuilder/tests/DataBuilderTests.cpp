@@ -156,21 +156,22 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds twelve entries, the built-in shaders by the names in their texts.
+                // the record holds fourteen entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 12);
+                EXPECT_EQ(stored[0], 14);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
                 {
                     names.emplace_back(entry.second.c_str());
                 }
-                EXPECT_EQ(names, (std::vector<std::string>{
-                                     "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
-                                     "Hidden/Internal-PrePassCollectShadows", "Hidden/BlitCopy",
-                                     "Hidden/Internal-Clear", "Hidden/Internal-Halo", "Hidden/Internal-GUITextureClip",
-                                     "Hidden/Internal-GUITextureClipText", "GUI/Text Shader", "Sprites/Default",
-                                     "UI/Default", "UI/Default Font"}));
+                EXPECT_EQ(names,
+                          (std::vector<std::string>{
+                              "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
+                              "Hidden/Internal-PrePassCollectShadows", "Hidden/BlitCopy", "Hidden/Internal-Clear",
+                              "Hidden/Internal-Flare", "Hidden/Internal-Halo", "Hidden/Internal-GUITextureClip",
+                              "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUITexture", "GUI/Text Shader",
+                              "Sprites/Default", "UI/Default", "UI/Default Font"}));
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
@@ -214,12 +215,13 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
     // The scripts, the two generated meshes, the error, depth-normals, shadow-collection, copy, clear,
-    // halo, sprite, font, two GUI and two canvas shaders, the sprite material, the built-in font with
+    // flare, halo, sprite, font, three GUI and two canvas shaders, the sprite material, the built-in font with
     // its texture and material, the GUI skin and its 26 textures.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 18 + 1 + 26);
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 20 + 1 + 26);
     EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
+    EXPECT_EQ(file->GetClassID(9002), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10102), TextRenderingPrivate::Font::kClassID);
     EXPECT_EQ(file->GetClassID(10103), Texture2D::kClassID);
     EXPECT_EQ(file->GetClassID(10100), Material::kClassID);
@@ -230,6 +232,7 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     EXPECT_EQ(file->GetClassID(66), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(68), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10753), Shader::kClassID);
+    EXPECT_EQ(file->GetClassID(102), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(105), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10770), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(10782), Shader::kClassID);

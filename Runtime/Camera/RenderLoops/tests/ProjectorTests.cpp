@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
