@@ -272,3 +272,56 @@ TEST_F(ProceduralTextureTest, AFormatOutOfRangeReadsAsCompressedWithAlpha)
     EXPECT_EQ(read->GetTextureFormat(), int32_t(TextureFormat::PVRTC_RGBA4));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ProceduralTextureUpload, ReloadingAllTexturesRendersShownOutputsAgain)
+{
+    struct Case
+    {
+        const char* what;
+        bool generated;
+        bool rebuilt;
+    };
+
+    const Case cases[] = {
+        {"a generated output", true, true},
+        {"a placeholder keeps the material waiting", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProceduralMaterial* material = NewResolvingMaterial(1);
+        material->ResolveReferences();
+        ProceduralTexture* texture = material->GetTextures()[0];
+        if (c.generated)
+        {
+            const Bytes pixels = Sequence(GetMipLevelsSize(4, 4, TextureFormat::PVRTC_RGBA4, 1));
+            SubstanceOutputTexture output{pixels.data(), 4, 4, 1};
+            texture->UploadGenerated(output);
+        }
+        else
+        {
+            texture->UploadPlaceholder();
+        }
+        m_System.log.clear();
+        Device().ClearCallLog();
+
+        ReloadProceduralTextures(true, true);
+
+        const std::string self = std::to_string(material->GetInstanceID());
+        const std::vector<std::string> expected =
+            c.rebuilt ? std::vector<std::string>{"WaitForBatch", "QueueGeneration " + self, "WaitForBatch"}
+                      : std::vector<std::string>{"WaitForBatch", "WaitForBatch"};
+        EXPECT_EQ(m_System.log, expected);
+        EXPECT_EQ(Device().CountCalls("DeleteTexture"), c.generated ? 1 : 0);
+        if (c.generated)
+        {
+            EXPECT_EQ(texture->GetDataState(), ProceduralTexture::kNothingUploaded);
+            EXPECT_EQ(texture->GetDataWidth(), 0) << "the next render makes the texture anew";
+        }
+        DeleteObjectNow(material);
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), material));
+    }
+}
+} // namespace
