@@ -23,6 +23,12 @@ namespace
 {
 constexpr int32_t kMaxBakedSide = 16384;
 
+// clang-format off
+constexpr const char* kRawReadBackWarning = "Substance %s should be set to RAW in order to use GetPixels32 on its texture outputs.";
+constexpr const char* kReadableReadBackWarning = "The isReadable property of Substance %s should be set to true in order to use GetPixels32 on its texture outputs.";
+
+// clang-format on
+
 Mutex& TextureRegistryLock()
 {
     static Mutex lock;
@@ -325,19 +331,11 @@ bool ProceduralTexture::ExtractImage(PixelBufferRef& destination, int32_t) const
     bool extracted = false;
     if (m_Format != 1)
     {
-        WarningStringObject(FormatString("Substance %s should be set to RAW in order to use GetPixels32 on its "
-                                         "texture outputs.",
-                                         materialName)
-                                .c_str(),
-                            GetInstanceID());
+        WarningStringObject(FormatString(kRawReadBackWarning, materialName).c_str(), GetInstanceID());
     }
     else if (m_Material != nullptr && !m_Material->HasFlag(ProceduralMaterial::kReadable))
     {
-        WarningStringObject(FormatString("The isReadable property of Substance %s should be set to true in order to "
-                                         "use GetPixels32 on its texture outputs.",
-                                         materialName)
-                                .c_str(),
-                            GetInstanceID());
+        WarningStringObject(FormatString(kReadableReadBackWarning, materialName).c_str(), GetInstanceID());
     }
     else if (!m_BakedData.empty() && IsUncompressed32(m_BakedParameters.textureFormat) &&
              m_BakedData.size() >= size_t(m_BakedParameters.width) * size_t(m_BakedParameters.height) * 4)
