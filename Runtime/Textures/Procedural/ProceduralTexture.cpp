@@ -154,9 +154,12 @@ void ProceduralTexture::CleanupBeforeDelete()
         GetSubstanceSystem()->RemoveMaterial(*material);
         AcquireObjectCreationLock();
     }
-    if (material != nullptr)
+    // A clone shows its source's outputs until it makes its own, so any material may hold this one.
+    std::vector<Object*> materials;
+    FindObjectsOfClass(ProceduralMaterial::kClassID, &materials, false);
+    for (Object* holder : materials)
     {
-        material->ForgetTexture(this);
+        static_cast<ProceduralMaterial*>(holder)->ForgetTexture(this);
     }
     ReleaseGPUTexture();
     Texture::CleanupBeforeDelete();

@@ -276,6 +276,20 @@ TEST_F(ProceduralMaterialTest, DeletingAMaterialLeavesTheSystemFirst)
     EXPECT_EQ(texture->GetMaterial(), nullptr) << "its outputs no longer reach it";
 }
 
+TEST_F(ProceduralMaterialTest, ADeletedOutputLeavesEveryMaterialThatShowsIt)
+{
+    ProceduralMaterial* source = NewResolvingMaterial(1);
+    source->ResolveReferences();
+    ProceduralTexture* shared = source->GetTextures()[0];
+    ProceduralMaterial* clone = source->Clone();
+    m_Objects.push_back(clone);
+    ASSERT_EQ(clone->GetTextures()[0], shared);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shared));
+    DeleteObjectNow(shared);
+    EXPECT_EQ(source->GetTextures()[0], nullptr);
+    EXPECT_EQ(clone->GetTextures()[0], nullptr);
+}
+
 SubstanceInput RichInput()
 {
     SubstanceInput input = MakeInput("$outputsize", 8);
