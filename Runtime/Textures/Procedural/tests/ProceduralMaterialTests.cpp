@@ -4,6 +4,8 @@
 #include "Runtime/Serialize/SerializedFileByteSwap.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Procedural/tests/ProceduralTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -429,4 +431,39 @@ TEST_F(ProceduralMaterialTest, OlderRecordsReadTheirOwnFields)
     EXPECT_TRUE(old->GetGenerateMipmaps());
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(ProceduralMaterialTest, ACloneOutputTakesTheSourceOutputsPlaceInTheCopiedSheetOnItsFirstUpload)
+{
+    Prismark::InitializeGlobals();
+    auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+    m_Objects.insert(m_Objects.begin(), shader);
+    ASSERT_TRUE(shader->SetScript(EngineString("Shader \"Test/Procedural\" {\n"
+                                               "Properties { _MainTex (\"Main\", 2D) = \"white\" {} }\n"
+                                               "SubShader { Pass { } }\n"
+                                               "}")));
+    ProceduralMaterial* source = NewResolvingMaterial(1);
+    source->ResolveReferences();
+    ProceduralTexture* original = source->GetTextures()[0];
+    original->UploadPlaceholder();
+    source->SetShader(shader);
+    const FastPropertyName mainTex("_MainTex");
+    source->SetTexture(mainTex, original);
+    Object* renderer = NewTexture();
+    auto* copy = static_cast<ProceduralMaterial*>(Material::GetInstantiatedMaterial(source, renderer, 1));
+    m_Objects.push_back(copy);
+    copy->RebuildTextures();
+    ProceduralTexture* own = copy->GetTextures()[0];
+    m_Objects.push_back(own);
+    EXPECT_EQ(copy->GetTexture(mainTex), original) << "the copy shows the source's output until its own uploads";
+
+    const std::vector<uint8_t> pixels(GetMipLevelsSize(4, 4, TextureFormat::PVRTC_RGBA4, 1));
+    SubstanceOutputTexture output{pixels.data(), 4, 4, 1};
+    own->UploadGenerated(output);
+    EXPECT_EQ(copy->GetTexture(mainTex), own);
+    EXPECT_EQ(source->GetTexture(mainTex), original);
+    EXPECT_EQ(own->GetGPUFlags() & ProceduralTexture::kBindToMaterial, 0);
+}
 } // namespace
