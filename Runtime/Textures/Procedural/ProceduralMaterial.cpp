@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -543,7 +544,9 @@ void ProceduralMaterial::Transfer(TransferT& transfer)
     }
     else
     {
-        if (m_PrototypeName.empty())
+        // Describing the layout changes nothing of the object.
+        constexpr bool kChangesObject = !std::is_same_v<TransferT, TypeTreeTransfer>;
+        if (kChangesObject && m_PrototypeName.empty())
         {
             m_PrototypeName = GetName();
         }
@@ -557,7 +560,10 @@ void ProceduralMaterial::Transfer(TransferT& transfer)
         transfer.Transfer(flags, "m_Flags");
         // Remapping may have changed nothing but the references; the changed-after-load bit never
         // outlives a transfer.
-        ClearFlag(kChangedAfterLoad);
+        if (kChangesObject)
+        {
+            ClearFlag(kChangedAfterLoad);
+        }
         transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
         transfer.Transfer(m_SubstancePackage, "m_SubstancePackage");
         transfer.Transfer(m_Inputs, "m_Inputs");
