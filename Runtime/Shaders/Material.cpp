@@ -939,6 +939,14 @@ void Material::Transfer(T& transfer)
     }
 }
 
+// Derived materials transfer this record first.
+template void Material::Transfer(BinaryWriteTransfer&);
+template void Material::Transfer(BinaryReadTransfer&);
+template void Material::Transfer(RemapTransfer&);
+template void Material::Transfer(TypeTreeTransfer&);
+template void Material::Transfer(SwappedReadTransfer&);
+template void Material::Transfer(SafeReadTransfer&);
+
 void Material::Transfer_BinaryWrite(BinaryWriteTransfer& transfer)
 {
     Transfer(transfer);
