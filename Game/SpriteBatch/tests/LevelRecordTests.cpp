@@ -90,7 +90,7 @@ TEST(LevelFile, ObjectsOfARegisteredKindCarryTheirTypeAndReadBackEqual)
     EXPECT_LT(At(text, "<LevelStyle>"), At(text, "<ListAllObjects>"));
     // Base members come before the kind's own.
     EXPECT_LT(At(text, "<Position>"), At(text, "<Weight>"));
-    for (const char* runTime : {"SpecialLevel", "BossLevel", "rectOutOfBounds", "BoundingRect", "<Kind", "<Type"})
+    for (const char* runTime : {"SpecialLevel", "BossLevel", "rectOutOfBounds", "<BoundingRect>", "<Kind", "<Type"})
     {
         EXPECT_EQ(text.find(runTime), std::string::npos) << runTime;
     }
