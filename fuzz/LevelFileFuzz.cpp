@@ -4,6 +4,7 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Managed::InitializeRuntime();
+    // The objects draw their tie-breaks and ids from the engine's generator.
+    RegisterAllInternalCalls();
     return 0;
 }
 
