@@ -4,6 +4,7 @@
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -237,9 +238,15 @@ bool IsBody(const LevelObject* object)
 // The rule a kind's own parameterless form gives it.
 CollisionRules DefaultRules(LevelObject* object)
 {
-    Managed::Class* klass = Managed::GetObjectClass(object);
-    LevelObject* fresh = NewLevelObject(klass);
-    return fresh->CollisionRules;
+    // The probe is no object made during play, so the level in play does not count it.
+    Level* const current = MKIngame::LevelCurrent;
+    const int32_t counted = current != nullptr ? current->TotalObjects : 0;
+    const CollisionRules rules = NewLevelObject(Managed::GetObjectClass(object))->CollisionRules;
+    if (current != nullptr)
+    {
+        current->TotalObjects = counted;
+    }
+    return rules;
 }
 
 void Normalise(LevelObject* object)
