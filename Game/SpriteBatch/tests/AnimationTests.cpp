@@ -5,9 +5,12 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Object.h"
 #include "ScriptAPI/Engine/Texture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -17,12 +20,31 @@ using Game::MKMain;
 using VorlaEngine::Rect;
 using VorlaEngine::Texture2D;
 
+std::vector<Texture2D*> g_Sheets;
+
 Texture2D* Sheet(int32_t width)
 {
     auto* texture = reinterpret_cast<Texture2D*>(Managed::NewObject(Managed::ClassOf<Texture2D>()));
     Texture2D::Construct(texture, width, 64);
+    g_Sheets.push_back(texture);
     return texture;
 }
+
+// Destroys the engine textures a test made.
+class SpriteAnimation : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (Texture2D* sheet : g_Sheets)
+        {
+            VorlaEngine::Object::DestroyImmediate(sheet);
+        }
+        g_Sheets.clear();
+    }
+};
+
+using TextureLookup = SpriteAnimation;
 
 // The frame shown after `seconds` from the start, stepped in sixteenths of a frame.
 int32_t FrameAfter(Animation* animation, float seconds)
@@ -36,7 +58,7 @@ int32_t FrameAfter(Animation* animation, float seconds)
     return int32_t(animation->animationFrame.m_XMin / animation->animationFrame.m_Width);
 }
 
-TEST(SpriteAnimation, FramesFollowTheRateAndWrapAtTheRowOrSheetEnd)
+TEST_F(SpriteAnimation, FramesFollowTheRateAndWrapAtTheRowOrSheetEnd)
 {
     struct Case
     {
@@ -87,7 +109,7 @@ TEST(SpriteAnimation, FramesFollowTheRateAndWrapAtTheRowOrSheetEnd)
     }
 }
 
-TEST(SpriteAnimation, RandomStartIsOffInTheEditor)
+TEST_F(SpriteAnimation, RandomStartIsOffInTheEditor)
 {
     const Game::GameState state = MKMain::GameState;
     MKMain::GameState = Game::GameState::LevelEditor;
@@ -105,7 +127,7 @@ TEST(SpriteAnimation, RandomStartIsOffInTheEditor)
     MKMain::GameState = state;
 }
 
-TEST(TextureLookup, StylesShareSetsAndFallBackToTheSharedSet)
+TEST_F(TextureLookup, StylesShareSetsAndFallBackToTheSharedSet)
 {
     auto* shared = reinterpret_cast<Managed::ArrayOf<Texture2D*>*>(Managed::NewArray(Managed::ClassOf<Texture2D>(), 4));
     auto* tropics =
