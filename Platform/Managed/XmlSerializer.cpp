@@ -554,7 +554,9 @@ public:
         {
             Raise(corlib.invalidOperation, "A circular reference was detected while writing the document.");
         }
+        m_Writing.push_back(object);
         WriteMembers(element, actual, reinterpret_cast<const char*>(object));
+        m_Writing.pop_back();
         --m_Depth;
     }
 
@@ -578,12 +580,20 @@ public:
                 continue;
             }
             const char* slot = origin + member.field->offset;
-            if (!member.type->valueType && *reinterpret_cast<Object* const*>(slot) == nullptr)
+            if (!member.type->valueType && (*reinterpret_cast<Object* const*>(slot) == nullptr ||
+                                            IsBeingWritten(*reinterpret_cast<Object* const*>(slot))))
             {
                 continue;
             }
             WriteValue(element.append_child(member.name.c_str()), member.type, slot);
         }
+    }
+
+    // A record that refers back to one of its enclosing records (a piece and its creator) leaves that
+    // member out, as a missing member, instead of writing the pair again and again.
+    bool IsBeingWritten(const Object* object) const
+    {
+        return std::find(m_Writing.begin(), m_Writing.end(), object) != m_Writing.end();
     }
 
     void WriteCollection(pugi::xml_node element, Class* collection, Object* object)
@@ -619,6 +629,7 @@ public:
 private:
     static constexpr int32_t kMaxWriteDepth = 64;
     int32_t m_Depth = 0;
+    std::vector<const Object*> m_Writing;
 };
 
 // ---------------------------------------------------------------- reading

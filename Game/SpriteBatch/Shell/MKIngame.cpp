@@ -1,18 +1,25 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 
 namespace Game
 {
 VorlaEngine::Vector2 MKIngame::ShakeOffset{0.0f, 0.0f};
+Level* MKIngame::LevelCurrent = nullptr;
+Managed::List<VorlaEngine::Color>* MKIngame::ColorList = nullptr;
 
 namespace
 {
-Managed::Class* const s_MKIngame = Managed::ClassBuilder<MKIngame>(kGameImage, "Game", "MKIngame")
-                                       .StaticField<VorlaEngine::Vector2>("ShakeOffset", &MKIngame::ShakeOffset)
-                                       .Register();
+Managed::Class* const s_MKIngame =
+    Managed::ClassBuilder<MKIngame>(kGameImage, "Game", "MKIngame")
+        .StaticField<VorlaEngine::Vector2>("ShakeOffset", &MKIngame::ShakeOffset)
+        .StaticField<Level*>("LevelCurrent", &MKIngame::LevelCurrent)
+        .StaticField<Managed::List<VorlaEngine::Color>*>("ColorList", &MKIngame::ColorList)
+        .Register();
 } // namespace
 
 MKIngame* MKIngame::New()

@@ -15,6 +15,7 @@
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Screen.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 #include <cmath>
 #include <string>
@@ -32,6 +33,37 @@ Point MKMain::MousePoint;
 MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
+float MKMain::GT = 1.0f;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texDesert = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texTropics = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texAutumn = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSnowy = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texStorm = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texForest = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texDebug = nullptr;
+VorlaEngine::Texture2D* MKMain::retTex = nullptr;
+
+namespace
+{
+VorlaEngine::Texture2D* EntryOf(Managed::ArrayOf<VorlaEngine::Texture2D*>* textures, int32_t id)
+{
+    return textures != nullptr && id >= 0 && id < textures->Length() ? (*textures)[id] : nullptr;
+}
+} // namespace
+
+VorlaEngine::Texture2D* MKMain::GetTexture(Game::LevelStyle style, int32_t texID)
+{
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* const styles[] = {texSwamp, texDesert, texTropics, texAutumn,
+                                                                 texSnowy, texStorm,  texDebug,   texTropics};
+    const int32_t index = int32_t(style);
+    if (index == int32_t(LevelStyle::Debug))
+    {
+        return EntryOf(texDebug, texID);
+    }
+    retTex = index >= 0 && index < 8 ? EntryOf(styles[index], texID) : nullptr;
+    return retTex != nullptr ? retTex : EntryOf(texDebug, texID);
+}
 
 void MKMain::Awake()
 {
@@ -134,7 +166,18 @@ Managed::Class* const s_MKMain =
         .Field<&M::vecCenterScreen>("vecCenterScreen")
         .Field<&M::ApplicationDataPath>("ApplicationDataPath")
         .Field<&M::RandomValQueue>("RandomValQueue")
+        .StaticField<float>("GT", &M::GT)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSwamp", &M::texSwamp)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texDesert", &M::texDesert)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texTropics", &M::texTropics)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texAutumn", &M::texAutumn)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSnowy", &M::texSnowy)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texStorm", &M::texStorm)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texForest", &M::texForest)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texDebug", &M::texDebug)
+        .StaticField<VorlaEngine::Texture2D*>("retTex", &M::retTex, Managed::kFieldPrivate)
         .Method<&M::GetTexDimensions>("GetTexDimensions")
+        .Method<&M::GetTexture>("GetTexture")
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&M::get_GameState>("get_GameState")
         .Method<&M::get_ScreenMatrixMultiplier>("get_ScreenMatrixMultiplier")

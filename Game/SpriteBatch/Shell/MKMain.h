@@ -9,6 +9,11 @@
 
 #include <cstdint>
 
+namespace VorlaEngine
+{
+class Texture2D;
+}
+
 namespace Game
 {
 class SpriteBatch;
@@ -52,6 +57,19 @@ public:
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
     static VorlaEngine::Vector2 screenMatrixMultiplier;
+    // The game-time factor that timers running on game time multiply the frame time by.
+    static float GT;
+    // The per-style texture arrays the content loading fills (Forest shares Tropics'), the shared
+    // set texDebug, and GetTexture's scratch.
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texSwamp;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texDesert;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texTropics;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texAutumn;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texSnowy;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texStorm;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texForest;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texDebug;
+    static VorlaEngine::Texture2D* retTex;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
@@ -67,6 +85,10 @@ public:
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.
     static VorlaEngine::Vector2 GetTexDimensions(Game::LevelStyle style, int32_t id);
+
+    // The style's texture `texID`, falling back to the shared set when the style has none; none for
+    // an id outside the arrays.
+    static VorlaEngine::Texture2D* GetTexture(Game::LevelStyle style, int32_t texID);
 
     // Screen.width / 1280 on both axes; both axes use the width ratio.
     static VorlaEngine::Vector2 get_ScreenMatrixMultiplier();

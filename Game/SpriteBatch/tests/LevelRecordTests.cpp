@@ -90,7 +90,7 @@ TEST(LevelFile, ObjectsOfARegisteredKindCarryTheirTypeAndReadBackEqual)
     EXPECT_LT(At(text, "<LevelStyle>"), At(text, "<ListAllObjects>"));
     // Base members come before the kind's own.
     EXPECT_LT(At(text, "<Position>"), At(text, "<Weight>"));
-    for (const char* runTime : {"SpecialLevel", "BossLevel", "rectOutOfBounds", "BoundingRect", "<Kind", "<Type"})
+    for (const char* runTime : {"SpecialLevel", "BossLevel", "rectOutOfBounds", "<BoundingRect>", "<Kind", "<Type"})
     {
         EXPECT_EQ(text.find(runTime), std::string::npos) << runTime;
     }
@@ -171,8 +171,8 @@ TEST(LevelConverter, InspectionLogsTheCountAndEachObjectsTypeRectangleAndPositio
 
     const std::string log = CaptureReports([&] { converter->InspectLevel(); });
     EXPECT_NE(log.find("2\n"), std::string::npos) << log;
-    // The file stores no rectangle yet, so the one read back is empty and centred on the position.
-    const std::string first = "LevelTest.TestCrate at " + Managed::ToUtf8(Rect(100, 50, 0, 0).ToString()) +
+    // The file stores the rectangle's size, so the one read back is centred on the position again.
+    const std::string first = "LevelTest.TestCrate at " + Managed::ToUtf8(Rect(84, 42, 32, 16).ToString()) +
                               ", position " + Managed::ToUtf8(Vector2(100, 50).ToString());
     EXPECT_NE(log.find(first), std::string::npos) << log;
     EXPECT_LT(log.find(first), log.find("position " + Managed::ToUtf8(Vector2(300, 200).ToString())));

@@ -1,0 +1,190 @@
+#include "Game/SpriteBatch/LevelBlocks.h"
+
+#include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/XmlSerializer.h"
+
+namespace Game
+{
+using S = MKIngame;
+
+void ColorFromPalette(LevelObject* self)
+{
+    Managed::List<VorlaEngine::Color>* palette = MKIngame::ColorList;
+    if (palette != nullptr && self->ColorIndex >= 0 && self->ColorIndex < palette->Count())
+    {
+        self->Color = (*palette)[self->ColorIndex];
+    }
+}
+
+void LevelSolidObject::Construct(LevelSolidObject* self)
+{
+    LevelObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<LevelSolidObject>(), LevelObjectKind::LevelSolidObject);
+    self->CollisionRules = CollisionRules::Solid;
+    self->DrawOrder = S::sortSolidObjects;
+    self->IsSolidObject = true;
+}
+
+void LevelBreakableObject::Construct(LevelBreakableObject* self)
+{
+    LevelObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<LevelBreakableObject>(), LevelObjectKind::LevelBreakableObject);
+    self->CollisionRules = CollisionRules::Solid;
+    self->DrawOrder = S::sortSolidObjects;
+    self->IsSolidObject = true;
+}
+
+void Bullseye::Construct(Bullseye* self)
+{
+    LevelObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<Bullseye>(), LevelObjectKind::Bullseye);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortSolidObjects;
+    self->IsSolidObject = true;
+    self->Toggleable = true;
+}
+
+void InfoPoint::Construct(InfoPoint* self)
+{
+    LevelObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<InfoPoint>(), LevelObjectKind::InfoPoint);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortSolidObjects;
+    self->DrawOrderOverride = S::sortInfoPoints;
+    self->origin = VorlaEngine::Vector2(64, 64);
+    self->IgnoreTinting = true;
+    self->Message = Managed::NewString("");
+}
+
+void Spikes::Construct(Spikes* self)
+{
+    LevelSolidObject::Construct(self);
+    self->SetKind(Managed::ClassOf<Spikes>(), LevelObjectKind::Spikes);
+    self->CollisionRules = CollisionRules::Spikes;
+    self->DrawOrder = S::sortSolidItems;
+    self->DrawOrderOverride = S::sortSolidObjectsBackground;
+    self->Normal = VorlaEngine::Vector2(0, -1);
+}
+
+void Buzzsaw::Construct(Buzzsaw* self)
+{
+    LevelSolidObject::Construct(self);
+    self->SetKind(Managed::ClassOf<Buzzsaw>(), LevelObjectKind::Buzzsaw);
+    self->CollisionRules = CollisionRules::Buzzsaw;
+    self->DrawOrder = S::sortSolidItems;
+    self->Radius = kRadius * self->Scale;
+    self->origin = VorlaEngine::Vector2(64, 64) * self->Scale;
+    self->AnimationFrame = VorlaEngine::Rect(0, 0, 128, 128);
+}
+
+void Livewire::Construct(Livewire* self)
+{
+    LevelObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<Livewire>(), LevelObjectKind::Livewire);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortSolidItems;
+    self->origin = VorlaEngine::Vector2(16, 0);
+    self->Toggleable = true;
+}
+
+void Glass::Construct(Glass* self)
+{
+    LevelObject::Construct(self);
+    self->SetKind(Managed::ClassOf<Glass>(), LevelObjectKind::Glass);
+}
+
+void UtilityBox::Construct(UtilityBox* self)
+{
+    LevelObject::Construct(self);
+    self->SetKind(Managed::ClassOf<UtilityBox>(), LevelObjectKind::UtilityBox);
+}
+
+void LightSource::Construct(LightSource* self)
+{
+    LevelObject::Construct(self);
+    self->SetKind(Managed::ClassOf<LightSource>(), LevelObjectKind::LightSource);
+}
+
+namespace
+{
+using Managed::ClassBuilder;
+using Managed::XmlIgnoreAttribute;
+
+Managed::Class* const s_LevelSolidObject = ClassBuilder<LevelSolidObject>(kGameImage, "Game", "LevelSolidObject")
+                                               .Parent<LevelObject>()
+                                               .Constructor<&LevelSolidObject::Construct>()
+                                               .Register();
+
+Managed::Class* const s_LevelBreakableObject =
+    ClassBuilder<LevelBreakableObject>(kGameImage, "Game", "LevelBreakableObject")
+        .Parent<LevelObject>()
+        .Constructor<&LevelBreakableObject::Construct>()
+        .Register();
+
+Managed::Class* const s_Bullseye = ClassBuilder<Bullseye>(kGameImage, "Game", "Bullseye")
+                                       .Parent<LevelObject>()
+                                       .Constructor<&Bullseye::Construct>()
+                                       .Register();
+
+Managed::Class* const s_InfoPoint = ClassBuilder<InfoPoint>(kGameImage, "Game", "InfoPoint")
+                                        .Parent<LevelObject>()
+                                        .Field<&InfoPoint::Message>("Message")
+                                        .Field<&InfoPoint::positionModifier>("positionModifier")
+                                        .Attribute<XmlIgnoreAttribute>()
+                                        .Field<&InfoPoint::originalPosition>("originalPosition")
+                                        .Attribute<XmlIgnoreAttribute>()
+                                        .Field<&InfoPoint::timer>("timer")
+                                        .Attribute<XmlIgnoreAttribute>()
+                                        .Field<&InfoPoint::Open>("Open")
+                                        .Attribute<XmlIgnoreAttribute>()
+                                        .Constructor<&InfoPoint::Construct>()
+                                        .Register();
+
+Managed::Class* const s_Spikes = ClassBuilder<Spikes>(kGameImage, "Game", "Spikes")
+                                     .Parent<LevelSolidObject>()
+                                     .Field<&Spikes::Normal>("Normal")
+                                     .Constructor<&Spikes::Construct>()
+                                     .Register();
+
+Managed::Class* const s_Buzzsaw = ClassBuilder<Buzzsaw>(kGameImage, "Game", "Buzzsaw")
+                                      .Parent<LevelSolidObject>()
+                                      .Field<&Buzzsaw::Radius>("Radius")
+                                      .Field<&Buzzsaw::Chops>("Chops")
+                                      .Field<&Buzzsaw::Bloodied>("Bloodied")
+                                      .Attribute<XmlIgnoreAttribute>()
+                                      .Constructor<&Buzzsaw::Construct>()
+                                      .Register();
+
+Managed::Class* const s_Livewire = ClassBuilder<Livewire>(kGameImage, "Game", "Livewire")
+                                       .Parent<LevelObject>()
+                                       .Field<&Livewire::period>("period", Managed::kFieldPrivate)
+                                       .Field<&Livewire::eWireButton>("eWireButton", Managed::kFieldPrivate)
+                                       .Field<&Livewire::flash>("flash", Managed::kFieldPrivate)
+                                       .Field<&Livewire::vecFlashPos>("vecFlashPos", Managed::kFieldPrivate)
+                                       .Constructor<&Livewire::Construct>()
+                                       .Register();
+
+Managed::Class* const s_Glass =
+    ClassBuilder<Glass>(kGameImage, "Game", "Glass").Parent<LevelObject>().Constructor<&Glass::Construct>().Register();
+
+Managed::Class* const s_UtilityBox = ClassBuilder<UtilityBox>(kGameImage, "Game", "UtilityBox")
+                                         .Parent<LevelObject>()
+                                         .Constructor<&UtilityBox::Construct>()
+                                         .Register();
+
+Managed::Class* const s_LightSource = ClassBuilder<LightSource>(kGameImage, "Game", "LightSource")
+                                          .Parent<LevelObject>()
+                                          .Field<&LightSource::IsOrb>("IsOrb")
+                                          .Constructor<&LightSource::Construct>()
+                                          .Register();
+} // namespace
+} // namespace Game

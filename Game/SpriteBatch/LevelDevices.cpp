@@ -1,0 +1,310 @@
+#include "Game/SpriteBatch/LevelDevices.h"
+
+#include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/XmlSerializer.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace Game
+{
+using S = MKIngame;
+
+namespace
+{
+// The parameterless forms of most kinds start from an empty rectangle and their own type.
+template <class K>
+void Begin(K* self, LevelObjectKind kind)
+{
+    LevelObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<K>(), kind);
+}
+} // namespace
+
+void Fan::Construct(Fan* self)
+{
+    Begin(self, LevelObjectKind::Fan);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortSolidItems;
+    self->Toggleable = true;
+    self->Rotatable = true;
+    self->origin = VorlaEngine::Vector2(64, 64);
+    self->AnimationFrame = VorlaEngine::Rect(0, 0, 128, 64);
+}
+
+void Button::Construct(Button* self)
+{
+    LevelSolidObject::Construct(self);
+    self->SetKind(Managed::ClassOf<Button>(), LevelObjectKind::Button);
+    self->BoundingRectOffset = Point(int32_t(-16), int32_t(0));
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortSolidObjects;
+    self->Rotatable = true;
+    self->Colorable = true;
+    ColorFromPalette(self);
+    self->origin = VorlaEngine::Vector2(32, 32);
+    self->IgnoreTinting = true;
+    const float angle = self->Rotation - std::numbers::pi_v<float> * 0.5f;
+    self->Axis = VorlaEngine::Vector2(std::cos(angle), std::sin(angle)).normalized();
+    self->moveAmount = self->Axis * 320.0f;
+}
+
+void ButtonLight::Construct(ButtonLight* self)
+{
+    Begin(self, LevelObjectKind::ButtonLight);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortDecalsFront;
+    self->Colorable = true;
+    ColorFromPalette(self);
+    self->origin = VorlaEngine::Vector2(32, 32);
+    self->ColorOn = VorlaEngine::Color(0, 0, 0, 1);
+    self->ColorOff = VorlaEngine::Color(0, 0, 0, 1);
+}
+
+void LevelColoredObject::Construct(LevelColoredObject* self)
+{
+    LevelSolidObject::Construct(self);
+    self->SetKind(Managed::ClassOf<LevelColoredObject>(), LevelObjectKind::LevelColoredObject);
+    self->CollisionRules = CollisionRules::Solid;
+    self->DrawOrder = S::sortSolidObjects;
+    self->IsSolidObject = true;
+    self->Rotatable = true;
+    self->Toggleable = true;
+    self->Enabled = true;
+    self->Colorable = true;
+    ColorFromPalette(self);
+    self->IgnoreTinting = true;
+}
+
+void Elevator::Construct(Elevator* self)
+{
+    Begin(self, LevelObjectKind::Elevator);
+    self->Rope = reinterpret_cast<Managed::ArrayOf<ElevatorRope*>*>(
+        Managed::NewArray(Managed::ClassOf<ElevatorRope>(), kRopeSegments));
+    self->vecMove = VorlaEngine::Vector2(1, 0);
+    self->vec32 = VorlaEngine::Vector2(32, 0);
+    self->vecLiftoff = VorlaEngine::Vector2(0, 1);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortElevators;
+    self->ScaleLevelEditor = 0.45f;
+    self->origin = VorlaEngine::Vector2(128, 128);
+    self->Toggleable = true;
+}
+
+void ElevatorDoor::Construct(ElevatorDoor* self)
+{
+    LevelObject::Construct(self);
+    self->SetKind(Managed::ClassOf<ElevatorDoor>(), LevelObjectKind::ElevatorDoor);
+}
+
+void ElevatorRope::Construct(ElevatorRope* self)
+{
+    LevelObject::Construct(self);
+    self->SetKind(Managed::ClassOf<ElevatorRope>(), LevelObjectKind::ElevatorRope);
+}
+
+void Bomb::Construct(Bomb* self)
+{
+    Begin(self, LevelObjectKind::Bomb);
+    self->CollisionRules = CollisionRules::Solid;
+    self->DrawOrder = S::sortDecalsFront;
+    self->IsSolidObject = true;
+    self->Toggleable = true;
+    self->HP = 255.0f;
+    self->IsExplosive = true;
+}
+
+void WaterPipe::Construct(WaterPipe* self)
+{
+    Begin(self, LevelObjectKind::WaterPipe);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortPhysItems;
+    self->IsSolidObject = false;
+    self->Toggleable = true;
+    self->threshold = 0.1f;
+}
+
+void AmmoCreator::Construct(AmmoCreator* self)
+{
+    Begin(self, LevelObjectKind::AmmoCreator);
+    self->StartUp = true;
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortPhysItems;
+    self->IsSolidObject = false;
+    self->Toggleable = true;
+}
+
+void FireStarter::Construct(FireStarter* self)
+{
+    Begin(self, LevelObjectKind::FireStarter);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortParticleFX;
+    self->origin = VorlaEngine::Vector2(64, 96);
+}
+
+void Zapper::Construct(Zapper* self)
+{
+    Begin(self, LevelObjectKind::Zapper);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortSolidObjectsBackground;
+    self->DrawOrderOverride = S::sortSolidObjects;
+    self->Rotatable = true;
+    self->origin = VorlaEngine::Vector2(32, 32);
+    self->Toggleable = true;
+}
+
+void StopBlock::Construct(StopBlock* self)
+{
+    LevelObject::Construct(self);
+    self->SetKind(Managed::ClassOf<StopBlock>(), LevelObjectKind::StopBlock);
+}
+
+void StopSign::Construct(StopSign* self)
+{
+    LevelObject::Construct(self);
+    self->SetKind(Managed::ClassOf<StopSign>(), LevelObjectKind::StopSign);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortSolidItems;
+    self->DrawOrderOverride = S::sortStopBlocks;
+}
+
+namespace
+{
+using Managed::ClassBuilder;
+using Managed::kFieldPrivate;
+using Managed::XmlIgnoreAttribute;
+
+Managed::Class* const s_Fan = ClassBuilder<Fan>(kGameImage, "Game", "Fan")
+                                  .Parent<LevelObject>()
+                                  .Field<&Fan::PushZone>("PushZone")
+                                  .Attribute<XmlIgnoreAttribute>()
+                                  .Field<&Fan::eFanButton>("eFanButton", kFieldPrivate)
+                                  .Constructor<&Fan::Construct>()
+                                  .Register();
+
+Managed::Class* const s_Button = ClassBuilder<Button>(kGameImage, "Game", "Button")
+                                     .Parent<LevelSolidObject>()
+                                     .Field<&Button::Axis>("Axis")
+                                     .Field<&Button::tempVec>("tempVec", kFieldPrivate)
+                                     .Field<&Button::moveAmount>("moveAmount", kFieldPrivate)
+                                     .Field<&Button::defaultPosition>("defaultPosition", kFieldPrivate)
+                                     .Field<&Button::pushPosition>("pushPosition", kFieldPrivate)
+                                     .Field<&Button::OneTouch>("OneTouch")
+                                     .Field<&Button::HasBeenTouched>("HasBeenTouched", kFieldPrivate)
+                                     .Field<&Button::HasCollider>("HasCollider", kFieldPrivate)
+                                     .Field<&Button::OriginalPosition>("OriginalPosition", kFieldPrivate)
+                                     .Field<&Button::vecOriginalPosition>("vecOriginalPosition")
+                                     .Attribute<XmlIgnoreAttribute>()
+                                     .Constructor<&Button::Construct>()
+                                     .Register();
+
+Managed::Class* const s_ButtonLight = ClassBuilder<ButtonLight>(kGameImage, "Game", "ButtonLight")
+                                          .Parent<LevelObject>()
+                                          .Field<&ButtonLight::ColorOn>("ColorOn")
+                                          .Attribute<XmlIgnoreAttribute>()
+                                          .Field<&ButtonLight::ColorOff>("ColorOff")
+                                          .Attribute<XmlIgnoreAttribute>()
+                                          .Field<&ButtonLight::eLightButton>("eLightButton", kFieldPrivate)
+                                          .Constructor<&ButtonLight::Construct>()
+                                          .Register();
+
+Managed::Class* const s_LevelColoredObject = ClassBuilder<LevelColoredObject>(kGameImage, "Game", "LevelColoredObject")
+                                                 .Parent<LevelSolidObject>()
+                                                 .Field<&LevelColoredObject::OriginalColor>("OriginalColor")
+                                                 .Attribute<XmlIgnoreAttribute>()
+                                                 .Field<&LevelColoredObject::eObjButton>("eObjButton", kFieldPrivate)
+                                                 .Constructor<&LevelColoredObject::Construct>()
+                                                 .Register();
+
+Managed::Class* const s_Elevator = ClassBuilder<Elevator>(kGameImage, "Game", "Elevator")
+                                       .Parent<LevelObject>()
+                                       .Field<&Elevator::DoorL>("DoorL")
+                                       .Attribute<XmlIgnoreAttribute>()
+                                       .Field<&Elevator::DoorR>("DoorR")
+                                       .Attribute<XmlIgnoreAttribute>()
+                                       .Field<&Elevator::Rope>("Rope")
+                                       .Attribute<XmlIgnoreAttribute>()
+                                       .Field<&Elevator::vecMove>("vecMove")
+                                       .Attribute<XmlIgnoreAttribute>()
+                                       .Field<&Elevator::vec32>("vec32")
+                                       .Attribute<XmlIgnoreAttribute>()
+                                       .Field<&Elevator::vecLiftoff>("vecLiftoff")
+                                       .Attribute<XmlIgnoreAttribute>()
+                                       .Field<&Elevator::boundUp>("boundUp", kFieldPrivate)
+                                       .Field<&Elevator::boundDown>("boundDown", kFieldPrivate)
+                                       .Field<&Elevator::boundLeft>("boundLeft", kFieldPrivate)
+                                       .Field<&Elevator::boundRight>("boundRight", kFieldPrivate)
+                                       .Field<&Elevator::levelEnding>("levelEnding", kFieldPrivate)
+                                       .Field<&Elevator::DefaultHeight>("DefaultHeight")
+                                       .Attribute<XmlIgnoreAttribute>()
+                                       .Field<&Elevator::eElevatorButton>("eElevatorButton", kFieldPrivate)
+                                       .Field<&Elevator::StartsEnabled>("StartsEnabled", kFieldPrivate)
+                                       .Constructor<&Elevator::Construct>()
+                                       .Register();
+
+Managed::Class* const s_ElevatorDoor = ClassBuilder<ElevatorDoor>(kGameImage, "Game", "ElevatorDoor")
+                                           .Parent<LevelObject>()
+                                           .Constructor<&ElevatorDoor::Construct>()
+                                           .Register();
+
+Managed::Class* const s_ElevatorRope = ClassBuilder<ElevatorRope>(kGameImage, "Game", "ElevatorRope")
+                                           .Parent<LevelObject>()
+                                           .Constructor<&ElevatorRope::Construct>()
+                                           .Register();
+
+Managed::Class* const s_Bomb = ClassBuilder<Bomb>(kGameImage, "Game", "Bomb")
+                                   .Parent<LevelObject>()
+                                   .Field<&Bomb::eBombButton>("eBombButton", kFieldPrivate)
+                                   .Constructor<&Bomb::Construct>()
+                                   .Register();
+
+Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", "WaterPipe")
+                                        .Parent<LevelObject>()
+                                        .Field<&WaterPipe::ePipeButton>("ePipeButton", kFieldPrivate)
+                                        .Field<&WaterPipe::FluidCellsX>("FluidCellsX", kFieldPrivate)
+                                        .Field<&WaterPipe::FluidCellsY>("FluidCellsY", kFieldPrivate)
+                                        .Field<&WaterPipe::Amount>("Amount")
+                                        .Field<&WaterPipe::threshold>("threshold", kFieldPrivate)
+                                        .Field<&WaterPipe::timer>("timer", kFieldPrivate)
+                                        .Constructor<&WaterPipe::Construct>()
+                                        .Register();
+
+Managed::Class* const s_AmmoCreator = ClassBuilder<AmmoCreator>(kGameImage, "Game", "AmmoCreator")
+                                          .Parent<LevelObject>()
+                                          .Field<&AmmoCreator::Child>("Child")
+                                          .Field<&AmmoCreator::StartUp>("StartUp", kFieldPrivate)
+                                          .Constructor<&AmmoCreator::Construct>()
+                                          .Register();
+
+Managed::Class* const s_FireStarter = ClassBuilder<FireStarter>(kGameImage, "Game", "FireStarter")
+                                          .Parent<LevelObject>()
+                                          .Field<&FireStarter::HasRun>("HasRun", kFieldPrivate)
+                                          .Constructor<&FireStarter::Construct>()
+                                          .Register();
+
+Managed::Class* const s_Zapper = ClassBuilder<Zapper>(kGameImage, "Game", "Zapper")
+                                     .Parent<LevelObject>()
+                                     .Field<&Zapper::ColliderList>("ColliderList")
+                                     .Attribute<XmlIgnoreAttribute>()
+                                     .Field<&Zapper::ColliderRect>("ColliderRect")
+                                     .Attribute<XmlIgnoreAttribute>()
+                                     .Constructor<&Zapper::Construct>()
+                                     .Register();
+
+Managed::Class* const s_StopBlock = ClassBuilder<StopBlock>(kGameImage, "Game", "StopBlock")
+                                        .Parent<LevelObject>()
+                                        .Constructor<&StopBlock::Construct>()
+                                        .Register();
+
+Managed::Class* const s_StopSign = ClassBuilder<StopSign>(kGameImage, "Game", "StopSign")
+                                       .Parent<LevelObject>()
+                                       .Field<&StopSign::done>("done", kFieldPrivate)
+                                       .Constructor<&StopSign::Construct>()
+                                       .Register();
+} // namespace
+} // namespace Game

@@ -1,0 +1,212 @@
+#include "Game/SpriteBatch/PhysObject.h"
+
+#include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/XmlSerializer.h"
+
+namespace Game
+{
+using S = MKIngame;
+
+void PhysObject::Construct(PhysObject* self)
+{
+    LevelObject::Construct(self);
+    self->SetKind(Managed::ClassOf<PhysObject>(), LevelObjectKind::PhysObject);
+    self->Gravity = 900.0f;
+    self->Bounce = 0.5f;
+    self->IsPhysical = true;
+    const VorlaEngine::Rect& box = self->BoundingRect;
+    self->GroundBoundingRect = VorlaEngine::Rect(box.m_XMin, box.m_YMin + box.m_Height, box.m_Width, 4.0f);
+}
+
+void Target::Construct(Target* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<Target>(), LevelObjectKind::Target);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortHUD;
+    self->Bounce = 0.0f;
+    self->Velocity = VorlaEngine::Vector2(0, 0);
+    self->Gravity = 0.0f;
+    self->DrawOrigin = VorlaEngine::Vector2(128, 128);
+}
+
+void Spring::Construct(Spring* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<Spring>(), LevelObjectKind::Spring);
+    const float x = float(int32_t(self->position.x));
+    const float y = float(int32_t(self->position.y));
+    self->RectSideCollisions = VorlaEngine::Rect(x, y + 32.0f, 64.0f, 32.0f);
+    self->DrawRect = VorlaEngine::Rect(x - 32.0f, y - 32.0f, 64.0f, 64.0f);
+    self->CollisionRules = CollisionRules::Spring;
+    self->DrawOrder = S::sortSprings;
+    self->Bounce = 0.25f;
+    self->origin = VorlaEngine::Vector2(32, 96);
+    self->AnimationFrame = VorlaEngine::Rect(0, 0, 64, 128);
+}
+
+void Oildrum::Construct(Oildrum* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<Oildrum>(), LevelObjectKind::Oildrum);
+    self->CollisionRules = CollisionRules::Oildrum;
+    self->DrawOrder = S::sortSolidItems;
+    self->Gravity = 900.0f;
+    self->Bounce = 0.25f;
+    self->IsPhysical = true;
+    self->IsExplosive = true;
+    self->HP = 255.0f;
+    self->origin = VorlaEngine::Vector2(64, 64);
+}
+
+void Ammo::Construct(Ammo* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<Ammo>(), LevelObjectKind::Ammo);
+    self->Lifespan = 3.0f;
+    self->CollisionRules = CollisionRules::Solid;
+    self->DrawOrder = S::sortSprings;
+    self->Bounce = 0.1f;
+}
+
+void BubbleMaker::Construct(BubbleMaker* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<BubbleMaker>(), LevelObjectKind::BubbleMaker);
+    self->EmissionReset = kEmissionReset;
+    self->Gravity = 900.0f;
+    self->IsPhysical = true;
+    self->CollisionRules = CollisionRules::Intangible;
+    self->Bounce = 0.25f;
+    self->DrawOrder = S::sortSolidItems;
+    self->DrawOrderOverride = S::sortSprings;
+}
+
+void Critter::Construct(Critter* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<Critter>(), LevelObjectKind::Critter);
+    self->CollisionRules = CollisionRules::Critter;
+    self->DrawOrder = S::sortCritters;
+}
+
+void Powerup::Construct(Powerup* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<Powerup>(), LevelObjectKind::Powerup);
+    self->CollisionRules = CollisionRules::Intangible;
+}
+
+void BossBot::Construct(BossBot* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<BossBot>(), LevelObjectKind::BossBot);
+}
+
+namespace
+{
+using Managed::ClassBuilder;
+using Managed::kFieldPrivate;
+using Managed::XmlIgnoreAttribute;
+using P = PhysObject;
+
+Managed::Class* const s_PhysObject = ClassBuilder<P>(kGameImage, "Game", "PhysObject")
+                                         .Parent<LevelObject>()
+                                         .Field<&P::Gravity>("Gravity")
+                                         .Field<&P::Bounce>("Bounce")
+                                         .Field<&P::LastBounceNormal>("LastBounceNormal")
+                                         .Field<&P::LastCollision>("LastCollision")
+                                         .Field<&P::Velocity>("Velocity")
+                                         .Field<&P::CollisionDepth>("CollisionDepth")
+                                         .Field<&P::CollisionList>("CollisionList")
+                                         .Attribute<XmlIgnoreAttribute>()
+                                         .Field<&P::CustomCollisionList>("CustomCollisionList")
+                                         .Attribute<XmlIgnoreAttribute>()
+                                         .Field<&P::centerA>("centerA")
+                                         .Field<&P::centerB>("centerB")
+                                         .Field<&P::GroundBoundingRect>("GroundBoundingRect")
+                                         .Field<&P::IsBeingDragged>("IsBeingDragged")
+                                         .Field<&P::IsGhostObject>("IsGhostObject")
+                                         .Field<&P::depthCalc>("depthCalc")
+                                         .Field<&P::velocityStorage>("velocityStorage")
+                                         .Field<&P::TimeLapsed>("TimeLapsed")
+                                         .Field<&P::fYPos>("fYPos")
+                                         .Field<&P::LastUpdate>("LastUpdate")
+                                         .Field<&P::customPresent>("customPresent")
+                                         .Field<&P::isinCustReturn>("isinCustReturn")
+                                         .Field<&P::testReflect>("testReflect")
+                                         .Field<&P::CollisionHandler>("CollisionHandler")
+                                         .Attribute<XmlIgnoreAttribute>()
+                                         .Constructor<&P::Construct>()
+                                         .Register();
+
+Managed::Class* const s_Target = ClassBuilder<Target>(kGameImage, "Game", "Target")
+                                     .Parent<PhysObject>()
+                                     .Field<&Target::DrawOrigin>("DrawOrigin")
+                                     .Constructor<&Target::Construct>()
+                                     .Register();
+
+Managed::Class* const s_Spring = ClassBuilder<Spring>(kGameImage, "Game", "Spring")
+                                     .Parent<PhysObject>()
+                                     .Field<&Spring::RectSideCollisions>("RectSideCollisions")
+                                     .Field<&Spring::DrawRect>("DrawRect")
+                                     .Field<&Spring::RecoverHeight>("RecoverHeight")
+                                     .Field<&Spring::Setup>("Setup", kFieldPrivate)
+                                     .Field<&Spring::ResetTimer>("ResetTimer")
+                                     .Attribute<XmlIgnoreAttribute>()
+                                     .Constructor<&Spring::Construct>()
+                                     .Register();
+
+Managed::Class* const s_Oildrum = ClassBuilder<Oildrum>(kGameImage, "Game", "Oildrum")
+                                      .Parent<PhysObject>()
+                                      .Field<&Oildrum::ParticleEmitter>("ParticleEmitter")
+                                      .Attribute<XmlIgnoreAttribute>()
+                                      .Field<&Oildrum::setup>("setup", kFieldPrivate)
+                                      .Constructor<&Oildrum::Construct>()
+                                      .Register();
+
+Managed::Class* const s_Ammo = ClassBuilder<Ammo>(kGameImage, "Game", "Ammo")
+                                   .Parent<PhysObject>()
+                                   .Field<&Ammo::Parent>("Parent")
+                                   .Field<&Ammo::Timer>("Timer", kFieldPrivate)
+                                   .Field<&Ammo::Lifespan>("Lifespan", kFieldPrivate)
+                                   .Field<&Ammo::hasSubscribed>("hasSubscribed", kFieldPrivate)
+                                   .Field<&Ammo::eAmmoFlick>("eAmmoFlick", kFieldPrivate)
+                                   .Constructor<&Ammo::Construct>()
+                                   .Register();
+
+Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Game", "BubbleMaker")
+                                          .Parent<PhysObject>()
+                                          .Field<&BubbleMaker::EmissionTimer>("EmissionTimer")
+                                          .Field<&BubbleMaker::EmissionReset>("EmissionReset")
+                                          .Constructor<&BubbleMaker::Construct>()
+                                          .Register();
+
+Managed::Class* const s_Critter = ClassBuilder<Critter>(kGameImage, "Game", "Critter")
+                                      .Parent<PhysObject>()
+                                      .Constructor<&Critter::Construct>()
+                                      .Register();
+
+Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Powerup")
+                                      .Parent<PhysObject>()
+                                      .Constructor<&Powerup::Construct>()
+                                      .Register();
+
+Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "BossBot")
+                                      .Parent<PhysObject>()
+                                      .Constructor<&BossBot::Construct>()
+                                      .Register();
+} // namespace
+} // namespace Game

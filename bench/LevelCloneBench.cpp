@@ -1,0 +1,115 @@
+// Level::Clone of a level of 500 objects of mixed kinds (a write through the level file, a read with
+// the level's checks and the sweep of auxiliary objects), against pugixml parsing and printing the
+// same document text alone, in the same run.
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/PhysObject.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+namespace
+{
+using namespace Game;
+
+constexpr int32_t kObjects = 500;
+
+template <class K>
+LevelObject* Make()
+{
+    return NewLevelObject(Managed::ClassOf<K>());
+}
+
+Level* MixedLevel()
+{
+    Level* level = Level::New();
+    for (int32_t i = 0; i < kObjects; ++i)
+    {
+        LevelObject* object = nullptr;
+        switch (i % 6)
+        {
+            case 0:
+                object = Make<LevelSolidObject>();
+                break;
+            case 1:
+                object = Make<Critter>();
+                break;
+            case 2:
+                object = Make<Spikes>();
+                break;
+            case 3:
+                object = Make<Button>();
+                break;
+            case 4:
+                object = Make<Spring>();
+                break;
+            default:
+                object = Make<InfoPoint>();
+                break;
+        }
+        object->UniqueID = i + 1;
+        object->TextureID = i % 64;
+        object->set_BoundingRectangle(RectXNA(0, 0, 64, 32));
+        object->set_Position(VorlaEngine::Vector2(float(i % 80) * 16.0f, float(i / 80) * 16.0f + 0.5f));
+        level->ListAllObjects->Add(object);
+    }
+    return level;
+}
+
+void BM_LevelClone(benchmark::State& state)
+{
+    Level* level = MixedLevel();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(level->Clone());
+    }
+}
+
+BENCHMARK(BM_LevelClone)->Unit(benchmark::kMicrosecond);
+
+void BM_PugixmlParsesAndPrintsTheLevel(benchmark::State& state)
+{
+    const std::string text = MixedLevel()->WriteText();
+    for (auto _ : state)
+    {
+        pugi::xml_document document;
+        document.load_buffer(text.data(), text.size());
+        std::ostringstream out;
+        document.save(out, "  ");
+        benchmark::DoNotOptimize(out.str());
+    }
+}
+
+BENCHMARK(BM_PugixmlParsesAndPrintsTheLevel)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Managed::InitializeRuntime();
+    // The objects draw their tie-breaks and ids from the engine's generator.
+    RegisterAllInternalCalls();
+    try
+    {
+        MixedLevel()->Clone();
+    }
+    catch (const Managed::ManagedException& e)
+    {
+        std::fprintf(stderr, "%s\n", Managed::GetExceptionMessage(e.GetObject()).c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,39 @@
+// The game's level reader over arbitrary text: the stored kinds, nested ammunition records and the
+// level's own checks. A refused document raises the runtime's exception; an accepted level must write
+// back and read again to the same document.
+#include "Game/SpriteBatch/Level.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Managed::InitializeRuntime();
+    // The objects draw their tie-breaks and ids from the engine's generator.
+    RegisterAllInternalCalls();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string written;
+    try
+    {
+        written = Game::Level::ReadText(text)->WriteText();
+    }
+    catch (const Managed::ManagedException&)
+    {
+        return 0;
+    }
+    if (Game::Level::ReadText(written)->WriteText() != written)
+    {
+        __builtin_trap();
+    }
+    return 0;
+}
