@@ -7,12 +7,12 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Resources.h"
-#include "Platform/Managed/Collections.h"
 #include "ScriptAPI/Engine/Screen.h"
 
 #include <cmath>
@@ -30,6 +30,8 @@ VorlaEngine::Rect MKMain::TITLESAFEAREA;
 Point MKMain::MousePoint;
 MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
+PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
+AudioManager* MKMain::Audio = nullptr;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 
 void MKMain::Awake()

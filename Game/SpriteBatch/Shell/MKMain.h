@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Game/SpriteBatch/Point.h"
-#include "Platform/Managed/ManagedTypes.h"
 #include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
@@ -12,6 +12,8 @@
 namespace Game
 {
 class SpriteBatch;
+struct AudioManager;
+struct PlayerStoredInfo;
 enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
@@ -52,6 +54,10 @@ public:
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
     static VorlaEngine::Vector2 screenMatrixMultiplier;
+    // The player's progress record; null until loaded.
+    static Game::PlayerStoredInfo* PlayerInfo;
+    // The game's one audio manager; null until made.
+    static Game::AudioManager* Audio;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
