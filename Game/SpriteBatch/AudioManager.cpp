@@ -3,7 +3,9 @@
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/Critter.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -11,9 +13,12 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/Time.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -156,10 +161,19 @@ void AppendAll(Managed::List<Clip*>* list, Array* clips)
     }
 }
 
+bool IsLevelState(GameState state)
+{
+    return state == GameState::Preview || state == GameState::Ingame;
+}
+
 bool InLevelState()
 {
-    return MKMain::GameState == GameState::Preview || MKMain::GameState == GameState::Ingame;
+    return IsLevelState(MKMain::GameState);
 }
+
+// In-game music heard behind the level lists is a little quieter; the factor is exact in binary.
+constexpr float kMenuPlaylistFactor = 0.59765625f;
+constexpr const char* kMusicStoppedLog = "Music stopped for the level editor";
 } // namespace
 
 AudioManager* AudioManager::New()
@@ -544,6 +558,201 @@ void AudioManager::QueueMusic(Source* source)
 {
     sngQueuedTrack = source;
     bFadeOutMusic = SongCurrent != nullptr;
+}
+
+void AudioManager::Update()
+{
+    if (VorlaEngine::Time::get_time() < 1.0f)
+    {
+        return;
+    }
+    const GameState state = MKMain::GameState;
+    const bool inLevelState = IsLevelState(state);
+    Level* level = MKIngame::LevelCurrent;
+    const float volumeSound = static_cast<float>(get_VolumeSound());
+
+    if (!inLevelState && IsLevelState(oldGameState))
+    {
+        for (int32_t i = 0; i < InstanceList->Count(); ++i)
+        {
+            Source* source = (*InstanceList)[i];
+            if (source->get_isPlaying())
+            {
+                source->Pause();
+            }
+        }
+    }
+
+    // The style is compared by name: Tropics in the level's own numbering.
+    if (inLevelState && level != nullptr && level->LevelStyle == LevelStyle::Tropics && !sndRainSE->get_isPlaying())
+    {
+        sndRainSE->set_volume(volumeSound * 0.3f);
+        sndRainSE->Play();
+    }
+
+    // The object kinds that raise these flags come with the level kinds; until then no level has them.
+    playBombFuse = false;
+    playZapperBuzz = false;
+    playFan = false;
+
+    if (state != GameState::Setup)
+    {
+        struct Loop
+        {
+            bool play;
+            Source* source;
+            float factor;
+        };
+
+        const Loop loops[] = {
+            {playBombFuse, sndBombFuseSE, 1.0f}, {playZapperBuzz, sndZapperBuzzSE, 1.0f}, {playFan, sndFansSE, 0.25f}};
+        for (const Loop& loop : loops)
+        {
+            if (loop.play && !loop.source->get_isPlaying())
+            {
+                loop.source->set_volume(volumeSound * loop.factor);
+                loop.source->Play();
+            }
+            else if (!loop.play && loop.source->get_isPlaying())
+            {
+                loop.source->Pause();
+            }
+        }
+
+        const int32_t gushers = get_BloodGushersActive();
+        if (gushers >= 1)
+        {
+            if (!sndBloodGushSE->get_isPlaying())
+            {
+                sndBloodGushSE->set_volume(volumeSound * 0.33f);
+                sndBloodGushSE->Play();
+                BloodGushTimer = 1.0f;
+            }
+        }
+        else if (BloodGushTimer > 0.0f)
+        {
+            BloodGushTimer -= VorlaEngine::Time::get_deltaTime() * MKMain::GT;
+            if (BloodGushTimer <= 0.0f)
+            {
+                BloodGushTimer = 0.0f;
+                sndBloodGushSE->Pause();
+            }
+            else
+            {
+                sndBloodGushSE->set_volume(volumeSound * 0.33f * BloodGushTimer);
+            }
+        }
+    }
+
+    if (level != nullptr && inLevelState && !level->BossLevel)
+    {
+        MusicType = MusicType::Ingame;
+    }
+    else if (level != nullptr && inLevelState && level->BossLevel)
+    {
+        MusicType = MusicType::Boss;
+    }
+    else if (state == GameState::Credits)
+    {
+        MusicType = MusicType::Credits;
+    }
+    else
+    {
+        MusicType = MusicType::Menu;
+    }
+
+    if (MusicType != OldMusicType)
+    {
+        Transitioning = true;
+    }
+    if (Transitioning)
+    {
+        switch (MusicType)
+        {
+            case MusicType::Menu:
+                QueueMusic(sngMenuSE);
+                break;
+            case MusicType::Credits:
+                QueueMusic(sngCreditsSE);
+                break;
+            case MusicType::Boss:
+                QueueMusic(sngBossBattleSE);
+                break;
+            case MusicType::Ingame:
+                if (Track < 0 || Track >= sngIngameSE->Length())
+                {
+                    Managed::RaiseIndexOutOfRange();
+                }
+                QueueMusic((*sngIngameSE)[Track]);
+                break;
+            case MusicType::Stopped:
+                if (SongCurrent != nullptr)
+                {
+                    SongCurrent->Stop();
+                    SongCurrent = nullptr;
+                }
+                VorlaEngine::Debug::Log(Managed::NewString(kMusicStoppedLog));
+                break;
+        }
+        Transitioning = false;
+    }
+
+    UpdateSongPlaying();
+    oldGameState = state;
+    OldMusicType = MusicType;
+}
+
+void AudioManager::UpdateSongPlaying()
+{
+    if (SongCurrent != nullptr && !SongCurrent->get_isPlaying() && MusicType == MusicType::Ingame)
+    {
+        Track = Track + 1 >= sngIngameSE->Length() ? 0 : Track + 1;
+        SongCurrent = (*sngIngameSE)[Track];
+        SongCurrent->Play();
+    }
+
+    fVolumeAdjust = MusicType == MusicType::Ingame && !InLevelState() ? kMenuPlaylistFactor : 1.0f;
+
+    const auto songVolume = [this]
+    {
+        return static_cast<float>(get_VolumeMusic()) * fVolumeAdjust * (1.0f - fFadeOutTimer / fFadeOutThreshold);
+    };
+    if (SongCurrent != nullptr)
+    {
+        SongCurrent->set_volume(songVolume());
+        if (!SongCurrent->get_isPlaying())
+        {
+            SongCurrent->Play();
+        }
+    }
+
+    if (sngQueuedTrack == nullptr)
+    {
+        return;
+    }
+    if (!bFadeOutMusic)
+    {
+        SongCurrent = sngQueuedTrack;
+        SongCurrent->Play();
+        sngQueuedTrack = nullptr;
+        return;
+    }
+    fFadeOutTimer = std::min(fFadeOutTimer + VorlaEngine::Time::get_deltaTime(), fFadeOutThreshold);
+    if (SongCurrent != nullptr)
+    {
+        SongCurrent->set_volume(songVolume());
+    }
+    if (fFadeOutTimer >= fFadeOutThreshold)
+    {
+        if (SongCurrent != nullptr)
+        {
+            SongCurrent->Stop();
+        }
+        SongCurrent = sngQueuedTrack;
+        SongCurrent->Play();
+        sngQueuedTrack = nullptr;
+        fFadeOutTimer = 0.0f;
+    }
 }
 
 Clip* AudioManager::Draw(ClipArray* clips)

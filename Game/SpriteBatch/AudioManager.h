@@ -223,6 +223,9 @@ struct AudioManager : Managed::Object
     void NextTrack();
     static void UpdateProfanitySettings();
     void QueueMusic(Source* source);
+    // Once per frame: loops for the level in play, the music for the screen and its fades.
+    void Update();
+    void UpdateSongPlaying();
 
 private:
     // A uniformly drawn element, its index kept in `r`; null for an empty set.

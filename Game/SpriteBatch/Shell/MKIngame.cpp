@@ -7,6 +7,7 @@
 namespace Game
 {
 VorlaEngine::Vector2 MKIngame::ShakeOffset{0.0f, 0.0f};
+Level* MKIngame::LevelCurrent = nullptr;
 
 namespace
 {

@@ -32,6 +32,7 @@ MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
+float MKMain::GT = 1.0f;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 
 void MKMain::Awake()

@@ -58,6 +58,8 @@ public:
     static Game::PlayerStoredInfo* PlayerInfo;
     // The game's one audio manager; null until made.
     static Game::AudioManager* Audio;
+    // The game-speed factor that scales game seconds.
+    static float GT;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;

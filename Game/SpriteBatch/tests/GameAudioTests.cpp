@@ -4,7 +4,9 @@
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/Critter.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/Audio/VorlaMixTestSetup.h"
@@ -21,12 +23,15 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -419,4 +424,207 @@ TEST_F(GameAudioManager, NextTrackWalksThePlaylistOnlyForInGameMusic)
     EXPECT_TRUE(audio->bFadeOutMusic);
     GameAudio::SongCurrent = nullptr;
     GameAudio::MusicType = Game::MusicType::Menu;
+}
+
+namespace
+{
+double g_Seconds = 0.0;
+
+double SteppedClock(void*)
+{
+    return g_Seconds;
+}
+
+// Frames on a clock the test steps, with a level to play in.
+class GameAudioFrames : public GameAudioManager
+{
+protected:
+    void SetUp() override
+    {
+        GameAudioManager::SetUp();
+        if (GetTimeManager() == nullptr)
+        {
+            SetManagerBySlot(kTimeManagerSlot, CreateManagerFromCode(kTimeManagerSlot));
+        }
+        g_Seconds = 0.0;
+        // Frames here are longer than the default cap on one frame's time step.
+        GetTimeManager()->SetMaximumDeltaTime(10.0f);
+        GetTimeManager()->SetClock(&SteppedClock, nullptr);
+        GetTimeManager()->ResetTime(true);
+        // The frame after a reset keeps time at 0 and the next takes a fixed small step; after
+        // these two every frame advances by the clock.
+        GetTimeManager()->UpdateTime();
+        g_Seconds = 0.02;
+        GetTimeManager()->UpdateTime();
+        level = Game::Level::New();
+        ASSERT_NE(level, nullptr);
+        level->LevelStyle = Game::LevelStyle::Swamp;
+        Game::MKIngame::LevelCurrent = nullptr;
+        Game::MKMain::GT = 1.0f;
+        GameAudio::SongCurrent = nullptr;
+        GameAudio::CreateManagedSource(clip, audio->sngMenuSE);
+        for (int32_t i = 0; i < GameAudio::kIngameSongCount; ++i)
+        {
+            (*audio->sngIngameSE)[i]->set_clip(clip);
+        }
+        for (VorlaEngine::AudioSource* loop :
+             {GameAudio::sndRainSE, GameAudio::sndBloodGushSE, audio->sngCreditsSE, audio->sngBossBattleSE})
+        {
+            loop->set_clip(clip);
+        }
+    }
+
+    void TearDown() override
+    {
+        Game::MKIngame::LevelCurrent = nullptr;
+        GameAudio::SongCurrent = nullptr;
+        GameAudio::set_BloodGushersActive(0);
+        GameAudioManager::TearDown();
+    }
+
+    void Frame(double seconds, Game::GameState state)
+    {
+        g_Seconds += seconds;
+        GetTimeManager()->UpdateTime();
+        Game::MKMain::GameState = state;
+        audio->Update();
+    }
+
+    void InLevel(Game::GameState state = Game::GameState::Ingame)
+    {
+        Game::MKIngame::LevelCurrent = level;
+        Frame(0.1, state);
+    }
+
+    Game::Level* level = nullptr;
+};
+} // namespace
+
+TEST_F(GameAudioFrames, TheFirstSecondChangesNothing)
+{
+    level->LevelStyle = Game::LevelStyle::Tropics;
+    Game::MKIngame::LevelCurrent = level;
+    GameAudio::set_BloodGushersActive(2);
+    Frame(0.5, Game::GameState::Ingame);
+    EXPECT_EQ(GameAudio::SongCurrent, nullptr);
+    EXPECT_EQ(audio->sngQueuedTrack, nullptr);
+    EXPECT_FALSE(GameAudio::sndRainSE->get_isPlaying());
+    EXPECT_FALSE(GameAudio::sndBloodGushSE->get_isPlaying());
+    EXPECT_EQ(audio->OldMusicType, Game::MusicType::Ingame) << "not even the previous frame's state moves";
+
+    Frame(0.6, Game::GameState::Ingame);
+    EXPECT_TRUE(GameAudio::sndRainSE->get_isPlaying());
+    EXPECT_FLOAT_EQ(GameAudio::sndRainSE->get_volume(), 0.9f * 0.3f);
+    EXPECT_TRUE(GameAudio::sndBloodGushSE->get_isPlaying());
+}
+
+TEST_F(GameAudioFrames, MusicFollowsTheScreenWithAFadeBetweenSongs)
+{
+    Frame(1.0, Game::GameState::MainMenu);
+    ASSERT_EQ(GameAudio::SongCurrent, audio->sngMenuSE) << "nothing played before, so the menu song starts at once";
+    Frame(0.1, Game::GameState::MainMenu);
+    EXPECT_FLOAT_EQ(audio->sngMenuSE->get_volume(), 0.8f);
+
+    Game::MKIngame::LevelCurrent = level;
+    Frame(0.35, Game::GameState::Ingame);
+    EXPECT_EQ(GameAudio::SongCurrent, audio->sngMenuSE);
+    EXPECT_NEAR(audio->sngMenuSE->get_volume(), 0.8f * 0.5f, 1e-4f) << "half of the 0.7 s fade";
+    EXPECT_EQ(audio->sngQueuedTrack, (*audio->sngIngameSE)[0]);
+    Frame(0.35, Game::GameState::Ingame);
+    EXPECT_EQ(GameAudio::SongCurrent, (*audio->sngIngameSE)[0]);
+    EXPECT_FALSE(audio->sngMenuSE->get_isPlaying());
+    EXPECT_TRUE((*audio->sngIngameSE)[0]->get_isPlaying());
+    Frame(0.1, Game::GameState::Ingame);
+    EXPECT_FLOAT_EQ((*audio->sngIngameSE)[0]->get_volume(), 0.8f) << "full volume after the fade";
+
+    level->BossLevel = true;
+    Frame(0.1, Game::GameState::Ingame);
+    EXPECT_EQ(GameAudio::MusicType, Game::MusicType::Boss);
+    EXPECT_EQ(audio->sngQueuedTrack, audio->sngBossBattleSE);
+
+    Game::MKIngame::LevelCurrent = nullptr;
+    Frame(0.1, Game::GameState::Credits);
+    EXPECT_EQ(GameAudio::MusicType, Game::MusicType::Credits);
+    EXPECT_EQ(audio->sngQueuedTrack, audio->sngCreditsSE);
+
+    // In-game music outside a level (behind the level lists) is quieter.
+    GameAudio::MusicType = Game::MusicType::Ingame;
+    Game::MKMain::GameState = Game::GameState::MainMenu;
+    audio->sngQueuedTrack = nullptr;
+    GameAudio::SongCurrent = (*audio->sngIngameSE)[1];
+    audio->fFadeOutTimer = 0.0f;
+    audio->UpdateSongPlaying();
+    EXPECT_EQ(audio->fVolumeAdjust, 0.59765625f);
+    EXPECT_FLOAT_EQ(GameAudio::SongCurrent->get_volume(), 0.8f * 0.59765625f);
+}
+
+TEST_F(GameAudioFrames, FinishedSongsMoveAlongThePlaylist)
+{
+    GameAudio::MusicType = Game::MusicType::Ingame;
+    Game::MKMain::GameState = Game::GameState::Ingame;
+    GameAudio::SongCurrent = (*audio->sngIngameSE)[0];
+    const int32_t tracks[] = {1, 2, 3, 0, 1};
+    for (int32_t track : tracks)
+    {
+        GameAudio::SongCurrent->Stop();
+        audio->UpdateSongPlaying();
+        EXPECT_EQ(audio->Track, track);
+        EXPECT_EQ(GameAudio::SongCurrent, (*audio->sngIngameSE)[track]);
+        EXPECT_TRUE(GameAudio::SongCurrent->get_isPlaying());
+    }
+}
+
+TEST_F(GameAudioFrames, LeavingALevelPausesEveryManagedSource)
+{
+    Frame(1.0, Game::GameState::MainMenu);
+    level->LevelStyle = Game::LevelStyle::Tropics;
+    Game::MKIngame::LevelCurrent = level;
+    Frame(0.7, Game::GameState::Ingame);
+    Frame(0.1, Game::GameState::Ingame);
+    ASSERT_TRUE(GameAudio::sndRainSE->get_isPlaying());
+    VorlaEngine::AudioSource* song = GameAudio::SongCurrent;
+    ASSERT_EQ(song, (*audio->sngIngameSE)[0]);
+    ASSERT_TRUE(song->get_isPlaying());
+
+    Game::MKIngame::LevelCurrent = nullptr;
+    Frame(0.1, Game::GameState::MainMenu);
+    EXPECT_FALSE(GameAudio::sndRainSE->get_isPlaying()) << "paused on the first frame outside";
+    EXPECT_EQ(audio->sngQueuedTrack, audio->sngMenuSE);
+    EXPECT_TRUE(song->get_isPlaying()) << "the old song plays on while it fades out";
+    Frame(0.1, Game::GameState::MainMenu);
+    EXPECT_FALSE(GameAudio::sndRainSE->get_isPlaying()) << "the rain stays paused";
+
+    level->LevelStyle = Game::LevelStyle::Storm;
+    Game::MKIngame::LevelCurrent = level;
+    Frame(0.1, Game::GameState::Ingame);
+    EXPECT_FALSE(GameAudio::sndRainSE->get_isPlaying()) << "no rain outside the tropics";
+}
+
+TEST_F(GameAudioFrames, BloodGushFadesOverOneGameSecondAfterTheLastGusher)
+{
+    Game::MKIngame::LevelCurrent = level;
+    GameAudio::set_BloodGushersActive(1);
+    Frame(1.0, Game::GameState::Ingame);
+    ASSERT_TRUE(GameAudio::sndBloodGushSE->get_isPlaying());
+    EXPECT_FLOAT_EQ(GameAudio::sndBloodGushSE->get_volume(), 0.9f * 0.33f);
+
+    GameAudio::set_BloodGushersActive(0);
+    const float expected[] = {0.75f, 0.5f, 0.25f};
+    for (float left : expected)
+    {
+        Frame(0.25, Game::GameState::Ingame);
+        EXPECT_NEAR(GameAudio::sndBloodGushSE->get_volume(), 0.9f * 0.33f * left, 1e-4f);
+        EXPECT_TRUE(GameAudio::sndBloodGushSE->get_isPlaying());
+    }
+    Frame(0.25, Game::GameState::Ingame);
+    EXPECT_FALSE(GameAudio::sndBloodGushSE->get_isPlaying());
+    EXPECT_EQ(audio->BloodGushTimer, 0.0f);
+
+    // At double game speed the fade takes half a real second.
+    GameAudio::set_BloodGushersActive(1);
+    Frame(0.1, Game::GameState::Ingame);
+    GameAudio::set_BloodGushersActive(0);
+    Game::MKMain::GT = 2.0f;
+    Frame(0.25, Game::GameState::Ingame);
+    EXPECT_NEAR(audio->BloodGushTimer, 0.5f, 1e-4f);
 }
