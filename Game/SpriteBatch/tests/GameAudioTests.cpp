@@ -3,7 +3,9 @@
 // critter voices and the in-game playlist.
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/Content.h"
+#include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/Critter.h"
+#include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -94,7 +96,7 @@ protected:
         audio = GameAudio::New();
         ASSERT_NE(audio, nullptr);
         // No bundle is loaded here, so every clip stays null and each missing name logs a line.
-        CaptureReports([&] { audio->Initialize(); });
+        initializeReports = CaptureReports([&] { audio->Initialize(); });
     }
 
     void TearDown() override
@@ -155,6 +157,7 @@ protected:
     AudioClip* nativeClip = nullptr;
     VorlaEngine::AudioClip* clip = nullptr;
     GameAudio* audio = nullptr;
+    std::string initializeReports;
 };
 } // namespace
 
@@ -223,6 +226,31 @@ TEST_F(GameAudioManager, StartsWithThePoolsAndArraysAtTheirSizes)
     EXPECT_FLOAT_EQ(audio->sndZapperBuzzSE->get_volume(), 0.3f);
     EXPECT_FLOAT_EQ(audio->sndFansSE->get_volume(), 1.0f);
     EXPECT_EQ((*GameAudio::InstanceList)[0]->GetCachedPtr() != nullptr, true);
+}
+
+TEST_F(GameAudioManager, LoadsEveryClipOfTheAssetTableButTheMenuSong)
+{
+    size_t missing = 0;
+    for (size_t at = initializeReports.find(Game::ContentNames::kMissingAssetLog); at != std::string::npos;
+         at = initializeReports.find(Game::ContentNames::kMissingAssetLog, at + 1))
+    {
+        ++missing;
+    }
+    EXPECT_EQ(missing, 166u) << "no bundle is loaded, so each name asked for is reported once";
+    int clips = 0;
+    for (const Game::GameAssetEntry& entry : Game::kGameAssets)
+    {
+        if (entry.kind != Game::GameAssetKind::Clip)
+        {
+            continue;
+        }
+        ++clips;
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.bundle, Game::GameAssetBundle::Main);
+        const std::string line = std::string(Game::ContentNames::kMissingAssetLog) + entry.name + "\n";
+        EXPECT_EQ(initializeReports.find(line) != std::string::npos, std::string(entry.name) != "sngMenu");
+    }
+    EXPECT_EQ(clips, 167);
 }
 
 TEST_F(GameAudioManager, VolumesComeFromTheRecordInTenthsOrTheDefaults)
