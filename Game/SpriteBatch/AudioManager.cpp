@@ -642,6 +642,11 @@ void AudioManager::Update()
                 sndBloodGushSE->set_volume(volumeSound * 0.33f * BloodGushTimer);
             }
         }
+        // A gush loop started elsewhere while no timer runs is stopped too.
+        if (gushers == 0 && BloodGushTimer <= 0.0f && sndBloodGushSE->get_isPlaying())
+        {
+            sndBloodGushSE->Pause();
+        }
     }
 
     if (level != nullptr && inLevelState && !level->BossLevel)

@@ -655,4 +655,8 @@ TEST_F(GameAudioFrames, BloodGushFadesOverOneGameSecondAfterTheLastGusher)
     Game::MKMain::GT = 2.0f;
     Frame(0.25, Game::GameState::Ingame);
     EXPECT_NEAR(audio->BloodGushTimer, 0.5f, 1e-4f);
+
+    audio->BloodGushTimer = 0.0f;
+    Frame(0.1, Game::GameState::Ingame);
+    EXPECT_FALSE(GameAudio::sndBloodGushSE->get_isPlaying()) << "no gusher and no fade left";
 }
