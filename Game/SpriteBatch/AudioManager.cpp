@@ -19,7 +19,6 @@
 #include "ScriptAPI/Engine/Time.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace Game
@@ -140,9 +139,8 @@ void LoadArray(AudioManager::ClipArray* clips, const char* name)
 {
     for (int32_t i = 0; i < clips->Length(); ++i)
     {
-        char number[8];
-        std::snprintf(number, sizeof number, "%02d", static_cast<int>(i + 1));
-        AudioManager::LoadAndRegister((*clips)[i], Managed::NewString(std::string(name) + number));
+        const std::string number = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+        AudioManager::LoadAndRegister((*clips)[i], Managed::NewString(name + number));
     }
 }
 
