@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Managed/ManagedTypes.h"
+#include "Game/SpriteBatch/LevelObject.h"
 
 namespace VorlaEngine
 {
@@ -10,11 +10,12 @@ class AudioSource;
 namespace Game
 {
 // The least of the simulation's critter that the game's audio manager reads; the simulation grows it.
-struct Critter : Managed::Object
+struct Critter : LevelObject
 {
-    // The critter's own voice source, made by the audio manager the first time it speaks.
+    // The critter's own voice source, made by the audio manager the first time it speaks; not stored.
     VorlaEngine::AudioSource* Vocalization;
 
+    static void Construct(Critter* self);
     static Critter* New();
 };
 } // namespace Game
