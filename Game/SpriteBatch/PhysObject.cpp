@@ -100,6 +100,16 @@ void Critter::Construct(Critter* self)
     self->DrawOrder = S::sortCritters;
 }
 
+Critter* Critter::New()
+{
+    auto* critter = reinterpret_cast<Critter*>(Managed::NewObject(Managed::ClassOf<Critter>()));
+    if (critter != nullptr)
+    {
+        Construct(critter);
+    }
+    return critter;
+}
+
 void Powerup::Construct(Powerup* self)
 {
     PhysObject::Construct(self);
@@ -196,6 +206,8 @@ Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Gam
 
 Managed::Class* const s_Critter = ClassBuilder<Critter>(kGameImage, "Game", "Critter")
                                       .Parent<PhysObject>()
+                                      .Field<&Critter::Vocalization>("Vocalization")
+                                      .Attribute<Managed::XmlIgnoreAttribute>()
                                       .Constructor<&Critter::Construct>()
                                       .Register();
 

@@ -4,6 +4,11 @@
 
 // The moving bodies of a level and the kinds built on them: their stored members and parameterless
 // forms. A body's public value members are stored; its lists and handlers are rebuilt in play.
+namespace VorlaEngine
+{
+class AudioSource;
+} // namespace VorlaEngine
+
 namespace Game
 {
 struct AmmoCreator;
@@ -88,7 +93,11 @@ struct BubbleMaker : PhysObject
 
 struct Critter : PhysObject
 {
+    // The critter's own voice source, made by the audio manager the first time it speaks; not stored.
+    VorlaEngine::AudioSource* Vocalization;
+
     static void Construct(Critter* self);
+    static Critter* New();
 };
 
 struct Powerup : PhysObject

@@ -17,6 +17,8 @@ class Texture2D;
 namespace Game
 {
 class SpriteBatch;
+struct AudioManager;
+struct PlayerStoredInfo;
 enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
@@ -70,6 +72,10 @@ public:
     static Managed::ArrayOf<VorlaEngine::Texture2D*>* texForest;
     static Managed::ArrayOf<VorlaEngine::Texture2D*>* texDebug;
     static VorlaEngine::Texture2D* retTex;
+    // The player's progress record; null until loaded.
+    static Game::PlayerStoredInfo* PlayerInfo;
+    // The game's one audio manager; null until made.
+    static Game::AudioManager* Audio;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;

@@ -1,0 +1,662 @@
+// The game's audio manager over the script-side audio classes and the kit's pull output: start
+// values, volumes from the progress record, the profanity filter, the ring of effect sources,
+// critter voices and the in-game playlist.
+#include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/Content.h"
+#include "Game/SpriteBatch/ContentNames.h"
+#include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/GameAssets.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Platform/Audio/VorlaMixKit.h"
+#include "Platform/Audio/VorlaMixTestSetup.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Decimal.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/Kit/VorlaMix.h"
+#include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/sound/tests/SoundTestFiles.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Time/TimeManager.h"
+#include "ScriptAPI/Engine/AudioClip.h"
+#include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
+                 TestSetup::EngineClasses, TestSetup::ManagerTable, TestSetup::ScriptingManager,
+                 VorlaMix::PullKitSetup);
+
+namespace
+{
+using GameAudio = Game::AudioManager;
+
+constexpr unsigned int kSettleFrames = 2048;
+
+bool Raises(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const Managed::ManagedException&)
+    {
+        return true;
+    }
+    return false;
+}
+
+::AudioSource* NativeOf(VorlaEngine::AudioSource* source)
+{
+    return static_cast<::AudioSource*>(source->GetCachedPtr());
+}
+
+class GameAudioManager : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine = static_cast<AudioManager*>(CreateObjectByClassID(AudioManager::kClassID, 0, kMemBaseObject));
+        ASSERT_NE(engine, nullptr);
+        SetManagerBySlot(kAudioManagerSlot, engine);
+        engine->AfterLoad(0);
+        path = SoundTestFiles::WriteFile("game-audio.wav",
+                                         SoundTestFiles::WavBytes(std::vector<float>(44100, 0.5f), 44100));
+        nativeClip = static_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+        nativeClip->m_Resource = SoundTestFiles::Resource(path);
+        nativeClip->m_Channels = 1;
+        nativeClip->m_Frequency = 44100;
+        nativeClip->m_Length = 1.0f;
+        nativeClip->AfterLoad(kAfterLoadFromFile);
+        clip = reinterpret_cast<VorlaEngine::AudioClip*>(GetOrCreateScriptingWrapper(nativeClip));
+
+        Game::MKMain::PlayerInfo = nullptr;
+        Game::MKMain::GameState = Game::GameState::Setup;
+        GameAudio::InitializeClass();
+        audio = GameAudio::New();
+        ASSERT_NE(audio, nullptr);
+        // No bundle is loaded here, so every clip stays null and each missing name logs a line.
+        initializeReports = CaptureReports([&] { audio->Initialize(); });
+    }
+
+    void TearDown() override
+    {
+        Game::MKMain::PlayerInfo = nullptr;
+        DeleteObjectNow(nativeClip);
+        SetManagerBySlot(kAudioManagerSlot, nullptr);
+        DeleteObjectNow(engine);
+        std::remove(path.c_str());
+    }
+
+    // The mean level of the left channel after a frame update and a block for the kit to settle.
+    float Render(unsigned int frames = 4096)
+    {
+        engine->Update();
+        engine->GetSoundManager()->Update();
+        std::vector<float> out(size_t(frames + kSettleFrames) * 2);
+        EXPECT_EQ(VorlaMix::PullRender(engine->GetVorlaMixSystem(), out.data(), frames + kSettleFrames), VORLAMIX_OK);
+        double sum = 0.0;
+        for (size_t i = size_t(kSettleFrames) * 2; i < out.size(); i += 2)
+        {
+            sum += std::fabs(out[i]);
+        }
+        return float(sum / double(frames));
+    }
+
+    void StopEverything()
+    {
+        for (int32_t i = 0; i < GameAudio::kDefaultSourceCount; ++i)
+        {
+            (*audio->DefaultSources)[i]->Stop();
+        }
+        audio->DefaultSource->Stop();
+        audio->DefaultCritter->Stop();
+        Render();
+    }
+
+    static Game::PlayerStoredInfo* Record(int32_t sound, int32_t music, int32_t voice, int32_t profanity)
+    {
+        Game::PlayerStoredInfo* info = Game::PlayerStoredInfo::New();
+        info->VolumeSoundFX = sound;
+        info->VolumeMusic = music;
+        info->VolumeVoice = voice;
+        info->Profanity = profanity;
+        return info;
+    }
+
+    void FillArray(GameAudio::ClipArray* clips)
+    {
+        for (int32_t i = 0; i < clips->Length(); ++i)
+        {
+            (*clips)[i] = clip;
+        }
+    }
+
+    AudioManager* engine = nullptr;
+    std::string path;
+    AudioClip* nativeClip = nullptr;
+    VorlaEngine::AudioClip* clip = nullptr;
+    GameAudio* audio = nullptr;
+    std::string initializeReports;
+};
+} // namespace
+
+TEST(GameDecimal, TenthsAreExactUntilConvertedToFloat)
+{
+    EXPECT_EQ(Managed::Decimal::FromInt(6).DividedBy(10), (Managed::Decimal{6, 1}));
+    EXPECT_EQ(Managed::Decimal::FromInt(10).DividedBy(10), Managed::Decimal::FromInt(1));
+    EXPECT_EQ(static_cast<float>(Managed::Decimal::FromInt(6).DividedBy(10)), 0.6f);
+    EXPECT_EQ(static_cast<float>(Managed::Decimal::FromInt(1).DividedBy(3)), 1.0f / 3.0f);
+    EXPECT_EQ(static_cast<float>(Managed::Decimal::FromInt(-7).DividedBy(10)), -0.7f);
+}
+
+TEST_F(GameAudioManager, StartsWithThePoolsAndArraysAtTheirSizes)
+{
+    EXPECT_EQ(GameAudio::MusicType, Game::MusicType::Menu);
+    EXPECT_EQ(audio->OldMusicType, Game::MusicType::Ingame);
+    EXPECT_EQ(audio->TrackTotal, 3);
+    EXPECT_FLOAT_EQ(audio->IdleSpeakThreshold, 8.0f);
+    EXPECT_FLOAT_EQ(audio->fFadeOutThreshold, 0.7f);
+    EXPECT_FLOAT_EQ(audio->fVolumeAdjust, 1.0f);
+    EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 0);
+
+    struct Size
+    {
+        const char* what;
+        GameAudio::ClipArray* clips;
+        int32_t length;
+    };
+
+    const Size sizes[] = {
+        {"about to die, clean", GameAudio::vocAboutToDie_No, 14},
+        {"about to die, mild", GameAudio::vocAboutToDie_Low, 4},
+        {"about to die, strong", GameAudio::vocAboutToDie_Salty, 8},
+        {"idle, cheerful", GameAudio::vocIdleHappy, 8},
+        {"idle, morbid", GameAudio::vocIdleMorbid, 8},
+        {"grabbed", GameAudio::vocGrabbed, 8},
+        {"let go, sexy", GameAudio::vocUngrabbed_Sexy, 10},
+        {"let go, clean", GameAudio::vocUngrabbed_No, 6},
+        {"let go, mild", GameAudio::vocUngrabbed_Low, 6},
+        {"impact", GameAudio::vocImpact, 19},
+        {"falling", GameAudio::vocFalling, 4},
+        {"on fire", GameAudio::vocOnFire, 4},
+        {"in-game songs", audio->sngIngame, 4},
+    };
+    for (const Size& s : sizes)
+    {
+        SCOPED_TRACE(s.what);
+        ASSERT_NE(s.clips, nullptr);
+        EXPECT_EQ(s.clips->Length(), s.length);
+    }
+
+    // Every song and loop has its own looping source on the audio container; the in-game songs
+    // play once each, and the welcome line too.
+    ASSERT_NE(audio->DefaultSource, nullptr);
+    EXPECT_FLOAT_EQ(NativeOf(audio->DefaultCritter)->GetPitch(), 1.25f);
+    for (int32_t i = 0; i < GameAudio::kDefaultSourceCount; ++i)
+    {
+        ASSERT_NE((*audio->DefaultSources)[i], nullptr);
+        EXPECT_FALSE((*audio->sngIngameSE)[i]->get_loop());
+    }
+    EXPECT_EQ(GameAudio::InstanceList->Count(), 4 + 2 + 6 + 6);
+    EXPECT_TRUE(audio->sngCreditsSE->get_loop());
+    EXPECT_FALSE(GameAudio::vocBossWelcomeSE->get_loop());
+    EXPECT_TRUE(GameAudio::vocBossGotoSE->get_loop());
+    EXPECT_FLOAT_EQ(GameAudio::sndRainSE->get_volume(), 0.3f);
+    EXPECT_FLOAT_EQ(audio->sndZapperBuzzSE->get_volume(), 0.3f);
+    EXPECT_FLOAT_EQ(audio->sndFansSE->get_volume(), 1.0f);
+    EXPECT_EQ((*GameAudio::InstanceList)[0]->GetCachedPtr() != nullptr, true);
+}
+
+TEST_F(GameAudioManager, LoadsEveryClipOfTheAssetTableButTheMenuSong)
+{
+    size_t missing = 0;
+    for (size_t at = initializeReports.find(Game::ContentNames::kMissingAssetLog); at != std::string::npos;
+         at = initializeReports.find(Game::ContentNames::kMissingAssetLog, at + 1))
+    {
+        ++missing;
+    }
+    EXPECT_EQ(missing, 166u) << "no bundle is loaded, so each name asked for is reported once";
+    int clips = 0;
+    for (const Game::GameAssetEntry& entry : Game::kGameAssets)
+    {
+        if (entry.kind != Game::GameAssetKind::Clip)
+        {
+            continue;
+        }
+        ++clips;
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.bundle, Game::GameAssetBundle::Main);
+        const std::string line = std::string(Game::ContentNames::kMissingAssetLog) + entry.name + "\n";
+        EXPECT_EQ(initializeReports.find(line) != std::string::npos, std::string(entry.name) != "sngMenu");
+    }
+    EXPECT_EQ(clips, 167);
+}
+
+TEST_F(GameAudioManager, VolumesComeFromTheRecordInTenthsOrTheDefaults)
+{
+    EXPECT_EQ(static_cast<float>(GameAudio::get_VolumeSound()), 0.9f);
+    EXPECT_EQ(static_cast<float>(GameAudio::get_VolumeMusic()), 0.8f);
+    EXPECT_EQ(static_cast<float>(GameAudio::get_VolumeVoice()), 1.0f);
+
+    Game::MKMain::PlayerInfo = Record(6, 4, 0, 0);
+    EXPECT_EQ(static_cast<float>(GameAudio::get_VolumeSound()), 0.6f);
+    EXPECT_EQ(static_cast<float>(GameAudio::get_VolumeMusic()), 0.4f);
+    EXPECT_EQ(static_cast<float>(GameAudio::get_VolumeVoice()), 0.0f);
+}
+
+TEST_F(GameAudioManager, ProfanityChoosesTheAllowedLines)
+{
+    struct Case
+    {
+        int32_t profanity;
+        int32_t aboutToDie;
+        int32_t ungrabbed;
+    };
+
+    const Case cases[] = {{0, 14, 6}, {1, 18, 12}, {2, 26, 13}, {1, 18, 12}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.profanity);
+        Game::MKMain::PlayerInfo = Record(6, 4, 10, c.profanity);
+        GameAudio::UpdateProfanitySettings();
+        EXPECT_EQ(GameAudio::VocList_AboutToDie->Count(), c.aboutToDie);
+        EXPECT_EQ(GameAudio::VocList_Ungrabbed->Count(), c.ungrabbed);
+    }
+
+    // The clean lines come first, in array order.
+    Game::MKMain::PlayerInfo = Record(6, 4, 10, 2);
+    (*GameAudio::vocAboutToDie_Low)[0] = clip;
+    GameAudio::vocUngrabbed_Salty01 = clip;
+    GameAudio::UpdateProfanitySettings();
+    EXPECT_EQ((*GameAudio::VocList_AboutToDie)[14], clip);
+    EXPECT_EQ((*GameAudio::VocList_AboutToDie)[13], nullptr);
+    EXPECT_EQ((*GameAudio::VocList_Ungrabbed)[12], clip);
+}
+
+TEST_F(GameAudioManager, BloodGushersReadZeroOutsideLevels)
+{
+    struct Case
+    {
+        Game::GameState state;
+        int32_t reads;
+    };
+
+    const Case cases[] = {{Game::GameState::Ingame, 3},
+                          {Game::GameState::Preview, 3},
+                          {Game::GameState::MainMenu, 0},
+                          {Game::GameState::LevelEditor, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        GameAudio::set_BloodGushersActive(3);
+        Game::MKMain::GameState = c.state;
+        EXPECT_EQ(GameAudio::get_BloodGushersActive(), c.reads);
+        Game::MKMain::GameState = Game::GameState::Ingame;
+        EXPECT_EQ(GameAudio::get_BloodGushersActive(), c.reads) << "a read outside a level clears the count";
+    }
+}
+
+TEST_F(GameAudioManager, EffectsTakeTheNextSourceOfTheRingAtTheSoundVolume)
+{
+    for (int32_t i = 0; i < GameAudio::kDefaultSourceCount; ++i)
+    {
+        (*audio->DefaultSources)[i]->set_pitch(2.0f);
+    }
+    const int32_t expected[] = {1, 2, 3, 0, 1};
+    for (int32_t index : expected)
+    {
+        audio->PlaySound(clip);
+        EXPECT_EQ(audio->iCurrentSource, index);
+        EXPECT_FLOAT_EQ(NativeOf((*audio->DefaultSources)[index])->GetPitch(), 1.0f);
+    }
+    EXPECT_FLOAT_EQ(NativeOf((*audio->DefaultSources)[GameAudio::kDefaultSourceCount - 1])->GetPitch(), 1.0f);
+    StopEverything();
+
+    audio->PlaySound(clip);
+    const float atDefault = Render();
+    EXPECT_GT(atDefault, 0.0f);
+    StopEverything();
+    EXPECT_NEAR(Render(), 0.0f, 1e-6f);
+
+    Game::MKMain::PlayerInfo = Record(3, 4, 10, 0);
+    audio->PlaySound(0.25f, clip);
+    EXPECT_NEAR(Render() / atDefault, 0.3f / 0.9f, 1e-3f) << "the pitch range is ignored";
+    StopEverything();
+
+    audio->PlaySound(clip, 0.5f);
+    EXPECT_NEAR(Render() / atDefault, 0.15f / 0.9f, 1e-3f) << "one-shot on the default source, scaled";
+    EXPECT_FLOAT_EQ(NativeOf(audio->DefaultSource)->GetPitch(), 1.0f);
+}
+
+TEST_F(GameAudioManager, SoundGroupsPlayOneOfTheirClips)
+{
+    audio->sndExplosion1 = clip;
+    audio->sndExplosion2 = clip;
+    audio->sndExplosion3 = clip;
+    for (int i = 0; i < 20; ++i)
+    {
+        audio->PlaySound(Game::SoundType::Explosion);
+        EXPECT_GE(audio->r, 0);
+        EXPECT_LT(audio->r, 3);
+    }
+    EXPECT_EQ(audio->iCurrentSource, 20 % GameAudio::kDefaultSourceCount);
+    StopEverything();
+
+    // A critter fall speaks an about-to-die line on the critter source, silent while the list is empty.
+    audio->PlaySound(Game::SoundType::CritterFall);
+    EXPECT_NEAR(Render(), 0.0f, 1e-6f);
+    Game::MKMain::PlayerInfo = Record(0, 0, 10, 0);
+    FillArray(GameAudio::vocAboutToDie_No);
+    GameAudio::UpdateProfanitySettings();
+    NativeOf(audio->DefaultCritter)->SetPitch(1.0f);
+    audio->PlaySound(Game::SoundType::CritterFall);
+    EXPECT_GT(Render(), 0.0f) << "at volume scale 1, whatever the sound volume";
+    EXPECT_FLOAT_EQ(NativeOf(audio->DefaultCritter)->GetPitch(), 1.25f);
+}
+
+TEST_F(GameAudioManager, CrittersSpeakOnTheirOwnSourceAtTheVoiceVolume)
+{
+    FillArray(GameAudio::vocImpact);
+    FillArray(GameAudio::vocFalling);
+    Game::Critter* critter = Game::Critter::New();
+    ASSERT_NE(critter, nullptr);
+    Game::MKMain::PlayerInfo = Record(6, 4, 5, 0);
+
+    audio->PlayVocals(critter, Game::VocalsType::Impact);
+    VorlaEngine::AudioSource* voice = critter->Vocalization;
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->get_clip(), clip);
+    EXPECT_TRUE(voice->get_isPlaying());
+    EXPECT_FLOAT_EQ(voice->get_volume(), 0.5f);
+    ASSERT_EQ(audio->vocalsBeingSpoken->Count(), 1);
+    EXPECT_FLOAT_EQ((*audio->vocalsBeingSpoken)[0], 1.0f);
+    EXPECT_EQ(GameAudio::InstanceList->Count(), 18) << "voices are not managed sources";
+
+    audio->PlayVocals(critter, Game::VocalsType::Impact);
+    EXPECT_EQ(critter->Vocalization, voice) << "the critter keeps its source";
+    EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 2);
+
+    // A falling line goes once through the default source a fifth higher, stopping the critter.
+    audio->PlayVocals(critter, Game::VocalsType::Falling);
+    EXPECT_FALSE(voice->get_isPlaying());
+    EXPECT_EQ(audio->DefaultSource->get_clip(), clip);
+    EXPECT_FLOAT_EQ(NativeOf(audio->DefaultSource)->GetPitch(), 1.5f);
+    EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 2);
+
+    // A line the content lacks, or an empty profanity list, is silence.
+    audio->PlayVocals(critter, Game::VocalsType::OnFire);
+    audio->PlayVocals(critter, Game::VocalsType::AboutToDie);
+    EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 2);
+
+    EXPECT_TRUE(Raises([&] { audio->AssignVocals(nullptr, clip); }));
+    EXPECT_TRUE(Raises([&] { audio->AssignVocals(critter, nullptr); }));
+    EXPECT_TRUE(Raises([&] { audio->PlayVocals(nullptr, Game::VocalsType::Impact); }));
+    EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 2) << "a refused call changes nothing";
+    EXPECT_EQ(GameAudio::CreateVocalInstance(voice), voice);
+}
+
+TEST_F(GameAudioManager, NextTrackWalksThePlaylistOnlyForInGameMusic)
+{
+    audio->NextTrack();
+    EXPECT_EQ(audio->Track, 0) << "menu music keeps the track";
+
+    GameAudio::MusicType = Game::MusicType::Ingame;
+    for (int32_t i = 0; i < GameAudio::kIngameSongCount; ++i)
+    {
+        (*audio->sngIngameSE)[i]->set_clip(clip);
+    }
+    const int32_t tracks[] = {1, 2, 3, 0, 1};
+    for (int32_t track : tracks)
+    {
+        audio->NextTrack();
+        EXPECT_EQ(audio->Track, track);
+        EXPECT_TRUE((*audio->sngIngameSE)[track]->get_isPlaying());
+    }
+    audio->TrackTotal = 5;
+    audio->Track = 3;
+    EXPECT_TRUE(Raises([&] { audio->NextTrack(); })) << "a track past the songs";
+
+    Game::MKMain::PlayerInfo = Record(6, 0, 10, 0);
+    audio->TrackTotal = 3;
+    audio->Track = 0;
+    audio->NextTrack();
+    EXPECT_EQ(audio->Track, 1) << "silent music still moves on";
+
+    GameAudio::SongCurrent = nullptr;
+    audio->QueueMusic(audio->sngCreditsSE);
+    EXPECT_FALSE(audio->bFadeOutMusic);
+    GameAudio::SongCurrent = audio->sngMenuSE != nullptr ? audio->sngMenuSE : audio->sngCreditsSE;
+    audio->QueueMusic(audio->sngBossBattleSE);
+    EXPECT_EQ(audio->sngQueuedTrack, audio->sngBossBattleSE);
+    EXPECT_TRUE(audio->bFadeOutMusic);
+    GameAudio::SongCurrent = nullptr;
+    GameAudio::MusicType = Game::MusicType::Menu;
+}
+
+namespace
+{
+double g_Seconds = 0.0;
+
+double SteppedClock(void*)
+{
+    return g_Seconds;
+}
+
+// Frames on a clock the test steps, with a level to play in.
+class GameAudioFrames : public GameAudioManager
+{
+protected:
+    void SetUp() override
+    {
+        GameAudioManager::SetUp();
+        if (GetTimeManager() == nullptr)
+        {
+            SetManagerBySlot(kTimeManagerSlot, CreateManagerFromCode(kTimeManagerSlot));
+        }
+        g_Seconds = 0.0;
+        // Frames here are longer than the default cap on one frame's time step.
+        GetTimeManager()->SetMaximumDeltaTime(10.0f);
+        GetTimeManager()->SetClock(&SteppedClock, nullptr);
+        GetTimeManager()->ResetTime(true);
+        // The frame after a reset keeps time at 0 and the next takes a fixed small step; after
+        // these two every frame advances by the clock.
+        GetTimeManager()->UpdateTime();
+        g_Seconds = 0.02;
+        GetTimeManager()->UpdateTime();
+        level = Game::Level::New();
+        ASSERT_NE(level, nullptr);
+        level->LevelStyle = Game::LevelStyle::Swamp;
+        Game::MKIngame::LevelCurrent = nullptr;
+        Game::MKMain::GT = 1.0f;
+        GameAudio::SongCurrent = nullptr;
+        GameAudio::CreateManagedSource(clip, audio->sngMenuSE);
+        for (int32_t i = 0; i < GameAudio::kIngameSongCount; ++i)
+        {
+            (*audio->sngIngameSE)[i]->set_clip(clip);
+        }
+        for (VorlaEngine::AudioSource* loop :
+             {GameAudio::sndRainSE, GameAudio::sndBloodGushSE, audio->sngCreditsSE, audio->sngBossBattleSE})
+        {
+            loop->set_clip(clip);
+        }
+    }
+
+    void TearDown() override
+    {
+        Game::MKIngame::LevelCurrent = nullptr;
+        GameAudio::SongCurrent = nullptr;
+        GameAudio::set_BloodGushersActive(0);
+        GameAudioManager::TearDown();
+    }
+
+    void Frame(double seconds, Game::GameState state)
+    {
+        g_Seconds += seconds;
+        GetTimeManager()->UpdateTime();
+        Game::MKMain::GameState = state;
+        audio->Update();
+    }
+
+    void InLevel(Game::GameState state = Game::GameState::Ingame)
+    {
+        Game::MKIngame::LevelCurrent = level;
+        Frame(0.1, state);
+    }
+
+    Game::Level* level = nullptr;
+};
+} // namespace
+
+TEST_F(GameAudioFrames, TheFirstSecondChangesNothing)
+{
+    level->LevelStyle = Game::LevelStyle::Tropics;
+    Game::MKIngame::LevelCurrent = level;
+    GameAudio::set_BloodGushersActive(2);
+    Frame(0.5, Game::GameState::Ingame);
+    EXPECT_EQ(GameAudio::SongCurrent, nullptr);
+    EXPECT_EQ(audio->sngQueuedTrack, nullptr);
+    EXPECT_FALSE(GameAudio::sndRainSE->get_isPlaying());
+    EXPECT_FALSE(GameAudio::sndBloodGushSE->get_isPlaying());
+    EXPECT_EQ(audio->OldMusicType, Game::MusicType::Ingame) << "not even the previous frame's state moves";
+
+    Frame(0.6, Game::GameState::Ingame);
+    EXPECT_TRUE(GameAudio::sndRainSE->get_isPlaying());
+    EXPECT_FLOAT_EQ(GameAudio::sndRainSE->get_volume(), 0.9f * 0.3f);
+    EXPECT_TRUE(GameAudio::sndBloodGushSE->get_isPlaying());
+}
+
+TEST_F(GameAudioFrames, MusicFollowsTheScreenWithAFadeBetweenSongs)
+{
+    Frame(1.0, Game::GameState::MainMenu);
+    ASSERT_EQ(GameAudio::SongCurrent, audio->sngMenuSE) << "nothing played before, so the menu song starts at once";
+    Frame(0.1, Game::GameState::MainMenu);
+    EXPECT_FLOAT_EQ(audio->sngMenuSE->get_volume(), 0.8f);
+
+    Game::MKIngame::LevelCurrent = level;
+    Frame(0.35, Game::GameState::Ingame);
+    EXPECT_EQ(GameAudio::SongCurrent, audio->sngMenuSE);
+    EXPECT_NEAR(audio->sngMenuSE->get_volume(), 0.8f * 0.5f, 1e-4f) << "half of the 0.7 s fade";
+    EXPECT_EQ(audio->sngQueuedTrack, (*audio->sngIngameSE)[0]);
+    Frame(0.35, Game::GameState::Ingame);
+    EXPECT_EQ(GameAudio::SongCurrent, (*audio->sngIngameSE)[0]);
+    EXPECT_FALSE(audio->sngMenuSE->get_isPlaying());
+    EXPECT_TRUE((*audio->sngIngameSE)[0]->get_isPlaying());
+    Frame(0.1, Game::GameState::Ingame);
+    EXPECT_FLOAT_EQ((*audio->sngIngameSE)[0]->get_volume(), 0.8f) << "full volume after the fade";
+
+    level->BossLevel = true;
+    Frame(0.1, Game::GameState::Ingame);
+    EXPECT_EQ(GameAudio::MusicType, Game::MusicType::Boss);
+    EXPECT_EQ(audio->sngQueuedTrack, audio->sngBossBattleSE);
+
+    Game::MKIngame::LevelCurrent = nullptr;
+    Frame(0.1, Game::GameState::Credits);
+    EXPECT_EQ(GameAudio::MusicType, Game::MusicType::Credits);
+    EXPECT_EQ(audio->sngQueuedTrack, audio->sngCreditsSE);
+
+    // In-game music outside a level (behind the level lists) is quieter.
+    GameAudio::MusicType = Game::MusicType::Ingame;
+    Game::MKMain::GameState = Game::GameState::MainMenu;
+    audio->sngQueuedTrack = nullptr;
+    GameAudio::SongCurrent = (*audio->sngIngameSE)[1];
+    audio->fFadeOutTimer = 0.0f;
+    audio->UpdateSongPlaying();
+    EXPECT_EQ(audio->fVolumeAdjust, 0.59765625f);
+    EXPECT_FLOAT_EQ(GameAudio::SongCurrent->get_volume(), 0.8f * 0.59765625f);
+}
+
+TEST_F(GameAudioFrames, FinishedSongsMoveAlongThePlaylist)
+{
+    GameAudio::MusicType = Game::MusicType::Ingame;
+    Game::MKMain::GameState = Game::GameState::Ingame;
+    GameAudio::SongCurrent = (*audio->sngIngameSE)[0];
+    const int32_t tracks[] = {1, 2, 3, 0, 1};
+    for (int32_t track : tracks)
+    {
+        GameAudio::SongCurrent->Stop();
+        audio->UpdateSongPlaying();
+        EXPECT_EQ(audio->Track, track);
+        EXPECT_EQ(GameAudio::SongCurrent, (*audio->sngIngameSE)[track]);
+        EXPECT_TRUE(GameAudio::SongCurrent->get_isPlaying());
+    }
+}
+
+TEST_F(GameAudioFrames, LeavingALevelPausesEveryManagedSource)
+{
+    Frame(1.0, Game::GameState::MainMenu);
+    level->LevelStyle = Game::LevelStyle::Tropics;
+    Game::MKIngame::LevelCurrent = level;
+    Frame(0.7, Game::GameState::Ingame);
+    Frame(0.1, Game::GameState::Ingame);
+    ASSERT_TRUE(GameAudio::sndRainSE->get_isPlaying());
+    VorlaEngine::AudioSource* song = GameAudio::SongCurrent;
+    ASSERT_EQ(song, (*audio->sngIngameSE)[0]);
+    ASSERT_TRUE(song->get_isPlaying());
+
+    Game::MKIngame::LevelCurrent = nullptr;
+    Frame(0.1, Game::GameState::MainMenu);
+    EXPECT_FALSE(GameAudio::sndRainSE->get_isPlaying()) << "paused on the first frame outside";
+    EXPECT_EQ(audio->sngQueuedTrack, audio->sngMenuSE);
+    EXPECT_TRUE(song->get_isPlaying()) << "the old song plays on while it fades out";
+    Frame(0.1, Game::GameState::MainMenu);
+    EXPECT_FALSE(GameAudio::sndRainSE->get_isPlaying()) << "the rain stays paused";
+
+    level->LevelStyle = Game::LevelStyle::Storm;
+    Game::MKIngame::LevelCurrent = level;
+    Frame(0.1, Game::GameState::Ingame);
+    EXPECT_FALSE(GameAudio::sndRainSE->get_isPlaying()) << "no rain outside the tropics";
+}
+
+TEST_F(GameAudioFrames, BloodGushFadesOverOneGameSecondAfterTheLastGusher)
+{
+    Game::MKIngame::LevelCurrent = level;
+    GameAudio::set_BloodGushersActive(1);
+    Frame(1.0, Game::GameState::Ingame);
+    ASSERT_TRUE(GameAudio::sndBloodGushSE->get_isPlaying());
+    EXPECT_FLOAT_EQ(GameAudio::sndBloodGushSE->get_volume(), 0.9f * 0.33f);
+
+    GameAudio::set_BloodGushersActive(0);
+    const float expected[] = {0.75f, 0.5f, 0.25f};
+    for (float left : expected)
+    {
+        Frame(0.25, Game::GameState::Ingame);
+        EXPECT_NEAR(GameAudio::sndBloodGushSE->get_volume(), 0.9f * 0.33f * left, 1e-4f);
+        EXPECT_TRUE(GameAudio::sndBloodGushSE->get_isPlaying());
+    }
+    Frame(0.25, Game::GameState::Ingame);
+    EXPECT_FALSE(GameAudio::sndBloodGushSE->get_isPlaying());
+    EXPECT_EQ(audio->BloodGushTimer, 0.0f);
+
+    // At double game speed the fade takes half a real second.
+    GameAudio::set_BloodGushersActive(1);
+    Frame(0.1, Game::GameState::Ingame);
+    GameAudio::set_BloodGushersActive(0);
+    Game::MKMain::GT = 2.0f;
+    Frame(0.25, Game::GameState::Ingame);
+    EXPECT_NEAR(audio->BloodGushTimer, 0.5f, 1e-4f);
+
+    audio->BloodGushTimer = 0.0f;
+    Frame(0.1, Game::GameState::Ingame);
+    EXPECT_FALSE(GameAudio::sndBloodGushSE->get_isPlaying()) << "no gusher and no fade left";
+}
