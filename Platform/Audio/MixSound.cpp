@@ -247,6 +247,7 @@ void SoundImpl::Open()
         sub->m_OpenState.store(m_OpenState.load());
     }
     m_Opened.Signal();
+    Seam::Detail::NoteOpenFinished();
 }
 
 VORLAMIX_RESULT SoundImpl::OpenData(std::unique_ptr<DataSource> source, VORLAMIX_SOUND_TYPE type)
