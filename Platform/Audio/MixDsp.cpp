@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace VorlaMix
 {
@@ -775,7 +776,9 @@ VORLAMIX_RESULT SystemImpl::createDSP(VORLAMIX_DSP_DESCRIPTION* description, DSP
         [&]
         {
             ScopedMutexLock hold(m_Lock);
-            made = new DSPImpl(this, DSPImpl::Role::Unit);
+            // Owned here until the system's list takes it, so a refused allocation leaks nothing.
+            auto owned = std::make_unique<DSPImpl>(this, DSPImpl::Role::Unit);
+            made = owned.get();
             made->m_Description = *description;
             made->m_State.plugindata = nullptr;
             made->m_UserData = description->userdata;
@@ -787,11 +790,11 @@ VORLAMIX_RESULT SystemImpl::createDSP(VORLAMIX_DSP_DESCRIPTION* description, DSP
                 made->m_Parameters[size_t(i)] = description->paramdesc[i].defaultval;
             }
             m_Dsps.push_back(made);
+            owned.release();
             return VORLAMIX_OK;
         });
     if (result != VORLAMIX_OK)
     {
-        delete made;
         return result;
     }
     if (made->m_Description.create != nullptr)
@@ -825,7 +828,8 @@ VORLAMIX_RESULT SystemImpl::createDSPByType(VORLAMIX_DSP_TYPE type, DSP** dsp)
         [&]
         {
             ScopedMutexLock hold(m_Lock);
-            auto* made = new DSPImpl(this, DSPImpl::Role::Unit);
+            auto owned = std::make_unique<DSPImpl>(this, DSPImpl::Role::Unit);
+            DSPImpl* made = owned.get();
             made->m_Type = type;
             std::snprintf(made->m_Description.name, sizeof(made->m_Description.name), "%s", name);
             made->m_Ranges = BuiltinRanges(type, &made->m_ParameterCount);
@@ -840,6 +844,7 @@ VORLAMIX_RESULT SystemImpl::createDSPByType(VORLAMIX_DSP_TYPE type, DSP** dsp)
                 made->m_Effect->Update(made->m_Parameters.data(), m_SampleRate);
             }
             m_Dsps.push_back(made);
+            owned.release();
             *dsp = made;
             return VORLAMIX_OK;
         });
@@ -865,9 +870,9 @@ VORLAMIX_RESULT SystemImpl::createReverb(Reverb** reverb)
             {
                 return unit;
             }
-            auto* made = new ReverbImpl(this);
-            m_Reverbs.push_back(made);
-            *reverb = made;
+            auto made = std::make_unique<ReverbImpl>(this);
+            m_Reverbs.push_back(made.get());
+            *reverb = made.release();
             return VORLAMIX_OK;
         });
 }
@@ -881,7 +886,8 @@ VORLAMIX_RESULT SystemImpl::EnsureReverbUnit()
     return Guarded(
         [&]
         {
-            auto* unit = new DSPImpl(this, DSPImpl::Role::Unit);
+            auto owned = std::make_unique<DSPImpl>(this, DSPImpl::Role::Unit);
+            DSPImpl* unit = owned.get();
             unit->m_Type = VORLAMIX_DSP_TYPE_SFXREVERB;
             std::snprintf(unit->m_Description.name, sizeof(unit->m_Description.name), "%s", "SFX Reverb");
             unit->m_Ranges = BuiltinRanges(VORLAMIX_DSP_TYPE_SFXREVERB, &unit->m_ParameterCount);
@@ -895,6 +901,7 @@ VORLAMIX_RESULT SystemImpl::EnsureReverbUnit()
             unit->m_Effect = MakeBuiltinEffect(VORLAMIX_DSP_TYPE_SFXREVERB);
             unit->m_Effect->Update(unit->m_Parameters.data(), m_SampleRate);
             m_Dsps.push_back(unit);
+            owned.release();
             m_ReverbUnit = unit;
             m_ReverbSend.assign(size_t(m_BlockLength) * m_OutputChannels, 0.0f);
             return m_OutputUnit->Connect(unit, nullptr);

@@ -17,8 +17,15 @@ struct Callbacks
     VORLAMIX_MEMORY_TYPE types = 0;
 };
 
-// Installed before the first system exists and never changed while the kit runs.
+// Installed before the first system exists and never changed while one lives: the mixer and
+// loader threads of a live system read it without a lock.
 Callbacks g_Callbacks;
+std::atomic<int> g_LiveSystems{0};
+
+bool SameCallbacks(const Callbacks& a, const Callbacks& b)
+{
+    return a.alloc == b.alloc && a.realloc == b.realloc && a.free == b.free && a.types == b.types;
+}
 
 MemLabelIdentifier LabelOf(VORLAMIX_MEMORY_TYPE type)
 {
@@ -150,12 +157,32 @@ VORLAMIX_RESULT InstallMemoryCallbacks(void* poolmem, int poollen, VORLAMIX_MEMO
     {
         return VORLAMIX_ERR_INVALID_PARAM;
     }
-    g_Callbacks = Callbacks{alloc, realloc, free, types};
+    const Callbacks wanted{alloc, realloc, free, types};
+    // A second system's start-up asks again for what is installed; that leaves the table alone,
+    // while a different table would change the memory under the running threads.
+    if (g_LiveSystems.load(std::memory_order_acquire) > 0)
+    {
+        return SameCallbacks(wanted, g_Callbacks) ? VORLAMIX_OK : VORLAMIX_ERR_INITIALIZED;
+    }
+    g_Callbacks = wanted;
     return VORLAMIX_OK;
 }
 
 void ResetMemoryCallbacks()
 {
-    g_Callbacks = Callbacks{};
+    if (g_LiveSystems.load(std::memory_order_acquire) == 0)
+    {
+        g_Callbacks = Callbacks{};
+    }
+}
+
+void NoteSystemCreated()
+{
+    g_LiveSystems.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void NoteSystemReleased()
+{
+    g_LiveSystems.fetch_sub(1, std::memory_order_acq_rel);
 }
 } // namespace VorlaMix

@@ -20,8 +20,13 @@ void KitFree(void* ptr, VORLAMIX_MEMORY_TYPE type);
 VORLAMIX_RESULT InstallMemoryCallbacks(void* poolmem, int poollen, VORLAMIX_MEMORY_ALLOCCALLBACK alloc,
                                        VORLAMIX_MEMORY_REALLOCCALLBACK realloc, VORLAMIX_MEMORY_FREECALLBACK free,
                                        VORLAMIX_MEMORY_TYPE types);
-// Back to the labelled memory (tests).
+// Back to the labelled memory (tests); left as it is while a system lives.
 void ResetMemoryCallbacks();
+
+// Counts the systems made and not yet released, whose threads read the installed callbacks; the
+// release is noted once the system and its threads are gone, its own block included.
+void NoteSystemCreated();
+void NoteSystemReleased();
 
 // Null when the memory is refused; the object is built in kit memory of the given type.
 template <class T, class... Args>

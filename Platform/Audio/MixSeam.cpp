@@ -2,6 +2,8 @@
 
 #include "Platform/Audio/MixSystem.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -31,6 +33,18 @@ State& GetState()
 {
     static State state;
     return state;
+}
+
+struct OpenWaiters
+{
+    std::mutex lock;
+    std::condition_variable finished;
+};
+
+OpenWaiters& GetOpenWaiters()
+{
+    static OpenWaiters waiters;
+    return waiters;
 }
 } // namespace
 
@@ -127,5 +141,35 @@ uint64_t OutputBlocksTaken(System* system)
 {
     return system != nullptr ? static_cast<SystemImpl*>(system)->OutputBlocksTaken() : 0;
 }
+
+bool AwaitOpened(Sound* sound, double seconds)
+{
+    if (sound == nullptr)
+    {
+        return false;
+    }
+    auto opened = [sound]
+    {
+        VORLAMIX_OPENSTATE state = VORLAMIX_OPENSTATE_LOADING;
+        sound->getOpenState(&state, nullptr, nullptr, nullptr);
+        return state != VORLAMIX_OPENSTATE_LOADING;
+    };
+    OpenWaiters& waiters = GetOpenWaiters();
+    std::unique_lock<std::mutex> hold(waiters.lock);
+    return waiters.finished.wait_for(hold, std::chrono::duration<double>(seconds), opened);
+}
+
+namespace Detail
+{
+void NoteOpenFinished()
+{
+    OpenWaiters& waiters = GetOpenWaiters();
+    {
+        // Taken so a waiter between its check and its wait does not miss the wake.
+        std::lock_guard<std::mutex> hold(waiters.lock);
+    }
+    waiters.finished.notify_all();
+}
+} // namespace Detail
 } // namespace Seam
 } // namespace VorlaMix

@@ -11,6 +11,7 @@
 
 namespace VorlaMix
 {
+class Sound;
 class System;
 
 namespace Seam
@@ -31,11 +32,16 @@ void ForceResult(const char* name, VORLAMIX_RESULT result, bool always);
 void RaiseDeviceListChanged(System* system);
 // Blocks of the mix the SDL output's device callback has taken from the ring.
 uint64_t OutputBlocksTaken(System* system);
+// Waits until the loader thread has finished opening `sound`, at most `seconds`; false on the
+// time running out.
+bool AwaitOpened(Sound* sound, double seconds);
 
 namespace Detail
 {
 extern std::atomic<bool> g_Enabled;
 VORLAMIX_RESULT Enter(const char* name);
+// Wakes the waiters of AwaitOpened; the loader calls it after each open.
+void NoteOpenFinished();
 } // namespace Detail
 } // namespace Seam
 } // namespace VorlaMix

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace VorlaMix
 {
@@ -107,7 +108,9 @@ VORLAMIX_RESULT SystemImpl::createSound(const char* name, VORLAMIX_MODE mode, VO
     const VORLAMIX_RESULT created = Guarded(
         [&]
         {
-            made = new SoundImpl(this, mode);
+            // Owned here until the system's list takes it.
+            auto owned = std::make_unique<SoundImpl>(this, mode);
+            made = owned.get();
             if (exinfo != nullptr)
             {
                 made->m_Info = *exinfo;
@@ -136,11 +139,11 @@ VORLAMIX_RESULT SystemImpl::createSound(const char* name, VORLAMIX_MODE mode, VO
             }
             ScopedMutexLock hold(m_Lock);
             m_Sounds.push_back(made);
+            owned.release();
             return VORLAMIX_OK;
         });
     if (created != VORLAMIX_OK)
     {
-        delete made;
         return created;
     }
     PostOpen(made);
@@ -247,6 +250,7 @@ void SoundImpl::Open()
         sub->m_OpenState.store(m_OpenState.load());
     }
     m_Opened.Signal();
+    Seam::Detail::NoteOpenFinished();
 }
 
 VORLAMIX_RESULT SoundImpl::OpenData(std::unique_ptr<DataSource> source, VORLAMIX_SOUND_TYPE type)

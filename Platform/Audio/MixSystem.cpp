@@ -89,6 +89,7 @@ VORLAMIX_RESULT SystemImpl::release()
 {
     VORLAMIX_SEAM("System::release");
     delete this;
+    NoteSystemReleased();
     return VORLAMIX_OK;
 }
 
@@ -1198,6 +1199,11 @@ void SystemImpl::FillStream(SoundImpl* sound)
     if (seek)
     {
         const VORLAMIX_RESULT sought = decoder.Seek(seekTarget);
+        if (sought == VORLAMIX_ERR_NOTREADY)
+        {
+            // The source cannot move now; the seek stays pending for the next step.
+            return;
+        }
         ScopedMutexLock hold(ring.lock);
         ring.start = 0;
         ring.count = 0;
@@ -1283,6 +1289,7 @@ VORLAMIX_RESULT SystemCreate(System** system)
         [&]
         {
             *system = new SystemImpl();
+            NoteSystemCreated();
             return VORLAMIX_OK;
         });
 }

@@ -102,6 +102,32 @@ struct DownloadFile
     uint32_t estimatedSize = 0;
 };
 
+// The object lock when no other thread holds it, without waiting.
+class TriedObjectCreationLock
+{
+public:
+    TriedObjectCreationLock()
+        : m_Held(TryAcquireObjectCreationLock())
+    {
+    }
+
+    ~TriedObjectCreationLock()
+    {
+        if (m_Held)
+        {
+            ReleaseObjectCreationLock();
+        }
+    }
+
+    TriedObjectCreationLock(const TriedObjectCreationLock&) = delete;
+    TriedObjectCreationLock& operator=(const TriedObjectCreationLock&) = delete;
+
+    bool IsHeld() const { return m_Held; }
+
+private:
+    bool m_Held;
+};
+
 class PartialDataLock
 {
 public:
@@ -617,8 +643,14 @@ VORLAMIX_RESULT AudioClip::ScriptPCMReadCallback(VORLAMIX_SOUND* sound, void* da
 {
     // A deleting thread holds the object lock while it waits for the set's mutex at the clip's
     // clean-up, so the callback takes them in that order too, and keeps the object lock while the
-    // script runs, which may make objects.
-    ScopedObjectCreationLock objects;
+    // script runs, which may make objects. The kit's loader calls this holding its own lock, which a
+    // thread deleting objects may wait for when it releases the clip's sound: a busy object lock
+    // answers not ready, and the loader asks again at its next step instead of waiting.
+    const TriedObjectCreationLock objects;
+    if (!objects.IsHeld())
+    {
+        return VORLAMIX_ERR_NOTREADY;
+    }
     AudioClip* clip = ClipOfTaggedSound(sound);
     ScopedMutexLock live(GetKitReadClips().mutex);
     if (!IsKitReadClip(clip))
@@ -672,10 +704,12 @@ VORLAMIX_RESULT AudioClip::ScriptPCMReadCallback(VORLAMIX_SOUND* sound, void* da
 VORLAMIX_RESULT AudioClip::ScriptPCMSetPositionCallback(VORLAMIX_SOUND* sound, int, unsigned int position,
                                                         VORLAMIX_TIMEUNIT)
 {
-    // A deleting thread holds the object lock while it waits for the set's mutex at the clip's
-    // clean-up, so the callback takes them in that order too, and keeps the object lock while the
-    // script runs, which may make objects.
-    ScopedObjectCreationLock objects;
+    // Takes the locks as the reader does, and like it answers not ready on a busy object lock.
+    const TriedObjectCreationLock objects;
+    if (!objects.IsHeld())
+    {
+        return VORLAMIX_ERR_NOTREADY;
+    }
     AudioClip* clip = ClipOfTaggedSound(sound);
     ScopedMutexLock live(GetKitReadClips().mutex);
     if (!IsKitReadClip(clip))

@@ -265,6 +265,11 @@ void AcquireObjectCreationLock()
     ObjectCreationMutex().Lock();
 }
 
+bool TryAcquireObjectCreationLock()
+{
+    return ObjectCreationMutex().TryLock();
+}
+
 void ReleaseObjectCreationLock()
 {
     ObjectCreationMutex().Unlock();

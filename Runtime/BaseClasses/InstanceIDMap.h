@@ -11,6 +11,8 @@
 
 // The recursive lock that guards every insert into and erase from the instance-id map.
 void AcquireObjectCreationLock();
+// False, without waiting, while another thread holds the lock.
+bool TryAcquireObjectCreationLock();
 void ReleaseObjectCreationLock();
 
 class ScopedObjectCreationLock

@@ -177,7 +177,12 @@ void CallService(void (*service)(Args...), Args... args)
 
 void RecordMainThread()
 {
-    MainThreadID = GetCurrentThreadID();
+    // Start-up has recorded it already, and threads started since (the scripting runtime's) read
+    // it without a lock: it is written only when the engine starts on another thread.
+    if (!CurrentThreadIsMainThread())
+    {
+        MainThreadID = GetCurrentThreadID();
+    }
 }
 
 void SendToAllActiveGameObjects(const MessageIdentifier& message, bool* argument)

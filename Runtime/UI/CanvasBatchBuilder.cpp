@@ -217,11 +217,7 @@ void CanvasBatchMesh::Release()
         mesh = nullptr;
     }
     std::vector<InstanceID>().swap(materialIDs);
-    for (MaterialPropertyBlock* block : propertyBlocks)
-    {
-        delete block;
-    }
-    std::vector<MaterialPropertyBlock*>().swap(propertyBlocks);
+    std::vector<std::unique_ptr<MaterialPropertyBlock>>().swap(propertyBlocks);
     std::vector<uint8_t>().swap(nestedFlags);
 }
 
@@ -521,11 +517,8 @@ void FillBatchMesh(const CanvasBatch* batches, size_t first, size_t last, Canvas
     }
 
     record.materialIDs.assign(batchCount, 0);
-    for (MaterialPropertyBlock* block : record.propertyBlocks)
-    {
-        delete block;
-    }
-    record.propertyBlocks.assign(batchCount, nullptr);
+    record.propertyBlocks.clear();
+    record.propertyBlocks.resize(batchCount);
     record.nestedFlags.assign(batchCount, 0);
     for (size_t j = 0; j < batchCount; ++j)
     {
@@ -540,9 +533,9 @@ void FillBatchMesh(const CanvasBatch* batches, size_t first, size_t last, Canvas
         if (batch.firstElement->textureID != 0 && texture != nullptr && texture->IsDerivedFrom(Texture::kClassID))
         {
             const Texture& resolved = static_cast<const Texture&>(*texture);
-            auto* block = new MaterialPropertyBlock();
+            auto block = std::make_unique<MaterialPropertyBlock>();
             block->AddPropertyTexture(FastPropertyName("_MainTex"), resolved.GetDimension(), resolved.GetTextureID());
-            record.propertyBlocks[j] = block;
+            record.propertyBlocks[j] = std::move(block);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class Mesh;
@@ -140,7 +141,7 @@ struct CanvasBatchMesh
     CanvasBatchMesh& operator=(const CanvasBatchMesh&) = delete;
 
     std::vector<InstanceID> materialIDs;
-    std::vector<MaterialPropertyBlock*> propertyBlocks; // owned; null without a texture
+    std::vector<std::unique_ptr<MaterialPropertyBlock>> propertyBlocks; // null without a texture
     std::vector<uint8_t> nestedFlags;
     Mesh* mesh = nullptr; // owned
 

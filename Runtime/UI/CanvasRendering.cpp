@@ -205,8 +205,8 @@ void Canvas::SubmitBatch(CanvasBatchMesh& record, int32_t index, const Matrix4x4
     {
         return;
     }
-    auto* renderer =
-        new CanvasBatchRenderer(GetSortingValue(), int16_t(uint16_t(counter)), record.propertyBlocks[size_t(index)]);
+    auto* renderer = new CanvasBatchRenderer(GetSortingValue(), int16_t(uint16_t(counter)),
+                                             record.propertyBlocks[size_t(index)].get());
     renderer->SetMesh(record.mesh, index);
     renderer->Initialize(rootMatrix, GetRootCanvas().GetBounds(), record.materialIDs[size_t(index)], layer, 0, false);
     list->Add(renderer);
@@ -280,7 +280,7 @@ void Canvas::DrawOverlayBatch(CanvasBatchMesh& record, int32_t index)
         return;
     }
     const Prismark::SubShader& subShader = runtime->GetSubShader(0);
-    const MaterialPropertyBlock* block = record.propertyBlocks[size_t(index)];
+    const MaterialPropertyBlock* block = record.propertyBlocks[size_t(index)].get();
     for (int32_t pass = 0; pass < material->GetPassCount() && pass < subShader.GetPassCount(); ++pass)
     {
         if (subShader.passes[size_t(pass)]->lightMode != Prismark::kLightModeAlways)

@@ -89,6 +89,13 @@ TEST(MixSystem, InstalledMemoryCallbacksServeEveryKitAllocationByType)
         system.Play(a);
         system.Play(b);
         system.Render(4096);
+        // The table stays while a system's threads read it: asking again for it is fine, another
+        // is refused.
+        EXPECT_EQ(kit->Memory_Initialize(nullptr, 0, &TestAlloc, &TestRealloc, &TestFree, VORLAMIX_MEMORY_ALL),
+                  VORLAMIX_OK);
+        EXPECT_EQ(kit->Memory_Initialize(nullptr, 0, &TestAlloc, &TestRealloc, &TestFree, VORLAMIX_MEMORY_NORMAL),
+                  VORLAMIX_ERR_INITIALIZED);
+        system.Render(1024);
     }
     VorlaMix::ResetMemoryCallbacks();
     std::lock_guard<std::mutex> hold(g_Memory.lock);

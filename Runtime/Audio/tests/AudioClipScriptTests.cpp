@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,17 +36,24 @@ std::atomic<int> g_Reads{0};
 std::atomic<int> g_ReadsOffMainThread{0};
 std::atomic<bool> g_Throw{false};
 std::atomic<int> g_LastPosition{-1};
+// Wakes the test when the reader has run.
+std::mutex g_ReadLock;
+std::condition_variable g_ReadRan;
 
 class ScriptClipDouble : public ScriptObjectDouble
 {
 public:
     void InvokePCMReaderCallback_Internal(Managed::ArrayOf<float>* data)
     {
-        ++g_Reads;
         if (!CurrentThreadIsMainThread())
         {
             ++g_ReadsOffMainThread;
         }
+        {
+            std::lock_guard<std::mutex> hold(g_ReadLock);
+            ++g_Reads;
+        }
+        g_ReadRan.notify_all();
         if (g_Throw)
         {
             Managed::RaiseArgument("the reader failed");
@@ -124,8 +134,11 @@ protected:
         const int target = g_Reads + reads;
         for (int i = 0; i < 200 && g_Reads < target; ++i)
         {
+            const int before = g_Reads;
             RenderPeak(441);
-            ThreadSleep(0.002);
+            // The loader refills what was rendered; go on as soon as it has called the reader.
+            std::unique_lock<std::mutex> hold(g_ReadLock);
+            g_ReadRan.wait_for(hold, std::chrono::milliseconds(20), [&] { return g_Reads > before; });
         }
     }
 

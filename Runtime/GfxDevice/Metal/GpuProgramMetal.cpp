@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Properties/TexEnv.h"
 
 #include <cstring>
+#include <memory>
 
 using namespace MetalApi;
 
@@ -115,13 +116,12 @@ GpuProgramMetal* MetalCreateProgramFromText(const char* text, size_t length)
 
 GpuProgramMetal* CreateMetalProgramFromLibrary(int32_t shaderType, Library* library, const char* entryName)
 {
-    auto* program = new GpuProgramMetal(shaderType);
+    auto program = std::make_unique<GpuProgramMetal>(shaderType);
     if (!GetMetalEntryPoint(*program, library, entryName))
     {
-        delete program;
         return nullptr;
     }
-    return program;
+    return program.release();
 }
 
 GpuProgramMetal* CreateMetalProgramFromSource(int32_t shaderType, const char* source, const char* entryName)

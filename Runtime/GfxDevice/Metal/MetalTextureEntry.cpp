@@ -14,7 +14,7 @@ using namespace MetalApi;
 struct MetalTextureEntryPool::Page
 {
     MetalTextureEntry cells[kCellsPerPage];
-    Page* next = nullptr;
+    std::unique_ptr<Page> next;
     uint8_t firstFree = 0;
     uint8_t freeCount = kCellsPerPage;
 };
@@ -52,37 +52,32 @@ uint64_t MetalSamplingDesc::Key() const
     return key;
 }
 
+MetalTextureEntryPool::MetalTextureEntryPool() = default;
+
 MetalTextureEntryPool::~MetalTextureEntryPool()
 {
+    // Page by page, so a long chain does not free itself recursively.
     while (m_First != nullptr)
     {
-        Page* next = m_First->next;
-        delete m_First;
-        m_First = next;
+        m_First = std::move(m_First->next);
     }
 }
 
 MetalTextureEntryPool::Page* MetalTextureEntryPool::NewPage()
 {
     static_assert(sizeof(Page) <= 4096, "a pool page fits 4096 bytes");
-    auto* page = new Page;
+    auto made = std::make_unique<Page>();
+    Page* page = made.get();
     for (int i = 0; i < kCellsPerPage; ++i)
     {
         NextFree(page->cells[i]) = uint8_t(i + 1);
     }
-    if (m_First == nullptr)
+    std::unique_ptr<Page>* end = &m_First;
+    while (*end != nullptr)
     {
-        m_First = page;
+        end = &(*end)->next;
     }
-    else
-    {
-        Page* last = m_First;
-        while (last->next != nullptr)
-        {
-            last = last->next;
-        }
-        last->next = page;
-    }
+    *end = std::move(made);
     return page;
 }
 
@@ -91,7 +86,7 @@ MetalTextureEntry* MetalTextureEntryPool::Allocate()
     if (m_Allocation == nullptr || m_Allocation->freeCount == 0)
     {
         m_Allocation = nullptr;
-        for (Page* page = m_First; page != nullptr; page = page->next)
+        for (Page* page = m_First.get(); page != nullptr; page = page->next.get())
         {
             if (page->freeCount != 0)
             {
@@ -121,7 +116,7 @@ void MetalTextureEntryPool::Release(MetalTextureEntry* entry)
     if (!contains(m_Release))
     {
         m_Release = nullptr;
-        for (Page* page = m_First; page != nullptr; page = page->next)
+        for (Page* page = m_First.get(); page != nullptr; page = page->next.get())
         {
             if (contains(page))
             {
@@ -143,7 +138,7 @@ void MetalTextureEntryPool::Release(MetalTextureEntry* entry)
 int32_t MetalTextureEntryPool::GetPageCount() const
 {
     int32_t count = 0;
-    for (const Page* page = m_First; page != nullptr; page = page->next)
+    for (const Page* page = m_First.get(); page != nullptr; page = page->next.get())
     {
         ++count;
     }
@@ -152,10 +147,10 @@ int32_t MetalTextureEntryPool::GetPageCount() const
 
 int32_t MetalTextureEntryPool::GetFreeCount(int32_t index) const
 {
-    const Page* page = m_First;
+    const Page* page = m_First.get();
     for (int32_t i = 0; page != nullptr && i < index; ++i)
     {
-        page = page->next;
+        page = page->next.get();
     }
     return page != nullptr ? page->freeCount : 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace MetalApi
 {
@@ -41,7 +42,7 @@ class MetalTextureEntryPool
 public:
     static constexpr int kCellsPerPage = 255;
 
-    MetalTextureEntryPool() = default;
+    MetalTextureEntryPool();
     ~MetalTextureEntryPool();
     MetalTextureEntryPool(const MetalTextureEntryPool&) = delete;
     MetalTextureEntryPool& operator=(const MetalTextureEntryPool&) = delete;
@@ -57,7 +58,7 @@ private:
     struct Page;
     Page* NewPage();
 
-    Page* m_First = nullptr;
+    std::unique_ptr<Page> m_First;
     Page* m_Allocation = nullptr;
     Page* m_Release = nullptr;
 };

@@ -230,6 +230,13 @@ bool CompressedMesh::CanDecompress(dynamic_array<uint16_t>* checkedIndices) cons
     {
         return false;
     }
+    // A packed array of bit size 0 carries no bytes whatever its item count, so a few bytes of a
+    // corrupt record could otherwise ask for gigabytes: the vertices stay within what a mesh holds
+    // and the indices within kMaxCompressedIndexCount.
+    if (m_Vertices.m_NumItems / 3 > Mesh::kMaxVertexCount || m_Triangles.m_NumItems > kMaxCompressedIndexCount)
+    {
+        return false;
+    }
     const PackedFloatVector* floats[] = {&m_Vertices, &m_UV, &m_Normals, &m_Tangents, &m_FloatColors};
     for (const PackedFloatVector* array : floats)
     {

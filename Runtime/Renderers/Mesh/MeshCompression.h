@@ -18,6 +18,10 @@ struct MeshCompressionBits
 // The row of a level 0 to 3; levels past 3 take level 3's row.
 MeshCompressionBits GetMeshCompressionBits(uint8_t level);
 
+// The most indices a compressed record decodes to: 16M, far above the meshes of at most 65535
+// vertices the engine builds.
+constexpr uint32_t kMaxCompressedIndexCount = 1u << 24;
+
 // A mesh's geometry in lossy bit-packed form: positions, texture coordinates, normal and tangent x
 // and y with the signs of z (and of the tangent's w), float colours, bone-weight codes in 31ths
 // with their bone indices, and the 16-bit index buffer. Submeshes, bounds, bind poses and blend

@@ -65,17 +65,7 @@ protected:
     {
         VorlaMix::Sound* sound = record.GetBank() != nullptr ? record.GetBank() : record.GetSound();
         ASSERT_NE(sound, nullptr);
-        for (int i = 0; i < 10000; ++i)
-        {
-            VORLAMIX_OPENSTATE state = VORLAMIX_OPENSTATE_LOADING;
-            sound->getOpenState(&state, nullptr, nullptr, nullptr);
-            if (state != VORLAMIX_OPENSTATE_LOADING)
-            {
-                return;
-            }
-            ThreadSleep(0.001);
-        }
-        FAIL() << "the kit did not open the sound";
+        EXPECT_TRUE(VorlaMix::Seam::AwaitOpened(sound, 10.0)) << "the kit did not open the sound";
     }
 
     AudioManager* manager = nullptr;

@@ -178,6 +178,13 @@ TEST(MeshCompression, CorruptRecordsAreRefusedAndChangeNothing)
              std::vector<uint32_t> indices(c.m_BoneIndices.m_NumItems + 1, 0);
              c.m_BoneIndices.PackInts(indices.data(), uint32_t(indices.size()));
          }},
+        {"a data-less index array of a billion items",
+         [](CompressedMesh& c)
+         {
+             c.m_Triangles.m_NumItems = 1u << 30;
+             c.m_Triangles.m_BitSize = 0;
+             c.m_Triangles.m_Data.clear();
+         }},
         {"an index equal to the vertex count",
          [](CompressedMesh& c)
          {
