@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ThreadedStreamBuffer;
+class ThreadedDisplayList;
 
 namespace Prismark
 {
