@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
 
 #include <cstring>
 
@@ -16,6 +17,7 @@ namespace
 {
 constexpr uint32_t kMainQueueSize = 0x800000;
 constexpr int32_t kClientCallDepth = 4;
+constexpr uint32_t kRecordingStreamSize = 4096;
 constexpr int32_t kLightCount = 8;
 
 template <class T>
@@ -43,6 +45,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool clientOnly)
         m_MainStream = std::make_unique<ThreadedStreamBuffer>(ThreadedStreamBuffer::kModeThreaded, kMainQueueSize);
     }
     m_CurrentStream = m_MainStream.get();
+    // Display lists record into a buffer that grows; nothing reads it until the list is played.
+    m_RecordingContexts[1].m_Stream->Create(ThreadedStreamBuffer::kModeGrowable, kRecordingStreamSize);
     if (!clientOnly)
     {
         m_Worker = std::make_unique<GfxDeviceWorker>(kClientCallDepth, m_MainStream.get());
@@ -538,7 +542,7 @@ void GfxDeviceClient::EnableFog(const FogSettings& fog)
         WriteCommand(Cmd_EnableFog, values);
         if (m_RecordingDepth > 0)
         {
-            m_CurrentContext->m_FogPosition = int32_t(m_CurrentStream->GetCurrentSize()) - int32_t(sizeof(FogSettings));
+            m_CurrentContext->m_FogPosition = int32_t(m_CurrentStream->GetCurrentSize()) - 32;
         }
         return;
     }
@@ -1164,11 +1168,14 @@ void GfxDeviceClient::AcquireThreadOwnership()
 
 void GfxDeviceClient::ReleaseThreadOwnership()
 {
-    if (!m_Threaded || m_Worker == nullptr || !m_Worker->HasThread() || m_ThreadOwnershipCount == 0)
+    if (!m_Threaded || m_Worker == nullptr || !m_Worker->HasThread())
     {
         return;
     }
-    if (--m_ThreadOwnershipCount > 0)
+    // An unbalanced release still hands the device back.
+    const int32_t previous = m_ThreadOwnershipCount;
+    m_ThreadOwnershipCount = previous > 0 ? previous - 1 : 0;
+    if (previous >= 2)
     {
         return;
     }
@@ -1238,6 +1245,277 @@ int32_t GfxDeviceClient::GetDefaultRTFormat() const
 int32_t GfxDeviceClient::GetDefaultHDRRTFormat() const
 {
     return m_RealDevice != nullptr ? m_RealDevice->GetDefaultHDRRTFormat() : GfxDevice::GetDefaultHDRRTFormat();
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+    {
+        return true;
+    }
+    RenderTargetBinding backBuffer;
+    backBuffer.colorCount = 1;
+    SetRenderTargets(backBuffer);
+    const bool wasInsideFrame = m_InsideFrame;
+    if (wasInsideFrame)
+    {
+        EndFrame();
+    }
+    AcquireThreadOwnership();
+    const bool result = m_RealDevice->HandleInvalidState();
+    ReleaseThreadOwnership();
+    if (wasInsideFrame && result)
+    {
+        BeginFrame();
+    }
+    return result;
+}
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    m_Stats.ResetStats();
+    if (SerializedStream() != nullptr)
+    {
+        WriteCommand(Cmd_ResetFrameStats);
+        return;
+    }
+    CallReal([](GfxDevice& device) { device.ResetFrameStats(); });
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    TrackSurfaceState(m_Resources ? m_Resources->GetBackBufferColor() : nullptr, 0);
+    TrackSurfaceState(m_Resources ? m_Resources->GetBackBufferDepth() : nullptr, 0);
+    m_Stats.BeginFrameTimer();
+    if (SerializedStream() != nullptr)
+    {
+        m_CurrentStream->ResetWriterSleepTime();
+        WriteCommand(Cmd_BeginFrameStats);
+        return;
+    }
+    CallReal([](GfxDevice& device) { device.BeginFrameStats(); });
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    m_Stats.EndFrameTimer();
+    if (SerializedStream() != nullptr)
+    {
+        // The time spent waiting for ring space is the render thread's, not this frame's.
+        m_Stats.m_FrameTime -= float(m_CurrentStream->GetWriterSleepTime());
+        WriteCommand(Cmd_EndFrameStats);
+        return;
+    }
+    CallReal([](GfxDevice& device) { device.EndFrameStats(); });
+}
+
+GfxDeviceStats& GfxDeviceClient::SaveStats()
+{
+    GfxDeviceStats::CopyStats(m_SavedStats, m_Stats);
+    if (SerializedStream() != nullptr)
+    {
+        WriteCommand(Cmd_SaveStats);
+    }
+    else
+    {
+        CallReal([](GfxDevice& device) { device.SaveStats(); });
+    }
+    return m_SavedStats;
+}
+
+void GfxDeviceClient::RestoreStats()
+{
+    GfxDeviceStats::CopyStats(m_Stats, m_SavedStats);
+    if (SerializedStream() != nullptr)
+    {
+        WriteCommand(Cmd_RestoreStats);
+        return;
+    }
+    CallReal([](GfxDevice& device) { device.RestoreStats(); });
+}
+
+void GfxDeviceClient::SynchronizeStats()
+{
+    if (!m_Threaded)
+    {
+        if (m_RealDevice != nullptr)
+        {
+            GfxDeviceStats::CopyStats(m_Stats, m_RealDevice->GetFrameStats());
+        }
+        return;
+    }
+    m_Worker->GetLastFrameStats(m_Stats);
+    ThreadedStreamBuffer* stream = m_CurrentStream;
+    m_CurrentStream = m_MainStream.get();
+    WriteCommand(Cmd_SynchronizeStats);
+    m_CurrentStream = stream;
+}
+
+float* GfxDeviceClient::BeginRecordedValues(uint32_t id, uint32_t size, uint32_t alignment)
+{
+    m_CurrentStream->WriteValueType<uint32_t>(id);
+    return static_cast<float*>(m_CurrentStream->GetWriteDataPointer(size, alignment));
+}
+
+void GfxDeviceClient::RecordFloat(const ShaderFloatParam& param, float* destination,
+                                  const Prismark::PropertySheet* sheet)
+{
+    PatchFloat(&m_CurrentContext->m_Patches, param, destination, m_CurrentStream->GetBuffer(), sheet,
+               Prismark::GetGlobalPropertySheet());
+}
+
+void GfxDeviceClient::RecordVector(const ShaderVectorParam& param, float* destination,
+                                   const Prismark::PropertySheet* sheet)
+{
+    PatchVector(&m_CurrentContext->m_Patches, param, destination, m_CurrentStream->GetBuffer(), sheet,
+                Prismark::GetGlobalPropertySheet());
+}
+
+void GfxDeviceClient::RecordSetBlendState(const InternedBlendState* state, const ShaderFloatParam& alphaRef,
+                                          const Prismark::PropertySheet* sheet, GfxPatchInfo*)
+{
+    const ThreadedDeviceState* record = AsState(state);
+    m_CurrentStream->WriteValueType<uint32_t>(Cmd_SetBlendState);
+    void* pointer = m_CurrentStream->GetWriteDataPointer(8, 8);
+    std::memcpy(pointer, &record, 8);
+    float* value = static_cast<float*>(m_CurrentStream->GetWriteDataPointer(4, 4));
+    RecordFloat(alphaRef, value, sheet);
+}
+
+void GfxDeviceClient::RecordSetMaterial(const ShaderVectorParam& ambient, const ShaderVectorParam& diffuse,
+                                        const ShaderVectorParam& specular, const ShaderVectorParam& emissive,
+                                        const ShaderFloatParam& shininess, const Prismark::PropertySheet* sheet,
+                                        GfxPatchInfo*)
+{
+    float* values = BeginRecordedValues(Cmd_SetMaterial, 68, 4);
+    RecordVector(ambient, values, sheet);
+    RecordVector(diffuse, values + 4, sheet);
+    RecordVector(specular, values + 8, sheet);
+    RecordVector(emissive, values + 12, sheet);
+    RecordFloat(shininess, values + 16, sheet);
+}
+
+void GfxDeviceClient::RecordSetColor(const ShaderVectorParam& color, const Prismark::PropertySheet* sheet,
+                                     GfxPatchInfo*)
+{
+    float* values = BeginRecordedValues(Cmd_SetColor, 16, 4);
+    RecordVector(color, values, sheet);
+}
+
+void GfxDeviceClient::RecordEnableFog(const ShaderFogParams& fog, const Prismark::PropertySheet* sheet, GfxPatchInfo*)
+{
+    m_CurrentStream->WriteValueType<uint32_t>(Cmd_EnableFog);
+    const int32_t position = int32_t(m_CurrentStream->GetCurrentSize());
+    float* values = static_cast<float*>(m_CurrentStream->GetWriteDataPointer(32, 4));
+    std::memcpy(values, &fog.mode, 4);
+    RecordVector(fog.color, values + 1, sheet);
+    RecordFloat(fog.start, values + 5, sheet);
+    RecordFloat(fog.end, values + 6, sheet);
+    RecordFloat(fog.density, values + 7, sheet);
+    FogSettings settings;
+    std::memcpy(&settings, values, sizeof(settings));
+    m_FogCache = settings;
+    if (m_RecordingDepth > 0)
+    {
+        m_CurrentContext->m_FogPosition = position;
+    }
+}
+
+bool GfxDeviceClient::BeginDisplayListRecording()
+{
+    // One recording level: a second one would index past the client's contexts.
+    if (m_RecordingDepth > 0)
+    {
+        ErrorString("GfxDevice: a display list is already being recorded");
+        return false;
+    }
+    DisplayListRecordingContext& previous = *m_CurrentContext;
+    ++m_RecordingDepth;
+    m_IsRecording = true;
+    m_CurrentContext = &m_RecordingContexts[m_RecordingDepth];
+    std::memcpy(m_CurrentContext->m_ShaderTypeActive, previous.m_ShaderTypeActive,
+                sizeof(m_CurrentContext->m_ShaderTypeActive));
+    m_CurrentContext->m_ShadersSet = false;
+    m_CurrentContext->m_StencilRefBits = 0;
+    m_CurrentStream = m_CurrentContext->m_Stream;
+    m_Serializing = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndDisplayListRecording(GfxDisplayList** outList, const Prismark::PropertySheet* globalSheet)
+{
+    if (outList != nullptr)
+    {
+        *outList = nullptr;
+    }
+    if (m_RecordingDepth <= 0)
+    {
+        ErrorString("GfxDevice: no display list is being recorded");
+        return false;
+    }
+    DisplayListRecordingContext& context = *m_CurrentContext;
+    m_CurrentStream->WriteValueType<uint32_t>(Cmd_DisplayListEnd);
+    const bool failed = context.m_RecordFailed;
+    ThreadedDisplayList* list =
+        new ThreadedDisplayList(m_CurrentStream->GetBuffer(), m_CurrentStream->GetCurrentSize(), context);
+    context.Reset();
+    --m_RecordingDepth;
+    m_IsRecording = m_RecordingDepth > 0;
+    m_Serializing = m_RecordingDepth > 0 || (m_Threaded && m_ThreadOwnershipCount == 0);
+    m_CurrentContext = &m_RecordingContexts[m_RecordingDepth];
+    m_CurrentStream = m_RecordingDepth > 0 ? m_CurrentContext->m_Stream : m_MainStream.get();
+    CallDisplayList(list, globalSheet);
+    if (failed || outList == nullptr)
+    {
+        ThreadSharedObject::Release(list, kMemNewDelete);
+        return false;
+    }
+    *outList = list;
+    return true;
+}
+
+void GfxDeviceClient::CallDisplayList(ThreadedDisplayList* list, const Prismark::PropertySheet* globalSheet)
+{
+    if (list == nullptr)
+    {
+        return;
+    }
+    if (SerializedStream() != nullptr)
+    {
+        // The queued play drops this reference when it ends; inside a recording the outer list keeps it.
+        list->AddRef();
+        if (m_RecordingDepth > 0)
+        {
+            m_CurrentContext->m_CalledLists.push_back(list);
+        }
+        const void* values[] = {&list};
+        WriteCommand(Cmd_CallDisplayList, values);
+        WriteDisplayListPatchValues(*m_CurrentStream, list->m_Commands, globalSheet);
+        m_CurrentStream->SubmitWrites();
+    }
+    else if (m_Worker != nullptr)
+    {
+        PatchDisplayListBlock(list->m_Commands, globalSheet);
+        m_Worker->CallDisplayListImmediate(list);
+    }
+    // What the list left behind, for the client's own answers.
+    if (list->m_FogOffset == -2)
+    {
+        m_FogCache.mode = 0;
+    }
+    else if (list->m_FogOffset >= 0 &&
+             size_t(list->m_FogOffset) + ThreadedDisplayList::kFogParametersSize <= list->m_FogBlock.m_Bytes.size())
+    {
+        PatchDisplayListBlock(list->m_FogBlock, globalSheet);
+        std::memcpy(&m_FogCache, list->m_FogBlock.m_Bytes.data() + list->m_FogOffset, sizeof(FogSettings));
+    }
+    if (list->m_ShadersSet)
+    {
+        std::memcpy(m_CurrentContext->m_ShaderTypeActive, list->m_ShaderTypeActive,
+                    sizeof(m_CurrentContext->m_ShaderTypeActive));
+    }
+    m_StencilRefBits = list->m_StencilRefBits;
+    m_CurrentContext->m_StencilRefBits = list->m_StencilRefBits;
 }
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()

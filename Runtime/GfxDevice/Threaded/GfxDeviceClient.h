@@ -43,6 +43,20 @@ public:
 
     ThreadedStreamBuffer* GetMainStream() const { return m_MainStream.get(); }
 
+    // Later operations are recorded into a display list until EndDisplayListRecording; false (with
+    // an error, the open recording going on unchanged) while one is open.
+    bool BeginDisplayListRecording();
+    // Ends the recording and plays it once. False, with no list, when the recording held an
+    // operation that cannot be replayed; its commands have still run once.
+    bool EndDisplayListRecording(GfxDisplayList** outList, const Prismark::PropertySheet* globalSheet);
+    // Plays a list: queued with its patch values while serializing (recorded into an open
+    // recording, which keeps a reference), else patched in place and played at once.
+    void CallDisplayList(ThreadedDisplayList* list, const Prismark::PropertySheet* globalSheet);
+
+    int32_t GetRecordingDepth() const { return m_RecordingDepth; }
+
+    const DisplayListRecordingContext& GetCurrentContext() const { return *m_CurrentContext; }
+
     // ThreadedDynamicVBOOwner
     ThreadedStreamBuffer* GetSerializingStream() override;
 
@@ -89,6 +103,16 @@ public:
                      float shininess) override;
     void SetColor(const float color[4]) override;
     void EnableFog(const FogSettings& fog) override;
+    void RecordSetBlendState(const InternedBlendState* state, const ShaderFloatParam& alphaRef,
+                             const Prismark::PropertySheet* sheet, GfxPatchInfo* patches) override;
+    void RecordSetMaterial(const ShaderVectorParam& ambient, const ShaderVectorParam& diffuse,
+                           const ShaderVectorParam& specular, const ShaderVectorParam& emissive,
+                           const ShaderFloatParam& shininess, const Prismark::PropertySheet* sheet,
+                           GfxPatchInfo* patches) override;
+    void RecordSetColor(const ShaderVectorParam& color, const Prismark::PropertySheet* sheet,
+                        GfxPatchInfo* patches) override;
+    void RecordEnableFog(const ShaderFogParams& fog, const Prismark::PropertySheet* sheet,
+                         GfxPatchInfo* patches) override;
     void DisableFog() override;
     void SetViewport(const int32_t rect[4]) override;
     void GetViewport(int32_t rect[4]) const override;
@@ -167,6 +191,13 @@ public:
     void EndFrame() override;
     void PresentFrame() override;
     bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    GfxDeviceStats& SaveStats() override;
+    void RestoreStats() override;
+    void SynchronizeStats() override;
     void FinishRendering() override;
     uint32_t InsertCPUFence() override;
 
@@ -211,6 +242,11 @@ private:
     template <class Call>
     void CallReal(Call&& call);
     void MarkRecordingFailed();
+    // Writes a recording form's id and reserves its values; the values are filled in place so the
+    // patch offsets are those of the recording stream.
+    float* BeginRecordedValues(uint32_t id, uint32_t size, uint32_t alignment);
+    void RecordFloat(const ShaderFloatParam& param, float* destination, const Prismark::PropertySheet* sheet);
+    void RecordVector(const ShaderVectorParam& param, float* destination, const Prismark::PropertySheet* sheet);
     void TrackSurfaceState(RenderSurfaceRef surface, int32_t state);
 
     std::unique_ptr<GfxDeviceWorker> m_Worker;

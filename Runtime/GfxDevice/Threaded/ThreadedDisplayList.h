@@ -74,6 +74,10 @@ public:
     ThreadedDisplayList(const void* bytes, uint32_t size, DisplayListRecordingContext& context);
     ~ThreadedDisplayList() override;
 
+    // Through the current device, which must be the threaded client; reported and not played
+    // otherwise.
+    void Call(Prismark::GlobalShaderState& state) override;
+
     static constexpr uint32_t kFogParametersSize = 32;
 
     DisplayListBlock m_Commands;

@@ -4,11 +4,15 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +192,138 @@ TEST_P(GfxDeviceClientTest, OperationsWithoutTheirOwnCommandRunWhileTheMainThrea
     EXPECT_EQ(device->CountCalls("DeleteTexture"), 1);
 }
 
+// The colours the real device was given, in order.
+std::vector<std::string> ColorsSet(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> colors;
+    for (const std::string& call : calls)
+    {
+        if (call.rfind("SetColor", 0) == 0)
+        {
+            colors.push_back(call);
+        }
+    }
+    return colors;
+}
+
+TEST_P(GfxDeviceClientTest, ARecordingOfStateCommandsPlaysOnceAndGivesAListEndingTheList)
+{
+    Create(GetParam());
+    EXPECT_FALSE(client->IsShaderActive(0));
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    EXPECT_TRUE(client->IsRecording());
+    EXPECT_FALSE(client->IsShaderActive(0));
+    const float color[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    client->SetColor(color);
+    client->SetWireframe(true);
+    FogSettings fog;
+    fog.mode = 2;
+    client->EnableFog(fog);
+    client->DisableFog();
+    EXPECT_EQ(client->GetCurrentContext().m_FogPosition, -2);
+    // Nothing reaches the real device while recording.
+    EXPECT_EQ(device->CountCalls("SetColor"), 0);
+
+    GfxDisplayList* made = nullptr;
+    ASSERT_TRUE(client->EndDisplayListRecording(&made, nullptr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(client->IsRecording());
+    EXPECT_EQ(client->IsSerializing(), GetParam() == kThreadedClient);
+    EXPECT_EQ(client->GetCurrentStream(), client->GetMainStream());
+    ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(made);
+    const dynamic_array<uint8_t>& bytes = list->m_Commands.m_Bytes;
+    ASSERT_GE(bytes.size(), 4u);
+    uint32_t last = 0;
+    std::memcpy(&last, bytes.data() + bytes.size() - 4, 4);
+    EXPECT_EQ(last, uint32_t(Cmd_DisplayListEnd));
+    EXPECT_EQ(list->m_FogOffset, -2);
+
+    const std::vector<std::string> once = {"SetColor 1 0 0 1", "SetWireframe 1", "EnableFog 2 0 0 0 0 0 0 0",
+                                           "DisableFog"};
+    EXPECT_EQ(RealCalls(), once);
+    client->CallDisplayList(list, nullptr);
+    EXPECT_EQ(RealCalls(), once);
+    ThreadSharedObject::Release(list, kMemNewDelete);
+}
+
+TEST_P(GfxDeviceClientTest, ARecordingWithAnUploadRunsOnceAndGivesNoList)
+{
+    Create(GetParam());
+    const TextureID texture = client->CreateTextureID();
+    const uint8_t pixels[16] = {};
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    client->UploadTexture2D(texture, 2, pixels, 16, 2, 2, 4, 1, 0, 0, 0);
+    GfxDisplayList* made = reinterpret_cast<GfxDisplayList*>(1);
+    EXPECT_FALSE(client->EndDisplayListRecording(&made, nullptr));
+    EXPECT_EQ(made, nullptr);
+    client->FinishRendering();
+    EXPECT_EQ(device->CountCalls("UploadTexture2D"), 1);
+}
+
+TEST_P(GfxDeviceClientTest, ASecondRecordingIsRefusedAndTheOpenOneGoesOn)
+{
+    Create(GetParam());
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    const float color[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    client->SetColor(color);
+    {
+        ScopedReportCapture capture;
+        EXPECT_FALSE(client->BeginDisplayListRecording());
+        EXPECT_TRUE(capture.HasReport("already being recorded", kReportError));
+    }
+    EXPECT_EQ(client->GetRecordingDepth(), 1);
+    client->SetColor(color);
+    GfxDisplayList* made = nullptr;
+    ASSERT_TRUE(client->EndDisplayListRecording(&made, nullptr));
+    EXPECT_EQ(ColorsSet(RealCalls()).size(), 2u);
+    ThreadSharedObject::Release(made, kMemNewDelete);
+}
+
+TEST_P(GfxDeviceClientTest, ARecordedGlobalColourIsReadAgainAtEveryCall)
+{
+    Create(GetParam());
+    Prismark::PropertySheet* material = Prismark::PropertySheet::Create();
+    Prismark::PropertySheet* global = Prismark::PropertySheet::Create();
+    const FastPropertyName colorName("_Color");
+    ShaderVectorParam color;
+    color.nameID = colorName.index;
+
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    client->RecordSetColor(color, material, nullptr);
+    global->SetVector(colorName, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    GfxDisplayList* made = nullptr;
+    ASSERT_TRUE(client->EndDisplayListRecording(&made, global));
+    ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(made);
+    global->SetVector(colorName, Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
+    client->CallDisplayList(list, global);
+    global->SetVector(colorName, Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    client->CallDisplayList(list, global);
+    EXPECT_EQ(ColorsSet(RealCalls()),
+              (std::vector<std::string>{"SetColor 1 0 0 1", "SetColor 0 1 0 1", "SetColor 0 0 1 1"}));
+    ThreadSharedObject::Release(list, kMemNewDelete);
+    Prismark::PropertySheet::Release(material);
+    Prismark::PropertySheet::Release(global);
+}
+
+TEST_P(GfxDeviceClientTest, ARecordedCallKeepsItsListAliveForTheOuterList)
+{
+    Create(GetParam());
+    const float color[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    client->SetColor(color);
+    GfxDisplayList* inner = nullptr;
+    ASSERT_TRUE(client->EndDisplayListRecording(&inner, nullptr));
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    client->CallDisplayList(static_cast<ThreadedDisplayList*>(inner), nullptr);
+    GfxDisplayList* outer = nullptr;
+    ASSERT_TRUE(client->EndDisplayListRecording(&outer, nullptr));
+    // The inner list goes; the outer one still plays it.
+    ThreadSharedObject::Release(inner, kMemNewDelete);
+    client->CallDisplayList(static_cast<ThreadedDisplayList*>(outer), nullptr);
+    EXPECT_EQ(ColorsSet(RealCalls()).size(), 3u);
+    ThreadSharedObject::Release(outer, kMemNewDelete);
+}
+
 INSTANTIATE_TEST_SUITE_P(DirectAndThreaded, GfxDeviceClientTest, testing::Values(kDirectClient, kThreadedClient),
                          [](const testing::TestParamInfo<uint32_t>& info)
                          { return info.param == kDirectClient ? "Direct" : "Threaded"; });
@@ -254,6 +390,21 @@ TEST_F(GfxDeviceClientSyncTest, ASecondPresentWithoutAFrameBetweenIsNotWaitedFor
     client->PresentFrame();
     client->BeginFrame();
     EXPECT_EQ(device->CountCalls("PresentFrame"), 3);
+}
+
+TEST_F(GfxDeviceClientSyncTest, SynchronizeStatsCopiesTheRenderThreadsSnapshot)
+{
+    Create(kThreadedClient);
+    client->BeginFrame();
+    client->AddStaticBatchStats(3, 4, 5);
+    client->SynchronizeStats();
+    client->FinishRendering();
+    client->SynchronizeStats();
+    GfxDeviceStats snapshot;
+    client->GetWorker()->GetLastFrameStats(snapshot);
+    GfxDeviceStats copied;
+    GfxDeviceStats::CopyStats(copied, client->GetFrameStats());
+    EXPECT_EQ(std::memcmp(&copied, &snapshot, sizeof(GfxDeviceStats)), 0);
 }
 
 TEST(GfxDeviceClientCreation, FlagsChooseTheClientTheRealDeviceOrNone)
