@@ -60,8 +60,9 @@ GfxDeviceClient::~GfxDeviceClient()
     DeleteDynamicVBO();
     if (m_Threaded && m_RealDevice != nullptr && m_Worker != nullptr && m_Worker->HasThread())
     {
+        // The worker destroys the real device on this thread, so the context comes here first.
         m_CurrentStream = m_MainStream.get();
-        m_Serializing = true;
+        AcquireThreadOwnership();
         WriteSynchronous(Cmd_Quit);
     }
     m_Resources.reset();
