@@ -20,10 +20,17 @@ constexpr int32_t kClientCallDepth = 4;
 constexpr uint32_t kRecordingStreamSize = 4096;
 constexpr int32_t kLightCount = 8;
 
-template <class T>
-T* AsRecord(void* object)
+// The 32-byte fog parameters of Cmd_EnableFog: mode, colour, start, end, density.
+FogSettings ReadFogParameters(const void* bytes)
 {
-    return static_cast<T*>(object);
+    const uint8_t* at = static_cast<const uint8_t*>(bytes);
+    FogSettings fog;
+    std::memcpy(&fog.mode, at, 4);
+    std::memcpy(&fog.color.x, at + 4, 16);
+    std::memcpy(&fog.start, at + 20, 4);
+    std::memcpy(&fog.end, at + 24, 4);
+    std::memcpy(&fog.density, at + 28, 4);
+    return fog;
 }
 
 const ThreadedDeviceState* AsState(const void* state)
@@ -1413,9 +1420,7 @@ void GfxDeviceClient::RecordEnableFog(const ShaderFogParams& fog, const Prismark
     RecordFloat(fog.start, values + 5, sheet);
     RecordFloat(fog.end, values + 6, sheet);
     RecordFloat(fog.density, values + 7, sheet);
-    FogSettings settings;
-    std::memcpy(&settings, values, sizeof(settings));
-    m_FogCache = settings;
+    m_FogCache = ReadFogParameters(values);
     if (m_RecordingDepth > 0)
     {
         m_CurrentContext->m_FogPosition = position;
@@ -1508,7 +1513,7 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList* list, const Prismark:
              size_t(list->m_FogOffset) + ThreadedDisplayList::kFogParametersSize <= list->m_FogBlock.m_Bytes.size())
     {
         PatchDisplayListBlock(list->m_FogBlock, globalSheet);
-        std::memcpy(&m_FogCache, list->m_FogBlock.m_Bytes.data() + list->m_FogOffset, sizeof(FogSettings));
+        m_FogCache = ReadFogParameters(list->m_FogBlock.m_Bytes.data() + list->m_FogOffset);
     }
     if (list->m_ShadersSet)
     {
