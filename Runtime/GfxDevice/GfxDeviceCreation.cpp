@@ -11,6 +11,7 @@
 namespace
 {
 RealGfxDeviceCreator g_Creators[3] = {};
+GfxDeviceClientCreator g_ClientCreator = nullptr;
 int32_t g_InterfaceChoice = 0;
 
 int CreatorSlot(int32_t rendererType)
@@ -88,9 +89,17 @@ GfxDevice* CreateGraphicsDevice(int32_t rendererType, uint32_t flags)
         SetGfxThreadingMode(0);
         return nullptr;
     }
-    // The wrapped creation needs the threaded client.
-    SetGfxThreadingMode(0);
-    return nullptr;
+    if (g_ClientCreator == nullptr)
+    {
+        SetGfxThreadingMode(0);
+        return nullptr;
+    }
+    return g_ClientCreator(rendererType, flags);
+}
+
+void SetGfxDeviceClientCreator(GfxDeviceClientCreator creator)
+{
+    g_ClientCreator = creator;
 }
 
 int32_t GetGraphicsInterfaceChoice()

@@ -10,10 +10,13 @@ using RealGfxDeviceCreator = GfxDevice* (*)();
 void RegisterRealGfxDeviceCreator(int32_t rendererType, RealGfxDeviceCreator creator);
 // None for a type without a creator.
 GfxDevice* CreateRealGfxDevice(int32_t rendererType);
-// With the direct flag (4) the real device itself; otherwise the wrapped creation, which is not
-// available yet and gives none. A client only (8), or threaded (1) without a render thread (16), is
+// With the direct flag (4) the real device itself; otherwise the wrapped creation through the
+// registered client creator (none without one). A client only (8), or threaded (1) without a render thread (16), is
 // refused with an error.
 GfxDevice* CreateGraphicsDevice(int32_t rendererType, uint32_t flags);
+// The threaded device registers its client creation here; the device layer cannot link it.
+using GfxDeviceClientCreator = GfxDevice* (*)(int32_t rendererType, uint32_t flags);
+void SetGfxDeviceClientCreator(GfxDeviceClientCreator creator);
 
 // The shell's choice of rendering interface: 2 OpenGL ES 2.0, 3 OpenGL ES 3.0, 4 Metal, any other
 // value none. 0 until the shell sets it.

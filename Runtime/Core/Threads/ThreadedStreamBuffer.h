@@ -122,6 +122,8 @@ public:
 
     double GetWriterSleepTime() const { return m_WriterSleepTime; }
 
+    void ResetWriterSleepTime() { m_WriterSleepTime = 0.0; }
+
     uint32_t GetWrittenTotal() const { return m_Written.value.load(std::memory_order_acquire); }
 
     uint32_t GetConsumedTotal() const { return m_Consumed.value.load(std::memory_order_acquire); }

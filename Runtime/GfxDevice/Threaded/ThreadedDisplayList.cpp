@@ -1,8 +1,11 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
 
@@ -267,4 +270,15 @@ void ReadDisplayListPatchValues(ThreadedStreamBuffer& stream, DisplayListBlock& 
             }
         }
     }
+}
+
+void ThreadedDisplayList::Call(Prismark::GlobalShaderState& state)
+{
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&GetGfxDevice());
+    if (client == nullptr)
+    {
+        ErrorString("A display list can only be played through the threaded device client");
+        return;
+    }
+    client->CallDisplayList(this, state.sheet);
 }

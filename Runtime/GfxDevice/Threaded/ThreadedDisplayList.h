@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ThreadedStreamBuffer;
+class ThreadedDisplayList;
 
 namespace Prismark
 {
@@ -72,6 +73,10 @@ public:
     // The context's called lists move to the new list, which drops their references when it goes.
     ThreadedDisplayList(const void* bytes, uint32_t size, DisplayListRecordingContext& context);
     ~ThreadedDisplayList() override;
+
+    // Through the current device, which must be the threaded client; reported and not played
+    // otherwise.
+    void Call(Prismark::GlobalShaderState& state) override;
 
     static constexpr uint32_t kFogParametersSize = 32;
 

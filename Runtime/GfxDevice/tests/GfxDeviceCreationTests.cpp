@@ -98,7 +98,7 @@ TEST(GfxDeviceCreation, OnlyRegisteredRealDevicesAreCreatedDirectly)
     EXPECT_EQ(device, g_Created);
     EXPECT_EQ(GetGfxThreadingMode(), 0);
     delete device;
-    // Without the direct flag the wrapped creation is asked for, which has no client yet.
+    // Without the direct flag the wrapped creation is asked for; no client creator is registered here.
     EXPECT_EQ(CreateGraphicsDevice(kGfxRendererOpenGLES30, kGfxCreateThreaded), nullptr);
     EXPECT_EQ(GetGfxThreadingMode(), 0);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -131,4 +132,46 @@ TEST_F(GfxDeviceWorkerGLES, TextureUploadsArriveWholeByEveryRoute)
         device->DeleteTexture(texture);
     }
     worker.reset();
+}
+
+// The same frame drawn through a client in direct mode, a threaded client and the bare device
+// reads back identically.
+TEST_F(GfxDeviceWorkerGLES, AFrameThroughTheClientMatchesTheBareDevice)
+{
+    RegisterGfxDeviceGLESCreators();
+    RegisterGfxDeviceClientCreator();
+    std::vector<std::vector<uint8_t>> frames;
+    for (const uint32_t flags : {uint32_t(kGfxCreateDirect), 0u, uint32_t(kGfxCreateThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        std::unique_ptr<GfxDevice> device;
+        CaptureReports([&] { device.reset(CreateGraphicsDevice(11, flags)); });
+        ASSERT_NE(device, nullptr);
+        device->BeginFrame();
+        const int32_t viewport[4] = {0, 0, 16, 16};
+        device->SetViewport(viewport);
+        const float background[4] = {0.0f, 0.25f, 1.0f, 1.0f};
+        device->Clear(kClearColor, background, 1.0f, 0);
+        const int32_t corner[4] = {4, 4, 8, 8};
+        device->SetScissorRect(corner);
+        const float square[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+        device->Clear(kClearColor, square, 1.0f, 0);
+        device->DisableScissor();
+        std::vector<uint8_t> pixels(16 * 16 * 4);
+        GfxReadbackImage image;
+        image.pixels = pixels.data();
+        image.width = 16;
+        image.height = 16;
+        image.rowBytes = 16 * 4;
+        ASSERT_TRUE(device->ReadbackImage(0, 0, 16, 16, image));
+        device->EndFrame();
+        frames.push_back(pixels);
+        device.reset();
+    }
+    SetGfxDeviceClientCreator(nullptr);
+    SetGfxThreadingMode(0);
+    EXPECT_EQ(frames[0][0], 0);
+    EXPECT_EQ(frames[0][(6 * 16 + 6) * 4], 255);
+    EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(frames[2], frames[0]);
 }
