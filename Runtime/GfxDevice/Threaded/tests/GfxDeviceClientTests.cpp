@@ -404,7 +404,21 @@ TEST_F(GfxDeviceClientSyncTest, SynchronizeStatsCopiesTheRenderThreadsSnapshot)
     client->GetWorker()->GetLastFrameStats(snapshot);
     GfxDeviceStats copied;
     GfxDeviceStats::CopyStats(copied, client->GetFrameStats());
-    EXPECT_EQ(std::memcmp(&copied, &snapshot, sizeof(GfxDeviceStats)), 0);
+    // Field by field: the record has padding, which copying leaves as it was.
+    EXPECT_EQ(std::memcmp(&copied.m_Draw, &snapshot.m_Draw, sizeof(copied.m_Draw)), 0);
+    EXPECT_EQ(std::memcmp(&copied.m_Dynamic, &snapshot.m_Dynamic, sizeof(copied.m_Dynamic)), 0);
+    EXPECT_EQ(std::memcmp(&copied.m_Static, &snapshot.m_Static, sizeof(copied.m_Static)), 0);
+    EXPECT_EQ(copied.m_SetPassCalls, snapshot.m_SetPassCalls);
+    EXPECT_EQ(copied.m_SkinnedMeshes, snapshot.m_SkinnedMeshes);
+    EXPECT_EQ(copied.m_SkinnedVertices, snapshot.m_SkinnedVertices);
+    EXPECT_EQ(copied.m_ShadowCasters, snapshot.m_ShadowCasters);
+    EXPECT_EQ(copied.m_PresentCounter, snapshot.m_PresentCounter);
+    EXPECT_EQ(copied.m_DynamicBatchingTicks, snapshot.m_DynamicBatchingTicks);
+    EXPECT_EQ(copied.m_Frame.counter, snapshot.m_Frame.counter);
+    EXPECT_EQ(copied.m_Frame.values[0], snapshot.m_Frame.values[0]);
+    EXPECT_EQ(copied.m_Frame.values[1], snapshot.m_Frame.values[1]);
+    EXPECT_EQ(std::memcmp(copied.m_FurtherCounters, snapshot.m_FurtherCounters, sizeof(copied.m_FurtherCounters)), 0);
+    EXPECT_EQ(copied.m_FrameTime, snapshot.m_FrameTime);
 }
 
 TEST(GfxDeviceClientCreation, FlagsChooseTheClientTheRealDeviceOrNone)
