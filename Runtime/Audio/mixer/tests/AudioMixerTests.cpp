@@ -397,7 +397,10 @@ TEST_F(MixerAssetFixture, SourcesReachAGroupAndWakeItsMixerThroughTheRoutingHook
     AudioMixer& mixer = Mixer("Main", recipe);
     const int32_t music = GroupOf(mixer, 1).GetInstanceID();
     const int32_t effects = GroupOf(mixer, 2).GetInstanceID();
-    EXPECT_EQ(hooks.groupChannelGroup(music), mixer.GetRuntime()->channelGroups[1]);
+    // The first look-up builds the mixer's runtime, so it runs before the runtime is read.
+    VorlaMix::ChannelGroup* const musicGroup = hooks.groupChannelGroup(music);
+    ASSERT_NE(mixer.GetRuntime(), nullptr);
+    EXPECT_EQ(musicGroup, mixer.GetRuntime()->channelGroups[1]);
     EXPECT_EQ(hooks.groupChannelGroup(effects), mixer.GetRuntime()->muteGroup);
     EXPECT_EQ(hooks.groupChannelGroup(0), nullptr);
 
