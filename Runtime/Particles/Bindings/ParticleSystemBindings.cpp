@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -178,7 +179,8 @@ int32_t ParticleSystemExtensionsImpl_GetCollisionEvents(ScriptingObjectPtr syste
                                                         ScriptingArrayPtr events)
 {
     const ParticleSystem& particles = ResolveSelfAs<ParticleSystem>(system);
-    const int32_t capacity = GetScriptingArrayLength(events);
+    // No more room than there are readable events, so a huge array asks for no huge buffer.
+    const int32_t capacity = std::min(GetScriptingArrayLength(events), GetSafeCollisionEventSize(particles));
     if (capacity <= 0)
     {
         return 0;
