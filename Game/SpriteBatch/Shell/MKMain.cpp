@@ -3,6 +3,8 @@
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/PlayerOptionsInfo.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
@@ -32,6 +34,9 @@ Point MKMain::MousePoint;
 MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
+PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
+PlayerOptionsInfo* MKMain::PlayerOptions = nullptr;
+Managed::List<int32_t>* MKMain::PlayerBestResults = nullptr;
 
 void MKMain::Awake()
 {
@@ -131,8 +136,12 @@ Managed::Class* const s_MKMain =
         .StaticField<Game::MKIngame*>("MKIngame", &M::MKIngame)
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
+        .StaticField<Game::PlayerStoredInfo*>("PlayerInfo", &M::PlayerInfo)
+        .StaticField<Game::PlayerOptionsInfo*>("PlayerOptions", &M::PlayerOptions)
+        .StaticField<Managed::List<int32_t>*>("PlayerBestResults", &M::PlayerBestResults)
         .Field<&M::vecCenterScreen>("vecCenterScreen")
         .Field<&M::ApplicationDataPath>("ApplicationDataPath")
+        .Field<&M::ApplicationCustomPath>("ApplicationCustomPath")
         .Field<&M::RandomValQueue>("RandomValQueue")
         .Method<&M::GetTexDimensions>("GetTexDimensions")
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
