@@ -128,7 +128,6 @@ SaveQueue& Queue()
     return queue;
 }
 
-// Writes beside the target and renames over it, so a failed write leaves the old file whole.
 bool WriteReplacing(const std::string& path, const std::string& bytes)
 {
     const std::string writing = path + StorageNames::kWritingSuffix;
@@ -231,6 +230,11 @@ Level* ReadLevelFile(const std::string& path)
     }
 }
 } // namespace
+
+bool StorageHandler::WriteFileReplacing(const std::string& path, const std::string& bytes)
+{
+    return WriteReplacing(path, bytes);
+}
 
 void StorageHandler::Initialize()
 {

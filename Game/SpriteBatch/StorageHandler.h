@@ -97,6 +97,10 @@ public:
     // Blocks until nothing is queued, writing or pending; for shutdown and tests.
     static void WaitForSaves();
 
+    // Writes the bytes beside the file and renames them over it, so that a failed write keeps the
+    // old file whole; false when anything failed.
+    static bool WriteFileReplacing(const std::string& path, const std::string& bytes);
+
     // The thread-pool item: writes the current save's bytes beside its file and renames them into
     // place. Touches no managed object.
     static void WriteCurrentSave();
