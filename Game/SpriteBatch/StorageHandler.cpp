@@ -47,8 +47,6 @@ Level* StorageHandler::LevelRetrieved = nullptr;
 
 namespace
 {
-constexpr const char* kProgressKey = "PlayerProgress";
-
 void Log(const std::string& line)
 {
     VorlaEngine::Debug::Log(Managed::NewString(line));
@@ -339,17 +337,7 @@ void StorageHandler::ScheduleSavePlayerProgress()
 {
     if (MKMain::isWebPlayer)
     {
-        std::vector<int32_t> results;
-        if (MKMain::PlayerBestResults != nullptr)
-        {
-            for (int32_t i = 0; i < MKMain::PlayerBestResults->Count(); ++i)
-            {
-                results.push_back((*MKMain::PlayerBestResults)[i]);
-            }
-        }
-        VorlaEngine::PlayerPrefs::TrySetSetString(Managed::NewString(kProgressKey),
-                                                  Managed::NewString(WebProgress::Encode(results)));
-        VorlaEngine::PlayerPrefs::Save();
+        WebSaveProgress();
         return;
     }
     const std::string folder = CustomFolder();
@@ -368,6 +356,47 @@ void StorageHandler::ScheduleSavePlayerProgress()
     saveInProcess = true;
     Log("StorageHandler: progress save asked for");
     StartNextSave();
+}
+
+void StorageHandler::WebLoadProgress(PlayerStoredInfo* info)
+{
+    Managed::String* key = Managed::NewString(StorageNames::kProgressKey);
+    if (info == nullptr || !VorlaEngine::PlayerPrefs::HasKey(key))
+    {
+        return;
+    }
+    if (info->PlayerBestResults == nullptr)
+    {
+        info->PlayerBestResults = Managed::NewList<int32_t>();
+    }
+    for (int32_t value : WebProgress::Decode(View(VorlaEngine::PlayerPrefs::GetString(key, Managed::NewString("")))))
+    {
+        info->PlayerBestResults->Add(value);
+    }
+}
+
+void StorageHandler::WebSaveProgress()
+{
+    std::vector<int32_t> results;
+    const Managed::List<int32_t>* source =
+        MKMain::PlayerInfo != nullptr ? MKMain::PlayerInfo->PlayerBestResults : MKMain::PlayerBestResults;
+    if (source != nullptr)
+    {
+        for (int32_t i = 0; i < source->Count(); ++i)
+        {
+            results.push_back((*const_cast<Managed::List<int32_t>*>(source))[i]);
+        }
+    }
+    VorlaEngine::PlayerPrefs::TrySetSetString(Managed::NewString(StorageNames::kProgressKey),
+                                              Managed::NewString(WebProgress::Encode(results)));
+    VorlaEngine::PlayerPrefs::Save();
+}
+
+void StorageHandler::TerminateOperations()
+{
+    IsLoading = false;
+    LoadInProcess = false;
+    ResolveStorage(nullptr);
 }
 
 void StorageHandler::ScheduleSaveLevel(Level* level)

@@ -10,6 +10,7 @@ namespace Game
 {
 struct Level;
 struct MessageBox;
+struct PlayerStoredInfo;
 
 enum class LoadLevelType : int32_t
 {
@@ -34,6 +35,8 @@ struct StorageNames
     static constexpr const char* kCampaignPrefixAlternate = "Levels/";
     static constexpr const char* kSpecialPrefix = "Levels/Special/";
     static constexpr const char* kSpecialPrefixAlternate = "Levels/";
+    // The web player's progress in the preferences store.
+    static constexpr const char* kProgressKey = "PlayerProgress";
     // Beside the target while a save writes; renamed over it once every byte is down.
     static constexpr const char* kWritingSuffix = ".writing";
 };
@@ -88,6 +91,15 @@ public:
 
     // Web player: progress goes to the preferences at once.
     static void ScheduleSavePlayerProgress();
+    // The web player's progress in the preferences store: appended to the record's best results, and
+    // written from the shell's record.
+    static void WebLoadProgress(PlayerStoredInfo* info);
+    static void WebSaveProgress();
+    // Clears the load flags; a save already handed to the worker still ends on its own.
+    static void TerminateOperations();
+
+    static void ShowThread() {}
+
     // The level is copied now, so the caller's level keeps its positions; a refused name logs, shows
     // mboxCantSL_Levels and writes nothing.
     static void ScheduleSaveLevel(Level* level);

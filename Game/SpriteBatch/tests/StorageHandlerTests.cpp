@@ -11,6 +11,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -217,5 +218,29 @@ TEST_F(StorageHandlerTest, LoadsThatFindNothingHandBackAnEmptyLevel)
     EXPECT_EQ(StorageHandler::ResourceLoadLevelSP(Managed::NewString("Broken"), Game::LoadLevelType::Custom)
                   ->ListAllObjects->Count(),
               0);
+}
+
+TEST_F(StorageHandlerTest, AWebPlayerKeepsProgressInThePreferencesAsTwoCharacterSlices)
+{
+    Game::MKMain::isWebPlayer = true;
+    Game::MKMain::PlayerInfo->PlayerBestResults = Managed::NewList<int32_t>();
+    Game::MKMain::PlayerInfo->PlayerBestResults->Add(1);
+    Game::MKMain::PlayerInfo->PlayerBestResults->Add(12);
+    StorageHandler::ScheduleSavePlayerProgress();
+    EXPECT_FALSE(StorageHandler::get_SaveInProcess());
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile));
+    Managed::String* key = Managed::NewString(StorageNames::kProgressKey);
+    EXPECT_EQ(Managed::ToUtf8(VorlaEngine::PlayerPrefs::GetString(key, Managed::NewString(""))), "0112");
+
+    // A slice that does not parse ends the list; the slices before it are kept.
+    VorlaEngine::PlayerPrefs::TrySetSetString(key, Managed::NewString("0105x7"));
+    Game::PlayerStoredInfo* info = Game::PlayerStoredInfo::New();
+    info->PlayerBestResults = Managed::NewList<int32_t>();
+    StorageHandler::WebLoadProgress(info);
+    ASSERT_EQ(info->PlayerBestResults->Count(), 2);
+    EXPECT_EQ((*info->PlayerBestResults)[0], 1);
+    EXPECT_EQ((*info->PlayerBestResults)[1], 5);
+    VorlaEngine::PlayerPrefs::DeleteAll();
+    Game::MKMain::isWebPlayer = false;
 }
 } // namespace
