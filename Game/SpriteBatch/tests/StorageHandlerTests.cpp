@@ -90,6 +90,9 @@ TEST_F(StorageHandlerTest, SavesAskedDuringASaveWaitTheirTurnAndTheNewestRequest
     const size_t itemsBefore = Managed::GetThreadPoolItemsRun();
     Game::MKMain::PlayerBestResults->Add(3);
     StorageHandler::ScheduleSavePlayerProgress();
+    // Another operation ending leaves the save's flags alone.
+    StorageHandler::ResolveStorage(nullptr);
+    StorageHandler::TerminateOperations();
     EXPECT_TRUE(StorageHandler::get_SaveInProcess());
     // Three more requests while the first is in flight: one more write, with the record as it is
     // when that write starts.
