@@ -3,14 +3,18 @@
 // optional bold marker) spell, or raises a runtime exception the caller can catch. Record documents
 // go through the shell's XML reading the same way once its reader is installed. The campaign's name
 // filter keeps a subsequence of the text and is stable. A level name names a file inside its folder
-// or is refused. A stored web progress string keeps the values before its first bad slice.
+// or is refused. A stored web progress string keeps the values before its first bad slice. A
+// custom level file of any content loads as a level (an empty one when it does not read), and any
+// text asked about as a level name is answered without an exception.
 // Nothing else may escape.
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteFont.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/WebProgress.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
@@ -19,13 +23,19 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
 {
+std::string g_CustomFolder;
+
 // The size two trailing ASCII digits (before an optional bold marker) spell; -1 when they are not both digits.
 int32_t TwoDigitSize(std::u16string name)
 {
@@ -59,6 +69,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Game::Content::AssetRequests = Managed::NewList<VorlaEngine::AssetBundleRequest*>();
     Game::DynamicTexter::Instance =
         reinterpret_cast<Game::DynamicTexter*>(Managed::NewObject(Managed::ClassOf<Game::DynamicTexter>()));
+    char folder[] = "/tmp/vorla-fuzz-storage-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        return 1;
+    }
+    g_CustomFolder = std::string(folder) + "/";
+    std::filesystem::create_directories(g_CustomFolder + Game::StorageNames::kSingleFolder);
+    Game::MKMain::Instance = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
+    Game::MKMain::Instance->ApplicationCustomPath = Managed::NewString(g_CustomFolder);
     return 0;
 }
 
@@ -128,6 +147,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (accepted && (path.rfind("/custom/levels/", 0) != 0 || path.find("/..") != std::string::npos)))
     {
         std::abort();
+    }
+
+    // The text as a custom level file, and as a level name asked about.
+    {
+        std::ofstream(g_CustomFolder + Game::StorageNames::kSingleFolder + "/Fuzzed" +
+                          Game::StorageNames::kLevelExtension,
+                      std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        if (Game::StorageHandler::ResourceLoadLevelSP(Managed::NewString("Fuzzed"), Game::LoadLevelType::Custom) ==
+            nullptr)
+        {
+            std::abort();
+        }
+        Game::StorageHandler::FileExists(name, false);
+        Game::StorageHandler::FileExists(name);
     }
 
     // A stored progress string reads as at most one value per two characters, each of two characters.

@@ -5,12 +5,15 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
+#include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/YieldInstruction.h"
@@ -122,6 +125,30 @@ void Campaign::Start()
     {
         Invoke(Managed::NewString(kSaveCampaignMethod), 10.0f);
     }
+}
+
+void Campaign::SaveCampaign()
+{
+    auto* collection =
+        reinterpret_cast<Game::LevelCollection*>(Managed::NewObject(Managed::ClassOf<Game::LevelCollection>()));
+    Game::LevelCollection::Construct(collection);
+    for (int32_t i = 0; i < get_NumLevels(); ++i)
+    {
+        StorageHandler::ScheduleLoadLevel((*LevelList)[i]);
+        Level* level = nullptr;
+        StorageHandler::RetrieveLevelSP(level);
+        collection->Levels->Add(level);
+    }
+    Log("Campaign: " + std::to_string(collection->Levels->Count()) + " levels collected");
+    std::string path = Managed::ToUtf8(VorlaEngine::Application::get_dataPath());
+    if (!path.empty() && path.back() != '/')
+    {
+        path += '/';
+    }
+    path += kCollectionFile;
+    const bool written = StorageHandler::WriteFileReplacing(
+        path, Managed::XmlSerialize(Managed::ClassOf<Game::LevelCollection>(), collection));
+    Log(written ? "Campaign: collection written to " + path : "Campaign: could not write " + path);
 }
 
 int32_t Campaign::get_NumLevels() const
@@ -284,6 +311,7 @@ Managed::Class* const s_Campaign = Managed::ClassBuilder<C>(kGameImage, "Game", 
                                        .Method<&C::loadSPLevelNext>("loadSPLevelNext")
                                        .Method<&C::LoadSPLevelNext>("LoadSPLevelNext")
                                        .Method<&C::FindCurrentCampaignLevelIndex>("FindCurrentCampaignLevelIndex")
+                                       .Method<&C::SaveCampaign>("SaveCampaign")
                                        .Register();
 } // namespace
 } // namespace Game

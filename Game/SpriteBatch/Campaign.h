@@ -58,6 +58,11 @@ public:
     Managed::Coroutine loadSPLevelNext(int32_t i);
     void LoadSPLevelNext();
     static int32_t FindCurrentCampaignLevelIndex();
+    // Writes every entry's level, as the storage handler loads it (an empty one for a level it cannot
+    // find), into one collection document in the engine's data folder.
+    void SaveCampaign();
+
+    static constexpr const char* kCollectionFile = "LevelCollection.xml";
 
 private:
     // The first asset of the set whose stripped name contains the name; null for none. An empty

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -9,6 +10,20 @@
 namespace Game
 {
 Managed::List<Message*>* MKHUD::MessageList = nullptr;
+MessageBox* MKHUD::CurrentMessageBox = nullptr;
+
+void MKHUD::set_CurrentMessageBox(MessageBox* box)
+{
+    if (CurrentMessageBox != nullptr)
+    {
+        CurrentMessageBox->Hide();
+    }
+    CurrentMessageBox = box;
+    if (box != nullptr)
+    {
+        box->Show();
+    }
+}
 
 Managed::List<Message*>* MKHUD::get_MessageList()
 {
@@ -31,12 +46,16 @@ void MKHUD::DrawBlur(Message* message)
 
 namespace
 {
-Managed::Class* const s_MKHUD = Managed::ClassBuilder<MKHUD>(kGameImage, "Game", "MKHUD")
-                                    .StaticField<Managed::List<Message*>*>("MessageList", &MKHUD::MessageList)
-                                    .Field<&MKHUD::LastBlurred>("LastBlurred")
-                                    .Field<&MKHUD::BlurRequests>("BlurRequests")
-                                    .Method<&MKHUD::DrawBlur>("DrawBlur")
-                                    .Register();
+Managed::Class* const s_MKHUD =
+    Managed::ClassBuilder<MKHUD>(kGameImage, "Game", "MKHUD")
+        .StaticField<Managed::List<Message*>*>("MessageList", &MKHUD::MessageList)
+        .StaticField<MessageBox*>("currentMessageBox", &MKHUD::CurrentMessageBox, Managed::kFieldPrivate)
+        .Field<&MKHUD::LastBlurred>("LastBlurred")
+        .Field<&MKHUD::BlurRequests>("BlurRequests")
+        .Method<&MKHUD::DrawBlur>("DrawBlur")
+        .Method<&MKHUD::set_CurrentMessageBox>("set_CurrentMessageBox")
+        .Method<&MKHUD::get_CurrentMessageBox>("get_CurrentMessageBox")
+        .Register();
 } // namespace
 
 MKHUD* MKHUD::New()

@@ -8,12 +8,15 @@
 namespace Game
 {
 struct Message;
+struct MessageBox;
 
 // The HUD, as far as the drawing layer reaches it: its message list and the hover blur.
 struct MKHUD : Managed::Object
 {
     // The HUD's current messages in display order; made on first use.
     static Managed::List<Message*>* MessageList;
+    // The box on screen; null for none.
+    static MessageBox* CurrentMessageBox;
 
     // The last message asked for a blur and how many were asked; the blur's drawing comes with the
     // HUD itself.
@@ -21,6 +24,10 @@ struct MKHUD : Managed::Object
     int32_t BlurRequests;
 
     static Managed::List<Message*>* get_MessageList();
+    // Hides the box shown so far and shows the new one; null closes the box.
+    static void set_CurrentMessageBox(MessageBox* box);
+
+    static MessageBox* get_CurrentMessageBox() { return CurrentMessageBox; }
 
     // Nothing on mobile builds.
     void DrawBlur(Message* message);

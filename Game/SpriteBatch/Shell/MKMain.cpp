@@ -3,6 +3,8 @@
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/PlayerOptionsInfo.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
@@ -66,6 +68,8 @@ VorlaEngine::Texture2D* MKMain::GetTexture(Game::LevelStyle style, int32_t texID
     retTex = index >= 0 && index < 8 ? EntryOf(styles[index], texID) : nullptr;
     return retTex != nullptr ? retTex : EntryOf(texDebug, texID);
 }
+PlayerOptionsInfo* MKMain::PlayerOptions = nullptr;
+Managed::List<int32_t>* MKMain::PlayerBestResults = nullptr;
 
 void MKMain::Awake()
 {
@@ -165,8 +169,12 @@ Managed::Class* const s_MKMain =
         .StaticField<Game::MKIngame*>("MKIngame", &M::MKIngame)
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
+        .StaticField<Game::PlayerStoredInfo*>("PlayerInfo", &M::PlayerInfo)
+        .StaticField<Game::PlayerOptionsInfo*>("PlayerOptions", &M::PlayerOptions)
+        .StaticField<Managed::List<int32_t>*>("PlayerBestResults", &M::PlayerBestResults)
         .Field<&M::vecCenterScreen>("vecCenterScreen")
         .Field<&M::ApplicationDataPath>("ApplicationDataPath")
+        .Field<&M::ApplicationCustomPath>("ApplicationCustomPath")
         .Field<&M::RandomValQueue>("RandomValQueue")
         .StaticField<float>("GT", &M::GT)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSwamp", &M::texSwamp)

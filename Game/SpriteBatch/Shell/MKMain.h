@@ -22,6 +22,8 @@ struct PlayerStoredInfo;
 enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
+struct PlayerStoredInfo;
+struct PlayerOptionsInfo;
 
 enum class GameState : int32_t
 {
@@ -76,11 +78,16 @@ public:
     static Game::PlayerStoredInfo* PlayerInfo;
     // The game's one audio manager; null until made.
     static Game::AudioManager* Audio;
+    static Game::PlayerOptionsInfo* PlayerOptions;
+    // The best result of each campaign level, copied into PlayerInfo when progress is saved.
+    static Managed::List<int32_t>* PlayerBestResults;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
     // The read-only data folder, ending in a separator.
     Managed::String* ApplicationDataPath;
+    // The writable per-user folder the storage handler keeps its files in, ending in a separator.
+    Managed::String* ApplicationCustomPath;
     // Random numbers drawn ahead; made empty by Awake, filled by the shell.
     Managed::Queue<float>* RandomValQueue;
 

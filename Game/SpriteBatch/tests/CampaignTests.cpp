@@ -5,14 +5,19 @@
 #include "Game/Scene/SceneNames.h"
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"
+#include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Resources.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -185,5 +190,29 @@ TEST_F(CampaignList, TheNextLevelWaitsForTheTransitionAndTheLastHasNone)
     EXPECT_NE(last.find(Game::SceneNames::kFailToLoadLog), std::string::npos) << "no level after the last";
     MakeCurrent("Somewhere Else");
     EXPECT_EQ(Campaign::FindCurrentCampaignLevelIndex(), -1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CampaignList, TheCollectionHoldsOneLevelPerEntryEvenWhenALevelIsMissing)
+{
+    StartWithLevels(3);
+    std::string path = Managed::ToUtf8(VorlaEngine::Application::get_dataPath());
+    if (path.empty() || path.back() != '/')
+    {
+        path += '/';
+    }
+    path += Campaign::kCollectionFile;
+    std::remove(path.c_str());
+    m_Campaign->SaveCampaign();
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    auto* collection = reinterpret_cast<Game::LevelCollection*>(
+        Managed::XmlDeserialize(Managed::ClassOf<Game::LevelCollection>(), text));
+    ASSERT_EQ(collection->Levels->Count(), 3);
+    EXPECT_FALSE(Game::StorageHandler::get_ReadyToRetrieveLevel());
 }
 } // namespace

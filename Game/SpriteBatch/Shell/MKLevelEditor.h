@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Game
+{
+// The level editor's statics that the storage handler reads; the editor issue grows it.
+struct MKLevelEditor
+{
+    // Which custom folder the editor's lists show: 0 single-player, anything else multiplayer.
+    static int32_t ListSPorMP;
+};
+} // namespace Game

@@ -1,0 +1,25 @@
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+
+#include "Game/SpriteBatch/GameImage.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Objects.h"
+
+namespace Game
+{
+namespace
+{
+Managed::Class* const s_MessageBox = Managed::ClassBuilder<MessageBox>(kGameImage, "Game", "MessageBox")
+                                         .Field<&MessageBox::Text>("Text")
+                                         .Field<&MessageBox::Visible>("Visible")
+                                         .Method<&MessageBox::Show>("Show")
+                                         .Method<&MessageBox::Hide>("Hide")
+                                         .Register();
+} // namespace
+
+MessageBox* MessageBox::New(Managed::String* text)
+{
+    auto* box = reinterpret_cast<MessageBox*>(Managed::NewObject(s_MessageBox));
+    box->Text = text;
+    return box;
+}
+} // namespace Game

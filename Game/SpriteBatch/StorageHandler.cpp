@@ -1,0 +1,547 @@
+#include "Game/SpriteBatch/StorageHandler.h"
+
+#include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelNameRule.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/WebProgress.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/DateTime.h"
+#include "Platform/Managed/Delegates.h"
+#include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/StringOperations.h"
+#include "Platform/Managed/ThreadPool.h"
+#include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Game
+{
+bool StorageHandler::UpdateCustomLevels = false;
+bool StorageHandler::LoadInProcess = false;
+bool StorageHandler::IsLoading = false;
+std::string StorageHandler::CurrentThread;
+MessageBox* StorageHandler::mboxFileCorrupted = nullptr;
+MessageBox* StorageHandler::mboxFileNotFound = nullptr;
+MessageBox* StorageHandler::mboxCantSL_Levels = nullptr;
+std::atomic<bool> StorageHandler::isSaving{false};
+std::atomic<bool> StorageHandler::saveInProcess{false};
+std::atomic<bool> StorageHandler::readyToRetrieveLevel{false};
+Level* StorageHandler::LevelRetrieved = nullptr;
+
+namespace
+{
+void Log(const std::string& line)
+{
+    VorlaEngine::Debug::Log(Managed::NewString(line));
+}
+
+void ShowBox(MessageBox* box)
+{
+    MKHUD::set_CurrentMessageBox(box);
+}
+
+std::string CustomFolder()
+{
+    if (MKMain::Instance == nullptr || MKMain::Instance->ApplicationCustomPath == nullptr)
+    {
+        return {};
+    }
+    return Managed::ToUtf8(MKMain::Instance->ApplicationCustomPath);
+}
+
+std::string LevelFolder(bool multiplayer)
+{
+    return CustomFolder() + (multiplayer ? StorageNames::kMultiFolder : StorageNames::kSingleFolder);
+}
+
+std::u16string_view View(const Managed::String* text)
+{
+    return text != nullptr ? Managed::StringView(text) : std::u16string_view{};
+}
+
+// The confined path of a level name in a folder, with or without the level extension; false for a
+// refused name.
+bool LevelPath(const std::string& folder, const Managed::String* name, const char* extension, std::string& path)
+{
+    return !folder.empty() && LevelNameRule::LevelFilePath(folder, View(name), u"", extension, path);
+}
+
+VorlaEngine::Vector2 TallScreenOffset()
+{
+    VorlaEngine::Vector2 offset(0.0f, 0.0f);
+    if (MKMain::SCREENAREA.m_Height > 720.0f)
+    {
+        offset.y = (MKMain::SCREENAREA.m_Height - 720.0f) * 0.5f;
+        MKMain::CorrectScreenOffset(offset);
+    }
+    return offset;
+}
+
+enum class SaveKind
+{
+    Progress,
+    Level,
+};
+
+struct SaveRequest
+{
+    SaveKind kind;
+    std::string path;
+    // A level's document, made when the save was asked for; progress is serialized at its start.
+    std::string bytes;
+};
+
+// The one save the worker writes and the requests waiting behind it, one per file.
+struct SaveQueue
+{
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool active = false;
+    bool finished = false;
+    bool failed = false;
+    SaveRequest current;
+    std::deque<SaveRequest> pending;
+};
+
+SaveQueue& Queue()
+{
+    static SaveQueue queue;
+    return queue;
+}
+
+bool WriteReplacing(const std::string& path, const std::string& bytes)
+{
+    const std::string writing = path + StorageNames::kWritingSuffix;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    {
+        std::ofstream out(writing, std::ios::binary | std::ios::trunc);
+        if (!out)
+        {
+            return false;
+        }
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out)
+        {
+            out.close();
+            std::filesystem::remove(writing, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(writing, path, error);
+    if (error)
+    {
+        std::filesystem::remove(writing, error);
+        return false;
+    }
+    return true;
+}
+
+struct StorageWriter : Managed::Object
+{
+    void Write(Managed::Object*) { StorageHandler::WriteCurrentSave(); }
+};
+
+Managed::Class* const s_StorageWriter = Managed::ClassBuilder<StorageWriter>(kGameImage, "Game", "StorageWriter")
+                                            .Method<&StorageWriter::Write>("Write")
+                                            .Register();
+
+// The handler's managed statics, registered so that the collector keeps what they hold.
+struct StorageHandlerStatics : Managed::Object
+{
+};
+
+Managed::Class* const s_StorageHandler =
+    Managed::ClassBuilder<StorageHandlerStatics>(kGameImage, "Game", "StorageHandler")
+        .StaticField<MessageBox*>("mboxFileCorrupted", &StorageHandler::mboxFileCorrupted)
+        .StaticField<MessageBox*>("mboxFileNotFound", &StorageHandler::mboxFileNotFound)
+        .StaticField<MessageBox*>("mboxCantSL_Levels", &StorageHandler::mboxCantSL_Levels)
+        .StaticField<Level*>("LevelRetrieved", &StorageHandler::LevelRetrieved)
+        .Register();
+
+const Managed::Method* WriteMethod()
+{
+    for (const Managed::Method* method : s_StorageWriter->methods)
+    {
+        if (method->name == "Write")
+        {
+            return method;
+        }
+    }
+    return nullptr;
+}
+
+// Serializes a progress request's record now, with the shell's best results copied in first.
+std::string ProgressDocument()
+{
+    if (MKMain::PlayerInfo == nullptr)
+    {
+        MKMain::PlayerInfo = PlayerStoredInfo::New();
+    }
+    if (MKMain::PlayerBestResults != nullptr)
+    {
+        Managed::List<int32_t>* copy = Managed::NewList<int32_t>();
+        for (int32_t i = 0; i < MKMain::PlayerBestResults->Count(); ++i)
+        {
+            copy->Add((*MKMain::PlayerBestResults)[i]);
+        }
+        MKMain::PlayerInfo->PlayerBestResults = copy;
+    }
+    return Managed::XmlSerialize(Managed::ClassOf<PlayerStoredInfo>(), MKMain::PlayerInfo);
+}
+
+Level* ReadLevelFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try
+    {
+        return reinterpret_cast<Level*>(Managed::XmlDeserialize(Managed::ClassOf<Level>(), text));
+    }
+    catch (const Managed::ManagedException&)
+    {
+        Log("StorageHandler: " + path + " is not a level document");
+        return nullptr;
+    }
+}
+} // namespace
+
+bool StorageHandler::WriteFileReplacing(const std::string& path, const std::string& bytes)
+{
+    return WriteReplacing(path, bytes);
+}
+
+void StorageHandler::Initialize()
+{
+    mboxFileCorrupted = MessageBox::New(Managed::NewString("A saved file could not be read."));
+    mboxFileNotFound = MessageBox::New(Managed::NewString("The file could not be found."));
+    mboxCantSL_Levels = MessageBox::New(Managed::NewString("The level could not be saved or loaded."));
+}
+
+bool StorageHandler::FileExists(Managed::String* str, bool customLevelScreen)
+{
+    std::string path;
+    std::error_code error;
+    return LevelPath(LevelFolder(customLevelScreen), str, StorageNames::kLevelExtension, path) &&
+           std::filesystem::is_regular_file(path, error);
+}
+
+bool StorageHandler::FileExists(Managed::String* str)
+{
+    std::string path;
+    std::error_code error;
+    return LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), str, "", path) &&
+           std::filesystem::is_regular_file(path, error);
+}
+
+void StorageHandler::ResolveStorage(Managed::String*)
+{
+    IsLoading = false;
+    LoadInProcess = false;
+}
+
+void StorageHandler::ScheduleLoadLevel(Managed::String* levelName)
+{
+    ScheduleLoadLevel(levelName, LoadLevelType::Campaign, false);
+}
+
+void StorageHandler::ScheduleLoadLevel(Managed::String* levelName, LoadLevelType type, bool)
+{
+    LevelRetrieved = ResourceLoadLevelSP(levelName, type);
+    readyToRetrieveLevel = true;
+    LoadInProcess = false;
+}
+
+Level* StorageHandler::ResourceLoadLevelSP(Managed::String* levelName, LoadLevelType type)
+{
+    Level* level = nullptr;
+    const std::string name = levelName != nullptr ? Managed::ToUtf8(levelName) : std::string();
+    auto resource = [&](const char* prefix)
+    {
+        return MKMain::Deserialize<Level>(Managed::NewString(prefix + name));
+    };
+    switch (type)
+    {
+        case LoadLevelType::Custom:
+        {
+            std::string path;
+            if (LevelPath(LevelFolder(false), levelName, StorageNames::kLevelExtension, path))
+            {
+                level = ReadLevelFile(path);
+            }
+            break;
+        }
+        case LoadLevelType::Special:
+            level = resource(StorageNames::kSpecialPrefix);
+            if (level == nullptr)
+            {
+                level = resource(StorageNames::kSpecialPrefixAlternate);
+            }
+            if (level != nullptr)
+            {
+                level->SpecialLevel = true;
+            }
+            break;
+        case LoadLevelType::Campaign:
+            level = resource(StorageNames::kCampaignPrefix);
+            if (level == nullptr)
+            {
+                Log("StorageHandler: no campaign level " + name + ", trying " + StorageNames::kCampaignPrefixAlternate);
+                level = resource(StorageNames::kCampaignPrefixAlternate);
+            }
+            Log("StorageHandler: campaign level " + name + (level != nullptr ? " loaded" : " not found"));
+            break;
+        default:
+            break;
+    }
+    if (level == nullptr)
+    {
+        Log("StorageHandler: level " + name + " not loaded; an empty level stands in");
+        level = Level::New();
+    }
+    return level;
+}
+
+void StorageHandler::RetrieveLevelSP(Level*& levelProvided)
+{
+    levelProvided = LevelRetrieved;
+    LevelRetrieved = nullptr;
+    readyToRetrieveLevel = false;
+    LoadInProcess = false;
+}
+
+void StorageHandler::ScheduleSavePlayerProgress()
+{
+    if (MKMain::isWebPlayer)
+    {
+        WebSaveProgress();
+        return;
+    }
+    const std::string folder = CustomFolder();
+    if (folder.empty())
+    {
+        Log("StorageHandler: no custom folder; progress not saved");
+        return;
+    }
+    SaveQueue& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        const std::string path = folder + StorageNames::kProgressFile;
+        std::erase_if(queue.pending, [&](const SaveRequest& request) { return request.path == path; });
+        queue.pending.push_back({SaveKind::Progress, path, {}});
+    }
+    saveInProcess = true;
+    Log("StorageHandler: progress save asked for");
+    StartNextSave();
+}
+
+void StorageHandler::WebLoadProgress(PlayerStoredInfo* info)
+{
+    Managed::String* key = Managed::NewString(StorageNames::kProgressKey);
+    if (info == nullptr || !VorlaEngine::PlayerPrefs::HasKey(key))
+    {
+        return;
+    }
+    if (info->PlayerBestResults == nullptr)
+    {
+        info->PlayerBestResults = Managed::NewList<int32_t>();
+    }
+    for (int32_t value : WebProgress::Decode(View(VorlaEngine::PlayerPrefs::GetString(key, Managed::NewString("")))))
+    {
+        info->PlayerBestResults->Add(value);
+    }
+}
+
+void StorageHandler::WebSaveProgress()
+{
+    std::vector<int32_t> results;
+    const Managed::List<int32_t>* source =
+        MKMain::PlayerInfo != nullptr ? MKMain::PlayerInfo->PlayerBestResults : MKMain::PlayerBestResults;
+    if (source != nullptr)
+    {
+        for (int32_t i = 0; i < source->Count(); ++i)
+        {
+            results.push_back((*const_cast<Managed::List<int32_t>*>(source))[i]);
+        }
+    }
+    VorlaEngine::PlayerPrefs::TrySetSetString(Managed::NewString(StorageNames::kProgressKey),
+                                              Managed::NewString(WebProgress::Encode(results)));
+    VorlaEngine::PlayerPrefs::Save();
+}
+
+void StorageHandler::TerminateOperations()
+{
+    IsLoading = false;
+    LoadInProcess = false;
+    ResolveStorage(nullptr);
+}
+
+void StorageHandler::ScheduleSaveLevel(Level* level)
+{
+    if (level == nullptr)
+    {
+        return;
+    }
+    std::string path;
+    if (!LevelPath(LevelFolder(level->RulesetType != RulesetType(0)), level->Name, StorageNames::kLevelExtension, path))
+    {
+        Log("StorageHandler: the level name " + (level->Name != nullptr ? Managed::ToUtf8(level->Name) : "(none)") +
+            " cannot name a file; not saved");
+        ShowBox(mboxCantSL_Levels);
+        return;
+    }
+    level->DateModified = Managed::DateTime::get_Now();
+    // The stored copy sits in the 720-high frame; the caller's level keeps its positions.
+    auto* copy = reinterpret_cast<Level*>(
+        Managed::XmlDeserialize(Managed::ClassOf<Level>(), Managed::XmlSerialize(Managed::ClassOf<Level>(), level)));
+    const VorlaEngine::Vector2 offset = TallScreenOffset();
+    if (copy->ListAllObjects != nullptr)
+    {
+        for (int32_t i = 0; i < copy->ListAllObjects->Count(); ++i)
+        {
+            LevelObject* object = (*copy->ListAllObjects)[i];
+            if (object != nullptr)
+            {
+                VorlaEngine::Vector2 position = object->get_Position();
+                position.x -= offset.x;
+                position.y -= offset.y;
+                object->set_Position(position);
+            }
+        }
+    }
+    SaveQueue& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        std::erase_if(queue.pending, [&](const SaveRequest& request) { return request.path == path; });
+        queue.pending.push_back({SaveKind::Level, path, Managed::XmlSerialize(Managed::ClassOf<Level>(), copy)});
+    }
+    saveInProcess = true;
+    Log("StorageHandler: save of level " + Managed::ToUtf8(level->Name) + " asked for");
+    StartNextSave();
+}
+
+void StorageHandler::StartNextSave()
+{
+    SaveQueue& queue = Queue();
+    std::unique_lock lock(queue.mutex);
+    if (queue.active || queue.pending.empty())
+    {
+        return;
+    }
+    queue.current = std::move(queue.pending.front());
+    queue.pending.pop_front();
+    if (queue.current.kind == SaveKind::Progress)
+    {
+        lock.unlock();
+        std::string bytes = ProgressDocument();
+        lock.lock();
+        queue.current.bytes = std::move(bytes);
+    }
+    queue.active = true;
+    queue.finished = false;
+    CurrentThread = queue.current.kind == SaveKind::Progress ? "SavePlayerProgress" : "SaveLevel";
+    isSaving = true;
+    lock.unlock();
+    Managed::Class* callbackClass = Managed::FindClass(Managed::GetCorlibImage(), "System.Threading", "WaitCallback");
+    Managed::Object* writer = Managed::NewObject(s_StorageWriter);
+    Managed::Delegate* callback = Managed::NewDelegate(callbackClass, writer, WriteMethod());
+    if (!Managed::QueueUserWorkItem(reinterpret_cast<Managed::Object*>(callback), nullptr))
+    {
+        // No worker: write here so the request is not lost.
+        WriteCurrentSave();
+    }
+}
+
+void StorageHandler::WriteCurrentSave()
+{
+    SaveQueue& queue = Queue();
+    SaveRequest request;
+    {
+        std::lock_guard lock(queue.mutex);
+        request = queue.current;
+    }
+    const bool written = WriteReplacing(request.path, request.bytes);
+    std::lock_guard lock(queue.mutex);
+    queue.failed = !written;
+    queue.finished = true;
+    isSaving = false;
+    queue.idle.notify_all();
+}
+
+void StorageHandler::Update()
+{
+    SaveQueue& queue = Queue();
+    bool failed = false;
+    bool level = false;
+    bool ended = false;
+    {
+        std::lock_guard lock(queue.mutex);
+        if (queue.active && queue.finished)
+        {
+            ended = true;
+            failed = queue.failed;
+            level = queue.current.kind == SaveKind::Level;
+            queue.active = false;
+            queue.finished = false;
+        }
+    }
+    if (ended)
+    {
+        if (failed)
+        {
+            Log("StorageHandler: could not write the save; the old file is kept");
+            ShowBox(mboxFileCorrupted);
+        }
+        else
+        {
+            Log("StorageHandler: save written");
+        }
+        if (level)
+        {
+            UpdateCustomLevels = true;
+        }
+        StartNextSave();
+    }
+    std::lock_guard lock(queue.mutex);
+    if (!queue.active && queue.pending.empty())
+    {
+        saveInProcess = false;
+    }
+}
+
+void StorageHandler::WaitForSaves()
+{
+    SaveQueue& queue = Queue();
+    while (get_SaveInProcess())
+    {
+        {
+            std::unique_lock lock(queue.mutex);
+            queue.idle.wait(lock, [&] { return !queue.active || queue.finished; });
+        }
+        Update();
+    }
+}
+} // namespace Game

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "Platform/Managed/ManagedTypes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace Game
+{
+struct Level;
+struct MessageBox;
+struct PlayerStoredInfo;
+
+enum class LoadLevelType : int32_t
+{
+    Campaign = 0,
+    Special = 1,
+    Custom = 2,
+    Subscribed = 3,
+};
+
+// The fixed names of the storage handler's files, below the shell's custom folder (which ends in a
+// separator).
+struct StorageNames
+{
+    static constexpr const char* kSingleFolder = "SPLevels";
+    static constexpr const char* kMultiFolder = "MPLevels";
+    static constexpr const char* kSubscribedFolder = "Subscribed/";
+    static constexpr const char* kLevelExtension = ".lvl";
+    static constexpr const char* kProgressFile = "PlayerProgress.xml";
+    static constexpr const char* kOptionsFile = "PlayerOptions.xml";
+    static constexpr const char* kMobileOptionsFile = "PlayerOptionsMobile.xml";
+    static constexpr const char* kCampaignPrefix = "Levels/Campaign/";
+    static constexpr const char* kCampaignPrefixAlternate = "Levels/";
+    static constexpr const char* kSpecialPrefix = "Levels/Special/";
+    static constexpr const char* kSpecialPrefixAlternate = "Levels/";
+    // The web player's progress in the preferences store.
+    static constexpr const char* kProgressKey = "PlayerProgress";
+    // Beside the target while a save writes; renamed over it once every byte is down.
+    static constexpr const char* kWritingSuffix = ".writing";
+};
+
+// Every file the game writes, and the levels the shell plays. Loads run on the caller's thread;
+// saves are serialized on the main thread and only their bytes are written on the runtime's thread
+// pool, one file at a time. A save asked for while another is queued or writing is kept as the one
+// pending request of its file (a newer request replacing it) and started by Update once the current
+// save ends; progress and options are serialized when their save starts, a level when it is asked
+// for. Outcomes reach the HUD from Update, never from the worker.
+class StorageHandler
+{
+public:
+    static bool UpdateCustomLevels;
+    static bool LoadInProcess;
+    static bool IsLoading;
+    static std::string CurrentThread;
+    static MessageBox* mboxFileCorrupted;
+    static MessageBox* mboxFileNotFound;
+    static MessageBox* mboxCantSL_Levels;
+
+    // Builds the message boxes.
+    static void Initialize();
+
+    // A save is writing its file right now; only the worker clears it.
+    static bool get_IsSaving() { return isSaving.load(); }
+
+    // Something is queued, writing or pending.
+    static bool get_SaveInProcess() { return saveInProcess.load(); }
+
+    static void set_SaveInProcess(bool value) { saveInProcess.store(value); }
+
+    static bool get_ReadyToRetrieveLevel() { return readyToRetrieveLevel.load(); }
+
+    static void set_ReadyToRetrieveLevel(bool value) { readyToRetrieveLevel.store(value); }
+
+    // The level file `str` in the single-player folder (`customLevelScreen` false) or the
+    // multiplayer one; a refused name exists nowhere.
+    static bool FileExists(Managed::String* str, bool customLevelScreen);
+    // The file `str` (with its extension) in the folder the level editor lists.
+    static bool FileExists(Managed::String* str);
+
+    // Clears the acquisition and load flags; a save in flight keeps its own flags.
+    static void ResolveStorage(Managed::String* str);
+
+    static void ScheduleLoadLevel(Managed::String* levelName);
+    // Loads at once: the level is ready to collect when the call returns.
+    static void ScheduleLoadLevel(Managed::String* levelName, LoadLevelType type, bool isMultiplayer);
+    // Never null: a level that cannot be found or read is a new empty one, after a log line.
+    static Level* ResourceLoadLevelSP(Managed::String* levelName, LoadLevelType type);
+    static void RetrieveLevelSP(Level*& levelProvided);
+
+    // Web player: progress goes to the preferences at once.
+    static void ScheduleSavePlayerProgress();
+    // The web player's progress in the preferences store: appended to the record's best results, and
+    // written from the shell's record.
+    static void WebLoadProgress(PlayerStoredInfo* info);
+    static void WebSaveProgress();
+    // Clears the load flags; a save already handed to the worker still ends on its own.
+    static void TerminateOperations();
+
+    static void ShowThread() {}
+
+    // The level is copied now, so the caller's level keeps its positions; a refused name logs, shows
+    // mboxCantSL_Levels and writes nothing.
+    static void ScheduleSaveLevel(Level* level);
+
+    // Once per shell frame on the main thread: reports the finished save and starts the next one.
+    static void Update();
+    // Blocks until nothing is queued, writing or pending; for shutdown and tests.
+    static void WaitForSaves();
+
+    // Writes the bytes beside the file and renames them over it, so that a failed write keeps the
+    // old file whole; false when anything failed.
+    static bool WriteFileReplacing(const std::string& path, const std::string& bytes);
+
+    // The thread-pool item: writes the current save's bytes beside its file and renames them into
+    // place. Touches no managed object.
+    static void WriteCurrentSave();
+
+    // The level the last load produced, waiting for RetrieveLevelSP.
+    static Level* LevelRetrieved;
+
+private:
+    static std::atomic<bool> isSaving;
+    static std::atomic<bool> saveInProcess;
+    static std::atomic<bool> readyToRetrieveLevel;
+
+    static void StartNextSave();
+};
+} // namespace Game

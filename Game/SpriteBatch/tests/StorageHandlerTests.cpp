@@ -1,0 +1,249 @@
+// The storage handler's saves (one writer, pending requests per file, writes that keep the old file
+// on failure), its level-name checks and its level loads, over a temporary custom folder.
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/StorageHandler.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/ThreadPool.h"
+#include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+using Game::Level;
+using Game::LevelObject;
+using Game::StorageHandler;
+using Game::StorageNames;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class StorageHandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/vorla-storage-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_Folder = std::string(folder) + "/";
+        m_PreviousMain = Game::MKMain::Instance;
+        auto* main = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
+        main->ApplicationCustomPath = Managed::NewString(m_Folder);
+        Game::MKMain::Instance = main;
+        Game::MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
+        Game::MKMain::PlayerBestResults = Managed::NewList<int32_t>();
+        Game::MKMain::SCREENAREA = VorlaEngine::Rect(0, 0, 1280, 720);
+        Game::MKMain::isWebPlayer = false;
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        StorageHandler::Initialize();
+        StorageHandler::UpdateCustomLevels = false;
+    }
+
+    void TearDown() override
+    {
+        StorageHandler::WaitForSaves();
+        Game::MKMain::Instance = m_PreviousMain;
+        Game::MKMain::SCREENAREA = VorlaEngine::Rect();
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        std::filesystem::remove_all(m_Folder);
+    }
+
+    static Level* NewLevel(const char* name, float y)
+    {
+        Level* level = Level::New();
+        level->Name = Managed::NewString(name);
+        auto* object = reinterpret_cast<LevelObject*>(Managed::NewObject(Managed::ClassOf<LevelObject>()));
+        LevelObject::Construct(object);
+        object->set_Position(VorlaEngine::Vector2(40.0f, y));
+        level->ListAllObjects->Add(object);
+        return level;
+    }
+
+    std::string LevelFile(const char* name) const
+    {
+        return m_Folder + StorageNames::kSingleFolder + "/" + name + StorageNames::kLevelExtension;
+    }
+
+    std::string m_Folder;
+    Game::MKMain* m_PreviousMain = nullptr;
+};
+
+TEST_F(StorageHandlerTest, SavesAskedDuringASaveWaitTheirTurnAndTheNewestRequestPerFileWins)
+{
+    const size_t itemsBefore = Managed::GetThreadPoolItemsRun();
+    Game::MKMain::PlayerBestResults->Add(3);
+    StorageHandler::ScheduleSavePlayerProgress();
+    // Another operation ending leaves the save's flags alone.
+    StorageHandler::ResolveStorage(nullptr);
+    StorageHandler::TerminateOperations();
+    EXPECT_TRUE(StorageHandler::get_SaveInProcess());
+    // Three more requests while the first is in flight: one more write, with the record as it is
+    // when that write starts.
+    Game::MKMain::PlayerBestResults->Add(4);
+    StorageHandler::ScheduleSavePlayerProgress();
+    StorageHandler::ScheduleSavePlayerProgress();
+    Level* level = NewLevel("Walls", 100.0f);
+    StorageHandler::ScheduleSaveLevel(level);
+    StorageHandler::ScheduleSavePlayerProgress();
+    Game::MKMain::PlayerBestResults->Add(5);
+
+    StorageHandler::WaitForSaves();
+    Managed::WaitForThreadPoolIdle();
+    EXPECT_EQ(Managed::GetThreadPoolItemsRun() - itemsBefore, 3u);
+    EXPECT_FALSE(StorageHandler::get_SaveInProcess());
+    EXPECT_FALSE(StorageHandler::get_IsSaving());
+    EXPECT_TRUE(StorageHandler::UpdateCustomLevels);
+
+    auto* stored = reinterpret_cast<Game::PlayerStoredInfo*>(Managed::XmlDeserialize(
+        Managed::ClassOf<Game::PlayerStoredInfo>(), ReadFile(m_Folder + StorageNames::kProgressFile)));
+    ASSERT_EQ(stored->PlayerBestResults->Count(), 3);
+    EXPECT_EQ((*stored->PlayerBestResults)[2], 5);
+    EXPECT_TRUE(std::filesystem::exists(LevelFile("Walls")));
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile + StorageNames::kWritingSuffix));
+}
+
+TEST_F(StorageHandlerTest, ATallScreenStoresTheLevelInTheShortFrameAndTheCallersLevelKeepsItsPositions)
+{
+    struct Case
+    {
+        float height;
+        float storedY;
+    };
+
+    for (const Case& c : {Case{720.0f, 300.0f}, Case{960.0f, 300.0f - 128.0f}})
+    {
+        Game::MKMain::SCREENAREA = VorlaEngine::Rect(0, 0, 1280, c.height);
+        Level* level = NewLevel("Tall", 300.0f);
+        StorageHandler::ScheduleSaveLevel(level);
+        StorageHandler::WaitForSaves();
+        EXPECT_EQ((*level->ListAllObjects)[0]->get_Position().y, 300.0f);
+
+        StorageHandler::ScheduleLoadLevel(Managed::NewString("Tall"), Game::LoadLevelType::Custom, false);
+        ASSERT_TRUE(StorageHandler::get_ReadyToRetrieveLevel());
+        Level* loaded = nullptr;
+        StorageHandler::RetrieveLevelSP(loaded);
+        EXPECT_FALSE(StorageHandler::get_ReadyToRetrieveLevel());
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->ListAllObjects->Count(), 1) << c.height;
+        EXPECT_EQ((*loaded->ListAllObjects)[0]->get_Position().y, c.storedY) << c.height;
+    }
+}
+
+TEST_F(StorageHandlerTest, AFailedWriteKeepsTheOldFileAndReportsFromUpdate)
+{
+    StorageHandler::ScheduleSaveLevel(NewLevel("Kept", 10.0f));
+    StorageHandler::WaitForSaves();
+    const std::string before = ReadFile(LevelFile("Kept"));
+    ASSERT_FALSE(before.empty());
+    // A folder where the save writes its bytes makes the write fail.
+    std::filesystem::create_directory(LevelFile("Kept") + StorageNames::kWritingSuffix);
+
+    StorageHandler::ScheduleSaveLevel(NewLevel("Kept", 99.0f));
+    Managed::WaitForThreadPoolIdle();
+    EXPECT_EQ(Game::MKHUD::get_CurrentMessageBox(), nullptr);
+    StorageHandler::Update();
+    EXPECT_EQ(Game::MKHUD::get_CurrentMessageBox(), StorageHandler::mboxFileCorrupted);
+    EXPECT_FALSE(StorageHandler::get_SaveInProcess());
+    EXPECT_EQ(ReadFile(LevelFile("Kept")), before);
+}
+
+TEST_F(StorageHandlerTest, OnlyAPlainLevelNameTouchesAFileUnderTheCustomFolder)
+{
+    const std::string embeddedNul("bad\0name", 8);
+
+    struct Case
+    {
+        std::string name;
+        bool saved;
+    };
+
+    const Case cases[] = {{"a/b", false},
+                          {"..", false},
+                          {embeddedNul, false},
+                          {"/tmp/escape", false},
+                          {std::string(65, 'x'), false},
+                          {"", false},
+                          {"Plain Name", true}};
+    for (const Case& c : cases)
+    {
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        Level* level = Level::New();
+        level->Name = Managed::NewString(c.name);
+        StorageHandler::ScheduleSaveLevel(level);
+        StorageHandler::WaitForSaves();
+        EXPECT_EQ(Game::MKHUD::get_CurrentMessageBox() == StorageHandler::mboxCantSL_Levels, !c.saved) << c.name;
+        EXPECT_EQ(StorageHandler::FileExists(Managed::NewString(c.name), false), c.saved) << c.name;
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Folder))
+    {
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(files, 1u);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/escape.lvl"));
+    EXPECT_TRUE(StorageHandler::FileExists(Managed::NewString("Plain Name.lvl")));
+    EXPECT_FALSE(StorageHandler::FileExists(Managed::NewString("Plain Name")));
+}
+
+TEST_F(StorageHandlerTest, LoadsThatFindNothingHandBackAnEmptyLevel)
+{
+    for (Game::LoadLevelType type : {Game::LoadLevelType::Custom, Game::LoadLevelType::Subscribed})
+    {
+        StorageHandler::ScheduleLoadLevel(Managed::NewString("Missing"), type, false);
+        ASSERT_TRUE(StorageHandler::get_ReadyToRetrieveLevel());
+        Level* loaded = nullptr;
+        StorageHandler::RetrieveLevelSP(loaded);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->ListAllObjects->Count(), 0);
+        EXPECT_FALSE(StorageHandler::get_IsSaving());
+        EXPECT_FALSE(StorageHandler::get_SaveInProcess());
+    }
+    // A file that is not a level document reads as an empty level too.
+    std::filesystem::create_directories(m_Folder + StorageNames::kSingleFolder);
+    std::ofstream(LevelFile("Broken")) << "<Level><ListAllObjects>";
+    EXPECT_EQ(StorageHandler::ResourceLoadLevelSP(Managed::NewString("Broken"), Game::LoadLevelType::Custom)
+                  ->ListAllObjects->Count(),
+              0);
+}
+
+TEST_F(StorageHandlerTest, AWebPlayerKeepsProgressInThePreferencesAsTwoCharacterSlices)
+{
+    Game::MKMain::isWebPlayer = true;
+    Game::MKMain::PlayerInfo->PlayerBestResults = Managed::NewList<int32_t>();
+    Game::MKMain::PlayerInfo->PlayerBestResults->Add(1);
+    Game::MKMain::PlayerInfo->PlayerBestResults->Add(12);
+    StorageHandler::ScheduleSavePlayerProgress();
+    EXPECT_FALSE(StorageHandler::get_SaveInProcess());
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile));
+    Managed::String* key = Managed::NewString(StorageNames::kProgressKey);
+    EXPECT_EQ(Managed::ToUtf8(VorlaEngine::PlayerPrefs::GetString(key, Managed::NewString(""))), "0112");
+
+    // A slice that does not parse ends the list; the slices before it are kept.
+    VorlaEngine::PlayerPrefs::TrySetSetString(key, Managed::NewString("0105x7"));
+    Game::PlayerStoredInfo* info = Game::PlayerStoredInfo::New();
+    info->PlayerBestResults = Managed::NewList<int32_t>();
+    StorageHandler::WebLoadProgress(info);
+    ASSERT_EQ(info->PlayerBestResults->Count(), 2);
+    EXPECT_EQ((*info->PlayerBestResults)[0], 1);
+    EXPECT_EQ((*info->PlayerBestResults)[1], 5);
+    VorlaEngine::PlayerPrefs::DeleteAll();
+    Game::MKMain::isWebPlayer = false;
+}
+} // namespace
