@@ -78,6 +78,7 @@ public:
     static Game::PlayerStoredInfo* PlayerInfo;
     // The game's one audio manager; null until made.
     static Game::AudioManager* Audio;
+    // The player's options record; null until loaded.
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.
     static Managed::List<int32_t>* PlayerBestResults;
