@@ -1,12 +1,15 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
 #include "Game/SpriteBatch/ContentNames.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tools/databuilder/AudioClipBuilder.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,7 +63,48 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     std::filesystem::rename(temporary, path, error);
     return !error;
 }
+
+// A mono 16-bit WAV of a short quiet tone whose pitch comes from the name's hash, so clips can be
+// told apart by ear as textures are by eye.
+std::vector<uint8_t> PlaceholderWav(const std::string& name)
+{
+    const uint32_t rate = kPlaceholderClipRate;
+    const uint32_t frames = kPlaceholderClipFrames;
+    const float pitch = 220.0f + float(NameHash(name) % 660u);
+    std::vector<uint8_t> bytes;
+    auto put = [&](uint32_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+        {
+            bytes.push_back(uint8_t(value >> (8 * i)));
+        }
+    };
+    const uint32_t dataSize = frames * 2;
+    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+    put(36 + dataSize, 4);
+    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+    put(dataSize, 4);
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        const float sample = 0.25f * std::sin(6.2831853f * pitch * float(i) / float(rate));
+        put(uint16_t(int16_t(sample * 32767.0f)), 2);
+    }
+    return bytes;
+}
 } // namespace
+
+std::string PlaceholderClipBankPath(const std::string& name)
+{
+    return std::string("Raw/") + kPlaceholderClipFolder + "/" + LowerCase(name) + ".bank";
+}
 
 bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_t width, int32_t height)
 {
@@ -87,7 +131,7 @@ bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_
 }
 
 bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& container,
-                            const std::vector<BundleAssetEntry>& extra)
+                            const std::vector<BundleAssetEntry>& extra, const std::string& dataFolder)
 {
     const char* file = bundle == Game::GameAssetBundle::Main ? Game::ContentNames::kMainBundleFile
                                                              : Game::ContentNames::kInitialBundleFile;
@@ -97,23 +141,46 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
     int64_t localID = 2;
     for (const Game::GameAssetEntry& entry : Game::kGameAssets)
     {
-        // Clips and text assets join the table with their own issues; only textures are made here.
-        if (entry.bundle != bundle || entry.kind != Game::GameAssetKind::Texture)
+        if (entry.bundle != bundle)
         {
             continue;
         }
-        auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
-        if (texture == nullptr)
+        if (entry.kind == Game::GameAssetKind::Texture)
         {
-            return false;
+            auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+            if (texture == nullptr)
+            {
+                return false;
+            }
+            made.emplace_back(texture);
+            if (!PaintPlaceholderTexture(*texture, entry.name, entry.width, entry.height))
+            {
+                return false;
+            }
+            build.objects.push_back(StoredObject{localID++, texture, 0});
+            build.assets.push_back(BundleAssetEntry{LowerCase(entry.name), texture, {}});
         }
-        made.emplace_back(texture);
-        if (!PaintPlaceholderTexture(*texture, entry.name, entry.width, entry.height))
+        else if (entry.kind == Game::GameAssetKind::Clip && !dataFolder.empty())
         {
-            return false;
+            // A clip's sound lives in a bank file of its own beside the bundles; the bundle holds its record.
+            auto* clip = dynamic_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+            if (clip == nullptr)
+            {
+                return false;
+            }
+            made.emplace_back(clip);
+            const std::string bankPath = PlaceholderClipBankPath(entry.name);
+            std::vector<uint8_t> bank;
+            const std::vector<uint8_t> wav = PlaceholderWav(entry.name);
+            if (!BuildAudioClip(wav, bankPath.c_str(), *clip, bank, nullptr) ||
+                !WriteFile(std::filesystem::path(dataFolder) / bankPath, bank))
+            {
+                return false;
+            }
+            clip->SetName(LowerCase(entry.name).c_str());
+            build.objects.push_back(StoredObject{localID++, clip, 0});
+            build.assets.push_back(BundleAssetEntry{LowerCase(entry.name), clip, {}});
         }
-        build.objects.push_back(StoredObject{localID++, texture, 0});
-        build.assets.push_back(BundleAssetEntry{LowerCase(entry.name), texture, {}});
     }
     for (const BundleAssetEntry& entry : extra)
     {
@@ -127,7 +194,7 @@ bool WriteGameContent(const std::string& dataFolder)
 {
     const std::filesystem::path raw = std::filesystem::path(dataFolder) / "Raw";
     std::error_code error;
-    std::filesystem::create_directories(raw, error);
+    std::filesystem::create_directories(raw / kPlaceholderClipFolder, error);
     if (error)
     {
         return false;
@@ -137,7 +204,7 @@ bool WriteGameContent(const std::string& dataFolder)
         std::vector<uint8_t> container;
         const char* file = bundle == Game::GameAssetBundle::Main ? Game::ContentNames::kMainBundleFile
                                                                  : Game::ContentNames::kInitialBundleFile;
-        if (!BuildGameContentBundle(bundle, container) || !WriteFile(raw / file, container))
+        if (!BuildGameContentBundle(bundle, container, {}, dataFolder) || !WriteFile(raw / file, container))
         {
             return false;
         }

@@ -12,15 +12,25 @@ class Texture2D;
 // The game's two content bundles, written from the one asset-name table into a data folder's
 // streaming-assets folder ("Raw"), entry names lower-cased as content loading looks them up. Each
 // texture is a generated placeholder of the entry's size: a flat colour from the name's hash with a
-// dark one-pixel border and one diagonal, so sprites can be told apart on screen.
+// dark one-pixel border and one diagonal, so sprites can be told apart on screen. Each clip is a
+// short quiet tone pitched from the name's hash, its sound in a bank file of its own under
+// "Raw/Clips/", which the clip's record names relative to the data folder.
+
+inline constexpr const char* kPlaceholderClipFolder = "Clips";
+inline constexpr uint32_t kPlaceholderClipRate = 22050;
+inline constexpr uint32_t kPlaceholderClipFrames = 2205;
+
+// The bank file of a table clip, relative to the data folder.
+std::string PlaceholderClipBankPath(const std::string& name);
 
 // Paints a made texture of the given size as the placeholder of `name`; false when it cannot be made.
 bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_t width, int32_t height);
 
 // The bundle's table entries (those of its kind the builder makes) and the caller's extra entries,
-// whose objects the caller made, registered and keeps, packed as a streamed container.
+// whose objects the caller made, registered and keeps, packed as a streamed container. Clips are
+// made only with a data folder to write their banks into; without one the bundle holds textures only.
 bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& container,
-                            const std::vector<BundleAssetEntry>& extra = {});
+                            const std::vector<BundleAssetEntry>& extra = {}, const std::string& dataFolder = {});
 
 // Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches.
 bool WriteGameContent(const std::string& dataFolder);

@@ -15,6 +15,7 @@
 #include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Web/WebStream.h"
 #include "ScriptAPI/Engine/AssetBundle.h"
+#include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -416,6 +418,26 @@ TEST_F(ContentLoading, TheDataBuildersBundlesStreamWithTellApartPlaceholders)
     ASSERT_NE(other, nullptr);
     const ColorRGBAf second = other->GetPixel(0, Game::kGameAssets[1].width / 2, 1);
     EXPECT_FALSE(second.r == inside.r && second.g == inside.g && second.b == inside.b) << "names differ in colour";
+
+    // Every table clip loads from the main bundle, its record naming a bank written beside the bundles.
+    int32_t clips = 0;
+    for (const Game::GameAssetEntry& clipEntry : Game::kGameAssets)
+    {
+        if (clipEntry.kind != Game::GameAssetKind::Clip)
+        {
+            continue;
+        }
+        ++clips;
+        auto* clip = Content::Load<VorlaEngine::AudioClip>(S(clipEntry.name));
+        ASSERT_NE(clip, nullptr) << clipEntry.name;
+        auto* native = dynamic_cast<::AudioClip*>(NativeOf(clip));
+        ASSERT_NE(native, nullptr) << clipEntry.name;
+        EXPECT_STREQ(native->m_Resource.m_Source.c_str(), PlaceholderClipBankPath(clipEntry.name).c_str());
+        EXPECT_EQ(std::filesystem::file_size(s_Folders.root + "/Data/" + PlaceholderClipBankPath(clipEntry.name)),
+                  native->m_Resource.m_Size);
+        EXPECT_NEAR(native->m_Length, float(kPlaceholderClipFrames) / float(kPlaceholderClipRate), 0.001f);
+    }
+    EXPECT_EQ(clips, 167);
 }
 
 TEST_F(ContentLoading, BundleLocationsAreEncodedFileURLsOrPlainPathsForTheWebPlayer)
