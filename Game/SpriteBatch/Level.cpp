@@ -32,14 +32,19 @@ void Level::Construct(Level* self)
     self->MP_TargetPlayer2 = -1;
     self->MP_Elevator1 = -1;
     self->MP_Elevator2 = -1;
+    self->rectOutOfBounds = DefaultOutOfBounds();
+}
+
+VorlaEngine::Rect Level::DefaultOutOfBounds()
+{
     const VorlaEngine::Rect& screen = MKMain::SCREENAREA;
     const VorlaEngine::Rect& safe = MKMain::TITLESAFEAREA;
     const float width = float(int32_t(screen.m_Width * 2.0f));
     const float height = float(int32_t(screen.m_Height * 2.0f));
     const float centreX = safe.m_XMin + safe.m_Width * 0.5f;
     const float centreY = safe.m_YMin + safe.m_Height * 0.5f;
-    self->rectOutOfBounds = VorlaEngine::Rect(float(int32_t(centreX - width * 0.5f)),
-                                              float(int32_t(centreY - height * 0.5f)), width, height);
+    return VorlaEngine::Rect(float(int32_t(centreX - width * 0.5f)), float(int32_t(centreY - height * 0.5f)), width,
+                             height);
 }
 
 void Level::Construct(Level* self, Game::RulesetType type)

@@ -77,6 +77,9 @@ struct Level : Managed::Object
     static void Construct(Level* self, Game::RulesetType type);
     static Level* New();
 
+    // Twice the shell's screen area, centred on its title-safe area, in whole units.
+    static VorlaEngine::Rect DefaultOutOfBounds();
+
     // A deep copy through the level file, without the stop blocks, doors and ropes their owners
     // rebuild; run-time members come out at their defaults.
     Level* Clone();

@@ -12,6 +12,7 @@
 #include "Platform/Managed/Streams.h"
 #include "Platform/Managed/XmlSerializer.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GUI/GUI.h"
 #include "ScriptAPI/Engine/Screen.h"
 
 #include <string>
@@ -21,6 +22,14 @@ namespace Game
 VorlaEngine::Rect LevelConverter::ButtonRect()
 {
     return VorlaEngine::Rect(0.0f, float(VorlaEngine::Screen::get_height()) - 64.0f, 128.0f, 64.0f);
+}
+
+void LevelConverter::OnGUI()
+{
+    if (VorlaEngine::GUI::Button(ButtonRect(), Managed::NewString(kButtonCaption)))
+    {
+        InspectLevel();
+    }
 }
 
 void LevelConverter::InspectLevel()
@@ -60,6 +69,7 @@ Managed::Class* const s_LevelConverter = Managed::ClassBuilder<LevelConverter>(k
                                              .Parent<VorlaEngine::MonoBehaviour>()
                                              .Method<&LevelConverter::Start>("Start", Managed::kMethodPrivate)
                                              .Method<&LevelConverter::Update>("Update", Managed::kMethodPrivate)
+                                             .Method<&LevelConverter::OnGUI>("OnGUI", Managed::kMethodPrivate)
                                              .Method<&LevelConverter::InspectLevel>("InspectLevel")
                                              .Register();
 } // namespace

@@ -19,6 +19,9 @@ public:
 
     void Update() {}
 
+    // Draws the button; pressing it inspects the level.
+    void OnGUI();
+
     // Where the button lies: the bottom-left corner, 128 x 64.
     static VorlaEngine::Rect ButtonRect();
 

@@ -3,6 +3,8 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelConverter.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/LevelObjectXNA.h"
+#include "Game/SpriteBatch/LevelXNA.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -185,5 +187,64 @@ TEST(LevelConverter, InspectionLogsTheCountAndEachObjectsTypeRectangleAndPositio
     EXPECT_EQ(Game::MKMain::GetTexDimensions(Game::LevelStyle::Debug, 12345).x, 0.0f);
     rmdir(folder);
     Game::MKMain::Instance = previous;
+}
+
+TEST(OlderLevelForm, ObjectsTakeAQueuedModifierAndCentreTheirIntegerRectangle)
+{
+    Game::MKMain* previous = Game::MKMain::Instance;
+    auto* main = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
+    main->RandomValQueue = Managed::NewQueue<float>();
+    main->RandomValQueue->Enqueue(0.25f);
+    main->RandomValQueue->Enqueue(0.75f);
+    Game::MKMain::Instance = main;
+
+    Game::LevelObjectXNA* first = Game::LevelObjectXNA::New();
+    Game::LevelObjectXNA* second = Game::LevelObjectXNA::New();
+    EXPECT_EQ(first->DrawOrderModifier, 0.25f);
+    EXPECT_EQ(second->DrawOrderModifier, 0.75f);
+    EXPECT_EQ(main->RandomValQueue->Count(), 0);
+    EXPECT_EQ(Game::LevelObjectXNA::New()->DrawOrderModifier, 0.0f) << "an empty queue gives 0";
+
+    // The halves are whole-number halves: 31 / 2 is 15.
+    first->BoundingRectangle.Width = 31;
+    first->BoundingRectangle.Height = 20;
+    first->BoundingRectOffset = Game::Point(2.0f, 3.0f);
+    first->set_Position(Game::Vector2XNA(100.0f, 50.0f));
+    EXPECT_EQ(first->BoundingRectangle.x, 87);
+    EXPECT_EQ(first->BoundingRectangle.y, 43);
+    EXPECT_EQ(first->get_ScreenPosition().X, 100.0f);
+    first->Color = VorlaEngine::Color(255.0f, 51.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(first->get_Color3().y, 0.2f);
+    Game::MKMain::Instance = previous;
+}
+
+TEST(OlderLevelForm, TheLevelStoresItsSharedMembersAndKeepsRunTimeStateOut)
+{
+    Game::LevelXNA* level = Game::LevelXNA::New();
+    EXPECT_EQ(level->MP_Elevator2, -1);
+    EXPECT_EQ(level->ccGRAVITY, 900.0f);
+    EXPECT_EQ(level->rectOutOfBounds.m_Width, Level::New()->rectOutOfBounds.m_Width);
+    level->Name = Managed::NewString("Old");
+    level->testVar = 7;
+    Game::LevelObjectXNA* object = Game::LevelObjectXNA::New();
+    object->TextureID = 12;
+    object->Alpha = 0.5f;
+    object->BoundingRectangle = Game::RectXNA(1, 2, 3, 4);
+    level->ListAllObjects->Add(object);
+
+    const std::string text = Managed::XmlSerialize(Managed::ClassOf<Game::LevelXNA>(), level);
+    EXPECT_EQ(text.find("testVar"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Alpha"), std::string::npos) << text;
+    EXPECT_EQ(text.find("position"), std::string::npos) << "private fields stay out: " << text;
+    auto* back = reinterpret_cast<Game::LevelXNA*>(Managed::XmlDeserialize(Managed::ClassOf<Game::LevelXNA>(), text));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(back->Name), "Old");
+    EXPECT_EQ(back->testVar, 0);
+    ASSERT_EQ(back->ListAllObjects->Count(), 1);
+    Game::LevelObjectXNA* read = (*back->ListAllObjects)[0];
+    EXPECT_EQ(read->TextureID, 12);
+    EXPECT_EQ(read->Alpha, 1.0f);
+    EXPECT_EQ(read->BoundingRectangle.Height, 4);
+    EXPECT_EQ(read->BoundingRectangle.Location.Y, 2.0f);
 }
 } // namespace
