@@ -7,10 +7,13 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/ShaderPropertyRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -180,6 +183,14 @@ void GfxDeviceClient::CallReal(Call&& call)
     AcquireThreadOwnership();
     call(*m_RealDevice);
     ReleaseThreadOwnership();
+}
+
+bool GfxDeviceClient::StreamsSurfaceCommand(RenderSurfaceRef surface)
+{
+    // The render thread reaches a surface through the real object its record was given; the
+    // back-buffer records have none there, so those calls still go to the real device directly.
+    const ThreadedRenderSurface* record = static_cast<const ThreadedRenderSurface*>(surface);
+    return SerializedStream() != nullptr && record != nullptr && !record->backBuffer;
 }
 
 void GfxDeviceClient::TrackSurfaceState(RenderSurfaceRef surface, int32_t state)
@@ -663,12 +674,36 @@ void GfxDeviceClient::SetTexture(int32_t shaderType, int32_t unit, int32_t sampl
 void GfxDeviceClient::SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap,
                                        int32_t anisoLevel, bool hasMipMap, int32_t colorSpace)
 {
+    if (SerializedStream() != nullptr)
+    {
+        uint8_t record[32] = {};
+        const int64_t id = int64_t(texture);
+        const int32_t fields[4] = {dimension, filter, wrap, anisoLevel};
+        std::memcpy(record, &id, 8);
+        std::memcpy(record + 8, fields, 16);
+        record[24] = hasMipMap ? 1 : 0;
+        std::memcpy(record + 28, &colorSpace, 4);
+        const void* values[] = {record};
+        WriteCommand(Cmd_SetTextureParams, values);
+        return;
+    }
     CallReal([&](GfxDevice& device)
              { device.SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMap, colorSpace); });
 }
 
 void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertyValues& values)
 {
+    if (SerializedStream() != nullptr)
+    {
+        // The caller's arrays are reused, so both go into the stream after the counts.
+        const int32_t recordCount = values.records != nullptr ? std::max(values.recordCount, 0) : 0;
+        const int32_t valueCount = values.values != nullptr ? std::max(values.valueCount, 0) : 0;
+        const void* counts[] = {&recordCount, &valueCount};
+        WriteCommand(Cmd_ApplyShaderProperties, counts);
+        m_CurrentStream->WriteData(values.records, uint32_t(recordCount) * uint32_t(sizeof(ShaderPropertyRecord)), 4);
+        m_CurrentStream->WriteData(values.values, uint32_t(valueCount) * 4u, 4);
+        return;
+    }
     CallReal([&](GfxDevice& device) { device.ApplyShaderProperties(values); });
 }
 
@@ -720,6 +755,12 @@ bool GfxDeviceClient::IsShaderActive(int32_t shaderType) const
 
 void GfxDeviceClient::DestroySubProgram(Prismark::SubProgram* subProgram)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const void* values[] = {&subProgram};
+        WriteCommand(Cmd_DestroySubProgram, values);
+        return;
+    }
     CallReal([&](GfxDevice& device) { device.DestroySubProgram(subProgram); });
 }
 
@@ -965,6 +1006,12 @@ void GfxDeviceClient::ResolveColorSurface(RenderSurfaceRef source, RenderSurface
 void GfxDeviceClient::DiscardContents(RenderSurfaceRef& surface)
 {
     TrackSurfaceState(surface, 0);
+    if (StreamsSurfaceCommand(surface))
+    {
+        const void* values[] = {&surface};
+        WriteCommand(Cmd_DiscardContents, values);
+        return;
+    }
     RenderSurfaceRef real = m_Resources ? m_Resources->ResolveSurface(surface) : nullptr;
     if (real != nullptr)
     {
@@ -998,6 +1045,12 @@ bool GfxDeviceClient::IsRenderTextureSizeSupported(int32_t width, int32_t height
 
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceRef surface, int32_t flags, int32_t keepFlags)
 {
+    if (StreamsSurfaceCommand(surface))
+    {
+        const void* values[] = {&surface, &flags, &keepFlags};
+        WriteCommand(Cmd_SetSurfaceFlags, values);
+        return;
+    }
     RenderSurfaceRef real = m_Resources ? m_Resources->ResolveSurface(surface) : nullptr;
     if (real != nullptr)
     {

@@ -248,6 +248,8 @@ private:
     void RecordFloat(const ShaderFloatParam& param, float* destination, const Prismark::PropertySheet* sheet);
     void RecordVector(const ShaderVectorParam& param, float* destination, const Prismark::PropertySheet* sheet);
     void TrackSurfaceState(RenderSurfaceRef surface, int32_t state);
+    // True when a call on this surface goes through the stream.
+    bool StreamsSurfaceCommand(RenderSurfaceRef surface);
 
     std::unique_ptr<GfxDeviceWorker> m_Worker;
     GfxDevice* m_RealDevice = nullptr;

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
@@ -9,6 +10,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderPropertyRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,49 @@ TEST_P(GfxDeviceClientTest, OperationsWithoutTheirOwnCommandRunWhileTheMainThrea
     EXPECT_EQ(device->CountCalls("UploadTexture2D"), 1);
     client->FinishRendering();
     EXPECT_EQ(device->CountCalls("DeleteTexture"), 1);
+}
+
+TEST_P(GfxDeviceClientTest, TextureParamsSurfaceCallsAndProgramDestructionKeepTheirPlaceInTheStream)
+{
+    Create(GetParam());
+    const TextureID texture = client->CreateTextureID();
+    RenderSurfaceRef color = client->CreateRenderColorSurface(texture, 16, 16, 1, 0, 2, 0, 0);
+    ASSERT_NE(color, nullptr);
+    RealCalls();
+    const std::string params = "SetTextureParams " + std::to_string(texture) + " 2 1 0 4 1 1";
+    // None of them takes the device from the render thread: no ownership changes hands.
+    client->SetWireframe(true);
+    client->SetTextureParams(texture, 2, 1, 0, 4, true, 1);
+    client->DiscardContents(color);
+    client->SetSurfaceFlags(color, 1, 0);
+    client->DestroySubProgram(nullptr);
+    client->SetWireframe(false);
+    EXPECT_EQ(RealCalls(), (std::vector<std::string>{"SetWireframe 1", params, "DiscardContents", "DestroySubProgram",
+                                                     "SetWireframe 0"}));
+
+    // Texture parameters and surface calls are recorded and play again at each call; destroying a
+    // program cannot be played twice, so the recording gives no list.
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    client->SetTextureParams(texture, 2, 1, 0, 4, true, 1);
+    client->DiscardContents(color);
+    GfxDisplayList* made = nullptr;
+    ASSERT_TRUE(client->EndDisplayListRecording(&made, nullptr));
+    ASSERT_NE(made, nullptr);
+    ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(made);
+    EXPECT_EQ(RealCalls(), (std::vector<std::string>{params, "DiscardContents"}));
+    client->CallDisplayList(list, nullptr);
+    EXPECT_EQ(RealCalls(), (std::vector<std::string>{params, "DiscardContents"}));
+    ThreadSharedObject::Release(list, kMemNewDelete);
+
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    client->DestroySubProgram(nullptr);
+    made = reinterpret_cast<GfxDisplayList*>(1);
+    EXPECT_FALSE(client->EndDisplayListRecording(&made, nullptr));
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(RealCalls(), (std::vector<std::string>{"DestroySubProgram"}));
+
+    client->DestroyRenderSurface(color);
+    client->FinishRendering();
 }
 
 // The colours the real device was given, in order.
