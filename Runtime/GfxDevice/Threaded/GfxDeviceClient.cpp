@@ -150,10 +150,16 @@ void GfxDeviceClient::WriteCommand(uint32_t id)
 
 void GfxDeviceClient::WriteSynchronous(uint32_t id)
 {
+    const void* none[kMaxGfxCommandFields] = {};
+    WriteSynchronous(id, none);
+}
+
+void GfxDeviceClient::WriteSynchronous(uint32_t id, const void* const* values)
+{
     // Synchronous commands always go to the main queue: a display list cannot wait for a reply.
     ThreadedStreamBuffer* stream = m_CurrentStream;
     m_CurrentStream = m_MainStream.get();
-    WriteCommand(id);
+    WriteCommand(id, values);
     m_CurrentStream->SubmitWrites();
     m_Worker->WaitForReply();
     m_CurrentStream = stream;
@@ -998,6 +1004,12 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetBinding& binding)
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceRef source, RenderSurfaceRef destination)
 {
+    if (StreamsSurfaceCommand(source) && StreamsSurfaceCommand(destination))
+    {
+        const void* values[] = {&source, &destination};
+        WriteCommand(Cmd_ResolveColorSurface, values);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device)
         { device.ResolveColorSurface(m_Resources->ResolveSurface(source), m_Resources->ResolveSurface(destination)); });
@@ -1250,6 +1262,21 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 bool GfxDeviceClient::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, GfxReadbackImage& image)
 {
+    if (SerializedStream() != nullptr)
+    {
+        // The render thread writes the answer here before it replies.
+        uint8_t done = 0;
+        uint8_t record[32] = {};
+        const int32_t rect[4] = {x, y, width, height};
+        GfxReadbackImage* target = &image;
+        uint8_t* answer = &done;
+        std::memcpy(record, rect, 16);
+        std::memcpy(record + 16, &target, 8);
+        std::memcpy(record + 24, &answer, 8);
+        const void* values[] = {record};
+        WriteSynchronous(Cmd_ReadbackImage, values);
+        return done != 0;
+    }
     bool result = false;
     CallReal([&](GfxDevice& device) { result = device.ReadbackImage(x, y, width, height, image); });
     return result;
@@ -1258,6 +1285,20 @@ bool GfxDeviceClient::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t
 bool GfxDeviceClient::ReadbackTexture(GfxReadbackImage& destination, int32_t x, int32_t y, int32_t width,
                                       int32_t height, int32_t destinationX, int32_t destinationY)
 {
+    if (SerializedStream() != nullptr)
+    {
+        uint8_t done = 0;
+        uint8_t record[40] = {};
+        GfxReadbackImage* target = &destination;
+        const int32_t words[6] = {x, y, width, height, destinationX, destinationY};
+        uint8_t* answer = &done;
+        std::memcpy(record, &target, 8);
+        std::memcpy(record + 8, words, 24);
+        std::memcpy(record + 32, &answer, 8);
+        const void* values[] = {record};
+        WriteSynchronous(Cmd_ReadbackTexture, values);
+        return done != 0;
+    }
     bool result = false;
     CallReal([&](GfxDevice& device)
              { result = device.ReadbackTexture(destination, x, y, width, height, destinationX, destinationY); });
@@ -1267,6 +1308,17 @@ bool GfxDeviceClient::ReadbackTexture(GfxReadbackImage& destination, int32_t x, 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceRef color, RenderSurfaceRef depth, int32_t x, int32_t y,
                                             int32_t width, int32_t height)
 {
+    if (StreamsSurfaceCommand(color) && (depth == nullptr || StreamsSurfaceCommand(depth)))
+    {
+        uint8_t record[32] = {};
+        const int32_t rect[4] = {x, y, width, height};
+        std::memcpy(record, &color, 8);
+        std::memcpy(record + 8, &depth, 8);
+        std::memcpy(record + 16, rect, 16);
+        const void* values[] = {record};
+        WriteCommand(Cmd_GrabIntoRenderTexture, values);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device)
         {

@@ -237,6 +237,7 @@ private:
     void WriteCommand(uint32_t id, const void* const* values);
     void WriteCommand(uint32_t id);
     void WriteSynchronous(uint32_t id);
+    void WriteSynchronous(uint32_t id, const void* const* values);
     // Runs `call` on the real device: at once when not serializing, else with the main thread
     // holding the device and a recording marked failed.
     template <class Call>

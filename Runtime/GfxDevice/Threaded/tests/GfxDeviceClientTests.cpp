@@ -237,6 +237,43 @@ TEST_P(GfxDeviceClientTest, TextureParamsSurfaceCallsAndProgramDestructionKeepTh
     client->FinishRendering();
 }
 
+TEST_P(GfxDeviceClientTest, ReadbacksAnswerWithTheRenderThreadsResultAndGrabsAndResolvesKeepTheirPlace)
+{
+    Create(GetParam());
+    RenderSurfaceRef source = client->CreateRenderColorSurface(client->CreateTextureID(), 8, 8, 4, 0, 2, 0, 0);
+    RenderSurfaceRef target = client->CreateRenderColorSurface(client->CreateTextureID(), 8, 8, 1, 0, 2, 0, 0);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    RealCalls();
+    client->SetWireframe(true);
+    client->ResolveColorSurface(source, target);
+    client->GrabIntoRenderTexture(target, nullptr, 1, 2, 3, 4);
+    // A read-back waits for what was queued before it, then reads the device's answer.
+    device->SetReadbackColor(10, 20, 30, 40);
+    uint8_t pixels[2 * 2 * 4] = {};
+    GfxReadbackImage image;
+    image.pixels = pixels;
+    image.width = 2;
+    image.height = 2;
+    image.rowBytes = 8;
+    EXPECT_TRUE(client->ReadbackImage(0, 0, 2, 2, image));
+    EXPECT_EQ(device->TakeCallLog(),
+              (std::vector<std::string>{"SetWireframe 1", "ResolveColorSurface", "GrabIntoRenderTexture 1 2 3 4",
+                                        "ReadbackImage 0 0 2 2"}));
+    EXPECT_EQ(pixels[12], 10);
+    EXPECT_EQ(pixels[15], 40);
+    std::memset(pixels, 0, sizeof(pixels));
+    EXPECT_TRUE(client->ReadbackTexture(image, 0, 0, 1, 1, 1, 1));
+    EXPECT_EQ(pixels[12], 10);
+    EXPECT_EQ(pixels[0], 0);
+    device->SetReadbackAnswer(false);
+    EXPECT_FALSE(client->ReadbackImage(0, 0, 2, 2, image));
+    EXPECT_FALSE(client->ReadbackTexture(image, 0, 0, 1, 1, 0, 0));
+    client->DestroyRenderSurface(source);
+    client->DestroyRenderSurface(target);
+    client->FinishRendering();
+}
+
 // The colours the real device was given, in order.
 std::vector<std::string> ColorsSet(const std::vector<std::string>& calls)
 {
