@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -1070,10 +1071,46 @@ void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceRef surface, int32_t flags, i
     }
 }
 
+namespace
+{
+// The bytes an upload carries: none without data, so the render thread reads exactly what was written.
+int32_t UploadSize(const void* data, int32_t dataSize)
+{
+    return data != nullptr ? std::max(dataSize, 0) : 0;
+}
+} // namespace
+
+void GfxDeviceClient::WriteTextureUpload(uint32_t id, TextureID texture, std::initializer_list<int32_t> words,
+                                         const void* data, int32_t dataSize, uint32_t uploadFlags)
+{
+    // The texture's id, then the call's values in the order the render thread reads them; the
+    // data size is always the first of them.
+    uint8_t record[48] = {};
+    const int64_t name = int64_t(texture);
+    std::memcpy(record, &name, 8);
+    size_t offset = 8;
+    for (int32_t word : words)
+    {
+        std::memcpy(record + offset, &word, 4);
+        offset += 4;
+    }
+    const void* values[] = {record};
+    WriteCommand(id, values);
+    WriteBufferData(*m_CurrentStream, data, uint32_t(dataSize), (uploadFlags & 1u) != 0, m_RecordingDepth > 0);
+}
+
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize,
                                       int32_t width, int32_t height, int32_t format, int32_t mipCount,
                                       uint32_t uploadFlags, int32_t usage, int32_t colorSpace)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const int32_t size = UploadSize(data, dataSize);
+        WriteTextureUpload(Cmd_UploadTexture2D, texture,
+                           {dimension, size, width, height, format, mipCount, int32_t(uploadFlags), usage, colorSpace},
+                           data, size, uploadFlags);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device)
         {
@@ -1086,6 +1123,13 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const void* data
                                              int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
                                              int32_t colorSpace)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const int32_t size = UploadSize(data, dataSize);
+        WriteTextureUpload(Cmd_UploadTextureSubData2D, texture,
+                           {size, mipLevel, x, y, width, height, format, colorSpace}, data, size, 0);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device)
         { device.UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace); });
@@ -1095,6 +1139,14 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const void* data, int
                                         int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
                                         int32_t colorSpace)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const int32_t bytes = UploadSize(data, dataSize);
+        WriteTextureUpload(Cmd_UploadTextureCube, texture,
+                           {bytes, faceDataSize, size, format, mipCount, int32_t(uploadFlags), colorSpace}, data, bytes,
+                           uploadFlags);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device) {
             device.UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags,
@@ -1106,6 +1158,14 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const void* data, int32
                                       int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                                       uint32_t uploadFlags)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const int32_t size = UploadSize(data, dataSize);
+        WriteTextureUpload(Cmd_UploadTexture3D, texture,
+                           {size, width, height, depth, format, mipCount, int32_t(uploadFlags)}, data, size,
+                           uploadFlags);
+        return;
+    }
     CallReal([&](GfxDevice& device)
              { device.UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags); });
 }

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class GfxDeviceWorker;
@@ -238,6 +239,9 @@ private:
     void WriteCommand(uint32_t id);
     void WriteSynchronous(uint32_t id);
     void WriteSynchronous(uint32_t id, const void* const* values);
+    // Writes an upload's record and its data block to the current stream.
+    void WriteTextureUpload(uint32_t id, TextureID texture, std::initializer_list<int32_t> words, const void* data,
+                            int32_t dataSize, uint32_t uploadFlags);
     // Runs `call` on the real device: at once when not serializing, else with the main thread
     // holding the device and a recording marked failed.
     template <class Call>

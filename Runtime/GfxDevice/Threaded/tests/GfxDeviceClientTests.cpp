@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -182,16 +183,44 @@ TEST_P(GfxDeviceClientTest, MismatchedTargetDimensionsAreReportedAndTheTargetsSt
     client->FinishRendering();
 }
 
-TEST_P(GfxDeviceClientTest, OperationsWithoutTheirOwnCommandRunWhileTheMainThreadHoldsTheDevice)
+TEST_P(GfxDeviceClientTest, UploadsCarryTheirValuesAndACopyOfTheirBytesInOrder)
 {
     Create(GetParam());
     const TextureID texture = client->CreateTextureID();
-    const uint8_t pixels[16] = {};
-    client->UploadTexture2D(texture, 2, pixels, 16, 2, 2, 4, 1, 0, 0, 0);
+    const TextureID cube = client->CreateTextureID();
+    const TextureID volume = client->CreateTextureID();
+    std::vector<uint8_t> pixels(2 * 2 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        pixels[i] = uint8_t(i + 1);
+    }
+    const std::vector<uint8_t> uploaded = pixels;
+    const std::vector<uint8_t> row = {9, 9, 9, 9, 8, 8, 8, 8};
+    const std::string id = std::to_string(texture);
+    client->UploadTexture2D(texture, 2, pixels.data(), 16, 2, 2, 4, 1, 0, 5, 1);
+    client->UploadTextureSubData2D(texture, row.data(), 8, 0, 0, 1, 2, 1, 4, 1);
+    client->UploadTextureCube(cube, pixels.data(), 16, 4, 1, 4, 1, 0, 1);
+    client->UploadTexture3D(volume, pixels.data(), 16, 1, 2, 2, 4, 1, 0);
+    // The caller may reuse its buffer as soon as the call returns.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    const std::vector<std::string> calls = RealCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "UploadTexture2D " + id + " 2 16 2 2 4 1 0 5 1");
+    EXPECT_EQ(calls[1], "UploadTextureSubData2D " + id + " 8 0 0 1 2 1 4 1");
+    EXPECT_EQ(calls[2].rfind("UploadTextureCube", 0), 0u);
+    EXPECT_EQ(calls[3].rfind("UploadTexture3D", 0), 0u);
+    const std::vector<uint8_t> expected2D = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 9, 8, 8, 8, 8};
+    ASSERT_NE(device->FindTexture(texture), nullptr);
+    EXPECT_EQ(device->FindTexture(texture)->bytes, expected2D);
+    ASSERT_NE(device->FindTexture(cube), nullptr);
+    ASSERT_NE(device->FindTexture(volume), nullptr);
+    EXPECT_EQ(device->FindTexture(cube)->bytes, uploaded);
+    EXPECT_EQ(device->FindTexture(volume)->bytes, uploaded);
+    EXPECT_EQ(device->FindTexture(volume)->depth, 2);
     client->DeleteTexture(texture);
-    EXPECT_EQ(device->CountCalls("UploadTexture2D"), 1);
+    client->DeleteTexture(cube);
+    client->DeleteTexture(volume);
     client->FinishRendering();
-    EXPECT_EQ(device->CountCalls("DeleteTexture"), 1);
 }
 
 TEST_P(GfxDeviceClientTest, TextureParamsSurfaceCallsAndProgramDestructionKeepTheirPlaceInTheStream)
