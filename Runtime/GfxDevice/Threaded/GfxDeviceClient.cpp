@@ -1244,9 +1244,14 @@ bool GfxDeviceClient::IsValidState()
     return m_RealDevice == nullptr || m_RealDevice->IsValidState();
 }
 
+bool GfxDeviceClient::HasRenderThread() const
+{
+    return m_Threaded && m_Worker != nullptr && m_Worker->HasThread();
+}
+
 void GfxDeviceClient::FinishRendering()
 {
-    if (m_Threaded && m_Worker != nullptr && m_Worker->HasThread())
+    if (HasRenderThread())
     {
         WriteSynchronous(Cmd_FinishRendering);
         return;
@@ -1322,7 +1327,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 bool GfxDeviceClient::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, GfxReadbackImage& image)
 {
-    if (SerializedStream() != nullptr)
+    if (HasRenderThread())
     {
         // The render thread writes the answer here before it replies.
         uint8_t done = 0;
@@ -1345,7 +1350,7 @@ bool GfxDeviceClient::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t
 bool GfxDeviceClient::ReadbackTexture(GfxReadbackImage& destination, int32_t x, int32_t y, int32_t width,
                                       int32_t height, int32_t destinationX, int32_t destinationY)
 {
-    if (SerializedStream() != nullptr)
+    if (HasRenderThread())
     {
         uint8_t done = 0;
         uint8_t record[40] = {};

@@ -237,6 +237,8 @@ private:
     // Writes a command's fixed fields into the current stream and publishes when the command does.
     void WriteCommand(uint32_t id, const void* const* values);
     void WriteCommand(uint32_t id);
+    // True when a render thread answers the synchronous commands; without one they run here.
+    bool HasRenderThread() const;
     void WriteSynchronous(uint32_t id);
     void WriteSynchronous(uint32_t id, const void* const* values);
     // Writes an upload's record and its data block to the current stream.

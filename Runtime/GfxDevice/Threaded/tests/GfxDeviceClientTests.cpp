@@ -295,6 +295,15 @@ TEST_P(GfxDeviceClientTest, ReadbacksAnswerWithTheRenderThreadsResultAndGrabsAnd
     EXPECT_TRUE(client->ReadbackTexture(image, 0, 0, 1, 1, 1, 1));
     EXPECT_EQ(pixels[12], 10);
     EXPECT_EQ(pixels[0], 0);
+    // A read-back while recording is answered at once and never waits on the recording.
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    EXPECT_TRUE(client->ReadbackImage(0, 0, 2, 2, image));
+    GfxDisplayList* made = nullptr;
+    client->EndDisplayListRecording(&made, nullptr);
+    if (made != nullptr)
+    {
+        ThreadSharedObject::Release(static_cast<ThreadedDisplayList*>(made), kMemNewDelete);
+    }
     device->SetReadbackAnswer(false);
     EXPECT_FALSE(client->ReadbackImage(0, 0, 2, 2, image));
     EXPECT_FALSE(client->ReadbackTexture(image, 0, 0, 1, 1, 0, 0));
