@@ -109,6 +109,9 @@ public:
     void ReadStreamingData(void* destination, uint32_t size, uint32_t alignment = 4, uint32_t chunkSize = 4096);
     void SendWriteSignal();
 
+    // Bytes read so far, counting every wrap; a read that fails leaves it where it was.
+    uint32_t GetReadPosition() const { return m_Reader.wrapBase + m_Reader.position; }
+
     void SetReaderWaitHook(WaitHook hook) { m_Hooks.reader = hook; }
 
     void SetWriterWaitHook(WaitHook hook) { m_Hooks.writer = hook; }

@@ -7,11 +7,15 @@
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/ShaderPropertyRecord.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -147,10 +151,16 @@ void GfxDeviceClient::WriteCommand(uint32_t id)
 
 void GfxDeviceClient::WriteSynchronous(uint32_t id)
 {
+    const void* none[kMaxGfxCommandFields] = {};
+    WriteSynchronous(id, none);
+}
+
+void GfxDeviceClient::WriteSynchronous(uint32_t id, const void* const* values)
+{
     // Synchronous commands always go to the main queue: a display list cannot wait for a reply.
     ThreadedStreamBuffer* stream = m_CurrentStream;
     m_CurrentStream = m_MainStream.get();
-    WriteCommand(id);
+    WriteCommand(id, values);
     m_CurrentStream->SubmitWrites();
     m_Worker->WaitForReply();
     m_CurrentStream = stream;
@@ -180,6 +190,14 @@ void GfxDeviceClient::CallReal(Call&& call)
     AcquireThreadOwnership();
     call(*m_RealDevice);
     ReleaseThreadOwnership();
+}
+
+bool GfxDeviceClient::StreamsSurfaceCommand(RenderSurfaceRef surface)
+{
+    // The render thread reaches a surface through the real object its record was given; the
+    // back-buffer records have none there, so those calls still go to the real device directly.
+    const ThreadedRenderSurface* record = static_cast<const ThreadedRenderSurface*>(surface);
+    return SerializedStream() != nullptr && record != nullptr && !record->backBuffer;
 }
 
 void GfxDeviceClient::TrackSurfaceState(RenderSurfaceRef surface, int32_t state)
@@ -663,12 +681,36 @@ void GfxDeviceClient::SetTexture(int32_t shaderType, int32_t unit, int32_t sampl
 void GfxDeviceClient::SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap,
                                        int32_t anisoLevel, bool hasMipMap, int32_t colorSpace)
 {
+    if (SerializedStream() != nullptr)
+    {
+        uint8_t record[32] = {};
+        const int64_t id = int64_t(texture);
+        const int32_t fields[4] = {dimension, filter, wrap, anisoLevel};
+        std::memcpy(record, &id, 8);
+        std::memcpy(record + 8, fields, 16);
+        record[24] = hasMipMap ? 1 : 0;
+        std::memcpy(record + 28, &colorSpace, 4);
+        const void* values[] = {record};
+        WriteCommand(Cmd_SetTextureParams, values);
+        return;
+    }
     CallReal([&](GfxDevice& device)
              { device.SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMap, colorSpace); });
 }
 
 void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertyValues& values)
 {
+    if (SerializedStream() != nullptr)
+    {
+        // The caller's arrays are reused, so both go into the stream after the counts.
+        const int32_t recordCount = values.records != nullptr ? std::max(values.recordCount, 0) : 0;
+        const int32_t valueCount = values.values != nullptr ? std::max(values.valueCount, 0) : 0;
+        const void* counts[] = {&recordCount, &valueCount};
+        WriteCommand(Cmd_ApplyShaderProperties, counts);
+        m_CurrentStream->WriteData(values.records, uint32_t(recordCount) * uint32_t(sizeof(ShaderPropertyRecord)), 4);
+        m_CurrentStream->WriteData(values.values, uint32_t(valueCount) * 4u, 4);
+        return;
+    }
     CallReal([&](GfxDevice& device) { device.ApplyShaderProperties(values); });
 }
 
@@ -720,6 +762,12 @@ bool GfxDeviceClient::IsShaderActive(int32_t shaderType) const
 
 void GfxDeviceClient::DestroySubProgram(Prismark::SubProgram* subProgram)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const void* values[] = {&subProgram};
+        WriteCommand(Cmd_DestroySubProgram, values);
+        return;
+    }
     CallReal([&](GfxDevice& device) { device.DestroySubProgram(subProgram); });
 }
 
@@ -957,6 +1005,12 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetBinding& binding)
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceRef source, RenderSurfaceRef destination)
 {
+    if (StreamsSurfaceCommand(source) && StreamsSurfaceCommand(destination))
+    {
+        const void* values[] = {&source, &destination};
+        WriteCommand(Cmd_ResolveColorSurface, values);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device)
         { device.ResolveColorSurface(m_Resources->ResolveSurface(source), m_Resources->ResolveSurface(destination)); });
@@ -965,6 +1019,12 @@ void GfxDeviceClient::ResolveColorSurface(RenderSurfaceRef source, RenderSurface
 void GfxDeviceClient::DiscardContents(RenderSurfaceRef& surface)
 {
     TrackSurfaceState(surface, 0);
+    if (StreamsSurfaceCommand(surface))
+    {
+        const void* values[] = {&surface};
+        WriteCommand(Cmd_DiscardContents, values);
+        return;
+    }
     RenderSurfaceRef real = m_Resources ? m_Resources->ResolveSurface(surface) : nullptr;
     if (real != nullptr)
     {
@@ -998,6 +1058,12 @@ bool GfxDeviceClient::IsRenderTextureSizeSupported(int32_t width, int32_t height
 
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceRef surface, int32_t flags, int32_t keepFlags)
 {
+    if (StreamsSurfaceCommand(surface))
+    {
+        const void* values[] = {&surface, &flags, &keepFlags};
+        WriteCommand(Cmd_SetSurfaceFlags, values);
+        return;
+    }
     RenderSurfaceRef real = m_Resources ? m_Resources->ResolveSurface(surface) : nullptr;
     if (real != nullptr)
     {
@@ -1005,10 +1071,46 @@ void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceRef surface, int32_t flags, i
     }
 }
 
+namespace
+{
+// The bytes an upload carries: none without data, so the render thread reads exactly what was written.
+int32_t UploadSize(const void* data, int32_t dataSize)
+{
+    return data != nullptr ? std::max(dataSize, 0) : 0;
+}
+} // namespace
+
+void GfxDeviceClient::WriteTextureUpload(uint32_t id, TextureID texture, std::initializer_list<int32_t> words,
+                                         const void* data, int32_t dataSize, uint32_t uploadFlags)
+{
+    // The texture's id, then the call's values in the order the render thread reads them; the
+    // data size is always the first of them.
+    uint8_t record[48] = {};
+    const int64_t name = int64_t(texture);
+    std::memcpy(record, &name, 8);
+    size_t offset = 8;
+    for (int32_t word : words)
+    {
+        std::memcpy(record + offset, &word, 4);
+        offset += 4;
+    }
+    const void* values[] = {record};
+    WriteCommand(id, values);
+    WriteBufferData(*m_CurrentStream, data, uint32_t(dataSize), (uploadFlags & 1u) != 0, m_RecordingDepth > 0);
+}
+
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int32_t dimension, const void* data, int32_t dataSize,
                                       int32_t width, int32_t height, int32_t format, int32_t mipCount,
                                       uint32_t uploadFlags, int32_t usage, int32_t colorSpace)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const int32_t size = UploadSize(data, dataSize);
+        WriteTextureUpload(Cmd_UploadTexture2D, texture,
+                           {dimension, size, width, height, format, mipCount, int32_t(uploadFlags), usage, colorSpace},
+                           data, size, uploadFlags);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device)
         {
@@ -1021,6 +1123,13 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const void* data
                                              int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
                                              int32_t colorSpace)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const int32_t size = UploadSize(data, dataSize);
+        WriteTextureUpload(Cmd_UploadTextureSubData2D, texture,
+                           {size, mipLevel, x, y, width, height, format, colorSpace}, data, size, 0);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device)
         { device.UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace); });
@@ -1030,6 +1139,14 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const void* data, int
                                         int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
                                         int32_t colorSpace)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const int32_t bytes = UploadSize(data, dataSize);
+        WriteTextureUpload(Cmd_UploadTextureCube, texture,
+                           {bytes, faceDataSize, size, format, mipCount, int32_t(uploadFlags), colorSpace}, data, bytes,
+                           uploadFlags);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device) {
             device.UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags,
@@ -1041,6 +1158,14 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const void* data, int32
                                       int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                                       uint32_t uploadFlags)
 {
+    if (SerializedStream() != nullptr)
+    {
+        const int32_t size = UploadSize(data, dataSize);
+        WriteTextureUpload(Cmd_UploadTexture3D, texture,
+                           {size, width, height, depth, format, mipCount, int32_t(uploadFlags)}, data, size,
+                           uploadFlags);
+        return;
+    }
     CallReal([&](GfxDevice& device)
              { device.UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags); });
 }
@@ -1119,9 +1244,14 @@ bool GfxDeviceClient::IsValidState()
     return m_RealDevice == nullptr || m_RealDevice->IsValidState();
 }
 
+bool GfxDeviceClient::HasRenderThread() const
+{
+    return m_Threaded && m_Worker != nullptr && m_Worker->HasThread();
+}
+
 void GfxDeviceClient::FinishRendering()
 {
-    if (m_Threaded && m_Worker != nullptr && m_Worker->HasThread())
+    if (HasRenderThread())
     {
         WriteSynchronous(Cmd_FinishRendering);
         return;
@@ -1197,6 +1327,21 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 bool GfxDeviceClient::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t height, GfxReadbackImage& image)
 {
+    if (HasRenderThread())
+    {
+        // The render thread writes the answer here before it replies.
+        uint8_t done = 0;
+        uint8_t record[32] = {};
+        const int32_t rect[4] = {x, y, width, height};
+        GfxReadbackImage* target = &image;
+        uint8_t* answer = &done;
+        std::memcpy(record, rect, 16);
+        std::memcpy(record + 16, &target, 8);
+        std::memcpy(record + 24, &answer, 8);
+        const void* values[] = {record};
+        WriteSynchronous(Cmd_ReadbackImage, values);
+        return done != 0;
+    }
     bool result = false;
     CallReal([&](GfxDevice& device) { result = device.ReadbackImage(x, y, width, height, image); });
     return result;
@@ -1205,6 +1350,20 @@ bool GfxDeviceClient::ReadbackImage(int32_t x, int32_t y, int32_t width, int32_t
 bool GfxDeviceClient::ReadbackTexture(GfxReadbackImage& destination, int32_t x, int32_t y, int32_t width,
                                       int32_t height, int32_t destinationX, int32_t destinationY)
 {
+    if (HasRenderThread())
+    {
+        uint8_t done = 0;
+        uint8_t record[40] = {};
+        GfxReadbackImage* target = &destination;
+        const int32_t words[6] = {x, y, width, height, destinationX, destinationY};
+        uint8_t* answer = &done;
+        std::memcpy(record, &target, 8);
+        std::memcpy(record + 8, words, 24);
+        std::memcpy(record + 32, &answer, 8);
+        const void* values[] = {record};
+        WriteSynchronous(Cmd_ReadbackTexture, values);
+        return done != 0;
+    }
     bool result = false;
     CallReal([&](GfxDevice& device)
              { result = device.ReadbackTexture(destination, x, y, width, height, destinationX, destinationY); });
@@ -1214,6 +1373,17 @@ bool GfxDeviceClient::ReadbackTexture(GfxReadbackImage& destination, int32_t x, 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceRef color, RenderSurfaceRef depth, int32_t x, int32_t y,
                                             int32_t width, int32_t height)
 {
+    if (StreamsSurfaceCommand(color) && (depth == nullptr || StreamsSurfaceCommand(depth)))
+    {
+        uint8_t record[32] = {};
+        const int32_t rect[4] = {x, y, width, height};
+        std::memcpy(record, &color, 8);
+        std::memcpy(record + 8, &depth, 8);
+        std::memcpy(record + 16, rect, 16);
+        const void* values[] = {record};
+        WriteCommand(Cmd_GrabIntoRenderTexture, values);
+        return;
+    }
     CallReal(
         [&](GfxDevice& device)
         {

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedResources.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class GfxDeviceWorker;
@@ -236,7 +237,13 @@ private:
     // Writes a command's fixed fields into the current stream and publishes when the command does.
     void WriteCommand(uint32_t id, const void* const* values);
     void WriteCommand(uint32_t id);
+    // True when a render thread answers the synchronous commands; without one they run here.
+    bool HasRenderThread() const;
     void WriteSynchronous(uint32_t id);
+    void WriteSynchronous(uint32_t id, const void* const* values);
+    // Writes an upload's record and its data block to the current stream.
+    void WriteTextureUpload(uint32_t id, TextureID texture, std::initializer_list<int32_t> words, const void* data,
+                            int32_t dataSize, uint32_t uploadFlags);
     // Runs `call` on the real device: at once when not serializing, else with the main thread
     // holding the device and a recording marked failed.
     template <class Call>
@@ -248,6 +255,8 @@ private:
     void RecordFloat(const ShaderFloatParam& param, float* destination, const Prismark::PropertySheet* sheet);
     void RecordVector(const ShaderVectorParam& param, float* destination, const Prismark::PropertySheet* sheet);
     void TrackSurfaceState(RenderSurfaceRef surface, int32_t state);
+    // True when a call on this surface goes through the stream.
+    bool StreamsSurfaceCommand(RenderSurfaceRef surface);
 
     std::unique_ptr<GfxDeviceWorker> m_Worker;
     GfxDevice* m_RealDevice = nullptr;

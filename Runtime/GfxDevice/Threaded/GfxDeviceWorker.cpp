@@ -97,8 +97,7 @@ void GfxDeviceWorker::RunLoop()
 {
     while (!m_Quit.load(std::memory_order_relaxed))
     {
-        // Display-list commands switch the stream, so it is read anew each time.
-        ExecuteCommand(*m_CurrentStream);
+        ExecuteNextCommand();
     }
 }
 

@@ -112,6 +112,9 @@ private:
     // dropped) when that would pass the deepest level.
     bool BeginPlayback(ThreadedDisplayList* list);
     void EndDisplayList();
+    // Executes the current stream's next command. A playing list's stream that yields no command
+    // (its bytes end early or are cut short) ends that list, so the lists around it go on.
+    void ExecuteNextCommand();
 
     dynamic_array<uint8_t> m_Scratch;
     PlatformSemaphore m_PresentSemaphore;

@@ -77,6 +77,26 @@ void GfxDeviceWorker::CallDisplayListImmediate(ThreadedDisplayList* list)
     // The list's closing command brings the depth back, after any list it calls has ended.
     while (m_CallDepth > outer)
     {
-        ExecuteCommand(*m_CurrentStream);
+        ExecuteNextCommand();
+    }
+}
+
+void GfxDeviceWorker::ExecuteNextCommand()
+{
+    // Display-list commands switch the stream, so it is read anew each time.
+    ThreadedStreamBuffer& stream = *m_CurrentStream;
+    if (m_CallDepth <= 0)
+    {
+        ExecuteCommand(stream);
+        return;
+    }
+    // Every command that is read moves the position on; a list's bytes are all present, so one
+    // that stays put can never be read further.
+    const uint32_t before = stream.GetReadPosition();
+    ExecuteCommand(stream);
+    if (m_CurrentStream == &stream && stream.GetReadPosition() == before)
+    {
+        ErrorString("Display list ends without its closing command; the rest of it was not played");
+        EndDisplayList();
     }
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
@@ -9,9 +10,11 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderPropertyRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -180,16 +183,133 @@ TEST_P(GfxDeviceClientTest, MismatchedTargetDimensionsAreReportedAndTheTargetsSt
     client->FinishRendering();
 }
 
-TEST_P(GfxDeviceClientTest, OperationsWithoutTheirOwnCommandRunWhileTheMainThreadHoldsTheDevice)
+TEST_P(GfxDeviceClientTest, UploadsCarryTheirValuesAndACopyOfTheirBytesInOrder)
 {
     Create(GetParam());
     const TextureID texture = client->CreateTextureID();
-    const uint8_t pixels[16] = {};
-    client->UploadTexture2D(texture, 2, pixels, 16, 2, 2, 4, 1, 0, 0, 0);
+    const TextureID cube = client->CreateTextureID();
+    const TextureID volume = client->CreateTextureID();
+    std::vector<uint8_t> pixels(2 * 2 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+    {
+        pixels[i] = uint8_t(i + 1);
+    }
+    const std::vector<uint8_t> uploaded = pixels;
+    const std::vector<uint8_t> row = {9, 9, 9, 9, 8, 8, 8, 8};
+    const std::string id = std::to_string(texture);
+    client->UploadTexture2D(texture, 2, pixels.data(), 16, 2, 2, 4, 1, 0, 5, 1);
+    client->UploadTextureSubData2D(texture, row.data(), 8, 0, 0, 1, 2, 1, 4, 1);
+    client->UploadTextureCube(cube, pixels.data(), 16, 4, 1, 4, 1, 0, 1);
+    client->UploadTexture3D(volume, pixels.data(), 16, 1, 2, 2, 4, 1, 0);
+    // The caller may reuse its buffer as soon as the call returns.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    const std::vector<std::string> calls = RealCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "UploadTexture2D " + id + " 2 16 2 2 4 1 0 5 1");
+    EXPECT_EQ(calls[1], "UploadTextureSubData2D " + id + " 8 0 0 1 2 1 4 1");
+    EXPECT_EQ(calls[2].rfind("UploadTextureCube", 0), 0u);
+    EXPECT_EQ(calls[3].rfind("UploadTexture3D", 0), 0u);
+    const std::vector<uint8_t> expected2D = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9, 9, 8, 8, 8, 8};
+    ASSERT_NE(device->FindTexture(texture), nullptr);
+    EXPECT_EQ(device->FindTexture(texture)->bytes, expected2D);
+    ASSERT_NE(device->FindTexture(cube), nullptr);
+    ASSERT_NE(device->FindTexture(volume), nullptr);
+    EXPECT_EQ(device->FindTexture(cube)->bytes, uploaded);
+    EXPECT_EQ(device->FindTexture(volume)->bytes, uploaded);
+    EXPECT_EQ(device->FindTexture(volume)->depth, 2);
     client->DeleteTexture(texture);
-    EXPECT_EQ(device->CountCalls("UploadTexture2D"), 1);
+    client->DeleteTexture(cube);
+    client->DeleteTexture(volume);
     client->FinishRendering();
-    EXPECT_EQ(device->CountCalls("DeleteTexture"), 1);
+}
+
+TEST_P(GfxDeviceClientTest, TextureParamsSurfaceCallsAndProgramDestructionKeepTheirPlaceInTheStream)
+{
+    Create(GetParam());
+    const TextureID texture = client->CreateTextureID();
+    RenderSurfaceRef color = client->CreateRenderColorSurface(texture, 16, 16, 1, 0, 2, 0, 0);
+    ASSERT_NE(color, nullptr);
+    RealCalls();
+    const std::string params = "SetTextureParams " + std::to_string(texture) + " 2 1 0 4 1 1";
+    // None of them takes the device from the render thread: no ownership changes hands.
+    client->SetWireframe(true);
+    client->SetTextureParams(texture, 2, 1, 0, 4, true, 1);
+    client->DiscardContents(color);
+    client->SetSurfaceFlags(color, 1, 0);
+    client->DestroySubProgram(nullptr);
+    client->SetWireframe(false);
+    EXPECT_EQ(RealCalls(), (std::vector<std::string>{"SetWireframe 1", params, "DiscardContents", "DestroySubProgram",
+                                                     "SetWireframe 0"}));
+
+    // Texture parameters and surface calls are recorded and play again at each call; destroying a
+    // program cannot be played twice, so the recording gives no list.
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    client->SetTextureParams(texture, 2, 1, 0, 4, true, 1);
+    client->DiscardContents(color);
+    GfxDisplayList* made = nullptr;
+    ASSERT_TRUE(client->EndDisplayListRecording(&made, nullptr));
+    ASSERT_NE(made, nullptr);
+    ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(made);
+    EXPECT_EQ(RealCalls(), (std::vector<std::string>{params, "DiscardContents"}));
+    client->CallDisplayList(list, nullptr);
+    EXPECT_EQ(RealCalls(), (std::vector<std::string>{params, "DiscardContents"}));
+    ThreadSharedObject::Release(list, kMemNewDelete);
+
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    client->DestroySubProgram(nullptr);
+    made = reinterpret_cast<GfxDisplayList*>(1);
+    EXPECT_FALSE(client->EndDisplayListRecording(&made, nullptr));
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(RealCalls(), (std::vector<std::string>{"DestroySubProgram"}));
+
+    client->DestroyRenderSurface(color);
+    client->FinishRendering();
+}
+
+TEST_P(GfxDeviceClientTest, ReadbacksAnswerWithTheRenderThreadsResultAndGrabsAndResolvesKeepTheirPlace)
+{
+    Create(GetParam());
+    RenderSurfaceRef source = client->CreateRenderColorSurface(client->CreateTextureID(), 8, 8, 4, 0, 2, 0, 0);
+    RenderSurfaceRef target = client->CreateRenderColorSurface(client->CreateTextureID(), 8, 8, 1, 0, 2, 0, 0);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    RealCalls();
+    client->SetWireframe(true);
+    client->ResolveColorSurface(source, target);
+    client->GrabIntoRenderTexture(target, nullptr, 1, 2, 3, 4);
+    // A read-back waits for what was queued before it, then reads the device's answer.
+    device->SetReadbackColor(10, 20, 30, 40);
+    uint8_t pixels[2 * 2 * 4] = {};
+    GfxReadbackImage image;
+    image.pixels = pixels;
+    image.width = 2;
+    image.height = 2;
+    image.rowBytes = 8;
+    EXPECT_TRUE(client->ReadbackImage(0, 0, 2, 2, image));
+    EXPECT_EQ(device->TakeCallLog(),
+              (std::vector<std::string>{"SetWireframe 1", "ResolveColorSurface", "GrabIntoRenderTexture 1 2 3 4",
+                                        "ReadbackImage 0 0 2 2"}));
+    EXPECT_EQ(pixels[12], 10);
+    EXPECT_EQ(pixels[15], 40);
+    std::memset(pixels, 0, sizeof(pixels));
+    EXPECT_TRUE(client->ReadbackTexture(image, 0, 0, 1, 1, 1, 1));
+    EXPECT_EQ(pixels[12], 10);
+    EXPECT_EQ(pixels[0], 0);
+    // A read-back while recording is answered at once and never waits on the recording.
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    EXPECT_TRUE(client->ReadbackImage(0, 0, 2, 2, image));
+    GfxDisplayList* made = nullptr;
+    client->EndDisplayListRecording(&made, nullptr);
+    if (made != nullptr)
+    {
+        ThreadSharedObject::Release(static_cast<ThreadedDisplayList*>(made), kMemNewDelete);
+    }
+    device->SetReadbackAnswer(false);
+    EXPECT_FALSE(client->ReadbackImage(0, 0, 2, 2, image));
+    EXPECT_FALSE(client->ReadbackTexture(image, 0, 0, 1, 1, 0, 0));
+    client->DestroyRenderSurface(source);
+    client->DestroyRenderSurface(target);
+    client->FinishRendering();
 }
 
 // The colours the real device was given, in order.

@@ -77,6 +77,12 @@ public:
         return new PlayableList(Stream().GetBuffer(), uint32_t(Position()), context);
     }
 
+    // A list whose bytes stop without the closing command, `cut` bytes short of what was written.
+    ThreadedDisplayList* FinishWithoutEnd(uint32_t cut = 0)
+    {
+        return new PlayableList(Stream().GetBuffer(), uint32_t(Position()) - cut, context);
+    }
+
     DisplayListRecordingContext context;
 };
 
@@ -377,4 +383,62 @@ TEST_F(WorkerFixture, DataBlocksInsideAPlayingListAreReadInPlace)
     EXPECT_EQ(list->GetRefCount(), 1);
     ReleaseList(list);
     resources.DeleteVertexBuffer(GfxProxyMode(), buffer);
+}
+
+TEST_F(WorkerFixture, AListWhoseBytesEndEarlyEndsThereAndTheListsAroundItGoOn)
+{
+    Start(false);
+
+    struct Case
+    {
+        const char* name;
+        int colors;   // colours recorded before the bytes stop
+        uint32_t cut; // bytes taken off the end of what was recorded
+        int colorsPlayed;
+    };
+
+    const Case cases[] = {
+        {"no bytes at all", 0, 0, 0},
+        {"no closing command", 1, 0, 1},
+        {"a command cut short", 2, 6, 1},
+        {"an odd length", 1, 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Recording inner;
+        for (int i = 0; i < c.colors; ++i)
+        {
+            inner.SetColor(float(2 + i), 0, 0, 1);
+        }
+        ThreadedDisplayList* broken = inner.FinishWithoutEnd(c.cut);
+        Recording outer;
+        outer.SetColor(1, 0, 0, 1);
+        outer.Call(broken);
+        outer.SetColor(9, 0, 0, 1);
+        ThreadedDisplayList* sound = outer.Finish();
+
+        std::vector<std::string> expected{"SetColor 1 0 0 1"};
+        for (int i = 0; i < c.colorsPlayed; ++i)
+        {
+            expected.push_back("SetColor " + std::to_string(2 + i) + " 0 0 1");
+        }
+        expected.push_back("SetColor 9 0 0 1");
+        for (int round = 0; round < 2; ++round)
+        {
+            device->ClearCallLog();
+            ScopedReportCapture capture;
+            worker->CallDisplayListImmediate(round == 0 ? broken : sound);
+            EXPECT_FALSE(capture.GetReports().empty());
+            EXPECT_EQ(worker->GetCallDepth(), 0);
+            EXPECT_EQ(worker->GetCurrentStream(), worker->GetMainStream());
+            if (round == 1)
+            {
+                EXPECT_EQ(ColorsSet(*device), expected);
+            }
+        }
+        ReleaseList(sound);
+        EXPECT_EQ(broken->GetRefCount(), 1);
+        ReleaseList(broken);
+    }
 }
