@@ -132,7 +132,6 @@ SubstanceSystem::SubstanceSystem()
     m_Worker.SetName("VorlaSubstanceThread");
     m_Worker.Run(&SubstanceSystem::WorkerEntry, this, 0, -1);
     m_Worker.SetPriority(Thread::kLowPriority);
-    m_ProcessorUsage = 1;
 }
 
 SubstanceSystem::~SubstanceSystem()
@@ -342,6 +341,16 @@ void SubstanceSystem::Integrate(bool shutdown)
         }
         for (auto& [texture, record] : job->outputs)
         {
+            // The upload reads as many bytes as the texture's own format takes, so pixels of
+            // another format are not uploaded.
+            if (record.pixels == nullptr || record.format != texture->GetTextureFormat())
+            {
+                ErrorStringObject(FormatString("Procedural output of format %d does not match its texture's format %d",
+                                               int(record.format), int(texture->GetTextureFormat()))
+                                      .c_str(),
+                                  texture->GetInstanceID());
+                continue;
+            }
             SubstanceOutputTexture output;
             output.pixels = static_cast<const uint8_t*>(record.pixels);
             output.width = record.width;
@@ -659,7 +668,7 @@ void SubstanceSystem::UpdateMemoryBudget(ProceduralMaterial& material, bool work
     }
     else
         budget = BudgetOfLevel(material.GetCacheBudget());
-    SubstanceResourceRecord record = MakeResourceRecord(m_ProcessorUsage, ProcessorCount(), budget);
+    SubstanceResourceRecord record = MakeResourceRecord(GetProcessorUsage(), ProcessorCount(), budget);
     if (kit->handleSwitchHard(handle, 0, &record, nullptr, 0) != kSubstanceOK)
         ErrorStringObject("Failed to set substance memory budget", material.GetInstanceID());
     if (!raise && kit->handleStart(handle, 0) != kSubstanceOK)

@@ -121,7 +121,7 @@ private:
     ProceduralMaterial* m_BudgetHolder = nullptr;
     Mutex m_BudgetLock;
     std::vector<ProceduralMaterial*> m_Animated;
-    int32_t m_ProcessorUsage = 1;
+    std::atomic<int32_t> m_ProcessorUsage{1};
     Mutex m_LinkStepLock;
     Mutex m_AnimatedLock;
     std::atomic<bool> m_Waiting{false};

@@ -1,3 +1,5 @@
+#include "Platform/Procedural/ProceduralKit.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Textures/Procedural/SubstanceSystem.h"
 #include "Runtime/Textures/Procedural/tests/ProceduralTestSupport.h"
 
@@ -105,6 +107,7 @@ protected:
         SetSubstanceEntries(nullptr, &RecordCompute);
         g_SeenInputs.clear();
         g_DuringCompute = nullptr;
+        DestroySubstanceSystem();
         CreateSubstanceSystem();
     }
 
@@ -298,5 +301,135 @@ TEST_F(SubstanceSystemTest, DeletingAMaterialWaitsForTheRenderOnItsHandle)
     remover.join();
     EXPECT_TRUE(removed);
     EXPECT_TRUE(rendered->HasFlag(ProceduralMaterial::kRemoved));
+}
+
+// A link step over our engine: each material alone, as a graph whose constant colour is its
+// "tint" input, rendered 4x4 into the material's first texture.
+void LinkAlone(std::vector<ProceduralMaterial*>& materials)
+{
+    const SubstanceKit& kit = GetProceduralKit();
+    for (ProceduralMaterial* material : materials)
+    {
+        ProceduralPackageGraph graph;
+        graph.name = "tinted";
+        ProceduralPackageInput tint;
+        tint.uid = 1;
+        tint.name = "tint";
+        ProceduralPackageInput size;
+        size.uid = 2;
+        size.type = 8;
+        size.name = "$outputsize";
+        int32_t log2[4] = {2, 2, 0, 0};
+        std::memcpy(size.value, log2, sizeof(log2));
+        graph.inputs = {tint, size};
+        ProceduralPackageNode colour;
+        colour.params[3] = 1.0f;
+        graph.nodes = {colour};
+        graph.bindings = {{0, 0, 0}};
+        graph.outputs = {{uint32_t(material->GetTextures()[0]->GetSubstanceTextureUID()), 0, 0}};
+        std::vector<uint8_t> package = WriteProceduralPackage({graph});
+
+        SubstanceLinkerContext* linker = nullptr;
+        SubstanceLinkerHandle* link = nullptr;
+        kit.linkerContextInit(&linker, kSubstanceLinkerVersion, kSubstanceLinkerTarget);
+        kit.linkerHandleInit(&link, linker);
+        kit.linkerPushPackage(link, package.data(), package.size());
+        const void* linked = nullptr;
+        size_t bytes = 0;
+        kit.linkerLink(link, &linked, &bytes);
+        auto* data = new SubstanceEngineData();
+        data->linkedData = MemAllocLabelled(bytes, kMemSubstance, 16, "", __LINE__);
+        std::memcpy(data->linkedData, linked, bytes);
+        kit.linkerHandleRelease(link);
+        kit.linkerContextRelease(linker);
+        SubstanceHandle* handle = nullptr;
+        kit.handleInit(&handle, GetSubstanceSystemInstance()->GetContext(), data->linkedData, bytes, nullptr);
+        if (handle == nullptr)
+        {
+            MemFreeLabelled(data->linkedData, kMemSubstance);
+            delete data;
+            material->SetFlag(ProceduralMaterial::kFailed);
+            continue;
+        }
+        data->engineHandle = handle;
+        material->SetEngineData(data);
+    }
+}
+
+// Pushes the job's changes, asks for the first texture's output and renders.
+bool RenderJob(ProceduralMaterial& material, SubstanceJob& job)
+{
+    const SubstanceKit& kit = GetProceduralKit();
+    auto* handle = static_cast<SubstanceHandle*>(material.GetEngineData()->engineHandle);
+    auto found = job.inputs.find("tint");
+    if (found != job.inputs.end())
+        kit.handlePushSetInput(handle, 0, 0, 0, found->second.scalar, 0);
+    ProceduralTexture* texture = material.GetTextures()[0];
+    uint32_t uid = uint32_t(texture->GetSubstanceTextureUID());
+    GetSubstanceSystemInstance()->GetOutputMap()[uid] = texture;
+    kit.handlePushOutputs(handle, kSubstancePushOutputsByUID, &uid, 1, 0);
+    return kit.handleStart(handle, 0) == kSubstanceOK;
+}
+
+class SubstanceRenderTest : public ProceduralTest
+{
+protected:
+    SubstanceRenderTest()
+    {
+        m_PreviousKit = SetSubstanceKit(&GetProceduralKit());
+        SetSubstanceEntries(&LinkAlone, &RenderJob);
+        // The system's context comes from the kit installed when it is made.
+        DestroySubstanceSystem();
+        CreateSubstanceSystem();
+    }
+
+    ~SubstanceRenderTest() override
+    {
+        for (Object* object : m_Objects)
+        {
+            if (auto* material = dynamic_cast<ProceduralMaterial*>(object))
+                material->ReleaseEngineData();
+        }
+        DestroySubstanceSystem();
+        SetSubstanceEntries(nullptr, nullptr);
+        SetSubstanceKit(m_PreviousKit);
+    }
+
+    const SubstanceKit* m_PreviousKit = nullptr;
+};
+
+TEST_F(SubstanceRenderTest, TheLaterOfTwoQueuedChangesReachesTheUploadedPixels)
+{
+    ProceduralMaterial* material = NewResolvingMaterial(ProceduralMaterial::kGenerate);
+    material->ResolveReferences();
+    ASSERT_FALSE(material->GetTextures().empty());
+    material->GetTextures()[0]->SetSubstanceTextureUID(0x55);
+    // Uncompressed, the format our engine renders.
+    material->GetTextures()[0]->SetFormat(1);
+    material->SetBatchID(GetSubstanceSystemInstance()->GetBatchID());
+    SubstanceSystem& system = *GetSubstanceSystemInstance();
+    system.QueueGeneration(*material);
+    for (int i = 0; i < 5000 && !system.IsBatchDone(); ++i)
+    {
+        system.Integrate(false);
+        ThreadSleep(0.001);
+    }
+    ASSERT_NE(material->GetEngineData(), nullptr);
+
+    system.QueueInputChange(*material, "tint", ValueOf(0.25f));
+    system.QueueInputChange(*material, "tint", ValueOf(0.5f));
+    system.QueueGeneration(*material);
+    for (int i = 0; i < 5000 && !system.IsBatchDone(); ++i)
+    {
+        system.Integrate(false);
+        ThreadSleep(0.001);
+    }
+    ProceduralTexture* texture = material->GetTextures()[0];
+    const TestTexture* uploaded = Device().FindTexture(texture->GetTextureID());
+    ASSERT_NE(uploaded, nullptr);
+    ASSERT_EQ(uploaded->width, 4);
+    ASSERT_FALSE(uploaded->bytes.empty());
+    EXPECT_EQ(uploaded->bytes[0], 128);
+    EXPECT_EQ(uploaded->bytes[3], 255);
 }
 } // namespace
