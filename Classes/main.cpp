@@ -31,6 +31,7 @@
 #include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
+#include "Platform/Procedural/ProceduralKit.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
@@ -456,6 +457,8 @@ int main(int argc, char** argv)
         SetMetalShellServices(metal);
     }
     InstallVorlaWWWConnectionDelegate();
+    // Our procedural engine and linker serve the procedural texture system, made at class start.
+    SetSubstanceKit(&GetProceduralKit());
     // The audio kit: SDL's output for a window with a playback device, else no sound.
     VorlaMix::InstallVorlaMix(windowed != nullptr && VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
                                                                                          : VORLAMIX_OUTPUTTYPE_NOSOUND);
