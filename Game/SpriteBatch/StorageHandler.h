@@ -11,6 +11,7 @@ namespace Game
 struct Level;
 struct MessageBox;
 struct PlayerStoredInfo;
+struct PlayerOptionsInfo;
 
 enum class LoadLevelType : int32_t
 {
@@ -39,6 +40,13 @@ struct StorageNames
     static constexpr const char* kProgressKey = "PlayerProgress";
     // Beside the target while a save writes; renamed over it once every byte is down.
     static constexpr const char* kWritingSuffix = ".writing";
+    // A progress or options file that did not read at start-up is kept under its name with this
+    // suffix, so the defaults that replace it do not lose it.
+    static constexpr const char* kCorruptBackupSuffix = ".corrupt";
+    static constexpr const char* kIllegalCharsFile = "IllegalChars.xml";
+    static constexpr const char* kLevelSearchPattern = "*.lvl";
+    // The one entry of a level list whose folder holds no level.
+    static constexpr const char* kNoLevelsPlaceholder = "(no levels)";
 };
 
 // Every file the game writes, and the levels the shell plays. Loads run on the caller's thread;
@@ -88,6 +96,26 @@ public:
     // Never null: a level that cannot be found or read is a new empty one, after a log line.
     static Level* ResourceLoadLevelSP(Managed::String* levelName, LoadLevelType type);
     static void RetrieveLevelSP(Level*& levelProvided);
+
+    // The stored progress, or the defaults when there is none; a file that does not read is kept as
+    // a backup, the defaults load and mboxFileCorrupted is shown.
+    static PlayerStoredInfo* LoadPlayerInfo();
+    // The stored options as LoadPlayerInfo reads progress; the defaults at once in a web player.
+    static PlayerOptionsInfo* LoadPlayerOptions();
+    // The level editor's illegal characters from their file, when there is one; a file that does not
+    // read shows mboxFileCorrupted and keeps the characters as they were.
+    static void LoadIllegalChars();
+    // The level `levelName` of the folder the editor lists, in the screen's frame; an empty level
+    // (after mboxFileNotFound or mboxFileCorrupted) when it cannot be read.
+    static Level* LoadLevel(Managed::String* levelName);
+    // The level file's path when it exists, else empty (always empty in a web player). The editor
+    // keeps one folder flag, so `index` does not change the folder.
+    static Managed::String* GetLevelPath(Managed::String* levelName, int32_t index);
+    // The single-player level files, then the multiplayer ones, without their folder; an empty folder
+    // lists the placeholder. Both folders are made when missing.
+    static Managed::ArrayOf<Managed::String*>* RefreshCustomLevelList();
+    // The options record as it is when its save starts; nothing in a web player.
+    static void ScheduleSavePlayerOptions();
 
     // Web player: progress goes to the preferences at once.
     static void ScheduleSavePlayerProgress();
