@@ -44,6 +44,11 @@ std::string StorageHandler::CurrentThread;
 MessageBox* StorageHandler::mboxFileCorrupted = nullptr;
 MessageBox* StorageHandler::mboxFileNotFound = nullptr;
 MessageBox* StorageHandler::mboxCantSL_Levels = nullptr;
+MessageBox* StorageHandler::mboxDeviceNotDetected = nullptr;
+MessageBox* StorageHandler::mboxDeviceRemoved = nullptr;
+MessageBox* StorageHandler::mboxCantSL_Progress = nullptr;
+MessageBox* StorageHandler::mboxCantSL_General = nullptr;
+MessageBox* StorageHandler::mboxLateStorageDetect = nullptr;
 std::atomic<bool> StorageHandler::isSaving{false};
 std::atomic<bool> StorageHandler::saveInProcess{false};
 std::atomic<bool> StorageHandler::readyToRetrieveLevel{false};
@@ -180,6 +185,11 @@ Managed::Class* const s_StorageHandler =
         .StaticField<MessageBox*>("mboxFileCorrupted", &StorageHandler::mboxFileCorrupted)
         .StaticField<MessageBox*>("mboxFileNotFound", &StorageHandler::mboxFileNotFound)
         .StaticField<MessageBox*>("mboxCantSL_Levels", &StorageHandler::mboxCantSL_Levels)
+        .StaticField<MessageBox*>("mboxDeviceNotDetected", &StorageHandler::mboxDeviceNotDetected)
+        .StaticField<MessageBox*>("mboxDeviceRemoved", &StorageHandler::mboxDeviceRemoved)
+        .StaticField<MessageBox*>("mboxCantSL_Progress", &StorageHandler::mboxCantSL_Progress)
+        .StaticField<MessageBox*>("mboxCantSL_General", &StorageHandler::mboxCantSL_General)
+        .StaticField<MessageBox*>("mboxLateStorageDetect", &StorageHandler::mboxLateStorageDetect)
         .StaticField<Level*>("LevelRetrieved", &StorageHandler::LevelRetrieved)
         .Register();
 
@@ -352,9 +362,22 @@ bool StorageHandler::WriteFileReplacing(const std::string& path, const std::stri
 
 void StorageHandler::Initialize()
 {
-    mboxFileCorrupted = MessageBox::New(Managed::NewString("A saved file could not be read."));
-    mboxFileNotFound = MessageBox::New(Managed::NewString("The file could not be found."));
-    mboxCantSL_Levels = MessageBox::New(Managed::NewString("The level could not be saved or loaded."));
+    auto box = [](const char* text)
+    {
+        MessageBox* made = MessageBox::New(Managed::NewString(text));
+        made->Prompt = MessageBoxPrompt::Okay;
+        made->Width = 640;
+        made->Height = 480;
+        return made;
+    };
+    mboxFileCorrupted = box("A saved file could not be read.");
+    mboxFileNotFound = box("The file could not be found.");
+    mboxCantSL_Levels = box("The level could not be saved or loaded.");
+    mboxDeviceNotDetected = box("No storage device was found.");
+    mboxDeviceRemoved = box("The storage device was removed.");
+    mboxCantSL_Progress = box("Your progress could not be saved or loaded.");
+    mboxCantSL_General = box("The game could not save or load.");
+    mboxLateStorageDetect = box("A storage device was found late; saving is back on.");
 }
 
 bool StorageHandler::FileExists(Managed::String* str, bool customLevelScreen)
@@ -496,6 +519,23 @@ void StorageHandler::ScheduleSavePlayerOptions()
     saveInProcess = true;
     Log("StorageHandler: options save asked for");
     StartNextSave();
+}
+
+void StorageHandler::DeleteFiles(Managed::String* filename)
+{
+    std::string path;
+    if (!LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), filename, "", path))
+    {
+        Log("StorageHandler: the level name " + Managed::ToUtf8(filename) + " cannot name a file; nothing deleted");
+        ShowBox(mboxCantSL_Levels);
+        ResolveStorage(nullptr);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    std::filesystem::remove(std::filesystem::path(path).replace_extension(StorageNames::kCompanionExtension), error);
+    UpdateCustomLevels = true;
+    ResolveStorage(nullptr);
 }
 
 PlayerStoredInfo* StorageHandler::LoadPlayerInfo()

@@ -44,6 +44,8 @@ struct StorageNames
     // suffix, so the defaults that replace it do not lose it.
     static constexpr const char* kCorruptBackupSuffix = ".corrupt";
     static constexpr const char* kIllegalCharsFile = "IllegalChars.xml";
+    // The file kept beside a level file under the same name, deleted with it.
+    static constexpr const char* kCompanionExtension = ".png";
     static constexpr const char* kLevelSearchPattern = "*.lvl";
     // The one entry of a level list whose folder holds no level.
     static constexpr const char* kNoLevelsPlaceholder = "(no levels)";
@@ -65,6 +67,11 @@ public:
     static MessageBox* mboxFileCorrupted;
     static MessageBox* mboxFileNotFound;
     static MessageBox* mboxCantSL_Levels;
+    static MessageBox* mboxDeviceNotDetected;
+    static MessageBox* mboxDeviceRemoved;
+    static MessageBox* mboxCantSL_Progress;
+    static MessageBox* mboxCantSL_General;
+    static MessageBox* mboxLateStorageDetect;
 
     // Builds the message boxes.
     static void Initialize();
@@ -97,6 +104,9 @@ public:
     static Level* ResourceLoadLevelSP(Managed::String* levelName, LoadLevelType type);
     static void RetrieveLevelSP(Level*& levelProvided);
 
+    // Deletes the level file `filename` (with its extension) of the folder the editor lists and its
+    // companion file; a refused name logs, shows mboxCantSL_Levels and deletes nothing.
+    static void DeleteFiles(Managed::String* filename);
     // The stored progress, or the defaults when there is none; a file that does not read is kept as
     // a backup, the defaults load and mboxFileCorrupted is shown.
     static PlayerStoredInfo* LoadPlayerInfo();

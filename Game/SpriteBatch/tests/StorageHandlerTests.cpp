@@ -316,6 +316,29 @@ TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
     Game::MKLevelEditor::ListSPorMP = 0;
 }
 
+TEST_F(StorageHandlerTest, DeletingALevelTakesItsCompanionAlongAndARefusedNameDeletesNothing)
+{
+    Game::MKLevelEditor::ListSPorMP = 0;
+    StorageHandler::ScheduleSaveLevel(NewLevel("Gone", 10.0f));
+    StorageHandler::ScheduleSaveLevel(NewLevel("Kept", 10.0f));
+    StorageHandler::WaitForSaves();
+    const std::string companion = m_Folder + StorageNames::kSingleFolder + "/Kept" + StorageNames::kCompanionExtension;
+    std::ofstream(companion) << "image";
+    StorageHandler::UpdateCustomLevels = false;
+
+    StorageHandler::DeleteFiles(Managed::NewString("Gone.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(LevelFile("Gone")));
+    EXPECT_TRUE(StorageHandler::UpdateCustomLevels) << "even without a companion file";
+
+    StorageHandler::DeleteFiles(Managed::NewString("../SPLevels/Kept.lvl"));
+    EXPECT_TRUE(std::filesystem::exists(LevelFile("Kept")));
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxCantSL_Levels);
+
+    StorageHandler::DeleteFiles(Managed::NewString("Kept.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(LevelFile("Kept")));
+    EXPECT_FALSE(std::filesystem::exists(companion));
+}
+
 TEST_F(StorageHandlerTest, TheCustomLevelListNamesTheLevelFilesOfBothFolders)
 {
     auto listed = []
