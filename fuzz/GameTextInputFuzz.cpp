@@ -5,11 +5,14 @@
 // filter keeps a subsequence of the text and is stable. A level name names a file inside its folder
 // or is refused. A stored web progress string keeps the values before its first bad slice. A
 // custom level file of any content loads as a level (an empty one when it does not read), and any
-// text asked about as a level name is answered without an exception.
+// text asked about as a level name is answered without an exception. The same bytes as the
+// progress, options and illegal-characters files load (or fall back) without an exception, and as a
+// console command run without one.
 // Nothing else may escape.
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -162,7 +165,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Game::StorageHandler::FileExists(name, false);
         Game::StorageHandler::FileExists(name);
+        if (Game::StorageHandler::LoadLevel(Managed::NewString("Fuzzed")) == nullptr)
+        {
+            std::abort();
+        }
     }
+
+    // The text as each start-up file, and as a console command.
+    for (const char* file : {Game::StorageNames::kProgressFile, Game::StorageNames::kOptionsFile,
+                             Game::StorageNames::kMobileOptionsFile, Game::StorageNames::kIllegalCharsFile})
+    {
+        std::ofstream(g_CustomFolder + file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    if (Game::StorageHandler::LoadPlayerInfo() == nullptr || Game::StorageHandler::LoadPlayerOptions() == nullptr)
+    {
+        std::abort();
+    }
+    Game::StorageHandler::LoadIllegalChars();
+    Game::InputManager::RunDebugCommand(name);
 
     // A stored progress string reads as at most one value per two characters, each of two characters.
     const std::vector<int32_t> progress = Game::WebProgress::Decode(text);

@@ -4,6 +4,7 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
@@ -12,13 +13,16 @@
 #include "Game/SpriteBatch/WebProgress.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Delegates.h"
+#include "Platform/Managed/FileOperations.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 
@@ -40,6 +44,11 @@ std::string StorageHandler::CurrentThread;
 MessageBox* StorageHandler::mboxFileCorrupted = nullptr;
 MessageBox* StorageHandler::mboxFileNotFound = nullptr;
 MessageBox* StorageHandler::mboxCantSL_Levels = nullptr;
+MessageBox* StorageHandler::mboxDeviceNotDetected = nullptr;
+MessageBox* StorageHandler::mboxDeviceRemoved = nullptr;
+MessageBox* StorageHandler::mboxCantSL_Progress = nullptr;
+MessageBox* StorageHandler::mboxCantSL_General = nullptr;
+MessageBox* StorageHandler::mboxLateStorageDetect = nullptr;
 std::atomic<bool> StorageHandler::isSaving{false};
 std::atomic<bool> StorageHandler::saveInProcess{false};
 std::atomic<bool> StorageHandler::readyToRetrieveLevel{false};
@@ -80,7 +89,8 @@ std::u16string_view View(const Managed::String* text)
 // refused name.
 bool LevelPath(const std::string& folder, const Managed::String* name, const char* extension, std::string& path)
 {
-    return !folder.empty() && LevelNameRule::LevelFilePath(folder, View(name), u"", extension, path);
+    return !folder.empty() &&
+           LevelNameRule::LevelFilePath(folder, View(name), MKLevelEditor::IllegalChars, extension, path);
 }
 
 VorlaEngine::Vector2 TallScreenOffset()
@@ -97,6 +107,7 @@ VorlaEngine::Vector2 TallScreenOffset()
 enum class SaveKind
 {
     Progress,
+    Options,
     Level,
 };
 
@@ -174,6 +185,11 @@ Managed::Class* const s_StorageHandler =
         .StaticField<MessageBox*>("mboxFileCorrupted", &StorageHandler::mboxFileCorrupted)
         .StaticField<MessageBox*>("mboxFileNotFound", &StorageHandler::mboxFileNotFound)
         .StaticField<MessageBox*>("mboxCantSL_Levels", &StorageHandler::mboxCantSL_Levels)
+        .StaticField<MessageBox*>("mboxDeviceNotDetected", &StorageHandler::mboxDeviceNotDetected)
+        .StaticField<MessageBox*>("mboxDeviceRemoved", &StorageHandler::mboxDeviceRemoved)
+        .StaticField<MessageBox*>("mboxCantSL_Progress", &StorageHandler::mboxCantSL_Progress)
+        .StaticField<MessageBox*>("mboxCantSL_General", &StorageHandler::mboxCantSL_General)
+        .StaticField<MessageBox*>("mboxLateStorageDetect", &StorageHandler::mboxLateStorageDetect)
         .StaticField<Level*>("LevelRetrieved", &StorageHandler::LevelRetrieved)
         .Register();
 
@@ -208,6 +224,16 @@ std::string ProgressDocument()
     return Managed::XmlSerialize(Managed::ClassOf<PlayerStoredInfo>(), MKMain::PlayerInfo);
 }
 
+// The options record as it is now; the defaults when none is loaded.
+std::string OptionsDocument()
+{
+    if (MKMain::PlayerOptions == nullptr)
+    {
+        MKMain::PlayerOptions = PlayerOptionsInfo::New();
+    }
+    return Managed::XmlSerialize(Managed::ClassOf<PlayerOptionsInfo>(), MKMain::PlayerOptions);
+}
+
 Level* ReadLevelFile(const std::string& path)
 {
     std::error_code error;
@@ -227,6 +253,106 @@ Level* ReadLevelFile(const std::string& path)
         return nullptr;
     }
 }
+
+// Moves every object of the level by `sign` times the offset.
+void MoveObjects(Level* level, VorlaEngine::Vector2 offset, float sign)
+{
+    if (level->ListAllObjects == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
+    {
+        LevelObject* object = (*level->ListAllObjects)[i];
+        if (object != nullptr)
+        {
+            VorlaEngine::Vector2 position = object->get_Position();
+            position.x += sign * offset.x;
+            position.y += sign * offset.y;
+            object->set_Position(position);
+        }
+    }
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        return false;
+    }
+    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The record stored in the custom folder's file, or null when there is no such file. A file that
+// does not read is renamed to its backup name and mboxFileCorrupted is shown, so start-up goes on
+// with the defaults and the player's file is not lost to the next save.
+template <class T>
+T* ReadRecordKeepingBackup(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        return nullptr;
+    }
+    std::string text;
+    if (ReadWholeFile(path, text))
+    {
+        try
+        {
+            return reinterpret_cast<T*>(Managed::XmlDeserialize(Managed::ClassOf<T>(), text));
+        }
+        catch (const Managed::ManagedException&)
+        {
+        }
+    }
+    const std::string backup = path + StorageNames::kCorruptBackupSuffix;
+    std::filesystem::rename(path, backup, error);
+    Log("StorageHandler: " + path + " could not be read; kept as " + backup + " and the defaults load");
+    ShowBox(StorageHandler::mboxFileCorrupted);
+    return nullptr;
+}
+
+const char* OptionsFileName()
+{
+    return MKMain::IsOnPC ? StorageNames::kOptionsFile : StorageNames::kMobileOptionsFile;
+}
+
+// The leading text RefreshCustomLevelList removes from a listed entry: the folder as listed and one
+// separator, '/' on the platforms whose paths always use it and the build's own separator elsewhere.
+std::string ListedPrefix(const std::string& folder)
+{
+    using VorlaEngine::RuntimePlatform;
+    const RuntimePlatform platform = VorlaEngine::Application::get_platform();
+    const bool slashPlatform = platform == RuntimePlatform(0) || platform == RuntimePlatform(1) ||
+                               platform == RuntimePlatform(3) || platform == RuntimePlatform(4);
+    return folder + (slashPlatform ? '/' : static_cast<char>(std::filesystem::path::preferred_separator));
+}
+
+std::vector<Managed::String*> ListLevels(const std::string& folder)
+{
+    Managed::String* managedFolder = Managed::NewString(folder);
+    Managed::DirectoryCreate(managedFolder);
+    Managed::ArrayOf<Managed::String*>* files =
+        Managed::DirectoryGetFiles(managedFolder, Managed::NewString(StorageNames::kLevelSearchPattern));
+    std::vector<Managed::String*> entries;
+    const std::string prefix = ListedPrefix(folder);
+    for (int32_t i = 0; i < files->Length(); ++i)
+    {
+        std::string entry = Managed::ToUtf8((*files)[i]);
+        if (entry.starts_with(prefix))
+        {
+            entry.erase(0, prefix.size());
+        }
+        entries.push_back(Managed::NewString(entry));
+    }
+    if (entries.empty())
+    {
+        entries.push_back(Managed::NewString(StorageNames::kNoLevelsPlaceholder));
+    }
+    return entries;
+}
 } // namespace
 
 bool StorageHandler::WriteFileReplacing(const std::string& path, const std::string& bytes)
@@ -236,9 +362,22 @@ bool StorageHandler::WriteFileReplacing(const std::string& path, const std::stri
 
 void StorageHandler::Initialize()
 {
-    mboxFileCorrupted = MessageBox::New(Managed::NewString("A saved file could not be read."));
-    mboxFileNotFound = MessageBox::New(Managed::NewString("The file could not be found."));
-    mboxCantSL_Levels = MessageBox::New(Managed::NewString("The level could not be saved or loaded."));
+    auto box = [](const char* text)
+    {
+        MessageBox* made = MessageBox::New(Managed::NewString(text));
+        made->Prompt = MessageBoxPrompt::Okay;
+        made->Width = 640;
+        made->Height = 480;
+        return made;
+    };
+    mboxFileCorrupted = box("A saved file could not be read.");
+    mboxFileNotFound = box("The file could not be found.");
+    mboxCantSL_Levels = box("The level could not be saved or loaded.");
+    mboxDeviceNotDetected = box("No storage device was found.");
+    mboxDeviceRemoved = box("The storage device was removed.");
+    mboxCantSL_Progress = box("Your progress could not be saved or loaded.");
+    mboxCantSL_General = box("The game could not save or load.");
+    mboxLateStorageDetect = box("A storage device was found late; saving is back on.");
 }
 
 bool StorageHandler::FileExists(Managed::String* str, bool customLevelScreen)
@@ -358,6 +497,194 @@ void StorageHandler::ScheduleSavePlayerProgress()
     StartNextSave();
 }
 
+void StorageHandler::ScheduleSavePlayerOptions()
+{
+    if (MKMain::isWebPlayer)
+    {
+        return;
+    }
+    const std::string folder = CustomFolder();
+    if (folder.empty())
+    {
+        Log("StorageHandler: no custom folder; options not saved");
+        return;
+    }
+    SaveQueue& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        const std::string path = folder + OptionsFileName();
+        std::erase_if(queue.pending, [&](const SaveRequest& request) { return request.path == path; });
+        queue.pending.push_back({SaveKind::Options, path, {}});
+    }
+    saveInProcess = true;
+    Log("StorageHandler: options save asked for");
+    StartNextSave();
+}
+
+void StorageHandler::DeleteFiles(Managed::String* filename)
+{
+    std::string path;
+    if (!LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), filename, "", path))
+    {
+        Log("StorageHandler: the level name " + Managed::ToUtf8(filename) + " cannot name a file; nothing deleted");
+        ShowBox(mboxCantSL_Levels);
+        ResolveStorage(nullptr);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    std::filesystem::remove(std::filesystem::path(path).replace_extension(StorageNames::kCompanionExtension), error);
+    UpdateCustomLevels = true;
+    ResolveStorage(nullptr);
+}
+
+PlayerStoredInfo* StorageHandler::LoadPlayerInfo()
+{
+    PlayerStoredInfo* info = PlayerStoredInfo::New();
+    if (MKMain::isWebPlayer)
+    {
+        WebLoadProgress(info);
+        return info;
+    }
+    const std::string folder = CustomFolder();
+    if (!folder.empty())
+    {
+        if (PlayerStoredInfo* stored = ReadRecordKeepingBackup<PlayerStoredInfo>(folder + StorageNames::kProgressFile))
+        {
+            info = stored;
+        }
+    }
+    ResolveStorage(nullptr);
+    return info;
+}
+
+PlayerOptionsInfo* StorageHandler::LoadPlayerOptions()
+{
+    PlayerOptionsInfo* options = PlayerOptionsInfo::New();
+    if (MKMain::isWebPlayer)
+    {
+        return options;
+    }
+    const std::string folder = CustomFolder();
+    if (!folder.empty())
+    {
+        if (PlayerOptionsInfo* stored = ReadRecordKeepingBackup<PlayerOptionsInfo>(folder + OptionsFileName()))
+        {
+            options = stored;
+        }
+    }
+    ResolveStorage(nullptr);
+    return options;
+}
+
+void StorageHandler::LoadIllegalChars()
+{
+    const std::string folder = CustomFolder();
+    std::error_code error;
+    const std::string path = folder + StorageNames::kIllegalCharsFile;
+    if (folder.empty() || !std::filesystem::is_regular_file(path, error))
+    {
+        ResolveStorage(nullptr);
+        return;
+    }
+    std::string text;
+    bool read = false;
+    if (ReadWholeFile(path, text))
+    {
+        try
+        {
+            Managed::Class* charArray = Managed::GetArrayClass(Managed::GetCorlib().charClass);
+            auto* chars = reinterpret_cast<Managed::ArrayOf<char16_t>*>(Managed::XmlDeserialize(charArray, text));
+            std::u16string illegal;
+            for (int32_t i = 0; chars != nullptr && i < chars->Length(); ++i)
+            {
+                illegal += (*chars)[i];
+            }
+            MKLevelEditor::IllegalChars = illegal;
+            read = true;
+        }
+        catch (const Managed::ManagedException&)
+        {
+        }
+    }
+    if (!read)
+    {
+        Log("StorageHandler: " + path + " could not be read; the illegal characters stay as they were");
+        ShowBox(mboxFileCorrupted);
+    }
+    ResolveStorage(nullptr);
+}
+
+Level* StorageHandler::LoadLevel(Managed::String* levelName)
+{
+    Level* level = Level::New();
+    if (MKMain::isWebPlayer)
+    {
+        return level;
+    }
+    const bool multiplayer = MKLevelEditor::ListSPorMP != 0;
+    std::string path;
+    if (!LevelPath(LevelFolder(multiplayer), levelName, StorageNames::kLevelExtension, path))
+    {
+        Log("StorageHandler: the level name " + Managed::ToUtf8(levelName) + " cannot name a file; not loaded");
+        ShowBox(mboxCantSL_Levels);
+        ResolveStorage(nullptr);
+        return level;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        Log("StorageHandler: no level file " + path);
+        ShowBox(mboxFileNotFound);
+        ResolveStorage(nullptr);
+        return level;
+    }
+    if (Level* stored = ReadLevelFile(path))
+    {
+        level = stored;
+    }
+    else
+    {
+        ShowBox(mboxFileCorrupted);
+        Level::Construct(level, RulesetType(multiplayer ? 1 : 0));
+    }
+    ResolveStorage(nullptr);
+    MoveObjects(level, TallScreenOffset(), 1.0f);
+    return level;
+}
+
+Managed::String* StorageHandler::GetLevelPath(Managed::String* levelName, int32_t)
+{
+    std::string path;
+    std::error_code error;
+    if (MKMain::isWebPlayer ||
+        !LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), levelName, StorageNames::kLevelExtension, path) ||
+        !std::filesystem::is_regular_file(path, error))
+    {
+        return Managed::NewString("");
+    }
+    return Managed::NewString(path);
+}
+
+Managed::ArrayOf<Managed::String*>* StorageHandler::RefreshCustomLevelList()
+{
+    std::vector<Managed::String*> entries;
+    if (!CustomFolder().empty())
+    {
+        entries = ListLevels(LevelFolder(false));
+        const std::vector<Managed::String*> multiplayer = ListLevels(LevelFolder(true));
+        entries.insert(entries.end(), multiplayer.begin(), multiplayer.end());
+    }
+    auto* list = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(
+        Managed::NewArray(Managed::GetCorlib().string, static_cast<int32_t>(entries.size())));
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        (*list)[static_cast<int32_t>(i)] = entries[i];
+    }
+    ResolveStorage(nullptr);
+    return list;
+}
+
 void StorageHandler::WebLoadProgress(PlayerStoredInfo* info)
 {
     Managed::String* key = Managed::NewString(StorageNames::kProgressKey);
@@ -417,21 +744,7 @@ void StorageHandler::ScheduleSaveLevel(Level* level)
     // The stored copy sits in the 720-high frame; the caller's level keeps its positions.
     auto* copy = reinterpret_cast<Level*>(
         Managed::XmlDeserialize(Managed::ClassOf<Level>(), Managed::XmlSerialize(Managed::ClassOf<Level>(), level)));
-    const VorlaEngine::Vector2 offset = TallScreenOffset();
-    if (copy->ListAllObjects != nullptr)
-    {
-        for (int32_t i = 0; i < copy->ListAllObjects->Count(); ++i)
-        {
-            LevelObject* object = (*copy->ListAllObjects)[i];
-            if (object != nullptr)
-            {
-                VorlaEngine::Vector2 position = object->get_Position();
-                position.x -= offset.x;
-                position.y -= offset.y;
-                object->set_Position(position);
-            }
-        }
-    }
+    MoveObjects(copy, TallScreenOffset(), -1.0f);
     SaveQueue& queue = Queue();
     {
         std::lock_guard lock(queue.mutex);
@@ -453,16 +766,18 @@ void StorageHandler::StartNextSave()
     }
     queue.current = std::move(queue.pending.front());
     queue.pending.pop_front();
-    if (queue.current.kind == SaveKind::Progress)
+    if (queue.current.kind != SaveKind::Level)
     {
         lock.unlock();
-        std::string bytes = ProgressDocument();
+        std::string bytes = queue.current.kind == SaveKind::Progress ? ProgressDocument() : OptionsDocument();
         lock.lock();
         queue.current.bytes = std::move(bytes);
     }
     queue.active = true;
     queue.finished = false;
-    CurrentThread = queue.current.kind == SaveKind::Progress ? "SavePlayerProgress" : "SaveLevel";
+    CurrentThread = queue.current.kind == SaveKind::Progress  ? "SavePlayerProgress"
+                    : queue.current.kind == SaveKind::Options ? "SavePlayerOptions"
+                                                              : "SaveLevel";
     isSaving = true;
     lock.unlock();
     Managed::Class* callbackClass = Managed::FindClass(Managed::GetCorlibImage(), "System.Threading", "WaitCallback");

@@ -11,6 +11,7 @@ namespace Game
 struct Level;
 struct MessageBox;
 struct PlayerStoredInfo;
+struct PlayerOptionsInfo;
 
 enum class LoadLevelType : int32_t
 {
@@ -39,6 +40,15 @@ struct StorageNames
     static constexpr const char* kProgressKey = "PlayerProgress";
     // Beside the target while a save writes; renamed over it once every byte is down.
     static constexpr const char* kWritingSuffix = ".writing";
+    // A progress or options file that did not read at start-up is kept under its name with this
+    // suffix, so the defaults that replace it do not lose it.
+    static constexpr const char* kCorruptBackupSuffix = ".corrupt";
+    static constexpr const char* kIllegalCharsFile = "IllegalChars.xml";
+    // The file kept beside a level file under the same name, deleted with it.
+    static constexpr const char* kCompanionExtension = ".png";
+    static constexpr const char* kLevelSearchPattern = "*.lvl";
+    // The one entry of a level list whose folder holds no level.
+    static constexpr const char* kNoLevelsPlaceholder = "(no levels)";
 };
 
 // Every file the game writes, and the levels the shell plays. Loads run on the caller's thread;
@@ -57,6 +67,11 @@ public:
     static MessageBox* mboxFileCorrupted;
     static MessageBox* mboxFileNotFound;
     static MessageBox* mboxCantSL_Levels;
+    static MessageBox* mboxDeviceNotDetected;
+    static MessageBox* mboxDeviceRemoved;
+    static MessageBox* mboxCantSL_Progress;
+    static MessageBox* mboxCantSL_General;
+    static MessageBox* mboxLateStorageDetect;
 
     // Builds the message boxes.
     static void Initialize();
@@ -88,6 +103,29 @@ public:
     // Never null: a level that cannot be found or read is a new empty one, after a log line.
     static Level* ResourceLoadLevelSP(Managed::String* levelName, LoadLevelType type);
     static void RetrieveLevelSP(Level*& levelProvided);
+
+    // Deletes the level file `filename` (with its extension) of the folder the editor lists and its
+    // companion file; a refused name logs, shows mboxCantSL_Levels and deletes nothing.
+    static void DeleteFiles(Managed::String* filename);
+    // The stored progress, or the defaults when there is none; a file that does not read is kept as
+    // a backup, the defaults load and mboxFileCorrupted is shown.
+    static PlayerStoredInfo* LoadPlayerInfo();
+    // The stored options as LoadPlayerInfo reads progress; the defaults at once in a web player.
+    static PlayerOptionsInfo* LoadPlayerOptions();
+    // The level editor's illegal characters from their file, when there is one; a file that does not
+    // read shows mboxFileCorrupted and keeps the characters as they were.
+    static void LoadIllegalChars();
+    // The level `levelName` of the folder the editor lists, in the screen's frame; an empty level
+    // (after mboxFileNotFound or mboxFileCorrupted) when it cannot be read.
+    static Level* LoadLevel(Managed::String* levelName);
+    // The level file's path when it exists, else empty (always empty in a web player). The editor
+    // keeps one folder flag, so `index` does not change the folder.
+    static Managed::String* GetLevelPath(Managed::String* levelName, int32_t index);
+    // The single-player level files, then the multiplayer ones, without their folder; an empty folder
+    // lists the placeholder. Both folders are made when missing.
+    static Managed::ArrayOf<Managed::String*>* RefreshCustomLevelList();
+    // The options record as it is when its save starts; nothing in a web player.
+    static void ScheduleSavePlayerOptions();
 
     // Web player: progress goes to the preferences at once.
     static void ScheduleSavePlayerProgress();

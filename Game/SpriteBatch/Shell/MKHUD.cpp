@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
@@ -11,6 +12,9 @@ namespace Game
 {
 Managed::List<Message*>* MKHUD::MessageList = nullptr;
 MessageBox* MKHUD::CurrentMessageBox = nullptr;
+GameState MKHUD::OldState = GameState::Setup;
+bool MKHUD::ShowTitleSafeArea = false;
+bool MKHUD::ShowBoundingBoxes = false;
 
 void MKHUD::set_CurrentMessageBox(MessageBox* box)
 {
@@ -50,6 +54,9 @@ Managed::Class* const s_MKHUD =
     Managed::ClassBuilder<MKHUD>(kGameImage, "Game", "MKHUD")
         .StaticField<Managed::List<Message*>*>("MessageList", &MKHUD::MessageList)
         .StaticField<MessageBox*>("currentMessageBox", &MKHUD::CurrentMessageBox, Managed::kFieldPrivate)
+        .StaticField<GameState>("OldState", &MKHUD::OldState)
+        .StaticField<bool>("ShowTitleSafeArea", &MKHUD::ShowTitleSafeArea)
+        .StaticField<bool>("ShowBoundingBoxes", &MKHUD::ShowBoundingBoxes)
         .Field<&MKHUD::LastBlurred>("LastBlurred")
         .Field<&MKHUD::BlurRequests>("BlurRequests")
         .Method<&MKHUD::DrawBlur>("DrawBlur")

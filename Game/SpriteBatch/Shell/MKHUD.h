@@ -7,6 +7,7 @@
 
 namespace Game
 {
+enum class GameState : int32_t;
 struct Message;
 struct MessageBox;
 
@@ -17,6 +18,12 @@ struct MKHUD : Managed::Object
     static Managed::List<Message*>* MessageList;
     // The box on screen; null for none.
     static MessageBox* CurrentMessageBox;
+
+    // The game state of the previous frame, written by the game's input manager.
+    static GameState OldState;
+    // Debug overlays the developer console toggles.
+    static bool ShowTitleSafeArea;
+    static bool ShowBoundingBoxes;
 
     // The last message asked for a blur and how many were asked; the blur's drawing comes with the
     // HUD itself.

@@ -11,6 +11,8 @@ namespace Game
 VorlaEngine::Vector2 MKIngame::ShakeOffset{0.0f, 0.0f};
 Level* MKIngame::LevelCurrent = nullptr;
 Managed::List<VorlaEngine::Color>* MKIngame::ColorList = nullptr;
+bool MKIngame::UseMouseToMove = false;
+bool MKIngame::IgnoreRecentMouseMovement = false;
 
 namespace
 {
@@ -19,6 +21,8 @@ Managed::Class* const s_MKIngame =
         .StaticField<VorlaEngine::Vector2>("ShakeOffset", &MKIngame::ShakeOffset)
         .StaticField<Level*>("LevelCurrent", &MKIngame::LevelCurrent)
         .StaticField<Managed::List<VorlaEngine::Color>*>("ColorList", &MKIngame::ColorList)
+        .StaticField<bool>("UseMouseToMove", &MKIngame::UseMouseToMove)
+        .StaticField<bool>("IgnoreRecentMouseMovement", &MKIngame::IgnoreRecentMouseMovement)
         .Register();
 } // namespace
 

@@ -40,6 +40,10 @@ struct MKIngame : Managed::Object
     static constexpr float sortSubHUD = 0.05f;
     static constexpr float sortHUD = 0.0f;
 
+    // Console-toggled: steer with the mouse; skip the pointer movement of the last frame.
+    static bool UseMouseToMove;
+    static bool IgnoreRecentMouseMovement;
+
     static MKIngame* New();
 };
 } // namespace Game

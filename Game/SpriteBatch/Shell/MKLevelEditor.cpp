@@ -3,4 +3,5 @@
 namespace Game
 {
 int32_t MKLevelEditor::ListSPorMP = 0;
+std::u16string MKLevelEditor::IllegalChars;
 } // namespace Game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Game
 {
@@ -9,5 +10,7 @@ struct MKLevelEditor
 {
     // Which custom folder the editor's lists show: 0 single-player, anything else multiplayer.
     static int32_t ListSPorMP;
+    // Characters no level name may hold, read from the player's illegal-characters file.
+    static std::u16string IllegalChars;
 };
 } // namespace Game

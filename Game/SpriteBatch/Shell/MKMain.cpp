@@ -2,11 +2,13 @@
 
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -32,6 +34,20 @@ bool MKMain::isWebPlayer = false;
 VorlaEngine::Rect MKMain::SCREENAREA;
 VorlaEngine::Rect MKMain::TITLESAFEAREA;
 Point MKMain::MousePoint;
+Point MKMain::OldMousePoint;
+bool MKMain::DevConsole = false;
+int32_t MKMain::PlayerCrittersSaved = 0;
+InputManager* MKMain::InputManager = nullptr;
+MKMainMenu* MKMain::MKMainMenu = nullptr;
+bool MKMain::TextboxShown = false;
+Managed::String* MKMain::TextboxText = nullptr;
+
+Managed::String* MKMain::UIRetrieveText()
+{
+    TextboxShown = false;
+    return TextboxText != nullptr ? TextboxText : Managed::NewString("");
+}
+
 MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
@@ -68,6 +84,7 @@ VorlaEngine::Texture2D* MKMain::GetTexture(Game::LevelStyle style, int32_t texID
     retTex = index >= 0 && index < 8 ? EntryOf(styles[index], texID) : nullptr;
     return retTex != nullptr ? retTex : EntryOf(texDebug, texID);
 }
+
 PlayerOptionsInfo* MKMain::PlayerOptions = nullptr;
 Managed::List<int32_t>* MKMain::PlayerBestResults = nullptr;
 
@@ -167,6 +184,12 @@ Managed::Class* const s_MKMain =
         .StaticField<VorlaEngine::Rect>("TITLESAFEAREA", &M::TITLESAFEAREA)
         .StaticField<Point>("MousePoint", &M::MousePoint)
         .StaticField<Game::MKIngame*>("MKIngame", &M::MKIngame)
+        .StaticField<Point>("OldMousePoint", &M::OldMousePoint)
+        .StaticField<bool>("DevConsole", &M::DevConsole)
+        .StaticField<int32_t>("PlayerCrittersSaved", &M::PlayerCrittersSaved)
+        .StaticField<Game::InputManager*>("InputManager", &M::InputManager)
+        .StaticField<Game::MKMainMenu*>("MKMainMenu", &M::MKMainMenu)
+        .StaticField<Managed::String*>("textboxText", &M::TextboxText, Managed::kFieldPrivate)
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
         .StaticField<Game::PlayerStoredInfo*>("PlayerInfo", &M::PlayerInfo)

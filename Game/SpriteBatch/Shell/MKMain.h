@@ -22,6 +22,8 @@ struct PlayerStoredInfo;
 enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
+struct MKMainMenu;
+class InputManager;
 struct PlayerStoredInfo;
 struct PlayerOptionsInfo;
 
@@ -57,6 +59,17 @@ public:
     static VorlaEngine::Rect TITLESAFEAREA;
     // The pointer in design pixels.
     static Point MousePoint;
+    // The pointer of the previous frame.
+    static Point OldMousePoint;
+    // Set once the console chord is held; stays set until the game restarts.
+    static bool DevConsole;
+    static int32_t PlayerCrittersSaved;
+    static Game::InputManager* InputManager;
+    static Game::MKMainMenu* MKMainMenu;
+    // The platform text-entry box: shown by UIShowTextbox, its text read by UIRetrieveText. The
+    // desktop has no such box; the slot holds what the player (or a test) typed.
+    static bool TextboxShown;
+    static Managed::String* TextboxText;
     // The screen objects; null until made.
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
@@ -109,6 +122,11 @@ public:
     // Snaps the tall-screen offset to the 16-pixel grid: y becomes round(y / 16) x 16, halves away
     // from zero; x stays.
     static void CorrectScreenOffset(VorlaEngine::Vector2& offset);
+
+    static void UIShowTextbox() { TextboxShown = true; }
+
+    // The typed text, never null; hides the entry box.
+    static Managed::String* UIRetrieveText();
 
     // Reads one XML record document (root element named after the type) into a new object of the
     // type; every error of the serializer reaches the caller as a runtime exception. The game

@@ -8,9 +8,16 @@ namespace Game
 {
 namespace
 {
+Managed::Class* const s_MessageBoxPrompt =
+    Managed::ClassBuilder<MessageBoxPrompt>(kGameImage, "Game", "MessageBoxPrompt").Register();
 Managed::Class* const s_MessageBox = Managed::ClassBuilder<MessageBox>(kGameImage, "Game", "MessageBox")
                                          .Field<&MessageBox::Text>("Text")
                                          .Field<&MessageBox::Visible>("Visible")
+                                         .Field<&MessageBox::Prompt>("Prompt")
+                                         .Field<&MessageBox::Width>("Width")
+                                         .Field<&MessageBox::Height>("Height")
+                                         .Field<&MessageBox::DrawRectFront>("DrawRectFront")
+                                         .Field<&MessageBox::TexCurrentImage>("TexCurrentImage")
                                          .Method<&MessageBox::Show>("Show")
                                          .Method<&MessageBox::Hide>("Hide")
                                          .Register();

@@ -2,12 +2,15 @@
 // on failure), its level-name checks and its level loads, over a temporary custom folder.
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Managed/XmlSerializer.h"
@@ -245,5 +248,144 @@ TEST_F(StorageHandlerTest, AWebPlayerKeepsProgressInThePreferencesAsTwoCharacter
     EXPECT_EQ((*info->PlayerBestResults)[1], 5);
     VorlaEngine::PlayerPrefs::DeleteAll();
     Game::MKMain::isWebPlayer = false;
+}
+
+TEST_F(StorageHandlerTest, ACorruptStartUpFileIsKeptAsABackupAndTheDefaultsLoad)
+{
+    const bool wasOnPC = Game::MKMain::IsOnPC;
+    Game::MKMain::IsOnPC = true;
+    const std::string options = m_Folder + StorageNames::kOptionsFile;
+    const std::string progress = m_Folder + StorageNames::kProgressFile;
+    const std::string broken = "<PlayerOptionsInfo><BloomEnabled>maybe";
+    std::ofstream(options) << broken;
+    std::ofstream(progress) << broken;
+
+    Game::PlayerOptionsInfo* loaded = StorageHandler::LoadPlayerOptions();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(loaded->BloomEnabled) << "the defaults";
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
+    EXPECT_EQ(ReadFile(options + StorageNames::kCorruptBackupSuffix), broken);
+    EXPECT_FALSE(std::filesystem::exists(options));
+
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    Game::PlayerStoredInfo* info = StorageHandler::LoadPlayerInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
+    EXPECT_EQ(ReadFile(progress + StorageNames::kCorruptBackupSuffix), broken);
+
+    // A saved record reads back, and no box is shown for it.
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    Game::MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
+    Game::MKMain::PlayerOptions->BloomEnabled = true;
+    StorageHandler::ScheduleSavePlayerOptions();
+    StorageHandler::WaitForSaves();
+    StorageHandler::Update();
+    EXPECT_TRUE(StorageHandler::LoadPlayerOptions()->BloomEnabled);
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
+    EXPECT_FALSE(StorageHandler::IsLoading);
+    Game::MKMain::IsOnPC = wasOnPC;
+}
+
+TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
+{
+    Game::MKLevelEditor::ListSPorMP = 0;
+    Level* missing = StorageHandler::LoadLevel(Managed::NewString("Missing"));
+    EXPECT_EQ(missing->ListAllObjects->Count(), 0);
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
+    EXPECT_FALSE(StorageHandler::IsLoading);
+    EXPECT_FALSE(StorageHandler::get_IsSaving());
+    EXPECT_FALSE(StorageHandler::get_SaveInProcess());
+    EXPECT_EQ(StorageHandler::GetLevelPath(Managed::NewString("Missing"), 0)->m_Length, 0);
+
+    Game::MKMain::SCREENAREA = VorlaEngine::Rect(0, 0, 1280, 960);
+    StorageHandler::ScheduleSaveLevel(NewLevel("Tall", 300.0f));
+    StorageHandler::WaitForSaves();
+    Level* loaded = StorageHandler::LoadLevel(Managed::NewString("Tall"));
+    ASSERT_EQ(loaded->ListAllObjects->Count(), 1);
+    EXPECT_EQ((*loaded->ListAllObjects)[0]->get_Position().y, 300.0f) << "stored 128 higher, shown where it was";
+    EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Tall"), 0)), LevelFile("Tall"));
+
+    // An unreadable multiplayer level is an empty multiplayer level.
+    Game::MKLevelEditor::ListSPorMP = 1;
+    std::filesystem::create_directories(m_Folder + StorageNames::kMultiFolder);
+    std::ofstream(m_Folder + StorageNames::kMultiFolder + "/Broken" + StorageNames::kLevelExtension) << "<Level><";
+    Level* broken = StorageHandler::LoadLevel(Managed::NewString("Broken"));
+    EXPECT_EQ(broken->ListAllObjects->Count(), 0);
+    EXPECT_EQ(broken->RulesetType, Game::RulesetType(1));
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
+    Game::MKLevelEditor::ListSPorMP = 0;
+}
+
+TEST_F(StorageHandlerTest, DeletingALevelTakesItsCompanionAlongAndARefusedNameDeletesNothing)
+{
+    Game::MKLevelEditor::ListSPorMP = 0;
+    StorageHandler::ScheduleSaveLevel(NewLevel("Gone", 10.0f));
+    StorageHandler::ScheduleSaveLevel(NewLevel("Kept", 10.0f));
+    StorageHandler::WaitForSaves();
+    const std::string companion = m_Folder + StorageNames::kSingleFolder + "/Kept" + StorageNames::kCompanionExtension;
+    std::ofstream(companion) << "image";
+    StorageHandler::UpdateCustomLevels = false;
+
+    StorageHandler::DeleteFiles(Managed::NewString("Gone.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(LevelFile("Gone")));
+    EXPECT_TRUE(StorageHandler::UpdateCustomLevels) << "even without a companion file";
+
+    StorageHandler::DeleteFiles(Managed::NewString("../SPLevels/Kept.lvl"));
+    EXPECT_TRUE(std::filesystem::exists(LevelFile("Kept")));
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxCantSL_Levels);
+
+    StorageHandler::DeleteFiles(Managed::NewString("Kept.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(LevelFile("Kept")));
+    EXPECT_FALSE(std::filesystem::exists(companion));
+}
+
+TEST_F(StorageHandlerTest, TheCustomLevelListNamesTheLevelFilesOfBothFolders)
+{
+    auto listed = []
+    {
+        std::vector<std::string> names;
+        Managed::ArrayOf<Managed::String*>* list = StorageHandler::RefreshCustomLevelList();
+        for (int32_t i = 0; i < list->Length(); ++i)
+        {
+            names.push_back(Managed::ToUtf8((*list)[i]));
+        }
+        return names;
+    };
+    const std::vector<std::string> placeholders = {StorageNames::kNoLevelsPlaceholder,
+                                                   StorageNames::kNoLevelsPlaceholder};
+    EXPECT_EQ(listed(), placeholders) << "both folders are made and each lists its placeholder";
+    EXPECT_TRUE(std::filesystem::is_directory(m_Folder + StorageNames::kMultiFolder));
+
+    std::ofstream(m_Folder + StorageNames::kMultiFolder + "/c.lvl") << "x";
+    std::ofstream(m_Folder + StorageNames::kSingleFolder + "/b.lvl") << "x";
+    std::ofstream(m_Folder + StorageNames::kSingleFolder + "/a.lvl") << "x";
+    std::ofstream(m_Folder + StorageNames::kSingleFolder + "/notes.txt") << "x";
+    EXPECT_EQ(listed(), (std::vector<std::string>{"a.lvl", "b.lvl", "c.lvl"}));
+}
+
+TEST_F(StorageHandlerTest, TheIllegalCharactersFileNarrowsLevelNamesAndABrokenOneChangesNothing)
+{
+    Game::MKLevelEditor::IllegalChars.clear();
+    auto* chars = reinterpret_cast<Managed::ArrayOf<char16_t>*>(Managed::NewArray(Managed::GetCorlib().charClass, 2));
+    (*chars)[0] = u'#';
+    (*chars)[1] = u'%';
+    Managed::Class* charArray = Managed::GetArrayClass(Managed::GetCorlib().charClass);
+    const std::string illegalFile = m_Folder + StorageNames::kIllegalCharsFile;
+    std::ofstream(illegalFile) << Managed::XmlSerialize(charArray, chars);
+
+    StorageHandler::LoadIllegalChars();
+    EXPECT_EQ(Game::MKLevelEditor::IllegalChars, u"#%");
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
+    StorageHandler::ScheduleSaveLevel(NewLevel("No#Hash", 10.0f));
+    StorageHandler::WaitForSaves();
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxCantSL_Levels);
+    EXPECT_FALSE(std::filesystem::exists(LevelFile("No#Hash")));
+
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    std::ofstream(illegalFile) << "<ArrayOfChar><char>x</char>";
+    StorageHandler::LoadIllegalChars();
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
+    EXPECT_EQ(Game::MKLevelEditor::IllegalChars, u"#%");
+    Game::MKLevelEditor::IllegalChars.clear();
 }
 } // namespace

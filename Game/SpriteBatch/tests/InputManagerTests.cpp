@@ -1,0 +1,252 @@
+// The game's input chores: the aim correction, the About box links, clickable HUD messages and the
+// developer console.
+#include "Game/SpriteBatch/InputManager.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Testing/TestReports.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using namespace SpriteBatchTesting;
+using Game::InputManager;
+using VorlaEngine::Rect;
+using VorlaEngine::Vector2;
+
+constexpr const char* kOpening = "PCOperations: opening ";
+
+TEST(GameInput, AnAimWithNoDirectionPointsUp)
+{
+    struct Case
+    {
+        Vector2 in;
+        Vector2 out;
+    };
+
+    for (const Case& c : {Case{{0.0f, 0.0f}, {0.0f, -1.0f}}, Case{{-0.0f, 0.0f}, {0.0f, -1.0f}},
+                          Case{{0.0f, -0.0001f}, {0.0f, -0.0001f}}, Case{{2.0f, 0.0f}, {2.0f, 0.0f}}})
+    {
+        SCOPED_TRACE(testing::Message() << c.in.x << ", " << c.in.y);
+        Vector2 velocity = c.in;
+        InputManager::CorrectVelocityInput(velocity);
+        EXPECT_EQ(velocity.x, c.out.x);
+        EXPECT_EQ(velocity.y, c.out.y);
+    }
+}
+
+class GameInputManager : public SpriteBatchScene
+{
+protected:
+    void SetUp() override
+    {
+        SpriteBatchScene::SetUp();
+        if (GetInputManager() == nullptr)
+        {
+            SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
+        }
+        Input().ResetInputAxes();
+        InputManager::GetSettings() = InputManager::Settings();
+        InputManager::mboxCommand = nullptr;
+        InputManager::DebugCommand = nullptr;
+        InputManager::RecentChange = false;
+        Game::MKMain::DevConsole = false;
+        Game::MKMain::TextboxText = nullptr;
+        Game::MKMain::TextboxShown = false;
+        Game::MKMain::MKHUD = Game::MKHUD::New();
+        Game::MKMain::MKMainMenu = Game::MKMainMenu::New();
+        Game::MKMain::GameState = Game::GameState::MainMenu;
+        Game::MKHUD::CurrentMessageBox = nullptr;
+        Vorla::GameObject& holder = NewGameObjectWithComponents("Input", true, 0, "Transform", nullptr);
+        m_Input = AddScript<InputManager>(holder);
+        ASSERT_NE(m_Input, nullptr);
+    }
+
+    void TearDown() override
+    {
+        Input().InputEndFrame();
+        Input().ResetInputAxes();
+        Game::MKMain::MKMainMenu = nullptr;
+        Game::MKMain::InputManager = nullptr;
+        Game::MKMain::DevConsole = false;
+        Game::MKHUD::CurrentMessageBox = nullptr;
+        InputManager::mboxCommand = nullptr;
+        SpriteBatchScene::TearDown();
+    }
+
+    static ::InputManager& Input() { return *GetInputManager(); }
+
+    // One frame with the given keys going down this frame.
+    void Frame(std::initializer_list<int32_t> keysDown)
+    {
+        for (int32_t key : keysDown)
+        {
+            Input().SetKeyState(key, true);
+        }
+        m_Input->Update();
+        Input().InputEndFrame();
+        for (int32_t key : keysDown)
+        {
+            Input().SetKeyState(key, false);
+        }
+        Input().InputEndFrame();
+    }
+
+    std::string ClickAt(Game::Point point)
+    {
+        Game::MKMain::MousePoint = point;
+        return CaptureReports([&] { Frame({kMouseButton0}); });
+    }
+
+    InputManager* m_Input = nullptr;
+};
+
+TEST_F(GameInputManager, StartRegistersTheComponentAndTheMouseIsKeptInDesignPixels)
+{
+    m_Input->Start();
+    EXPECT_EQ(Game::MKMain::InputManager, m_Input);
+    Input().SetMousePosition(Vector2f(3.7f, 9.9f));
+    InputManager::StoreMouseInputStates();
+    EXPECT_EQ(Game::MKMain::MousePoint.x, 3);
+    EXPECT_EQ(Game::MKMain::MousePoint.y, 9);
+    EXPECT_EQ(Game::MKMain::OldMousePoint.y, 9);
+}
+
+TEST_F(GameInputManager, OneClickOnTheAboutBoxOpensOnlyTheFirstLinkHitInItsOrder)
+{
+    Game::MessageBox* about = Game::MessageBox::New(Managed::NewString("About"));
+    about->DrawRectFront = Rect(100.0f, 50.0f, 600.0f, 500.0f);
+    about->TexCurrentImage = 2;
+    Game::MKMain::MKMainMenu->mboxInAbout = about;
+    Game::MKHUD::set_CurrentMessageBox(about);
+    const std::u16string_view second = InputManager::GetSettings().LinkAddresses[1];
+    const std::string secondAddress(second.begin(), second.end());
+
+    // On the shared edge of the second and third links only the second opens.
+    std::string log = ClickAt(Game::Point(130, 50 + 386));
+    EXPECT_EQ(CountOccurrences(log, kOpening), 1u) << log;
+    EXPECT_NE(log.find(kOpening + secondAddress), std::string::npos) << log;
+    EXPECT_EQ(m_Input->AboutLink1.y(), 50.0f + 321.0f);
+    EXPECT_EQ(m_Input->AboutLink3.x(), 126.0f);
+
+    log = ClickAt(Game::Point(126 + 142, 50 + 321));
+    EXPECT_EQ(CountOccurrences(log, kOpening), 1u) << "the first link's far corner is inside: " << log;
+
+    about->TexCurrentImage = 1;
+    EXPECT_EQ(CountOccurrences(ClickAt(Game::Point(130, 50 + 386)), kOpening), 0u) << "another page of the box";
+    about->TexCurrentImage = 2;
+    Game::MKMain::MKMainMenu->mboxInAbout = nullptr;
+    EXPECT_EQ(CountOccurrences(ClickAt(Game::Point(130, 50 + 386)), kOpening), 0u) << "not the About box";
+}
+
+TEST_F(GameInputManager, MessagesTakeClicksOnlyWithoutAVisibleBox)
+{
+    Managed::List<Game::Message*>* messages = Game::MKHUD::get_MessageList();
+    auto add = [&](bool visible, bool clickable, Rect zone)
+    {
+        Game::Message* message = Game::Message::New();
+        message->Visible = visible;
+        message->isClickable = clickable;
+        message->set_ClickZone(zone);
+        messages->Add(message);
+        return message;
+    };
+    Game::Message* plain = add(true, true, Rect(10.0f, 10.0f, 20.0f, 20.0f));
+    Game::Message* overlapping = add(true, true, Rect(30.0f, 30.0f, 5.0f, 5.0f));
+    Game::Message* hidden = add(false, true, Rect(10.0f, 10.0f, 20.0f, 20.0f));
+    Game::Message* notClickable = add(true, false, Rect(10.0f, 10.0f, 20.0f, 20.0f));
+
+    ClickAt(Game::Point(30, 30));
+    EXPECT_TRUE(plain->WasClicked) << "edges are inside";
+    EXPECT_TRUE(overlapping->WasClicked) << "one press clicks every message under it";
+    EXPECT_FALSE(hidden->WasClicked);
+    EXPECT_FALSE(notClickable->WasClicked);
+
+    Game::MKMain::MousePoint = Game::Point(15, 15);
+    Frame({});
+    EXPECT_FALSE(plain->WasClicked) << "the flag lasts one frame";
+
+    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Box"));
+    Game::MKHUD::set_CurrentMessageBox(box);
+    ClickAt(Game::Point(15, 15));
+    EXPECT_FALSE(plain->WasClicked) << "a visible box takes the click";
+    box->Hide();
+    ClickAt(Game::Point(15, 15));
+    EXPECT_TRUE(plain->WasClicked) << "a box that is not visible does not";
+    EXPECT_EQ(Game::MKHUD::OldState, Game::GameState::MainMenu);
+}
+
+TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItCloses)
+{
+    constexpr int32_t kBackQuote = 96;
+    InputManager::GetSettings().ChordFirst = 0;
+    Input().SetKeyState('l', true);
+    Frame({});
+    EXPECT_FALSE(Game::MKMain::DevConsole) << "an unset chord key never unlocks";
+    InputManager::GetSettings() = InputManager::Settings();
+    Input().SetKeyState('k', true);
+    Frame({});
+    Input().SetKeyState('k', false);
+    Input().SetKeyState('l', false);
+    ASSERT_TRUE(Game::MKMain::DevConsole);
+
+    Frame({kBackQuote});
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, InputManager::mboxCommand);
+    EXPECT_EQ(InputManager::mboxCommand->Prompt, Game::MessageBoxPrompt::OkayAndCancel);
+    EXPECT_TRUE(Game::MKMain::TextboxShown);
+    EXPECT_TRUE(InputManager::RecentChange);
+
+    const bool before = Game::MKHUD::ShowBoundingBoxes;
+    Game::MKMain::TextboxText = Managed::NewString("BOXES");
+    Frame({kBackQuote});
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
+    EXPECT_FALSE(InputManager::mboxCommand->Visible);
+    EXPECT_NE(Game::MKHUD::ShowBoundingBoxes, before) << "upper case runs as lower case";
+    EXPECT_EQ(InputManager::DebugCommand->m_Length, 0);
+    Game::MKHUD::ShowBoundingBoxes = before;
+
+    Game::MKMain::GameState = Game::GameState::Setup;
+    Frame({kBackQuote});
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr) << "no console while the game sets up";
+}
+
+TEST(GameConsole, PrefixCommandsNeedANumberAfterThePrefix)
+{
+    struct Case
+    {
+        const char* command;
+        int32_t saved;
+    };
+
+    for (const Case& c :
+         {Case{"setcritterssaved 25", 25}, Case{"SetCrittersSaved -7", -7}, Case{"setcritterssaved1", 0},
+          Case{"setcritterssaved x", 0}, Case{"setcritterssaved 40000", 0}, Case{"setcritterssaved", 0}})
+    {
+        SCOPED_TRACE(c.command);
+        Game::MKMain::PlayerCrittersSaved = 0;
+        InputManager::RunDebugCommand(Managed::NewString(c.command));
+        EXPECT_EQ(Game::MKMain::PlayerCrittersSaved, c.saved);
+    }
+
+    const bool safeArea = Game::MKHUD::ShowTitleSafeArea;
+    InputManager::RunDebugCommand(Managed::NewString("safearea2"));
+    EXPECT_EQ(Game::MKHUD::ShowTitleSafeArea, safeArea) << "an exact word matches the whole command only";
+    Game::MKIngame::IgnoreRecentMouseMovement = true;
+    InputManager::RunDebugCommand(Managed::NewString("MouseRecent"));
+    EXPECT_FALSE(Game::MKIngame::IgnoreRecentMouseMovement);
+    InputManager::RunDebugCommand(Managed::NewString("vol_m12"));
+    InputManager::RunDebugCommand(Managed::NewString("difficulty 3"));
+}
+} // namespace
