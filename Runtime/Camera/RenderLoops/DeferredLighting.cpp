@@ -1,10 +1,85 @@
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+
 namespace
 {
 const IDeferredLightManager gDeferredLightManagerDefault;
 const IDeferredLightManager* gDeferredLightManager = nullptr;
+
+constexpr const char* kLightVolumeMeshNames[kLightVolumeMeshCount] = {"icosahedron.fbx", "icosphere.fbx",
+                                                                      "pyramid.fbx"};
+int32_t gLightVolumeMeshIDs[kLightVolumeMeshCount] = {};
+
+DeferredLightProperties gDeferredLightProperties;
+
+void InitDeferredLighting()
+{
+    InitDeferredCommonStatics();
+    InitPrePassLightProperties();
+    InitDeferredLightProperties();
+}
+
+void CleanupDeferredLighting() {}
+
+const RegisterInitCallbacksOnLoad g_DeferredLightingRegistration(InitDeferredLighting, CleanupDeferredLighting, 1);
 } // namespace
+
+void LoadLightVolumeMeshes()
+{
+    for (int32_t i = 0; i < kLightVolumeMeshCount; ++i)
+    {
+        const int32_t id = gLightVolumeMeshIDs[i];
+        if (id != 0 && dynamic_cast<Mesh*>(DereferenceInstanceID(id)) != nullptr)
+        {
+            continue;
+        }
+        Object* mesh = GetBuiltinResourceManager().GetResource(Mesh::kClassID, kLightVolumeMeshNames[i]);
+        gLightVolumeMeshIDs[i] = mesh != nullptr ? mesh->GetInstanceID() : 0;
+    }
+}
+
+int32_t GetLightVolumeMeshID(LightVolumeMesh mesh)
+{
+    return mesh >= 0 && mesh < kLightVolumeMeshCount ? gLightVolumeMeshIDs[mesh] : 0;
+}
+
+const DeferredLightProperties& GetDeferredLightProperties()
+{
+    return gDeferredLightProperties;
+}
+
+void InitDeferredCommonStatics()
+{
+    for (int32_t& id : gLightVolumeMeshIDs)
+    {
+        id = 0;
+    }
+    gDeferredLightProperties.lightTexture0.Init("_LightTexture0");
+}
+
+void InitPrePassLightProperties()
+{
+    DeferredLightProperties& p = gDeferredLightProperties;
+    p.lightPos.Init("_LightPos");
+    p.lightDir.Init("_LightDir");
+    p.lightColor.Init("_LightColor");
+    p.lightAsQuad.Init("_LightAsQuad");
+    p.lightTextureB0.Init("_LightTextureB0");
+    p.shadowMapTexture.Init("_ShadowMapTexture");
+    p.lightBuffer.Init("_LightBuffer");
+}
+
+void InitDeferredLightProperties()
+{
+    DeferredLightProperties& p = gDeferredLightProperties;
+    p.srcBlend.Init("_SrcBlend");
+    p.dstBlend.Init("_DstBlend");
+    p.stencilNonBackground.Init("_StencilNonBackground");
+}
 
 std::vector<uint32_t> IDeferredLightManager::GetLightCullingMasks() const
 {

@@ -4,6 +4,7 @@
 // manager's answers they need and the stencil bits that keep a light off the layers it leaves out.
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,3 +46,43 @@ uint32_t GetLayersExcludedByLights();
 void BuildLayerStencilTable(LayerStencilTable& table, uint32_t layerMask);
 // The bits of the layers the light leaves out that have one; 0 for a light of every layer.
 uint32_t GetLightLayerStencilBits(const ActiveLight& light, const LayerStencilTable& table);
+
+// The built-in meshes a light's volume is drawn with, each enclosing its unit shape.
+enum LightVolumeMesh : int32_t
+{
+    kLightVolumeCoarseSphere = 0, // "icosahedron.fbx"
+    kLightVolumeFineSphere,       // "icosphere.fbx"
+    kLightVolumePyramid,          // "pyramid.fbx", apex at the origin, opening along +z
+    kLightVolumeMeshCount
+};
+
+// Looks up again every mesh whose remembered instance id no longer names a live mesh.
+void LoadLightVolumeMeshes();
+// The remembered instance id of a volume mesh; 0 until looked up or when the resources lack it.
+int32_t GetLightVolumeMeshID(LightVolumeMesh mesh);
+
+// The lighting shader properties, interned once at start-up.
+struct DeferredLightProperties
+{
+    // Shared: the cookie the lighting material samples.
+    FastPropertyName lightTexture0;
+    // The light pre-pass.
+    FastPropertyName lightPos;
+    FastPropertyName lightDir;
+    FastPropertyName lightColor;
+    FastPropertyName lightAsQuad;
+    FastPropertyName lightTextureB0;
+    FastPropertyName shadowMapTexture;
+    FastPropertyName lightBuffer;
+    // Deferred shading's blend factors and its final pass's stencil value.
+    FastPropertyName srcBlend;
+    FastPropertyName dstBlend;
+    FastPropertyName stencilNonBackground;
+};
+
+const DeferredLightProperties& GetDeferredLightProperties();
+
+// Start-up steps, run once before any rendering.
+void InitDeferredCommonStatics();
+void InitPrePassLightProperties();
+void InitDeferredLightProperties();

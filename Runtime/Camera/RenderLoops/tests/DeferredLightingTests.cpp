@@ -1,8 +1,11 @@
 // The layer stencil bits of the deferred paths, over a test light list.
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -92,4 +95,28 @@ TEST(DeferredLightingTest, LayersGetTheFourBitsInLayerOrderAndLaterOnesNone)
     EXPECT_EQ(table.bitOfLayer[2], -1);
     EXPECT_EQ(table.bitOfLayer[7], 3);
     EXPECT_EQ(table.layersInMask, 1);
+}
+
+TEST(DeferredLightingTest, LightingPropertiesAreInternedAtStartUp)
+{
+    Prismark::InitializeGlobals();
+    const DeferredLightProperties& p = GetDeferredLightProperties();
+    const std::pair<const FastPropertyName*, const char*> names[] = {
+        {&p.lightTexture0, "_LightTexture0"},
+        {&p.lightPos, "_LightPos"},
+        {&p.lightDir, "_LightDir"},
+        {&p.lightColor, "_LightColor"},
+        {&p.lightAsQuad, "_LightAsQuad"},
+        {&p.lightTextureB0, "_LightTextureB0"},
+        {&p.shadowMapTexture, "_ShadowMapTexture"},
+        {&p.lightBuffer, "_LightBuffer"},
+        {&p.srcBlend, "_SrcBlend"},
+        {&p.dstBlend, "_DstBlend"},
+        {&p.stencilNonBackground, "_StencilNonBackground"},
+    };
+    for (const auto& [name, text] : names)
+    {
+        EXPECT_STREQ(name->GetName(), text);
+    }
+    Shader::CleanupPrismark();
 }
