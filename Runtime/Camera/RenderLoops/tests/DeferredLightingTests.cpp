@@ -97,9 +97,15 @@ TEST(DeferredLightingTest, LayersGetTheFourBitsInLayerOrderAndLaterOnesNone)
     EXPECT_EQ(table.layersInMask, 1);
 }
 
-TEST(DeferredLightingTest, LightingPropertiesAreInternedAtStartUp)
+TEST(DeferredLightingTest, StartUpStepsInternTheLightingProperties)
 {
+    // The test program may not have run the start-up callbacks yet, so the steps run here as
+    // start-up runs them.
     Prismark::InitializeGlobals();
+    InitDeferredCommonStatics();
+    InitPrePassLightProperties();
+    InitDeferredLightProperties();
+    EXPECT_EQ(GetLightVolumeMeshID(kLightVolumePyramid), 0);
     const DeferredLightProperties& p = GetDeferredLightProperties();
     const std::pair<const FastPropertyName*, const char*> names[] = {
         {&p.lightTexture0, "_LightTexture0"},
