@@ -10,6 +10,7 @@
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
@@ -64,6 +65,20 @@ void WaitForEntryFence(BillboardBatchManager::Entry& entry)
         entry.fence = 0;
     }
 }
+
+// The batched billboard vertex: position, colour, the outline vertex and the instance's scales,
+// angle and fourth value, 40 bytes in one stream.
+VertexChannelLayout BillboardBatchLayout()
+{
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+    layout.channels[kShaderChannelTexCoord0] = {0, 16, kChannelFormatFloat, 2};
+    layout.channels[kShaderChannelTexCoord1] = {0, 24, kChannelFormatFloat, 4};
+    return layout;
+}
+
+constexpr uint32_t kBillboardBatchChannelMask = 29;
 
 void DestroyEntryMesh(BillboardBatchManager::Entry& entry)
 {
@@ -377,4 +392,88 @@ void BillboardBatchManager::BuildBatchMaterial(Batch& batch, Material*& material
             WriteBatchAssetProperties(*material, int32_t(s), *batch.slots[s], imageCounter);
         }
     }
+}
+
+bool BillboardBatchManager::BeginBatch(Material* material, const ShaderChannelBindings& channels)
+{
+    m_Collector.batch = nullptr;
+    if (material == nullptr)
+    {
+        return false;
+    }
+    for (const std::unique_ptr<Batch>& batch : m_Batches)
+    {
+        if (batch->rendererMaterial == material || batch->treeMaterial == material)
+        {
+            m_Collector.batch = batch.get();
+            break;
+        }
+    }
+    if (m_Collector.batch == nullptr)
+    {
+        return false;
+    }
+    m_Collector.channels = &channels;
+    m_Collector.instances.clear();
+    m_Collector.vertexTotal = 0;
+    m_Collector.indexTotal = 0;
+    return true;
+}
+
+void BillboardBatchManager::AddInstance(int32_t assetID, const float position[3], float scaleX, float scaleY,
+                                        float angle, float fourth)
+{
+    Batch* batch = m_Collector.batch;
+    if (batch == nullptr || !(scaleX > 0.0f) || !(scaleY > 0.0f))
+    {
+        return;
+    }
+    for (size_t slot = 0; slot < batch->slots.size() && slot < size_t(kBillboardBatchSlots); ++slot)
+    {
+        const Entry* entry = batch->slots[slot];
+        if (entry != nullptr && entry->assetID == assetID)
+        {
+            m_Collector.instances.push_back(
+                MakeBillboardInstance(position, uint32_t(slot), scaleX, scaleY, angle, fourth));
+            m_Collector.vertexTotal += int32_t(entry->vertices.size());
+            m_Collector.indexTotal += int32_t(entry->indices.size());
+            return;
+        }
+    }
+}
+
+void BillboardBatchManager::EndBatch()
+{
+    Collector& collector = m_Collector;
+    if (collector.batch != nullptr && !collector.instances.empty() && HasGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        const uint32_t fence = device.GetNextCPUFence();
+        BatchInstanceTemplate records[kBillboardBatchSlots];
+        const BatchInstanceTemplate* recordPointers[kBillboardBatchSlots] = {};
+        for (size_t slot = 0; slot < collector.batch->slots.size() && slot < size_t(kBillboardBatchSlots); ++slot)
+        {
+            Entry* entry = collector.batch->slots[slot];
+            if (entry != nullptr && entry->references > 0)
+            {
+                entry->fence = fence;
+                records[slot] = {int32_t(entry->vertices.size()), entry->vertices.data(),
+                                 int32_t(entry->indices.size()), entry->indices.data()};
+                recordPointers[slot] = &records[slot];
+            }
+        }
+        const VertexChannelLayout layout = BillboardBatchLayout();
+        device.BeginDynamicBatching(*collector.channels, kBillboardBatchChannelMask, kBillboardBatchVertexStride,
+                                    device.GetVertexDeclaration(layout), collector.vertexTotal, collector.indexTotal,
+                                    kPrimitiveTriangles);
+        device.DynamicBatchInstances(recordPointers, kBillboardBatchSlots, collector.instances.data(),
+                                     int32_t(collector.instances.size()));
+        device.EndDynamicBatching(0);
+        device.InsertCPUFence();
+    }
+    collector.batch = nullptr;
+    collector.channels = nullptr;
+    collector.instances.clear();
+    collector.vertexTotal = 0;
+    collector.indexTotal = 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class BillboardAsset;
+struct ShaderChannelBindings;
 class Material;
 class Mesh;
 
@@ -77,6 +78,14 @@ public:
 
     const Entry* FindEntry(int32_t assetID) const;
 
+    // Collects one instance per billboard of a run drawn with `material` (a renderer or tree material
+    // of one batch) and draws them as one dynamic batch at EndBatch. False, nothing collected, when
+    // no batch has that material. Instances with a non-positive scale, or whose asset has no slot in
+    // the batch, are left out.
+    bool BeginBatch(Material* material, const ShaderChannelBindings& channels);
+    void AddInstance(int32_t assetID, const float position[3], float scaleX, float scaleY, float angle, float fourth);
+    void EndBatch();
+
     size_t GetBatchCount() const { return m_Batches.size(); }
 
     // The quality setting the batch materials' face-camera keyword follows, as last seen.
@@ -88,7 +97,17 @@ private:
     static uint32_t ComputeGeometryHash(const BillboardAsset& asset);
     static void CopyAssetData(Entry& entry, const BillboardAsset& asset);
 
+    struct Collector
+    {
+        Batch* batch = nullptr;
+        const ShaderChannelBindings* channels = nullptr;
+        std::vector<BatchInstanceData> instances;
+        int32_t vertexTotal = 0;
+        int32_t indexTotal = 0;
+    };
+
     std::map<int32_t, Entry> m_Entries;
+    Collector m_Collector;
     std::vector<std::unique_ptr<Batch>> m_Batches;
     bool m_FaceCameraPosition = false;
 };

@@ -216,3 +216,38 @@ TEST_F(BillboardBatchTest, BatchMaterialCarriesEverySlotsAsset)
     EXPECT_EQ(BatchOf(fourth)->slots[1], manager->FindEntry(fourth));
     EXPECT_EQ(Property(*manager->GetRendererMaterial(first), "_TreeInfo2").b, 4.0f);
 }
+
+TEST_F(BillboardBatchTest, CollectedInstancesDrawAsOneChunk)
+{
+    const BatchInstanceWriter previous = GetBatchInstanceWriter();
+    SetBatchInstanceWriter(ExpandBillboardInstances);
+    Material* material = MakeMaterial();
+    const int32_t first = MakeAsset("first", 2, material);
+    const int32_t second = MakeAsset("second", 2, material);
+    const int32_t elsewhere = MakeAsset("elsewhere", 2, MakeMaterial("LEAVES_ON"));
+    for (int32_t asset : {first, second, elsewhere})
+    {
+        manager->AddBillboard(asset);
+    }
+    const ShaderChannelBindings channels{};
+    EXPECT_FALSE(manager->BeginBatch(material, channels));
+    ASSERT_TRUE(manager->BeginBatch(manager->GetRendererMaterial(first), channels));
+
+    // The asset of another batch and the flat instance are left out.
+    const float position[3] = {1, 2, 3};
+    manager->AddInstance(second, position, 1, 1, 0.5f, 0);
+    manager->AddInstance(elsewhere, position, 1, 1, 0, 0);
+    manager->AddInstance(first, position, 0, 1, 0, 0);
+    manager->AddInstance(first, position, 2, 3, 0, 0);
+    manager->EndBatch();
+    const std::vector<TestDynamicChunk>& chunks = device->GetDrawnChunks();
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].stride, kBillboardBatchVertexStride);
+    EXPECT_EQ(chunks[0].vertexCount, 6u);
+    EXPECT_EQ(chunks[0].indices, (std::vector<uint16_t>{0, 1, 2, 3, 4, 5}));
+    uint32_t colour = 0;
+    std::memcpy(&colour, chunks[0].vertices.data() + 12, 4);
+    EXPECT_EQ(colour >> 24, 1u);
+
+    SetBatchInstanceWriter(previous);
+}
