@@ -1,0 +1,479 @@
+#include "Runtime/Renderers/Billboard/BillboardBatchManager.h"
+
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Renderers/Billboard/BillboardAsset.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+constexpr HideFlags kBatchObjectHideFlags = HideFlags(61);
+constexpr float kTwoPi = 6.2831855f;
+constexpr const char* kFaceCameraKeyword = "BILLBOARD_FACE_CAMERA_POS";
+
+// The per-billboard properties of a batch material, interned once.
+struct BillboardPropertyNames
+{
+    FastPropertyName instanceData{"_InstanceData"};
+    FastPropertyName treeInfo[kBillboardBatchSlots] = {FastPropertyName("_TreeInfo0"), FastPropertyName("_TreeInfo1"),
+                                                       FastPropertyName("_TreeInfo2"), FastPropertyName("_TreeInfo3")};
+    FastPropertyName treeSize[kBillboardBatchSlots] = {FastPropertyName("_TreeSize0"), FastPropertyName("_TreeSize1"),
+                                                       FastPropertyName("_TreeSize2"), FastPropertyName("_TreeSize3")};
+    FastPropertyName imageTexCoords[BillboardBatchManager::kMaxImages];
+
+    BillboardPropertyNames()
+    {
+        for (int32_t i = 0; i < BillboardBatchManager::kMaxImages; ++i)
+        {
+            imageTexCoords[i] = FastPropertyName(("_ImageTexCoords" + std::to_string(i)).c_str());
+        }
+    }
+};
+
+const BillboardPropertyNames& PropertyNames()
+{
+    static const BillboardPropertyNames names;
+    return names;
+}
+
+BillboardAsset* FindLoadedAsset(int32_t assetID)
+{
+    return dynamic_cast<BillboardAsset*>(FindLoadedObject(assetID));
+}
+
+Material* ResolveMaterial(int32_t materialID)
+{
+    return dynamic_cast<Material*>(DereferenceInstanceID(materialID));
+}
+
+void WaitForEntryFence(BillboardBatchManager::Entry& entry)
+{
+    if (entry.fence != 0 && HasGfxDevice())
+    {
+        GetGfxDevice().WaitOnCPUFence(entry.fence);
+        entry.fence = 0;
+    }
+}
+
+// The batched billboard vertex: position, colour, the outline vertex and the instance's scales,
+// angle and fourth value, 40 bytes in one stream.
+VertexChannelLayout BillboardBatchLayout()
+{
+    VertexChannelLayout layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    layout.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+    layout.channels[kShaderChannelTexCoord0] = {0, 16, kChannelFormatFloat, 2};
+    layout.channels[kShaderChannelTexCoord1] = {0, 24, kChannelFormatFloat, 4};
+    return layout;
+}
+
+constexpr uint32_t kBillboardBatchChannelMask = 29;
+
+void DestroyEntryMesh(BillboardBatchManager::Entry& entry)
+{
+    if (entry.mesh != nullptr)
+    {
+        DeleteObjectNow(entry.mesh);
+        entry.mesh = nullptr;
+    }
+}
+} // namespace
+
+uint32_t ComputeBillboardMaterialKey(Material* material)
+{
+    if (material == nullptr)
+    {
+        return 0;
+    }
+    const BillboardPropertyNames& names = PropertyNames();
+    const ColorRGBAf zero(0, 0, 0, 0);
+    material->SetColor(names.instanceData, zero);
+    for (int32_t s = 0; s < kBillboardBatchSlots; ++s)
+    {
+        material->SetColor(names.treeInfo[s], zero);
+        material->SetColor(names.treeSize[s], zero);
+    }
+    for (const FastPropertyName& name : names.imageTexCoords)
+    {
+        material->SetColor(name, zero);
+    }
+    return material->ComputeHash();
+}
+
+void WriteBatchAssetProperties(Material& material, int32_t slot, const BillboardBatchManager::Entry& entry,
+                               int32_t& imageCounter)
+{
+    const BillboardPropertyNames& names = PropertyNames();
+    const int32_t n = int32_t(entry.imageTexCoords.size());
+    material.SetColor(names.treeInfo[slot], ColorRGBAf(float(n), 1.0f / (kTwoPi / float(n)), float(imageCounter), 0));
+    material.SetColor(names.treeSize[slot], ColorRGBAf(entry.width, entry.height, entry.bottom, 0));
+    for (int32_t j = 0; j < n && imageCounter < BillboardBatchManager::kMaxImages; ++j, ++imageCounter)
+    {
+        const Vector4f& rect = entry.imageTexCoords[j];
+        const bool rotated = j < int32_t(entry.rotated.size()) && entry.rotated[j] != 0;
+        material.SetColor(names.imageTexCoords[imageCounter],
+                          ColorRGBAf(rect.x, rect.y, rotated ? -rect.z : rect.z, rotated ? -rect.w : rect.w));
+    }
+}
+
+int32_t BillboardBatchManager::Batch::SlotsInUse() const
+{
+    return int32_t(std::count_if(slots.begin(), slots.end(), [](const Entry* e) { return e != nullptr; }));
+}
+
+int32_t BillboardBatchManager::Batch::ImagesInUse() const
+{
+    int32_t images = 0;
+    for (const Entry* entry : slots)
+    {
+        images += entry != nullptr ? int32_t(entry->imageTexCoords.size()) : 0;
+    }
+    return images;
+}
+
+BillboardBatchManager::~BillboardBatchManager()
+{
+    for (auto& [id, entry] : m_Entries)
+    {
+        RemoveFromBatch(entry);
+    }
+}
+
+void BillboardBatchManager::AddBillboard(int32_t assetID)
+{
+    if (assetID == 0)
+    {
+        return;
+    }
+    Entry& entry = m_Entries[assetID];
+    entry.assetID = assetID;
+    ++entry.references;
+    AssignToBatch(entry);
+}
+
+void BillboardBatchManager::RemoveBillboard(int32_t assetID)
+{
+    auto found = m_Entries.find(assetID);
+    if (found == m_Entries.end())
+    {
+        return;
+    }
+    if (--found->second.references <= 0)
+    {
+        RemoveFromBatch(found->second);
+        m_Entries.erase(found);
+    }
+}
+
+const BillboardBatchManager::Entry* BillboardBatchManager::FindEntry(int32_t assetID) const
+{
+    auto found = m_Entries.find(assetID);
+    return found != m_Entries.end() ? &found->second : nullptr;
+}
+
+Mesh* BillboardBatchManager::GetMesh(int32_t assetID) const
+{
+    const Entry* entry = FindEntry(assetID);
+    return entry != nullptr ? entry->mesh : nullptr;
+}
+
+Material* BillboardBatchManager::GetRendererMaterial(int32_t assetID)
+{
+    auto found = m_Entries.find(assetID);
+    if (found == m_Entries.end() || found->second.batch == nullptr)
+    {
+        return nullptr;
+    }
+    Batch& batch = *found->second.batch;
+    if (batch.rendererMaterialChanged)
+    {
+        BuildBatchMaterial(batch, batch.rendererMaterial);
+        batch.rendererMaterialChanged = false;
+    }
+    return batch.rendererMaterial;
+}
+
+Material* BillboardBatchManager::GetTreeMaterial(int32_t assetID)
+{
+    auto found = m_Entries.find(assetID);
+    if (found == m_Entries.end() || found->second.batch == nullptr)
+    {
+        return nullptr;
+    }
+    Batch& batch = *found->second.batch;
+    if (batch.treeMaterialChanged)
+    {
+        BuildBatchMaterial(batch, batch.treeMaterial);
+        batch.treeMaterialChanged = false;
+    }
+    return batch.treeMaterial;
+}
+
+uint32_t BillboardBatchManager::ComputeAppearanceHash(const BillboardAsset& asset)
+{
+    uint32_t crc = CRC32Begin();
+    const float size[3] = {asset.GetWidth(), asset.GetHeight(), asset.GetBottom()};
+    crc = CRC32Update(crc, size, sizeof(size));
+    crc = CRC32Update(crc, asset.GetImageTexCoords().data(), asset.GetImageTexCoords().size() * sizeof(Vector4f));
+    crc = CRC32Update(crc, asset.GetRotated().data(), asset.GetRotated().size());
+    return CRC32Finish(crc);
+}
+
+uint32_t BillboardBatchManager::ComputeGeometryHash(const BillboardAsset& asset)
+{
+    uint32_t crc = CRC32Begin();
+    crc = CRC32Update(crc, asset.GetVertices().data(), asset.GetVertices().size() * sizeof(Vector2f));
+    crc = CRC32Update(crc, asset.GetIndices().data(), asset.GetIndices().size() * sizeof(uint16_t));
+    return CRC32Finish(crc);
+}
+
+void BillboardBatchManager::CopyAssetData(Entry& entry, const BillboardAsset& asset)
+{
+    entry.width = asset.GetWidth();
+    entry.bottom = asset.GetBottom();
+    entry.height = asset.GetHeight();
+    entry.imageTexCoords = asset.GetImageTexCoords();
+    entry.rotated = asset.GetRotated();
+    entry.vertices = asset.GetVertices();
+    entry.indices = asset.GetIndices();
+    entry.material = asset.GetMaterial().GetInstanceID();
+}
+
+void BillboardBatchManager::AssignToBatch(Entry& entry)
+{
+    if (entry.batch != nullptr)
+    {
+        return;
+    }
+    BillboardAsset* asset = FindLoadedAsset(entry.assetID);
+    // An asset whose arrays disagree was reported when it loaded and is never batched.
+    if (asset == nullptr || !asset->IsConsistent())
+    {
+        return;
+    }
+    Material* material = ResolveMaterial(asset->GetMaterial().GetInstanceID());
+    if (material == nullptr)
+    {
+        return;
+    }
+    const int32_t n = asset->GetImageCount();
+    if (n == 0)
+    {
+        return;
+    }
+    if (n > kMaxImages)
+    {
+        ErrorStringObject(
+            FormatString("Tree '%s' have too many billboard images (max %d).", asset->GetName(), int(kMaxImages))
+                .c_str(),
+            asset->GetInstanceID());
+        return;
+    }
+    const uint32_t key = ComputeBillboardMaterialKey(material);
+
+    Batch* batch = nullptr;
+    for (const std::unique_ptr<Batch>& candidate : m_Batches)
+    {
+        if (candidate->key == key && candidate->SlotsInUse() < kBillboardBatchSlots &&
+            candidate->ImagesInUse() + n <= kMaxImages)
+        {
+            batch = candidate.get();
+            break;
+        }
+    }
+    if (batch == nullptr)
+    {
+        m_Batches.push_back(std::make_unique<Batch>());
+        batch = m_Batches.back().get();
+        batch->key = key;
+    }
+    batch->rendererMaterialChanged = true;
+    batch->treeMaterialChanged = true;
+    auto freeSlot = std::find(batch->slots.begin(), batch->slots.end(), nullptr);
+    if (freeSlot != batch->slots.end())
+    {
+        *freeSlot = &entry;
+    }
+    else
+    {
+        batch->slots.push_back(&entry);
+    }
+    entry.batch = batch;
+    CopyAssetData(entry, *asset);
+    entry.appearanceHash = ComputeAppearanceHash(*asset);
+    entry.geometryHash = ComputeGeometryHash(*asset);
+}
+
+void BillboardBatchManager::RemoveFromBatch(Entry& entry)
+{
+    Batch* batch = entry.batch;
+    if (batch == nullptr)
+    {
+        return;
+    }
+    WaitForEntryFence(entry);
+    std::replace(batch->slots.begin(), batch->slots.end(), &entry, static_cast<Entry*>(nullptr));
+    if (batch->SlotsInUse() == 0)
+    {
+        for (Material* material : {batch->rendererMaterial, batch->treeMaterial})
+        {
+            if (material != nullptr)
+            {
+                DeleteObjectNow(material);
+            }
+        }
+        m_Batches.erase(std::find_if(m_Batches.begin(), m_Batches.end(),
+                                     [batch](const std::unique_ptr<Batch>& b) { return b.get() == batch; }));
+    }
+    else
+    {
+        batch->rendererMaterialChanged = true;
+        batch->treeMaterialChanged = true;
+    }
+    DestroyEntryMesh(entry);
+    entry.fence = 0;
+    entry.batch = nullptr;
+    entry.appearanceHash = 0;
+    entry.geometryHash = 0;
+}
+
+void BillboardBatchManager::BuildBatchMaterial(Batch& batch, Material*& material)
+{
+    if (material == nullptr)
+    {
+        material = Material::CreateWithShader(nullptr, kBatchObjectHideFlags);
+        material->SetName("BillboardBatchManager Material");
+    }
+    Material* source = nullptr;
+    for (auto slot = batch.slots.rbegin(); slot != batch.slots.rend() && source == nullptr; ++slot)
+    {
+        if (*slot != nullptr)
+        {
+            source = ResolveMaterial((*slot)->material);
+        }
+    }
+    if (source == nullptr)
+    {
+        material->SetShader(nullptr);
+        return;
+    }
+    Material::CopyPropertiesFromMaterial(*material, *source);
+    Shader* shader = source->GetShader();
+    material->SetShader(shader != nullptr ? shader : Shader::GetErrorShader());
+    material->SetShaderKeywordsFromString(source->GetShaderKeywordsString().c_str());
+    if (m_FaceCameraPosition)
+    {
+        material->EnableKeyword(kFaceCameraKeyword);
+    }
+    else
+    {
+        material->DisableKeyword(kFaceCameraKeyword);
+    }
+    // The per-billboard values go into the sheet rebuilt for the new shader and keywords: written
+    // before the sheet is dropped, those the saved properties lack would be lost with it.
+    material->ClearPropertySheet();
+    material->SetColor(PropertyNames().instanceData, ColorRGBAf(0, 0, 0, 0));
+    int32_t imageCounter = 0;
+    for (size_t s = 0; s < batch.slots.size() && s < size_t(kBillboardBatchSlots); ++s)
+    {
+        if (batch.slots[s] != nullptr)
+        {
+            WriteBatchAssetProperties(*material, int32_t(s), *batch.slots[s], imageCounter);
+        }
+    }
+}
+
+bool BillboardBatchManager::BeginBatch(Material* material, const ShaderChannelBindings& channels)
+{
+    m_Collector.batch = nullptr;
+    if (material == nullptr)
+    {
+        return false;
+    }
+    for (const std::unique_ptr<Batch>& batch : m_Batches)
+    {
+        if (batch->rendererMaterial == material || batch->treeMaterial == material)
+        {
+            m_Collector.batch = batch.get();
+            break;
+        }
+    }
+    if (m_Collector.batch == nullptr)
+    {
+        return false;
+    }
+    m_Collector.channels = &channels;
+    m_Collector.instances.clear();
+    m_Collector.vertexTotal = 0;
+    m_Collector.indexTotal = 0;
+    return true;
+}
+
+void BillboardBatchManager::AddInstance(int32_t assetID, const float position[3], float scaleX, float scaleY,
+                                        float angle, float fourth)
+{
+    Batch* batch = m_Collector.batch;
+    if (batch == nullptr || !(scaleX > 0.0f) || !(scaleY > 0.0f))
+    {
+        return;
+    }
+    for (size_t slot = 0; slot < batch->slots.size() && slot < size_t(kBillboardBatchSlots); ++slot)
+    {
+        const Entry* entry = batch->slots[slot];
+        if (entry != nullptr && entry->assetID == assetID)
+        {
+            m_Collector.instances.push_back(
+                MakeBillboardInstance(position, uint32_t(slot), scaleX, scaleY, angle, fourth));
+            m_Collector.vertexTotal += int32_t(entry->vertices.size());
+            m_Collector.indexTotal += int32_t(entry->indices.size());
+            return;
+        }
+    }
+}
+
+void BillboardBatchManager::EndBatch()
+{
+    Collector& collector = m_Collector;
+    if (collector.batch != nullptr && !collector.instances.empty() && HasGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        const uint32_t fence = device.GetNextCPUFence();
+        BatchInstanceTemplate records[kBillboardBatchSlots];
+        const BatchInstanceTemplate* recordPointers[kBillboardBatchSlots] = {};
+        for (size_t slot = 0; slot < collector.batch->slots.size() && slot < size_t(kBillboardBatchSlots); ++slot)
+        {
+            Entry* entry = collector.batch->slots[slot];
+            if (entry != nullptr && entry->references > 0)
+            {
+                entry->fence = fence;
+                records[slot] = {int32_t(entry->vertices.size()), entry->vertices.data(),
+                                 int32_t(entry->indices.size()), entry->indices.data()};
+                recordPointers[slot] = &records[slot];
+            }
+        }
+        const VertexChannelLayout layout = BillboardBatchLayout();
+        device.BeginDynamicBatching(*collector.channels, kBillboardBatchChannelMask, kBillboardBatchVertexStride,
+                                    device.GetVertexDeclaration(layout), collector.vertexTotal, collector.indexTotal,
+                                    kPrimitiveTriangles);
+        device.DynamicBatchInstances(recordPointers, kBillboardBatchSlots, collector.instances.data(),
+                                     int32_t(collector.instances.size()));
+        device.EndDynamicBatching(0);
+        device.InsertCPUFence();
+    }
+    collector.batch = nullptr;
+    collector.channels = nullptr;
+    collector.instances.clear();
+    collector.vertexTotal = 0;
+    collector.indexTotal = 0;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Renderers/Billboard/BillboardInstances.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class BillboardAsset;
+struct ShaderChannelBindings;
+class Material;
+class Mesh;
+
+// The key billboard assets are batched by: the hash of their material with the per-billboard
+// properties cleared, so that materials differing only in those share a key; 0 without a material.
+uint32_t ComputeBillboardMaterialKey(Material* material);
+
+// Groups the billboard assets in use into batches of at most four assets and 32 images that share
+// one material apart from the per-billboard properties, and builds for every batch the materials
+// that carry all its assets' data.
+class BillboardBatchManager
+{
+public:
+    static constexpr int32_t kMaxImages = 32;
+
+    struct Batch;
+
+    struct Entry
+    {
+        int32_t assetID = 0;
+        int32_t references = 0;
+        uint32_t appearanceHash = 0;
+        uint32_t geometryHash = 0;
+        Batch* batch = nullptr;
+        float width = 0.0f;
+        float bottom = 0.0f;
+        float height = 0.0f;
+        dynamic_array<Vector4f> imageTexCoords;
+        dynamic_array<uint8_t> rotated;
+        dynamic_array<Vector2f> vertices;
+        dynamic_array<uint16_t> indices;
+        int32_t material = 0;
+        Mesh* mesh = nullptr;
+        uint32_t fence = 0;
+    };
+
+    struct Batch
+    {
+        uint32_t key = 0;
+        Material* rendererMaterial = nullptr;
+        bool rendererMaterialChanged = true;
+        Material* treeMaterial = nullptr;
+        bool treeMaterialChanged = true;
+        std::vector<Entry*> slots;
+
+        int32_t SlotsInUse() const;
+        int32_t ImagesInUse() const;
+    };
+
+    BillboardBatchManager() = default;
+    ~BillboardBatchManager();
+    BillboardBatchManager(const BillboardBatchManager&) = delete;
+    BillboardBatchManager& operator=(const BillboardBatchManager&) = delete;
+
+    void AddBillboard(int32_t assetID);
+    void RemoveBillboard(int32_t assetID);
+
+    Material* GetRendererMaterial(int32_t assetID);
+    Material* GetTreeMaterial(int32_t assetID);
+    Mesh* GetMesh(int32_t assetID) const;
+
+    void AssignToBatch(Entry& entry);
+    void RemoveFromBatch(Entry& entry);
+
+    const Entry* FindEntry(int32_t assetID) const;
+
+    // Collects one instance per billboard of a run drawn with `material` (a renderer or tree material
+    // of one batch) and draws them as one dynamic batch at EndBatch. False, nothing collected, when
+    // no batch has that material. Instances with a non-positive scale, or whose asset has no slot in
+    // the batch, are left out.
+    bool BeginBatch(Material* material, const ShaderChannelBindings& channels);
+    void AddInstance(int32_t assetID, const float position[3], float scaleX, float scaleY, float angle, float fourth);
+    void EndBatch();
+
+    size_t GetBatchCount() const { return m_Batches.size(); }
+
+    // The quality setting the batch materials' face-camera keyword follows, as last seen.
+    bool GetFaceCameraPosition() const { return m_FaceCameraPosition; }
+
+private:
+    void BuildBatchMaterial(Batch& batch, Material*& material);
+    static uint32_t ComputeAppearanceHash(const BillboardAsset& asset);
+    static uint32_t ComputeGeometryHash(const BillboardAsset& asset);
+    static void CopyAssetData(Entry& entry, const BillboardAsset& asset);
+
+    struct Collector
+    {
+        Batch* batch = nullptr;
+        const ShaderChannelBindings* channels = nullptr;
+        std::vector<BatchInstanceData> instances;
+        int32_t vertexTotal = 0;
+        int32_t indexTotal = 0;
+    };
+
+    std::map<int32_t, Entry> m_Entries;
+    Collector m_Collector;
+    std::vector<std::unique_ptr<Batch>> m_Batches;
+    bool m_FaceCameraPosition = false;
+};
+
+// Writes slot s's asset into a batch material: its "_TreeInfo" and "_TreeSize" for the slot and one
+// "_ImageTexCoords" per image, numbered on from `imageCounter`, which grows by the image count.
+void WriteBatchAssetProperties(Material& material, int32_t slot, const BillboardBatchManager::Entry& entry,
+                               int32_t& imageCounter);
