@@ -42,6 +42,11 @@ CameraCaptureLayer& GetCameraCaptureLayer();
 // Null brings back the layer that lists no device.
 void SetCameraCaptureLayer(CameraCaptureLayer* layer);
 
+// The capture layer's calls the camera texture makes, through the installed layer.
+void VorlaCameraCaptureReadToMemory(CameraCaptureController* controller, void* destination, int32_t width,
+                                    int32_t height);
+int32_t VorlaCameraCaptureVideoRotationDeg(CameraCaptureController* controller);
+
 // The picture's rotation for an interface orientation (1 portrait, 2 upside down, 3 landscape
 // left, 4 landscape right) and the camera's facing.
 int32_t CameraVideoRotationForOrientation(int32_t orientation, bool isFrontFacing);

@@ -87,6 +87,17 @@ void SetCameraCaptureLayer(CameraCaptureLayer* layer)
     g_CameraLayer = layer;
 }
 
+void VorlaCameraCaptureReadToMemory(CameraCaptureController* controller, void* destination, int32_t width,
+                                    int32_t height)
+{
+    GetCameraCaptureLayer().ReadToMemory(controller, destination, width, height);
+}
+
+int32_t VorlaCameraCaptureVideoRotationDeg(CameraCaptureController* controller)
+{
+    return GetCameraCaptureLayer().GetVideoRotationDeg(controller);
+}
+
 int32_t CameraVideoRotationForOrientation(int32_t orientation, bool isFrontFacing)
 {
     switch (orientation)
@@ -340,8 +351,9 @@ int32_t WebCamTexture::FindDevice()
     {
         return 0;
     }
-    ErrorString("No available webcams are found. Either there is no webcam connected, or they are all in use by "
-                "other applications (like Skype).");
+    // clang-format off
+    ErrorString("No available webcams are found. Either there is no webcam connected, or they are all in use by other applications (like Skype).");
+    // clang-format on
     return -1;
 }
 
@@ -453,14 +465,14 @@ uint32_t* WebCamTexture::GetImageBuffer()
         m_ImageBufferBlock = VORLA_MALLOC(GetMemoryLabel(), size_t(m_VideoWidth) * size_t(m_VideoHeight) * 4);
         m_ImageBuffer = static_cast<uint32_t*>(m_ImageBufferBlock);
     }
-    layer.ReadToMemory(m_Capture->controller, m_ImageBuffer, m_VideoWidth, m_VideoHeight);
+    VorlaCameraCaptureReadToMemory(m_Capture->controller, m_ImageBuffer, m_VideoWidth, m_VideoHeight);
     m_Capture->frameRead.store(true, std::memory_order_release);
     return m_ImageBuffer;
 }
 
 int32_t WebCamTexture::GetVideoRotationAngle() const
 {
-    return m_Capture != nullptr ? GetCameraCaptureLayer().GetVideoRotationDeg(m_Capture->controller) : 0;
+    return m_Capture != nullptr ? VorlaCameraCaptureVideoRotationDeg(m_Capture->controller) : 0;
 }
 
 bool WebCamTexture::IsVerticallyFlipped() const
