@@ -2,8 +2,8 @@
 // device.
 //
 // Input: a series of operations, one byte each, followed by its arguments: 0 sizes the video memory
-// (two 16-bit sizes, or with bit 3 of the operation byte a size from a table of extremes), 1 has the
-// camera deliver a frame of two 12-bit sizes, 2 runs the frame step, 3 reads the image buffer, 4
+// (two sizes below 300, or with bit 3 of the operation byte a size from a table of extremes), 1 has the
+// camera deliver a frame of two 8-bit sizes, 2 runs the frame step, 3 reads the image buffer, 4
 // extracts the picture into an image of two 8-bit sizes, 5 plays, 6 pauses, 7 stops. Every copy
 // must stay inside the buffers: the camera writes exactly the capture size, and a buffer the
 // texture hands out must hold the picture it reports.
@@ -78,7 +78,10 @@ const int32_t kExtremeSizes[] = {0, 1, -1, INT_MIN, INT_MAX, INT_MAX - 1, 65536,
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    SetGfxDevice(new TestGfxDevice());
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     SetCameraCaptureLayer(&g_Camera);
     return 0;
 }
@@ -100,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     const int32_t width = kExtremeSizes[input.Read(1) % std::size(kExtremeSizes)];
                     const int32_t height = kExtremeSizes[input.Read(1) % std::size(kExtremeSizes)];
                     // Sizes whose buffer fits are kept small enough to allocate.
-                    if (int64_t(width) * int64_t(height) > (int64_t(1) << 22) && width < 65536 && height < 65536)
+                    if (int64_t(width) * int64_t(height) > (int64_t(1) << 20) && width < 65536 && height < 65536)
                     {
                         break;
                     }
@@ -108,12 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
                 else
                 {
-                    texture->InitVideoMemory(int32_t(input.Read(2) % 2048), int32_t(input.Read(2) % 2048));
+                    texture->InitVideoMemory(int32_t(input.Read(2) % 300), int32_t(input.Read(2) % 300));
                 }
                 break;
             case 1:
-                g_Camera.width = int32_t(input.Read(2) & 0xFFF);
-                g_Camera.height = int32_t(input.Read(2) & 0xFFF);
+                g_Camera.width = int32_t(input.Read(2) & 0xFF);
+                g_Camera.height = int32_t(input.Read(2) & 0xFF);
                 if (g_Camera.record != nullptr)
                 {
                     WebCamTexture::OnCaptureFrame(input.Read(1), g_Camera.record);

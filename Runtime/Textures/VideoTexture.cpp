@@ -166,6 +166,8 @@ void BaseVideoTexture::UploadImage(const uint32_t* pixels)
 
 void BaseVideoTexture::InitVideoMemory(int32_t width, int32_t height)
 {
+    // A buffer of the old size must not be handed out under the new one.
+    FreeImageBuffer();
     m_VideoWidth = width;
     m_VideoHeight = height;
     const bool anySize = GetGraphicsCaps().npotTextureLevel == 2;
@@ -183,14 +185,16 @@ void BaseVideoTexture::InitVideoMemory(int32_t width, int32_t height)
             ErrorString("integer overflow in addition");
             return;
         }
-        const int64_t rows = int64_t(m_ImageBufferHeight) + 1;
-        const int64_t pixels = int64_t(m_ImageBufferWidth) * rows;
-        if (m_ImageBufferWidth < 0 || m_ImageBufferHeight < 0 || pixels > std::numeric_limits<int32_t>::max() / 4)
+        // The buffer and the padded image, which is uploaded whole, both have 32-bit byte counts.
+        const int64_t limit = std::numeric_limits<int32_t>::max() / 4;
+        const int64_t pixels = int64_t(m_ImageBufferWidth) * (int64_t(m_ImageBufferHeight) + 1);
+        const int64_t paddedPixels = int64_t(m_PaddedWidth) * int64_t(m_PaddedHeight);
+        if (m_ImageBufferWidth < 0 || m_ImageBufferHeight < 0 || pixels > limit || paddedPixels > limit ||
+            m_PaddedWidth < width || m_PaddedHeight < height)
         {
             ErrorString("integer overflow in multiplication");
             return;
         }
-        FreeImageBuffer();
         m_ImageBufferBlock = VORLA_MALLOC_ALIGNED(GetMemoryLabel(), size_t(pixels) * 4, 16);
         m_ImageBuffer = static_cast<uint32_t*>(m_ImageBufferBlock) + m_ImageBufferWidth;
         std::fill_n(m_ImageBuffer, size_t(m_ImageBufferWidth) * size_t(m_ImageBufferHeight), 255u);
@@ -215,7 +219,9 @@ void BaseVideoTexture::InitVideoMemory(int32_t width, int32_t height)
 
 bool BaseVideoTexture::ExtractImage(PixelBufferRef& destination, int32_t) const
 {
-    if (m_ImageBuffer == nullptr)
+    // After a camera frame of a new size the picture may outgrow the buffer until it is next read.
+    if (m_ImageBuffer == nullptr || m_VideoWidth <= 0 || m_VideoHeight <= 0 || m_VideoWidth > m_ImageBufferWidth ||
+        m_VideoHeight > m_ImageBufferHeight)
     {
         return false;
     }

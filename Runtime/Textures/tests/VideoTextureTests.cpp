@@ -196,23 +196,30 @@ TEST_F(VideoTextureTest, InitVideoMemorySizesBufferAndPaddedTexture)
 
 TEST_F(VideoTextureTest, InitVideoMemoryRefusesBuffersWhoseSizeOverflows)
 {
-    Caps().npotTextureLevel = 2;
-
     struct Case
     {
+        int32_t npotLevel;
         int32_t width, height;
         const char* error;
     };
 
     const Case cases[] = {
-        {16, INT_MAX, "integer overflow in addition"},
-        {70000, 70000, "integer overflow in multiplication"},
-        {-4, 8, "integer overflow in multiplication"},
+        {2, 16, INT_MAX, "integer overflow in addition"},
+        {2, 70000, 70000, "integer overflow in multiplication"},
+        {2, -4, 8, "integer overflow in multiplication"},
+        // The buffer would fit; the padded texture's byte count would not.
+        {0, 32769, 8193, "integer overflow in multiplication"},
+        {0, INT_MAX - 1, 1, "integer overflow in multiplication"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        Caps().npotTextureLevel = c.npotLevel;
         WebCamTexture* texture = MakeWebCam();
+        // A buffer from an earlier size must not survive a refused one.
+        texture->InitVideoMemory(4, 4);
+        ASSERT_NE(texture->GetImageBuffer(), nullptr);
+        Device().DeleteTexture(texture->GetTextureID());
         ScopedReportCapture reports;
         texture->InitVideoMemory(c.width, c.height);
         EXPECT_TRUE(reports.HasReport(c.error));
@@ -345,6 +352,16 @@ TEST_F(VideoTextureTest, CameraFramesReachTheTextureOnTheMainThread)
     EXPECT_EQ(texture->GetImageBufferWidth(), 64);
     EXPECT_EQ(texture->GetImageBufferHeight(), 8);
     EXPECT_EQ(second[64 * 8 - 1], 0x41414141u);
+
+    // A larger frame: until the buffer is read again the picture does not fit it and cannot be
+    // extracted.
+    m_Camera.DeliverFrame(79, 128, 8);
+    BaseVideoTexture::UpdateVideoTextures();
+    std::vector<uint8_t> out(128 * 8 * 4);
+    PixelBufferRef destination(128, 8, 128 * 4, TextureFormat::BGRA32, out.data());
+    EXPECT_FALSE(texture->ExtractImage(destination, 0));
+    texture->GetImageBuffer();
+    EXPECT_TRUE(texture->ExtractImage(destination, 0));
 }
 
 TEST_F(VideoTextureTest, LevelLoadPausesAndQuitStopsEveryVideoTexture)
