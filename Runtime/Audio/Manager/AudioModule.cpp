@@ -16,6 +16,7 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Modules/EngineModules.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Modules/VideoTextureHooks.h"
 
 #include <new>
 
@@ -147,6 +148,31 @@ AudioClip* AudioModule::CreateClipFromDownload(void* download, bool stream, bool
         return nullptr;
     }
     return clip;
+}
+
+void AudioModule::StopVideoTextures()
+{
+    RunVideoTextureHook(GetVideoTextureHooks().stop);
+}
+
+void AudioModule::UpdateVideoTextures()
+{
+    RunVideoTextureHook(GetVideoTextureHooks().update);
+}
+
+void AudioModule::PauseVideoTextures()
+{
+    RunVideoTextureHook(GetVideoTextureHooks().pause);
+}
+
+void AudioModule::NotifyVideoTexturesFirst()
+{
+    RunVideoTextureHook(GetVideoTextureHooks().notifyFirst);
+}
+
+void AudioModule::NotifyVideoTexturesSecond()
+{
+    RunVideoTextureHook(GetVideoTextureHooks().notifySecond);
 }
 
 bool AudioModule::IsStreamableURL(const char* url)

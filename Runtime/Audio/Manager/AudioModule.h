@@ -6,7 +6,6 @@
 struct EngineLifecycleHooks;
 
 // The engine's audio interface over the audio manager, and the script behaviours' audio services.
-// Video textures answer nothing until their classes exist.
 class AudioModule final : public IAudio
 {
 public:
@@ -15,15 +14,12 @@ public:
     void FixedUpdate() override;
     void Update() override;
 
-    void StopVideoTextures() override {}
-
-    void UpdateVideoTextures() override {}
-
-    void PauseVideoTextures() override {}
-
-    void NotifyVideoTexturesFirst() override {}
-
-    void NotifyVideoTexturesSecond() override {}
+    // Each walks every live video texture.
+    void StopVideoTextures() override;
+    void UpdateVideoTextures() override;
+    void PauseVideoTextures() override;
+    void NotifyVideoTexturesFirst() override;
+    void NotifyVideoTexturesSecond() override;
 
     // A new run-time clip that reads the download (a `WWW`); null when the download cannot be
     // played.
