@@ -2,6 +2,7 @@
 
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
 
@@ -10,6 +11,15 @@ namespace Game
 struct Message;
 struct MessageBox;
 
+// The "+1" shown where a critter was rescued; its drawing and retiring come with the HUD.
+struct PlusOneNotice : Managed::Object
+{
+    VorlaEngine::Vector2 Position;
+
+    // Makes a notice at the position and appends it to MKHUD::PlusOneList.
+    static PlusOneNotice* New(VorlaEngine::Vector2 position);
+};
+
 // The HUD, as far as the drawing layer reaches it: its message list and the hover blur.
 struct MKHUD : Managed::Object
 {
@@ -17,6 +27,8 @@ struct MKHUD : Managed::Object
     static Managed::List<Message*>* MessageList;
     // The box on screen; null for none.
     static MessageBox* CurrentMessageBox;
+    // The rescue notices on screen, oldest first; made on first use.
+    static Managed::List<PlusOneNotice*>* PlusOneList;
 
     // The last message asked for a blur and how many were asked; the blur's drawing comes with the
     // HUD itself.

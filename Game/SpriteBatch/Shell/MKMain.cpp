@@ -36,6 +36,7 @@ MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
+SpriteFont* MKMain::Font36 = nullptr;
 float MKMain::GT = 1.0f;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
@@ -68,6 +69,7 @@ VorlaEngine::Texture2D* MKMain::GetTexture(Game::LevelStyle style, int32_t texID
     retTex = index >= 0 && index < 8 ? EntryOf(styles[index], texID) : nullptr;
     return retTex != nullptr ? retTex : EntryOf(texDebug, texID);
 }
+
 PlayerOptionsInfo* MKMain::PlayerOptions = nullptr;
 Managed::List<int32_t>* MKMain::PlayerBestResults = nullptr;
 
