@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
+#include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"
@@ -48,13 +49,6 @@ Vector2 Centre(const Rect& r)
 bool Overlaps(const LevelObject* a, const LevelObject* b)
 {
     return Extensions::MyExtensions::Intersects(a->BoundingRect, b->BoundingRect);
-}
-
-// Edges included.
-bool WhollyContains(const Rect& outer, const Rect& inner)
-{
-    return inner.x() >= outer.x() && inner.y() >= outer.y() && inner.xMax() <= outer.xMax() &&
-           inner.yMax() <= outer.yMax();
 }
 
 bool IsCustomKind(LevelObjectKind kind)
@@ -294,14 +288,18 @@ void PhysObject::Rescue(Level* curLevel, LevelObject* u)
     if (u->Kind != LevelObjectKind::Elevator || Kind != LevelObjectKind::Critter)
         return;
     auto* critter = static_cast<Critter*>(this);
-    if (!WhollyContains(u->BoundingRect, BoundingRect) || !u->Enabled || Captured || IsDecoyCritter || IsGhostObject ||
-        critter->Dead)
+    if (!Extensions::MyExtensions::Contains2(u->BoundingRect, BoundingRect) || !u->Enabled || Captured ||
+        IsDecoyCritter || IsGhostObject || critter->Dead)
         return;
 
     Captured = true;
     if (curLevel == nullptr)
         return;
-    auto* rules = reinterpret_cast<Ruleset*>(curLevel->Ruleset);
+    // The level's rule set is typed loosely until the rule set is complete; only a Ruleset is counted in.
+    Managed::Object* held = curLevel->Ruleset;
+    auto* rules = held != nullptr && Managed::GetObjectClass(held) == Managed::ClassOf<Ruleset>()
+                      ? reinterpret_cast<Ruleset*>(held)
+                      : nullptr;
     if (curLevel->RulesetType == RulesetType::Singleplayer)
     {
         if (rules != nullptr)

@@ -26,12 +26,6 @@ VorlaEngine::Rect Quarter(const VorlaEngine::Rect& r, int32_t index)
     return VorlaEngine::Rect(x, y, halfW, halfH);
 }
 
-// Edges included: a rectangle lying on the quad's border is still inside.
-bool ContainsRect(const VorlaEngine::Rect& outer, const VorlaEngine::Rect& inner)
-{
-    return inner.x() >= outer.x() && inner.y() >= outer.y() && inner.x() + inner.width() <= outer.x() + outer.width() &&
-           inner.y() + inner.height() <= outer.y() + outer.height();
-}
 } // namespace
 
 bool Quad::IsListed(const LevelObject* obj)
@@ -107,7 +101,7 @@ Managed::List<LevelObject*>* Quad::Candidates(Quad* root, const VorlaEngine::Rec
         for (int32_t i = 0; i < kChildCount && current->QuadChildren != nullptr; ++i)
         {
             Quad* child = (*current->QuadChildren)[i];
-            if (ContainsRect(child->BoundingRect, query))
+            if (Extensions::MyExtensions::Contains2(child->BoundingRect, query))
             {
                 next = child;
                 break;

@@ -1,12 +1,15 @@
 // A moving body's steps against small fixtures of blocks, springs, drums, spikes, stop blocks and
 // elevators, on a clock the test steps.
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Time/TimeManager.h"
@@ -27,6 +30,35 @@ using VorlaEngine::Rect;
 using VorlaEngine::Vector2;
 
 double g_Seconds = 0.0;
+
+// Records the contacts a body raises.
+struct ContactListener : Managed::Object
+{
+    int32_t Calls;
+    LevelObject* LastOther;
+    Vector2 LastNormal;
+
+    void OnContact(PhysObject*, LevelObject* other, Vector2 normal)
+    {
+        ++Calls;
+        LastOther = other;
+        LastNormal = normal;
+    }
+};
+
+Managed::Class* const s_ContactListener =
+    Managed::ClassBuilder<ContactListener>("Assembly-BodyTest.dll", "BodyTest", "ContactListener")
+        .Field<&ContactListener::Calls>("Calls")
+        .Method<&ContactListener::OnContact>("OnContact")
+        .Register();
+
+ContactListener* Listen(PhysObject* body)
+{
+    auto* listener = reinterpret_cast<ContactListener*>(Managed::NewObject(s_ContactListener));
+    body->add_CollisionHandler(reinterpret_cast<Game::CollisionEventHandler*>(Managed::NewDelegate(
+        Managed::ClassOf<Game::CollisionEventHandler>(), listener, s_ContactListener->methods[0])));
+    return listener;
+}
 
 double SteppedClock(void*)
 {
@@ -85,7 +117,11 @@ protected:
     LevelObject* Block(Rect r, CollisionRules rule = CollisionRules::Solid,
                        LevelObjectKind kind = LevelObjectKind::LevelSolidObject)
     {
-        LevelObject* obj = LevelObject::New();
+        return Place(LevelObject::New(), r, rule, kind);
+    }
+
+    LevelObject* Place(LevelObject* obj, Rect r, CollisionRules rule, LevelObjectKind kind)
+    {
         obj->BoundingRect = Rect(0, 0, r.width(), r.height());
         obj->set_Position(Vector2(r.x() + r.width() * 0.5f, r.y() + r.height() * 0.5f));
         obj->Kind = kind;
@@ -362,6 +398,45 @@ TEST_F(BodyPhysics, BadValuesAreMendedAtThePointOfUse)
     broken->HandleCollisions(level, 0.0f);
     EXPECT_TRUE(std::isfinite(broken->get_Position().x));
     EXPECT_FLOAT_EQ(broken->get_Position().y, 84.0f);
+}
+
+TEST_F(BodyPhysics, ContactsAndHazardsRaiseTheCollisionEvent)
+{
+    LevelObject* block = Block(Rect(100, 100, 64, 64));
+    PhysObject* body = Body(Vector2(132, 88), Vector2(0, 100));
+    ContactListener* listener = Listen(body);
+    body->HandleCollisions(level, 0.0f);
+    EXPECT_EQ(listener->Calls, 1);
+    EXPECT_EQ(listener->LastOther, block);
+    EXPECT_EQ(listener->LastNormal.y, -1.0f);
+
+    // A saw raises one hazard event with a zero normal per sample point inside its blade.
+    level->ListAllObjects->Clear();
+    auto* saw = reinterpret_cast<Game::Buzzsaw*>(Managed::NewObject(Managed::ClassOf<Game::Buzzsaw>()));
+    Game::Buzzsaw::Construct(saw);
+    Place(saw, Rect(100, 100, 96, 96), CollisionRules::Buzzsaw, LevelObjectKind::Buzzsaw);
+    saw->Radius = 20.0f;
+    saw->Scale = 1.0f;
+    PhysObject* cut = Body(Vector2(148, 148));
+    ContactListener* hurt = Listen(cut);
+    cut->HandleCollisions(level, 0.0f);
+    // The centre and the four edge middles lie 16 from the saw's centre, the corners about 22.6.
+    EXPECT_EQ(hurt->Calls, 5);
+    EXPECT_EQ(hurt->LastNormal.x, 0.0f);
+    EXPECT_EQ(hurt->LastNormal.y, 0.0f);
+
+    // A critter landing on spikes from the air is hurt once; standing on them is not.
+    level->ListAllObjects->Clear();
+    Block(Rect(100, 100, 64, 64), CollisionRules::Spikes, LevelObjectKind::Spikes);
+    for (bool grounded : {false, true})
+    {
+        auto* critter = Body<Game::Critter>(Vector2(132, 88), Vector2(0, 100), LevelObjectKind::Critter);
+        critter->isGrounded = grounded;
+        critter->IsDecoyCritter = true;
+        ContactListener* spiked = Listen(critter);
+        critter->HandleCollisions(level, 0.0f);
+        EXPECT_EQ(spiked->Calls, grounded ? 0 : 1);
+    }
 }
 
 TEST(RulesetTrackers, WritersRebuildTextsAndCountOnlyRises)
