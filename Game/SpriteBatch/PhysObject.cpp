@@ -1,9 +1,11 @@
 #include "Game/SpriteBatch/PhysObject.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
 
@@ -18,9 +20,65 @@ void PhysObject::Construct(PhysObject* self)
     self->Gravity = 900.0f;
     self->Bounce = 0.5f;
     self->IsPhysical = true;
+    self->CollisionRules = CollisionRules::Solid;
+    self->CollisionList = Managed::NewList<LevelObject*>();
+    self->CustomCollisionList = Managed::NewList<LevelObject*>();
     const VorlaEngine::Rect& box = self->BoundingRect;
     self->GroundBoundingRect = VorlaEngine::Rect(box.m_XMin, box.m_YMin + box.m_Height, box.m_Width, 4.0f);
 }
+
+void PhysObject::Construct(PhysObject* self, VorlaEngine::Rect boundingRect, int32_t texID)
+{
+    Construct(self);
+    self->BoundingRect = boundingRect;
+    self->TextureID = texID;
+    const VorlaEngine::Rect& box = self->BoundingRect;
+    self->GroundBoundingRect = VorlaEngine::Rect(box.m_XMin, box.m_YMin + box.m_Height, box.m_Width, 4.0f);
+}
+
+PhysObject* PhysObject::New()
+{
+    auto* body = reinterpret_cast<PhysObject*>(Managed::NewObject(Managed::ClassOf<PhysObject>()));
+    if (body != nullptr)
+        Construct(body);
+    return body;
+}
+
+PhysObject* PhysObject::New(VorlaEngine::Rect boundingRect, int32_t texID)
+{
+    auto* body = reinterpret_cast<PhysObject*>(Managed::NewObject(Managed::ClassOf<PhysObject>()));
+    if (body != nullptr)
+        Construct(body, boundingRect, texID);
+    return body;
+}
+
+PhysObject* PhysObject::Clone()
+{
+    return New(BoundingRect, TextureID);
+}
+
+PhysObject* PhysObject::Clone(Level* level)
+{
+    PhysObject* copy = New();
+    if (copy != nullptr && level != nullptr)
+        CloneType(copy, level);
+    return copy;
+}
+
+Managed::ArrayOf<VorlaEngine::Vector2>* PhysObject::GhostVectors = nullptr;
+VorlaEngine::Color PhysObject::GhostColor{0.0f, 0.0f, 0.0f, 0.0f};
+float PhysObject::GhostAlpha = 0.35f;
+float PhysObject::GhostArrowAngle = 0.0f;
+float PhysObject::GhostTimer = 0.0f;
+float PhysObject::GhostTimerThreshold = 0.125f;
+int32_t PhysObject::GhostTimerStep = 0;
+int32_t PhysObject::GhostTimerStepThreshold = 8;
+bool PhysObject::GhostAvailable = false;
+VorlaEngine::Vector2 PhysObject::GhostTargetPosition{0.0f, 0.0f};
+float PhysObject::GhostTargetArrowAngle = 0.0f;
+float PhysObject::GhostTargetArrowScale = 0.0f;
+PhysObject* PhysObject::GhostObject = nullptr;
+bool PhysObject::GhostVisible = false;
 
 void Target::Construct(Target* self)
 {
@@ -98,6 +156,12 @@ void Critter::Construct(Critter* self)
     self->SetKind(Managed::ClassOf<Critter>(), LevelObjectKind::Critter);
     self->CollisionRules = CollisionRules::Critter;
     self->DrawOrder = S::sortCritters;
+    self->Dead = false;
+    self->isGrounded = true;
+    self->NavigatingSpikes = false;
+    self->IsOnFire = false;
+    self->IsSkidding = false;
+    self->CountdownToDeath = -5.0f;
 }
 
 Critter* Critter::New()
@@ -132,35 +196,55 @@ using Managed::kFieldPrivate;
 using Managed::XmlIgnoreAttribute;
 using P = PhysObject;
 
-Managed::Class* const s_PhysObject = ClassBuilder<P>(kGameImage, "Game", "PhysObject")
-                                         .Parent<LevelObject>()
-                                         .Field<&P::Gravity>("Gravity")
-                                         .Field<&P::Bounce>("Bounce")
-                                         .Field<&P::LastBounceNormal>("LastBounceNormal")
-                                         .Field<&P::LastCollision>("LastCollision")
-                                         .Field<&P::Velocity>("Velocity")
-                                         .Field<&P::CollisionDepth>("CollisionDepth")
-                                         .Field<&P::CollisionList>("CollisionList")
-                                         .Attribute<XmlIgnoreAttribute>()
-                                         .Field<&P::CustomCollisionList>("CustomCollisionList")
-                                         .Attribute<XmlIgnoreAttribute>()
-                                         .Field<&P::centerA>("centerA")
-                                         .Field<&P::centerB>("centerB")
-                                         .Field<&P::GroundBoundingRect>("GroundBoundingRect")
-                                         .Field<&P::IsBeingDragged>("IsBeingDragged")
-                                         .Field<&P::IsGhostObject>("IsGhostObject")
-                                         .Field<&P::depthCalc>("depthCalc")
-                                         .Field<&P::velocityStorage>("velocityStorage")
-                                         .Field<&P::TimeLapsed>("TimeLapsed")
-                                         .Field<&P::fYPos>("fYPos")
-                                         .Field<&P::LastUpdate>("LastUpdate")
-                                         .Field<&P::customPresent>("customPresent")
-                                         .Field<&P::isinCustReturn>("isinCustReturn")
-                                         .Field<&P::testReflect>("testReflect")
-                                         .Field<&P::CollisionHandler>("CollisionHandler")
-                                         .Attribute<XmlIgnoreAttribute>()
-                                         .Constructor<&P::Construct>()
-                                         .Register();
+Managed::Class* const s_CollisionEventHandler = Managed::ClassHolder<CollisionEventHandler>::klass =
+    Managed::RegisterDelegate(kGameImage, "Game", "CollisionEventHandler",
+                              {Managed::TypeSlot<PhysObject*>(), Managed::TypeSlot<LevelObject*>(),
+                               Managed::TypeSlot<VorlaEngine::Vector2>()});
+
+Managed::Class* const s_PhysObject =
+    ClassBuilder<P>(kGameImage, "Game", "PhysObject")
+        .Parent<LevelObject>()
+        .Field<&P::Gravity>("Gravity")
+        .Field<&P::Bounce>("Bounce")
+        .Field<&P::LastBounceNormal>("LastBounceNormal")
+        .Field<&P::LastCollision>("LastCollision")
+        .Field<&P::Velocity>("Velocity")
+        .Field<&P::CollisionDepth>("CollisionDepth")
+        .Field<&P::CollisionList>("CollisionList")
+        .Attribute<XmlIgnoreAttribute>()
+        .Field<&P::CustomCollisionList>("CustomCollisionList")
+        .Attribute<XmlIgnoreAttribute>()
+        .Field<&P::centerA>("centerA")
+        .Field<&P::centerB>("centerB")
+        .Field<&P::GroundBoundingRect>("GroundBoundingRect")
+        .Field<&P::IsBeingDragged>("IsBeingDragged")
+        .Field<&P::IsGhostObject>("IsGhostObject")
+        .Field<&P::depthCalc>("depthCalc")
+        .Field<&P::velocityStorage>("velocityStorage")
+        .Field<&P::TimeLapsed>("TimeLapsed")
+        .Field<&P::fYPos>("fYPos")
+        .Field<&P::LastUpdate>("LastUpdate")
+        .Field<&P::customPresent>("customPresent")
+        .Field<&P::isinCustReturn>("isinCustReturn")
+        .Field<&P::testReflect>("testReflect")
+        .Field<&P::CollisionHandler>("CollisionHandler")
+        .Attribute<XmlIgnoreAttribute>()
+        .StaticField<Managed::ArrayOf<VorlaEngine::Vector2>*>("GhostVectors", &P::GhostVectors)
+        .StaticField<VorlaEngine::Color>("GhostColor", &P::GhostColor)
+        .StaticField<float>("GhostAlpha", &P::GhostAlpha)
+        .StaticField<float>("GhostArrowAngle", &P::GhostArrowAngle)
+        .StaticField<float>("GhostTimer", &P::GhostTimer)
+        .StaticField<float>("GhostTimerThreshold", &P::GhostTimerThreshold)
+        .StaticField<int32_t>("GhostTimerStep", &P::GhostTimerStep)
+        .StaticField<int32_t>("GhostTimerStepThreshold", &P::GhostTimerStepThreshold)
+        .StaticField<bool>("GhostAvailable", &P::GhostAvailable)
+        .StaticField<VorlaEngine::Vector2>("GhostTargetPosition", &P::GhostTargetPosition)
+        .StaticField<float>("GhostTargetArrowAngle", &P::GhostTargetArrowAngle)
+        .StaticField<float>("GhostTargetArrowScale", &P::GhostTargetArrowScale)
+        .StaticField<PhysObject*>("GhostObject", &P::GhostObject)
+        .StaticField<bool>("GhostVisible", &P::GhostVisible)
+        .Constructor<static_cast<void (*)(P*)>(&P::Construct)>()
+        .Register();
 
 Managed::Class* const s_Target = ClassBuilder<Target>(kGameImage, "Game", "Target")
                                      .Parent<PhysObject>()

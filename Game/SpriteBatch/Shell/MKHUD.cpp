@@ -11,6 +11,20 @@
 namespace Game
 {
 Managed::List<Message*>* MKHUD::MessageList = nullptr;
+Managed::List<PlusOneNotice*>* MKHUD::PlusOneList = nullptr;
+
+PlusOneNotice* PlusOneNotice::New(VorlaEngine::Vector2 position)
+{
+    auto* notice = reinterpret_cast<PlusOneNotice*>(Managed::NewObject(Managed::ClassOf<PlusOneNotice>()));
+    if (notice == nullptr)
+        return nullptr;
+    notice->Position = position;
+    if (MKHUD::PlusOneList == nullptr)
+        MKHUD::PlusOneList = Managed::NewList<PlusOneNotice*>();
+    MKHUD::PlusOneList->Add(notice);
+    return notice;
+}
+
 MessageBox* MKHUD::CurrentMessageBox = nullptr;
 GameState MKHUD::OldState = GameState::Setup;
 bool MKHUD::ShowTitleSafeArea = false;
@@ -53,6 +67,7 @@ namespace
 Managed::Class* const s_MKHUD =
     Managed::ClassBuilder<MKHUD>(kGameImage, "Game", "MKHUD")
         .StaticField<Managed::List<Message*>*>("MessageList", &MKHUD::MessageList)
+        .StaticField<Managed::List<PlusOneNotice*>*>("PlusOneList", &MKHUD::PlusOneList)
         .StaticField<MessageBox*>("currentMessageBox", &MKHUD::CurrentMessageBox, Managed::kFieldPrivate)
         .StaticField<GameState>("OldState", &MKHUD::OldState)
         .StaticField<bool>("ShowTitleSafeArea", &MKHUD::ShowTitleSafeArea)
@@ -63,6 +78,9 @@ Managed::Class* const s_MKHUD =
         .Method<&MKHUD::set_CurrentMessageBox>("set_CurrentMessageBox")
         .Method<&MKHUD::get_CurrentMessageBox>("get_CurrentMessageBox")
         .Register();
+Managed::Class* const s_PlusOneNotice = Managed::ClassBuilder<PlusOneNotice>(kGameImage, "Game", "PlusOneNotice")
+                                            .Field<&PlusOneNotice::Position>("Position")
+                                            .Register();
 } // namespace
 
 MKHUD* MKHUD::New()

@@ -2,6 +2,7 @@
 
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
 
@@ -11,6 +12,15 @@ enum class GameState : int32_t;
 struct Message;
 struct MessageBox;
 
+// The "+1" shown where a critter was rescued; its drawing and retiring come with the HUD.
+struct PlusOneNotice : Managed::Object
+{
+    VorlaEngine::Vector2 Position;
+
+    // Makes a notice at the position and appends it to MKHUD::PlusOneList.
+    static PlusOneNotice* New(VorlaEngine::Vector2 position);
+};
+
 // The HUD, as far as the drawing layer reaches it: its message list and the hover blur.
 struct MKHUD : Managed::Object
 {
@@ -18,6 +28,8 @@ struct MKHUD : Managed::Object
     static Managed::List<Message*>* MessageList;
     // The box on screen; null for none.
     static MessageBox* CurrentMessageBox;
+    // The rescue notices on screen, oldest first; made on first use.
+    static Managed::List<PlusOneNotice*>* PlusOneList;
 
     // The game state of the previous frame, written by the game's input manager.
     static GameState OldState;

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -10,6 +11,8 @@ namespace Game
 {
 VorlaEngine::Vector2 MKIngame::ShakeOffset{0.0f, 0.0f};
 Level* MKIngame::LevelCurrent = nullptr;
+PhysObject* MKIngame::lvlGhostObject = nullptr;
+bool MKIngame::LoggingCollisions = false;
 Managed::List<VorlaEngine::Color>* MKIngame::ColorList = nullptr;
 bool MKIngame::UseMouseToMove = false;
 bool MKIngame::IgnoreRecentMouseMovement = false;
@@ -20,6 +23,8 @@ Managed::Class* const s_MKIngame =
     Managed::ClassBuilder<MKIngame>(kGameImage, "Game", "MKIngame")
         .StaticField<VorlaEngine::Vector2>("ShakeOffset", &MKIngame::ShakeOffset)
         .StaticField<Level*>("LevelCurrent", &MKIngame::LevelCurrent)
+        .StaticField<PhysObject*>("lvlGhostObject", &MKIngame::lvlGhostObject)
+        .StaticField<bool>("LoggingCollisions", &MKIngame::LoggingCollisions)
         .StaticField<Managed::List<VorlaEngine::Color>*>("ColorList", &MKIngame::ColorList)
         .StaticField<bool>("UseMouseToMove", &MKIngame::UseMouseToMove)
         .StaticField<bool>("IgnoreRecentMouseMovement", &MKIngame::IgnoreRecentMouseMovement)

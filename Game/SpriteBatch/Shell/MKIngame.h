@@ -8,6 +8,7 @@
 namespace Game
 {
 struct Level;
+struct PhysObject;
 
 // The in-game screen, as far as the drawing layer and the level objects read it.
 struct MKIngame : Managed::Object
@@ -16,6 +17,10 @@ struct MKIngame : Managed::Object
     static VorlaEngine::Vector2 ShakeOffset;
     // The level in play (or in preview); none outside a session.
     static Level* LevelCurrent;
+    // The aim-preview body, stepped in fixed 0.016 s steps; null while there is none.
+    static PhysObject* lvlGhostObject;
+    // Writes two log lines for every solid contact a body resolves.
+    static bool LoggingCollisions;
     // The palette that coloured objects index; empty until the session loads its content.
     static Managed::List<VorlaEngine::Color>* ColorList;
 

@@ -18,6 +18,7 @@ namespace Game
 {
 class SpriteBatch;
 struct AudioManager;
+struct SpriteFont;
 struct PlayerStoredInfo;
 enum class LevelStyle : int32_t;
 struct MKHUD;
@@ -91,6 +92,8 @@ public:
     static Game::PlayerStoredInfo* PlayerInfo;
     // The game's one audio manager; null until made.
     static Game::AudioManager* Audio;
+    // The 36-point font the HUD measures its counters in; null until the fonts are loaded.
+    static Game::SpriteFont* Font36;
     // The player's options record; null until loaded.
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.

@@ -64,6 +64,11 @@ bool MyExtensions::Contains2(const VorlaEngine::Rect& rect, const Point& point)
     return x >= rect.x() && x <= rect.x() + rect.width() && y >= rect.y() && y <= rect.y() + rect.height();
 }
 
+bool MyExtensions::Contains2(const VorlaEngine::Rect& rect, const VorlaEngine::Rect& inner)
+{
+    return inner.x() >= rect.x() && inner.y() >= rect.y() && inner.xMax() <= rect.xMax() && inner.yMax() <= rect.yMax();
+}
+
 namespace
 {
 Managed::Class* const s_MyExtensions =
@@ -73,7 +78,7 @@ Managed::Class* const s_MyExtensions =
         .StaticField<float>("near", &MyExtensions::near)
         .StaticField<float>("far", &MyExtensions::far)
         .Method<&MyExtensions::get_v2>("get_v2")
-        .Method<&MyExtensions::Contains2>("Contains2")
+        .Method<static_cast<bool (*)(const VorlaEngine::Rect&, const Point&)>(&MyExtensions::Contains2)>("Contains2")
         .Method<&MyExtensions::ToVector3>("ToVector3")
         .Method<&MyExtensions::Wtf>("Wtf")
         .Method<&MyExtensions::Intersects>("Intersects")

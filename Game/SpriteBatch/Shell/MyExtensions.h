@@ -29,6 +29,8 @@ struct MyExtensions
 
     // Edges inclusive: a point on the right or bottom edge is inside.
     static bool Contains2(const VorlaEngine::Rect& rect, const Point& point);
+    // Whether the inner rectangle lies wholly inside the outer one, edges included.
+    static bool Contains2(const VorlaEngine::Rect& rect, const VorlaEngine::Rect& inner);
     // The colour's channels in 0 ... 255.
     static VorlaEngine::Vector3 ToVector3(const VorlaEngine::Color& c);
     static bool Wtf(const VorlaEngine::Vector2& v);
