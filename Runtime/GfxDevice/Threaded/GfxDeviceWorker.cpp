@@ -257,7 +257,7 @@ void GfxDeviceWorker::SkipTail(ThreadedStreamBuffer& stream, const GfxCommandInf
         case Cmd_ImmediateBegin:
             if (second == 1)
             {
-                stream.GetReadDataPointer(uint32_t(sizeof(ShaderChannelBindings)), 4);
+                stream.GetReadDataPointer(kChannelRecordSize, 4);
             }
             break;
         case Cmd_ApplyShaderProperties:
