@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Properties/TextureStageDesc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -782,6 +783,27 @@ void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertyValues& values)
         return;
     }
     CallReal([&](GfxDevice& device) { device.ApplyShaderProperties(values); });
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, ProgramBuildResult& output)
+{
+    // While this thread holds the native device the render thread cannot build.
+    if (HasRenderThread() && m_ThreadOwnershipCount == 0)
+    {
+        GpuProgram* result = nullptr;
+        const char* text = source.c_str();
+        ProgramBuildResult* outputRecord = &output;
+        GpuProgram** resultSlot = &result;
+        uint8_t record[24] = {};
+        std::memcpy(record, &text, 8);
+        std::memcpy(record + 8, &outputRecord, 8);
+        std::memcpy(record + 16, &resultSlot, 8);
+        const void* values[] = {record};
+        WriteSynchronous(Cmd_CreateGpuProgram, values);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        return result;
+    }
+    return m_RealDevice != nullptr ? m_RealDevice->CreateGpuProgram(source, output) : nullptr;
 }
 
 void GfxDeviceClient::SetShadersMainThread(const ShaderStageBinding stages[kShaderTypeCount])

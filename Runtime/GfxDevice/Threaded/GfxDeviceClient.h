@@ -135,6 +135,8 @@ public:
     void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisoLevel,
                           bool hasMipMap, int32_t colorSpace) override;
     void ApplyShaderProperties(const ShaderPropertyValues& values) override;
+    // With a render thread, built there while this thread waits (also while recording).
+    GpuProgram* CreateGpuProgram(const std::string& source, ProgramBuildResult& output) override;
     void SetShadersMainThread(const ShaderStageBinding stages[kShaderTypeCount]) override;
     void RecordSetShaders(const ShaderStageBinding stages[kShaderTypeCount], const Prismark::PropertySheet* sheet,
                           const Prismark::PropertySheet* globalSheet) override;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
@@ -599,6 +600,25 @@ TEST_P(GfxDeviceClientTest, ARecordedProgramReadsItsGlobalValueAgainAtEveryCall)
     ThreadSharedObject::Release(list, kMemNewDelete);
     Prismark::PropertySheet::Release(material);
     Prismark::PropertySheet::Release(global);
+}
+
+TEST_P(GfxDeviceClientTest, ProgramsAreBuiltByTheRealDeviceAtOnceAlsoWhileRecording)
+{
+    Create(GetParam());
+    ProgramBuildResult output;
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    GpuProgram* program = client->CreateGpuProgram("!!GLES3 recorded", output);
+    EXPECT_NE(program, nullptr);
+    // Built before the call returned, not when the list plays.
+    EXPECT_EQ(device->CountCalls("CreateGpuProgram"), 1);
+    GfxDisplayList* made = nullptr;
+    EXPECT_TRUE(client->EndDisplayListRecording(&made, nullptr));
+    EXPECT_EQ(device->CountCalls("CreateGpuProgram"), 1);
+    if (made != nullptr)
+    {
+        ThreadSharedObject::Release(static_cast<ThreadedDisplayList*>(made), kMemNewDelete);
+    }
+    client->DestroyGpuProgram(program);
 }
 
 TEST_P(GfxDeviceClientTest, ImmediateGeometryIsDrawnOnTheRealDeviceAndTheStreamStaysInStep)
