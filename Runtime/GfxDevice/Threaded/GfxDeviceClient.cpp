@@ -1909,11 +1909,11 @@ GfxDevice* CreateGfxDeviceClient(int32_t rendererType, uint32_t flags)
 {
     const bool threaded = (flags & kGfxCreateThreaded) != 0;
     LogString(FormatString("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0).c_str());
-    GfxDeviceClient* client = new GfxDeviceClient(threaded, (flags & kGfxCreateClientOnly) != 0);
+    auto client = std::make_unique<GfxDeviceClient>(threaded, (flags & kGfxCreateClientOnly) != 0);
     const bool runOnThread = threaded && (flags & kGfxCreateNoRenderThread) == 0;
     if (!client->StartWorker(rendererType, runOnThread, (flags & 2u) != 0))
     {
-        delete client;
+        client.reset();
         SetGfxThreadingMode(0);
         return nullptr;
     }
@@ -1924,7 +1924,7 @@ GfxDevice* CreateGfxDeviceClient(int32_t rendererType, uint32_t flags)
         client->ReleaseThreadOwnership();
     }
     SetGfxThreadingMode(threaded ? 1 : 2);
-    return client;
+    return client.release();
 }
 
 void RegisterGfxDeviceClientCreator()

@@ -348,7 +348,7 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             {
                 device.DestroyRenderSurface(real);
             }
-            delete record;
+            DeleteGfxThreadRecord(record);
             stream.ReleaseReadData();
             return true;
         }
