@@ -80,15 +80,21 @@ void InitSpriteBenchEngine()
     GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kSpriteWidth), float(kSpriteHeight)));
 }
 
+HeadlessGLContext* SharedSpriteContext()
+{
+    static std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::Create(kSpriteWidth, kSpriteHeight);
+    return context.get();
+}
+
 SpriteScene::SpriteScene(const std::function<GfxDevice*()>& makeDevice)
-    : context(HeadlessGLContext::Create(kSpriteWidth, kSpriteHeight))
+    : context(SharedSpriteContext())
 {
     InitSpriteBenchEngine();
     if (context == nullptr || !context->MakeCurrent())
     {
         return;
     }
-    SetGLESPlatform(context.get());
+    SetGLESPlatform(context);
     // A client's worker names its real device; a bare device is its own.
     SetRealGfxDevice(nullptr);
     device.reset(makeDevice());
@@ -99,6 +105,8 @@ SpriteScene::SpriteScene(const std::function<GfxDevice*()>& makeDevice)
     SetGfxDevice(device.get());
     realDevice = &GetRealGfxDevice();
     SetRealGfxDevice(realDevice);
+    // Declarations made for another scene's device are not this one's.
+    GetVertexFormatManager()->ClearDeclarationCaches();
 
     shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
     shader->SetScript(EngineString(SpriteBenchShaderText().c_str()));
@@ -159,14 +167,25 @@ SpriteScene::~SpriteScene() = default;
 
 void SpriteScene::Activate()
 {
+    if (active)
+    {
+        return;
+    }
+    active = true;
     if (realDevice == device.get())
     {
-        // The bare device runs on this thread; a client's surface stays with its render thread.
         context->MakeCurrent();
     }
-    SetGLESPlatform(context.get());
+    else
+    {
+        // The client's render thread takes the surface back.
+        device->ReleaseThreadOwnership();
+    }
+    SetGLESPlatform(context);
     SetGfxDevice(device.get());
     SetRealGfxDevice(realDevice);
+    // The other device changed the GL state behind this one's caches.
+    device->InvalidateState();
     // Declarations of the device layer's own formats belong to the device that made them.
     GetVertexFormatManager()->ClearDeclarationCaches();
     declaration = nullptr;
@@ -179,6 +198,11 @@ void SpriteScene::Activate()
 
 void SpriteScene::Deactivate()
 {
+    if (!active)
+    {
+        return;
+    }
+    active = false;
     device->FinishRendering();
     camera->SetEnabled(false);
     for (SpriteRenderer* renderer : renderers)
@@ -186,6 +210,10 @@ void SpriteScene::Deactivate()
         renderer->SetEnabled(false);
     }
     UpdatePendingRenderers();
+    if (realDevice != device.get())
+    {
+        device->AcquireThreadOwnership();
+    }
 }
 
 void SpriteScene::UseOwnMaterials(bool own)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The sprite scene of the sprite renderer benchmarks: 2,048 sprite renderers of one 16 x 16 quad
-// each under one orthographic camera, forward path, on an OpenGL ES 3 device over its own 1280 x
-// 720 headless surface, with the built-in sprite shader. Each renderer has its own material
+// each under one orthographic camera, forward path, on an OpenGL ES 3 device over a 1280 x 720
+// headless surface, with the built-in sprite shader. Each renderer has its own material
 // instance; one shared material stands for the dynamically batched form.
 
 #include "Runtime/Core/Math/Vector3.h"
@@ -43,7 +43,8 @@ struct SpriteScene
     // Makes this scene's device the engine's and its renderers and camera the ones drawn; the
     // other scene of the process must have been deactivated first.
     void Activate();
-    // Switches the renderers and camera off, so another scene can be drawn.
+    // Switches the renderers and camera off and brings the surface to this thread, so another
+    // scene's device can draw.
     void Deactivate();
     void UseOwnMaterials(bool own);
     // What a game does between frames: every renderer switched off and on, so that each frame's
@@ -56,7 +57,9 @@ struct SpriteScene
     void DrawQuadsStraight();
     VertexDeclaration* QuadDeclaration();
 
-    std::unique_ptr<HeadlessGLContext> context;
+    // One surface for every scene of the process, so GL objects made once (built-in textures,
+    // programs) stay valid whichever device draws.
+    HeadlessGLContext* context = nullptr;
     std::unique_ptr<GfxDevice> device;
     // The device the GL calls run on: the device itself, or the one a client wraps.
     GfxDevice* realDevice = nullptr;
@@ -72,4 +75,5 @@ struct SpriteScene
     VertexDeclaration* declaration = nullptr;
     ShaderKeywordState keywords;
     bool ready = false;
+    bool active = true;
 };

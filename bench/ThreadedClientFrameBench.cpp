@@ -1,12 +1,14 @@
 // The sprite scene (SpriteBenchScene.h) through a threaded device client, CreateGraphicsDevice(11,
-// 1), against the bare OpenGL ES 3 device, CreateGraphicsDevice(11, 4), each over its own surface
-// in the same run; every renderer with its own material, and one material shared by all (dynamic
+// 1), against the bare OpenGL ES 3 device, CreateGraphicsDevice(11, 4), over one surface in the
+// same run; every renderer with its own material, and one material shared by all (dynamic
 // batches). A frame is BeginFrame, the pending-renderer flush and the camera's render, EndFrame and
 // PresentFrame, after every renderer was switched off and on.
 // - Frame: the main thread's time for one frame, the previous one finished outside the figure.
 // - Run: 200 frames in a row ending with FinishRendering, so the client runs a frame ahead as in
 //   the game.
 // Aim: the client's main-thread time per frame under 0.7x the bare device's.
+#include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
@@ -14,6 +16,9 @@
 #include "bench/SpriteBenchScene.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -39,7 +44,9 @@ SpriteScene& ActivateScene(Route route)
         }
         RegisterGfxDeviceGLESCreators();
         RegisterGfxDeviceClientCreator();
-        const uint32_t flags = route == kBare ? kGfxCreateDirect : kGfxCreateThreaded;
+        const uint32_t flags = route == kBare
+                                   ? kGfxCreateDirect
+                                   : (getenv("H305_FLAGS") ? uint32_t(atoi(getenv("H305_FLAGS"))) : kGfxCreateThreaded);
         g_Scenes[route] = new SpriteScene([flags] { return CreateGraphicsDevice(11, flags); });
     }
     SpriteScene& scene = *g_Scenes[route];
@@ -50,6 +57,9 @@ SpriteScene& ActivateScene(Route route)
             g_Active->Deactivate();
         }
         scene.Activate();
+    }
+    if (scene.ready)
+    {
         g_Active = &scene;
     }
     return scene;
@@ -59,6 +69,41 @@ void Frame(SpriteScene& scene)
 {
     scene.RenderFrame();
     scene.device->PresentFrame();
+}
+
+// Pixels of a frame just drawn that are not the camera's background, so both routes can be seen
+// to draw the same sprites.
+double SpritePixels(SpriteScene& scene)
+{
+    scene.ToggleRenderers();
+    scene.device->BeginFrame();
+    UpdatePendingRenderers();
+    RenderFrameCameras();
+    std::vector<uint8_t> pixels(size_t(kSpriteWidth) * kSpriteHeight * 4);
+    GfxReadbackImage image;
+    image.pixels = pixels.data();
+    image.width = kSpriteWidth;
+    image.height = kSpriteHeight;
+    image.rowBytes = kSpriteWidth * 4;
+    const bool read = scene.device->ReadbackImage(0, 0, kSpriteWidth, kSpriteHeight, image);
+    scene.device->EndFrame();
+    scene.device->PresentFrame();
+    scene.device->FinishRendering();
+    if (!read)
+    {
+        return -1.0;
+    }
+    double count = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+    {
+        // The background is (0.2, 0.4, 0.6).
+        if (std::abs(int(pixels[i]) - 51) > 2 || std::abs(int(pixels[i + 1]) - 102) > 2 ||
+            std::abs(int(pixels[i + 2]) - 153) > 2)
+        {
+            ++count;
+        }
+    }
+    return count;
 }
 
 void BM_Frame(benchmark::State& state)
@@ -79,6 +124,7 @@ void BM_Frame(benchmark::State& state)
         Frame(scene);
     }
     scene.device->FinishRendering();
+    state.counters["sprite_pixels"] = SpritePixels(scene);
     state.SetItemsProcessed(state.iterations() * kSpriteCount);
 }
 
