@@ -44,9 +44,7 @@ SpriteScene& ActivateScene(Route route)
         }
         RegisterGfxDeviceGLESCreators();
         RegisterGfxDeviceClientCreator();
-        const uint32_t flags = route == kBare
-                                   ? kGfxCreateDirect
-                                   : (getenv("H305_FLAGS") ? uint32_t(atoi(getenv("H305_FLAGS"))) : kGfxCreateThreaded);
+        const uint32_t flags = route == kBare ? kGfxCreateDirect : kGfxCreateThreaded;
         g_Scenes[route] = new SpriteScene([flags] { return CreateGraphicsDevice(11, flags); });
     }
     SpriteScene& scene = *g_Scenes[route];
