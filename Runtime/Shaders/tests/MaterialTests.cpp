@@ -929,3 +929,98 @@ TEST_F(MaterialsOnMesaThroughTheClient, AFrameOfFiftyDrawsReadsBackAlikeOnEveryR
         EXPECT_TRUE(frames[i].backBuffer == bare.backBuffer);
     }
 }
+
+namespace
+{
+// "_Color" over the whole target, with no property of its own: the colour is the global sheet's.
+const char* const kMaterialMesaGlobalColorShaderText =
+    "Shader \"Test/MesaGlobalColor\" {\n"
+    "SubShader { Pass { Cull Off ZTest Always ZWrite Off\n"
+    "  Program \"vp\" { SubProgram \"gles3\" { Bind \"vertex\" Vertex\n"
+    "\"!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "void main() { gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform lowp vec4 _Color;\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = _Color; }\n"
+    "#endif\n"
+    "\" } }\n"
+    "  Program \"fp\" { SubProgram \"gles3\" { \"!!GLES3\" } }\n"
+    "} } }";
+} // namespace
+
+// A material pass recorded once takes the global colour of each call, through a client calling
+// the device directly and through a threaded one.
+TEST_F(MaterialsOnMesaThroughTheClient, ARecordedPassReadsTheGlobalColourOfEachCall)
+{
+    constexpr int kSize = 32;
+    RegisterGfxDeviceGLESCreators();
+    RegisterGfxDeviceClientCreator();
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    for (const uint32_t flags : {0u, uint32_t(kGfxCreateThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        std::unique_ptr<GfxDevice> created;
+        CaptureReports([&] { created.reset(CreateGraphicsDevice(11, flags)); });
+        auto* client = static_cast<GfxDeviceClient*>(created.get());
+        ASSERT_NE(client, nullptr);
+        SetGfxDevice(client);
+        {
+            MaterialShaderScope scope;
+            RegisterGlslProgramCreatorGLES();
+            Shader* shader = scope.MakeShader(kMaterialMesaGlobalColorShaderText);
+            ASSERT_TRUE(shader->IsSupported());
+            Material* material = scope.Keep(Material::CreateWithShader(shader, 0));
+            Prismark::PropertySheet* global = Prismark::GetGlobalPropertySheet();
+            ASSERT_NE(global, nullptr);
+            const FastPropertyName color("_Color");
+            global->SetVector(color, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+
+            const float triangle[12] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+            VertexBuffer* buffer = client->CreateVertexBuffer();
+            client->UpdateVertexBuffer(buffer, 0, 0, sizeof(triangle), triangle, 0);
+            VertexChannelLayout layout{};
+            layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 4};
+            VertexDeclaration* declaration = client->GetVertexDeclaration(layout);
+            const int32_t viewport[4] = {0, 0, kSize, kSize};
+            client->SetViewport(viewport);
+
+            ASSERT_TRUE(client->BeginDisplayListRecording());
+            const ShaderChannelBindings* bindings = material->SetPass(0, GetGlobalKeywordState());
+            GfxDisplayList* made = nullptr;
+            ASSERT_TRUE(client->EndDisplayListRecording(&made, global));
+            ASSERT_NE(bindings, nullptr);
+            auto* list = static_cast<ThreadedDisplayList*>(made);
+            auto drawnColour = [&]
+            {
+                VertexStreamSource stream;
+                stream.buffer = buffer;
+                stream.stride = 16;
+                DrawBuffersRange range;
+                range.vertexCount = 3;
+                client->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, *bindings);
+                const std::vector<uint8_t> pixels = ReadTarget(*client, kSize);
+                return std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4);
+            };
+            EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{255, 0, 0, 255}));
+            global->SetVector(color, Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
+            client->CallDisplayList(list, global);
+            EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{0, 255, 0, 255}));
+            global->SetVector(color, Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+            client->CallDisplayList(list, global);
+            EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{0, 0, 255, 255}));
+
+            ThreadSharedObject::Release(list, kMemNewDelete);
+            ShaderStageBinding none[kShaderTypeCount];
+            client->SetShadersMainThread(none);
+            client->DeleteVertexBuffer(buffer);
+        }
+        SetGfxDevice(previous);
+        created.reset();
+    }
+    SetGfxDeviceClientCreator(nullptr);
+    SetGfxThreadingMode(0);
+}
