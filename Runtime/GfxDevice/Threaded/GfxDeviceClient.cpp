@@ -1819,7 +1819,7 @@ bool GfxDeviceClient::BeginDisplayListRecording()
                 sizeof(m_CurrentContext->m_ShaderTypeActive));
     m_CurrentContext->m_ShadersSet = false;
     m_CurrentContext->m_StencilRefBits = 0;
-    m_CurrentStream = m_CurrentContext->m_Stream;
+    m_CurrentStream = m_CurrentContext->m_Stream.get();
     m_Serializing = true;
     return true;
 }
@@ -1845,7 +1845,7 @@ bool GfxDeviceClient::EndDisplayListRecording(GfxDisplayList** outList, const Pr
     m_IsRecording = m_RecordingDepth > 0;
     m_Serializing = m_RecordingDepth > 0 || (m_Threaded && m_ThreadOwnershipCount == 0);
     m_CurrentContext = &m_RecordingContexts[m_RecordingDepth];
-    m_CurrentStream = m_RecordingDepth > 0 ? m_CurrentContext->m_Stream : m_MainStream.get();
+    m_CurrentStream = m_RecordingDepth > 0 ? m_CurrentContext->m_Stream.get() : m_MainStream.get();
     CallDisplayList(list, globalSheet);
     if (failed || outList == nullptr)
     {
