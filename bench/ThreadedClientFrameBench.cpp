@@ -104,15 +104,28 @@ double SpritePixels(SpriteScene& scene)
     return count;
 }
 
-void BM_Frame(benchmark::State& state)
+// The scene of the benchmark's route with its materials; none, with the benchmark skipped, when it
+// could not be made.
+SpriteScene* SceneFor(benchmark::State& state)
 {
     SpriteScene& scene = ActivateScene(Route(state.range(0)));
     if (!scene.ready)
     {
         state.SkipWithError("no headless GL context, device or sprite shader");
-        return;
+        return nullptr;
     }
     scene.UseOwnMaterials(state.range(1) == 0);
+    return &scene;
+}
+
+void BM_Frame(benchmark::State& state)
+{
+    SpriteScene* made = SceneFor(state);
+    if (made == nullptr)
+    {
+        return;
+    }
+    SpriteScene& scene = *made;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -128,13 +141,12 @@ void BM_Frame(benchmark::State& state)
 
 void BM_Run(benchmark::State& state)
 {
-    SpriteScene& scene = ActivateScene(Route(state.range(0)));
-    if (!scene.ready)
+    SpriteScene* made = SceneFor(state);
+    if (made == nullptr)
     {
-        state.SkipWithError("no headless GL context, device or sprite shader");
         return;
     }
-    scene.UseOwnMaterials(state.range(1) == 0);
+    SpriteScene& scene = *made;
     for (auto _ : state)
     {
         for (int frame = 0; frame < kRunFrames; ++frame)

@@ -932,24 +932,14 @@ TEST_F(MaterialsOnMesaThroughTheClient, AFrameOfFiftyDrawsReadsBackAlikeOnEveryR
 
 namespace
 {
-// "_Color" over the whole target, with no property of its own: the colour is the global sheet's.
-const char* const kMaterialMesaGlobalColorShaderText =
-    "Shader \"Test/MesaGlobalColor\" {\n"
-    "SubShader { Pass { Cull Off ZTest Always ZWrite Off\n"
-    "  Program \"vp\" { SubProgram \"gles3\" { Bind \"vertex\" Vertex\n"
-    "\"!!GLES3#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in highp vec4 _glesVertex;\n"
-    "void main() { gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "uniform lowp vec4 _Color;\n"
-    "out lowp vec4 o;\n"
-    "void main() { o = _Color; }\n"
-    "#endif\n"
-    "\" } }\n"
-    "  Program \"fp\" { SubProgram \"gles3\" { \"!!GLES3\" } }\n"
-    "} } }";
+// The colour shader above without its property, so "_Color" is the global sheet's.
+std::string MesaGlobalColorShaderText()
+{
+    std::string text = kMaterialMesaShaderText;
+    const size_t properties = text.find("Properties");
+    text.erase(properties, text.find('\n', properties) + 1 - properties);
+    return text;
+}
 } // namespace
 
 // A material pass recorded once takes the global colour of each call, through a client calling
@@ -971,7 +961,7 @@ TEST_F(MaterialsOnMesaThroughTheClient, ARecordedPassReadsTheGlobalColourOfEachC
         {
             MaterialShaderScope scope;
             RegisterGlslProgramCreatorGLES();
-            Shader* shader = scope.MakeShader(kMaterialMesaGlobalColorShaderText);
+            Shader* shader = scope.MakeShader(MesaGlobalColorShaderText());
             ASSERT_TRUE(shader->IsSupported());
             Material* material = scope.Keep(Material::CreateWithShader(shader, 0));
             Prismark::PropertySheet* global = Prismark::GetGlobalPropertySheet();
