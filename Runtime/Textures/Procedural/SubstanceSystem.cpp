@@ -8,6 +8,7 @@
 #include "Runtime/Loading/LoadingBackend.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/PlayerServices.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
 #include "Runtime/Time/TimeManager.h"
@@ -43,6 +44,16 @@ void LinkNothing(std::vector<ProceduralMaterial*>& materials)
 {
     for (ProceduralMaterial* material : materials)
         material->SetFlag(ProceduralMaterial::kFailed);
+}
+
+// 4-bit PVRTC with or without alpha share one layout: the engine marks opaque outputs as such.
+bool SameOutputLayout(uint8_t outputFormat, int32_t textureFormat)
+{
+    auto pvrtc4 = [](int32_t format)
+    {
+        return format == int32_t(TextureFormat::PVRTC_RGB4) || format == int32_t(TextureFormat::PVRTC_RGBA4);
+    };
+    return outputFormat == textureFormat || (pvrtc4(outputFormat) && pvrtc4(textureFormat));
 }
 
 void WakeOnce(std::atomic<int32_t>& pending, PlatformSemaphore& semaphore)
@@ -342,8 +353,8 @@ void SubstanceSystem::Integrate(bool shutdown)
         for (auto& [texture, record] : job->outputs)
         {
             // The upload reads as many bytes as the texture's own format takes, so pixels of
-            // another format are not uploaded.
-            if (record.pixels == nullptr || record.format != texture->GetTextureFormat())
+            // another layout are not uploaded.
+            if (record.pixels == nullptr || !SameOutputLayout(record.format, texture->GetTextureFormat()))
             {
                 ErrorStringObject(FormatString("Procedural output of format %d does not match its texture's format %d",
                                                int(record.format), int(texture->GetTextureFormat()))
