@@ -12,7 +12,8 @@
 
 // The linker joins packages into one linked block; the engine renders a linked block's outputs.
 // The block holds a package of the linked graphs (UIDs renamed, constants applied), then the
-// shuffles with their new UIDs, then the one output left out (0 for none).
+// shuffles with their new UIDs, formats and mipmaps, then the outputs left out. An output left out
+// is still rendered as a shuffle's source.
 
 struct SubstanceLinkerContext
 {
@@ -34,7 +35,7 @@ struct SubstanceLinkerHandle
     std::vector<SubstanceLinkerShuffle> shuffles;
     std::set<uint32_t> uids;
     uint32_t nextUID = 0x10000000;
-    uint32_t excluded = 0;
+    std::set<uint32_t> excluded;
     std::vector<uint8_t> linked;
 };
 
@@ -104,6 +105,8 @@ struct SubstanceHandle
     std::vector<SubstanceLinkerShuffle> shuffles;
     std::vector<InputRef> inputs;
     std::vector<Output> outputs;
+    // Every graph output, left out or not: what shuffles read.
+    std::vector<Output> sources;
     // Image inputs' records as the caller pushed them.
     std::map<uint32_t, const SubstanceInputTextureRecord*> images;
     std::set<uint32_t> hints;
@@ -331,6 +334,16 @@ const SubstanceHandle::Output* FindOutput(const SubstanceHandle& handle, uint32_
     return nullptr;
 }
 
+const SubstanceHandle::Output* FindSource(const SubstanceHandle& handle, uint32_t uid)
+{
+    for (const SubstanceHandle::Output& output : handle.sources)
+    {
+        if (output.uid == uid)
+            return &output;
+    }
+    return nullptr;
+}
+
 // Level 0 of an output (a shuffle reads its sources at their own sizes, sampled at its size).
 bool RenderOutput(SubstanceHandle& handle, const SubstanceHandle::Output& output, std::vector<Pixel>& pixels,
                   int& width, int& height, int depth)
@@ -350,7 +363,7 @@ bool RenderOutput(SubstanceHandle& handle, const SubstanceHandle::Output& output
     int sizes[4][2] = {};
     for (int c = 0; c < 4; ++c)
     {
-        const SubstanceHandle::Output* source = FindOutput(handle, shuffle.channels[c].sourceUID);
+        const SubstanceHandle::Output* source = FindSource(handle, shuffle.channels[c].sourceUID);
         if (source == nullptr || !RenderOutput(handle, *source, sources[c], sizes[c][0], sizes[c][1], depth + 1))
             continue;
         width = std::max(width, sizes[c][0]);
@@ -469,10 +482,20 @@ bool ReadLinked(const uint8_t* data, size_t size, SubstanceHandle& handle)
             return false;
         at += each;
     }
-    uint32_t excluded;
-    if (size - at != 4)
+    uint32_t excludedCount;
+    if (size - at < 4)
         return false;
-    std::memcpy(&excluded, data + at, 4);
+    std::memcpy(&excludedCount, data + at, 4);
+    at += 4;
+    if ((size - at) / 4 != excludedCount || (size - at) % 4 != 0)
+        return false;
+    std::set<uint32_t> excluded;
+    for (uint32_t i = 0; i < excludedCount; ++i, at += 4)
+    {
+        uint32_t uid;
+        std::memcpy(&uid, data + at, 4);
+        excluded.insert(uid);
+    }
     for (uint32_t g = 0; g < handle.graphs.size(); ++g)
     {
         for (uint32_t i = 0; i < handle.graphs[g].inputs.size(); ++i)
@@ -480,7 +503,8 @@ bool ReadLinked(const uint8_t* data, size_t size, SubstanceHandle& handle)
         for (uint32_t o = 0; o < handle.graphs[g].outputs.size(); ++o)
         {
             uint32_t uid = handle.graphs[g].outputs[o].uid;
-            if (uid != excluded || excluded == 0)
+            handle.sources.push_back({uid, static_cast<int32_t>(g), o});
+            if (excluded.count(uid) == 0)
                 handle.outputs.push_back({uid, static_cast<int32_t>(g), o});
         }
     }
@@ -838,6 +862,8 @@ SubstanceResult LinkerPushShuffle(SubstanceLinkerHandle* handle, uint32_t* newUI
 
 SubstanceResult LinkerSetConstantInput(SubstanceLinkerHandle* handle, uint32_t uid, const void* value)
 {
+    if (SubstanceResult forced = ForcedOr("linkerSetConstantInput"))
+        return forced;
     if (handle == nullptr || value == nullptr)
         return kBadArgument;
     for (ProceduralPackageGraph& graph : handle->graphs)
@@ -856,9 +882,14 @@ SubstanceResult LinkerSetConstantInput(SubstanceLinkerHandle* handle, uint32_t u
 
 SubstanceResult LinkerSelectOutputs(SubstanceLinkerHandle* handle, uint32_t mode, uint32_t uid)
 {
+    if (SubstanceResult forced = ForcedOr("linkerSelectOutputs"))
+        return forced;
     if (handle == nullptr || (mode != 1 && mode != 2))
         return kBadArgument;
-    handle->excluded = mode == 1 ? uid : 0;
+    if (mode == 2)
+        handle->excluded.clear();
+    else
+        handle->excluded.insert(uid);
     return kSubstanceOK;
 }
 
@@ -887,7 +918,9 @@ SubstanceResult LinkerLink(SubstanceLinkerHandle* handle, const void** linked, s
         put32(shuffle.formatCode);
         put32(shuffle.mipmaps);
     }
-    put32(handle->excluded);
+    put32(static_cast<uint32_t>(handle->excluded.size()));
+    for (uint32_t uid : handle->excluded)
+        put32(uid);
     *linked = out.data();
     *size = out.size();
     return kSubstanceOK;

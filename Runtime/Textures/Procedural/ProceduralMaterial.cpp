@@ -196,8 +196,46 @@ void ProceduralMaterial::ForgetTexture(const ProceduralTexture* texture)
     }
 }
 
+namespace
+{
+// A change that may relink takes the link-step lock before the procedural-input lock, the order a
+// link takes them in.
+class RelinkLock
+{
+public:
+    RelinkLock(const ProceduralMaterial& material, const char* name)
+    {
+        SubstanceSystemInterface* system = GetSubstanceSystem();
+        if (system != nullptr && material.HasFlag(ProceduralMaterial::kConstantSizeAndSeed) &&
+            (std::strcmp(name, "$outputsize") == 0 || std::strcmp(name, "$randomseed") == 0))
+        {
+            m_Mutex = system->GetLinkStepLockIfAny();
+        }
+        if (m_Mutex != nullptr)
+        {
+            m_Mutex->Lock();
+        }
+    }
+
+    ~RelinkLock()
+    {
+        if (m_Mutex != nullptr)
+        {
+            m_Mutex->Unlock();
+        }
+    }
+
+    RelinkLock(const RelinkLock&) = delete;
+    RelinkLock& operator=(const RelinkLock&) = delete;
+
+private:
+    Mutex* m_Mutex = nullptr;
+};
+} // namespace
+
 void ProceduralMaterial::SetInputValue(const char* name, const SubstanceValue& value)
 {
+    RelinkLock relinkLock(*this, name);
     ScopedMutexLock lock(GetProceduralInputLock());
     SubstanceInput* input = FindInput(name);
     if (input == nullptr)
@@ -277,6 +315,7 @@ void ProceduralMaterial::SetInputValue(const char* name, const SubstanceValue& v
 
 void SetProceduralValueByName(ProceduralMaterial& material, const char* name, const SubstanceValue& value)
 {
+    RelinkLock relinkLock(material, name);
     ScopedMutexLock lock(GetProceduralInputLock());
     if (material.FindInput(name) != nullptr && GetSubstanceSystem() != nullptr)
     {
