@@ -124,6 +124,9 @@ protected:
         }
         DestroySubstanceSystem();
         SetSubstanceKit(m_PreviousKit);
+        // The system made at class start-up was destroyed above: the one left behind is a new one.
+        CreateSubstanceSystem();
+        m_PreviousSystem = GetSubstanceSystemInstance();
         DestroyCachingManager();
         SetPlatformFolders(nullptr);
         fs::remove_all(m_Folders.library);
@@ -188,9 +191,19 @@ protected:
         return Device().FindTexture(material.GetTextures()[0]->GetTextureID());
     }
 
-    std::string CacheFolder(const ProceduralMaterial& material)
+    fs::path CacheFolder(const ProceduralMaterial& material)
     {
-        return (fs::path(m_Folders.library) / "VorlaCache" / "Shared" / GetOutputCacheFolderName(material)).string();
+        return fs::path(GetCurrentCache().GetPath(GetOutputCacheFolderName(material).c_str(), false).c_str());
+    }
+
+    ProceduralMaterial* NewCached(SubstanceArchive* archive)
+    {
+        ProceduralMaterial* material = NewTinted(archive, 0.25f, ProceduralMaterial::kCacheGenerate);
+        Hash128 hash;
+        for (uint8_t i = 0; i < 16; ++i)
+            hash.hashData.bytes[i] = uint8_t(i * 3 + 1);
+        material->SetHash(hash);
+        return material;
     }
 
     SubstanceKit m_Kit = GetProceduralKit();
@@ -376,5 +389,239 @@ TEST_F(SubstanceLinkingTest, ShufflesInvertAnAlphaSourceAndTheGreenOfNormalMaps)
         for (int channel = 0; channel < 4; ++channel)
             EXPECT_NEAR(int(uploaded->bytes[size_t(channel)]), int(c.expected[channel]), 1) << channel;
     }
+}
+
+// An image input of one texel, filled from a 1x1 texture for an engine request of format byte F.
+class TextureInputTest : public ProceduralTest
+{
+protected:
+    // The material's first image input, fed by `source` (none when null).
+    ProceduralMaterial* MaterialWithImage(Texture2D* source)
+    {
+        ProceduralMaterial* material = NewMaterial();
+        material->SetName("Walls");
+        SubstanceInput image = MakeInput("pattern", 5);
+        image.internalIndex = 3;
+        material->GetInputs() = {MakeInput("tint", 0), image};
+        material->GetInputs()[0].internalIndex = 0;
+        material->GetImageInputs().push_back(std::make_unique<SubstanceImageInput>());
+        material->GetImageInputs()[0]->source = source;
+        return material;
+    }
+
+    Texture2D* Texel(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+    {
+        Texture2D* texture = MakeFilledTexture(1, 1, int32_t(TextureFormat::RGBA32), 0);
+        uint8_t* data = texture->GetPixelStore()->GetData();
+        data[0] = r;
+        data[1] = g;
+        data[2] = b;
+        data[3] = a;
+        return texture;
+    }
+
+    static SubstanceInputTextureRecord Request(uint8_t format)
+    {
+        SubstanceInputTextureRecord request{};
+        request.width = 1;
+        request.height = 1;
+        request.format = format;
+        request.mipCount = 1;
+        return request;
+    }
+
+    static const SubstanceInputTextureRecord& RecordOf(ProceduralMaterial& material)
+    {
+        return *reinterpret_cast<const SubstanceInputTextureRecord*>(material.GetImageInputs()[0]->inputTexture);
+    }
+};
+
+TEST_F(TextureInputTest, ConversionsFollowTheRequestedFormat)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t format;
+        uint8_t texel[4];
+        // The first components the engine reads, bytes or 16-bit values.
+        std::vector<uint32_t> expected;
+        bool wide;
+    };
+
+    const Case cases[] = {
+        {"16-bit luminance", 0x1C, {30, 60, 90, 255}, {15360}, true},
+        {"8-bit luminance", 12, {10, 20, 31, 255}, {20}, false},
+        {"16-bit RGBA", 0x10, {0x80, 0x01, 0xFF, 0x00}, {0x8080, 0x0101, 0xFFFF, 0}, true},
+        {"8-bit RGB", 8, {1, 2, 3, 4}, {1, 2, 3}, false},
+        {"8-bit RGBA", 0, {1, 2, 3, 4}, {1, 2, 3, 4}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Texture2D* texture = Texel(c.texel[0], c.texel[1], c.texel[2], c.texel[3]);
+        ProceduralMaterial* material = MaterialWithImage(texture);
+        ApplyTextureInput(*material, 3, Request(c.format));
+        const SubstanceInputTextureRecord& record = RecordOf(*material);
+        ASSERT_NE(record.pixels, nullptr);
+        EXPECT_EQ(record.format, c.format);
+        EXPECT_EQ(record.width, 1);
+        for (size_t i = 0; i < c.expected.size(); ++i)
+        {
+            const uint32_t value =
+                c.wide ? static_cast<const uint16_t*>(record.pixels)[i] : static_cast<const uint8_t*>(record.pixels)[i];
+            EXPECT_EQ(value, c.expected[i]) << i;
+        }
+        Destroy(texture);
+    }
+}
+
+TEST_F(TextureInputTest, MissingUnreadableAndUnsupportedInputs)
+{
+    ProceduralMaterial* missing = MaterialWithImage(nullptr);
+    ApplyTextureInput(*missing, 3, Request(0));
+    const auto* black = static_cast<const uint8_t*>(RecordOf(*missing).pixels);
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(black, black + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+
+    Texture2D* unreadable = MakeTexture();
+    ProceduralMaterial* broken = MaterialWithImage(unreadable);
+    std::string reports = CaptureReports([&] { ApplyTextureInput(*broken, 3, Request(0)); });
+    EXPECT_NE(reports.find("Incorrect ProceduralMaterial input"), std::string::npos);
+    EXPECT_NE(reports.find("Texture input is not in RAM"), std::string::npos);
+    const auto* red = static_cast<const uint8_t*>(RecordOf(*broken).pixels);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(red, red + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+
+    reports = CaptureReports([&] { ApplyTextureInput(*missing, 3, Request(4)); });
+    EXPECT_NE(reports.find("Failed to push Substance texture input : unsupported format 4 for input pattern of "
+                           "material Walls"),
+              std::string::npos)
+        << reports;
+    reports = CaptureReports([&] { ApplyTextureInput(*missing, 7, Request(0)); });
+    EXPECT_NE(reports.find("Failed to push Substance texture input"), std::string::npos);
+    Destroy(unreadable);
+}
+
+TEST_F(TextureInputTest, TheCacheFolderIsNamedByTheHashBytesInDecimal)
+{
+    ProceduralMaterial* material = NewMaterial();
+    Hash128 hash;
+    for (uint8_t i = 0; i < 16; ++i)
+        hash.hashData.bytes[i] = i;
+    material->SetHash(hash);
+    EXPECT_EQ(GetOutputCacheFolderName(*material), "0123456789101112131415");
+}
+
+TEST_F(SubstanceLinkingTest, TheDiskCacheIsWrittenOnceAndReadInsteadOfRendering)
+{
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* writer = NewCached(archive);
+    Generate({writer});
+    EXPECT_EQ(g_Renders, 1);
+    EXPECT_TRUE(writer->HasFlag(ProceduralMaterial::kDiskCacheWritten));
+    const fs::path folder = CacheFolder(*writer);
+    EXPECT_TRUE(fs::exists(folder / "100.cache"));
+    EXPECT_TRUE(fs::exists(folder / "__info"));
+    const std::vector<uint8_t> rendered = Uploaded(*writer)->bytes;
+
+    ProceduralMaterial* reader = NewCached(archive);
+    Generate({reader});
+    EXPECT_EQ(g_Renders, 1);
+    ASSERT_NE(Uploaded(*reader), nullptr);
+    EXPECT_EQ(Uploaded(*reader)->bytes, rendered);
+
+    // A changed input bypasses the cache.
+    ProceduralMaterial* changed = NewCached(archive);
+    changed->SetFlag(ProceduralMaterial::kChangedAfterLoad);
+    Generate({changed});
+    EXPECT_EQ(g_Renders, 2);
+}
+
+TEST_F(SubstanceLinkingTest, ACacheFileThatDisagreesIsDeletedAndTheOutputRendered)
+{
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(std::vector<char>&);
+    };
+
+    const Case cases[] = {
+        {"count past the bytes",
+         [](std::vector<char>& bytes)
+         {
+             bytes.resize(bytes.size() - 1);
+         }},
+        {"width past the limit",
+         [](std::vector<char>& bytes)
+         {
+             const uint16_t width = 4096;
+             std::memcpy(bytes.data() + 8, &width, 2);
+         }},
+        {"another format",
+         [](std::vector<char>& bytes)
+         {
+             bytes[12] = char(TextureFormat::RGB24);
+         }},
+        {"a count of another size",
+         [](std::vector<char>& bytes)
+         {
+             const uint32_t count = 4;
+             std::memcpy(bytes.data() + 16, &count, 4);
+         }},
+    };
+    SubstanceArchive* archive = NewArchive();
+    Generate({NewCached(archive)});
+    ProceduralMaterial* first = nullptr;
+    for (Object* object : m_Objects)
+    {
+        if (auto* material = dynamic_cast<ProceduralMaterial*>(object))
+            first = material;
+    }
+    const fs::path file = CacheFolder(*first) / "100.cache";
+    std::vector<char> whole;
+    {
+        std::ifstream in(file, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_EQ(whole.size(), 20u + 4u * 4u * 4u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<char> spoilt = whole;
+        c.spoil(spoilt);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(spoilt.data(), std::streamsize(spoilt.size()));
+        }
+        const int renders = g_Renders;
+        ProceduralMaterial* reader = NewCached(archive);
+        Generate({reader});
+        EXPECT_EQ(g_Renders, renders + 1);
+        ASSERT_NE(Uploaded(*reader), nullptr);
+        EXPECT_EQ(int(Uploaded(*reader)->bytes[0]), 64);
+        // The render wrote the file again, whole.
+        EXPECT_EQ(fs::file_size(file), whole.size());
+    }
+}
+
+TEST_F(SubstanceLinkingTest, InfoNamesOutsideTheCachesOwnAreNeverOpenedOrDeleted)
+{
+    SubstanceArchive* archive = NewArchive();
+    ProceduralMaterial* material = NewCached(archive);
+    const fs::path folder =
+        fs::path(GetCurrentCache().GetPath(GetOutputCacheFolderName(*material).c_str(), true).c_str());
+    const fs::path outside = folder.parent_path() / "x.cache";
+    std::ofstream(outside) << "keep";
+    std::ofstream(folder / "a.txt") << "keep";
+    for (const char* name : {"../x.cache", "a.txt", "12.cache/../x"})
+    {
+        SCOPED_TRACE(name);
+        WriteEntryInfo(folder.string().c_str(), {EngineString(name)}, 1);
+        std::set<uint32_t> cached;
+        EXPECT_FALSE(ReadOutputCache(*material, cached));
+        EXPECT_TRUE(cached.empty());
+        EXPECT_TRUE(fs::exists(outside));
+    }
+    EXPECT_TRUE(fs::exists(folder / "a.txt"));
 }
 } // namespace
