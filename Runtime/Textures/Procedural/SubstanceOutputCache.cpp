@@ -173,7 +173,14 @@ bool ReadOutputCache(ProceduralMaterial& material, std::set<uint32_t>& cached)
         all = false;
     }
     if (SubstanceSystem* system = GetSubstanceSystemInstance())
+    {
         system->MergeCachedOutputs(read);
+    }
+    else
+    {
+        for (auto& entry : read)
+            MemFreeLabelled(entry.second.pixels, kMemSubstance);
+    }
     if (names.empty())
     {
         DeleteFileOrDirectory(folder.c_str());
