@@ -220,6 +220,11 @@ bool ProceduralMaterial::StartComputation(SubstanceJob& job)
 
 namespace
 {
+// clang-format off
+constexpr char kUnsupportedFormat[] = "Failed to push Substance texture input : unsupported format %d for input %s of material %s";
+constexpr char kCompressedInput[] = "ProceduralMaterial: Texture input is compressed in undecompressable format, you should switch it to RAW, then reimport the material";
+constexpr char kInputNotInMemory[] = "ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport";
+// clang-format on
 constexpr uint8_t kWide = 0x10;
 constexpr uint8_t kRGBA = 0;
 constexpr uint8_t kRGB = 8;
@@ -271,11 +276,9 @@ void ApplyTextureInput(ProceduralMaterial& material, uint32_t inputIndex, const 
     }
     if (channels == 0)
     {
-        ErrorStringObject(FormatString("Failed to push Substance texture input : unsupported format %d for input %s "
-                                       "of material %s",
-                                       int(format), found->name.c_str(), material.GetName())
-                              .c_str(),
-                          material.GetInstanceID());
+        ErrorStringObject(
+            FormatString(kUnsupportedFormat, int(format), found->name.c_str(), material.GetName()).c_str(),
+            material.GetInstanceID());
         return;
     }
     const TextureFormat copyFormat = channels == 4 ? TextureFormat::RGBA32 : TextureFormat::RGB24;
@@ -324,10 +327,7 @@ void ApplyTextureInput(ProceduralMaterial& material, uint32_t inputIndex, const 
     else if (!image.source->ExtractImage(copy, 0))
     {
         ErrorStringObject("Incorrect ProceduralMaterial input", material.GetInstanceID());
-        ErrorStringObject(image.source->GetPixelStore() != nullptr
-                              ? "ProceduralMaterial: Texture input is compressed in undecompressable format, you "
-                                "should switch it to RAW, then reimport the material"
-                              : "ProceduralMaterial: Unexpected error (Texture input is not in RAM), try a reimport",
+        ErrorStringObject(image.source->GetPixelStore() != nullptr ? kCompressedInput : kInputNotInMemory,
                           image.source->GetInstanceID());
         FillImage(copy, 255, 0, 0, 255);
     }

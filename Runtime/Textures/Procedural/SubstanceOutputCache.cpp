@@ -5,6 +5,7 @@
 #include "Runtime/Core/Files/FileFlags.h"
 #include "Runtime/Core/Files/FileSystemEntry.h"
 #include "Runtime/Core/Files/FileUtilities.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
@@ -33,7 +34,7 @@ bool UsesCache(const ProceduralMaterial& material)
 
 std::string FileNameOf(const ProceduralTexture& texture)
 {
-    return std::to_string(unsigned(texture.GetSubstanceTextureUID() >> 32)) + ".cache";
+    return FormatString("%u.cache", unsigned(texture.GetSubstanceTextureUID() >> 32)).c_str();
 }
 
 // Only names this cache writes are used: the folder is writable by anyone who can write the
