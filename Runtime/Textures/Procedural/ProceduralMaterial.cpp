@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Textures/Procedural/SubstanceArchive.h"
 #include "Runtime/Textures/Procedural/SubstanceSystemInterface.h"
 
 #include <cmath>
@@ -419,8 +420,13 @@ void ProceduralMaterial::ReleaseEngineData()
         {
             if (System() != nullptr)
             {
-                // A clone's linked data belongs to the package.
-                System()->ReleaseEngineData(*m_EngineData, !HasFlag(kCloneDataInPackage));
+                // Linked data the package keeps for clones are the package's to free; a clone linked
+                // beside other materials has a copy of its own.
+                const auto* package = static_cast<const SubstanceArchive*>(m_Package);
+                const bool packageOwns =
+                    package != nullptr && m_EngineData->linkedData != nullptr &&
+                    package->GetLinkedData(std::string(m_PrototypeName.c_str())) == m_EngineData->linkedData;
+                System()->ReleaseEngineData(*m_EngineData, !packageOwns);
             }
             delete m_EngineData;
         }

@@ -266,6 +266,17 @@ TEST_F(SubstanceLinkingTest, ACloneOfALinkedPrototypeReusesThePackagesBlockAndLi
     EXPECT_EQ(clone->GetEngineData()->linkedData, archive->GetLinkedData("tinted"));
     EXPECT_NE(clone->GetEngineData(), first->GetEngineData());
 
+    // Beside another material a clone gets a copy of its own, freed with the last holder.
+    ProceduralMaterial* beside = NewTinted(archive, 0.75f);
+    ProceduralMaterial* pairedClone = NewTinted(archive, 0.5f);
+    pairedClone->SetFlag(ProceduralMaterial::kCloneDataInPackage);
+    batch = {beside, pairedClone};
+    PackSubstances(batch);
+    ASSERT_NE(pairedClone->GetEngineData(), nullptr);
+    EXPECT_NE(pairedClone->GetEngineData()->linkedData, archive->GetLinkedData("tinted"));
+    beside->ReleaseEngineData();
+    pairedClone->ReleaseEngineData();
+
     std::string reports = CaptureReports([&] { EXPECT_FALSE(archive->SaveLinkedData("tinted", "x", 1)); });
     EXPECT_NE(reports.find("Trying to save linked substance data to a package that already has it"), std::string::npos);
 }
