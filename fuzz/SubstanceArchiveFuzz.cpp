@@ -7,6 +7,7 @@
 // cache reader then reads the folder. A file outside the folder must survive every input.
 #include "FuzzRecordStream.h"
 #include "Platform/Procedural/ProceduralKit.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
@@ -62,9 +63,11 @@ void PushToLinker(const std::vector<uint8_t>& package)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
+    FileSystem::Create();
     GenerateFuzzRecordTree<SubstanceArchive>("SubstanceArchive", kMemBaseObject);
     g_Folders.library = (fs::temp_directory_path() / ("vorla-substance-fuzz-" + std::to_string(getpid()))).string();
     fs::create_directories(g_Folders.library);
+    std::atexit([] { fs::remove_all(g_Folders.library); });
     SetPlatformFolders(&g_Folders);
 
     g_Material = NewFuzzRecordObject<ProceduralMaterial>(kMemBaseObject);
