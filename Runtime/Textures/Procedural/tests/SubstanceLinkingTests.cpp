@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -328,6 +329,40 @@ TEST_F(SubstanceLinkingTest, ForcedLinkerFailuresFailOnlyTheMaterialsTheyConcern
             EXPECT_EQ(int(uploaded->bytes[0]), 191);
         }
     }
+}
+
+// A change that relinks waits for the link in progress: it takes the link-step lock before the
+// procedural-input lock, as a link does.
+TEST_F(SubstanceLinkingTest, ARelinkingChangeWaitsForTheLinkInProgress)
+{
+    ProceduralMaterial* material = NewTinted(NewArchive(), 0.25f);
+    std::vector<ProceduralMaterial*> batch{material};
+    PackSubstances(batch);
+    ASSERT_NE(material->GetEngineData(), nullptr);
+    material->SetFlag(ProceduralMaterial::kConstantSizeAndSeed);
+
+    Mutex* step = System().GetLinkStepLockIfAny();
+    ASSERT_NE(step, nullptr);
+    step->Lock();
+    std::atomic<bool> changed{false};
+    std::thread changer(
+        [&]
+        {
+            material->SetInputValue("$outputsize", ValueOf(3.0f, 3.0f));
+            changed = true;
+        });
+    ThreadSleep(0.02);
+    EXPECT_FALSE(changed);
+    // The input lock stays free meanwhile, so a link could take it.
+    {
+        ScopedMutexLock inputs(GetProceduralInputLock());
+    }
+    step->Unlock();
+    changer.join();
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(material->HasFlag(ProceduralMaterial::kConstantSizeAndSeed));
+    ASSERT_NE(material->GetEngineData(), nullptr);
+    EXPECT_FALSE(material->HasFlag(ProceduralMaterial::kFailed));
 }
 
 TEST_F(SubstanceLinkingTest, OnlyChangedInputsArePushedAndOnlyAlteredOutputsRendered)
