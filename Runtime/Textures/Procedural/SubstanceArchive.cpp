@@ -1,5 +1,6 @@
 #include "Runtime/Textures/Procedural/SubstanceArchive.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -54,13 +55,20 @@ template void SubstanceArchive::Transfer(SafeReadTransfer&);
 
 VORLA_IMPLEMENT_OBJECT_TRANSFERS(SubstanceArchive)
 
-SubstanceArchive::~SubstanceArchive()
+void SubstanceArchive::CleanupBeforeDelete()
 {
-    // No job of the package may still read its blocks.
     if (SubstanceSystem* system = GetSubstanceSystemInstance())
     {
+        // The worker may need the lock to finish a job of the package.
+        ReleaseObjectCreationLock();
         system->RemovePackage(this);
+        AcquireObjectCreationLock();
     }
+    NamedObject::CleanupBeforeDelete();
+}
+
+SubstanceArchive::~SubstanceArchive()
+{
     for (auto& entry : m_LinkedData)
     {
         MemFreeLabelled(entry.second.data, kMemSubstance);

@@ -25,6 +25,9 @@ public:
 
     void AfterLoad(int32_t) override {}
 
+    // No job of the package may still read its blocks once it is gone.
+    void CleanupBeforeDelete() override;
+
     VORLA_DECLARE_OBJECT_TRANSFERS
 
     const std::vector<uint8_t>& GetPackageData() const { return m_PackageData; }
