@@ -225,9 +225,27 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
     }
     if (entry.classID == Mesh::kClassID && !IsPlaceholderClass(entry.classID))
     {
-        void (*build)(Mesh&) = std::strcmp(entry.name, "Cube.fbx") == 0   ? &BuildBuiltinCubeMesh
-                               : std::strcmp(entry.name, "Quad.fbx") == 0 ? &BuildBuiltinQuadMesh
-                                                                          : nullptr;
+        struct GeneratedMesh
+        {
+            const char* name;
+            void (*build)(Mesh&);
+        };
+
+        static constexpr GeneratedMesh kGeneratedMeshes[] = {
+            {"Cube.fbx", &BuildBuiltinCubeMesh},
+            {"Quad.fbx", &BuildBuiltinQuadMesh},
+            {"icosahedron.fbx", &BuildBuiltinIcosahedronMesh},
+            {"icosphere.fbx", &BuildBuiltinIcosphereMesh},
+            {"pyramid.fbx", &BuildBuiltinPyramidMesh},
+        };
+        void (*build)(Mesh&) = nullptr;
+        for (const GeneratedMesh& generated : kGeneratedMeshes)
+        {
+            if (std::strcmp(entry.name, generated.name) == 0)
+            {
+                build = generated.build;
+            }
+        }
         if (build == nullptr)
         {
             return nullptr; // the other built-in meshes are not generated yet
