@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CameraRenderServices.h"
 #include "Runtime/Camera/Culling/ObjectLightLists.h"
@@ -7,9 +8,11 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightDrawing.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/ForwardLighting.h"
 #include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopServices.h"
+#include "Runtime/Camera/RenderLoops/RendererLighting.h"
 #include "Runtime/Camera/RenderLoops/ReplacementDrawing.h"
 #include "Runtime/Camera/Screen/QualitySettings.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -17,6 +20,7 @@
 #include "Runtime/GfxDevice/DeviceMatrixScope.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
+#include "Runtime/Renderers/LightingSettings.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
@@ -316,6 +320,30 @@ void SetGlobalTextureOrDefault(FastPropertyName name, RenderTexture* texture, Te
     }
 }
 
+// The renderer's probe lighting (from light probes when it uses them, else the scene's ambient
+// probe) and, on deferred shading, its reflection probes, each only sent when changed.
+void SetObjectLighting(const RenderNode& node, SphericalHarmonicsTracker& harmonics, ReflectionProbeTracker* probes)
+{
+    float ambient[kSphericalHarmonicsCoefficientCount] = {};
+    GetForwardLightManager().GetAmbientProbe(ambient);
+    float coefficients[kSphericalHarmonicsCoefficientCount] = {};
+    const BaseRenderer& renderer = *node.visibleNode->renderer;
+    GetObjectLightProbe(*node.visibleNode, ambient, renderer.GetLightProbeUsage() > 0, coefficients);
+    harmonics.Set(coefficients);
+    if (probes != nullptr)
+    {
+        ReflectionProbeBlendInfo record;
+        GetObjectReflectionProbes(renderer, *node.visibleNode, ReflectionProbeBlendInfo(), record);
+        probes->Set(record);
+    }
+}
+
+void BindNodeLightmaps(const RenderNode& node)
+{
+    SetupObjectLightmaps(GetLightmapSettings(), uint16_t(node.lightmapIndices & 0xFFFFu),
+                         uint16_t(node.lightmapIndices >> 16));
+}
+
 // What the base pass and the G-buffer pass share: the nodes' subshaders, the leftovers and the
 // receiver bounds, the stencil reference per node and the batching.
 struct GeometryPass
@@ -369,9 +397,17 @@ void DrawGeometryPass(GeometryPass& pass, RenderNodeList& opaque, int32_t lightM
             SetLODFade(device, context, key.lodFade);
             mustPrepare = true;
         }
-        if (!pass.prePass)
+        if (pass.prePass)
+        {
+            // The base pass only needs the reflection probes.
+            ReflectionProbeBlendInfo record;
+            GetObjectReflectionProbes(renderer, *node.visibleNode, ReflectionProbeBlendInfo(), record);
+            probes.Set(record);
+        }
+        else
         {
             lightmaps.Set(renderer, node.staticBatchIndex);
+            SetObjectLighting(node, harmonics, &probes);
         }
         const bool lightmapped = IsRendererLightmappedForPass(renderer, true, true);
         const bool staticLightmap = (node.lightmapIndices & 0xFFFFu) < uint32_t(kNoLightmap);
@@ -402,6 +438,10 @@ void DrawGeometryPass(GeometryPass& pass, RenderNodeList& opaque, int32_t lightM
             }
             if (mustPrepare)
             {
+                if (!pass.prePass)
+                {
+                    BindNodeLightmaps(node);
+                }
                 prepared = node.material->SetPassWithShader(j, shader, context, subShader);
                 device.SetStencilState(stencil, reference | device.GetStencilRefBits());
                 lastPass = j;
@@ -522,6 +562,18 @@ bool PrePassNodeLess(const RenderNode& a, const RenderNode& b)
 bool DeferredNodeLess(const RenderNode& a, const RenderNode& b)
 {
     return DeferredOrderLess(a, b, false);
+}
+
+void DestroyDeferredRenderLoopMaterials()
+{
+    for (Material** slot : {&g_PrePassLightingMaterial, &g_DeferredShadingMaterial, &g_CombineDepthNormalsMaterial})
+    {
+        if (*slot != nullptr)
+        {
+            DeleteObjectNow(*slot);
+        }
+        *slot = nullptr;
+    }
 }
 
 Material* GetPrePassLightingMaterial()
@@ -757,6 +809,7 @@ void RenderPrePassFinal(RenderLoop& loop, RenderNodeList& opaque, RenderTexture*
             mustPrepare = true;
         }
         lightmaps.Set(renderer, node.staticBatchIndex);
+        SetObjectLighting(node, harmonics, nullptr);
         const int32_t passCount = SubShaderPassCount(*node.shader, subShader);
         for (int32_t i = 0; i < passCount; ++i)
         {
@@ -772,6 +825,7 @@ void RenderPrePassFinal(RenderLoop& loop, RenderNodeList& opaque, RenderTexture*
             }
             if (mustPrepare)
             {
+                BindNodeLightmaps(node);
                 prepared = node.material->SetPassWithShader(i, node.shader, context, subShader);
                 mustPrepare = false;
             }

@@ -93,3 +93,5 @@ void RenderDeferredFinal(RenderLoop& loop, RenderTexture* target, RenderTexture*
 // The lighting materials of the two paths, made from the graphics settings' shaders on first use.
 Material* GetPrePassLightingMaterial();
 Material* GetDeferredShadingMaterial();
+// Destroys the materials the two paths made (at shutdown, and between tests).
+void DestroyDeferredRenderLoopMaterials();
