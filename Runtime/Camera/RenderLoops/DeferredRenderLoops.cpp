@@ -159,11 +159,11 @@ Vector4f SetShadowFades()
     const IRenderLoopShadows& shadows = GetRenderLoopShadows();
     BuiltinShaderValues& values = GetGfxDevice().GetBuiltinValues();
     values.vectors[Names().shadowFadeCenterAndType] = shadows.GetShadowFadeCenterAndType();
-    // Without shadow fading the lightmaps are used in full everywhere.
-    const QualitySetting& quality = GetRenderLoopQuality();
-    const float distance = quality.shadowDistance;
-    const Vector4f fade = distance > 0.0f ? Vector4f(distance * 0.9f, 1.0f / (distance * 0.1f), 1.0f, 1.0f)
-                                          : Vector4f(0.0f, 0.0f, 1.0f, 1.0f);
+    // The fade of a full-strength light: the shadow system's far-plane and distance terms, with no
+    // light of its own.
+    ActiveLight fullStrength;
+    fullStrength.shadowStrength = 1.0f;
+    const Vector4f fade = shadows.GetLightShadowData(fullStrength);
     values.vectors[Names().lightmapFade] = fade;
     return fade;
 }
@@ -489,21 +489,15 @@ void PrepareLightSetup(DeferredLightSetup& setup, RenderLoop& loop, RenderTextur
     setup.disabledStencil = DisabledStencilState(device);
     setup.receiverBounds = receiverBounds;
     GrowBounds(setup.receiverBounds);
-    setup.savedView = device.GetViewMatrix();
-    setup.savedProjection = device.GetProjectionMatrix();
     setup.lightmapFade = fade;
     setup.layerTable = &table;
     setup.keepShadowMaps = keepShadowMaps;
 }
 } // namespace
 
-bool IsRendererLightmappedForPass(const BaseRenderer& renderer, bool realtime, bool baked)
+bool IsRendererLightmappedForPass(const BaseRenderer&, bool, bool)
 {
-    (void)realtime;
-    (void)baked;
-    // A renderer with a static or real-time lightmap never counts; the others need a
-    // global-illumination mode, which no renderer has yet.
-    (void)renderer;
+    // The answer needs the renderer's global-illumination mode, which no renderer has yet.
     return false;
 }
 
