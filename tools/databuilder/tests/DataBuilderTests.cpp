@@ -158,22 +158,22 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds fourteen entries, the built-in shaders by the names in their texts.
+                // the record holds fifteen entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 14);
+                EXPECT_EQ(stored[0], 15);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
                 {
                     names.emplace_back(entry.second.c_str());
                 }
-                EXPECT_EQ(names,
-                          (std::vector<std::string>{
-                              "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
-                              "Hidden/Internal-PrePassCollectShadows", "Hidden/BlitCopy", "Hidden/Internal-Clear",
-                              "Hidden/Internal-Flare", "Hidden/Internal-Halo", "Hidden/Internal-GUITextureClip",
-                              "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUITexture", "GUI/Text Shader",
-                              "Sprites/Default", "UI/Default", "UI/Default Font"}));
+                EXPECT_EQ(names, (std::vector<std::string>{
+                                     "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
+                                     "Hidden/Internal-PrePassCollectShadows", "Hidden/Internal-CombineDepthNormals",
+                                     "Hidden/BlitCopy", "Hidden/Internal-Clear", "Hidden/Internal-Flare",
+                                     "Hidden/Internal-Halo", "Hidden/Internal-GUITextureClip",
+                                     "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUITexture",
+                                     "GUI/Text Shader", "Sprites/Default", "UI/Default", "UI/Default Font"}));
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
@@ -217,9 +217,9 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
     // The scripts, the five generated meshes (cube, quad and the three light volumes), the error, depth-normals,
-    // shadow-collection, copy, clear, flare, halo, sprite, font, three GUI and two canvas shaders, the sprite material,
-    // the built-in font with its texture and material, the GUI skin and its 26 textures.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 23 + 1 + 26);
+    // depth-normals combine, shadow-collection, copy, clear, flare, halo, sprite, font, three GUI and two canvas
+    // shaders, the sprite material, the built-in font with its texture and material, the GUI skin and its 26 textures.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 24 + 1 + 26);
     EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
