@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightDrawing.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredLoopSteps.h"
 #include "Runtime/Camera/RenderLoops/ForwardLighting.h"
 #include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
@@ -45,51 +46,9 @@
 
 namespace
 {
-constexpr int32_t kPointFilter = 0;
-constexpr int32_t kColorFormatARGB32 = 0;
-constexpr int32_t kColorFormat10Bit = 8;
-constexpr int32_t kDepthWithStencil = 2;
-constexpr uint32_t kClearFlagsNothing = 4;
-constexpr uint32_t kGeometryStencilWriteMask = 0xEF;
-constexpr int32_t kRendererGLES20 = 8;
-constexpr int32_t kRendererGLES30 = 11;
-constexpr int32_t kNoLightmap = 0xFFFE;
-
 Material* g_PrePassLightingMaterial = nullptr;
 Material* g_DeferredShadingMaterial = nullptr;
 Material* g_CombineDepthNormalsMaterial = nullptr;
-
-// Names interned once the shader system's names exist.
-struct DeferredLoopNames
-{
-    FastPropertyName cameraDepthTexture;
-    FastPropertyName cameraNormalsTexture;
-    FastPropertyName cameraDepthNormalsTexture;
-    FastPropertyName gBuffer[kGBufferTargetCount];
-    int ambient = 0;
-    int lightmapFade = 0;
-    int shadowFadeCenterAndType = 0;
-
-    DeferredLoopNames()
-    {
-        cameraDepthTexture.Init("_CameraDepthTexture");
-        cameraNormalsTexture.Init("_CameraNormalsTexture");
-        cameraDepthNormalsTexture.Init("_CameraDepthNormalsTexture");
-        gBuffer[0].Init("_CameraGBufferTexture0");
-        gBuffer[1].Init("_CameraGBufferTexture1");
-        gBuffer[2].Init("_CameraGBufferTexture2");
-        gBuffer[3].Init("_CameraGBufferTexture3");
-        GetBuiltinVectorIndex("vorla_Ambient", &ambient);
-        GetBuiltinVectorIndex("vorla_LightmapFade", &lightmapFade);
-        GetBuiltinVectorIndex("vorla_ShadowFadeCenterAndType", &shadowFadeCenterAndType);
-    }
-};
-
-const DeferredLoopNames& Names()
-{
-    static const DeferredLoopNames names;
-    return names;
-}
 
 void ForgetDeferredLoopMaterials()
 {
@@ -117,6 +76,29 @@ void UninstallDeferredRenderLoops()
 
 const RegisterInitCallbacksOnLoad g_DeferredRenderLoopRegistration(InstallDeferredRenderLoops,
                                                                    UninstallDeferredRenderLoops, 1);
+} // namespace
+
+namespace DeferredLoopSteps
+{
+DeferredLoopNames::DeferredLoopNames()
+{
+    cameraDepthTexture.Init("_CameraDepthTexture");
+    cameraNormalsTexture.Init("_CameraNormalsTexture");
+    cameraDepthNormalsTexture.Init("_CameraDepthNormalsTexture");
+    gBuffer[0].Init("_CameraGBufferTexture0");
+    gBuffer[1].Init("_CameraGBufferTexture1");
+    gBuffer[2].Init("_CameraGBufferTexture2");
+    gBuffer[3].Init("_CameraGBufferTexture3");
+    GetBuiltinVectorIndex("vorla_Ambient", &ambient);
+    GetBuiltinVectorIndex("vorla_LightmapFade", &lightmapFade);
+    GetBuiltinVectorIndex("vorla_ShadowFadeCenterAndType", &shadowFadeCenterAndType);
+}
+
+const DeferredLoopNames& Names()
+{
+    static const DeferredLoopNames names;
+    return names;
+}
 
 void ExecuteCameraEvent(RenderLoop& loop, int32_t event)
 {
@@ -344,18 +326,6 @@ void BindNodeLightmaps(const RenderNode& node)
                          uint16_t(node.lightmapIndices >> 16));
 }
 
-// What the base pass and the G-buffer pass share: the nodes' subshaders, the leftovers and the
-// receiver bounds, the stencil reference per node and the batching.
-struct GeometryPass
-{
-    RenderLoop& loop;
-    const LayerStencilTable& table;
-    RenderNodeList& leftovers;
-    bool& keepShadowMaps;
-    MinMaxAABB& receiverBounds;
-    bool prePass;
-};
-
 void DrawGeometryPass(GeometryPass& pass, RenderNodeList& opaque, int32_t lightMode)
 {
     GfxDevice& device = GetGfxDevice();
@@ -493,7 +463,9 @@ void PrepareLightSetup(DeferredLightSetup& setup, RenderLoop& loop, RenderTextur
     setup.layerTable = &table;
     setup.keepShadowMaps = keepShadowMaps;
 }
-} // namespace
+} // namespace DeferredLoopSteps
+
+using namespace DeferredLoopSteps;
 
 bool IsRendererLightmappedForPass(const BaseRenderer&, bool, bool)
 {
@@ -588,76 +560,6 @@ Material* GetDeferredShadingMaterial()
     return g_DeferredShadingMaterial;
 }
 
-RenderTexture* RenderPrePassBase(RenderLoop& loop, RenderNodeList& opaque, RenderTexture* target,
-                                 const LayerStencilTable& table, RenderNodeList& leftovers, bool& keepShadowMaps,
-                                 MinMaxAABB& receiverBounds)
-{
-    GfxDevice& device = GetGfxDevice();
-    device.SetOddNegativeScale(false);
-    RenderTexture* normals = TakeTarget(-1, -1, 0, kColorFormatARGB32, 0, 1, "Deferred NormalsSpec");
-    const bool keepDepth = loop.camera != nullptr && loop.camera->GetClearFlags() == kClearFlagsNothing;
-    if (normals != nullptr)
-    {
-        RenderSurfaceRef color = normals->GetColorSurface();
-        RenderSurfaceRef depth = target != nullptr ? target->GetDepthSurface() : device.GetActiveRenderDepthSurface();
-        const uint32_t flags =
-            RenderTexture::kFlagDontCareColor | (keepDepth ? 0u : uint32_t(RenderTexture::kFlagDontCareDepth));
-        SetRenderTargets(1, &color, depth, normals, 0, -1, flags);
-        loop.SetBuiltinTarget(kTargetNormalsSpec, normals);
-    }
-    ClearTarget(keepDepth ? kClearColor : kClearAll, 0.0f, 0.0f, 0.0f, 0.0f);
-    device.SetViewMatrix(loop.viewMatrix);
-    ExecuteCameraEvent(loop, kCameraEventBeforeGBuffer);
-    GeometryPass pass{loop, table, leftovers, keepShadowMaps, receiverBounds, true};
-    DrawGeometryPass(pass, opaque, Prismark::kLightModePrepassBase);
-    ExecuteCameraEvent(loop, kCameraEventAfterGBuffer);
-    return normals;
-}
-
-RenderTexture* RenderPrePassBaseDepth(RenderLoop& loop, RenderNodeList& opaque)
-{
-    GfxDevice& device = GetGfxDevice();
-    ShaderKeywordState& context = GetGlobalKeywordState();
-    RenderTexture* depth =
-        TakeTarget(-1, -1, kDepthWithStencil, RenderTexture::kFormatDepth, 0, 1, "Deferred BasePassDepth");
-    if (depth == nullptr)
-    {
-        return nullptr;
-    }
-    RenderTexture::SetActive(depth, 0, -1);
-    loop.SetBuiltinTarget(kTargetBasePassDepth, depth);
-    ClearTarget(kClearAll, 0.0f, 0.0f, 0.0f, 0.0f);
-    device.SetViewMatrix(loop.viewMatrix);
-    for (RenderNode& node : opaque)
-    {
-        if (node.shader == nullptr || node.material == nullptr)
-        {
-            continue;
-        }
-        const int32_t subShader = PathSubShader(node.shader, true);
-        if (subShader < 0)
-        {
-            continue;
-        }
-        SetLODFade(device, context, node.visibleNode->lodFade);
-        const int32_t passCount = SubShaderPassCount(*node.shader, subShader);
-        for (int32_t j = 0; j < passCount; ++j)
-        {
-            if (!PassHasLightMode(*node.shader, subShader, j, Prismark::kLightModePrepassBase))
-            {
-                continue;
-            }
-            if (const ShaderChannelBindings* pass =
-                    node.material->SetPassWithShader(j, node.shader, context, subShader))
-            {
-                device.SetWorldMatrixAndType(node.visibleNode->worldMatrix, node.visibleNode->transformType);
-                node.visibleNode->renderer->Render(node.subsetIndex, *pass);
-            }
-        }
-    }
-    return depth;
-}
-
 void CopyDeferredDepth(RenderLoop& loop, int32_t depthFormat, RenderTexture*& depth, int32_t& depthTextureID,
                        bool& depthTextureAlone)
 {
@@ -713,127 +615,6 @@ void RenderForwardNodesDepth(RenderLoop& loop, RenderNodeList& leftovers, Render
     device.SetGlobalDepthBias(0.0f, 0.0f);
 }
 
-void RenderPrePassLighting(RenderLoop& loop, const ActiveLights& lights, RenderTexture* target, int32_t depthTextureID,
-                           RenderTexture* normals, RenderTexture*& lightBuffer, const Vector4f& lightmapFade,
-                           const LayerStencilTable& table, const MinMaxAABB& receiverBounds, bool keepShadowMaps)
-{
-    Material* material = GetPrePassLightingMaterial();
-    if (material == nullptr)
-    {
-        return;
-    }
-    GfxDevice& device = GetGfxDevice();
-    LoadLightVolumeMeshes();
-    SetDepthTextureGlobal(target, depthTextureID);
-    SetGlobalTextureOrDefault(Names().cameraNormalsTexture, normals, nullptr);
-
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    device.SetOddNegativeScale(false);
-    DeferredLightSetup setup;
-    PrepareLightSetup(setup, loop, target, lightmapFade, table, receiverBounds, keepShadowMaps);
-    setup.path = kDeferredLightPrePass;
-    setup.lightingMaterial = material;
-    setup.lightTarget = &lightBuffer;
-    {
-        DeviceMatrixScope scope(device);
-        device.SetWorldMatrix(Matrix4x4f().SetIdentity());
-        setup.savedView = device.GetViewMatrix();
-        setup.savedProjection = device.GetProjectionMatrix();
-        ExecuteCameraEvent(loop, kCameraEventBeforeLighting);
-        DrawLights(setup, lights);
-
-        GetRenderLoopShadows().ClearShadowKeywords(GetGlobalKeywordState());
-        SetLightmapFadeForMode(lightmapFade, setup.lightmapsMode);
-        device.SetStencilState(setup.disabledStencil, 0);
-        if (lightBuffer == nullptr)
-        {
-            lightBuffer = TakeTarget(16, 16, 0, kColorFormatARGB32, 0, 1, "Fake Light Buffer");
-            if (lightBuffer != nullptr)
-            {
-                RenderTexture::SetActive(lightBuffer, 0, -1);
-                const float v = setup.hdr ? 0.0f : 1.0f;
-                ClearTarget(kClearColor, v, v, v, v);
-            }
-        }
-        loop.SetBuiltinTarget(kTargetLightBuffer, lightBuffer);
-        ExecuteCameraEvent(loop, kCameraEventAfterLighting);
-    }
-    device.SetWireframe(wireframe);
-}
-
-void RenderPrePassFinal(RenderLoop& loop, RenderNodeList& opaque, RenderTexture* target, RenderTexture* lightBuffer,
-                        bool hdr, bool linear)
-{
-    GfxDevice& device = GetGfxDevice();
-    ShaderKeywordState& context = GetGlobalKeywordState();
-    device.SetOddNegativeScale(false);
-    RenderTexture::SetActive(target, 0, -1);
-    device.SetSRGBWrite(!hdr && linear && (target == nullptr || target->GetSRGB()));
-    if (loop.camera != nullptr)
-    {
-        loop.camera->Clear(true);
-    }
-    SetGlobalTextureOrDefault(GetDeferredLightProperties().lightBuffer, lightBuffer,
-                              hdr ? GetBuiltinBlackTexture() : GetBuiltinWhiteTexture());
-    ExecuteCameraEvent(loop, kCameraEventBeforeFinalPass);
-
-    BatchRenderer batch;
-    batch.Init(context);
-    SphericalHarmonicsTracker harmonics(batch);
-    LightmapTracker lightmaps(batch);
-    RenderNodeBatchKey previous;
-    int32_t lastPass = -1;
-    const ShaderChannelBindings* prepared = nullptr;
-    for (RenderNode& node : opaque)
-    {
-        const int32_t subShader = NodeSubShader(node, true);
-        if (subShader < 0 || node.shader == nullptr || node.material == nullptr)
-        {
-            continue;
-        }
-        BaseRenderer& renderer = *node.visibleNode->renderer;
-        const RenderNodeBatchKey key = MakeRenderNodeBatchKey(node);
-        bool mustPrepare = prepared == nullptr;
-        if (RenderNodeBatchKey::Differs(previous, key))
-        {
-            previous = key;
-            batch.Flush();
-            SetLODFade(device, context, key.lodFade);
-            mustPrepare = true;
-        }
-        lightmaps.Set(renderer, node.staticBatchIndex);
-        SetObjectLighting(node, harmonics, nullptr);
-        const int32_t passCount = SubShaderPassCount(*node.shader, subShader);
-        for (int32_t i = 0; i < passCount; ++i)
-        {
-            if (!PassHasLightMode(*node.shader, subShader, i, Prismark::kLightModePrepassFinal))
-            {
-                continue;
-            }
-            if (i != lastPass)
-            {
-                batch.Flush();
-                lastPass = i;
-                mustPrepare = true;
-            }
-            if (mustPrepare)
-            {
-                BindNodeLightmaps(node);
-                prepared = node.material->SetPassWithShader(i, node.shader, context, subShader);
-                mustPrepare = false;
-            }
-            if (prepared != nullptr)
-            {
-                batch.Add(renderer, *node.visibleNode, node.subsetIndex, *prepared);
-            }
-        }
-    }
-    batch.Flush();
-    ExecuteCameraEvent(loop, kCameraEventAfterFinalPass);
-    device.SetSRGBWrite(false);
-}
-
 RenderTexture* CombineDepthNormals(RenderLoop& loop)
 {
     if (g_CombineDepthNormalsMaterial == nullptr)
@@ -857,263 +638,4 @@ RenderTexture* CombineDepthNormals(RenderLoop& loop)
     loop.SetBuiltinTarget(kTargetDepthNormals, combined);
     combined->SetGlobalShaderProperty(Names().cameraDepthNormalsTexture);
     return combined;
-}
-
-void DoPrePassRenderLoop(RenderLoop& loop, RenderNodeList& opaque, RenderNodeList& leftovers, RenderTexture*& depth,
-                         RenderTexture*& depthNormals, const ActiveLights& lights, bool linear, bool& depthTextureAlone)
-{
-    depth = nullptr;
-    depthNormals = nullptr;
-    depthTextureAlone = false;
-    std::sort(opaque.begin(), opaque.end(), &PrePassNodeLess);
-    GfxDevice& device = GetGfxDevice();
-    const Vector4f fade = SetShadowFades();
-    SetDeferredAmbient();
-
-    RenderTexture* target = loop.camera != nullptr ? loop.camera->GetCurrentTargetTexture() : nullptr;
-    if (target != nullptr)
-    {
-        target->Create();
-    }
-    LayerStencilTable table;
-    BuildLayerStencilTable(table, GetLayersExcludedByLights());
-    MinMaxAABB receivers;
-    bool keepShadowMaps = false;
-
-    RenderTexture* normals = RenderPrePassBase(loop, opaque, target, table, leftovers, keepShadowMaps, receivers);
-    depth = normals;
-    RenderSurfaceRef color = normals != nullptr ? normals->GetColorSurface() : nullptr;
-    RenderSurfaceRef depthSurface = target != nullptr ? target->GetDepthSurface() : nullptr;
-    int32_t depthTextureID = target != nullptr ? target->GetTextureID() : 0;
-    const int32_t depthFormat = target != nullptr ? target->GetDepthFormat() : kDepthWithStencil;
-
-    if (device.GetRenderer() == kRendererGLES20)
-    {
-        if (RenderTexture* baseDepth = RenderPrePassBaseDepth(loop, opaque))
-        {
-            depth = baseDepth;
-            depthTextureID = baseDepth->GetTextureID();
-            color = baseDepth->GetColorSurface();
-            depthSurface = baseDepth->GetDepthSurface();
-            depthTextureAlone = true;
-        }
-    }
-    const int32_t depthMode = loop.camera != nullptr ? loop.camera->GetDepthTextureMode() : 0;
-    if (GetGraphicsCaps().hasDepthTexture != 0 && (MainLightIsShadowedDirectional(lights) || (depthMode & 1) != 0))
-    {
-        RenderForwardNodesDepth(loop, leftovers, color, depthSurface, (depthMode & 1) != 0);
-    }
-    if (device.GetRenderer() != kRendererGLES20)
-    {
-        CopyDeferredDepth(loop, depthFormat, depth, depthTextureID, depthTextureAlone);
-    }
-    RenderTexture* lightBuffer = nullptr;
-    RenderPrePassLighting(loop, lights, target, depthTextureID, normals, lightBuffer, fade, table, receivers,
-                          keepShadowMaps);
-    const bool hdr = loop.camera != nullptr && loop.camera->GetUsesHDRThisRender();
-    RenderPrePassFinal(loop, opaque, target, lightBuffer, hdr, linear);
-    if ((depthMode & 2) != 0)
-    {
-        depthNormals = CombineDepthNormals(loop);
-        RenderTexture::SetActive(target, 0, -1);
-    }
-    device.SetViewMatrix(loop.viewMatrix);
-    device.SetOddNegativeScale(false);
-}
-
-int32_t RenderDeferredGBuffer(RenderLoop& loop, RenderNodeList& opaque, RenderTexture* target,
-                              const LayerStencilTable& table, RenderNodeList& leftovers, bool& keepShadowMaps,
-                              MinMaxAABB& receiverBounds, RenderTexture* targets[kGBufferTargetCount], bool hdr,
-                              bool linear)
-{
-    GfxDevice& device = GetGfxDevice();
-    device.SetOddNegativeScale(false);
-    const GfxDeviceCaps& caps = GetGraphicsCaps();
-    const int32_t normalFormat =
-        caps.supportsRenderTextureFormat[kColorFormat10Bit] != 0 ? kColorFormat10Bit : kColorFormatARGB32;
-    // No device here keeps a linear G-buffer, so the first two targets convert to sRGB.
-    const int32_t colorReadWrite = 0;
-    for (int32_t i = 0; i < kGBufferTargetCount; ++i)
-    {
-        if (hdr && i == 3)
-        {
-            targets[i] = target;
-            continue;
-        }
-        targets[i] = TakeTarget(-1, -1, 0, i < 2 ? kColorFormatARGB32 : normalFormat, 0, i < 2 ? colorReadWrite : 1,
-                                "Deferred GBuffer");
-        loop.SetBuiltinTarget(kTargetGBuffer0 + i, targets[i]);
-    }
-    const bool keepDepth = loop.camera != nullptr && loop.camera->GetClearFlags() == kClearFlagsNothing;
-    const uint32_t hdrFlag = hdr ? RenderTexture::kFlagNoViewport : 0u;
-    if (hdr)
-    {
-        RenderTexture::SetActive(target, 0, -1, RenderTexture::kFlagNoViewport);
-        if (loop.camera != nullptr)
-        {
-            loop.camera->Clear(true);
-        }
-    }
-    RenderSurfaceRef colors[kGBufferTargetCount] = {};
-    for (int32_t i = 0; i < kGBufferTargetCount; ++i)
-    {
-        colors[i] = targets[i] != nullptr ? targets[i]->GetColorSurface() : nullptr;
-    }
-    RenderSurfaceRef depth = target != nullptr ? target->GetDepthSurface() : device.GetActiveRenderDepthSurface();
-    const uint32_t flags =
-        RenderTexture::kFlagDontCareColor | (keepDepth ? 0u : uint32_t(RenderTexture::kFlagDontCareDepth)) | hdrFlag;
-    SetRenderTargets(hdr ? 3 : 4, colors, depth, targets[0], 0, -1, flags);
-    ClearTarget(keepDepth ? kClearColor : kClearAll, 0.0f, 0.0f, 0.0f, 0.0f);
-    if (hdr)
-    {
-        SetRenderTargets(4, colors, depth, targets[0], 0, -1, flags);
-    }
-    device.SetSRGBWrite(linear);
-    device.SetViewMatrix(loop.viewMatrix);
-    ExecuteCameraEvent(loop, kCameraEventBeforeGBuffer);
-    GeometryPass pass{loop, table, leftovers, keepShadowMaps, receiverBounds, false};
-    DrawGeometryPass(pass, opaque, Prismark::kLightModeDeferred);
-    ExecuteCameraEvent(loop, kCameraEventAfterGBuffer);
-    device.SetSRGBWrite(false);
-    return kGBufferTargetCount;
-}
-
-void RenderDeferredLighting(RenderLoop& loop, const ActiveLights& lights, RenderTexture* target, int32_t depthTextureID,
-                            RenderTexture* targets[kGBufferTargetCount], int32_t targetCount,
-                            const Vector4f& lightmapFade, const LayerStencilTable& table,
-                            const MinMaxAABB& receiverBounds, bool keepShadowMaps)
-{
-    GfxDevice& device = GetGfxDevice();
-    LoadLightVolumeMeshes();
-    SetDepthTextureGlobal(target, depthTextureID);
-    for (int32_t i = 0; i < targetCount && i < kGBufferTargetCount; ++i)
-    {
-        if (targets[i] != nullptr)
-        {
-            targets[i]->SetGlobalShaderProperty(Names().gBuffer[i]);
-        }
-    }
-    if (targetCount > 2 && targets[2] != nullptr)
-    {
-        targets[2]->SetGlobalShaderProperty(Names().cameraNormalsTexture);
-    }
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    device.SetOddNegativeScale(false);
-    DeferredLightSetup setup;
-    PrepareLightSetup(setup, loop, target, lightmapFade, table, receiverBounds, keepShadowMaps);
-    setup.path = kDeferredLightShading;
-    setup.lightingMaterial = GetDeferredShadingMaterial();
-    RenderTexture* lightingBuffer = targets[3];
-    setup.lightTarget = &lightingBuffer;
-    {
-        DeviceMatrixScope scope(device);
-        device.SetWorldMatrix(Matrix4x4f().SetIdentity());
-        setup.savedView = device.GetViewMatrix();
-        setup.savedProjection = device.GetProjectionMatrix();
-        ExecuteCameraEvent(loop, kCameraEventBeforeLighting);
-        if (setup.lightingMaterial != nullptr)
-        {
-            DrawLights(setup, lights);
-        }
-        GetRenderLoopShadows().ClearShadowKeywords(GetGlobalKeywordState());
-        device.SetStencilState(setup.disabledStencil, 0);
-        ExecuteCameraEvent(loop, kCameraEventAfterLighting);
-    }
-    device.SetWireframe(wireframe);
-}
-
-void RenderDeferredFinal(RenderLoop& loop, RenderTexture* target, RenderTexture* lightingBuffer, bool linear)
-{
-    GfxDevice& device = GetGfxDevice();
-    device.SetOddNegativeScale(false);
-    RenderTexture::SetActive(target, 0, -1);
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    if (Prismark::PropertySheet* globals = Prismark::GetGlobalPropertySheet())
-    {
-        globals->SetFloat(GetDeferredLightProperties().stencilNonBackground, 128.0f);
-    }
-    device.SetSRGBWrite(linear && (target == nullptr || target->GetSRGB()));
-    if (loop.camera != nullptr)
-    {
-        loop.camera->Clear(true);
-    }
-    SetGlobalTextureOrDefault(GetDeferredLightProperties().lightBuffer, lightingBuffer, GetBuiltinWhiteTexture());
-    ExecuteCameraEvent(loop, kCameraEventBeforeFinalPass);
-    if (Material* material = GetDeferredShadingMaterial())
-    {
-        ImageFilters::BlitWithMaterial(nullptr, target, *material, 1, true);
-    }
-    ExecuteCameraEvent(loop, kCameraEventAfterFinalPass);
-    device.SetSRGBWrite(false);
-    device.SetWireframe(wireframe);
-}
-
-void DoDeferredRenderLoop(RenderLoop& loop, RenderNodeList& opaque, RenderNodeList& leftovers, RenderTexture*& depth,
-                          RenderTexture*& depthNormals, const ActiveLights& lights, bool linear,
-                          bool& depthTextureAlone)
-{
-    depth = nullptr;
-    depthNormals = nullptr;
-    depthTextureAlone = false;
-    if (GetDeferredShadingMaterial() == nullptr)
-    {
-        return;
-    }
-    std::sort(opaque.begin(), opaque.end(), &DeferredNodeLess);
-    GfxDevice& device = GetGfxDevice();
-    const Vector4f fade = SetShadowFades();
-    SetDeferredAmbient();
-    RenderTexture* target = loop.camera != nullptr ? loop.camera->GetCurrentTargetTexture() : nullptr;
-    if (target != nullptr)
-    {
-        target->Create();
-    }
-    LayerStencilTable table;
-    BuildLayerStencilTable(table, GetLayersExcludedByLights());
-    const bool hdr = loop.camera != nullptr && loop.camera->GetUsesHDRThisRender();
-    SetLightmapFadeForMode(fade, 0);
-    MinMaxAABB receivers;
-    bool keepShadowMaps = false;
-
-    RenderTexture* targets[kGBufferTargetCount] = {};
-    const int32_t count =
-        RenderDeferredGBuffer(loop, opaque, target, table, leftovers, keepShadowMaps, receivers, targets, hdr, linear);
-    depth = targets[0];
-    int32_t depthTextureID = target != nullptr ? target->GetTextureID() : 0;
-    const int32_t depthFormat = target != nullptr ? target->GetDepthFormat() : kDepthWithStencil;
-
-    const int32_t depthMode = loop.camera != nullptr ? loop.camera->GetDepthTextureMode() : 0;
-    if (GetGraphicsCaps().hasDepthTexture != 0 && (MainLightIsShadowedDirectional(lights) || (depthMode & 1) != 0))
-    {
-        RenderSurfaceRef color = targets[0] != nullptr ? targets[0]->GetColorSurface() : nullptr;
-        RenderSurfaceRef depthSurface = target != nullptr ? target->GetDepthSurface() : nullptr;
-        RenderForwardNodesDepth(loop, leftovers, color, depthSurface, (depthMode & 1) != 0);
-        if (hdr && target != nullptr)
-        {
-            RenderSurfaceRef targetColor = target->GetColorSurface();
-            SetRenderTargets(1, &targetColor, depthSurface, target, 0, -1, 0);
-        }
-    }
-    CopyDeferredDepth(loop, depthFormat, depth, depthTextureID, depthTextureAlone);
-    GetGfxDevice().GetBuiltinValues().vectors[Names().lightmapFade] = fade;
-    RenderDeferredLighting(loop, lights, target, depthTextureID, targets, count, fade, table, receivers,
-                           keepShadowMaps);
-    if (hdr)
-    {
-        ExecuteCameraEvent(loop, kCameraEventBeforeFinalPass);
-        ExecuteCameraEvent(loop, kCameraEventAfterFinalPass);
-    }
-    else
-    {
-        RenderDeferredFinal(loop, target, targets[3], linear);
-    }
-    if ((depthMode & 2) != 0)
-    {
-        depthNormals = CombineDepthNormals(loop);
-    }
-    RenderTexture::SetActive(target, 0, -1);
-    device.SetViewMatrix(loop.viewMatrix);
-    device.SetOddNegativeScale(false);
 }
