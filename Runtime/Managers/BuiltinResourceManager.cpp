@@ -24,6 +24,7 @@ struct BuiltinResource
 constexpr BuiltinResource kBuiltinResources[] = {
     {17, "Internal-ErrorShader.shader", "Shader"},
     {62, "Camera-DepthNormalTexture.shader", "Shader"},
+    {63, "Internal-PrePassLighting.shader", "Shader"},
     {64, "Internal-PrePassCollectShadows.shader", "Shader"},
     {65, "Internal-CombineDepthNormals.shader", "Shader"},
     {66, "Internal-BlitCopy.shader", "Shader"},

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -361,6 +362,11 @@ bool IsStandInManager(int32_t slot)
     return classID != -1 && IsPlaceholderClass(classID);
 }
 
+namespace
+{
+constexpr const char* kPrePassLightingShaderName = "Internal-PrePassLighting.shader";
+} // namespace
+
 BuiltObject MakeNewProjectManager(int32_t slot)
 {
     const int32_t classID = GetManagerTable().classIDs[slot];
@@ -392,6 +398,12 @@ BuiltObject MakeNewProjectManager(int32_t slot)
     {
         ForEachStoredBuiltinShader([&](const BuiltinResourceManager::Entry&, InstanceID id, const char* text)
                                    { mapper->AddShader(id, EngineString(BuiltinShaderTextName(text).c_str())); });
+    }
+    // The light pre-pass draws its lights with the built-in lighting shader.
+    if (auto* graphics = dynamic_cast<GraphicsSettings*>(manager))
+    {
+        graphics->GetLegacyDeferredShaderSettingsForEditing().shader =
+            PPtr<Shader>(DefaultResourceReferenceID(kPrePassLightingShaderName));
     }
     // Built content carries the engine version it was built with, which later steps compare with
     // fixed versions (a record made from code stands for old content).
