@@ -29,6 +29,7 @@ constexpr BuiltinResource kBuiltinResources[] = {
     {65, "Internal-CombineDepthNormals.shader", "Shader"},
     {66, "Internal-BlitCopy.shader", "Shader"},
     {68, "Internal-Clear.shader", "Shader"},
+    {69, "Internal-DeferredShading.shader", "Shader"},
     {102, "Internal-Flare.shader", "Shader"},
     {105, "Internal-Halo.shader", "Shader"},
     {10001, "Soft.psd", "Texture2D"},

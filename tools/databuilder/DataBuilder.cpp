@@ -365,6 +365,7 @@ bool IsStandInManager(int32_t slot)
 namespace
 {
 constexpr const char* kPrePassLightingShaderName = "Internal-PrePassLighting.shader";
+constexpr const char* kDeferredShadingShaderName = "Internal-DeferredShading.shader";
 } // namespace
 
 BuiltObject MakeNewProjectManager(int32_t slot)
@@ -399,11 +400,13 @@ BuiltObject MakeNewProjectManager(int32_t slot)
         ForEachStoredBuiltinShader([&](const BuiltinResourceManager::Entry&, InstanceID id, const char* text)
                                    { mapper->AddShader(id, EngineString(BuiltinShaderTextName(text).c_str())); });
     }
-    // The light pre-pass draws its lights with the built-in lighting shader.
+    // Both deferred paths draw their lights with the built-in lighting shaders.
     if (auto* graphics = dynamic_cast<GraphicsSettings*>(manager))
     {
         graphics->GetLegacyDeferredShaderSettingsForEditing().shader =
             PPtr<Shader>(DefaultResourceReferenceID(kPrePassLightingShaderName));
+        graphics->GetDeferredShaderSettingsForEditing().shader =
+            PPtr<Shader>(DefaultResourceReferenceID(kDeferredShadingShaderName));
     }
     // Built content carries the engine version it was built with, which later steps compare with
     // fixed versions (a record made from code stands for old content).

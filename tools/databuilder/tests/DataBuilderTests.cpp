@@ -159,9 +159,9 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds sixteen entries, the built-in shaders by the names in their texts.
+                // the record holds seventeen entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 16);
+                EXPECT_EQ(stored[0], 17);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
@@ -172,21 +172,24 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
                                      "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
                                      "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows",
                                      "Hidden/Internal-CombineDepthNormals", "Hidden/BlitCopy", "Hidden/Internal-Clear",
-                                     "Hidden/Internal-Flare", "Hidden/Internal-Halo", "Hidden/Internal-GUITextureClip",
-                                     "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUITexture",
-                                     "GUI/Text Shader", "Sprites/Default", "UI/Default", "UI/Default Font"}));
+                                     "Hidden/Internal-DeferredShading", "Hidden/Internal-Flare", "Hidden/Internal-Halo",
+                                     "Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText",
+                                     "Hidden/Internal-GUITexture", "GUI/Text Shader", "Sprites/Default", "UI/Default",
+                                     "UI/Default Font"}));
                 continue;
             }
             if (classID == GraphicsSettings::kClassID)
             {
-                // It names the built-in lighting shader of the default resource file, so a lone
+                // It names the built-in lighting shaders of the default resource file, so a lone
                 // write gives other bytes, as for the shader name table.
                 BuiltObject made = MakeNewProjectManager(slot);
                 const auto& settings = static_cast<GraphicsSettings&>(*made);
                 EXPECT_EQ(settings.GetLegacyDeferredShaderSettings().shader.GetInstanceID(),
                           DefaultResourceReferenceID("Internal-PrePassLighting.shader"));
                 EXPECT_NE(settings.GetLegacyDeferredShaderSettings().shader.GetInstanceID(), 0);
-                EXPECT_EQ(settings.GetDeferredShaderSettings().shader.GetInstanceID(), 0);
+                EXPECT_EQ(settings.GetDeferredShaderSettings().shader.GetInstanceID(),
+                          DefaultResourceReferenceID("Internal-DeferredShading.shader"));
+                EXPECT_NE(settings.GetDeferredShaderSettings().shader.GetInstanceID(), 0);
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
@@ -230,10 +233,10 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
     // The scripts, the five generated meshes (cube, quad and the three light volumes), the error, depth-normals,
-    // depth-normals combine, pre-pass lighting, shadow-collection, copy, clear, flare, halo, sprite, font, three GUI
+    // depth-normals combine, both lighting, shadow-collection, copy, clear, flare, halo, sprite, font, three GUI
     // and two canvas shaders, the sprite material, the built-in font with its texture and material, the GUI skin and
     // its 26 textures.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 25 + 1 + 26);
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 26 + 1 + 26);
     EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);

@@ -1,5 +1,5 @@
 // The deferred paths on the OpenGL ES 3 device over Mesa's headless context: the depth-normals
-// combine shader compiles and applies, and a light pre-pass scene lights a plane inside a point
+// combine and deferred shading shaders compile and apply, and a light pre-pass scene lights a plane inside a point
 // light's range only.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -169,7 +169,7 @@ public:
 };
 } // namespace
 
-TEST_F(DeferredShadersOnMesa, CombineDepthNormalsShaderCompilesAndApplies)
+TEST_F(DeferredShadersOnMesa, CombineAndDeferredShadingShadersCompileAndApply)
 {
     std::unique_ptr<GfxDeviceGLES> gles;
     CaptureReports([&] { gles = std::make_unique<GfxDeviceGLES30>(); });
@@ -180,27 +180,48 @@ TEST_F(DeferredShadersOnMesa, CombineDepthNormalsShaderCompilesAndApplies)
     RegisterGlslProgramCreatorGLES();
     Prismark::InitializeGlobals();
 
-    const std::string text = ReadDeferredShaderData("Internal-CombineDepthNormals.shader");
-    ASSERT_FALSE(text.empty());
-    Shader* shader = nullptr;
-    Material* material = nullptr;
-    const std::string log = CaptureReports(
-        [&]
-        {
-            shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
-            shader->SetScript(EngineString(text.c_str()));
-            material = Material::CreateWithShader(shader, 0);
-        });
-    ASSERT_TRUE(shader->IsSupported()) << log;
-    EXPECT_EQ(shader->GetName(), std::string("Hidden/Internal-CombineDepthNormals"));
-    ShaderKeywordState state = GetGlobalKeywordState();
-    const ShaderChannelBindings* bindings = nullptr;
-    const std::string passLog = CaptureReports([&] { bindings = material->SetPass(0, state); });
-    EXPECT_NE(bindings, nullptr) << passLog;
-    EXPECT_EQ(passLog.find("rror"), std::string::npos) << passLog;
+    struct Case
+    {
+        const char* file;
+        const char* name;
+        int32_t passCount;
+    };
 
-    DeleteObjectNow(material);
-    DeleteObjectNow(shader);
+    const Case cases[] = {
+        {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1},
+        {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string text = ReadDeferredShaderData(c.file);
+        ASSERT_FALSE(text.empty());
+        Shader* shader = nullptr;
+        Material* material = nullptr;
+        const std::string log = CaptureReports(
+            [&]
+            {
+                shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+                shader->SetScript(EngineString(text.c_str()));
+                material = Material::CreateWithShader(shader, 0);
+            });
+        EXPECT_TRUE(shader->IsSupported()) << log;
+        EXPECT_EQ(shader->GetName(), std::string(c.name));
+        EXPECT_EQ(material->GetPassCount(), c.passCount);
+        for (int32_t pass = 0; pass < c.passCount; ++pass)
+        {
+            SCOPED_TRACE(pass);
+            ShaderKeywordState state = GetGlobalKeywordState();
+            state.mask.Enable(kKeywordPoint);
+            const ShaderChannelBindings* bindings = nullptr;
+            const std::string passLog = CaptureReports([&] { bindings = material->SetPass(pass, state); });
+            EXPECT_NE(bindings, nullptr) << passLog;
+            EXPECT_EQ(passLog.find("rror"), std::string::npos) << passLog;
+        }
+        DeleteObjectNow(material);
+        DeleteObjectNow(shader);
+    }
+
     Shader::CleanupPrismark();
     ShaderStageBinding none[kShaderTypeCount];
     gles->SetShadersThreadable(none);
