@@ -28,6 +28,7 @@ namespace Game
 {
 MKMain* MKMain::Instance = nullptr;
 GameState MKMain::GameState = GameState::Setup;
+LoadState MKMain::LoadState = LoadState::GetPlayer;
 SpriteBatch* MKMain::SpriteBatch = nullptr;
 bool MKMain::IsOnPC = false;
 bool MKMain::isWebPlayer = false;
@@ -170,6 +171,7 @@ Managed::Object* MKMain::Deserialize(Managed::Class* type, Managed::String* asse
 namespace
 {
 Managed::Class* const s_GameState = Managed::ClassBuilder<GameState>(kGameImage, "Game", "GameState").Register();
+Managed::Class* const s_LoadState = Managed::ClassBuilder<LoadState>(kGameImage, "Game", "LoadState").Register();
 
 using M = MKMain;
 
@@ -178,6 +180,7 @@ Managed::Class* const s_MKMain =
         .Parent<VorlaEngine::MonoBehaviour>()
         .StaticField<M*>("Instance", &M::Instance)
         .StaticField<Game::GameState>("gameState", &M::GameState, Managed::kFieldPrivate)
+        .StaticField<Game::LoadState>("LoadState", &M::LoadState)
         .StaticField<Game::SpriteBatch*>("SpriteBatch", &M::SpriteBatch)
         .StaticField<bool>("IsOnPC", &M::IsOnPC)
         .StaticField<bool>("isWebPlayer", &M::isWebPlayer)

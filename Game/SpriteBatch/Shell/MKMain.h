@@ -43,12 +43,24 @@ enum class GameState : int32_t
     LevelTransition = 10,
 };
 
+// The shell's start-up steps, in the order they run.
+enum class LoadState : int32_t
+{
+    GetPlayer = 0,
+    AcquireStorage = 1,
+    InitialLoad = 2,
+    BriefPause = 3,
+    Ready = 4,
+};
+
 // The game shell, as far as the drawing layer needs it; the shell issue grows it.
 class MKMain : public VorlaEngine::MonoBehaviour
 {
 public:
     static MKMain* Instance;
     static Game::GameState GameState;
+    // The start-up step; the storage handler's Update moves AcquireStorage on to InitialLoad.
+    static Game::LoadState LoadState;
     // The one shared sprite batch.
     static Game::SpriteBatch* SpriteBatch;
     // Desktop platform: false until Awake, which sets it; nothing clears it.

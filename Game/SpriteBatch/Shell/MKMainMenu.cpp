@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
@@ -10,9 +11,30 @@ namespace Game
 namespace
 {
 Managed::Class* const s_MKMainMenu = Managed::ClassBuilder<MKMainMenu>(kGameImage, "Game", "MKMainMenu")
+                                         .StaticField<int32_t>("menuLastActive", &MKMainMenu::menuLastActive)
                                          .Field<&MKMainMenu::mboxInAbout>("mboxInAbout")
+                                         .Field<&MKMainMenu::SPCampaignMenu>("SPCampaignMenu")
+                                         .Field<&MKMainMenu::menuSpecialLevels>("menuSpecialLevels")
+                                         .Field<&MKMainMenu::menuCustomLevels>("menuCustomLevels")
                                          .Register();
 } // namespace
+
+int32_t MKMainMenu::menuLastActive = 0;
+
+MenuSystem* MKMainMenu::LastActiveMenu() const
+{
+    switch (menuLastActive)
+    {
+        case 0:
+            return SPCampaignMenu;
+        case 1:
+            return menuSpecialLevels;
+        case 2:
+            return menuCustomLevels;
+        default:
+            return nullptr;
+    }
+}
 
 MKMainMenu* MKMainMenu::New()
 {
