@@ -53,6 +53,7 @@ enum class LevelObjectKind : int32_t
     Zapper,
     BossBot,
     StopSign,
+    puWaterBalloon,
 };
 
 // How a moving body reacts when it overlaps an object.

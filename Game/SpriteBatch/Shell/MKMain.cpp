@@ -54,6 +54,7 @@ MKHUD* MKMain::MKHUD = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
+SpriteFont* MKMain::Font24 = nullptr;
 float MKMain::GT = 1.0f;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;

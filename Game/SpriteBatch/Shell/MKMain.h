@@ -106,6 +106,8 @@ public:
     static Game::AudioManager* Audio;
     // The 36-point font the HUD measures its counters in; null until the fonts are loaded.
     static Game::SpriteFont* Font36;
+    // The 24-point font of the console's box; null until the fonts are loaded.
+    static Game::SpriteFont* Font24;
     // The player's options record; null until loaded.
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.

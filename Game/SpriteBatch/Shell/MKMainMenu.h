@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 
 #include <cstdint>
@@ -15,6 +16,8 @@ struct MKMainMenu : Managed::Object
 {
     // The level menu shown last: 0 the campaign's, 1 the special levels', 2 the custom levels'.
     static int32_t menuLastActive;
+    // The campaign's level names in order; null until the shell's bulk load fills it.
+    static Managed::List<Managed::String*>* SPCampaignShadowList;
 
     MessageBox* mboxInAbout;
     MenuSystem* SPCampaignMenu;
