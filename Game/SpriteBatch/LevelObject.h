@@ -54,6 +54,8 @@ enum class LevelObjectKind : int32_t
     BossBot,
     StopSign,
     puWaterBalloon,
+    puBomb,
+    BossBotShield,
 };
 
 // How a moving body reacts when it overlaps an object.

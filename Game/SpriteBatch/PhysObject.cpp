@@ -191,6 +191,21 @@ void BossBot::TakeDamage()
     }
 }
 
+void puBomb::Construct(puBomb* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<puBomb>(), LevelObjectKind::puBomb);
+    self->IsPhysical = true;
+}
+
+void BossBotShield::Construct(BossBotShield* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<BossBotShield>(), LevelObjectKind::BossBotShield);
+}
+
 void puWaterBalloon::Construct(puWaterBalloon* self)
 {
     PhysObject::Construct(self);
@@ -343,6 +358,16 @@ Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "Bos
                                       .Constructor<&BossBot::Construct>()
                                       .Method<&BossBot::TakeDamage>("TakeDamage")
                                       .Register();
+
+Managed::Class* const s_puBomb = ClassBuilder<puBomb>(kGameImage, "Game", "puBomb")
+                                     .Parent<PhysObject>()
+                                     .Constructor<&puBomb::Construct>()
+                                     .Register();
+
+Managed::Class* const s_BossBotShield = ClassBuilder<BossBotShield>(kGameImage, "Game", "BossBotShield")
+                                            .Parent<PhysObject>()
+                                            .Constructor<&BossBotShield::Construct>()
+                                            .Register();
 
 Managed::Class* const s_puWaterBalloon = ClassBuilder<puWaterBalloon>(kGameImage, "Game", "puWaterBalloon")
                                              .Parent<PhysObject>()

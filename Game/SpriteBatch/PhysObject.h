@@ -209,6 +209,18 @@ struct BossBot : PhysObject
     void TakeDamage();
 };
 
+// The rolling time bomb; its fuse and blast come with the power-ups.
+struct puBomb : PhysObject
+{
+    static void Construct(puBomb* self);
+};
+
+// The shield a boss robot raises; its behaviour comes with the bosses.
+struct BossBotShield : PhysObject
+{
+    static void Construct(BossBotShield* self);
+};
+
 // The thrown water balloon; its flight and splash come with the power-ups.
 struct puWaterBalloon : PhysObject
 {

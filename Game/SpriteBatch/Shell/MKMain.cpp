@@ -56,6 +56,7 @@ AudioManager* MKMain::Audio = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
 SpriteFont* MKMain::Font24 = nullptr;
 float MKMain::GT = 1.0f;
+bool MKMain::bTransitioning = false;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texDesert = nullptr;
@@ -205,6 +206,7 @@ Managed::Class* const s_MKMain =
         .Field<&M::ApplicationCustomPath>("ApplicationCustomPath")
         .Field<&M::RandomValQueue>("RandomValQueue")
         .StaticField<float>("GT", &M::GT)
+        .StaticField<bool>("bTransitioning", &M::bTransitioning)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSwamp", &M::texSwamp)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texDesert", &M::texDesert)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texTropics", &M::texTropics)

@@ -89,6 +89,8 @@ public:
     static VorlaEngine::Vector2 screenMatrixMultiplier;
     // The game-time factor that timers running on game time multiply the frame time by.
     static float GT;
+    // A screen transition runs.
+    static bool bTransitioning;
     // The per-style texture arrays the content loading fills (Forest shares Tropics'), the shared
     // set texDebug, and GetTexture's scratch.
     static Managed::ArrayOf<VorlaEngine::Texture2D*>* texSwamp;
