@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string path;
     const bool accepted = Game::LevelNameRule::Accepts(text, u"*?");
     if (Game::LevelNameRule::LevelFilePath("/custom/levels", text, u"*?", ".lvl", path) != accepted ||
-        (accepted && (path.rfind("/custom/levels/", 0) != 0 || path.find("/..") != std::string::npos)))
+        (accepted && std::filesystem::path(path).parent_path() != std::filesystem::path("/custom/levels")))
     {
         std::abort();
     }
