@@ -1,0 +1,138 @@
+// Clips made by the audio module from downloads of file URLs in the streaming-assets folder, fetched
+// by the platform's own transfer, played through the pull kit once the download is complete.
+#include "Platform/Audio/tests/MixTestSupport.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/Kit/VorlaMix.h"
+#include "Runtime/Audio/Manager/AudioManager.h"
+#include "Runtime/Audio/Manager/AudioModule.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/Audio/sound/tests/SoundTestFiles.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Web/WWW.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// "<bundle>/Data" is the data folder and "<bundle>/Data/Raw" the streaming-assets folder.
+class StreamingAssetsFolders final : public PlatformFolders
+{
+public:
+    FileString GetApplicationBundlePath() const override { return FileString(bundle.c_str()); }
+
+    FileString GetUserDocumentsPath() const override { return FileString(); }
+
+    FileString GetUserCachesPath() const override { return FileString(); }
+
+    FileString GetHomePath() const override { return FileString(); }
+
+    std::string bundle;
+};
+
+class AudioClipFileURL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vorla-clip-urls-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folders.bundle = pattern;
+        std::filesystem::create_directories(m_Folders.bundle + "/Data/Raw");
+        SetPlatformFolders(&m_Folders);
+        m_Manager = static_cast<AudioManager*>(CreateObjectByClassID(AudioManager::kClassID, 0, kMemBaseObject));
+        ASSERT_NE(m_Manager, nullptr);
+        SetManagerBySlot(kAudioManagerSlot, m_Manager);
+        m_Manager->AfterLoad(0);
+    }
+
+    void TearDown() override
+    {
+        SetManagerBySlot(kAudioManagerSlot, nullptr);
+        DeleteObjectNow(m_Manager);
+        SetPlatformFolders(nullptr);
+        std::filesystem::remove_all(m_Folders.bundle);
+    }
+
+    // The file's URL once it is written into the streaming-assets folder.
+    std::string StreamingAsset(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        const std::string path = m_Folders.bundle + "/Data/Raw/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return "file://" + path;
+    }
+
+    float RenderPeak(uint32_t frames)
+    {
+        std::vector<float> out(size_t(frames) * 2);
+        EXPECT_EQ(VorlaMix::PullRender(m_Manager->GetVorlaMixSystem(), out.data(), frames), VORLAMIX_OK);
+        float peak = 0.0f;
+        for (float sample : out)
+        {
+            peak = std::max(peak, std::fabs(sample));
+        }
+        return peak;
+    }
+
+    StreamingAssetsFolders m_Folders;
+    AudioManager* m_Manager = nullptr;
+};
+
+TEST_F(AudioClipFileURL, WavAndMp3DownloadsFromTheStreamingAssetsFolderPlay)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        AudioClipSoundType type;
+    };
+
+    const std::vector<float> tone = MixTest::Tone(441.0, 44100, 0.5);
+    const Case cases[] = {
+        {"tone.wav", SoundTestFiles::WavBytes(tone, 44100), kAudioTypeWAV},
+        {"tone.mp3", MixTest::Mp3Bytes(tone, 44100), kAudioTypeMPEG},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WWW* download = CreateWWW(StreamingAsset(c.name, c.bytes).c_str(), nullptr, -1, {}, false, Hash128(), 0);
+        ASSERT_NE(download, nullptr);
+        ASSERT_TRUE(download->IsDone());
+        ASSERT_EQ(download->GetError(), nullptr);
+
+        AudioModule module;
+        AudioClip* clip = module.CreateClipFromDownload(download, false, false, 0);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->FindLegacyData()->m_AudioType, c.type);
+        if (!clip->GetSound().IsValid())
+        {
+            ASSERT_TRUE(clip->ReloadSound());
+        }
+        EXPECT_NEAR(clip->GetLength(), 0.5f, 0.05f);
+        SoundChannel channel = clip->CreateChannel(true, 0);
+        ASSERT_NE(channel.operator->(), nullptr);
+        channel->m_Paused = false;
+        channel->UpdatePauseState();
+        m_Manager->Update();
+        float peak = 0.0f;
+        for (int i = 0; i < 4 && peak < 0.3f; ++i)
+        {
+            peak = std::max(peak, RenderPeak(2048));
+        }
+        EXPECT_GT(peak, 0.3f) << "the tone reaches the mix";
+        channel->Stop();
+        DeleteObjectNow(clip);
+        download->Release();
+    }
+}
+} // namespace
