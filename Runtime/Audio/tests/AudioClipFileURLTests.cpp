@@ -1,5 +1,6 @@
-// Clips made by the audio module from downloads of file URLs in the streaming-assets folder, fetched
-// by the platform's own transfer, played through the pull kit once the download is complete.
+// Clips from the data folder played through the pull kit: made by the audio module from downloads of
+// file URLs in the streaming-assets folder, fetched by the platform's own transfer, and written by
+// the data builder as a record and a bank beside it.
 #include "Platform/Audio/tests/MixTestSupport.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
@@ -9,8 +10,13 @@
 #include "Runtime/Audio/sound/tests/SoundTestFiles.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/SafeReadTransfer.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Web/WWW.h"
+#include "tools/databuilder/AudioClipBuilder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -72,6 +78,27 @@ protected:
         return "file://" + path;
     }
 
+    // The loudest sample of the clip's channel over a few blocks.
+    float PlayPeak(AudioClip& clip)
+    {
+        SoundChannel channel = clip.CreateChannel(true, 0);
+        EXPECT_NE(channel.operator->(), nullptr);
+        if (channel.operator->() == nullptr)
+        {
+            return 0.0f;
+        }
+        channel->m_Paused = false;
+        channel->UpdatePauseState();
+        m_Manager->Update();
+        float peak = 0.0f;
+        for (int i = 0; i < 4 && peak < 0.3f; ++i)
+        {
+            peak = std::max(peak, RenderPeak(2048));
+        }
+        channel->Stop();
+        return peak;
+    }
+
     float RenderPeak(uint32_t frames)
     {
         std::vector<float> out(size_t(frames) * 2);
@@ -119,20 +146,52 @@ TEST_F(AudioClipFileURL, WavAndMp3DownloadsFromTheStreamingAssetsFolderPlay)
             ASSERT_TRUE(clip->ReloadSound());
         }
         EXPECT_NEAR(clip->GetLength(), 0.5f, 0.05f);
-        SoundChannel channel = clip->CreateChannel(true, 0);
-        ASSERT_NE(channel.operator->(), nullptr);
-        channel->m_Paused = false;
-        channel->UpdatePauseState();
-        m_Manager->Update();
-        float peak = 0.0f;
-        for (int i = 0; i < 4 && peak < 0.3f; ++i)
-        {
-            peak = std::max(peak, RenderPeak(2048));
-        }
-        EXPECT_GT(peak, 0.3f) << "the tone reaches the mix";
-        channel->Stop();
+        EXPECT_GT(PlayPeak(*clip), 0.3f) << "the tone reaches the mix";
         DeleteObjectNow(clip);
         download->Release();
     }
+}
+
+TEST_F(AudioClipFileURL, ADataBuilderClipReadBackFromItsRecordPlaysItsTone)
+{
+    auto* built = static_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+    ASSERT_NE(built, nullptr);
+    built->SetName("tone");
+    std::vector<uint8_t> bank;
+    std::string error;
+    ASSERT_TRUE(BuildAudioClip(SoundTestFiles::WavBytes(MixTest::Tone(441.0, 44100, 0.5), 44100), "Clips/tone.bank",
+                               *built, bank, &error))
+        << error;
+    std::filesystem::create_directories(m_Folders.bundle + "/Data/Clips");
+    std::ofstream(m_Folders.bundle + "/Data/Clips/tone.bank", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
+    TypeTree tree;
+    GenerateTypeTree(*built, "AudioClip", tree, 0);
+    const std::vector<uint8_t> record =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& t) { built->Transfer_BinaryWrite(t); });
+    DeleteObjectNow(built);
+
+    // The player runs in its data folder, which the record's resource path is relative to.
+    struct InDataFolder
+    {
+        explicit InDataFolder(const std::string& folder)
+            : previous(SetCurrentDirectory(folder.c_str()))
+        {
+        }
+
+        ~InDataFolder() { SetCurrentDirectory(previous.c_str()); }
+
+        FileString previous;
+    } inDataFolder(m_Folders.bundle + "/Data");
+
+    auto* clip = static_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+    ASSERT_NE(clip, nullptr);
+    TransferTest::SafeRead(tree, record, 0, [&](SafeReadTransfer& t) { clip->Transfer_SafeRead(t); });
+    EXPECT_STREQ(clip->m_Resource.m_Source.c_str(), "Clips/tone.bank");
+    clip->AfterLoad(kAfterLoadFromFile);
+    ASSERT_TRUE(clip->GetSound().IsValid()) << "the bank beside the data opens";
+    EXPECT_NEAR(clip->GetLength(), 0.5f, 0.01f);
+    EXPECT_GT(PlayPeak(*clip), 0.3f);
+    DeleteObjectNow(clip);
 }
 } // namespace
