@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Files/tests/FilesTestSupport.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/SafeReadTransfer.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
@@ -19,7 +20,6 @@
 #include "tools/databuilder/AudioClipBuilder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,30 +30,14 @@
 
 namespace
 {
-// "<bundle>/Data" is the data folder and "<bundle>/Data/Raw" the streaming-assets folder.
-class StreamingAssetsFolders final : public PlatformFolders
-{
-public:
-    FileString GetApplicationBundlePath() const override { return FileString(bundle.c_str()); }
-
-    FileString GetUserDocumentsPath() const override { return FileString(); }
-
-    FileString GetUserCachesPath() const override { return FileString(); }
-
-    FileString GetHomePath() const override { return FileString(); }
-
-    std::string bundle;
-};
-
 class AudioClipFileURL : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vorla-clip-urls-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folders.bundle = pattern;
-        std::filesystem::create_directories(m_Folders.bundle + "/Data/Raw");
+        // "<bundle>/Data" is the data folder and "<bundle>/Data/Raw" the streaming-assets folder.
+        m_Folders.bundle = FileString(m_Bundle.Path().c_str());
+        std::filesystem::create_directories(m_Bundle / "Data/Raw");
         SetPlatformFolders(&m_Folders);
         m_Manager = static_cast<AudioManager*>(CreateObjectByClassID(AudioManager::kClassID, 0, kMemBaseObject));
         ASSERT_NE(m_Manager, nullptr);
@@ -66,13 +50,12 @@ protected:
         SetManagerBySlot(kAudioManagerSlot, nullptr);
         DeleteObjectNow(m_Manager);
         SetPlatformFolders(nullptr);
-        std::filesystem::remove_all(m_Folders.bundle);
     }
 
     // The file's URL once it is written into the streaming-assets folder.
     std::string StreamingAsset(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
-        const std::string path = m_Folders.bundle + "/Data/Raw/" + name;
+        const std::string path = m_Bundle / ("Data/Raw/" + name);
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return "file://" + path;
@@ -111,7 +94,8 @@ protected:
         return peak;
     }
 
-    StreamingAssetsFolders m_Folders;
+    TempFolder m_Bundle;
+    TestPlatformFolders m_Folders;
     AudioManager* m_Manager = nullptr;
 };
 
@@ -162,8 +146,8 @@ TEST_F(AudioClipFileURL, ADataBuilderClipReadBackFromItsRecordPlaysItsTone)
     ASSERT_TRUE(BuildAudioClip(SoundTestFiles::WavBytes(MixTest::Tone(441.0, 44100, 0.5), 44100), "Clips/tone.bank",
                                *built, bank, &error))
         << error;
-    std::filesystem::create_directories(m_Folders.bundle + "/Data/Clips");
-    std::ofstream(m_Folders.bundle + "/Data/Clips/tone.bank", std::ios::binary)
+    std::filesystem::create_directories(m_Bundle / "Data/Clips");
+    std::ofstream(m_Bundle / "Data/Clips/tone.bank", std::ios::binary)
         .write(reinterpret_cast<const char*>(bank.data()), std::streamsize(bank.size()));
     TypeTree tree;
     GenerateTypeTree(*built, "AudioClip", tree, 0);
@@ -182,7 +166,7 @@ TEST_F(AudioClipFileURL, ADataBuilderClipReadBackFromItsRecordPlaysItsTone)
         ~InDataFolder() { SetCurrentDirectory(previous.c_str()); }
 
         FileString previous;
-    } inDataFolder(m_Folders.bundle + "/Data");
+    } inDataFolder(m_Bundle / "Data");
 
     auto* clip = static_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
     ASSERT_NE(clip, nullptr);
