@@ -121,7 +121,7 @@ public:
     // The level file `str` in the single-player folder (`customLevelScreen` false) or the
     // multiplayer one; a refused name exists nowhere.
     static bool FileExists(Managed::String* str, bool customLevelScreen);
-    // The file `str` (with its extension) in the folder the level editor lists.
+    // The file `str` (with its extension) in the folder of the editor menu's selected entry.
     static bool FileExists(Managed::String* str);
 
     // Clears the acquisition and load flags; a save in flight keeps its own flags.
@@ -145,8 +145,9 @@ public:
     // mboxFileNotFound or mboxFileCorrupted, when it is missing or does not read.
     static Managed::List<Managed::String*>* LoadCampaign();
 
-    // Deletes the level file `filename` (with its extension) of the folder the editor lists and its
-    // companion file; a refused name logs, shows mboxCantSL_Levels and deletes nothing.
+    // Deletes the level file `filename` (with its extension) and its companion file, in the folder
+    // of the editor menu's entry whose delete button was clicked last on the desktop and of the
+    // selected entry elsewhere; a refused name logs, shows mboxCantSL_Levels and deletes nothing.
     static void DeleteFiles(Managed::String* filename);
     // The stored progress, or the defaults when there is none; a file that does not read is kept as
     // a backup, the defaults load and mboxFileCorrupted is shown.
@@ -159,8 +160,8 @@ public:
     // The level `levelName` of the folder the editor lists, in the screen's frame; an empty level
     // (after mboxFileNotFound or mboxFileCorrupted) when it cannot be read.
     static Level* LoadLevel(Managed::String* levelName);
-    // The level file's path when it exists, else empty (always empty in a web player). The editor
-    // keeps one folder flag, so `index` does not change the folder.
+    // The level file's path in the folder the editor's menu entry `index` lists, when it exists;
+    // else empty (always empty in a web player).
     static Managed::String* GetLevelPath(Managed::String* levelName, int32_t index);
     // The single-player level files, then the multiplayer ones, without their folder; an empty folder
     // lists the placeholder. Both folders are made when missing.

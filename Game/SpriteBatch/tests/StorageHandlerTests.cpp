@@ -294,7 +294,8 @@ TEST_F(StorageHandlerTest, ACorruptStartUpFileIsKeptAsABackupAndTheDefaultsLoad)
 
 TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
 {
-    Game::MKLevelEditor::ListSPorMP = 0;
+    Game::MKLevelEditor::ListSPorMP.clear();
+    Game::MKLevelEditor::menuLevelEditor = nullptr;
     Level* missing = StorageHandler::LoadLevel(Managed::NewString("Missing"));
     EXPECT_EQ(missing->ListAllObjects->Count(), 0);
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
@@ -312,19 +313,23 @@ TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Tall"), 0)), LevelFile("Tall"));
 
     // An unreadable multiplayer level is an empty multiplayer level.
-    Game::MKLevelEditor::ListSPorMP = 1;
+    Game::MKLevelEditor::ListSPorMP = {0, 1};
+    Game::MKLevelEditor::menuLevelEditor = Game::MenuSystem::New();
+    Game::MKLevelEditor::menuLevelEditor->CurrentSelection = 1;
     std::filesystem::create_directories(m_Folder + StorageNames::kMultiFolder);
     std::ofstream(m_Folder + StorageNames::kMultiFolder + "/Broken" + StorageNames::kLevelExtension) << "<Level><";
     Level* broken = StorageHandler::LoadLevel(Managed::NewString("Broken"));
     EXPECT_EQ(broken->ListAllObjects->Count(), 0);
     EXPECT_EQ(broken->RulesetType, Game::RulesetType(1));
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
-    Game::MKLevelEditor::ListSPorMP = 0;
+    Game::MKLevelEditor::ListSPorMP.clear();
+    Game::MKLevelEditor::menuLevelEditor = nullptr;
 }
 
 TEST_F(StorageHandlerTest, DeletingALevelTakesItsCompanionAlongAndARefusedNameDeletesNothing)
 {
-    Game::MKLevelEditor::ListSPorMP = 0;
+    Game::MKLevelEditor::ListSPorMP.clear();
+    Game::MKLevelEditor::menuLevelEditor = nullptr;
     StorageHandler::ScheduleSaveLevel(NewLevel("Gone", 10.0f));
     StorageHandler::ScheduleSaveLevel(NewLevel("Kept", 10.0f));
     StorageHandler::WaitForSaves();
@@ -602,5 +607,50 @@ TEST_F(StorageHandlerTest, TheCampaignListReadsFromTheDataFolderAndAFaultyOneIsE
     EXPECT_EQ(StorageHandler::LoadCampaign()->Count(), 0);
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
     Game::MKMain::IsOnPC = wasOnPC;
+}
+} // namespace
+
+namespace
+{
+TEST_F(StorageHandlerTest, TheEditorsMenuEntryChoosesTheFolderAndTheDesktopDeletesByItsButton)
+{
+    const bool wasOnPC = Game::MKMain::IsOnPC;
+    Level* single = NewLevel("Both", 10.0f);
+    Level* multi = NewLevel("Both", 10.0f);
+    multi->RulesetType = Game::RulesetType(1);
+    Level* onlyMulti = NewLevel("OnlyMulti", 10.0f);
+    onlyMulti->RulesetType = Game::RulesetType(1);
+    for (Level* level : {single, multi, onlyMulti})
+    {
+        StorageHandler::ScheduleSaveLevel(level);
+    }
+    StorageHandler::WaitForSaves();
+    const std::string multiFile = m_Folder + StorageNames::kMultiFolder + "/Both" + StorageNames::kLevelExtension;
+
+    Game::MKLevelEditor::ListSPorMP = {0, 1};
+    Game::MKLevelEditor::menuLevelEditor = Game::MenuSystem::New();
+    EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 1)), multiFile);
+    EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 0)), LevelFile("Both"));
+    EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 7)), LevelFile("Both"))
+        << "an entry past the list lists the single-player folder";
+    EXPECT_FALSE(StorageHandler::FileExists(Managed::NewString("OnlyMulti.lvl")));
+    Game::MKLevelEditor::menuLevelEditor->CurrentSelection = 1;
+    EXPECT_TRUE(StorageHandler::FileExists(Managed::NewString("OnlyMulti.lvl")));
+
+    // The desktop deletes the entry whose button was clicked, whatever is selected.
+    Game::MKMain::IsOnPC = true;
+    Game::MKLevelEditor::menuLevelEditor->CurrentSelection = 0;
+    Game::MKLevelEditor::DeleteButtonLastClicked = 1;
+    StorageHandler::DeleteFiles(Managed::NewString("Both.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(multiFile));
+    EXPECT_TRUE(std::filesystem::exists(LevelFile("Both")));
+    Game::MKMain::IsOnPC = false;
+    StorageHandler::DeleteFiles(Managed::NewString("Both.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(LevelFile("Both"))) << "elsewhere the selected entry";
+
+    Game::MKMain::IsOnPC = wasOnPC;
+    Game::MKLevelEditor::ListSPorMP.clear();
+    Game::MKLevelEditor::menuLevelEditor = nullptr;
+    Game::MKLevelEditor::DeleteButtonLastClicked = 0;
 }
 } // namespace
