@@ -53,6 +53,9 @@ enum class LevelObjectKind : int32_t
     Zapper,
     BossBot,
     StopSign,
+    puWaterBalloon,
+    puBomb,
+    BossBotShield,
 };
 
 // How a moving body reacts when it overlaps an object.

@@ -174,6 +174,59 @@ Critter* Critter::New()
     return critter;
 }
 
+void Critter::Kill(int32_t, LevelObject*)
+{
+    if (Dead)
+    {
+        return;
+    }
+    Dead = true;
+}
+
+void BossBot::TakeDamage()
+{
+    if (HP > 0.0f)
+    {
+        HP -= 1.0f;
+    }
+}
+
+void puBomb::Construct(puBomb* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<puBomb>(), LevelObjectKind::puBomb);
+    self->IsPhysical = true;
+}
+
+void BossBotShield::Construct(BossBotShield* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<BossBotShield>(), LevelObjectKind::BossBotShield);
+}
+
+void puWaterBalloon::Construct(puWaterBalloon* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<puWaterBalloon>(), LevelObjectKind::puWaterBalloon);
+    self->IsPhysical = true;
+}
+
+puWaterBalloon* puWaterBalloon::New(VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity)
+{
+    auto* balloon = reinterpret_cast<puWaterBalloon*>(Managed::NewObject(Managed::ClassOf<puWaterBalloon>()));
+    Construct(balloon);
+    balloon->set_Position(position);
+    balloon->Velocity = VorlaEngine::Vector2(velocity.x * kLaunchSpeed, velocity.y * kLaunchSpeed);
+    if (MKIngame::LevelCurrent != nullptr && MKIngame::LevelCurrent->ListAllObjects != nullptr)
+    {
+        MKIngame::LevelCurrent->ListAllObjects->Add(balloon);
+    }
+    return balloon;
+}
+
 void Powerup::Construct(Powerup* self)
 {
     PhysObject::Construct(self);
@@ -303,6 +356,22 @@ Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Pow
 Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "BossBot")
                                       .Parent<PhysObject>()
                                       .Constructor<&BossBot::Construct>()
+                                      .Method<&BossBot::TakeDamage>("TakeDamage")
                                       .Register();
+
+Managed::Class* const s_puBomb = ClassBuilder<puBomb>(kGameImage, "Game", "puBomb")
+                                     .Parent<PhysObject>()
+                                     .Constructor<&puBomb::Construct>()
+                                     .Register();
+
+Managed::Class* const s_BossBotShield = ClassBuilder<BossBotShield>(kGameImage, "Game", "BossBotShield")
+                                            .Parent<PhysObject>()
+                                            .Constructor<&BossBotShield::Construct>()
+                                            .Register();
+
+Managed::Class* const s_puWaterBalloon = ClassBuilder<puWaterBalloon>(kGameImage, "Game", "puWaterBalloon")
+                                             .Parent<PhysObject>()
+                                             .Constructor<&puWaterBalloon::Construct>()
+                                             .Register();
 } // namespace
 } // namespace Game

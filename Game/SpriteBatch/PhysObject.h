@@ -190,6 +190,10 @@ struct Critter : PhysObject
 
     static void Construct(Critter* self);
     static Critter* New();
+
+    // Kills the critter by the death type, `cause` being the object that killed it; nothing when it
+    // is dead already. The deaths' effects come with the critters' own behaviour.
+    void Kill(int32_t deathType, LevelObject* cause);
 };
 
 struct Powerup : PhysObject
@@ -200,5 +204,31 @@ struct Powerup : PhysObject
 struct BossBot : PhysObject
 {
     static void Construct(BossBot* self);
+
+    // One hit: a point of HP goes; the robot is defeated at 0.
+    void TakeDamage();
+};
+
+// The rolling time bomb; its fuse and blast come with the power-ups.
+struct puBomb : PhysObject
+{
+    static void Construct(puBomb* self);
+};
+
+// The shield a boss robot raises; its behaviour comes with the bosses.
+struct BossBotShield : PhysObject
+{
+    static void Construct(BossBotShield* self);
+};
+
+// The thrown water balloon; its flight and splash come with the power-ups.
+struct puWaterBalloon : PhysObject
+{
+    static constexpr float kLaunchSpeed = 1100.0f;
+
+    static void Construct(puWaterBalloon* self);
+    // A balloon at the position, launched with the velocity times the launch speed, added to the
+    // current level's objects when a level plays.
+    static puWaterBalloon* New(VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity);
 };
 } // namespace Game

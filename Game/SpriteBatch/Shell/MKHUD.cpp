@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
@@ -27,6 +28,9 @@ PlusOneNotice* PlusOneNotice::New(VorlaEngine::Vector2 position)
 
 MessageBox* MKHUD::CurrentMessageBox = nullptr;
 GameState MKHUD::OldState = GameState::Setup;
+MenuButton* MKHUD::OkayButton = nullptr;
+MenuButton* MKHUD::CancelButton = nullptr;
+ExitButton* MKHUD::CloseButton = nullptr;
 bool MKHUD::ShowTitleSafeArea = false;
 bool MKHUD::ShowBoundingBoxes = false;
 
@@ -72,6 +76,9 @@ Managed::Class* const s_MKHUD =
         .StaticField<GameState>("OldState", &MKHUD::OldState)
         .StaticField<bool>("ShowTitleSafeArea", &MKHUD::ShowTitleSafeArea)
         .StaticField<bool>("ShowBoundingBoxes", &MKHUD::ShowBoundingBoxes)
+        .StaticField<MenuButton*>("OkayButton", &MKHUD::OkayButton)
+        .StaticField<MenuButton*>("CancelButton", &MKHUD::CancelButton)
+        .StaticField<ExitButton*>("CloseButton", &MKHUD::CloseButton)
         .Field<&MKHUD::LastBlurred>("LastBlurred")
         .Field<&MKHUD::BlurRequests>("BlurRequests")
         .Method<&MKHUD::DrawBlur>("DrawBlur")

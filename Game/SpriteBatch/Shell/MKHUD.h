@@ -11,6 +11,8 @@ namespace Game
 enum class GameState : int32_t;
 struct Message;
 struct MessageBox;
+struct MenuButton;
+struct ExitButton;
 
 // The "+1" shown where a critter was rescued; its drawing and retiring come with the HUD.
 struct PlusOneNotice : Managed::Object
@@ -36,6 +38,10 @@ struct MKHUD : Managed::Object
     // Debug overlays the developer console toggles.
     static bool ShowTitleSafeArea;
     static bool ShowBoundingBoxes;
+    // The shown box's buttons; null until the HUD makes them.
+    static MenuButton* OkayButton;
+    static MenuButton* CancelButton;
+    static ExitButton* CloseButton;
 
     // The last message asked for a blur and how many were asked; the blur's drawing comes with the
     // HUD itself.

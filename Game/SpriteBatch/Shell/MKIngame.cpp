@@ -16,6 +16,7 @@ bool MKIngame::LoggingCollisions = false;
 Managed::List<VorlaEngine::Color>* MKIngame::ColorList = nullptr;
 bool MKIngame::UseMouseToMove = false;
 bool MKIngame::IgnoreRecentMouseMovement = false;
+bool MKIngame::EndLevelCheck = false;
 
 namespace
 {
@@ -28,6 +29,8 @@ Managed::Class* const s_MKIngame =
         .StaticField<Managed::List<VorlaEngine::Color>*>("ColorList", &MKIngame::ColorList)
         .StaticField<bool>("UseMouseToMove", &MKIngame::UseMouseToMove)
         .StaticField<bool>("IgnoreRecentMouseMovement", &MKIngame::IgnoreRecentMouseMovement)
+        .StaticField<bool>("EndLevelCheck", &MKIngame::EndLevelCheck)
+        .Field<&MKIngame::msgResetLevel>("msgResetLevel")
         .Register();
 } // namespace
 

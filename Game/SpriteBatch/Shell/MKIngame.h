@@ -8,6 +8,7 @@
 namespace Game
 {
 struct Level;
+struct Message;
 struct PhysObject;
 
 // The in-game screen, as far as the drawing layer and the level objects read it.
@@ -48,6 +49,13 @@ struct MKIngame : Managed::Object
     // Console-toggled: steer with the mouse; skip the pointer movement of the last frame.
     static bool UseMouseToMove;
     static bool IgnoreRecentMouseMovement;
+    // The level in play has been judged finished.
+    static bool EndLevelCheck;
+
+    // The message that offers to restart the level; null until the session makes it.
+    Message* msgResetLevel;
+
+    static bool get_EndLevelCheck() { return EndLevelCheck; }
 
     static MKIngame* New();
 };

@@ -28,6 +28,7 @@ namespace Game
 {
 MKMain* MKMain::Instance = nullptr;
 GameState MKMain::GameState = GameState::Setup;
+LoadState MKMain::LoadState = LoadState::GetPlayer;
 SpriteBatch* MKMain::SpriteBatch = nullptr;
 bool MKMain::IsOnPC = false;
 bool MKMain::isWebPlayer = false;
@@ -53,7 +54,9 @@ MKHUD* MKMain::MKHUD = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
+SpriteFont* MKMain::Font24 = nullptr;
 float MKMain::GT = 1.0f;
+bool MKMain::bTransitioning = false;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texDesert = nullptr;
@@ -170,6 +173,7 @@ Managed::Object* MKMain::Deserialize(Managed::Class* type, Managed::String* asse
 namespace
 {
 Managed::Class* const s_GameState = Managed::ClassBuilder<GameState>(kGameImage, "Game", "GameState").Register();
+Managed::Class* const s_LoadState = Managed::ClassBuilder<LoadState>(kGameImage, "Game", "LoadState").Register();
 
 using M = MKMain;
 
@@ -178,6 +182,7 @@ Managed::Class* const s_MKMain =
         .Parent<VorlaEngine::MonoBehaviour>()
         .StaticField<M*>("Instance", &M::Instance)
         .StaticField<Game::GameState>("gameState", &M::GameState, Managed::kFieldPrivate)
+        .StaticField<Game::LoadState>("LoadState", &M::LoadState)
         .StaticField<Game::SpriteBatch*>("SpriteBatch", &M::SpriteBatch)
         .StaticField<bool>("IsOnPC", &M::IsOnPC)
         .StaticField<bool>("isWebPlayer", &M::isWebPlayer)
@@ -201,6 +206,7 @@ Managed::Class* const s_MKMain =
         .Field<&M::ApplicationCustomPath>("ApplicationCustomPath")
         .Field<&M::RandomValQueue>("RandomValQueue")
         .StaticField<float>("GT", &M::GT)
+        .StaticField<bool>("bTransitioning", &M::bTransitioning)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSwamp", &M::texSwamp)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texDesert", &M::texDesert)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texTropics", &M::texTropics)

@@ -43,12 +43,24 @@ enum class GameState : int32_t
     LevelTransition = 10,
 };
 
+// The shell's start-up steps, in the order they run.
+enum class LoadState : int32_t
+{
+    GetPlayer = 0,
+    AcquireStorage = 1,
+    InitialLoad = 2,
+    BriefPause = 3,
+    Ready = 4,
+};
+
 // The game shell, as far as the drawing layer needs it; the shell issue grows it.
 class MKMain : public VorlaEngine::MonoBehaviour
 {
 public:
     static MKMain* Instance;
     static Game::GameState GameState;
+    // The start-up step; the storage handler's Update moves AcquireStorage on to InitialLoad.
+    static Game::LoadState LoadState;
     // The one shared sprite batch.
     static Game::SpriteBatch* SpriteBatch;
     // Desktop platform: false until Awake, which sets it; nothing clears it.
@@ -77,6 +89,8 @@ public:
     static VorlaEngine::Vector2 screenMatrixMultiplier;
     // The game-time factor that timers running on game time multiply the frame time by.
     static float GT;
+    // A screen transition runs.
+    static bool bTransitioning;
     // The per-style texture arrays the content loading fills (Forest shares Tropics'), the shared
     // set texDebug, and GetTexture's scratch.
     static Managed::ArrayOf<VorlaEngine::Texture2D*>* texSwamp;
@@ -94,6 +108,8 @@ public:
     static Game::AudioManager* Audio;
     // The 36-point font the HUD measures its counters in; null until the fonts are loaded.
     static Game::SpriteFont* Font36;
+    // The 24-point font of the console's box; null until the fonts are loaded.
+    static Game::SpriteFont* Font24;
     // The player's options record; null until loaded.
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.

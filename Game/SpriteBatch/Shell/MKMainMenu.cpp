@@ -1,18 +1,44 @@
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 
 namespace Game
 {
 namespace
 {
-Managed::Class* const s_MKMainMenu = Managed::ClassBuilder<MKMainMenu>(kGameImage, "Game", "MKMainMenu")
-                                         .Field<&MKMainMenu::mboxInAbout>("mboxInAbout")
-                                         .Register();
+Managed::Class* const s_MKMainMenu =
+    Managed::ClassBuilder<MKMainMenu>(kGameImage, "Game", "MKMainMenu")
+        .StaticField<int32_t>("menuLastActive", &MKMainMenu::menuLastActive)
+        .StaticField<Managed::List<Managed::String*>*>("SPCampaignShadowList", &MKMainMenu::SPCampaignShadowList)
+        .Field<&MKMainMenu::mboxInAbout>("mboxInAbout")
+        .Field<&MKMainMenu::SPCampaignMenu>("SPCampaignMenu")
+        .Field<&MKMainMenu::menuSpecialLevels>("menuSpecialLevels")
+        .Field<&MKMainMenu::menuCustomLevels>("menuCustomLevels")
+        .Register();
 } // namespace
+
+int32_t MKMainMenu::menuLastActive = 0;
+Managed::List<Managed::String*>* MKMainMenu::SPCampaignShadowList = nullptr;
+
+MenuSystem* MKMainMenu::LastActiveMenu() const
+{
+    switch (menuLastActive)
+    {
+        case 0:
+            return SPCampaignMenu;
+        case 1:
+            return menuSpecialLevels;
+        case 2:
+            return menuCustomLevels;
+        default:
+            return nullptr;
+    }
+}
 
 MKMainMenu* MKMainMenu::New()
 {

@@ -1,15 +1,31 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
+
+#include <cstdint>
 
 namespace Game
 {
 struct MessageBox;
+struct MenuSystem;
 
-// The main menu, as far as the input manager reads it: its About box.
+// The main menu, as far as the input manager and the storage handler read it: its About box and the
+// three level menus.
 struct MKMainMenu : Managed::Object
 {
+    // The level menu shown last: 0 the campaign's, 1 the special levels', 2 the custom levels'.
+    static int32_t menuLastActive;
+    // The campaign's level names in order; null until the shell's bulk load fills it.
+    static Managed::List<Managed::String*>* SPCampaignShadowList;
+
     MessageBox* mboxInAbout;
+    MenuSystem* SPCampaignMenu;
+    MenuSystem* menuSpecialLevels;
+    MenuSystem* menuCustomLevels;
+
+    // The menu menuLastActive names; null when it names none or that menu is not made.
+    MenuSystem* LastActiveMenu() const;
 
     static MKMainMenu* New();
 };

@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/SpriteFont.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 
@@ -12,6 +13,7 @@ Managed::Class* const s_MessageBoxPrompt =
     Managed::ClassBuilder<MessageBoxPrompt>(kGameImage, "Game", "MessageBoxPrompt").Register();
 Managed::Class* const s_MessageBox = Managed::ClassBuilder<MessageBox>(kGameImage, "Game", "MessageBox")
                                          .Field<&MessageBox::Text>("Text")
+                                         .Field<&MessageBox::Font>("Font")
                                          .Field<&MessageBox::Visible>("Visible")
                                          .Field<&MessageBox::Prompt>("Prompt")
                                          .Field<&MessageBox::Width>("Width")

@@ -7,6 +7,8 @@
 
 namespace Game
 {
+struct SpriteFont;
+
 // The buttons a box offers.
 enum class MessageBoxPrompt : int32_t
 {
@@ -20,6 +22,8 @@ enum class MessageBoxPrompt : int32_t
 struct MessageBox : Managed::Object
 {
     Managed::String* Text;
+    // The font the box's text is drawn in; null until the shell's fonts are loaded.
+    SpriteFont* Font;
     bool Visible;
     MessageBoxPrompt Prompt;
     int32_t Width;

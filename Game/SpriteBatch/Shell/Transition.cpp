@@ -1,0 +1,23 @@
+#include "Game/SpriteBatch/Shell/Transition.h"
+
+#include "Game/SpriteBatch/GameImage.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Objects.h"
+
+namespace Game
+{
+Transition* Transition::Instance = nullptr;
+
+namespace
+{
+Managed::Class* const s_Transition = Managed::ClassBuilder<Transition>(kGameImage, "Game", "Transition")
+                                         .StaticField<Transition*>("Instance", &Transition::Instance)
+                                         .Field<&Transition::bLevelRetrieved>("bLevelRetrieved", Managed::kFieldPrivate)
+                                         .Register();
+} // namespace
+
+Transition* Transition::New()
+{
+    return reinterpret_cast<Transition*>(Managed::NewObject(s_Transition));
+}
+} // namespace Game

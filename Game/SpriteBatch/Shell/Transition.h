@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/Managed/ManagedTypes.h"
+
+namespace Game
+{
+// The screen transitions, as far as the storage handler reaches them: whether the level a
+// transition waits for has been collected; the transitions issue grows it.
+struct Transition : Managed::Object
+{
+    static Transition* Instance;
+
+    // Set by StorageHandler::RetrieveLevelSP once the loaded level is handed out.
+    bool bLevelRetrieved;
+
+    static Transition* New();
+};
+} // namespace Game
