@@ -8,6 +8,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 namespace Game
 {
@@ -162,6 +163,58 @@ void Critter::Construct(Critter* self)
     self->IsOnFire = false;
     self->IsSkidding = false;
     self->CountdownToDeath = -5.0f;
+    self->TimeBeginFading = 4.0f;
+}
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterHalfL = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterHalfR = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterGib = nullptr;
+
+namespace
+{
+Managed::ArrayOf<VorlaEngine::Texture2D*>* SkinArray(Managed::ArrayOf<VorlaEngine::Texture2D*>*& slot)
+{
+    if (slot == nullptr)
+    {
+        slot = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), Critter::kSkinCount));
+    }
+    return slot;
+}
+} // namespace
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::get_texCritterHalfL()
+{
+    return SkinArray(texCritterHalfL);
+}
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::get_texCritterHalfR()
+{
+    return SkinArray(texCritterHalfR);
+}
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::get_texCritterGib()
+{
+    return SkinArray(texCritterGib);
+}
+
+bool Critter::IsBloodGusherTexture(VorlaEngine::Texture2D* tex)
+{
+    if (tex == nullptr)
+    {
+        return false;
+    }
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* left = get_texCritterHalfL();
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* right = get_texCritterHalfR();
+    const int32_t count = get_texCritterGib()->Length();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if ((i < left->Length() && (*left)[i] == tex) || (i < right->Length() && (*right)[i] == tex))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 Critter* Critter::New()
@@ -288,12 +341,22 @@ Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Gam
                                           .Constructor<&BubbleMaker::Construct>()
                                           .Register();
 
-Managed::Class* const s_Critter = ClassBuilder<Critter>(kGameImage, "Game", "Critter")
-                                      .Parent<PhysObject>()
-                                      .Field<&Critter::Vocalization>("Vocalization")
-                                      .Attribute<Managed::XmlIgnoreAttribute>()
-                                      .Constructor<&Critter::Construct>()
-                                      .Register();
+Managed::Class* const s_Critter =
+    ClassBuilder<Critter>(kGameImage, "Game", "Critter")
+        .Parent<PhysObject>()
+        .Field<&Critter::Vocalization>("Vocalization")
+        .Attribute<Managed::XmlIgnoreAttribute>()
+        .Field<&Critter::TimeBeginFading>("TimeBeginFading")
+        .Attribute<Managed::XmlIgnoreAttribute>()
+        .Field<&Critter::IsOiled>("IsOiled")
+        .Attribute<Managed::XmlIgnoreAttribute>()
+        .Field<&Critter::OilEmitter>("OilEmitter")
+        .Attribute<Managed::XmlIgnoreAttribute>()
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texCritterHalfL", &Critter::texCritterHalfL)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texCritterHalfR", &Critter::texCritterHalfR)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texCritterGib", &Critter::texCritterGib)
+        .Constructor<&Critter::Construct>()
+        .Register();
 
 Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Powerup")
                                       .Parent<PhysObject>()
@@ -302,6 +365,8 @@ Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Pow
 
 Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "BossBot")
                                       .Parent<PhysObject>()
+                                      .Field<&BossBot::Attachment>("Attachment")
+                                      .Attribute<Managed::XmlIgnoreAttribute>()
                                       .Constructor<&BossBot::Construct>()
                                       .Register();
 } // namespace

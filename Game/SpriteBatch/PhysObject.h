@@ -9,11 +9,13 @@
 namespace VorlaEngine
 {
 class AudioSource;
+class Texture2D;
 } // namespace VorlaEngine
 
 namespace Game
 {
 struct AmmoCreator;
+struct ParticleEmitter;
 struct PhysObject;
 
 // Raised for each contact a body resolves: (body, other object, contact normal). Hazard contacts of
@@ -187,6 +189,26 @@ struct Critter : PhysObject
     bool IsSkidding;
     // -5 while no death is predicted.
     float CountdownToDeath;
+    // Seconds on the fade clock before the sprite starts to fade.
+    float TimeBeginFading;
+    bool IsOiled;
+    // The oil drip that follows an oiled critter.
+    ParticleEmitter* OilEmitter;
+
+    // The halves and gibs of each critter skin, indexed by TextureID - 30; made on first use with
+    // kSkinCount empty entries, filled by the content loading.
+    static constexpr int32_t kSkinCount = 3;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texCritterHalfL;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texCritterHalfR;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texCritterGib;
+
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* get_texCritterHalfL();
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* get_texCritterHalfR();
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* get_texCritterGib();
+    // A half of a chopped critter, which gushes blood; never true for no texture.
+    static bool IsBloodGusherTexture(VorlaEngine::Texture2D* tex);
+
+    static bool IsGibTexture(VorlaEngine::Texture2D*) { return false; }
 
     static void Construct(Critter* self);
     static Critter* New();
@@ -199,6 +221,9 @@ struct Powerup : PhysObject
 
 struct BossBot : PhysObject
 {
+    // The companion object made when the boss is set up.
+    LevelObject* Attachment;
+
     static void Construct(BossBot* self);
 };
 } // namespace Game

@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 namespace Game
 {
@@ -26,6 +27,38 @@ PlusOneNotice* PlusOneNotice::New(VorlaEngine::Vector2 position)
 }
 
 MessageBox* MKHUD::CurrentMessageBox = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKHUD::texAchievement = nullptr;
+Managed::List<VorlaEngine::Texture2D*>* MKHUD::AchievementQueue = nullptr;
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKHUD::get_texAchievement()
+{
+    if (texAchievement == nullptr)
+    {
+        texAchievement = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), kAchievementCount));
+    }
+    return texAchievement;
+}
+
+Managed::List<VorlaEngine::Texture2D*>* MKHUD::get_AchievementQueue()
+{
+    if (AchievementQueue == nullptr)
+    {
+        AchievementQueue = Managed::NewList<VorlaEngine::Texture2D*>();
+    }
+    return AchievementQueue;
+}
+
+void MKHUD::QueueAchievement(VorlaEngine::Texture2D* texture, int32_t achievementID)
+{
+    QueueAchievement(texture, achievementID, false);
+}
+
+void MKHUD::QueueAchievement(VorlaEngine::Texture2D* texture, int32_t, bool)
+{
+    get_AchievementQueue()->Add(texture);
+}
+
 GameState MKHUD::OldState = GameState::Setup;
 bool MKHUD::ShowTitleSafeArea = false;
 bool MKHUD::ShowBoundingBoxes = false;
@@ -70,6 +103,8 @@ Managed::Class* const s_MKHUD =
         .StaticField<Managed::List<PlusOneNotice*>*>("PlusOneList", &MKHUD::PlusOneList)
         .StaticField<MessageBox*>("currentMessageBox", &MKHUD::CurrentMessageBox, Managed::kFieldPrivate)
         .StaticField<GameState>("OldState", &MKHUD::OldState)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texAchievement", &MKHUD::texAchievement)
+        .StaticField<Managed::List<VorlaEngine::Texture2D*>*>("AchievementQueue", &MKHUD::AchievementQueue)
         .StaticField<bool>("ShowTitleSafeArea", &MKHUD::ShowTitleSafeArea)
         .StaticField<bool>("ShowBoundingBoxes", &MKHUD::ShowBoundingBoxes)
         .Field<&MKHUD::LastBlurred>("LastBlurred")

@@ -24,6 +24,7 @@ enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
 struct MKMainMenu;
+struct ParticleManager;
 class InputManager;
 struct PlayerStoredInfo;
 struct PlayerOptionsInfo;
@@ -90,6 +91,8 @@ public:
     static VorlaEngine::Texture2D* retTex;
     // The player's progress record; null until loaded.
     static Game::PlayerStoredInfo* PlayerInfo;
+    // The game's one particle manager; null until the bulk load makes it.
+    static Game::ParticleManager* ParticleManager;
     // The game's one audio manager; null until made.
     static Game::AudioManager* Audio;
     // The 36-point font the HUD measures its counters in; null until the fonts are loaded.
