@@ -1,0 +1,1686 @@
+// The game's particle system on a clock the test steps: emission timing, particle life, the pool,
+// cone spreads, collisions through the quadtree, owners and freezes, and the effect presets.
+#include "Game/SpriteBatch/DecalManager.h"
+#include "Game/SpriteBatch/Explosion.h"
+#include "Game/SpriteBatch/ExplosionFlash.h"
+#include "Game/SpriteBatch/Fire.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/Particle.h"
+#include "Game/SpriteBatch/ParticleEmitter.h"
+#include "Game/SpriteBatch/ParticleManager.h"
+#include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Quadtree.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Testing/TestReports.h"
+#include "Runtime/Time/TimeManager.h"
+#include "ScriptAPI/Engine/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::CollisionRules;
+using Game::LevelObject;
+using Game::LevelObjectKind;
+using Game::MKIngame;
+using Game::MKMain;
+using Game::Particle;
+using Game::ParticleEmitter;
+using Game::ParticleImpactType;
+using Game::ParticleManager;
+using VorlaEngine::Rect;
+using VorlaEngine::Texture2D;
+using VorlaEngine::Vector2;
+
+double g_Seconds = 0.0;
+
+double SteppedClock(void*)
+{
+    return g_Seconds;
+}
+
+// Every texture the presets name, each given a small texture of its own.
+Texture2D** const kParticleTextures[] = {
+    &MKIngame::texBloodPart01,
+    &MKIngame::texBloodPart02,
+    &MKIngame::texBloodPart03,
+    &MKIngame::texBloodSpray01,
+    &MKIngame::texBloodSpatter01,
+    &MKIngame::texBloodSpatter02,
+    &MKIngame::texBloodSpatter03,
+    &MKIngame::texBloodSpatter04,
+    &MKIngame::texOilPart01,
+    &MKIngame::texOilSpatter01,
+    &MKIngame::texFXstar,
+    &MKIngame::texSmokePart01a,
+    &MKIngame::texSmokePartSm,
+    &MKIngame::texSmokePartLg,
+    &MKIngame::texSparkPart01,
+    &MKIngame::texFirePart01,
+    &MKIngame::texCritterShockOverlay,
+    &MKIngame::texGravityImpact01,
+    &MKIngame::texLaserImpact01,
+    &MKIngame::texBrokenPart01,
+    &MKIngame::texBrokenPart02,
+    &MKIngame::texWindPart02,
+    &MKIngame::texBullseyePart01,
+    &MKIngame::texWaterSpray01,
+    &MKIngame::texWaterPart01,
+    &MKIngame::texPowerupPart01,
+    &MKIngame::texGravityPart01,
+    &MKIngame::texBonePart01,
+    &MKIngame::texCritterEye,
+    &MKIngame::texSnowPart01,
+    &MKIngame::texLeafPart01,
+    &MKIngame::texLeafPart02,
+    &MKIngame::texFirefly01,
+    &MKIngame::texRainPart01,
+    &MKIngame::texWaterSpatter01,
+    &MKIngame::texColoredBlockPop,
+    &MKIngame::texMachinePart01,
+    &MKIngame::texMachinePart02,
+    &MKIngame::texHeat,
+};
+
+class Particles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (GetTimeManager() == nullptr)
+        {
+            SetManagerBySlot(kTimeManagerSlot, CreateManagerFromCode(kTimeManagerSlot));
+        }
+        g_Seconds = 0.0;
+        GetTimeManager()->SetMaximumDeltaTime(10.0f);
+        GetTimeManager()->SetClock(&SteppedClock, nullptr);
+        GetTimeManager()->ResetTime(true);
+        GetTimeManager()->UpdateTime();
+
+        MKMain::SCREENAREA = Rect(0, 0, 1280, 720);
+        MKMain::TITLESAFEAREA = Rect(64, 36, 1152, 648);
+        MKMain::GameState = Game::GameState::Ingame;
+        MKMain::GT = 1.0f;
+        for (Texture2D** slot : kParticleTextures)
+        {
+            *slot = NewTexture(8, 8);
+        }
+        for (auto* skins : {Game::Critter::get_texCritterHalfL(), Game::Critter::get_texCritterHalfR(),
+                            Game::Critter::get_texCritterGib()})
+        {
+            for (int32_t k = 0; k < skins->Length(); ++k)
+            {
+                (*skins)[k] = NewTexture(16, 16);
+            }
+        }
+        level = Game::Level::New();
+        level->rectOutOfBounds = Rect(-1280, -720, 3840, 2160);
+        MKIngame::LevelCurrent = level;
+        MKIngame::set_ShakeLimit(0.0f);
+        ParticleManager::InitializeClass();
+        manager = ParticleManager::New();
+        MKMain::ParticleManager = manager;
+        manager->Activate(level);
+        manager->RefreshGlobalParticleList();
+        Game::DecalManager::get_Decals()->Clear();
+        Game::DecalManager::TotalDecals = 0;
+        Game::ExplosionManager::get_Explosions()->Clear();
+        Game::ExplosionManager::get_Flashes()->Clear();
+        Game::FireManager::get_Fires()->Clear();
+        Game::MKHUD::get_AchievementQueue()->Clear();
+    }
+
+    void TearDown() override
+    {
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        MKIngame::msgResetLevel = nullptr;
+        MKIngame::Quadtree = nullptr;
+        MKIngame::LevelCurrent = nullptr;
+        MKIngame::TargetPlayer = nullptr;
+        MKMain::ParticleManager = nullptr;
+        MKMain::PlayerInfo = nullptr;
+        MKMain::GameState = Game::GameState::Setup;
+        for (Texture2D** slot : kParticleTextures)
+        {
+            *slot = nullptr;
+        }
+        for (auto* skins : {Game::Critter::get_texCritterHalfL(), Game::Critter::get_texCritterHalfR(),
+                            Game::Critter::get_texCritterGib()})
+        {
+            for (int32_t k = 0; k < skins->Length(); ++k)
+            {
+                (*skins)[k] = nullptr;
+            }
+        }
+        for (Texture2D* texture : textures)
+        {
+            VorlaEngine::Object::DestroyImmediate(texture);
+        }
+        textures.clear();
+    }
+
+    Texture2D* NewTexture(int32_t width, int32_t height)
+    {
+        auto* texture = reinterpret_cast<Texture2D*>(Managed::NewObject(Managed::ClassOf<Texture2D>()));
+        Texture2D::Construct(texture, width, height);
+        textures.push_back(texture);
+        return texture;
+    }
+
+    // Advances the clock by one frame and runs the manager's frame.
+    void Frame(double seconds)
+    {
+        g_Seconds += seconds;
+        GetTimeManager()->UpdateTime();
+        manager->Update();
+    }
+
+    // A named emitter of one particle per burst at the position, living until told otherwise.
+    ParticleEmitter* Emitter(Vector2 at)
+    {
+        ParticleEmitter* emitter = manager->NewEmitter();
+        emitter->aName = Managed::NewString("Test");
+        emitter->Texture = MKIngame::texSparkPart01;
+        emitter->ePosition = at;
+        emitter->ParticlesPerEmission = 1;
+        emitter->eNoLimit = true;
+        emitter->pImpactType = ParticleImpactType::None;
+        return emitter;
+    }
+
+    LevelObject* Block(Rect r)
+    {
+        LevelObject* block = LevelObject::New();
+        block->BoundingRect = r;
+        block->Kind = LevelObjectKind::LevelSolidObject;
+        block->CollisionRules = CollisionRules::Solid;
+        block->IsSolidObject = true;
+        level->ListAllObjects->Add(block);
+        return block;
+    }
+
+    void BuildQuadtree() { MKIngame::Quadtree = Game::Quadtree::New(); }
+
+    int32_t EmitterCount() const { return manager->ParticleEmitterList->Count(); }
+
+    ParticleEmitter* EmitterAt(int32_t index) const { return (*manager->ParticleEmitterList)[index]; }
+
+    Particle* First(ParticleEmitter* emitter) const { return (*emitter->ParticleList)[0]; }
+
+    std::vector<Texture2D*> textures;
+    Game::Level* level = nullptr;
+    ParticleManager* manager = nullptr;
+};
+
+float DegreesOf(Vector2 v)
+{
+    return std::atan2(v.y, v.x) * 57.29578f;
+}
+
+// The angle difference folded into (-180, 180].
+float AngleBetween(float a, float b)
+{
+    float d = std::fmod(a - b, 360.0f);
+    if (d > 180.0f)
+    {
+        d -= 360.0f;
+    }
+    if (d <= -180.0f)
+    {
+        d += 360.0f;
+    }
+    return d;
+}
+
+TEST_F(Particles, BurstsOnWholeFramesAndParticlesAgeFadeAndScale)
+{
+    // 24 bursts a second at 60 frames a second: the timer is zeroed, so every third frame emits.
+    ParticleEmitter* timed = Emitter(Vector2(640, 360));
+    timed->EmissionsPerSecond = 24.0f;
+    timed->pLifespanSeconds = 100.0f;
+    std::vector<int32_t> counts;
+    for (int32_t frame = 0; frame < 9; ++frame)
+    {
+        Frame(1.0 / 60.0);
+        counts.push_back(timed->TotalParticles);
+    }
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 1, 1, 2, 2, 2, 3, 3, 3}));
+    timed->ScheduleRemoval = true;
+    timed->aName = Managed::NewString("");
+
+    // Two seconds of life, the last one a linear fade.
+    ParticleEmitter* fading = Emitter(Vector2(640, 360));
+    fading->MaxEmissions = 1;
+    fading->eNoLimit = false;
+    fading->EmitterLifespanSeconds = 100.0f;
+    fading->pLifespanSeconds = 2.0f;
+    fading->pFadeOutTimeSeconds = 1.0f;
+    // A soft-to-hard scale-in stops short of the full scale and stays there.
+    ParticleEmitter* growing = Emitter(Vector2(640, 360));
+    growing->MaxEmissions = 1;
+    growing->eNoLimit = false;
+    growing->EmitterLifespanSeconds = 100.0f;
+    growing->pLifespanSeconds = 10.0f;
+    growing->pScaleInitial = 0.0f;
+    growing->pScaleInitTime = 1.0f;
+    growing->pScaleInitStyle = Game::ScaleStyle::SoftToHard;
+    Particle* faded = nullptr;
+    Particle* grown = nullptr;
+    for (int32_t frame = 1; frame <= 3; ++frame)
+    {
+        Frame(0.5);
+        faded = First(fading);
+        grown = First(growing);
+    }
+    EXPECT_FLOAT_EQ(faded->LifeInSeconds, 1.5f);
+    EXPECT_FLOAT_EQ(faded->Alpha, 0.5f);
+    EXPECT_NEAR(grown->Scale, std::sin(1.0f), 1e-4f);
+    Frame(0.5);
+    EXPECT_EQ(fading->TotalParticles, 0) << "removed in the frame its age reaches 2 s";
+    EXPECT_NEAR(grown->Scale, std::sin(1.0f), 1e-4f);
+
+    // A particle that leaves the room goes at once unless the emitter keeps it.
+    level->rectOutOfBounds = Rect(0, 0, 1280, 720);
+    for (bool keep : {false, true})
+    {
+        ParticleEmitter* fast = Emitter(Vector2(1270, 360));
+        fast->MaxEmissions = 1;
+        fast->eNoLimit = false;
+        fast->pVelocity = 1000.0f;
+        fast->pIgnoreOutOfBounds = keep;
+        Frame(0.1);
+        EXPECT_EQ(fast->TotalParticles, keep ? 1 : 0) << keep;
+    }
+}
+
+TEST_F(Particles, ThePoolGrowsForABurstAndKeepsWhatItGrew)
+{
+    EXPECT_EQ(manager->backupParticleList->Count(), 2048);
+    ParticleEmitter* burst = Emitter(Vector2(640, 360));
+    burst->ParticlesPerEmission = 3000;
+    burst->MaxEmissions = 3000;
+    burst->eNoLimit = false;
+    burst->pLifespanSeconds = 0.05f;
+    Frame(0.02);
+    EXPECT_EQ(burst->TotalParticles, 3000);
+    EXPECT_EQ(ParticleManager::TotalParticlesActive, 3000);
+    Frame(0.05);
+    EXPECT_EQ(burst->TotalParticles, 0);
+    EXPECT_EQ(ParticleManager::TotalParticlesAvailable, 3000);
+    EXPECT_EQ(manager->GlobalParticleList->Count(), 3000);
+
+    ParticleEmitter* steady = Emitter(Vector2(640, 360));
+    steady->ParticlesPerEmission = 20;
+    steady->EmissionsPerSecond = 60.0f;
+    steady->pLifespanSeconds = 0.2f;
+    for (int32_t frame = 0; frame < 60; ++frame)
+    {
+        Frame(1.0 / 60.0);
+    }
+    EXPECT_GT(steady->TotalParticles, 0);
+    EXPECT_EQ(manager->backupParticleList->Count(), 3000) << "steady play makes no particle";
+}
+
+TEST_F(Particles, EvenConesSpreadEdgeToEdgeAndRandomConesStayInside)
+{
+    struct Case
+    {
+        const char* what;
+        float rotation;
+        int32_t cone;
+        int32_t count;
+        int32_t offset;
+        std::vector<float> angles;
+    };
+
+    std::vector<float> ring;
+    for (int32_t k = 0; k < 24; ++k)
+    {
+        ring.push_back(-180.0f + 15.0f * float(k));
+    }
+    const Case cases[] = {
+        {"both edges included", 0.0f, 180, 5, 1, {-90, -45, 0, 45, 90}},
+        {"a ring without a repeat", 0.0f, 360, 24, 0, ring},
+        {"no step when the count equals the offset", 30.0f, 90, 2, 2, {-15, -15}},
+        {"along the direction without a cone", 60.0f, 0, 2, 1, {60, 60}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleEmitter* emitter = Emitter(Vector2(640, 360));
+        emitter->eRotation = c.rotation;
+        emitter->eEmissionConeDegrees = c.cone;
+        emitter->eEqualConeEmissionStep = true;
+        emitter->coneEmissionOffset = c.offset;
+        emitter->ParticlesPerEmission = c.count;
+        emitter->pVelocity = 100.0f;
+        emitter->CreateSingleParticle();
+        ASSERT_EQ(emitter->ParticleList->Count(), int32_t(c.angles.size()));
+        for (int32_t k = 0; k < emitter->ParticleList->Count(); ++k)
+        {
+            EXPECT_NEAR(AngleBetween(DegreesOf((*emitter->ParticleList)[k]->Velocity), c.angles[k]), 0.0f, 0.01f) << k;
+        }
+    }
+
+    ParticleEmitter* random = Emitter(Vector2(640, 360));
+    random->eRotation = -90.0f;
+    random->eEmissionConeDegrees = 60;
+    random->ParticlesPerEmission = 200;
+    random->pVelocity = 100.0f;
+    random->CreateSingleParticle();
+    for (int32_t k = 0; k < random->ParticleList->Count(); ++k)
+    {
+        const float off = AngleBetween(DegreesOf((*random->ParticleList)[k]->Velocity), -90.0f);
+        EXPECT_GE(off, -30.5f);
+        EXPECT_LT(off, 30.5f);
+    }
+}
+
+TEST_F(Particles, SolidParticlesBounceOffBlocksFoundThroughTheQuadtree)
+{
+    // The floor lies inside one bottom quad (320 x 180); the second block straddles x = 320.
+    Block(Rect(100, 400, 200, 40));
+    Block(Rect(250, 600, 140, 40));
+    BuildQuadtree();
+
+    struct Case
+    {
+        const char* what;
+        Vector2 at;
+        bool limit;
+        int32_t chance;
+        float velocityAfter;
+        int32_t colliders;
+    };
+
+    const Case cases[] = {
+        {"a floor reflects and damps", Vector2(150, 399), false, 100, -50.0f, 0},
+        {"a y limit of 0 stops vertical bounces", Vector2(150, 399), true, 100, 100.0f, 0},
+        {"a failed roll passes through for good", Vector2(150, 399), false, -1, 100.0f, 1},
+        {"a particle across a quad border finds nothing", Vector2(320, 599), false, 100, 100.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleEmitter* emitter = Emitter(c.at);
+        emitter->MaxEmissions = 1;
+        emitter->eNoLimit = false;
+        emitter->eRotation = 90.0f;
+        emitter->pVelocity = 100.0f;
+        emitter->pCustomBoundingRect = Rect(0, 0, 4, 4);
+        emitter->pIsSolid = true;
+        emitter->pSolidChance = 100;
+        emitter->pBounceAmount = 0.5f;
+        emitter->pLimitBounces = c.limit;
+        emitter->pCollisionChance = c.chance;
+        Frame(0.02);
+        Particle* p = First(emitter);
+        EXPECT_FLOAT_EQ(p->Velocity.y, c.velocityAfter);
+        EXPECT_EQ(p->ColliderList->Count(), c.colliders);
+        if (c.colliders > 0)
+        {
+            // Never tested again: the roll would fail again and list it twice.
+            Frame(0.02);
+            EXPECT_EQ(p->ColliderList->Count(), 1);
+        }
+        emitter->ParticleList->Clear();
+        emitter->TotalParticles = 0;
+        emitter->ScheduleRemoval = true;
+    }
+}
+
+TEST_F(Particles, ImpactsLeaveTheirDecals)
+{
+    Block(Rect(100, 400, 200, 40));
+    BuildQuadtree();
+    auto bounce = [&](ParticleImpactType impact, Texture2D* texture)
+    {
+        ParticleEmitter* emitter = Emitter(Vector2(150, 399));
+        emitter->MaxEmissions = 1;
+        emitter->eNoLimit = false;
+        emitter->eRotation = 90.0f;
+        emitter->pVelocity = 100.0f;
+        emitter->pCustomBoundingRect = Rect(0, 0, 4, 4);
+        emitter->pIsSolid = true;
+        emitter->pSolidChance = 100;
+        emitter->pKillOnContact = true;
+        emitter->pImpactType = impact;
+        emitter->Texture = texture;
+        Frame(0.02);
+        EXPECT_EQ(emitter->TotalParticles, 0) << "dies on contact";
+    };
+
+    bounce(ParticleImpactType::Oil, MKIngame::texOilPart01);
+    ASSERT_EQ(Game::DecalManager::TotalDecals, 1);
+    EXPECT_EQ((*Game::DecalManager::Decals)[0]->DecalType, Game::DecalType::Oil);
+    EXPECT_EQ((*Game::DecalManager::Decals)[0]->Texture, MKIngame::texOilSpatter01);
+
+    const int32_t emittersBefore = EmitterCount();
+    bounce(ParticleImpactType::Blood, MKIngame::texBloodPart02);
+    ASSERT_EQ(Game::DecalManager::TotalDecals, 2);
+    Game::Decal* blood = (*Game::DecalManager::Decals)[1];
+    EXPECT_EQ(blood->DecalType, Game::DecalType::Blood);
+    EXPECT_TRUE(blood->Texture == MKIngame::texBloodSpatter02 || blood->Texture == MKIngame::texBloodSpatter03 ||
+                blood->Texture == MKIngame::texBloodSpatter04);
+    EXPECT_GT(EmitterCount(), emittersBefore) << "a blood mark plays the blood-impact effect";
+
+    bounce(ParticleImpactType::Blood, MKIngame::texBloodPart01);
+    ASSERT_EQ(Game::DecalManager::TotalDecals, 3);
+    EXPECT_EQ((*Game::DecalManager::Decals)[2]->Texture, MKIngame::texBloodSpatter01);
+}
+
+TEST_F(Particles, OwnersStopTheirEmittersAndFreezesStopEverything)
+{
+    for (bool takenAway : {false, true})
+    {
+        SCOPED_TRACE(takenAway ? "parent set to none" : "parent scheduled for removal");
+        Game::PhysObject* owner = Game::PhysObject::New(Rect(0, 0, 32, 32), 0);
+        owner->set_Position(Vector2(640, 360));
+        ParticleEmitter* emitter = Emitter(Vector2(0, 0));
+        emitter->Parent = owner;
+        emitter->EmissionsPerSecond = 1000.0f;
+        emitter->pLifespanSeconds = 0.1f;
+        Frame(0.02);
+        EXPECT_EQ(emitter->ePosition.x, 640.0f);
+        const int32_t emitted = emitter->get_TotalEmissions();
+        if (takenAway)
+        {
+            emitter->Parent = nullptr;
+        }
+        else
+        {
+            owner->ScheduleRemoval = true;
+        }
+        Frame(0.02);
+        EXPECT_FALSE(emitter->eEmitting);
+        EXPECT_TRUE(emitter->ScheduleRemoval);
+        EXPECT_EQ(emitter->get_TotalEmissions(), emitted) << "stops in the same frame";
+        EXPECT_GT(emitter->TotalParticles, 0);
+        const int32_t listed = EmitterCount();
+        Frame(0.2);
+        EXPECT_EQ(EmitterCount(), listed - 1) << "retired once its particles are gone";
+    }
+
+    ParticleEmitter* frozen = Emitter(Vector2(640, 360));
+    frozen->pLifespanSeconds = 100.0f;
+    Frame(0.02);
+    const float age = First(frozen)->LifeInSeconds;
+    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Paused"));
+    Game::Message* reset = reinterpret_cast<Game::Message*>(Managed::NewObject(Managed::ClassOf<Game::Message>()));
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> freezes = {
+        {"message box",
+         [&](bool on)
+         {
+             Game::MKHUD::set_CurrentMessageBox(on ? box : nullptr);
+         }},
+        {"reset message",
+         [&](bool on)
+         {
+             reset->Visible = on;
+             MKIngame::msgResetLevel = reset;
+         }},
+        {"menu",
+         [&](bool on)
+         {
+             MKMain::GameState = on ? Game::GameState::MainMenu : Game::GameState::Ingame;
+         }},
+    };
+    for (const auto& [what, freeze] : freezes)
+    {
+        SCOPED_TRACE(what);
+        freeze(true);
+        Frame(0.5);
+        EXPECT_FLOAT_EQ(First(frozen)->LifeInSeconds, age);
+        EXPECT_EQ(frozen->TotalParticles, 1);
+        freeze(false);
+    }
+}
+
+TEST_F(Particles, PreWarmEndsOnAnyFrameTime)
+{
+    ParticleEmitter* emitter = Emitter(Vector2(640, 360));
+    emitter->EmissionsPerSecond = 1e9f;
+    emitter->pLifespanSeconds = 100.0f;
+    emitter->ePrepTime = 1.0f;
+    // No game time passes: the pre-warm waits, the frame's own update still runs.
+    MKMain::GT = 0.0f;
+    Frame(0.01);
+    EXPECT_EQ(emitter->ePrepTime, 1.0f);
+    EXPECT_EQ(emitter->get_TotalEmissions(), 1);
+    // A tiny frame would need a thousand updates; one emitter runs at most 241.
+    MKMain::GT = 1.0f;
+    Frame(0.001);
+    EXPECT_EQ(emitter->ePrepTime, 0.0f);
+    EXPECT_EQ(emitter->get_TotalEmissions(), 1 + 241 + 1);
+}
+
+TEST_F(Particles, MissingLevelsAndTexturesAreReportedOnce)
+{
+    MKIngame::LevelCurrent = nullptr;
+    const std::string refused = CaptureReports(
+        [&]
+        {
+            EXPECT_EQ(manager->CreateFX_TestFadeIn(Vector2(0, 0)), nullptr);
+            EXPECT_EQ(manager->CreateFX_TestFadeIn(Vector2(0, 0)), nullptr);
+            manager->CreateFX_Explosion(Vector2(0, 0));
+        });
+    EXPECT_EQ(EmitterCount(), 0);
+    EXPECT_EQ(Game::ExplosionManager::Explosions->Count(), 0);
+    EXPECT_EQ(CountOccurrences(refused, "CreateFX_TestFadeIn"), 1u);
+    EXPECT_EQ(CountOccurrences(refused, "CreateFX_Explosion"), 1u);
+
+    MKIngame::LevelCurrent = level;
+    ParticleEmitter* bare = Emitter(Vector2(640, 360));
+    bare->Texture = nullptr;
+    bare->EmissionsPerSecond = 1000.0f;
+    const std::string missing = CaptureReports(
+        [&]
+        {
+            for (int32_t frame = 0; frame < 5; ++frame)
+            {
+                Frame(0.02);
+            }
+        });
+    EXPECT_EQ(bare->get_TotalEmissions(), 5);
+    EXPECT_EQ(CountOccurrences(missing, "has no texture"), 1u);
+}
+
+TEST_F(Particles, ExplosionsMakeTheirRingsOnceAndTheirSideEffects)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Vector2)> make;
+        const char* levelName;
+        int32_t particles;
+        int32_t explosions;
+        float radius;
+        int32_t flashes;
+    };
+
+    const Case cases[] = {
+        {"lethal", [&](Vector2 at) { manager->CreateFX_Explosion(at); }, "Some Level", 5 + 16 + 24, 1, 160.0f, 0},
+        {"lethal on the named level", [&](Vector2 at) { manager->CreateFX_Explosion(at); },
+         ParticleManager::SmallExplosionLevel, 45, 1, 128.0f, 0},
+        {"non-lethal", [&](Vector2 at) { manager->CreateFX_ExplosionNonLethal(at); }, "Some Level", 5 + 8 + 24, 0, 0,
+         1},
+        {"non-lethal scaled", [&](Vector2 at) { manager->CreateFX_ExplosionNonLethal(at, 2.0f); }, "Some Level", 37, 0,
+         0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        manager->Activate(level);
+        manager->RefreshGlobalParticleList();
+        Game::ExplosionManager::Explosions->Clear();
+        Game::ExplosionManager::Flashes->Clear();
+        MKIngame::set_ShakeLimit(0.0f);
+        level->Name = Managed::NewString(c.levelName);
+        c.make(Vector2(640, 360));
+        EXPECT_EQ(MKIngame::get_ShakeLimit(), 3.0f);
+        for (int32_t frame = 0; frame < 10; ++frame)
+        {
+            Frame(1.0 / 60.0);
+            int32_t emitted = 0;
+            for (int32_t k = 0; k < EmitterCount(); ++k)
+            {
+                emitted += EmitterAt(k)->get_TotalEmissions();
+            }
+            EXPECT_EQ(emitted, c.particles) << "frame " << frame;
+        }
+        ASSERT_EQ(Game::ExplosionManager::Explosions->Count(), c.explosions);
+        if (c.explosions > 0)
+        {
+            EXPECT_EQ((*Game::ExplosionManager::Explosions)[0]->MaxRadius, c.radius);
+        }
+        EXPECT_EQ(Game::ExplosionManager::Flashes->Count(), c.flashes);
+    }
+    EXPECT_EQ(EmitterAt(2)->pScale, 0.75f * 2.0f);
+}
+
+TEST_F(Particles, PlacementFollowsFansAndFireflyWinds)
+{
+    struct FanCase
+    {
+        float degrees;
+        Vector2 shift;
+    };
+
+    const FanCase fans[] = {
+        {0.0f, Vector2(0, -32)},  {45.0f, Vector2(0, 0)},    {90.0f, Vector2(32, 0)},
+        {180.0f, Vector2(0, 32)}, {270.0f, Vector2(-32, 0)},
+    };
+    for (const FanCase& c : fans)
+    {
+        auto* fan = reinterpret_cast<Game::Fan*>(Managed::NewObject(Managed::ClassOf<Game::Fan>()));
+        Game::Fan::Construct(fan);
+        fan->BoundingRect = Rect(0, 0, 64, 64);
+        fan->set_Position(Vector2(400, 300));
+        fan->Rotation = Game::MathHelper::ToRadians(c.degrees);
+        ParticleEmitter* wind = manager->CreateFX_WindZone(fan);
+        ASSERT_NE(wind, nullptr);
+        EXPECT_NEAR(wind->ePosition.x - 400.0f, c.shift.x, 1e-3f) << c.degrees;
+        EXPECT_NEAR(wind->ePosition.y - 300.0f, c.shift.y, 1e-3f) << c.degrees;
+        EXPECT_NEAR(wind->eRotation, c.degrees - 90.0f, 1e-3f);
+    }
+
+    const std::pair<Vector2, float> winds[] = {
+        {Vector2(1, -1), -30.0f}, {Vector2(1, 1), 30.0f}, {Vector2(-1, -1), -150.0f}, {Vector2(-1, 1), 150.0f}};
+    for (const auto& [vec, rotation] : winds)
+    {
+        manager->CreateFX_Fireflies(vec);
+        EXPECT_EQ(EmitterAt(EmitterCount() - 1)->eRotation, rotation);
+    }
+}
+
+TEST_F(Particles, OilingACritterGrantsTheOilAchievementOnce)
+{
+    auto* info = Game::PlayerStoredInfo::New();
+    MKMain::PlayerInfo = info;
+    Texture2D* picture = NewTexture(4, 4);
+    (*Game::MKHUD::get_texAchievement())[3] = picture;
+    Game::Critter* critter = Game::Critter::New();
+    critter->set_Position(Vector2(300, 300));
+
+    struct Case
+    {
+        const char* what;
+        int32_t slots;
+        bool granted;
+        int32_t popups;
+        size_t saves;
+    };
+
+    const Case cases[] = {
+        {"first oiling", 24, false, 1, 1},
+        {"already granted", 24, true, 0, 0},
+        {"a short saved list", 9, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        info->SpecialUnlocked =
+            reinterpret_cast<Managed::ArrayOf<bool>*>(Managed::NewArray(Managed::GetCorlib().boolean, c.slots));
+        if (c.granted)
+        {
+            (*info->SpecialUnlocked)[9] = true;
+        }
+        Game::MKHUD::get_AchievementQueue()->Clear();
+        ParticleEmitter* drip = nullptr;
+        const std::string log = CaptureReports([&] { drip = manager->CreateFX_OilAnimal(critter); });
+        ASSERT_NE(drip, nullptr);
+        EXPECT_EQ(drip->Parent, critter);
+        EXPECT_EQ(Game::MKHUD::AchievementQueue->Count(), c.popups);
+        if (c.popups > 0)
+        {
+            EXPECT_EQ((*Game::MKHUD::AchievementQueue)[0], picture);
+            EXPECT_TRUE((*info->SpecialUnlocked)[9]);
+        }
+        EXPECT_EQ(CountOccurrences(log, "StorageHandler"), c.saves);
+    }
+    // A second oiling of a granted profile only drips.
+    Game::MKHUD::get_AchievementQueue()->Clear();
+    info->SpecialUnlocked =
+        reinterpret_cast<Managed::ArrayOf<bool>*>(Managed::NewArray(Managed::GetCorlib().boolean, 24));
+    manager->CreateFX_OilAnimal(critter);
+    manager->CreateFX_OilAnimal(critter);
+    EXPECT_EQ(Game::MKHUD::AchievementQueue->Count(), 1);
+}
+
+// One emitter as the effect table lists it; fields not named keep the emitter's defaults. A NaN
+// rotation is rolled; a null texture is picked from the preset's arguments and checked elsewhere.
+struct Row
+{
+    float rotation = 0.0f;
+    int32_t cone = 0;
+    bool even = false;
+    int32_t offset = 1;
+    int32_t perEmission = 4;
+    float perSecond = 1.0f;
+    int32_t max = 4;
+    float lifespan = 5.0f;
+    bool noLimit = false;
+    bool off = false;
+    float velocity = 0.0f;
+    float gravity = 0.0f;
+    float life = 2.0f;
+    float fadeOut = 0.0f;
+    Texture2D* const* texture = nullptr;
+    float scale = 1.0f;
+    int32_t variance = 0;
+    bool randomStart = false;
+    float spin = 0.0f;
+    bool faces = false;
+    float rotationOffset = 0.0f;
+    float rect = 1.0f;
+    bool solid = false;
+    int32_t solidChance = 25;
+    int32_t collide = 100;
+    float bounce = 0.0f;
+    bool limits = false;
+    int32_t maxX = 0;
+    int32_t maxY = 0;
+    bool dies = false;
+    ParticleImpactType impact = ParticleImpactType::Blood;
+};
+
+void ExpectRow(const ParticleEmitter* e, const Row& r)
+{
+    if (!std::isnan(r.rotation))
+    {
+        EXPECT_FLOAT_EQ(e->eRotation, r.rotation);
+    }
+    EXPECT_EQ(e->eEmissionConeDegrees, r.cone);
+    EXPECT_EQ(e->eEqualConeEmissionStep, r.even);
+    EXPECT_EQ(e->coneEmissionOffset, r.offset);
+    EXPECT_EQ(e->ParticlesPerEmission, r.perEmission);
+    EXPECT_FLOAT_EQ(e->EmissionsPerSecond, r.perSecond);
+    EXPECT_EQ(e->MaxEmissions, r.max);
+    EXPECT_FLOAT_EQ(e->EmitterLifespanSeconds, r.lifespan);
+    EXPECT_EQ(e->eNoLimit, r.noLimit);
+    EXPECT_EQ(e->eEmitting, !r.off);
+    EXPECT_FLOAT_EQ(e->pVelocity, r.velocity);
+    EXPECT_FLOAT_EQ(e->pGravity, r.gravity);
+    EXPECT_FLOAT_EQ(e->pLifespanSeconds, r.life);
+    EXPECT_FLOAT_EQ(e->pFadeOutTimeSeconds, r.fadeOut);
+    if (r.texture != nullptr)
+    {
+        EXPECT_EQ(e->Texture, *r.texture);
+    }
+    EXPECT_FLOAT_EQ(e->pScale, r.scale);
+    EXPECT_EQ(e->pScaleVariance, r.variance);
+    EXPECT_EQ(e->pRandomizeInitRotation, r.randomStart);
+    EXPECT_FLOAT_EQ(e->pRotationSpeedSeconds, r.spin);
+    EXPECT_EQ(e->pInheritRotationFromDirection, r.faces);
+    EXPECT_FLOAT_EQ(e->pRotationOffset, r.rotationOffset);
+    EXPECT_FLOAT_EQ(e->pBoundingRectScale, r.rect);
+    EXPECT_EQ(e->pIsSolid, r.solid);
+    if (r.solid)
+    {
+        EXPECT_EQ(e->pSolidChance, r.solidChance);
+        EXPECT_EQ(e->pCollisionChance, r.collide);
+        EXPECT_FLOAT_EQ(e->pBounceAmount, r.bounce);
+        EXPECT_EQ(e->pLimitBounces, r.limits);
+        EXPECT_EQ(e->pMaxBouncesX, r.maxX);
+        EXPECT_EQ(e->pMaxBouncesY, r.maxY);
+        EXPECT_EQ(e->pKillOnContact, r.dies);
+    }
+    EXPECT_EQ(e->pImpactType, r.impact);
+    EXPECT_FALSE(e->aName == nullptr || e->aName->m_Length == 0);
+}
+
+TEST_F(Particles, EveryPresetConfiguresItsEmittersAsTheEffectTableSays)
+{
+    using I = ParticleImpactType;
+    using S = MKIngame;
+    const float rolled = std::numeric_limits<float>::quiet_NaN();
+    Game::Critter* critter = Game::Critter::New();
+    critter->set_Position(Vector2(300, 300));
+    critter->Gravity = 900.0f;
+    auto* drum = reinterpret_cast<Game::Oildrum*>(Managed::NewObject(Managed::ClassOf<Game::Oildrum>()));
+    Game::Oildrum::Construct(drum);
+    auto* wire = reinterpret_cast<Game::Livewire*>(Managed::NewObject(Managed::ClassOf<Game::Livewire>()));
+    Game::Livewire::Construct(wire);
+    auto* fan = reinterpret_cast<Game::Fan*>(Managed::NewObject(Managed::ClassOf<Game::Fan>()));
+    Game::Fan::Construct(fan);
+    auto* boss = reinterpret_cast<Game::BossBot*>(Managed::NewObject(Managed::ClassOf<Game::BossBot>()));
+    Game::BossBot::Construct(boss);
+    auto* target = reinterpret_cast<Game::Target*>(Managed::NewObject(Managed::ClassOf<Game::Target>()));
+    Game::Target::Construct(target);
+    MKIngame::TargetPlayer =
+        reinterpret_cast<Managed::ArrayOf<Game::Target*>*>(Managed::NewArray(Managed::ClassOf<Game::Target>(), 2));
+    (*MKIngame::TargetPlayer)[0] = target;
+    Particle* carrier = Particle::New(nullptr);
+    const Vector2 at(400, 300);
+
+    const Row explosionLarge{.rotation = rolled,
+                             .cone = 360,
+                             .even = true,
+                             .offset = 0,
+                             .perEmission = 5,
+                             .max = 5,
+                             .velocity = 128,
+                             .life = 1.5f,
+                             .fadeOut = 0.75f,
+                             .texture = &S::texSmokePartLg,
+                             .randomStart = true,
+                             .spin = 90,
+                             .impact = I::None};
+    const Row explosionSmall{.rotation = rolled,
+                             .cone = 360,
+                             .even = true,
+                             .offset = 0,
+                             .perEmission = 16,
+                             .max = 16,
+                             .velocity = 800,
+                             .life = 0.75f,
+                             .fadeOut = 0.5f,
+                             .texture = &S::texSmokePartSm,
+                             .randomStart = true,
+                             .spin = 180,
+                             .impact = I::None};
+    const Row explosionSparks{.cone = 360,
+                              .even = true,
+                              .offset = 0,
+                              .perEmission = 24,
+                              .max = 24,
+                              .velocity = 1200,
+                              .life = 0.3f,
+                              .fadeOut = 0.1f,
+                              .texture = &S::texFirePart01,
+                              .scale = 0.75f,
+                              .faces = true,
+                              .impact = I::Fire};
+    Row smallerSmoke = explosionSmall;
+    smallerSmoke.perEmission = 8;
+    smallerSmoke.max = 8;
+    const Row bossSmoking{.rotation = -90,
+                          .cone = 60,
+                          .perEmission = 1,
+                          .perSecond = 4,
+                          .max = 1024,
+                          .lifespan = 8,
+                          .noLimit = true,
+                          .off = true,
+                          .velocity = 64,
+                          .life = 4,
+                          .fadeOut = 1,
+                          .texture = &S::texSmokePartSm,
+                          .scale = 0.75f,
+                          .randomStart = true,
+                          .spin = 90,
+                          .rect = 0.25f};
+    const Row screws{.rotation = 90,
+                     .cone = 180,
+                     .perEmission = 1,
+                     .perSecond = 2,
+                     .max = 1024,
+                     .lifespan = 8,
+                     .noLimit = true,
+                     .off = true,
+                     .velocity = 128,
+                     .gravity = 900,
+                     .life = 3,
+                     .fadeOut = 0.5f,
+                     .texture = &S::texMachinePart02,
+                     .randomStart = true,
+                     .spin = 180,
+                     .rect = 0.25f,
+                     .solid = true,
+                     .solidChance = 100,
+                     .bounce = 0.5f,
+                     .limits = true,
+                     .maxX = 2,
+                     .maxY = 2,
+                     .impact = I::None};
+    Row nuts = screws;
+    nuts.texture = &S::texMachinePart01;
+    nuts.scale = 0.75f;
+    const Row leaves{.rotation = 60,
+                     .perEmission = 2,
+                     .noLimit = true,
+                     .velocity = 128,
+                     .life = 12,
+                     .fadeOut = 1,
+                     .texture = &S::texLeafPart01,
+                     .variance = 50,
+                     .randomStart = true,
+                     .spin = -90,
+                     .rect = 0.5f};
+    Row leaves2 = leaves;
+    leaves2.rotation = 45;
+    leaves2.texture = &S::texLeafPart02;
+    const Row chopped{.rotation = -135,
+                      .cone = 45,
+                      .perEmission = 1,
+                      .perSecond = 3,
+                      .max = 1,
+                      .lifespan = 0.2f,
+                      .velocity = 256,
+                      .gravity = 900,
+                      .life = 5,
+                      .fadeOut = 1,
+                      .randomStart = true,
+                      .spin = -180,
+                      .rect = 0.25f,
+                      .solid = true,
+                      .solidChance = 100,
+                      .bounce = 0.75f,
+                      .limits = true,
+                      .maxY = 2};
+    Row choppedRight = chopped;
+    choppedRight.rotation = -45;
+    choppedRight.spin = 180;
+    const Row laser{.rotation = -90,
+                    .perEmission = 1,
+                    .max = 1,
+                    .life = 0.4f,
+                    .fadeOut = 0.12f,
+                    .texture = &S::texLaserImpact01,
+                    .randomStart = true,
+                    .spin = 90};
+    Row laserDown = laser;
+    laserDown.rotation = 90;
+    laserDown.lifespan = 4;
+    laserDown.spin = -90;
+
+    struct Preset
+    {
+        const char* name;
+        std::function<void()> make;
+        std::vector<Row> rows;
+    };
+
+    const std::vector<Preset> presets = {
+        {"BloodGusher",
+         [&] { manager->CreateFX_BloodGusher(carrier); },
+         {{.cone = 60,
+           .perEmission = 4,
+           .perSecond = 24,
+           .max = 8000,
+           .lifespan = 6,
+           .velocity = 800,
+           .gravity = 900,
+           .life = 3,
+           .fadeOut = 1,
+           .texture = &S::texBloodPart02,
+           .scale = 0.7f,
+           .variance = 30,
+           .faces = true,
+           .rect = 0.25f,
+           .solid = true,
+           .solidChance = 25,
+           .collide = 66,
+           .dies = true}}},
+        {"TargetFlick",
+         [&] { manager->CreateFX_TargetFlick(critter, target); },
+         {{.cone = 60,
+           .even = true,
+           .perEmission = 3,
+           .max = 3,
+           .velocity = 1600,
+           .life = 0.18f,
+           .texture = &S::texFXstar,
+           .randomStart = true,
+           .spin = 180,
+           .rect = 0.5f,
+           .impact = I::None}}},
+        {"OilLeak",
+         [&] { manager->CreateFX_OilLeak(drum); },
+         {{.rotation = -90,
+           .cone = 60,
+           .perEmission = 1,
+           .perSecond = 32,
+           .noLimit = true,
+           .off = true,
+           .velocity = 200,
+           .gravity = 900,
+           .life = 16,
+           .texture = &S::texOilPart01,
+           .scale = 0.75f,
+           .randomStart = true,
+           .faces = true,
+           .rotationOffset = 90,
+           .solid = true,
+           .solidChance = 100,
+           .dies = true,
+           .impact = I::Oil}}},
+        {"PowerupOilSpray",
+         [&] { manager->CreateFX_PowerupOilSpray(0); },
+         {{.cone = 10,
+           .perEmission = 1,
+           .perSecond = 8,
+           .max = 16,
+           .lifespan = 3,
+           .velocity = 600,
+           .gravity = 900,
+           .life = 16,
+           .texture = &S::texOilPart01,
+           .scale = 2,
+           .faces = true,
+           .rotationOffset = 90,
+           .rect = 0.25f,
+           .solid = true,
+           .solidChance = 100,
+           .dies = true,
+           .impact = I::Oil}}},
+        {"OilAnimal",
+         [&] { manager->CreateFX_OilAnimal(critter); },
+         {{.rotation = -90,
+           .cone = 135,
+           .perEmission = 1,
+           .perSecond = 32,
+           .noLimit = true,
+           .velocity = 50,
+           .gravity = 900,
+           .life = 16,
+           .texture = &S::texOilPart01,
+           .scale = 0.75f,
+           .randomStart = true,
+           .faces = true,
+           .rotationOffset = 90,
+           .solid = true,
+           .solidChance = 100,
+           .dies = true,
+           .impact = I::Oil}}},
+        {"OilSpray",
+         [&] { manager->CreateFX_OilSpray(at); },
+         {{.rotation = -90,
+           .cone = 60,
+           .even = true,
+           .perEmission = 3,
+           .max = 2048,
+           .lifespan = 0.2f,
+           .velocity = 400,
+           .life = 0.2f,
+           .fadeOut = 0.2f,
+           .texture = &S::texBloodSpray01,
+           .faces = true,
+           .rect = 0.5f}}},
+        {"SmokePuff",
+         [&] { manager->CreateFX_SmokePuff(at); },
+         {{.rotation = -90,
+           .cone = 30,
+           .perEmission = 1,
+           .perSecond = 6,
+           .max = 3,
+           .lifespan = 1,
+           .velocity = 128,
+           .life = 1,
+           .fadeOut = 0.5f,
+           .texture = &S::texSmokePart01a,
+           .scale = 0.75f,
+           .variance = 50,
+           .randomStart = true,
+           .spin = 90,
+           .rect = 0.5f}}},
+        {"DeathSpikes",
+         [&] { manager->CreateFX_DeathSpikes(critter); },
+         {{.rotation = -90,
+           .cone = 60,
+           .even = true,
+           .perEmission = 3,
+           .max = 2048,
+           .lifespan = 0.2f,
+           .velocity = 400,
+           .life = 0.2f,
+           .fadeOut = 0.1f,
+           .texture = &S::texBloodSpray01,
+           .faces = true,
+           .rect = 0.5f}}},
+        {"CritterShock",
+         [&] { manager->CreateFX_CritterShock(critter); },
+         {{.perEmission = 1,
+           .perSecond = 16,
+           .max = 2048,
+           .lifespan = 2.4f,
+           .life = 0.1f,
+           .fadeOut = 0.05f,
+           .texture = &S::texCritterShockOverlay,
+           .variance = 25,
+           .randomStart = true},
+          {.cone = 360,
+           .perEmission = 1,
+           .perSecond = 3,
+           .max = 2048,
+           .lifespan = 2.4f,
+           .velocity = 64,
+           .life = 2,
+           .fadeOut = 0.5f,
+           .texture = &S::texSmokePartSm,
+           .scale = 0.6f,
+           .variance = 50,
+           .randomStart = true,
+           .spin = 90},
+          {.rotation = 90,
+           .cone = 270,
+           .perEmission = 1,
+           .perSecond = 2,
+           .max = 2048,
+           .lifespan = 2.4f,
+           .velocity = 320,
+           .gravity = 400,
+           .life = 0.2f,
+           .fadeOut = 0.1f,
+           .texture = &S::texSparkPart01,
+           .scale = 1.5f,
+           .faces = true,
+           .rect = 0.2f,
+           .impact = I::Fire}}},
+        {"Explosion", [&] { manager->CreateFX_Explosion(at); }, {explosionLarge, explosionSmall, explosionSparks}},
+        {"ExplosionNonLethal",
+         [&] { manager->CreateFX_ExplosionNonLethal(at); },
+         {explosionLarge, smallerSmoke, explosionSparks}},
+        {"LaserImpact", [&] { manager->CreateFX_LaserImpact(at, false); }, {laser, laserDown}},
+        {"BrokenWall",
+         [&] { manager->CreateFX_BrokenWall(at, Game::LevelStyle::Swamp); },
+         {{.cone = 360,
+           .perEmission = 3,
+           .max = 3,
+           .velocity = 200,
+           .gravity = 900,
+           .life = 3,
+           .fadeOut = 1,
+           .texture = &S::texBrokenPart01,
+           .scale = 0.75f,
+           .variance = 50,
+           .randomStart = true,
+           .spin = 180,
+           .rect = 0.25f,
+           .solid = true,
+           .solidChance = 100,
+           .bounce = 0.5f,
+           .limits = true,
+           .maxY = 2,
+           .impact = I::None}}},
+        {"Sparks",
+         [&] { manager->CreateFX_Sparks(wire); },
+         {{.rotation = 90,
+           .cone = 270,
+           .perEmission = 8,
+           .perSecond = 32,
+           .max = 8,
+           .lifespan = 1,
+           .velocity = 400,
+           .gravity = 900,
+           .life = 0.5f,
+           .fadeOut = 0.1f,
+           .texture = &S::texSparkPart01,
+           .scale = 0.75f,
+           .faces = true,
+           .solid = true,
+           .solidChance = 100,
+           .bounce = 0.5f,
+           .limits = true,
+           .maxX = 2,
+           .maxY = 2,
+           .impact = I::Fire}}},
+        {"DeathBloodSpray",
+         [&] { manager->CreateFX_DeathBloodSpray(critter); },
+         {{.rotation = -90,
+           .cone = 180,
+           .perEmission = 4,
+           .perSecond = 512,
+           .max = 2048,
+           .lifespan = 0.2f,
+           .velocity = 600,
+           .gravity = 2000,
+           .life = 12,
+           .fadeOut = 4,
+           .texture = &S::texBloodPart01,
+           .scale = 1.5f,
+           .randomStart = true,
+           .spin = 45,
+           .rect = 0.5f}}},
+        {"BloodImpact",
+         [&] { manager->CreateFX_BloodImpact(at); },
+         {{.rotation = -90,
+           .cone = 360,
+           .even = true,
+           .offset = 0,
+           .perEmission = 5,
+           .max = 5,
+           .lifespan = 0.2f,
+           .velocity = 256,
+           .gravity = 900,
+           .life = 0.5f,
+           .fadeOut = 0.1f,
+           .texture = &S::texBloodPart03,
+           .scale = 0.5f,
+           .variance = 50,
+           .faces = true,
+           .rect = 0.5f}}},
+        {"DeathBloodRadial",
+         [&] { manager->CreateFX_DeathBloodRadial(critter); },
+         {{.rotation = -90,
+           .cone = 360,
+           .even = true,
+           .offset = 0,
+           .perEmission = 10,
+           .max = 2048,
+           .lifespan = 0.2f,
+           .velocity = 800,
+           .life = 0.25f,
+           .fadeOut = 0.1f,
+           .texture = &S::texBloodSpray01,
+           .faces = true,
+           .rect = 0.5f}}},
+        {"BrokenBullseye",
+         [&] { manager->CreateFX_BrokenBullseye(at); },
+         {{.rotation = -90,
+           .cone = 360,
+           .even = true,
+           .offset = 0,
+           .perEmission = 7,
+           .max = 7,
+           .lifespan = 0.2f,
+           .velocity = 256,
+           .gravity = 100,
+           .life = 0.15f,
+           .fadeOut = 0.25f,
+           .texture = &S::texBullseyePart01,
+           .scale = 1.5f,
+           .variance = 25,
+           .faces = true,
+           .rect = 0.5f,
+           .solid = true,
+           .solidChance = 100,
+           .bounce = 0.25f,
+           .limits = true,
+           .maxY = 1,
+           .impact = I::None}}},
+        {"WaterSpray",
+         [&] { manager->CreateFX_WaterSpray(at); },
+         {{.rotation = -90,
+           .cone = 360,
+           .even = true,
+           .offset = 0,
+           .perEmission = 10,
+           .max = 2048,
+           .lifespan = 0.2f,
+           .velocity = 800,
+           .life = 0.25f,
+           .fadeOut = 0.1f,
+           .texture = &S::texWaterSpray01,
+           .faces = true,
+           .rect = 0.5f}}},
+        {"BubblePop",
+         [&] { manager->CreateFX_BubblePop(at); },
+         {{.rotation = -90,
+           .cone = 360,
+           .even = true,
+           .offset = 0,
+           .perEmission = 12,
+           .max = 12,
+           .lifespan = 0.2f,
+           .velocity = 256,
+           .gravity = 900,
+           .life = 6,
+           .fadeOut = 1,
+           .texture = &S::texWaterPart01,
+           .scale = 0.8f,
+           .variance = 20,
+           .faces = true,
+           .rect = 0.2f,
+           .solid = true,
+           .solidChance = 100,
+           .bounce = 0.75f,
+           .dies = true,
+           .impact = I::Water}}},
+        {"PowerupAcquired",
+         [&] { manager->CreateFX_PowerupAcquired(at); },
+         {{.rotation = -90,
+           .cone = 360,
+           .even = true,
+           .offset = 0,
+           .perEmission = 18,
+           .max = 18,
+           .lifespan = 0.2f,
+           .velocity = 512,
+           .gravity = 450,
+           .life = 0.25f,
+           .fadeOut = 0.05f,
+           .texture = &S::texPowerupPart01,
+           .scale = 1.5f,
+           .variance = 100,
+           .randomStart = true,
+           .spin = 128,
+           .rect = 0.5f}}},
+        {"CritterGravityGlow",
+         [&] { manager->CreateFX_CritterGravityGlow(critter); },
+         {{.rotation = 90,
+           .cone = 180,
+           .perEmission = 1,
+           .perSecond = 4,
+           .max = 1024,
+           .noLimit = true,
+           .velocity = 128,
+           .life = 1,
+           .fadeOut = 0.25f,
+           .texture = &S::texGravityPart01,
+           .variance = 75,
+           .randomStart = true,
+           .spin = 64,
+           .rect = 0.5f}}},
+        {"PerformanceTest",
+         [&] { manager->CreateFX_PerformanceTest(critter); },
+         {{.rotation = -90,
+           .cone = 360,
+           .even = true,
+           .offset = 0,
+           .perEmission = 512,
+           .max = 512,
+           .lifespan = 0.2f,
+           .velocity = 32,
+           .life = 10,
+           .fadeOut = 1,
+           .texture = &S::texBloodSpray01,
+           .faces = true,
+           .rect = 0.5f}}},
+        {"DeathShredding",
+         [&] { manager->CreateFX_DeathShredding(critter); },
+         {{.rotation = -90,
+           .cone = 360,
+           .perEmission = 8,
+           .max = 8,
+           .lifespan = 0.2f,
+           .velocity = 300,
+           .gravity = 900,
+           .life = 12,
+           .fadeOut = 4,
+           .texture = &S::texBonePart01,
+           .randomStart = true,
+           .spin = 180,
+           .rect = 0.25f,
+           .solid = true,
+           .solidChance = 25,
+           .bounce = 0.75f,
+           .limits = true,
+           .maxX = 1,
+           .maxY = 1},
+          {.rotation = -90,
+           .cone = 360,
+           .perEmission = 8,
+           .perSecond = 512,
+           .max = 2048,
+           .lifespan = 0.2f,
+           .velocity = 1200,
+           .gravity = 2000,
+           .life = 12,
+           .fadeOut = 4,
+           .texture = &S::texBloodPart01,
+           .scale = 0.75f,
+           .randomStart = true,
+           .spin = 360,
+           .rect = 0.5f}}},
+        {"DeathExploded",
+         [&] { manager->CreateFX_DeathExploded(critter); },
+         {{.rotation = -90,
+           .cone = 60,
+           .perEmission = 1,
+           .perSecond = 4,
+           .max = 1024,
+           .lifespan = 4,
+           .velocity = 64,
+           .life = 1.5f,
+           .fadeOut = 0.5f,
+           .texture = &S::texSmokePartSm,
+           .randomStart = true,
+           .spin = 90,
+           .rect = 0.25f}}},
+        {"DeathExplodeyBits",
+         [&] { manager->CreateFX_DeathExplodeyBits(critter); },
+         {{.rotation = -90,
+           .cone = 180,
+           .perEmission = 1,
+           .perSecond = 8,
+           .max = 8,
+           .lifespan = 2,
+           .velocity = 64,
+           .gravity = 900,
+           .life = 8,
+           .fadeOut = 4,
+           .scale = 0.75f,
+           .variance = 50,
+           .randomStart = true,
+           .spin = 180,
+           .rect = 0.25f,
+           .solid = true,
+           .solidChance = 100,
+           .collide = 50,
+           .bounce = 0.25f,
+           .limits = true,
+           .maxX = 1,
+           .maxY = 1},
+          {.rotation = -90,
+           .cone = 360,
+           .perEmission = 8,
+           .perSecond = 64,
+           .max = 2048,
+           .lifespan = 0.2f,
+           .velocity = 128,
+           .gravity = 900,
+           .life = 5,
+           .fadeOut = 4,
+           .texture = &S::texBloodPart01,
+           .scale = 0.65f,
+           .faces = true,
+           .rotationOffset = -90,
+           .rect = 0.5f}}},
+        {"DeathEyeballPop",
+         [&] { manager->CreateFX_DeathEyeballPop(critter); },
+         {{.rotation = -60,
+           .cone = 15,
+           .perEmission = 1,
+           .perSecond = 3,
+           .max = 1,
+           .lifespan = 0.2f,
+           .velocity = 204.8f,
+           .gravity = 0.66f * 900.0f,
+           .life = 5,
+           .fadeOut = 1,
+           .texture = &S::texCritterEye,
+           .randomStart = true,
+           .spin = 90,
+           .rect = 0.25f,
+           .solid = true,
+           .solidChance = 100,
+           .bounce = 0.75f,
+           .limits = true,
+           .maxY = 2,
+           .impact = I::None}}},
+        {"DeathChopped", [&] { manager->CreateFX_DeathChopped(critter); }, {chopped, choppedRight}},
+        {"TestFadeIn",
+         [&] { manager->CreateFX_TestFadeIn(at); },
+         {{.cone = 90,
+           .perEmission = 1,
+           .max = 1,
+           .lifespan = 1,
+           .velocity = 160,
+           .life = 3,
+           .texture = &S::texSparkPart01,
+           .scale = 5,
+           .faces = true,
+           .rect = 0.25f}}},
+        {"Fuse",
+         [&] { manager->CreateFX_Fuse(at); },
+         {{.rotation = -90,
+           .cone = 30,
+           .perEmission = 1,
+           .perSecond = 36,
+           .noLimit = true,
+           .velocity = 400,
+           .gravity = 900,
+           .life = 0.25f,
+           .fadeOut = 0.1f,
+           .texture = &S::texSparkPart01,
+           .scale = 0.75f,
+           .faces = true,
+           .rect = 0.25f,
+           .solid = true,
+           .solidChance = 25,
+           .bounce = 0.5f,
+           .impact = I::None}}},
+        {"SnowZone",
+         [&] { manager->CreateFX_SnowZone(); },
+         {{.rotation = 120,
+           .perEmission = 4,
+           .perSecond = 4,
+           .noLimit = true,
+           .velocity = 128,
+           .life = 12,
+           .fadeOut = 1,
+           .texture = &S::texSnowPart01,
+           .variance = 66,
+           .randomStart = true,
+           .spin = 90,
+           .rect = 0.5f}}},
+        {"LeafZone1", [&] { manager->CreateFX_LeafZone1(); }, {leaves}},
+        {"LeafZone2", [&] { manager->CreateFX_LeafZone2(); }, {leaves2}},
+        {"Fireflies",
+         [&] { manager->CreateFX_Fireflies(Vector2(1, -1)); },
+         {{.rotation = -30,
+           .cone = 15,
+           .perEmission = 1,
+           .perSecond = rolled,
+           .noLimit = true,
+           .velocity = 96,
+           .gravity = -25,
+           .life = 3,
+           .fadeOut = 1,
+           .texture = &S::texFirefly01,
+           .faces = true}}},
+        {"RainZone",
+         [&] { manager->CreateFX_RainZone(); },
+         {{.rotation = 60,
+           .cone = 5,
+           .perEmission = 8,
+           .perSecond = 64,
+           .noLimit = true,
+           .velocity = 3600,
+           .life = 1,
+           .fadeOut = 0.1f,
+           .texture = &S::texRainPart01,
+           .variance = 75,
+           .faces = true,
+           .solid = true,
+           .solidChance = 33,
+           .collide = 40,
+           .dies = true,
+           .impact = I::Water}}},
+        {"RainSplash",
+         [&] { manager->CreateFX_RainSplash(); },
+         {{.perEmission = 1,
+           .noLimit = true,
+           .off = true,
+           .life = 0.5f,
+           .fadeOut = 0.5f,
+           .texture = &S::texWaterSpatter01,
+           .variance = 25,
+           .randomStart = true,
+           .rect = 0.5f}}},
+        {"FireRadial",
+         [&] { manager->CreateFX_FireRadial(critter); },
+         {{.rotation = -90,
+           .cone = 360,
+           .even = true,
+           .offset = 0,
+           .perEmission = 5,
+           .max = 2048,
+           .lifespan = 0.2f,
+           .velocity = 800,
+           .life = 0.2f,
+           .fadeOut = 0.1f,
+           .texture = &S::texFirePart01,
+           .faces = true,
+           .rect = 0.5f,
+           .impact = I::None}}},
+        {"ColoredBlockPop",
+         [&] { manager->CreateFX_ColoredBlockPop(critter); },
+         {{.cone = 360,
+           .even = true,
+           .offset = 0,
+           .perEmission = 8,
+           .max = 8,
+           .lifespan = 0.2f,
+           .velocity = 512,
+           .life = 0.25f,
+           .texture = &S::texColoredBlockPop,
+           .faces = true,
+           .rect = 0.5f}}},
+        {"BossFlamethrower",
+         [&] { manager->CreateFX_BossFlamethrower(boss); },
+         {{.rotation = -90,
+           .cone = 15,
+           .perEmission = 1,
+           .perSecond = 36,
+           .max = 99999,
+           .noLimit = true,
+           .velocity = 800,
+           .life = 0.36f,
+           .fadeOut = 0.05f,
+           .texture = &S::texFirePart01,
+           .scale = 0.5f,
+           .faces = true,
+           .rect = 0.5f,
+           .impact = I::Fireball}}},
+        {"BossSmoking", [&] { manager->CreateFX_BossSmoking(boss); }, {bossSmoking}},
+        {"BossDebrisScrews", [&] { manager->CreateFX_BossDebrisScrews(boss); }, {screws}},
+        {"BossDebrisNuts", [&] { manager->CreateFX_BossDebrisNuts(boss); }, {nuts}},
+        {"BossBrokenBuzzsaw",
+         [&] { manager->CreateFX_BossBrokenBuzzsaw(boss); },
+         {{.rotation = -90,
+           .cone = 15,
+           .offset = 0,
+           .perEmission = 1,
+           .max = 1,
+           .velocity = 600,
+           .gravity = 900,
+           .life = 5,
+           .fadeOut = 2,
+           .randomStart = true,
+           .spin = 640,
+           .rect = 0.5f}}},
+    };
+    for (const Preset& preset : presets)
+    {
+        SCOPED_TRACE(preset.name);
+        const int32_t before = EmitterCount();
+        preset.make();
+        ASSERT_EQ(EmitterCount() - before, int32_t(preset.rows.size()));
+        for (size_t k = 0; k < preset.rows.size(); ++k)
+        {
+            SCOPED_TRACE(k);
+            Row row = preset.rows[k];
+            ParticleEmitter* made = EmitterAt(before + int32_t(k));
+            if (std::isnan(row.perSecond))
+            {
+                EXPECT_GE(made->EmissionsPerSecond, 0.25f);
+                EXPECT_LE(made->EmissionsPerSecond, 0.5f);
+                row.perSecond = made->EmissionsPerSecond;
+            }
+            ExpectRow(made, row);
+        }
+    }
+}
+
+TEST_F(Particles, CritterPiecesUseTheirSkinOrTheFirst)
+{
+    for (const auto& [id, entry] : {std::pair{30, 0}, std::pair{32, 2}, std::pair{35, 0}})
+    {
+        Game::Critter* critter = Game::Critter::New();
+        critter->TextureID = id;
+        manager->CreateFX_DeathChopped(critter);
+        EXPECT_EQ(EmitterAt(EmitterCount() - 2)->Texture, (*Game::Critter::texCritterHalfL)[entry]) << id;
+        EXPECT_EQ(EmitterAt(EmitterCount() - 1)->Texture, (*Game::Critter::texCritterHalfR)[entry]) << id;
+        manager->CreateFX_DeathExplodeyBits(critter);
+        EXPECT_EQ(EmitterAt(EmitterCount() - 2)->Texture, (*Game::Critter::texCritterGib)[entry]) << id;
+    }
+    // A half of a chopped critter gushes: each one handed out gets a gusher that follows it.
+    ParticleEmitter* half = Emitter(Vector2(640, 360));
+    half->Texture = (*Game::Critter::texCritterHalfR)[1];
+    half->CreateSingleParticle();
+    ParticleEmitter* gusher = First(half)->ChildEmitter;
+    ASSERT_NE(gusher, nullptr);
+    EXPECT_EQ(gusher->ParentParticle, First(half));
+    EXPECT_NEAR(gusher->eRotationOffset, 3.14159274f, 1e-6f);
+}
+} // namespace
