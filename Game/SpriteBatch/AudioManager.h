@@ -228,6 +228,8 @@ struct AudioManager : Managed::Object
     void UpdateSongPlaying();
 
 private:
+    // The critters of the current level, with those already saved once its elevator has left.
+    static int32_t LivingCritterCount();
     // A uniformly drawn element, its index kept in `r`; null for an empty set.
     Clip* Draw(ClipArray* clips);
     Clip* Draw(Managed::List<Clip*>* clips);

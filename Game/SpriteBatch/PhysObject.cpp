@@ -150,22 +150,6 @@ void BubbleMaker::Construct(BubbleMaker* self)
     self->DrawOrderOverride = S::sortSprings;
 }
 
-void Critter::Construct(Critter* self)
-{
-    PhysObject::Construct(self);
-    self->BoundingRect = VorlaEngine::Rect();
-    self->SetKind(Managed::ClassOf<Critter>(), LevelObjectKind::Critter);
-    self->CollisionRules = CollisionRules::Critter;
-    self->DrawOrder = S::sortCritters;
-    self->Dead = false;
-    self->isGrounded = true;
-    self->NavigatingSpikes = false;
-    self->IsOnFire = false;
-    self->IsSkidding = false;
-    self->CountdownToDeath = -5.0f;
-    self->TimeBeginFading = 4.0f;
-}
-
 Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterHalfL = nullptr;
 Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterHalfR = nullptr;
 Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterGib = nullptr;
@@ -215,16 +199,6 @@ bool Critter::IsBloodGusherTexture(VorlaEngine::Texture2D* tex)
         }
     }
     return false;
-}
-
-Critter* Critter::New()
-{
-    auto* critter = reinterpret_cast<Critter*>(Managed::NewObject(Managed::ClassOf<Critter>()));
-    if (critter != nullptr)
-    {
-        Construct(critter);
-    }
-    return critter;
 }
 
 void Powerup::Construct(Powerup* self)
@@ -340,23 +314,6 @@ Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Gam
                                           .Field<&BubbleMaker::EmissionReset>("EmissionReset")
                                           .Constructor<&BubbleMaker::Construct>()
                                           .Register();
-
-Managed::Class* const s_Critter =
-    ClassBuilder<Critter>(kGameImage, "Game", "Critter")
-        .Parent<PhysObject>()
-        .Field<&Critter::Vocalization>("Vocalization")
-        .Attribute<Managed::XmlIgnoreAttribute>()
-        .Field<&Critter::TimeBeginFading>("TimeBeginFading")
-        .Attribute<Managed::XmlIgnoreAttribute>()
-        .Field<&Critter::IsOiled>("IsOiled")
-        .Attribute<Managed::XmlIgnoreAttribute>()
-        .Field<&Critter::OilEmitter>("OilEmitter")
-        .Attribute<Managed::XmlIgnoreAttribute>()
-        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texCritterHalfL", &Critter::texCritterHalfL)
-        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texCritterHalfR", &Critter::texCritterHalfR)
-        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texCritterGib", &Critter::texCritterGib)
-        .Constructor<&Critter::Construct>()
-        .Register();
 
 Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Powerup")
                                       .Parent<PhysObject>()

@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Texture.h"
 
@@ -22,6 +23,32 @@ bool MKIngame::IgnoreRecentMouseMovement = false;
 Game::Quadtree* MKIngame::Quadtree = nullptr;
 Managed::ArrayOf<Target*>* MKIngame::TargetPlayer = nullptr;
 Message* MKIngame::msgResetLevel = nullptr;
+Managed::ArrayOf<PhysObject*>* MKIngame::lvlDragObject = nullptr;
+int32_t MKIngame::OriginalCritterCount = 0;
+int32_t MKIngame::TotalDeadCritters = 0;
+float MKIngame::CritterFadeTime = 2.5f;
+FlickEventHandler* MKIngame::FlickHandler = nullptr;
+
+Managed::ArrayOf<PhysObject*>* MKIngame::get_lvlDragObject()
+{
+    if (lvlDragObject == nullptr)
+    {
+        lvlDragObject =
+            reinterpret_cast<Managed::ArrayOf<PhysObject*>*>(Managed::NewArray(Managed::ClassOf<PhysObject>(), 2));
+    }
+    return lvlDragObject;
+}
+
+void MKIngame::add_FlickHandler(FlickEventHandler* value)
+{
+    FlickHandler = reinterpret_cast<FlickEventHandler*>(Managed::CombineDelegates(FlickHandler, value));
+}
+
+void MKIngame::remove_FlickHandler(FlickEventHandler* value)
+{
+    FlickHandler = reinterpret_cast<FlickEventHandler*>(Managed::RemoveDelegate(FlickHandler, value));
+}
+
 bool MKIngame::UpdateBloodFX = false;
 float MKIngame::shakeLimit = 0.0f;
 VorlaEngine::Rect MKIngame::shakeBoundaries;
@@ -86,6 +113,13 @@ Managed::Class* const s_MKIngame =
         .StaticField<Game::Quadtree*>("Quadtree", &MKIngame::Quadtree)
         .StaticField<Managed::ArrayOf<Target*>*>("TargetPlayer", &MKIngame::TargetPlayer)
         .StaticField<Message*>("msgResetLevel", &MKIngame::msgResetLevel)
+        .StaticField<Managed::ArrayOf<PhysObject*>*>("lvlDragObject", &MKIngame::lvlDragObject)
+        .StaticField<int32_t>("OriginalCritterCount", &MKIngame::OriginalCritterCount)
+        .StaticField<int32_t>("TotalDeadCritters", &MKIngame::TotalDeadCritters)
+        .StaticField<float>("CritterFadeTime", &MKIngame::CritterFadeTime)
+        .StaticField<FlickEventHandler*>("FlickHandler", &MKIngame::FlickHandler, Managed::kFieldPrivate)
+        .Method<&MKIngame::add_FlickHandler>("add_FlickHandler")
+        .Method<&MKIngame::remove_FlickHandler>("remove_FlickHandler")
         .StaticField<bool>("UpdateBloodFX", &MKIngame::UpdateBloodFX)
         .StaticField<float>("shakeLimit", &MKIngame::shakeLimit, Managed::kFieldPrivate)
         .StaticField<VorlaEngine::Rect>("shakeBoundaries", &MKIngame::shakeBoundaries)

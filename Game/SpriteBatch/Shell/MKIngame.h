@@ -13,6 +13,7 @@ class Texture2D;
 
 namespace Game
 {
+struct FlickEventHandler;
 struct Level;
 struct Message;
 struct PhysObject;
@@ -36,6 +37,15 @@ struct MKIngame : Managed::Object
     static Game::Quadtree* Quadtree;
     // The players' aiming targets, entries 0 and 1; none until a level is put into play.
     static Managed::ArrayOf<Target*>* TargetPlayer;
+    // The body each player drags, entries 0 and 1; made on first use.
+    static Managed::ArrayOf<PhysObject*>* lvlDragObject;
+    // Critters in the level at activation, and those lost since.
+    static int32_t OriginalCritterCount;
+    static int32_t TotalDeadCritters;
+    // Seconds a dead critter takes to fade out.
+    static float CritterFadeTime;
+    // Raised when a player flicks a body.
+    static FlickEventHandler* FlickHandler;
     // Shown while a level restarts; none until the session's content is loaded.
     static Message* msgResetLevel;
     // The drawing refreshes its decal layer when set.
@@ -109,6 +119,10 @@ struct MKIngame : Managed::Object
     // Console-toggled: steer with the mouse; skip the pointer movement of the last frame.
     static bool UseMouseToMove;
     static bool IgnoreRecentMouseMovement;
+
+    static Managed::ArrayOf<PhysObject*>* get_lvlDragObject();
+    static void add_FlickHandler(FlickEventHandler* value);
+    static void remove_FlickHandler(FlickEventHandler* value);
 
     static float get_ShakeLimit() { return shakeLimit; }
 

@@ -56,6 +56,7 @@ AudioManager* MKMain::Audio = nullptr;
 Game::ParticleManager* MKMain::ParticleManager = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
 float MKMain::GT = 1.0f;
+bool MKMain::isFocused = true;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texDesert = nullptr;
@@ -203,6 +204,7 @@ Managed::Class* const s_MKMain =
         .Field<&M::ApplicationCustomPath>("ApplicationCustomPath")
         .Field<&M::RandomValQueue>("RandomValQueue")
         .StaticField<float>("GT", &M::GT)
+        .StaticField<bool>("isFocused", &M::isFocused)
         .StaticField<Game::ParticleManager*>("ParticleManager", &M::ParticleManager)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSwamp", &M::texSwamp)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texDesert", &M::texDesert)

@@ -76,6 +76,8 @@ public:
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
     static VorlaEngine::Vector2 screenMatrixMultiplier;
+    // The game window has the input focus; the shell clears it while the window is in the background.
+    static bool isFocused;
     // The game-time factor that timers running on game time multiply the frame time by.
     static float GT;
     // The per-style texture arrays the content loading fills (Forest shares Tropics'), the shared
@@ -114,6 +116,8 @@ public:
     void Awake();
 
     static Game::GameState get_GameState() { return GameState; }
+
+    static bool get_IsFocused() { return isFocused; }
 
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.

@@ -7,10 +7,13 @@
 
 namespace Game
 {
+int32_t MKMainMenu::menuLastActive = 0;
+
 namespace
 {
 Managed::Class* const s_MKMainMenu = Managed::ClassBuilder<MKMainMenu>(kGameImage, "Game", "MKMainMenu")
                                          .Field<&MKMainMenu::mboxInAbout>("mboxInAbout")
+                                         .StaticField<int32_t>("menuLastActive", &MKMainMenu::menuLastActive)
                                          .Register();
 } // namespace
 
