@@ -4,10 +4,11 @@
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/ContentNames.h"
-#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Audio/VorlaMixKit.h"
@@ -414,6 +415,69 @@ TEST_F(GameAudioManager, CrittersSpeakOnTheirOwnSourceAtTheVoiceVolume)
     EXPECT_TRUE(Raises([&] { audio->PlayVocals(nullptr, Game::VocalsType::Impact); }));
     EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 2) << "a refused call changes nothing";
     EXPECT_EQ(GameAudio::CreateVocalInstance(voice), voice);
+}
+
+TEST_F(GameAudioManager, CritterLinesFollowTheLevelAndTheCritter)
+{
+    Game::MKMain::PlayerInfo = Record(6, 4, 10, 0);
+    Game::Level* level = Game::Level::New();
+    auto* rules = Game::Ruleset::New();
+    level->Ruleset = rules;
+    Game::MKIngame::LevelCurrent = level;
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        level->ListAllObjects->Add(Game::Critter::New());
+    }
+    Game::Critter* speaker = (*reinterpret_cast<Managed::List<Game::Critter*>*>(level->ListAllObjects))[0];
+
+    // Idle lines are cheerful while more than half the critters of the start live; the morbid list is
+    // left empty here, so choosing it is silence.
+    FillArray(GameAudio::vocIdleHappy);
+
+    struct Case
+    {
+        const char* what;
+        int32_t original;
+        bool departed;
+        bool happy;
+    };
+
+    const Case cases[] = {
+        {"three of four alive", 4, false, true},
+        {"three of eight alive", 8, false, false},
+        {"two more saved once the elevator left", 8, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Game::MKIngame::OriginalCritterCount = c.original;
+        rules->Tracker_ElevatorDeparted = c.departed;
+        rules->crittersSaved = 2;
+        const int32_t spoken = audio->vocalsBeingSpoken->Count();
+        audio->PlayVocals(speaker, Game::VocalsType::Idle);
+        EXPECT_EQ(audio->vocalsBeingSpoken->Count(), spoken + (c.happy ? 1 : 0));
+    }
+    ASSERT_NE(speaker->Vocalization, nullptr);
+    EXPECT_FLOAT_EQ(NativeOf(speaker->Vocalization)->GetPitch(), 1.25f);
+
+    // A falling line leaves the critter without a voice of its own.
+    FillArray(GameAudio::vocFalling);
+    audio->PlayVocals(speaker, Game::VocalsType::Falling);
+    EXPECT_EQ(speaker->Vocalization, nullptr);
+
+    // A decoy copy's death makes its owner scream at once.
+    FillArray(GameAudio::vocAboutToDie_No);
+    GameAudio::UpdateProfanitySettings();
+    Game::MKMain::Audio = audio;
+    Game::Critter* copy = Game::Critter::New(VorlaEngine::Rect(0, 0, 32, 32), 30, true);
+    copy->DecoyParent = speaker;
+    copy->Kill(Game::DeathType::Impaled, nullptr);
+    EXPECT_TRUE(copy->BreakDecoyChecks);
+    ASSERT_NE(speaker->Vocalization, nullptr);
+    EXPECT_TRUE(speaker->Vocalization->get_isPlaying());
+    EXPECT_EQ(speaker->Vocalization->get_clip(), clip);
+    Game::MKMain::Audio = nullptr;
+    Game::MKIngame::LevelCurrent = nullptr;
 }
 
 TEST_F(GameAudioManager, NextTrackWalksThePlaylistOnlyForInGameMusic)
