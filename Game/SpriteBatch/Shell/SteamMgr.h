@@ -20,7 +20,7 @@ public:
 
     bool get_IsRunning() const { return false; }
 
-    void SetStat(Managed::String*, int32_t, bool) {}
+    void SetStat(Managed::String* /*name*/, int32_t /*value*/, bool /*mustBeQuiet*/) {}
 
     // 0 while the service does not run.
     void GetStat(Managed::String*, int32_t& value) const { value = 0; }
