@@ -6,6 +6,7 @@
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Ruleset.h"
@@ -476,6 +477,29 @@ TEST_F(GameAudioManager, CritterLinesFollowTheLevelAndTheCritter)
     ASSERT_NE(speaker->Vocalization, nullptr);
     EXPECT_TRUE(speaker->Vocalization->get_isPlaying());
     EXPECT_EQ(speaker->Vocalization->get_clip(), clip);
+
+    // A critter put down on the ground says its line as it is let go.
+    FillArray(GameAudio::vocUngrabbed_Sexy);
+    FillArray(GameAudio::vocUngrabbed_No);
+    GameAudio::UpdateProfanitySettings();
+    Game::MKMain::GameState = Game::GameState::Ingame;
+    Game::LevelObject* floor = Game::LevelObject::New();
+    floor->BoundingRect = VorlaEngine::Rect(0, 400, 1280, 40);
+    floor->IsSolidObject = true;
+    floor->CollisionRules = Game::CollisionRules::Solid;
+    level->ListAllObjects->Add(floor);
+    Game::Critter* walker = Game::Critter::New(VorlaEngine::Rect(0, 0, 32, 32), 30);
+    walker->set_Position(VorlaEngine::Vector2(200, 384));
+    (*Game::MKIngame::get_lvlDragObject())[0] = walker;
+    walker->IsBeingDragged = true;
+    walker->Update(level);
+    EXPECT_EQ(walker->Vocalization, nullptr) << "no grabbed lines in the content here";
+    (*Game::MKIngame::lvlDragObject)[0] = nullptr;
+    walker->Update(level);
+    EXPECT_GT(walker->blinkTimer, 0.0f);
+    ASSERT_NE(walker->Vocalization, nullptr);
+    EXPECT_TRUE(walker->Vocalization->get_isPlaying());
+    Game::MKMain::GameState = Game::GameState::Setup;
     Game::MKMain::Audio = nullptr;
     Game::MKIngame::LevelCurrent = nullptr;
 }

@@ -654,6 +654,14 @@ TEST_F(Particles, ExplosionsMakeTheirRingsOnceAndTheirSideEffects)
         EXPECT_EQ(Game::ExplosionManager::Flashes->Count(), c.flashes);
     }
     EXPECT_EQ(EmitterAt(2)->pScale, 0.75f * 2.0f);
+
+    // The shake stops growing at 16 and keeps a box of twice its whole part.
+    MKIngame::set_ShakeLimit(14.0f);
+    manager->CreateFX_Explosion(Vector2(640, 360));
+    EXPECT_EQ(MKIngame::get_ShakeLimit(), 16.0f);
+    EXPECT_EQ(MKIngame::shakeBoundaries.x(), -16.0f);
+    MKIngame::set_ShakeLimit(2.7f);
+    EXPECT_EQ(MKIngame::shakeBoundaries.width(), 4.0f);
 }
 
 TEST_F(Particles, PlacementFollowsFansAndFireflyWinds)
