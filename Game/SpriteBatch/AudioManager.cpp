@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -525,18 +526,21 @@ void AudioManager::PlayVocals(Critter* critter, VocalsType type)
             line = Draw(vocGrabbed);
             break;
         case VocalsType::Idle:
-            // Cheerful and morbid chatter are one pool of lines.
-            r = VorlaEngine::Random::Range(0, vocIdleHappy->Length() + vocIdleMorbid->Length());
-            line = r < vocIdleHappy->Length() ? (*vocIdleHappy)[r] : (*vocIdleMorbid)[r - vocIdleHappy->Length()];
+            line = Draw(LivingCritterCount() > MKIngame::OriginalCritterCount / 2 ? vocIdleHappy : vocIdleMorbid);
             break;
         case VocalsType::Impact:
             line = Draw(vocImpact);
             break;
         case VocalsType::Ungrabbed:
-            line = Draw(VocList_Ungrabbed);
+            line = critter->CurrentAnimation() != nullptr &&
+                           critter->CurrentAnimation() == critter->AnimationAt(Critter::DazedA)
+                       ? Draw(VocList_Ungrabbed)
+                       : Draw(vocUngrabbed_Sexy);
             break;
         case VocalsType::Falling:
+            // Through the shared source: the critter keeps no voice of its own for it.
             PlayVocalsOnce(Draw(vocFalling), 0.5f);
+            critter->Vocalization = nullptr;
             return;
         case VocalsType::OnFire:
             line = Draw(vocOnFire);
@@ -547,9 +551,42 @@ void AudioManager::PlayVocals(Critter* critter, VocalsType type)
     {
         return;
     }
+    if (type == VocalsType::OnFire && critter->Vocalization != nullptr)
+    {
+        Source* voice = critter->Vocalization;
+        voice->set_volume(static_cast<float>(get_VolumeVoice()));
+        voice->set_pitch(1.5f);
+        voice->set_clip(line);
+        voice->Play();
+        return;
+    }
     Source* voice = AssignVocals(critter, line);
     voice->set_volume(static_cast<float>(get_VolumeVoice()));
+    voice->set_pitch(type == VocalsType::OnFire ? 1.5f : 1.25f);
     voice->Play();
+}
+
+int32_t AudioManager::LivingCritterCount()
+{
+    Level* level = MKIngame::LevelCurrent;
+    if (level == nullptr || level->ListAllObjects == nullptr)
+    {
+        return 0;
+    }
+    int32_t living = 0;
+    for (int32_t k = 0; k < level->ListAllObjects->Count(); ++k)
+    {
+        if ((*level->ListAllObjects)[k]->Kind == LevelObjectKind::Critter)
+        {
+            ++living;
+        }
+    }
+    auto* rules = reinterpret_cast<Ruleset*>(level->Ruleset);
+    if (rules != nullptr && rules->Tracker_ElevatorDeparted)
+    {
+        living += rules->get_Tracker_CrittersSaved();
+    }
+    return living;
 }
 
 void AudioManager::PlayVocalsOnce(Clip* effect, float pitch)

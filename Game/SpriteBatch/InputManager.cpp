@@ -134,7 +134,7 @@ void EmptyLevelIntoElevator()
         }
         else if (!object->Permanent)
         {
-            static_cast<Critter*>(object)->Kill(0, elevator);
+            static_cast<Critter*>(object)->Kill(DeathType::Impaled, elevator);
         }
     }
 }

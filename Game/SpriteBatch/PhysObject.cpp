@@ -8,6 +8,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 namespace Game
 {
@@ -149,38 +150,55 @@ void BubbleMaker::Construct(BubbleMaker* self)
     self->DrawOrderOverride = S::sortSprings;
 }
 
-void Critter::Construct(Critter* self)
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterHalfL = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterHalfR = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterGib = nullptr;
+
+namespace
 {
-    PhysObject::Construct(self);
-    self->BoundingRect = VorlaEngine::Rect();
-    self->SetKind(Managed::ClassOf<Critter>(), LevelObjectKind::Critter);
-    self->CollisionRules = CollisionRules::Critter;
-    self->DrawOrder = S::sortCritters;
-    self->Dead = false;
-    self->isGrounded = true;
-    self->NavigatingSpikes = false;
-    self->IsOnFire = false;
-    self->IsSkidding = false;
-    self->CountdownToDeath = -5.0f;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* SkinArray(Managed::ArrayOf<VorlaEngine::Texture2D*>*& slot)
+{
+    if (slot == nullptr)
+    {
+        slot = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), Critter::kSkinCount));
+    }
+    return slot;
+}
+} // namespace
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::get_texCritterHalfL()
+{
+    return SkinArray(texCritterHalfL);
 }
 
-Critter* Critter::New()
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::get_texCritterHalfR()
 {
-    auto* critter = reinterpret_cast<Critter*>(Managed::NewObject(Managed::ClassOf<Critter>()));
-    if (critter != nullptr)
-    {
-        Construct(critter);
-    }
-    return critter;
+    return SkinArray(texCritterHalfR);
 }
 
-void Critter::Kill(int32_t, LevelObject*)
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::get_texCritterGib()
 {
-    if (Dead)
+    return SkinArray(texCritterGib);
+}
+
+bool Critter::IsBloodGusherTexture(VorlaEngine::Texture2D* tex)
+{
+    if (tex == nullptr)
     {
-        return;
+        return false;
     }
-    Dead = true;
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* left = get_texCritterHalfL();
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* right = get_texCritterHalfR();
+    const int32_t count = get_texCritterGib()->Length();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if ((i < left->Length() && (*left)[i] == tex) || (i < right->Length() && (*right)[i] == tex))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void BossBot::TakeDamage()
@@ -341,13 +359,6 @@ Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Gam
                                           .Constructor<&BubbleMaker::Construct>()
                                           .Register();
 
-Managed::Class* const s_Critter = ClassBuilder<Critter>(kGameImage, "Game", "Critter")
-                                      .Parent<PhysObject>()
-                                      .Field<&Critter::Vocalization>("Vocalization")
-                                      .Attribute<Managed::XmlIgnoreAttribute>()
-                                      .Constructor<&Critter::Construct>()
-                                      .Register();
-
 Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Powerup")
                                       .Parent<PhysObject>()
                                       .Constructor<&Powerup::Construct>()
@@ -355,6 +366,8 @@ Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Pow
 
 Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "BossBot")
                                       .Parent<PhysObject>()
+                                      .Field<&BossBot::Attachment>("Attachment")
+                                      .Attribute<Managed::XmlIgnoreAttribute>()
                                       .Constructor<&BossBot::Construct>()
                                       .Method<&BossBot::TakeDamage>("TakeDamage")
                                       .Register();

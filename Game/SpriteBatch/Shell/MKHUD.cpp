@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 namespace Game
 {
@@ -27,6 +28,38 @@ PlusOneNotice* PlusOneNotice::New(VorlaEngine::Vector2 position)
 }
 
 MessageBox* MKHUD::CurrentMessageBox = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKHUD::texAchievement = nullptr;
+Managed::List<VorlaEngine::Texture2D*>* MKHUD::AchievementQueue = nullptr;
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKHUD::get_texAchievement()
+{
+    if (texAchievement == nullptr)
+    {
+        texAchievement = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), kAchievementCount));
+    }
+    return texAchievement;
+}
+
+Managed::List<VorlaEngine::Texture2D*>* MKHUD::get_AchievementQueue()
+{
+    if (AchievementQueue == nullptr)
+    {
+        AchievementQueue = Managed::NewList<VorlaEngine::Texture2D*>();
+    }
+    return AchievementQueue;
+}
+
+void MKHUD::QueueAchievement(VorlaEngine::Texture2D* texture, int32_t achievementID)
+{
+    QueueAchievement(texture, achievementID, false);
+}
+
+void MKHUD::QueueAchievement(VorlaEngine::Texture2D* texture, int32_t, bool)
+{
+    get_AchievementQueue()->Add(texture);
+}
+
 GameState MKHUD::OldState = GameState::Setup;
 MenuButton* MKHUD::OkayButton = nullptr;
 MenuButton* MKHUD::CancelButton = nullptr;
@@ -74,6 +107,8 @@ Managed::Class* const s_MKHUD =
         .StaticField<Managed::List<PlusOneNotice*>*>("PlusOneList", &MKHUD::PlusOneList)
         .StaticField<MessageBox*>("currentMessageBox", &MKHUD::CurrentMessageBox, Managed::kFieldPrivate)
         .StaticField<GameState>("OldState", &MKHUD::OldState)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texAchievement", &MKHUD::texAchievement)
+        .StaticField<Managed::List<VorlaEngine::Texture2D*>*>("AchievementQueue", &MKHUD::AchievementQueue)
         .StaticField<bool>("ShowTitleSafeArea", &MKHUD::ShowTitleSafeArea)
         .StaticField<bool>("ShowBoundingBoxes", &MKHUD::ShowBoundingBoxes)
         .StaticField<MenuButton*>("OkayButton", &MKHUD::OkayButton)

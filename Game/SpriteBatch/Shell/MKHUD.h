@@ -2,9 +2,15 @@
 
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
+
+namespace VorlaEngine
+{
+class Texture2D;
+} // namespace VorlaEngine
 
 namespace Game
 {
@@ -33,6 +39,15 @@ struct MKHUD : Managed::Object
     // The rescue notices on screen, oldest first; made on first use.
     static Managed::List<PlusOneNotice*>* PlusOneList;
 
+    static constexpr int32_t kAchievementCount = 24;
+    static constexpr VorlaEngine::Color cWhite{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr VorlaEngine::Color cBlack{0.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr VorlaEngine::Color cGray{0.66f, 0.66f, 0.66f, 1.0f};
+    // One picture per achievement; made on first use, filled by the HUD's content loading.
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texAchievement;
+    // The achievement pop-ups still to show, oldest first; made on first use.
+    static Managed::List<VorlaEngine::Texture2D*>* AchievementQueue;
+
     // The game state of the previous frame, written by the game's input manager.
     static GameState OldState;
     // Debug overlays the developer console toggles.
@@ -53,6 +68,13 @@ struct MKHUD : Managed::Object
     static void set_CurrentMessageBox(MessageBox* box);
 
     static MessageBox* get_CurrentMessageBox() { return CurrentMessageBox; }
+
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* get_texAchievement();
+    static Managed::List<VorlaEngine::Texture2D*>* get_AchievementQueue();
+    // Announces a granted achievement: the desktop game service never runs here, so the picture
+    // joins the pop-up queue.
+    static void QueueAchievement(VorlaEngine::Texture2D* texture, int32_t achievementID);
+    static void QueueAchievement(VorlaEngine::Texture2D* texture, int32_t achievementID, bool unlockspecial);
 
     // Nothing on mobile builds.
     void DrawBlur(Message* message);

@@ -4,6 +4,7 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -53,10 +54,12 @@ MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
+Game::ParticleManager* MKMain::ParticleManager = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
 SpriteFont* MKMain::Font24 = nullptr;
 float MKMain::GT = 1.0f;
 bool MKMain::bTransitioning = false;
+bool MKMain::isFocused = true;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texDesert = nullptr;
@@ -207,6 +210,8 @@ Managed::Class* const s_MKMain =
         .Field<&M::RandomValQueue>("RandomValQueue")
         .StaticField<float>("GT", &M::GT)
         .StaticField<bool>("bTransitioning", &M::bTransitioning)
+        .StaticField<bool>("isFocused", &M::isFocused)
+        .StaticField<Game::ParticleManager*>("ParticleManager", &M::ParticleManager)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSwamp", &M::texSwamp)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texDesert", &M::texDesert)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texTropics", &M::texTropics)

@@ -24,6 +24,7 @@ enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
 struct MKMainMenu;
+struct ParticleManager;
 class InputManager;
 struct PlayerStoredInfo;
 struct PlayerOptionsInfo;
@@ -87,6 +88,8 @@ public:
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
     static VorlaEngine::Vector2 screenMatrixMultiplier;
+    // The game window has the input focus; the shell clears it while the window is in the background.
+    static bool isFocused;
     // The game-time factor that timers running on game time multiply the frame time by.
     static float GT;
     // A screen transition runs.
@@ -104,6 +107,8 @@ public:
     static VorlaEngine::Texture2D* retTex;
     // The player's progress record; null until loaded.
     static Game::PlayerStoredInfo* PlayerInfo;
+    // The game's one particle manager; null until the bulk load makes it.
+    static Game::ParticleManager* ParticleManager;
     // The game's one audio manager; null until made.
     static Game::AudioManager* Audio;
     // The 36-point font the HUD measures its counters in; null until the fonts are loaded.
@@ -127,6 +132,8 @@ public:
     void Awake();
 
     static Game::GameState get_GameState() { return GameState; }
+
+    static bool get_IsFocused() { return isFocused; }
 
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.

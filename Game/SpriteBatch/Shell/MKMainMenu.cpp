@@ -9,6 +9,8 @@
 
 namespace Game
 {
+int32_t MKMainMenu::menuLastActive = 0;
+
 namespace
 {
 Managed::Class* const s_MKMainMenu =

@@ -11,6 +11,8 @@
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -421,6 +423,92 @@ TEST_F(GameAudioManager, CrittersSpeakOnTheirOwnSourceAtTheVoiceVolume)
     EXPECT_TRUE(Raises([&] { audio->PlayVocals(nullptr, Game::VocalsType::Impact); }));
     EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 2) << "a refused call changes nothing";
     EXPECT_EQ(GameAudio::CreateVocalInstance(voice), voice);
+}
+
+TEST_F(GameAudioManager, CritterLinesFollowTheLevelAndTheCritter)
+{
+    Game::MKMain::PlayerInfo = Record(6, 4, 10, 0);
+    Game::Level* level = Game::Level::New();
+    auto* rules = Game::Ruleset::New();
+    level->Ruleset = rules;
+    Game::MKIngame::LevelCurrent = level;
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        level->ListAllObjects->Add(Game::Critter::New());
+    }
+    Game::Critter* speaker = (*reinterpret_cast<Managed::List<Game::Critter*>*>(level->ListAllObjects))[0];
+
+    // Idle lines are cheerful while more than half the critters of the start live; the morbid list is
+    // left empty here, so choosing it is silence.
+    FillArray(GameAudio::vocIdleHappy);
+
+    struct Case
+    {
+        const char* what;
+        int32_t original;
+        bool departed;
+        bool happy;
+    };
+
+    const Case cases[] = {
+        {"three of four alive", 4, false, true},
+        {"three of eight alive", 8, false, false},
+        {"two more saved once the elevator left", 8, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Game::MKIngame::OriginalCritterCount = c.original;
+        rules->Tracker_ElevatorDeparted = c.departed;
+        rules->crittersSaved = 2;
+        const int32_t spoken = audio->vocalsBeingSpoken->Count();
+        audio->PlayVocals(speaker, Game::VocalsType::Idle);
+        EXPECT_EQ(audio->vocalsBeingSpoken->Count(), spoken + (c.happy ? 1 : 0));
+    }
+    ASSERT_NE(speaker->Vocalization, nullptr);
+    EXPECT_FLOAT_EQ(NativeOf(speaker->Vocalization)->GetPitch(), 1.25f);
+
+    // A falling line leaves the critter without a voice of its own.
+    FillArray(GameAudio::vocFalling);
+    audio->PlayVocals(speaker, Game::VocalsType::Falling);
+    EXPECT_EQ(speaker->Vocalization, nullptr);
+
+    // A decoy copy's death makes its owner scream at once.
+    FillArray(GameAudio::vocAboutToDie_No);
+    GameAudio::UpdateProfanitySettings();
+    Game::MKMain::Audio = audio;
+    Game::Critter* copy = Game::Critter::New(VorlaEngine::Rect(0, 0, 32, 32), 30, true);
+    copy->DecoyParent = speaker;
+    copy->Kill(Game::DeathType::Impaled, nullptr);
+    EXPECT_TRUE(copy->BreakDecoyChecks);
+    ASSERT_NE(speaker->Vocalization, nullptr);
+    EXPECT_TRUE(speaker->Vocalization->get_isPlaying());
+    EXPECT_EQ(speaker->Vocalization->get_clip(), clip);
+
+    // A critter put down on the ground says its line as it is let go.
+    FillArray(GameAudio::vocUngrabbed_Sexy);
+    FillArray(GameAudio::vocUngrabbed_No);
+    GameAudio::UpdateProfanitySettings();
+    Game::MKMain::GameState = Game::GameState::Ingame;
+    Game::LevelObject* floor = Game::LevelObject::New();
+    floor->BoundingRect = VorlaEngine::Rect(0, 400, 1280, 40);
+    floor->IsSolidObject = true;
+    floor->CollisionRules = Game::CollisionRules::Solid;
+    level->ListAllObjects->Add(floor);
+    Game::Critter* walker = Game::Critter::New(VorlaEngine::Rect(0, 0, 32, 32), 30);
+    walker->set_Position(VorlaEngine::Vector2(200, 384));
+    (*Game::MKIngame::get_lvlDragObject())[0] = walker;
+    walker->IsBeingDragged = true;
+    walker->Update(level);
+    EXPECT_EQ(walker->Vocalization, nullptr) << "no grabbed lines in the content here";
+    (*Game::MKIngame::lvlDragObject)[0] = nullptr;
+    walker->Update(level);
+    EXPECT_GT(walker->blinkTimer, 0.0f);
+    ASSERT_NE(walker->Vocalization, nullptr);
+    EXPECT_TRUE(walker->Vocalization->get_isPlaying());
+    Game::MKMain::GameState = Game::GameState::Setup;
+    Game::MKMain::Audio = nullptr;
+    Game::MKIngame::LevelCurrent = nullptr;
 }
 
 TEST_F(GameAudioManager, NextTrackWalksThePlaylistOnlyForInGameMusic)
