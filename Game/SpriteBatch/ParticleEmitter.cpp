@@ -55,7 +55,7 @@ Vector2 UnitAt(float degrees)
 
 bool ResetMessageShown()
 {
-    return MKIngame::msgResetLevel != nullptr && MKIngame::msgResetLevel->Visible;
+    return MKMain::MKIngame != nullptr && MKMain::MKIngame->msgResetLevel != nullptr && MKMain::MKIngame->msgResetLevel->Visible;
 }
 
 bool Contains(Managed::List<LevelObject*>* list, LevelObject* obj)

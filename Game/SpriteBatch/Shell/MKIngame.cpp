@@ -23,7 +23,6 @@ bool MKIngame::IgnoreRecentMouseMovement = false;
 bool MKIngame::EndLevelCheck = false;
 Game::Quadtree* MKIngame::Quadtree = nullptr;
 Managed::ArrayOf<Target*>* MKIngame::TargetPlayer = nullptr;
-Message* MKIngame::msgResetLevel = nullptr;
 Managed::ArrayOf<PhysObject*>* MKIngame::lvlDragObject = nullptr;
 int32_t MKIngame::OriginalCritterCount = 0;
 int32_t MKIngame::TotalDeadCritters = 0;
@@ -115,7 +114,6 @@ Managed::Class* const s_MKIngame =
         .Field<&MKIngame::msgResetLevel>("msgResetLevel")
         .StaticField<Game::Quadtree*>("Quadtree", &MKIngame::Quadtree)
         .StaticField<Managed::ArrayOf<Target*>*>("TargetPlayer", &MKIngame::TargetPlayer)
-        .StaticField<Message*>("msgResetLevel", &MKIngame::msgResetLevel)
         .StaticField<Managed::ArrayOf<PhysObject*>*>("lvlDragObject", &MKIngame::lvlDragObject)
         .StaticField<int32_t>("OriginalCritterCount", &MKIngame::OriginalCritterCount)
         .StaticField<int32_t>("TotalDeadCritters", &MKIngame::TotalDeadCritters)

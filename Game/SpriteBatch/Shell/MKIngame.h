@@ -47,7 +47,6 @@ struct MKIngame : Managed::Object
     // Raised when a player flicks a body.
     static FlickEventHandler* FlickHandler;
     // Shown while a level restarts; none until the session's content is loaded.
-    static Message* msgResetLevel;
     // The drawing refreshes its decal layer when set.
     static bool UpdateBloodFX;
     // The current shake amplitude in pixels and the box the shake offset stays in.

@@ -24,7 +24,6 @@ Managed::Class* const s_MKMainMenu =
         .Register();
 } // namespace
 
-int32_t MKMainMenu::menuLastActive = 0;
 Managed::List<Managed::String*>* MKMainMenu::SPCampaignShadowList = nullptr;
 
 MenuSystem* MKMainMenu::LastActiveMenu() const

@@ -153,7 +153,7 @@ protected:
     void TearDown() override
     {
         Game::MKHUD::set_CurrentMessageBox(nullptr);
-        MKIngame::msgResetLevel = nullptr;
+        MKMain::MKIngame = nullptr;
         MKIngame::Quadtree = nullptr;
         MKIngame::LevelCurrent = nullptr;
         MKIngame::TargetPlayer = nullptr;

@@ -311,7 +311,11 @@ TEST_F(Particles, OwnersStopTheirEmittersAndFreezesStopEverything)
          [&](bool on)
          {
              reset->Visible = on;
-             MKIngame::msgResetLevel = reset;
+             if (MKMain::MKIngame == nullptr)
+             {
+                 MKMain::MKIngame = Game::MKIngame::New();
+             }
+             MKMain::MKIngame->msgResetLevel = reset;
          }},
         {"menu",
          [&](bool on)
