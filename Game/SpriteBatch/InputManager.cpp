@@ -176,10 +176,8 @@ void InputManager::Update()
 {
     if (mboxCommand == nullptr)
     {
-        mboxCommand = MessageBox::New(Managed::NewString(GetSettings().ConsolePrompt));
-        mboxCommand->Prompt = MessageBoxPrompt::OkayAndCancel;
-        mboxCommand->Width = kMessageBoxWidth;
-        mboxCommand->Height = kMessageBoxHeight;
+        mboxCommand = MessageBox::New(Managed::NewString(GetSettings().ConsolePrompt), MKMain::Font24,
+                                      MessageBoxPrompt::OkayAndCancel, kMessageBoxWidth, kMessageBoxHeight);
     }
     PlaceAndFollowAboutLinks();
     MKHUD::OldState = MKMain::GameState;
@@ -226,7 +224,7 @@ void InputManager::PlaceAndFollowAboutLinks()
 void InputManager::UpdateMessageClicks()
 {
     Managed::List<Message*>* messages = MKHUD::get_MessageList();
-    const bool boxShown = MKHUD::CurrentMessageBox != nullptr && MKHUD::CurrentMessageBox->Visible;
+    const bool boxShown = MKHUD::CurrentMessageBox != nullptr && MKHUD::CurrentMessageBox->get_Visible();
     const bool pressed = Input::GetMouseButtonDown(0);
     for (int32_t i = 0; i < messages->Count(); ++i)
     {

@@ -364,11 +364,7 @@ void StorageHandler::Initialize()
 {
     auto box = [](const char* text)
     {
-        MessageBox* made = MessageBox::New(Managed::NewString(text));
-        made->Prompt = MessageBoxPrompt::Okay;
-        made->Width = 640;
-        made->Height = 480;
-        return made;
+        return MessageBox::New(Managed::NewString(text), MKMain::Font24, MessageBoxPrompt::Okay, 640, 480);
     };
     mboxFileCorrupted = box("A saved file could not be read.");
     mboxFileNotFound = box("The file could not be found.");

@@ -10,6 +10,7 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteFont.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
@@ -53,6 +54,14 @@ MKHUD* MKMain::MKHUD = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
+SpriteFont* MKMain::Font18 = nullptr;
+SpriteFont* MKMain::Font24 = nullptr;
+SpriteFont* MKMain::Font24b = nullptr;
+SpriteFont* MKMain::Font48 = nullptr;
+SpriteFont* MKMain::Font48b = nullptr;
+Managed::List<SpriteFont*>* MKMain::FontList = nullptr;
+Managed::List<SpriteFont*>* MKMain::FontListB = nullptr;
+bool MKMain::DrawOutlines = true;
 float MKMain::GT = 1.0f;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
@@ -201,6 +210,15 @@ Managed::Class* const s_MKMain =
         .Field<&M::ApplicationCustomPath>("ApplicationCustomPath")
         .Field<&M::RandomValQueue>("RandomValQueue")
         .StaticField<float>("GT", &M::GT)
+        .StaticField<Game::SpriteFont*>("Font18", &M::Font18)
+        .StaticField<Game::SpriteFont*>("Font24", &M::Font24)
+        .StaticField<Game::SpriteFont*>("Font24b", &M::Font24b)
+        .StaticField<Game::SpriteFont*>("Font36", &M::Font36)
+        .StaticField<Game::SpriteFont*>("Font48", &M::Font48)
+        .StaticField<Game::SpriteFont*>("Font48b", &M::Font48b)
+        .StaticField<Managed::List<Game::SpriteFont*>*>("FontList", &M::FontList)
+        .StaticField<Managed::List<Game::SpriteFont*>*>("FontListB", &M::FontListB)
+        .StaticField<bool>("DrawOutlines", &M::DrawOutlines)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSwamp", &M::texSwamp)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texDesert", &M::texDesert)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texTropics", &M::texTropics)

@@ -94,6 +94,17 @@ public:
     static Game::AudioManager* Audio;
     // The 36-point font the HUD measures its counters in; null until the fonts are loaded.
     static Game::SpriteFont* Font36;
+    // The fonts the HUD lays its texts out in, and the two size ladders (smallest first) that box
+    // texts shrink through; null and empty until the fonts are loaded.
+    static Game::SpriteFont* Font18;
+    static Game::SpriteFont* Font24;
+    static Game::SpriteFont* Font24b;
+    static Game::SpriteFont* Font48;
+    static Game::SpriteFont* Font48b;
+    static Managed::List<Game::SpriteFont*>* FontList;
+    static Managed::List<Game::SpriteFont*>* FontListB;
+    // Texts get an outline instead of a drop shadow.
+    static bool DrawOutlines;
     // The player's options record; null until loaded.
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.

@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
@@ -11,8 +12,14 @@ namespace
 {
 Managed::Class* const s_MKMainMenu = Managed::ClassBuilder<MKMainMenu>(kGameImage, "Game", "MKMainMenu")
                                          .Field<&MKMainMenu::mboxInAbout>("mboxInAbout")
+                                         .Method<&MKMainMenu::get_DrawOutlines>("get_DrawOutlines")
                                          .Register();
 } // namespace
+
+bool MKMainMenu::get_DrawOutlines()
+{
+    return MKMain::DrawOutlines;
+}
 
 MKMainMenu* MKMainMenu::New()
 {

@@ -126,7 +126,8 @@ TEST_F(GameInputManager, StartRegistersTheComponentAndTheMouseIsKeptInDesignPixe
 
 TEST_F(GameInputManager, OneClickOnTheAboutBoxOpensOnlyTheFirstLinkHitInItsOrder)
 {
-    Game::MessageBox* about = Game::MessageBox::New(Managed::NewString("About"));
+    Game::MessageBox* about =
+        Game::MessageBox::New(Managed::NewString("About"), nullptr, Game::MessageBoxPrompt::Okay, 600, 500);
     about->DrawRectFront = Rect(100.0f, 50.0f, 600.0f, 500.0f);
     about->TexCurrentImage = 2;
     Game::MKMain::MKMainMenu->mboxInAbout = about;
@@ -159,7 +160,8 @@ TEST_F(GameInputManager, MessagesTakeClicksOnlyWithoutAVisibleBox)
         Game::Message* message = Game::Message::New();
         message->Visible = visible;
         message->isClickable = clickable;
-        message->set_ClickZone(zone);
+        message->Position = Vector2(zone.x(), zone.y());
+        message->clickXY = Game::Point(int32_t(zone.width()), int32_t(zone.height()));
         messages->Add(message);
         return message;
     };
@@ -178,11 +180,12 @@ TEST_F(GameInputManager, MessagesTakeClicksOnlyWithoutAVisibleBox)
     Frame({});
     EXPECT_FALSE(plain->WasClicked) << "the flag lasts one frame";
 
-    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Box"));
+    Game::MessageBox* box =
+        Game::MessageBox::New(Managed::NewString("Box"), nullptr, Game::MessageBoxPrompt::Okay, 200, 100);
     Game::MKHUD::set_CurrentMessageBox(box);
     ClickAt(Game::Point(15, 15));
     EXPECT_FALSE(plain->WasClicked) << "a visible box takes the click";
-    box->Hide();
+    box->set_Visible(false);
     ClickAt(Game::Point(15, 15));
     EXPECT_TRUE(plain->WasClicked) << "a box that is not visible does not";
     EXPECT_EQ(Game::MKHUD::OldState, Game::GameState::MainMenu);
@@ -212,7 +215,7 @@ TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItClos
     Game::MKMain::TextboxText = Managed::NewString("BOXES");
     Frame({kBackQuote});
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
-    EXPECT_FALSE(InputManager::mboxCommand->Visible);
+    EXPECT_FALSE(InputManager::mboxCommand->get_Visible());
     EXPECT_NE(Game::MKHUD::ShowBoundingBoxes, before) << "upper case runs as lower case";
     EXPECT_EQ(InputManager::DebugCommand->m_Length, 0);
     Game::MKHUD::ShowBoundingBoxes = before;
