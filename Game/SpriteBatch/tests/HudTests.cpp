@@ -1,6 +1,7 @@
 // The HUD's texts, boxes and state over the text drawer's measuring: alignment to the title-safe
 // area, box wrapping through the font ladders, click zones, button icons, box layout by prompt,
 // score notices, the palette, the text helpers, the credits roll, the box buttons and content loading.
+#include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/HudTexts.h"
@@ -509,5 +510,15 @@ TEST_F(Hud, LoadContentFillsEverySlotByItsNameInOrder)
     EXPECT_LT(at("MultiplayerPage6"), at("MultiplayerPage5"));
     EXPECT_LT(at("AchieveBoss"), at("AchieveFlay"));
     EXPECT_EQ(at("AchievementIconHidden"), at("Achievement01") + 1);
+
+    // The data builder writes each name as a main-bundle placeholder.
+    for (const std::string& name : names)
+    {
+        const auto entry = std::find_if(std::begin(Game::kGameAssets), std::end(Game::kGameAssets),
+                                        [&](const Game::GameAssetEntry& e) { return name == e.name; });
+        ASSERT_NE(entry, std::end(Game::kGameAssets)) << name;
+        EXPECT_EQ(entry->kind, Game::GameAssetKind::Texture) << name;
+        EXPECT_EQ(entry->bundle, Game::GameAssetBundle::Main) << name;
+    }
 }
 } // namespace
