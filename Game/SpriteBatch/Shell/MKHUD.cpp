@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -643,6 +644,16 @@ Managed::String* MKHUD::FormatText(Managed::String* str)
                                          U16(HudTexts::kDebugSeparator)));
 }
 
+void MKHUD::DrawMessageText(Message* message)
+{
+    if (message == nullptr || message->Font == nullptr || MKMain::SpriteBatch == nullptr)
+    {
+        return;
+    }
+    MKMain::SpriteBatch->SetRichText(message->RichText, DrawPersistence::Once);
+    MKMain::SpriteBatch->Drawstring(message->Font, message->Text, message->Position, message->Color);
+}
+
 void MKHUD::DrawBlur(Message* message)
 {
     if (XNAGame::get_IsMobile())
@@ -895,6 +906,7 @@ Managed::Class* RegisterMKHUD()
         .Method<&H::RGBToHex>("RGBToHex")
         .Method<&H::DebugLine>("DebugLine")
         .Method<&H::FormatText>("FormatText")
+        .Method<&H::DrawMessageText>("DrawMessageText")
         .Method<&H::DrawBlur>("DrawBlur")
         .Method<&H::set_CurrentMessageBox>("set_CurrentMessageBox")
         .Method<&H::get_CurrentMessageBox>("get_CurrentMessageBox");

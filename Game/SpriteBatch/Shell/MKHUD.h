@@ -222,6 +222,9 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // The icon of button token `token` (in the tokens' order); null when not loaded.
     static VorlaEngine::Texture2D* ButtonIcon(int32_t token);
 
+    // A message's text at its position in its colour, with markup only when it is the game's own text.
+    static void DrawMessageText(Message* message);
+
     // Nothing on mobile builds.
     void DrawBlur(Message* message);
 };

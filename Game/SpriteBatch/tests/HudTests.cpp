@@ -14,6 +14,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
 #include "Runtime/Testing/TestReports.h"
+#include "Runtime/Text/TextMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,26 @@ TEST_F(Hud, ABoxShowsAndRegistersItsBodyAndCaptionsTogether)
     EXPECT_EQ((*list)[3], (*column->Input)[0]);
     column->set_Visible(true);
     EXPECT_TRUE((*column->Messages)[2]->Visible);
+}
+
+TEST_F(Hud, OutsideTextIsDrawnAsItsCharactersAndTheGamesOwnTipsAreColoured)
+{
+    auto richTextOf = [&](int32_t slot)
+    {
+        return dynamic_cast<TextRenderingPrivate::TextMesh*>(NativeOf(Mesh(slot)))->GetRichText();
+    };
+    Game::Message* levelName =
+        Game::Message::New(S("My <color=#FF0000FF>level</color> < 3"), MKMain::Font24, kWhite, 0.0f, Vector2(10, 10));
+    levelName->RichText = false;
+    const Color red(1, 0, 0, 1);
+    Game::Message* tip = Game::Message::New(MKHUD::AddRichColor(S("Press [R] to restart"), nullptr, nullptr, red),
+                                            MKMain::Font24, kWhite, 0.0f, Vector2(10, 40));
+    MKHUD::DrawMessageText(levelName);
+    MKHUD::DrawMessageText(tip);
+    EXPECT_FALSE(richTextOf(0));
+    EXPECT_TRUE(richTextOf(1));
+    EXPECT_GT(Renderer(0)->get_bounds().size().x, Renderer(1)->get_bounds().size().x)
+        << "the level name's tags are drawn as characters";
 }
 
 TEST_F(Hud, ScoreNoticesJoinTheListAndTruncateTheirColourAlpha)
