@@ -2,10 +2,12 @@
 
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/Random.h"
 
 namespace Game
 {
@@ -83,6 +85,13 @@ void Buzzsaw::Construct(Buzzsaw* self)
     self->Radius = kRadius * self->Scale;
     self->origin = VorlaEngine::Vector2(64, 64) * self->Scale;
     self->AnimationFrame = VorlaEngine::Rect(0, 0, 128, 128);
+    // Saws start at a random turn, from the shell's pre-drawn numbers while it runs.
+    float turn = 0.0f;
+    if (!MKMain::TakeRandomValue(turn))
+    {
+        turn = VorlaEngine::Random::get_value();
+    }
+    self->Rotation = turn * 360.0f * 0.017453292f;
 }
 
 void Livewire::Construct(Livewire* self)

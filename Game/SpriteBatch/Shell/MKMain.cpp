@@ -108,6 +108,17 @@ void MKMain::Awake()
     }
 }
 
+bool MKMain::TakeRandomValue(float& value)
+{
+    Managed::Queue<float>* queue = Instance != nullptr ? Instance->RandomValQueue : nullptr;
+    if (queue == nullptr || queue->Count() == 0)
+    {
+        return false;
+    }
+    value = queue->Dequeue();
+    return true;
+}
+
 VorlaEngine::Vector2 MKMain::GetTexDimensions(Game::LevelStyle, int32_t id)
 {
     const VorlaEngine::Vector2* size =

@@ -123,6 +123,9 @@ public:
 
     static Game::GameState get_GameState() { return GameState; }
 
+    // The next pre-drawn random number in [0, 1] of the shell's queue; false when there is none.
+    static bool TakeRandomValue(float& value);
+
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.
     static VorlaEngine::Vector2 GetTexDimensions(Game::LevelStyle style, int32_t id);
