@@ -131,17 +131,20 @@ using Managed::XmlIgnoreAttribute;
 Managed::Class* const s_LevelSolidObject = ClassBuilder<LevelSolidObject>(kGameImage, "Game", "LevelSolidObject")
                                                .Parent<LevelObject>()
                                                .Constructor<&LevelSolidObject::Construct>()
+                                               .Constructor<&LevelSolidObject::ConstructEditor>()
                                                .Register();
 
 Managed::Class* const s_LevelBreakableObject =
     ClassBuilder<LevelBreakableObject>(kGameImage, "Game", "LevelBreakableObject")
         .Parent<LevelObject>()
         .Constructor<&LevelBreakableObject::Construct>()
+        .Constructor<&LevelBreakableObject::ConstructEditor>()
         .Register();
 
 Managed::Class* const s_Bullseye = ClassBuilder<Bullseye>(kGameImage, "Game", "Bullseye")
                                        .Parent<LevelObject>()
                                        .Constructor<&Bullseye::Construct>()
+                                       .Constructor<&Bullseye::ConstructEditor>()
                                        .Register();
 
 Managed::Class* const s_InfoPoint = ClassBuilder<InfoPoint>(kGameImage, "Game", "InfoPoint")
@@ -156,12 +159,14 @@ Managed::Class* const s_InfoPoint = ClassBuilder<InfoPoint>(kGameImage, "Game", 
                                         .Field<&InfoPoint::Open>("Open")
                                         .Attribute<XmlIgnoreAttribute>()
                                         .Constructor<&InfoPoint::Construct>()
+                                        .Constructor<&InfoPoint::ConstructEditor>()
                                         .Register();
 
 Managed::Class* const s_Spikes = ClassBuilder<Spikes>(kGameImage, "Game", "Spikes")
                                      .Parent<LevelSolidObject>()
                                      .Field<&Spikes::Normal>("Normal")
                                      .Constructor<&Spikes::Construct>()
+                                     .Constructor<&Spikes::ConstructEditor>()
                                      .Register();
 
 Managed::Class* const s_Buzzsaw = ClassBuilder<Buzzsaw>(kGameImage, "Game", "Buzzsaw")
@@ -180,6 +185,7 @@ Managed::Class* const s_Livewire = ClassBuilder<Livewire>(kGameImage, "Game", "L
                                        .Field<&Livewire::flash>("flash", Managed::kFieldPrivate)
                                        .Field<&Livewire::vecFlashPos>("vecFlashPos", Managed::kFieldPrivate)
                                        .Constructor<&Livewire::Construct>()
+                                       .Constructor<&Livewire::ConstructEditor>()
                                        .Register();
 
 Managed::Class* const s_Glass =

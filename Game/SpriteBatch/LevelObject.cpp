@@ -263,6 +263,12 @@ Managed::Class* const s_LevelObject = Managed::ClassBuilder<L>(kGameImage, "Game
                                           .Method<&L::set_Origin>("set_Origin")
                                           .Method<&L::get_Color3>("get_Color3")
                                           .Method<&L::get_ScreenPosition>("get_ScreenPosition")
+                                          .VirtualMethod<static_cast<LevelObject* (L::*)()>(&L::Clone)>("Clone")
+                                          .VirtualMethod<static_cast<LevelObject* (L::*)(Level*)>(&L::Clone)>("Clone")
+                                          .VirtualMethod<&L::Update>("Update")
+                                          .VirtualMethod<&L::LegacyActivate>("LegacyActivate")
+                                          .VirtualMethod<&L::Unsubcribe>("Unsubcribe")
+                                          .VirtualMethod<&L::Destroy>("Destroy")
                                           .Method<&L::CloneType>("CloneType")
                                           .Method<&L::GenerateAnimFrames>("GenerateAnimFrames")
                                           .Register();

@@ -159,6 +159,17 @@ struct LevelObject : Managed::Object
 
     void set_Origin(VorlaEngine::Vector2 value) { origin = value; }
 
+    // The operations every kind may give its own form of, in their slot order. Clone is the palette
+    // copy (the kind's editor form over this rectangle and texture; a plain object for kinds without
+    // one); Clone (Level) the placed copy (the kind's parameterless form completed by CloneType; none
+    // for kinds without a copy). The others do nothing here; the kinds' behaviour fills them.
+    LevelObject* Clone();
+    LevelObject* Clone(Level* level);
+    void Update(Level* level);
+    void LegacyActivate(Level* level);
+    void Unsubcribe();
+    void Destroy();
+
     // Completes a placed copy: copies the placement members, gives it an id no object of the level
     // has and appends it. Raises System.InvalidOperationException naming the level when no id is free.
     void CloneType(LevelObject* tempObj, Level* level);
