@@ -7,8 +7,11 @@
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Shell/HudTexts.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Message.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 
@@ -112,6 +115,41 @@ bool HasPlacedCopy(LevelObjectKind kind)
             return true;
     }
 }
+
+// Tells the editor's player that the level already holds as many of these as it has players.
+void ShowPlayerLimit(const char* text)
+{
+    Message* limit = Message::New(Managed::NewString(text), MKMain::Font24, MKHUD::cWhite, 2.5f,
+                                  HorizontalPosition::Center, VerticalPosition::Bottom);
+    limit->Visible = true;
+    limit->TimerActive = true;
+    limit->AddOutline(1.0f, MKHUD::cBlack);
+    MKHUD::AddMessage(limit);
+}
+
+// Targets and elevators are placed one per player: the first free player slot of the level takes the
+// copy's id; a single-player level has only the first slot. With no free slot nothing is placed.
+LevelObject* PlacedForAPlayer(LevelObject* self, Level* level, int32_t& first, int32_t& second, const char* limitText)
+{
+    int32_t* slot = nullptr;
+    if (first < 0)
+    {
+        slot = &first;
+    }
+    else if (level->RulesetType == RulesetType::Multiplayer && second < 0)
+    {
+        slot = &second;
+    }
+    if (slot == nullptr)
+    {
+        ShowPlayerLimit(limitText);
+        return nullptr;
+    }
+    LevelObject* copy = NewLevelObject(Managed::GetObjectClass(self));
+    self->CloneType(copy, level);
+    *slot = copy->UniqueID;
+    return copy;
+}
 } // namespace
 
 LevelObject* LevelObject::Clone()
@@ -134,6 +172,14 @@ LevelObject* LevelObject::Clone(Level* level)
     if (!HasPlacedCopy(Kind))
     {
         return nullptr;
+    }
+    if (Kind == LevelObjectKind::Target)
+    {
+        return PlacedForAPlayer(this, level, level->MP_TargetPlayer1, level->MP_TargetPlayer2, HudTexts::kTargetLimit);
+    }
+    if (Kind == LevelObjectKind::Elevator)
+    {
+        return PlacedForAPlayer(this, level, level->MP_Elevator1, level->MP_Elevator2, HudTexts::kElevatorLimit);
     }
     LevelObject* copy = NewLevelObject(Managed::GetObjectClass(this));
     if (Kind == LevelObjectKind::Button)

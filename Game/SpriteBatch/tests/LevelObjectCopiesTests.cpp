@@ -5,8 +5,10 @@
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Message.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Object.h"
@@ -250,5 +252,44 @@ TEST_F(EditorForms, PaletteAndPlacedCopiesKeepTheKindAndTakeAFreshIdInTheLevel)
     auto* door = reinterpret_cast<ElevatorDoor*>(NewLevelObject(Managed::ClassOf<ElevatorDoor>()));
     EXPECT_EQ(door->Clone()->Kind, LevelObjectKind::None) << "auxiliary objects copy as plain objects";
     EXPECT_EQ(door->Clone(level), nullptr);
+}
+
+TEST_F(EditorForms, TargetsAndElevatorsArePlacedOnePerPlayer)
+{
+    struct Case
+    {
+        const char* what;
+        RulesetType rules;
+        int32_t placed;
+    };
+
+    const Case cases[] = {{"single player", RulesetType::Singleplayer, 1},
+                          {"multiplayer", RulesetType::Multiplayer, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKHUD::ResetStatics();
+        Level* level = Level::New();
+        level->RulesetType = c.rules;
+        LevelObject* target = NewLevelObject(Managed::ClassOf<Target>());
+        Elevator* elevator = Editor<Elevator>(Rect(0, 0, 256, 256), 12);
+        int32_t placed = 0;
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            placed += target->Clone(level) != nullptr ? 1 : 0;
+            elevator->Clone(level);
+        }
+        EXPECT_EQ(placed, c.placed);
+        EXPECT_EQ(level->ListAllObjects->Count(), 2 * c.placed);
+        EXPECT_EQ(level->MP_TargetPlayer1, (*level->ListAllObjects)[0]->UniqueID);
+        EXPECT_EQ(level->MP_Elevator1, (*level->ListAllObjects)[1]->UniqueID);
+        EXPECT_EQ(level->MP_TargetPlayer2 >= 0, c.rules == RulesetType::Multiplayer);
+        // Each refused placement tells the player, for a while, in the bottom centre.
+        Managed::List<Message*>* shown = MKHUD::get_MessageList();
+        ASSERT_EQ(shown->Count(), 2 * (3 - c.placed));
+        EXPECT_TRUE((*shown)[0]->Visible && (*shown)[0]->TimerActive && (*shown)[0]->OutlineEnabled);
+        EXPECT_FLOAT_EQ((*shown)[0]->DisplayTime, 2.5f);
+    }
+    MKHUD::ResetStatics();
 }
 } // namespace
