@@ -1,6 +1,9 @@
 #include "Game/SpriteBatch/LevelBlocks.h"
 
+#include "Game/SpriteBatch/Animation.h"
+#include "Game/SpriteBatch/AnimationNames.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -92,6 +95,9 @@ void Buzzsaw::Construct(Buzzsaw* self)
         turn = VorlaEngine::Random::get_value();
     }
     self->Rotation = turn * 360.0f * 0.017453292f;
+    self->AnimationList->Set(
+        Managed::NewString(AnimationNames::kSawSpin),
+        Animation::New(self->AnimationFrame, MKMain::GetTexture(LevelStyle::Debug, self->TextureID), 48, 4, 0));
 }
 
 void Livewire::Construct(Livewire* self)

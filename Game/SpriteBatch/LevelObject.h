@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/Point.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/XnaRecords.h"
+#include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Rect.h"
@@ -13,6 +14,7 @@
 
 namespace Game
 {
+struct Animation;
 struct Level;
 
 // The kind tag every kind's constructor sets, which kind tests compare exactly (never a cast). The
@@ -114,8 +116,8 @@ struct LevelObject : Managed::Object
     Game::CollisionRules CollisionRules;
     float PreviousCollisionDepth;
     VorlaEngine::Rect AnimationFrame;
-    // Named animations; a list of keys and one of animations until the runtime has dictionaries.
-    Managed::Object* AnimationList;
+    // Named animations by the keys of AnimationNames; not stored in level files.
+    Managed::Dictionary<Managed::String*, Animation*>* AnimationList;
     Managed::Object* AnimationCurrent;
     VorlaEngine::Vector2 position;
     VorlaEngine::Vector3 prevPos;

@@ -1,6 +1,7 @@
 // The kinds' editor forms and the copy pair every kind shares: a palette copy through the editor form,
 // a placed copy through the parameterless form and CloneType.
 #include "Game/SpriteBatch/Animation.h"
+#include "Game/SpriteBatch/AnimationNames.h"
 #include "Game/SpriteBatch/Helper.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
@@ -21,6 +22,7 @@ namespace Game
 {
 using S = MKIngame;
 using VorlaEngine::Rect;
+using VorlaEngine::Texture2D;
 using VorlaEngine::Vector2;
 
 namespace
@@ -241,7 +243,11 @@ void Spring::ConstructEditor(Spring* self, Rect boundingRect, int32_t texID)
     self->RectSideCollisions = Rect(x, y + 32.0f, 64.0f, 32.0f);
     self->origin = Vector2(32, 96);
     self->AnimationFrame = Rect(self->AnimationFrame.x(), self->AnimationFrame.y(), 64, 128);
-    auto* idle = Animation::New(self->AnimationFrame, MKMain::GetTexture(LevelStyle::Debug, kSpringTexture), 1, 1, 0);
+    Texture2D* sheet = MKMain::GetTexture(LevelStyle::Debug, kSpringTexture);
+    Animation* idle = Animation::New(self->AnimationFrame, sheet, 1, 1, 0);
+    self->AnimationList->Set(Managed::NewString(AnimationNames::kDefault), idle);
+    self->AnimationList->Set(Managed::NewString(AnimationNames::kSpringRelease),
+                             Animation::New(self->AnimationFrame, sheet, 8, 8, 256));
     self->AnimationCurrent = idle;
     idle->Play();
 }
@@ -282,6 +288,7 @@ void Fan::ConstructEditor(Fan* self, Rect boundingRect, int32_t texID)
     self->AnimationFrame = Rect(self->AnimationFrame.x(), self->AnimationFrame.y(), 128, 64);
     auto* spin = Animation::New(self->AnimationFrame, MKMain::GetTexture(LevelStyle::Debug, self->TextureID), 6, 2, 0);
     self->AnimationCurrent = spin;
+    self->AnimationList->Set(Managed::NewString(AnimationNames::kDefault), spin);
     spin->Play();
 }
 

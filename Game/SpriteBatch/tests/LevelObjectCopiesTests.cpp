@@ -1,6 +1,7 @@
 // The kinds' editor forms (settings by kind, fixed origins and pictures, the button's push axis) and
 // the copy pair: palette copies through the editor form, placed copies with a fresh id in the level.
 #include "Game/SpriteBatch/Animation.h"
+#include "Game/SpriteBatch/AnimationNames.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelDevices.h"
@@ -193,6 +194,27 @@ TEST_F(EditorForms, PicturesAreFixedForSpringsAndFireAndOwnForFans)
     EXPECT_EQ(Picture(fan), Debug(15));
     EXPECT_EQ(fan->AnimationFrame.width(), 128.0f);
     EXPECT_EQ(Picture(Editor<FireStarter>(Rect(0, 0, 10, 10), 4)), Debug(26));
+
+    // Named animations by their keys: the spring's release runs eight frames in the row 256 down.
+    auto named = [](LevelObject* object, const char* key)
+    {
+        Animation** found = object->AnimationList->Find(Managed::NewString(key));
+        return found != nullptr ? *found : nullptr;
+    };
+    EXPECT_EQ(spring->AnimationList->Count(), 2);
+    EXPECT_EQ(named(spring, AnimationNames::kDefault), spring->AnimationCurrent);
+    Animation* release = named(spring, AnimationNames::kSpringRelease);
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(release->FramesNumber, 8);
+    EXPECT_EQ(release->YPosition, 256);
+    EXPECT_EQ(release->texture, Debug(8));
+    EXPECT_EQ(named(fan, AnimationNames::kDefault), fan->AnimationCurrent);
+    EXPECT_EQ(LevelObject::New()->AnimationList->Count(), 0);
+    auto* saw = reinterpret_cast<Buzzsaw*>(NewLevelObject(Managed::ClassOf<Buzzsaw>()));
+    Animation* spin = named(saw, AnimationNames::kSawSpin);
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->Framerate, 48);
+    EXPECT_EQ(spin->texture, Debug(0));
 }
 
 TEST_F(EditorForms, ButtonsPushAlongTheirAxisAndLightsTakeOneColour)
