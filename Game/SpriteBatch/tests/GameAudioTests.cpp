@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Audio/VorlaMixKit.h"
@@ -347,6 +348,25 @@ TEST_F(GameAudioManager, EffectsTakeTheNextSourceOfTheRingAtTheSoundVolume)
     audio->PlaySound(clip, 0.5f);
     EXPECT_NEAR(Render() / atDefault, 0.15f / 0.9f, 1e-3f) << "one-shot on the default source, scaled";
     EXPECT_FLOAT_EQ(NativeOf(audio->DefaultSource)->GetPitch(), 1.0f);
+}
+
+TEST_F(GameAudioManager, TheControlsScreenClicksOnlyWhenItChanges)
+{
+    Game::MKMain::Audio = audio;
+    GameAudio::sndMenuClick = clip;
+    Game::MKHUD::ResetStatics();
+    const int32_t start = audio->iCurrentSource;
+    Game::MKHUD::set_ShowControls(false);
+    EXPECT_EQ(audio->iCurrentSource, start) << "set to its current value: no sound";
+    Game::MKHUD::set_ShowControls(true);
+    EXPECT_EQ(audio->iCurrentSource, (start + 1) % GameAudio::kDefaultSourceCount);
+    Game::MKHUD::set_ShowControls(true);
+    EXPECT_EQ(audio->iCurrentSource, (start + 1) % GameAudio::kDefaultSourceCount);
+    EXPECT_TRUE(Game::MKHUD::get_ShowControls());
+    StopEverything();
+    Game::MKHUD::ResetStatics();
+    GameAudio::sndMenuClick = nullptr;
+    Game::MKMain::Audio = nullptr;
 }
 
 TEST_F(GameAudioManager, SoundGroupsPlayOneOfTheirClips)
