@@ -221,7 +221,7 @@ bool IdleChatterHeld(const Level* level)
     const MessageBox* box = MKHUD::get_CurrentMessageBox();
     const Message* reset = MKMain::MKIngame != nullptr ? MKMain::MKIngame->msgResetLevel : nullptr;
     return level->SpecialLevel || (reset != nullptr && reset->Visible) ||
-           level->RulesetType == RulesetType::Multiplayer || (box != nullptr && box->Visible);
+           level->RulesetType == RulesetType::Multiplayer || (box != nullptr && box->get_Visible());
 }
 
 // The main menu shows one of its level lists.

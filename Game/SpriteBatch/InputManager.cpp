@@ -8,7 +8,9 @@
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/Point.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
+#include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
@@ -289,11 +291,8 @@ void InputManager::Update()
 {
     if (mboxCommand == nullptr)
     {
-        mboxCommand = MessageBox::New(Managed::NewString(GetSettings().ConsolePrompt));
-        mboxCommand->Font = MKMain::Font24;
-        mboxCommand->Prompt = MessageBoxPrompt::OkayAndCancel;
-        mboxCommand->Width = kMessageBoxWidth;
-        mboxCommand->Height = kMessageBoxHeight;
+        mboxCommand = MessageBox::New(Managed::NewString(GetSettings().ConsolePrompt), MKMain::Font24,
+                                      MessageBoxPrompt::OkayAndCancel, kMessageBoxWidth, kMessageBoxHeight);
     }
     PlaceAndFollowAboutLinks();
     MKHUD::OldState = MKMain::GameState;
@@ -340,7 +339,7 @@ void InputManager::PlaceAndFollowAboutLinks()
 void InputManager::UpdateMessageClicks()
 {
     Managed::List<Message*>* messages = MKHUD::get_MessageList();
-    const bool boxShown = MKHUD::CurrentMessageBox != nullptr && MKHUD::CurrentMessageBox->Visible;
+    const bool boxShown = MKHUD::CurrentMessageBox != nullptr && MKHUD::CurrentMessageBox->get_Visible();
     const bool pressed = Input::GetMouseButtonDown(0);
     for (int32_t i = 0; i < messages->Count(); ++i)
     {

@@ -37,7 +37,7 @@ bool InPlay()
 bool Frozen()
 {
     MessageBox* box = MKHUD::get_CurrentMessageBox();
-    return (box != nullptr && box->Visible) || (MKMain::MKIngame != nullptr && MKMain::MKIngame->msgResetLevel != nullptr && MKMain::MKIngame->msgResetLevel->Visible);
+    return (box != nullptr && box->get_Visible()) || (MKMain::MKIngame != nullptr && MKMain::MKIngame->msgResetLevel != nullptr && MKMain::MKIngame->msgResetLevel->Visible);
 }
 
 std::string Utf8(Managed::String* text)

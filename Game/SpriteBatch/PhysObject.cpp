@@ -332,6 +332,7 @@ Managed::Class* const s_Spring = ClassBuilder<Spring>(kGameImage, "Game", "Sprin
                                      .Field<&Spring::ResetTimer>("ResetTimer")
                                      .Attribute<XmlIgnoreAttribute>()
                                      .Constructor<&Spring::Construct>()
+                                     .Constructor<&Spring::ConstructEditor>()
                                      .Register();
 
 Managed::Class* const s_Oildrum = ClassBuilder<Oildrum>(kGameImage, "Game", "Oildrum")
@@ -340,6 +341,7 @@ Managed::Class* const s_Oildrum = ClassBuilder<Oildrum>(kGameImage, "Game", "Oil
                                       .Attribute<XmlIgnoreAttribute>()
                                       .Field<&Oildrum::setup>("setup", kFieldPrivate)
                                       .Constructor<&Oildrum::Construct>()
+                                      .Constructor<&Oildrum::ConstructEditor>()
                                       .Register();
 
 Managed::Class* const s_Ammo = ClassBuilder<Ammo>(kGameImage, "Game", "Ammo")

@@ -145,6 +145,8 @@ struct Spring : PhysObject
     float ResetTimer;
 
     static void Construct(Spring* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Spring* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Oildrum : PhysObject
@@ -153,6 +155,8 @@ struct Oildrum : PhysObject
     bool setup;
 
     static void Construct(Oildrum* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Oildrum* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Ammo : PhysObject

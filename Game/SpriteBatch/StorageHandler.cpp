@@ -465,12 +465,7 @@ void StorageHandler::Initialize()
 {
     auto box = [](const char* text)
     {
-        MessageBox* made = MessageBox::New(Managed::NewString(text));
-        made->Font = MKMain::Font36;
-        made->Prompt = MessageBoxPrompt::Okay;
-        made->Width = 640;
-        made->Height = 480;
-        return made;
+        return MessageBox::New(Managed::NewString(text), MKMain::Font36, MessageBoxPrompt::Okay, 640, 480);
     };
     mboxFileCorrupted = box("A saved file could not be read.");
     mboxFileNotFound = box("The file could not be found.");

@@ -2,33 +2,34 @@
 
 #include "Game/SpriteBatch/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
-#include "Platform/Managed/Objects.h"
 
 namespace Game
 {
 namespace
 {
-Managed::Class* const s_CommandButton = Managed::ClassBuilder<CommandButton>(kGameImage, "Game", "CommandButton")
-                                            .Field<&CommandButton::visible>("visible", Managed::kFieldPrivate)
-                                            .Field<&CommandButton::WasClicked>("WasClicked")
-                                            .Field<&CommandButton::RectClickArea>("RectClickArea")
-                                            .Method<&CommandButton::get_Visible>("get_Visible")
-                                            .Method<&CommandButton::set_Visible>("set_Visible")
-                                            .Method<&CommandButton::ResetWasClicked>("ResetWasClicked")
+using B = CommandButton;
+
+Managed::Class* const s_CommandButton = Managed::ClassBuilder<B>(kGameImage, "Game", "CommandButton")
+                                            .Field<&B::Position>("Position")
+                                            .Field<&B::Width>("Width")
+                                            .Field<&B::Height>("Height")
+                                            .Field<&B::Scale>("Scale")
+                                            .Field<&B::visible>("visible", Managed::kFieldPrivate)
+                                            .Field<&B::text>("text", Managed::kFieldPrivate)
+                                            .Field<&B::Font>("Font")
+                                            .Field<&B::TextColor>("TextColor")
+                                            .Field<&B::TexUp>("TexUp")
+                                            .Field<&B::TexHighlight>("TexHighlight")
+                                            .Field<&B::WasClicked>("WasClicked")
+                                            .Field<&B::IsDown>("IsDown")
+                                            .Field<&B::IsSticky>("IsSticky")
+                                            .Field<&B::UnstickManually>("UnstickManually")
+                                            .Field<&B::MessageBoxButton>("MessageBoxButton")
+                                            .Method<&B::get_Visible>("get_Visible")
+                                            .Method<&B::set_Visible>("set_Visible")
+                                            .Method<&B::set_Text>("set_Text")
+                                            .Method<&B::ResetWasClicked>("ResetWasClicked")
+                                            .Method<&B::Unstick>("Unstick")
                                             .Register();
-Managed::Class* const s_MenuButton =
-    Managed::ClassBuilder<MenuButton>(kGameImage, "Game", "MenuButton").Parent<CommandButton>().Register();
-Managed::Class* const s_ExitButton =
-    Managed::ClassBuilder<ExitButton>(kGameImage, "Game", "ExitButton").Parent<CommandButton>().Register();
 } // namespace
-
-MenuButton* MenuButton::New()
-{
-    return reinterpret_cast<MenuButton*>(Managed::NewObject(s_MenuButton));
-}
-
-ExitButton* ExitButton::New()
-{
-    return reinterpret_cast<ExitButton*>(Managed::NewObject(s_ExitButton));
-}
 } // namespace Game

@@ -1,40 +1,53 @@
 #pragma once
 
 #include "Platform/Managed/ManagedTypes.h"
-#include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Vector2.h"
+
+#include <cstdint>
+
+namespace VorlaEngine
+{
+class Texture2D;
+}
 
 namespace Game
 {
-// A clickable button of the HUD and the menus, as far as the input manager reaches it: its
-// visibility, its click flag and its click area; the HUD issue grows it.
+struct SpriteFont;
+
+// A clickable button of the menus and boxes, as far as the HUD makes and flags its box buttons; its
+// frame and drawing come with the menu widgets.
 struct CommandButton : Managed::Object
 {
+    VorlaEngine::Vector2 Position;
+    int32_t Width;
+    int32_t Height;
+    float Scale;
     bool visible;
+    Managed::String* text;
+    SpriteFont* Font;
+    VorlaEngine::Color TextColor;
+    VorlaEngine::Texture2D* TexUp;
+    VorlaEngine::Texture2D* TexHighlight;
     bool WasClicked;
-    // Design pixels.
-    VorlaEngine::Rect RectClickArea;
+    bool IsDown;
+    bool IsSticky;
+    bool UnstickManually;
+    // Takes the pointer while a message box is shown.
+    bool MessageBoxButton;
 
     bool get_Visible() const { return visible; }
 
-    // Showing or hiding a button also forgets a click it had.
-    void set_Visible(bool value)
-    {
-        visible = value;
-        WasClicked = false;
-    }
+    void set_Visible(bool value) { visible = value; }
+
+    void set_Text(Managed::String* value) { text = value; }
 
     void ResetWasClicked() { WasClicked = false; }
-};
 
-// The menus' and boxes' text button.
-struct MenuButton : CommandButton
-{
-    static MenuButton* New();
-};
-
-// The boxes' close button.
-struct ExitButton : CommandButton
-{
-    static ExitButton* New();
+    void Unstick()
+    {
+        WasClicked = false;
+        IsDown = false;
+    }
 };
 } // namespace Game

@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteFont.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
@@ -57,6 +58,13 @@ AudioManager* MKMain::Audio = nullptr;
 Game::ParticleManager* MKMain::ParticleManager = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
 SpriteFont* MKMain::Font24 = nullptr;
+SpriteFont* MKMain::Font18 = nullptr;
+SpriteFont* MKMain::Font24b = nullptr;
+SpriteFont* MKMain::Font48 = nullptr;
+SpriteFont* MKMain::Font48b = nullptr;
+Managed::List<SpriteFont*>* MKMain::FontList = nullptr;
+Managed::List<SpriteFont*>* MKMain::FontListB = nullptr;
+bool MKMain::DrawOutlines = true;
 float MKMain::GT = 1.0f;
 bool MKMain::bTransitioning = false;
 bool MKMain::isFocused = true;
@@ -103,6 +111,17 @@ void MKMain::Awake()
     {
         RandomValQueue = Managed::NewQueue<float>();
     }
+}
+
+bool MKMain::TakeRandomValue(float& value)
+{
+    Managed::Queue<float>* queue = Instance != nullptr ? Instance->RandomValQueue : nullptr;
+    if (queue == nullptr || queue->Count() == 0)
+    {
+        return false;
+    }
+    value = queue->Dequeue();
+    return true;
 }
 
 VorlaEngine::Vector2 MKMain::GetTexDimensions(Game::LevelStyle, int32_t id)
@@ -212,6 +231,15 @@ Managed::Class* const s_MKMain =
         .StaticField<bool>("bTransitioning", &M::bTransitioning)
         .StaticField<bool>("isFocused", &M::isFocused)
         .StaticField<Game::ParticleManager*>("ParticleManager", &M::ParticleManager)
+        .StaticField<Game::SpriteFont*>("Font18", &M::Font18)
+        .StaticField<Game::SpriteFont*>("Font24", &M::Font24)
+        .StaticField<Game::SpriteFont*>("Font24b", &M::Font24b)
+        .StaticField<Game::SpriteFont*>("Font36", &M::Font36)
+        .StaticField<Game::SpriteFont*>("Font48", &M::Font48)
+        .StaticField<Game::SpriteFont*>("Font48b", &M::Font48b)
+        .StaticField<Managed::List<Game::SpriteFont*>*>("FontList", &M::FontList)
+        .StaticField<Managed::List<Game::SpriteFont*>*>("FontListB", &M::FontListB)
+        .StaticField<bool>("DrawOutlines", &M::DrawOutlines)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSwamp", &M::texSwamp)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texDesert", &M::texDesert)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texTropics", &M::texTropics)

@@ -115,6 +115,16 @@ public:
     static Game::SpriteFont* Font36;
     // The 24-point font of the console's box; null until the fonts are loaded.
     static Game::SpriteFont* Font24;
+    // The fonts the HUD lays its texts out in, and the two size ladders (smallest first) that box
+    // texts shrink through; null and empty until the fonts are loaded.
+    static Game::SpriteFont* Font18;
+    static Game::SpriteFont* Font24b;
+    static Game::SpriteFont* Font48;
+    static Game::SpriteFont* Font48b;
+    static Managed::List<Game::SpriteFont*>* FontList;
+    static Managed::List<Game::SpriteFont*>* FontListB;
+    // Texts get an outline instead of a drop shadow.
+    static bool DrawOutlines;
     // The player's options record; null until loaded.
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.
@@ -134,6 +144,8 @@ public:
     static Game::GameState get_GameState() { return GameState; }
 
     static bool get_IsFocused() { return isFocused; }
+    // The next pre-drawn random number in [0, 1] of the shell's queue; false when there is none.
+    static bool TakeRandomValue(float& value);
 
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -21,6 +22,7 @@ Managed::Class* const s_MKMainMenu =
         .Field<&MKMainMenu::SPCampaignMenu>("SPCampaignMenu")
         .Field<&MKMainMenu::menuSpecialLevels>("menuSpecialLevels")
         .Field<&MKMainMenu::menuCustomLevels>("menuCustomLevels")
+        .Method<&MKMainMenu::get_DrawOutlines>("get_DrawOutlines")
         .Register();
 } // namespace
 
@@ -39,6 +41,11 @@ MenuSystem* MKMainMenu::LastActiveMenu() const
         default:
             return nullptr;
     }
+}
+
+bool MKMainMenu::get_DrawOutlines()
+{
+    return MKMain::DrawOutlines;
 }
 
 MKMainMenu* MKMainMenu::New()

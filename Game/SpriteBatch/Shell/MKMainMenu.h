@@ -27,6 +27,9 @@ struct MKMainMenu : Managed::Object
     // The menu menuLastActive names; null when it names none or that menu is not made.
     MenuSystem* LastActiveMenu() const;
 
+    // The shell's outline switch.
+    static bool get_DrawOutlines();
+
     static MKMainMenu* New();
 };
 } // namespace Game

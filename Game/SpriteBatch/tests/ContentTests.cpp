@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -463,6 +464,20 @@ TEST_F(ContentLoading, TheDataBuildersBundlesStreamWithTellApartPlaceholders)
         EXPECT_NE(loaded, nullptr);
     }
     EXPECT_FLOAT_EQ(Game::AudioManager::sndRain->get_length(), 2.0f);
+    // The HUD's content loads from the main bundle at the table's sizes.
+    Game::MKHUD* hud = Game::MKHUD::New();
+    hud->LoadContent();
+    const auto sizeOf = [](Texture2D* t)
+    {
+        return t != nullptr ? Vector2(t->get_width(), t->get_height()) : Vector2();
+    };
+    EXPECT_EQ(sizeOf(hud->texControls), Vector2(768, 768));
+    EXPECT_EQ(sizeOf(Game::MKHUD::texMboxBackgroundBorder), Vector2(80, 80));
+    EXPECT_EQ(sizeOf(Game::MKHUD::texTitleCampaign), Vector2(512, 128));
+    EXPECT_EQ(sizeOf((*Game::MKHUD::texAchievement)[14]), Vector2(512, 128));
+    EXPECT_EQ(sizeOf((*Game::MKHUD::texAchievementIcon)[23]), Vector2(128, 128));
+    EXPECT_EQ(sizeOf(Game::MKHUD::texButtonClick), Vector2(192, 64));
+    Game::MKHUD::ResetStatics();
 }
 
 TEST_F(ContentLoading, BundleLocationsAreEncodedFileURLsOrPlainPathsForTheWebPlayer)

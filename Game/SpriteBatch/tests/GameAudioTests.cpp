@@ -358,6 +358,25 @@ TEST_F(GameAudioManager, EffectsTakeTheNextSourceOfTheRingAtTheSoundVolume)
     EXPECT_FLOAT_EQ(NativeOf(audio->DefaultSource)->GetPitch(), 1.0f);
 }
 
+TEST_F(GameAudioManager, TheControlsScreenClicksOnlyWhenItChanges)
+{
+    Game::MKMain::Audio = audio;
+    GameAudio::sndMenuClick = clip;
+    Game::MKHUD::ResetStatics();
+    const int32_t start = audio->iCurrentSource;
+    Game::MKHUD::set_ShowControls(false);
+    EXPECT_EQ(audio->iCurrentSource, start) << "set to its current value: no sound";
+    Game::MKHUD::set_ShowControls(true);
+    EXPECT_EQ(audio->iCurrentSource, (start + 1) % GameAudio::kDefaultSourceCount);
+    Game::MKHUD::set_ShowControls(true);
+    EXPECT_EQ(audio->iCurrentSource, (start + 1) % GameAudio::kDefaultSourceCount);
+    EXPECT_TRUE(Game::MKHUD::get_ShowControls());
+    StopEverything();
+    Game::MKHUD::ResetStatics();
+    GameAudio::sndMenuClick = nullptr;
+    Game::MKMain::Audio = nullptr;
+}
+
 TEST_F(GameAudioManager, SoundGroupsPlayOneOfTheirClips)
 {
     audio->sndExplosion1 = clip;
@@ -881,7 +900,7 @@ TEST_F(GameAudioFrames, AnIdleCritterSpeaksOnceTheTimerFiresUnlessALineIsStillSp
     EXPECT_FLOAT_EQ(audio->IdleSpeakTimer, 0.1f);
 
     // A visible box holds the timer.
-    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Paused"));
+    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Paused"), nullptr, Game::MessageBoxPrompt::Okay, 640, 480);
     Game::MKHUD::set_CurrentMessageBox(box);
     InLevel();
     EXPECT_FLOAT_EQ(audio->IdleSpeakTimer, 0.1f);

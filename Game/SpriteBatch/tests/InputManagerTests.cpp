@@ -6,7 +6,9 @@
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
+#include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
@@ -16,6 +18,7 @@
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Game/SpriteBatch/tests/TextDrawingFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -55,12 +58,12 @@ TEST(GameInput, AnAimWithNoDirectionPointsUp)
     }
 }
 
-class GameInputManager : public SpriteBatchScene
+class GameInputManager : public TextDrawing
 {
 protected:
     void SetUp() override
     {
-        SpriteBatchScene::SetUp();
+        TextDrawing::SetUp();
         if (GetInputManager() == nullptr)
         {
             SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
@@ -91,7 +94,7 @@ protected:
         Game::MKMain::DevConsole = false;
         Game::MKHUD::CurrentMessageBox = nullptr;
         InputManager::mboxCommand = nullptr;
-        SpriteBatchScene::TearDown();
+        TextDrawing::TearDown();
     }
 
     static ::InputManager& Input() { return *GetInputManager(); }
@@ -134,7 +137,8 @@ TEST_F(GameInputManager, StartRegistersTheComponentAndTheMouseIsKeptInDesignPixe
 
 TEST_F(GameInputManager, OneClickOnTheAboutBoxOpensOnlyTheFirstLinkHitInItsOrder)
 {
-    Game::MessageBox* about = Game::MessageBox::New(Managed::NewString("About"));
+    Game::MessageBox* about =
+        Game::MessageBox::New(Managed::NewString("About"), nullptr, Game::MessageBoxPrompt::Okay, 600, 500);
     about->DrawRectFront = Rect(100.0f, 50.0f, 600.0f, 500.0f);
     about->TexCurrentImage = 2;
     Game::MKMain::MKMainMenu->mboxInAbout = about;
@@ -167,7 +171,8 @@ TEST_F(GameInputManager, MessagesTakeClicksOnlyWithoutAVisibleBox)
         Game::Message* message = Game::Message::New();
         message->Visible = visible;
         message->isClickable = clickable;
-        message->set_ClickZone(zone);
+        message->Position = Vector2(zone.x(), zone.y());
+        message->clickXY = Game::Point(int32_t(zone.width()), int32_t(zone.height()));
         messages->Add(message);
         return message;
     };
@@ -186,11 +191,12 @@ TEST_F(GameInputManager, MessagesTakeClicksOnlyWithoutAVisibleBox)
     Frame({});
     EXPECT_FALSE(plain->WasClicked) << "the flag lasts one frame";
 
-    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Box"));
+    Game::MessageBox* box =
+        Game::MessageBox::New(Managed::NewString("Box"), nullptr, Game::MessageBoxPrompt::Okay, 200, 100);
     Game::MKHUD::set_CurrentMessageBox(box);
     ClickAt(Game::Point(15, 15));
     EXPECT_FALSE(plain->WasClicked) << "a visible box takes the click";
-    box->Hide();
+    box->set_Visible(false);
     ClickAt(Game::Point(15, 15));
     EXPECT_TRUE(plain->WasClicked) << "a box that is not visible does not";
     EXPECT_EQ(Game::MKHUD::OldState, Game::GameState::MainMenu);
@@ -199,7 +205,7 @@ TEST_F(GameInputManager, MessagesTakeClicksOnlyWithoutAVisibleBox)
 TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItCloses)
 {
     constexpr int32_t kBackQuote = 96;
-    auto* font = reinterpret_cast<Game::SpriteFont*>(Managed::NewObject(Managed::ClassOf<Game::SpriteFont>()));
+    Game::SpriteFont* font = FontOfSize(24);
     Game::MKMain::Font24 = font;
     InputManager::GetSettings().ChordFirst = 0;
     Input().SetKeyState('l', true);
@@ -212,13 +218,14 @@ TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItClos
     Input().SetKeyState('l', false);
     ASSERT_TRUE(Game::MKMain::DevConsole);
 
-    Game::MKHUD::OkayButton = Game::MenuButton::New();
-    Game::MKHUD::CancelButton = Game::MenuButton::New();
+    Game::MKHUD::OkayButton = Game::MenuButton::New(font, Managed::NewString("Okay"), Game::MKHUD::cWhite);
+    Game::MKHUD::CancelButton = Game::MenuButton::New(font, Managed::NewString("Okay"), Game::MKHUD::cWhite);
     Game::MKHUD::CloseButton = Game::ExitButton::New();
     Frame({kBackQuote});
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, InputManager::mboxCommand);
     EXPECT_EQ(InputManager::mboxCommand->Prompt, Game::MessageBoxPrompt::OkayAndCancel);
-    EXPECT_EQ(InputManager::mboxCommand->Font, font);
+    ASSERT_NE(InputManager::mboxCommand->Message, nullptr);
+    EXPECT_EQ(InputManager::mboxCommand->Message->Font, font);
     EXPECT_TRUE(Game::MKMain::TextboxShown);
     EXPECT_TRUE(InputManager::RecentChange);
 
@@ -240,7 +247,7 @@ TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItClos
     Game::MKHUD::CancelButton = nullptr;
     Game::MKHUD::CloseButton = nullptr;
     Game::MKMain::Font24 = nullptr;
-    EXPECT_FALSE(InputManager::mboxCommand->Visible);
+    EXPECT_FALSE(InputManager::mboxCommand->get_Visible());
     EXPECT_NE(Game::MKHUD::ShowBoundingBoxes, before) << "upper case runs as lower case";
     EXPECT_EQ(InputManager::DebugCommand->m_Length, 0);
     Game::MKHUD::ShowBoundingBoxes = before;

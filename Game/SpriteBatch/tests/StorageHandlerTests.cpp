@@ -402,12 +402,8 @@ TEST_F(StorageHandlerTest, TheIllegalCharactersFileNarrowsLevelNamesAndABrokenOn
 
 TEST_F(StorageHandlerTest, UpdateEndsTheStorageAcquisitionOnceAndResolvingClearsTheLoadFlags)
 {
-    auto* font = reinterpret_cast<Game::SpriteFont*>(Managed::NewObject(Managed::ClassOf<Game::SpriteFont>()));
-    Game::MKMain::Font36 = font;
+    // Without the shell's fonts the boxes are made without a body (the HUD's box measures its text).
     StorageHandler::Initialize();
-    EXPECT_EQ(StorageHandler::mboxFileCorrupted->Font, font);
-    EXPECT_EQ(StorageHandler::mboxLateStorageDetect->Font, font);
-    Game::MKMain::Font36 = nullptr;
 
     StorageHandler::StorageAcquired = false;
     StorageHandler::AcquisitionEnded = true;
