@@ -16,6 +16,7 @@
 #include "Runtime/Renderers/Billboard/BillboardBatchManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,13 +34,18 @@ constexpr int32_t kImagesPerAsset = 8;
 const Vector2f kQuad[4] = {{-0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 1.0f}, {-0.5f, 1.0f}};
 const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
+const char kBenchShader[] = "Shader \"Bench/Billboard\" { Properties { _Cutoff (\"Cutoff\", Float) = 0.5 } "
+                            "SubShader { Pass { } } }\n";
+
 struct BillboardBenchScene
 {
     BillboardBenchScene()
     {
         TestGfxDevice::SetDefaultCallLogging(false);
         device = std::make_unique<ScopedCurrentTestDevice>();
-        material = Material::CreateWithShader(nullptr, 0);
+        shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemBaseObject));
+        shader->Parse(kBenchShader, std::strlen(kBenchShader));
+        material = Material::CreateWithShader(shader, 0);
         std::vector<Vector4f> rects(kImagesPerAsset, Vector4f(0, 0, 0.25f, 0.25f));
         std::vector<uint8_t> rotated(kImagesPerAsset, 0);
         for (int32_t i = 0; i < kBatchCount * kAssetsPerBatch; ++i)
@@ -70,11 +76,13 @@ struct BillboardBenchScene
             DeleteObjectNow(asset);
         }
         DeleteObjectNow(material);
+        DeleteObjectNow(shader);
         device.reset();
     }
 
     std::unique_ptr<ScopedCurrentTestDevice> device;
     BillboardBatchManager manager;
+    Shader* shader = nullptr;
     Material* material = nullptr;
     std::vector<BillboardAsset*> assets;
     std::vector<Vector3f> positions;
@@ -91,30 +99,36 @@ void BM_BillboardFrame(benchmark::State& state)
     }
     SetBatchInstanceWriter(&ExpandBillboardInstances);
     const ShaderChannelBindings channels;
+
+    // Billboard i shows asset i % 16; the render loop hands each batch's billboards over in a run.
+    struct Instance
+    {
+        int32_t asset;
+        float position[3];
+    };
+
+    std::vector<std::vector<Instance>> runs(kBatchCount);
+    for (int32_t i = 0; i < kBillboardCount; ++i)
+    {
+        const int32_t asset = i % (kBatchCount * kAssetsPerBatch);
+        const Vector3f& p = scene.positions[size_t(i)];
+        runs[size_t(asset / kAssetsPerBatch)].push_back(
+            Instance{scene.assets[size_t(asset)]->GetInstanceID(), {p.x, p.y, p.z}});
+    }
     for (auto _ : state)
     {
         scene.manager.PrepareForCamera(1, scene.cameraToWorld);
-        // Billboard i shows asset i % 16, so every batch takes a quarter of them.
-        for (int32_t batch = 0; batch < kBatchCount; ++batch)
+        for (const std::vector<Instance>& run : runs)
         {
-            const int32_t firstAsset = batch * kAssetsPerBatch;
-            Material* material = scene.manager.GetRendererMaterial(scene.assets[size_t(firstAsset)]->GetInstanceID());
+            Material* material = scene.manager.GetRendererMaterial(run.front().asset);
             if (!scene.manager.BeginBatch(material, channels))
             {
                 state.SkipWithError("no batch for the material");
                 return;
             }
-            for (int32_t i = 0; i < kBillboardCount; ++i)
+            for (const Instance& instance : run)
             {
-                const int32_t asset = i % (kBatchCount * kAssetsPerBatch);
-                if (asset / kAssetsPerBatch != batch)
-                {
-                    continue;
-                }
-                const Vector3f& p = scene.positions[size_t(i)];
-                const float position[3] = {p.x, p.y, p.z};
-                scene.manager.AddInstance(scene.assets[size_t(asset)]->GetInstanceID(), position, 1.0f, 1.0f, 0.5f,
-                                          0.0f);
+                scene.manager.AddInstance(instance.asset, instance.position, 1.0f, 1.0f, 0.5f, 0.0f);
             }
             scene.manager.EndBatch();
         }

@@ -34,6 +34,7 @@ struct BillboardPropertyNames
                                                        FastPropertyName("_TreeInfo2"), FastPropertyName("_TreeInfo3")};
     FastPropertyName treeSize[kBillboardBatchSlots] = {FastPropertyName("_TreeSize0"), FastPropertyName("_TreeSize1"),
                                                        FastPropertyName("_TreeSize2"), FastPropertyName("_TreeSize3")};
+    // "_ImageTexCoords0" to "_ImageTexCoords31", one per image of the batch.
     FastPropertyName imageTexCoords[BillboardBatchManager::kMaxImages];
     FastPropertyName tangent{"_BillboardTangent"};
     FastPropertyName normal{"_BillboardNormal"};
@@ -649,29 +650,44 @@ bool BillboardBatchManager::BeginBatch(Material* material, const ShaderChannelBi
     m_Collector.instances.clear();
     m_Collector.vertexTotal = 0;
     m_Collector.indexTotal = 0;
+    m_Collector.lastSlot = -1;
     return true;
 }
 
 void BillboardBatchManager::AddInstance(int32_t assetID, const float position[3], float scaleX, float scaleY,
                                         float angle, float fourth)
 {
-    Batch* batch = m_Collector.batch;
-    if (batch == nullptr || !(scaleX > 0.0f) || !(scaleY > 0.0f))
+    Collector& collector = m_Collector;
+    if (collector.batch == nullptr || !(scaleX > 0.0f) || !(scaleY > 0.0f))
     {
         return;
     }
-    for (size_t slot = 0; slot < batch->slots.size() && slot < size_t(kBillboardBatchSlots); ++slot)
+    // Runs of one asset are common, so the last asset's slot is kept.
+    if (assetID != collector.lastAssetID || collector.lastSlot < 0)
     {
-        const Entry* entry = batch->slots[slot];
-        if (entry != nullptr && entry->assetID == assetID)
+        collector.lastSlot = -1;
+        const std::vector<Entry*>& slots = collector.batch->slots;
+        for (size_t slot = 0; slot < slots.size() && slot < size_t(kBillboardBatchSlots); ++slot)
         {
-            m_Collector.instances.push_back(
-                MakeBillboardInstance(position, uint32_t(slot), scaleX, scaleY, angle, fourth));
-            m_Collector.vertexTotal += int32_t(entry->vertices.size());
-            m_Collector.indexTotal += int32_t(entry->indices.size());
+            const Entry* entry = slots[slot];
+            if (entry != nullptr && entry->assetID == assetID)
+            {
+                collector.lastAssetID = assetID;
+                collector.lastSlot = int32_t(slot);
+                collector.lastVertexCount = int32_t(entry->vertices.size());
+                collector.lastIndexCount = int32_t(entry->indices.size());
+                break;
+            }
+        }
+        if (collector.lastSlot < 0)
+        {
             return;
         }
     }
+    collector.instances.push_back(
+        MakeBillboardInstance(position, uint32_t(collector.lastSlot), scaleX, scaleY, angle, fourth));
+    collector.vertexTotal += collector.lastVertexCount;
+    collector.indexTotal += collector.lastIndexCount;
 }
 
 void BillboardBatchManager::EndBatch()
@@ -708,4 +724,5 @@ void BillboardBatchManager::EndBatch()
     collector.instances.clear();
     collector.vertexTotal = 0;
     collector.indexTotal = 0;
+    collector.lastSlot = -1;
 }

@@ -122,6 +122,11 @@ private:
         std::vector<BatchInstanceData> instances;
         int32_t vertexTotal = 0;
         int32_t indexTotal = 0;
+        // The slot and counts of the asset of the last instance taken; slot -1 for none.
+        int32_t lastAssetID = 0;
+        int32_t lastSlot = -1;
+        int32_t lastVertexCount = 0;
+        int32_t lastIndexCount = 0;
     };
 
     std::map<int32_t, Entry> m_Entries;
