@@ -7,7 +7,6 @@
 #include "Runtime/Core/Math/Rotation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
-#include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/Renderers/Billboard/BillboardBatching.h"
 #include "Runtime/Renderers/Billboard/BillboardInstances.h"
 #include "Runtime/Renderers/Billboard/BillboardRendererRegistry.h"
@@ -36,28 +35,14 @@ const bool g_BillboardRendererRegistered = []
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 
-void ApplyBlock(GfxDevice& device, const MaterialPropertyBlock& block)
-{
-    if (block.IsEmpty())
-    {
-        return;
-    }
-    ShaderPropertyValues values;
-    values.records = block.GetPropertiesBegin();
-    values.recordCount = int32_t(block.GetPropertyCount());
-    values.values = block.GetValuesBegin();
-    values.valueCount = int32_t(block.GetValueCount());
-    device.ApplyShaderProperties(values);
-}
-
 // The manager's camera values, then the renderer's own block unless it is that same block.
-void ApplySharedAndOwnBlocks(GfxDevice& device, const BillboardRenderer& renderer)
+void ApplySharedAndOwnBlocks(const BillboardRenderer& renderer)
 {
     const MaterialPropertyBlock* shared = nullptr;
     if (IBillboardBatching* batching = GetBillboardBatching())
     {
         shared = &batching->GetSharedProperties();
-        ApplyBlock(device, *shared);
+        ApplyPropertyBlock(*shared);
     }
     const MaterialPropertyBlock* own = renderer.GetPropertyBlock();
     if (own != nullptr && own != shared)
@@ -215,16 +200,15 @@ void BillboardRenderer::UpdateSceneRegistration()
 
 void BillboardRenderer::DrawInstance(const ShaderChannelBindings& channels, bool applySharedBlocks) const
 {
-    GfxDevice& device = GetGfxDevice();
     if (applySharedBlocks)
     {
-        ApplySharedAndOwnBlocks(device, *this);
+        ApplySharedAndOwnBlocks(*this);
     }
     // The shader turns the outline by the angle; the world matrix carries position and scale.
     static const FastPropertyName instanceData("_InstanceData");
     MaterialPropertyBlock instance;
     instance.AddPropertyVector(instanceData, Vector4f(1.0f, 1.0f, m_Angle, m_Fourth));
-    ApplyBlock(device, instance);
+    ApplyPropertyBlock(instance);
     DrawMeshWithChannelBindings(channels, *m_Mesh, 0, nullptr);
 }
 
@@ -244,8 +228,7 @@ void BillboardRenderer::RenderBatch(const BatchRenderObject* objects, int32_t co
     {
         return;
     }
-    GfxDevice& device = GetGfxDevice();
-    ApplySharedAndOwnBlocks(device, static_cast<const BillboardRenderer&>(*objects[0].renderer));
+    ApplySharedAndOwnBlocks(static_cast<const BillboardRenderer&>(*objects[0].renderer));
 
     std::vector<int32_t> vertexCounts(size_t(count), 0);
     std::vector<int32_t> indexCounts(size_t(count), 0);
@@ -269,7 +252,7 @@ void BillboardRenderer::RenderBatch(const BatchRenderObject* objects, int32_t co
             const auto& renderer = static_cast<const BillboardRenderer&>(*object.renderer);
             if (renderer.m_BatchMaterial != nullptr && renderer.m_Mesh != nullptr)
             {
-                device.SetWorldMatrixAndType(object.worldMatrix, object.transformType);
+                GetGfxDevice().SetWorldMatrixAndType(object.worldMatrix, object.transformType);
                 renderer.DrawInstance(channels, false);
             }
         }
