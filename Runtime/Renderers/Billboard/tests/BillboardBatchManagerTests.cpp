@@ -70,10 +70,15 @@ TEST_F(BillboardBatchTest, AssetsThatCannotBeBatchedStayOut)
 
     const int32_t noImages = MakeAsset("bare", 0, MakeMaterial());
     const int32_t noMaterial = MakeAsset("plain", 4, nullptr);
+    // Fewer rotated flags than images: refused on load, and never batched.
+    const int32_t inconsistent = MakeAsset("odd", 4, MakeMaterial());
+    const uint8_t rotated[2] = {0, 0};
+    static_cast<BillboardAsset*>(FindLoadedObject(inconsistent))->SetRotated(rotated, 2);
     manager->AddBillboard(noImages);
     manager->AddBillboard(noMaterial);
+    manager->AddBillboard(inconsistent);
     manager->AddBillboard(0);
-    for (int32_t asset : {tooMany, noImages, noMaterial})
+    for (int32_t asset : {tooMany, noImages, noMaterial, inconsistent})
     {
         ASSERT_NE(manager->FindEntry(asset), nullptr);
         EXPECT_EQ(BatchOf(asset), nullptr);
