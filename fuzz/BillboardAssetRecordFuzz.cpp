@@ -60,8 +60,6 @@ void BatchFuzzAsset(BillboardAsset& asset)
     }
     asset.SetMaterial(PPtr<Material>(g_Setup.material->GetInstanceID()));
     TestGfxDevice& device = g_Setup.device->Get();
-    device.ClearCallLog();
-    device.ClearDrawnChunks();
     {
         BillboardBatchManager manager;
         manager.AddBillboard(asset.GetInstanceID());
@@ -88,6 +86,9 @@ void BatchFuzzAsset(BillboardAsset& asset)
             }
         }
     }
+    // Emptied before the input ends: what an input leaves allocated sends the fuzzer into a leak scan.
+    device.TakeCallLog();
+    device.ClearDrawnChunks();
 }
 
 void ExpandFuzzInstances(const BillboardAsset& asset, uint32_t slotBits)
