@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/TagNames.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -33,7 +34,8 @@ Prismark::Pass* MakePass(int32_t type, TagTexts tags)
 
 std::string ReadBuiltinShaderText(const char* file)
 {
-    std::ifstream in(std::string(VORLA_SHADER_DATA_DIR) + "/" + file, std::ios::binary);
+    // Joined as a path: GCC 12 misreads the inlined string concatenation as an out-of-bounds copy.
+    std::ifstream in(std::filesystem::path(VORLA_SHADER_DATA_DIR) / file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
