@@ -40,6 +40,8 @@ namespace Game
 bool StorageHandler::UpdateCustomLevels = false;
 bool StorageHandler::LoadInProcess = false;
 bool StorageHandler::IsLoading = false;
+bool StorageHandler::AcquireStorage = false;
+bool StorageHandler::StorageAcquired = false;
 std::string StorageHandler::CurrentThread;
 MessageBox* StorageHandler::mboxFileCorrupted = nullptr;
 MessageBox* StorageHandler::mboxFileNotFound = nullptr;
@@ -808,6 +810,13 @@ void StorageHandler::WriteCurrentSave()
 
 void StorageHandler::Update()
 {
+    if (AcquireStorage && MKMain::LoadState == LoadState::AcquireStorage)
+    {
+        AcquireStorage = false;
+        StorageAcquired = true;
+        IsLoading = true;
+        MKMain::LoadState = LoadState::InitialLoad;
+    }
     SaveQueue& queue = Queue();
     bool failed = false;
     bool level = false;

@@ -63,6 +63,10 @@ public:
     static bool UpdateCustomLevels;
     static bool LoadInProcess;
     static bool IsLoading;
+    // Start-up's request for storage, answered by the next Update; the desktop's storage is always
+    // there, so the answer is immediate.
+    static bool AcquireStorage;
+    static bool StorageAcquired;
     static std::string CurrentThread;
     static MessageBox* mboxFileCorrupted;
     static MessageBox* mboxFileNotFound;

@@ -66,6 +66,7 @@ namespace
 {
 Managed::Class* const s_MKHUD =
     Managed::ClassBuilder<MKHUD>(kGameImage, "Game", "MKHUD")
+        .Parent<VorlaEngine::MonoBehaviour>()
         .StaticField<Managed::List<Message*>*>("MessageList", &MKHUD::MessageList)
         .StaticField<Managed::List<PlusOneNotice*>*>("PlusOneList", &MKHUD::PlusOneList)
         .StaticField<MessageBox*>("currentMessageBox", &MKHUD::CurrentMessageBox, Managed::kFieldPrivate)
@@ -75,6 +76,8 @@ Managed::Class* const s_MKHUD =
         .Field<&MKHUD::LastBlurred>("LastBlurred")
         .Field<&MKHUD::BlurRequests>("BlurRequests")
         .Method<&MKHUD::DrawBlur>("DrawBlur")
+        .Method<&MKHUD::Update>("Update", Managed::kMethodPrivate)
+        .Method<&MKHUD::LateUpdate>("LateUpdate", Managed::kMethodPrivate)
         .Method<&MKHUD::set_CurrentMessageBox>("set_CurrentMessageBox")
         .Method<&MKHUD::get_CurrentMessageBox>("get_CurrentMessageBox")
         .Register();

@@ -2,6 +2,7 @@
 
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
@@ -21,8 +22,9 @@ struct PlusOneNotice : Managed::Object
     static PlusOneNotice* New(VorlaEngine::Vector2 position);
 };
 
-// The HUD, as far as the drawing layer reaches it: its message list and the hover blur.
-struct MKHUD : Managed::Object
+// The HUD behaviour, as far as the drawing layer and the shell reach it: its message list, the
+// hover blur, and its two frame callbacks, which run after the shell's update.
+struct MKHUD : VorlaEngine::MonoBehaviour
 {
     // The HUD's current messages in display order; made on first use.
     static Managed::List<Message*>* MessageList;
@@ -50,6 +52,11 @@ struct MKHUD : Managed::Object
 
     // Nothing on mobile builds.
     void DrawBlur(Message* message);
+
+    // The HUD's frame; nothing until the HUD is built.
+    void Update() {}
+
+    void LateUpdate() {}
 
     static MKHUD* New();
 };

@@ -49,6 +49,11 @@ struct MKIngame : Managed::Object
     static bool UseMouseToMove;
     static bool IgnoreRecentMouseMovement;
 
+    // One simulation step and the level's drawing; nothing until the play session is built.
+    void Update() {}
+
+    void Draw() {}
+
     static MKIngame* New();
 };
 } // namespace Game

@@ -1,16 +1,22 @@
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 
 namespace Game
 {
+bool MKMainMenu::NotifySpecialLevelUnlock = false;
+
 namespace
 {
 Managed::Class* const s_MKMainMenu = Managed::ClassBuilder<MKMainMenu>(kGameImage, "Game", "MKMainMenu")
                                          .Field<&MKMainMenu::mboxInAbout>("mboxInAbout")
+                                         .Field<&MKMainMenu::MainMenu>("MainMenu")
+                                         .StaticField<bool>("NotifySpecialLevelUnlock",
+                                                            &MKMainMenu::NotifySpecialLevelUnlock)
                                          .Register();
 } // namespace
 

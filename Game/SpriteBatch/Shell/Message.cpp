@@ -9,6 +9,8 @@ namespace Game
 void Message::Construct(Message* self)
 {
     self->Visible = true;
+    self->Persistent = false;
+    self->ResetVisibility = false;
     self->isClickable = false;
     self->WasClicked = false;
     self->m_ClickZone = VorlaEngine::Rect();
@@ -18,6 +20,8 @@ namespace
 {
 Managed::Class* const s_Message = Managed::ClassBuilder<Message>(kGameImage, "Game", "Message")
                                       .Field<&Message::Visible>("Visible")
+                                      .Field<&Message::Persistent>("Persistent")
+                                      .Field<&Message::ResetVisibility>("ResetVisibility")
                                       .Field<&Message::isClickable>("isClickable")
                                       .Field<&Message::WasClicked>("WasClicked")
                                       .Field<&Message::m_ClickZone>("m_ClickZone", Managed::kFieldPrivate)

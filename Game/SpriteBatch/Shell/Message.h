@@ -9,6 +9,10 @@ namespace Game
 struct Message : Managed::Object
 {
     bool Visible;
+    // Kept on screen across game-state changes.
+    bool Persistent;
+    // Marked by a game-state change; the HUD no longer draws a message so marked.
+    bool ResetVisibility;
     bool isClickable;
     bool WasClicked;
     VorlaEngine::Rect m_ClickZone;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/ManagedTypes.h"
+
+#include <cstdint>
+
+namespace Game
+{
+struct IconButton;
+
+// The desktop game service. This platform has none: the instance always exists and never runs, so
+// every feature it guards stays off, and its calls do nothing.
+struct SteamMgr : Managed::Object
+{
+    // The service's name as the captions that mention it show it.
+    static constexpr const char* kDisplayName = "Steam";
+
+    bool isRunning;
+    int32_t MaxSharedLevels;
+
+    // Made on first use; never null.
+    static SteamMgr* get_Instance();
+    static bool get_IsRunning();
+
+    // No levels are shared: null.
+    static Managed::ArrayOf<Managed::String*>* GetSharedLevels() { return nullptr; }
+
+    static void IncorporateSteamWorkshopLevels() {}
+
+    static void WriteLevelToCloud(Managed::String*, Managed::String*, IconButton*) {}
+
+    static void CreatePublishedLevelUpdate(Managed::String*) {}
+
+    static void DeleteLevelFromCloud(Managed::String*) {}
+
+    static void DeleteSubscribedFile(Managed::String*) {}
+
+    static void SetStat(Managed::String*, int32_t, bool) {}
+
+    static void IndicateStat(Managed::String*, int32_t, int32_t) {}
+
+    static void ShowAchievementProgress(int32_t, int32_t, int32_t) {}
+
+    static void ResetStatics();
+};
+} // namespace Game

@@ -1,0 +1,225 @@
+#include "Game/SpriteBatch/Testing/GameHarness.h"
+
+#include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/GameStatics.h"
+#include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
+#include "Game/SpriteBatch/SpriteHolder.h"
+#include "Game/SpriteBatch/StorageHandler.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Math/Random.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Scripting/Bindings/PendingScriptServices.h"
+#include "Runtime/Scripting/MonoBehaviourServices.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <unistd.h>
+
+namespace GameTesting
+{
+namespace
+{
+std::vector<int> g_ExitRequests;
+
+void RecordExit(int status)
+{
+    g_ExitRequests.push_back(status);
+}
+
+class HarnessScreenManager final : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return HarnessScreen::width; }
+
+    int32_t GetHeight() const override { return HarnessScreen::height; }
+};
+
+ScreenManager* MakeHarnessScreen()
+{
+    return new HarnessScreenManager();
+}
+
+// Every folder of the platform inside the test's own temporary folder.
+class TemporaryFolders final : public PlatformFolders
+{
+public:
+    explicit TemporaryFolders(const std::filesystem::path& root)
+        : m_Root(root.string())
+    {
+    }
+
+    FileString GetApplicationBundlePath() const override { return FileString((m_Root + "/bundle").c_str()); }
+
+    FileString GetUserDocumentsPath() const override { return FileString((m_Root + "/documents").c_str()); }
+
+    FileString GetUserCachesPath() const override { return FileString((m_Root + "/caches").c_str()); }
+
+    FileString GetHomePath() const override { return FileString(m_Root.c_str()); }
+
+    FileString GetUserLibraryPath() const override { return FileString((m_Root + "/library").c_str()); }
+
+private:
+    std::string m_Root;
+};
+
+std::vector<InstanceID> LoadedObjectIDs()
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    FindObjectIDsOfClass(Object::kClassID, &ids, true);
+    std::vector<InstanceID> sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// The statics the drawing layer's classes keep, which a scene's teardown leaves dangling.
+void ResetDrawingStatics()
+{
+    Game::DynamicTexter::Instance = nullptr;
+    Game::SpriteBatch::TexToSpriteDict = nullptr;
+    Game::SpriteHolder::Holders = nullptr;
+    Game::SpriteBatch2::TexQuadTransforms = nullptr;
+    Game::SpriteBatch2::TexQuadMaterials = nullptr;
+    Game::SpriteBatch2::TexQuadRenderers = nullptr;
+    Game::SpriteBatch2::Instance = nullptr;
+    Game::MainCamera::Instance = nullptr;
+    Game::ClearSprites::Instance = nullptr;
+    Game::MKHUD::MessageList = nullptr;
+    Game::MKHUD::CurrentMessageBox = nullptr;
+    Game::StorageHandler::AcquireStorage = false;
+    Game::StorageHandler::StorageAcquired = false;
+    Game::StorageHandler::IsLoading = false;
+}
+
+std::filesystem::path MakeTemporaryFolder()
+{
+    static std::atomic<int> counter{0};
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vorla-game-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder);
+    for (const char* sub : {"bundle", "documents", "caches", "library"})
+    {
+        std::filesystem::create_directories(folder / sub);
+    }
+    return folder;
+}
+} // namespace
+
+void GameHarness::ResetGameStatics()
+{
+    ResetDrawingStatics();
+    Game::ResetGameStatics();
+}
+
+const std::vector<int>& GameHarness::ExitRequests() const
+{
+    return g_ExitRequests;
+}
+
+void GameHarness::SetUp()
+{
+    m_Before = LoadedObjectIDs();
+    m_PreviousDevice = GetUncheckedGfxDevice();
+    SetGfxDevice(&Device());
+    m_HadScreen = GetScreenManagerPtr() != nullptr;
+    CleanupScreenManager();
+    SetScreenManagerFactory(&MakeHarnessScreen);
+    InitializeScreenManager();
+    Prismark::InitializeGlobals();
+    // What the player's start-up installs: coroutines and the script side's object services.
+    InstallScriptObjectServices();
+    InstallScriptBehaviourCallServices();
+
+    m_Folder = MakeTemporaryFolder();
+    m_Folders = std::make_unique<TemporaryFolders>(m_Folder);
+    SetPlatformFolders(m_Folders.get());
+    VorlaEngine::PlayerPrefs::DeleteAll();
+    VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey),
+                                        m_Settings.isMobile ? 1 : 0);
+    ResetGameStatics();
+    GetGlobalRandomGenerator().SetSeed(m_Settings.seed);
+    g_ExitRequests.clear();
+    SetProcessExitHook(&RecordExit);
+    if (TimeManager* time = GetTimeManager())
+    {
+        m_Clock.Install(*time);
+    }
+    BeforeBuildingScene();
+    BuildScene();
+}
+
+void GameHarness::BuildScene()
+{
+    Game::BootstrapSceneSettings settings;
+    settings.addXNAGame = m_Settings.addXNAGame;
+    Game::BuildBootstrapScene(settings);
+}
+
+void GameHarness::RunFrames(int32_t count, double dt)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        m_Clock.Advance(dt);
+        VorlaRunFrame();
+    }
+}
+
+void GameHarness::TearDown()
+{
+    ResetGameStatics();
+    // Game objects first (they take their components along), then the assets the scene made.
+    for (bool gameObjects : {true, false})
+    {
+        for (InstanceID id : LoadedObjectIDs())
+        {
+            if (std::binary_search(m_Before.begin(), m_Before.end(), id))
+            {
+                continue;
+            }
+            Object* object = FindLoadedObject(id);
+            auto* gameObject = dynamic_cast<Vorla::GameObject*>(object);
+            if (gameObjects && gameObject != nullptr)
+            {
+                DestroyGameObject(*gameObject);
+            }
+            else if (!gameObjects && object != nullptr && dynamic_cast<Vorla::Component*>(object) == nullptr)
+            {
+                DeleteObjectNow(object);
+            }
+        }
+    }
+    if (TimeManager* time = GetTimeManager())
+    {
+        time->SetClock(nullptr, nullptr);
+    }
+    VorlaEngine::PlayerPrefs::DeleteAll();
+    SetPlatformFolders(nullptr);
+    m_Folders.reset();
+    std::error_code error;
+    std::filesystem::remove_all(m_Folder, error);
+    CleanupScreenManager();
+    SetScreenManagerFactory(nullptr);
+    if (m_HadScreen)
+    {
+        InitializeScreenManager();
+    }
+    SetGfxDevice(m_PreviousDevice);
+    HarnessScreen::width = 1280;
+    HarnessScreen::height = 720;
+}
+} // namespace GameTesting
