@@ -111,7 +111,6 @@ VorlaEngine::Texture2D* MKMain::GetTexture(Game::LevelStyle style, int32_t texID
 PlayerOptionsInfo* MKMain::PlayerOptions = nullptr;
 Managed::List<int32_t>* MKMain::PlayerBestResults = nullptr;
 
-
 VorlaEngine::Vector2 MKMain::GetTexDimensions(Game::LevelStyle, int32_t id)
 {
     const VorlaEngine::Vector2* size =
@@ -179,7 +178,6 @@ Managed::Object* MKMain::Deserialize(Managed::Class* type, Managed::String* asse
     }
     return DeserializeFromText(type, text->get_text());
 }
-
 
 bool MKMain::DrawOutlines = true;
 int32_t MKMain::GameVersion = 12;
@@ -281,6 +279,20 @@ std::string WithSeparator(std::string folder)
         folder += '/';
     }
     return folder;
+}
+
+// A font that cannot be made (no font asset in the data) is reported and left null, so start-up goes on.
+SpriteFont* LoadShellFont(const std::string& name)
+{
+    try
+    {
+        return Content::Load<SpriteFont>(Managed::NewString(name));
+    }
+    catch (const Managed::ManagedException&)
+    {
+        ShellLog("MKMain: the font " + name + " could not be made");
+        return nullptr;
+    }
 }
 
 VorlaEngine::Texture2D* LoadShellTexture(const char* name)
@@ -554,9 +566,9 @@ void MKMain::SetScreenAreas(int32_t width, int32_t height)
     const int32_t safeHeight = int32_t(0.9f * designHeight);
     const float centreX = SCREENAREA.x() + SCREENAREA.width() / 2.0f;
     const float centreY = SCREENAREA.y() + SCREENAREA.height() / 2.0f;
-    TITLESAFEAREA = VorlaEngine::Rect(centreX - float(int32_t(float(safeWidth) * 0.5f)),
-                                      centreY - float(int32_t(float(safeHeight) * 0.5f)), float(safeWidth),
-                                      float(safeHeight));
+    TITLESAFEAREA =
+        VorlaEngine::Rect(centreX - float(int32_t(float(safeWidth) * 0.5f)),
+                          centreY - float(int32_t(float(safeHeight) * 0.5f)), float(safeWidth), float(safeHeight));
     if (Instance != nullptr)
     {
         Instance->vecCenterScreen = VorlaEngine::Vector2(TITLESAFEAREA.x() + TITLESAFEAREA.width() / 2.0f,
@@ -594,12 +606,12 @@ void MKMain::Start()
     const char* const sizes[] = {"18", "24", "30", "36", "42", "48"};
     for (int32_t i = 0; i < 6; ++i)
     {
-        *regular[i] = Content::Load<SpriteFont>(Managed::NewString(std::string("Font") + sizes[i]));
+        *regular[i] = LoadShellFont(std::string("Font") + sizes[i]);
         FontList->Add(*regular[i]);
     }
     for (int32_t i = 0; i < 6; ++i)
     {
-        *bold[i] = Content::Load<SpriteFont>(Managed::NewString(std::string("Font") + sizes[i] + "b"));
+        *bold[i] = LoadShellFont(std::string("Font") + sizes[i] + "b");
         FontListB->Add(*bold[i]);
     }
     const float loadingHeight = Font36 != nullptr ? Font36->Measurestring(strLoading).y : 0.0f;

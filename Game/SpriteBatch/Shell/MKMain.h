@@ -300,7 +300,6 @@ private:
     void UpdateLogoTiming(float delta);
 
 public:
-
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.
     static VorlaEngine::Vector2 GetTexDimensions(Game::LevelStyle style, int32_t id);

@@ -12,12 +12,12 @@ bool MKMainMenu::NotifySpecialLevelUnlock = false;
 
 namespace
 {
-Managed::Class* const s_MKMainMenu = Managed::ClassBuilder<MKMainMenu>(kGameImage, "Game", "MKMainMenu")
-                                         .Field<&MKMainMenu::mboxInAbout>("mboxInAbout")
-                                         .Field<&MKMainMenu::MainMenu>("MainMenu")
-                                         .StaticField<bool>("NotifySpecialLevelUnlock",
-                                                            &MKMainMenu::NotifySpecialLevelUnlock)
-                                         .Register();
+Managed::Class* const s_MKMainMenu =
+    Managed::ClassBuilder<MKMainMenu>(kGameImage, "Game", "MKMainMenu")
+        .Field<&MKMainMenu::mboxInAbout>("mboxInAbout")
+        .Field<&MKMainMenu::MainMenu>("MainMenu")
+        .StaticField<bool>("NotifySpecialLevelUnlock", &MKMainMenu::NotifySpecialLevelUnlock)
+        .Register();
 } // namespace
 
 MKMainMenu* MKMainMenu::New()

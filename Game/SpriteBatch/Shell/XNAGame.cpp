@@ -55,14 +55,16 @@ Managed::Coroutine XNAGame::StopSongAfterDelay(VorlaEngine::AudioSource* source)
 namespace
 {
 const GameStaticsReset s_XNAGameReset(&XNAGame::ResetStatics);
-Managed::Class* const s_XNAGame = Managed::ClassBuilder<XNAGame>(kGameImage, "Game", "XNAGame")
-                                      .Parent<VorlaEngine::MonoBehaviour>()
-                                      .StaticField<XNAGame*>("Instance", &XNAGame::Instance)
-                                      .Method<&XNAGame::get_IsMobile>("get_IsMobile")
-                                      .Method<&XNAGame::Start>("Start", Managed::kMethodPrivate)
-                                      .Method<&XNAGame::QuietlyStopSong>("QuietlyStopSong")
-                                      .Method<&XNAGame::StopSongAfterDelay>("StopSongAfterDelay",
-                                                                            Managed::kMethodPrivate)
-                                      .Register();
+Managed::Class* const s_XNAGame =
+    Managed::ClassBuilder<XNAGame>(kGameImage, "Game", "XNAGame")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .StaticField<XNAGame*>("Instance", &XNAGame::Instance)
+        .Method<&XNAGame::get_IsMobile>("get_IsMobile")
+        .Field<&XNAGame::width>("width", Managed::kFieldPrivate)
+        .Constructor<&XNAGame::Construct>()
+        .Method<&XNAGame::Start>("Start", Managed::kMethodPrivate)
+        .Method<&XNAGame::QuietlyStopSong>("QuietlyStopSong")
+        .Method<&XNAGame::StopSongAfterDelay>("StopSongAfterDelay", Managed::kMethodPrivate)
+        .Register();
 } // namespace
 } // namespace Game

@@ -25,6 +25,11 @@ public:
 
     static bool get_IsMobile();
 
+    // The screenshot coroutine's target width, kept between frames.
+    int32_t width;
+
+    static void Construct(XNAGame* self) { self->width = 0; }
+
     void Start();
 
     // Stops the source a second from now, leaving its volume alone.

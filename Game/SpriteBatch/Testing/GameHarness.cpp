@@ -26,10 +26,11 @@
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <string>
-#include <unistd.h>
 
 namespace GameTesting
 {

@@ -55,8 +55,10 @@ protected:
 
     // Builds the test's scene; the default is the game's bootstrap scene.
     virtual void BuildScene();
+
     // Runs once the shader globals exist, before the scene is built.
     virtual void BeforeBuildingScene() {}
+
     // The device the scene draws on; the recording one unless a test needs pixels.
     virtual GfxDevice& Device() { return m_Device; }
 
