@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/AssetStreamer.h"
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/GameExecutionOrder.h"
 #include "Game/SpriteBatch/GameShaders.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Shader.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Rect.h"
@@ -218,8 +220,23 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
         EnsureGameScript(reinterpret_cast<ScriptingClassPtr>(klass));
     }
     Vorla::GameObject& systems = NewGameObjectWithComponents("Game Systems", false, 0, "Transform", nullptr);
-    AddScript<AssetStreamer>(systems);
-    AddScript<DynamicTexter>(systems);
+    if (AssetStreamer* streamer = AddScript<AssetStreamer>(systems))
+    {
+        streamer->UseStreamingAssets = settings.streamContent;
+    }
+    DynamicTexter* texter = AddScript<DynamicTexter>(systems);
+    if (texter != nullptr && settings.defaultFont != nullptr)
+    {
+        texter->DefaultFont = settings.defaultFont;
+        auto* material =
+            reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+        VorlaEngine::Material::Construct(material, MakeGameShader(DrawingNames::kFontShader));
+        texter->FontMaterial = material;
+        auto* style =
+            reinterpret_cast<VorlaEngine::GUIStyle*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GUIStyle>()));
+        VorlaEngine::GUIStyle::Construct(style);
+        texter->TestStyle = style;
+    }
     AddScript<Campaign>(systems);
     if (settings.addXNAGame)
     {

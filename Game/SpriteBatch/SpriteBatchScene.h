@@ -9,6 +9,7 @@ class GameObject;
 
 namespace VorlaEngine
 {
+class Font;
 class Material;
 class Shader;
 class Sprite;
@@ -35,6 +36,12 @@ struct BootstrapSceneSettings
     SpriteBatchSceneSettings spriteBatch;
     // A test may leave the game's bring-up out and drive the shell itself.
     bool addXNAGame = true;
+    // The font every text of the game is drawn in, with its material over the game's font shader
+    // and the measuring style; none leaves the texts without a font.
+    VorlaEngine::Font* defaultFont = nullptr;
+    // The asset streamer fetches the two content bundles; without bundles content comes from the
+    // resources alone.
+    bool streamContent = true;
 };
 
 // What the drawing layer's scene is made of, for callers that extend it (the bootstrap scene) and

@@ -614,7 +614,9 @@ void MKMain::Start()
         *bold[i] = LoadShellFont(std::string("Font") + sizes[i] + "b");
         FontListB->Add(*bold[i]);
     }
-    const float loadingHeight = Font36 != nullptr ? Font36->Measurestring(strLoading).y : 0.0f;
+    // Without a font asset there is nothing to measure with; the caption then sits on the edge.
+    const float loadingHeight =
+        Font36 != nullptr && Font36->Font != nullptr ? Font36->Measurestring(strLoading).y : 0.0f;
     vecLoading = VorlaEngine::Vector2(TITLESAFEAREA.x(), TITLESAFEAREA.y() + TITLESAFEAREA.height() - loadingHeight);
     StorageHandler::Initialize();
     texMenuBackground = LoadShellTexture(kMenuBackground);

@@ -1,6 +1,10 @@
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 
+#include "Game/SpriteBatch/AssetStreamer.h"
+#include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/MainCamera.h"
@@ -20,10 +24,19 @@
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Platform/Application.h"
+#include "Runtime/Platform/InputFeed.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerTimeClock.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Text/tests/DynamicFontTestSupport.h"
+#include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 
 #include <unistd.h>
@@ -105,6 +118,25 @@ void ResetDrawingStatics()
     Game::StorageHandler::AcquireStorage = false;
     Game::StorageHandler::StorageAcquired = false;
     Game::StorageHandler::IsLoading = false;
+    // Content, audio, streaming and campaign slots that point into the last test's scene.
+    Game::Content::AudioContainer = nullptr;
+    Game::Content::AssetRequests = nullptr;
+    Game::AudioManager::InstanceList = nullptr;
+    Game::AudioManager::SongCurrent = nullptr;
+    Game::AssetStreamer::Instance = nullptr;
+    Game::Campaign::Instance = nullptr;
+}
+
+// The managers a frame reads that the player's start-up would make: made once per process and kept.
+void EnsureFrameManagers()
+{
+    for (int32_t slot : {kTimeManagerSlot, kDelayedCallManagerSlot, kInputManagerSlot})
+    {
+        if (GetManagerBySlot(slot) == nullptr)
+        {
+            SetManagerBySlot(slot, CreateManagerFromCode(slot));
+        }
+    }
 }
 
 std::filesystem::path MakeTemporaryFolder()
@@ -156,6 +188,10 @@ void GameHarness::SetUp()
     GetGlobalRandomGenerator().SetSeed(m_Settings.seed);
     g_ExitRequests.clear();
     SetProcessExitHook(&RecordExit);
+    EnsureFrameManagers();
+    InstallPlayerTimeClock();
+    GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
+    SetApplicationTargetFrameRate(-1);
     if (TimeManager* time = GetTimeManager())
     {
         m_Clock.Install(*time);
@@ -164,10 +200,21 @@ void GameHarness::SetUp()
     BuildScene();
 }
 
+GameHarness::GameHarness() = default;
+
+GameHarness::~GameHarness() = default;
+
 void GameHarness::BuildScene()
 {
+    InitializeTextRenderingModule();
+    m_Font = std::make_unique<DynamicFontTest::DynamicFont>(
+        DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+    m_Font->Load();
     Game::BootstrapSceneSettings settings;
     settings.addXNAGame = m_Settings.addXNAGame;
+    // The test's folder holds no content bundles.
+    settings.streamContent = false;
+    settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(m_Font->font.get()));
     Game::BuildBootstrapScene(settings);
 }
 
@@ -176,12 +223,28 @@ void GameHarness::RunFrames(int32_t count, double dt)
     for (int32_t i = 0; i < count; ++i)
     {
         m_Clock.Advance(dt);
+        // The shell's frame pump hands the platform's input over before each frame.
+        ApplyInputFeedFrame();
         VorlaRunFrame();
     }
 }
 
 void GameHarness::TearDown()
 {
+
+    if (m_Font != nullptr)
+    {
+        // The layout cache lets go of its meshes before the font goes; the collector does not
+        // finalize at exit, so the measuring style's native half goes here.
+        TextRenderingPrivate::FlushTextMeshGenerators();
+        Game::DynamicTexter* texter = Game::DynamicTexter::Instance;
+        if (texter != nullptr && texter->TestStyle != nullptr)
+        {
+            VorlaEngine::GUIStyle::Finalize(reinterpret_cast<Managed::Object*>(texter->TestStyle));
+            texter->TestStyle = nullptr;
+        }
+        CleanupTextRenderingModule();
+    }
     ResetGameStatics();
     // Game objects first (they take their components along), then the assets the scene made.
     for (bool gameObjects : {true, false})
@@ -211,6 +274,13 @@ void GameHarness::TearDown()
     VorlaEngine::PlayerPrefs::DeleteAll();
     SetPlatformFolders(nullptr);
     m_Folders.reset();
+    if (m_Font != nullptr)
+    {
+        // The scene's teardown above deleted the font and its texture with the other objects.
+        (void)m_Font->font.release();
+        (void)m_Font->texture.release();
+        m_Font.reset();
+    }
     std::error_code error;
     std::filesystem::remove_all(m_Folder, error);
     CleanupScreenManager();

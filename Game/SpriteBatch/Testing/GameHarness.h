@@ -19,9 +19,9 @@
 
 class GfxDevice;
 
-namespace Game
+namespace DynamicFontTest
 {
-struct SpriteBatchSceneObjects;
+struct DynamicFont;
 }
 
 namespace GameTesting
@@ -36,6 +36,9 @@ struct HarnessScreen
 class GameHarness : public testing::Test
 {
 public:
+    GameHarness();
+    ~GameHarness() override;
+
     // The settings a test starts under; change them in the fixture's constructor.
     struct Settings
     {
@@ -82,5 +85,7 @@ private:
     bool m_HadScreen = false;
     std::filesystem::path m_Folder;
     std::unique_ptr<PlatformFolders> m_Folders;
+    // The game's font over DejaVu Sans, made for the bootstrap scene.
+    std::unique_ptr<DynamicFontTest::DynamicFont> m_Font;
 };
 } // namespace GameTesting

@@ -1,5 +1,6 @@
 // The shell's start-up and frame driver, run through the game's harness: screen areas, bring-up,
 // the logo and load-state timeline, the records' migration and the per-state dispatch.
+#include "Game/SpriteBatch/AssetStreamer.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
@@ -205,12 +206,8 @@ TEST_P(ShellBringUp, XNAGameAddsTheShellAndStartUpRunsToTheMainMenu)
     EXPECT_EQ(MKMain::PlayerInfo->PlayerBestResults->Count(), 60);
 }
 
-// Not yet passing: XNAGame's Start is never called by the harness's frames (its delayed start is
-// not run), so the bring-up is not reached.
-INSTANTIATE_TEST_SUITE_P(DISABLED_MobileSwitch, ShellBringUp, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MobileSwitch, ShellBringUp, testing::Bool());
 
-// Not yet passing: the shell's Update raises a null reference in the harness's frames, so the
-// timeline does not advance; the tests stay as the behaviour they check.
 class ShellTimeline : public ShellHarness
 {
 protected:
@@ -238,15 +235,17 @@ protected:
     float m_Start = 0.0f;
 };
 
-TEST_F(ShellTimeline, DISABLED_UnskippedLogosRequestStorageAfterSixSecondsAndLoadOnceTheCaptionShowedASecond)
+TEST_F(ShellTimeline, UnskippedLogosRequestStorageAfterSixSecondsAndLoadOnceTheCaptionShowedASecond)
 {
     BringUp();
+    ASSERT_NE(Game::AssetStreamer::Instance, nullptr);
+    ASSERT_FALSE(Game::AssetStreamer::Instance->UseStreamingAssets) << "the synchronous bulk load";
     MKMain* shell = MKMain::Instance;
     double requested = -1.0;
     double migrated = -1.0;
     double logosDone = -1.0;
     double begun = Clock().Now();
-    for (int32_t frame = 0; frame < 900 && migrated < 0.0; ++frame)
+    for (int32_t frame = 0; frame < 900 && (migrated < 0.0 || logosDone < 0.0); ++frame)
     {
         RunFrames(1);
         const double now = Clock().Now() - begun;
@@ -271,7 +270,7 @@ TEST_F(ShellTimeline, DISABLED_UnskippedLogosRequestStorageAfterSixSecondsAndLoa
     EXPECT_GT(migrated, requested);
 }
 
-TEST_F(ShellTimeline, DISABLED_AKeyDuringTheLogosSkipsThemAndStorageIsRequestedTheNextFrame)
+TEST_F(ShellTimeline, AKeyDuringTheLogosSkipsThemAndStorageIsRequestedTheNextFrame)
 {
     BringUp();
     RunFrames(10);
@@ -286,7 +285,7 @@ TEST_F(ShellTimeline, DISABLED_AKeyDuringTheLogosSkipsThemAndStorageIsRequestedT
     EXPECT_EQ(MKMain::LoadState, LoadState::InitialLoad) << "the storage handler answers on its next update";
 }
 
-TEST_F(ShellTimeline, DISABLED_AMalformedOptionsFileGivesDefaultOptionsAndStartUpGoesOn)
+TEST_F(ShellTimeline, AMalformedOptionsFileGivesDefaultOptionsAndStartUpGoesOn)
 {
     // Written before the shell is constructed: the first frame's XNAGame.Start makes it.
     const std::string folder = Managed::ToUtf8(VorlaEngine::Application::get_persistentDataPath());
@@ -298,11 +297,14 @@ TEST_F(ShellTimeline, DISABLED_AMalformedOptionsFileGivesDefaultOptionsAndStartU
     EXPECT_EQ(MKMain::get_GameState(), GameState::Setup);
 }
 
-TEST_F(ShellTimeline, DISABLED_ThePointerBecomesDesignPixelsFromTheTop)
+TEST_F(ShellTimeline, ThePointerBecomesDesignPixelsFromTheTop)
 {
     HarnessScreen::width = 2560;
     HarnessScreen::height = 1440;
     BringUp();
+    // The cursor shows (and so is not locked) on a menu once the play session exists.
+    MKMain::MKIngame = Game::MKIngame::New();
+    MKMain::set_GameState(GameState::MainMenu);
     FeedPointer(Vector2f(1000.0f, 400.0f));
     RunFrames(1);
     EXPECT_EQ(MKMain::MousePoint.x, 500);
@@ -311,7 +313,7 @@ TEST_F(ShellTimeline, DISABLED_ThePointerBecomesDesignPixelsFromTheTop)
 
 std::vector<std::string> g_Dispatched;
 
-TEST_F(ShellTimeline, DISABLED_AStateChangedInsideAScreensUpdateIsServedThatFrameAndMenusDropTheLevel)
+TEST_F(ShellTimeline, AStateChangedInsideAScreensUpdateIsServedThatFrameAndMenusDropTheLevel)
 {
     BringUp();
     int32_t count = 0;
