@@ -42,6 +42,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesShellSurfaces.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
@@ -49,6 +50,7 @@
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ShellPlatformInterface.h"
 #include "Runtime/Platform/TouchPool.h"
+#include "Runtime/Platform/UrlOpener.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
@@ -60,6 +62,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Time/SteppedClock.h"
 
 #include <sys/resource.h>
 
@@ -81,6 +84,9 @@ int g_TargetWidth = 640;
 int g_TargetHeight = 480;
 // The GL context the OpenGL ES device renders into: the window's, or an offscreen one.
 std::unique_ptr<HeadlessGLContext> g_GLContext;
+// Headless, game time follows the frames rather than the machine: 1/60 s per frame.
+SteppedClock g_SteppedClock;
+bool g_UseSteppedClock = false;
 GLESPlatform* g_WindowGLES = nullptr;
 
 // The managed modules this player carries (the script-side engine API is linked in).
@@ -254,6 +260,10 @@ void RunEngineFrame()
 {
     // The transfers' reports arrive before the frame's scripts run.
     PumpHttpConnections();
+    if (g_UseSteppedClock)
+    {
+        g_SteppedClock.Advance(1.0 / 60.0);
+    }
     VorlaRunFrame();
 }
 
@@ -405,8 +415,11 @@ int main(int argc, char** argv)
     VorlaKit::ApplicationBackend& backend =
         windowed != nullptr ? static_cast<VorlaKit::ApplicationBackend&>(*windowed) : headlessBackend;
     g_WindowGLES = windowed != nullptr ? &windowed->GetGLESPlatform() : nullptr;
+    g_UseSteppedClock = windowed == nullptr;
     if (windowed != nullptr)
     {
+        // Only a windowed player has a browser to open web addresses in; headless, they are logged.
+        SetUrlOpener(&OpenWithSystemBrowser);
         // The display surfaces switch contexts through the GL context kit, which must know the window's.
         void* eglDisplay = nullptr;
         void* eglSurface = nullptr;
@@ -573,6 +586,10 @@ int main(int argc, char** argv)
     };
     engine.loadFirstScene = []
     {
+        if (TimeManager* time = GetTimeManager(); time != nullptr && g_UseSteppedClock)
+        {
+            g_SteppedClock.Install(*time);
+        }
         TimeStartupStep(g_StartupTimes.firstSceneMs, &VorlaLoadFirstScene);
         g_StartTicks = MachAbsoluteTime();
     };

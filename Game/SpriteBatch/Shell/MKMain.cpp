@@ -744,6 +744,10 @@ void MKMain::MigrateRecords()
         }
         info->SpecialUnlocked = grown;
     }
+    if (PlayerOptions == nullptr)
+    {
+        PlayerOptions = PlayerOptionsInfo::New();
+    }
     if (PlayerOptions->MouseSensitivity > 8.0f)
     {
         PlayerOptions->MouseSensitivity = 8.0f;
@@ -781,19 +785,20 @@ void MKMain::MigrateRecords()
     {
         set_PlayerCrittersSaved(PlayerCrittersSaved + (*PlayerBestResults)[i]);
     }
+    // Padded whether or not the defaults are set: later readers index all eight.
+    const int32_t powerups = info->MP_Powerups != nullptr ? info->MP_Powerups->Length() : 0;
+    if (powerups < PlayerStoredInfo::kPowerupCount)
+    {
+        auto* grown = NewValueArray<int32_t>(corlib.int32, PlayerStoredInfo::kPowerupCount);
+        for (int32_t i = 0; i < powerups; ++i)
+        {
+            (*grown)[i] = (*info->MP_Powerups)[i];
+        }
+        info->MP_Powerups = grown;
+    }
     if (!info->MP_ChangedSettings)
     {
         info->MP_ChangedSettings = true;
-        const int32_t powerups = info->MP_Powerups != nullptr ? info->MP_Powerups->Length() : 0;
-        if (powerups < PlayerStoredInfo::kPowerupCount)
-        {
-            auto* grown = NewValueArray<int32_t>(corlib.int32, PlayerStoredInfo::kPowerupCount);
-            for (int32_t i = 0; i < powerups; ++i)
-            {
-                (*grown)[i] = (*info->MP_Powerups)[i];
-            }
-            info->MP_Powerups = grown;
-        }
         const int32_t defaults[PlayerStoredInfo::kPowerupCount] = {1, 3, 3, 2, 3, 2, 3, 2};
         for (int32_t i = 0; i < PlayerStoredInfo::kPowerupCount; ++i)
         {
