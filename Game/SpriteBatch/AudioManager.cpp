@@ -1,9 +1,9 @@
 #include "Game/SpriteBatch/AudioManager.h"
 
 #include "Game/SpriteBatch/Content.h"
-#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"

@@ -31,6 +31,25 @@ Managed::Class* const s_MKIngame =
         .Register();
 } // namespace
 
+uint64_t MKIngame::SessionStateHash()
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+        {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+    };
+    const int32_t objects =
+        LevelCurrent != nullptr && LevelCurrent->ListAllObjects != nullptr ? LevelCurrent->ListAllObjects->Count() : -1;
+    mix(&objects, sizeof(objects));
+    mix(&ShakeOffset.x, sizeof(float));
+    mix(&ShakeOffset.y, sizeof(float));
+    return hash;
+}
+
 MKIngame* MKIngame::New()
 {
     return reinterpret_cast<MKIngame*>(Managed::NewObject(Managed::ClassOf<MKIngame>()));

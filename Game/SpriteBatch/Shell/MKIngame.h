@@ -5,6 +5,8 @@
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
+#include <cstdint>
+
 namespace Game
 {
 struct Level;
@@ -53,6 +55,10 @@ struct MKIngame : Managed::Object
     void Update() {}
 
     void Draw() {}
+
+    // A hash of the play session's state for frame digests; it covers the level in play and the
+    // shake offset until the session's simulation exists.
+    static uint64_t SessionStateHash();
 
     static MKIngame* New();
 };

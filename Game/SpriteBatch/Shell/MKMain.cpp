@@ -719,6 +719,11 @@ VorlaEngine::Texture2D* MKMain::LoadTexture(Managed::String*, Game::LevelStyle)
 
 void MKMain::BulkLoad()
 {
+    // The audio manager's per-frame work reads the sources its content load makes.
+    if (Audio != nullptr)
+    {
+        Audio->Initialize();
+    }
     finishedBulkLoad = true;
 }
 

@@ -277,7 +277,8 @@ public:
 
     void UnloadContent() {}
 
-    // The bulk content load; until it exists it only reports itself finished.
+    // The bulk content load; until the screens exist it loads the audio manager's content and
+    // reports itself finished.
     void BulkLoad();
     // The bulk load spread over frames, for streamed content.
     Managed::Coroutine BulkLoadAsync();

@@ -127,16 +127,24 @@ void ResetDrawingStatics()
     Game::Campaign::Instance = nullptr;
 }
 
-// The managers a frame reads that the player's start-up would make: made once per process and kept.
+// The managers a frame reads that the player's start-up would make. The time and delayed-call
+// managers are made once per process; the input manager is made afresh, with the feed forgetting
+// what it gathered, so no key, button or pointer of one test reaches the next.
 void EnsureFrameManagers()
 {
-    for (int32_t slot : {kTimeManagerSlot, kDelayedCallManagerSlot, kInputManagerSlot})
+    for (int32_t slot : {kTimeManagerSlot, kDelayedCallManagerSlot})
     {
         if (GetManagerBySlot(slot) == nullptr)
         {
             SetManagerBySlot(slot, CreateManagerFromCode(slot));
         }
     }
+    if (GameManager* input = GetManagerBySlot(kInputManagerSlot))
+    {
+        DeleteObjectNow(input);
+    }
+    SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
+    ResetInputFeedForTests();
 }
 
 std::filesystem::path MakeTemporaryFolder()
@@ -167,6 +175,8 @@ const std::vector<int>& GameHarness::ExitRequests() const
 void GameHarness::SetUp()
 {
     m_Before = LoadedObjectIDs();
+    m_FramesRun = 0;
+    m_DrawLog = Game::DrawLog();
     m_PreviousDevice = GetUncheckedGfxDevice();
     SetGfxDevice(&Device());
     m_HadScreen = GetScreenManagerPtr() != nullptr;
@@ -188,6 +198,7 @@ void GameHarness::SetUp()
     GetGlobalRandomGenerator().SetSeed(m_Settings.seed);
     g_ExitRequests.clear();
     SetProcessExitHook(&RecordExit);
+    Game::SpriteBatch::SetDrawLog(&m_DrawLog);
     EnsureFrameManagers();
     InstallPlayerTimeClock();
     GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
@@ -223,14 +234,47 @@ void GameHarness::RunFrames(int32_t count, double dt)
     for (int32_t i = 0; i < count; ++i)
     {
         m_Clock.Advance(dt);
+        m_DrawLog.NextFrame();
         // The shell's frame pump hands the platform's input over before each frame.
+        m_Input.Apply(m_FramesRun);
         ApplyInputFeedFrame();
         VorlaRunFrame();
+        ++m_FramesRun;
     }
+}
+
+uint64_t GameHarness::FrameDigest() const
+{
+    // The frame just run is the log's current one until the next frame turns it over.
+    uint64_t hash = Game::DrawLog::Hash(m_DrawLog.Current());
+    const auto mix = [&hash](const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+        {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+    };
+    const uint64_t session = Game::MKIngame::SessionStateHash();
+    mix(&session, sizeof(session));
+    const int32_t states[] = {int32_t(Game::MKMain::GameState), int32_t(Game::MKMain::LoadState),
+                              int32_t(Game::MKMain::TransitionStage), Game::MKMain::bTransitioning ? 1 : 0};
+    mix(states, sizeof(states));
+    const float fades[] = {Game::MKMain::fTransitionScale, Game::MKMain::fTransitionScaleGoal,
+                           Game::MKMain::fTransitionTimer, Game::MKMain::fTransitionDivider};
+    mix(fades, sizeof(fades));
+    if (const Game::MKMain* shell = Game::MKMain::Instance)
+    {
+        const float timers[] = {shell->LogoTimer, shell->LogoTimerThreshold, shell->loadingTimer, shell->fBriefPause};
+        mix(timers, sizeof(timers));
+        mix(&shell->LogoStage, sizeof(shell->LogoStage));
+    }
+    return hash;
 }
 
 void GameHarness::TearDown()
 {
+    Game::SpriteBatch::SetDrawLog(nullptr);
 
     if (m_Font != nullptr)
     {

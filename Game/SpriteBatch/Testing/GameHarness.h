@@ -5,6 +5,8 @@
 // engine's generator seeded and a scene built in code (the bootstrap scene unless a fixture builds
 // another); frames run through the player loop on one stepped clock, so N frames of 1/60 s are N/60 s
 // of game time. The scene's objects are destroyed after the test.
+#include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/Testing/ScriptedInput.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
@@ -65,8 +67,15 @@ protected:
     // The device the scene draws on; the recording one unless a test needs pixels.
     virtual GfxDevice& Device() { return m_Device; }
 
-    // Advances the clock by `dt` and runs one player-loop frame, `count` times.
+    // Advances the clock by `dt`, hands the frame's scripted input to the feed and runs one
+    // player-loop frame, `count` times. Frames are numbered from 0 since the test began.
     void RunFrames(int32_t count, double dt = 1.0 / 60.0);
+
+    int32_t FramesRun() const { return m_FramesRun; }
+
+    // A hash of the last frame: its draw log, the play session's state hash and the shell's state
+    // (game and load state, logo stage and timers, fade fields).
+    uint64_t FrameDigest() const;
 
     SteppedClock& Clock() { return m_Clock; }
 
@@ -76,11 +85,14 @@ protected:
     const std::vector<int>& ExitRequests() const;
 
     Settings m_Settings;
+    ScriptedInput m_Input;
+    Game::DrawLog m_DrawLog;
     SteppedClock m_Clock{0.0};
     TestGfxDevice m_Device;
 
 private:
     std::vector<InstanceID> m_Before;
+    int32_t m_FramesRun = 0;
     GfxDevice* m_PreviousDevice = nullptr;
     bool m_HadScreen = false;
     std::filesystem::path m_Folder;
