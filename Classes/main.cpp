@@ -33,6 +33,7 @@
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Procedural/ProceduralKit.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
@@ -87,6 +88,8 @@ std::unique_ptr<HeadlessGLContext> g_GLContext;
 // Headless, game time follows the frames rather than the machine: 1/60 s per frame.
 SteppedClock g_SteppedClock;
 bool g_UseSteppedClock = false;
+// The window, when there is one: the engine's cursor state is applied to it after each frame.
+VorlaKit::WindowedBackend* g_Window = nullptr;
 GLESPlatform* g_WindowGLES = nullptr;
 
 // The managed modules this player carries (the script-side engine API is linked in).
@@ -265,6 +268,10 @@ void RunEngineFrame()
         g_SteppedClock.Advance(1.0 / 60.0);
     }
     VorlaRunFrame();
+    if (const ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && g_Window != nullptr)
+    {
+        g_Window->SetCursor(screen->GetShowCursor(), screen->GetCursorLockState() != 0);
+    }
 }
 
 bool ParseFrameCount(const char* text, long& frames)
@@ -416,6 +423,7 @@ int main(int argc, char** argv)
         windowed != nullptr ? static_cast<VorlaKit::ApplicationBackend&>(*windowed) : headlessBackend;
     g_WindowGLES = windowed != nullptr ? &windowed->GetGLESPlatform() : nullptr;
     g_UseSteppedClock = windowed == nullptr;
+    g_Window = windowed.get();
     if (windowed != nullptr)
     {
         // Only a windowed player has a browser to open web addresses in; headless, they are logged.
