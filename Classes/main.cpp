@@ -21,6 +21,7 @@
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Classes/VorlaAppControllerViewHandling.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Platform/Application/AppKitApplication.h"
 #include "Platform/Application/AppKitHeadless.h"
 #include "Platform/Application/AppKitInfo.h"
@@ -32,9 +33,11 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Procedural/ProceduralKit.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
@@ -58,11 +61,14 @@
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Player/ShellRenderingInterface.h"
 #include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Time/SteppedClock.h"
 
 #include <sys/resource.h>
@@ -74,6 +80,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -90,6 +98,7 @@ SteppedClock g_SteppedClock;
 bool g_UseSteppedClock = false;
 // The window, when there is one: the engine's cursor state is applied to it after each frame.
 VorlaKit::WindowedBackend* g_Window = nullptr;
+std::filesystem::path g_DataFolder;
 GLESPlatform* g_WindowGLES = nullptr;
 
 // The managed modules this player carries (the script-side engine API is linked in).
@@ -259,6 +268,69 @@ const VorlaDisplaySurfaceBase* MainDisplaySurface()
     return main != nullptr ? main->surface() : nullptr;
 }
 
+// The platform's folders with the bundle folder the command line names, so that the data and
+// streaming-assets paths the scripts see lie in the folder being played.
+class BundleFolders final : public PlatformFolders
+{
+public:
+    BundleFolders(const PlatformFolders& system, std::string bundle)
+        : m_System(system)
+        , m_Bundle(std::move(bundle))
+    {
+    }
+
+    FileString GetApplicationBundlePath() const override { return FileString(m_Bundle.c_str()); }
+
+    FileString GetUserDocumentsPath() const override { return m_System.GetUserDocumentsPath(); }
+
+    FileString GetUserCachesPath() const override { return m_System.GetUserCachesPath(); }
+
+    FileString GetHomePath() const override { return m_System.GetHomePath(); }
+
+    FileString GetUserLibraryPath() const override { return m_System.GetUserLibraryPath(); }
+
+private:
+    const PlatformFolders& m_System;
+    std::string m_Bundle;
+};
+
+std::unique_ptr<BundleFolders> g_BundleFolders;
+
+// A game data folder's first scene is the game's bootstrap scene, built here in code over the
+// folder's font once the engine's first scene has loaded.
+void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(dataFolder / Game::kBootstrapSceneMarkerFile, error))
+    {
+        return;
+    }
+    Game::BootstrapSceneSettings settings;
+    std::ifstream file(dataFolder / Game::kGameFontFile, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto* font = dynamic_cast<TextRenderingPrivate::Font*>(
+        CreateObjectByClassID(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject));
+    auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+    if (bytes.empty() || font == nullptr || texture == nullptr)
+    {
+        std::printf("vorla-player: the game's font %s could not be read; texts are not drawn\n",
+                    (dataFolder / Game::kGameFontFile).string().c_str());
+    }
+    else
+    {
+        TextRenderingPrivate::FontFields& fields = font->GetWritableFields();
+        fields.m_ConvertCase = -2;
+        fields.m_FontSize = 16;
+        fields.m_FontData.assign(bytes.begin(), bytes.end());
+        fields.m_FontNames.emplace_back("DejaVu Sans");
+        fields.m_Texture = PPtr<Texture>(texture->GetInstanceID());
+        font->SetName("DefaultFont");
+        font->AfterLoad(0);
+        settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(font));
+    }
+    Game::BuildBootstrapScene(settings);
+}
+
 void RunEngineFrame()
 {
     // The transfers' reports arrive before the frame's scripts run.
@@ -406,6 +478,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    g_DataFolder = absoluteBundle / "Data";
+    g_BundleFolders = std::make_unique<BundleFolders>(GetPlatformFolders(), absoluteBundle.string());
+    SetPlatformFolders(g_BundleFolders.get());
     // The windowed kit when a display is named, unless it cannot start: then one line and headless.
     std::unique_ptr<VorlaKit::WindowedBackend> windowed;
     if (VorlaKit::ChooseBackendKind(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), headless) ==
@@ -599,6 +674,7 @@ int main(int argc, char** argv)
             g_SteppedClock.Install(*time);
         }
         TimeStartupStep(g_StartupTimes.firstSceneMs, &VorlaLoadFirstScene);
+        BuildGameSceneIfAsked(g_DataFolder);
         g_StartTicks = MachAbsoluteTime();
     };
     engine.setFocus = &VorlaSetFocus;

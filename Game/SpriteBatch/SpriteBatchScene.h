@@ -79,4 +79,9 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
 // (whose Start adds the shell and the game's input manager beside it). The script
 // assets of the classes added later carry their execution orders.
 SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settings = {});
+
+// A game data folder, as the data builder writes it with --game: this file beside mainData says
+// the first scene is the bootstrap scene, and the game's font is this TrueType file.
+inline constexpr const char* kBootstrapSceneMarkerFile = "GameScene";
+inline constexpr const char* kGameFontFile = "Raw/DefaultFont.ttf";
 } // namespace Game
