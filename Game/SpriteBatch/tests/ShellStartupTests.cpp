@@ -1,6 +1,7 @@
 // The shell's start-up and frame driver, run through the game's harness: screen areas, bring-up,
 // the logo and load-state timeline, the records' migration and the per-state dispatch.
 #include "Game/SpriteBatch/AssetStreamer.h"
+#include "Game/SpriteBatch/GameExecutionOrder.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
@@ -23,12 +24,16 @@
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Platform/InputFeed.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingAPI.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/GameObject.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -204,6 +209,43 @@ TEST_P(ShellBringUp, XNAGameAddsTheShellAndStartUpRunsToTheMainMenu)
     EXPECT_EQ(MKMain::LoadState, LoadState::Ready);
     EXPECT_FALSE(MKMain::Instance->msgLoading->Visible);
     EXPECT_EQ(MKMain::PlayerInfo->PlayerBestResults->Count(), 60);
+}
+
+TEST_P(ShellBringUp, TheShellHUDAndInputManagerJoinXNAGamesObjectInAFixedUpdateOrder)
+{
+    RunFrames(2);
+    ASSERT_NE(Game::XNAGame::Instance, nullptr);
+    auto* object = dynamic_cast<Vorla::GameObject*>(
+        ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(Game::XNAGame::Instance->get_gameObject())));
+    ASSERT_NE(object, nullptr);
+    std::vector<std::string> names;
+    std::vector<int32_t> orders;
+    for (size_t i = 0; i < object->GetComponentCount(); ++i)
+    {
+        auto* behaviour = dynamic_cast<::MonoBehaviour*>(object->GetComponentAtIndex(i));
+        if (behaviour != nullptr && behaviour->GetScript() != nullptr)
+        {
+            names.push_back(GetScriptingClassName(behaviour->GetScript()->GetClass()));
+            orders.push_back(behaviour->GetScript()->GetExecutionOrder());
+        }
+    }
+    // The game's systems share XNAGame's object; the shell's three come after it in this order.
+    const auto at = std::find(names.begin(), names.end(), "MKMain");
+    ASSERT_NE(at, names.end()) << testing::PrintToString(names);
+    const std::vector<std::string> added(at, names.end());
+    EXPECT_EQ(added, (std::vector<std::string>{"MKMain", "InputManager", "MKHUD"}));
+    // Update order by execution order: the pool's clear, the cover, the shell, the HUD, then the input
+    // manager, which writes the state the HUD compares with on the next frame.
+    const char* const updateOrder[] = {"ClearSprites", "Transition", "MKMain", "MKHUD", "InputManager"};
+    for (size_t i = 1; i < std::size(updateOrder); ++i)
+    {
+        EXPECT_LT(Game::GameExecutionOrderOf(updateOrder[i - 1]), Game::GameExecutionOrderOf(updateOrder[i]))
+            << updateOrder[i];
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(orders[i], Game::GameExecutionOrderOf(names[i].c_str())) << names[i];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MobileSwitch, ShellBringUp, testing::Bool());
