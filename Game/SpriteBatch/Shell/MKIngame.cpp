@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Shell/Message.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -15,6 +16,7 @@ PhysObject* MKIngame::lvlGhostObject = nullptr;
 bool MKIngame::LoggingCollisions = false;
 Managed::List<VorlaEngine::Color>* MKIngame::ColorList = nullptr;
 bool MKIngame::UseMouseToMove = false;
+bool MKIngame::SwitchToNextLevel = false;
 bool MKIngame::IgnoreRecentMouseMovement = false;
 
 namespace
@@ -28,6 +30,9 @@ Managed::Class* const s_MKIngame =
         .StaticField<Managed::List<VorlaEngine::Color>*>("ColorList", &MKIngame::ColorList)
         .StaticField<bool>("UseMouseToMove", &MKIngame::UseMouseToMove)
         .StaticField<bool>("IgnoreRecentMouseMovement", &MKIngame::IgnoreRecentMouseMovement)
+        .StaticField<bool>("SwitchToNextLevel", &MKIngame::SwitchToNextLevel)
+        .Field<&MKIngame::msgEverythingDied>("msgEverythingDied")
+        .Field<&MKIngame::msgSpecialComplete>("msgSpecialComplete")
         .Register();
 } // namespace
 

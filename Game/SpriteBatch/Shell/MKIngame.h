@@ -10,6 +10,7 @@
 namespace Game
 {
 struct Level;
+struct Message;
 struct PhysObject;
 
 // The in-game screen, as far as the drawing layer and the level objects read it.
@@ -46,6 +47,13 @@ struct MKIngame : Managed::Object
     static constexpr float sortParticleFX = 0.1f;
     static constexpr float sortSubHUD = 0.05f;
     static constexpr float sortHUD = 0.0f;
+
+    // Set while the play session moves on to the next level.
+    static bool SwitchToNextLevel;
+    // The notices shown when every critter died and when a special level is complete; null until
+    // the session makes them.
+    Message* msgEverythingDied;
+    Message* msgSpecialComplete;
 
     // Console-toggled: steer with the mouse; skip the pointer movement of the last frame.
     static bool UseMouseToMove;

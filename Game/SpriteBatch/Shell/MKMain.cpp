@@ -225,7 +225,13 @@ VorlaEngine::Texture2D* MKMain::texTitleMain = nullptr;
 VorlaEngine::Vector2 MKMain::texTitleMainOrigin{512.0f, 0.0f};
 int32_t MKMain::MenuBottomIndex = 0;
 VorlaEngine::Vector2 MKMain::vecMenuBottom{0.0f, 0.0f};
+VorlaEngine::Texture2D* MKMain::texDebugShape = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texMenuBottom = nullptr;
+VorlaEngine::Texture2D* MKMain::texInterlevelBackground = nullptr;
+Managed::ArrayOf<VorlaEngine::Vector2>* MKMain::vecLevelNameTransition = nullptr;
+Managed::ArrayOf<Managed::String*>* MKMain::strLevelNameTransition = nullptr;
 Managed::String* MKMain::strComingUpNext = nullptr;
+VorlaEngine::Vector2 MKMain::vecComingUpNext{0.0f, 0.0f};
 GameState MKMain::TransitionState = GameState::Setup;
 bool MKMain::MenuTransitioning = false;
 bool MKMain::bAssignNewGameState = false;
@@ -381,6 +387,14 @@ void MKMain::Construct(MKMain* self)
     self->strLoading = Managed::NewString(kLoadingCaption);
     self->vec2 = VorlaEngine::Vector2(2.0f, 2.0f);
     self->strDYK = Managed::NewString(kTipCaption);
+    self->strDYKMsgs = nullptr;
+    self->strDYKPrompts = nullptr;
+    self->vecDYK0 = VorlaEngine::Vector2(0.0f, 0.0f);
+    self->vecDYK1 = VorlaEngine::Vector2(0.0f, 0.0f);
+    self->iCurrentDYK = 0;
+    self->vecCritterLoadOffsetL = VorlaEngine::Vector2(0.0f, 0.0f);
+    self->vecCritterLoadOffsetR = VorlaEngine::Vector2(0.0f, 0.0f);
+    self->texCustomCritter = nullptr;
     self->vecLogo = VorlaEngine::Vector2(512.0f, 128.0f);
     self->LogoStage = 0;
     self->LogoTimer = 0.0f;
@@ -423,6 +437,8 @@ void MKMain::InitializeStaticArrays()
     FontList = Managed::NewList<SpriteFont*>();
     FontListB = Managed::NewList<SpriteFont*>();
     strComingUpNext = Managed::NewString(kComingUpNext);
+    texMenuBottom = NewTextureArray(4);
+    strLevelNameTransition = NewValueArray<Managed::String*>(corlib.string, 1);
 }
 
 void MKMain::ResetStatics()
@@ -489,6 +505,12 @@ void MKMain::ResetStatics()
     texTitleMainOrigin = VorlaEngine::Vector2(512.0f, 0.0f);
     texSwamp = texDesert = texTropics = texAutumn = texSnowy = texStorm = texForest = texDebug = nullptr;
     strComingUpNext = nullptr;
+    vecComingUpNext = VorlaEngine::Vector2(0.0f, 0.0f);
+    texDebugShape = nullptr;
+    texMenuBottom = nullptr;
+    texInterlevelBackground = nullptr;
+    vecLevelNameTransition = nullptr;
+    strLevelNameTransition = nullptr;
     retTex = nullptr;
     screenMatrixMultiplier = VorlaEngine::Vector2(1.0f, 1.0f);
     TransitionState = Game::GameState::Setup;
@@ -885,7 +907,7 @@ void MKMain::UpdatePointer()
     const Game::GameState state = GameState;
     const bool playing = state == Game::GameState::Ingame || state == Game::GameState::Preview;
     bool visible = false;
-    if (!playing && state != Game::GameState::Setup && MKIngame != nullptr)
+    if (!playing && state != Game::GameState::Setup && MKIngame != nullptr && !Game::MKIngame::SwitchToNextLevel)
     {
         visible = true;
     }
@@ -894,7 +916,13 @@ void MKMain::UpdatePointer()
     {
         visible = true;
     }
-    // The play session's own notices and buttons join this decision as the session is built.
+    else if (playing && MKIngame != nullptr && MKIngame->msgEverythingDied != nullptr &&
+             (MKIngame->msgEverythingDied->Visible ||
+              (MKIngame->msgSpecialComplete != nullptr && MKIngame->msgSpecialComplete->Visible)))
+    {
+        visible = true;
+    }
+    // The session's next-level buttons and the fluid debugging switch join this decision with them.
     set_IsMouseVisible(visible);
     VorlaEngine::Cursor::set_visible(isMouseVisible);
     if (!VorlaEngine::Application::get_isEditor())
@@ -1123,6 +1151,12 @@ Managed::Class* const s_MKMain =
         .StaticField<int32_t>("MenuBottomIndex", &M::MenuBottomIndex)
         .StaticField<VorlaEngine::Vector2>("vecMenuBottom", &M::vecMenuBottom)
         .StaticField<Managed::String*>("strComingUpNext", &M::strComingUpNext)
+        .StaticField<VorlaEngine::Vector2>("vecComingUpNext", &M::vecComingUpNext)
+        .StaticField<VorlaEngine::Texture2D*>("texDebugShape", &M::texDebugShape)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texMenuBottom", &M::texMenuBottom)
+        .StaticField<VorlaEngine::Texture2D*>("texInterlevelBackground", &M::texInterlevelBackground)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Vector2>*>("vecLevelNameTransition", &M::vecLevelNameTransition)
+        .StaticField<Managed::ArrayOf<Managed::String*>*>("strLevelNameTransition", &M::strLevelNameTransition)
         .StaticField<Game::GameState>("TransitionState", &M::TransitionState)
         .StaticField<bool>("MenuTransitioning", &M::MenuTransitioning)
         .StaticField<bool>("bAssignNewGameState", &M::bAssignNewGameState)
@@ -1139,6 +1173,14 @@ Managed::Class* const s_MKMain =
         .Field<&M::vecLoading>("vecLoading")
         .Field<&M::vec2>("vec2")
         .Field<&M::strDYK>("strDYK")
+        .Field<&M::strDYKMsgs>("strDYKMsgs")
+        .Field<&M::strDYKPrompts>("strDYKPrompts")
+        .Field<&M::vecDYK0>("vecDYK0")
+        .Field<&M::vecDYK1>("vecDYK1")
+        .Field<&M::iCurrentDYK>("iCurrentDYK")
+        .Field<&M::vecCritterLoadOffsetL>("vecCritterLoadOffsetL")
+        .Field<&M::vecCritterLoadOffsetR>("vecCritterLoadOffsetR")
+        .Field<&M::texCustomCritter>("texCustomCritter")
         .Field<&M::msgLoading>("msgLoading")
         .Field<&M::texLogo>("texLogo")
         .Field<&M::texLogoBright>("texLogoBright")
@@ -1158,6 +1200,7 @@ Managed::Class* const s_MKMain =
         .Method<&M::OnApplicationPause>("OnApplicationPause", Managed::kMethodPrivate)
         .Method<&M::set_GameState>("set_GameState")
         .Method<&M::get_IsMouseVisible>("get_IsMouseVisible")
+        .Method<&M::get_MouseVector>("get_MouseVector")
         .Method<&M::set_IsMouseVisible>("set_IsMouseVisible")
         .Method<&M::get_IsFocused>("get_IsFocused")
         .Method<&M::get_PlayerCrittersSaved>("get_PlayerCrittersSaved")

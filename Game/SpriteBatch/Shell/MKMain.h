@@ -196,7 +196,13 @@ public:
     static VorlaEngine::Vector2 texTitleMainOrigin;
     static int32_t MenuBottomIndex;
     static VorlaEngine::Vector2 vecMenuBottom;
+    static VorlaEngine::Texture2D* texDebugShape;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texMenuBottom;
+    static VorlaEngine::Texture2D* texInterlevelBackground;
+    static Managed::ArrayOf<VorlaEngine::Vector2>* vecLevelNameTransition;
+    static Managed::ArrayOf<Managed::String*>* strLevelNameTransition;
     static Managed::String* strComingUpNext;
+    static VorlaEngine::Vector2 vecComingUpNext;
     static Game::GameState TransitionState;
     static bool MenuTransitioning;
     static bool bAssignNewGameState;
@@ -214,6 +220,12 @@ public:
     VorlaEngine::Vector2 vecLoading;
     VorlaEngine::Vector2 vec2;
     Managed::String* strDYK;
+    // The tips, and two highlighted words per tip (row-major, two per row).
+    Managed::ArrayOf<Managed::String*>* strDYKMsgs;
+    Managed::ArrayOf<Managed::String*>* strDYKPrompts;
+    VorlaEngine::Vector2 vecDYK0;
+    VorlaEngine::Vector2 vecDYK1;
+    int32_t iCurrentDYK;
     Game::Message* msgLoading;
     VorlaEngine::Texture2D* texLogo;
     VorlaEngine::Texture2D* texLogoBright;
@@ -223,7 +235,10 @@ public:
     float LogoTimer;
     float LogoTimerThreshold;
     Managed::String* savedOptions;
+    VorlaEngine::Vector2 vecCritterLoadOffsetL;
+    VorlaEngine::Vector2 vecCritterLoadOffsetR;
     float fCritterOffsetAmt;
+    VorlaEngine::Texture2D* texCustomCritter;
     Managed::ArrayOf<VorlaEngine::Texture2D*>* texDefaultCritters;
     Managed::ArrayOf<VorlaEngine::Texture2D*>* texCustomCritters;
 
@@ -246,6 +261,8 @@ public:
     static bool get_IsMouseVisible() { return isMouseVisible; }
 
     static void set_IsMouseVisible(bool value) { isMouseVisible = value; }
+
+    static VorlaEngine::Vector2 get_MouseVector() { return mouseVector; }
 
     static bool get_IsFocused() { return isFocused; }
 
