@@ -18,6 +18,7 @@
 #include "Game/SpriteBatch/SpriteHolder.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Runtime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
@@ -311,6 +312,9 @@ void GameHarness::TearDown()
             }
         }
     }
+    // The script side's coroutine records and other finalizable objects of the test go now; the
+    // collector does not finalize at exit.
+    Managed::CollectGarbage();
     if (TimeManager* time = GetTimeManager())
     {
         time->SetClock(nullptr, nullptr);
