@@ -6,12 +6,14 @@
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Platform/Keyboard.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Texture.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -89,6 +91,37 @@ TEST_F(HarnessTest, ScriptedKeysButtonsAndPointerReachTheEngineInput)
     RunFrames(1);
     EXPECT_FALSE(VorlaEngine::Input::GetKey(VorlaEngine::KeyCode(int32_t('a'))));
     EXPECT_TRUE(VorlaEngine::Input::GetMouseButton(1));
+}
+
+// The on-screen keyboard as a test's controller keeps it: open, with its text.
+std::string g_KeyboardText;
+bool g_KeyboardOpen = false;
+
+TEST_F(HarnessTest, TypedTextReachesTheOpenOnScreenKeyboardOnly)
+{
+    OnScreenKeyboardFunctions functions;
+    functions.setText = [](const char* text)
+    {
+        g_KeyboardText = text;
+    };
+    functions.getText = [](std::string& text)
+    {
+        text = g_KeyboardText;
+    };
+    functions.active = []
+    {
+        return g_KeyboardOpen;
+    };
+    SetOnScreenKeyboardFunctions(functions);
+    g_KeyboardText.clear();
+    g_KeyboardOpen = false;
+    m_Input.Type(1, "lost").Type(2, "Lev").Type(3, "el 1");
+    RunFrames(2);
+    EXPECT_EQ(g_KeyboardText, "") << "nothing types into a closed keyboard";
+    g_KeyboardOpen = true;
+    RunFrames(2);
+    SetOnScreenKeyboardFunctions(OnScreenKeyboardFunctions());
+    EXPECT_EQ(g_KeyboardText, "Level 1");
 }
 
 TEST_F(HarnessTest, AScriptedSessionRunTwiceInOneProcessGivesTheSameDigests)
