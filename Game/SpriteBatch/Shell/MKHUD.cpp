@@ -29,6 +29,7 @@ MessageBox* MKHUD::CurrentMessageBox = nullptr;
 GameState MKHUD::OldState = GameState::Setup;
 bool MKHUD::ShowTitleSafeArea = false;
 bool MKHUD::ShowBoundingBoxes = false;
+bool MKHUD::ShowControls = false;
 
 void MKHUD::set_CurrentMessageBox(MessageBox* box)
 {
@@ -73,6 +74,7 @@ Managed::Class* const s_MKHUD =
         .StaticField<GameState>("OldState", &MKHUD::OldState)
         .StaticField<bool>("ShowTitleSafeArea", &MKHUD::ShowTitleSafeArea)
         .StaticField<bool>("ShowBoundingBoxes", &MKHUD::ShowBoundingBoxes)
+        .StaticField<bool>("ShowControls", &MKHUD::ShowControls)
         .Field<&MKHUD::LastBlurred>("LastBlurred")
         .Field<&MKHUD::BlurRequests>("BlurRequests")
         .Method<&MKHUD::DrawBlur>("DrawBlur")

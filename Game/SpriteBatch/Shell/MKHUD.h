@@ -38,6 +38,8 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // Debug overlays the developer console toggles.
     static bool ShowTitleSafeArea;
     static bool ShowBoundingBoxes;
+    // The controls screen is up; the shell hides the pointer meanwhile.
+    static bool ShowControls;
 
     // The last message asked for a blur and how many were asked; the blur's drawing comes with the
     // HUD itself.

@@ -361,7 +361,7 @@ void MKMain::UpdatePointer()
             MousePoint = MousePointLocked;
         }
     }
-    if (state == Game::GameState::Credits)
+    if (state == Game::GameState::Credits || Game::MKHUD::ShowControls)
     {
         set_IsMouseVisible(false);
     }

@@ -116,6 +116,7 @@ void ResetDrawingStatics()
     Game::ClearSprites::Instance = nullptr;
     Game::MKHUD::MessageList = nullptr;
     Game::MKHUD::CurrentMessageBox = nullptr;
+    Game::MKHUD::ShowControls = false;
     Game::StorageHandler::AcquireStorage = false;
     Game::StorageHandler::StorageAcquired = false;
     Game::StorageHandler::IsLoading = false;
