@@ -22,7 +22,7 @@ build: deps
 play: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS) --target vorla-build-data vorla-player
-	build/dev/tools/databuilder/vorla-build-data --quiet build/dev/play/Data
+	build/dev/tools/databuilder/vorla-build-data --quiet --game build/dev/play/Data
 	build/dev/Classes/vorla-player $(FRAMES_OPTION) --capture-first-frame build/dev/play/first-frame.png build/dev/play
 
 format:

@@ -22,6 +22,7 @@
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Classes/VorlaAppControllerViewHandling.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Platform/Application/AppKitApplication.h"
 #include "Platform/Application/AppKitHeadless.h"
 #include "Platform/Application/AppKitInfo.h"
@@ -33,8 +34,11 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Procedural/ProceduralKit.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
@@ -43,6 +47,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesShellSurfaces.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
@@ -50,17 +55,22 @@
 #include "Runtime/Platform/ScreenManagerIPhone.h"
 #include "Runtime/Platform/ShellPlatformInterface.h"
 #include "Runtime/Platform/TouchPool.h"
+#include "Runtime/Platform/UrlOpener.h"
 #include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Player/ShellInterface.h"
 #include "Runtime/Player/ShellRenderingInterface.h"
 #include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Time/SteppedClock.h"
 
 #include <sys/resource.h>
 
@@ -71,6 +81,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -82,6 +94,12 @@ int g_TargetWidth = 640;
 int g_TargetHeight = 480;
 // The GL context the OpenGL ES device renders into: the window's, or an offscreen one.
 std::unique_ptr<HeadlessGLContext> g_GLContext;
+// Headless, game time follows the frames rather than the machine: 1/60 s per frame.
+SteppedClock g_SteppedClock;
+bool g_UseSteppedClock = false;
+// The window, when there is one: the engine's cursor state is applied to it after each frame.
+VorlaKit::WindowedBackend* g_Window = nullptr;
+std::filesystem::path g_DataFolder;
 GLESPlatform* g_WindowGLES = nullptr;
 
 // The managed modules this player carries (the script-side engine API is linked in).
@@ -251,11 +269,82 @@ const VorlaDisplaySurfaceBase* MainDisplaySurface()
     return main != nullptr ? main->surface() : nullptr;
 }
 
+// The platform's folders with the bundle folder the command line names, so that the data and
+// streaming-assets paths the scripts see lie in the folder being played.
+class BundleFolders final : public PlatformFolders
+{
+public:
+    BundleFolders(const PlatformFolders& system, std::string bundle)
+        : m_System(system)
+        , m_Bundle(std::move(bundle))
+    {
+    }
+
+    FileString GetApplicationBundlePath() const override { return FileString(m_Bundle.c_str()); }
+
+    FileString GetUserDocumentsPath() const override { return m_System.GetUserDocumentsPath(); }
+
+    FileString GetUserCachesPath() const override { return m_System.GetUserCachesPath(); }
+
+    FileString GetHomePath() const override { return m_System.GetHomePath(); }
+
+    FileString GetUserLibraryPath() const override { return m_System.GetUserLibraryPath(); }
+
+private:
+    const PlatformFolders& m_System;
+    std::string m_Bundle;
+};
+
+std::unique_ptr<BundleFolders> g_BundleFolders;
+
+// A game data folder's first scene is the game's bootstrap scene, built here in code over the
+// folder's font once the engine's first scene has loaded.
+void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(dataFolder / Game::kBootstrapSceneMarkerFile, error))
+    {
+        return;
+    }
+    Game::BootstrapSceneSettings settings;
+    std::ifstream file(dataFolder / Game::kGameFontFile, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto* font = dynamic_cast<TextRenderingPrivate::Font*>(
+        CreateObjectByClassID(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject));
+    auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+    if (bytes.empty() || font == nullptr || texture == nullptr)
+    {
+        std::printf("vorla-player: the game's font %s could not be read; texts are not drawn\n",
+                    (dataFolder / Game::kGameFontFile).string().c_str());
+    }
+    else
+    {
+        TextRenderingPrivate::FontFields& fields = font->GetWritableFields();
+        fields.m_ConvertCase = -2;
+        fields.m_FontSize = 16;
+        fields.m_FontData.assign(bytes.begin(), bytes.end());
+        fields.m_FontNames.emplace_back("DejaVu Sans");
+        fields.m_Texture = PPtr<Texture>(texture->GetInstanceID());
+        font->SetName("DefaultFont");
+        font->AfterLoad(0);
+        settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(font));
+    }
+    Game::BuildBootstrapScene(settings);
+}
+
 void RunEngineFrame()
 {
     // The transfers' reports arrive before the frame's scripts run.
     PumpHttpConnections();
+    if (g_UseSteppedClock)
+    {
+        g_SteppedClock.Advance(1.0 / 60.0);
+    }
     VorlaRunFrame();
+    if (const ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && g_Window != nullptr)
+    {
+        g_Window->SetCursor(screen->GetShowCursor(), screen->GetCursorLockState() != 0);
+    }
 }
 
 bool ParseFrameCount(const char* text, long& frames)
@@ -391,6 +480,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    g_DataFolder = absoluteBundle / "Data";
+    g_BundleFolders = std::make_unique<BundleFolders>(GetPlatformFolders(), absoluteBundle.string());
+    SetPlatformFolders(g_BundleFolders.get());
     // The windowed kit when a display is named, unless it cannot start: then one line and headless.
     std::unique_ptr<VorlaKit::WindowedBackend> windowed;
     if (VorlaKit::ChooseBackendKind(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), headless) ==
@@ -407,8 +499,12 @@ int main(int argc, char** argv)
     VorlaKit::ApplicationBackend& backend =
         windowed != nullptr ? static_cast<VorlaKit::ApplicationBackend&>(*windowed) : headlessBackend;
     g_WindowGLES = windowed != nullptr ? &windowed->GetGLESPlatform() : nullptr;
+    g_UseSteppedClock = windowed == nullptr;
+    g_Window = windowed.get();
     if (windowed != nullptr)
     {
+        // Only a windowed player has a browser to open web addresses in; headless, they are logged.
+        SetUrlOpener(&OpenWithSystemBrowser);
         // The display surfaces switch contexts through the GL context kit, which must know the window's.
         void* eglDisplay = nullptr;
         void* eglSurface = nullptr;
@@ -575,7 +671,12 @@ int main(int argc, char** argv)
     };
     engine.loadFirstScene = []
     {
+        if (TimeManager* time = GetTimeManager(); time != nullptr && g_UseSteppedClock)
+        {
+            g_SteppedClock.Install(*time);
+        }
         TimeStartupStep(g_StartupTimes.firstSceneMs, &VorlaLoadFirstScene);
+        BuildGameSceneIfAsked(g_DataFolder);
         g_StartTicks = MachAbsoluteTime();
     };
     engine.setFocus = &VorlaSetFocus;

@@ -148,6 +148,10 @@ public:
         event.key.keysym.sym = key == 304   ? SDLK_LSHIFT
                                : key == 306 ? SDLK_LCTRL
                                : key == 271 ? SDLK_KP_ENTER
+                               : key == 286 ? SDLK_F5
+                               : key == 281 ? SDLK_PAGEDOWN
+                               : key == 310 ? SDLK_LGUI
+                               : key == 309 ? SDLK_RGUI
                                             : SDL_Keycode(key);
         Push(event);
     }

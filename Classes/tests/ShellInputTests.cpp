@@ -278,3 +278,37 @@ TEST_P(ShellInputTest, KeysReadInTheFrameTheyArriveAndAreReleased)
     EXPECT_FALSE(input.GetKey('a'));
     EndFrame();
 }
+
+TEST_P(ShellInputTest, TheGameKeysReachTheInputAndTheGuiQueueAlike)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t key;
+    };
+
+    const Case cases[] = {
+        {"a letter", 'k'}, {"Escape", 27},        {"F5", 286},           {"PageDown", 281},
+        {"Delete", 127},   {"keypad Enter", 271}, {"left GUI key", 310}, {"right GUI key", 309},
+    };
+    const InputManager& input = *GetInputManager();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ShellPostedEvents().clear();
+        m_Source->Key(c.key, true);
+        BeginFrame();
+        EXPECT_TRUE(input.GetKeyDown(c.key));
+        size_t guiDowns = 0;
+        for (const InputEvent& event : ShellPostedEvents())
+        {
+            guiDowns += event.type == kInputEventKeyDown && event.keycode == c.key ? 1 : 0;
+        }
+        EXPECT_EQ(guiDowns, 1u);
+        EndFrame();
+        m_Source->Key(c.key, false);
+        BeginFrame();
+        EXPECT_TRUE(input.GetKeyUp(c.key));
+        EndFrame();
+    }
+}

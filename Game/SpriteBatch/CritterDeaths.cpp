@@ -92,9 +92,9 @@ void CountKill()
         return;
     }
     ++info->Ac_TotalKills;
-    if (SteamMgr::Instance->get_IsRunning())
+    if (SteamMgr::get_Instance()->get_IsRunning())
     {
-        SteamMgr::Instance->SetStat(Managed::NewString(kTotalKillsStat), info->Ac_TotalKills, true);
+        SteamMgr::get_Instance()->SetStat(Managed::NewString(kTotalKillsStat), info->Ac_TotalKills, true);
         Critter::SteamUpdateForKillCount();
     }
 }
@@ -131,17 +131,17 @@ bool Critter::KillMilestone(int32_t kills, int32_t& stat, int32_t& max)
 
 void Critter::SteamSetKillTypes()
 {
-    if (!SteamMgr::Instance->get_IsRunning() || MKMain::PlayerInfo == nullptr)
+    if (!SteamMgr::get_Instance()->get_IsRunning() || MKMain::PlayerInfo == nullptr)
     {
         return;
     }
-    SteamMgr::Instance->SetStat(Managed::NewString(kKillTypesStat),
+    SteamMgr::get_Instance()->SetStat(Managed::NewString(kKillTypesStat),
                                 AchievementManager::BoolArrayToInt(MKMain::PlayerInfo->Ac_KillTypes), true);
 }
 
 void Critter::SteamUpdateForKillCount()
 {
-    if (!SteamMgr::Instance->get_IsRunning() || MKMain::PlayerInfo == nullptr)
+    if (!SteamMgr::get_Instance()->get_IsRunning() || MKMain::PlayerInfo == nullptr)
     {
         return;
     }
@@ -150,7 +150,7 @@ void Critter::SteamUpdateForKillCount()
     int32_t max = 0;
     if (KillMilestone(kills, stat, max))
     {
-        SteamMgr::Instance->IndicateStat(Managed::NewString(kKillMilestoneStats[stat]), kills, max);
+        SteamMgr::get_Instance()->IndicateStat(Managed::NewString(kKillMilestoneStats[stat]), kills, max);
     }
 }
 

@@ -17,10 +17,10 @@ struct ClassOrder
     int32_t order;
 };
 
-// The pool clears itself before the shell's frame update draws into it.
+// The pool clears itself before the shell's frame update draws into it; the HUD reads the state the
+// shell set this frame, and its state check reads OldState, which the input manager writes after it.
 constexpr ClassOrder kExecutionOrders[] = {
-    {"ClearSprites", -100},
-    {"MKMain", 0},
+    {"ClearSprites", -100}, {"Transition", -50}, {"MKMain", 0}, {"MKHUD", 50}, {"InputManager", 100},
 };
 
 MonoScript* FindKnownScript(ScriptingClassPtr klass)

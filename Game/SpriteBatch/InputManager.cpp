@@ -179,7 +179,7 @@ const ConsoleRow kConsoleRows[] = {
     {u"setcritterssaved", true, 17, nullptr,
      [](int16_t value)
      {
-         MKMain::PlayerCrittersSaved = value;
+         MKMain::set_PlayerCrittersSaved(value);
      }},
     {u"mouserecent", false, 0, [] { MKIngame::IgnoreRecentMouseMovement = false; }, nullptr},
     {u"noop", false, 0, [] {}, nullptr},

@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/SpriteBatch.h"
 
 #include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/DrawLog.h"
 #include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/GameEnum.h"
@@ -8,6 +9,7 @@
 #include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/SpriteHolder.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -209,9 +211,63 @@ Sprite* SpriteBatch::SpriteFor(Texture2D* tex)
     return found ? *found : nullptr;
 }
 
+DrawLog* SpriteBatch::s_DrawLog = nullptr;
+
+void SpriteBatch::SetDrawLog(DrawLog* log)
+{
+    s_DrawLog = log;
+}
+
+namespace
+{
+std::string NameOf(VorlaEngine::Object* object)
+{
+    Managed::String* name = object != nullptr ? object->get_name() : nullptr;
+    return name != nullptr ? Managed::ToUtf8(name) : std::string();
+}
+} // namespace
+
+void SpriteBatch::Log(int32_t kind, VorlaEngine::Object* texture, Vector2 pos, Rect frame, Color color, float rot,
+                      Vector2 origin, Vector3 scale, SpriteEffects effects, float layer, Managed::String* text,
+                      int32_t fontSize)
+{
+    DrawRecord record;
+    record.kind = DrawRecord::Kind(kind);
+    record.run = iBeginCalls;
+    record.sortMode = int32_t(SortMode);
+    record.material = NameOf(matInstance != nullptr ? matInstance : nullptr);
+    record.texture = NameOf(texture);
+    record.position[0] = pos.x;
+    record.position[1] = pos.y;
+    record.frame[0] = frame.x();
+    record.frame[1] = frame.y();
+    record.frame[2] = frame.width();
+    record.frame[3] = frame.height();
+    record.color[0] = color.r;
+    record.color[1] = color.g;
+    record.color[2] = color.b;
+    record.color[3] = color.a;
+    record.rotation = rot;
+    record.origin[0] = origin.x;
+    record.origin[1] = origin.y;
+    record.scale[0] = scale.x;
+    record.scale[1] = scale.y;
+    record.scale[2] = scale.z;
+    record.effects = int32_t(effects);
+    record.layer = layer;
+    record.text = text != nullptr ? Managed::ToUtf8(text) : std::string();
+    record.fontSize = fontSize;
+    s_DrawLog->Add(std::move(record));
+}
+
 void SpriteBatch::Begin()
 {
     ++iBeginCalls;
+    if (s_DrawLog != nullptr)
+    {
+        Log(int32_t(DrawRecord::Kind::Begin), nullptr, vec2Zero, Rect(), Color(), 0.0f, vec2Zero, vec3One,
+            SpriteEffects::None, 0.0f);
+    }
     if (ClearSprites::Instance != nullptr)
     {
         ClearSprites::Instance->fCurrentIncrement -= BeginIncrement();
@@ -231,6 +287,11 @@ void SpriteBatch::Begin(SpriteSortMode sortMode, Material*)
 
 void SpriteBatch::End()
 {
+    if (s_DrawLog != nullptr)
+    {
+        Log(int32_t(DrawRecord::Kind::End), nullptr, vec2Zero, Rect(), Color(), 0.0f, vec2Zero, vec3One,
+            SpriteEffects::None, 0.0f);
+    }
     matInstance = nullptr;
     SortMode = SpriteSortMode::Deferred;
 }
@@ -276,6 +337,11 @@ void SpriteBatch::Drawstring(SpriteFont* font, Managed::String* str, Vector2 pos
 void SpriteBatch::Drawstring(SpriteFont* font, Managed::String* str, Vector2 pos, Color color, float rotation,
                              Vector2 origin, float scale, SpriteEffects effects, float layer)
 {
+    if (s_DrawLog != nullptr)
+    {
+        Log(int32_t(DrawRecord::Kind::Text), nullptr, pos, Rect(), color, rotation, origin,
+            Vector3(scale, scale, scale), effects, layer, str, font != nullptr ? font->Size : 0);
+    }
     if (DynamicTexter::Instance != nullptr)
     {
         DynamicTexter::Instance->DrawText(font, str, pos, color, rotation, origin, scale, effects, layer);
@@ -367,6 +433,10 @@ SpriteWindow SpriteBatch::Window(SpriteEffects effects, const Rect& frame, const
 void SpriteBatch::ActuallyDraw(Texture2D* tex, Vector2 pos, Rect frame, Color color, float rot, Vector2 origin,
                                Vector3 scale, SpriteEffects effects, float layer)
 {
+    if (s_DrawLog != nullptr)
+    {
+        Log(int32_t(DrawRecord::Kind::Sprite), tex, pos, frame, color, rot, origin, scale, effects, layer);
+    }
     SpriteBatch2* configuration = SpriteBatch2::Instance;
     ClearSprites* pool = ClearSprites::Instance;
     if (configuration == nullptr || pool == nullptr || SpriteHolder::Holders == nullptr ||
@@ -510,8 +580,13 @@ int32_t SpriteBatch::TakeQuad()
     return pool->AvailableQuad;
 }
 
-void SpriteBatch::DrawFullScreenQuad(VorlaEngine::Texture* tex, Color, float layer)
+void SpriteBatch::DrawFullScreenQuad(VorlaEngine::Texture* tex, Color color, float layer)
 {
+    if (s_DrawLog != nullptr)
+    {
+        Log(int32_t(DrawRecord::Kind::FullScreenQuad), tex, vec2Zero, Rect(), color, 0.0f, vec2Zero, vec3One,
+            SpriteEffects::None, layer);
+    }
     if (tex == nullptr)
     {
         return;
@@ -554,8 +629,13 @@ void SpriteBatch::DrawFullScreenQuad(VorlaEngine::Texture* tex, Color, float lay
     ++pool->AvailableQuad;
 }
 
-void SpriteBatch::DrawFullScreenBlood(VorlaEngine::Texture* tex, Color)
+void SpriteBatch::DrawFullScreenBlood(VorlaEngine::Texture* tex, Color color)
 {
+    if (s_DrawLog != nullptr)
+    {
+        Log(int32_t(DrawRecord::Kind::Blood), tex, vec2Zero, Rect(), color, 0.0f, vec2Zero, vec3One,
+            SpriteEffects::None, 0.0f);
+    }
     if (tex == nullptr)
     {
         return;

@@ -14,6 +14,7 @@
 namespace VorlaEngine
 {
 class Material;
+class Object;
 class Sprite;
 class SpriteRenderer;
 class Texture;
@@ -22,6 +23,7 @@ class Texture2D;
 
 namespace Game
 {
+class DrawLog;
 class SpriteBatch2;
 class SpriteHolder;
 struct SpriteFont;
@@ -138,6 +140,9 @@ public:
     static void Construct(SpriteBatch* self);
     static SpriteBatch* New();
 
+    // Records every Begin, End and draw into the log from now on; null (the player's) stops it.
+    static void SetDrawLog(DrawLog* log);
+
     // Makes sure a sprite exists for the texture and returns the texture to draw with. A missing
     // texture stands for the master sprite named `input`.
     static VorlaEngine::Texture2D* RegisterTexture(VorlaEngine::Texture2D* tex, Managed::String* input);
@@ -199,6 +204,11 @@ public:
                                float Tw, float Th);
 
 private:
+    static DrawLog* s_DrawLog;
+
+    void Log(int32_t kind, VorlaEngine::Object* texture, VorlaEngine::Vector2 pos, VorlaEngine::Rect frame,
+             VorlaEngine::Color color, float rot, VorlaEngine::Vector2 origin, VorlaEngine::Vector3 scale,
+             SpriteEffects effects, float layer, Managed::String* text = nullptr, int32_t fontSize = 0);
     void ActuallyDraw(VorlaEngine::Texture2D* tex, VorlaEngine::Vector2 pos, VorlaEngine::Rect frame,
                       VorlaEngine::Color color, float rot, VorlaEngine::Vector2 origin, VorlaEngine::Vector3 scale,
                       SpriteEffects effects, float layer);

@@ -1,16 +1,24 @@
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 
+#include "Game/SpriteBatch/AssetStreamer.h"
+#include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/DrawingNames.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/GameExecutionOrder.h"
 #include "Game/SpriteBatch/GameShaders.h"
+#include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
@@ -19,6 +27,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Shader.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Rect.h"
@@ -40,6 +49,7 @@ T* AddScript(Vorla::GameObject& object)
     Vorla::Component* component = AddComponentWithRequirements(object, ::MonoBehaviour::kClassID, klass, error);
     if (component == nullptr)
     {
+        ErrorString(error.c_str());
         return nullptr;
     }
     return reinterpret_cast<T*>(static_cast<::MonoBehaviour*>(component)->GetInstance());
@@ -177,7 +187,10 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
     Vorla::GameObject& shell = NewGameObjectWithComponents("Shell", false, 0, "Transform", nullptr);
     scene.shell = &shell;
     scene.clearSprites = AddScript<ClearSprites>(shell);
-    scene.main = AddScript<MKMain>(shell);
+    if (settings.addShell)
+    {
+        scene.main = AddScript<MKMain>(shell);
+    }
     scene.configuration = AddScript<SpriteBatch2>(shell);
     if (scene.configuration != nullptr)
     {
@@ -193,6 +206,43 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
     {
         MKMain::SpriteBatch = SpriteBatch::New();
     }
+    return scene;
+}
+
+SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settings)
+{
+    SpriteBatchSceneSettings spriteBatch = settings.spriteBatch;
+    spriteBatch.addShell = false;
+    SpriteBatchSceneObjects scene = BuildSpriteBatchScene(spriteBatch);
+    for (Managed::Class* klass :
+         {Managed::ClassOf<MKMain>(), Managed::ClassOf<MKHUD>(), Managed::ClassOf<InputManager>()})
+    {
+        EnsureGameScript(reinterpret_cast<ScriptingClassPtr>(klass));
+    }
+    Vorla::GameObject& systems = NewGameObjectWithComponents("Game Systems", false, 0, "Transform", nullptr);
+    if (AssetStreamer* streamer = AddScript<AssetStreamer>(systems))
+    {
+        streamer->UseStreamingAssets = settings.streamContent;
+    }
+    DynamicTexter* texter = AddScript<DynamicTexter>(systems);
+    if (texter != nullptr && settings.defaultFont != nullptr)
+    {
+        texter->DefaultFont = settings.defaultFont;
+        auto* material =
+            reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+        VorlaEngine::Material::Construct(material, MakeGameShader(DrawingNames::kFontShader));
+        texter->FontMaterial = material;
+        auto* style =
+            reinterpret_cast<VorlaEngine::GUIStyle*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GUIStyle>()));
+        VorlaEngine::GUIStyle::Construct(style);
+        texter->TestStyle = style;
+    }
+    AddScript<Campaign>(systems);
+    if (settings.addXNAGame)
+    {
+        AddScript<XNAGame>(systems);
+    }
+    systems.Activate();
     return scene;
 }
 } // namespace Game

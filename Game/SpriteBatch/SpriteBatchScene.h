@@ -9,6 +9,7 @@ class GameObject;
 
 namespace VorlaEngine
 {
+class Font;
 class Material;
 class Shader;
 class Sprite;
@@ -26,6 +27,21 @@ struct SpriteBatchSceneSettings
 {
     int32_t totalSprites = 2048;
     int32_t texQuads = 128;
+    // The least shell on the shell object; the bootstrap scene leaves it to XNAGame.
+    bool addShell = true;
+};
+
+struct BootstrapSceneSettings
+{
+    SpriteBatchSceneSettings spriteBatch;
+    // A test may leave the game's bring-up out and drive the shell itself.
+    bool addXNAGame = true;
+    // The font every text of the game is drawn in, with its material over the game's font shader
+    // and the measuring style; none leaves the texts without a font.
+    VorlaEngine::Font* defaultFont = nullptr;
+    // The asset streamer fetches the two content bundles; without bundles content comes from the
+    // resources alone.
+    bool streamContent = true;
 };
 
 // What the drawing layer's scene is made of, for callers that extend it (the bootstrap scene) and
@@ -57,4 +73,15 @@ VorlaEngine::Texture2D* MakeCheckerTexture(int32_t width, int32_t height, int32_
 // template (the built-in quad mesh with a mesh renderer); the shared sprite batch when none exists.
 // Every Awake runs here; the Starts come as the engine's delayed starts.
 SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& settings = {});
+
+// The game's first scene, made in code: the drawing layer's scene without its least shell, and the
+// game's systems object with the asset streamer, the text-mesh pool, the campaign list and XNAGame
+// (whose Start adds the shell and the game's input manager beside it). The script
+// assets of the classes added later carry their execution orders.
+SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settings = {});
+
+// A game data folder, as the data builder writes it with --game: this file beside mainData says
+// the first scene is the bootstrap scene, and the game's font is this TrueType file.
+inline constexpr const char* kBootstrapSceneMarkerFile = "GameScene";
+inline constexpr const char* kGameFontFile = "Raw/DefaultFont.ttf";
 } // namespace Game

@@ -75,7 +75,8 @@ public:
     static bool LoadInProcess;
     static bool IsLoading;
     static std::string CurrentThread;
-    // Storage acquisition, set by ResolveStorage and Update.
+    // Storage acquisition: the shell sets AcquireStorage to request storage; ResolveStorage and
+    // Update set the rest. The desktop's storage is always there, so the answer is immediate.
     static bool AcquireStorage;
     static bool AcquiringStorage;
     static bool StorageAcquired;

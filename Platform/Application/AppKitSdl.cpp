@@ -36,6 +36,8 @@ struct SdlLibrary
     decltype(&::SDL_GL_GetProcAddress) glGetProcAddress;
     decltype(&::SDL_EnableScreenSaver) enableScreenSaver;
     decltype(&::SDL_DisableScreenSaver) disableScreenSaver;
+    decltype(&::SDL_ShowCursor) showCursor;
+    decltype(&::SDL_SetRelativeMouseMode) setRelativeMouseMode;
     decltype(&::SDL_PollEvent) pollEvent;
     decltype(&::SDL_PushEvent) pushEvent;
     decltype(&::SDL_StartTextInput) startTextInput;
@@ -71,6 +73,8 @@ void LoadSdlOnce()
     library.Resolve("SDL_GL_GetProcAddress", gSdl.glGetProcAddress);
     library.Resolve("SDL_EnableScreenSaver", gSdl.enableScreenSaver);
     library.Resolve("SDL_DisableScreenSaver", gSdl.disableScreenSaver);
+    library.Resolve("SDL_ShowCursor", gSdl.showCursor);
+    library.Resolve("SDL_SetRelativeMouseMode", gSdl.setRelativeMouseMode);
     library.Resolve("SDL_PollEvent", gSdl.pollEvent);
     library.Resolve("SDL_PushEvent", gSdl.pushEvent);
     library.Resolve("SDL_StartTextInput", gSdl.startTextInput);
@@ -295,6 +299,20 @@ void WindowedBackend::SetScreenSaverEnabled(bool enabled)
     {
         Sdl().disableScreenSaver();
     }
+}
+
+void WindowedBackend::SetCursor(bool visible, bool locked)
+{
+    // Applied on change only: relative mode re-centres the pointer each time it is switched on.
+    if (m_CursorApplied && visible == m_CursorVisible && locked == m_CursorLocked)
+    {
+        return;
+    }
+    m_CursorApplied = true;
+    m_CursorVisible = visible;
+    m_CursorLocked = locked;
+    Sdl().showCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    Sdl().setRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
 }
 
 bool WindowedBackend::PumpEvents(Application& application)

@@ -104,6 +104,9 @@ public:
     bool PumpEvents(Application& application) override;
     void SetScreenSaverEnabled(bool enabled) override;
 
+    // The engine's Cursor.visible and cursor lock; a locked cursor moves the mouse relatively.
+    void SetCursor(bool visible, bool locked);
+
     // The window's GL context, for the OpenGL ES device.
     GLESPlatform& GetGLESPlatform();
     // The EGL display, window surface and context the window's GL context is made of (for the GL
@@ -117,5 +120,8 @@ private:
     std::unique_ptr<Impl> m_Impl;
     Size m_Size;
     VerticalBlankTimer m_Timer;
+    bool m_CursorApplied = false;
+    bool m_CursorVisible = true;
+    bool m_CursorLocked = false;
 };
 } // namespace VorlaKit

@@ -9,6 +9,7 @@
 #include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/Application.h"
+#include "Runtime/Platform/UrlOpener.h"
 #include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -139,7 +140,22 @@ void Application_OpenURL(ScriptingStringPtr url)
 {
     const EngineString text = ScriptingStringArg(url).ToEngineString();
     const std::string shown(text.c_str(), LoggableAddressEnd(text.c_str()));
-    LogString(("OpenURL is not supported on this platform: " + shown).c_str());
+    if (!IsOpenableWebAddress(text.c_str()))
+    {
+        ErrorString(("OpenURL refused an address that is not a web address: " + shown).c_str());
+        return;
+    }
+    const UrlOpener opener = GetUrlOpener();
+    if (opener == nullptr)
+    {
+        LogString(("OpenURL: no browser on this platform: " + shown).c_str());
+        return;
+    }
+    LogString(("OpenURL: opening " + shown).c_str());
+    if (!opener(text.c_str()))
+    {
+        ErrorString(("OpenURL could not start the browser for " + shown).c_str());
+    }
 }
 
 void Application_set_targetFrameRate(int32_t value)

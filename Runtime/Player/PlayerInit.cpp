@@ -34,6 +34,7 @@
 #include "Runtime/Modules/ITextRendering.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerTimeClock.h"
 #include "Runtime/Player/ScreenCapture.h"
 #include "Runtime/Scripting/Bindings/GraphicsCapsSource.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
@@ -397,6 +398,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundleFolder
         std::printf("No mainData file was found, quitting player!\n");
         return false;
     }
+    InstallPlayerTimeClock();
     InitPersistentManager();
     InstallPersistentLoadingBackend();
     SetCurrentDirectory(dataFolder);

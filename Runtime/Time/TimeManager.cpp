@@ -2,10 +2,12 @@
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/TimeSinceStartup.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
+#include "Runtime/Time/TimeReadings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -286,4 +288,36 @@ void TimeManager::Transfer_SwappedRead(SwappedReadTransfer& transfer)
 void TimeManager::Transfer_SafeRead(SafeReadTransfer& transfer)
 {
     transfer.TransferRoot(*this, "TimeManager");
+}
+
+namespace
+{
+const TimeManager* InstalledTimeManager()
+{
+    return dynamic_cast<const TimeManager*>(GetManagerBySlot(TimeManager::kManagerSlot));
+}
+} // namespace
+
+double ReadTimeManagerFixedTime()
+{
+    const TimeManager* time = InstalledTimeManager();
+    return time != nullptr ? time->GetFixedTime().currentTime : 0.0;
+}
+
+double ReadTimeManagerFrameTime()
+{
+    const TimeManager* time = InstalledTimeManager();
+    return time != nullptr ? time->GetDynamicTime().currentTime : 0.0;
+}
+
+double ReadTimeManagerCurrentTime()
+{
+    const TimeManager* time = InstalledTimeManager();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+int32_t ReadTimeManagerFrameCount()
+{
+    const TimeManager* time = InstalledTimeManager();
+    return time != nullptr ? time->GetFrameCount() : 0;
 }

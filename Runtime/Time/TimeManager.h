@@ -57,6 +57,10 @@ public:
     // effect from the next reading, so callers usually ResetTime after it.
     void SetClock(TimeManagerClock clock, void* context);
 
+    TimeManagerClock GetClock() const { return m_Clock; }
+
+    void* GetClockContext() const { return m_ClockContext; }
+
     void ResetTime(bool playing);
     void UpdateTime();
     // True when one more fixed step is due; the active clock is then the fixed one. False restores

@@ -2,8 +2,10 @@
 
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Platform/Audio/VorlaMixEncoder.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -346,6 +348,31 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
         build.assets.push_back(BundleAssetEntry{LowerCase(entry.path), entry.asset, entry.preload});
     }
     return BuildAssetBundle(build, {}, container);
+}
+
+namespace
+{
+// Debian's fonts-dejavu-core, which tools/install-deps installs.
+constexpr const char* kSystemGameFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+} // namespace
+
+bool WriteGameBootstrap(const std::string& dataFolder)
+{
+    const std::filesystem::path folder(dataFolder);
+    const std::filesystem::path font = folder / Game::kGameFontFile;
+    std::error_code error;
+    std::filesystem::create_directories(font.parent_path(), error);
+    std::filesystem::copy_file(kSystemGameFont, font, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+    {
+        ErrorString(("Data builder: the game's font could not be copied from " + std::string(kSystemGameFont) + ": " +
+                     error.message())
+                        .c_str());
+        return false;
+    }
+    static const char kMarker[] = "bootstrap\n";
+    return WriteFile(folder / Game::kBootstrapSceneMarkerFile,
+                     std::vector<uint8_t>(kMarker, kMarker + sizeof(kMarker) - 1));
 }
 
 bool WriteGameContent(const std::string& dataFolder)

@@ -57,3 +57,6 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
 
 // Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches.
 bool WriteGameContent(const std::string& dataFolder);
+// The game's own first scene: the marker that has the player build the bootstrap scene, and the
+// game's font (DejaVu Sans from the system's fonts) beside the content.
+bool WriteGameBootstrap(const std::string& dataFolder);

@@ -161,11 +161,16 @@ int main(int argc, char** argv)
     }
     const char* folder = nullptr;
     bool quiet = false;
+    bool game = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--quiet") == 0)
         {
             quiet = true;
+        }
+        else if (std::strcmp(argv[i], "--game") == 0)
+        {
+            game = true;
         }
         else if (folder == nullptr)
         {
@@ -179,7 +184,7 @@ int main(int argc, char** argv)
     }
     if (folder == nullptr)
     {
-        std::fprintf(stderr, "usage: vorla-build-data [--quiet] FOLDER\n");
+        std::fprintf(stderr, "usage: vorla-build-data [--quiet] [--game] FOLDER\n");
         return 2;
     }
 
@@ -188,6 +193,12 @@ int main(int argc, char** argv)
     InitializeDataBuilder();
     DataBuildReport report;
     bool built = false;
+    if (game)
+    {
+        // The game's first scene is made by the player from the bootstrap marker, not stored.
+        built = BuildDataFolder(folder, &report) && WriteGameContent(folder) && WriteGameBootstrap(folder);
+    }
+    else
     {
         FirstSceneContent scene;
         built =

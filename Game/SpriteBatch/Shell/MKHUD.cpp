@@ -849,6 +849,8 @@ Managed::Class* RegisterMKHUD()
     using RectArray = Managed::ArrayOf<Rect>*;
     auto builder = Managed::ClassBuilder<H>(kGameImage, "Game", "MKHUD");
     builder.Parent<VorlaEngine::MonoBehaviour>()
+        .Method<&H::Update>("Update", Managed::kMethodPrivate)
+        .Method<&H::LateUpdate>("LateUpdate", Managed::kMethodPrivate)
         .StaticField<Str>("strPlusOne", &H::strPlusOne)
         .Field<&H::CreditsPos>("CreditsPos")
         .Field<&H::CreditsOffset>("CreditsOffset")

@@ -209,6 +209,10 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // Plays the menu click when the value changes.
     static void set_ShowControls(bool value);
 
+    // The frame callbacks, which run after the shell's update; the HUD's update and drawing fill them.
+    void Update() {}
+    void LateUpdate() {}
+
     static Managed::List<Message*>* get_MessageList();
     // No check for duplicates: a message added twice is drawn twice.
     static void AddMessage(Message* msg);

@@ -19,6 +19,7 @@ PhysObject* MKIngame::lvlGhostObject = nullptr;
 bool MKIngame::LoggingCollisions = false;
 Managed::List<VorlaEngine::Color>* MKIngame::ColorList = nullptr;
 bool MKIngame::UseMouseToMove = false;
+bool MKIngame::SwitchToNextLevel = false;
 bool MKIngame::IgnoreRecentMouseMovement = false;
 bool MKIngame::EndLevelCheck = false;
 Game::Quadtree* MKIngame::Quadtree = nullptr;
@@ -165,8 +166,30 @@ Managed::Class* const s_MKIngame =
         .StaticField<VorlaEngine::Texture2D*>("texHeat", &MKIngame::texHeat)
         .Method<&MKIngame::get_ShakeLimit>("get_ShakeLimit")
         .Method<&MKIngame::set_ShakeLimit>("set_ShakeLimit")
+        .StaticField<bool>("SwitchToNextLevel", &MKIngame::SwitchToNextLevel)
+        .Field<&MKIngame::msgEverythingDied>("msgEverythingDied")
+        .Field<&MKIngame::msgSpecialComplete>("msgSpecialComplete")
         .Register();
 } // namespace
+
+uint64_t MKIngame::SessionStateHash()
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+        {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+    };
+    const int32_t objects =
+        LevelCurrent != nullptr && LevelCurrent->ListAllObjects != nullptr ? LevelCurrent->ListAllObjects->Count() : -1;
+    mix(&objects, sizeof(objects));
+    mix(&ShakeOffset.x, sizeof(float));
+    mix(&ShakeOffset.y, sizeof(float));
+    return hash;
+}
 
 MKIngame* MKIngame::New()
 {

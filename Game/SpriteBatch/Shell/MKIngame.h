@@ -6,6 +6,8 @@
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
+#include <cstdint>
+
 namespace VorlaEngine
 {
 class Texture2D;
@@ -115,6 +117,13 @@ struct MKIngame : Managed::Object
     static constexpr float sortSubHUD = 0.05f;
     static constexpr float sortHUD = 0.0f;
 
+    // Set while the play session moves on to the next level.
+    static bool SwitchToNextLevel;
+    // The notices shown when every critter died and when a special level is complete; null until
+    // the session makes them.
+    Message* msgEverythingDied;
+    Message* msgSpecialComplete;
+
     // Console-toggled: steer with the mouse; skip the pointer movement of the last frame.
     static bool UseMouseToMove;
     static bool IgnoreRecentMouseMovement;
@@ -134,6 +143,15 @@ struct MKIngame : Managed::Object
 
     // Caps the amplitude at 16 and centres a box of twice its whole part on the origin.
     static void set_ShakeLimit(float value);
+
+    // One simulation step and the level's drawing; nothing until the play session is built.
+    void Update() {}
+
+    void Draw() {}
+
+    // A hash of the play session's state for frame digests; it covers the level in play and the
+    // shake offset until the session's simulation exists.
+    static uint64_t SessionStateHash();
 
     static MKIngame* New();
 };

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/Point.h"
 #include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Rect.h"
@@ -28,6 +29,10 @@ struct ParticleManager;
 class InputManager;
 struct PlayerStoredInfo;
 struct PlayerOptionsInfo;
+struct Message;
+struct MenuSystem;
+enum class SpriteEffects : int32_t;
+enum class SpriteSortMode : int32_t;
 
 enum class GameState : int32_t
 {
@@ -44,7 +49,7 @@ enum class GameState : int32_t
     LevelTransition = 10,
 };
 
-// The shell's start-up steps, in the order they run.
+// The start-up steps; the state only ever moves forward.
 enum class LoadState : int32_t
 {
     GetPlayer = 0,
@@ -54,7 +59,32 @@ enum class LoadState : int32_t
     Ready = 4,
 };
 
-// The game shell, as far as the drawing layer needs it; the shell issue grows it.
+enum class GameType : int32_t
+{
+    Xbox360 = 0,
+    PC_Regular = 1,
+    PC_Fenwary = 2,
+    PC_Brackle = 3,
+    PC_Tumblevale = 4,
+};
+
+enum class TransitionType : int32_t
+{
+    FadeIn = 0,
+    FadeOut = 1,
+};
+
+// One screen of the per-state dispatch: whether it exists, then its update and draw.
+struct ScreenEntry
+{
+    Game::GameState state;
+    bool (*exists)();
+    void (*update)();
+    void (*draw)();
+};
+
+// The one behaviour that runs the sprite-batch game: the game-wide state in its statics, start-up,
+// and the frame driver that updates and draws the screen of the current game state.
 class MKMain : public VorlaEngine::MonoBehaviour
 {
 public:
@@ -77,7 +107,9 @@ public:
     static Point OldMousePoint;
     // Set once the console chord is held; stays set until the game restarts.
     static bool DevConsole;
+    // Backing of the PlayerCrittersSaved property; write it through set_PlayerCrittersSaved.
     static int32_t PlayerCrittersSaved;
+    static Managed::String* strPlayerCrittersSaved;
     static Game::InputManager* InputManager;
     static Game::MKMainMenu* MKMainMenu;
     // The platform text-entry box: shown by UIShowTextbox, its text read by UIRetrieveText. The
@@ -113,16 +145,6 @@ public:
     static Game::AudioManager* Audio;
     // The 36-point font the HUD measures its counters in; null until the fonts are loaded.
     static Game::SpriteFont* Font36;
-    // The 24-point font of the console's box; null until the fonts are loaded.
-    static Game::SpriteFont* Font24;
-    // The fonts the HUD lays its texts out in, and the two size ladders (smallest first) that box
-    // texts shrink through; null and empty until the fonts are loaded.
-    static Game::SpriteFont* Font18;
-    static Game::SpriteFont* Font24b;
-    static Game::SpriteFont* Font48;
-    static Game::SpriteFont* Font48b;
-    static Managed::List<Game::SpriteFont*>* FontList;
-    static Managed::List<Game::SpriteFont*>* FontListB;
     // Texts get an outline instead of a drop shadow.
     static bool DrawOutlines;
     // The player's options record; null until loaded.
@@ -139,14 +161,173 @@ public:
     // Random numbers drawn ahead; made empty by Awake, filled by the shell.
     Managed::Queue<float>* RandomValQueue;
 
+    static int32_t GameVersion;
+    static bool isMouseVisible;
+    static VorlaEngine::Texture2D* texGrainOverlay;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texGrain;
+    static float fGrainTransparency;
+    static float fGrainTimer;
+    static int32_t iActiveGrainImage;
+    static int32_t iActiveGrainEffect;
+    // The mirrorings (SpriteEffects values) a grain frame may use.
+    static Managed::ArrayOf<int32_t>* GrainEffect;
+    static VorlaEngine::Rect adjust;
+    static Game::GameType GameType;
+    static Point MousePointLocked;
+    static VorlaEngine::Vector2 mouseVector;
+    static float fTransitionScale;
+    static float fTransitionScaleGoal;
+    static float fTransitionTimer;
+    static float fTransitionDivider;
+    static Game::TransitionType TransitionStage;
+    static bool ShowLevelNameTransition;
+    static bool Player2Active;
+    static Managed::List<Managed::String*>* strPlayerBestResults;
+    static Managed::List<int32_t>* PlayerBestPossible;
+    static Managed::List<Managed::String*>* SPCampaignList;
+    static Game::SpriteFont* Font18;
+    static Game::SpriteFont* Font24;
+    static Game::SpriteFont* Font30;
+    static Game::SpriteFont* Font42;
+    static Game::SpriteFont* Font48;
+    static Game::SpriteFont* Font18b;
+    static Game::SpriteFont* Font24b;
+    static Game::SpriteFont* Font30b;
+    static Game::SpriteFont* Font36b;
+    static Game::SpriteFont* Font42b;
+    static Game::SpriteFont* Font48b;
+    static Managed::List<Game::SpriteFont*>* FontList;
+    static Managed::List<Game::SpriteFont*>* FontListB;
+    static VorlaEngine::Texture2D* texMenuBackground;
+    static VorlaEngine::Texture2D* texTitleMain;
+    static VorlaEngine::Vector2 texTitleMainOrigin;
+    static int32_t MenuBottomIndex;
+    static VorlaEngine::Vector2 vecMenuBottom;
+    static VorlaEngine::Texture2D* texDebugShape;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texMenuBottom;
+    static VorlaEngine::Texture2D* texInterlevelBackground;
+    static Managed::ArrayOf<VorlaEngine::Vector2>* vecLevelNameTransition;
+    static Managed::ArrayOf<Managed::String*>* strLevelNameTransition;
+    static Managed::String* strComingUpNext;
+    static VorlaEngine::Vector2 vecComingUpNext;
+    static Game::GameState TransitionState;
+    static bool MenuTransitioning;
+    static bool bAssignNewGameState;
+    static bool bMenuTransitionIn;
+
+    // Seconds the loading caption has shown; the load-state machine's clock.
+    float loadingTimer;
+    bool finishedBulkLoad;
+    bool startedBulkLoad;
+    int32_t LoadCritterFrame;
+    float LoadCritterTimer;
+    VorlaEngine::Rect LoadCritterRect;
+    float fBriefPause;
+    Managed::String* strLoading;
+    VorlaEngine::Vector2 vecLoading;
+    VorlaEngine::Vector2 vec2;
+    Managed::String* strDYK;
+    // The tips, and two highlighted words per tip (row-major, two per row).
+    Managed::ArrayOf<Managed::String*>* strDYKMsgs;
+    Managed::ArrayOf<Managed::String*>* strDYKPrompts;
+    VorlaEngine::Vector2 vecDYK0;
+    VorlaEngine::Vector2 vecDYK1;
+    int32_t iCurrentDYK;
+    Game::Message* msgLoading;
+    VorlaEngine::Texture2D* texLogo;
+    VorlaEngine::Texture2D* texLogoBright;
+    VorlaEngine::Texture2D* texLogoWhite;
+    VorlaEngine::Vector2 vecLogo;
+    int32_t LogoStage;
+    float LogoTimer;
+    float LogoTimerThreshold;
+    Managed::String* savedOptions;
+    VorlaEngine::Vector2 vecCritterLoadOffsetL;
+    VorlaEngine::Vector2 vecCritterLoadOffsetR;
+    float fCritterOffsetAmt;
+    VorlaEngine::Texture2D* texCustomCritter;
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* texDefaultCritters;
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* texCustomCritters;
+
+    // The instance defaults, the two log lines and the stored options and progress.
+    static void Construct(MKMain* self);
+    // Back to the defaults of a fresh process, for tests that start the game again.
+    static void ResetStatics();
+    void LoadAndSetResolutionInfo();
     void Awake();
+    void Start();
+    // The frame driver: the shell's chores, then the current state's screen, then start-up.
+    void Update();
 
     static Game::GameState get_GameState() { return GameState; }
 
+    // Stores the state, marks the shown non-persistent HUD messages, rebuilds the best-result texts
+    // and marks the input state as changed.
+    static void set_GameState(Game::GameState value);
+
+    static bool get_IsMouseVisible() { return isMouseVisible; }
+
+    static void set_IsMouseVisible(bool value) { isMouseVisible = value; }
+
+    static VorlaEngine::Vector2 get_MouseVector() { return mouseVector; }
+
     static bool get_IsFocused() { return isFocused; }
+
     // The next pre-drawn random number in [0, 1] of the shell's queue; false when there is none.
     static bool TakeRandomValue(float& value);
 
+    static int32_t get_PlayerCrittersSaved() { return PlayerCrittersSaved; }
+
+    static void set_PlayerCrittersSaved(int32_t value);
+
+    // SCREENAREA in device pixels: both sides scale by the screen's width, as the batch does.
+    static VorlaEngine::Rect get_ADJUSTAREA();
+
+    // The design areas of a w x h device screen; a side of 0 keeps the areas as they are.
+    static void SetScreenAreas(int32_t width, int32_t height);
+
+    // The per-state screens in dispatch order; tests may replace entries.
+    static ScreenEntry* ScreenEntries(int32_t& count);
+
+    // Slides from one menu to another and switches to `state` once the old one has left.
+    static void StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state);
+    // The slide that brings the first menu in at the end of start-up, with no state change.
+    static void StartMenuTransition(Game::MenuSystem*& newSystem);
+
+    static void BeginSpritebatch();
+    static void BeginSpritebatch(Game::SpriteSortMode mode);
+
+    // The records' one-time repair after loading: short lists padded before any index is read.
+    void MigrateRecords();
+
+    static VorlaEngine::Texture2D* LoadTexture(Managed::String* filename, Game::LevelStyle style);
+
+    void UnloadContent() {}
+
+    // The bulk content load; until the screens exist it loads the audio manager's content and
+    // reports itself finished.
+    void BulkLoad();
+    // The bulk load spread over frames, for streamed content.
+    Managed::Coroutine BulkLoadAsync();
+
+    // The shell's own drawing (fades, loading screen, logos); draws nothing yet.
+    void Draw() {}
+
+    // Rebuilds the custom-level lists; nothing yet.
+    static void UpdateCustomLevels() {}
+
+    void OnApplicationFocus(bool b) { isFocused = b; }
+
+    void OnApplicationPause(bool b) { isFocused = !b; }
+
+private:
+    static void InitializeStaticArrays();
+    void UpdatePointer();
+    void Dispatch();
+    void UpdateLoadState(float delta);
+    void UpdateLogoTiming(float delta);
+
+public:
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.
     static VorlaEngine::Vector2 GetTexDimensions(Game::LevelStyle style, int32_t id);

@@ -11,6 +11,7 @@
 namespace Game
 {
 int32_t MKMainMenu::menuLastActive = 0;
+bool MKMainMenu::NotifySpecialLevelUnlock = false;
 
 namespace
 {
@@ -23,6 +24,8 @@ Managed::Class* const s_MKMainMenu =
         .Field<&MKMainMenu::menuSpecialLevels>("menuSpecialLevels")
         .Field<&MKMainMenu::menuCustomLevels>("menuCustomLevels")
         .Method<&MKMainMenu::get_DrawOutlines>("get_DrawOutlines")
+        .Field<&MKMainMenu::MainMenu>("MainMenu")
+        .StaticField<bool>("NotifySpecialLevelUnlock", &MKMainMenu::NotifySpecialLevelUnlock)
         .Register();
 } // namespace
 

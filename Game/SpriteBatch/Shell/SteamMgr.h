@@ -1,34 +1,57 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 
 #include <cstdint>
 
-// The desktop game service's wrapper. The service never runs on this platform: every call does
-// nothing and every query answers as for a service that does not run.
 namespace Game
 {
-class SteamMgr
+struct IconButton;
+
+// The desktop game service. This platform has none: the instance always exists and never runs, so
+// every feature it guards stays off, and its calls do nothing.
+struct SteamMgr : Managed::Object
 {
-public:
-    // Always there, never running.
-    static SteamMgr* Instance;
+    // The service's name as the captions that mention it show it.
+    static constexpr const char* kDisplayName = "Steam";
 
+    bool isRunning;
+    int32_t MaxSharedLevels;
     // The despair pair and the six kill-type flags packed as bits.
-    int32_t iConvertToBoolsDM = 0;
-    int32_t iConvertToBoolsKT = 0;
+    int32_t iConvertToBoolsDM;
+    int32_t iConvertToBoolsKT;
 
-    bool get_IsRunning() const { return false; }
+    // Made on first use; never null.
+    static SteamMgr* get_Instance();
+    static bool get_IsRunning();
 
-    void SetStat(Managed::String* /*name*/, int32_t /*value*/, bool /*mustBeQuiet*/) {}
+    // No levels are shared: null.
+    static Managed::ArrayOf<Managed::String*>* GetSharedLevels() { return nullptr; }
+
+    static void IncorporateSteamWorkshopLevels() {}
+
+    static void WriteLevelToCloud(Managed::String*, Managed::String*, IconButton*) {}
+
+    static void CreatePublishedLevelUpdate(Managed::String*) {}
+
+    static void DeleteLevelFromCloud(Managed::String*) {}
+
+    static void DeleteSubscribedFile(Managed::String*) {}
+
+    static void SetStat(Managed::String*, int32_t, bool) {}
+
+    static void IndicateStat(Managed::String*, int32_t, int32_t) {}
+
+    static void ShowAchievementProgress(int32_t, int32_t, int32_t) {}
 
     // 0 while the service does not run.
-    void GetStat(Managed::String*, int32_t& value) const { value = 0; }
+    static void GetStat(Managed::String*, int32_t& value) { value = 0; }
 
-    void IndicateStat(Managed::String*, int32_t, int32_t) {}
+    static void SetAchievement(Managed::String*) {}
 
-    void SetAchievement(Managed::String*) {}
+    static bool GetAchievement(Managed::String*) { return false; }
 
-    bool GetAchievement(Managed::String*) const { return false; }
+    static void ResetStatics();
 };
 } // namespace Game

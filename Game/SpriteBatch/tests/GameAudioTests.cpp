@@ -19,6 +19,8 @@
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/Audio/VorlaMixTestSetup.h"
 #include "Platform/Managed/Collections.h"
@@ -55,6 +57,63 @@
 VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
                  TestSetup::EngineClasses, TestSetup::ManagerTable, TestSetup::ScriptingManager,
                  VorlaMix::PullKitSetup);
+
+namespace
+{
+// XNAGame's delayed song stop, over the harness's frames and a playing source of the kit.
+class QuietSongStop : public GameTesting::GameHarness
+{
+protected:
+    void SetUp() override
+    {
+        engine = static_cast<AudioManager*>(CreateObjectByClassID(AudioManager::kClassID, 0, kMemBaseObject));
+        ASSERT_NE(engine, nullptr);
+        SetManagerBySlot(kAudioManagerSlot, engine);
+        engine->AfterLoad(0);
+        path = SoundTestFiles::WriteFile("quiet-stop.wav",
+                                         SoundTestFiles::WavBytes(std::vector<float>(44100 * 4, 0.5f), 44100));
+        nativeClip = static_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+        nativeClip->m_Resource = SoundTestFiles::Resource(path);
+        nativeClip->m_Channels = 1;
+        nativeClip->m_Frequency = 44100;
+        nativeClip->m_Length = 4.0f;
+        nativeClip->AfterLoad(kAfterLoadFromFile);
+        GameHarness::SetUp();
+    }
+
+    void TearDown() override
+    {
+        GameHarness::TearDown();
+        DeleteObjectNow(nativeClip);
+        SetManagerBySlot(kAudioManagerSlot, nullptr);
+        DeleteObjectNow(engine);
+        std::remove(path.c_str());
+    }
+
+    AudioManager* engine = nullptr;
+    AudioClip* nativeClip = nullptr;
+    std::string path;
+};
+
+TEST_F(QuietSongStop, StopsTheSourceAfterOneSecondAndLeavesItsVolume)
+{
+    RunFrames(2);
+    ASSERT_NE(Game::XNAGame::Instance, nullptr);
+    Game::AudioManager::Source* song = nullptr;
+    Game::AudioManager::CreateManagedSource(
+        reinterpret_cast<VorlaEngine::AudioClip*>(GetOrCreateScriptingWrapper(nativeClip)), song);
+    ASSERT_NE(song, nullptr);
+    song->set_volume(0.7f);
+    song->Play();
+    ASSERT_TRUE(song->get_isPlaying());
+    Game::XNAGame::QuietlyStopSong(song);
+    RunFrames(57);
+    EXPECT_TRUE(song->get_isPlaying()) << "0.95 s after the call";
+    RunFrames(4);
+    EXPECT_FALSE(song->get_isPlaying()) << "1.02 s after the call";
+    EXPECT_FLOAT_EQ(song->get_volume(), 0.7f);
+}
+} // namespace
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include "Game/SpriteBatch/Shell/PCOperations.h"
 #include "Game/SpriteBatch/WebProgress.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Platform/UrlOpener.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Debug.h"
 
@@ -46,6 +47,35 @@ TEST(OpenWebpage, LogsTheAddressAndOpensOnlyANonEmptyOne)
     const std::string logOnly =
         CaptureReports([] { VorlaEngine::Debug::Log(Managed::NewString("PCOperations: opening ")); });
     EXPECT_EQ(empty, logOnly) << "an empty address only writes the log line";
+}
+
+std::vector<std::string> g_Opened;
+
+bool RecordOpened(const char* address)
+{
+    g_Opened.push_back(address);
+    return true;
+}
+
+TEST(OpenWebpage, OnlyWebAddressesReachTheOpenerAndTheRestAreReported)
+{
+    g_Opened.clear();
+    SetUrlOpener(&RecordOpened);
+    const std::string refused = CaptureReports(
+        []
+        {
+            for (const char* address : {"file:///etc/passwd", "javascript:x", "http:/x", "https://a b", ""})
+            {
+                Game::PCOperations::OpenWebpage(Managed::NewString(address));
+            }
+        });
+    EXPECT_TRUE(g_Opened.empty()) << g_Opened.front();
+    EXPECT_GE(CountOccurrences(refused, "not a web address"), 4u) << refused;
+    Game::PCOperations::OpenWebpage(Managed::NewString("HTTPS://example.org/news"));
+    Game::PCOperations::OpenWebpage(Managed::NewString("http://example.org/a?b=c"));
+    SetUrlOpener(nullptr);
+    const std::vector<std::string> opened = {"HTTPS://example.org/news", "http://example.org/a?b=c"};
+    EXPECT_EQ(g_Opened, opened) << "the whole address, query included, reaches the opener";
 }
 
 TEST(LevelNameRule, OnlyAPlainNameBecomesAFileUnderItsFolder)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The scene the drawing layer's tests share: the code-built scene over a fixed screen size, torn
-// down to the objects that existed before it.
+// The scene the drawing layer's tests share: the harness over the drawing layer's own code-built
+// scene rather than the bootstrap scene.
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
@@ -18,6 +18,7 @@
 #include "Game/SpriteBatch/SpriteBatch2.h"
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/SpriteHolder.h"
+#include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -62,8 +63,8 @@ using VorlaEngine::Rect;
 using VorlaEngine::Vector2;
 using VorlaEngine::Vector3;
 
-inline int32_t g_ScreenWidth = 1280;
-inline int32_t g_ScreenHeight = 720;
+inline int32_t& g_ScreenWidth = GameTesting::HarnessScreen::width;
+inline int32_t& g_ScreenHeight = GameTesting::HarnessScreen::height;
 
 class FixedScreen final : public ScreenManager
 {
@@ -124,22 +125,11 @@ inline const Color kWhite(1, 1, 1, 1);
 // The scene the drawing layer needs, built in code: a camera at the origin with MainCamera, the shell
 // object with the pool, the sprite configuration and the least shell, six base materials over the
 // game's shaders and a master list of two sprites over one texture.
-class SpriteBatchScene : public testing::Test
+class SpriteBatchScene : public GameTesting::GameHarness
 {
 protected:
-    void SetUp() override
+    void BuildScene() override
     {
-        m_Before = LoadedObjectIDs();
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        SetGfxDevice(&Device());
-        m_HadScreen = GetScreenManagerPtr() != nullptr;
-        CleanupScreenManager();
-        SetScreenManagerFactory(&MakeFixedScreen);
-        InitializeScreenManager();
-        Prismark::InitializeGlobals();
-        VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);
-        BeforeBuildingScene();
-
         Game::SpriteBatchSceneSettings settings;
         settings.totalSprites = kHolders;
         settings.texQuads = kQuads;
@@ -158,60 +148,10 @@ protected:
         m_Clear->ManuallyClear();
     }
 
-    // The device the scene draws on; the recording one unless a test needs pixels.
-    virtual GfxDevice& Device() { return m_Device; }
-
-    // Runs once the shader globals exist, before the scene makes its shaders.
-    virtual void BeforeBuildingScene() {}
-
     void TearDown() override
     {
-        Game::DynamicTexter::Instance = nullptr;
-        Game::SpriteBatch::TexToSpriteDict = nullptr;
-        Game::SpriteHolder::Holders = nullptr;
-        Game::SpriteBatch2::TexQuadTransforms = nullptr;
-        Game::SpriteBatch2::TexQuadMaterials = nullptr;
-        Game::SpriteBatch2::TexQuadRenderers = nullptr;
-        Game::SpriteBatch2::Instance = nullptr;
-        Game::MainCamera::Instance = nullptr;
-        Game::ClearSprites::Instance = nullptr;
-        Game::MKMain::Instance = nullptr;
-        Game::MKMain::MKHUD = nullptr;
-        Game::MKMain::MKIngame = nullptr;
-        Game::MKMain::SpriteBatch = nullptr;
-        Game::MKMain::GameState = Game::GameState::Setup;
-        Game::MKHUD::MessageList = nullptr;
-        // Game objects first (they take their components along), then the assets the scene made.
-        for (bool gameObjects : {true, false})
-        {
-            for (InstanceID id : LoadedObjectIDs())
-            {
-                if (std::binary_search(m_Before.begin(), m_Before.end(), id))
-                {
-                    continue;
-                }
-                Object* object = FindLoadedObject(id);
-                auto* gameObject = dynamic_cast<Vorla::GameObject*>(object);
-                if (gameObjects && gameObject != nullptr)
-                {
-                    DestroyGameObject(*gameObject);
-                }
-                else if (!gameObjects && object != nullptr && dynamic_cast<Vorla::Component*>(object) == nullptr)
-                {
-                    DeleteObjectNow(object);
-                }
-            }
-        }
+        GameHarness::TearDown();
         m_Textures.clear();
-        CleanupScreenManager();
-        SetScreenManagerFactory(nullptr);
-        if (m_HadScreen)
-        {
-            InitializeScreenManager();
-        }
-        SetGfxDevice(m_PreviousDevice);
-        g_ScreenWidth = 1280;
-        g_ScreenHeight = 720;
     }
 
     template <class T>
@@ -251,11 +191,7 @@ protected:
         return material->GetFloat(Managed::InternString(name));
     }
 
-    TestGfxDevice m_Device;
-    GfxDevice* m_PreviousDevice = nullptr;
-    bool m_HadScreen = false;
     std::vector<VorlaEngine::Texture2D*> m_Textures;
-    std::vector<InstanceID> m_Before;
     Managed::ArrayOf<VorlaEngine::Material*>* m_Materials = nullptr;
     Managed::ArrayOf<VorlaEngine::Sprite*>* m_Master = nullptr;
     VorlaEngine::Texture2D* m_Sheet = nullptr;

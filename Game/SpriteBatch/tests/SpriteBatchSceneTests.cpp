@@ -25,7 +25,7 @@ TEST_F(SpriteBatchScene, CameraBecomesAPixelViewAndBuildsThePools)
     EXPECT_NE((*m_Configuration->MatQueue)[0], (*m_Configuration->MatQueue)[1]);
     EXPECT_TRUE(Game::MKMain::IsOnPC);
     ASSERT_NE(m_Main->RandomValQueue, nullptr);
-    EXPECT_EQ(m_Main->RandomValQueue->Count(), 0);
+    EXPECT_EQ(m_Main->RandomValQueue->Count(), 1024) << "Awake draws the random pool ahead";
 }
 
 TEST_F(SpriteBatchScene, ScriptsAddedFromCodeTakeTheTableOrderSoThePoolClearsFirst)

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Time/SteppedClock.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <gtest/gtest.h>
@@ -342,4 +343,37 @@ TEST_F(TimeManagerTest, TransfersItsThreeSettingsInOrder)
     const std::vector<std::string> expected = {"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"};
     EXPECT_EQ(transfer.names, expected);
     EXPECT_EQ(time->GetTimeScale(), 0.25f);
+}
+
+TEST_F(TimeManagerTest, ASteppedClockMovesFrameAndRealTimeTogether)
+{
+    SteppedClock stepped(50.0);
+    stepped.Install(*time);
+    time->UpdateTime();
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        stepped.Advance(1.0 / 60.0);
+        time->UpdateTime();
+    }
+    EXPECT_NEAR(time->GetRealtime(), 2.0, 1e-9);
+    EXPECT_NEAR(time->GetDeltaTime(), 1.0 / 60.0, 1e-6);
+
+    stepped.Advance(-1.0);
+    stepped.Advance(std::numeric_limits<double>::quiet_NaN());
+    stepped.JumpTo(10.0);
+    EXPECT_NEAR(time->GetRealtime(), 2.0, 1e-9) << "the clock never runs backwards";
+
+    WaitForRealtime(*time, 2.67);
+    EXPECT_NEAR(time->GetRealtime(), 2.67, 1e-9) << "a stepped clock jumps to the mark";
+    WaitForRealtime(*time, 1.0);
+    EXPECT_NEAR(time->GetRealtime(), 2.67, 1e-9) << "a mark already passed returns at once";
+}
+
+TEST_F(TimeManagerTest, WaitingOnTheMachineClockReturnsOnceTheMarkIsReached)
+{
+    time->SetClock(nullptr, nullptr);
+    time->ResetTime(true);
+    const double mark = time->GetRealtime() + 0.003;
+    WaitForRealtime(*time, mark);
+    EXPECT_GE(time->GetRealtime(), mark);
 }

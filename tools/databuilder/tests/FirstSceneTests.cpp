@@ -178,3 +178,44 @@ TEST(FirstScene, PlayedHeadlessItsFirstFrameShowsTheSpriteOverTheBackground)
     DeleteObjectNow(image);
     std::filesystem::remove_all(bundle);
 }
+
+namespace
+{
+// The game's folder played headless: the bootstrap scene starts the game, whose start-up runs its
+// load states to Ready and switches to the main menu within 600 frames of 1/60 s, and the first
+// frame is written.
+TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
+{
+    const std::filesystem::path bundle =
+        std::filesystem::temp_directory_path() / ("vorla-game-folder-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(bundle);
+    const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
+    ASSERT_EQ(built.status, 0) << built.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(bundle / "Data" / "Raw" / "DefaultFont.ttf"));
+
+    // The collector does not finalize at exit, so the native halves that the game's script objects
+    // still hold (bundle requests, transfers) are not released when the process ends.
+    const char* saved = std::getenv("ASAN_OPTIONS");
+    const std::string previous = saved != nullptr ? saved : "";
+    ::setenv("ASAN_OPTIONS", (previous.empty() ? "" : previous + ":").append("detect_leaks=0").c_str(), 1);
+    const std::filesystem::path shot = bundle / "first-frame.png";
+    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 600 --headless --size 128x72 --capture-first-frame '" +
+                                                          shot.string() + "' '" + bundle.string() + "'");
+    if (saved != nullptr)
+    {
+        ::setenv("ASAN_OPTIONS", previous.c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv("ASAN_OPTIONS");
+    }
+    EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
+    for (const char* line : {"MKMain: load state BriefPause", "MKMain: load state Ready", "MKMain: game state MainMenu",
+                             "vorla-player: 600 frames"})
+    {
+        EXPECT_NE(run.output.find(line), std::string::npos) << line;
+    }
+    EXPECT_GE(ReadFileBytes(shot).size(), 26u);
+    std::filesystem::remove_all(bundle);
+}
+} // namespace

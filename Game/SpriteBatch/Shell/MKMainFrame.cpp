@@ -1,0 +1,478 @@
+#include "Game/SpriteBatch/AssetStreamer.h"
+#include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/InputManager.h"
+#include "Game/SpriteBatch/PlayerOptionsInfo.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MKMainSupport.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/StorageHandler.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Corlib.h"
+#include "ScriptAPI/Engine/Application.h"
+#include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/Cursor.h"
+#include "ScriptAPI/Engine/Input.h"
+#include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/Screen.h"
+#include "ScriptAPI/Engine/Time.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+// The shell's frame driver: the chores of every frame, the dispatch to the current state's screen,
+// the start-up load states with the records' migration, the logo timing and the small operations
+// that change the state or slide the menus.
+namespace Game
+{
+namespace
+{
+using ShellSupport::kRandomPoolSize;
+using ShellSupport::NewValueArray;
+
+// A record from before the special levels' scores existed stores one of these.
+constexpr const char* kDefaultScoreText = "--";
+constexpr const char* kOldDefaultScoreText = "0";
+constexpr const char* kMouseAxisX = "Mouse X";
+constexpr const char* kMouseAxisY = "Mouse Y";
+
+float DeltaTime()
+{
+    return VorlaEngine::Time::get_deltaTime();
+}
+
+bool MainMenuExists()
+{
+    return MKMain::MKMainMenu != nullptr;
+}
+
+void MainMenuUpdate()
+{
+    MKMain::MKMainMenu->Update();
+}
+
+void MainMenuDraw()
+{
+    MKMain::MKMainMenu->Draw();
+}
+
+// The screens of the menu states, in dispatch order; the achievements, multiplayer and options
+// screens join as they are built. A state whose screen does not exist is skipped.
+ScreenEntry g_ScreenEntries[] = {
+    {GameState::MainMenu, &MainMenuExists, &MainMenuUpdate, &MainMenuDraw},
+    {GameState::Achievements, nullptr, nullptr, nullptr},
+    {GameState::MultiplayerMenu, nullptr, nullptr, nullptr},
+    {GameState::Options, nullptr, nullptr, nullptr},
+    {GameState::LevelEditor, nullptr, nullptr, nullptr},
+};
+
+// A state's dispatch with a missing hook does nothing, so a half-built screen stays harmless.
+void RunScreen(const ScreenEntry& entry)
+{
+    if (MKMain::GameState != entry.state || entry.exists == nullptr || !entry.exists())
+    {
+        return;
+    }
+    if (entry.update != nullptr)
+    {
+        entry.update();
+    }
+    if (entry.draw != nullptr)
+    {
+        entry.draw();
+    }
+}
+
+bool InPlayState(GameState state)
+{
+    return state == GameState::Ingame || state == GameState::Preview || state == GameState::LevelTransition;
+}
+
+// Grows a list to `length` entries with `filler`; a null list is left for the caller.
+template <class T>
+void PadList(Managed::List<T>* list, int32_t length, const T& filler)
+{
+    while (list != nullptr && list->Count() < length)
+    {
+        list->Add(filler);
+    }
+}
+} // namespace
+
+ScreenEntry* MKMain::ScreenEntries(int32_t& count)
+{
+    count = int32_t(std::size(g_ScreenEntries));
+    return g_ScreenEntries;
+}
+
+void MKMain::set_GameState(Game::GameState value)
+{
+    GameState = value;
+    Managed::List<Message*>* messages = MKHUD::MessageList;
+    if (messages != nullptr && messages->Count() > 0)
+    {
+        for (int32_t i = 0; i < messages->Count(); ++i)
+        {
+            Message* message = (*messages)[i];
+            if (message != nullptr && !message->Persistent && message->Visible)
+            {
+                message->ResetVisibility = true;
+            }
+        }
+    }
+    if (strPlayerBestResults == nullptr)
+    {
+        strPlayerBestResults = Managed::NewList<Managed::String*>();
+    }
+    strPlayerBestResults->Clear();
+    for (int32_t i = 0; PlayerBestResults != nullptr && i < PlayerBestResults->Count(); ++i)
+    {
+        strPlayerBestResults->Add(Managed::NewString(std::to_string((*PlayerBestResults)[i])));
+    }
+    Game::InputManager::StoreInputStates();
+}
+
+void MKMain::StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state)
+{
+    oldSystem->TransitionOut = true;
+    oldSystem->TransitionIn = false;
+    newSystem->TransitionOffset.x = SCREENAREA.x() + SCREENAREA.width() - newSystem->OffsetX + 16.0f;
+    newSystem->Active = true;
+    newSystem->TransitionOut = false;
+    newSystem->TransitionIn = true;
+    MenuTransitioning = true;
+    TransitionState = state;
+    bAssignNewGameState = true;
+}
+
+void MKMain::StartMenuTransition(Game::MenuSystem*& newSystem)
+{
+    if (newSystem == nullptr)
+    {
+        return;
+    }
+    newSystem->TransitionOffset.x = SCREENAREA.x() + SCREENAREA.width() - newSystem->OffsetX + 16.0f;
+    newSystem->Active = true;
+    newSystem->TransitionOut = false;
+    newSystem->TransitionIn = true;
+    MenuTransitioning = true;
+    bAssignNewGameState = false;
+}
+
+void MKMain::BeginSpritebatch()
+{
+    SpriteBatch->Begin();
+}
+
+void MKMain::BeginSpritebatch(Game::SpriteSortMode mode)
+{
+    SpriteBatch->Begin(mode);
+}
+
+void MKMain::MigrateRecords()
+{
+    UpdateCustomLevels();
+    PlayerStoredInfo* info = PlayerInfo;
+    Game::MKMainMenu::NotifySpecialLevelUnlock = info->Notice_AchievemintFirstTime;
+    const Managed::CorlibClasses& corlib = Managed::GetCorlib();
+    const int32_t unlockedLength = info->SpecialUnlocked != nullptr ? info->SpecialUnlocked->Length() : 0;
+    if (unlockedLength < PlayerStoredInfo::kSpecialLevelCount)
+    {
+        auto* grown = NewValueArray<bool>(corlib.boolean, PlayerStoredInfo::kSpecialLevelCount);
+        for (int32_t i = 0; i < unlockedLength; ++i)
+        {
+            (*grown)[i] = (*info->SpecialUnlocked)[i];
+        }
+        info->SpecialUnlocked = grown;
+    }
+    if (PlayerOptions == nullptr)
+    {
+        PlayerOptions = PlayerOptionsInfo::New();
+    }
+    if (PlayerOptions->MouseSensitivity > 8.0f)
+    {
+        PlayerOptions->MouseSensitivity = 8.0f;
+    }
+    // The options screen's controls take these values once the screen exists.
+    if (!isWebPlayer)
+    {
+        PlayerOptions = StorageHandler::LoadPlayerOptions();
+        if (PlayerOptions->MouseSensitivity > 8.0f)
+        {
+            PlayerOptions->MouseSensitivity = 8.0f;
+        }
+    }
+    if (info->PlayerBestResults == nullptr)
+    {
+        info->PlayerBestResults = Managed::NewList<int32_t>();
+    }
+    if (info->SpecialScores == nullptr)
+    {
+        info->SpecialScores = Managed::NewList<Managed::String*>();
+    }
+    // Every short list is padded before any index is read, not only empty ones.
+    const int32_t campaignLength = SPCampaignList != nullptr ? SPCampaignList->Count() : 0;
+    PadList<int32_t>(info->PlayerBestResults, std::max(60, campaignLength), 0);
+    PadList<Managed::String*>(info->SpecialScores, 6, Managed::NewString(kDefaultScoreText));
+    Managed::String* secondScore = (*info->SpecialScores)[1];
+    const std::string second = secondScore != nullptr ? Managed::ToUtf8(secondScore) : std::string();
+    if (second == kDefaultScoreText || second == kOldDefaultScoreText)
+    {
+        info->Special_SawsSeconds = 99999;
+        (*info->SpecialScores)[1] = Managed::NewString(kDefaultScoreText);
+    }
+    PlayerBestResults = info->PlayerBestResults;
+    for (int32_t i = 0; i < PlayerBestResults->Count(); ++i)
+    {
+        set_PlayerCrittersSaved(PlayerCrittersSaved + (*PlayerBestResults)[i]);
+    }
+    // Padded whether or not the defaults are set: later readers index all eight.
+    const int32_t powerups = info->MP_Powerups != nullptr ? info->MP_Powerups->Length() : 0;
+    if (powerups < PlayerStoredInfo::kPowerupCount)
+    {
+        auto* grown = NewValueArray<int32_t>(corlib.int32, PlayerStoredInfo::kPowerupCount);
+        for (int32_t i = 0; i < powerups; ++i)
+        {
+            (*grown)[i] = (*info->MP_Powerups)[i];
+        }
+        info->MP_Powerups = grown;
+    }
+    if (!info->MP_ChangedSettings)
+    {
+        info->MP_ChangedSettings = true;
+        const int32_t defaults[PlayerStoredInfo::kPowerupCount] = {1, 3, 3, 2, 3, 2, 3, 2};
+        for (int32_t i = 0; i < PlayerStoredInfo::kPowerupCount; ++i)
+        {
+            (*info->MP_Powerups)[i] = defaults[i];
+        }
+    }
+    if (!isWebPlayer)
+    {
+        ShellSupport::Log("MKMain: loading the illegal characters");
+        StorageHandler::LoadIllegalChars();
+    }
+    if (Audio != nullptr)
+    {
+        AudioManager::UpdateProfanitySettings();
+    }
+}
+
+void MKMain::Update()
+{
+    while (RandomValQueue->Count() < kRandomPoolSize)
+    {
+        RandomValQueue->Enqueue(VorlaEngine::Random::get_value());
+    }
+    isFocused = true;
+    UpdatePointer();
+    StorageHandler::Update();
+    if (Audio != nullptr)
+    {
+        Audio->Update();
+    }
+    const float delta = DeltaTime();
+    if (GameState == Game::GameState::Setup)
+    {
+        fGrainTimer += delta * GT;
+        if (fGrainTimer >= 0.07f)
+        {
+            fGrainTimer = 0.0f;
+            const int32_t frames = texGrain != nullptr ? texGrain->Length() : 0;
+            if (frames > 1)
+            {
+                int32_t next = iActiveGrainImage;
+                while (next == iActiveGrainImage)
+                {
+                    next = VorlaEngine::Random::Range(0, frames);
+                }
+                iActiveGrainImage = next;
+            }
+            iActiveGrainEffect = VorlaEngine::Random::Range(0, GrainEffect != nullptr ? GrainEffect->Length() : 1);
+            fGrainTransparency = float(VorlaEngine::Random::Range(128, 160)) / 255.0f;
+        }
+        if (LoadState == Game::LoadState::InitialLoad)
+        {
+            LoadCritterTimer += delta;
+            if (LoadCritterTimer >= 0.125f)
+            {
+                LoadCritterFrame = (LoadCritterFrame + 1) % 8;
+                LoadCritterTimer = 0.0f;
+            }
+            LoadCritterRect.set_x(float(LoadCritterFrame * 64));
+        }
+    }
+    Draw();
+    Dispatch();
+    if (GameState == Game::GameState::Setup)
+    {
+        UpdateLoadState(delta);
+        UpdateLogoTiming(delta);
+    }
+}
+
+void MKMain::UpdatePointer()
+{
+    const VorlaEngine::Vector3 mouse = VorlaEngine::Input::get_mousePosition();
+    const float s = get_ScreenMatrixMultiplier().x;
+    if (s > 0.0f)
+    {
+        MousePoint = Point(int32_t(mouse.x / s), int32_t((float(VorlaEngine::Screen::get_height()) - mouse.y) / s));
+    }
+    const Game::GameState state = GameState;
+    const bool playing = state == Game::GameState::Ingame || state == Game::GameState::Preview;
+    bool visible = false;
+    if (!playing && state != Game::GameState::Setup && MKIngame != nullptr && !Game::MKIngame::SwitchToNextLevel)
+    {
+        visible = true;
+    }
+    else if (playing && MKHUD::CurrentMessageBox != nullptr && MKHUD::CurrentMessageBox->get_Visible() &&
+             (float(MousePoint.x) != Instance->vecCenterScreen.x || float(MousePoint.y) != Instance->vecCenterScreen.y))
+    {
+        visible = true;
+    }
+    else if (playing && MKIngame != nullptr && MKIngame->msgEverythingDied != nullptr &&
+             (MKIngame->msgEverythingDied->Visible ||
+              (MKIngame->msgSpecialComplete != nullptr && MKIngame->msgSpecialComplete->Visible)))
+    {
+        visible = true;
+    }
+    // The session's next-level buttons and the fluid debugging switch join this decision with them.
+    set_IsMouseVisible(visible);
+    VorlaEngine::Cursor::set_visible(isMouseVisible);
+    if (!VorlaEngine::Application::get_isEditor())
+    {
+        if (isMouseVisible)
+        {
+            VorlaEngine::Screen::set_lockCursor(false);
+            MousePointLocked = Point();
+        }
+        else
+        {
+            VorlaEngine::Screen::set_lockCursor(true);
+            MousePointLocked.x += int32_t(VorlaEngine::Input::GetAxis(Managed::NewString(kMouseAxisX)));
+            MousePointLocked.y -= int32_t(VorlaEngine::Input::GetAxis(Managed::NewString(kMouseAxisY)));
+            MousePoint = MousePointLocked;
+        }
+    }
+    if (state == Game::GameState::Credits || Game::MKHUD::get_ShowControls())
+    {
+        set_IsMouseVisible(false);
+    }
+}
+
+void MKMain::Dispatch()
+{
+    if (InPlayState(GameState))
+    {
+        if (MKIngame != nullptr)
+        {
+            MKIngame->Update();
+            MKIngame->Draw();
+        }
+    }
+    else if (GameState != Game::GameState::LevelEditor)
+    {
+        Game::MKIngame::LevelCurrent = nullptr;
+    }
+    for (const ScreenEntry& entry : g_ScreenEntries)
+    {
+        RunScreen(entry);
+    }
+    if (GameState == Game::GameState::Exiting)
+    {
+        if (AudioManager::SongCurrent != nullptr)
+        {
+            AudioManager::SongCurrent->Stop();
+        }
+        VorlaEngine::Application::Quit();
+    }
+}
+
+void MKMain::UpdateLoadState(float delta)
+{
+    if (msgLoading != nullptr && msgLoading->Visible)
+    {
+        loadingTimer += delta;
+    }
+    switch (LoadState)
+    {
+        case Game::LoadState::GetPlayer:
+            if (LogoStage >= 3)
+            {
+                StorageHandler::AcquireStorage = true;
+                msgLoading->Visible = true;
+                ShellSupport::Log("MKMain: storage requested");
+                LoadState = Game::LoadState::AcquireStorage;
+            }
+            break;
+        case Game::LoadState::AcquireStorage:
+            break;
+        case Game::LoadState::InitialLoad:
+            if (loadingTimer >= 1.0f && !startedBulkLoad)
+            {
+                startedBulkLoad = true;
+                if (AssetStreamer::Instance != nullptr && AssetStreamer::Instance->UseStreamingAssets)
+                {
+                    StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(BulkLoadAsync().ToObject()));
+                }
+                else
+                {
+                    BulkLoad();
+                }
+            }
+            if (loadingTimer >= 0.5f && finishedBulkLoad)
+            {
+                MigrateRecords();
+                ShellSupport::Log("MKMain: records migrated");
+                LoadState = Game::LoadState::BriefPause;
+                ShellSupport::Log("MKMain: load state BriefPause");
+            }
+            break;
+        case Game::LoadState::BriefPause:
+            fBriefPause += delta * GT;
+            if (fBriefPause > 0.5f)
+            {
+                msgLoading->Visible = false;
+                ShellSupport::Log("MKMain: start-up finished");
+                LoadState = Game::LoadState::Ready;
+                ShellSupport::Log("MKMain: load state Ready");
+                if (MKMainMenu != nullptr)
+                {
+                    StartMenuTransition(MKMainMenu->MainMenu);
+                }
+                set_GameState(Game::GameState::MainMenu);
+                ShellSupport::Log("MKMain: game state MainMenu");
+            }
+            break;
+        case Game::LoadState::Ready:
+            break;
+    }
+}
+
+void MKMain::UpdateLogoTiming(float delta)
+{
+    if (LogoStage > 4)
+    {
+        return;
+    }
+    if (VorlaEngine::Input::get_anyKeyDown())
+    {
+        LogoStage = 5;
+        return;
+    }
+    LogoTimerThreshold = LogoStage <= 1 ? 1.0f : LogoStage == 2 ? 4.0f : 0.66f;
+    LogoTimer += delta;
+    if (LogoTimer >= LogoTimerThreshold)
+    {
+        LogoTimer = 0.0f;
+        ++LogoStage;
+    }
+}
+} // namespace Game

@@ -1,0 +1,345 @@
+#include "Game/SpriteBatch/Testing/GameHarness.h"
+
+#include "Game/SpriteBatch/AssetStreamer.h"
+#include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/Content.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/GameStatics.h"
+#include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
+#include "Game/SpriteBatch/SpriteHolder.h"
+#include "Game/SpriteBatch/StorageHandler.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Math/Random.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Platform/Application.h"
+#include "Runtime/Platform/InputFeed.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerTimeClock.h"
+#include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Scripting/Bindings/PendingScriptServices.h"
+#include "Runtime/Scripting/MonoBehaviourServices.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Text/tests/DynamicFontTestSupport.h"
+#include "ScriptAPI/Engine/GUI/GUIStyle.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+namespace GameTesting
+{
+namespace
+{
+std::vector<int> g_ExitRequests;
+
+void RecordExit(int status)
+{
+    g_ExitRequests.push_back(status);
+}
+
+class HarnessScreenManager final : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return HarnessScreen::width; }
+
+    int32_t GetHeight() const override { return HarnessScreen::height; }
+};
+
+ScreenManager* MakeHarnessScreen()
+{
+    return new HarnessScreenManager();
+}
+
+// Every folder of the platform inside the test's own temporary folder.
+class TemporaryFolders final : public PlatformFolders
+{
+public:
+    explicit TemporaryFolders(const std::filesystem::path& root)
+        : m_Root(root.string())
+    {
+    }
+
+    FileString GetApplicationBundlePath() const override { return FileString((m_Root + "/bundle").c_str()); }
+
+    FileString GetUserDocumentsPath() const override { return FileString((m_Root + "/documents").c_str()); }
+
+    FileString GetUserCachesPath() const override { return FileString((m_Root + "/caches").c_str()); }
+
+    FileString GetHomePath() const override { return FileString(m_Root.c_str()); }
+
+    FileString GetUserLibraryPath() const override { return FileString((m_Root + "/library").c_str()); }
+
+private:
+    std::string m_Root;
+};
+
+std::vector<InstanceID> LoadedObjectIDs()
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    FindObjectIDsOfClass(Object::kClassID, &ids, true);
+    std::vector<InstanceID> sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// The statics the drawing layer's classes keep, which a scene's teardown leaves dangling.
+void ResetDrawingStatics()
+{
+    Game::DynamicTexter::Instance = nullptr;
+    Game::SpriteBatch::TexToSpriteDict = nullptr;
+    Game::SpriteHolder::Holders = nullptr;
+    Game::SpriteBatch2::TexQuadTransforms = nullptr;
+    Game::SpriteBatch2::TexQuadMaterials = nullptr;
+    Game::SpriteBatch2::TexQuadRenderers = nullptr;
+    Game::SpriteBatch2::Instance = nullptr;
+    Game::MainCamera::Instance = nullptr;
+    Game::ClearSprites::Instance = nullptr;
+    Game::MKHUD::MessageList = nullptr;
+    Game::MKHUD::CurrentMessageBox = nullptr;
+    Game::MKHUD::showControls = false;
+    Game::StorageHandler::AcquireStorage = false;
+    Game::StorageHandler::StorageAcquired = false;
+    Game::StorageHandler::IsLoading = false;
+    // Content, audio, streaming and campaign slots that point into the last test's scene.
+    Game::Content::AudioContainer = nullptr;
+    Game::Content::AssetRequests = nullptr;
+    Game::AudioManager::InstanceList = nullptr;
+    Game::AudioManager::SongCurrent = nullptr;
+    Game::AssetStreamer::Instance = nullptr;
+    Game::Campaign::Instance = nullptr;
+}
+
+// The managers a frame reads that the player's start-up would make. The time and delayed-call
+// managers are made once per process; the input manager is made afresh, with the feed forgetting
+// what it gathered, so no key, button or pointer of one test reaches the next.
+void EnsureFrameManagers()
+{
+    for (int32_t slot : {kTimeManagerSlot, kDelayedCallManagerSlot})
+    {
+        if (GetManagerBySlot(slot) == nullptr)
+        {
+            SetManagerBySlot(slot, CreateManagerFromCode(slot));
+        }
+    }
+    if (GameManager* input = GetManagerBySlot(kInputManagerSlot))
+    {
+        DeleteObjectNow(input);
+    }
+    SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
+    ResetInputFeedForTests();
+}
+
+std::filesystem::path MakeTemporaryFolder()
+{
+    static std::atomic<int> counter{0};
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vorla-game-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder);
+    for (const char* sub : {"bundle", "documents", "caches", "library"})
+    {
+        std::filesystem::create_directories(folder / sub);
+    }
+    return folder;
+}
+} // namespace
+
+void GameHarness::ResetGameStatics()
+{
+    ResetDrawingStatics();
+    Game::ResetGameStatics();
+}
+
+const std::vector<int>& GameHarness::ExitRequests() const
+{
+    return g_ExitRequests;
+}
+
+void GameHarness::SetUp()
+{
+    m_Before = LoadedObjectIDs();
+    m_FramesRun = 0;
+    m_DrawLog = Game::DrawLog();
+    m_PreviousDevice = GetUncheckedGfxDevice();
+    SetGfxDevice(&Device());
+    m_HadScreen = GetScreenManagerPtr() != nullptr;
+    CleanupScreenManager();
+    SetScreenManagerFactory(&MakeHarnessScreen);
+    InitializeScreenManager();
+    Prismark::InitializeGlobals();
+    // What the player's start-up installs: coroutines and the script side's object services.
+    InstallScriptObjectServices();
+    InstallScriptBehaviourCallServices();
+
+    m_Folder = MakeTemporaryFolder();
+    m_Folders = std::make_unique<TemporaryFolders>(m_Folder);
+    SetPlatformFolders(m_Folders.get());
+    VorlaEngine::PlayerPrefs::DeleteAll();
+    VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey),
+                                        m_Settings.isMobile ? 1 : 0);
+    ResetGameStatics();
+    GetGlobalRandomGenerator().SetSeed(m_Settings.seed);
+    g_ExitRequests.clear();
+    SetProcessExitHook(&RecordExit);
+    Game::SpriteBatch::SetDrawLog(&m_DrawLog);
+    EnsureFrameManagers();
+    InstallPlayerTimeClock();
+    GetApplicationPlatformHooks().setTargetFrameRate = &SetApplicationTargetFrameRate;
+    SetApplicationTargetFrameRate(-1);
+    if (TimeManager* time = GetTimeManager())
+    {
+        m_Clock.Install(*time);
+    }
+    BeforeBuildingScene();
+    BuildScene();
+}
+
+GameHarness::GameHarness() = default;
+
+GameHarness::~GameHarness() = default;
+
+void GameHarness::BuildScene()
+{
+    InitializeTextRenderingModule();
+    m_Font = std::make_unique<DynamicFontTest::DynamicFont>(
+        DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
+    m_Font->Load();
+    Game::BootstrapSceneSettings settings;
+    settings.addXNAGame = m_Settings.addXNAGame;
+    // The test's folder holds no content bundles.
+    settings.streamContent = false;
+    settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(m_Font->font.get()));
+    Game::BuildBootstrapScene(settings);
+}
+
+void GameHarness::RunFrames(int32_t count, double dt)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        m_Clock.Advance(dt);
+        m_DrawLog.NextFrame();
+        // The shell's frame pump hands the platform's input over before each frame.
+        m_Input.Apply(m_FramesRun);
+        ApplyInputFeedFrame();
+        VorlaRunFrame();
+        ++m_FramesRun;
+    }
+}
+
+uint64_t GameHarness::FrameDigest() const
+{
+    // The frame just run is the log's current one until the next frame turns it over.
+    uint64_t hash = Game::DrawLog::Hash(m_DrawLog.Current());
+    const auto mix = [&hash](const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+        {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+    };
+    const uint64_t session = Game::MKIngame::SessionStateHash();
+    mix(&session, sizeof(session));
+    const int32_t states[] = {int32_t(Game::MKMain::GameState), int32_t(Game::MKMain::LoadState),
+                              int32_t(Game::MKMain::TransitionStage), Game::MKMain::bTransitioning ? 1 : 0};
+    mix(states, sizeof(states));
+    const float fades[] = {Game::MKMain::fTransitionScale, Game::MKMain::fTransitionScaleGoal,
+                           Game::MKMain::fTransitionTimer, Game::MKMain::fTransitionDivider};
+    mix(fades, sizeof(fades));
+    if (const Game::MKMain* shell = Game::MKMain::Instance)
+    {
+        const float timers[] = {shell->LogoTimer, shell->LogoTimerThreshold, shell->loadingTimer, shell->fBriefPause};
+        mix(timers, sizeof(timers));
+        mix(&shell->LogoStage, sizeof(shell->LogoStage));
+    }
+    return hash;
+}
+
+void GameHarness::TearDown()
+{
+    Game::SpriteBatch::SetDrawLog(nullptr);
+
+    if (m_Font != nullptr)
+    {
+        // The layout cache lets go of its meshes before the font goes; the collector does not
+        // finalize at exit, so the measuring style's native half goes here.
+        TextRenderingPrivate::FlushTextMeshGenerators();
+        Game::DynamicTexter* texter = Game::DynamicTexter::Instance;
+        if (texter != nullptr && texter->TestStyle != nullptr)
+        {
+            VorlaEngine::GUIStyle::Finalize(reinterpret_cast<Managed::Object*>(texter->TestStyle));
+            texter->TestStyle = nullptr;
+        }
+        CleanupTextRenderingModule();
+    }
+    ResetGameStatics();
+    // Game objects first (they take their components along), then the assets the scene made.
+    for (bool gameObjects : {true, false})
+    {
+        for (InstanceID id : LoadedObjectIDs())
+        {
+            if (std::binary_search(m_Before.begin(), m_Before.end(), id))
+            {
+                continue;
+            }
+            Object* object = FindLoadedObject(id);
+            auto* gameObject = dynamic_cast<Vorla::GameObject*>(object);
+            if (gameObjects && gameObject != nullptr)
+            {
+                DestroyGameObject(*gameObject);
+            }
+            else if (!gameObjects && object != nullptr && dynamic_cast<Vorla::Component*>(object) == nullptr)
+            {
+                DeleteObjectNow(object);
+            }
+        }
+    }
+    // The script side's coroutine records and other finalizable objects of the test go now; the
+    // collector does not finalize at exit.
+    Managed::CollectGarbage();
+    if (TimeManager* time = GetTimeManager())
+    {
+        time->SetClock(nullptr, nullptr);
+    }
+    VorlaEngine::PlayerPrefs::DeleteAll();
+    SetPlatformFolders(nullptr);
+    m_Folders.reset();
+    if (m_Font != nullptr)
+    {
+        // The scene's teardown above deleted the font and its texture with the other objects.
+        (void)m_Font->font.release();
+        (void)m_Font->texture.release();
+        m_Font.reset();
+    }
+    std::error_code error;
+    std::filesystem::remove_all(m_Folder, error);
+    CleanupScreenManager();
+    SetScreenManagerFactory(nullptr);
+    if (m_HadScreen)
+    {
+        InitializeScreenManager();
+    }
+    SetGfxDevice(m_PreviousDevice);
+    HarnessScreen::width = 1280;
+    HarnessScreen::height = 720;
+}
+} // namespace GameTesting

@@ -1,0 +1,103 @@
+#pragma once
+
+// The game's one test harness: each test starts from a fresh temporary folder, in-memory user
+// defaults holding the test's settings, every game class's statics back at their defaults, the
+// engine's generator seeded and a scene built in code (the bootstrap scene unless a fixture builds
+// another); frames run through the player loop on one stepped clock, so N frames of 1/60 s are N/60 s
+// of game time. The scene's objects are destroyed after the test.
+#include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/Testing/ScriptedInput.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Time/SteppedClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class GfxDevice;
+
+namespace DynamicFontTest
+{
+struct DynamicFont;
+}
+
+namespace GameTesting
+{
+// The device screen every harness test sees; tests may change it before building or between frames.
+struct HarnessScreen
+{
+    static inline int32_t width = 1280;
+    static inline int32_t height = 720;
+};
+
+class GameHarness : public testing::Test
+{
+public:
+    GameHarness();
+    ~GameHarness() override;
+
+    // The settings a test starts under; change them in the fixture's constructor.
+    struct Settings
+    {
+        // The user-defaults mobile switch; the player stands in for the phone.
+        bool isMobile = false;
+        uint32_t seed = 1;
+        // Leave the game's bring-up out, to drive the shell by hand.
+        bool addXNAGame = true;
+    };
+
+    // Every game class's registered statics reset, and the drawing layer's instance slots.
+    static void ResetGameStatics();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the test's scene; the default is the game's bootstrap scene.
+    virtual void BuildScene();
+
+    // Runs once the shader globals exist, before the scene is built.
+    virtual void BeforeBuildingScene() {}
+
+    // The device the scene draws on; the recording one unless a test needs pixels.
+    virtual GfxDevice& Device() { return m_Device; }
+
+    // Advances the clock by `dt`, hands the frame's scripted input to the feed and runs one
+    // player-loop frame, `count` times. Frames are numbered from 0 since the test began.
+    void RunFrames(int32_t count, double dt = 1.0 / 60.0);
+
+    int32_t FramesRun() const { return m_FramesRun; }
+
+    // A hash of the last frame: its draw log, the play session's state hash and the shell's state
+    // (game and load state, logo stage and timers, fade fields).
+    uint64_t FrameDigest() const;
+
+    SteppedClock& Clock() { return m_Clock; }
+
+    const std::filesystem::path& Folder() const { return m_Folder; }
+
+    // Exit statuses the engine asked for since the test began.
+    const std::vector<int>& ExitRequests() const;
+
+    Settings m_Settings;
+    ScriptedInput m_Input;
+    Game::DrawLog m_DrawLog;
+    SteppedClock m_Clock{0.0};
+    TestGfxDevice m_Device;
+
+private:
+    std::vector<InstanceID> m_Before;
+    int32_t m_FramesRun = 0;
+    GfxDevice* m_PreviousDevice = nullptr;
+    bool m_HadScreen = false;
+    std::filesystem::path m_Folder;
+    std::unique_ptr<PlatformFolders> m_Folders;
+    // The game's font over DejaVu Sans, made for the bootstrap scene.
+    std::unique_ptr<DynamicFontTest::DynamicFont> m_Font;
+};
+} // namespace GameTesting

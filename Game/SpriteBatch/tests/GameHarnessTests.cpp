@@ -1,0 +1,137 @@
+// The game's harness itself: the draw log of the shared batch, scripted input reaching the
+// engine's input, and frame digests that repeat when a scripted session runs again.
+#include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/Testing/GameHarness.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Platform/Keyboard.h"
+#include "ScriptAPI/Engine/Input.h"
+#include "ScriptAPI/Engine/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::DrawRecord;
+using Game::MKMain;
+
+class HarnessTest : public GameTesting::GameHarness
+{
+protected:
+    std::vector<uint64_t> RunSession(int32_t frames)
+    {
+        m_Input = GameTesting::ScriptedInput();
+        m_Input.PointerTo(5, 640.0f, 360.0f).Wheel(6, 1.0f).Press(30, int32_t('x'), u'x');
+        m_Input.Press(200, kMouseButton0).PointerTo(210, 100.0f, 50.0f).Press(400, 27);
+        std::vector<uint64_t> digests;
+        for (int32_t i = 0; i < frames; ++i)
+        {
+            RunFrames(1);
+            digests.push_back(FrameDigest());
+        }
+        return digests;
+    }
+};
+
+TEST_F(HarnessTest, TheDrawLogKeepsTheCurrentAndTheLastFrame)
+{
+    RunFrames(2);
+    ASSERT_NE(MKMain::SpriteBatch, nullptr);
+    auto* texture =
+        reinterpret_cast<VorlaEngine::Texture2D*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Texture2D>()));
+    VorlaEngine::Texture2D::Construct(texture, 4, 4);
+    texture->set_name(Managed::NewString("Probe"));
+    Game::SpriteBatch::RegisterTexture(texture, Managed::NewString("Probe"));
+    Game::SpriteBatch* batch = MKMain::SpriteBatch;
+    batch->Begin(Game::SpriteSortMode::BackToFront);
+    batch->Draw(texture, VorlaEngine::Vector2(10, 20), VorlaEngine::Rect(0, 0, 2, 2), VorlaEngine::Color(1, 0, 0, 1),
+                0.5f, VorlaEngine::Vector2(1, 1), 2.0f, Game::SpriteEffects::FlipHorizontally, 0.25f);
+    batch->End();
+    const std::vector<DrawRecord>& current = m_DrawLog.Current();
+    ASSERT_GE(current.size(), 3u);
+    const DrawRecord& begin = current[current.size() - 3];
+    const DrawRecord& draw = current[current.size() - 2];
+    EXPECT_EQ(begin.kind, DrawRecord::Kind::Begin);
+    EXPECT_EQ(begin.sortMode, int32_t(Game::SpriteSortMode::BackToFront));
+    EXPECT_EQ(draw.kind, DrawRecord::Kind::Sprite);
+    EXPECT_EQ(draw.texture, "Probe");
+    EXPECT_FLOAT_EQ(draw.position[0], 10.0f);
+    EXPECT_FLOAT_EQ(draw.position[1], 20.0f);
+    EXPECT_FLOAT_EQ(draw.frame[2], 2.0f);
+    EXPECT_FLOAT_EQ(draw.color[0], 1.0f);
+    EXPECT_FLOAT_EQ(draw.rotation, 0.5f);
+    EXPECT_FLOAT_EQ(draw.scale[0], 2.0f);
+    EXPECT_EQ(draw.effects, int32_t(Game::SpriteEffects::FlipHorizontally));
+    EXPECT_FLOAT_EQ(draw.layer, 0.25f);
+    EXPECT_EQ(current.back().kind, DrawRecord::Kind::End);
+    const uint64_t withDraw = Game::DrawLog::Hash(current);
+    RunFrames(1);
+    EXPECT_EQ(Game::DrawLog::Hash(m_DrawLog.Last()), withDraw) << "the frame turned over into the last one";
+}
+
+TEST_F(HarnessTest, ScriptedKeysButtonsAndPointerReachTheEngineInput)
+{
+    GameTesting::HarnessScreen::width = 2560;
+    GameTesting::HarnessScreen::height = 1440;
+    m_Input.KeyDown(3, int32_t('a'), u'a').KeyDown(3, kMouseButton0 + 1).PointerTo(3, 500.0f, 520.0f);
+    m_Input.KeyUp(4, int32_t('a'), u'a');
+    RunFrames(4);
+    // Held after the frame they went down in; the downs themselves end with the frame.
+    EXPECT_TRUE(VorlaEngine::Input::GetKey(VorlaEngine::KeyCode(int32_t('a'))));
+    EXPECT_TRUE(VorlaEngine::Input::GetMouseButton(1));
+    const VorlaEngine::Vector3 pointer = VorlaEngine::Input::get_mousePosition();
+    EXPECT_FLOAT_EQ(pointer.x, 1000.0f);
+    EXPECT_FLOAT_EQ(pointer.y, 400.0f) << "design pixels become device pixels from the bottom";
+    RunFrames(1);
+    EXPECT_FALSE(VorlaEngine::Input::GetKey(VorlaEngine::KeyCode(int32_t('a'))));
+    EXPECT_TRUE(VorlaEngine::Input::GetMouseButton(1));
+}
+
+// The on-screen keyboard as a test's controller keeps it: open, with its text.
+std::string g_KeyboardText;
+bool g_KeyboardOpen = false;
+
+TEST_F(HarnessTest, TypedTextReachesTheOpenOnScreenKeyboardOnly)
+{
+    OnScreenKeyboardFunctions functions;
+    functions.setText = [](const char* text)
+    {
+        g_KeyboardText = text;
+    };
+    functions.getText = [](std::string& text)
+    {
+        text = g_KeyboardText;
+    };
+    functions.active = []
+    {
+        return g_KeyboardOpen;
+    };
+    SetOnScreenKeyboardFunctions(functions);
+    g_KeyboardText.clear();
+    g_KeyboardOpen = false;
+    m_Input.Type(1, "lost").Type(2, "Lev").Type(3, "el 1");
+    RunFrames(2);
+    EXPECT_EQ(g_KeyboardText, "") << "nothing types into a closed keyboard";
+    g_KeyboardOpen = true;
+    RunFrames(2);
+    SetOnScreenKeyboardFunctions(OnScreenKeyboardFunctions());
+    EXPECT_EQ(g_KeyboardText, "Level 1");
+}
+
+TEST_F(HarnessTest, AScriptedSessionRunTwiceInOneProcessGivesTheSameDigests)
+{
+    const std::vector<uint64_t> first = RunSession(600);
+    EXPECT_EQ(MKMain::get_GameState(), Game::GameState::MainMenu) << "the session got through start-up";
+    TearDown();
+    SetUp();
+    const std::vector<uint64_t> second = RunSession(600);
+    EXPECT_EQ(first, second);
+    EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), 100u) << "the digests follow the frames";
+}
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+// The system's browser behind Application.OpenURL. The windowed shell fills the slot; without an
+// opener (headless, tests) addresses are only logged. Only web addresses ever reach an opener.
+using UrlOpener = bool (*)(const char* address);
+
+// Null empties the slot.
+void SetUrlOpener(UrlOpener opener);
+UrlOpener GetUrlOpener();
+
+// An "http" or "https" address (the scheme in any case) with something after "//".
+bool IsOpenableWebAddress(std::string_view address);
+
+// Starts xdg-open with the address as its one argument (posix_spawnp, never a shell) and does not
+// wait for it; false when the process could not start.
+bool OpenWithSystemBrowser(const char* address);
