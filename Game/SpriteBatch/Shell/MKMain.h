@@ -131,6 +131,30 @@ public:
     // The typed text, never null; hides the entry box.
     static Managed::String* UIRetrieveText();
 
+    // The sprite name every cut texture is registered under.
+    static constexpr const char* kCutSpriteName = "MKMain Cut Texture";
+
+    // A block of pixels in the texture's bottom-up frame.
+    struct TextureBlock
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+
+    // The block a rectangle in the game's top-down frame names on a source of that size, each term
+    // truncated on its own; false when the block is empty or not wholly inside the source.
+    static bool CutBlock(int32_t sourceWidth, int32_t sourceHeight, const VorlaEngine::Rect& r, TextureBlock& block);
+
+    // The rectangle r of origtex (the placeholder stands for its registered sprite's art) as a new
+    // texture registered under kCutSpriteName. A rectangle not wholly inside the source is refused
+    // with a report: the value form answers null and the reference form leaves outTex as it was, so
+    // the caller keeps its default art.
+    static VorlaEngine::Texture2D* GenerateTextureFromWholeAtomic(VorlaEngine::Texture2D* origtex, VorlaEngine::Rect r);
+    static void GenerateTextureFromWholeAtomic(VorlaEngine::Texture2D*& outTex, VorlaEngine::Texture2D* origtex,
+                                               VorlaEngine::Rect r);
+
     // Reads one XML record document (root element named after the type) into a new object of the
     // type; every error of the serializer reaches the caller as a runtime exception. The game
     // registers ReadXmlRecord (the class library's XML object serializer) as the reader when its
