@@ -87,6 +87,37 @@ std::vector<ThreadData> TextureScale::Slices(int32_t processors, int32_t newHeig
     return slices;
 }
 
+void TextureScale::ScaleRows(int32_t newHeight, bool useBilinear, int32_t processors)
+{
+    finishCount = 0;
+    std::vector<ThreadData> slices = Slices(processors, newHeight);
+    if (slices.empty())
+    {
+        return;
+    }
+    Thread::EntryFunction entry = useBilinear ? &BilinearEntry : &PointEntry;
+    std::vector<std::unique_ptr<Thread>> workers;
+    for (size_t i = 0; i + 1 < slices.size(); ++i)
+    {
+        auto worker = std::make_unique<Thread>();
+        worker->SetName("TextureScale");
+        if (worker->Run(entry, &slices[i]))
+        {
+            workers.push_back(std::move(worker));
+        }
+        else
+        {
+            // No thread to be had: the calling thread does that slice as well.
+            entry(&slices[i]);
+        }
+    }
+    entry(&slices.back());
+    for (const std::unique_ptr<Thread>& worker : workers)
+    {
+        worker->WaitForExit(false);
+    }
+}
+
 void TextureScale::ThreadedScale(VorlaEngine::Texture2D* tex, int32_t newWidth, int32_t newHeight, bool useBilinear)
 {
     if (tex == nullptr)
@@ -124,30 +155,8 @@ void TextureScale::ThreadedScale(VorlaEngine::Texture2D* tex, int32_t newWidth, 
     }
     w = width;
     w2 = newWidth;
-    finishCount = 0;
 
-    std::vector<ThreadData> slices = Slices(VorlaEngine::SystemInfo::get_processorCount(), newHeight);
-    Thread::EntryFunction entry = useBilinear ? &BilinearEntry : &PointEntry;
-    std::vector<std::unique_ptr<Thread>> workers;
-    for (size_t i = 0; i + 1 < slices.size(); ++i)
-    {
-        auto worker = std::make_unique<Thread>();
-        worker->SetName("TextureScale");
-        if (worker->Run(entry, &slices[i]))
-        {
-            workers.push_back(std::move(worker));
-        }
-        else
-        {
-            // No thread to be had: the calling thread does that slice as well.
-            entry(&slices[i]);
-        }
-    }
-    entry(&slices.back());
-    for (const std::unique_ptr<Thread>& worker : workers)
-    {
-        worker->WaitForExit(false);
-    }
+    ScaleRows(newHeight, useBilinear, VorlaEngine::SystemInfo::get_processorCount());
 
     if (!tex->Resize(newWidth, newHeight))
     {

@@ -61,6 +61,10 @@ struct TextureScale
     // taking the remainder rows. The calling thread runs the last slice, a worker each other one.
     static std::vector<ThreadData> Slices(int32_t processors, int32_t newHeight);
 
+    // Fills newColors from texColors with the statics set: the slices of newHeight rows over that many
+    // processors, every worker joined before it returns.
+    static void ScaleRows(int32_t newHeight, bool useBilinear, int32_t processors);
+
     // The row bodies over the statics above; neighbours are clamped to the source, so any source of
     // at least one pixel is read safely.
     static void BilinearScale(ThreadData* obj);
