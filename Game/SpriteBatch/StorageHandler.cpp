@@ -392,7 +392,7 @@ bool StorageHandler::FileExists(Managed::String* str)
 {
     std::string path;
     std::error_code error;
-    return LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), str, "", path) &&
+    return LevelPath(LevelFolder(MKLevelEditor::IsMultiplayerEntry(MKLevelEditor::SelectedEntry())), str, "", path) &&
            std::filesystem::is_regular_file(path, error);
 }
 
@@ -524,7 +524,7 @@ void StorageHandler::ScheduleSavePlayerOptions()
 void StorageHandler::DeleteFiles(Managed::String* filename)
 {
     std::string path;
-    if (!LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), filename, "", path))
+    if (!LevelPath(LevelFolder(MKLevelEditor::IsMultiplayerEntry(MKLevelEditor::SelectedEntry())), filename, "", path))
     {
         Log("StorageHandler: the level name " + Managed::ToUtf8(filename) + " cannot name a file; nothing deleted");
         ShowBox(mboxCantSL_Levels);
@@ -622,7 +622,7 @@ Level* StorageHandler::LoadLevel(Managed::String* levelName)
     {
         return level;
     }
-    const bool multiplayer = MKLevelEditor::ListSPorMP != 0;
+    const bool multiplayer = MKLevelEditor::IsMultiplayerEntry(MKLevelEditor::SelectedEntry());
     std::string path;
     if (!LevelPath(LevelFolder(multiplayer), levelName, StorageNames::kLevelExtension, path))
     {
@@ -653,12 +653,13 @@ Level* StorageHandler::LoadLevel(Managed::String* levelName)
     return level;
 }
 
-Managed::String* StorageHandler::GetLevelPath(Managed::String* levelName, int32_t)
+Managed::String* StorageHandler::GetLevelPath(Managed::String* levelName, int32_t index)
 {
     std::string path;
     std::error_code error;
     if (MKMain::isWebPlayer ||
-        !LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), levelName, StorageNames::kLevelExtension, path) ||
+        !LevelPath(LevelFolder(MKLevelEditor::IsMultiplayerEntry(index)), levelName, StorageNames::kLevelExtension,
+                   path) ||
         !std::filesystem::is_regular_file(path, error))
     {
         return Managed::NewString("");

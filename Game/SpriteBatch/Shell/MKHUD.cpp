@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 namespace Game
 {
@@ -26,6 +27,13 @@ PlusOneNotice* PlusOneNotice::New(VorlaEngine::Vector2 position)
 }
 
 MessageBox* MKHUD::CurrentMessageBox = nullptr;
+VorlaEngine::Texture2D* MKHUD::texIconButtonUp = nullptr;
+VorlaEngine::Texture2D* MKHUD::texIconButtonDown = nullptr;
+VorlaEngine::Texture2D* MKHUD::texIconButtonHighlight = nullptr;
+VorlaEngine::Texture2D* MKHUD::texIconButtonShare = nullptr;
+VorlaEngine::Texture2D* MKHUD::texWorkshopButtonUp = nullptr;
+VorlaEngine::Texture2D* MKHUD::texWorkshopButtonDown = nullptr;
+VorlaEngine::Texture2D* MKHUD::texWorkshopButtonHighlight = nullptr;
 GameState MKHUD::OldState = GameState::Setup;
 bool MKHUD::ShowTitleSafeArea = false;
 bool MKHUD::ShowBoundingBoxes = false;
@@ -72,6 +80,13 @@ Managed::Class* const s_MKHUD =
         .StaticField<GameState>("OldState", &MKHUD::OldState)
         .StaticField<bool>("ShowTitleSafeArea", &MKHUD::ShowTitleSafeArea)
         .StaticField<bool>("ShowBoundingBoxes", &MKHUD::ShowBoundingBoxes)
+        .StaticField<VorlaEngine::Texture2D*>("texIconButtonUp", &MKHUD::texIconButtonUp)
+        .StaticField<VorlaEngine::Texture2D*>("texIconButtonDown", &MKHUD::texIconButtonDown)
+        .StaticField<VorlaEngine::Texture2D*>("texIconButtonHighlight", &MKHUD::texIconButtonHighlight)
+        .StaticField<VorlaEngine::Texture2D*>("texIconButtonShare", &MKHUD::texIconButtonShare)
+        .StaticField<VorlaEngine::Texture2D*>("texWorkshopButtonUp", &MKHUD::texWorkshopButtonUp)
+        .StaticField<VorlaEngine::Texture2D*>("texWorkshopButtonDown", &MKHUD::texWorkshopButtonDown)
+        .StaticField<VorlaEngine::Texture2D*>("texWorkshopButtonHighlight", &MKHUD::texWorkshopButtonHighlight)
         .Field<&MKHUD::LastBlurred>("LastBlurred")
         .Field<&MKHUD::BlurRequests>("BlurRequests")
         .Method<&MKHUD::DrawBlur>("DrawBlur")

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+namespace VorlaEngine
+{
+class Texture2D;
+}
+
 namespace Game
 {
 enum class GameState : int32_t;
@@ -36,6 +41,14 @@ struct MKHUD : Managed::Object
     // Debug overlays the developer console toggles.
     static bool ShowTitleSafeArea;
     static bool ShowBoundingBoxes;
+    // The faces of the level list's per-row share and workshop buttons; null until loaded.
+    static VorlaEngine::Texture2D* texIconButtonUp;
+    static VorlaEngine::Texture2D* texIconButtonDown;
+    static VorlaEngine::Texture2D* texIconButtonHighlight;
+    static VorlaEngine::Texture2D* texIconButtonShare;
+    static VorlaEngine::Texture2D* texWorkshopButtonUp;
+    static VorlaEngine::Texture2D* texWorkshopButtonDown;
+    static VorlaEngine::Texture2D* texWorkshopButtonHighlight;
 
     // The last message asked for a blur and how many were asked; the blur's drawing comes with the
     // HUD itself.

@@ -6,6 +6,7 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
@@ -39,13 +40,10 @@ bool MKMain::DevConsole = false;
 int32_t MKMain::PlayerCrittersSaved = 0;
 InputManager* MKMain::InputManager = nullptr;
 MKMainMenu* MKMain::MKMainMenu = nullptr;
-bool MKMain::TextboxShown = false;
-Managed::String* MKMain::TextboxText = nullptr;
 
-Managed::String* MKMain::UIRetrieveText()
+void MKMain::UIShowTextbox()
 {
-    TextboxShown = false;
-    return TextboxText != nullptr ? TextboxText : Managed::NewString("");
+    GUIWrapper::DrawNewLevelTextInput(true);
 }
 
 MKIngame* MKMain::MKIngame = nullptr;
@@ -53,6 +51,9 @@ MKHUD* MKMain::MKHUD = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
+SpriteFont* MKMain::Font24b = nullptr;
+SpriteFont* MKMain::Font30b = nullptr;
+SpriteFont* MKMain::Font36b = nullptr;
 float MKMain::GT = 1.0f;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
@@ -190,7 +191,6 @@ Managed::Class* const s_MKMain =
         .StaticField<int32_t>("PlayerCrittersSaved", &M::PlayerCrittersSaved)
         .StaticField<Game::InputManager*>("InputManager", &M::InputManager)
         .StaticField<Game::MKMainMenu*>("MKMainMenu", &M::MKMainMenu)
-        .StaticField<Managed::String*>("textboxText", &M::TextboxText, Managed::kFieldPrivate)
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
         .StaticField<Game::PlayerStoredInfo*>("PlayerInfo", &M::PlayerInfo)
@@ -215,6 +215,12 @@ Managed::Class* const s_MKMain =
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&M::get_GameState>("get_GameState")
         .Method<&M::get_ScreenMatrixMultiplier>("get_ScreenMatrixMultiplier")
+        .Method<&M::UIShowTextbox>("UIShowTextbox")
+        .Method<&M::UIRetrieveText>("UIRetrieveText")
+        .Method<&M::UpdateCustomLevels>("UpdateCustomLevels")
+        .Method<&M::UpdateLevelEditorButtons>("UpdateLevelEditorButtons")
+        .Method<static_cast<VorlaEngine::Texture2D* (*)(VorlaEngine::Texture2D*, VorlaEngine::Rect)>(
+            &M::GenerateTextureFromWholeAtomic)>("GenerateTextureFromWholeAtomic")
         .Register();
 } // namespace
 } // namespace Game

@@ -67,10 +67,6 @@ public:
     static int32_t PlayerCrittersSaved;
     static Game::InputManager* InputManager;
     static Game::MKMainMenu* MKMainMenu;
-    // The platform text-entry box: shown by UIShowTextbox, its text read by UIRetrieveText. The
-    // desktop has no such box; the slot holds what the player (or a test) typed.
-    static bool TextboxShown;
-    static Managed::String* TextboxText;
     // The screen objects; null until made.
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
@@ -94,6 +90,10 @@ public:
     static Game::AudioManager* Audio;
     // The 36-point font the HUD measures its counters in; null until the fonts are loaded.
     static Game::SpriteFont* Font36;
+    // The bold fonts the custom-level lists are laid out in; null until the fonts are loaded.
+    static Game::SpriteFont* Font24b;
+    static Game::SpriteFont* Font30b;
+    static Game::SpriteFont* Font36b;
     // The player's options record; null until loaded.
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.
@@ -126,10 +126,18 @@ public:
     // from zero; x stays.
     static void CorrectScreenOffset(VorlaEngine::Vector2& offset);
 
-    static void UIShowTextbox() { TextboxShown = true; }
+    // Opens the platform text field.
+    static void UIShowTextbox();
 
-    // The typed text, never null; hides the entry box.
+    // The typed text, never null: clears the Return flag and closes the text field.
     static Managed::String* UIRetrieveText();
+
+    // Rebuilds the level editor's list, the main menu's custom-level list and the multiplayer menu's
+    // from the level files in storage. The menus and fonts must exist.
+    static void UpdateCustomLevels();
+    // Re-applies the level editor list's layout and gives it one delete, share and workshop button per
+    // row.
+    static void UpdateLevelEditorButtons();
 
     // The sprite name every cut texture is registered under.
     static constexpr const char* kCutSpriteName = "MKMain Cut Texture";

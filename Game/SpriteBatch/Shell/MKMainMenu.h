@@ -4,12 +4,17 @@
 
 namespace Game
 {
+struct ExitButton;
+class MenuSystem;
 struct MessageBox;
 
-// The main menu, as far as the input manager reads it: its About box.
+// The main menu, as far as the input manager and the custom-level lists reach it: its About box and
+// its custom-level list with that list's delete buttons.
 struct MKMainMenu : Managed::Object
 {
     MessageBox* mboxInAbout;
+    MenuSystem* menuCustomLevels;
+    Managed::ArrayOf<ExitButton*>* IconButtonDelete;
 
     static MKMainMenu* New();
 };

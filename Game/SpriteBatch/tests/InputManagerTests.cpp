@@ -1,6 +1,7 @@
 // The game's input chores: the aim correction, the About box links, clickable HUD messages and the
 // developer console.
 #include "Game/SpriteBatch/InputManager.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -63,8 +64,8 @@ protected:
         InputManager::DebugCommand = nullptr;
         InputManager::RecentChange = false;
         Game::MKMain::DevConsole = false;
-        Game::MKMain::TextboxText = nullptr;
-        Game::MKMain::TextboxShown = false;
+        Game::GUIWrapper::TextEntry = nullptr;
+        Game::GUIWrapper::Shown = false;
         Game::MKMain::MKHUD = Game::MKHUD::New();
         Game::MKMain::MKMainMenu = Game::MKMainMenu::New();
         Game::MKMain::GameState = Game::GameState::MainMenu;
@@ -205,11 +206,11 @@ TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItClos
     Frame({kBackQuote});
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, InputManager::mboxCommand);
     EXPECT_EQ(InputManager::mboxCommand->Prompt, Game::MessageBoxPrompt::OkayAndCancel);
-    EXPECT_TRUE(Game::MKMain::TextboxShown);
+    EXPECT_TRUE(Game::GUIWrapper::Shown);
     EXPECT_TRUE(InputManager::RecentChange);
 
     const bool before = Game::MKHUD::ShowBoundingBoxes;
-    Game::MKMain::TextboxText = Managed::NewString("BOXES");
+    Game::GUIWrapper::TextEntry = Managed::NewString("BOXES");
     Frame({kBackQuote});
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
     EXPECT_FALSE(InputManager::mboxCommand->Visible);

@@ -38,6 +38,14 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// The level list's tags with its selected row tagged `tag`: 0 single-player, 1 multiplayer.
+Managed::List<int32_t>* EditorTags(int32_t tag)
+{
+    auto* tags = Managed::NewList<int32_t>();
+    tags->Add(tag);
+    return tags;
+}
+
 class StorageHandlerTest : public ::testing::Test
 {
 protected:
@@ -288,7 +296,7 @@ TEST_F(StorageHandlerTest, ACorruptStartUpFileIsKeptAsABackupAndTheDefaultsLoad)
 
 TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
 {
-    Game::MKLevelEditor::ListSPorMP = 0;
+    Game::MKLevelEditor::ListSPorMP = EditorTags(0);
     Level* missing = StorageHandler::LoadLevel(Managed::NewString("Missing"));
     EXPECT_EQ(missing->ListAllObjects->Count(), 0);
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
@@ -306,19 +314,19 @@ TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Tall"), 0)), LevelFile("Tall"));
 
     // An unreadable multiplayer level is an empty multiplayer level.
-    Game::MKLevelEditor::ListSPorMP = 1;
+    Game::MKLevelEditor::ListSPorMP = EditorTags(1);
     std::filesystem::create_directories(m_Folder + StorageNames::kMultiFolder);
     std::ofstream(m_Folder + StorageNames::kMultiFolder + "/Broken" + StorageNames::kLevelExtension) << "<Level><";
     Level* broken = StorageHandler::LoadLevel(Managed::NewString("Broken"));
     EXPECT_EQ(broken->ListAllObjects->Count(), 0);
     EXPECT_EQ(broken->RulesetType, Game::RulesetType(1));
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
-    Game::MKLevelEditor::ListSPorMP = 0;
+    Game::MKLevelEditor::ListSPorMP = EditorTags(0);
 }
 
 TEST_F(StorageHandlerTest, DeletingALevelTakesItsCompanionAlongAndARefusedNameDeletesNothing)
 {
-    Game::MKLevelEditor::ListSPorMP = 0;
+    Game::MKLevelEditor::ListSPorMP = EditorTags(0);
     StorageHandler::ScheduleSaveLevel(NewLevel("Gone", 10.0f));
     StorageHandler::ScheduleSaveLevel(NewLevel("Kept", 10.0f));
     StorageHandler::WaitForSaves();

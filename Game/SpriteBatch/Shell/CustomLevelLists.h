@@ -1,0 +1,13 @@
+#pragma once
+
+// The fixed texts of the custom-level lists.
+namespace Game::CustomLevelLists
+{
+// The level list's first row, which starts a new level.
+inline constexpr const char* kNewLevelEntry = "Create a new level";
+// Listed when storage gives no list at all.
+inline constexpr const char* kFallbackLevelFiles[] = {"My First Level.lvl", "My Second Level.lvl"};
+// The texts measured for the rows' heights: the editor list's, and the menus'.
+inline constexpr const char* kEditorSampleText = "Level Name";
+inline constexpr const char* kMenuSampleText = "Custom Level";
+} // namespace Game::CustomLevelLists
