@@ -21,18 +21,13 @@ constexpr int32_t kNewHeight = 512;
 
 void PrepareFrame()
 {
-    TextureScale::texColors =
+    auto* pixels =
         reinterpret_cast<Managed::ArrayOf<Color>*>(Managed::NewArray(Managed::ClassOf<Color>(), kWidth * kHeight));
     for (int32_t i = 0; i < kWidth * kHeight; ++i)
     {
-        (*TextureScale::texColors)[i] = Color(float(i % 251) / 251.0f, float(i % 241) / 241.0f, 0.5f, 1.0f);
+        (*pixels)[i] = Color(float(i % 251) / 251.0f, float(i % 241) / 241.0f, 0.5f, 1.0f);
     }
-    TextureScale::newColors = reinterpret_cast<Managed::ArrayOf<Color>*>(
-        Managed::NewArray(Managed::ClassOf<Color>(), kNewWidth * kNewHeight));
-    TextureScale::w = kWidth;
-    TextureScale::w2 = kNewWidth;
-    TextureScale::ratioX = 1.0f / (float(kNewWidth) / float(kWidth - 1));
-    TextureScale::ratioY = 1.0f / (float(kNewHeight) / float(kHeight - 1));
+    TextureScale::PrepareScale(pixels, kWidth, kNewWidth, kNewHeight, true);
 }
 
 void BM_BilinearAllCores(benchmark::State& state)

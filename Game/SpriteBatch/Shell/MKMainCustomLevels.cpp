@@ -69,31 +69,6 @@ void StartEditorList(MenuSystem* menu)
     MKLevelEditor::ListSPorMP->Add(-1);
 }
 
-// The level names of stored file names: the level-file extension taken off, names no longer than it
-// skipped, in ordinal order.
-std::vector<std::u16string> LevelNames(Managed::ArrayOf<Managed::String*>* files)
-{
-    const std::u16string extension(StorageNames::kLevelExtension,
-                                   StorageNames::kLevelExtension +
-                                       std::char_traits<char>::length(StorageNames::kLevelExtension));
-    std::vector<std::u16string> names;
-    for (int32_t i = 0; i < files->Length(); ++i)
-    {
-        std::u16string name(View((*files)[i]));
-        if (name.size() <= extension.size())
-        {
-            continue;
-        }
-        if (name.ends_with(extension))
-        {
-            name.resize(name.size() - extension.size());
-        }
-        names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 template <class T>
 Managed::ArrayOf<T*>* NewArrayOf(int32_t length)
 {
@@ -127,6 +102,29 @@ void MarkSharedLevels()
     }
 }
 } // namespace
+
+std::vector<std::u16string> CustomLevelLists::LevelNames(Managed::ArrayOf<Managed::String*>* files)
+{
+    const std::u16string extension(StorageNames::kLevelExtension,
+                                   StorageNames::kLevelExtension +
+                                       std::char_traits<char>::length(StorageNames::kLevelExtension));
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < files->Length(); ++i)
+    {
+        std::u16string name(View((*files)[i]));
+        if (name.size() <= extension.size())
+        {
+            continue;
+        }
+        if (name.ends_with(extension))
+        {
+            name.resize(name.size() - extension.size());
+        }
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 void MKMain::UpdateLevelEditorButtons()
 {
@@ -185,7 +183,7 @@ void MKMain::UpdateCustomLevels()
         }
     }
     StartEditorList(MKLevelEditor::menuLevelEditor);
-    const std::vector<std::u16string> names = LevelNames(files);
+    const std::vector<std::u16string> names = CustomLevelLists::LevelNames(files);
 
     MenuSystem* mainList = MKMainMenu->menuCustomLevels;
     MenuSystem* multiplayerList = MKMultiplayerMenu::menuCustomLevels;

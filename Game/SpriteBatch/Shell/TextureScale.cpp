@@ -87,6 +87,27 @@ std::vector<ThreadData> TextureScale::Slices(int32_t processors, int32_t newHeig
     return slices;
 }
 
+void TextureScale::PrepareScale(Managed::ArrayOf<Color>* pixels, int32_t width, int32_t newWidth, int32_t newHeight,
+                                bool useBilinear)
+{
+    const int32_t height = pixels->Length() / width;
+    texColors = pixels;
+    newColors =
+        reinterpret_cast<Managed::ArrayOf<Color>*>(Managed::NewArray(Managed::ClassOf<Color>(), newWidth * newHeight));
+    if (useBilinear)
+    {
+        ratioX = 1.0f / (float(newWidth) / float(width - 1));
+        ratioY = 1.0f / (float(newHeight) / float(height - 1));
+    }
+    else
+    {
+        ratioX = float(width) / float(newWidth);
+        ratioY = float(height) / float(newHeight);
+    }
+    w = width;
+    w2 = newWidth;
+}
+
 void TextureScale::ScaleRows(int32_t newHeight, bool useBilinear, int32_t processors)
 {
     finishCount = 0;
@@ -140,22 +161,7 @@ void TextureScale::ThreadedScale(VorlaEngine::Texture2D* tex, int32_t newWidth, 
         return;
     }
 
-    texColors = pixels;
-    newColors =
-        reinterpret_cast<Managed::ArrayOf<Color>*>(Managed::NewArray(Managed::ClassOf<Color>(), newWidth * newHeight));
-    if (useBilinear)
-    {
-        ratioX = 1.0f / (float(newWidth) / float(width - 1));
-        ratioY = 1.0f / (float(newHeight) / float(height - 1));
-    }
-    else
-    {
-        ratioX = float(width) / float(newWidth);
-        ratioY = float(height) / float(newHeight);
-    }
-    w = width;
-    w2 = newWidth;
-
+    PrepareScale(pixels, width, newWidth, newHeight, useBilinear);
     ScaleRows(newHeight, useBilinear, VorlaEngine::SystemInfo::get_processorCount());
 
     if (!tex->Resize(newWidth, newHeight))

@@ -61,6 +61,10 @@ struct TextureScale
     // taking the remainder rows. The calling thread runs the last slice, a worker each other one.
     static std::vector<ThreadData> Slices(int32_t processors, int32_t newHeight);
 
+    // Sets the statics for scaling `pixels`, rows of `width`, to newWidth x newHeight, with a new
+    // target array. Sizes of at least 1 and pixels a whole number of rows are the caller's to check.
+    static void PrepareScale(Managed::ArrayOf<VorlaEngine::Color>* pixels, int32_t width, int32_t newWidth,
+                             int32_t newHeight, bool useBilinear);
     // Fills newColors from texColors with the statics set: the slices of newHeight rows over that many
     // processors, every worker joined before it returns.
     static void ScaleRows(int32_t newHeight, bool useBilinear, int32_t processors);

@@ -67,16 +67,7 @@ protected:
     // The same body run over every row on the calling thread, on the source's own pixels.
     std::vector<Color> SingleThreaded(Texture2D* source, int32_t newWidth, int32_t newHeight, bool bilinear)
     {
-        const int32_t width = source->get_width();
-        const int32_t height = source->get_height();
-        TextureScale::texColors = source->GetPixels();
-        TextureScale::newColors = reinterpret_cast<Managed::ArrayOf<Color>*>(
-            Managed::NewArray(Managed::ClassOf<Color>(), newWidth * newHeight));
-        TextureScale::w = width;
-        TextureScale::w2 = newWidth;
-        TextureScale::ratioX = bilinear ? 1.0f / (float(newWidth) / float(width - 1)) : float(width) / float(newWidth);
-        TextureScale::ratioY =
-            bilinear ? 1.0f / (float(newHeight) / float(height - 1)) : float(height) / float(newHeight);
+        TextureScale::PrepareScale(source->GetPixels(), source->get_width(), newWidth, newHeight, bilinear);
         ThreadData all(0, newHeight);
         if (bilinear)
         {
