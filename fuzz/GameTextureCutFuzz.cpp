@@ -84,9 +84,10 @@ void CheckListing(const uint8_t* data, size_t size)
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder, error);
-    // The rest of the input, split at zero bytes, names the level files.
+    // The rest of the input, split at zero bytes, names up to eight level files.
     std::string name;
-    for (size_t i = 0; i <= size; ++i)
+    int files = 0;
+    for (size_t i = 0; i <= size && files < 8; ++i)
     {
         if (i < size && data[i] != 0)
         {
@@ -96,6 +97,7 @@ void CheckListing(const uint8_t* data, size_t size)
         if (!name.empty() && name.find('/') == std::string::npos && name != "." && name != "..")
         {
             std::ofstream(folder + "/" + name + Game::StorageNames::kLevelExtension) << "<Level />";
+            ++files;
         }
         name.clear();
     }
@@ -140,8 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput in(data, size);
     CheckCut(in);
     CheckScale(in);
-    size_t rest = 0;
-    const uint8_t* names = in.Rest(rest);
-    CheckListing(names, rest);
+    // Listing touches the file system, so only one input in sixteen lists its names.
+    if ((in.Read(1) & 15) == 0)
+    {
+        size_t rest = 0;
+        const uint8_t* names = in.Rest(rest);
+        CheckListing(names, rest);
+    }
     return 0;
 }
