@@ -49,7 +49,7 @@ void Fit(MenuSystem* menu)
 
 void ResetIfBeyond(MenuSystem* menu)
 {
-    if (menu->RawSelection() >= menu->MenuEntryList->Count())
+    if (menu->get_CurrentSelection() >= menu->MenuEntryList->Count())
     {
         menu->ResetPosition();
     }

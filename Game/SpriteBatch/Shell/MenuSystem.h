@@ -45,13 +45,10 @@ public:
 
     void set_Active(bool value) { active = value; }
 
-    // Read clamped to the entries; 0 for an empty menu.
+    // CurrentSelection, read clamped to the entries; 0 for an empty menu.
     int32_t get_CurrentSelection() const;
 
     void set_CurrentSelection(int32_t value) { currentSelection = value; }
-
-    // The raw selection, which may lie beyond the entries until the menu is reset.
-    int32_t RawSelection() const { return currentSelection; }
 
     // Centres the block of rows in the band from UpperY to LowerY, fitting MaxDisplayEntries to it
     // when asked, and places the entries.

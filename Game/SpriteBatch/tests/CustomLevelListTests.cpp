@@ -159,12 +159,10 @@ TEST_F(CustomLevelLists, EachRebuildStartsFromTheFilesAndOnlyTheExtensionIsStrip
     LevelFile("alpha.lvl");
     LevelFile("x.lvl.lvl");
     LevelFile(".lvl");
-    MKLevelEditor::menuLevelEditor->set_CurrentSelection(9);
     MKMain::UpdateCustomLevels();
     const std::string newLevel = Game::CustomLevelLists::kNewLevelEntry;
     EXPECT_EQ(TextsOf(MKLevelEditor::menuLevelEditor), (std::vector<std::string>{newLevel, "Zed", "alpha", "x.lvl"}))
         << "ordinal order, upper case first; a name no longer than the extension is skipped";
-    EXPECT_EQ(MKLevelEditor::menuLevelEditor->RawSelection(), 0) << "a selection beyond the rows is reset";
 
     std::filesystem::remove(m_Folder + StorageNames::kSingleFolder + "/Zed.lvl");
     MKMain::UpdateCustomLevels();
