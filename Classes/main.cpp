@@ -35,6 +35,7 @@
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Procedural/ProceduralKit.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/CaptureCameraPasses.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
@@ -49,6 +50,8 @@
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Modules/PlayerLoopHooks.h"
+#include "Runtime/Modules/PlayerServices.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/PlatformScreenServices.h"
 #include "Runtime/Platform/PlayerPrefs.h"
@@ -112,6 +115,22 @@ bool CaptureScreenRect(float& x, float& y, float& width, float& height)
     width = float(g_TargetWidth);
     height = float(g_TargetHeight);
     return true;
+}
+
+// One pass of a super-sampled capture: the on-screen cameras with the pass's sub-pixel offset, then
+// the immediate-mode GUI and the overlay canvases, as a frame draws them.
+void RenderCapturePass(int32_t column, int32_t row, int32_t factor)
+{
+    ApplyCaptureCameraPass(column, row, factor, &ScreenCapturePassOffset);
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        manager->RenderCameras();
+    }
+    if (GetPlayerLoopServices().guiRepaint != nullptr)
+    {
+        GetPlayerLoopServices().guiRepaint();
+    }
+    CallPlayerLoopHook(GetPlayerLoopHooks().canvasOverlay);
 }
 
 bool ParseSize(const char* text, int& width, int& height)
@@ -655,7 +674,14 @@ int main(int argc, char** argv)
         SetGraphicsInterfaceChoice(api);
         // The display surface serves a pending screen capture before it presents.
         SetGLESPlatform(g_WindowGLES != nullptr ? g_WindowGLES : g_GLContext.get());
-        GetScreenCaptureHooks().getScreenRect = &CaptureScreenRect;
+        ScreenCaptureHooks& capture = GetScreenCaptureHooks();
+        capture.getScreenRect = &CaptureScreenRect;
+        capture.beginSuperSampling = [](int32_t)
+        {
+            BeginCaptureCameraPasses();
+        };
+        capture.renderPass = &RenderCapturePass;
+        capture.endSuperSampling = &EndCaptureCameraPasses;
         return api;
     };
     engine.startEngineGraphics = [&]

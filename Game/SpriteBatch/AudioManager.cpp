@@ -234,7 +234,7 @@ bool LevelListShown()
     }
     for (const MenuSystem* list : {menu->SPCampaignMenu, menu->menuCustomLevels, menu->menuSpecialLevels})
     {
-        if (list != nullptr && list->Active)
+        if (list != nullptr && list->get_Active())
         {
             return true;
         }

@@ -161,8 +161,8 @@ public:
     // The level `levelName` of the folder the editor lists, in the screen's frame; an empty level
     // (after mboxFileNotFound or mboxFileCorrupted) when it cannot be read.
     static Level* LoadLevel(Managed::String* levelName);
-    // The level file's path in the folder the editor's menu entry `index` lists, when it exists;
-    // else empty (always empty in a web player).
+    // The level file's path when it exists, else empty (always empty in a web player); the folder is
+    // the one of the editor list's row `index`.
     static Managed::String* GetLevelPath(Managed::String* levelName, int32_t index);
     // The single-player level files, then the multiplayer ones, without their folder; an empty folder
     // lists the placeholder. Both folders are made when missing.

@@ -21,9 +21,9 @@ void WaitForScreenCaptureWriter();
 // install: the screen rectangle, and for super-sampled captures the set-up, one render per pass
 // (the cameras, the immediate-mode GUI repaint and the canvas overlay with the pass's sub-pixel
 // offset applied), and the restoration. Without hooks the screen rectangle is empty. The application
-// installs the screen rectangle and the shell's rendering interface the texture steps (bias and
-// anisotropy), which run set up after the camera steps and restored before them; the camera steps of
-// a super-sampled capture wait for a camera pass renderer that no issue builds yet.
+// installs the screen rectangle and the camera steps (over the camera module's capture passes), the
+// shell's rendering interface the texture steps (bias and anisotropy), which run set up after the
+// camera steps and restored before them.
 struct ScreenCaptureHooks
 {
     bool (*getScreenRect)(float& x, float& y, float& width, float& height) = nullptr;

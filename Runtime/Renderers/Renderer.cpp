@@ -9,6 +9,7 @@
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Renderers/LOD/LODGroup.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Renderers/RendererLightmapHooks.h"
 #include "Runtime/Renderers/RendererSceneNodes.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -153,6 +154,7 @@ void Renderer::InitializeClass()
     RegisterMessageHandler(kClassID, kTransformChanged, &HandleRendererTransformChanged);
     RegisterMessageHandler(kClassID, kLayersChanged, &HandleRendererLayersChanged);
     InitializeRendererAnimationBindings();
+    InstallRendererLightmapHooks();
 }
 
 void Renderer::PostInitializeClass()
@@ -185,6 +187,7 @@ void Renderer::CleanupClass()
     g_IdentityTransform = 0;
     g_IdentityGameObject = 0;
     CleanupRendererAnimationBindings();
+    RemoveRendererLightmapHooks();
     // The pending slots go with the class once no renderer waits in them.
     RendererPendingSlots& pending = s_PendingRenderers;
     if (pending.liveBegin == 0 && IsPendingListEmpty() && pending.slots != nullptr)

@@ -32,4 +32,50 @@ Managed::Class* const s_CommandButton = Managed::ClassBuilder<B>(kGameImage, "Ga
                                             .Method<&B::Unstick>("Unstick")
                                             .Register();
 } // namespace
+
+namespace
+{
+Managed::Class* const s_ImageButton = Managed::ClassBuilder<ImageButton>(kGameImage, "Game", "ImageButton")
+                                          .Parent<CommandButton>()
+                                          .Field<&ImageButton::texUp>("texUp")
+                                          .Field<&ImageButton::texDown>("texDown")
+                                          .Field<&ImageButton::texHighlight>("texHighlight")
+                                          .Register();
+
+Managed::Class* const s_IconButton = Managed::ClassBuilder<IconButton>(kGameImage, "Game", "IconButton")
+                                         .Parent<ImageButton>()
+                                         .Field<&IconButton::texIcon>("texIcon")
+                                         .Register();
+
+template <class T>
+T* NewButton()
+{
+    T* button = reinterpret_cast<T*>(Managed::NewObject(Managed::ClassOf<T>()));
+    button->Scale = 1.0f;
+    return button;
+}
+} // namespace
+
+ImageButton* ImageButton::New(VorlaEngine::Texture2D* up, VorlaEngine::Texture2D* down,
+                              VorlaEngine::Texture2D* highlight, float scale)
+{
+    auto* button = NewButton<ImageButton>();
+    button->texUp = up;
+    button->texDown = down;
+    button->texHighlight = highlight;
+    button->Scale = scale;
+    return button;
+}
+
+IconButton* IconButton::New(VorlaEngine::Texture2D* up, VorlaEngine::Texture2D* down, VorlaEngine::Texture2D* highlight,
+                            VorlaEngine::Texture2D* icon, float scale)
+{
+    auto* button = NewButton<IconButton>();
+    button->texUp = up;
+    button->texDown = down;
+    button->texHighlight = highlight;
+    button->texIcon = icon;
+    button->Scale = scale;
+    return button;
+}
 } // namespace Game

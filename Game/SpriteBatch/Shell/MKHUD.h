@@ -24,6 +24,11 @@ namespace VorlaEngine
 class Texture2D;
 } // namespace VorlaEngine
 
+namespace VorlaEngine
+{
+class Texture2D;
+}
+
 namespace Game
 {
 enum class GameState : int32_t;

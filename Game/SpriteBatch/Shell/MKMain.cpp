@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
@@ -64,13 +65,10 @@ bool MKMain::DevConsole = false;
 int32_t MKMain::PlayerCrittersSaved = 0;
 InputManager* MKMain::InputManager = nullptr;
 MKMainMenu* MKMain::MKMainMenu = nullptr;
-bool MKMain::TextboxShown = false;
-Managed::String* MKMain::TextboxText = nullptr;
 
-Managed::String* MKMain::UIRetrieveText()
+void MKMain::UIShowTextbox()
 {
-    TextboxShown = false;
-    return TextboxText != nullptr ? TextboxText : Managed::NewString("");
+    GUIWrapper::DrawNewLevelTextInput(true);
 }
 
 MKIngame* MKMain::MKIngame = nullptr;
@@ -454,8 +452,6 @@ void MKMain::ResetStatics()
     MenuTransitioning = false;
     bAssignNewGameState = false;
     bMenuTransitionIn = false;
-    TextboxShown = false;
-    TextboxText = nullptr;
 }
 
 void MKMain::LoadAndSetResolutionInfo()
@@ -661,7 +657,6 @@ Managed::Class* const s_MKMain =
         .StaticField<int32_t>("playerCrittersSaved", &M::PlayerCrittersSaved, Managed::kFieldPrivate)
         .StaticField<Game::InputManager*>("InputManager", &M::InputManager)
         .StaticField<Game::MKMainMenu*>("MKMainMenu", &M::MKMainMenu)
-        .StaticField<Managed::String*>("textboxText", &M::TextboxText, Managed::kFieldPrivate)
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
         .StaticField<Game::PlayerStoredInfo*>("PlayerInfo", &M::PlayerInfo)
@@ -793,6 +788,12 @@ Managed::Class* const s_MKMain =
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&M::get_GameState>("get_GameState")
         .Method<&M::get_ScreenMatrixMultiplier>("get_ScreenMatrixMultiplier")
+        .Method<&M::UIShowTextbox>("UIShowTextbox")
+        .Method<&M::UIRetrieveText>("UIRetrieveText")
+        .Method<&M::UpdateCustomLevels>("UpdateCustomLevels")
+        .Method<&M::UpdateLevelEditorButtons>("UpdateLevelEditorButtons")
+        .Method<static_cast<VorlaEngine::Texture2D* (*)(VorlaEngine::Texture2D*, VorlaEngine::Rect)>(
+            &M::GenerateTextureFromWholeAtomic)>("GenerateTextureFromWholeAtomic")
         .Register();
 } // namespace
 } // namespace Game

@@ -112,10 +112,6 @@ public:
     static Managed::String* strPlayerCrittersSaved;
     static Game::InputManager* InputManager;
     static Game::MKMainMenu* MKMainMenu;
-    // The platform text-entry box: shown by UIShowTextbox, its text read by UIRetrieveText. The
-    // desktop has no such box; the slot holds what the player (or a test) typed.
-    static bool TextboxShown;
-    static Managed::String* TextboxText;
     // The screen objects; null until made.
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
@@ -314,7 +310,6 @@ public:
     void Draw() {}
 
     // Rebuilds the custom-level lists; nothing yet.
-    static void UpdateCustomLevels() {}
 
     void OnApplicationFocus(bool b) { isFocused = b; }
 
@@ -342,10 +337,42 @@ public:
     // from zero; x stays.
     static void CorrectScreenOffset(VorlaEngine::Vector2& offset);
 
-    static void UIShowTextbox() { TextboxShown = true; }
+    // Opens the platform text field.
+    static void UIShowTextbox();
 
-    // The typed text, never null; hides the entry box.
+    // The typed text, never null: clears the Return flag and closes the text field.
     static Managed::String* UIRetrieveText();
+
+    // Rebuilds the level editor's list, the main menu's custom-level list and the multiplayer menu's
+    // from the level files in storage. The menus and fonts must exist.
+    static void UpdateCustomLevels();
+    // Re-applies the level editor list's layout and gives it one delete, share and workshop button per
+    // row.
+    static void UpdateLevelEditorButtons();
+
+    // The sprite name every cut texture is registered under.
+    static constexpr const char* kCutSpriteName = "MKMain Cut Texture";
+
+    // A block of pixels in the texture's bottom-up frame.
+    struct TextureBlock
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+
+    // The block a rectangle in the game's top-down frame names on a source of that size, each term
+    // truncated on its own; false when the block is empty or not wholly inside the source.
+    static bool CutBlock(int32_t sourceWidth, int32_t sourceHeight, const VorlaEngine::Rect& r, TextureBlock& block);
+
+    // The rectangle r of origtex (the placeholder stands for its registered sprite's art) as a new
+    // texture registered under kCutSpriteName. A rectangle not wholly inside the source is refused
+    // with a report: the value form answers null and the reference form leaves outTex as it was, so
+    // the caller keeps its default art.
+    static VorlaEngine::Texture2D* GenerateTextureFromWholeAtomic(VorlaEngine::Texture2D* origtex, VorlaEngine::Rect r);
+    static void GenerateTextureFromWholeAtomic(VorlaEngine::Texture2D*& outTex, VorlaEngine::Texture2D* origtex,
+                                               VorlaEngine::Rect r);
 
     // Reads one XML record document (root element named after the type) into a new object of the
     // type; every error of the serializer reaches the caller as a runtime exception. The game

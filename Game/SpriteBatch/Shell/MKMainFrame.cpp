@@ -144,7 +144,7 @@ void MKMain::StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*
     oldSystem->TransitionOut = true;
     oldSystem->TransitionIn = false;
     newSystem->TransitionOffset.x = SCREENAREA.x() + SCREENAREA.width() - newSystem->OffsetX + 16.0f;
-    newSystem->Active = true;
+    newSystem->set_Active(true);
     newSystem->TransitionOut = false;
     newSystem->TransitionIn = true;
     MenuTransitioning = true;
@@ -159,7 +159,7 @@ void MKMain::StartMenuTransition(Game::MenuSystem*& newSystem)
         return;
     }
     newSystem->TransitionOffset.x = SCREENAREA.x() + SCREENAREA.width() - newSystem->OffsetX + 16.0f;
-    newSystem->Active = true;
+    newSystem->set_Active(true);
     newSystem->TransitionOut = false;
     newSystem->TransitionIn = true;
     MenuTransitioning = true;

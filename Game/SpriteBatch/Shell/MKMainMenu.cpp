@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -26,6 +27,7 @@ Managed::Class* const s_MKMainMenu =
         .Method<&MKMainMenu::get_DrawOutlines>("get_DrawOutlines")
         .Field<&MKMainMenu::MainMenu>("MainMenu")
         .StaticField<bool>("NotifySpecialLevelUnlock", &MKMainMenu::NotifySpecialLevelUnlock)
+        .Field<&MKMainMenu::IconButtonDelete>("IconButtonDelete")
         .Register();
 } // namespace
 

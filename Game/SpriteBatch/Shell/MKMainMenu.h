@@ -7,6 +7,8 @@
 
 namespace Game
 {
+struct ExitButton;
+class MenuSystem;
 struct MessageBox;
 struct MenuSystem;
 
@@ -38,6 +40,7 @@ struct MKMainMenu : Managed::Object
     void Update() {}
 
     void Draw() {}
+    Managed::ArrayOf<ExitButton*>* IconButtonDelete;
 
     static MKMainMenu* New();
 };

@@ -7,11 +7,13 @@
 namespace Game
 {
 Transition* Transition::Instance = nullptr;
+bool Transition::IsTransitioning = false;
 
 namespace
 {
 Managed::Class* const s_Transition = Managed::ClassBuilder<Transition>(kGameImage, "Game", "Transition")
                                          .StaticField<Transition*>("Instance", &Transition::Instance)
+                                         .StaticField<bool>("IsTransitioning", &Transition::IsTransitioning)
                                          .Field<&Transition::bLevelRetrieved>("bLevelRetrieved", Managed::kFieldPrivate)
                                          .Register();
 } // namespace

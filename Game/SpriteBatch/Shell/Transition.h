@@ -9,6 +9,8 @@ namespace Game
 struct Transition : Managed::Object
 {
     static Transition* Instance;
+    // A cover transition is running.
+    static bool IsTransitioning;
 
     // Set by StorageHandler::RetrieveLevelSP once the loaded level is handed out.
     bool bLevelRetrieved;

@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -74,8 +75,8 @@ protected:
         InputManager::DebugCommand = nullptr;
         InputManager::RecentChange = false;
         Game::MKMain::DevConsole = false;
-        Game::MKMain::TextboxText = nullptr;
-        Game::MKMain::TextboxShown = false;
+        Game::GUIWrapper::TextEntry = nullptr;
+        Game::GUIWrapper::Shown = false;
         Game::MKMain::MKHUD = Game::MKHUD::New();
         Game::MKMain::MKMainMenu = Game::MKMainMenu::New();
         Game::MKMain::GameState = Game::GameState::MainMenu;
@@ -226,11 +227,11 @@ TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItClos
     EXPECT_EQ(InputManager::mboxCommand->Prompt, Game::MessageBoxPrompt::OkayAndCancel);
     ASSERT_NE(InputManager::mboxCommand->Message, nullptr);
     EXPECT_EQ(InputManager::mboxCommand->Message->Font, font);
-    EXPECT_TRUE(Game::MKMain::TextboxShown);
+    EXPECT_TRUE(Game::GUIWrapper::Shown);
     EXPECT_TRUE(InputManager::RecentChange);
 
     const bool before = Game::MKHUD::ShowBoundingBoxes;
-    Game::MKMain::TextboxText = Managed::NewString("BOXES");
+    Game::GUIWrapper::TextEntry = Managed::NewString("BOXES");
     Game::MKHUD::OkayButton->set_Visible(true);
     Game::MKHUD::CancelButton->set_Visible(true);
     Game::MKHUD::CancelButton->WasClicked = true;

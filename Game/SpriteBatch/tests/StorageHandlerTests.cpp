@@ -44,6 +44,14 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// The level list's tags with its selected row tagged `tag`: 0 single-player, 1 multiplayer.
+Managed::List<int32_t>* EditorTags(int32_t tag)
+{
+    auto* tags = Managed::NewList<int32_t>();
+    tags->Add(tag);
+    return tags;
+}
+
 class StorageHandlerTest : public ::testing::Test
 {
 protected:
@@ -294,8 +302,7 @@ TEST_F(StorageHandlerTest, ACorruptStartUpFileIsKeptAsABackupAndTheDefaultsLoad)
 
 TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
 {
-    Game::MKLevelEditor::ListSPorMP.clear();
-    Game::MKLevelEditor::menuLevelEditor = nullptr;
+    Game::MKLevelEditor::ListSPorMP = EditorTags(0);
     Level* missing = StorageHandler::LoadLevel(Managed::NewString("Missing"));
     EXPECT_EQ(missing->ListAllObjects->Count(), 0);
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
@@ -313,23 +320,19 @@ TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Tall"), 0)), LevelFile("Tall"));
 
     // An unreadable multiplayer level is an empty multiplayer level.
-    Game::MKLevelEditor::ListSPorMP = {0, 1};
-    Game::MKLevelEditor::menuLevelEditor = Game::MenuSystem::New();
-    Game::MKLevelEditor::menuLevelEditor->CurrentSelection = 1;
+    Game::MKLevelEditor::ListSPorMP = EditorTags(1);
     std::filesystem::create_directories(m_Folder + StorageNames::kMultiFolder);
     std::ofstream(m_Folder + StorageNames::kMultiFolder + "/Broken" + StorageNames::kLevelExtension) << "<Level><";
     Level* broken = StorageHandler::LoadLevel(Managed::NewString("Broken"));
     EXPECT_EQ(broken->ListAllObjects->Count(), 0);
     EXPECT_EQ(broken->RulesetType, Game::RulesetType(1));
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
-    Game::MKLevelEditor::ListSPorMP.clear();
-    Game::MKLevelEditor::menuLevelEditor = nullptr;
+    Game::MKLevelEditor::ListSPorMP = EditorTags(0);
 }
 
 TEST_F(StorageHandlerTest, DeletingALevelTakesItsCompanionAlongAndARefusedNameDeletesNothing)
 {
-    Game::MKLevelEditor::ListSPorMP.clear();
-    Game::MKLevelEditor::menuLevelEditor = nullptr;
+    Game::MKLevelEditor::ListSPorMP = EditorTags(0);
     StorageHandler::ScheduleSaveLevel(NewLevel("Gone", 10.0f));
     StorageHandler::ScheduleSaveLevel(NewLevel("Kept", 10.0f));
     StorageHandler::WaitForSaves();
@@ -526,9 +529,9 @@ TEST_F(StorageHandlerTest, ABrokenLevelMetDuringASinglePlayerGameReturnsToTheLas
     StorageHandler::Update();
     EXPECT_EQ(Game::MKMain::GameState, Game::GameState::MainMenu);
     EXPECT_FALSE(message->Visible);
-    EXPECT_TRUE(menu->menuSpecialLevels->Active);
-    EXPECT_FALSE(menu->SPCampaignMenu->Active);
-    EXPECT_FALSE(menu->menuCustomLevels->Active);
+    EXPECT_TRUE(menu->menuSpecialLevels->get_Active());
+    EXPECT_FALSE(menu->SPCampaignMenu->get_Active());
+    EXPECT_FALSE(menu->menuCustomLevels->get_Active());
 
     Game::MKHUD::get_MessageList()->Clear();
     Game::MKIngame::LevelCurrent = nullptr;
@@ -623,19 +626,24 @@ TEST_F(StorageHandlerTest, TheEditorsMenuEntryChoosesTheFolderAndTheDesktopDelet
     StorageHandler::WaitForSaves();
     const std::string multiFile = m_Folder + StorageNames::kMultiFolder + "/Both" + StorageNames::kLevelExtension;
 
-    Game::MKLevelEditor::ListSPorMP = {0, 1};
-    Game::MKLevelEditor::menuLevelEditor = Game::MenuSystem::New();
+    Game::MKLevelEditor::ListSPorMP = EditorTags(0);
+    Game::MKLevelEditor::ListSPorMP->Add(1);
+    Game::MKLevelEditor::menuLevelEditor = Game::MenuSystem::New(2);
+    for (const char* row : {"Both", "OnlyMulti"})
+    {
+        Game::MKLevelEditor::menuLevelEditor->MenuEntryList->Add(Game::MenuEntry::Make(Managed::NewString(row)));
+    }
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 1)), multiFile);
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 0)), LevelFile("Both"));
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 7)), LevelFile("Both"))
         << "an entry past the list lists the single-player folder";
     EXPECT_FALSE(StorageHandler::FileExists(Managed::NewString("OnlyMulti.lvl")));
-    Game::MKLevelEditor::menuLevelEditor->CurrentSelection = 1;
+    Game::MKLevelEditor::menuLevelEditor->set_CurrentSelection(1);
     EXPECT_TRUE(StorageHandler::FileExists(Managed::NewString("OnlyMulti.lvl")));
 
     // The desktop deletes the entry whose button was clicked, whatever is selected.
     Game::MKMain::IsOnPC = true;
-    Game::MKLevelEditor::menuLevelEditor->CurrentSelection = 0;
+    Game::MKLevelEditor::menuLevelEditor->set_CurrentSelection(0);
     Game::MKLevelEditor::DeleteButtonLastClicked = 1;
     StorageHandler::DeleteFiles(Managed::NewString("Both.lvl"));
     EXPECT_FALSE(std::filesystem::exists(multiFile));
@@ -645,7 +653,7 @@ TEST_F(StorageHandlerTest, TheEditorsMenuEntryChoosesTheFolderAndTheDesktopDelet
     EXPECT_FALSE(std::filesystem::exists(LevelFile("Both"))) << "elsewhere the selected entry";
 
     Game::MKMain::IsOnPC = wasOnPC;
-    Game::MKLevelEditor::ListSPorMP.clear();
+    Game::MKLevelEditor::ListSPorMP = nullptr;
     Game::MKLevelEditor::menuLevelEditor = nullptr;
     Game::MKLevelEditor::DeleteButtonLastClicked = 0;
 }

@@ -236,7 +236,7 @@ class DSPConnection
 public:
     virtual VORLAMIX_RESULT getInput(DSP** input) = 0;
     virtual VORLAMIX_RESULT getOutput(DSP** output) = 0;
-    // 0 to 1000.
+    // A linear gain: 1 passes the input as it is; accepted up to 1000.
     virtual VORLAMIX_RESULT setMix(float volume) = 0;
     virtual VORLAMIX_RESULT getMix(float* volume) = 0;
 

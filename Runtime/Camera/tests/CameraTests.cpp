@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/CaptureCameraPasses.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GameCode/ComponentCreation.h"
@@ -683,4 +684,50 @@ TEST_F(CameraTest, MovingTheTransformRebuildsTheViewAndExplicitViewsStay)
     EXPECT_TRUE(MatricesNearlyEqual(camera->GetWorldToCameraMatrix(), fixed, 0.0f));
     camera->ResetWorldToCameraMatrix();
     EXPECT_NEAR(camera->GetWorldToCameraMatrix().MultiplyPoint3(Vector3f(9.0f, 9.0f, 10.0f)).z, -1.0f, 1e-5f);
+}
+
+namespace
+{
+// A fixed offset, and the pixel size it was asked for.
+float g_PassWidth = 0.0f;
+
+void FixedPassOffset(int32_t column, int32_t row, int32_t factor, float pixelWidth, float, float& ox, float& oy)
+{
+    g_PassWidth = pixelWidth;
+    ox = 0.125f * float(column + 1) / float(factor);
+    oy = 0.25f * float(row + 1) / float(factor);
+}
+} // namespace
+
+TEST_F(CameraTest, CapturePassesShiftEveryOnscreenProjectionAndRestoreTheCameras)
+{
+    Camera& ortho = MakeCamera("Ortho");
+    ortho.SetOrthographic(true);
+    MakeCamera("Gone");
+    const Rectf viewport(0.25f, 0.0f, 0.5f, 1.0f);
+    camera->SetNormalizedViewportRect(viewport);
+    const Matrix4x4f perspective = camera->GetProjectionMatrix();
+    const Matrix4x4f orthographic = ortho.GetProjectionMatrix();
+
+    BeginCaptureCameraPasses();
+    DestroyGameObject(*others.back()); // a camera destroyed during the capture is skipped
+    others.pop_back();
+    ApplyCaptureCameraPass(1, 0, 2, &FixedPassOffset);
+    EXPECT_FLOAT_EQ(g_PassWidth, ortho.GetPixelRect().width) << "asked with each camera's pixel size";
+    EXPECT_FLOAT_EQ(camera->GetProjectionMatrix()[8], perspective.m_Data[8] + 0.125f);
+    EXPECT_FLOAT_EQ(camera->GetProjectionMatrix()[9], perspective.m_Data[9] + 0.125f);
+    EXPECT_FLOAT_EQ(ortho.GetProjectionMatrix()[12], orthographic.m_Data[12] - 0.125f);
+    EXPECT_FLOAT_EQ(ortho.GetProjectionMatrix()[13], orthographic.m_Data[13] - 0.125f);
+    ApplyCaptureCameraPass(0, 1, 2, &FixedPassOffset);
+    EXPECT_FLOAT_EQ(camera->GetProjectionMatrix()[8], perspective.m_Data[8] + 0.0625f)
+        << "each pass starts from the implicit projection";
+
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    EndCaptureCameraPasses();
+    EXPECT_EQ(camera->GetNormalizedViewportRect().x, viewport.x);
+    EXPECT_EQ(camera->GetNormalizedViewportRect().width, viewport.width);
+    EXPECT_TRUE(MatricesNearlyEqual(camera->GetProjectionMatrix(), perspective, 1e-6f));
+    EXPECT_TRUE(MatricesNearlyEqual(ortho.GetProjectionMatrix(), orthographic, 1e-6f));
+    ApplyCaptureCameraPass(1, 1, 2, &FixedPassOffset);
+    EXPECT_TRUE(MatricesNearlyEqual(camera->GetProjectionMatrix(), perspective, 1e-6f)) << "the cameras are forgotten";
 }

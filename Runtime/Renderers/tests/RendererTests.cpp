@@ -1,8 +1,10 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Loading/UnloadUnusedAssets.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
+#include "Runtime/Renderers/RendererLightmapHooks.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Testing/TestReports.h"
 
@@ -112,6 +114,25 @@ TEST_F(RendererTest, LightmapIndexOutOfRangeStoresNoneAndReports)
         EXPECT_EQ(reports.find("Lightmap index must be less than 65535") != std::string::npos, c.reported) << reports;
     }
     EXPECT_EQ(renderer.GetLightmapIndexRaw(0), 0xFFFF);
+}
+
+TEST_F(RendererTest, TheLevelLoaderShiftsLightmapIndicesThroughTheRenderersHooks)
+{
+    const LevelLoaderHooks& hooks = GetLevelLoaderHooks();
+    ASSERT_EQ(hooks.getRendererLightmapIndices, &GetRendererLightmapIndices) << "installed with the renderer class";
+    ASSERT_EQ(hooks.setRendererLightmapIndices, &SetRendererLightmapIndices);
+    ASSERT_NE(hooks.currentLightmapCount, nullptr);
+    EXPECT_EQ(hooks.currentLightmapCount(), 0) << "no lightmaps without a lighting module";
+
+    MeshRenderer& renderer = objects.MakeMeshRenderer();
+    renderer.SetLightmapIndex(7, 0);
+    uint32_t packed = 0;
+    ASSERT_TRUE(GetRendererLightmapIndices(renderer, packed));
+    EXPECT_EQ(packed, 7u | (0xFFFFu << 16)) << "static low, real-time high";
+    SetRendererLightmapIndices(renderer, 9u | (0xFFFEu << 16));
+    EXPECT_EQ(renderer.GetLightmapIndex(0), 9);
+    EXPECT_EQ(renderer.GetLightmapIndexRaw(1), 0xFFFE);
+    EXPECT_FALSE(GetRendererLightmapIndices(*renderer.GetGameObjectPtr(), packed)) << "only renderers answer";
 }
 
 TEST_F(RendererTest, SubsetIndicesFollowTheMaterialCount)
