@@ -17,8 +17,30 @@ constexpr uint32_t kMaxRecordBytes = 8 + kMaxObjectsPerDeleteBatch * sizeof(Obje
 
 struct BatchDeleteState
 {
+    BatchDeleteState() = default;
+    BatchDeleteState(const BatchDeleteState&) = delete;
+    BatchDeleteState& operator=(const BatchDeleteState&) = delete;
+
+    // A process that exits without StopBatchDeleteThread (a failed start-up) destroys the state
+    // among its statics: the thread ends before the stream it reads and the Thread it runs in go.
+    ~BatchDeleteState() { StopThread(); }
+
+    // The zero count ends the loop once every batch before it is deleted.
+    void StopThread()
+    {
+        if (!threadStarted)
+        {
+            return;
+        }
+        stream.WriteValueType<int32_t>(0);
+        stream.SubmitWrites();
+        thread.WaitForExit(true);
+        threadStarted = false;
+    }
+
     Thread thread;
     ThreadedStreamBuffer stream;
+    bool threadStarted = false;
 };
 
 std::unique_ptr<BatchDeleteState> g_State;
@@ -73,7 +95,8 @@ void StartBatchDeleteThread(uint32_t streamSize)
     g_State->stream.Create(ThreadedStreamBuffer::kModeThreaded, std::max(streamSize, 4 * kMaxRecordBytes));
     g_State->thread.SetName("BatchDeleteObjects");
     g_State->thread.SetPriority(Thread::kBelowNormalPriority);
-    if (!g_State->thread.Run(&BatchDeleteLoop, &g_State->stream))
+    g_State->threadStarted = g_State->thread.Run(&BatchDeleteLoop, &g_State->stream);
+    if (!g_State->threadStarted)
     {
         // Without the thread every batch is freed by the writer itself.
         ErrorString("BatchDeleteObjects: the deletion thread could not be started");
@@ -88,9 +111,7 @@ void StopBatchDeleteThread()
     {
         return;
     }
-    g_State->stream.WriteValueType<int32_t>(0);
-    g_State->stream.SubmitWrites();
-    g_State->thread.WaitForExit(true);
+    g_State->StopThread();
     g_State->stream.Destroy();
     g_State.reset();
 }

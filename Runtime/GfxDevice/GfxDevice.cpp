@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/ThreadSharedObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
@@ -30,6 +31,16 @@ GraphicsReloadStep g_ReloadSteps[3] = {};
 constexpr int kAsyncWriteBatchSize = 64;
 constexpr size_t kAsyncWriteReserve = 128;
 constexpr int32_t kDefaultStreamStride = 8;
+
+// The threaded client links its buffer records into the real device's lists on the main thread
+// while the render thread links the real buffers it makes into them, so the lists of live buffers
+// change and are counted only under this lock (buffers are made and deleted too rarely for one lock
+// over every device to matter).
+Mutex& LiveBuffersLock()
+{
+    static Mutex lock;
+    return lock;
+}
 
 void LinkHead(GfxBufferListNode*& head)
 {
@@ -175,8 +186,11 @@ GfxDevice::~GfxDevice()
 {
     EndAllAsyncVertexWrites();
     DeleteDynamicVBO();
-    FreeHead(m_LiveIndexBuffers);
-    FreeHead(m_LiveVertexBuffers);
+    {
+        ScopedMutexLock lock(LiveBuffersLock());
+        FreeHead(m_LiveIndexBuffers);
+        FreeHead(m_LiveVertexBuffers);
+    }
     m_Immediate.reset();
     g_DeviceGeneration.fetch_add(1, std::memory_order_relaxed);
     if (g_CurrentDevice == this)
@@ -835,31 +849,37 @@ void GfxDevice::DeleteDynamicVBO()
 
 void GfxDevice::RegisterIndexBuffer(IndexBuffer* buffer)
 {
+    ScopedMutexLock lock(LiveBuffersLock());
     LinkBuffer(m_LiveIndexBuffers, buffer->m_ListNode);
 }
 
 void GfxDevice::UnregisterIndexBuffer(IndexBuffer* buffer)
 {
+    ScopedMutexLock lock(LiveBuffersLock());
     UnlinkBuffer(buffer->m_ListNode);
 }
 
 void GfxDevice::RegisterVertexBuffer(VertexBuffer* buffer)
 {
+    ScopedMutexLock lock(LiveBuffersLock());
     LinkBuffer(m_LiveVertexBuffers, buffer->m_ListNode);
 }
 
 void GfxDevice::UnregisterVertexBuffer(VertexBuffer* buffer)
 {
+    ScopedMutexLock lock(LiveBuffersLock());
     UnlinkBuffer(buffer->m_ListNode);
 }
 
 int32_t GfxDevice::GetLiveIndexBufferCount() const
 {
+    ScopedMutexLock lock(LiveBuffersLock());
     return CountLinked(m_LiveIndexBuffers);
 }
 
 int32_t GfxDevice::GetLiveVertexBufferCount() const
 {
+    ScopedMutexLock lock(LiveBuffersLock());
     return CountLinked(m_LiveVertexBuffers);
 }
 

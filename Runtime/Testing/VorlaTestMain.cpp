@@ -55,6 +55,9 @@ int main(int argc, char** argv)
 {
     TestSetup::MemoryManager memory;
     ProcessTempFolder temp;
+    // llvmpipe starts one rasteriser thread per core unless told otherwise; any test that draws on
+    // Mesa (and any player it starts) keeps to two unless the run names its own count.
+    setenv("LP_NUM_THREADS", "2", 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -256,15 +256,20 @@ void SubstanceSystem::ProcessOne()
         ReleaseInputCopies(HandleOf(material));
         material.ClearFlag(ProceduralMaterial::kTrimMemory);
     }
-    if (integrate)
     {
-        ScopedMutexLock integrationLock(m_IntegrationLock);
-        m_IntegrationQueue.push_back(job);
+        // Other threads read the current job under its lock (a material's removal waits on it), so
+        // the job stops being current in the same step that hands it to the main thread's
+        // integration, and is freed only once nobody can reach it as the current job.
+        ScopedMutexLock currentLock(m_CurrentJobLock);
+        if (integrate)
+        {
+            ScopedMutexLock integrationLock(m_IntegrationLock);
+            m_IntegrationQueue.push_back(job);
+        }
+        m_CurrentJob = nullptr;
     }
-    else
+    if (!integrate)
         FreeJob(job, true);
-    ScopedMutexLock currentLock(m_CurrentJobLock);
-    m_CurrentJob = nullptr;
 }
 
 void SubstanceSystem::ReleaseInputCopies(SubstanceHandle* handle)

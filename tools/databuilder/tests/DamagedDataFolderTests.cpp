@@ -109,7 +109,8 @@ TEST_F(DamagedDataFolder, DataOffsetInsideTheMetadataIsRefusedAndTheFolderIsKept
     const auto before = Snapshot(bundle);
 
     const CommandResult run = RunTool("VORLA_PLAYER", "--frames 5 --headless '" + bundle.string() + "'");
-    EXPECT_NE(run.status, 0) << run.output;
+    // The failed start-up's own status: a sanitizer's report on the way out would change it.
+    EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Fatal error while reading file. Header is invalid!"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("inside the header or metadata"), std::string::npos) << run.output;
     EXPECT_TRUE(Snapshot(bundle) == before) << "the player changed the data folder";

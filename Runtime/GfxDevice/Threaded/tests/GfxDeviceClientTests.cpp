@@ -179,8 +179,12 @@ TEST_P(GfxDeviceClientTest, MismatchedTargetDimensionsAreReportedAndTheTargetsSt
         capture.HasReport("Dimensions of color surface does not match dimensions of depth surface", kReportError));
     EXPECT_EQ(client->GetActiveRenderColorSurface(0), color);
     EXPECT_EQ(client->GetActiveRenderDepthSurface(), depth);
-    // A threaded client's targets are set once the render thread gets there.
-    EXPECT_EQ(device->CountCalls("SetRenderTargets"), GetParam() == kThreadedClient ? 0 : 1);
+    // A direct client sets the targets at once; a threaded one once the render thread gets there,
+    // which may be before or after this thread looks, so its device is read only after the finish.
+    if (GetParam() != kThreadedClient)
+    {
+        EXPECT_EQ(device->CountCalls("SetRenderTargets"), 1);
+    }
     client->FinishRendering();
     EXPECT_EQ(device->CountCalls("SetRenderTargets"), 1);
     binding = RenderTargetBinding();
@@ -802,6 +806,44 @@ TEST(GfxDeviceClientCreation, DestroyingAThreadedClientDeletesItsBuffersThenQuit
     ASSERT_NE(buffer, nullptr);
     client->DeleteVertexBuffer(buffer);
     ASSERT_TRUE(client->GetWorker()->HasThread());
+    client.reset();
+    SetGfxDeviceClientCreator(nullptr);
+    RegisterRealGfxDeviceCreator(11, nullptr);
+    SetGfxThreadingMode(0);
+}
+
+// The client links each buffer's record into the real device's list on this thread while the render
+// thread links and unlinks the real buffers it makes for them in the same list.
+TEST(GfxDeviceClientCreation, BuffersMadeAndDeletedWhileTheRenderThreadMakesTheirsLeaveNoneLive)
+{
+    ScopedCurrentTestDevice current;
+    RegisterTestGfxDevice(11);
+    RegisterGfxDeviceClientCreator();
+    std::unique_ptr<GfxDeviceClient> client(static_cast<GfxDeviceClient*>(CreateGraphicsDevice(11, 1)));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    std::vector<VertexBuffer*> vertices;
+    std::vector<IndexBuffer*> indices;
+    for (int i = 0; i < 200; ++i)
+    {
+        vertices.push_back(client->CreateVertexBuffer());
+        indices.push_back(client->CreateIndexBuffer());
+        if (i % 3 == 2)
+        {
+            client->DeleteVertexBuffer(vertices[size_t(i - 1)]);
+            client->DeleteIndexBuffer(indices[size_t(i - 2)]);
+            vertices[size_t(i - 1)] = nullptr;
+            indices[size_t(i - 2)] = nullptr;
+        }
+    }
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        client->DeleteVertexBuffer(vertices[i]);
+        client->DeleteIndexBuffer(indices[i]);
+    }
+    client->FinishRendering();
+    EXPECT_EQ(client->GetRealDevice()->GetLiveVertexBufferCount(), 0);
+    EXPECT_EQ(client->GetRealDevice()->GetLiveIndexBufferCount(), 0);
     client.reset();
     SetGfxDeviceClientCreator(nullptr);
     RegisterRealGfxDeviceCreator(11, nullptr);

@@ -654,6 +654,9 @@ TEST_F(SubstanceLinkingTest, InfoNamesOutsideTheCachesOwnAreNeverOpenedOrDeleted
 {
     SubstanceArchive* archive = NewArchive();
     ProceduralMaterial* material = NewCached(archive);
+    // The info files below are stamped long expired: the cache's index scan would delete their
+    // folder if it were still running.
+    GetCurrentCache().WaitForIndex();
     const fs::path folder =
         fs::path(GetCurrentCache().GetPath(GetOutputCacheFolderName(*material).c_str(), true).c_str());
     const fs::path outside = folder.parent_path() / "x.cache";
