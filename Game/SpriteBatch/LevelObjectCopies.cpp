@@ -405,7 +405,7 @@ void FireStarter::ConstructEditor(FireStarter* self, Rect boundingRect, int32_t 
 
 void Zapper::ConstructEditor(Zapper* self, Rect boundingRect, int32_t texID)
 {
-    self->ColliderList = reinterpret_cast<Managed::Object*>(Managed::NewList<LevelObject*>());
+    self->ColliderList = Managed::NewList<LevelObject*>();
     self->ColliderRect = Rect();
     LevelObject::Construct(self);
     Place(self, boundingRect, texID, Managed::ClassOf<Zapper>(), LevelObjectKind::Zapper);

@@ -93,6 +93,10 @@ struct MKIngame : Managed::Object
     static VorlaEngine::Texture2D* texMachinePart01;
     static VorlaEngine::Texture2D* texMachinePart02;
     static VorlaEngine::Texture2D* texHeat;
+    // The flame sheet, the scorch mark an explosion leaves and the zapper beam's sheet.
+    static VorlaEngine::Texture2D* texFire;
+    static VorlaEngine::Texture2D* texCharMark01;
+    static VorlaEngine::Texture2D* texElectricity;
 
     // Draw-layer depths, 1 at the back to 0 at the front.
     static constexpr float sortBackgroundDeep = 1.0f;
