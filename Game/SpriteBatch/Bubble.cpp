@@ -166,7 +166,8 @@ bool BubbleManager::Bursts(const Bubble* bubble, Level* level)
         {
             continue;
         }
-        if (obj->CollisionRules == CollisionRules::Solid && MyExtensions::Intersects(bubble->BoundingRect, obj->BoundingRect))
+        if (obj->CollisionRules == CollisionRules::Solid &&
+            MyExtensions::Intersects(bubble->BoundingRect, obj->BoundingRect))
         {
             return true;
         }

@@ -427,7 +427,10 @@ void FluidManager::Visit(FluidCell* cell, float step)
 void FluidManager::DebugReport()
 {
     const Point pointer = MKMain::MousePoint;
-    auto line = [](const std::string& text) { MKHUD::DebugLine(Managed::NewString(text.c_str())); };
+    auto line = [](const std::string& text)
+    {
+        MKHUD::DebugLine(Managed::NewString(text.c_str()));
+    };
     for (int32_t k = 0; k < get_FluidCellList()->Count(); ++k)
     {
         FluidCell* cell = (*FluidCellList)[k];

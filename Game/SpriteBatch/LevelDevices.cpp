@@ -2,8 +2,8 @@
 
 #include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/GameImage.h"
-#include "Game/SpriteBatch/ZapZone.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/ZapZone.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"

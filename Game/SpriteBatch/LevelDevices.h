@@ -146,6 +146,7 @@ struct WaterPipe : LevelObject
     void Unsubcribe();
     void Update(Level* level);
     void OnButtonClick(Button* button, ButtonAlert alert);
+
     void Destroy() {}
 
 private:

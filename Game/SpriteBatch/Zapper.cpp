@@ -253,10 +253,9 @@ void Zapper::Update(Level* level)
         }
         const Rect& a = obj->BoundingRect;
         const Rect& best = checkObj->BoundingRect;
-        const bool nearer = (facing == Facing::Right && a.x() < best.x()) ||
-                            (facing == Facing::Down && a.y() < best.y()) ||
-                            (facing == Facing::Left && a.xMax() > best.xMax()) ||
-                            (facing == Facing::Up && a.yMax() > best.yMax());
+        const bool nearer =
+            (facing == Facing::Right && a.x() < best.x()) || (facing == Facing::Down && a.y() < best.y()) ||
+            (facing == Facing::Left && a.xMax() > best.xMax()) || (facing == Facing::Up && a.yMax() > best.yMax());
         if (nearer)
         {
             checkObj = obj;
