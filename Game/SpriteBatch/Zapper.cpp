@@ -67,14 +67,11 @@ Facing FacingOf(float rotation)
     return Facing::None;
 }
 
-// Critters, bombs, drums, saws and targets stand in the beam without stopping it.
+// Solid and physical objects stop the beam, except critters, bombs, drums, saws and targets, which
+// stand in it.
 bool StopsTheBeam(const LevelObject* obj)
 {
-    if (obj->IsSolidObject)
-    {
-        return true;
-    }
-    if (!obj->IsPhysical)
+    if (!obj->IsSolidObject && !obj->IsPhysical)
     {
         return false;
     }
