@@ -255,6 +255,57 @@ TEST_F(Devices, AnEnabledBeamSetsOffDrumsAndBombsAndItsButtonSwitchesIt)
     Game::GameEvents::Reset();
 }
 
+TEST_F(Devices, ACritterInTheBeamDiesOnItsFirstPassOnceTheZapperIsOn)
+{
+    auto* zapper = Place<Game::Zapper>(Rect(368, 268, 64, 64));
+    zapper->Rotation = kQuarterTurn;
+    zapper->Enabled = false;
+    auto* critter = Game::Critter::New(Rect(600, 270, 40, 40), 30);
+    critter->set_Position(Vector2(620, 290));
+    critter->Gravity = 0.0f;
+    level->ListAllObjects->Add(critter);
+    ZapperFrame(zapper);
+    critter->PhysObject::Update(level);
+    EXPECT_EQ(deaths->Calls, 0) << "a switched-off beam is harmless";
+    zapper->Enabled = true;
+    ZapperFrame(zapper);
+    critter->PhysObject::Update(level);
+    EXPECT_EQ(deaths->Calls, 1);
+    EXPECT_EQ(deaths->LastType, Game::DeathType::Zapped);
+}
+
+TEST_F(Devices, AFreeBubbleCatchesABodyAndASecondBodyOrAContactBurstsIt)
+{
+    auto* maker = Place<Game::BubbleMaker>(Rect(68, 668, 64, 64));
+    maker->EmissionTimer = maker->EmissionReset;
+    Bubbles(1.0 / 60.0);
+    Bubble* bubble = (*BubbleManager::Bubbles)[0];
+    bubble->Scale = 1.0f;
+    bubble->Position = Vector2(600, 300);
+    bubble->BoundingRect = Rect(576, 276, 48, 48);
+    bubble->Velocity = Vector2(0, -64);
+
+    auto* crate = Place<Game::PhysObject>(Rect(560, 270, 40, 40));
+    crate->Velocity = Vector2(300, 400);
+    Frame(1.0 / 60.0);
+    crate->Update(level);
+    ASSERT_EQ(bubble->Child, crate);
+    EXPECT_EQ(crate->Gravity, 0.0f);
+    EXPECT_NEAR(crate->Velocity.magnitude(), 64.0f, 1e-3f) << "its speed becomes the bubble's";
+    EXPECT_GT(crate->Velocity.x, 0.0f) << "along its own direction";
+    EXPECT_GT(crate->Velocity.y, crate->Velocity.x);
+    EXPECT_EQ(bubble->Velocity, crate->Velocity);
+
+    auto* second = Place<Game::PhysObject>(Rect(580, 280, 40, 40));
+    second->Velocity = Vector2(10, 0);
+    second->Update(level);
+    EXPECT_TRUE(bubble->ScheduleRemoval) << "an occupied bubble bursts at a second touch";
+
+    bubble->ScheduleRemoval = false;
+    crate->HandleBounce(Vector2(0, -1), 0.25f, second);
+    EXPECT_TRUE(bubble->ScheduleRemoval) << "any contact of the carried body bursts its bubble";
+}
+
 TEST_F(Devices, ABombGoesOffOnceOnItsButtonsPress)
 {
     auto* bomb = Place<Game::Bomb>(Rect(600, 300, 64, 64));
