@@ -9,11 +9,11 @@
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
-#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -901,8 +901,7 @@ TEST_F(GameAudioFrames, AnIdleCritterSpeaksOnceTheTimerFiresUnlessALineIsStillSp
     EXPECT_FLOAT_EQ(audio->IdleSpeakTimer, 0.1f);
 
     // A visible box holds the timer.
-    Game::MessageBox* box =
-        Game::MessageBox::New(Managed::NewString("Paused"), nullptr, Game::MessageBoxPrompt::Okay, 640, 480);
+    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Paused"), nullptr, Game::MessageBoxPrompt::Okay, 640, 480);
     Game::MKHUD::set_CurrentMessageBox(box);
     InLevel();
     EXPECT_FLOAT_EQ(audio->IdleSpeakTimer, 0.1f);
@@ -943,13 +942,11 @@ TEST_F(GameAudioFrames, TheCrackleFollowsTheNumberOfFires)
 
     Game::FireManager::AdjustVolume();
     EXPECT_FALSE(crackle->get_isPlaying()) << "no fires, no crackle";
-
     struct Case
     {
         int32_t fires;
         float volume;
     };
-
     const Case cases[] = {{1, 0.0625f * 0.8f}, {8, 0.5f * 0.8f}, {20, 0.8f}};
     for (const Case& c : cases)
     {
