@@ -118,12 +118,7 @@ void ExplosionManager::Reach(Explosion* e)
         if (decal->DecalType == DecalType::Oil && decal->Fire == nullptr &&
             Vector2::Distance(decal->Position, e->Position) <= e->Radius)
         {
-            Fire* fire = Fire::New(LevelCurrent, decal->Position);
-            if (fire != nullptr)
-            {
-                fire->decal = decal;
-                decal->Fire = fire;
-            }
+            Fire::OnDecal(LevelCurrent, decal);
         }
     }
     Managed::List<Bubble*>* bubbles = BubbleManager::get_Bubbles();

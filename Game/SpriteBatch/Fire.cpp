@@ -84,6 +84,17 @@ Fire* Fire::New(Level* lvl, Vector2 position)
     return fire;
 }
 
+Fire* Fire::OnDecal(Level* lvl, Decal* decal)
+{
+    Fire* fire = New(lvl, decal->Position);
+    if (fire != nullptr)
+    {
+        fire->decal = decal;
+        decal->Fire = fire;
+    }
+    return fire;
+}
+
 void Fire::Update()
 {
     const float step = ScaledStep();
@@ -151,12 +162,7 @@ void Fire::Spread()
         const bool near = Vector2::Distance(d->Position, Position) <= kSpreadReach * Scale;
         if (near || MyExtensions::Contains2(BoundingRect, d->get_Point()))
         {
-            Fire* lit = Fire::New(level, d->Position);
-            if (lit != nullptr)
-            {
-                lit->decal = d;
-                d->Fire = lit;
-            }
+            OnDecal(level, d);
         }
     }
     d = nullptr;
@@ -321,6 +327,17 @@ void FireManager::RemoveScheduled()
 void FireManager::Clear()
 {
     get_Fires()->Clear();
+}
+
+void FireStarter::ShowMarker(FireStarter* self)
+{
+    const Rect frame(0, 0, 128, 128);
+    Animation* marker = Animation::New(frame, MKMain::GetTexture(LevelStyle::Debug, kMarkerTexture), 1, 1, 0);
+    if (marker != nullptr)
+    {
+        marker->animationFrame = frame;
+    }
+    self->AnimationCurrent = marker;
 }
 
 void FireStarter::Update(Level* level)

@@ -72,6 +72,8 @@ struct Fire : Managed::Object
 
     // A fire of scale 0 at the position, appended to FireManager::Fires.
     static Fire* New(Level* lvl, VorlaEngine::Vector2 position);
+    // A new fire at the decal's position, linked to the decal both ways.
+    static Fire* OnDecal(Level* lvl, Decal* decal);
 
     // One frame: ageing, the hot area, spreading along oil and heat on the level's objects.
     void Update();

@@ -149,6 +149,7 @@ void FireStarter::Construct(FireStarter* self)
     self->CollisionRules = CollisionRules::Intangible;
     self->DrawOrder = S::sortParticleFX;
     self->origin = VorlaEngine::Vector2(64, 96);
+    ShowMarker(self);
 }
 
 void Zapper::Construct(Zapper* self)

@@ -166,6 +166,9 @@ struct AmmoCreator : LevelObject
 
 struct FireStarter : LevelObject
 {
+    // The level editor's marker picture.
+    static constexpr int32_t kMarkerTexture = 26;
+
     bool HasRun;
 
     static void Construct(FireStarter* self);
@@ -174,6 +177,8 @@ struct FireStarter : LevelObject
 
     // Lights one permanent full-size fire at its position and removes itself, on the first call.
     void Update(Level* level);
+    // The one-frame marker animation both forms show.
+    static void ShowMarker(FireStarter* self);
 };
 
 // A wall-mounted emitter throwing a beam in one of four directions, to the first blocker or the

@@ -50,6 +50,7 @@ void MKIngame::remove_FlickHandler(FlickEventHandler* value)
 }
 
 bool MKIngame::UpdateBloodFX = false;
+bool MKIngame::HasFluids = false;
 float MKIngame::shakeLimit = 0.0f;
 VorlaEngine::Rect MKIngame::shakeBoundaries;
 VorlaEngine::Texture2D* MKIngame::texBloodPart01 = nullptr;
@@ -125,6 +126,7 @@ Managed::Class* const s_MKIngame =
         .Method<&MKIngame::add_FlickHandler>("add_FlickHandler")
         .Method<&MKIngame::remove_FlickHandler>("remove_FlickHandler")
         .StaticField<bool>("UpdateBloodFX", &MKIngame::UpdateBloodFX)
+        .StaticField<bool>("HasFluids", &MKIngame::HasFluids)
         .StaticField<float>("shakeLimit", &MKIngame::shakeLimit, Managed::kFieldPrivate)
         .StaticField<VorlaEngine::Rect>("shakeBoundaries", &MKIngame::shakeBoundaries)
         .StaticField<VorlaEngine::Texture2D*>("texBloodPart01", &MKIngame::texBloodPart01)

@@ -49,6 +49,8 @@ struct MKIngame : Managed::Object
     // Shown while a level restarts; none until the session's content is loaded.
     // The drawing refreshes its decal layer when set.
     static bool UpdateBloodFX;
+    // Blocks that open or close refresh the fluid grid's cells only while set; nothing in play sets it.
+    static bool HasFluids;
     // The current shake amplitude in pixels and the box the shake offset stays in.
     static constexpr float kMaxShake = 16.0f;
     static float shakeLimit;
