@@ -44,6 +44,8 @@ protected:
 TEST_F(Devices, AMakerBlowsABubbleEveryFiveSecondsThatGrowsOnItThenRises)
 {
     auto* maker = Place<Game::BubbleMaker>(Rect(268, 468, 64, 64));
+    // A pause set at run time to nothing keeps the default rather than blowing a bubble a frame.
+    maker->EmissionReset = -1.0f;
     for (int32_t frame = 0; frame < 299; ++frame)
     {
         Bubbles(1.0 / 60.0);
@@ -100,9 +102,11 @@ TEST_F(Devices, ABubbleCarriesABodyUntilItBurstsInTheCeiling)
     drum->Velocity = Vector2(0, -64);
     bubble->Child = drum;
     Block(Rect(0, 0, 1280, 200));
+    level->Name = Managed::NewString(BubbleManager::despair);
 
     Bubbles(1.0 / 60.0);
     EXPECT_EQ(bubble->ScaleModifier, 1.3f) << "a carried drum draws its bubble larger";
+    EXPECT_TRUE(level->testBool) << "the special level watches a floating drum";
     EXPECT_EQ(drum->get_Position(), bubble->Position) << "the body moves with its bubble";
     while (BubbleManager::Bubbles->Count() == 1 && g_Seconds < 10.0)
     {
@@ -232,6 +236,10 @@ TEST_F(Devices, AnEnabledBeamSetsOffDrumsAndBombsAndItsButtonSwitchesIt)
     zapper->Activator = 7;
     auto* drum = Place<Game::Oildrum>(Rect(600, 280, 40, 40));
     auto* bomb = Place<Game::Bomb>(Rect(700, 280, 40, 40));
+    Game::PlayerStoredInfo* info = Game::PlayerStoredInfo::New();
+    MKMain::PlayerInfo = info;
+    level->Name = Managed::NewString(BubbleManager::despair);
+    level->testBool = true;
     ZapperFrame(zapper);
     EXPECT_FALSE(drum->ScheduleRemoval) << "a switched-off beam harms nothing";
     EXPECT_EQ(ExplosionManager::Explosions->Count(), 0);
@@ -246,6 +254,8 @@ TEST_F(Devices, AnEnabledBeamSetsOffDrumsAndBombsAndItsButtonSwitchesIt)
     EXPECT_TRUE(drum->ScheduleRemoval);
     EXPECT_TRUE(bomb->ScheduleRemoval);
     EXPECT_EQ(ExplosionManager::Explosions->Count(), 2);
+    EXPECT_EQ(info->Ac_Despair01, 1) << "a drum carried into the beam on the special level";
+    EXPECT_EQ(info->Ac_Despair02, 0);
     Game::GameEvents::RaiseButton(ButtonWithId(7), Game::ButtonAlert::Up);
     EXPECT_FALSE(zapper->Enabled) << "both alerts switch it";
     zapper->Unsubcribe();

@@ -4,15 +4,19 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/Time.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -114,6 +118,27 @@ TEST_F(FluidGrid, WithoutAGridTheStepDoesNothing)
     FluidManager::Debugging = false;
     EXPECT_EQ(FluidManager::get_FluidCellList()->Count(), 0);
     EXPECT_EQ(FluidManager::CellAt(0, 0), nullptr);
+}
+
+TEST_F(FluidGrid, WhileDebuggingTheStepReportsTheCellsUnderThePointer)
+{
+    FluidManager::Initialize();
+    Cell(2, 1)->set_Amount(0.5f);
+    Game::MKHUD::DebugLine(nullptr);
+    Game::MKHUD::strDebugText = Game::MKHUD::strEmpty;
+    MKMain::MousePoint = Game::Point(int32_t(40), int32_t(20));
+    Step(1.0 / 60.0);
+    EXPECT_TRUE(Managed::StringEquals(Game::MKHUD::strDebugText, Game::MKHUD::strEmpty)) << "silent unless debugging";
+
+    FluidManager::Debugging = true;
+    Step(1.0 / 60.0);
+    FluidManager::Debugging = false;
+    const std::string report = Managed::ToUtf8(Game::MKHUD::strDebugText);
+    EXPECT_NE(report.find("Cell: 2, 1"), std::string::npos) << report;
+    EXPECT_NE(report.find("Enabled: True"), std::string::npos);
+    EXPECT_NE(report.find("Go right: "), std::string::npos);
+    EXPECT_EQ(report.find("Cell: 1, 1"), std::string::npos) << "only the pointer's cell";
+    Game::MKHUD::strDebugText = Game::MKHUD::strEmpty;
 }
 
 TEST_F(FluidGrid, FluidFallsAtItsSpeedAndDrainsOutOfTheBottom)
