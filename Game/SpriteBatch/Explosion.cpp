@@ -153,16 +153,8 @@ void ExplosionManager::Reach(Explosion* e)
             if (Reaches(obj, e->Position, e->Radius))
             {
                 obj->screenPosition = Truncated(obj->position);
-                obj->ScheduleRemoval = true;
-                if (particles != nullptr)
-                {
-                    particles->CreateFX_Explosion(obj->screenPosition);
-                }
-                if (obj->Kind == LevelObjectKind::Oildrum)
-                {
-                    static_cast<Oildrum*>(obj)->StopLeaking();
-                }
-                else if (obj->Kind == LevelObjectKind::puBomb && static_cast<puBomb*>(obj)->Emitter != nullptr)
+                SetOff(obj, obj->screenPosition);
+                if (obj->Kind == LevelObjectKind::puBomb && static_cast<puBomb*>(obj)->Emitter != nullptr)
                 {
                     static_cast<puBomb*>(obj)->Emitter->ScheduleRemoval = true;
                 }
@@ -203,6 +195,19 @@ void ExplosionManager::Reach(Explosion* e)
             default:
                 break;
         }
+    }
+}
+
+void ExplosionManager::SetOff(LevelObject* obj, Vector2 at)
+{
+    if (MKMain::ParticleManager != nullptr)
+    {
+        MKMain::ParticleManager->CreateFX_Explosion(at);
+    }
+    obj->ScheduleRemoval = true;
+    if (obj->Kind == LevelObjectKind::Oildrum)
+    {
+        static_cast<Oildrum*>(obj)->StopLeaking();
     }
 }
 

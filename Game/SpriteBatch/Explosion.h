@@ -11,6 +11,7 @@ namespace Game
 {
 struct ExplosionFlash;
 struct Level;
+struct LevelObject;
 struct Splash;
 
 struct Explosion : Managed::Object
@@ -46,6 +47,9 @@ struct ExplosionManager
     static void Update();
     // Empties the lists and takes the level as a level is put into play.
     static void Clear(Level* level);
+    // Blows the explosive object up at the point: its explosion effect, its removal, and a drum's leak
+    // ends with it.
+    static void SetOff(LevelObject* obj, VorlaEngine::Vector2 at);
 
 private:
     static void Grow(Explosion* e, float dt);

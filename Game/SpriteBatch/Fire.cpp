@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/DecalManager.h"
+#include "Game/SpriteBatch/Explosion.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
@@ -186,15 +187,7 @@ void Fire::Heat(float step)
         {
             if (obj->Color.g <= 0.0f)
             {
-                if (MKMain::ParticleManager != nullptr)
-                {
-                    MKMain::ParticleManager->CreateFX_Explosion(obj->position);
-                }
-                obj->ScheduleRemoval = true;
-                if (obj->Kind == LevelObjectKind::Oildrum)
-                {
-                    static_cast<Oildrum*>(obj)->StopLeaking();
-                }
+                ExplosionManager::SetOff(obj, obj->position);
                 continue;
             }
             obj->HP -= kExplosiveHeat * step;

@@ -1,5 +1,6 @@
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/Bubble.h"
+#include "Game/SpriteBatch/Explosion.h"
 #include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
@@ -151,7 +152,6 @@ void ZapZone::Update(Level* level)
         return;
     }
     Managed::List<LevelObject*>* objects = level->ListAllObjects;
-    ParticleManager* particles = MKMain::ParticleManager;
     for (int32_t k = 0; k < objects->Count(); ++k)
     {
         LevelObject* obj = (*objects)[k];
@@ -167,20 +167,11 @@ void ZapZone::Update(Level* level)
             {
                 (level->testBool ? info->Ac_Despair01 : info->Ac_Despair02) = 1;
             }
-            if (particles != nullptr)
-            {
-                particles->CreateFX_Explosion(obj->position);
-            }
-            obj->ScheduleRemoval = true;
-            static_cast<Oildrum*>(obj)->StopLeaking();
+            ExplosionManager::SetOff(obj, obj->position);
         }
         else if (obj->Kind == LevelObjectKind::puBomb || obj->Kind == LevelObjectKind::Bomb)
         {
-            if (particles != nullptr)
-            {
-                particles->CreateFX_Explosion(obj->position);
-            }
-            obj->ScheduleRemoval = true;
+            ExplosionManager::SetOff(obj, obj->position);
         }
     }
 }
