@@ -8,7 +8,6 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/ParticleEmitter.h"
-#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"

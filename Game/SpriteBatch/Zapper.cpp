@@ -5,8 +5,6 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/ParticleEmitter.h"
-#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
