@@ -42,6 +42,7 @@ Decal* Decal::New(VorlaEngine::Vector2 position, VorlaEngine::Texture2D* texture
     decal->DrawOrder = type == DecalType::Explosion ? MKIngame::sortDecalsBack : MKIngame::sortDecalsFront;
     decal->DrawOrderModifier = float(VorlaEngine::Random::Range(1, 128)) * 0.0001f;
     decal->Origin = type == DecalType::Explosion ? VorlaEngine::Vector2(128, 128) : VorlaEngine::Vector2(32, 32);
+    decal->Type = Managed::GetSystemType(Managed::ClassOf<Decal>());
     decal->Texture = texture;
     decal->DecalType = type;
     DecalManager::get_Decals()->Add(decal);
@@ -129,6 +130,7 @@ Managed::Class* const s_Decal = Managed::ClassBuilder<Decal>(kGameImage, "Game",
                                     .Field<&Decal::DrawOrder>("DrawOrder")
                                     .Field<&Decal::DrawOrderModifier>("DrawOrderModifier")
                                     .Field<&Decal::Origin>("Origin")
+                                    .Field<&Decal::Type>("Type")
                                     .Field<&Decal::Texture>("Texture")
                                     .Field<&Decal::DecalType>("DecalType")
                                     .Field<&Decal::DrawnBlood>("DrawnBlood")

@@ -41,6 +41,8 @@ struct Decal : Managed::Object
     // Keeps overlapping decals in a stable draw order.
     float DrawOrderModifier;
     VorlaEngine::Vector2 Origin;
+    // The decal's run-time type (a System.Type object).
+    Managed::Object* Type;
     VorlaEngine::Texture2D* Texture;
     Game::DecalType DecalType;
     bool DrawnBlood;
