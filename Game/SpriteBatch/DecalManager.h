@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Game/SpriteBatch/Point.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
@@ -28,21 +30,33 @@ enum class DecalType : int32_t
 struct Decal : Managed::Object
 {
     VorlaEngine::Vector2 Position;
+    // Position truncated towards zero, as of the last get_Point.
+    Game::Point point;
     // Radians.
     float Rotation;
     float Scale;
     VorlaEngine::Color Color;
     float Alpha;
     float DrawOrder;
+    // Keeps overlapping decals in a stable draw order.
+    float DrawOrderModifier;
     VorlaEngine::Vector2 Origin;
+    // The decal's run-time type (a System.Type object).
+    Managed::Object* Type;
     VorlaEngine::Texture2D* Texture;
     Game::DecalType DecalType;
+    bool DrawnBlood;
     // The fire burning on this decal, or none; it points back at the decal.
     Game::Fire* Fire;
     bool ScheduleRemoval;
 
     // Appends the new decal to DecalManager::Decals; TotalDecals is the adder's to keep.
     static Decal* New(VorlaEngine::Vector2 position, VorlaEngine::Texture2D* texture, Game::DecalType type);
+
+    // Refreshes point from Position.
+    Game::Point get_Point();
+    // The texture's rectangle at the decal's scale, centred on Position; empty without a texture.
+    VorlaEngine::Rect get_BoundingRect();
 };
 
 struct DecalManager
@@ -59,5 +73,9 @@ struct DecalManager
     // The one way the game adds decals. A blood mark first plays the blood-impact effect; an oil
     // mark too close to another is not added.
     static void AddDecal(VorlaEngine::Vector2 position, VorlaEngine::Texture2D* texture, Game::DecalType type);
+    // Removes the scheduled decals from the end, keeping TotalDecals.
+    static void RemoveScheduled();
+    // Empties the list as a level is put into play.
+    static void Clear();
 };
 } // namespace Game

@@ -1,11 +1,15 @@
 #include "Game/SpriteBatch/LevelDevices.h"
 
+#include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/ZapZone.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Object.h"
 
 #include <cmath>
 #include <numbers>
@@ -145,10 +149,12 @@ void FireStarter::Construct(FireStarter* self)
     self->CollisionRules = CollisionRules::Intangible;
     self->DrawOrder = S::sortParticleFX;
     self->origin = VorlaEngine::Vector2(64, 96);
+    ShowMarker(self);
 }
 
 void Zapper::Construct(Zapper* self)
 {
+    self->ColliderList = Managed::NewList<LevelObject*>();
     Begin(self, LevelObjectKind::Zapper);
     self->CollisionRules = CollisionRules::Intangible;
     self->DrawOrder = S::sortSolidObjectsBackground;
@@ -267,6 +273,7 @@ Managed::Class* const s_Bomb = ClassBuilder<Bomb>(kGameImage, "Game", "Bomb")
                                    .Field<&Bomb::eBombButton>("eBombButton", kFieldPrivate)
                                    .Constructor<&Bomb::Construct>()
                                    .Constructor<&Bomb::ConstructEditor>()
+                                   .Method<&Bomb::OnButtonClick>("OnButtonClick")
                                    .Register();
 
 Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", "WaterPipe")
@@ -277,7 +284,10 @@ Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", 
                                         .Field<&WaterPipe::Amount>("Amount")
                                         .Field<&WaterPipe::threshold>("threshold", kFieldPrivate)
                                         .Field<&WaterPipe::timer>("timer", kFieldPrivate)
+                                        .Field<&WaterPipe::drops>("drops", kFieldPrivate)
+                                        .Attribute<XmlIgnoreAttribute>()
                                         .Constructor<&WaterPipe::Construct>()
+                                        .Method<&WaterPipe::OnButtonClick>("OnButtonClick")
                                         .Register();
 
 Managed::Class* const s_AmmoCreator = ClassBuilder<AmmoCreator>(kGameImage, "Game", "AmmoCreator")
@@ -297,12 +307,21 @@ Managed::Class* const s_FireStarter = ClassBuilder<FireStarter>(kGameImage, "Gam
 
 Managed::Class* const s_Zapper = ClassBuilder<Zapper>(kGameImage, "Game", "Zapper")
                                      .Parent<LevelObject>()
-                                     .Field<&Zapper::ColliderList>("ColliderList")
+                                     .Field<&Zapper::Child>("Child")
                                      .Attribute<XmlIgnoreAttribute>()
-                                     .Field<&Zapper::ColliderRect>("ColliderRect")
+                                     .Field<&Zapper::eZapperButton>("eZapperButton", kFieldPrivate)
+                                     .Field<&Zapper::ColliderList>("ColliderList", kFieldPrivate)
+                                     .Field<&Zapper::ColliderRect>("ColliderRect", kFieldPrivate)
+                                     .Field<&Zapper::checkObj>("checkObj", kFieldPrivate)
+                                     .Field<&Zapper::Direction>("Direction")
+                                     .Attribute<XmlIgnoreAttribute>()
+                                     .Field<&Zapper::ChildRotation>("ChildRotation")
+                                     .Attribute<XmlIgnoreAttribute>()
+                                     .Field<&Zapper::Material>("Material")
                                      .Attribute<XmlIgnoreAttribute>()
                                      .Constructor<&Zapper::Construct>()
                                      .Constructor<&Zapper::ConstructEditor>()
+                                     .Method<&Zapper::OnButtonClick>("OnButtonClick")
                                      .Register();
 
 Managed::Class* const s_StopBlock = ClassBuilder<StopBlock>(kGameImage, "Game", "StopBlock")

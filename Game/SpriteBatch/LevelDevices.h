@@ -2,12 +2,21 @@
 
 #include "Game/SpriteBatch/LevelBlocks.h"
 
+namespace VorlaEngine
+{
+class Material;
+class Object;
+} // namespace VorlaEngine
+
 // Placed objects that buttons, the level end or the session drive: their stored members and
 // parameterless forms.
 namespace Game
 {
 struct ElevatorDoor;
 struct ElevatorRope;
+struct ZapZone;
+enum class ButtonAlert : int32_t;
+struct ButtonEventHandler;
 
 struct Fan : LevelObject
 {
@@ -93,29 +102,55 @@ struct ElevatorRope : LevelObject
     static void Construct(ElevatorRope* self);
 };
 
+// A fixed charge that its button's press sets off, once.
 struct Bomb : LevelObject
 {
-    Managed::Object* eBombButton;
+    ButtonEventHandler* eBombButton;
 
     static void Construct(Bomb* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Bomb* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    void LegacyActivate(Level* level);
+    void Unsubcribe();
+    void Update(Level* level);
+    void OnButtonClick(Button* button, ButtonAlert alert);
+    // Explodes unless already set off.
+    void Destroy();
 };
 
+// While switched on, emits bursts of fluid drops on real time.
 struct WaterPipe : LevelObject
 {
     // The largest Amount the editor offers and a file may hold.
     static constexpr int32_t MaxAmount = 2;
+    // The most drops of one pipe alive at once; the oldest go first.
+    static constexpr int32_t kMaxDrops = 256;
 
-    Managed::Object* ePipeButton;
+    ButtonEventHandler* ePipeButton;
     Managed::ArrayOf<int32_t>* FluidCellsX;
     int32_t FluidCellsY;
     // Drops per burst minus one.
     int32_t Amount;
     float threshold;
     float timer;
+    // The drops this pipe made that are still alive, oldest first; destroyed with the level.
+    Managed::List<VorlaEngine::Object*>* drops;
+    // Set once a missing prefab has been reported.
+    bool reportedNoPrefab;
 
     static void Construct(WaterPipe* self);
+
+    void LegacyActivate(Level* level);
+    // Leaves the button event and destroys every drop the pipe made.
+    void Unsubcribe();
+    void Update(Level* level);
+    void OnButtonClick(Button* button, ButtonAlert alert);
+
+    void Destroy() {}
+
+private:
+    void Burst();
 };
 
 struct AmmoCreator : LevelObject
@@ -131,22 +166,52 @@ struct AmmoCreator : LevelObject
 
 struct FireStarter : LevelObject
 {
+    // The level editor's marker picture.
+    static constexpr int32_t kMarkerTexture = 26;
+
     bool HasRun;
 
     static void Construct(FireStarter* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(FireStarter* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    // Lights one permanent full-size fire at its position and removes itself, on the first call.
+    void Update(Level* level);
+    // The one-frame marker animation both forms show.
+    static void ShowMarker(FireStarter* self);
 };
 
+// A wall-mounted emitter throwing a beam in one of four directions, to the first blocker or the
+// edge of the screen area; its button switches it.
 struct Zapper : LevelObject
 {
-    Managed::Object* ColliderList;
+    ZapZone* Child;
+    ButtonEventHandler* eZapperButton;
+    // Objects overlapping the full-length beam this frame.
+    Managed::List<LevelObject*>* ColliderList;
     VorlaEngine::Rect ColliderRect;
+    // The nearest blocker this frame.
+    LevelObject* checkObj;
+    // Unit direction of the beam.
+    VorlaEngine::Vector2 Direction;
+    // Zero, or (32, 512) for a zapper turned half round.
+    VorlaEngine::Vector2 ChildRotation;
+    // The zapper's own copy of the beam material, made with the beam; destroyed with the level.
+    VorlaEngine::Material* Material;
 
     static void Construct(Zapper* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Zapper* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    void Update(Level* level);
+    void LegacyActivate(Level* level);
+    // Leaves the button event and destroys the beam material.
+    void Unsubcribe();
+    void OnButtonClick(Button* button, ButtonAlert alert);
 };
+
+// A handler bound to the object's own OnButtonClick, for the kinds a button switches.
+ButtonEventHandler* NewButtonHandler(LevelObject* self);
 
 struct StopBlock : LevelObject
 {

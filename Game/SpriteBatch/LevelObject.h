@@ -58,6 +58,8 @@ enum class LevelObjectKind : int32_t
     puWaterBalloon,
     puBomb,
     BossBotShield,
+    // Made in play only, never stored.
+    ZapZone,
 };
 
 // How a moving body reacts when it overlaps an object.

@@ -29,7 +29,6 @@ namespace
 {
 // The texture every spring animates and the one every fire starter shows, whatever id they are given.
 constexpr int32_t kSpringTexture = 8;
-constexpr int32_t kFireStarterTexture = 26;
 
 void Place(LevelObject* self, const Rect& boundingRect, int32_t texID, Managed::Class* klass, LevelObjectKind kind)
 {
@@ -397,15 +396,12 @@ void FireStarter::ConstructEditor(FireStarter* self, Rect boundingRect, int32_t 
     self->CollisionRules = CollisionRules::Intangible;
     self->DrawOrder = S::sortParticleFX;
     self->origin = Vector2(64, 96);
-    const Rect frame(0, 0, 128, 128);
-    auto* flame = Animation::New(frame, MKMain::GetTexture(LevelStyle::Debug, kFireStarterTexture), 1, 1, 0);
-    flame->animationFrame = frame;
-    self->AnimationCurrent = flame;
+    FireStarter::ShowMarker(self);
 }
 
 void Zapper::ConstructEditor(Zapper* self, Rect boundingRect, int32_t texID)
 {
-    self->ColliderList = reinterpret_cast<Managed::Object*>(Managed::NewList<LevelObject*>());
+    self->ColliderList = Managed::NewList<LevelObject*>();
     self->ColliderRect = Rect();
     LevelObject::Construct(self);
     Place(self, boundingRect, texID, Managed::ClassOf<Zapper>(), LevelObjectKind::Zapper);

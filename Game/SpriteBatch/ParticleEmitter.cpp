@@ -455,12 +455,7 @@ void ParticleEmitter::StepParticle(Particle* p, float step)
             {
                 continue;
             }
-            Fire* fire = Fire::New(Level, decal->Position);
-            decal->Fire = fire;
-            if (fire != nullptr)
-            {
-                fire->decal = decal;
-            }
+            Fire::OnDecal(Level, decal);
             p->ScheduleRemoval = true;
         }
     }

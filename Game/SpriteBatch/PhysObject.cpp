@@ -376,6 +376,8 @@ Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "Bos
 
 Managed::Class* const s_puBomb = ClassBuilder<puBomb>(kGameImage, "Game", "puBomb")
                                      .Parent<PhysObject>()
+                                     .Field<&puBomb::Emitter>("Emitter")
+                                     .Attribute<Managed::XmlIgnoreAttribute>()
                                      .Constructor<&puBomb::Construct>()
                                      .Register();
 

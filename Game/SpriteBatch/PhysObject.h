@@ -149,14 +149,25 @@ struct Spring : PhysObject
     static void ConstructEditor(Spring* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
+// Leaks oil while thrown fast and explodes, once, when destroyed.
 struct Oildrum : PhysObject
 {
-    Managed::Object* ParticleEmitter;
+    // Faster than this (design pixels a second) the drum leaks.
+    static constexpr float kLeakSpeed = 256.0f;
+
+    // The oil-leak emitter, made on the first frame.
+    Game::ParticleEmitter* ParticleEmitter;
     bool setup;
 
     static void Construct(Oildrum* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Oildrum* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    void Update(Level* curLevel);
+    // Explodes unless already scheduled for removal; the leak always ends.
+    void Destroy();
+    // Schedules the leak emitter's removal, when there is one.
+    void StopLeaking();
 };
 
 struct Ammo : PhysObject
@@ -374,6 +385,9 @@ struct BossBot : PhysObject
 // The rolling time bomb; its fuse and blast come with the power-ups.
 struct puBomb : PhysObject
 {
+    // The fuse's sparks; an explosion that sets the bomb off ends them.
+    Game::ParticleEmitter* Emitter;
+
     static void Construct(puBomb* self);
 };
 

@@ -1,6 +1,7 @@
 // A body's step: integration, the broad phase over the level's objects, the responses by the other
 // object's collision rule, the rescue by an elevator and the contact response.
 #include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/Bubble.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelDevices.h"
@@ -12,6 +13,7 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
+#include "Game/SpriteBatch/ZapZone.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -59,7 +61,7 @@ bool IsCustomKind(LevelObjectKind kind)
 }
 
 // A rule the object's kind cannot carry out (set during play) is treated as a plain solid: the
-// spring, saw and zapper responses read members only those kinds have.
+// spring, saw and zap-zone responses read members only those kinds have.
 CollisionRules EffectiveRule(const LevelObject* u)
 {
     switch (u->CollisionRules)
@@ -69,8 +71,7 @@ CollisionRules EffectiveRule(const LevelObject* u)
         case CollisionRules::Buzzsaw:
             return u->Kind == LevelObjectKind::Buzzsaw ? CollisionRules::Buzzsaw : CollisionRules::Solid;
         case CollisionRules::Zapping:
-            // No kind of this build is a zap zone.
-            return CollisionRules::Solid;
+            return u->Kind == LevelObjectKind::ZapZone ? CollisionRules::Zapping : CollisionRules::Solid;
         default:
             return u->CollisionRules;
     }
@@ -448,6 +449,15 @@ void PhysObject::Respond(Level*, LevelObject* u)
             break;
         }
         case CollisionRules::Zapping:
+        {
+            if (Kind != LevelObjectKind::Critter)
+                break;
+            auto* critter = static_cast<Critter*>(this);
+            const Zapper* zapper = static_cast<ZapZone*>(u)->Parent;
+            if (zapper != nullptr && zapper->Enabled && !Captured && !critter->Dead)
+                critter->Kill(DeathType::Zapped, nullptr);
+            break;
+        }
         case CollisionRules::Intangible:
         case CollisionRules::Critter:
         default:
@@ -455,10 +465,36 @@ void PhysObject::Respond(Level*, LevelObject* u)
     }
 }
 
-// The level's bubbles come with the bubble kind; until then no body is ever caught and the pass
-// always goes on to the custom-list upkeep.
+// A free bubble catches the body; a second body touching an occupied bubble bursts it. False ends the
+// pass: a dead, rescued or decoy critter touching a bubble skips the custom-list upkeep.
 bool PhysObject::StepBubbles()
 {
+    Managed::List<Bubble*>* bubbles = BubbleManager::Bubbles;
+    if (IsGhostObject || bubbles == nullptr || bubbles->Count() == 0)
+        return true;
+    for (int32_t k = 0; k < bubbles->Count(); ++k)
+    {
+        Bubble* b = (*bubbles)[k];
+        if (!Extensions::MyExtensions::Intersects(b->BoundingRect, BoundingRect) || Gravity == 0.0f)
+            continue;
+        if (Kind == LevelObjectKind::Critter &&
+            (static_cast<Critter*>(this)->Dead || Captured || IsDecoyCritter))
+            return false;
+        if (b->Child != nullptr)
+        {
+            b->ScheduleRemoval = true;
+            continue;
+        }
+        Gravity = 0.0f;
+        set_Position(b->Position);
+        // A body at rest has no direction of its own: it takes the bubble's.
+        const float speed = Length(Velocity);
+        const Vector2 along = speed > 0.0f ? Vector2(Velocity.x / speed, Velocity.y / speed)
+                                           : Vector2(b->Velocity.x / Bubble::kRiseSpeed, b->Velocity.y / Bubble::kRiseSpeed);
+        Velocity = along * Bubble::kRiseSpeed;
+        b->Velocity = Velocity;
+        b->Child = this;
+    }
     return true;
 }
 
@@ -493,6 +529,14 @@ void PhysObject::KeepCustomList(Level* curLevel)
 void PhysObject::HandleBounce(Vector2 n, float k, LevelObject* tempObj)
 {
     RaiseCollision(tempObj, n);
+    if (Managed::List<Bubble*>* bubbles = BubbleManager::Bubbles)
+    {
+        for (int32_t i = 0; i < bubbles->Count(); ++i)
+        {
+            if ((*bubbles)[i]->Child == this)
+                (*bubbles)[i]->ScheduleRemoval = true;
+        }
+    }
     const Vector2 v = Velocity;
     testReflect = Extensions::MyExtensions::Reflect(v, v, n);
     const Vector2 r = testReflect;

@@ -51,6 +51,7 @@ void MKIngame::remove_FlickHandler(FlickEventHandler* value)
 }
 
 bool MKIngame::UpdateBloodFX = false;
+bool MKIngame::HasFluids = false;
 float MKIngame::shakeLimit = 0.0f;
 VorlaEngine::Rect MKIngame::shakeBoundaries;
 VorlaEngine::Texture2D* MKIngame::texBloodPart01 = nullptr;
@@ -92,6 +93,9 @@ VorlaEngine::Texture2D* MKIngame::texColoredBlockPop = nullptr;
 VorlaEngine::Texture2D* MKIngame::texMachinePart01 = nullptr;
 VorlaEngine::Texture2D* MKIngame::texMachinePart02 = nullptr;
 VorlaEngine::Texture2D* MKIngame::texHeat = nullptr;
+VorlaEngine::Texture2D* MKIngame::texFire = nullptr;
+VorlaEngine::Texture2D* MKIngame::texCharMark01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texElectricity = nullptr;
 
 void MKIngame::set_ShakeLimit(float value)
 {
@@ -123,6 +127,7 @@ Managed::Class* const s_MKIngame =
         .Method<&MKIngame::add_FlickHandler>("add_FlickHandler")
         .Method<&MKIngame::remove_FlickHandler>("remove_FlickHandler")
         .StaticField<bool>("UpdateBloodFX", &MKIngame::UpdateBloodFX)
+        .StaticField<bool>("HasFluids", &MKIngame::HasFluids)
         .StaticField<float>("shakeLimit", &MKIngame::shakeLimit, Managed::kFieldPrivate)
         .StaticField<VorlaEngine::Rect>("shakeBoundaries", &MKIngame::shakeBoundaries)
         .StaticField<VorlaEngine::Texture2D*>("texBloodPart01", &MKIngame::texBloodPart01)
@@ -164,6 +169,9 @@ Managed::Class* const s_MKIngame =
         .StaticField<VorlaEngine::Texture2D*>("texMachinePart01", &MKIngame::texMachinePart01)
         .StaticField<VorlaEngine::Texture2D*>("texMachinePart02", &MKIngame::texMachinePart02)
         .StaticField<VorlaEngine::Texture2D*>("texHeat", &MKIngame::texHeat)
+        .StaticField<VorlaEngine::Texture2D*>("texFire", &MKIngame::texFire)
+        .StaticField<VorlaEngine::Texture2D*>("texCharMark01", &MKIngame::texCharMark01)
+        .StaticField<VorlaEngine::Texture2D*>("texElectricity", &MKIngame::texElectricity)
         .Method<&MKIngame::get_ShakeLimit>("get_ShakeLimit")
         .Method<&MKIngame::set_ShakeLimit>("set_ShakeLimit")
         .StaticField<bool>("SwitchToNextLevel", &MKIngame::SwitchToNextLevel)

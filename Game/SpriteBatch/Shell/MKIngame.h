@@ -51,6 +51,8 @@ struct MKIngame : Managed::Object
     // Shown while a level restarts; none until the session's content is loaded.
     // The drawing refreshes its decal layer when set.
     static bool UpdateBloodFX;
+    // Blocks that open or close refresh the fluid grid's cells only while set; nothing in play sets it.
+    static bool HasFluids;
     // The current shake amplitude in pixels and the box the shake offset stays in.
     static constexpr float kMaxShake = 16.0f;
     static float shakeLimit;
@@ -95,6 +97,10 @@ struct MKIngame : Managed::Object
     static VorlaEngine::Texture2D* texMachinePart01;
     static VorlaEngine::Texture2D* texMachinePart02;
     static VorlaEngine::Texture2D* texHeat;
+    // The flame sheet, the scorch mark an explosion leaves and the zapper beam's sheet.
+    static VorlaEngine::Texture2D* texFire;
+    static VorlaEngine::Texture2D* texCharMark01;
+    static VorlaEngine::Texture2D* texElectricity;
 
     // Draw-layer depths, 1 at the back to 0 at the front.
     static constexpr float sortBackgroundDeep = 1.0f;

@@ -20,9 +20,9 @@ TEST_F(Particles, ExplosionsMakeTheirRingsOnceAndTheirSideEffects)
     };
 
     const Case cases[] = {
-        {"lethal", [&](Vector2 at) { manager->CreateFX_Explosion(at); }, "Some Level", 5 + 16 + 24, 1, 160.0f, 0},
+        {"lethal", [&](Vector2 at) { manager->CreateFX_Explosion(at); }, "Some Level", 5 + 16 + 24, 1, 160.0f, 1},
         {"lethal on the named level", [&](Vector2 at) { manager->CreateFX_Explosion(at); },
-         ParticleManager::SmallExplosionLevel, 45, 1, 128.0f, 0},
+         ParticleManager::SmallExplosionLevel, 45, 1, 128.0f, 1},
         {"non-lethal", [&](Vector2 at) { manager->CreateFX_ExplosionNonLethal(at); }, "Some Level", 5 + 8 + 24, 0, 0,
          1},
         {"non-lethal scaled", [&](Vector2 at) { manager->CreateFX_ExplosionNonLethal(at, 2.0f); }, "Some Level", 37, 0,

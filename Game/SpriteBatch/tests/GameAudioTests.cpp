@@ -5,6 +5,7 @@
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/ContentNames.h"
+#include "Game/SpriteBatch/Fire.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
@@ -987,4 +988,41 @@ TEST_F(GameAudioFrames, AnIdleCritterSpeaksOnceTheTimerFiresUnlessALineIsStillSp
 
     Frame(0.1, Game::GameState::MainMenu);
     EXPECT_EQ(audio->IdleSpeakTimer, 0.0f) << "outside levels the timer rests";
+}
+
+TEST_F(GameAudioFrames, TheCrackleFollowsTheNumberOfFires)
+{
+    VorlaEngine::AudioSource* crackle = GameAudio::sndFireCrackleSE;
+    ASSERT_NE(crackle, nullptr);
+    crackle->set_clip(clip);
+    Game::MKMain::PlayerInfo = Record(8, 10, 10, 0);
+    Game::FireManager::Clear();
+    Game::MKIngame::LevelCurrent = level;
+
+    Game::FireManager::AdjustVolume();
+    EXPECT_FALSE(crackle->get_isPlaying()) << "no fires, no crackle";
+    struct Case
+    {
+        int32_t fires;
+        float volume;
+    };
+    const Case cases[] = {{1, 0.0625f * 0.8f}, {8, 0.5f * 0.8f}, {20, 0.8f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fires);
+        while (Game::FireManager::get_Fires()->Count() < c.fires)
+        {
+            Game::Fire::New(level, VorlaEngine::Vector2(100, 100));
+        }
+        Game::FireManager::AdjustVolume();
+        EXPECT_TRUE(crackle->get_isPlaying());
+        EXPECT_FLOAT_EQ(crackle->get_volume(), c.volume) << "16 fires and more play at the sound volume";
+        EXPECT_EQ(Game::FireManager::i, std::min(c.fires, 16));
+    }
+
+    Game::FireManager::Clear();
+    Game::FireManager::AdjustVolume();
+    EXPECT_FALSE(crackle->get_isPlaying()) << "paused when the last fire goes";
+    EXPECT_FLOAT_EQ(crackle->get_volume(), 0.8f) << "its volume left as it was";
+    Game::MKIngame::LevelCurrent = nullptr;
 }
