@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/LevelDevices.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/LevelEditorTexts.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -127,6 +128,12 @@ void WaterPipe::Construct(WaterPipe* self)
     self->IsSolidObject = false;
     self->Toggleable = true;
     self->threshold = 0.1f;
+}
+
+Managed::String* WaterPipe::GetAmount() const
+{
+    const int32_t caption = Amount == 0 ? 0 : (Amount == 1 ? 1 : 2);
+    return Managed::NewString(LevelEditorTexts::kPipeAmounts[caption]);
 }
 
 void AmmoCreator::Construct(AmmoCreator* self)
@@ -278,6 +285,8 @@ Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", 
                                         .Field<&WaterPipe::threshold>("threshold", kFieldPrivate)
                                         .Field<&WaterPipe::timer>("timer", kFieldPrivate)
                                         .Constructor<&WaterPipe::Construct>()
+                                        .Constructor<&WaterPipe::ConstructEditor>()
+                                        .Method<&WaterPipe::GetAmount>("GetAmount")
                                         .Register();
 
 Managed::Class* const s_AmmoCreator = ClassBuilder<AmmoCreator>(kGameImage, "Game", "AmmoCreator")
@@ -314,6 +323,7 @@ Managed::Class* const s_StopSign = ClassBuilder<StopSign>(kGameImage, "Game", "S
                                        .Parent<LevelObject>()
                                        .Field<&StopSign::done>("done", kFieldPrivate)
                                        .Constructor<&StopSign::Construct>()
+                                       .Constructor<&StopSign::ConstructEditor>()
                                        .Register();
 } // namespace
 } // namespace Game

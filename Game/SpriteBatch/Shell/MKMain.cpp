@@ -45,6 +45,11 @@ MKMainMenu* MKMain::MKMainMenu = nullptr;
 bool MKMain::TextboxShown = false;
 Managed::String* MKMain::TextboxText = nullptr;
 
+Managed::String* MKMain::ReturnRandomstring()
+{
+    return Managed::NewString("");
+}
+
 Managed::String* MKMain::UIRetrieveText()
 {
     TextboxShown = false;
@@ -53,12 +58,14 @@ Managed::String* MKMain::UIRetrieveText()
 
 MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
+MKLevelEditor* MKMain::MKLevelEditor = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
 Game::ParticleManager* MKMain::ParticleManager = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
 SpriteFont* MKMain::Font24 = nullptr;
 SpriteFont* MKMain::Font18 = nullptr;
+SpriteFont* MKMain::Font30 = nullptr;
 SpriteFont* MKMain::Font24b = nullptr;
 SpriteFont* MKMain::Font48 = nullptr;
 SpriteFont* MKMain::Font48b = nullptr;
@@ -219,6 +226,7 @@ Managed::Class* const s_MKMain =
         .StaticField<Game::MKMainMenu*>("MKMainMenu", &M::MKMainMenu)
         .StaticField<Managed::String*>("textboxText", &M::TextboxText, Managed::kFieldPrivate)
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
+        .StaticField<Game::MKLevelEditor*>("MKLevelEditor", &M::MKLevelEditor)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
         .StaticField<Game::PlayerStoredInfo*>("PlayerInfo", &M::PlayerInfo)
         .StaticField<Game::PlayerOptionsInfo*>("PlayerOptions", &M::PlayerOptions)
@@ -232,6 +240,7 @@ Managed::Class* const s_MKMain =
         .StaticField<bool>("isFocused", &M::isFocused)
         .StaticField<Game::ParticleManager*>("ParticleManager", &M::ParticleManager)
         .StaticField<Game::SpriteFont*>("Font18", &M::Font18)
+        .StaticField<Game::SpriteFont*>("Font30", &M::Font30)
         .StaticField<Game::SpriteFont*>("Font24", &M::Font24)
         .StaticField<Game::SpriteFont*>("Font24b", &M::Font24b)
         .StaticField<Game::SpriteFont*>("Font36", &M::Font36)

@@ -24,6 +24,7 @@ enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
 struct MKMainMenu;
+struct MKLevelEditor;
 struct ParticleManager;
 class InputManager;
 struct PlayerStoredInfo;
@@ -87,6 +88,7 @@ public:
     // The screen objects; null until made.
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
+    static Game::MKLevelEditor* MKLevelEditor;
     static VorlaEngine::Vector2 screenMatrixMultiplier;
     // The game window has the input focus; the shell clears it while the window is in the background.
     static bool isFocused;
@@ -118,6 +120,7 @@ public:
     // The fonts the HUD lays its texts out in, and the two size ladders (smallest first) that box
     // texts shrink through; null and empty until the fonts are loaded.
     static Game::SpriteFont* Font18;
+    static Game::SpriteFont* Font30;
     static Game::SpriteFont* Font24b;
     static Game::SpriteFont* Font48;
     static Game::SpriteFont* Font48b;
@@ -144,6 +147,7 @@ public:
     static Game::GameState get_GameState() { return GameState; }
 
     static bool get_IsFocused() { return isFocused; }
+
     // The next pre-drawn random number in [0, 1] of the shell's queue; false when there is none.
     static bool TakeRandomValue(float& value);
 
@@ -162,6 +166,9 @@ public:
     static void CorrectScreenOffset(VorlaEngine::Vector2& offset);
 
     static void UIShowTextbox() { TextboxShown = true; }
+
+    // The message a new info point starts with: the empty string.
+    static Managed::String* ReturnRandomstring();
 
     // The typed text, never null; hides the entry box.
     static Managed::String* UIRetrieveText();

@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/SpriteFont.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 
@@ -11,6 +12,12 @@ namespace
 Managed::Class* const s_MenuSystem = Managed::ClassBuilder<MenuSystem>(kGameImage, "Game", "MenuSystem")
                                          .Field<&MenuSystem::CurrentSelection>("CurrentSelection")
                                          .Field<&MenuSystem::Active>("Active")
+                                         .Field<&MenuSystem::spriteFont>("spriteFont")
+                                         .Field<&MenuSystem::OffsetX>("OffsetX")
+                                         .Field<&MenuSystem::OffsetY>("OffsetY")
+                                         .Field<&MenuSystem::TextSpacing>("TextSpacing")
+                                         .Field<&MenuSystem::TextHeight>("TextHeight")
+                                         .Field<&MenuSystem::MaxDisplayEntries>("MaxDisplayEntries")
                                          .Method<&MenuSystem::get_CurrentSelection>("get_CurrentSelection")
                                          .Method<&MenuSystem::set_Active>("set_Active")
                                          .Register();
@@ -19,5 +26,19 @@ Managed::Class* const s_MenuSystem = Managed::ClassBuilder<MenuSystem>(kGameImag
 MenuSystem* MenuSystem::New()
 {
     return reinterpret_cast<MenuSystem*>(Managed::NewObject(s_MenuSystem));
+}
+
+MenuSystem* MenuSystem::New(int32_t maxDisplayEntries)
+{
+    MenuSystem* menu = New();
+    menu->MaxDisplayEntries = maxDisplayEntries;
+    menu->TextSpacing = 8.0f;
+    return menu;
+}
+
+void MenuSystem::set_SpriteFont(Game::SpriteFont* value)
+{
+    spriteFont = value;
+    HalfHeight = value != nullptr ? value->Measurestring(Managed::NewString("Ag")).y * 0.5f : 0.0f;
 }
 } // namespace Game

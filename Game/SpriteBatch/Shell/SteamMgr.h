@@ -17,6 +17,8 @@ public:
     // The despair pair and the six kill-type flags packed as bits.
     int32_t iConvertToBoolsDM = 0;
     int32_t iConvertToBoolsKT = 0;
+    // How many levels a player may share to the workshop at once.
+    int32_t MaxSharedLevels = 0;
 
     bool get_IsRunning() const { return false; }
 
