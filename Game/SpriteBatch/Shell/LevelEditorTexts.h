@@ -31,20 +31,21 @@ inline constexpr const char* kTooltips[5] = {
     "[ML] Move", "[MR] Delete", "[KR] Rotate", "[KC] Toggle or colour", "[KZ] Link to a button",
 };
 
-// The help box's lines; the tenth is left empty as a spacer.
+// The help box's lines, counted from 0: line 10 is an empty spacer and line 11 is drawn beside
+// line 8, on its row.
 inline constexpr const char* kHelpLines[12] = {
     "Level Editor Controls",
-    "[ML] Place or move an object",
+    "[ML] Place, move or drag an object",
     "[MR] Delete the object under the cursor",
     "[KR] Rotate the object under the cursor",
     "[KC] Change the colour or the setting of an object",
     "[KZ] Link an object to a button",
     "[KQ] Open or close the object palette",
     "[PU] [PD] Change the level style",
-    "[F5] Save and test play",
-    "",
+    "[F5]",
     "[ES] Show this help",
-    "Drag with [ML]",
+    "",
+    "Save and test play",
 };
 
 inline constexpr const char* kNextObjects = "More objects";
