@@ -354,6 +354,7 @@ TEST_F(LevelEditor, TheTextFilterReplacesOneForOneAndCutsOnlyLevelNames)
         {"a NUL is replaced", std::u16string(u"a\0b", 3), true, u"a_b"},
         {"a name the rule refuses becomes the default", u"..", true, u"Untitled Level"},
         {"a lone dot too", u".", true, u"Untitled Level"},
+        {"and a name holding two dots in a row", u"a..b", true, u"Untitled Level"},
         {"but a message may be dots", u"..", false, u".."},
     };
     for (const Case& c : cases)
