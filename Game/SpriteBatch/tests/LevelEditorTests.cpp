@@ -283,6 +283,11 @@ TEST_F(LevelEditor, SharedFlagsAndIdLookUpsCheckTheirRange)
     EXPECT_TRUE(MKLevelEditor::IsShared(1));
     EXPECT_FALSE(MKLevelEditor::IsShared(2));
     EXPECT_FALSE(MKLevelEditor::IsShared(-1));
+    MKLevelEditor::ListSPorMP = {-1, 0, 1};
+    EXPECT_FALSE(MKLevelEditor::ListsMultiplayer(0)) << "the new-level entry lists no folder of its own";
+    EXPECT_FALSE(MKLevelEditor::ListsMultiplayer(1));
+    EXPECT_TRUE(MKLevelEditor::ListsMultiplayer(2));
+    EXPECT_FALSE(MKLevelEditor::ListsMultiplayer(3));
 
     MKLevelEditor::New();
     MKLevelEditor::set_iSharedLevels(3);
