@@ -59,8 +59,6 @@ inline constexpr const char* kInfoTextPrompt = "Type the text of this info point
 // The shared-levels caption: count, separator, maximum, suffix.
 inline constexpr const char* kSharedSeparator = " of ";
 inline constexpr const char* kSharedSuffix = " levels shared";
-// The level menu's line height is this text's measured height.
-inline constexpr const char16_t* kMenuHeightReference = u"Ag";
 
 // The editor's textures, in the order LoadContent reads them.
 inline constexpr int32_t kTextureCount = 10;

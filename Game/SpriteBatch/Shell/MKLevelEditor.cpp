@@ -9,6 +9,7 @@
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Shell/HudTexts.h"
 #include "Game/SpriteBatch/Shell/LevelEditorTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -72,7 +73,7 @@ using E = MKLevelEditor;
 
 // The comparison the editor sorts objects under the cursor with; made on first use.
 E::DrawOrderComparison s_DrawOrderComparison = nullptr;
-// The class set-up's boxes need the shell's fonts, so it runs on first use rather than at load.
+// Whether the prompt boxes have been made.
 bool s_ClassSetUp = false;
 
 Managed::String* S(const char* text)
@@ -125,6 +126,9 @@ Message* Caption(const char* text, SpriteFont* font, VorlaEngine::Color color, H
     return Message::New(S(text), font, color, 0.0f, h, v);
 }
 
+// The class-wide values are the statics' own initial values; what needs the shell's fonts (the two
+// prompt boxes) is made on the class's first construction, without touching what the storage handler
+// may have loaded by then (the illegal characters, the menu's folder flags).
 void SetUpClass()
 {
     if (s_ClassSetUp)
@@ -132,19 +136,18 @@ void SetUpClass()
         return;
     }
     s_ClassSetUp = true;
-    E::NLstartingNewLevel = false;
-    E::NLwaitingOnText = false;
-    E::IllegalChars.assign(128, u'\0');
-    E::ListSPorMP.clear();
-    E::SharedList.clear();
-    E::sharedLevels = 0;
-    E::DeleteButtonLastClicked = 0;
     E::mboxInputLevelName =
         MessageBox::New(S(Texts::kLevelNamePrompt), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 512, 256);
     E::mboxInputText =
         MessageBox::New(S(Texts::kInfoTextPrompt), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 512, 256);
-    E::strLevelName = S("");
-    E::strTextEntry = S("");
+    if (E::strLevelName == nullptr)
+    {
+        E::strLevelName = S("");
+    }
+    if (E::strTextEntry == nullptr)
+    {
+        E::strTextEntry = S("");
+    }
 }
 
 Managed::Class* const s_CustomLevelInfo = Managed::ClassBuilder<CustomLevelInfo>(kGameImage, "Game", "CustomLevelInfo")
@@ -484,9 +487,10 @@ void MKLevelEditor::BuildLevelList()
     const Rect& safe = MKMain::TITLESAFEAREA;
     MenuSystem* menu = MenuSystem::New(1);
     menu->set_SpriteFont(MKMain::Font24b);
-    menu->TextHeight = MKMain::Font24b != nullptr
-                           ? MKMain::Font24b->Measurestring(Managed::NewString(Texts::kMenuHeightReference)).y
-                           : 0.0f;
+    menu->TextHeight =
+        MKMain::Font24b != nullptr
+            ? MKMain::Font24b->Measurestring(Managed::NewString(std::u16string_view(HudTexts::kLineHeightReference))).y
+            : 0.0f;
     menu->TextSpacing = 16.0f;
     menu->OffsetX = safe.m_XMin + 32.0f;
     menu->UpdateEntryPositions();

@@ -29,7 +29,7 @@ struct MenuSystem : Managed::Object
     void set_Active(bool value) { Active = value; }
 
     static MenuSystem* New();
-    // An empty, inactive menu showing at most that many entries.
+    // An empty, inactive menu showing at most that many entries, in Font48 with rows 8 apart.
     static MenuSystem* New(int32_t maxDisplayEntries);
 
     Game::SpriteFont* get_SpriteFont() const { return spriteFont; }

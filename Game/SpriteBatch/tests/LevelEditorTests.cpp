@@ -189,7 +189,13 @@ TEST_F(LevelEditor, PaletteHoldsTwentySixTemplatesCentredOnTheirSlots)
 
 TEST_F(LevelEditor, CaptionsBoxesAndTheLevelListAreLaidOut)
 {
+    EXPECT_EQ(MKLevelEditor::IllegalChars, std::u16string(128, u'\0'));
+    MKLevelEditor::IllegalChars = u"#%";
+    MKLevelEditor::ListSPorMP = {0, 1};
     MKLevelEditor* editor = MKLevelEditor::New();
+    EXPECT_EQ(MKLevelEditor::IllegalChars, u"#%") << "what the storage handler loaded before stays";
+    EXPECT_EQ(MKLevelEditor::ListSPorMP.size(), 2u);
+    EXPECT_EQ(U(MKLevelEditor::strLevelName), u"");
     EXPECT_EQ(editor->rectArrow, Rect(640, 360, 32, 32));
     EXPECT_EQ(editor->posArrow, Vector2(640, 360));
     EXPECT_EQ(editor->MP_PlayerPointerOrigin, Vector2(0, 32));
