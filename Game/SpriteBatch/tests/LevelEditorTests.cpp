@@ -1,6 +1,7 @@
 // The level editor's construction (palette, captions, help box, level list), its status switch, the
 // shared-level flags and id look-ups, the new level, the typed-text filter and the object helpers.
 #include "Game/SpriteBatch/Animation.h"
+#include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -252,7 +254,15 @@ TEST_F(LevelEditor, CaptionsBoxesAndTheLevelListAreLaidOut)
     EXPECT_EQ(editor->rectTSA_720p, Rect(640 - 512, 360 - 288, 1024, 576));
     EXPECT_EQ(MKLevelEditor::texArrow, nullptr) << "a texture the data lacks stays null";
     EXPECT_NE(editor->texTSA_720p, nullptr);
-    EXPECT_EQ(MKLevelEditor::ContentNamesInLoadOrder().size(), 10u);
+    const std::vector<std::string> names = MKLevelEditor::ContentNamesInLoadOrder();
+    EXPECT_EQ(names.size(), 10u);
+    for (const std::string& name : names)
+    {
+        const auto written = std::find_if(std::begin(Game::kGameAssets), std::end(Game::kGameAssets),
+                                          [&](const Game::GameAssetEntry& entry)
+                                          { return name == entry.name && entry.kind == Game::GameAssetKind::Texture; });
+        EXPECT_NE(written, std::end(Game::kGameAssets)) << name << " is written by the data builder";
+    }
 }
 
 TEST_F(LevelEditor, AStatusChangeHidesVisibleTransientMessagesAndSkipsTheInput)
@@ -373,6 +383,8 @@ TEST_F(LevelEditor, TheTextFilterReplacesOneForOneAndCutsOnlyLevelNames)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(U(editor->Evaluatestring(Managed::NewString(std::u16string_view(c.in)), c.b)), c.out);
     }
+    const std::u16string allowed = U(editor->strAllowed);
+    EXPECT_EQ(allowed.find_first_of(u"/\\"), std::u16string::npos) << "no separator is ever allowed";
     EXPECT_EQ(editor->Evaluatestring(nullptr, true), nullptr);
     EXPECT_EQ(U(editor->Evaluatestring(Managed::NewString(""), true)), u"");
     EXPECT_EQ(U(editor->retval), u"Untitled Level") << "the last level name filtered";
