@@ -555,11 +555,12 @@ void MKLevelEditor::set_iSharedLevels(int32_t value)
                                     std::to_string(SteamMgr::Instance->MaxSharedLevels) + Texts::kSharedSuffix;
         strNumSharedLevels = S(caption.c_str());
     }
-    if (MKMain::Font24 == nullptr || menuLevelEditor == nullptr)
+    // Without the service there is no caption to place.
+    if (MKMain::Font24 == nullptr || menuLevelEditor == nullptr || strNumSharedLevels == nullptr)
     {
         return;
     }
-    const float width = strNumSharedLevels != nullptr ? MKMain::Font24->Measurestring(strNumSharedLevels).x : 0.0f;
+    const float width = MKMain::Font24->Measurestring(strNumSharedLevels).x;
     const Rect& screen = MKMain::SCREENAREA;
     vecSharedLevels =
         Vector2(screen.m_XMin + screen.m_Width * 0.5f - width / 2.0f, msgBack != nullptr ? msgBack->Position.y : 0.0f);

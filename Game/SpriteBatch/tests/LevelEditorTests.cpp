@@ -306,7 +306,9 @@ TEST_F(LevelEditor, SharedFlagsAndIdLookUpsCheckTheirRange)
     EXPECT_FALSE(MKLevelEditor::ListsMultiplayer(3));
 
     MKLevelEditor::New();
+    MKLevelEditor::vecSharedLevels = Vector2(5, 6);
     MKLevelEditor::set_iSharedLevels(3);
+    EXPECT_EQ(MKLevelEditor::vecSharedLevels, Vector2(5, 6));
     EXPECT_EQ(MKLevelEditor::get_iSharedLevels(), 3);
     EXPECT_EQ(MKLevelEditor::strNumSharedLevels, nullptr) << "no caption while the service does not run";
 
