@@ -107,11 +107,6 @@ LevelObject* Template(float width, float height, int32_t texID)
     return made;
 }
 
-Vector2 CentreOf(const Rect& r)
-{
-    return Vector2(r.m_XMin + r.m_Width * 0.5f, r.m_YMin + r.m_Height * 0.5f);
-}
-
 // The palette's own picture of a template: one frame of its texture in the shared set.
 void OneFrame(LevelObject* object, float width, float height, int32_t texID)
 {
@@ -293,7 +288,7 @@ void MKLevelEditor::ResetStatics()
 void MKLevelEditor::Construct(MKLevelEditor* self)
 {
     SetUpClass();
-    const Vector2 centre = CentreOf(MKMain::TITLESAFEAREA);
+    const Vector2 centre = MKMain::TITLESAFEAREA.center();
 
     self->ExactStep = true;
     self->xRect = Rect();
@@ -346,7 +341,7 @@ void MKLevelEditor::Construct(MKLevelEditor* self)
     for (int32_t i = 0; i < self->iAvailableObjects; ++i)
     {
         LevelObject* object = (*self->iconLvlObject)[i];
-        const Vector2 slot = CentreOf((*self->rectIcon)[i]);
+        const Vector2 slot = (*self->rectIcon)[i].center();
         Rect& box = object->BoundingRect;
         box = Rect(slot.x - box.m_Width / 2.0f, slot.y - box.m_Height / 2.0f, box.m_Width, box.m_Height);
     }
@@ -432,6 +427,14 @@ void MKLevelEditor::BuildCaptions()
         (*msgTooltip)[k] = Message::New(S(Texts::kTooltips[k]), MKMain::Font24, MKHUD::cWhite, 0.0f, Vector2(0, 0));
         MKHUD::AddMessage((*msgTooltip)[k]);
     }
+
+    msgNextObjects = Caption(Texts::kNextObjects, MKMain::Font30, MKHUD::cWhite, HorizontalPosition::Center,
+                             VerticalPosition::Center);
+    msgNextObjects->StoreDimensions();
+    msgNextObjects->Position.y = (*rectIcon)[0].m_YMin - msgNextObjects->Dimensions.y - 16.0f;
+    msgNextObjects->MakeClickable(MKHUD::cWhite);
+    msgNextObjects->AddOutline(1.0f, MKHUD::cBlack);
+    MKHUD::AddMessage(msgNextObjects);
 }
 
 void MKLevelEditor::BuildHelpBox()
@@ -441,14 +444,6 @@ void MKLevelEditor::BuildHelpBox()
     {
         (*lines)[i] = S(Texts::kHelpLines[i]);
     }
-
-    msgNextObjects = Caption(Texts::kNextObjects, MKMain::Font30, MKHUD::cWhite, HorizontalPosition::Center,
-                             VerticalPosition::Center);
-    msgNextObjects->StoreDimensions();
-    msgNextObjects->Position.y = (*rectIcon)[0].m_YMin - msgNextObjects->Dimensions.y - 16.0f;
-    msgNextObjects->MakeClickable(MKHUD::cWhite);
-    msgNextObjects->AddOutline(1.0f, MKHUD::cBlack);
-    MKHUD::AddMessage(msgNextObjects);
 
     mboxLevelEditorInfo = MessageBox::New(lines, MKMain::Font18, MessageBoxPrompt::OkayAndQuit, 720, 670);
     Managed::ArrayOf<Message*>* body = mboxLevelEditorInfo->Messages;
@@ -519,7 +514,7 @@ void MKLevelEditor::LoadContent(const TextureLoader& load)
     {
         *slots[i] = load(S(Texts::kTextureNames[i]));
     }
-    const Vector2 centre = CentreOf(MKMain::TITLESAFEAREA);
+    const Vector2 centre = MKMain::TITLESAFEAREA.center();
     rectTSA_720p = Rect(centre.x - 512.0f, centre.y - 288.0f, 1024, 576);
 }
 
