@@ -7,8 +7,8 @@
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
-#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -800,7 +800,7 @@ void AudioManager::Update()
     {
         MusicType = MusicType::Credits;
     }
-    else if (state == GameState::LevelEditor && MKLevelEditor::LevelEditorStatus == LevelEditorStatus::Editing)
+    else if (state == GameState::LevelEditor && MKLevelEditor::get_LevelEditorStatus() == LevelEditorStatus::Editing)
     {
         MusicType = MusicType::Stopped;
     }

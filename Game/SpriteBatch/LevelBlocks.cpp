@@ -182,6 +182,7 @@ Managed::Class* const s_Buzzsaw = ClassBuilder<Buzzsaw>(kGameImage, "Game", "Buz
                                       .Field<&Buzzsaw::Bloodied>("Bloodied")
                                       .Attribute<XmlIgnoreAttribute>()
                                       .Constructor<&Buzzsaw::Construct>()
+                                      .Constructor<&Buzzsaw::ConstructEditor>()
                                       .Register();
 
 Managed::Class* const s_Livewire = ClassBuilder<Livewire>(kGameImage, "Game", "Livewire")

@@ -59,6 +59,8 @@ struct Buzzsaw : LevelSolidObject
     bool Bloodied;
 
     static void Construct(Buzzsaw* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Buzzsaw* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Livewire : LevelObject

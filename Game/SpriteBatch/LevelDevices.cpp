@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/LevelEditorTexts.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/ZapZone.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -131,6 +132,12 @@ void WaterPipe::Construct(WaterPipe* self)
     self->IsSolidObject = false;
     self->Toggleable = true;
     self->threshold = 0.1f;
+}
+
+Managed::String* WaterPipe::GetAmount() const
+{
+    const int32_t caption = Amount == 0 ? 0 : (Amount == 1 ? 1 : 2);
+    return Managed::NewString(LevelEditorTexts::kPipeAmounts[caption]);
 }
 
 void AmmoCreator::Construct(AmmoCreator* self)
@@ -288,6 +295,8 @@ Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", 
                                         .Attribute<XmlIgnoreAttribute>()
                                         .Constructor<&WaterPipe::Construct>()
                                         .Method<&WaterPipe::OnButtonClick>("OnButtonClick")
+                                        .Constructor<&WaterPipe::ConstructEditor>()
+                                        .Method<&WaterPipe::GetAmount>("GetAmount")
                                         .Register();
 
 Managed::Class* const s_AmmoCreator = ClassBuilder<AmmoCreator>(kGameImage, "Game", "AmmoCreator")
@@ -333,6 +342,7 @@ Managed::Class* const s_StopSign = ClassBuilder<StopSign>(kGameImage, "Game", "S
                                        .Parent<LevelObject>()
                                        .Field<&StopSign::done>("done", kFieldPrivate)
                                        .Constructor<&StopSign::Construct>()
+                                       .Constructor<&StopSign::ConstructEditor>()
                                        .Register();
 } // namespace
 } // namespace Game

@@ -149,6 +149,11 @@ struct WaterPipe : LevelObject
 
     void Destroy() {}
 
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(WaterPipe* self, VorlaEngine::Rect boundingRect, int32_t texID);
+    // The editor's caption of Amount: the first, the second, or for any other value the third.
+    Managed::String* GetAmount() const;
+
 private:
     void Burst();
 };
@@ -223,5 +228,7 @@ struct StopSign : LevelObject
     bool done;
 
     static void Construct(StopSign* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(StopSign* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 } // namespace Game

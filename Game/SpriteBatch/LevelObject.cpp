@@ -12,6 +12,7 @@
 #include "Platform/Managed/XmlSerializer.h"
 #include "ScriptAPI/Engine/Random.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,67 @@ void LevelObject::GenerateAnimFrames()
 
 namespace
 {
+// Truncation toward zero that stays defined for values no whole number holds (NaN gives 0).
+int32_t Whole(float value)
+{
+    if (!(value == value))
+    {
+        return 0;
+    }
+    if (value >= 2147483520.0f)
+    {
+        return INT32_MAX;
+    }
+    if (value <= -2147483648.0f)
+    {
+        return INT32_MIN;
+    }
+    return int32_t(value);
+}
+} // namespace
+
+void LevelObject::RotateBoundingBox()
+{
+    const float width = BoundingRect.m_Height;
+    const float height = BoundingRect.m_Width;
+    const float tx = float(Whole(position.x));
+    const float ty = float(Whole(position.y));
+    BoundingRect = VorlaEngine::Rect(tx - width / 2.0f, ty - height / 2.0f, width, height);
+    BoundingRectOffset = Point(-BoundingRectOffset.y, BoundingRectOffset.x);
+}
+
+void LevelObject::PrepBoundingRectangle()
+{
+    brContainer = RectXNA(Whole(BoundingRect.m_XMin), Whole(BoundingRect.m_YMin), Whole(BoundingRect.m_Width),
+                          Whole(BoundingRect.m_Height));
+    BoundingRect.m_Width = float(brContainer.Width);
+    BoundingRect.m_Height = float(brContainer.Height);
+}
+
+int32_t LevelObject::CompareDrawOrder(LevelObject* l1, LevelObject* l2)
+{
+    const float a = l1->DrawOrder + l1->DrawOrderModifier;
+    const float b = l2->DrawOrder + l2->DrawOrderModifier;
+    if (a < b)
+    {
+        return -1;
+    }
+    if (a > b)
+    {
+        return 1;
+    }
+    if (a == b)
+    {
+        return 0;
+    }
+    // At least one NaN: NaN sorts below every number and equals another NaN.
+    const bool aNaN = !(a == a);
+    const bool bNaN = !(b == b);
+    return aNaN == bNaN ? 0 : (aNaN ? -1 : 1);
+}
+
+namespace
+{
 using L = LevelObject;
 using Managed::XmlIgnoreAttribute;
 
@@ -273,6 +335,8 @@ Managed::Class* const s_LevelObject = Managed::ClassBuilder<L>(kGameImage, "Game
                                           .VirtualMethod<&L::Destroy>("Destroy")
                                           .Method<&L::CloneType>("CloneType")
                                           .Method<&L::GenerateAnimFrames>("GenerateAnimFrames")
+                                          .Method<&L::RotateBoundingBox>("RotateBoundingBox")
+                                          .Method<&L::PrepBoundingRectangle>("PrepBoundingRectangle")
                                           .Register();
 } // namespace
 } // namespace Game

@@ -183,6 +183,15 @@ struct LevelObject : Managed::Object
 
     // AnimationFrame from BoundingRect at the object's scale; Scale is positive in any accepted file.
     void GenerateAnimFrames();
+
+    // A quarter turn of the box, centred on the position truncated to whole pixels; the offset turns
+    // with it (clockwise on the screen). Rotation is the caller's.
+    void RotateBoundingBox();
+    // Width and height truncated to whole pixels, as the level file keeps them; x and y stay.
+    void PrepBoundingRectangle();
+    // The one draw-order comparison: DrawOrder + DrawOrderModifier as floats, -1, 0 or 1; a NaN sum
+    // is less than any number and equal to another NaN.
+    static int32_t CompareDrawOrder(LevelObject* l1, LevelObject* l2);
 };
 
 // A new object of `klass` (a registered kind) made by its parameterless form.

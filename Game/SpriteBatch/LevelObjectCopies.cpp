@@ -15,6 +15,7 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Random.h"
 
 #include <cmath>
 
@@ -98,6 +99,27 @@ EditorForm EditorFormOf(LevelObjectKind kind)
             return &MadeByEditorForm<Bullseye>;
         case LevelObjectKind::AmmoCreator:
             return &MadeByEditorForm<AmmoCreator>;
+        case LevelObjectKind::Critter:
+            return [](const Rect& boundingRect, int32_t texID) -> LevelObject*
+            {
+                return Critter::New(boundingRect, texID);
+            };
+        case LevelObjectKind::Target:
+            return &MadeByEditorForm<Target>;
+        case LevelObjectKind::BubbleMaker:
+            return &MadeByEditorForm<BubbleMaker>;
+        case LevelObjectKind::Buzzsaw:
+            return &MadeByEditorForm<Buzzsaw>;
+        case LevelObjectKind::BossBot:
+            return &MadeByEditorForm<BossBot>;
+        case LevelObjectKind::StopSign:
+            return &MadeByEditorForm<StopSign>;
+        case LevelObjectKind::Powerup:
+            return &MadeByEditorForm<Powerup>;
+        case LevelObjectKind::WaterPipe:
+            return &MadeByEditorForm<WaterPipe>;
+        case LevelObjectKind::Ammo:
+            return &MadeByEditorForm<Ammo>;
         default:
             return nullptr;
     }
@@ -164,6 +186,10 @@ LevelObject* LevelObject::Clone()
     if (Kind == LevelObjectKind::Button)
     {
         static_cast<Button*>(copy)->OneTouch = static_cast<Button*>(this)->OneTouch;
+    }
+    else if (Kind == LevelObjectKind::Buzzsaw)
+    {
+        copy->Scale = Scale;
     }
     return copy;
 }
@@ -434,5 +460,99 @@ void AmmoCreator::ConstructEditor(AmmoCreator* self, Rect boundingRect, int32_t 
     CentreOrigin(self, boundingRect);
     self->IsSolidObject = false;
     self->Toggleable = true;
+}
+
+void Target::ConstructEditor(Target* self, Rect boundingRect, int32_t texID)
+{
+    self->DrawOrigin = Vector2(128, 128);
+    PhysObject::Construct(self);
+    self->Bounce = 0.0f;
+    self->Velocity = Vector2(0, 0);
+    self->Gravity = 0.0f;
+    Place(self, boundingRect, texID, Managed::ClassOf<Target>(), LevelObjectKind::Target);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortHUD;
+}
+
+void BubbleMaker::ConstructEditor(BubbleMaker* self, Rect boundingRect, int32_t texID)
+{
+    self->EmissionTimer = 0.0f;
+    self->EmissionReset = kEmissionReset;
+    PhysObject::Construct(self);
+    Place(self, boundingRect, texID, Managed::ClassOf<BubbleMaker>(), LevelObjectKind::BubbleMaker);
+    self->Gravity = 900.0f;
+    self->IsPhysical = true;
+    self->CollisionRules = CollisionRules::Intangible;
+    self->Bounce = 0.25f;
+    self->DrawOrder = S::sortSolidItems;
+    self->DrawOrderOverride = S::sortSprings;
+}
+
+void Buzzsaw::ConstructEditor(Buzzsaw* self, Rect boundingRect, int32_t texID)
+{
+    self->Radius = kRadius;
+    LevelSolidObject::Construct(self);
+    Place(self, boundingRect, texID, Managed::ClassOf<Buzzsaw>(), LevelObjectKind::Buzzsaw);
+    self->CollisionRules = CollisionRules::Buzzsaw;
+    // Saws start at a random turn, from the shell's pre-drawn numbers while it runs.
+    float turn = 0.0f;
+    if (!MKMain::TakeRandomValue(turn))
+    {
+        turn = VorlaEngine::Random::get_value();
+    }
+    self->Rotation = turn * 360.0f * 0.017453292f;
+    self->DrawOrder = S::sortSolidItems;
+    self->Radius = self->Radius * self->Scale;
+    self->origin = Vector2(64, 64) * self->Scale;
+    self->AnimationFrame = Rect(0, 0, 128, 128);
+    Animation* spin = Animation::New(self->AnimationFrame, MKMain::GetTexture(LevelStyle::Debug, texID), 48, 4, 0);
+    self->AnimationList->Set(Managed::NewString(AnimationNames::kSawSpin), spin);
+    self->AnimationCurrent = spin;
+}
+
+void BossBot::ConstructEditor(BossBot* self, Rect boundingRect, int32_t texID)
+{
+    Construct(self);
+    self->BoundingRect = boundingRect;
+    self->TextureID = texID;
+}
+
+void StopSign::ConstructEditor(StopSign* self, Rect boundingRect, int32_t texID)
+{
+    LevelObject::Construct(self);
+    Place(self, boundingRect, texID, Managed::ClassOf<StopSign>(), LevelObjectKind::StopSign);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortSolidItems;
+    self->DrawOrderOverride = S::sortStopBlocks;
+    self->origin = Vector2(32, 32);
+}
+
+void Powerup::ConstructEditor(Powerup* self, Rect boundingRect, int32_t texID)
+{
+    Construct(self);
+    self->BoundingRect = boundingRect;
+    self->TextureID = texID;
+}
+
+void WaterPipe::ConstructEditor(WaterPipe* self, Rect boundingRect, int32_t texID)
+{
+    self->threshold = 0.1f;
+    LevelObject::Construct(self);
+    Place(self, boundingRect, texID, Managed::ClassOf<WaterPipe>(), LevelObjectKind::WaterPipe);
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = S::sortPhysItems;
+    CentreOrigin(self, boundingRect);
+    self->IsSolidObject = false;
+    self->Toggleable = true;
+}
+
+void Ammo::ConstructEditor(Ammo* self, Rect boundingRect, int32_t texID)
+{
+    self->Lifespan = 3.0f;
+    PhysObject::Construct(self);
+    Place(self, boundingRect, texID, Managed::ClassOf<Ammo>(), LevelObjectKind::Ammo);
+    self->CollisionRules = CollisionRules::Solid;
+    self->DrawOrder = S::sortSprings;
+    self->Bounce = 0.1f;
 }
 } // namespace Game

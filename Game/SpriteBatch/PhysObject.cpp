@@ -321,6 +321,7 @@ Managed::Class* const s_Target = ClassBuilder<Target>(kGameImage, "Game", "Targe
                                      .Parent<PhysObject>()
                                      .Field<&Target::DrawOrigin>("DrawOrigin")
                                      .Constructor<&Target::Construct>()
+                                     .Constructor<&Target::ConstructEditor>()
                                      .Register();
 
 Managed::Class* const s_Spring = ClassBuilder<Spring>(kGameImage, "Game", "Spring")
@@ -352,6 +353,7 @@ Managed::Class* const s_Ammo = ClassBuilder<Ammo>(kGameImage, "Game", "Ammo")
                                    .Field<&Ammo::hasSubscribed>("hasSubscribed", kFieldPrivate)
                                    .Field<&Ammo::eAmmoFlick>("eAmmoFlick", kFieldPrivate)
                                    .Constructor<&Ammo::Construct>()
+                                   .Constructor<&Ammo::ConstructEditor>()
                                    .Register();
 
 Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Game", "BubbleMaker")
@@ -359,11 +361,13 @@ Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Gam
                                           .Field<&BubbleMaker::EmissionTimer>("EmissionTimer")
                                           .Field<&BubbleMaker::EmissionReset>("EmissionReset")
                                           .Constructor<&BubbleMaker::Construct>()
+                                          .Constructor<&BubbleMaker::ConstructEditor>()
                                           .Register();
 
 Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Powerup")
                                       .Parent<PhysObject>()
                                       .Constructor<&Powerup::Construct>()
+                                      .Constructor<&Powerup::ConstructEditor>()
                                       .Register();
 
 Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "BossBot")
@@ -371,6 +375,7 @@ Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "Bos
                                       .Field<&BossBot::Attachment>("Attachment")
                                       .Attribute<Managed::XmlIgnoreAttribute>()
                                       .Constructor<&BossBot::Construct>()
+                                      .Constructor<&BossBot::ConstructEditor>()
                                       .Method<&BossBot::TakeDamage>("TakeDamage")
                                       .Register();
 

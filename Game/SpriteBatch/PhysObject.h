@@ -134,6 +134,8 @@ struct Target : PhysObject
     VorlaEngine::Vector2 DrawOrigin;
 
     static void Construct(Target* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Target* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Spring : PhysObject
@@ -180,6 +182,8 @@ struct Ammo : PhysObject
     Managed::Object* eAmmoFlick;
 
     static void Construct(Ammo* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Ammo* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct BubbleMaker : PhysObject
@@ -191,6 +195,8 @@ struct BubbleMaker : PhysObject
     float EmissionReset;
 
     static void Construct(BubbleMaker* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(BubbleMaker* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 enum class DeathType : int32_t
@@ -369,6 +375,8 @@ private:
 struct Powerup : PhysObject
 {
     static void Construct(Powerup* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Powerup* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct BossBot : PhysObject
@@ -377,6 +385,8 @@ struct BossBot : PhysObject
     LevelObject* Attachment;
 
     static void Construct(BossBot* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(BossBot* self, VorlaEngine::Rect boundingRect, int32_t texID);
 
     // One hit: a point of HP goes; the robot is defeated at 0.
     void TakeDamage();

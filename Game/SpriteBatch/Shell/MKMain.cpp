@@ -66,6 +66,11 @@ int32_t MKMain::PlayerCrittersSaved = 0;
 InputManager* MKMain::InputManager = nullptr;
 MKMainMenu* MKMain::MKMainMenu = nullptr;
 
+Managed::String* MKMain::ReturnRandomstring()
+{
+    return Managed::NewString("");
+}
+
 void MKMain::UIShowTextbox()
 {
     GUIWrapper::DrawNewLevelTextInput(true);
@@ -73,6 +78,7 @@ void MKMain::UIShowTextbox()
 
 MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
+MKLevelEditor* MKMain::MKLevelEditor = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
 Game::ParticleManager* MKMain::ParticleManager = nullptr;
@@ -658,6 +664,7 @@ Managed::Class* const s_MKMain =
         .StaticField<Game::InputManager*>("InputManager", &M::InputManager)
         .StaticField<Game::MKMainMenu*>("MKMainMenu", &M::MKMainMenu)
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
+        .StaticField<Game::MKLevelEditor*>("MKLevelEditor", &M::MKLevelEditor)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
         .StaticField<Game::PlayerStoredInfo*>("PlayerInfo", &M::PlayerInfo)
         .StaticField<Game::PlayerOptionsInfo*>("PlayerOptions", &M::PlayerOptions)

@@ -25,6 +25,7 @@ enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
 struct MKMainMenu;
+struct MKLevelEditor;
 struct ParticleManager;
 class InputManager;
 struct PlayerStoredInfo;
@@ -115,6 +116,7 @@ public:
     // The screen objects; null until made.
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
+    static Game::MKLevelEditor* MKLevelEditor;
     static VorlaEngine::Vector2 screenMatrixMultiplier;
     // The game window has the input focus; the shell clears it while the window is in the background.
     static bool isFocused;
@@ -339,6 +341,9 @@ public:
 
     // Opens the platform text field.
     static void UIShowTextbox();
+
+    // The message a new info point starts with: the empty string.
+    static Managed::String* ReturnRandomstring();
 
     // The typed text, never null: clears the Return flag and closes the text field.
     static Managed::String* UIRetrieveText();

@@ -5,6 +5,7 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/StringOperations.h"
 
 #include <algorithm>
 #include <cmath>

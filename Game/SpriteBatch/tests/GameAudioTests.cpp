@@ -9,11 +9,11 @@
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
-#include "Game/SpriteBatch/Shell/MKHUD.h"
-#include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -908,7 +908,7 @@ TEST_F(GameAudioFrames, TheLevelListsPlayTheGamePlaylistQuieterAndTheEditorStops
     EXPECT_FLOAT_EQ((*audio->sngIngameSE)[0]->get_volume(), 0.8f * 0.59765625f);
 
     menu->SPCampaignMenu->set_Active(false);
-    Game::MKLevelEditor::LevelEditorStatus = Game::LevelEditorStatus::Editing;
+    Game::MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Editing;
     std::string log = CaptureReports(
         [&]
         {
@@ -920,11 +920,11 @@ TEST_F(GameAudioFrames, TheLevelListsPlayTheGamePlaylistQuieterAndTheEditorStops
     EXPECT_FALSE((*audio->sngIngameSE)[0]->get_isPlaying());
     EXPECT_EQ(CountOccurrences(log, "Music stopped"), 1u) << log;
 
-    Game::MKLevelEditor::LevelEditorStatus = Game::LevelEditorStatus::Preview;
+    Game::MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Preview;
     Frame(0.1, Game::GameState::LevelEditor);
     EXPECT_EQ(GameAudio::MusicType, Game::MusicType::Menu) << "the editor's preview has the menu song";
     EXPECT_EQ(GameAudio::SongCurrent, audio->sngMenuSE);
-    Game::MKLevelEditor::LevelEditorStatus = Game::LevelEditorStatus::Startup;
+    Game::MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Startup;
     Game::MKMain::MKMainMenu = nullptr;
 }
 
@@ -960,7 +960,8 @@ TEST_F(GameAudioFrames, AnIdleCritterSpeaksOnceTheTimerFiresUnlessALineIsStillSp
     EXPECT_FLOAT_EQ(audio->IdleSpeakTimer, 0.1f);
 
     // A visible box holds the timer.
-    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Paused"), nullptr, Game::MessageBoxPrompt::Okay, 640, 480);
+    Game::MessageBox* box =
+        Game::MessageBox::New(Managed::NewString("Paused"), nullptr, Game::MessageBoxPrompt::Okay, 640, 480);
     Game::MKHUD::set_CurrentMessageBox(box);
     InLevel();
     EXPECT_FLOAT_EQ(audio->IdleSpeakTimer, 0.1f);

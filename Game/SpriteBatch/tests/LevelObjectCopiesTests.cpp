@@ -160,6 +160,37 @@ TEST_F(EditorForms, EachKindTakesItsRectangleTextureRulesLayerAndOrigin)
          CollisionRules::Intangible,
          MKIngame::sortPhysItems,
          {32, 16}},
+        {"target",
+         Editor<Target>(small, 3),
+         LevelObjectKind::Target,
+         CollisionRules::Intangible,
+         MKIngame::sortHUD,
+         {0, 0}},
+        {"bubble maker",
+         Editor<BubbleMaker>(small, 3),
+         LevelObjectKind::BubbleMaker,
+         CollisionRules::Intangible,
+         MKIngame::sortSolidItems,
+         {0, 0}},
+        {"buzzsaw",
+         Editor<Buzzsaw>(small, 3),
+         LevelObjectKind::Buzzsaw,
+         CollisionRules::Buzzsaw,
+         MKIngame::sortSolidItems,
+         {64, 64}},
+        {"stop sign",
+         Editor<StopSign>(large, 3),
+         LevelObjectKind::StopSign,
+         CollisionRules::Intangible,
+         MKIngame::sortSolidItems,
+         {32, 32}},
+        {"water pipe",
+         Editor<WaterPipe>(large, 3),
+         LevelObjectKind::WaterPipe,
+         CollisionRules::Intangible,
+         MKIngame::sortPhysItems,
+         {100, 50}},
+        {"ammo", Editor<Ammo>(small, 3), LevelObjectKind::Ammo, CollisionRules::Solid, MKIngame::sortSprings, {0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -180,6 +211,37 @@ TEST_F(EditorForms, EachKindTakesItsRectangleTextureRulesLayerAndOrigin)
     EXPECT_EQ(static_cast<Elevator*>(cases[5].object)->Rope->Length(), 6);
     EXPECT_TRUE(cases[2].object->Enabled) << "the coloured block is the only one enabled here";
     EXPECT_FLOAT_EQ(cases[7].object->DrawOrderOverride, MKIngame::sortSolidObjectsBackground);
+    auto* target = static_cast<Target*>(cases[12].object);
+    EXPECT_EQ(target->DrawOrigin, Vector2(128, 128));
+    EXPECT_FLOAT_EQ(target->Gravity, 0.0f);
+    EXPECT_EQ(target->BoundingRect, small) << "the rectangle is the given one, not the base's";
+    EXPECT_FLOAT_EQ(static_cast<BubbleMaker*>(cases[13].object)->EmissionReset, 5.0f);
+    EXPECT_FLOAT_EQ(cases[13].object->DrawOrderOverride, MKIngame::sortSprings);
+    EXPECT_FLOAT_EQ(static_cast<Buzzsaw*>(cases[14].object)->Radius, 48.0f);
+    EXPECT_EQ(Picture(cases[14].object), Debug(3)) << "a saw spins its own picture";
+    EXPECT_FLOAT_EQ(cases[15].object->DrawOrderOverride, MKIngame::sortStopBlocks);
+    EXPECT_FALSE(cases[16].object->IsSolidObject);
+    EXPECT_TRUE(cases[16].object->Toggleable);
+    EXPECT_FLOAT_EQ(static_cast<Ammo*>(cases[17].object)->Lifespan, 3.0f);
+}
+
+TEST_F(EditorForms, PaletteCopiesOfSawsKeepTheirScaleAndOfPipesAndSignsTheirKind)
+{
+    Buzzsaw* small = Editor<Buzzsaw>(Rect(0, 0, 64, 64), 10);
+    small->Scale = 0.5f;
+    LevelObject* copy = small->Clone();
+    ASSERT_EQ(copy->Kind, LevelObjectKind::Buzzsaw);
+    EXPECT_FLOAT_EQ(copy->Scale, 0.5f);
+    EXPECT_EQ(copy->TextureID, 10);
+    for (LevelObject* original : {static_cast<LevelObject*>(Editor<WaterPipe>(Rect(0, 0, 64, 32), 4)),
+                                  static_cast<LevelObject*>(Editor<StopSign>(Rect(0, 0, 64, 64), 5)),
+                                  static_cast<LevelObject*>(Editor<Target>(Rect(0, 0, 64, 64), 6))})
+    {
+        LevelObject* made = original->Clone();
+        EXPECT_EQ(made->Kind, original->Kind);
+        EXPECT_EQ(made->BoundingRect, original->BoundingRect);
+        EXPECT_EQ(made->TextureID, original->TextureID);
+    }
 }
 
 TEST_F(EditorForms, PicturesAreFixedForSpringsAndFireAndOwnForFans)
