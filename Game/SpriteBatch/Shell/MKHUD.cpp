@@ -5,6 +5,7 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 
@@ -29,6 +30,42 @@ MessageBox* MKHUD::CurrentMessageBox = nullptr;
 GameState MKHUD::OldState = GameState::Setup;
 bool MKHUD::ShowTitleSafeArea = false;
 bool MKHUD::ShowBoundingBoxes = false;
+bool MKHUD::MessageBoxOpen = false;
+VorlaEngine::Vector2 MKHUD::vecTitlePos;
+VorlaEngine::Color MKHUD::cWhite(1.0f, 1.0f, 1.0f, 1.0f);
+VorlaEngine::Color MKHUD::cBlack(0.0f, 0.0f, 0.0f, 1.0f);
+VorlaEngine::Color MKHUD::cDarkGray(48.0f / 255.0f, 48.0f / 255.0f, 48.0f / 255.0f, 1.0f);
+VorlaEngine::Color MKHUD::cGrayMedium(177.0f / 255.0f, 177.0f / 255.0f, 177.0f / 255.0f, 1.0f);
+VorlaEngine::Color MKHUD::cMaroon(0.5f, 0.0f, 0.0f, 1.0f);
+VorlaEngine::Texture2D* MKHUD::texArrowUp = nullptr;
+VorlaEngine::Texture2D* MKHUD::texArrowDown = nullptr;
+VorlaEngine::Texture2D* MKHUD::texSteamWorkshopIcon = nullptr;
+VorlaEngine::Texture2D* MKHUD::texDropdownClick = nullptr;
+VorlaEngine::Texture2D* MKHUD::texButtonClick = nullptr;
+VorlaEngine::Texture2D* MKHUD::texButtonLight = nullptr;
+VorlaEngine::Texture2D* MKHUD::texExitClick = nullptr;
+VorlaEngine::Texture2D* MKHUD::texExitLight = nullptr;
+
+void MKHUD::DrawOutline(SpriteFont* font, Managed::String* text, VorlaEngine::Vector2 position,
+                        VorlaEngine::Color color, int32_t offset)
+{
+    if (MKMain::SpriteBatch == nullptr || font == nullptr || text == nullptr)
+    {
+        return;
+    }
+    for (int32_t dy = -offset; dy <= offset; ++dy)
+    {
+        for (int32_t dx = -offset; dx <= offset; ++dx)
+        {
+            if (dx != 0 || dy != 0)
+            {
+                MKMain::SpriteBatch->Drawstring(
+                    font, text, VorlaEngine::Vector2(position.x + float(dx), position.y + float(dy)), color);
+            }
+        }
+    }
+    MKMain::SpriteBatch->Drawstring(font, text, position, color);
+}
 
 void MKHUD::set_CurrentMessageBox(MessageBox* box)
 {
@@ -37,6 +74,7 @@ void MKHUD::set_CurrentMessageBox(MessageBox* box)
         CurrentMessageBox->Hide();
     }
     CurrentMessageBox = box;
+    MessageBoxOpen = box != nullptr;
     if (box != nullptr)
     {
         box->Show();
@@ -74,6 +112,22 @@ Managed::Class* const s_MKHUD =
         .StaticField<bool>("ShowBoundingBoxes", &MKHUD::ShowBoundingBoxes)
         .Field<&MKHUD::LastBlurred>("LastBlurred")
         .Field<&MKHUD::BlurRequests>("BlurRequests")
+        .StaticField<bool>("MessageBoxOpen", &MKHUD::MessageBoxOpen)
+        .StaticField<VorlaEngine::Vector2>("vecTitlePos", &MKHUD::vecTitlePos)
+        .StaticField<VorlaEngine::Color>("cWhite", &MKHUD::cWhite)
+        .StaticField<VorlaEngine::Color>("cBlack", &MKHUD::cBlack)
+        .StaticField<VorlaEngine::Color>("cDarkGray", &MKHUD::cDarkGray)
+        .StaticField<VorlaEngine::Color>("cGrayMedium", &MKHUD::cGrayMedium)
+        .StaticField<VorlaEngine::Color>("cMaroon", &MKHUD::cMaroon)
+        .StaticField<VorlaEngine::Texture2D*>("texArrowUp", &MKHUD::texArrowUp)
+        .StaticField<VorlaEngine::Texture2D*>("texArrowDown", &MKHUD::texArrowDown)
+        .StaticField<VorlaEngine::Texture2D*>("texSteamWorkshopIcon", &MKHUD::texSteamWorkshopIcon)
+        .StaticField<VorlaEngine::Texture2D*>("texDropdownClick", &MKHUD::texDropdownClick)
+        .StaticField<VorlaEngine::Texture2D*>("texButtonClick", &MKHUD::texButtonClick)
+        .StaticField<VorlaEngine::Texture2D*>("texButtonLight", &MKHUD::texButtonLight)
+        .StaticField<VorlaEngine::Texture2D*>("texExitClick", &MKHUD::texExitClick)
+        .StaticField<VorlaEngine::Texture2D*>("texExitLight", &MKHUD::texExitLight)
+        .Method<&MKHUD::DrawOutline>("DrawOutline")
         .Method<&MKHUD::DrawBlur>("DrawBlur")
         .Method<&MKHUD::set_CurrentMessageBox>("set_CurrentMessageBox")
         .Method<&MKHUD::get_CurrentMessageBox>("get_CurrentMessageBox")

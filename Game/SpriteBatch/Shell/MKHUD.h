@@ -2,13 +2,20 @@
 
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
 
+namespace VorlaEngine
+{
+class Texture2D;
+}
+
 namespace Game
 {
 enum class GameState : int32_t;
+struct SpriteFont;
 struct Message;
 struct MessageBox;
 
@@ -33,6 +40,25 @@ struct MKHUD : Managed::Object
 
     // The game state of the previous frame, written by the game's input manager.
     static GameState OldState;
+    // Set while a box is open.
+    static bool MessageBoxOpen;
+    // Where the screen title is drawn; menu slides move its y.
+    static VorlaEngine::Vector2 vecTitlePos;
+    static VorlaEngine::Color cWhite;
+    static VorlaEngine::Color cBlack;
+    static VorlaEngine::Color cDarkGray;
+    static VorlaEngine::Color cGrayMedium;
+    static VorlaEngine::Color cMaroon;
+    // The widgets' pictures; null until the content is loaded, and a null picture is not drawn.
+    static VorlaEngine::Texture2D* texArrowUp;
+    static VorlaEngine::Texture2D* texArrowDown;
+    static VorlaEngine::Texture2D* texSteamWorkshopIcon;
+    static VorlaEngine::Texture2D* texDropdownClick;
+    static VorlaEngine::Texture2D* texButtonClick;
+    static VorlaEngine::Texture2D* texButtonLight;
+    static VorlaEngine::Texture2D* texExitClick;
+    static VorlaEngine::Texture2D* texExitLight;
+
     // Debug overlays the developer console toggles.
     static bool ShowTitleSafeArea;
     static bool ShowBoundingBoxes;
@@ -47,6 +73,11 @@ struct MKHUD : Managed::Object
     static void set_CurrentMessageBox(MessageBox* box);
 
     static MessageBox* get_CurrentMessageBox() { return CurrentMessageBox; }
+
+    // The text in the colour at every offset up to `offset` pixels on both axes, then the text
+    // itself on top in the same colour.
+    static void DrawOutline(SpriteFont* font, Managed::String* text, VorlaEngine::Vector2 position,
+                            VorlaEngine::Color color, int32_t offset);
 
     // Nothing on mobile builds.
     void DrawBlur(Message* message);

@@ -4,4 +4,5 @@ namespace Game
 {
 int32_t MKLevelEditor::ListSPorMP = 0;
 std::u16string MKLevelEditor::IllegalChars;
+VorlaEngine::Texture2D* MKLevelEditor::texWhite = nullptr;
 } // namespace Game

@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <string>
 
+namespace VorlaEngine
+{
+class Texture2D;
+}
+
 namespace Game
 {
 // The level editor's statics that the storage handler reads; the editor issue grows it.
@@ -12,5 +17,7 @@ struct MKLevelEditor
     static int32_t ListSPorMP;
     // Characters no level name may hold, read from the player's illegal-characters file.
     static std::u16string IllegalChars;
+    // A white picture that widgets stretch to fill rectangles; null until the content is loaded.
+    static VorlaEngine::Texture2D* texWhite;
 };
 } // namespace Game

@@ -88,6 +88,22 @@ VorlaEngine::Texture2D* MKMain::GetTexture(Game::LevelStyle style, int32_t texID
 
 PlayerOptionsInfo* MKMain::PlayerOptions = nullptr;
 Managed::List<int32_t>* MKMain::PlayerBestResults = nullptr;
+SpriteFont* MKMain::Font48 = nullptr;
+bool MKMain::DrawOutlines = false;
+bool MKMain::bTransitioning = false;
+bool MKMain::Player2Active = false;
+bool MKMain::MenuTransitioning = false;
+bool MKMain::bMenuTransitionIn = false;
+bool MKMain::bAssignNewGameState = false;
+GameState MKMain::TransitionState = GameState::Setup;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texMenuBottom = nullptr;
+int32_t MKMain::MenuBottomIndex = 0;
+VorlaEngine::Vector2 MKMain::vecMenuBottom;
+
+void MKMain::set_GameState(Game::GameState value)
+{
+    GameState = value;
+}
 
 void MKMain::Awake()
 {
@@ -214,6 +230,18 @@ Managed::Class* const s_MKMain =
         .Method<&M::GetTexture>("GetTexture")
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&M::get_GameState>("get_GameState")
+        .Method<&M::set_GameState>("set_GameState")
+        .StaticField<Game::SpriteFont*>("Font48", &M::Font48)
+        .StaticField<bool>("DrawOutlines", &M::DrawOutlines)
+        .StaticField<bool>("bTransitioning", &M::bTransitioning)
+        .StaticField<bool>("Player2Active", &M::Player2Active)
+        .StaticField<bool>("MenuTransitioning", &M::MenuTransitioning)
+        .StaticField<bool>("bMenuTransitionIn", &M::bMenuTransitionIn)
+        .StaticField<bool>("bAssignNewGameState", &M::bAssignNewGameState)
+        .StaticField<Game::GameState>("TransitionState", &M::TransitionState)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texMenuBottom", &M::texMenuBottom)
+        .StaticField<int32_t>("MenuBottomIndex", &M::MenuBottomIndex)
+        .StaticField<VorlaEngine::Vector2>("vecMenuBottom", &M::vecMenuBottom)
         .Method<&M::get_ScreenMatrixMultiplier>("get_ScreenMatrixMultiplier")
         .Register();
 } // namespace

@@ -98,6 +98,23 @@ public:
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.
     static Managed::List<int32_t>* PlayerBestResults;
+    // The menus' caption font; null until the fonts are loaded.
+    static Game::SpriteFont* Font48;
+    // Menu captions get an outline instead of a drop shadow.
+    static bool DrawOutlines;
+    // A level transition runs.
+    static bool bTransitioning;
+    static bool Player2Active;
+    // A menu slide runs; the incoming menu may move once bMenuTransitionIn is set, and the outgoing
+    // one applies TransitionState when it has left if bAssignNewGameState is set.
+    static bool MenuTransitioning;
+    static bool bMenuTransitionIn;
+    static bool bAssignNewGameState;
+    static Game::GameState TransitionState;
+    // The pictures under the menus, the one shown and where it is drawn.
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texMenuBottom;
+    static int32_t MenuBottomIndex;
+    static VorlaEngine::Vector2 vecMenuBottom;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
@@ -111,6 +128,8 @@ public:
     void Awake();
 
     static Game::GameState get_GameState() { return GameState; }
+
+    static void set_GameState(Game::GameState value);
 
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.

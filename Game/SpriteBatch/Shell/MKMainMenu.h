@@ -11,6 +11,9 @@ struct MKMainMenu : Managed::Object
 {
     MessageBox* mboxInAbout;
 
+    // The shell's outline switch.
+    static bool get_DrawOutlines();
+
     static MKMainMenu* New();
 };
 } // namespace Game
