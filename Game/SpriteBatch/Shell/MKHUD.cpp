@@ -32,11 +32,20 @@ bool MKHUD::ShowTitleSafeArea = false;
 bool MKHUD::ShowBoundingBoxes = false;
 bool MKHUD::MessageBoxOpen = false;
 VorlaEngine::Vector2 MKHUD::vecTitlePos;
+VorlaEngine::Vector2 MKHUD::vecTitleOrigin;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKHUD::texAchievementIcon = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKHUD::texAchievement = nullptr;
+VorlaEngine::Texture2D* MKHUD::texAchievementGlow = nullptr;
+VorlaEngine::Texture2D* MKHUD::texAchievementLock = nullptr;
+VorlaEngine::Texture2D* MKHUD::texTitleAchievements = nullptr;
 VorlaEngine::Color MKHUD::cWhite(1.0f, 1.0f, 1.0f, 1.0f);
 VorlaEngine::Color MKHUD::cBlack(0.0f, 0.0f, 0.0f, 1.0f);
 VorlaEngine::Color MKHUD::cDarkGray(48.0f / 255.0f, 48.0f / 255.0f, 48.0f / 255.0f, 1.0f);
 VorlaEngine::Color MKHUD::cGrayMedium(177.0f / 255.0f, 177.0f / 255.0f, 177.0f / 255.0f, 1.0f);
 VorlaEngine::Color MKHUD::cMaroon(0.5f, 0.0f, 0.0f, 1.0f);
+VorlaEngine::Color MKHUD::cPink(155.0f / 255.0f, 33.0f / 255.0f, 33.0f / 255.0f, 1.0f);
+VorlaEngine::Color MKHUD::cRed(1.0f, 0.0f, 0.0f, 1.0f);
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKHUD::texInAbout = nullptr;
 VorlaEngine::Texture2D* MKHUD::texArrowUp = nullptr;
 VorlaEngine::Texture2D* MKHUD::texArrowDown = nullptr;
 VorlaEngine::Texture2D* MKHUD::texSteamWorkshopIcon = nullptr;
@@ -90,6 +99,11 @@ Managed::List<Message*>* MKHUD::get_MessageList()
     return MessageList;
 }
 
+void MKHUD::AddMessage(Message* msg)
+{
+    get_MessageList()->Add(msg);
+}
+
 void MKHUD::DrawBlur(Message* message)
 {
     if (XNAGame::get_IsMobile())
@@ -127,6 +141,16 @@ Managed::Class* const s_MKHUD =
         .StaticField<VorlaEngine::Texture2D*>("texButtonLight", &MKHUD::texButtonLight)
         .StaticField<VorlaEngine::Texture2D*>("texExitClick", &MKHUD::texExitClick)
         .StaticField<VorlaEngine::Texture2D*>("texExitLight", &MKHUD::texExitLight)
+        .StaticField<VorlaEngine::Color>("cPink", &MKHUD::cPink)
+        .StaticField<VorlaEngine::Color>("cRed", &MKHUD::cRed)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texInAbout", &MKHUD::texInAbout)
+        .StaticField<VorlaEngine::Vector2>("vecTitleOrigin", &MKHUD::vecTitleOrigin)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texAchievementIcon", &MKHUD::texAchievementIcon)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texAchievement", &MKHUD::texAchievement)
+        .StaticField<VorlaEngine::Texture2D*>("texAchievementGlow", &MKHUD::texAchievementGlow)
+        .StaticField<VorlaEngine::Texture2D*>("texAchievementLock", &MKHUD::texAchievementLock)
+        .StaticField<VorlaEngine::Texture2D*>("texTitleAchievements", &MKHUD::texTitleAchievements)
+        .Method<&MKHUD::AddMessage>("AddMessage")
         .Method<&MKHUD::DrawOutline>("DrawOutline")
         .Method<&MKHUD::DrawBlur>("DrawBlur")
         .Method<&MKHUD::set_CurrentMessageBox>("set_CurrentMessageBox")

@@ -44,11 +44,22 @@ struct MKHUD : Managed::Object
     static bool MessageBoxOpen;
     // Where the screen title is drawn; menu slides move its y.
     static VorlaEngine::Vector2 vecTitlePos;
+    static VorlaEngine::Vector2 vecTitleOrigin;
     static VorlaEngine::Color cWhite;
     static VorlaEngine::Color cBlack;
     static VorlaEngine::Color cDarkGray;
     static VorlaEngine::Color cGrayMedium;
     static VorlaEngine::Color cMaroon;
+    static VorlaEngine::Color cPink;
+    static VorlaEngine::Color cRed;
+    // The About box's pages; null until the content is loaded.
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texInAbout;
+    // The achievements screen's pictures: 24 icons and 24 large pictures by achievement number.
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texAchievementIcon;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texAchievement;
+    static VorlaEngine::Texture2D* texAchievementGlow;
+    static VorlaEngine::Texture2D* texAchievementLock;
+    static VorlaEngine::Texture2D* texTitleAchievements;
     // The widgets' pictures; null until the content is loaded, and a null picture is not drawn.
     static VorlaEngine::Texture2D* texArrowUp;
     static VorlaEngine::Texture2D* texArrowDown;
@@ -71,6 +82,8 @@ struct MKHUD : Managed::Object
     static Managed::List<Message*>* get_MessageList();
     // Hides the box shown so far and shows the new one; null closes the box.
     static void set_CurrentMessageBox(MessageBox* box);
+    // Appends to MessageList; a message added twice is drawn twice.
+    static void AddMessage(Message* msg);
 
     static MessageBox* get_CurrentMessageBox() { return CurrentMessageBox; }
 

@@ -9,6 +9,7 @@
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -88,6 +89,9 @@ VorlaEngine::Texture2D* MKMain::GetTexture(Game::LevelStyle style, int32_t texID
 
 PlayerOptionsInfo* MKMain::PlayerOptions = nullptr;
 Managed::List<int32_t>* MKMain::PlayerBestResults = nullptr;
+Managed::List<int32_t>* MKMain::PlayerBestPossible = nullptr;
+SpriteFont* MKMain::Font18 = nullptr;
+SpriteFont* MKMain::Font24 = nullptr;
 SpriteFont* MKMain::Font48 = nullptr;
 bool MKMain::DrawOutlines = false;
 bool MKMain::bTransitioning = false;
@@ -100,9 +104,42 @@ Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texMenuBottom = nullptr;
 int32_t MKMain::MenuBottomIndex = 0;
 VorlaEngine::Vector2 MKMain::vecMenuBottom;
 
+MKAchievements* MKMain::MKAchieve = nullptr;
+
 void MKMain::set_GameState(Game::GameState value)
 {
     GameState = value;
+}
+
+void MKMain::BeginSpritebatch()
+{
+    if (SpriteBatch != nullptr)
+    {
+        SpriteBatch->Begin();
+    }
+}
+
+void MKMain::BeginSpritebatch(Game::SpriteSortMode mode)
+{
+    if (SpriteBatch != nullptr)
+    {
+        SpriteBatch->Begin(mode);
+    }
+}
+
+void MKMain::StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state)
+{
+    if (oldSystem == nullptr || newSystem == nullptr)
+    {
+        return;
+    }
+    oldSystem->TransitionOut = true;
+    newSystem->set_Active(true);
+    newSystem->TransitionIn = true;
+    newSystem->TransitionOffset.x = SCREENAREA.xMax() - newSystem->OffsetX + 16.0f;
+    MenuTransitioning = true;
+    TransitionState = state;
+    bAssignNewGameState = true;
 }
 
 void MKMain::Awake()
@@ -231,6 +268,9 @@ Managed::Class* const s_MKMain =
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&M::get_GameState>("get_GameState")
         .Method<&M::set_GameState>("set_GameState")
+        .StaticField<Managed::List<int32_t>*>("PlayerBestPossible", &M::PlayerBestPossible)
+        .StaticField<Game::SpriteFont*>("Font18", &M::Font18)
+        .StaticField<Game::SpriteFont*>("Font24", &M::Font24)
         .StaticField<Game::SpriteFont*>("Font48", &M::Font48)
         .StaticField<bool>("DrawOutlines", &M::DrawOutlines)
         .StaticField<bool>("bTransitioning", &M::bTransitioning)

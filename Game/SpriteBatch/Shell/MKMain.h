@@ -24,6 +24,9 @@ enum class LevelStyle : int32_t;
 struct MKHUD;
 struct MKIngame;
 struct MKMainMenu;
+struct MKAchievements;
+struct MenuSystem;
+enum class SpriteSortMode : int32_t;
 class InputManager;
 struct PlayerStoredInfo;
 struct PlayerOptionsInfo;
@@ -98,7 +101,11 @@ public:
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.
     static Managed::List<int32_t>* PlayerBestResults;
-    // The menus' caption font; null until the fonts are loaded.
+    // The best possible result of each campaign level; null until the campaign is loaded.
+    static Managed::List<int32_t>* PlayerBestPossible;
+    // The menus' fonts; null until the fonts are loaded.
+    static Game::SpriteFont* Font18;
+    static Game::SpriteFont* Font24;
     static Game::SpriteFont* Font48;
     // Menu captions get an outline instead of a drop shadow.
     static bool DrawOutlines;
@@ -115,6 +122,8 @@ public:
     static Managed::ArrayOf<VorlaEngine::Texture2D*>* texMenuBottom;
     static int32_t MenuBottomIndex;
     static VorlaEngine::Vector2 vecMenuBottom;
+    // The achievements screen; null until made.
+    static Game::MKAchievements* MKAchieve;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
@@ -130,6 +139,12 @@ public:
     static Game::GameState get_GameState() { return GameState; }
 
     static void set_GameState(Game::GameState value);
+
+    // Begins the shared batch; nothing without one.
+    static void BeginSpritebatch();
+    static void BeginSpritebatch(Game::SpriteSortMode mode);
+    // Slides the old menu out and the new one in, and switches to `state` once the old one has left.
+    static void StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state);
 
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.

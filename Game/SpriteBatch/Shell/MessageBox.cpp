@@ -18,6 +18,8 @@ Managed::Class* const s_MessageBox = Managed::ClassBuilder<MessageBox>(kGameImag
                                          .Field<&MessageBox::Height>("Height")
                                          .Field<&MessageBox::DrawRectFront>("DrawRectFront")
                                          .Field<&MessageBox::TexCurrentImage>("TexCurrentImage")
+                                         .Field<&MessageBox::Font>("Font")
+                                         .Field<&MessageBox::TexInstructionsHeader>("TexInstructionsHeader")
                                          .Method<&MessageBox::Show>("Show")
                                          .Method<&MessageBox::Hide>("Hide")
                                          .Register();
@@ -27,6 +29,17 @@ MessageBox* MessageBox::New(Managed::String* text)
 {
     auto* box = reinterpret_cast<MessageBox*>(Managed::NewObject(s_MessageBox));
     box->Text = text;
+    return box;
+}
+
+MessageBox* MessageBox::New(Managed::String* text, SpriteFont* font, MessageBoxPrompt prompt, int32_t width,
+                            int32_t height)
+{
+    MessageBox* box = New(text);
+    box->Font = font;
+    box->Prompt = prompt;
+    box->Width = width;
+    box->Height = height;
     return box;
 }
 } // namespace Game

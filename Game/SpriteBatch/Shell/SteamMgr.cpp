@@ -1,0 +1,45 @@
+#include "Game/SpriteBatch/Shell/SteamMgr.h"
+
+#include "Game/SpriteBatch/GameImage.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Debug.h"
+
+#include <string>
+
+namespace Game
+{
+namespace
+{
+SteamMgr* s_Instance = nullptr;
+
+Managed::Class* const s_SteamMgr = Managed::ClassBuilder<SteamMgr>(kGameImage, "Game", "SteamMgr")
+                                       .StaticField<SteamMgr*>("instance", &s_Instance, Managed::kFieldPrivate)
+                                       .Field<&SteamMgr::isRunning>("isRunning", Managed::kFieldPrivate)
+                                       .Method<&SteamMgr::get_Instance>("get_Instance")
+                                       .Method<&SteamMgr::get_IsRunning>("get_IsRunning")
+                                       .Method<&SteamMgr::ShowAchievementProgress>("ShowAchievementProgress")
+                                       .Register();
+} // namespace
+
+SteamMgr* SteamMgr::get_Instance()
+{
+    if (s_Instance == nullptr)
+    {
+        s_Instance = reinterpret_cast<SteamMgr*>(Managed::NewObject(s_SteamMgr));
+        s_Instance->isRunning = false;
+    }
+    return s_Instance;
+}
+
+bool SteamMgr::get_IsRunning()
+{
+    return get_Instance()->isRunning;
+}
+
+void SteamMgr::ShowAchievementProgress(int32_t texIndex, int32_t current, int32_t max)
+{
+    VorlaEngine::Debug::Log(Managed::NewString("SteamMgr: achievement " + std::to_string(texIndex) + " progress " +
+                                               std::to_string(current) + " of " + std::to_string(max)));
+}
+} // namespace Game
