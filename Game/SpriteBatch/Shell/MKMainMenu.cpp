@@ -71,6 +71,16 @@ int32_t LevelsPerStage()
 }
 } // namespace
 
+Managed::String* MKMainMenu::strGreenlight()
+{
+    return Text(ServiceCaption(T::kGreenlightTail).c_str());
+}
+
+Managed::String* MKMainMenu::strWorkshop()
+{
+    return Text(ServiceCaption(T::kWorkshopTail).c_str());
+}
+
 int32_t MKMainMenu::MainCaptionCount()
 {
     return T::kBlurbCount;
@@ -83,11 +93,11 @@ Managed::String* MKMainMenu::MainCaption(int32_t index)
                                                nullptr,         T::kCredits,    strLevelOfTheWeek};
     if (index == 5)
     {
-        return Text(ServiceCaption(T::kGreenlightTail).c_str());
+        return strGreenlight();
     }
     if (index == 8)
     {
-        return Text(ServiceCaption(T::kWorkshopTail).c_str());
+        return strWorkshop();
     }
     return index >= 0 && index < T::kBlurbCount ? Text(fixed[index]) : nullptr;
 }

@@ -31,6 +31,9 @@ struct MKMainMenu : Managed::Object
     static constexpr const char* strExit = "Exit";
     static constexpr const char* strAchievements = "Achievements";
     static constexpr const char* strLevelOfTheWeek = "Level of the Week";
+    // The two captions that name the desktop service, by its display name.
+    static Managed::String* strGreenlight();
+    static Managed::String* strWorkshop();
 
     static bool customLevelsUpdated;
     static bool SetSpecialRules;
