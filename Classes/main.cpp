@@ -14,6 +14,7 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VorlaView.h"
 #include "Classes/Vorla/ApplicationServices.h"
+#include "Classes/Vorla/CameraCaptureLayer.h"
 #include "Classes/Vorla/DisplayManager.h"
 #include "Classes/Vorla/GlesHelper.h"
 #include "Classes/Vorla/KitDisplayPlatform.h"
@@ -315,6 +316,7 @@ int main(int argc, char** argv)
     {
         VorlaSetLogCallback(&ShellLogRoute);
     }
+    InstallShellCameraCaptureLayer();
 
     long frames = -1;
     bool headless = false;

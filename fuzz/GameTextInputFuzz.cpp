@@ -81,6 +81,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::filesystem::create_directories(g_CustomFolder + Game::StorageNames::kSingleFolder);
     Game::MKMain::Instance = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
     Game::MKMain::Instance->ApplicationCustomPath = Managed::NewString(g_CustomFolder);
+    Game::MKMain::Instance->ApplicationDataPath = Managed::NewString(g_CustomFolder + "Data/");
+    std::filesystem::create_directories(g_CustomFolder + "Data/" + Game::StorageNames::kCampaignListFolder);
+    std::filesystem::create_directories(g_CustomFolder + Game::StorageNames::kSubscribedFolder);
     return 0;
 }
 
@@ -147,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string path;
     const bool accepted = Game::LevelNameRule::Accepts(text, u"*?");
     if (Game::LevelNameRule::LevelFilePath("/custom/levels", text, u"*?", ".lvl", path) != accepted ||
-        (accepted && (path.rfind("/custom/levels/", 0) != 0 || path.find("/..") != std::string::npos)))
+        (accepted && std::filesystem::path(path).parent_path() != std::filesystem::path("/custom/levels")))
     {
         std::abort();
     }
@@ -184,6 +187,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Game::StorageHandler::LoadIllegalChars();
     Game::InputManager::RunDebugCommand(name);
+
+    // The text as the campaign list and as a subscribed level, and as the name the worker load and
+    // the subscribed load are asked for: every load hands back a level.
+    std::ofstream(g_CustomFolder + "Data/" + Game::StorageNames::kCampaignListFolder +
+                      Game::StorageNames::kCampaignListName + Game::StorageNames::kLevelExtension,
+                  std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    if (Game::StorageHandler::LoadCampaign() == nullptr)
+    {
+        std::abort();
+    }
+    std::ofstream(g_CustomFolder + Game::StorageNames::kSubscribedFolder + "Fuzzed" +
+                      Game::StorageNames::kLevelExtension,
+                  std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    for (Managed::String* level : {Managed::NewString("Fuzzed"), name})
+    {
+        Game::StorageHandler::ScheduleLoadSubscribedLevel(level);
+        Game::Level* loaded = nullptr;
+        Game::StorageHandler::RetrieveLevelSP(loaded);
+        if (loaded == nullptr)
+        {
+            std::abort();
+        }
+    }
+    for (Game::LoadLevelType type : {Game::LoadLevelType::Custom, Game::LoadLevelType::Special})
+    {
+        Game::StorageHandler::levelToProcess = Managed::ToUtf8(name);
+        Game::StorageHandler::LoadType = type;
+        Game::StorageHandler::LoadLevelSP(nullptr);
+        Game::StorageHandler::Update();
+        Game::Level* loaded = nullptr;
+        Game::StorageHandler::RetrieveLevelSP(loaded);
+        if (loaded == nullptr)
+        {
+            std::abort();
+        }
+    }
 
     // A stored progress string reads as at most one value per two characters, each of two characters.
     const std::vector<int32_t> progress = Game::WebProgress::Decode(text);

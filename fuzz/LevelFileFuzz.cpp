@@ -2,6 +2,7 @@
 // level's own checks. A refused document raises the runtime's exception; an accepted level must write
 // back and read again to the same document.
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // Critters join the session's flick event when they are made; with no session to leave it,
+    // each input starts from none so the event does not grow over the run.
+    Game::MKIngame::FlickHandler = nullptr;
     std::string written;
     try
     {

@@ -40,10 +40,10 @@ void Animation::Play(bool StartWithRandomFrame)
     int32_t frame = 0;
     if (StartWithRandomFrame && MKMain::GameState != GameState::LevelEditor && FramesNumber > 0)
     {
-        Managed::Queue<float>* queue = MKMain::Instance != nullptr ? MKMain::Instance->RandomValQueue : nullptr;
-        if (queue != nullptr && queue->Count() > 0)
+        float value = 0.0f;
+        if (MKMain::TakeRandomValue(value))
         {
-            frame = int32_t(queue->Dequeue() * float(FramesNumber));
+            frame = int32_t(value * float(FramesNumber));
         }
         else
         {

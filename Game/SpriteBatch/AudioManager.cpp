@@ -1,16 +1,26 @@
 #include "Game/SpriteBatch/AudioManager.h"
 
+#include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/Content.h"
-#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/StringOperations.h"
 #include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Debug.h"
@@ -20,6 +30,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace Game
 {
@@ -172,6 +183,64 @@ bool InLevelState()
 // In-game music heard behind the level lists is a little quieter; the factor is exact in binary.
 constexpr float kMenuPlaylistFactor = 0.59765625f;
 constexpr const char* kMusicStoppedLog = "Music stopped for the level editor";
+// The critter animations during which a critter may speak an idle line.
+constexpr std::u16string_view kIdleChatterAnimations[] = {u"Walk", u"Stand", u"LookAround"};
+// Seconds until the next idle line, by the drawn index, and while another line is still spoken.
+constexpr float kIdleThresholds[] = {8.0f, 11.0f, 14.0f};
+constexpr float kIdleRetryThreshold = 2.5f;
+
+// The object's current animation is one of the idle-chatter animations of its named animations.
+bool InIdleChatterAnimation(const LevelObject* object)
+{
+    using Animations = Managed::Dictionary<Managed::String*, Animation*>;
+    if (object->AnimationCurrent == nullptr || object->AnimationList == nullptr ||
+        !Managed::IsInstanceOf(object->AnimationList, Managed::ClassOf<Animations>()))
+    {
+        return false;
+    }
+    bool allowed = false;
+    reinterpret_cast<Animations*>(object->AnimationList)
+        ->ForEach(
+            [&](Managed::String* name, Animation* animation)
+            {
+                if (name == nullptr || animation != object->AnimationCurrent)
+                {
+                    return;
+                }
+                for (std::u16string_view allowedName : kIdleChatterAnimations)
+                {
+                    allowed = allowed || Managed::StringView(name) == allowedName;
+                }
+            });
+    return allowed;
+}
+
+// Idle chatter waits while the level is special or multiplayer, or a box or the restart offer shows.
+bool IdleChatterHeld(const Level* level)
+{
+    const MessageBox* box = MKHUD::get_CurrentMessageBox();
+    const Message* reset = MKMain::MKIngame != nullptr ? MKMain::MKIngame->msgResetLevel : nullptr;
+    return level->SpecialLevel || (reset != nullptr && reset->Visible) ||
+           level->RulesetType == RulesetType::Multiplayer || (box != nullptr && box->get_Visible());
+}
+
+// The main menu shows one of its level lists.
+bool LevelListShown()
+{
+    const MKMainMenu* menu = MKMain::MKMainMenu;
+    if (menu == nullptr)
+    {
+        return false;
+    }
+    for (const MenuSystem* list : {menu->SPCampaignMenu, menu->menuCustomLevels, menu->menuSpecialLevels})
+    {
+        if (list != nullptr && list->get_Active())
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 AudioManager* AudioManager::New()
@@ -457,18 +526,21 @@ void AudioManager::PlayVocals(Critter* critter, VocalsType type)
             line = Draw(vocGrabbed);
             break;
         case VocalsType::Idle:
-            // Cheerful and morbid chatter are one pool of lines.
-            r = VorlaEngine::Random::Range(0, vocIdleHappy->Length() + vocIdleMorbid->Length());
-            line = r < vocIdleHappy->Length() ? (*vocIdleHappy)[r] : (*vocIdleMorbid)[r - vocIdleHappy->Length()];
+            line = Draw(LivingCritterCount() > MKIngame::OriginalCritterCount / 2 ? vocIdleHappy : vocIdleMorbid);
             break;
         case VocalsType::Impact:
             line = Draw(vocImpact);
             break;
         case VocalsType::Ungrabbed:
-            line = Draw(VocList_Ungrabbed);
+            line = critter->CurrentAnimation() != nullptr &&
+                           critter->CurrentAnimation() == critter->AnimationAt(Critter::DazedA)
+                       ? Draw(VocList_Ungrabbed)
+                       : Draw(vocUngrabbed_Sexy);
             break;
         case VocalsType::Falling:
+            // Through the shared source: the critter keeps no voice of its own for it.
             PlayVocalsOnce(Draw(vocFalling), 0.5f);
+            critter->Vocalization = nullptr;
             return;
         case VocalsType::OnFire:
             line = Draw(vocOnFire);
@@ -479,9 +551,42 @@ void AudioManager::PlayVocals(Critter* critter, VocalsType type)
     {
         return;
     }
+    if (type == VocalsType::OnFire && critter->Vocalization != nullptr)
+    {
+        Source* voice = critter->Vocalization;
+        voice->set_volume(static_cast<float>(get_VolumeVoice()));
+        voice->set_pitch(1.5f);
+        voice->set_clip(line);
+        voice->Play();
+        return;
+    }
     Source* voice = AssignVocals(critter, line);
     voice->set_volume(static_cast<float>(get_VolumeVoice()));
+    voice->set_pitch(type == VocalsType::OnFire ? 1.5f : 1.25f);
     voice->Play();
+}
+
+int32_t AudioManager::LivingCritterCount()
+{
+    Level* level = MKIngame::LevelCurrent;
+    if (level == nullptr || level->ListAllObjects == nullptr)
+    {
+        return 0;
+    }
+    int32_t living = 0;
+    for (int32_t k = 0; k < level->ListAllObjects->Count(); ++k)
+    {
+        if ((*level->ListAllObjects)[k]->Kind == LevelObjectKind::Critter)
+        {
+            ++living;
+        }
+    }
+    auto* rules = reinterpret_cast<Ruleset*>(level->Ruleset);
+    if (rules != nullptr && rules->Tracker_ElevatorDeparted)
+    {
+        living += rules->get_Tracker_CrittersSaved();
+    }
+    return living;
 }
 
 void AudioManager::PlayVocalsOnce(Clip* effect, float pitch)
@@ -588,10 +693,37 @@ void AudioManager::Update()
         sndRainSE->Play();
     }
 
-    // The object kinds that raise these flags come with the level kinds; until then no level has them.
     playBombFuse = false;
     playZapperBuzz = false;
     playFan = false;
+    if (inLevelState && level != nullptr && level->ListAllObjects != nullptr)
+    {
+        for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
+        {
+            const LevelObject* object = (*level->ListAllObjects)[i];
+            if (object == nullptr)
+            {
+                continue;
+            }
+            switch (object->Kind)
+            {
+                case LevelObjectKind::puBomb:
+                    playBombFuse = true;
+                    break;
+                case LevelObjectKind::Zapper:
+                    playZapperBuzz = playZapperBuzz || object->Enabled;
+                    break;
+                case LevelObjectKind::BossBotShield:
+                    playZapperBuzz = true;
+                    break;
+                case LevelObjectKind::Fan:
+                    playFan = playFan || object->Enabled;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
 
     if (state != GameState::Setup)
     {
@@ -647,7 +779,16 @@ void AudioManager::Update()
         }
     }
 
-    if (level != nullptr && inLevelState && !level->BossLevel)
+    if (!inLevelState)
+    {
+        IdleSpeakTimer = 0.0f;
+    }
+    else if (level != nullptr && !IdleChatterHeld(level))
+    {
+        UpdateIdleChatter(level);
+    }
+
+    if ((level != nullptr && inLevelState && !level->BossLevel) || (state == GameState::MainMenu && LevelListShown()))
     {
         MusicType = MusicType::Ingame;
     }
@@ -658,6 +799,10 @@ void AudioManager::Update()
     else if (state == GameState::Credits)
     {
         MusicType = MusicType::Credits;
+    }
+    else if (state == GameState::LevelEditor && MKLevelEditor::LevelEditorStatus == LevelEditorStatus::Editing)
+    {
+        MusicType = MusicType::Stopped;
     }
     else
     {
@@ -703,6 +848,46 @@ void AudioManager::Update()
     UpdateSongPlaying();
     oldGameState = state;
     OldMusicType = MusicType;
+}
+
+void AudioManager::UpdateIdleChatter(Level* level)
+{
+    const float step = VorlaEngine::Time::get_deltaTime();
+    for (int32_t i = vocalsBeingSpoken->Count() - 1; i >= 0; --i)
+    {
+        float& left = (*vocalsBeingSpoken)[i];
+        left -= step;
+        if (left <= 0.0f)
+        {
+            vocalsBeingSpoken->RemoveAt(i);
+        }
+    }
+    IdleSpeakTimer += step;
+    if (IdleSpeakTimer < IdleSpeakThreshold || MKIngame::get_EndLevelCheck() || MKMain::bTransitioning)
+    {
+        return;
+    }
+    IdleSpeakTimer = 0.0f;
+    IdleSpeakThreshold = kIdleThresholds[VorlaEngine::Random::Range(0, 3)];
+    if (vocalsBeingSpoken->Count() > 0)
+    {
+        IdleSpeakThreshold = kIdleRetryThreshold;
+        return;
+    }
+    for (int32_t i = 0; level->ListAllObjects != nullptr && i < level->ListAllObjects->Count(); ++i)
+    {
+        LevelObject* object = (*level->ListAllObjects)[i];
+        if (object == nullptr || object->Kind != LevelObjectKind::Critter)
+        {
+            continue;
+        }
+        auto* critter = static_cast<Critter*>(object);
+        if (critter->isGrounded && !critter->Dead && !critter->IsOnFire && InIdleChatterAnimation(critter))
+        {
+            (MKMain::Audio != nullptr ? MKMain::Audio : this)->PlayVocals(critter, VocalsType::Idle);
+            return;
+        }
+    }
 }
 
 void AudioManager::UpdateSongPlaying()

@@ -15,6 +15,7 @@ class AudioSource;
 namespace Game
 {
 struct Critter;
+struct Level;
 enum class GameState : int32_t;
 
 enum class SoundType : int32_t
@@ -228,6 +229,11 @@ struct AudioManager : Managed::Object
     void UpdateSongPlaying();
 
 private:
+    // Counts down the lines being spoken and, once the idle timer fires, lets the first critter free
+    // to talk speak an idle line, or re-arms the timer while a line is still spoken.
+    void UpdateIdleChatter(Level* level);
+    // The critters of the current level, with those already saved once its elevator has left.
+    static int32_t LivingCritterCount();
     // A uniformly drawn element, its index kept in `r`; null for an empty set.
     Clip* Draw(ClipArray* clips);
     Clip* Draw(Managed::List<Clip*>* clips);

@@ -1,9 +1,16 @@
 #include "Game/SpriteBatch/InputManager.h"
 
+#include "Game/SpriteBatch/FluidManager.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/Point.h"
+#include "Game/SpriteBatch/Shell/CommandButton.h"
+#include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
@@ -11,6 +18,7 @@
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Game/SpriteBatch/Shell/PCOperations.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/NumberParsing.h"
@@ -69,9 +77,94 @@ struct ConsoleRow
 
 void DropNumber(int16_t) {}
 
+// The current level's objects; null without a level.
+Managed::List<LevelObject*>* CurrentObjects()
+{
+    return MKIngame::LevelCurrent != nullptr ? MKIngame::LevelCurrent->ListAllObjects : nullptr;
+}
+
+// The last object of the kind in the current level's list order; null when there is none.
+LevelObject* LastOfKind(LevelObjectKind kind)
+{
+    Managed::List<LevelObject*>* objects = CurrentObjects();
+    LevelObject* last = nullptr;
+    for (int32_t i = 0; objects != nullptr && i < objects->Count(); ++i)
+    {
+        LevelObject* object = (*objects)[i];
+        if (object != nullptr && object->Kind == kind)
+        {
+            last = object;
+        }
+    }
+    return last;
+}
+
+// Every elevator is switched on; the last one takes the living critters: a switched-on critter that
+// is not permanent dies by it and a switched-off one is moved into it. Without a level or an elevator
+// nothing happens.
+void EmptyLevelIntoElevator()
+{
+    Managed::List<LevelObject*>* objects = CurrentObjects();
+    if (objects == nullptr)
+    {
+        return;
+    }
+    LevelObject* elevator = nullptr;
+    for (int32_t i = 0; i < objects->Count(); ++i)
+    {
+        LevelObject* object = (*objects)[i];
+        if (object != nullptr && object->Kind == LevelObjectKind::Elevator)
+        {
+            object->Enabled = true;
+            elevator = object;
+        }
+    }
+    if (elevator == nullptr)
+    {
+        return;
+    }
+    for (int32_t i = 0; i < objects->Count(); ++i)
+    {
+        LevelObject* object = (*objects)[i];
+        if (object == nullptr || object->Kind != LevelObjectKind::Critter)
+        {
+            continue;
+        }
+        if (!object->Enabled)
+        {
+            object->set_Position(elevator->get_Position());
+        }
+        else if (!object->Permanent)
+        {
+            static_cast<Critter*>(object)->Kill(DeathType::Impaled, elevator);
+        }
+    }
+}
+
+// Loads every campaign level in turn, as the campaign would, and lets each go again.
+void LoadEveryCampaignLevel()
+{
+    Managed::List<Managed::String*>* names = MKMainMenu::SPCampaignShadowList;
+    for (int32_t i = 0; names != nullptr && i < names->Count(); ++i)
+    {
+        StorageHandler::ScheduleLoadLevel((*names)[i], LoadLevelType::Campaign, false);
+        // The load is done when the call returns, so the flag is already clear.
+        Level* level = nullptr;
+        StorageHandler::RetrieveLevelSP(level);
+    }
+}
+
+VorlaEngine::Vector2 ScreenCentre()
+{
+    return MKMain::SCREENAREA.center();
+}
+
 const ConsoleRow kConsoleRows[] = {
     {u"safearea", false, 0, [] { Toggle(MKHUD::ShowTitleSafeArea); }, nullptr},
+    {u"fluids", false, 0, [] { Toggle(FluidManager::Debugging); }, nullptr},
+    {u"elevator", false, 0, &EmptyLevelIntoElevator, nullptr},
     {u"watermask", false, 0, [] { Toggle(InputManager::ShowWaterMask); }, nullptr},
+    {u"loadcampaign", false, 0, &LoadEveryCampaignLevel, nullptr},
     {u"bloom", false, 0,
      []
      {
@@ -94,6 +187,25 @@ const ConsoleRow kConsoleRows[] = {
     {u"vol_s", true, 5, nullptr, &DropNumber},
     {u"vol_v", true, 5, nullptr, &DropNumber},
     {u"difficulty", true, 11, nullptr, &DropNumber},
+    {u"bosslife", true, 9, nullptr,
+     [](int16_t value)
+     {
+         if (LevelObject* boss = LastOfKind(LevelObjectKind::BossBot))
+         {
+             boss->HP = value;
+         }
+     }},
+    {u"bosshit", false, 0,
+     []
+     {
+         if (LevelObject* boss = LastOfKind(LevelObjectKind::BossBot))
+         {
+             boss->HP = 1.0f;
+             static_cast<BossBot*>(boss)->TakeDamage();
+         }
+     },
+     nullptr},
+    {u"waterballoon", false, 0, [] { puWaterBalloon::New(ScreenCentre(), VorlaEngine::Vector2(0.0f, 0.0f)); }, nullptr},
 };
 
 void RunRow(const ConsoleRow& row, Managed::String* command, std::u16string_view text)
@@ -172,14 +284,15 @@ void InputManager::StoreInputStates()
     RecentChange = true;
 }
 
+// The desktop's pointer belongs to the player, so it stays where it is.
+void InputManager::CenterMouseOnButton(CommandButton*) {}
+
 void InputManager::Update()
 {
     if (mboxCommand == nullptr)
     {
-        mboxCommand = MessageBox::New(Managed::NewString(GetSettings().ConsolePrompt));
-        mboxCommand->Prompt = MessageBoxPrompt::OkayAndCancel;
-        mboxCommand->Width = kMessageBoxWidth;
-        mboxCommand->Height = kMessageBoxHeight;
+        mboxCommand = MessageBox::New(Managed::NewString(GetSettings().ConsolePrompt), MKMain::Font24,
+                                      MessageBoxPrompt::OkayAndCancel, kMessageBoxWidth, kMessageBoxHeight);
     }
     PlaceAndFollowAboutLinks();
     MKHUD::OldState = MKMain::GameState;
@@ -226,7 +339,7 @@ void InputManager::PlaceAndFollowAboutLinks()
 void InputManager::UpdateMessageClicks()
 {
     Managed::List<Message*>* messages = MKHUD::get_MessageList();
-    const bool boxShown = MKHUD::CurrentMessageBox != nullptr && MKHUD::CurrentMessageBox->Visible;
+    const bool boxShown = MKHUD::CurrentMessageBox != nullptr && MKHUD::CurrentMessageBox->get_Visible();
     const bool pressed = Input::GetMouseButtonDown(0);
     for (int32_t i = 0; i < messages->Count(); ++i)
     {
@@ -262,6 +375,22 @@ bool InputManager::UpdateConsole()
     {
         DebugCommand = MKMain::UIRetrieveText();
         MKHUD::set_CurrentMessageBox(nullptr);
+        for (CommandButton* shown :
+             {static_cast<CommandButton*>(MKHUD::OkayButton), static_cast<CommandButton*>(MKHUD::CancelButton)})
+        {
+            if (shown != nullptr)
+            {
+                shown->set_Visible(false);
+            }
+        }
+        for (CommandButton* clicked :
+             {static_cast<CommandButton*>(MKHUD::CloseButton), static_cast<CommandButton*>(MKHUD::CancelButton)})
+        {
+            if (clicked != nullptr)
+            {
+                clicked->ResetWasClicked();
+            }
+        }
     }
     if (DebugCommand != nullptr && DebugCommand->m_Length > 0)
     {
@@ -300,6 +429,7 @@ Managed::Class* const s_InputManager = Managed::ClassBuilder<IM>(kGameImage, "Ga
                                            .Method<&IM::Update>("Update", Managed::kMethodPrivate)
                                            .Method<&IM::StoreMouseInputStates>("StoreMouseInputStates")
                                            .Method<&IM::StoreInputStates>("StoreInputStates")
+                                           .Method<&IM::CenterMouseOnButton>("CenterMouseOnButton")
                                            .Register();
 } // namespace
 } // namespace Game

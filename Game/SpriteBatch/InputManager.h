@@ -11,6 +11,7 @@
 namespace Game
 {
 struct MessageBox;
+struct CommandButton;
 
 // The game's small input chores no single screen owns: clicks on clickable HUD messages, the web
 // links of the About box and the developer console.
@@ -60,6 +61,8 @@ public:
     static void CorrectVelocityInput(VorlaEngine::Vector2& velocity);
     // Notes that the screen's input state changed, so the level editor skips this frame's input.
     static void StoreInputStates();
+    // Nothing moves on this platform: the pointer stays with the player.
+    static void CenterMouseOnButton(CommandButton* button);
 
     // Runs the command as the console would once it closes (lower-cased, every matching row).
     static void RunDebugCommand(Managed::String* command);

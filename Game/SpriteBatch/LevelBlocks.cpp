@@ -1,11 +1,16 @@
 #include "Game/SpriteBatch/LevelBlocks.h"
 
+#include "Game/SpriteBatch/Animation.h"
+#include "Game/SpriteBatch/AnimationNames.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/Random.h"
 
 namespace Game
 {
@@ -83,6 +88,16 @@ void Buzzsaw::Construct(Buzzsaw* self)
     self->Radius = kRadius * self->Scale;
     self->origin = VorlaEngine::Vector2(64, 64) * self->Scale;
     self->AnimationFrame = VorlaEngine::Rect(0, 0, 128, 128);
+    // Saws start at a random turn, from the shell's pre-drawn numbers while it runs.
+    float turn = 0.0f;
+    if (!MKMain::TakeRandomValue(turn))
+    {
+        turn = VorlaEngine::Random::get_value();
+    }
+    self->Rotation = turn * 360.0f * 0.017453292f;
+    self->AnimationList->Set(
+        Managed::NewString(AnimationNames::kSawSpin),
+        Animation::New(self->AnimationFrame, MKMain::GetTexture(LevelStyle::Debug, self->TextureID), 48, 4, 0));
 }
 
 void Livewire::Construct(Livewire* self)
@@ -122,17 +137,20 @@ using Managed::XmlIgnoreAttribute;
 Managed::Class* const s_LevelSolidObject = ClassBuilder<LevelSolidObject>(kGameImage, "Game", "LevelSolidObject")
                                                .Parent<LevelObject>()
                                                .Constructor<&LevelSolidObject::Construct>()
+                                               .Constructor<&LevelSolidObject::ConstructEditor>()
                                                .Register();
 
 Managed::Class* const s_LevelBreakableObject =
     ClassBuilder<LevelBreakableObject>(kGameImage, "Game", "LevelBreakableObject")
         .Parent<LevelObject>()
         .Constructor<&LevelBreakableObject::Construct>()
+        .Constructor<&LevelBreakableObject::ConstructEditor>()
         .Register();
 
 Managed::Class* const s_Bullseye = ClassBuilder<Bullseye>(kGameImage, "Game", "Bullseye")
                                        .Parent<LevelObject>()
                                        .Constructor<&Bullseye::Construct>()
+                                       .Constructor<&Bullseye::ConstructEditor>()
                                        .Register();
 
 Managed::Class* const s_InfoPoint = ClassBuilder<InfoPoint>(kGameImage, "Game", "InfoPoint")
@@ -147,12 +165,14 @@ Managed::Class* const s_InfoPoint = ClassBuilder<InfoPoint>(kGameImage, "Game", 
                                         .Field<&InfoPoint::Open>("Open")
                                         .Attribute<XmlIgnoreAttribute>()
                                         .Constructor<&InfoPoint::Construct>()
+                                        .Constructor<&InfoPoint::ConstructEditor>()
                                         .Register();
 
 Managed::Class* const s_Spikes = ClassBuilder<Spikes>(kGameImage, "Game", "Spikes")
                                      .Parent<LevelSolidObject>()
                                      .Field<&Spikes::Normal>("Normal")
                                      .Constructor<&Spikes::Construct>()
+                                     .Constructor<&Spikes::ConstructEditor>()
                                      .Register();
 
 Managed::Class* const s_Buzzsaw = ClassBuilder<Buzzsaw>(kGameImage, "Game", "Buzzsaw")
@@ -171,6 +191,7 @@ Managed::Class* const s_Livewire = ClassBuilder<Livewire>(kGameImage, "Game", "L
                                        .Field<&Livewire::flash>("flash", Managed::kFieldPrivate)
                                        .Field<&Livewire::vecFlashPos>("vecFlashPos", Managed::kFieldPrivate)
                                        .Constructor<&Livewire::Construct>()
+                                       .Constructor<&Livewire::ConstructEditor>()
                                        .Register();
 
 Managed::Class* const s_Glass =

@@ -8,16 +8,22 @@ namespace Game
 struct LevelSolidObject : LevelObject
 {
     static void Construct(LevelSolidObject* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(LevelSolidObject* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct LevelBreakableObject : LevelObject
 {
     static void Construct(LevelBreakableObject* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(LevelBreakableObject* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Bullseye : LevelObject
 {
     static void Construct(Bullseye* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Bullseye* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct InfoPoint : LevelObject
@@ -30,6 +36,8 @@ struct InfoPoint : LevelObject
     bool Open;
 
     static void Construct(InfoPoint* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(InfoPoint* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Spikes : LevelSolidObject
@@ -38,6 +46,8 @@ struct Spikes : LevelSolidObject
     VorlaEngine::Vector2 Normal;
 
     static void Construct(Spikes* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Spikes* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Buzzsaw : LevelSolidObject
@@ -59,6 +69,8 @@ struct Livewire : LevelObject
     VorlaEngine::Vector2 vecFlashPos;
 
     static void Construct(Livewire* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Livewire* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Glass : LevelObject

@@ -185,6 +185,7 @@ Managed::Class* const s_Fan = ClassBuilder<Fan>(kGameImage, "Game", "Fan")
                                   .Attribute<XmlIgnoreAttribute>()
                                   .Field<&Fan::eFanButton>("eFanButton", kFieldPrivate)
                                   .Constructor<&Fan::Construct>()
+                                  .Constructor<&Fan::ConstructEditor>()
                                   .Register();
 
 Managed::Class* const s_Button = ClassBuilder<Button>(kGameImage, "Game", "Button")
@@ -201,6 +202,7 @@ Managed::Class* const s_Button = ClassBuilder<Button>(kGameImage, "Game", "Butto
                                      .Field<&Button::vecOriginalPosition>("vecOriginalPosition")
                                      .Attribute<XmlIgnoreAttribute>()
                                      .Constructor<&Button::Construct>()
+                                     .Constructor<&Button::ConstructEditor>()
                                      .Register();
 
 Managed::Class* const s_ButtonLight = ClassBuilder<ButtonLight>(kGameImage, "Game", "ButtonLight")
@@ -211,6 +213,7 @@ Managed::Class* const s_ButtonLight = ClassBuilder<ButtonLight>(kGameImage, "Gam
                                           .Attribute<XmlIgnoreAttribute>()
                                           .Field<&ButtonLight::eLightButton>("eLightButton", kFieldPrivate)
                                           .Constructor<&ButtonLight::Construct>()
+                                          .Constructor<&ButtonLight::ConstructEditor>()
                                           .Register();
 
 Managed::Class* const s_LevelColoredObject = ClassBuilder<LevelColoredObject>(kGameImage, "Game", "LevelColoredObject")
@@ -219,6 +222,7 @@ Managed::Class* const s_LevelColoredObject = ClassBuilder<LevelColoredObject>(kG
                                                  .Attribute<XmlIgnoreAttribute>()
                                                  .Field<&LevelColoredObject::eObjButton>("eObjButton", kFieldPrivate)
                                                  .Constructor<&LevelColoredObject::Construct>()
+                                                 .Constructor<&LevelColoredObject::ConstructEditor>()
                                                  .Register();
 
 Managed::Class* const s_Elevator = ClassBuilder<Elevator>(kGameImage, "Game", "Elevator")
@@ -245,6 +249,7 @@ Managed::Class* const s_Elevator = ClassBuilder<Elevator>(kGameImage, "Game", "E
                                        .Field<&Elevator::eElevatorButton>("eElevatorButton", kFieldPrivate)
                                        .Field<&Elevator::StartsEnabled>("StartsEnabled", kFieldPrivate)
                                        .Constructor<&Elevator::Construct>()
+                                       .Constructor<&Elevator::ConstructEditor>()
                                        .Register();
 
 Managed::Class* const s_ElevatorDoor = ClassBuilder<ElevatorDoor>(kGameImage, "Game", "ElevatorDoor")
@@ -261,6 +266,7 @@ Managed::Class* const s_Bomb = ClassBuilder<Bomb>(kGameImage, "Game", "Bomb")
                                    .Parent<LevelObject>()
                                    .Field<&Bomb::eBombButton>("eBombButton", kFieldPrivate)
                                    .Constructor<&Bomb::Construct>()
+                                   .Constructor<&Bomb::ConstructEditor>()
                                    .Register();
 
 Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", "WaterPipe")
@@ -279,12 +285,14 @@ Managed::Class* const s_AmmoCreator = ClassBuilder<AmmoCreator>(kGameImage, "Gam
                                           .Field<&AmmoCreator::Child>("Child")
                                           .Field<&AmmoCreator::StartUp>("StartUp", kFieldPrivate)
                                           .Constructor<&AmmoCreator::Construct>()
+                                          .Constructor<&AmmoCreator::ConstructEditor>()
                                           .Register();
 
 Managed::Class* const s_FireStarter = ClassBuilder<FireStarter>(kGameImage, "Game", "FireStarter")
                                           .Parent<LevelObject>()
                                           .Field<&FireStarter::HasRun>("HasRun", kFieldPrivate)
                                           .Constructor<&FireStarter::Construct>()
+                                          .Constructor<&FireStarter::ConstructEditor>()
                                           .Register();
 
 Managed::Class* const s_Zapper = ClassBuilder<Zapper>(kGameImage, "Game", "Zapper")
@@ -294,6 +302,7 @@ Managed::Class* const s_Zapper = ClassBuilder<Zapper>(kGameImage, "Game", "Zappe
                                      .Field<&Zapper::ColliderRect>("ColliderRect")
                                      .Attribute<XmlIgnoreAttribute>()
                                      .Constructor<&Zapper::Construct>()
+                                     .Constructor<&Zapper::ConstructEditor>()
                                      .Register();
 
 Managed::Class* const s_StopBlock = ClassBuilder<StopBlock>(kGameImage, "Game", "StopBlock")

@@ -15,6 +15,8 @@ struct Fan : LevelObject
     Managed::Object* eFanButton;
 
     static void Construct(Fan* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Fan* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Button : LevelSolidObject
@@ -32,6 +34,8 @@ struct Button : LevelSolidObject
     VorlaEngine::Vector2 vecOriginalPosition;
 
     static void Construct(Button* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Button* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct ButtonLight : LevelObject
@@ -41,6 +45,8 @@ struct ButtonLight : LevelObject
     Managed::Object* eLightButton;
 
     static void Construct(ButtonLight* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(ButtonLight* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct LevelColoredObject : LevelSolidObject
@@ -49,6 +55,8 @@ struct LevelColoredObject : LevelSolidObject
     Managed::Object* eObjButton;
 
     static void Construct(LevelColoredObject* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(LevelColoredObject* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Elevator : LevelObject
@@ -71,6 +79,8 @@ struct Elevator : LevelObject
     bool StartsEnabled;
 
     static void Construct(Elevator* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Elevator* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct ElevatorDoor : LevelObject
@@ -88,6 +98,8 @@ struct Bomb : LevelObject
     Managed::Object* eBombButton;
 
     static void Construct(Bomb* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Bomb* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct WaterPipe : LevelObject
@@ -113,6 +125,8 @@ struct AmmoCreator : LevelObject
     bool StartUp;
 
     static void Construct(AmmoCreator* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(AmmoCreator* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct FireStarter : LevelObject
@@ -120,6 +134,8 @@ struct FireStarter : LevelObject
     bool HasRun;
 
     static void Construct(FireStarter* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(FireStarter* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Zapper : LevelObject
@@ -128,6 +144,8 @@ struct Zapper : LevelObject
     VorlaEngine::Rect ColliderRect;
 
     static void Construct(Zapper* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Zapper* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct StopBlock : LevelObject

@@ -1,5 +1,6 @@
 #include "Game/SpriteBatch/LevelObject.h"
 
+#include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -32,6 +33,7 @@ void LevelObject::Construct(LevelObject* self)
     self->Alpha = 1.0f;
     self->Scale = 1.0f;
     self->ScaleLevelEditor = 1.0f;
+    self->AnimationList = Managed::NewDictionary<Managed::String*, Animation*>();
     self->SetKind(Managed::ClassOf<LevelObject>(), LevelObjectKind::None);
     self->origin = MKMain::GetTexDimensions(LevelStyle::Debug, self->TextureID) * 0.5f;
     const RectXNA size = self->get_BoundingRectangle();
@@ -263,6 +265,12 @@ Managed::Class* const s_LevelObject = Managed::ClassBuilder<L>(kGameImage, "Game
                                           .Method<&L::set_Origin>("set_Origin")
                                           .Method<&L::get_Color3>("get_Color3")
                                           .Method<&L::get_ScreenPosition>("get_ScreenPosition")
+                                          .VirtualMethod<static_cast<LevelObject* (L::*)()>(&L::Clone)>("Clone")
+                                          .VirtualMethod<static_cast<LevelObject* (L::*)(Level*)>(&L::Clone)>("Clone")
+                                          .VirtualMethod<&L::Update>("Update")
+                                          .VirtualMethod<&L::LegacyActivate>("LegacyActivate")
+                                          .VirtualMethod<&L::Unsubcribe>("Unsubcribe")
+                                          .VirtualMethod<&L::Destroy>("Destroy")
                                           .Method<&L::CloneType>("CloneType")
                                           .Method<&L::GenerateAnimFrames>("GenerateAnimFrames")
                                           .Register();

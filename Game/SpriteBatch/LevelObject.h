@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/Point.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/XnaRecords.h"
+#include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Rect.h"
@@ -13,6 +14,7 @@
 
 namespace Game
 {
+struct Animation;
 struct Level;
 
 // The kind tag every kind's constructor sets, which kind tests compare exactly (never a cast). The
@@ -53,6 +55,9 @@ enum class LevelObjectKind : int32_t
     Zapper,
     BossBot,
     StopSign,
+    puWaterBalloon,
+    puBomb,
+    BossBotShield,
 };
 
 // How a moving body reacts when it overlaps an object.
@@ -114,8 +119,8 @@ struct LevelObject : Managed::Object
     Game::CollisionRules CollisionRules;
     float PreviousCollisionDepth;
     VorlaEngine::Rect AnimationFrame;
-    // Named animations; a list of keys and one of animations until the runtime has dictionaries.
-    Managed::Object* AnimationList;
+    // Named animations by the keys of AnimationNames; not stored in level files.
+    Managed::Dictionary<Managed::String*, Animation*>* AnimationList;
     Managed::Object* AnimationCurrent;
     VorlaEngine::Vector2 position;
     VorlaEngine::Vector3 prevPos;
@@ -158,6 +163,17 @@ struct LevelObject : Managed::Object
     VorlaEngine::Vector2 get_Origin();
 
     void set_Origin(VorlaEngine::Vector2 value) { origin = value; }
+
+    // The operations every kind may give its own form of, in their slot order. Clone is the palette
+    // copy (the kind's editor form over this rectangle and texture; a plain object for kinds without
+    // one); Clone (Level) the placed copy (the kind's parameterless form completed by CloneType; none
+    // for kinds without a copy). The others do nothing here; the kinds' behaviour fills them.
+    LevelObject* Clone();
+    LevelObject* Clone(Level* level);
+    void Update(Level* level);
+    void LegacyActivate(Level* level);
+    void Unsubcribe();
+    void Destroy();
 
     // Completes a placed copy: copies the placement members, gives it an id no object of the level
     // has and appends it. Raises System.InvalidOperationException naming the level when no id is free.

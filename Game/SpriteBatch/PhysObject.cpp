@@ -8,6 +8,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 namespace Game
 {
@@ -149,29 +150,99 @@ void BubbleMaker::Construct(BubbleMaker* self)
     self->DrawOrderOverride = S::sortSprings;
 }
 
-void Critter::Construct(Critter* self)
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterHalfL = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterHalfR = nullptr;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::texCritterGib = nullptr;
+
+namespace
+{
+Managed::ArrayOf<VorlaEngine::Texture2D*>* SkinArray(Managed::ArrayOf<VorlaEngine::Texture2D*>*& slot)
+{
+    if (slot == nullptr)
+    {
+        slot = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), Critter::kSkinCount));
+    }
+    return slot;
+}
+} // namespace
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::get_texCritterHalfL()
+{
+    return SkinArray(texCritterHalfL);
+}
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::get_texCritterHalfR()
+{
+    return SkinArray(texCritterHalfR);
+}
+
+Managed::ArrayOf<VorlaEngine::Texture2D*>* Critter::get_texCritterGib()
+{
+    return SkinArray(texCritterGib);
+}
+
+bool Critter::IsBloodGusherTexture(VorlaEngine::Texture2D* tex)
+{
+    if (tex == nullptr)
+    {
+        return false;
+    }
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* left = get_texCritterHalfL();
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* right = get_texCritterHalfR();
+    const int32_t count = get_texCritterGib()->Length();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if ((i < left->Length() && (*left)[i] == tex) || (i < right->Length() && (*right)[i] == tex))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BossBot::TakeDamage()
+{
+    if (HP > 0.0f)
+    {
+        HP -= 1.0f;
+    }
+}
+
+void puBomb::Construct(puBomb* self)
 {
     PhysObject::Construct(self);
     self->BoundingRect = VorlaEngine::Rect();
-    self->SetKind(Managed::ClassOf<Critter>(), LevelObjectKind::Critter);
-    self->CollisionRules = CollisionRules::Critter;
-    self->DrawOrder = S::sortCritters;
-    self->Dead = false;
-    self->isGrounded = true;
-    self->NavigatingSpikes = false;
-    self->IsOnFire = false;
-    self->IsSkidding = false;
-    self->CountdownToDeath = -5.0f;
+    self->SetKind(Managed::ClassOf<puBomb>(), LevelObjectKind::puBomb);
+    self->IsPhysical = true;
 }
 
-Critter* Critter::New()
+void BossBotShield::Construct(BossBotShield* self)
 {
-    auto* critter = reinterpret_cast<Critter*>(Managed::NewObject(Managed::ClassOf<Critter>()));
-    if (critter != nullptr)
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<BossBotShield>(), LevelObjectKind::BossBotShield);
+}
+
+void puWaterBalloon::Construct(puWaterBalloon* self)
+{
+    PhysObject::Construct(self);
+    self->BoundingRect = VorlaEngine::Rect();
+    self->SetKind(Managed::ClassOf<puWaterBalloon>(), LevelObjectKind::puWaterBalloon);
+    self->IsPhysical = true;
+}
+
+puWaterBalloon* puWaterBalloon::New(VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity)
+{
+    auto* balloon = reinterpret_cast<puWaterBalloon*>(Managed::NewObject(Managed::ClassOf<puWaterBalloon>()));
+    Construct(balloon);
+    balloon->set_Position(position);
+    balloon->Velocity = VorlaEngine::Vector2(velocity.x * kLaunchSpeed, velocity.y * kLaunchSpeed);
+    if (MKIngame::LevelCurrent != nullptr && MKIngame::LevelCurrent->ListAllObjects != nullptr)
     {
-        Construct(critter);
+        MKIngame::LevelCurrent->ListAllObjects->Add(balloon);
     }
-    return critter;
+    return balloon;
 }
 
 void Powerup::Construct(Powerup* self)
@@ -261,6 +332,7 @@ Managed::Class* const s_Spring = ClassBuilder<Spring>(kGameImage, "Game", "Sprin
                                      .Field<&Spring::ResetTimer>("ResetTimer")
                                      .Attribute<XmlIgnoreAttribute>()
                                      .Constructor<&Spring::Construct>()
+                                     .Constructor<&Spring::ConstructEditor>()
                                      .Register();
 
 Managed::Class* const s_Oildrum = ClassBuilder<Oildrum>(kGameImage, "Game", "Oildrum")
@@ -269,6 +341,7 @@ Managed::Class* const s_Oildrum = ClassBuilder<Oildrum>(kGameImage, "Game", "Oil
                                       .Attribute<XmlIgnoreAttribute>()
                                       .Field<&Oildrum::setup>("setup", kFieldPrivate)
                                       .Constructor<&Oildrum::Construct>()
+                                      .Constructor<&Oildrum::ConstructEditor>()
                                       .Register();
 
 Managed::Class* const s_Ammo = ClassBuilder<Ammo>(kGameImage, "Game", "Ammo")
@@ -288,13 +361,6 @@ Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Gam
                                           .Constructor<&BubbleMaker::Construct>()
                                           .Register();
 
-Managed::Class* const s_Critter = ClassBuilder<Critter>(kGameImage, "Game", "Critter")
-                                      .Parent<PhysObject>()
-                                      .Field<&Critter::Vocalization>("Vocalization")
-                                      .Attribute<Managed::XmlIgnoreAttribute>()
-                                      .Constructor<&Critter::Construct>()
-                                      .Register();
-
 Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Powerup")
                                       .Parent<PhysObject>()
                                       .Constructor<&Powerup::Construct>()
@@ -302,7 +368,25 @@ Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Pow
 
 Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "BossBot")
                                       .Parent<PhysObject>()
+                                      .Field<&BossBot::Attachment>("Attachment")
+                                      .Attribute<Managed::XmlIgnoreAttribute>()
                                       .Constructor<&BossBot::Construct>()
+                                      .Method<&BossBot::TakeDamage>("TakeDamage")
                                       .Register();
+
+Managed::Class* const s_puBomb = ClassBuilder<puBomb>(kGameImage, "Game", "puBomb")
+                                     .Parent<PhysObject>()
+                                     .Constructor<&puBomb::Construct>()
+                                     .Register();
+
+Managed::Class* const s_BossBotShield = ClassBuilder<BossBotShield>(kGameImage, "Game", "BossBotShield")
+                                            .Parent<PhysObject>()
+                                            .Constructor<&BossBotShield::Construct>()
+                                            .Register();
+
+Managed::Class* const s_puWaterBalloon = ClassBuilder<puWaterBalloon>(kGameImage, "Game", "puWaterBalloon")
+                                             .Parent<PhysObject>()
+                                             .Constructor<&puWaterBalloon::Construct>()
+                                             .Register();
 } // namespace
 } // namespace Game

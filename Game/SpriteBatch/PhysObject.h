@@ -9,11 +9,14 @@
 namespace VorlaEngine
 {
 class AudioSource;
+class Texture2D;
 } // namespace VorlaEngine
 
 namespace Game
 {
 struct AmmoCreator;
+struct Animation;
+struct ParticleEmitter;
 struct PhysObject;
 
 // Raised for each contact a body resolves: (body, other object, contact normal). Hazard contacts of
@@ -142,6 +145,8 @@ struct Spring : PhysObject
     float ResetTimer;
 
     static void Construct(Spring* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Spring* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Oildrum : PhysObject
@@ -150,6 +155,8 @@ struct Oildrum : PhysObject
     bool setup;
 
     static void Construct(Oildrum* self);
+    // The editor form: a usable object of its kind from its rectangle and picture.
+    static void ConstructEditor(Oildrum* self, VorlaEngine::Rect boundingRect, int32_t texID);
 };
 
 struct Ammo : PhysObject
@@ -175,21 +182,177 @@ struct BubbleMaker : PhysObject
     static void Construct(BubbleMaker* self);
 };
 
+enum class DeathType : int32_t
+{
+    Impaled = 0,
+    Shredded = 1,
+    Exploded = 2,
+    Chopped = 3,
+    Drowned = 4,
+    Burned = 5,
+    Zapped = 6,
+    Fell = 7,
+};
+
+enum class VocalsType : int32_t;
+struct Critter;
+struct Fire;
+
+// Raised on every critter death (decoy copies included): (critter, how it died).
+struct DeathEventHandler : Managed::Delegate
+{
+    void Invoke(Critter* critter, DeathType deathType);
+};
+
+// Raised by the play session when a player flicks a body: (body, player).
+struct FlickEventHandler : Managed::Delegate
+{
+    void Invoke(PhysObject* PhysObj, int32_t Player);
+};
+
+// The creature the player flicks through a level: a body with its own walking, dazed, held,
+// burning and fading behaviour, its voice lines, and a prediction that runs an invisible copy ahead
+// of time so that a flicked critter screams before it dies. Texture ids: 30 to 32 the skins, 5 a
+// skin chosen on the first frame, 35 burning, 36 charred, 37 electrocuted.
 struct Critter : PhysObject
 {
+    static constexpr int32_t kAnimationCount = 15;
+    // Seconds of flight the prediction looks ahead, and the copy frames it runs at most.
+    static constexpr float kPredictionSeconds = 1.2f;
+    static constexpr int32_t kMaxPredictionFrames = 288;
+    static constexpr float kDazeSeconds = 4.0f;
+    static constexpr float kBurnSeconds = 4.0f;
+    static constexpr float kShockSeconds = 2.4f;
+    static constexpr float kWalkSpeed = 64.0f;
+    static constexpr float kSkidSpeed = 512.0f;
+    static constexpr float kSkidDeceleration = 1600.0f;
+    // A critter put down faster than this is thrown, not dazed.
+    static constexpr float kThrowSpeed = 96.0f;
+    // No step of the critter runs in a longer frame.
+    static constexpr float kLongestFrame = 0.25f;
+    static constexpr float kNoCountdown = -5.0f;
+
+    // Animation keys of the set every critter gets.
+    enum AnimationKey : int32_t
+    {
+        WalkPlaceholder = 0,
+        WalkA = 1,
+        WalkB = 2,
+        WalkC = 3,
+        DeadPose = 4,
+        Airborne = 5,
+        Held = 6,
+        DazedA = 7,
+        StillFrame = 8,
+        DazedB = 9,
+        ExplodedPose = 10,
+        Burning = 11,
+        Electrocuted = 12,
+        Charred = 13,
+        EyeballPopped = 14,
+    };
+
+    // -1 while alive and not fading; seconds on the fade clock otherwise.
+    float TimeFaded;
+    // Seconds on the fade clock before the sprite starts to fade.
+    float TimeBeginFading;
+    bool Dead;
+    // The last four whole-number tops of BoundingRect; four equal ones mean standing still.
+    Managed::List<int32_t>* yCoordList;
+    bool isGrounded;
+    bool wasBeingDragged;
+    // Seconds left of the dazed pause after being put down.
+    float blinkTimer;
+    bool IsOiled;
+    // The oil drip that follows an oiled critter.
+    ParticleEmitter* OilEmitter;
+    bool IsOnFire;
+    // The flame that follows a burning critter.
+    Game::Fire* Fire;
+    // Seconds of burning, or of being shocked.
+    float OnFireTimer;
+    bool NavigatingSpikes;
+    // The owning player of a two-player level, 1 or 2.
+    int32_t Player_MP;
+    // The invisible copy of a prediction, present only while it runs; on a copy, its owner.
+    Critter* DecoyCritter;
+    Critter* DecoyParent;
+    // kNoCountdown while no death is predicted; otherwise the seconds until it.
+    float CountdownToDeath;
+    float DecoyCheckTimer;
+    // On a copy: set when the copy dies.
+    bool BreakDecoyChecks;
     // The critter's own voice source, made by the audio manager the first time it speaks; not stored.
     VorlaEngine::AudioSource* Vocalization;
-    // The body state the collision pass reads and keeps; the critter's own behaviour sets the rest.
-    bool Dead;
-    bool isGrounded;
-    bool NavigatingSpikes;
-    bool IsOnFire;
+    VocalsType VocalizationType;
     bool IsSkidding;
-    // -5 while no death is predicted.
-    float CountdownToDeath;
+    CollisionEventHandler* eCritterCollision;
+    FlickEventHandler* eCritterFlick;
+    int32_t e;
+    // Set by the first Kill: a critter dies once, whatever kills it again.
+    bool deathHandled;
+
+    // The halves and gibs of each critter skin, indexed by TextureID - 30; made on first use with
+    // kSkinCount empty entries, filled by the content loading.
+    static constexpr int32_t kSkinCount = 3;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texCritterHalfL;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texCritterHalfR;
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texCritterGib;
+    // The critter most recently flicked by a player.
+    static Critter* CritterLastFlicked;
+    static DeathEventHandler* DeathHandler;
+
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* get_texCritterHalfL();
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* get_texCritterHalfR();
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* get_texCritterGib();
+    // A half of a chopped critter, which gushes blood; never true for no texture.
+    static bool IsBloodGusherTexture(VorlaEngine::Texture2D* tex);
+
+    static bool IsGibTexture(VorlaEngine::Texture2D*) { return false; }
+
+    static void add_DeathHandler(DeathEventHandler* value);
+    static void remove_DeathHandler(DeathEventHandler* value);
 
     static void Construct(Critter* self);
+    static void Construct(Critter* self, VorlaEngine::Rect boundingRect, int32_t texID);
+    // A decoy copy changes no statistic: it is not counted among the level's objects.
+    static void Construct(Critter* self, VorlaEngine::Rect boundingRect, int32_t texID, bool isDecoy);
     static Critter* New();
+    static Critter* New(VorlaEngine::Rect boundingRect, int32_t texID, bool isDecoy = false);
+
+    Critter* Clone();
+    // A copy with a fresh id, appended to the level's objects.
+    Critter* Clone(Level* level);
+    // Leaves the collision and flick events and destroys the voice source.
+    void Unsubcribe();
+
+    // One frame of the critter; a frame longer than kLongestFrame does nothing.
+    void Update(Level* curLevel);
+    void WasFlicked(PhysObject* p, int32_t i);
+    void EvaluateCollision(PhysObject* collider, LevelObject* collidee, VorlaEngine::Vector2 normal);
+    // The critter left the level; the session removes it.
+    void NotifyOfFall();
+    // A second call for the same critter does nothing.
+    void Kill(DeathType deathType, LevelObject* obj);
+
+    // The desktop game service's kill statistics; nothing while it does not run.
+    static void SteamSetKillTypes();
+    static void SteamUpdateForKillCount();
+    // The milestone a kill count shows progress toward: its stat index (0 to 2) and maximum, or
+    // false when the count shows none.
+    static bool KillMilestone(int32_t kills, int32_t& stat, int32_t& max);
+
+    // The current animation of the set, or none.
+    Animation* CurrentAnimation() const;
+    Animation* AnimationAt(int32_t key) const;
+
+private:
+    void LoadAnimations();
+    void SwitchTo(int32_t key, bool randomFrame);
+    bool IsCurrent(int32_t key) const;
+    bool IsHeld() const;
+    void PredictDeath(Level* curLevel, float dt);
+    void ApplyDeath(DeathType deathType, LevelObject* obj, bool counts);
 };
 
 struct Powerup : PhysObject
@@ -199,6 +362,35 @@ struct Powerup : PhysObject
 
 struct BossBot : PhysObject
 {
+    // The companion object made when the boss is set up.
+    LevelObject* Attachment;
+
     static void Construct(BossBot* self);
+
+    // One hit: a point of HP goes; the robot is defeated at 0.
+    void TakeDamage();
+};
+
+// The rolling time bomb; its fuse and blast come with the power-ups.
+struct puBomb : PhysObject
+{
+    static void Construct(puBomb* self);
+};
+
+// The shield a boss robot raises; its behaviour comes with the bosses.
+struct BossBotShield : PhysObject
+{
+    static void Construct(BossBotShield* self);
+};
+
+// The thrown water balloon; its flight and splash come with the power-ups.
+struct puWaterBalloon : PhysObject
+{
+    static constexpr float kLaunchSpeed = 1100.0f;
+
+    static void Construct(puWaterBalloon* self);
+    // A balloon at the position, launched with the velocity times the launch speed, added to the
+    // current level's objects when a level plays.
+    static puWaterBalloon* New(VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity);
 };
 } // namespace Game

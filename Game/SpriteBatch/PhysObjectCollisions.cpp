@@ -4,6 +4,7 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Point.h"
 #include "Game/SpriteBatch/Ruleset.h"
@@ -427,7 +428,11 @@ void PhysObject::Respond(Level*, LevelObject* u)
             else if (std::fabs(Velocity.x) < 128.0f)
                 Velocity.x = Sign(Velocity.x) * 128.0f;
             if (!IsDecoyCritter && !IsGhostObject)
+            {
+                if (MKMain::ParticleManager != nullptr)
+                    MKMain::ParticleManager->CreateFX_OilSpray(u->get_Position() - Vector2(0.0f, 64.0f));
                 Play(AudioManager::sndOildrumGlug, 1.0f);
+            }
             break;
         case CollisionRules::Buzzsaw:
         {

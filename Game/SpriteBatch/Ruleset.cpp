@@ -76,6 +76,7 @@ Managed::Class* const s_Ruleset = Managed::ClassBuilder<Ruleset>(kGameImage, "Ga
                                       .Field<&Ruleset::sp_IconFadeTimer>("sp_IconFadeTimer")
                                       .Field<&Ruleset::mp_P1IconFadeTimer>("mp_P1IconFadeTimer")
                                       .Field<&Ruleset::mp_P2IconFadeTimer>("mp_P2IconFadeTimer")
+                                      .Field<&Ruleset::Tracker_ElevatorDeparted>("Tracker_ElevatorDeparted")
                                       .Constructor<&Ruleset::Construct>()
                                       .Register();
 } // namespace

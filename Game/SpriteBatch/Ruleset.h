@@ -22,6 +22,8 @@ struct Ruleset : Managed::Object
     float sp_IconFadeTimer;
     float mp_P1IconFadeTimer;
     float mp_P2IconFadeTimer;
+    // The level's exit elevator has left and the end of the level has been announced.
+    bool Tracker_ElevatorDeparted;
 
     static void Construct(Ruleset* self);
     static Ruleset* New();

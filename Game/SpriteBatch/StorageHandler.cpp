@@ -7,9 +7,14 @@
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/WebProgress.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -41,6 +46,21 @@ bool StorageHandler::UpdateCustomLevels = false;
 bool StorageHandler::LoadInProcess = false;
 bool StorageHandler::IsLoading = false;
 std::string StorageHandler::CurrentThread;
+bool StorageHandler::AcquireStorage = false;
+bool StorageHandler::AcquiringStorage = false;
+bool StorageHandler::StorageAcquired = false;
+bool StorageHandler::AcquisitionEnded = false;
+Managed::String* StorageHandler::PlayerName = nullptr;
+Managed::List<Managed::String*>* StorageHandler::levelListToSave = nullptr;
+bool StorageHandler::ProfileReady = false;
+float StorageHandler::SaveMsgTimer = 0.0f;
+float StorageHandler::LoadMsgTimer = 0.0f;
+bool StorageHandler::DidntDetectStorage = false;
+bool StorageHandler::TriedNewDetectStorage = false;
+bool StorageHandler::NoSignInWarning = false;
+std::string StorageHandler::levelToProcess;
+LoadLevelType StorageHandler::LoadType = LoadLevelType::Campaign;
+bool StorageHandler::isMulti = false;
 MessageBox* StorageHandler::mboxFileCorrupted = nullptr;
 MessageBox* StorageHandler::mboxFileNotFound = nullptr;
 MessageBox* StorageHandler::mboxCantSL_Levels = nullptr;
@@ -191,7 +211,88 @@ Managed::Class* const s_StorageHandler =
         .StaticField<MessageBox*>("mboxCantSL_General", &StorageHandler::mboxCantSL_General)
         .StaticField<MessageBox*>("mboxLateStorageDetect", &StorageHandler::mboxLateStorageDetect)
         .StaticField<Level*>("LevelRetrieved", &StorageHandler::LevelRetrieved)
+        .StaticField<Managed::String*>("PlayerName", &StorageHandler::PlayerName)
+        .StaticField<Managed::List<Managed::String*>*>("levelListToSave", &StorageHandler::levelListToSave)
         .Register();
+
+// What a worker load asks of the main thread: the box to hand to the HUD, whether a broken level of
+// a single-player game sends the player back to the main menu, and the flags of ResolveStorage.
+struct LoadOutcome
+{
+    std::mutex mutex;
+    bool pending = false;
+    MessageBox* box = nullptr;
+    bool backToMenu = false;
+};
+
+LoadOutcome& PendingLoadOutcome()
+{
+    static LoadOutcome outcome;
+    return outcome;
+}
+
+void AskOfMainThread(MessageBox* box, bool backToMenu)
+{
+    LoadOutcome& outcome = PendingLoadOutcome();
+    std::lock_guard lock(outcome.mutex);
+    outcome.pending = true;
+    outcome.box = box;
+    outcome.backToMenu = backToMenu;
+}
+
+// A broken campaign or special level met while a single-player level plays: the messages go, the
+// game returns to the main menu and the level menu shown last takes input again.
+void ReturnToLastMenu()
+{
+    if (MKIngame::LevelCurrent == nullptr || MKIngame::LevelCurrent->RulesetType != RulesetType(0))
+    {
+        return;
+    }
+    Managed::List<Message*>* messages = MKHUD::get_MessageList();
+    for (int32_t i = 0; i < messages->Count(); ++i)
+    {
+        if (Message* message = (*messages)[i])
+        {
+            message->Visible = false;
+        }
+    }
+    MKMain::GameState = GameState::MainMenu;
+    if (MKMain::MKMainMenu != nullptr)
+    {
+        if (MenuSystem* menu = MKMain::MKMainMenu->LastActiveMenu())
+        {
+            menu->set_Active(true);
+        }
+    }
+}
+
+void ApplyLoadOutcome()
+{
+    LoadOutcome& outcome = PendingLoadOutcome();
+    MessageBox* box = nullptr;
+    bool backToMenu = false;
+    {
+        std::lock_guard lock(outcome.mutex);
+        if (!outcome.pending)
+        {
+            return;
+        }
+        box = outcome.box;
+        backToMenu = outcome.backToMenu;
+        outcome.pending = false;
+        outcome.box = nullptr;
+        outcome.backToMenu = false;
+    }
+    StorageHandler::ResolveStorage(nullptr);
+    if (box != nullptr)
+    {
+        ShowBox(box);
+    }
+    if (backToMenu)
+    {
+        ReturnToLastMenu();
+    }
+}
 
 const Managed::Method* WriteMethod()
 {
@@ -364,11 +465,7 @@ void StorageHandler::Initialize()
 {
     auto box = [](const char* text)
     {
-        MessageBox* made = MessageBox::New(Managed::NewString(text));
-        made->Prompt = MessageBoxPrompt::Okay;
-        made->Width = 640;
-        made->Height = 480;
-        return made;
+        return MessageBox::New(Managed::NewString(text), MKMain::Font36, MessageBoxPrompt::Okay, 640, 480);
     };
     mboxFileCorrupted = box("A saved file could not be read.");
     mboxFileNotFound = box("The file could not be found.");
@@ -392,12 +489,16 @@ bool StorageHandler::FileExists(Managed::String* str)
 {
     std::string path;
     std::error_code error;
-    return LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), str, "", path) &&
+    return LevelPath(LevelFolder(MKLevelEditor::ListsMultiplayer(MKLevelEditor::SelectedEntry())), str, "", path) &&
            std::filesystem::is_regular_file(path, error);
 }
 
 void StorageHandler::ResolveStorage(Managed::String*)
 {
+    StorageAcquired = true;
+    AcquireStorage = false;
+    AcquiringStorage = false;
+    AcquisitionEnded = false;
     IsLoading = false;
     LoadInProcess = false;
 }
@@ -409,6 +510,7 @@ void StorageHandler::ScheduleLoadLevel(Managed::String* levelName)
 
 void StorageHandler::ScheduleLoadLevel(Managed::String* levelName, LoadLevelType type, bool)
 {
+    LoadType = type;
     LevelRetrieved = ResourceLoadLevelSP(levelName, type);
     readyToRetrieveLevel = true;
     LoadInProcess = false;
@@ -464,12 +566,139 @@ Level* StorageHandler::ResourceLoadLevelSP(Managed::String* levelName, LoadLevel
     return level;
 }
 
+void StorageHandler::ScheduleLoadSubscribedLevel(Managed::String* levelName)
+{
+    const std::string name = levelName != nullptr ? Managed::ToUtf8(levelName) : std::string();
+    Level* level = nullptr;
+    std::string path;
+    if (LevelPath(CustomFolder() + StorageNames::kSubscribedFolder, levelName, StorageNames::kLevelExtension, path))
+    {
+        level = ReadLevelFile(path);
+    }
+    else
+    {
+        Log("StorageHandler: the level name " + name + " cannot name a file; not loaded");
+    }
+    if (level == nullptr)
+    {
+        Log("StorageHandler: subscribed level " + name + " not loaded; an empty level stands in");
+        level = Level::New();
+    }
+    LevelRetrieved = level;
+    readyToRetrieveLevel = true;
+}
+
+void StorageHandler::LoadLevelSP(Managed::Object*)
+{
+    readyToRetrieveLevel = false;
+    Level* result = Level::New();
+    Managed::String* name = Managed::NewString(levelToProcess);
+    if (LoadType == LoadLevelType::Campaign)
+    {
+        if (Level* level =
+                MKMain::Deserialize<Level>(Managed::NewString(StorageNames::kCampaignPrefix + levelToProcess)))
+        {
+            result = level;
+        }
+        LevelRetrieved = result;
+        readyToRetrieveLevel = true;
+        return;
+    }
+    std::string path;
+    bool named = false;
+    std::error_code error;
+    if (LoadType == LoadLevelType::Custom)
+    {
+        named = LevelPath(LevelFolder(isMulti), name, StorageNames::kLevelExtension, path);
+    }
+    else if (MKMain::Instance != nullptr && MKMain::Instance->ApplicationDataPath != nullptr)
+    {
+        const std::string data = Managed::ToUtf8(MKMain::Instance->ApplicationDataPath);
+        const std::string kind =
+            LoadType == LoadLevelType::Special ? StorageNames::kSpecialLevelFolder : StorageNames::kOtherLevelFolder;
+        if (MKMain::IsOnPC)
+        {
+            named =
+                LevelPath(data + StorageNames::kPlatformFolder + "/" + kind, name, StorageNames::kLevelExtension, path);
+        }
+        if (!named || !std::filesystem::is_regular_file(path, error))
+        {
+            named = LevelPath(data + kind, name, StorageNames::kLevelExtension, path);
+        }
+    }
+    if (!named || !std::filesystem::is_regular_file(path, error))
+    {
+        Log("StorageHandler: no level file for " + levelToProcess);
+        AskOfMainThread(mboxFileNotFound, false);
+        LevelRetrieved = result;
+        readyToRetrieveLevel = true;
+        return;
+    }
+    if (Level* level = ReadLevelFile(path))
+    {
+        result = level;
+        AskOfMainThread(nullptr, false);
+    }
+    else
+    {
+        Log("StorageHandler: the level file " + path + " did not read; an empty level stands in");
+        AskOfMainThread(mboxFileCorrupted, LoadType != LoadLevelType::Custom);
+    }
+    if (LoadType == LoadLevelType::Special)
+    {
+        result->SpecialLevel = true;
+    }
+    LevelRetrieved = result;
+    readyToRetrieveLevel = true;
+}
+
 void StorageHandler::RetrieveLevelSP(Level*& levelProvided)
 {
+    if (Transition::Instance != nullptr)
+    {
+        Transition::Instance->bLevelRetrieved = true;
+    }
     levelProvided = LevelRetrieved;
     LevelRetrieved = nullptr;
+    levelToProcess.clear();
     readyToRetrieveLevel = false;
     LoadInProcess = false;
+}
+
+Managed::List<Managed::String*>* StorageHandler::LoadCampaign()
+{
+    Managed::List<Managed::String*>* names = Managed::NewList<Managed::String*>();
+    const std::string data = MKMain::Instance != nullptr && MKMain::Instance->ApplicationDataPath != nullptr
+                                 ? Managed::ToUtf8(MKMain::Instance->ApplicationDataPath)
+                                 : std::string();
+    const std::string path =
+        data + StorageNames::kCampaignListFolder + StorageNames::kCampaignListName +
+        (MKMain::IsOnPC ? StorageNames::kCampaignListDesktopEnding : StorageNames::kLevelExtension);
+    std::error_code error;
+    std::string text;
+    if (data.empty() || !std::filesystem::is_regular_file(path, error) || !ReadWholeFile(path, text))
+    {
+        Log("StorageHandler: no campaign list " + path);
+        ShowBox(mboxFileNotFound);
+        return names;
+    }
+    try
+    {
+        auto* stored = reinterpret_cast<Managed::List<Managed::String*>*>(
+            Managed::XmlDeserialize(Managed::ClassOf<Managed::List<Managed::String*>>(), text));
+        if (stored != nullptr)
+        {
+            names = stored;
+        }
+    }
+    catch (const Managed::ManagedException&)
+    {
+        Log("StorageHandler: the campaign list " + path + " did not read");
+        ShowBox(mboxFileCorrupted);
+        return names;
+    }
+    ResolveStorage(nullptr);
+    return names;
 }
 
 void StorageHandler::ScheduleSavePlayerProgress()
@@ -524,7 +753,9 @@ void StorageHandler::ScheduleSavePlayerOptions()
 void StorageHandler::DeleteFiles(Managed::String* filename)
 {
     std::string path;
-    if (!LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), filename, "", path))
+    // The desktop deletes through a button per entry; elsewhere the selected entry is deleted.
+    const int32_t entry = MKMain::IsOnPC ? MKLevelEditor::DeleteButtonLastClicked : MKLevelEditor::SelectedEntry();
+    if (!LevelPath(LevelFolder(MKLevelEditor::ListsMultiplayer(entry)), filename, "", path))
     {
         Log("StorageHandler: the level name " + Managed::ToUtf8(filename) + " cannot name a file; nothing deleted");
         ShowBox(mboxCantSL_Levels);
@@ -622,7 +853,7 @@ Level* StorageHandler::LoadLevel(Managed::String* levelName)
     {
         return level;
     }
-    const bool multiplayer = MKLevelEditor::ListSPorMP != 0;
+    const bool multiplayer = MKLevelEditor::ListsMultiplayer(MKLevelEditor::SelectedEntry());
     std::string path;
     if (!LevelPath(LevelFolder(multiplayer), levelName, StorageNames::kLevelExtension, path))
     {
@@ -653,12 +884,13 @@ Level* StorageHandler::LoadLevel(Managed::String* levelName)
     return level;
 }
 
-Managed::String* StorageHandler::GetLevelPath(Managed::String* levelName, int32_t)
+Managed::String* StorageHandler::GetLevelPath(Managed::String* levelName, int32_t index)
 {
     std::string path;
     std::error_code error;
     if (MKMain::isWebPlayer ||
-        !LevelPath(LevelFolder(MKLevelEditor::ListSPorMP != 0), levelName, StorageNames::kLevelExtension, path) ||
+        !LevelPath(LevelFolder(MKLevelEditor::ListsMultiplayer(index)), levelName, StorageNames::kLevelExtension,
+                   path) ||
         !std::filesystem::is_regular_file(path, error))
     {
         return Managed::NewString("");
@@ -808,6 +1040,14 @@ void StorageHandler::WriteCurrentSave()
 
 void StorageHandler::Update()
 {
+    if (MKMain::LoadState == LoadState::AcquireStorage)
+    {
+        MKMain::LoadState = LoadState::InitialLoad;
+        IsLoading = true;
+        StorageAcquired = true;
+        AcquisitionEnded = false;
+    }
+    ApplyLoadOutcome();
     SaveQueue& queue = Queue();
     bool failed = false;
     bool level = false;

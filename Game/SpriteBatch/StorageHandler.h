@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 
 #include <atomic>
@@ -49,6 +50,16 @@ struct StorageNames
     static constexpr const char* kLevelSearchPattern = "*.lvl";
     // The one entry of a level list whose folder holds no level.
     static constexpr const char* kNoLevelsPlaceholder = "(no levels)";
+    // Below the data folder: the worker load's special-level folder, the folder of the other kinds,
+    // and the desktop's platform folder tried before them.
+    static constexpr const char* kSpecialLevelFolder = "Levels/Special";
+    static constexpr const char* kOtherLevelFolder = "Levels";
+    static constexpr const char* kPlatformFolder = "PC";
+    // The campaign list below the data folder: its folder, its base name, and the ending that
+    // replaces the level extension on the desktop platform.
+    static constexpr const char* kCampaignListFolder = "Levels/Campaign/";
+    static constexpr const char* kCampaignListName = "CampaignList";
+    static constexpr const char* kCampaignListDesktopEnding = ".xml";
 };
 
 // Every file the game writes, and the levels the shell plays. Loads run on the caller's thread;
@@ -64,6 +75,25 @@ public:
     static bool LoadInProcess;
     static bool IsLoading;
     static std::string CurrentThread;
+    // Storage acquisition, set by ResolveStorage and Update.
+    static bool AcquireStorage;
+    static bool AcquiringStorage;
+    static bool StorageAcquired;
+    static bool AcquisitionEnded;
+    // Kept for the screens that show them; no operation here reads them.
+    static Managed::String* PlayerName;
+    static Managed::List<Managed::String*>* levelListToSave;
+    static bool ProfileReady;
+    static float SaveMsgTimer;
+    static float LoadMsgTimer;
+    static bool DidntDetectStorage;
+    static bool TriedNewDetectStorage;
+    static bool NoSignInWarning;
+    // What LoadLevelSP reads: the level's name, its kind (set by ScheduleLoadLevel too) and, for a
+    // custom level, whether it is in the multiplayer folder.
+    static std::string levelToProcess;
+    static LoadLevelType LoadType;
+    static bool isMulti;
     static MessageBox* mboxFileCorrupted;
     static MessageBox* mboxFileNotFound;
     static MessageBox* mboxCantSL_Levels;
@@ -91,7 +121,7 @@ public:
     // The level file `str` in the single-player folder (`customLevelScreen` false) or the
     // multiplayer one; a refused name exists nowhere.
     static bool FileExists(Managed::String* str, bool customLevelScreen);
-    // The file `str` (with its extension) in the folder the level editor lists.
+    // The file `str` (with its extension) in the folder of the editor menu's selected entry.
     static bool FileExists(Managed::String* str);
 
     // Clears the acquisition and load flags; a save in flight keeps its own flags.
@@ -102,10 +132,22 @@ public:
     static void ScheduleLoadLevel(Managed::String* levelName, LoadLevelType type, bool isMultiplayer);
     // Never null: a level that cannot be found or read is a new empty one, after a log line.
     static Level* ResourceLoadLevelSP(Managed::String* levelName, LoadLevelType type);
+    // Reads the level `levelName` of the subscribed folder at once; the fallback empty level when it
+    // cannot be read.
+    static void ScheduleLoadSubscribedLevel(Managed::String* levelName);
+    // The thread-pool form of the level load: reads levelToProcess by LoadType and isMulti into
+    // LevelRetrieved and raises the ready flag. It touches no HUD or menu: a box it asks for, and the
+    // return to the main menu after a broken level of the campaign, are made by the next Update.
+    static void LoadLevelSP(Managed::Object* obj);
+    // Marks the transition's level as retrieved and hands out the loaded level.
     static void RetrieveLevelSP(Level*& levelProvided);
+    // The campaign's level names from the list file in the data folder; empty, after
+    // mboxFileNotFound or mboxFileCorrupted, when it is missing or does not read.
+    static Managed::List<Managed::String*>* LoadCampaign();
 
-    // Deletes the level file `filename` (with its extension) of the folder the editor lists and its
-    // companion file; a refused name logs, shows mboxCantSL_Levels and deletes nothing.
+    // Deletes the level file `filename` (with its extension) and its companion file, in the folder
+    // of the editor menu's entry whose delete button was clicked last on the desktop and of the
+    // selected entry elsewhere; a refused name logs, shows mboxCantSL_Levels and deletes nothing.
     static void DeleteFiles(Managed::String* filename);
     // The stored progress, or the defaults when there is none; a file that does not read is kept as
     // a backup, the defaults load and mboxFileCorrupted is shown.
@@ -118,8 +160,8 @@ public:
     // The level `levelName` of the folder the editor lists, in the screen's frame; an empty level
     // (after mboxFileNotFound or mboxFileCorrupted) when it cannot be read.
     static Level* LoadLevel(Managed::String* levelName);
-    // The level file's path when it exists, else empty (always empty in a web player). The editor
-    // keeps one folder flag, so `index` does not change the folder.
+    // The level file's path in the folder the editor's menu entry `index` lists, when it exists;
+    // else empty (always empty in a web player).
     static Managed::String* GetLevelPath(Managed::String* levelName, int32_t index);
     // The single-player level files, then the multiplayer ones, without their folder; an empty folder
     // lists the placeholder. Both folders are made when missing.
@@ -142,7 +184,9 @@ public:
     // mboxCantSL_Levels and writes nothing.
     static void ScheduleSaveLevel(Level* level);
 
-    // Once per shell frame on the main thread: reports the finished save and starts the next one.
+    // Once per shell frame on the main thread: moves the shell from acquiring storage to its initial
+    // load, applies what a worker load asked of the HUD, reports the finished save and starts the
+    // next one.
     static void Update();
     // Blocks until nothing is queued, writing or pending; for shutdown and tests.
     static void WaitForSaves();

@@ -1,4 +1,6 @@
+#include "Platform/Procedural/PVRTCEncoder.h"
 #include "Platform/Procedural/ProceduralKit.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +12,8 @@
 
 // The linker joins packages into one linked block; the engine renders a linked block's outputs.
 // The block holds a package of the linked graphs (UIDs renamed, constants applied), then the
-// shuffles with their new UIDs, then the one output left out (0 for none).
+// shuffles with their new UIDs, formats and mipmaps, then the outputs left out. An output left out
+// is still rendered as a shuffle's source.
 
 struct SubstanceLinkerContext
 {
@@ -21,6 +24,8 @@ struct SubstanceLinkerShuffle
 {
     SubstanceShuffleRecord record;
     uint32_t uid;
+    uint32_t formatCode;
+    uint32_t mipmaps;
 };
 
 struct SubstanceLinkerHandle
@@ -30,7 +35,7 @@ struct SubstanceLinkerHandle
     std::vector<SubstanceLinkerShuffle> shuffles;
     std::set<uint32_t> uids;
     uint32_t nextUID = 0x10000000;
-    uint32_t excluded = 0;
+    std::set<uint32_t> excluded;
     std::vector<uint8_t> linked;
 };
 
@@ -44,7 +49,28 @@ namespace
 {
 constexpr char kLinkedMagic[4] = {'V', 'L', 'N', 'K'};
 constexpr uint32_t kImageType = 5;
-constexpr uint8_t kFormatRGBA32 = 4;
+constexpr uint8_t kFormatRGBA32 = uint8_t(TextureFormat::RGBA32);
+// Image input formats: RGBA, RGB or luminance, 8 bits a channel unless kImage16Bits is set.
+constexpr uint8_t kImageRGBA = 0;
+constexpr uint8_t kImageRGB = 8;
+constexpr uint8_t kImageLuminance = 12;
+constexpr uint8_t kImage16Bits = 0x10;
+
+int ImageChannels(uint8_t format)
+{
+    switch (format & ~kImage16Bits)
+    {
+        case kImageRGBA:
+            return 4;
+        case kImageRGB:
+            return 3;
+        case kImageLuminance:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 constexpr uint32_t kMaxShuffles = 256;
 constexpr SubstanceResult kBadArgument = 1;
 constexpr SubstanceResult kBadData = 2;
@@ -79,6 +105,8 @@ struct SubstanceHandle
     std::vector<SubstanceLinkerShuffle> shuffles;
     std::vector<InputRef> inputs;
     std::vector<Output> outputs;
+    // Every graph output, left out or not: what shuffles read.
+    std::vector<Output> sources;
     // Image inputs' records as the caller pushed them.
     std::map<uint32_t, const SubstanceInputTextureRecord*> images;
     std::set<uint32_t> hints;
@@ -208,7 +236,7 @@ std::vector<Pixel> RenderNode(SubstanceHandle& handle, uint32_t graphIndex, uint
         SubstanceInputTextureRecord request{};
         request.width = static_cast<uint16_t>(width);
         request.height = static_cast<uint16_t>(height);
-        request.format = kFormatRGBA32;
+        request.format = kImageRGBA;
         request.mipCount = 1;
         auto found = handle.images.find(firstInput + node.a);
         SubstanceInputTextureRecord* record =
@@ -252,15 +280,24 @@ std::vector<Pixel> RenderNode(SubstanceHandle& handle, uint32_t graphIndex, uint
                     {
                         out = Pixel{{0.0f, 0.0f, 0.0f, 1.0f}};
                         const SubstanceInputTextureRecord* image = images[node.a];
-                        if (image != nullptr && image->pixels != nullptr && image->width > 0 && image->height > 0 &&
-                            image->format == kFormatRGBA32)
+                        const int channels = image != nullptr ? ImageChannels(image->format) : 0;
+                        if (channels > 0 && image->pixels != nullptr && image->width > 0 && image->height > 0)
                         {
+                            const bool wide = (image->format & kImage16Bits) != 0;
+                            const size_t bytes = static_cast<size_t>(channels) * (wide ? 2 : 1);
                             int sx = std::min<int>(image->width - 1, static_cast<int>(u * image->width));
                             int sy = std::min<int>(image->height - 1, static_cast<int>(v * image->height));
                             const auto* p = static_cast<const uint8_t*>(image->pixels) +
-                                            (static_cast<size_t>(sy) * image->width + sx) * 4;
-                            for (int c = 0; c < 4; ++c)
-                                out.c[c] = p[c] / 255.0f;
+                                            (static_cast<size_t>(sy) * image->width + sx) * bytes;
+                            for (int c = 0; c < channels; ++c)
+                            {
+                                uint16_t wideValue = 0;
+                                if (wide)
+                                    std::memcpy(&wideValue, p + c * 2, 2);
+                                out.c[c] = wide ? wideValue / 65535.0f : p[c] / 255.0f;
+                            }
+                            if (channels == 1)
+                                out.c[1] = out.c[2] = out.c[0];
                         }
                         break;
                     }
@@ -297,6 +334,16 @@ const SubstanceHandle::Output* FindOutput(const SubstanceHandle& handle, uint32_
     return nullptr;
 }
 
+const SubstanceHandle::Output* FindSource(const SubstanceHandle& handle, uint32_t uid)
+{
+    for (const SubstanceHandle::Output& output : handle.sources)
+    {
+        if (output.uid == uid)
+            return &output;
+    }
+    return nullptr;
+}
+
 // Level 0 of an output (a shuffle reads its sources at their own sizes, sampled at its size).
 bool RenderOutput(SubstanceHandle& handle, const SubstanceHandle::Output& output, std::vector<Pixel>& pixels,
                   int& width, int& height, int depth)
@@ -316,7 +363,7 @@ bool RenderOutput(SubstanceHandle& handle, const SubstanceHandle::Output& output
     int sizes[4][2] = {};
     for (int c = 0; c < 4; ++c)
     {
-        const SubstanceHandle::Output* source = FindOutput(handle, shuffle.sourceUIDs[c]);
+        const SubstanceHandle::Output* source = FindSource(handle, shuffle.channels[c].sourceUID);
         if (source == nullptr || !RenderOutput(handle, *source, sources[c], sizes[c][0], sizes[c][1], depth + 1))
             continue;
         width = std::max(width, sizes[c][0]);
@@ -335,9 +382,10 @@ bool RenderOutput(SubstanceHandle& handle, const SubstanceHandle::Output& output
                 if (sources[c].empty())
                     continue;
                 int sx = x * sizes[c][0] / width, sy = y * sizes[c][1] / height;
-                float v = sources[c][static_cast<size_t>(sy) * sizes[c][0] + sx].c[shuffle.sourceChannels[c] & 3];
+                const SubstanceShuffleChannel& channel = shuffle.channels[c];
+                float v = sources[c][static_cast<size_t>(sy) * sizes[c][0] + sx].c[channel.sourceChannel & 3];
                 if (shuffle.flags & 1)
-                    v = shuffle.levelLow[c] + v * (shuffle.levelHigh[c] - shuffle.levelLow[c]);
+                    v = channel.levelLow + v * (channel.levelHigh - channel.levelLow);
                 out.c[c] = v;
             }
         }
@@ -345,19 +393,19 @@ bool RenderOutput(SubstanceHandle& handle, const SubstanceHandle::Output& output
     return true;
 }
 
-size_t ChainBytes(int width, int height, int& levels)
+// How an output is rendered: its format code and whether it carries its mip chain.
+struct OutputShape
 {
-    size_t bytes = 0;
-    levels = 0;
-    for (;;)
-    {
-        bytes += static_cast<size_t>(width) * height * 4;
-        ++levels;
-        if (width == 1 && height == 1)
-            return bytes;
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
-    }
+    uint32_t formatCode;
+    bool mipmaps;
+};
+
+OutputShape ShapeOf(const SubstanceHandle& handle, const SubstanceHandle::Output& output)
+{
+    if (output.graph >= 0)
+        return {handle.graphs[output.graph].outputs[output.index].format, true};
+    const SubstanceLinkerShuffle& shuffle = handle.shuffles[output.index];
+    return {shuffle.formatCode, shuffle.mipmaps != 0};
 }
 
 uint8_t ToByte(float v)
@@ -365,8 +413,8 @@ uint8_t ToByte(float v)
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-// The full RGBA32 chain, each level box-filtered from the one above.
-void WriteChain(const std::vector<Pixel>& level0, int width, int height, uint8_t* out)
+// The RGBA32 chain of `levels` levels, each box-filtered from the one above.
+void WriteChain(const std::vector<Pixel>& level0, int width, int height, int levels, uint8_t* out)
 {
     for (size_t i = 0; i < level0.size(); ++i)
     {
@@ -375,7 +423,7 @@ void WriteChain(const std::vector<Pixel>& level0, int width, int height, uint8_t
     }
     const uint8_t* previous = out;
     uint8_t* level = out + level0.size() * 4;
-    while (width > 1 || height > 1)
+    for (int made = 1; made < levels; ++made)
     {
         int w = std::max(1, width / 2), h = std::max(1, height / 2);
         for (int y = 0; y < h; ++y)
@@ -420,7 +468,7 @@ bool ReadLinked(const uint8_t* data, size_t size, SubstanceHandle& handle)
         return false;
     std::memcpy(&shuffleCount, data + at, 4);
     at += 4;
-    const size_t each = sizeof(SubstanceShuffleRecord) + 4;
+    const size_t each = sizeof(SubstanceShuffleRecord) + 12;
     if (shuffleCount > kMaxShuffles || (size - at) / each < shuffleCount)
         return false;
     handle.shuffles.resize(shuffleCount);
@@ -428,12 +476,26 @@ bool ReadLinked(const uint8_t* data, size_t size, SubstanceHandle& handle)
     {
         std::memcpy(&shuffle.record, data + at, sizeof(shuffle.record));
         std::memcpy(&shuffle.uid, data + at + sizeof(shuffle.record), 4);
+        std::memcpy(&shuffle.formatCode, data + at + sizeof(shuffle.record) + 4, 4);
+        std::memcpy(&shuffle.mipmaps, data + at + sizeof(shuffle.record) + 8, 4);
+        if (shuffle.formatCode != kSubstanceFormatRGBA32 && shuffle.formatCode != kSubstanceFormatPVRTC4)
+            return false;
         at += each;
     }
-    uint32_t excluded;
-    if (size - at != 4)
+    uint32_t excludedCount;
+    if (size - at < 4)
         return false;
-    std::memcpy(&excluded, data + at, 4);
+    std::memcpy(&excludedCount, data + at, 4);
+    at += 4;
+    if ((size - at) / 4 != excludedCount || (size - at) % 4 != 0)
+        return false;
+    std::set<uint32_t> excluded;
+    for (uint32_t i = 0; i < excludedCount; ++i, at += 4)
+    {
+        uint32_t uid;
+        std::memcpy(&uid, data + at, 4);
+        excluded.insert(uid);
+    }
     for (uint32_t g = 0; g < handle.graphs.size(); ++g)
     {
         for (uint32_t i = 0; i < handle.graphs[g].inputs.size(); ++i)
@@ -441,7 +503,8 @@ bool ReadLinked(const uint8_t* data, size_t size, SubstanceHandle& handle)
         for (uint32_t o = 0; o < handle.graphs[g].outputs.size(); ++o)
         {
             uint32_t uid = handle.graphs[g].outputs[o].uid;
-            if (uid != excluded || excluded == 0)
+            handle.sources.push_back({uid, static_cast<int32_t>(g), o});
+            if (excluded.count(uid) == 0)
                 handle.outputs.push_back({uid, static_cast<int32_t>(g), o});
         }
     }
@@ -590,9 +653,20 @@ SubstanceResult HandleStart(SubstanceHandle* handle, uint32_t)
         int width = 0, height = 0;
         if (output == nullptr || !RenderOutput(*handle, *output, level0, width, height, 0))
             continue;
-        int levels = 0;
-        size_t bytes = ChainBytes(width, height, levels);
-        working += level0.size() * sizeof(Pixel) + bytes;
+        const OutputShape shape = ShapeOf(*handle, *output);
+        const int levels = shape.mipmaps ? GetMipCount(width, height, 1) : 1;
+        std::vector<uint8_t> chain(GetMipLevelsSize(width, height, TextureFormat::RGBA32, levels));
+        WriteChain(level0, width, height, levels, chain.data());
+        uint8_t format = kFormatRGBA32;
+        if (shape.formatCode == kSubstanceFormatPVRTC4)
+        {
+            bool opaque = true;
+            for (size_t i = 3; i < static_cast<size_t>(width) * height * 4 && opaque; i += 4)
+                opaque = chain[i] == 255;
+            format = uint8_t(opaque ? TextureFormat::PVRTC_RGB4 : TextureFormat::PVRTC_RGBA4);
+        }
+        const size_t bytes = GetMipLevelsSize(width, height, TextureFormat(format), levels);
+        working += level0.size() * sizeof(Pixel) + chain.size() + bytes;
         uint64_t budget = handle->resources.memoryBudget;
         if (budget != 0 && working > budget && !reportedBudget && exceeded != nullptr)
         {
@@ -605,7 +679,23 @@ SubstanceResult HandleStart(SubstanceHandle* handle, uint32_t)
             result = kNoMemory;
             continue;
         }
-        WriteChain(level0, width, height, pixels);
+        if (format == kFormatRGBA32)
+        {
+            std::memcpy(pixels, chain.data(), bytes);
+        }
+        else
+        {
+            const uint8_t* from = chain.data();
+            uint8_t* to = pixels;
+            for (int level = 0, w = width, h = height; level < levels; ++level)
+            {
+                EncodePVRTC4(from, w, h, to);
+                from += static_cast<size_t>(w) * h * 4;
+                to += PVRTC4LevelSize(w, h);
+                w = std::max(1, w / 2);
+                h = std::max(1, h / 2);
+            }
+        }
         auto previous = handle->finished.find(uid);
         if (previous != handle->finished.end())
             Free(context, previous->second.pixels);
@@ -613,7 +703,7 @@ SubstanceResult HandleStart(SubstanceHandle* handle, uint32_t)
         record.pixels = pixels;
         record.width = static_cast<uint16_t>(width);
         record.height = static_cast<uint16_t>(height);
-        record.format = kFormatRGBA32;
+        record.format = format;
         record.mipCount = static_cast<uint8_t>(levels);
         handle->finished[uid] = record;
         if (completed != nullptr)
@@ -756,12 +846,15 @@ SubstanceResult LinkerPushPackage(SubstanceLinkerHandle* handle, const void* pac
     return kSubstanceOK;
 }
 
-SubstanceResult LinkerPushShuffle(SubstanceLinkerHandle* handle, const SubstanceShuffleRecord* shuffle,
-                                  uint32_t* newUID)
+SubstanceResult LinkerPushShuffle(SubstanceLinkerHandle* handle, uint32_t* newUID, uint32_t formatCode,
+                                  uint32_t mipmaps, uint32_t, const SubstanceShuffleRecord* shuffle)
 {
-    if (handle == nullptr || shuffle == nullptr || newUID == nullptr || handle->shuffles.size() >= kMaxShuffles)
+    if (SubstanceResult forced = ForcedOr("linkerPushShuffle"))
+        return forced;
+    if (handle == nullptr || shuffle == nullptr || newUID == nullptr || handle->shuffles.size() >= kMaxShuffles ||
+        (formatCode != kSubstanceFormatRGBA32 && formatCode != kSubstanceFormatPVRTC4))
         return kBadArgument;
-    SubstanceLinkerShuffle entry{*shuffle, FreshUID(*handle)};
+    SubstanceLinkerShuffle entry{*shuffle, FreshUID(*handle), formatCode, mipmaps != 0 ? 1u : 0u};
     handle->shuffles.push_back(entry);
     *newUID = entry.uid;
     return kSubstanceOK;
@@ -769,6 +862,8 @@ SubstanceResult LinkerPushShuffle(SubstanceLinkerHandle* handle, const Substance
 
 SubstanceResult LinkerSetConstantInput(SubstanceLinkerHandle* handle, uint32_t uid, const void* value)
 {
+    if (SubstanceResult forced = ForcedOr("linkerSetConstantInput"))
+        return forced;
     if (handle == nullptr || value == nullptr)
         return kBadArgument;
     for (ProceduralPackageGraph& graph : handle->graphs)
@@ -787,9 +882,14 @@ SubstanceResult LinkerSetConstantInput(SubstanceLinkerHandle* handle, uint32_t u
 
 SubstanceResult LinkerSelectOutputs(SubstanceLinkerHandle* handle, uint32_t mode, uint32_t uid)
 {
+    if (SubstanceResult forced = ForcedOr("linkerSelectOutputs"))
+        return forced;
     if (handle == nullptr || (mode != 1 && mode != 2))
         return kBadArgument;
-    handle->excluded = mode == 1 ? uid : 0;
+    if (mode == 2)
+        handle->excluded.clear();
+    else
+        handle->excluded.insert(uid);
     return kSubstanceOK;
 }
 
@@ -815,8 +915,12 @@ SubstanceResult LinkerLink(SubstanceLinkerHandle* handle, const void** linked, s
         const auto* b = reinterpret_cast<const uint8_t*>(&shuffle.record);
         out.insert(out.end(), b, b + sizeof(shuffle.record));
         put32(shuffle.uid);
+        put32(shuffle.formatCode);
+        put32(shuffle.mipmaps);
     }
-    put32(handle->excluded);
+    put32(static_cast<uint32_t>(handle->excluded.size()));
+    for (uint32_t uid : handle->excluded)
+        put32(uid);
     *linked = out.data();
     *size = out.size();
     return kSubstanceOK;

@@ -228,7 +228,8 @@ bool ReadGraph(Reader& r, ProceduralPackageGraph& graph)
         output.uid = r.U32();
         output.node = r.U16();
         output.format = r.U8();
-        if (!r.Good() || output.node >= nodeCount || output.format != 0)
+        if (!r.Good() || output.node >= nodeCount ||
+            (output.format != kSubstanceFormatRGBA32 && output.format != kSubstanceFormatPVRTC4))
             return false;
     }
     return r.Good();

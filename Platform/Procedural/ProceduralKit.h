@@ -64,8 +64,8 @@ struct ProceduralPackageOutput
 {
     uint32_t uid = 0;
     uint16_t node = 0;
-    // 0 RGBA32.
-    uint8_t format = 0;
+    // A linker format code: RGBA32 or PVRTC at 4 bits per texel.
+    uint8_t format = kSubstanceFormatRGBA32;
 };
 
 struct ProceduralPackageGraph

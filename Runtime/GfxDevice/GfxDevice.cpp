@@ -299,6 +299,12 @@ void GfxDevice::DisableFog() {}
 
 void GfxDevice::SetTextureCombiners(TextureCombiners*, const Prismark::PropertySheet*) {}
 
+void GfxDevice::RecordSetShaders(const ShaderStageBinding*, const Prismark::PropertySheet*,
+                                 const Prismark::PropertySheet*)
+{
+    ReportRecordingUnsupported();
+}
+
 GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, ProgramBuildResult& output)
 {
     return CreateGpuProgramFromText(source, m_Renderer, output);

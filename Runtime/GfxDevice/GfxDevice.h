@@ -119,6 +119,10 @@ public:
     // Builds a program from program text; none when the text is not for this device.
     virtual GpuProgram* CreateGpuProgram(const std::string& source, ProgramBuildResult& output);
     virtual void SetShadersMainThread(const ShaderStageBinding stages[kShaderTypeCount]) = 0;
+    // The recording form of SetShadersMainThread: the prepared values again, with the sheets they
+    // came from, so a replay reads what can change since.
+    virtual void RecordSetShaders(const ShaderStageBinding stages[kShaderTypeCount],
+                                  const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet);
     virtual bool IsShaderActive(int32_t shaderType) const = 0;
     virtual void DestroySubProgram(Prismark::SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);

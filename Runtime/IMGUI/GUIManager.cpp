@@ -8,12 +8,13 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace
 {
-GUIManager* g_GUIManager = nullptr;
+std::unique_ptr<GUIManager> g_GUIManager;
 
 // The dispatch always lays out automatically with the game skin.
 constexpr int32_t kGameLayout = 1;
@@ -305,7 +306,7 @@ void GUIManager::DispatchEvent(InputEvent& event, bool isInput)
 
 GUIManager* GetGUIManagerPtr()
 {
-    return g_GUIManager;
+    return g_GUIManager.get();
 }
 
 GUIManager& GetGUIManager()
@@ -317,7 +318,7 @@ void CreateGUIManager()
 {
     if (g_GUIManager == nullptr)
     {
-        g_GUIManager = new GUIManager();
+        g_GUIManager = std::make_unique<GUIManager>();
     }
     CreateGUIState();
 }
@@ -325,6 +326,5 @@ void CreateGUIManager()
 void DestroyGUIManager()
 {
     DestroyGUIState();
-    delete g_GUIManager;
-    g_GUIManager = nullptr;
+    g_GUIManager.reset();
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -17,7 +18,7 @@ struct SharedControlState
 };
 
 SharedControlState g_SharedControlState;
-GUIState* g_GUIState = nullptr;
+std::unique_ptr<GUIState> g_GUIState;
 
 bool IsKeyboardFocusable(int32_t focusType)
 {
@@ -269,7 +270,7 @@ void GUIState::SetHotControl(int32_t id)
 
 GUIState* GetGUIStatePtr()
 {
-    return g_GUIState;
+    return g_GUIState.get();
 }
 
 GUIState& GetGUIState()
@@ -281,12 +282,11 @@ void CreateGUIState()
 {
     if (g_GUIState == nullptr)
     {
-        g_GUIState = new GUIState();
+        g_GUIState = std::make_unique<GUIState>();
     }
 }
 
 void DestroyGUIState()
 {
-    delete g_GUIState;
-    g_GUIState = nullptr;
+    g_GUIState.reset();
 }

@@ -24,10 +24,12 @@ struct BuiltinResource
 constexpr BuiltinResource kBuiltinResources[] = {
     {17, "Internal-ErrorShader.shader", "Shader"},
     {62, "Camera-DepthNormalTexture.shader", "Shader"},
+    {63, "Internal-PrePassLighting.shader", "Shader"},
     {64, "Internal-PrePassCollectShadows.shader", "Shader"},
     {65, "Internal-CombineDepthNormals.shader", "Shader"},
     {66, "Internal-BlitCopy.shader", "Shader"},
     {68, "Internal-Clear.shader", "Shader"},
+    {69, "Internal-DeferredShading.shader", "Shader"},
     {102, "Internal-Flare.shader", "Shader"},
     {105, "Internal-Halo.shader", "Shader"},
     {10001, "Soft.psd", "Texture2D"},

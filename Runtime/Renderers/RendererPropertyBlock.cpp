@@ -10,6 +10,24 @@
 #include <algorithm>
 #include <new>
 
+ShaderPropertyValues GetPropertyValues(const MaterialPropertyBlock& block)
+{
+    ShaderPropertyValues values;
+    values.records = block.GetPropertiesBegin();
+    values.recordCount = int32_t(block.GetPropertyCount());
+    values.values = block.GetValuesBegin();
+    values.valueCount = int32_t(block.GetValueCount());
+    return values;
+}
+
+void ApplyPropertyBlock(const MaterialPropertyBlock& block)
+{
+    if (!block.IsEmpty())
+    {
+        GetGfxDevice().ApplyShaderProperties(GetPropertyValues(block));
+    }
+}
+
 const ShaderPropertyValues* GetRendererPropertyValues(const Renderer& renderer)
 {
     const MaterialPropertyBlock* block = renderer.GetPropertyBlock();
@@ -18,10 +36,7 @@ const ShaderPropertyValues* GetRendererPropertyValues(const Renderer& renderer)
         return nullptr;
     }
     ShaderPropertyValues& values = renderer.GetPropertyValuesStorage();
-    values.records = block->GetPropertiesBegin();
-    values.recordCount = int32_t(block->GetPropertyCount());
-    values.values = block->GetValuesBegin();
-    values.valueCount = int32_t(block->GetValueCount());
+    values = GetPropertyValues(*block);
     return &values;
 }
 

@@ -481,7 +481,11 @@ void ApplyPrograms(GfxDevice& device, SubProgram* const variants[kProgramStageCo
             next += (size_t(byteCount) + 15) & ~size_t(15);
         }
     }
-    if (device.IsThreadable())
+    if (device.IsRecording())
+    {
+        device.RecordSetShaders(stages, sheet, globalSheet);
+    }
+    else if (device.IsThreadable())
     {
         // Only a GfxThreadableDevice sets the flag.
         static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(stages);

@@ -11,6 +11,8 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -88,6 +90,36 @@ void ReloadProceduralTextures(bool unload, bool upload)
     }
 }
 
+namespace
+{
+struct TextureIDMap
+{
+    std::mutex mutex;
+    std::unordered_map<TextureID, Texture*> textures;
+};
+
+TextureIDMap& GetTextureIDMap()
+{
+    static TextureIDMap map;
+    return map;
+}
+} // namespace
+
+void Texture::RegisterTextureForID(TextureID id, Texture* texture)
+{
+    TextureIDMap& map = GetTextureIDMap();
+    std::lock_guard lock(map.mutex);
+    map.textures[id] = texture;
+}
+
+Texture* Texture::FindTextureForID(TextureID id)
+{
+    TextureIDMap& map = GetTextureIDMap();
+    std::lock_guard lock(map.mutex);
+    const auto found = map.textures.find(id);
+    return found != map.textures.end() ? found->second : nullptr;
+}
+
 Texture::Texture(MemLabelIdentifier label, int32_t)
     : NamedObject(label)
     , m_TexEnvUsers(kMemDynamicArray)
@@ -99,6 +131,15 @@ Texture::~Texture() = default;
 
 void Texture::CleanupBeforeDelete()
 {
+    {
+        TextureIDMap& map = GetTextureIDMap();
+        std::lock_guard lock(map.mutex);
+        const auto found = map.textures.find(m_TextureID);
+        if (found != map.textures.end() && found->second == this)
+        {
+            map.textures.erase(found);
+        }
+    }
     if (m_TextureID != 0 && HasGfxDevice())
     {
         GetGfxDevice().FreeTextureID(m_TextureID);

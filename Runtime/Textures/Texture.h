@@ -120,6 +120,12 @@ public:
     // Every loaded texture but the procedural ones, in increasing instance-id order.
     static void ReloadAll(bool unload, bool upload, bool forceUnloadAll, bool keepSlotUsers);
 
+    // The process-wide map from a device texture id to its texture: a kind enters its texture once
+    // its pixels are on the device (entering again replaces the entry), and a texture leaves it when
+    // it is cleaned up. Null for an id no texture entered.
+    static void RegisterTextureForID(TextureID id, Texture* texture);
+    static Texture* FindTextureForID(TextureID id);
+
 protected:
     ~Texture() override;
 

@@ -161,6 +161,7 @@ void BaseVideoTexture::UploadImage(const uint32_t* pixels)
     device.DeleteTexture(m_TextureID);
     device.UploadTexture2D(m_TextureID, 2, pixels, m_PaddedWidth * m_PaddedHeight * 4, m_PaddedWidth, m_PaddedHeight,
                            GetBufferTextureFormat(), 1, 3, 0, GetActiveTextureColorSpace());
+    RegisterTextureForID(m_TextureID, this);
     m_DidUpdateThisFrame = true;
 }
 

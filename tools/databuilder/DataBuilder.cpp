@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -225,9 +226,27 @@ BuiltObject MakeResource(const BuiltinResourceManager::Entry& entry,
     }
     if (entry.classID == Mesh::kClassID && !IsPlaceholderClass(entry.classID))
     {
-        void (*build)(Mesh&) = std::strcmp(entry.name, "Cube.fbx") == 0   ? &BuildBuiltinCubeMesh
-                               : std::strcmp(entry.name, "Quad.fbx") == 0 ? &BuildBuiltinQuadMesh
-                                                                          : nullptr;
+        struct GeneratedMesh
+        {
+            const char* name;
+            void (*build)(Mesh&);
+        };
+
+        static constexpr GeneratedMesh kGeneratedMeshes[] = {
+            {"Cube.fbx", &BuildBuiltinCubeMesh},
+            {"Quad.fbx", &BuildBuiltinQuadMesh},
+            {"icosahedron.fbx", &BuildBuiltinIcosahedronMesh},
+            {"icosphere.fbx", &BuildBuiltinIcosphereMesh},
+            {"pyramid.fbx", &BuildBuiltinPyramidMesh},
+        };
+        void (*build)(Mesh&) = nullptr;
+        for (const GeneratedMesh& generated : kGeneratedMeshes)
+        {
+            if (std::strcmp(entry.name, generated.name) == 0)
+            {
+                build = generated.build;
+            }
+        }
         if (build == nullptr)
         {
             return nullptr; // the other built-in meshes are not generated yet
@@ -343,6 +362,12 @@ bool IsStandInManager(int32_t slot)
     return classID != -1 && IsPlaceholderClass(classID);
 }
 
+namespace
+{
+constexpr const char* kPrePassLightingShaderName = "Internal-PrePassLighting.shader";
+constexpr const char* kDeferredShadingShaderName = "Internal-DeferredShading.shader";
+} // namespace
+
 BuiltObject MakeNewProjectManager(int32_t slot)
 {
     const int32_t classID = GetManagerTable().classIDs[slot];
@@ -374,6 +399,14 @@ BuiltObject MakeNewProjectManager(int32_t slot)
     {
         ForEachStoredBuiltinShader([&](const BuiltinResourceManager::Entry&, InstanceID id, const char* text)
                                    { mapper->AddShader(id, EngineString(BuiltinShaderTextName(text).c_str())); });
+    }
+    // Both deferred paths draw their lights with the built-in lighting shaders.
+    if (auto* graphics = dynamic_cast<GraphicsSettings*>(manager))
+    {
+        graphics->GetLegacyDeferredShaderSettingsForEditing().shader =
+            PPtr<Shader>(DefaultResourceReferenceID(kPrePassLightingShaderName));
+        graphics->GetDeferredShaderSettingsForEditing().shader =
+            PPtr<Shader>(DefaultResourceReferenceID(kDeferredShadingShaderName));
     }
     // Built content carries the engine version it was built with, which later steps compare with
     // fixed versions (a record made from code stands for old content).

@@ -1,6 +1,7 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
 #include "Game/SpriteBatch/ContentNames.h"
+#include "Platform/Audio/VorlaMixEncoder.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/databuilder/AudioClipBuilder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -64,42 +66,197 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
     return !error;
 }
 
-// A mono 16-bit WAV of a short quiet tone whose pitch comes from the name's hash, so clips can be
-// told apart by ear as textures are by eye.
-std::vector<uint8_t> PlaceholderWav(const std::string& name)
+// A small deterministic generator seeded by the clip's name.
+class ClipRandom
 {
-    const uint32_t rate = kPlaceholderClipRate;
-    const uint32_t frames = kPlaceholderClipFrames;
-    const float pitch = 220.0f + float(NameHash(name) % 660u);
-    std::vector<uint8_t> bytes;
-    auto put = [&](uint32_t value, int size)
+public:
+    explicit ClipRandom(uint32_t seed)
+        : m_State(seed != 0 ? seed : 0x9E3779B9u)
     {
-        for (int i = 0; i < size; ++i)
-        {
-            bytes.push_back(uint8_t(value >> (8 * i)));
-        }
-    };
-    const uint32_t dataSize = frames * 2;
-    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-    put(36 + dataSize, 4);
-    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-    put(dataSize, 4);
-    for (uint32_t i = 0; i < frames; ++i)
-    {
-        const float sample = 0.25f * std::sin(6.2831853f * pitch * float(i) / float(rate));
-        put(uint16_t(int16_t(sample * 32767.0f)), 2);
     }
-    return bytes;
+
+    // Uniform in [0, 1).
+    float Next()
+    {
+        m_State ^= m_State << 13;
+        m_State ^= m_State >> 17;
+        m_State ^= m_State << 5;
+        return float(m_State >> 8) / float(1u << 24);
+    }
+
+    float Between(float low, float high) { return low + (high - low) * Next(); }
+
+private:
+    uint32_t m_State;
+};
+
+constexpr float kTwoPi = 6.2831853f;
+constexpr const char* kLoopNames[] = {"sndRain",      "sndZapperBuzz", "sndFans",
+                                      "sndBloodGush", "sndBombFuse",   "sndFireCrackle1"};
+constexpr const char* kIngameSongNames[] = {"sngIngame01", "sngIngame02", "sngIngame03", "sngIngame04"};
+// The in-game songs' base pitches, a minor third apart so each can be told from the others.
+constexpr float kIngameSongPitches[] = {220.0f, 261.63f, 311.13f, 369.99f};
+constexpr int kSongScale[] = {0, 2, 4, 7, 9, 12};
+constexpr float kSongNoteSeconds = 0.25f;
+
+size_t Frames(float seconds)
+{
+    return size_t(seconds * float(kPlaceholderClipRate));
+}
+
+// Rises and falls over `fade` seconds at both ends so notes and lines start and end without a click.
+float Envelope(float t, float length, float fade)
+{
+    return std::clamp(std::min(t, length - t) / fade, 0.0f, 1.0f);
+}
+
+std::vector<float> SongSamples(const std::string& name, ClipRandom& random)
+{
+    float base = random.Between(180.0f, 360.0f);
+    for (size_t i = 0; i < std::size(kIngameSongNames); ++i)
+    {
+        if (name == kIngameSongNames[i])
+        {
+            base = kIngameSongPitches[i];
+        }
+    }
+    const GeneratedClipLength length = GeneratedClipLengthOf(GeneratedClipKind::Song);
+    std::vector<float> samples(Frames(length.longest));
+    const size_t noteFrames = Frames(kSongNoteSeconds);
+    float phase = 0.0f;
+    float pitch = base;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        if (i % noteFrames == 0)
+        {
+            const int step = kSongScale[size_t(random.Next() * float(std::size(kSongScale)))];
+            pitch = base * std::exp2(float(step) / 12.0f);
+        }
+        const float t = float(i % noteFrames) / float(kPlaceholderClipRate);
+        phase = std::fmod(phase + kTwoPi * pitch / float(kPlaceholderClipRate), kTwoPi);
+        samples[i] = 0.2f * Envelope(t, kSongNoteSeconds, 0.01f) * std::sin(phase);
+    }
+    return samples;
+}
+
+std::vector<float> VoiceSamples(ClipRandom& random)
+{
+    const GeneratedClipLength range = GeneratedClipLengthOf(GeneratedClipKind::Voice);
+    const float length = random.Between(range.shortest, range.longest);
+    const float from = random.Between(300.0f, 700.0f);
+    const float to = from * random.Between(0.5f, 2.0f);
+    std::vector<float> samples(Frames(length));
+    float phase = 0.0f;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const float t = float(i) / float(kPlaceholderClipRate);
+        const float pitch = from + (to - from) * t / length;
+        phase = std::fmod(phase + kTwoPi * pitch / float(kPlaceholderClipRate), kTwoPi);
+        samples[i] = 0.3f * std::sin(3.1415927f * t / length) * std::sin(phase);
+    }
+    return samples;
+}
+
+std::vector<float> EffectSamples(ClipRandom& random)
+{
+    const GeneratedClipLength range = GeneratedClipLengthOf(GeneratedClipKind::Effect);
+    const float length = random.Between(range.shortest, range.longest);
+    const int shape = int(random.Next() * 3.0f);
+    const float pitch = random.Between(400.0f, 1600.0f);
+    std::vector<float> samples(Frames(length));
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const float t = float(i) / float(kPlaceholderClipRate);
+        float value = 0.0f;
+        switch (shape)
+        {
+            case 0: // a noise burst
+                value = random.Between(-1.0f, 1.0f) * std::exp(-5.0f * t / length);
+                break;
+            case 1: // clicks every 20 ms, each ringing for 2 ms
+                value = std::fmod(t, 0.02f) < 0.002f ? std::sin(kTwoPi * pitch * t) : 0.0f;
+                break;
+            default: // a chime of two inharmonic partials
+                value = (std::sin(kTwoPi * pitch * t) + 0.5f * std::sin(kTwoPi * pitch * 2.76f * t)) *
+                        std::exp(-4.0f * t / length) / 1.5f;
+                break;
+        }
+        samples[i] = 0.3f * value * Envelope(t, length, 0.002f);
+    }
+    return samples;
+}
+
+// Whole cycles of every partial fit the loop, so it begins and ends at a zero crossing and repeats
+// without a click.
+std::vector<float> LoopSamples(ClipRandom& random)
+{
+    const float length = GeneratedClipLengthOf(GeneratedClipKind::Loop).shortest;
+    const float cycles = std::round(random.Between(60.0f, 240.0f) * length);
+    const float pitch = cycles / length;
+    const float wobble = std::round(random.Between(1.0f, 6.0f)) / length;
+    std::vector<float> samples(Frames(length));
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const float t = float(i) / float(kPlaceholderClipRate);
+        samples[i] = 0.2f * (0.75f + 0.25f * std::cos(kTwoPi * wobble * t)) *
+                     (std::sin(kTwoPi * pitch * t) + 0.3f * std::sin(kTwoPi * 3.0f * pitch * t));
+    }
+    return samples;
 }
 } // namespace
+
+GeneratedClipKind GeneratedClipKindOf(const std::string& name)
+{
+    if (name.starts_with("sng"))
+    {
+        return GeneratedClipKind::Song;
+    }
+    if (name.starts_with("voc"))
+    {
+        return GeneratedClipKind::Voice;
+    }
+    for (const char* loop : kLoopNames)
+    {
+        if (name == loop)
+        {
+            return GeneratedClipKind::Loop;
+        }
+    }
+    return GeneratedClipKind::Effect;
+}
+
+GeneratedClipLength GeneratedClipLengthOf(GeneratedClipKind kind)
+{
+    switch (kind)
+    {
+        case GeneratedClipKind::Song:
+            return {30.0f, 30.0f};
+        case GeneratedClipKind::Voice:
+            return {0.4f, 1.2f};
+        case GeneratedClipKind::Loop:
+            return {2.0f, 2.0f};
+        case GeneratedClipKind::Effect:
+        default:
+            return {0.1f, 0.6f};
+    }
+}
+
+std::vector<float> GeneratedClipSamples(const std::string& name)
+{
+    ClipRandom random(NameHash(name));
+    switch (GeneratedClipKindOf(name))
+    {
+        case GeneratedClipKind::Song:
+            return SongSamples(name, random);
+        case GeneratedClipKind::Voice:
+            return VoiceSamples(random);
+        case GeneratedClipKind::Loop:
+            return LoopSamples(random);
+        case GeneratedClipKind::Effect:
+        default:
+            return EffectSamples(random);
+    }
+}
 
 std::string PlaceholderClipBankPath(const std::string& name)
 {
@@ -171,8 +328,9 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
             made.emplace_back(clip);
             const std::string bankPath = PlaceholderClipBankPath(entry.name);
             std::vector<uint8_t> bank;
-            const std::vector<uint8_t> wav = PlaceholderWav(entry.name);
-            if (!BuildAudioClip(wav, bankPath.c_str(), *clip, bank, nullptr) ||
+            const std::vector<uint8_t> ogg =
+                VorlaMix::EncodeOggVorbis(GeneratedClipSamples(entry.name), 1, int(kPlaceholderClipRate), 0.0f);
+            if (ogg.empty() || !BuildAudioClip(ogg, bankPath.c_str(), *clip, bank, nullptr) ||
                 !WriteFile(std::filesystem::path(dataFolder) / bankPath, bank))
             {
                 return false;

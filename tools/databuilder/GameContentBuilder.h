@@ -12,13 +12,36 @@ class Texture2D;
 // The game's two content bundles, written from the one asset-name table into a data folder's
 // streaming-assets folder ("Raw"), entry names lower-cased as content loading looks them up. Each
 // texture is a generated placeholder of the entry's size: a flat colour from the name's hash with a
-// dark one-pixel border and one diagonal, so sprites can be told apart on screen. Each clip is a
-// short quiet tone pitched from the name's hash, its sound in a bank file of its own under
-// "Raw/Clips/", which the clip's record names relative to the data folder.
+// dark one-pixel border and one diagonal, so sprites can be told apart on screen. Each clip is Ogg
+// Vorbis generated from a generator seeded by its name, so every build writes the same bytes, its
+// sound in a bank file of its own under "Raw/Clips/", which the clip's record names relative to the
+// data folder: songs are tone sequences (the four in-game songs on distinct pitches), voice lines
+// pitch sweeps, effects noise bursts, clicks or chimes, and loops whole cycles that repeat without a
+// click.
 
 inline constexpr const char* kPlaceholderClipFolder = "Clips";
 inline constexpr uint32_t kPlaceholderClipRate = 22050;
-inline constexpr uint32_t kPlaceholderClipFrames = 2205;
+
+enum class GeneratedClipKind
+{
+    Song,
+    Voice,
+    Effect,
+    Loop,
+};
+
+// The shortest and longest length, in seconds, of a generated clip of the kind.
+struct GeneratedClipLength
+{
+    float shortest;
+    float longest;
+};
+
+// Songs and voice lines by their name's prefix, the ambient loops by name, effects otherwise.
+GeneratedClipKind GeneratedClipKindOf(const std::string& name);
+GeneratedClipLength GeneratedClipLengthOf(GeneratedClipKind kind);
+// The mono samples of a table clip at kPlaceholderClipRate, the same for every call.
+std::vector<float> GeneratedClipSamples(const std::string& name);
 
 // The bank file of a table clip, relative to the data folder.
 std::string PlaceholderClipBankPath(const std::string& name);

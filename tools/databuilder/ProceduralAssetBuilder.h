@@ -1,7 +1,7 @@
 #pragma once
 
-// Procedural materials for a data folder: one material with one output texture, as a package's
-// graph would describe them. No shipped scene uses them yet.
+// Procedural materials for a data folder: one package holding one noise graph, one material of that
+// graph and its output texture. No shipped scene uses them yet.
 #include "tools/databuilder/DataBuilder.h"
 
 #include <cstdint>
@@ -18,9 +18,14 @@ struct ProceduralAssetDescription
 
 struct ProceduralAssets
 {
+    BuiltObject package;
     BuiltObject material;
     BuiltObject texture;
 };
 
-// Both objects registered; the material names the texture and the texture its material.
+// The UID of the graph's output, the texture's identifier.
+constexpr uint32_t kProceduralAssetOutputUID = 1000;
+
+// All three objects registered; the material names its package and texture, the texture its
+// material.
 ProceduralAssets MakeProceduralAssets(const ProceduralAssetDescription& description);

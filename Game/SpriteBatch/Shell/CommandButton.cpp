@@ -89,7 +89,7 @@ void CommandButton::Update()
         return;
     }
     MessageBox* box = MKHUD::get_CurrentMessageBox();
-    if (box != nullptr && box->Visible && !MessageBoxButton)
+    if (box != nullptr && box->get_Visible() && !MessageBoxButton)
     {
         return;
     }

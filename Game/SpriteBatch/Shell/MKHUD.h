@@ -2,99 +2,250 @@
 
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
+#include "ScriptAPI/Engine/Vector3.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace VorlaEngine
+{
+class RenderTexture;
+class Texture2D;
+} // namespace VorlaEngine
 
 namespace VorlaEngine
 {
 class Texture2D;
-}
+} // namespace VorlaEngine
 
 namespace Game
 {
 enum class GameState : int32_t;
-struct SpriteFont;
+struct CommandButton;
+struct ExitButton;
+struct InfoPoint;
+struct MenuButton;
 struct Message;
+struct SpriteFont;
 struct MessageBox;
+struct MenuButton;
+struct ExitButton;
 
-// The "+1" shown where a critter was rescued; its drawing and retiring come with the HUD.
+// The floating score notice of a multiplayer level; the HUD moves, fades and retires it.
 struct PlusOneNotice : Managed::Object
 {
     VorlaEngine::Vector2 Position;
+    VorlaEngine::Vector2 MovementAmount;
+    float Timer;
+    VorlaEngine::Color ColorFront;
+    VorlaEngine::Color ColorBack;
+    // On the 0 to 255 scale.
+    float alpha;
 
     // Makes a notice at the position and appends it to MKHUD::PlusOneList.
     static PlusOneNotice* New(VorlaEngine::Vector2 position);
+
+    float get_Alpha() const { return alpha; }
+
+    float get_AlphaFloat() const { return alpha; }
+
+    // The colours take the value truncated to a whole number, still on the 0 to 255 scale.
+    void set_Alpha(float value);
 };
 
-// The HUD, as far as the drawing layer reaches it: its message list and the hover blur.
-struct MKHUD : Managed::Object
+// The heads-up display: the registered texts, the one box shown, the score notices, the credits
+// roll, the indicators, the palette and the interface textures. Most of it is class-wide.
+struct MKHUD : VorlaEngine::MonoBehaviour
 {
-    // The HUD's current messages in display order; made on first use.
+    static Managed::String* strPlusOne;
+    VorlaEngine::Vector2 CreditsPos;
+    VorlaEngine::Vector2 CreditsOffset;
+    static bool ShowTitleSafeArea;
+    static bool ShowBoundingBoxes;
+    bool ShowFPS;
+    int32_t ShowFPSframes;
+    int32_t ShowFPSframesDisplay;
+    Managed::String* ShowFPSframesstring;
+    float ShowFPStimer;
+    static InfoPoint* MessageBoxIndex;
+    static bool MessageBoxOpen;
+    static bool showControls;
+    static bool MessageDropShadowsEnabled;
+    static VorlaEngine::Color ColorDropShadow;
+    int32_t PeakParticles;
+    // The game state of the previous frame, written by the game's input manager.
+    static GameState OldState;
+    static Message* msgLoading;
+    static Message* msgSaving;
+    static float msgSavingTimer;
+    static float msgLoadingTimer;
+    static Managed::List<PlusOneNotice*>* PlusOneList;
+    // Every registered text in display order; made on first use.
     static Managed::List<Message*>* MessageList;
     // The box on screen; null for none.
     static MessageBox* CurrentMessageBox;
-    // The rescue notices on screen, oldest first; made on first use.
-    static Managed::List<PlusOneNotice*>* PlusOneList;
-
-    // The game state of the previous frame, written by the game's input manager.
-    static GameState OldState;
-    // Set while a box is open.
-    static bool MessageBoxOpen;
-    // Where the screen title is drawn; menu slides move its y.
+    VorlaEngine::Vector2 vec2;
+    VorlaEngine::Vector2 vecMPIcon1;
+    VorlaEngine::Vector2 vecMPIcon2;
+    VorlaEngine::Vector2 vecUpperLeft;
+    VorlaEngine::Vector2 vecUpperRight;
+    static VorlaEngine::Vector2 vecSPScore;
+    VorlaEngine::Vector2 vecMPScore1;
+    VorlaEngine::Vector2 vecMPScore2;
+    VorlaEngine::Vector2 vecCheckSize;
     static VorlaEngine::Vector2 vecTitlePos;
     static VorlaEngine::Vector2 vecTitleOrigin;
-    static VorlaEngine::Color cWhite;
-    static VorlaEngine::Color cBlack;
-    static VorlaEngine::Color cDarkGray;
-    static VorlaEngine::Color cGrayMedium;
-    static VorlaEngine::Color cMaroon;
-    static VorlaEngine::Color cPink;
-    static VorlaEngine::Color cRed;
-    // The About box's pages; null until the content is loaded.
-    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texInAbout;
-    // The achievements screen's pictures: 24 icons and 24 large pictures by achievement number.
-    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texAchievementIcon;
-    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texAchievement;
-    static VorlaEngine::Texture2D* texAchievementGlow;
-    static VorlaEngine::Texture2D* texAchievementLock;
-    static VorlaEngine::Texture2D* texTitleAchievements;
-    // The widgets' pictures; null until the content is loaded, and a null picture is not drawn.
-    static VorlaEngine::Texture2D* texArrowUp;
-    static VorlaEngine::Texture2D* texArrowDown;
-    static VorlaEngine::Texture2D* texSteamWorkshopIcon;
-    static VorlaEngine::Texture2D* texDropdownClick;
-    static VorlaEngine::Texture2D* texButtonClick;
-    static VorlaEngine::Texture2D* texButtonLight;
-    static VorlaEngine::Texture2D* texExitClick;
-    static VorlaEngine::Texture2D* texExitLight;
+    static VorlaEngine::Rect rectReset;
+    static float ResetTimer;
+    static int32_t ResetWidth;
 
-    // Debug overlays the developer console toggles.
-    static bool ShowTitleSafeArea;
-    static bool ShowBoundingBoxes;
+    // The palette, 0 to 1 per component (ColorDropShadow's alpha included).
+    static VorlaEngine::Color cWhite;
+    static VorlaEngine::Vector3 cWhite3;
+    static VorlaEngine::Color cOnlyAlpha;
+    static VorlaEngine::Color cWhiteA0;
+    static VorlaEngine::Color cBlack;
+    static VorlaEngine::Color cBlackA0;
+    static VorlaEngine::Color cBlue;
+    static VorlaEngine::Color cRed;
+    static VorlaEngine::Color cGray;
+    static VorlaEngine::Color cDarkGray;
+    static VorlaEngine::Color cTranslucentDim;
+    static VorlaEngine::Color cTranslucent;
+    static VorlaEngine::Color cTransparentBlack;
+    static VorlaEngine::Color cInvisible;
+    static VorlaEngine::Color cSkyBlue;
+    static VorlaEngine::Color cOrange;
+    static VorlaEngine::Color cGold;
+    static VorlaEngine::Color cYellow;
+    static VorlaEngine::Color cSalmon;
+    static VorlaEngine::Color cGoldenrod;
+    static VorlaEngine::Color cMaroon;
+    static VorlaEngine::Color cMaroonA0;
+    static VorlaEngine::Color cObscure;
+    static VorlaEngine::Color cPink;
+    static VorlaEngine::Color cGrayMedium;
+
+    using Tex = VorlaEngine::Texture2D*;
+    using TexArray = Managed::ArrayOf<VorlaEngine::Texture2D*>*;
+
+    static Tex btnA, btnB, btnX, btnY, btnStart, btnBack, btnLShoulder, btnRShoulder, btnLStick, btnRStick, btnRTrig,
+        btnLTrig, btnDUp, btnDDown, btnDLeft, btnDRight, keyEscape, keyF5, keyPageUp, keyPageDown, keyQ, keyZ, keyC,
+        keyR, keyDelete, mouseL, mouseR;
+    static Tex texTitleCampaign, texTitleCustomMP, texTitleCustomSP, texTitleDeleteLevel, texTitleLevelEditor,
+        texTitleCreateLevel, texTitleLoadLevel, texTitleNewLevel, texTitleOptions, texTitleSpecial, texTitlePowerups,
+        texTitleMPcustom, texTitleMPofficial, texTitleMultiplayer, texTitleRemappingControls, texTitleAchievements;
+    static TexArray texInAbout;
+    static TexArray texInMP;
+    Tex texControls;
+    static Tex texDropdownClick, texButtonClick, texButtonLight, texExitClick, texExitLight;
+    static Tex texMboxBackgroundBorder;
+    static Managed::ArrayOf<VorlaEngine::Rect>* rectBorderPlacement;
+    static Managed::ArrayOf<VorlaEngine::Rect>* rectBorder;
+    static Tex texMboxBackground, texMboxBackShadow;
+    static Tex texIconSP, texIconP1, texIconP2, texIconP1mp, texIconP2mp;
+    static Tex texGood, texPerfect, texLock, texSteamWorkshopIcon, texArrowUp, texArrowDown, texArrowLeft,
+        texArrowRight, texResetBar;
+    static Tex texAchieve_Flay, texAchieve_Rain, texAchieve_Mirror, texAchieve_Paint, texAchieve_Youth, texAchieve_Boss;
+    static TexArray texAchievement;
+    static TexArray texAchievementIcon;
+    static Tex texAchievementGlow, texAchievementLock, texVolume, texPurple, texFace;
+    VorlaEngine::Vector2 tempVec;
+    static ExitButton* CloseButton;
+    static MenuButton *OkayButton, *CancelButton, *DeleteButton, *RestartButton, *QuitButton, *QuitSaveButton,
+        *TutorialButton, *ControlsButton, *NextButton, *PrevButton;
+    static Tex texIconButtonUp, texIconButtonDown, texIconButtonHighlight, texIconButtonDelete, texIconButtonShare,
+        texWorkshopButtonUp, texWorkshopButtonDown, texWorkshopButtonHighlight;
+    static Managed::String* strDebugText;
+    static Managed::String* strEmpty;
+    int32_t players;
+    static VorlaEngine::Texture2D* texCurrentAchievement;
+    VorlaEngine::Vector2 vecDisplayPos;
+    VorlaEngine::Vector2 vecAchievementOrigin;
+    float AchieveScale;
+    float appearTime;
+    float displayTime;
+    float timer;
+    int32_t stage;
+    static Managed::List<VorlaEngine::Texture2D*>* AchievementQueue;
+    VorlaEngine::Vector3 vecOne;
+    VorlaEngine::Vector3 vecZero;
+    Managed::String* strMult;
+    VorlaEngine::RenderTexture* rtMsgBlur;
+    Message* msgOldBlur;
+    static Managed::String* strParticlesActive;
+    static Managed::String* strParticlesMsg;
+    static Managed::String* strFPS;
+    static CommandButton* RefButton;
 
     // The last message asked for a blur and how many were asked; the blur's drawing comes with the
-    // HUD itself.
+    // HUD's drawing.
     Message* LastBlurred;
     int32_t BlurRequests;
 
+    // Puts the class-wide fields back to their class set-up values (the palette's cGray at 0.66).
+    static void ResetStatics();
+    // The component's constructor: instance defaults, the palette, the indicators, the credits roll,
+    // then Initialize. Texts are measured in the shell's fonts; a missing font leaves them unmeasured.
+    static void Construct(MKHUD* self);
+    // A HUD object without its constructor run.
+    static MKHUD* New();
+
+    void Initialize();
+    // Through Content::Load; each slot keeps what the loader answers.
+    void LoadContent();
+    using TextureLoader = std::function<VorlaEngine::Texture2D*(Managed::String* name)>;
+    void LoadContent(const TextureLoader& load);
+    // The content names LoadContent reads, in its order.
+    static std::vector<std::string> ContentNamesInLoadOrder();
+
+    static bool get_ShowControls() { return showControls; }
+
+    // Plays the menu click when the value changes.
+    static void set_ShowControls(bool value);
+
     static Managed::List<Message*>* get_MessageList();
+    // No check for duplicates: a message added twice is drawn twice.
+    static void AddMessage(Message* msg);
     // Hides the box shown so far and shows the new one; null closes the box.
     static void set_CurrentMessageBox(MessageBox* box);
-    // Appends to MessageList; a message added twice is drawn twice.
-    static void AddMessage(Message* msg);
-
-    static MessageBox* get_CurrentMessageBox() { return CurrentMessageBox; }
-
-    // The text in the colour at every offset up to `offset` pixels on both axes, then the text
-    // itself on top in the same colour.
+    // The text in the colour at every offset up to `offset` pixels on both axes, then the text itself
+    // on top in the same colour; nothing without a batch, a font or a text.
     static void DrawOutline(SpriteFont* font, Managed::String* text, VorlaEngine::Vector2 position,
                             VorlaEngine::Color color, int32_t offset);
 
+    // Announces a granted achievement: the desktop game service never runs here, so the picture
+    // joins the pop-up queue.
+    static void QueueAchievement(VorlaEngine::Texture2D* texture, int32_t achievementID);
+    static void QueueAchievement(VorlaEngine::Texture2D* texture, int32_t achievementID, bool unlockspecial);
+    // The achievement pictures and the pop-up queue, the class set up first.
+    static TexArray get_texAchievement();
+    static Managed::List<VorlaEngine::Texture2D*>* get_AchievementQueue();
+
+    static MessageBox* get_CurrentMessageBox() { return CurrentMessageBox; }
+
+    // Colours the spans between the markers of one of the game's own texts; never for outside text.
+    static Managed::String* AddRichColor(Managed::String* str, Managed::String* prompt, Managed::String* prompt2,
+                                         VorlaEngine::Color color);
+    // Red, green, blue and alpha, each x 255 truncated to a byte, as two hexadecimal digits each.
+    static Managed::String* RGBToHex(VorlaEngine::Color color);
+    // The lines live for one frame; the drawing shows and empties them.
+    static void DebugLine(Managed::String* str);
+    static Managed::String* FormatText(Managed::String* str);
+
+    // The icon of button token `token` (in the tokens' order); null when not loaded.
+    static VorlaEngine::Texture2D* ButtonIcon(int32_t token);
+
+    // A message's text at its position in its colour, with markup only when it is the game's own text.
+    static void DrawMessageText(Message* message);
+
     // Nothing on mobile builds.
     void DrawBlur(Message* message);
-
-    static MKHUD* New();
 };
 } // namespace Game

@@ -3,9 +3,13 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Quadtree.h"
+#include "Game/SpriteBatch/Shell/Message.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 namespace Game
 {
@@ -17,6 +21,84 @@ bool MKIngame::LoggingCollisions = false;
 Managed::List<VorlaEngine::Color>* MKIngame::ColorList = nullptr;
 bool MKIngame::UseMouseToMove = false;
 bool MKIngame::IgnoreRecentMouseMovement = false;
+bool MKIngame::EndLevelCheck = false;
+Game::Quadtree* MKIngame::Quadtree = nullptr;
+Managed::ArrayOf<Target*>* MKIngame::TargetPlayer = nullptr;
+Managed::ArrayOf<PhysObject*>* MKIngame::lvlDragObject = nullptr;
+int32_t MKIngame::OriginalCritterCount = 0;
+int32_t MKIngame::TotalDeadCritters = 0;
+float MKIngame::CritterFadeTime = 2.5f;
+FlickEventHandler* MKIngame::FlickHandler = nullptr;
+
+Managed::ArrayOf<PhysObject*>* MKIngame::get_lvlDragObject()
+{
+    if (lvlDragObject == nullptr)
+    {
+        lvlDragObject =
+            reinterpret_cast<Managed::ArrayOf<PhysObject*>*>(Managed::NewArray(Managed::ClassOf<PhysObject>(), 2));
+    }
+    return lvlDragObject;
+}
+
+void MKIngame::add_FlickHandler(FlickEventHandler* value)
+{
+    FlickHandler = reinterpret_cast<FlickEventHandler*>(Managed::CombineDelegates(FlickHandler, value));
+}
+
+void MKIngame::remove_FlickHandler(FlickEventHandler* value)
+{
+    FlickHandler = reinterpret_cast<FlickEventHandler*>(Managed::RemoveDelegate(FlickHandler, value));
+}
+
+bool MKIngame::UpdateBloodFX = false;
+float MKIngame::shakeLimit = 0.0f;
+VorlaEngine::Rect MKIngame::shakeBoundaries;
+VorlaEngine::Texture2D* MKIngame::texBloodPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBloodPart02 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBloodPart03 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBloodSpray01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBloodSpatter01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBloodSpatter02 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBloodSpatter03 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBloodSpatter04 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texOilPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texOilSpatter01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texFXstar = nullptr;
+VorlaEngine::Texture2D* MKIngame::texSmokePart01a = nullptr;
+VorlaEngine::Texture2D* MKIngame::texSmokePartSm = nullptr;
+VorlaEngine::Texture2D* MKIngame::texSmokePartLg = nullptr;
+VorlaEngine::Texture2D* MKIngame::texSparkPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texFirePart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texCritterShockOverlay = nullptr;
+VorlaEngine::Texture2D* MKIngame::texGravityImpact01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texLaserImpact01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBrokenPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBrokenPart02 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texWindPart02 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBullseyePart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texWaterSpray01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texWaterPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texPowerupPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texGravityPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBonePart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texCritterEye = nullptr;
+VorlaEngine::Texture2D* MKIngame::texSnowPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texLeafPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texLeafPart02 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texFirefly01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texRainPart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texWaterSpatter01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texColoredBlockPop = nullptr;
+VorlaEngine::Texture2D* MKIngame::texMachinePart01 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texMachinePart02 = nullptr;
+VorlaEngine::Texture2D* MKIngame::texHeat = nullptr;
+
+void MKIngame::set_ShakeLimit(float value)
+{
+    shakeLimit = value > kMaxShake ? kMaxShake : value;
+    const float limit = float(int32_t(shakeLimit));
+    shakeBoundaries = VorlaEngine::Rect(-limit, -limit, 2.0f * limit, 2.0f * limit);
+}
 
 namespace
 {
@@ -29,6 +111,61 @@ Managed::Class* const s_MKIngame =
         .StaticField<Managed::List<VorlaEngine::Color>*>("ColorList", &MKIngame::ColorList)
         .StaticField<bool>("UseMouseToMove", &MKIngame::UseMouseToMove)
         .StaticField<bool>("IgnoreRecentMouseMovement", &MKIngame::IgnoreRecentMouseMovement)
+        .StaticField<bool>("EndLevelCheck", &MKIngame::EndLevelCheck)
+        .Field<&MKIngame::msgResetLevel>("msgResetLevel")
+        .StaticField<Game::Quadtree*>("Quadtree", &MKIngame::Quadtree)
+        .StaticField<Managed::ArrayOf<Target*>*>("TargetPlayer", &MKIngame::TargetPlayer)
+        .StaticField<Managed::ArrayOf<PhysObject*>*>("lvlDragObject", &MKIngame::lvlDragObject)
+        .StaticField<int32_t>("OriginalCritterCount", &MKIngame::OriginalCritterCount)
+        .StaticField<int32_t>("TotalDeadCritters", &MKIngame::TotalDeadCritters)
+        .StaticField<float>("CritterFadeTime", &MKIngame::CritterFadeTime)
+        .StaticField<FlickEventHandler*>("FlickHandler", &MKIngame::FlickHandler, Managed::kFieldPrivate)
+        .Method<&MKIngame::add_FlickHandler>("add_FlickHandler")
+        .Method<&MKIngame::remove_FlickHandler>("remove_FlickHandler")
+        .StaticField<bool>("UpdateBloodFX", &MKIngame::UpdateBloodFX)
+        .StaticField<float>("shakeLimit", &MKIngame::shakeLimit, Managed::kFieldPrivate)
+        .StaticField<VorlaEngine::Rect>("shakeBoundaries", &MKIngame::shakeBoundaries)
+        .StaticField<VorlaEngine::Texture2D*>("texBloodPart01", &MKIngame::texBloodPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texBloodPart02", &MKIngame::texBloodPart02)
+        .StaticField<VorlaEngine::Texture2D*>("texBloodPart03", &MKIngame::texBloodPart03)
+        .StaticField<VorlaEngine::Texture2D*>("texBloodSpray01", &MKIngame::texBloodSpray01)
+        .StaticField<VorlaEngine::Texture2D*>("texBloodSpatter01", &MKIngame::texBloodSpatter01)
+        .StaticField<VorlaEngine::Texture2D*>("texBloodSpatter02", &MKIngame::texBloodSpatter02)
+        .StaticField<VorlaEngine::Texture2D*>("texBloodSpatter03", &MKIngame::texBloodSpatter03)
+        .StaticField<VorlaEngine::Texture2D*>("texBloodSpatter04", &MKIngame::texBloodSpatter04)
+        .StaticField<VorlaEngine::Texture2D*>("texOilPart01", &MKIngame::texOilPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texOilSpatter01", &MKIngame::texOilSpatter01)
+        .StaticField<VorlaEngine::Texture2D*>("texFXstar", &MKIngame::texFXstar)
+        .StaticField<VorlaEngine::Texture2D*>("texSmokePart01a", &MKIngame::texSmokePart01a)
+        .StaticField<VorlaEngine::Texture2D*>("texSmokePartSm", &MKIngame::texSmokePartSm)
+        .StaticField<VorlaEngine::Texture2D*>("texSmokePartLg", &MKIngame::texSmokePartLg)
+        .StaticField<VorlaEngine::Texture2D*>("texSparkPart01", &MKIngame::texSparkPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texFirePart01", &MKIngame::texFirePart01)
+        .StaticField<VorlaEngine::Texture2D*>("texCritterShockOverlay", &MKIngame::texCritterShockOverlay)
+        .StaticField<VorlaEngine::Texture2D*>("texGravityImpact01", &MKIngame::texGravityImpact01)
+        .StaticField<VorlaEngine::Texture2D*>("texLaserImpact01", &MKIngame::texLaserImpact01)
+        .StaticField<VorlaEngine::Texture2D*>("texBrokenPart01", &MKIngame::texBrokenPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texBrokenPart02", &MKIngame::texBrokenPart02)
+        .StaticField<VorlaEngine::Texture2D*>("texWindPart02", &MKIngame::texWindPart02)
+        .StaticField<VorlaEngine::Texture2D*>("texBullseyePart01", &MKIngame::texBullseyePart01)
+        .StaticField<VorlaEngine::Texture2D*>("texWaterSpray01", &MKIngame::texWaterSpray01)
+        .StaticField<VorlaEngine::Texture2D*>("texWaterPart01", &MKIngame::texWaterPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texPowerupPart01", &MKIngame::texPowerupPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texGravityPart01", &MKIngame::texGravityPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texBonePart01", &MKIngame::texBonePart01)
+        .StaticField<VorlaEngine::Texture2D*>("texCritterEye", &MKIngame::texCritterEye)
+        .StaticField<VorlaEngine::Texture2D*>("texSnowPart01", &MKIngame::texSnowPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texLeafPart01", &MKIngame::texLeafPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texLeafPart02", &MKIngame::texLeafPart02)
+        .StaticField<VorlaEngine::Texture2D*>("texFirefly01", &MKIngame::texFirefly01)
+        .StaticField<VorlaEngine::Texture2D*>("texRainPart01", &MKIngame::texRainPart01)
+        .StaticField<VorlaEngine::Texture2D*>("texWaterSpatter01", &MKIngame::texWaterSpatter01)
+        .StaticField<VorlaEngine::Texture2D*>("texColoredBlockPop", &MKIngame::texColoredBlockPop)
+        .StaticField<VorlaEngine::Texture2D*>("texMachinePart01", &MKIngame::texMachinePart01)
+        .StaticField<VorlaEngine::Texture2D*>("texMachinePart02", &MKIngame::texMachinePart02)
+        .StaticField<VorlaEngine::Texture2D*>("texHeat", &MKIngame::texHeat)
+        .Method<&MKIngame::get_ShakeLimit>("get_ShakeLimit")
+        .Method<&MKIngame::set_ShakeLimit>("set_ShakeLimit")
         .Register();
 } // namespace
 

@@ -3,12 +3,22 @@
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
+
+namespace VorlaEngine
+{
+class Texture2D;
+} // namespace VorlaEngine
 
 namespace Game
 {
+struct FlickEventHandler;
 struct Level;
+struct Message;
 struct PhysObject;
+struct Quadtree;
+struct Target;
 
 // The in-game screen, as far as the drawing layer and the level objects read it.
 struct MKIngame : Managed::Object
@@ -25,6 +35,66 @@ struct MKIngame : Managed::Object
     static bool LoggingCollisions;
     // The palette that coloured objects index; empty until the session loads its content.
     static Managed::List<VorlaEngine::Color>* ColorList;
+    // The spatial index of the level's solid blocks, made when a level is put into play.
+    static Game::Quadtree* Quadtree;
+    // The players' aiming targets, entries 0 and 1; none until a level is put into play.
+    static Managed::ArrayOf<Target*>* TargetPlayer;
+    // The body each player drags, entries 0 and 1; made on first use.
+    static Managed::ArrayOf<PhysObject*>* lvlDragObject;
+    // Critters in the level at activation, and those lost since.
+    static int32_t OriginalCritterCount;
+    static int32_t TotalDeadCritters;
+    // Seconds a dead critter takes to fade out.
+    static float CritterFadeTime;
+    // Raised when a player flicks a body.
+    static FlickEventHandler* FlickHandler;
+    // Shown while a level restarts; none until the session's content is loaded.
+    // The drawing refreshes its decal layer when set.
+    static bool UpdateBloodFX;
+    // The current shake amplitude in pixels and the box the shake offset stays in.
+    static constexpr float kMaxShake = 16.0f;
+    static float shakeLimit;
+    static VorlaEngine::Rect shakeBoundaries;
+    // The particle and decal textures the effects draw with; the session's content loading fills them.
+    static VorlaEngine::Texture2D* texBloodPart01;
+    static VorlaEngine::Texture2D* texBloodPart02;
+    static VorlaEngine::Texture2D* texBloodPart03;
+    static VorlaEngine::Texture2D* texBloodSpray01;
+    static VorlaEngine::Texture2D* texBloodSpatter01;
+    static VorlaEngine::Texture2D* texBloodSpatter02;
+    static VorlaEngine::Texture2D* texBloodSpatter03;
+    static VorlaEngine::Texture2D* texBloodSpatter04;
+    static VorlaEngine::Texture2D* texOilPart01;
+    static VorlaEngine::Texture2D* texOilSpatter01;
+    static VorlaEngine::Texture2D* texFXstar;
+    static VorlaEngine::Texture2D* texSmokePart01a;
+    static VorlaEngine::Texture2D* texSmokePartSm;
+    static VorlaEngine::Texture2D* texSmokePartLg;
+    static VorlaEngine::Texture2D* texSparkPart01;
+    static VorlaEngine::Texture2D* texFirePart01;
+    static VorlaEngine::Texture2D* texCritterShockOverlay;
+    static VorlaEngine::Texture2D* texGravityImpact01;
+    static VorlaEngine::Texture2D* texLaserImpact01;
+    static VorlaEngine::Texture2D* texBrokenPart01;
+    static VorlaEngine::Texture2D* texBrokenPart02;
+    static VorlaEngine::Texture2D* texWindPart02;
+    static VorlaEngine::Texture2D* texBullseyePart01;
+    static VorlaEngine::Texture2D* texWaterSpray01;
+    static VorlaEngine::Texture2D* texWaterPart01;
+    static VorlaEngine::Texture2D* texPowerupPart01;
+    static VorlaEngine::Texture2D* texGravityPart01;
+    static VorlaEngine::Texture2D* texBonePart01;
+    static VorlaEngine::Texture2D* texCritterEye;
+    static VorlaEngine::Texture2D* texSnowPart01;
+    static VorlaEngine::Texture2D* texLeafPart01;
+    static VorlaEngine::Texture2D* texLeafPart02;
+    static VorlaEngine::Texture2D* texFirefly01;
+    static VorlaEngine::Texture2D* texRainPart01;
+    static VorlaEngine::Texture2D* texWaterSpatter01;
+    static VorlaEngine::Texture2D* texColoredBlockPop;
+    static VorlaEngine::Texture2D* texMachinePart01;
+    static VorlaEngine::Texture2D* texMachinePart02;
+    static VorlaEngine::Texture2D* texHeat;
 
     // Draw-layer depths, 1 at the back to 0 at the front.
     static constexpr float sortBackgroundDeep = 1.0f;
@@ -50,6 +120,22 @@ struct MKIngame : Managed::Object
     // Console-toggled: steer with the mouse; skip the pointer movement of the last frame.
     static bool UseMouseToMove;
     static bool IgnoreRecentMouseMovement;
+    // The level in play has been judged finished.
+    static bool EndLevelCheck;
+
+    // The message that offers to restart the level; null until the session makes it.
+    Message* msgResetLevel;
+
+    static bool get_EndLevelCheck() { return EndLevelCheck; }
+
+    static Managed::ArrayOf<PhysObject*>* get_lvlDragObject();
+    static void add_FlickHandler(FlickEventHandler* value);
+    static void remove_FlickHandler(FlickEventHandler* value);
+
+    static float get_ShakeLimit() { return shakeLimit; }
+
+    // Caps the amplitude at 16 and centres a box of twice its whole part on the origin.
+    static void set_ShakeLimit(float value);
 
     static MKIngame* New();
 };

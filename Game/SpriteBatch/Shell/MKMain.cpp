@@ -4,6 +4,7 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -11,6 +12,7 @@
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteFont.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
@@ -29,6 +31,7 @@ namespace Game
 {
 MKMain* MKMain::Instance = nullptr;
 GameState MKMain::GameState = GameState::Setup;
+LoadState MKMain::LoadState = LoadState::GetPlayer;
 SpriteBatch* MKMain::SpriteBatch = nullptr;
 bool MKMain::IsOnPC = false;
 bool MKMain::isWebPlayer = false;
@@ -53,8 +56,19 @@ MKIngame* MKMain::MKIngame = nullptr;
 MKHUD* MKMain::MKHUD = nullptr;
 PlayerStoredInfo* MKMain::PlayerInfo = nullptr;
 AudioManager* MKMain::Audio = nullptr;
+Game::ParticleManager* MKMain::ParticleManager = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
+SpriteFont* MKMain::Font24 = nullptr;
+SpriteFont* MKMain::Font18 = nullptr;
+SpriteFont* MKMain::Font24b = nullptr;
+SpriteFont* MKMain::Font48 = nullptr;
+SpriteFont* MKMain::Font48b = nullptr;
+Managed::List<SpriteFont*>* MKMain::FontList = nullptr;
+Managed::List<SpriteFont*>* MKMain::FontListB = nullptr;
+bool MKMain::DrawOutlines = true;
 float MKMain::GT = 1.0f;
+bool MKMain::bTransitioning = false;
+bool MKMain::isFocused = true;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texDesert = nullptr;
@@ -90,11 +104,6 @@ VorlaEngine::Texture2D* MKMain::GetTexture(Game::LevelStyle style, int32_t texID
 PlayerOptionsInfo* MKMain::PlayerOptions = nullptr;
 Managed::List<int32_t>* MKMain::PlayerBestResults = nullptr;
 Managed::List<int32_t>* MKMain::PlayerBestPossible = nullptr;
-SpriteFont* MKMain::Font18 = nullptr;
-SpriteFont* MKMain::Font24 = nullptr;
-SpriteFont* MKMain::Font48 = nullptr;
-bool MKMain::DrawOutlines = false;
-bool MKMain::bTransitioning = false;
 bool MKMain::Player2Active = false;
 bool MKMain::MenuTransitioning = false;
 bool MKMain::bMenuTransitionIn = false;
@@ -150,6 +159,17 @@ void MKMain::Awake()
     {
         RandomValQueue = Managed::NewQueue<float>();
     }
+}
+
+bool MKMain::TakeRandomValue(float& value)
+{
+    Managed::Queue<float>* queue = Instance != nullptr ? Instance->RandomValQueue : nullptr;
+    if (queue == nullptr || queue->Count() == 0)
+    {
+        return false;
+    }
+    value = queue->Dequeue();
+    return true;
 }
 
 VorlaEngine::Vector2 MKMain::GetTexDimensions(Game::LevelStyle, int32_t id)
@@ -223,6 +243,7 @@ Managed::Object* MKMain::Deserialize(Managed::Class* type, Managed::String* asse
 namespace
 {
 Managed::Class* const s_GameState = Managed::ClassBuilder<GameState>(kGameImage, "Game", "GameState").Register();
+Managed::Class* const s_LoadState = Managed::ClassBuilder<LoadState>(kGameImage, "Game", "LoadState").Register();
 
 using M = MKMain;
 
@@ -231,6 +252,7 @@ Managed::Class* const s_MKMain =
         .Parent<VorlaEngine::MonoBehaviour>()
         .StaticField<M*>("Instance", &M::Instance)
         .StaticField<Game::GameState>("gameState", &M::GameState, Managed::kFieldPrivate)
+        .StaticField<Game::LoadState>("LoadState", &M::LoadState)
         .StaticField<Game::SpriteBatch*>("SpriteBatch", &M::SpriteBatch)
         .StaticField<bool>("IsOnPC", &M::IsOnPC)
         .StaticField<bool>("isWebPlayer", &M::isWebPlayer)
@@ -254,6 +276,18 @@ Managed::Class* const s_MKMain =
         .Field<&M::ApplicationCustomPath>("ApplicationCustomPath")
         .Field<&M::RandomValQueue>("RandomValQueue")
         .StaticField<float>("GT", &M::GT)
+        .StaticField<bool>("bTransitioning", &M::bTransitioning)
+        .StaticField<bool>("isFocused", &M::isFocused)
+        .StaticField<Game::ParticleManager*>("ParticleManager", &M::ParticleManager)
+        .StaticField<Game::SpriteFont*>("Font18", &M::Font18)
+        .StaticField<Game::SpriteFont*>("Font24", &M::Font24)
+        .StaticField<Game::SpriteFont*>("Font24b", &M::Font24b)
+        .StaticField<Game::SpriteFont*>("Font36", &M::Font36)
+        .StaticField<Game::SpriteFont*>("Font48", &M::Font48)
+        .StaticField<Game::SpriteFont*>("Font48b", &M::Font48b)
+        .StaticField<Managed::List<Game::SpriteFont*>*>("FontList", &M::FontList)
+        .StaticField<Managed::List<Game::SpriteFont*>*>("FontListB", &M::FontListB)
+        .StaticField<bool>("DrawOutlines", &M::DrawOutlines)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texSwamp", &M::texSwamp)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texDesert", &M::texDesert)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texTropics", &M::texTropics)
@@ -269,11 +303,6 @@ Managed::Class* const s_MKMain =
         .Method<&M::get_GameState>("get_GameState")
         .Method<&M::set_GameState>("set_GameState")
         .StaticField<Managed::List<int32_t>*>("PlayerBestPossible", &M::PlayerBestPossible)
-        .StaticField<Game::SpriteFont*>("Font18", &M::Font18)
-        .StaticField<Game::SpriteFont*>("Font24", &M::Font24)
-        .StaticField<Game::SpriteFont*>("Font48", &M::Font48)
-        .StaticField<bool>("DrawOutlines", &M::DrawOutlines)
-        .StaticField<bool>("bTransitioning", &M::bTransitioning)
         .StaticField<bool>("Player2Active", &M::Player2Active)
         .StaticField<bool>("MenuTransitioning", &M::MenuTransitioning)
         .StaticField<bool>("bMenuTransitionIn", &M::bMenuTransitionIn)

@@ -27,6 +27,7 @@ struct MKMainMenu;
 struct MKAchievements;
 struct MenuSystem;
 enum class SpriteSortMode : int32_t;
+struct ParticleManager;
 class InputManager;
 struct PlayerStoredInfo;
 struct PlayerOptionsInfo;
@@ -46,12 +47,24 @@ enum class GameState : int32_t
     LevelTransition = 10,
 };
 
+// The shell's start-up steps, in the order they run.
+enum class LoadState : int32_t
+{
+    GetPlayer = 0,
+    AcquireStorage = 1,
+    InitialLoad = 2,
+    BriefPause = 3,
+    Ready = 4,
+};
+
 // The game shell, as far as the drawing layer needs it; the shell issue grows it.
 class MKMain : public VorlaEngine::MonoBehaviour
 {
 public:
     static MKMain* Instance;
     static Game::GameState GameState;
+    // The start-up step; the storage handler's Update moves AcquireStorage on to InitialLoad.
+    static Game::LoadState LoadState;
     // The one shared sprite batch.
     static Game::SpriteBatch* SpriteBatch;
     // Desktop platform: false until Awake, which sets it; nothing clears it.
@@ -78,8 +91,12 @@ public:
     static Game::MKIngame* MKIngame;
     static Game::MKHUD* MKHUD;
     static VorlaEngine::Vector2 screenMatrixMultiplier;
+    // The game window has the input focus; the shell clears it while the window is in the background.
+    static bool isFocused;
     // The game-time factor that timers running on game time multiply the frame time by.
     static float GT;
+    // A screen transition runs.
+    static bool bTransitioning;
     // The per-style texture arrays the content loading fills (Forest shares Tropics'), the shared
     // set texDebug, and GetTexture's scratch.
     static Managed::ArrayOf<VorlaEngine::Texture2D*>* texSwamp;
@@ -93,24 +110,30 @@ public:
     static VorlaEngine::Texture2D* retTex;
     // The player's progress record; null until loaded.
     static Game::PlayerStoredInfo* PlayerInfo;
+    // The game's one particle manager; null until the bulk load makes it.
+    static Game::ParticleManager* ParticleManager;
     // The game's one audio manager; null until made.
     static Game::AudioManager* Audio;
     // The 36-point font the HUD measures its counters in; null until the fonts are loaded.
     static Game::SpriteFont* Font36;
+    // The 24-point font of the console's box; null until the fonts are loaded.
+    static Game::SpriteFont* Font24;
+    // The fonts the HUD lays its texts out in, and the two size ladders (smallest first) that box
+    // texts shrink through; null and empty until the fonts are loaded.
+    static Game::SpriteFont* Font18;
+    static Game::SpriteFont* Font24b;
+    static Game::SpriteFont* Font48;
+    static Game::SpriteFont* Font48b;
+    static Managed::List<Game::SpriteFont*>* FontList;
+    static Managed::List<Game::SpriteFont*>* FontListB;
+    // Texts get an outline instead of a drop shadow.
+    static bool DrawOutlines;
     // The player's options record; null until loaded.
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.
     static Managed::List<int32_t>* PlayerBestResults;
     // The best possible result of each campaign level; null until the campaign is loaded.
     static Managed::List<int32_t>* PlayerBestPossible;
-    // The menus' fonts; null until the fonts are loaded.
-    static Game::SpriteFont* Font18;
-    static Game::SpriteFont* Font24;
-    static Game::SpriteFont* Font48;
-    // Menu captions get an outline instead of a drop shadow.
-    static bool DrawOutlines;
-    // A level transition runs.
-    static bool bTransitioning;
     static bool Player2Active;
     // A menu slide runs; the incoming menu may move once bMenuTransitionIn is set, and the outgoing
     // one applies TransitionState when it has left if bAssignNewGameState is set.
@@ -145,6 +168,11 @@ public:
     static void BeginSpritebatch(Game::SpriteSortMode mode);
     // Slides the old menu out and the new one in, and switches to `state` once the old one has left.
     static void StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state);
+
+    static bool get_IsFocused() { return isFocused; }
+
+    // The next pre-drawn random number in [0, 1] of the shell's queue; false when there is none.
+    static bool TakeRandomValue(float& value);
 
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its
     // id; zero when nothing is recorded.

@@ -71,6 +71,21 @@ int32_t LevelsPerStage()
 }
 } // namespace
 
+MenuSystem* MKMainMenu::LastActiveMenu() const
+{
+    switch (menuLastActive)
+    {
+        case 0:
+            return SPCampaignMenu;
+        case 1:
+            return menuSpecialLevels;
+        case 2:
+            return menuCustomLevels;
+        default:
+            return nullptr;
+    }
+}
+
 Managed::String* MKMainMenu::strGreenlight()
 {
     return Text(ServiceCaption(T::kGreenlightTail).c_str());

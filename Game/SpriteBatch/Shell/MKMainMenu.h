@@ -113,6 +113,9 @@ struct MKMainMenu : Managed::Object
     Managed::List<Managed::String*>* strCampaignCostList;
     Managed::String* laststring;
 
+    // The menu menuLastActive names; null when it names none or that menu is not made.
+    MenuSystem* LastActiveMenu() const;
+
     // The main list's captions in the order the descriptions follow; the level of the week's last.
     static int32_t MainCaptionCount();
     static Managed::String* MainCaption(int32_t index);

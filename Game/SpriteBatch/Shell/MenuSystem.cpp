@@ -55,7 +55,7 @@ int32_t Truncate(float value)
 bool MessageBoxShown()
 {
     MessageBox* box = MKHUD::get_CurrentMessageBox();
-    return box != nullptr && box->Visible;
+    return box != nullptr && box->get_Visible();
 }
 
 Managed::String* SampleText()

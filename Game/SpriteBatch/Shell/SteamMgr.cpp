@@ -1,7 +1,5 @@
 #include "Game/SpriteBatch/Shell/SteamMgr.h"
 
-#include "Game/SpriteBatch/GameImage.h"
-#include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"
 
@@ -11,31 +9,10 @@ namespace Game
 {
 namespace
 {
-SteamMgr* s_Instance = nullptr;
-
-Managed::Class* const s_SteamMgr = Managed::ClassBuilder<SteamMgr>(kGameImage, "Game", "SteamMgr")
-                                       .StaticField<SteamMgr*>("instance", &s_Instance, Managed::kFieldPrivate)
-                                       .Field<&SteamMgr::isRunning>("isRunning", Managed::kFieldPrivate)
-                                       .Method<&SteamMgr::get_Instance>("get_Instance")
-                                       .Method<&SteamMgr::get_IsRunning>("get_IsRunning")
-                                       .Method<&SteamMgr::ShowAchievementProgress>("ShowAchievementProgress")
-                                       .Register();
+SteamMgr s_Instance;
 } // namespace
 
-SteamMgr* SteamMgr::get_Instance()
-{
-    if (s_Instance == nullptr)
-    {
-        s_Instance = reinterpret_cast<SteamMgr*>(Managed::NewObject(s_SteamMgr));
-        s_Instance->isRunning = false;
-    }
-    return s_Instance;
-}
-
-bool SteamMgr::get_IsRunning()
-{
-    return get_Instance()->isRunning;
-}
+SteamMgr* SteamMgr::Instance = &s_Instance;
 
 void SteamMgr::ShowAchievementProgress(int32_t texIndex, int32_t current, int32_t max)
 {

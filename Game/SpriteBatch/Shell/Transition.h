@@ -4,10 +4,18 @@
 
 namespace Game
 {
-// The screen transitions, as far as the menu widgets ask them: whether one runs.
+// The screen transitions, as far as the storage handler and the menu widgets reach them: whether a
+// level transition runs and whether the level it waits for has been collected; the transitions
+// issue grows it.
 struct Transition : Managed::Object
 {
+    static Transition* Instance;
     // A level transition is running.
     static bool IsTransitioning;
+
+    // Set by StorageHandler::RetrieveLevelSP once the loaded level is handed out.
+    bool bLevelRetrieved;
+
+    static Transition* New();
 };
 } // namespace Game

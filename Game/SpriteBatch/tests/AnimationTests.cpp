@@ -1,6 +1,7 @@
 // Frame-strip animations over sheets of known widths, and the per-style texture lookup.
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -124,6 +125,31 @@ TEST_F(SpriteAnimation, RandomStartIsOffInTheEditor)
     animation->Play(true);
     EXPECT_GE(animation->frameTimer, 0.0f);
     EXPECT_LT(animation->frameTimer, 1.0f);
+    MKMain::GameState = state;
+}
+
+TEST_F(SpriteAnimation, RandomStartsAndSawTurnsComeFromTheShellsQueueWhileItHasNumbers)
+{
+    const Game::GameState state = MKMain::GameState;
+    MKMain::GameState = Game::GameState::Ingame;
+    auto* shell = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
+    shell->RandomValQueue = Managed::NewQueue<float>();
+    for (float value : {0.5f, 0.25f})
+    {
+        shell->RandomValQueue->Enqueue(value);
+    }
+    MKMain::Instance = shell;
+    Animation* animation = Animation::New(Rect(0, 0, 64, 64), Sheet(512), 8, 8, 0);
+    animation->Play(true);
+    EXPECT_FLOAT_EQ(animation->frameTimer, 0.5f) << "frame 4 of 8";
+    auto* saw = reinterpret_cast<Game::Buzzsaw*>(Managed::NewObject(Managed::ClassOf<Game::Buzzsaw>()));
+    Game::Buzzsaw::Construct(saw);
+    EXPECT_NEAR(saw->Rotation, 1.5707963f, 1e-5f) << "a quarter turn";
+    EXPECT_EQ(shell->RandomValQueue->Count(), 0);
+    Game::Buzzsaw::Construct(saw);
+    EXPECT_GE(saw->Rotation, 0.0f) << "an empty queue falls back to the engine's random value";
+    EXPECT_LE(saw->Rotation, 6.2831855f);
+    MKMain::Instance = nullptr;
     MKMain::GameState = state;
 }
 

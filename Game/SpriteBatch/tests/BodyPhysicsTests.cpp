@@ -3,10 +3,13 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/ParticleEmitter.h"
+#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -282,9 +285,19 @@ TEST_F(BodyPhysics, CritterRulesOfDrumsSpikesAndStopBlocks)
     // A still critter landing on a drum slides off to the right.
     Block(Rect(100, 100, 64, 64), CollisionRules::Oildrum, LevelObjectKind::Oildrum);
     auto* critter = Body<Game::Critter>(Vector2(132, 88), Vector2(0, 100), LevelObjectKind::Critter);
+    Game::MKIngame::LevelCurrent = level;
+    Game::ParticleManager* particles = Game::ParticleManager::New();
+    Game::MKMain::ParticleManager = particles;
     critter->HandleCollisions(level, 0.0f);
     EXPECT_FLOAT_EQ(critter->Velocity.x, 128.0f);
     EXPECT_LT(critter->Velocity.y, 0.0f);
+    // The drum sprays oil above itself, and the critter it oiled drips.
+    ASSERT_EQ(particles->ParticleEmitterList->Count(), 2);
+    EXPECT_TRUE(critter->IsOiled);
+    EXPECT_EQ((*particles->ParticleEmitterList)[0], critter->OilEmitter);
+    EXPECT_EQ((*particles->ParticleEmitterList)[1]->ePosition, Vector2(132, 68));
+    Game::MKMain::ParticleManager = nullptr;
+    Game::MKIngame::LevelCurrent = nullptr;
 
     // Spikes: only an airborne critter falling with a wide overlap is hurt.
     level->ListAllObjects->Clear();

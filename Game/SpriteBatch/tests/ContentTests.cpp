@@ -2,11 +2,13 @@
 // the resources, asynchronous texture requests, the streaming coroutine over file URLs into a data
 // folder below a path with a space, and the shell's XML record reading.
 #include "Game/SpriteBatch/AssetStreamer.h"
+#include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Web/WebStream.h"
 #include "ScriptAPI/Engine/AssetBundle.h"
 #include "ScriptAPI/Engine/AudioClip.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -435,9 +438,46 @@ TEST_F(ContentLoading, TheDataBuildersBundlesStreamWithTellApartPlaceholders)
         EXPECT_STREQ(native->m_Resource.m_Source.c_str(), PlaceholderClipBankPath(clipEntry.name).c_str());
         EXPECT_EQ(std::filesystem::file_size(s_Folders.root + "/Data/" + PlaceholderClipBankPath(clipEntry.name)),
                   native->m_Resource.m_Size);
-        EXPECT_NEAR(native->m_Length, float(kPlaceholderClipFrames) / float(kPlaceholderClipRate), 0.001f);
+        const GeneratedClipLength range = GeneratedClipLengthOf(GeneratedClipKindOf(clipEntry.name));
+        EXPECT_GE(native->m_Length, range.shortest - 0.01f) << clipEntry.name;
+        EXPECT_LE(native->m_Length, range.longest + 0.01f) << clipEntry.name;
+        EXPECT_EQ(native->m_CompressionFormat, 1) << clipEntry.name << " holds Ogg Vorbis";
     }
     EXPECT_EQ(clips, 167);
+
+    // The game's audio manager finds every clip it asks for in these bundles.
+    Game::AudioManager::InitializeClass();
+    Game::AudioManager* audio = Game::AudioManager::New();
+    ASSERT_NE(audio, nullptr);
+    const std::string reports = CaptureReports([&] { audio->Initialize(); });
+    EXPECT_EQ(reports.find(Game::ContentNames::kMissingAssetLog), std::string::npos) << reports;
+    for (int32_t i = 0; i < Game::AudioManager::kIngameSongCount; ++i)
+    {
+        VorlaEngine::AudioClip* song = (*audio->sngIngame)[i];
+        ASSERT_NE(song, nullptr);
+        EXPECT_EQ((*audio->sngIngameSE)[i]->get_clip(), song);
+        EXPECT_FLOAT_EQ(song->get_length(), 30.0f);
+    }
+    for (VorlaEngine::AudioClip* loaded : {Game::AudioManager::vocBossDie, Game::AudioManager::sndRain,
+                                           Game::AudioManager::sndLaserImpact, (*Game::AudioManager::vocOnFire)[0]})
+    {
+        EXPECT_NE(loaded, nullptr);
+    }
+    EXPECT_FLOAT_EQ(Game::AudioManager::sndRain->get_length(), 2.0f);
+    // The HUD's content loads from the main bundle at the table's sizes.
+    Game::MKHUD* hud = Game::MKHUD::New();
+    hud->LoadContent();
+    const auto sizeOf = [](Texture2D* t)
+    {
+        return t != nullptr ? Vector2(t->get_width(), t->get_height()) : Vector2();
+    };
+    EXPECT_EQ(sizeOf(hud->texControls), Vector2(768, 768));
+    EXPECT_EQ(sizeOf(Game::MKHUD::texMboxBackgroundBorder), Vector2(80, 80));
+    EXPECT_EQ(sizeOf(Game::MKHUD::texTitleCampaign), Vector2(512, 128));
+    EXPECT_EQ(sizeOf((*Game::MKHUD::texAchievement)[14]), Vector2(512, 128));
+    EXPECT_EQ(sizeOf((*Game::MKHUD::texAchievementIcon)[23]), Vector2(128, 128));
+    EXPECT_EQ(sizeOf(Game::MKHUD::texButtonClick), Vector2(192, 64));
+    Game::MKHUD::ResetStatics();
 }
 
 TEST_F(ContentLoading, BundleLocationsAreEncodedFileURLsOrPlainPathsForTheWebPlayer)
@@ -528,5 +568,56 @@ TEST(GameRecordReader, LevelTextRoundTripsThroughTheShell)
               "System.InvalidOperationException");
     EXPECT_EQ(ExceptionClassOf([&] { MKMain::DeserializeFromText<Game::Level>(nullptr); }),
               "System.ArgumentNullException");
+}
+} // namespace
+
+namespace
+{
+// Sign changes per second: twice the pitch of a tone.
+float CrossingsPerSecond(const std::vector<float>& samples)
+{
+    size_t crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+    {
+        crossings += (samples[i - 1] < 0.0f) != (samples[i] < 0.0f) ? 1 : 0;
+    }
+    return float(crossings) * float(kPlaceholderClipRate) / float(samples.size());
+}
+
+TEST(GeneratedClips, EveryBuildMakesTheSameSoundsAndTheGameSongsDifferInPitch)
+{
+    struct Case
+    {
+        const char* name;
+        GeneratedClipKind kind;
+    };
+
+    for (const Case& c : {Case{"sngMenu", GeneratedClipKind::Song}, Case{"vocImpact01", GeneratedClipKind::Voice},
+                          Case{"sndRain", GeneratedClipKind::Loop}, Case{"sndSpring", GeneratedClipKind::Effect}})
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GeneratedClipKindOf(c.name), c.kind);
+        const std::vector<float> samples = GeneratedClipSamples(c.name);
+        EXPECT_EQ(samples, GeneratedClipSamples(c.name));
+        const GeneratedClipLength range = GeneratedClipLengthOf(c.kind);
+        const float seconds = float(samples.size()) / float(kPlaceholderClipRate);
+        EXPECT_GE(seconds, range.shortest - 0.001f);
+        EXPECT_LE(seconds, range.longest + 0.001f);
+        EXPECT_LE(*std::max_element(samples.begin(), samples.end()), 1.0f);
+        EXPECT_GE(*std::min_element(samples.begin(), samples.end()), -1.0f);
+    }
+
+    // A loop starts at a zero crossing and its end runs into that start.
+    const std::vector<float> loop = GeneratedClipSamples("sndZapperBuzz");
+    EXPECT_EQ(loop.front(), 0.0f);
+    EXPECT_LT(std::fabs(loop.back()), 0.05f);
+
+    float previous = 0.0f;
+    for (const char* song : {"sngIngame01", "sngIngame02", "sngIngame03", "sngIngame04"})
+    {
+        const float pitch = CrossingsPerSecond(GeneratedClipSamples(song)) * 0.5f;
+        EXPECT_GT(pitch, previous * 1.1f) << song;
+        previous = pitch;
+    }
 }
 } // namespace

@@ -1,15 +1,24 @@
 // The game's audio manager over the script-side audio classes and the kit's pull output: start
 // values, volumes from the progress record, the profanity filter, the ring of effect sources,
 // critter voices and the in-game playlist.
+#include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/ContentNames.h"
-#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Platform/Audio/VorlaMixTestSetup.h"
 #include "Platform/Managed/Collections.h"
@@ -349,6 +358,25 @@ TEST_F(GameAudioManager, EffectsTakeTheNextSourceOfTheRingAtTheSoundVolume)
     EXPECT_FLOAT_EQ(NativeOf(audio->DefaultSource)->GetPitch(), 1.0f);
 }
 
+TEST_F(GameAudioManager, TheControlsScreenClicksOnlyWhenItChanges)
+{
+    Game::MKMain::Audio = audio;
+    GameAudio::sndMenuClick = clip;
+    Game::MKHUD::ResetStatics();
+    const int32_t start = audio->iCurrentSource;
+    Game::MKHUD::set_ShowControls(false);
+    EXPECT_EQ(audio->iCurrentSource, start) << "set to its current value: no sound";
+    Game::MKHUD::set_ShowControls(true);
+    EXPECT_EQ(audio->iCurrentSource, (start + 1) % GameAudio::kDefaultSourceCount);
+    Game::MKHUD::set_ShowControls(true);
+    EXPECT_EQ(audio->iCurrentSource, (start + 1) % GameAudio::kDefaultSourceCount);
+    EXPECT_TRUE(Game::MKHUD::get_ShowControls());
+    StopEverything();
+    Game::MKHUD::ResetStatics();
+    GameAudio::sndMenuClick = nullptr;
+    Game::MKMain::Audio = nullptr;
+}
+
 TEST_F(GameAudioManager, SoundGroupsPlayOneOfTheirClips)
 {
     audio->sndExplosion1 = clip;
@@ -414,6 +442,92 @@ TEST_F(GameAudioManager, CrittersSpeakOnTheirOwnSourceAtTheVoiceVolume)
     EXPECT_TRUE(Raises([&] { audio->PlayVocals(nullptr, Game::VocalsType::Impact); }));
     EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 2) << "a refused call changes nothing";
     EXPECT_EQ(GameAudio::CreateVocalInstance(voice), voice);
+}
+
+TEST_F(GameAudioManager, CritterLinesFollowTheLevelAndTheCritter)
+{
+    Game::MKMain::PlayerInfo = Record(6, 4, 10, 0);
+    Game::Level* level = Game::Level::New();
+    auto* rules = Game::Ruleset::New();
+    level->Ruleset = rules;
+    Game::MKIngame::LevelCurrent = level;
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        level->ListAllObjects->Add(Game::Critter::New());
+    }
+    Game::Critter* speaker = (*reinterpret_cast<Managed::List<Game::Critter*>*>(level->ListAllObjects))[0];
+
+    // Idle lines are cheerful while more than half the critters of the start live; the morbid list is
+    // left empty here, so choosing it is silence.
+    FillArray(GameAudio::vocIdleHappy);
+
+    struct Case
+    {
+        const char* what;
+        int32_t original;
+        bool departed;
+        bool happy;
+    };
+
+    const Case cases[] = {
+        {"three of four alive", 4, false, true},
+        {"three of eight alive", 8, false, false},
+        {"two more saved once the elevator left", 8, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Game::MKIngame::OriginalCritterCount = c.original;
+        rules->Tracker_ElevatorDeparted = c.departed;
+        rules->crittersSaved = 2;
+        const int32_t spoken = audio->vocalsBeingSpoken->Count();
+        audio->PlayVocals(speaker, Game::VocalsType::Idle);
+        EXPECT_EQ(audio->vocalsBeingSpoken->Count(), spoken + (c.happy ? 1 : 0));
+    }
+    ASSERT_NE(speaker->Vocalization, nullptr);
+    EXPECT_FLOAT_EQ(NativeOf(speaker->Vocalization)->GetPitch(), 1.25f);
+
+    // A falling line leaves the critter without a voice of its own.
+    FillArray(GameAudio::vocFalling);
+    audio->PlayVocals(speaker, Game::VocalsType::Falling);
+    EXPECT_EQ(speaker->Vocalization, nullptr);
+
+    // A decoy copy's death makes its owner scream at once.
+    FillArray(GameAudio::vocAboutToDie_No);
+    GameAudio::UpdateProfanitySettings();
+    Game::MKMain::Audio = audio;
+    Game::Critter* copy = Game::Critter::New(VorlaEngine::Rect(0, 0, 32, 32), 30, true);
+    copy->DecoyParent = speaker;
+    copy->Kill(Game::DeathType::Impaled, nullptr);
+    EXPECT_TRUE(copy->BreakDecoyChecks);
+    ASSERT_NE(speaker->Vocalization, nullptr);
+    EXPECT_TRUE(speaker->Vocalization->get_isPlaying());
+    EXPECT_EQ(speaker->Vocalization->get_clip(), clip);
+
+    // A critter put down on the ground says its line as it is let go.
+    FillArray(GameAudio::vocUngrabbed_Sexy);
+    FillArray(GameAudio::vocUngrabbed_No);
+    GameAudio::UpdateProfanitySettings();
+    Game::MKMain::GameState = Game::GameState::Ingame;
+    Game::LevelObject* floor = Game::LevelObject::New();
+    floor->BoundingRect = VorlaEngine::Rect(0, 400, 1280, 40);
+    floor->IsSolidObject = true;
+    floor->CollisionRules = Game::CollisionRules::Solid;
+    level->ListAllObjects->Add(floor);
+    Game::Critter* walker = Game::Critter::New(VorlaEngine::Rect(0, 0, 32, 32), 30);
+    walker->set_Position(VorlaEngine::Vector2(200, 384));
+    (*Game::MKIngame::get_lvlDragObject())[0] = walker;
+    walker->IsBeingDragged = true;
+    walker->Update(level);
+    EXPECT_EQ(walker->Vocalization, nullptr) << "no grabbed lines in the content here";
+    (*Game::MKIngame::lvlDragObject)[0] = nullptr;
+    walker->Update(level);
+    EXPECT_GT(walker->blinkTimer, 0.0f);
+    ASSERT_NE(walker->Vocalization, nullptr);
+    EXPECT_TRUE(walker->Vocalization->get_isPlaying());
+    Game::MKMain::GameState = Game::GameState::Setup;
+    Game::MKMain::Audio = nullptr;
+    Game::MKIngame::LevelCurrent = nullptr;
 }
 
 TEST_F(GameAudioManager, NextTrackWalksThePlaylistOnlyForInGameMusic)
@@ -659,4 +773,159 @@ TEST_F(GameAudioFrames, BloodGushFadesOverOneGameSecondAfterTheLastGusher)
     audio->BloodGushTimer = 0.0f;
     Frame(0.1, Game::GameState::Ingame);
     EXPECT_FALSE(GameAudio::sndBloodGushSE->get_isPlaying()) << "no gusher and no fade left";
+}
+
+namespace
+{
+template <class T>
+T* Place(Game::Level* level)
+{
+    auto* object = reinterpret_cast<T*>(Managed::NewObject(Managed::ClassOf<T>()));
+    T::Construct(object);
+    level->ListAllObjects->Add(object);
+    return object;
+}
+} // namespace
+
+TEST_F(GameAudioFrames, LoopsFollowTheObjectsOfTheLevelInPlay)
+{
+    for (VorlaEngine::AudioSource* loop : {audio->sndZapperBuzzSE, audio->sndFansSE, GameAudio::sndBombFuseSE})
+    {
+        loop->set_clip(clip);
+    }
+    Frame(1.0, Game::GameState::MainMenu);
+    Game::Zapper* zapper = Place<Game::Zapper>(level);
+    zapper->Enabled = false;
+    InLevel();
+    EXPECT_FALSE(GameAudio::playZapperBuzz);
+    EXPECT_FALSE(audio->sndZapperBuzzSE->get_isPlaying()) << "a switched-off zapper is silent";
+    zapper->Enabled = true;
+    InLevel();
+    EXPECT_TRUE(audio->sndZapperBuzzSE->get_isPlaying());
+    zapper->Enabled = false;
+    InLevel();
+    EXPECT_FALSE(audio->sndZapperBuzzSE->get_isPlaying());
+
+    Game::BossBotShield* shield = Place<Game::BossBotShield>(level);
+    shield->Enabled = false;
+    Game::Fan* fan = Place<Game::Fan>(level);
+    fan->Enabled = true;
+    Place<Game::puBomb>(level);
+    InLevel();
+    EXPECT_TRUE(audio->sndZapperBuzzSE->get_isPlaying()) << "a shield buzzes whatever its flag";
+    EXPECT_TRUE(audio->sndFansSE->get_isPlaying());
+    EXPECT_FLOAT_EQ(audio->sndFansSE->get_volume(), 0.9f * 0.25f);
+    EXPECT_TRUE(GameAudio::sndBombFuseSE->get_isPlaying());
+    EXPECT_FLOAT_EQ(GameAudio::sndBombFuseSE->get_volume(), 0.9f);
+
+    level->ListAllObjects->Clear();
+    InLevel();
+    for (VorlaEngine::AudioSource* loop : {audio->sndZapperBuzzSE, audio->sndFansSE, GameAudio::sndBombFuseSE})
+    {
+        EXPECT_FALSE(loop->get_isPlaying());
+    }
+}
+
+TEST_F(GameAudioFrames, TheLevelListsPlayTheGamePlaylistQuieterAndTheEditorStopsTheMusic)
+{
+    Game::MKMainMenu* menu = Game::MKMainMenu::New();
+    menu->SPCampaignMenu = Game::MenuSystem::New();
+    menu->menuCustomLevels = Game::MenuSystem::New();
+    menu->menuSpecialLevels = Game::MenuSystem::New();
+    Game::MKMain::MKMainMenu = menu;
+    Frame(1.0, Game::GameState::MainMenu);
+    ASSERT_EQ(GameAudio::SongCurrent, audio->sngMenuSE);
+
+    menu->SPCampaignMenu->set_Active(true);
+    Frame(0.35, Game::GameState::MainMenu);
+    EXPECT_EQ(GameAudio::MusicType, Game::MusicType::Ingame);
+    EXPECT_EQ(audio->sngQueuedTrack, (*audio->sngIngameSE)[0]);
+    EXPECT_NEAR(audio->sngMenuSE->get_volume(), 0.8f * 0.59765625f * 0.5f, 1e-4f) << "the menu song fades out";
+    Frame(0.35, Game::GameState::MainMenu);
+    EXPECT_EQ(GameAudio::SongCurrent, (*audio->sngIngameSE)[0]);
+    EXPECT_FALSE(audio->sngMenuSE->get_isPlaying());
+    Frame(0.1, Game::GameState::MainMenu);
+    EXPECT_FLOAT_EQ((*audio->sngIngameSE)[0]->get_volume(), 0.8f * 0.59765625f);
+
+    menu->SPCampaignMenu->set_Active(false);
+    Game::MKLevelEditor::LevelEditorStatus = Game::LevelEditorStatus::Editing;
+    std::string log = CaptureReports(
+        [&]
+        {
+            Frame(0.1, Game::GameState::LevelEditor);
+            Frame(0.1, Game::GameState::LevelEditor);
+        });
+    EXPECT_EQ(GameAudio::MusicType, Game::MusicType::Stopped);
+    EXPECT_EQ(GameAudio::SongCurrent, nullptr);
+    EXPECT_FALSE((*audio->sngIngameSE)[0]->get_isPlaying());
+    EXPECT_EQ(CountOccurrences(log, "Music stopped"), 1u) << log;
+
+    Game::MKLevelEditor::LevelEditorStatus = Game::LevelEditorStatus::Preview;
+    Frame(0.1, Game::GameState::LevelEditor);
+    EXPECT_EQ(GameAudio::MusicType, Game::MusicType::Menu) << "the editor's preview has the menu song";
+    EXPECT_EQ(GameAudio::SongCurrent, audio->sngMenuSE);
+    Game::MKLevelEditor::LevelEditorStatus = Game::LevelEditorStatus::Startup;
+    Game::MKMain::MKMainMenu = nullptr;
+}
+
+TEST_F(GameAudioFrames, AnIdleCritterSpeaksOnceTheTimerFiresUnlessALineIsStillSpoken)
+{
+    FillArray(GameAudio::vocIdleHappy);
+    FillArray(GameAudio::vocIdleMorbid);
+    Game::Animation* walk = Game::Animation::New(VorlaEngine::Rect(0, 0, 64, 64), nullptr, 8, 4, 0);
+    Game::Animation* die = Game::Animation::New(VorlaEngine::Rect(0, 0, 64, 64), nullptr, 8, 4, 64);
+    auto* animations = Managed::NewDictionary<Managed::String*, Game::Animation*>();
+    animations->Add(Managed::NewString("Walk"), walk);
+    animations->Add(Managed::NewString("Die"), die);
+    auto critter = [&](bool grounded, bool onFire, Game::Animation* current)
+    {
+        Game::Critter* made = Place<Game::Critter>(level);
+        made->isGrounded = grounded;
+        made->IsOnFire = onFire;
+        made->AnimationList = animations;
+        made->AnimationCurrent = current;
+        return made;
+    };
+    Game::Critter* airborne = critter(false, false, walk);
+    Game::Critter* dying = critter(true, false, die);
+    Game::Critter* burning = critter(true, true, walk);
+    Game::Critter* dead = critter(true, false, walk);
+    dead->Dead = true;
+    Game::Critter* idle = critter(true, false, walk);
+    Game::Critter* later = critter(true, false, walk);
+
+    Frame(1.0, Game::GameState::MainMenu);
+    audio->IdleSpeakThreshold = 0.5f;
+    InLevel();
+    EXPECT_FLOAT_EQ(audio->IdleSpeakTimer, 0.1f);
+
+    // A visible box holds the timer.
+    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Paused"), nullptr, Game::MessageBoxPrompt::Okay, 640, 480);
+    Game::MKHUD::set_CurrentMessageBox(box);
+    InLevel();
+    EXPECT_FLOAT_EQ(audio->IdleSpeakTimer, 0.1f);
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+
+    Frame(0.4, Game::GameState::Ingame);
+    EXPECT_EQ(audio->IdleSpeakTimer, 0.0f);
+    const float threshold = audio->IdleSpeakThreshold;
+    EXPECT_TRUE(threshold == 8.0f || threshold == 11.0f || threshold == 14.0f) << threshold;
+    ASSERT_NE(idle->Vocalization, nullptr);
+    EXPECT_TRUE(idle->Vocalization->get_isPlaying());
+    for (Game::Critter* quiet : {airborne, dying, burning, dead, later})
+    {
+        EXPECT_EQ(quiet->Vocalization, nullptr);
+    }
+    ASSERT_EQ(audio->vocalsBeingSpoken->Count(), 1);
+
+    // The one-second line is still spoken when the timer fires again.
+    audio->IdleSpeakTimer = audio->IdleSpeakThreshold;
+    InLevel();
+    EXPECT_EQ(audio->IdleSpeakThreshold, 2.5f);
+    EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 1);
+    EXPECT_NEAR((*audio->vocalsBeingSpoken)[0], 0.9f, 1e-4f);
+    EXPECT_EQ(later->Vocalization, nullptr);
+
+    Frame(0.1, Game::GameState::MainMenu);
+    EXPECT_EQ(audio->IdleSpeakTimer, 0.0f) << "outside levels the timer rests";
 }

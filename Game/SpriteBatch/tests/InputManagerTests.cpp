@@ -1,13 +1,24 @@
 // The game's input chores: the aim correction, the About box links, clickable HUD messages and the
 // developer console.
+#include "Game/SpriteBatch/FluidManager.h"
 #include "Game/SpriteBatch/InputManager.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Shell/CommandButton.h"
+#include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/SpriteFont.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Game/SpriteBatch/tests/TextDrawingFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -47,12 +58,12 @@ TEST(GameInput, AnAimWithNoDirectionPointsUp)
     }
 }
 
-class GameInputManager : public SpriteBatchScene
+class GameInputManager : public TextDrawing
 {
 protected:
     void SetUp() override
     {
-        SpriteBatchScene::SetUp();
+        TextDrawing::SetUp();
         if (GetInputManager() == nullptr)
         {
             SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
@@ -83,7 +94,7 @@ protected:
         Game::MKMain::DevConsole = false;
         Game::MKHUD::CurrentMessageBox = nullptr;
         InputManager::mboxCommand = nullptr;
-        SpriteBatchScene::TearDown();
+        TextDrawing::TearDown();
     }
 
     static ::InputManager& Input() { return *GetInputManager(); }
@@ -126,7 +137,8 @@ TEST_F(GameInputManager, StartRegistersTheComponentAndTheMouseIsKeptInDesignPixe
 
 TEST_F(GameInputManager, OneClickOnTheAboutBoxOpensOnlyTheFirstLinkHitInItsOrder)
 {
-    Game::MessageBox* about = Game::MessageBox::New(Managed::NewString("About"));
+    Game::MessageBox* about =
+        Game::MessageBox::New(Managed::NewString("About"), nullptr, Game::MessageBoxPrompt::Okay, 600, 500);
     about->DrawRectFront = Rect(100.0f, 50.0f, 600.0f, 500.0f);
     about->TexCurrentImage = 2;
     Game::MKMain::MKMainMenu->mboxInAbout = about;
@@ -159,7 +171,8 @@ TEST_F(GameInputManager, MessagesTakeClicksOnlyWithoutAVisibleBox)
         Game::Message* message = Game::Message::New();
         message->Visible = visible;
         message->isClickable = clickable;
-        message->set_ClickZone(zone);
+        message->Position = Vector2(zone.x(), zone.y());
+        message->clickXY = Game::Point(int32_t(zone.width()), int32_t(zone.height()));
         messages->Add(message);
         return message;
     };
@@ -178,11 +191,12 @@ TEST_F(GameInputManager, MessagesTakeClicksOnlyWithoutAVisibleBox)
     Frame({});
     EXPECT_FALSE(plain->WasClicked) << "the flag lasts one frame";
 
-    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Box"));
+    Game::MessageBox* box =
+        Game::MessageBox::New(Managed::NewString("Box"), nullptr, Game::MessageBoxPrompt::Okay, 200, 100);
     Game::MKHUD::set_CurrentMessageBox(box);
     ClickAt(Game::Point(15, 15));
     EXPECT_FALSE(plain->WasClicked) << "a visible box takes the click";
-    box->Hide();
+    box->set_Visible(false);
     ClickAt(Game::Point(15, 15));
     EXPECT_TRUE(plain->WasClicked) << "a box that is not visible does not";
     EXPECT_EQ(Game::MKHUD::OldState, Game::GameState::MainMenu);
@@ -191,6 +205,8 @@ TEST_F(GameInputManager, MessagesTakeClicksOnlyWithoutAVisibleBox)
 TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItCloses)
 {
     constexpr int32_t kBackQuote = 96;
+    Game::SpriteFont* font = FontOfSize(24);
+    Game::MKMain::Font24 = font;
     InputManager::GetSettings().ChordFirst = 0;
     Input().SetKeyState('l', true);
     Frame({});
@@ -202,17 +218,36 @@ TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItClos
     Input().SetKeyState('l', false);
     ASSERT_TRUE(Game::MKMain::DevConsole);
 
+    Game::MKHUD::OkayButton = Game::MenuButton::New(font, Managed::NewString("Okay"), Game::MKHUD::cWhite);
+    Game::MKHUD::CancelButton = Game::MenuButton::New(font, Managed::NewString("Okay"), Game::MKHUD::cWhite);
+    Game::MKHUD::CloseButton = Game::ExitButton::New();
     Frame({kBackQuote});
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, InputManager::mboxCommand);
     EXPECT_EQ(InputManager::mboxCommand->Prompt, Game::MessageBoxPrompt::OkayAndCancel);
+    ASSERT_NE(InputManager::mboxCommand->Message, nullptr);
+    EXPECT_EQ(InputManager::mboxCommand->Message->Font, font);
     EXPECT_TRUE(Game::MKMain::TextboxShown);
     EXPECT_TRUE(InputManager::RecentChange);
 
     const bool before = Game::MKHUD::ShowBoundingBoxes;
     Game::MKMain::TextboxText = Managed::NewString("BOXES");
+    Game::MKHUD::OkayButton->set_Visible(true);
+    Game::MKHUD::CancelButton->set_Visible(true);
+    Game::MKHUD::CancelButton->WasClicked = true;
+    Game::MKHUD::CloseButton->set_Visible(true);
+    Game::MKHUD::CloseButton->WasClicked = true;
     Frame({kBackQuote});
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
-    EXPECT_FALSE(InputManager::mboxCommand->Visible);
+    EXPECT_FALSE(Game::MKHUD::OkayButton->get_Visible());
+    EXPECT_FALSE(Game::MKHUD::CancelButton->get_Visible());
+    EXPECT_FALSE(Game::MKHUD::CancelButton->WasClicked);
+    EXPECT_TRUE(Game::MKHUD::CloseButton->get_Visible()) << "the close button is only reset";
+    EXPECT_FALSE(Game::MKHUD::CloseButton->WasClicked);
+    Game::MKHUD::OkayButton = nullptr;
+    Game::MKHUD::CancelButton = nullptr;
+    Game::MKHUD::CloseButton = nullptr;
+    Game::MKMain::Font24 = nullptr;
+    EXPECT_FALSE(InputManager::mboxCommand->get_Visible());
     EXPECT_NE(Game::MKHUD::ShowBoundingBoxes, before) << "upper case runs as lower case";
     EXPECT_EQ(InputManager::DebugCommand->m_Length, 0);
     Game::MKHUD::ShowBoundingBoxes = before;
@@ -248,5 +283,93 @@ TEST(GameConsole, PrefixCommandsNeedANumberAfterThePrefix)
     EXPECT_FALSE(Game::MKIngame::IgnoreRecentMouseMovement);
     InputManager::RunDebugCommand(Managed::NewString("vol_m12"));
     InputManager::RunDebugCommand(Managed::NewString("difficulty 3"));
+}
+
+template <class T>
+T* Place(Game::Level* level, Vector2 position)
+{
+    auto* object = reinterpret_cast<T*>(Managed::NewObject(Managed::ClassOf<T>()));
+    T::Construct(object);
+    object->set_Position(position);
+    level->ListAllObjects->Add(object);
+    return object;
+}
+
+TEST(GameConsole, LevelCommandsActOnTheCurrentLevelAndDoNothingWithoutOne)
+{
+    Game::MKIngame::LevelCurrent = nullptr;
+    for (const char* command : {"elevator", "bosslife 9", "bosshit"})
+    {
+        InputManager::RunDebugCommand(Managed::NewString(command));
+    }
+
+    Game::Level* level = Game::Level::New();
+    Game::MKIngame::LevelCurrent = level;
+    auto* wanderer = Place<Game::Critter>(level, Vector2(10.0f, 10.0f));
+    wanderer->Enabled = false;
+    InputManager::RunDebugCommand(Managed::NewString("elevator"));
+    EXPECT_EQ(wanderer->get_Position().x, 10.0f) << "no elevator to move into";
+
+    auto* first = Place<Game::Elevator>(level, Vector2(100.0f, 50.0f));
+    auto* last = Place<Game::Elevator>(level, Vector2(600.0f, 400.0f));
+    auto* walker = Place<Game::Critter>(level, Vector2(20.0f, 20.0f));
+    walker->Enabled = true;
+    auto* permanent = Place<Game::Critter>(level, Vector2(30.0f, 30.0f));
+    permanent->Enabled = true;
+    permanent->Permanent = true;
+    InputManager::RunDebugCommand(Managed::NewString("Elevator"));
+    EXPECT_TRUE(first->Enabled);
+    EXPECT_TRUE(last->Enabled);
+    EXPECT_TRUE(walker->Dead);
+    EXPECT_FALSE(permanent->Dead);
+    EXPECT_EQ(wanderer->get_Position().x, 600.0f) << "moved into the last elevator";
+    EXPECT_EQ(wanderer->get_Position().y, 400.0f);
+    EXPECT_FALSE(wanderer->Dead);
+
+    auto* earlier = Place<Game::BossBot>(level, Vector2(0.0f, 0.0f));
+    auto* boss = Place<Game::BossBot>(level, Vector2(0.0f, 0.0f));
+    earlier->HP = 4.0f;
+    InputManager::RunDebugCommand(Managed::NewString("bosslife 12"));
+    EXPECT_EQ(boss->HP, 12.0f);
+    EXPECT_EQ(earlier->HP, 4.0f) << "only the last boss";
+    InputManager::RunDebugCommand(Managed::NewString("bosslife x"));
+    EXPECT_EQ(boss->HP, 12.0f);
+    InputManager::RunDebugCommand(Managed::NewString("bosshit"));
+    EXPECT_EQ(boss->HP, 0.0f) << "set to one and hit once";
+
+    Game::MKMain::SCREENAREA = Rect(0.0f, 0.0f, 1280.0f, 720.0f);
+    const int32_t before = level->ListAllObjects->Count();
+    InputManager::RunDebugCommand(Managed::NewString("waterballoon"));
+    ASSERT_EQ(level->ListAllObjects->Count(), before + 1);
+    Game::LevelObject* balloon = (*level->ListAllObjects)[before];
+    EXPECT_EQ(balloon->Kind, Game::LevelObjectKind::puWaterBalloon);
+    EXPECT_EQ(balloon->get_Position().x, 640.0f);
+    EXPECT_EQ(balloon->get_Position().y, 360.0f);
+    EXPECT_EQ(static_cast<Game::PhysObject*>(balloon)->Velocity.y, 0.0f);
+
+    const bool fluids = Game::FluidManager::Debugging;
+    InputManager::RunDebugCommand(Managed::NewString("FLUIDS"));
+    EXPECT_NE(Game::FluidManager::Debugging, fluids);
+    Game::FluidManager::Debugging = fluids;
+    Game::MKIngame::LevelCurrent = nullptr;
+    Game::MKMain::SCREENAREA = Rect();
+}
+
+TEST(GameConsole, TheCampaignCommandLoadsAndRetrievesEveryCampaignLevelInTurn)
+{
+    Game::Transition::Instance = Game::Transition::New();
+    Game::MKMainMenu::SPCampaignShadowList = Managed::NewList<Managed::String*>();
+    Game::MKMainMenu::SPCampaignShadowList->Add(Managed::NewString("FirstOfAll"));
+    Game::MKMainMenu::SPCampaignShadowList->Add(Managed::NewString("SecondOfAll"));
+    const std::string log = CaptureReports([] { InputManager::RunDebugCommand(Managed::NewString("loadcampaign")); });
+    const size_t first = log.find("FirstOfAll");
+    const size_t second = log.find("SecondOfAll");
+    ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_LT(first, second);
+    EXPECT_TRUE(Game::Transition::Instance->bLevelRetrieved);
+    EXPECT_FALSE(Game::StorageHandler::get_ReadyToRetrieveLevel()) << "each level was collected";
+    Game::MKMainMenu::SPCampaignShadowList = nullptr;
+    Game::Transition::Instance = nullptr;
 }
 } // namespace

@@ -52,6 +52,15 @@ protected:
     void SetUp() override
     {
         Widgets::SetUp();
+        // The HUD's class set-up fills its picture arrays; it runs first so that it replaces none of
+        // a test's pictures.
+        (void)MKHUD::get_texAchievement();
+        m_Icons = MKHUD::texAchievementIcon;
+        m_Pictures = MKHUD::texAchievement;
+        m_Glow = MKHUD::texAchievementGlow;
+        m_Lock = MKHUD::texAchievementLock;
+        m_Title = MKHUD::texTitleAchievements;
+        m_Messages = MKHUD::MessageList;
         const auto font = [&](int32_t size)
         {
             Game::SpriteFont* made = Game::SpriteFont::New();
@@ -83,29 +92,41 @@ protected:
         Game::Campaign::Instance = nullptr;
         MKMainMenu::SPCampaignCostList = nullptr;
         MKMainMenu::LevelOfTheWeek = nullptr;
-        MKHUD::texAchievementIcon = nullptr;
-        MKHUD::texAchievement = nullptr;
-        MKHUD::texAchievementGlow = nullptr;
-        MKHUD::texAchievementLock = nullptr;
-        MKHUD::texTitleAchievements = nullptr;
-        Game::SteamMgr::get_Instance()->isRunning = false;
+        MKHUD::texAchievementIcon = m_Icons;
+        MKHUD::texAchievement = m_Pictures;
+        MKHUD::texAchievementGlow = m_Glow;
+        MKHUD::texAchievementLock = m_Lock;
+        MKHUD::texTitleAchievements = m_Title;
+        Game::SteamMgr::Instance->isRunning = false;
         Widgets::TearDown();
+        MKHUD::MessageList = m_Messages;
     }
 
-    int32_t Registered() const { return MKHUD::get_MessageList()->Count(); }
+    // The HUD's pictures and list as the tests found them, put back afterwards.
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* m_Icons = nullptr;
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* m_Pictures = nullptr;
+    VorlaEngine::Texture2D* m_Glow = nullptr;
+    VorlaEngine::Texture2D* m_Lock = nullptr;
+    VorlaEngine::Texture2D* m_Title = nullptr;
+    Managed::List<Message*>* m_Messages = nullptr;
 
-    bool InHud(Message* message)
+    int32_t IndexInHud(Message* message)
     {
         Managed::List<Message*>* list = MKHUD::get_MessageList();
+        int32_t found = -1;
         for (int32_t i = 0; i < list->Count(); ++i)
         {
             if ((*list)[i] == message)
             {
-                return true;
+                // A second registration would draw the message twice.
+                EXPECT_EQ(found, -1);
+                found = i;
             }
         }
-        return false;
+        return found;
     }
+
+    bool InHud(Message* message) { return IndexInHud(message) >= 0; }
 
     Managed::ArrayOf<VorlaEngine::Texture2D*>* Pictures(const char* name, int32_t size)
     {
@@ -276,7 +297,7 @@ TEST_F(MenuScreens, ALockedCountingAchievementShowsItsProgressOncePerPointingWhi
     const std::string shown = "achievement 8 progress 40 of 100";
     EXPECT_EQ(CountOccurrences(hover(slot), shown), 0u) << "the service does not run";
     hover(0);
-    Game::SteamMgr::get_Instance()->isRunning = true;
+    Game::SteamMgr::Instance->isRunning = true;
     EXPECT_EQ(CountOccurrences(hover(slot), shown), 1u);
     EXPECT_EQ(CountOccurrences(hover(slot), shown), 0u) << "only when the selection changes";
     hover(0);
@@ -289,7 +310,14 @@ TEST_F(MenuScreens, MissingPicturesAndShortFlagListsAreSkippedWithOneReportEach)
     MKAchievements* screen = MKAchievements::New();
     MKMain::PlayerInfo->SpecialUnlocked =
         reinterpret_cast<Managed::ArrayOf<bool>*>(Managed::NewArray(Managed::GetCorlib().boolean, 3));
-    const std::string reports = CaptureReports([&] { EXPECT_EQ(DrawScreen(screen), 0); });
+    MKHUD::texAchievementIcon = nullptr;
+    MKHUD::texAchievement = nullptr;
+    MKHUD::texAchievementGlow = nullptr;
+    MKHUD::texAchievementLock = nullptr;
+    MKHUD::texTitleAchievements = nullptr;
+    int32_t drawn = -1;
+    const std::string reports = CaptureReports([&] { drawn = DrawScreen(screen); });
+    EXPECT_EQ(drawn, 0);
     EXPECT_EQ(CountOccurrences(reports, "no picture for the title"), 1u) << reports;
     EXPECT_EQ(CountOccurrences(reports, "no picture for icon 18"), 1u) << reports;
     const std::string again = CaptureReports([&] { DrawScreen(screen); });
@@ -398,13 +426,26 @@ TEST_F(MenuScreens, TheMainMenuPlacesAndRegistersItsMessagesInOrder)
     {
         EXPECT_FALSE(InHud((*menu->msgSpecialLock)[i])) << "the lock notes are not registered";
     }
-    EXPECT_EQ(Registered(), 11 + 1 + 8 + 3 + 6);
-    Managed::List<Message*>* list = MKHUD::get_MessageList();
-    EXPECT_EQ((*list)[0], (*menu->msgBlurb)[0]);
-    EXPECT_EQ((*list)[11], menu->msgBack);
-    EXPECT_EQ((*list)[12], menu->msgFastL);
-    EXPECT_EQ((*list)[21], menu->msgLinkFacebook) << "links in the order blog, Facebook, Twitter";
-    EXPECT_EQ((*list)[23], menu->msgNotBeaten);
+    // The menu's own messages in the order they were registered (its boxes register their own too).
+    std::vector<Message*> order;
+    for (int32_t i = 0; i < 11; ++i)
+    {
+        order.push_back((*menu->msgBlurb)[i]);
+    }
+    for (Message* m : {menu->msgBack, menu->msgFastL, menu->msgFastR, menu->msgCampaignLT, menu->msgCampaignRT,
+                       menu->msgSpecialLT, menu->msgSpecialRT, menu->msgCustomLT, menu->msgCustomRT, menu->msgLinkBlog,
+                       menu->msgLinkFacebook, menu->msgLinkTwitter, menu->msgNotBeaten, menu->msgUnlockNeeded,
+                       menu->msgBeatSpecial, menu->msgBeatStage, menu->msgPerfect, menu->msgSomeSaved})
+    {
+        order.push_back(m);
+    }
+    int32_t previous = -1;
+    for (size_t k = 0; k < order.size(); ++k)
+    {
+        const int32_t at = IndexInHud(order[k]);
+        EXPECT_GT(at, previous) << "message " << k << " is registered once, after the one before it";
+        previous = at;
+    }
 
     EXPECT_EQ(menu->dictBlurb->Count(), 11);
     for (int32_t i = 0; i < MKMainMenu::MainCaptionCount(); ++i)
@@ -521,12 +562,20 @@ TEST_F(MenuScreens, TheVersusCaptionsStartHiddenAtTheOriginWithEachGroupsFirstIn
             EXPECT_EQ(caption->Color.r, expected.r);
         }
     }
-    ASSERT_EQ(Registered(), 2);
-    EXPECT_EQ((*MKHUD::get_MessageList())[0], screen->msgChangeLevelViewCL);
-    EXPECT_EQ((*MKHUD::get_MessageList())[1], screen->msgChangeLevelViewOL);
+    // Of the screen's own messages only the two hints are registered (its box registers its own).
+    EXPECT_LT(IndexInHud(screen->msgChangeLevelViewCL), IndexInHud(screen->msgChangeLevelViewOL));
+    EXPECT_GE(IndexInHud(screen->msgChangeLevelViewCL), 0);
+    for (const std::vector<Message*>& group : groups)
+    {
+        for (Message* caption : group)
+        {
+            EXPECT_FALSE(InHud(caption));
+        }
+    }
+    EXPECT_FALSE(InHud(screen->msgBack));
     EXPECT_EQ(Game::MKMultiplayerMenu::menuMultiplayer->MaxDisplayEntries, 7);
     EXPECT_EQ(Game::MKMultiplayerMenu::menuOfficialLevels->MaxDisplayEntries, 8);
     EXPECT_EQ(screen->strPUrarity->Length(), 4);
-    EXPECT_EQ(screen->mboxInMP->Width, 800);
+    EXPECT_EQ(screen->mboxInMP->Prompt, Game::MessageBoxPrompt::Instructions);
 }
 } // namespace

@@ -5,9 +5,15 @@
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
@@ -25,6 +31,17 @@
 
 namespace
 {
+// The level editor's menu with a single-player and a multiplayer entry.
+Game::MenuSystem* EditorMenu()
+{
+    Game::MenuSystem* menu = Game::MenuSystem::New(8);
+    for (const char* entry : {"Single", "Multi"})
+    {
+        menu->MenuEntryList->Add(Game::MenuEntry(Managed::NewString(entry)));
+    }
+    return menu;
+}
+
 using Game::Level;
 using Game::LevelObject;
 using Game::StorageHandler;
@@ -288,7 +305,8 @@ TEST_F(StorageHandlerTest, ACorruptStartUpFileIsKeptAsABackupAndTheDefaultsLoad)
 
 TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
 {
-    Game::MKLevelEditor::ListSPorMP = 0;
+    Game::MKLevelEditor::ListSPorMP.clear();
+    Game::MKLevelEditor::menuLevelEditor = nullptr;
     Level* missing = StorageHandler::LoadLevel(Managed::NewString("Missing"));
     EXPECT_EQ(missing->ListAllObjects->Count(), 0);
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
@@ -306,19 +324,23 @@ TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Tall"), 0)), LevelFile("Tall"));
 
     // An unreadable multiplayer level is an empty multiplayer level.
-    Game::MKLevelEditor::ListSPorMP = 1;
+    Game::MKLevelEditor::ListSPorMP = {0, 1};
+    Game::MKLevelEditor::menuLevelEditor = EditorMenu();
+    Game::MKLevelEditor::menuLevelEditor->set_CurrentSelection(1);
     std::filesystem::create_directories(m_Folder + StorageNames::kMultiFolder);
     std::ofstream(m_Folder + StorageNames::kMultiFolder + "/Broken" + StorageNames::kLevelExtension) << "<Level><";
     Level* broken = StorageHandler::LoadLevel(Managed::NewString("Broken"));
     EXPECT_EQ(broken->ListAllObjects->Count(), 0);
     EXPECT_EQ(broken->RulesetType, Game::RulesetType(1));
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
-    Game::MKLevelEditor::ListSPorMP = 0;
+    Game::MKLevelEditor::ListSPorMP.clear();
+    Game::MKLevelEditor::menuLevelEditor = nullptr;
 }
 
 TEST_F(StorageHandlerTest, DeletingALevelTakesItsCompanionAlongAndARefusedNameDeletesNothing)
 {
-    Game::MKLevelEditor::ListSPorMP = 0;
+    Game::MKLevelEditor::ListSPorMP.clear();
+    Game::MKLevelEditor::menuLevelEditor = nullptr;
     StorageHandler::ScheduleSaveLevel(NewLevel("Gone", 10.0f));
     StorageHandler::ScheduleSaveLevel(NewLevel("Kept", 10.0f));
     StorageHandler::WaitForSaves();
@@ -387,5 +409,255 @@ TEST_F(StorageHandlerTest, TheIllegalCharactersFileNarrowsLevelNamesAndABrokenOn
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
     EXPECT_EQ(Game::MKLevelEditor::IllegalChars, u"#%");
     Game::MKLevelEditor::IllegalChars.clear();
+}
+
+TEST_F(StorageHandlerTest, UpdateEndsTheStorageAcquisitionOnceAndResolvingClearsTheLoadFlags)
+{
+    // Without the shell's fonts the boxes are made without a body (the HUD's box measures its text).
+    StorageHandler::Initialize();
+
+    StorageHandler::StorageAcquired = false;
+    StorageHandler::AcquisitionEnded = true;
+    Game::MKMain::LoadState = Game::LoadState::AcquireStorage;
+    StorageHandler::Update();
+    EXPECT_EQ(Game::MKMain::LoadState, Game::LoadState::InitialLoad);
+    EXPECT_TRUE(StorageHandler::IsLoading);
+    EXPECT_TRUE(StorageHandler::StorageAcquired);
+    EXPECT_FALSE(StorageHandler::AcquisitionEnded);
+
+    // The shell's start-up loads end the initial load's flag; later frames leave the state alone.
+    StorageHandler::AcquireStorage = true;
+    StorageHandler::AcquiringStorage = true;
+    StorageHandler::LoadPlayerOptions();
+    EXPECT_FALSE(StorageHandler::IsLoading);
+    EXPECT_FALSE(StorageHandler::AcquireStorage);
+    EXPECT_FALSE(StorageHandler::AcquiringStorage);
+    StorageHandler::Update();
+    EXPECT_EQ(Game::MKMain::LoadState, Game::LoadState::InitialLoad);
+    EXPECT_FALSE(StorageHandler::IsLoading);
+    Game::MKMain::LoadState = Game::LoadState::GetPlayer;
+}
+
+TEST_F(StorageHandlerTest, TheWorkerLoadReadsByKindAndLeavesTheHudToTheNextUpdate)
+{
+    const std::string data = m_Folder + "Data/";
+    Game::MKMain::Instance->ApplicationDataPath = Managed::NewString(data);
+    StorageHandler::ScheduleSaveLevel(NewLevel("Stored", 200.0f));
+    StorageHandler::WaitForSaves();
+    const std::string stored = ReadFile(LevelFile("Stored"));
+    auto place = [&](const std::string& folder, const std::string& text)
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/Stored" + StorageNames::kLevelExtension) << text;
+    };
+    place(m_Folder + StorageNames::kMultiFolder, stored);
+    place(data + StorageNames::kSpecialLevelFolder, stored);
+    place(data + StorageNames::kPlatformFolder + "/" + StorageNames::kOtherLevelFolder, "<Level><");
+
+    struct Case
+    {
+        const char* label;
+        Game::LoadLevelType type;
+        bool multi;
+        bool onPC;
+        int32_t objects;
+        Game::MessageBox** box;
+    };
+
+    const Case cases[] = {
+        {"single-player custom", Game::LoadLevelType::Custom, false, false, 1, nullptr},
+        {"multiplayer custom", Game::LoadLevelType::Custom, true, false, 1, nullptr},
+        {"special, platform folder missing", Game::LoadLevelType::Special, false, true, 1, nullptr},
+        {"subscribed, broken in the platform folder", Game::LoadLevelType::Subscribed, false, true, 0,
+         &StorageHandler::mboxFileCorrupted},
+        {"subscribed, no file outside the platform folder", Game::LoadLevelType::Subscribed, false, false, 0,
+         &StorageHandler::mboxFileNotFound},
+    };
+    const bool wasOnPC = Game::MKMain::IsOnPC;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        StorageHandler::levelToProcess = "Stored";
+        StorageHandler::LoadType = c.type;
+        StorageHandler::isMulti = c.multi;
+        Game::MKMain::IsOnPC = c.onPC;
+        StorageHandler::LoadInProcess = true;
+        StorageHandler::LoadLevelSP(nullptr);
+        ASSERT_TRUE(StorageHandler::get_ReadyToRetrieveLevel());
+        EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr) << "the worker touches no HUD";
+        StorageHandler::Update();
+        EXPECT_EQ(Game::MKHUD::CurrentMessageBox, c.box != nullptr ? *c.box : nullptr);
+        EXPECT_FALSE(StorageHandler::LoadInProcess);
+        Level* loaded = nullptr;
+        StorageHandler::RetrieveLevelSP(loaded);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->ListAllObjects->Count(), c.objects);
+        EXPECT_EQ(loaded->SpecialLevel, c.type == Game::LoadLevelType::Special);
+        EXPECT_TRUE(StorageHandler::levelToProcess.empty());
+        EXPECT_FALSE(StorageHandler::get_ReadyToRetrieveLevel());
+    }
+    Game::MKMain::IsOnPC = wasOnPC;
+}
+
+TEST_F(StorageHandlerTest, ABrokenLevelMetDuringASinglePlayerGameReturnsToTheLastLevelMenu)
+{
+    const std::string data = m_Folder + "Data/";
+    Game::MKMain::Instance->ApplicationDataPath = Managed::NewString(data);
+    std::filesystem::create_directories(data + StorageNames::kSpecialLevelFolder);
+    std::ofstream(data + StorageNames::kSpecialLevelFolder + "/Broken" + StorageNames::kLevelExtension) << "<Level><";
+    std::filesystem::create_directories(m_Folder + StorageNames::kSingleFolder);
+    std::ofstream(LevelFile("Broken")) << "<Level><";
+
+    Game::MKMainMenu* menu = Game::MKMainMenu::New();
+    menu->SPCampaignMenu = Game::MenuSystem::New(8);
+    menu->menuSpecialLevels = Game::MenuSystem::New(6);
+    menu->menuCustomLevels = Game::MenuSystem::New(8);
+    Game::MKMain::MKMainMenu = menu;
+    Game::MKMainMenu::menuLastActive = 1;
+    Game::MKIngame::LevelCurrent = Level::New();
+    Game::Message* message = Game::Message::New();
+    message->Visible = true;
+    Game::MKHUD::get_MessageList()->Add(message);
+
+    // A broken custom level shows its box and stays where it is.
+    Game::MKMain::GameState = Game::GameState::Ingame;
+    StorageHandler::levelToProcess = "Broken";
+    StorageHandler::LoadType = Game::LoadLevelType::Custom;
+    StorageHandler::isMulti = false;
+    StorageHandler::LoadLevelSP(nullptr);
+    StorageHandler::Update();
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
+    EXPECT_EQ(Game::MKMain::GameState, Game::GameState::Ingame);
+    EXPECT_TRUE(message->Visible);
+
+    StorageHandler::LoadType = Game::LoadLevelType::Special;
+    StorageHandler::LoadLevelSP(nullptr);
+    EXPECT_EQ(Game::MKMain::GameState, Game::GameState::Ingame) << "not before the main thread's Update";
+    StorageHandler::Update();
+    EXPECT_EQ(Game::MKMain::GameState, Game::GameState::MainMenu);
+    EXPECT_FALSE(message->Visible);
+    EXPECT_TRUE(menu->menuSpecialLevels->get_Active());
+    EXPECT_FALSE(menu->SPCampaignMenu->get_Active());
+    EXPECT_FALSE(menu->menuCustomLevels->get_Active());
+
+    Game::MKHUD::get_MessageList()->Clear();
+    Game::MKIngame::LevelCurrent = nullptr;
+    Game::MKMain::MKMainMenu = nullptr;
+    Game::MKMainMenu::menuLastActive = 0;
+    Game::MKMain::GameState = Game::GameState::Setup;
+}
+
+TEST_F(StorageHandlerTest, RetrievingALevelMarksTheTransitionsLevelRetrieved)
+{
+    Game::Transition::Instance = Game::Transition::New();
+    StorageHandler::ScheduleSaveLevel(NewLevel("Shared", 50.0f));
+    StorageHandler::WaitForSaves();
+    const std::string subscribed = m_Folder + StorageNames::kSubscribedFolder;
+    std::filesystem::create_directories(subscribed);
+    std::filesystem::copy_file(LevelFile("Shared"), subscribed + "Shared" + StorageNames::kLevelExtension);
+
+    struct Case
+    {
+        const char* name;
+        int32_t objects;
+    };
+
+    for (const Case& c : {Case{"Shared", 1}, Case{"Missing", 0}, Case{"../SPLevels/Shared", 0}})
+    {
+        SCOPED_TRACE(c.name);
+        Game::Transition::Instance->bLevelRetrieved = false;
+        StorageHandler::ScheduleLoadSubscribedLevel(Managed::NewString(c.name));
+        ASSERT_TRUE(StorageHandler::get_ReadyToRetrieveLevel());
+        Level* loaded = nullptr;
+        StorageHandler::RetrieveLevelSP(loaded);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->ListAllObjects->Count(), c.objects);
+        EXPECT_TRUE(Game::Transition::Instance->bLevelRetrieved);
+    }
+    Game::Transition::Instance = nullptr;
+}
+
+TEST_F(StorageHandlerTest, TheCampaignListReadsFromTheDataFolderAndAFaultyOneIsEmpty)
+{
+    const std::string data = m_Folder + "Data/";
+    Game::MKMain::Instance->ApplicationDataPath = Managed::NewString(data);
+    const bool wasOnPC = Game::MKMain::IsOnPC;
+    Game::MKMain::IsOnPC = true;
+    const std::string folder = data + StorageNames::kCampaignListFolder;
+    const std::string desktop = folder + StorageNames::kCampaignListName + StorageNames::kCampaignListDesktopEnding;
+
+    EXPECT_EQ(StorageHandler::LoadCampaign()->Count(), 0);
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
+
+    Managed::List<Managed::String*>* names = Managed::NewList<Managed::String*>();
+    names->Add(Managed::NewString("Level01"));
+    names->Add(Managed::NewString("Level02"));
+    std::filesystem::create_directories(folder);
+    std::ofstream(desktop) << Managed::XmlSerialize(Managed::ClassOf<Managed::List<Managed::String*>>(), names);
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    StorageHandler::IsLoading = true;
+    Managed::List<Managed::String*>* read = StorageHandler::LoadCampaign();
+    ASSERT_EQ(read->Count(), 2);
+    EXPECT_EQ(Managed::ToUtf8((*read)[1]), "Level02");
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
+    EXPECT_FALSE(StorageHandler::IsLoading);
+
+    // Elsewhere the list carries the level extension.
+    Game::MKMain::IsOnPC = false;
+    EXPECT_EQ(StorageHandler::LoadCampaign()->Count(), 0);
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
+
+    Game::MKMain::IsOnPC = true;
+    std::ofstream(desktop) << "<ArrayOfString><string>Level01";
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    EXPECT_EQ(StorageHandler::LoadCampaign()->Count(), 0);
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
+    Game::MKMain::IsOnPC = wasOnPC;
+}
+} // namespace
+
+namespace
+{
+TEST_F(StorageHandlerTest, TheEditorsMenuEntryChoosesTheFolderAndTheDesktopDeletesByItsButton)
+{
+    const bool wasOnPC = Game::MKMain::IsOnPC;
+    Level* single = NewLevel("Both", 10.0f);
+    Level* multi = NewLevel("Both", 10.0f);
+    multi->RulesetType = Game::RulesetType(1);
+    Level* onlyMulti = NewLevel("OnlyMulti", 10.0f);
+    onlyMulti->RulesetType = Game::RulesetType(1);
+    for (Level* level : {single, multi, onlyMulti})
+    {
+        StorageHandler::ScheduleSaveLevel(level);
+    }
+    StorageHandler::WaitForSaves();
+    const std::string multiFile = m_Folder + StorageNames::kMultiFolder + "/Both" + StorageNames::kLevelExtension;
+
+    Game::MKLevelEditor::ListSPorMP = {0, 1};
+    Game::MKLevelEditor::menuLevelEditor = EditorMenu();
+    EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 1)), multiFile);
+    EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 0)), LevelFile("Both"));
+    EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 7)), LevelFile("Both"))
+        << "an entry past the list lists the single-player folder";
+    EXPECT_FALSE(StorageHandler::FileExists(Managed::NewString("OnlyMulti.lvl")));
+    Game::MKLevelEditor::menuLevelEditor->set_CurrentSelection(1);
+    EXPECT_TRUE(StorageHandler::FileExists(Managed::NewString("OnlyMulti.lvl")));
+
+    // The desktop deletes the entry whose button was clicked, whatever is selected.
+    Game::MKMain::IsOnPC = true;
+    Game::MKLevelEditor::menuLevelEditor->set_CurrentSelection(0);
+    Game::MKLevelEditor::DeleteButtonLastClicked = 1;
+    StorageHandler::DeleteFiles(Managed::NewString("Both.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(multiFile));
+    EXPECT_TRUE(std::filesystem::exists(LevelFile("Both")));
+    Game::MKMain::IsOnPC = false;
+    StorageHandler::DeleteFiles(Managed::NewString("Both.lvl"));
+    EXPECT_FALSE(std::filesystem::exists(LevelFile("Both"))) << "elsewhere the selected entry";
+
+    Game::MKMain::IsOnPC = wasOnPC;
+    Game::MKLevelEditor::ListSPorMP.clear();
+    Game::MKLevelEditor::menuLevelEditor = nullptr;
+    Game::MKLevelEditor::DeleteButtonLastClicked = 0;
 }
 } // namespace

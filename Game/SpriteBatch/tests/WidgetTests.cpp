@@ -390,6 +390,7 @@ TEST_F(Widgets, FitToVerticalAreaCentresTheRowsAndCanFitTheirCount)
 
 TEST_F(Widgets, OnlyListsLongerThanTheirRowsDrawAScrollBarOnTheDesktopOrPageArrowsElsewhere)
 {
+    VorlaEngine::Texture2D* const before[] = {MKHUD::texArrowUp, MKHUD::texArrowDown, MKHUD::texSteamWorkshopIcon};
     MKLevelEditor::texWhite = Registered(4, 4, "White");
     MKHUD::texArrowUp = Registered(16, 16, "ArrowUp");
     MKHUD::texArrowDown = Registered(16, 16, "ArrowDown");
@@ -428,9 +429,9 @@ TEST_F(Widgets, OnlyListsLongerThanTheirRowsDrawAScrollBarOnTheDesktopOrPageArro
     EXPECT_EQ(sprites(shortList), 1) << "the workshop icon";
     MKMain::MenuTransitioning = true;
     EXPECT_EQ(sprites(shortList), 0);
-    MKHUD::texArrowUp = nullptr;
-    MKHUD::texArrowDown = nullptr;
-    MKHUD::texSteamWorkshopIcon = nullptr;
+    MKHUD::texArrowUp = before[0];
+    MKHUD::texArrowDown = before[1];
+    MKHUD::texSteamWorkshopIcon = before[2];
 }
 
 TEST_F(Widgets, VersusListsPollTheSecondPlayerOnlyWhileOneIsShown)
@@ -492,13 +493,14 @@ TEST_F(Buttons, AClickIsAPressAndAReleaseBothOnTheButton)
     EXPECT_FALSE(PressAndRelease(button, off, on)) << "the press began outside";
     EXPECT_TRUE(PressAndRelease(button, Point(100, 100), Point(292, 164))) << "edges are inside";
 
-    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Box"));
+    Game::MessageBox* box =
+        Game::MessageBox::New(Managed::NewString("Box"), MKMain::Font48, Game::MessageBoxPrompt::Okay, 400, 300);
     MKHUD::set_CurrentMessageBox(box);
     EXPECT_FALSE(PressAndRelease(button, on, on)) << "inert under a message box";
     button->MessageBoxButton = true;
     EXPECT_TRUE(PressAndRelease(button, on, on)) << "unless it belongs to the box";
     button->MessageBoxButton = false;
-    box->Hide();
+    box->set_Visible(false);
     EXPECT_TRUE(PressAndRelease(button, on, on));
     button->IsFrozen = true;
     EXPECT_FALSE(PressAndRelease(button, on, on));
@@ -652,7 +654,8 @@ TEST_F(DropDowns, HoveredRowsRaiseValueChangedOnceAfterClosingAndCodeNever)
     Tick(update);
     EXPECT_FALSE(box->get_ValueChanged()) << "for one frame";
 
-    MKHUD::set_CurrentMessageBox(Game::MessageBox::New(Managed::NewString("Box")));
+    MKHUD::set_CurrentMessageBox(
+        Game::MessageBox::New(Managed::NewString("Box"), MKMain::Font48, Game::MessageBoxPrompt::Okay, 400, 300));
     PressAt(Point(110, 110), update);
     EXPECT_FALSE(box->IsOpen) << "inert under a message box";
 }

@@ -1,7 +1,11 @@
 #include "Platform/Procedural/ProceduralKit.h"
+#include "Runtime/Textures/Image/PVRTCDecoder.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -208,25 +212,129 @@ TEST_F(ProceduralKitTest, AShuffleWithLevelsOneToZeroInvertsItsChannel)
 {
     std::vector<uint8_t> package = WriteProceduralPackage({NoiseGraph()});
     uint32_t shuffled = 0;
-    SubstanceHandle* handle = Link({package},
-                                   [&](SubstanceLinkerHandle* link)
-                                   {
-                                       SubstanceShuffleRecord shuffle{};
-                                       for (int c = 0; c < 4; ++c)
-                                       {
-                                           shuffle.sourceUIDs[c] = 101;
-                                           shuffle.sourceChannels[c] = static_cast<uint8_t>(c);
-                                           shuffle.levelLow[c] = 1.0f;
-                                           shuffle.levelHigh[c] = 0.0f;
-                                       }
-                                       shuffle.flags = 1;
-                                       EXPECT_EQ(kit.linkerPushShuffle(link, &shuffle, &shuffled), kSubstanceOK);
-                                   });
+    SubstanceHandle* handle = Link(
+        {package},
+        [&](SubstanceLinkerHandle* link)
+        {
+            SubstanceShuffleRecord shuffle{};
+            for (uint32_t c = 0; c < 4; ++c)
+                shuffle.channels[c] = {101, c, 1.0f, 0.0f};
+            shuffle.flags = 1;
+            EXPECT_EQ(kit.linkerPushShuffle(link, &shuffled, kSubstanceFormatRGBA32, 1, 2, &shuffle), kSubstanceOK);
+        });
     std::vector<uint8_t> gradient = Render(handle, 101);
     std::vector<uint8_t> inverted = Render(handle, shuffled);
     ASSERT_EQ(gradient.size(), inverted.size());
     for (size_t i = 0; i < gradient.size(); ++i)
         EXPECT_EQ(int(inverted[i]), 255 - gradient[i]) << i;
+}
+
+// A constant whose red is fed from "$time": each pushed time shows in the pixels.
+TEST_F(ProceduralKitTest, ATimeBindingFeedsItsNodeParameter)
+{
+    ProceduralPackageGraph graph;
+    graph.name = "clock";
+    ProceduralPackageInput time;
+    time.uid = 1;
+    time.type = 0;
+    time.name = "$time";
+    graph.inputs = {time};
+    ProceduralPackageNode constant;
+    constant.params[3] = 1.0f;
+    graph.nodes = {constant};
+    graph.bindings = {{0, 0, 0}};
+    graph.outputs = {{100, 0, kSubstanceFormatRGBA32}};
+    SubstanceHandle* handle = Link({WriteProceduralPackage({graph})});
+    for (float seconds : {0.0f, 0.5f, 1.0f})
+    {
+        float value[4] = {seconds, 0.0f, 0.0f, 0.0f};
+        EXPECT_EQ(kit.handlePushSetInput(handle, 0, 0, 0, value, 0), kSubstanceOK);
+        std::vector<uint8_t> pixels = Render(handle, 100);
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(int(pixels[0]), int(seconds * 255.0f + 0.5f)) << seconds;
+        EXPECT_EQ(int(pixels[3]), 255);
+    }
+}
+
+// A gradient in red and its mirror in green, rendered as RGBA32 and as PVRTC: level 0 of the PVRTC
+// chain, decoded, stays near the RGBA32 render, and every smaller level decodes from its own bytes.
+// With a translucent alpha the blocks keep it.
+TEST_F(ProceduralKitTest, PVRTCOutputsDecodeCloseToTheirRGBA32Render)
+{
+    struct Case
+    {
+        const char* what;
+        float alpha;
+        TextureFormat format;
+    };
+
+    const Case cases[] = {
+        {"opaque", 1.0f, TextureFormat::PVRTC_RGB4},
+        {"translucent", 0.5f, TextureFormat::PVRTC_RGBA4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProceduralPackageGraph graph = NoiseGraph(6);
+        ProceduralPackageNode alpha;
+        alpha.params[0] = alpha.params[1] = alpha.params[2] = c.alpha;
+        alpha.params[3] = c.alpha;
+        graph.nodes.push_back(alpha);
+        graph.outputs.push_back({102, 2, kSubstanceFormatRGBA32});
+        uint32_t plain = 0, compressed = 0;
+        SubstanceHandle* handle = Link(
+            {WriteProceduralPackage({graph})},
+            [&](SubstanceLinkerHandle* link)
+            {
+                SubstanceShuffleRecord shuffle{};
+                shuffle.channels[0] = {101, 0, 0.0f, 1.0f};
+                shuffle.channels[1] = {101, 0, 1.0f, 0.0f};
+                shuffle.channels[2] = {101, 0, 0.0f, 1.0f};
+                shuffle.channels[3] = {102, 3, 0.0f, 1.0f};
+                shuffle.flags = 1;
+                EXPECT_EQ(kit.linkerPushShuffle(link, &plain, kSubstanceFormatRGBA32, 1, 2, &shuffle), kSubstanceOK);
+                EXPECT_EQ(kit.linkerPushShuffle(link, &compressed, kSubstanceFormatPVRTC4, 1, 2, &shuffle),
+                          kSubstanceOK);
+            });
+        uint32_t both[2] = {plain, compressed};
+        ASSERT_EQ(kit.handlePushOutputs(handle, kSubstancePushOutputsByUID, both, 2, 0), kSubstanceOK);
+        ASSERT_EQ(kit.handleStart(handle, 0), kSubstanceOK);
+        SubstanceOutputRecord reference{}, encoded{};
+        ASSERT_EQ(kit.handleGetOutputs(handle, kSubstancePushOutputsByUID, plain, 1, &reference), kSubstanceOK);
+        ASSERT_EQ(kit.handleGetOutputs(handle, kSubstancePushOutputsByUID, compressed, 1, &encoded), kSubstanceOK);
+        EXPECT_EQ(encoded.format, uint8_t(c.format));
+        EXPECT_EQ(encoded.width, 64);
+        EXPECT_EQ(encoded.mipCount, reference.mipCount);
+        const size_t total = GetMipLevelsSize(encoded.width, encoded.height, c.format, encoded.mipCount);
+        const auto* rgba = static_cast<const uint8_t*>(reference.pixels);
+        const auto* pvrtc = static_cast<const uint8_t*>(encoded.pixels);
+        size_t used = 0;
+        for (int level = 0, side = 64; level < encoded.mipCount; ++level, side /= 2)
+        {
+            SCOPED_TRACE(side);
+            const size_t levelSize = GetMipLevelsSize(side, side, c.format, 1);
+            ASSERT_LE(used + levelSize, total);
+            const int padded = std::max(side, 8);
+            std::vector<uint8_t> decoded(size_t(padded) * padded * 4);
+            ASSERT_TRUE(DecodePVRTCImage(decoded.data(), pvrtc + used, levelSize, side, side, padded, padded, false));
+            if (level == 0)
+            {
+                double error = 0.0;
+                for (int y = 0; y < side; ++y)
+                {
+                    for (int x = 0; x < side * 4; ++x)
+                        error +=
+                            std::abs(int(decoded[size_t(y) * padded * 4 + x]) - int(rgba[size_t(y) * side * 4 + x]));
+                }
+                EXPECT_LT(error / (double(side) * side * 4), 8.0);
+            }
+            used += levelSize;
+            rgba += size_t(side) * side * 4;
+        }
+        EXPECT_EQ(used, total);
+        TestFree(reference.pixels);
+        TestFree(encoded.pixels);
+    }
 }
 
 TEST_F(ProceduralKitTest, ABudgetBelowTheWorkingMemoryIsReportedOncePerRender)

@@ -165,11 +165,13 @@ TEST_F(ScriptClipFixture, TheReaderFillsTheStreamFromTheLoaderThreadAndAThrowing
     }
     EXPECT_GT(peak, 0.4f) << "the reader's samples reach the mix";
 
-    // The exception is logged from the kit's thread (as an ArgumentException entry).
+    // The exception is logged from the kit's thread.
     g_Throw = true;
     const int beforeThrowing = g_Reads;
-    RenderUntilReads(2);
+    const std::string log = CaptureReports([&] { RenderUntilReads(2); });
     EXPECT_GE(g_Reads - beforeThrowing, 2) << "a throwing reader is asked again";
+    // Without the runtime's exception text the entry names the exception's class.
+    EXPECT_GE(CountOccurrences(log, "ArgumentException"), 1u) << log;
     g_Throw = false;
     const int before = g_Reads;
     RenderUntilReads(1);

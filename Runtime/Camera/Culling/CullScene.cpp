@@ -235,6 +235,7 @@ void CullScene::PrepareShadowCasterCulling(SceneCullingParameters& parameters, C
     if (lightCount == 0)
     {
         results.hasMainLight = false;
+        results.activeLights.hasMainLight = false;
         results.lightsCastShadows = false;
         return;
     }

@@ -5,8 +5,10 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
@@ -38,7 +40,10 @@ struct ActiveLight
     float spotCotangent = 1.0f;
     Vector3f position;
     Matrix4x4f worldToLocal;
-    // 2 area and fully baked lights, 1 lights baked in the second mode, 0 real-time lights.
+    // The light's transform without scale; its third column is the direction the light shines in.
+    Matrix4x4f localToWorldNoScale;
+    // The lightmap class: 2 area and fully baked lights, 1 lights baked in the second mode, 0
+    // real-time lights.
     int32_t lightmappingMode = 0;
     uint32_t cullingMask = 0xFFFFFFFFu;
     AABB boundingBox;
@@ -59,6 +64,22 @@ struct ActiveLight
     // The light's extent on screen as fractions of the viewport's width and height.
     float screenSizeX = 1.0f;
     float screenSizeY = 1.0f;
+    // Whether the light's volume touches the view; the main light is drawn even when it does not.
+    bool visible = true;
+    // The volume reaches the camera's near plane (near x 1.001 at or beyond its nearest point) or
+    // its far plane (far x 0.999 at or before its farthest point).
+    bool intersectsNearPlane = false;
+    bool intersectsFarPlane = false;
+    // The light's extent on screen in viewport units.
+    Rectf screenRect{0.0f, 0.0f, 1.0f, 1.0f};
+    // Which of the five light-kind keywords the light's passes are drawn with.
+    int32_t keywordIndex = 0;
+    // Colour times intensity.
+    ColorRGBAf finalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // Instance id of the light's cookie texture, 0 for none; a directional cookie covers
+    // `cookieSize` world units.
+    int32_t cookie = 0;
+    float cookieSize = 10.0f;
     // Keys the camera's shadow-map cache; unique among the lights of one render.
     int32_t lightID = 0;
     // The light's shadow casters: kCullingListCount lists, one per culling list, owned by the
@@ -85,6 +106,8 @@ struct ActiveLights
     dynamic_array<ActiveLight> lights;
     // Lengths of the five ranges, which follow each other in `lights`.
     uint32_t rangeCounts[kActiveLightRangeCount] = {};
+    // When set, the first entry is the main light.
+    bool hasMainLight = false;
 };
 
 // One visible renderer as the culling hands it to the render loops.

@@ -13,6 +13,8 @@
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
 #include "Runtime/Textures/RenderTexture.h"
 
+#include <memory>
+
 namespace
 {
 const RenderLoopShadowSystem gShadowSystem;
@@ -55,7 +57,8 @@ void SetupShadowedLights(CullResults& results, int32_t firstRecord, bool)
 
 void DestroyShadowCullData(ShadowCullData* data)
 {
-    delete data;
+    // The cull results hand back the record SetupShadowCulling released to them.
+    const std::unique_ptr<ShadowCullData> owned(data);
 }
 
 void InstallShadowSystem()

@@ -74,7 +74,12 @@ AllocationIndex::~AllocationIndex()
     {
         LowLevelAllocator::Free(m_OldTables[i]);
     }
-    LowLevelAllocator::Free(m_SpareLeaf);
+    while (m_SpareLeaves != nullptr)
+    {
+        Leaf* next = reinterpret_cast<Leaf*>(m_SpareLeaves->count);
+        LowLevelAllocator::Free(m_SpareLeaves);
+        m_SpareLeaves = next;
+    }
 }
 
 AllocationIndex::Region* AllocationIndex::FindRegion(uint32_t upper) const
@@ -192,8 +197,16 @@ bool AllocationIndex::Insert(const void* ptr)
     Leaf* leaf = third->children[p.third].load(std::memory_order_relaxed);
     if (leaf == nullptr)
     {
-        leaf = m_SpareLeaf != nullptr ? m_SpareLeaf : NewNode<Leaf>(kLeafBytes);
-        m_SpareLeaf = nullptr;
+        if (m_SpareLeaves != nullptr)
+        {
+            leaf = m_SpareLeaves;
+            m_SpareLeaves = reinterpret_cast<Leaf*>(leaf->count);
+            leaf->count = 0;
+        }
+        else
+        {
+            leaf = NewNode<Leaf>(kLeafBytes);
+        }
         if (leaf == nullptr)
         {
             return false;
@@ -239,14 +252,9 @@ bool AllocationIndex::Remove(const void* ptr)
     --root->count;
     if (--leaf->count == 0 && !m_KeepNodes)
     {
-        if (m_SpareLeaf == nullptr)
-        {
-            m_SpareLeaf = leaf; // every bit is clear again
-        }
-        else
-        {
-            LowLevelAllocator::Free(leaf);
-        }
+        // Every bit is clear again; while spare, the count field links the next spare leaf.
+        leaf->count = reinterpret_cast<size_t>(m_SpareLeaves);
+        m_SpareLeaves = leaf;
         third->children[p.third].store(nullptr, std::memory_order_relaxed);
         m_BookkeepingBytes -= kLeafBytes;
     }

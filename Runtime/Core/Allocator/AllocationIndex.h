@@ -83,8 +83,9 @@ private:
     bool m_KeepNodes = false;
     size_t m_RegionCapacity = 0;
     mutable size_t m_LastRegion = 0;
-    // One emptied leaf is kept for reuse, so a lone block allocated and freed in a loop does not
-    // free and rebuild its leaf every time. It is not counted as bookkeeping while spare.
-    Leaf* m_SpareLeaf = nullptr;
+    // Emptied leaves are kept for reuse rather than freed, so blocks allocated and freed in a loop
+    // do not free and rebuild their leaves every time, and the index stops asking the system for
+    // memory once it has covered the addresses in use. Not counted as bookkeeping while spare.
+    Leaf* m_SpareLeaves = nullptr;
     size_t m_BookkeepingBytes = 0;
 };

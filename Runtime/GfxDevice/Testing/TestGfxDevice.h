@@ -233,6 +233,12 @@ public:
     size_t GetInternedStateCount() const;
 
     void InvalidateState() override;
+
+    // Fences are numbered from 1, so that what a caller stamps with one can be told from none.
+    uint32_t InsertCPUFence() override { return m_NextFence++; }
+
+    uint32_t GetNextCPUFence() override { return m_NextFence; }
+
     void WaitOnCPUFence(uint32_t fence) override;
     void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
     const InternedBlendState* CreateBlendState(const BlendStateDesc& state) override;
@@ -444,5 +450,6 @@ private:
     std::vector<TestDynamicChunk> m_DrawnChunks;
     std::vector<TestDrawnBuffers> m_DrawnBuffers;
     std::unique_ptr<DeclarationCache> m_Declarations;
+    uint32_t m_NextFence = 1;
     int32_t m_CreatedDeclarations = 0;
 };

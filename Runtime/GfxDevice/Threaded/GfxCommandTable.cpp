@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,8 +74,8 @@ constexpr GfxCommandInfo Make(uint32_t id, const char* name, uint32_t flags, Gfx
 
 #define C(id, flags, tail, ...) Make(id, #id, flags, tail, {__VA_ARGS__})
 
-// Main's ShaderChannelBindings is 40 bytes, so the records that carry it are 4 bytes longer than
-// a 36-byte record would make them.
+// ShaderChannelBindings also carries the pass flags (40 bytes), so the draw records that hold it
+// whole are 4 bytes longer than the 36-byte channel record would make them.
 constexpr GfxCommandTail kSkinBlock{kTailDataBlock, 1, 0, 4, 64, -1, 0};
 
 constexpr GfxCommandInfo kCommands[] = {
@@ -398,4 +399,30 @@ void WriteBufferData(ThreadedStreamBuffer& stream, const void* data, uint32_t si
     stream.SubmitWrites();
     stream.WriteData(data, size, 4);
     stream.SubmitWrites();
+}
+
+void WriteChannelRecord(ThreadedStreamBuffer& stream, const ShaderChannelBindings& bindings)
+{
+    static_assert(kChannelRecordSize == 8 + kShaderInputSlotCount);
+    uint8_t* record = static_cast<uint8_t*>(stream.GetWriteDataPointer(kChannelRecordSize, 4));
+    if (record == nullptr)
+    {
+        return;
+    }
+    std::memcpy(record, &bindings.targetMask, 4);
+    std::memcpy(record + 4, &bindings.sourceMask, 4);
+    std::memcpy(record + 8, bindings.channels, kShaderInputSlotCount);
+}
+
+ShaderChannelBindings ReadChannelRecord(ThreadedStreamBuffer& stream)
+{
+    ShaderChannelBindings bindings;
+    const uint8_t* record = static_cast<const uint8_t*>(stream.GetReadDataPointer(kChannelRecordSize, 4));
+    if (record != nullptr)
+    {
+        std::memcpy(&bindings.targetMask, record, 4);
+        std::memcpy(&bindings.sourceMask, record + 4, 4);
+        std::memcpy(bindings.channels, record + 8, kShaderInputSlotCount);
+    }
+    return bindings;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct ShaderChannelBindings;
+
 class ThreadedStreamBuffer;
 
 // How a command is written: S while the client serializes, T only when it was created threaded,
@@ -89,3 +91,10 @@ const char* ReadGfxCommandText(ThreadedStreamBuffer& stream, uint32_t count);
 // One data block after its command: by address only the pointer; larger than half the ring and
 // not recording, streamed in pieces; otherwise copied inline. The copied forms publish.
 void WriteBufferData(ThreadedStreamBuffer& stream, const void* data, uint32_t size, bool byAddress, bool recording);
+
+// The channel record of Cmd_ImmediateBegin: target mask, source mask and the 28 slot bytes. The
+// pass flags of ShaderChannelBindings stay on the main thread.
+constexpr uint32_t kChannelRecordSize = 36;
+void WriteChannelRecord(ThreadedStreamBuffer& stream, const ShaderChannelBindings& bindings);
+// Reads the record in place; the pass flags come back as a fresh record's.
+ShaderChannelBindings ReadChannelRecord(ThreadedStreamBuffer& stream);

@@ -11,11 +11,17 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Shaders/Properties/ShaderPropertyRecord.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
+#include "Runtime/Shaders/Properties/TextureStageDesc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -658,6 +664,71 @@ void GfxDeviceClient::DeleteTextureCombiners(TextureCombiners*& combiners)
     }
 }
 
+void GfxDeviceClient::SetTextureCombiners(TextureCombiners* combiners, const Prismark::PropertySheet* sheet)
+{
+    const ThreadedTextureCombiners* record = reinterpret_cast<const ThreadedTextureCombiners*>(combiners);
+    if (record == nullptr)
+    {
+        return;
+    }
+    if (SerializedStream() == nullptr)
+    {
+        // Combiners the real device refused are not passed on to it.
+        if (record->realCombiners != nullptr)
+        {
+            CallReal([&](GfxDevice& device) { device.SetTextureCombiners(record->realCombiners, sheet); });
+        }
+        return;
+    }
+    const int32_t count = std::max(record->stageCount, 0);
+    std::vector<Prismark::TexEnvBindingValue> textures(static_cast<size_t>(count));
+    std::vector<Matrix4x4f> matrices(static_cast<size_t>(count));
+    std::vector<Vector4f> colors(static_cast<size_t>(count));
+    ResolveTextureStages(record->stages, count, sheet, textures.data(), matrices.data(), colors.data());
+
+    const void* pointer = record;
+    const void* values[] = {&pointer};
+    WriteGfxCommandFields(*m_CurrentStream, *FindGfxCommandInfo(Cmd_SetTextureCombiners), values);
+    const bool recording = m_RecordingDepth > 0;
+    const Prismark::PropertySheet* globalSheet = Prismark::GetGlobalPropertySheet();
+    // Each block is filled before the next is reserved: a recording stream may move when it grows.
+    uint8_t* bindings = static_cast<uint8_t*>(m_CurrentStream->GetWriteDataPointer(uint32_t(count) * 32u, 16));
+    for (int32_t i = 0; i < count && bindings != nullptr; ++i)
+    {
+        auto* binding = reinterpret_cast<Prismark::TexEnvBindingValue*>(bindings + i * 16);
+        std::memcpy(binding, &textures[i], 16);
+        const float scaleOffset[4] = {matrices[i].Get(0, 0), matrices[i].Get(1, 1), matrices[i].Get(0, 3),
+                                      matrices[i].Get(1, 3)};
+        std::memcpy(bindings + count * 16 + i * 16, scaleOffset, 16);
+        if (recording && record->stages[i].textureName >= 0 &&
+            !PatchTexture(&m_CurrentContext->m_Patches, record->stages[i].textureName, i, 5, binding, nullptr,
+                          m_CurrentStream->GetBuffer(), sheet, globalSheet))
+        {
+            MarkRecordingFailed();
+        }
+    }
+    float* colorValues = static_cast<float*>(m_CurrentStream->GetWriteDataPointer(uint32_t(count) * 16u, 4));
+    for (int32_t i = 0; i < count && colorValues != nullptr; ++i)
+    {
+        float* destination = colorValues + i * 4;
+        std::memcpy(destination, &colors[i], 16);
+        if (recording)
+        {
+            const Prismark::TextureStageDesc& stage = record->stages[i];
+            ShaderVectorParam color;
+            color.nameID = stage.colorPropertyID;
+            for (int c = 0; c < 4; ++c)
+            {
+                color.components[c].nameID = stage.constantColor[c].propertyID;
+                color.components[c].value = stage.constantColor[c].value;
+            }
+            PatchVector(&m_CurrentContext->m_Patches, color, destination, m_CurrentStream->GetBuffer(), sheet,
+                        globalSheet);
+        }
+    }
+    m_CurrentStream->SubmitWrites();
+}
+
 void GfxDeviceClient::SetTexture(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture,
                                  int32_t dimension, float mipBias)
 {
@@ -714,7 +785,40 @@ void GfxDeviceClient::ApplyShaderProperties(const ShaderPropertyValues& values)
     CallReal([&](GfxDevice& device) { device.ApplyShaderProperties(values); });
 }
 
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, ProgramBuildResult& output)
+{
+    // While this thread holds the native device the render thread cannot build.
+    if (HasRenderThread() && m_ThreadOwnershipCount == 0)
+    {
+        GpuProgram* result = nullptr;
+        const char* text = source.c_str();
+        ProgramBuildResult* outputRecord = &output;
+        GpuProgram** resultSlot = &result;
+        uint8_t record[24] = {};
+        std::memcpy(record, &text, 8);
+        std::memcpy(record + 8, &outputRecord, 8);
+        std::memcpy(record + 16, &resultSlot, 8);
+        const void* values[] = {record};
+        WriteSynchronous(Cmd_CreateGpuProgram, values);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        return result;
+    }
+    return m_RealDevice != nullptr ? m_RealDevice->CreateGpuProgram(source, output) : nullptr;
+}
+
 void GfxDeviceClient::SetShadersMainThread(const ShaderStageBinding stages[kShaderTypeCount])
+{
+    WriteShaders(stages, nullptr, nullptr);
+}
+
+void GfxDeviceClient::RecordSetShaders(const ShaderStageBinding stages[kShaderTypeCount],
+                                       const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet)
+{
+    WriteShaders(stages, sheet, globalSheet);
+}
+
+void GfxDeviceClient::WriteShaders(const ShaderStageBinding stages[kShaderTypeCount],
+                                   const Prismark::PropertySheet* sheet, const Prismark::PropertySheet* globalSheet)
 {
     for (int i = 0; i < kShaderTypeCount; ++i)
     {
@@ -736,11 +840,27 @@ void GfxDeviceClient::SetShadersMainThread(const ShaderStageBinding stages[kShad
         }
         const void* values[] = {header};
         WriteCommand(Cmd_SetShadersMainThread, values);
+        const bool patching = m_RecordingDepth > 0 && (sheet != nullptr || globalSheet != nullptr);
         for (int type = 0; type < kShaderTypeCount; ++type)
         {
-            if (sizes[type] > 0)
+            if (sizes[type] <= 0)
             {
-                m_CurrentStream->WriteData(stages[type].values, (uint32_t(sizes[type]) + 3u) & ~3u, 4);
+                continue;
+            }
+            const uint32_t padded = (uint32_t(sizes[type]) + 3u) & ~3u;
+            if (!patching)
+            {
+                m_CurrentStream->WriteData(stages[type].values, padded, 4);
+                continue;
+            }
+            // Prepared again in place, so each patch's offset is that of the recording stream.
+            uint8_t* destination = static_cast<uint8_t*>(m_CurrentStream->GetWriteDataPointer(padded, 4));
+            bool missingTexture = false;
+            stages[type].parameters->PrepareValues(sheet, globalSheet, destination, m_CurrentStream->GetBuffer(),
+                                                   &m_CurrentContext->m_Patches, &missingTexture);
+            if (missingTexture)
+            {
+                MarkRecordingFailed();
             }
         }
         return;
@@ -938,6 +1058,92 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSo
                                rangeCount, declarationRecord != nullptr ? declarationRecord->realDeclaration : nullptr,
                                bindings);
         });
+}
+
+void GfxDeviceClient::WriteImmediateFloats(uint32_t id, std::initializer_list<float> values)
+{
+    const void* fields[] = {values.begin()};
+    WriteCommand(id, fields);
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (SerializedStream() != nullptr)
+    {
+        WriteImmediateFloats(Cmd_ImmediateVertex, {x, y, z});
+        return;
+    }
+    CallReal([&](GfxDevice& device) { device.ImmediateVertex(x, y, z); });
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (SerializedStream() != nullptr)
+    {
+        WriteImmediateFloats(Cmd_ImmediateNormal, {x, y, z});
+        return;
+    }
+    CallReal([&](GfxDevice& device) { device.ImmediateNormal(x, y, z); });
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (SerializedStream() != nullptr)
+    {
+        WriteImmediateFloats(Cmd_ImmediateColor, {r, g, b, a});
+        return;
+    }
+    CallReal([&](GfxDevice& device) { device.ImmediateColor(r, g, b, a); });
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (SerializedStream() != nullptr)
+    {
+        WriteImmediateFloats(Cmd_ImmediateTexCoordAll, {x, y, z});
+        return;
+    }
+    CallReal([&](GfxDevice& device) { device.ImmediateTexCoordAll(x, y, z); });
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int32_t unit, float x, float y, float z)
+{
+    if (SerializedStream() != nullptr)
+    {
+        const float xyz[3] = {x, y, z};
+        const void* values[] = {&unit, xyz};
+        WriteCommand(Cmd_ImmediateTexCoord, values);
+        return;
+    }
+    CallReal([&](GfxDevice& device) { device.ImmediateTexCoord(unit, x, y, z); });
+}
+
+void GfxDeviceClient::ImmediateBegin(int32_t topology, const ShaderChannelBindings* bindings)
+{
+    if (SerializedStream() != nullptr)
+    {
+        const int32_t word[2] = {topology, bindings != nullptr ? 1 : 0};
+        const void* values[] = {word};
+        WriteGfxCommandFields(*m_CurrentStream, *FindGfxCommandInfo(Cmd_ImmediateBegin), values);
+        if (bindings != nullptr)
+        {
+            WriteChannelRecord(*m_CurrentStream, *bindings);
+        }
+        m_CurrentStream->SubmitWrites();
+        return;
+    }
+    CallReal([&](GfxDevice& device) { device.ImmediateBegin(topology, bindings); });
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    BeforeDrawCall();
+    if (SerializedStream() != nullptr)
+    {
+        WriteCommand(Cmd_ImmediateEnd);
+        return;
+    }
+    CallReal([](GfxDevice& device) { device.ImmediateEnd(); });
 }
 
 RenderSurfaceRef GfxDeviceClient::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
@@ -1613,7 +1819,7 @@ bool GfxDeviceClient::BeginDisplayListRecording()
                 sizeof(m_CurrentContext->m_ShaderTypeActive));
     m_CurrentContext->m_ShadersSet = false;
     m_CurrentContext->m_StencilRefBits = 0;
-    m_CurrentStream = m_CurrentContext->m_Stream;
+    m_CurrentStream = m_CurrentContext->m_Stream.get();
     m_Serializing = true;
     return true;
 }
@@ -1639,7 +1845,7 @@ bool GfxDeviceClient::EndDisplayListRecording(GfxDisplayList** outList, const Pr
     m_IsRecording = m_RecordingDepth > 0;
     m_Serializing = m_RecordingDepth > 0 || (m_Threaded && m_ThreadOwnershipCount == 0);
     m_CurrentContext = &m_RecordingContexts[m_RecordingDepth];
-    m_CurrentStream = m_RecordingDepth > 0 ? m_CurrentContext->m_Stream : m_MainStream.get();
+    m_CurrentStream = m_RecordingDepth > 0 ? m_CurrentContext->m_Stream.get() : m_MainStream.get();
     CallDisplayList(list, globalSheet);
     if (failed || outList == nullptr)
     {
@@ -1703,11 +1909,11 @@ GfxDevice* CreateGfxDeviceClient(int32_t rendererType, uint32_t flags)
 {
     const bool threaded = (flags & kGfxCreateThreaded) != 0;
     LogString(FormatString("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0).c_str());
-    GfxDeviceClient* client = new GfxDeviceClient(threaded, (flags & kGfxCreateClientOnly) != 0);
+    auto client = std::make_unique<GfxDeviceClient>(threaded, (flags & kGfxCreateClientOnly) != 0);
     const bool runOnThread = threaded && (flags & kGfxCreateNoRenderThread) == 0;
     if (!client->StartWorker(rendererType, runOnThread, (flags & 2u) != 0))
     {
-        delete client;
+        client.reset();
         SetGfxThreadingMode(0);
         return nullptr;
     }
@@ -1718,7 +1924,7 @@ GfxDevice* CreateGfxDeviceClient(int32_t rendererType, uint32_t flags)
         client->ReleaseThreadOwnership();
     }
     SetGfxThreadingMode(threaded ? 1 : 2);
-    return client;
+    return client.release();
 }
 
 void RegisterGfxDeviceClientCreator()

@@ -127,12 +127,19 @@ public:
                                              const Prismark::PropertySheet* sheet, bool hasVertexColor,
                                              bool usesAddSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
+    // Serializing, the stages' textures, matrices and colours are resolved here; while recording,
+    // values that can change between replays become patches.
+    void SetTextureCombiners(TextureCombiners* combiners, const Prismark::PropertySheet* sheet) override;
     void SetTexture(int32_t shaderType, int32_t unit, int32_t samplerUnit, TextureID texture, int32_t dimension,
                     float mipBias) override;
     void SetTextureParams(TextureID texture, int32_t dimension, int32_t filter, int32_t wrap, int32_t anisoLevel,
                           bool hasMipMap, int32_t colorSpace) override;
     void ApplyShaderProperties(const ShaderPropertyValues& values) override;
+    // With a render thread, built there while this thread waits (also while recording).
+    GpuProgram* CreateGpuProgram(const std::string& source, ProgramBuildResult& output) override;
     void SetShadersMainThread(const ShaderStageBinding stages[kShaderTypeCount]) override;
+    void RecordSetShaders(const ShaderStageBinding stages[kShaderTypeCount], const Prismark::PropertySheet* sheet,
+                          const Prismark::PropertySheet* globalSheet) override;
     bool IsShaderActive(int32_t shaderType) const override;
     void DestroySubProgram(Prismark::SubProgram* subProgram) override;
     void DisableLights(int32_t startLight) override;
@@ -155,6 +162,13 @@ public:
     void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
                      const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
                      const ShaderChannelBindings& bindings) override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t topology, const ShaderChannelBindings* bindings) override;
+    void ImmediateEnd() override;
 
     RenderSurfaceRef CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
                                               int32_t depth, int32_t dimension, int32_t format,
@@ -255,6 +269,10 @@ private:
     void RecordFloat(const ShaderFloatParam& param, float* destination, const Prismark::PropertySheet* sheet);
     void RecordVector(const ShaderVectorParam& param, float* destination, const Prismark::PropertySheet* sheet);
     void TrackSurfaceState(RenderSurfaceRef surface, int32_t state);
+    // Sheets given while recording: the values are prepared again into the stream with patches.
+    void WriteShaders(const ShaderStageBinding stages[kShaderTypeCount], const Prismark::PropertySheet* sheet,
+                      const Prismark::PropertySheet* globalSheet);
+    void WriteImmediateFloats(uint32_t id, std::initializer_list<float> values);
     // True when a call on this surface goes through the stream.
     bool StreamsSurfaceCommand(RenderSurfaceRef surface);
 

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace
 {
@@ -22,12 +21,6 @@ std::atomic<uint32_t> s_LastCommand{0};
 
 constexpr size_t kRectangleRecordSize = 36;
 } // namespace
-
-void GfxDeviceWorker::PlaybackStreamDeleter::operator()(ThreadedStreamBuffer* stream) const
-{
-    stream->~ThreadedStreamBuffer();
-    MemFreeLabelled(stream, kMemGfxThread);
-}
 
 GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* mainStream)
     : m_Scratch(kMemDynamicArray)
@@ -38,8 +31,7 @@ GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* mainStr
     m_PlaybackStreams.reserve(size_t(maxCallDepth));
     for (int i = 0; i < maxCallDepth; ++i)
     {
-        void* memory = MemAllocLabelled(sizeof(ThreadedStreamBuffer), kMemGfxThread, 64, __FILE__, __LINE__);
-        m_PlaybackStreams.emplace_back(new (memory) ThreadedStreamBuffer());
+        m_PlaybackStreams.push_back(NewGfxThreadStream(64));
     }
     m_PlayingLists.assign(size_t(maxCallDepth), nullptr);
 }
@@ -257,7 +249,7 @@ void GfxDeviceWorker::SkipTail(ThreadedStreamBuffer& stream, const GfxCommandInf
         case Cmd_ImmediateBegin:
             if (second == 1)
             {
-                stream.GetReadDataPointer(uint32_t(sizeof(ShaderChannelBindings)), 4);
+                stream.GetReadDataPointer(kChannelRecordSize, 4);
             }
             break;
         case Cmd_ApplyShaderProperties:

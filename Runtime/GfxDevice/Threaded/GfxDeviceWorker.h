@@ -4,6 +4,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/PlatformSemaphore.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,7 +16,6 @@ class GfxDevice;
 class GfxThreadableDevice;
 class Thread;
 class ThreadedStreamBuffer;
-class ThreadedDisplayList;
 struct ThreadedTextureCombiners;
 struct GfxCommandInfo;
 
@@ -127,12 +127,7 @@ private:
     ThreadedStreamBuffer* m_CurrentStream;
     ThreadedStreamBuffer* m_MainStream;
 
-    struct PlaybackStreamDeleter
-    {
-        void operator()(ThreadedStreamBuffer* stream) const;
-    };
-
-    std::vector<std::unique_ptr<ThreadedStreamBuffer, PlaybackStreamDeleter>> m_PlaybackStreams;
+    std::vector<GfxThreadStream> m_PlaybackStreams;
     // One reference held per playing level; null when the level is free.
     std::vector<ThreadedDisplayList*> m_PlayingLists;
     int32_t m_CallDepth = 0;

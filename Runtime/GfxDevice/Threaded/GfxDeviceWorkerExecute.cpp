@@ -348,7 +348,7 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             {
                 device.DestroyRenderSurface(real);
             }
-            delete record;
+            DeleteGfxThreadRecord(record);
             stream.ReleaseReadData();
             return true;
         }
@@ -876,8 +876,7 @@ bool GfxDeviceWorker::ExecuteDeviceCommand(ThreadedStreamBuffer& stream, uint32_
             const bool hasBindings = Field<int32_t>(values, 0, 4) == 1;
             if (hasBindings)
             {
-                bindings = *static_cast<const ShaderChannelBindings*>(
-                    stream.GetReadDataPointer(uint32_t(sizeof(ShaderChannelBindings)), 4));
+                bindings = ReadChannelRecord(stream);
             }
             device.ImmediateBegin(Field<int32_t>(values, 0), hasBindings ? &bindings : nullptr);
             stream.ReleaseReadData();

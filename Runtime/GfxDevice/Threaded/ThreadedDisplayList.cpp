@@ -128,13 +128,23 @@ DisplayListBlock::DisplayListBlock()
 {
 }
 
+void GfxThreadStreamDeleter::operator()(ThreadedStreamBuffer* stream) const
+{
+    stream->~ThreadedStreamBuffer();
+    MemFreeLabelled(stream, kMemGfxThread);
+}
+
+GfxThreadStream NewGfxThreadStream(size_t alignment)
+{
+    void* memory = MemAllocLabelled(sizeof(ThreadedStreamBuffer), kMemGfxThread, alignment, __FILE__, __LINE__);
+    return GfxThreadStream(new (memory) ThreadedStreamBuffer());
+}
+
 DisplayListRecordingContext::DisplayListRecordingContext()
-    : m_Patches(kMemDynamicArray)
+    : m_Stream(NewGfxThreadStream(alignof(ThreadedStreamBuffer)))
+    , m_Patches(kMemDynamicArray)
     , m_CalledLists(kMemDynamicArray)
 {
-    void* memory = MemAllocLabelled(sizeof(ThreadedStreamBuffer), kMemGfxThread, alignof(ThreadedStreamBuffer),
-                                    __FILE__, __LINE__);
-    m_Stream = new (memory) ThreadedStreamBuffer();
 }
 
 DisplayListRecordingContext::~DisplayListRecordingContext()
@@ -144,8 +154,6 @@ DisplayListRecordingContext::~DisplayListRecordingContext()
     {
         ThreadSharedObject::Release(list, kMemNewDelete);
     }
-    m_Stream->~ThreadedStreamBuffer();
-    MemFreeLabelled(m_Stream, kMemGfxThread);
 }
 
 void DisplayListRecordingContext::Reset()

@@ -5,7 +5,9 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxPatchInfo.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class ThreadedStreamBuffer;
 class ThreadedDisplayList;
@@ -27,6 +29,15 @@ public:
 };
 
 // Recorded command bytes and where in them the values that come from shader properties lie.
+// A stream on the graphics-thread label: the recording streams and the worker's playback streams.
+struct GfxThreadStreamDeleter
+{
+    void operator()(ThreadedStreamBuffer* stream) const;
+};
+
+using GfxThreadStream = std::unique_ptr<ThreadedStreamBuffer, GfxThreadStreamDeleter>;
+GfxThreadStream NewGfxThreadStream(size_t alignment);
+
 struct DisplayListBlock
 {
     DisplayListBlock();
@@ -48,8 +59,7 @@ public:
     // empty again and the patch lists empty with their storage kept.
     void Reset();
 
-    // Owned; allocated on the graphics-thread label.
-    ThreadedStreamBuffer* m_Stream;
+    GfxThreadStream m_Stream;
     GfxPatchInfo m_Patches;
     // An operation that must not be replayed was recorded.
     bool m_RecordFailed = false;

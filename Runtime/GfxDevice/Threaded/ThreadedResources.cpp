@@ -91,6 +91,150 @@ void EndStaging(const GfxProxyMode& mode, uint32_t id, Proxy* buffer, size_t byt
     buffer->stagingOffset = 0;
     buffer->stagingSize = 0;
 }
+// The real device's operations and the commands for one kind of buffer proxy.
+template <class Proxy>
+struct BufferKind;
+
+template <>
+struct BufferKind<ThreadedIndexBuffer>
+{
+    static constexpr uint32_t kCreate = Cmd_CreateIndexBuffer;
+    static constexpr uint32_t kUpdate = Cmd_UpdateIndexBuffer;
+    static constexpr uint32_t kEndWrite = Cmd_EndWriteIndices;
+    static constexpr uint32_t kDelete = Cmd_DeleteIndexBuffer;
+
+    static void Register(GfxDevice& device, IndexBuffer* buffer) { device.RegisterIndexBuffer(buffer); }
+
+    static void Unregister(GfxDevice& device, IndexBuffer* buffer) { device.UnregisterIndexBuffer(buffer); }
+
+    static IndexBuffer* Create(GfxDevice& device) { return device.CreateIndexBuffer(); }
+
+    static void Update(GfxDevice& device, IndexBuffer* buffer, int32_t usage, int32_t mode, size_t size,
+                       const void* data, uint32_t flags)
+    {
+        device.UpdateIndexBuffer(buffer, usage, mode, size, data, flags);
+    }
+
+    static void* BeginWrite(GfxDevice& device, IndexBuffer* buffer, size_t offset, size_t size)
+    {
+        return device.BeginWriteIndices(buffer, offset, size);
+    }
+
+    static void EndWrite(GfxDevice& device, IndexBuffer* buffer, size_t bytesWritten)
+    {
+        device.EndWriteIndices(buffer, bytesWritten);
+    }
+
+    static void Delete(GfxDevice& device, IndexBuffer* buffer) { device.DeleteIndexBuffer(buffer); }
+};
+
+template <>
+struct BufferKind<ThreadedVertexBuffer>
+{
+    static constexpr uint32_t kCreate = Cmd_CreateVertexBuffer;
+    static constexpr uint32_t kUpdate = Cmd_UpdateVertexBuffer;
+    static constexpr uint32_t kEndWrite = Cmd_EndWriteVertices;
+    static constexpr uint32_t kDelete = Cmd_DeleteVertexBuffer;
+
+    static void Register(GfxDevice& device, VertexBuffer* buffer) { device.RegisterVertexBuffer(buffer); }
+
+    static void Unregister(GfxDevice& device, VertexBuffer* buffer) { device.UnregisterVertexBuffer(buffer); }
+
+    static VertexBuffer* Create(GfxDevice& device) { return device.CreateVertexBuffer(); }
+
+    static void Update(GfxDevice& device, VertexBuffer* buffer, int32_t usage, int32_t mode, size_t size,
+                       const void* data, uint32_t flags)
+    {
+        device.UpdateVertexBuffer(buffer, usage, mode, size, data, flags);
+    }
+
+    static void* BeginWrite(GfxDevice& device, VertexBuffer* buffer, size_t offset, size_t size)
+    {
+        return device.BeginWriteVertices(buffer, offset, size);
+    }
+
+    static void EndWrite(GfxDevice& device, VertexBuffer* buffer, size_t bytesWritten)
+    {
+        device.EndWriteVertices(buffer, bytesWritten);
+    }
+
+    static void Delete(GfxDevice& device, VertexBuffer* buffer) { device.DeleteVertexBuffer(buffer); }
+};
+
+template <class Proxy>
+Proxy* CreateBuffer(const GfxProxyMode& mode, GfxDevice& device)
+{
+    Proxy* buffer = NewGfxThreadRecord<Proxy>();
+    BufferKind<Proxy>::Register(device, buffer);
+    if (mode.stream != nullptr)
+    {
+        WritePointerCommand(*mode.stream, BufferKind<Proxy>::kCreate, buffer);
+        mode.stream->SubmitWrites();
+    }
+    else
+    {
+        buffer->realBuffer = BufferKind<Proxy>::Create(device);
+    }
+    return buffer;
+}
+
+template <class Proxy>
+void UpdateProxyBuffer(const GfxProxyMode& mode, GfxDevice& device, Proxy* buffer, int32_t usage, int32_t updateMode,
+                       size_t size, const void* data, uint32_t flags)
+{
+    if (mode.stream != nullptr)
+    {
+        UpdateBuffer(mode, BufferKind<Proxy>::kUpdate, buffer, usage, updateMode, size, data, flags);
+        return;
+    }
+    buffer->usage = usage;
+    buffer->mode = updateMode;
+    buffer->SetStoredSize(size);
+    BufferKind<Proxy>::Update(device, buffer->realBuffer, usage, updateMode, size, data, flags);
+}
+
+template <class Proxy>
+void* BeginWriteBuffer(const GfxProxyMode& mode, GfxDevice& device, Proxy* buffer, size_t offset, size_t size)
+{
+    if (mode.stream != nullptr)
+    {
+        return BeginStaging(buffer, offset, size);
+    }
+    return BufferKind<Proxy>::BeginWrite(device, buffer->realBuffer, offset, size);
+}
+
+template <class Proxy>
+void EndWriteBuffer(const GfxProxyMode& mode, GfxDevice& device, Proxy* buffer, size_t bytesWritten)
+{
+    if (mode.stream != nullptr)
+    {
+        EndStaging(mode, BufferKind<Proxy>::kEndWrite, buffer, bytesWritten);
+        return;
+    }
+    BufferKind<Proxy>::EndWrite(device, buffer->realBuffer, bytesWritten);
+}
+
+template <class Proxy>
+void DeleteBuffer(const GfxProxyMode& mode, GfxDevice& device, Proxy* buffer)
+{
+    if (buffer == nullptr)
+    {
+        return;
+    }
+    BufferKind<Proxy>::Unregister(device, buffer);
+    if (mode.stream != nullptr)
+    {
+        // The render thread deletes the real buffer and frees the record.
+        WritePointerCommand(*mode.stream, BufferKind<Proxy>::kDelete, buffer);
+        mode.stream->SubmitWrites();
+        return;
+    }
+    if (buffer->realBuffer != nullptr)
+    {
+        BufferKind<Proxy>::Delete(device, buffer->realBuffer);
+    }
+    DeleteGfxThreadRecord(buffer);
+}
 } // namespace
 
 void* AllocateGfxThreadRecord(size_t size)
@@ -222,150 +366,63 @@ void ThreadedResources::SetBlendState(const GfxProxyMode& mode, const ThreadedDe
 
 ThreadedIndexBuffer* ThreadedResources::CreateIndexBuffer(const GfxProxyMode& mode)
 {
-    ThreadedIndexBuffer* buffer = NewGfxThreadRecord<ThreadedIndexBuffer>();
-    m_RealDevice.RegisterIndexBuffer(buffer);
-    if (mode.stream != nullptr)
-    {
-        WritePointerCommand(*mode.stream, Cmd_CreateIndexBuffer, buffer);
-        mode.stream->SubmitWrites();
-    }
-    else
-    {
-        buffer->realBuffer = m_RealDevice.CreateIndexBuffer();
-    }
-    return buffer;
+    return CreateBuffer<ThreadedIndexBuffer>(mode, m_RealDevice);
 }
 
 void ThreadedResources::UpdateIndexBuffer(const GfxProxyMode& mode, ThreadedIndexBuffer* buffer, int32_t usage,
                                           int32_t updateMode, size_t size, const void* data, uint32_t flags)
 {
-    if (mode.stream != nullptr)
-    {
-        UpdateBuffer(mode, Cmd_UpdateIndexBuffer, buffer, usage, updateMode, size, data, flags);
-        return;
-    }
-    buffer->usage = usage;
-    buffer->mode = updateMode;
-    buffer->SetStoredSize(size);
-    m_RealDevice.UpdateIndexBuffer(buffer->realBuffer, usage, updateMode, size, data, flags);
+    UpdateProxyBuffer(mode, m_RealDevice, buffer, usage, updateMode, size, data, flags);
 }
 
 void* ThreadedResources::BeginWriteIndices(const GfxProxyMode& mode, ThreadedIndexBuffer* buffer, size_t offset,
                                            size_t size)
 {
-    if (mode.stream != nullptr)
-    {
-        return BeginStaging(buffer, offset, size);
-    }
-    return m_RealDevice.BeginWriteIndices(buffer->realBuffer, offset, size);
+    return BeginWriteBuffer(mode, m_RealDevice, buffer, offset, size);
 }
 
 void ThreadedResources::EndWriteIndices(const GfxProxyMode& mode, ThreadedIndexBuffer* buffer, size_t bytesWritten)
 {
-    if (mode.stream != nullptr)
-    {
-        EndStaging(mode, Cmd_EndWriteIndices, buffer, bytesWritten);
-        return;
-    }
-    m_RealDevice.EndWriteIndices(buffer->realBuffer, bytesWritten);
+    EndWriteBuffer(mode, m_RealDevice, buffer, bytesWritten);
 }
 
 void ThreadedResources::DeleteIndexBuffer(const GfxProxyMode& mode, ThreadedIndexBuffer* buffer)
 {
-    if (buffer == nullptr)
-    {
-        return;
-    }
-    m_RealDevice.UnregisterIndexBuffer(buffer);
-    if (mode.stream != nullptr)
-    {
-        // The render thread deletes the real buffer and frees the record.
-        WritePointerCommand(*mode.stream, Cmd_DeleteIndexBuffer, buffer);
-        mode.stream->SubmitWrites();
-        return;
-    }
-    if (buffer->realBuffer != nullptr)
-    {
-        m_RealDevice.DeleteIndexBuffer(buffer->realBuffer);
-    }
-    DeleteGfxThreadRecord(buffer);
+    DeleteBuffer(mode, m_RealDevice, buffer);
 }
 
 ThreadedVertexBuffer* ThreadedResources::CreateVertexBuffer(const GfxProxyMode& mode)
 {
-    ThreadedVertexBuffer* buffer = NewGfxThreadRecord<ThreadedVertexBuffer>();
-    m_RealDevice.RegisterVertexBuffer(buffer);
-    if (mode.stream != nullptr)
-    {
-        WritePointerCommand(*mode.stream, Cmd_CreateVertexBuffer, buffer);
-        mode.stream->SubmitWrites();
-    }
-    else
-    {
-        buffer->realBuffer = m_RealDevice.CreateVertexBuffer();
-    }
-    return buffer;
+    return CreateBuffer<ThreadedVertexBuffer>(mode, m_RealDevice);
 }
 
 void ThreadedResources::UpdateVertexBuffer(const GfxProxyMode& mode, ThreadedVertexBuffer* buffer, int32_t usage,
                                            int32_t updateMode, size_t size, const void* data, uint32_t flags)
 {
-    if (mode.stream != nullptr)
-    {
-        UpdateBuffer(mode, Cmd_UpdateVertexBuffer, buffer, usage, updateMode, size, data, flags);
-        return;
-    }
-    buffer->usage = usage;
-    buffer->mode = updateMode;
-    buffer->SetStoredSize(size);
-    m_RealDevice.UpdateVertexBuffer(buffer->realBuffer, usage, updateMode, size, data, flags);
+    UpdateProxyBuffer(mode, m_RealDevice, buffer, usage, updateMode, size, data, flags);
 }
 
 void* ThreadedResources::BeginWriteVertices(const GfxProxyMode& mode, ThreadedVertexBuffer* buffer, size_t offset,
                                             size_t size)
 {
-    if (mode.stream != nullptr)
-    {
-        return BeginStaging(buffer, offset, size);
-    }
-    return m_RealDevice.BeginWriteVertices(buffer->realBuffer, offset, size);
+    return BeginWriteBuffer(mode, m_RealDevice, buffer, offset, size);
 }
 
 void ThreadedResources::EndWriteVertices(const GfxProxyMode& mode, ThreadedVertexBuffer* buffer, size_t bytesWritten)
 {
-    if (mode.stream != nullptr)
-    {
-        EndStaging(mode, Cmd_EndWriteVertices, buffer, bytesWritten);
-        return;
-    }
-    m_RealDevice.EndWriteVertices(buffer->realBuffer, bytesWritten);
+    EndWriteBuffer(mode, m_RealDevice, buffer, bytesWritten);
 }
 
 void ThreadedResources::DeleteVertexBuffer(const GfxProxyMode& mode, ThreadedVertexBuffer* buffer)
 {
-    if (buffer == nullptr)
-    {
-        return;
-    }
-    m_RealDevice.UnregisterVertexBuffer(buffer);
-    if (mode.stream != nullptr)
-    {
-        WritePointerCommand(*mode.stream, Cmd_DeleteVertexBuffer, buffer);
-        mode.stream->SubmitWrites();
-        return;
-    }
-    if (buffer->realBuffer != nullptr)
-    {
-        m_RealDevice.DeleteVertexBuffer(buffer->realBuffer);
-    }
-    DeleteGfxThreadRecord(buffer);
+    DeleteBuffer(mode, m_RealDevice, buffer);
 }
 
 RenderSurfaceRef ThreadedResources::CreateRenderColorSurface(const GfxProxyMode& mode, TextureID texture, int32_t width,
                                                              int32_t height, int32_t samples, int32_t depth,
                                                              int32_t dimension, int32_t format, uint32_t flags)
 {
-    ThreadedRenderSurface* surface = new ThreadedRenderSurface();
+    ThreadedRenderSurface* surface = NewGfxThreadRecord<ThreadedRenderSurface>();
     surface->textureID = texture;
     surface->width = width;
     surface->height = height;
@@ -397,7 +454,7 @@ RenderSurfaceRef ThreadedResources::CreateRenderDepthSurface(const GfxProxyMode&
                                                              int32_t height, int32_t samples, int32_t dimension,
                                                              int32_t depthFormat, uint32_t flags)
 {
-    ThreadedRenderSurface* surface = new ThreadedRenderSurface();
+    ThreadedRenderSurface* surface = NewGfxThreadRecord<ThreadedRenderSurface>();
     surface->textureID = texture;
     surface->width = width;
     surface->height = height;
@@ -442,7 +499,7 @@ void ThreadedResources::DestroyRenderSurface(const GfxProxyMode& mode, RenderSur
     {
         m_RealDevice.DestroyRenderSurface(record->realSurface);
     }
-    delete record;
+    DeleteGfxThreadRecord(record);
 }
 
 RenderSurfaceRef ThreadedResources::ResolveSurface(RenderSurfaceRef surface) const

@@ -29,31 +29,29 @@ struct ThreadedDeviceState
     const void* realState = nullptr;
 };
 
-class ThreadedIndexBuffer : public IndexBuffer
+// What the client keeps of an index or vertex buffer: the last update's usage and mode, the area
+// handed out while serializing, and the real buffer (null until it is made).
+template <class RealBuffer>
+class ThreadedBuffer : public RealBuffer
 {
 public:
-    void SetStoredSize(size_t size) { m_BufferSize = size; }
+    void SetStoredSize(size_t size) { this->m_BufferSize = size; }
 
     int32_t usage = 0;
     int32_t mode = 0;
-    // Handed out by BeginWriteIndices while serializing; null otherwise.
+    // Handed out by BeginWriteIndices or BeginWriteVertices while serializing; null otherwise.
     void* staging = nullptr;
     uint64_t stagingOffset = 0;
     uint64_t stagingSize = 0;
-    IndexBuffer* realBuffer = nullptr;
+    RealBuffer* realBuffer = nullptr;
 };
 
-class ThreadedVertexBuffer : public VertexBuffer
+class ThreadedIndexBuffer final : public ThreadedBuffer<IndexBuffer>
 {
-public:
-    void SetStoredSize(size_t size) { m_BufferSize = size; }
+};
 
-    int32_t usage = 0;
-    int32_t mode = 0;
-    void* staging = nullptr;
-    uint64_t stagingOffset = 0;
-    uint64_t stagingSize = 0;
-    VertexBuffer* realBuffer = nullptr;
+class ThreadedVertexBuffer final : public ThreadedBuffer<VertexBuffer>
+{
 };
 
 class ThreadedVertexDeclaration : public VertexDeclaration

@@ -3,8 +3,11 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Hashes.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Renderers/Billboard/BillboardAsset.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
@@ -30,10 +34,20 @@ struct BillboardPropertyNames
                                                        FastPropertyName("_TreeInfo2"), FastPropertyName("_TreeInfo3")};
     FastPropertyName treeSize[kBillboardBatchSlots] = {FastPropertyName("_TreeSize0"), FastPropertyName("_TreeSize1"),
                                                        FastPropertyName("_TreeSize2"), FastPropertyName("_TreeSize3")};
+    // "_ImageTexCoords0" to "_ImageTexCoords31", one per image of the batch.
     FastPropertyName imageTexCoords[BillboardBatchManager::kMaxImages];
+    FastPropertyName tangent{"_BillboardTangent"};
+    FastPropertyName normal{"_BillboardNormal"};
+    FastPropertyName cameraXZAngle{"_CameraXZAngle"};
 
     BillboardPropertyNames()
     {
+        // The names the billboard shaders read besides the batch's own, interned with them.
+        for (const char* name : {"_MainTex", "_BumpMap", "_Cutoff", "_Shininess"})
+        {
+            FastPropertyName interned(name);
+            (void)interned;
+        }
         for (int32_t i = 0; i < BillboardBatchManager::kMaxImages; ++i)
         {
             imageTexCoords[i] = FastPropertyName(("_ImageTexCoords" + std::to_string(i)).c_str());
@@ -88,7 +102,99 @@ void DestroyEntryMesh(BillboardBatchManager::Entry& entry)
         entry.mesh = nullptr;
     }
 }
+
+int32_t SlotOf(const BillboardBatchManager::Entry& entry)
+{
+    const std::vector<BillboardBatchManager::Entry*>& slots = entry.batch->slots;
+    return int32_t(std::find(slots.begin(), slots.end(), &entry) - slots.begin());
+}
+
+BillboardCameraSource g_CameraSource;
+std::unique_ptr<BillboardBatchManager> g_Manager;
+
+void PrepareManagerForCamera(Camera& camera)
+{
+    uint32_t cullingMask = 0;
+    Matrix4x4f cameraToWorld;
+    if (g_Manager != nullptr && g_CameraSource.readCamera != nullptr &&
+        g_CameraSource.readCamera(camera, cullingMask, cameraToWorld))
+    {
+        g_Manager->PrepareForCamera(cullingMask, cameraToWorld);
+    }
+}
+
+void CreateManager()
+{
+    PropertyNames();
+    g_Manager = std::make_unique<BillboardBatchManager>();
+    SetBillboardBatching(g_Manager.get());
+    SetBatchInstanceWriter(&ExpandBillboardInstances);
+    GetGlobalCallbacks().cameraRender.Register(&PrepareManagerForCamera);
+}
+
+void DestroyManager()
+{
+    GetGlobalCallbacks().cameraRender.Unregister(&PrepareManagerForCamera);
+    if (GetBatchInstanceWriter() == &ExpandBillboardInstances)
+    {
+        SetBatchInstanceWriter(nullptr);
+    }
+    if (GetBillboardBatching() == g_Manager.get())
+    {
+        SetBillboardBatching(nullptr);
+    }
+    g_Manager.reset();
+}
+
+const RegisterInitCallbacksOnLoad g_ManagerStartup(&CreateManager, &DestroyManager, 0);
 } // namespace
+
+void SetBillboardCameraSource(const BillboardCameraSource& source)
+{
+    g_CameraSource = source;
+}
+
+bool GetBillboardFaceCameraSetting()
+{
+    return g_CameraSource.faceCameraPosition != nullptr && g_CameraSource.faceCameraPosition();
+}
+
+BillboardBatchManager* GetBillboardBatchManager()
+{
+    return g_Manager.get();
+}
+
+Mesh* BuildBillboardAssetMesh(const BillboardBatchManager::Entry& entry, int32_t slot)
+{
+    auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+    mesh->Reset();
+    mesh->AfterLoad(kAfterLoadCreatedFromCode);
+    mesh->SetHideFlags(kBatchObjectHideFlags);
+    const uint32_t count = uint32_t(entry.vertices.size());
+    VertexChannelFormats formats = DefaultChannelFormats;
+    formats[kShaderChannelTexCoord1] = ChannelFormat{kChannelFormatFloat, 4};
+    mesh->SetVertexCountAndChannelsWithFormats(count, kBillboardBatchChannelMask, ChannelBit(kShaderChannelTexCoord1),
+                                               formats);
+    // Positions and the second texture coordinate start zero; the colour carries the slot alone.
+    const MeshChannelPointer colours = mesh->GetChannelPointer(kShaderChannelColor, kChannelFormatColor, 4);
+    const MeshChannelPointer outline = mesh->GetChannelPointer(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (colours.pointer != nullptr)
+        {
+            const uint8_t colour[4] = {0, 0, 0, uint8_t(slot)};
+            std::memcpy(colours.pointer + i * colours.stride, colour, sizeof(colour));
+        }
+        if (outline.pointer != nullptr)
+        {
+            std::memcpy(outline.pointer + i * outline.stride, &entry.vertices[i], sizeof(Vector2f));
+        }
+    }
+    mesh->SetIndices(entry.indices.data(), uint32_t(entry.indices.size()), 0, kMeshTopologyTriangles,
+                     kSetIndices16Bit | kSetIndicesWholeMesh);
+    mesh->MarkDataChanged(kBillboardBatchChannelMask, true);
+    return mesh;
+}
 
 uint32_t ComputeBillboardMaterialKey(Material* material)
 {
@@ -313,6 +419,133 @@ void BillboardBatchManager::AssignToBatch(Entry& entry)
     CopyAssetData(entry, *asset);
     entry.appearanceHash = ComputeAppearanceHash(*asset);
     entry.geometryHash = ComputeGeometryHash(*asset);
+    entry.mesh = BuildBillboardAssetMesh(entry, SlotOf(entry));
+}
+
+void BillboardBatchManager::ReassignEntry(Entry& entry)
+{
+    RemoveFromBatch(entry);
+    AssignToBatch(entry);
+}
+
+void BillboardBatchManager::PrepareForCamera(uint32_t cullingMask, const Matrix4x4f& cameraToWorld)
+{
+    // A camera of layer 31 alone draws no billboards and must not move them.
+    if (cullingMask != 0x80000000u)
+    {
+        for (auto entry = m_Entries.begin(); entry != m_Entries.end();)
+        {
+            if (entry->second.references <= 0)
+            {
+                RemoveFromBatch(entry->second);
+                entry = m_Entries.erase(entry);
+            }
+            else
+            {
+                ++entry;
+            }
+        }
+        Refresh();
+    }
+
+    const BillboardPropertyNames& names = PropertyNames();
+    const Vector3f z(cameraToWorld.Get(0, 2), cameraToWorld.Get(1, 2), cameraToWorld.Get(2, 2));
+    Vector3f tangent(-z.z, 0.0f, z.x);
+    if (SqrMagnitude(tangent) <= 1e-6f)
+    {
+        // Looking straight up or down, the view axis gives no horizontal direction.
+        tangent = Vector3f(cameraToWorld.Get(0, 0), cameraToWorld.Get(1, 0), cameraToWorld.Get(2, 0));
+    }
+    else
+    {
+        tangent = Normalize(tangent);
+    }
+    Vector3f normal(tangent.z, 0.0f, -tangent.x);
+    const float normalLength = Magnitude(normal);
+    if (normalLength > 0.0f)
+    {
+        normal = normal / normalLength;
+    }
+    float angle = std::atan2(-tangent.x, tangent.z);
+    if (angle < 0.0f)
+    {
+        angle += kTwoPi;
+    }
+    m_SharedProperties.Clear();
+    m_SharedProperties.AddPropertyVector(names.tangent, Vector4f(tangent.x, tangent.y, tangent.z, 0.0f));
+    m_SharedProperties.AddPropertyVector(names.normal, Vector4f(normal.x, normal.y, normal.z, 0.0f));
+    m_SharedProperties.AddPropertyFloat(names.cameraXZAngle, angle);
+    m_SharedProperties.ComputeHash();
+}
+
+void BillboardBatchManager::Refresh()
+{
+    const bool faceCameraPosition = GetBillboardFaceCameraSetting();
+    for (auto& [assetID, entry] : m_Entries)
+    {
+        RefreshEntry(entry, faceCameraPosition);
+    }
+    m_FaceCameraPosition = faceCameraPosition;
+}
+
+void BillboardBatchManager::RefreshEntry(Entry& entry, bool faceCameraPosition)
+{
+    if (entry.batch == nullptr)
+    {
+        AssignToBatch(entry);
+        if (entry.batch == nullptr)
+        {
+            return;
+        }
+    }
+    const BillboardAsset* asset = FindLoadedAsset(entry.assetID);
+    if (asset == nullptr || !asset->IsConsistent())
+    {
+        RemoveFromBatch(entry);
+        return;
+    }
+    Batch& batch = *entry.batch;
+    const uint32_t key = ComputeBillboardMaterialKey(ResolveMaterial(asset->GetMaterial().GetInstanceID()));
+    if (key != batch.key || faceCameraPosition != m_FaceCameraPosition)
+    {
+        if (batch.SlotsInUse() > 1)
+        {
+            ReassignEntry(entry);
+            return;
+        }
+        batch.key = key;
+        batch.rendererMaterialChanged = true;
+        batch.treeMaterialChanged = true;
+    }
+    const int32_t images = asset->GetImageCount();
+    const int32_t ownImages = int32_t(entry.imageTexCoords.size());
+    if (images != ownImages && images + batch.ImagesInUse() - ownImages > kMaxImages)
+    {
+        ReassignEntry(entry);
+        return;
+    }
+    const uint32_t appearanceHash = ComputeAppearanceHash(*asset);
+    const uint32_t geometryHash = ComputeGeometryHash(*asset);
+    const bool appearanceChanged = appearanceHash != entry.appearanceHash;
+    const bool geometryChanged = geometryHash != entry.geometryHash;
+    if (appearanceChanged)
+    {
+        batch.rendererMaterialChanged = true;
+        batch.treeMaterialChanged = true;
+        entry.appearanceHash = appearanceHash;
+    }
+    if (appearanceChanged || geometryChanged)
+    {
+        // The device may still be reading the arrays the copy replaces, for an earlier batch.
+        WaitForEntryFence(entry);
+        CopyAssetData(entry, *asset);
+    }
+    if (geometryChanged)
+    {
+        DestroyEntryMesh(entry);
+        entry.mesh = BuildBillboardAssetMesh(entry, SlotOf(entry));
+        entry.geometryHash = geometryHash;
+    }
 }
 
 void BillboardBatchManager::RemoveFromBatch(Entry& entry)
@@ -372,7 +605,7 @@ void BillboardBatchManager::BuildBatchMaterial(Batch& batch, Material*& material
     Shader* shader = source->GetShader();
     material->SetShader(shader != nullptr ? shader : Shader::GetErrorShader());
     material->SetShaderKeywordsFromString(source->GetShaderKeywordsString().c_str());
-    if (m_FaceCameraPosition)
+    if (GetBillboardFaceCameraSetting())
     {
         material->EnableKeyword(kFaceCameraKeyword);
     }
@@ -417,29 +650,44 @@ bool BillboardBatchManager::BeginBatch(Material* material, const ShaderChannelBi
     m_Collector.instances.clear();
     m_Collector.vertexTotal = 0;
     m_Collector.indexTotal = 0;
+    m_Collector.lastSlot = -1;
     return true;
 }
 
 void BillboardBatchManager::AddInstance(int32_t assetID, const float position[3], float scaleX, float scaleY,
                                         float angle, float fourth)
 {
-    Batch* batch = m_Collector.batch;
-    if (batch == nullptr || !(scaleX > 0.0f) || !(scaleY > 0.0f))
+    Collector& collector = m_Collector;
+    if (collector.batch == nullptr || !(scaleX > 0.0f) || !(scaleY > 0.0f))
     {
         return;
     }
-    for (size_t slot = 0; slot < batch->slots.size() && slot < size_t(kBillboardBatchSlots); ++slot)
+    // Runs of one asset are common, so the last asset's slot is kept.
+    if (assetID != collector.lastAssetID || collector.lastSlot < 0)
     {
-        const Entry* entry = batch->slots[slot];
-        if (entry != nullptr && entry->assetID == assetID)
+        collector.lastSlot = -1;
+        const std::vector<Entry*>& slots = collector.batch->slots;
+        for (size_t slot = 0; slot < slots.size() && slot < size_t(kBillboardBatchSlots); ++slot)
         {
-            m_Collector.instances.push_back(
-                MakeBillboardInstance(position, uint32_t(slot), scaleX, scaleY, angle, fourth));
-            m_Collector.vertexTotal += int32_t(entry->vertices.size());
-            m_Collector.indexTotal += int32_t(entry->indices.size());
+            const Entry* entry = slots[slot];
+            if (entry != nullptr && entry->assetID == assetID)
+            {
+                collector.lastAssetID = assetID;
+                collector.lastSlot = int32_t(slot);
+                collector.lastVertexCount = int32_t(entry->vertices.size());
+                collector.lastIndexCount = int32_t(entry->indices.size());
+                break;
+            }
+        }
+        if (collector.lastSlot < 0)
+        {
             return;
         }
     }
+    collector.instances.push_back(
+        MakeBillboardInstance(position, uint32_t(collector.lastSlot), scaleX, scaleY, angle, fourth));
+    collector.vertexTotal += collector.lastVertexCount;
+    collector.indexTotal += collector.lastIndexCount;
 }
 
 void BillboardBatchManager::EndBatch()
@@ -476,4 +724,5 @@ void BillboardBatchManager::EndBatch()
     collector.instances.clear();
     collector.vertexTotal = 0;
     collector.indexTotal = 0;
+    collector.lastSlot = -1;
 }

@@ -4,46 +4,32 @@
 
 namespace
 {
-uint32_t FloatBits(float value)
+// The usable asset record of each slot, or none: the instance's slot picks one without a check of
+// its own, and a slot past the records passed names none.
+struct SlotRecords
 {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
+    const BatchInstanceTemplate* records[kBillboardBatchSlots] = {};
 
-// The asset record an instance draws, or none when its slot names no record.
-const BatchInstanceTemplate* InstanceTemplate(const BatchInstanceData& instance,
-                                              const BatchInstanceTemplate* const* templates, int32_t templateCount)
-{
-    const uint32_t slot = instance.values[3] >> 24;
-    if (templates == nullptr || slot >= uint32_t(templateCount) || slot >= uint32_t(kBillboardBatchSlots))
+    SlotRecords(const BatchInstanceTemplate* const* templates, int32_t templateCount)
     {
-        return nullptr;
+        for (int32_t slot = 0; templates != nullptr && slot < templateCount && slot < kBillboardBatchSlots; ++slot)
+        {
+            const BatchInstanceTemplate* record = templates[slot];
+            if (record != nullptr && record->vertexCount > 0 && record->vertices != nullptr &&
+                record->indexCount >= 0 && (record->indexCount == 0 || record->indices != nullptr))
+            {
+                records[slot] = record;
+            }
+        }
     }
-    const BatchInstanceTemplate* record = templates[slot];
-    if (record == nullptr || record->vertexCount <= 0 || record->vertices == nullptr || record->indexCount < 0 ||
-        (record->indexCount > 0 && record->indices == nullptr))
+
+    const BatchInstanceTemplate* For(const BatchInstanceData& instance) const
     {
-        return nullptr;
+        const uint32_t slot = instance.values[3] >> 24;
+        return slot < uint32_t(kBillboardBatchSlots) ? records[slot] : nullptr;
     }
-    return record;
-}
+};
 } // namespace
-
-BatchInstanceData MakeBillboardInstance(const float position[3], uint32_t slot, float scaleX, float scaleY, float angle,
-                                        float fourth)
-{
-    BatchInstanceData instance{};
-    instance.values[0] = FloatBits(position[0]);
-    instance.values[1] = FloatBits(position[1]);
-    instance.values[2] = FloatBits(position[2]);
-    instance.values[3] = slot << 24;
-    instance.values[4] = FloatBits(scaleX);
-    instance.values[5] = FloatBits(scaleY);
-    instance.values[6] = FloatBits(angle);
-    instance.values[7] = FloatBits(fourth);
-    return instance;
-}
 
 bool ExpandBillboardInstances(BatchInstanceOutput& output, const BatchInstanceTemplate* const* templates,
                               int32_t templateCount, const BatchInstanceData* instances, int32_t instanceCount)
@@ -54,11 +40,12 @@ bool ExpandBillboardInstances(BatchInstanceOutput& output, const BatchInstanceTe
     {
         return false;
     }
+    const SlotRecords records(templates, templateCount);
     int64_t vertexTotal = 0;
     int64_t indexTotal = 0;
     for (int32_t i = 0; i < instanceCount; ++i)
     {
-        if (const BatchInstanceTemplate* record = InstanceTemplate(instances[i], templates, templateCount))
+        if (const BatchInstanceTemplate* record = records.For(instances[i]))
         {
             vertexTotal += record->vertexCount;
             indexTotal += record->indexCount;
@@ -71,43 +58,34 @@ bool ExpandBillboardInstances(BatchInstanceOutput& output, const BatchInstanceTe
         return false;
     }
 
+    // Each instance's indices and vertices go to their own ranges, so one walk writes both.
     uint16_t* indexOut = output.indices;
+    uint32_t* vertexOut = static_cast<uint32_t*>(output.vertices);
     int32_t vertexNumber = output.firstVertex;
     for (int32_t i = 0; i < instanceCount; ++i)
     {
-        const BatchInstanceTemplate* record = InstanceTemplate(instances[i], templates, templateCount);
+        const BatchInstanceTemplate* record = records.For(instances[i]);
         if (record == nullptr)
         {
             continue;
         }
         for (int32_t j = 0; j < record->indexCount; ++j)
         {
-            *indexOut++ = uint16_t(record->indices[j] + vertexNumber);
+            indexOut[j] = uint16_t(record->indices[j] + vertexNumber);
         }
+        indexOut += record->indexCount;
         vertexNumber += record->vertexCount;
-    }
 
-    uint32_t* vertexOut = static_cast<uint32_t*>(output.vertices);
-    for (int32_t i = 0; i < instanceCount; ++i)
-    {
-        const BatchInstanceTemplate* record = InstanceTemplate(instances[i], templates, templateCount);
-        if (record == nullptr)
-        {
-            continue;
-        }
         const uint32_t* values = instances[i].values;
+        const Vector2f* outline = record->vertices;
         for (int32_t v = 0; v < record->vertexCount; ++v)
         {
             vertexOut[0] = values[0];
             vertexOut[1] = values[1];
             vertexOut[2] = values[2];
             vertexOut[3] = values[3];
-            vertexOut[4] = FloatBits(record->vertices[v].x);
-            vertexOut[5] = FloatBits(record->vertices[v].y);
-            vertexOut[6] = values[4];
-            vertexOut[7] = values[5];
-            vertexOut[8] = values[6];
-            vertexOut[9] = values[7];
+            std::memcpy(vertexOut + 4, &outline[v], sizeof(Vector2f));
+            std::memcpy(vertexOut + 6, values + 4, 4 * sizeof(uint32_t));
             vertexOut += kBillboardBatchVertexStride / sizeof(uint32_t);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/DynamicBatching.h"
 
+#include <bit>
 #include <cstdint>
 
 // A batch holds at most four billboard assets; an instance names its asset by slot number in the
@@ -14,9 +15,16 @@ constexpr uint32_t kBillboardNoSlot = 255;
 // scaleY, angle and the fourth instance value as the second.
 constexpr uint32_t kBillboardBatchVertexStride = 40;
 
-// The eight values of one billboard instance.
-BatchInstanceData MakeBillboardInstance(const float position[3], uint32_t slot, float scaleX, float scaleY, float angle,
-                                        float fourth);
+// The eight values of one billboard instance. Inline: the collector writes one per billboard, and
+// built apart its words would be read back whole before they left the store buffer.
+inline BatchInstanceData MakeBillboardInstance(const float position[3], uint32_t slot, float scaleX, float scaleY,
+                                               float angle, float fourth)
+{
+    return BatchInstanceData{{std::bit_cast<uint32_t>(position[0]), std::bit_cast<uint32_t>(position[1]),
+                              std::bit_cast<uint32_t>(position[2]), slot << 24, std::bit_cast<uint32_t>(scaleX),
+                              std::bit_cast<uint32_t>(scaleY), std::bit_cast<uint32_t>(angle),
+                              std::bit_cast<uint32_t>(fourth)}};
+}
 
 // The device's instance writer for billboards: every instance becomes its asset's outline, indices
 // offset by the vertex number its first vertex gets. Instances whose slot has no asset record are

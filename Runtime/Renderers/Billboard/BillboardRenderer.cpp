@@ -5,11 +5,23 @@
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Rotation.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderObjectBatching.h"
+#include "Runtime/Renderers/Billboard/BillboardBatching.h"
+#include "Runtime/Renderers/Billboard/BillboardInstances.h"
+#include "Runtime/Renderers/Billboard/BillboardRendererRegistry.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
+#include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Renderers/RendererPropertyBlock.h"
 #include "Runtime/Renderers/RendererTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -22,7 +34,28 @@ const bool g_BillboardRendererRegistered = []
 }();
 
 constexpr float kTwoPi = 6.28318530717958647692f;
+
+// The manager's camera values, then the renderer's own block unless it is that same block.
+void ApplySharedAndOwnBlocks(const BillboardRenderer& renderer)
+{
+    const MaterialPropertyBlock* shared = nullptr;
+    if (IBillboardBatching* batching = GetBillboardBatching())
+    {
+        shared = &batching->GetSharedProperties();
+        ApplyPropertyBlock(*shared);
+    }
+    const MaterialPropertyBlock* own = renderer.GetPropertyBlock();
+    if (own != nullptr && own != shared)
+    {
+        ApplyRendererPropertyBlock(renderer);
+    }
+}
 } // namespace
+
+BillboardRenderer::~BillboardRenderer()
+{
+    Unregister();
+}
 
 BillboardRenderer::BillboardRenderer(MemLabelIdentifier label)
     : Renderer(label, kRendererBillboard)
@@ -94,8 +127,151 @@ int32_t BillboardRenderer::GetMaterial(int32_t) const
     return m_BatchMaterial != nullptr ? m_BatchMaterial->GetInstanceID() : 0;
 }
 
-void BillboardRenderer::Render(int32_t, const ShaderChannelBindings&)
+void BillboardRenderer::AddToScene()
 {
-    // Only a batch hands out the material and the mesh a billboard draws with; until one has,
-    // there is nothing to draw.
+    Renderer::AddToScene();
+    if (m_SceneHandle == -1 || m_Registered)
+    {
+        return;
+    }
+    m_RegisteredAsset = m_Billboard.GetInstanceID();
+    if (IBillboardBatching* batching = GetBillboardBatching())
+    {
+        batching->AddBillboard(m_RegisteredAsset);
+    }
+    m_BatchMaterial = nullptr;
+    m_Mesh = nullptr;
+    if (BillboardRendererRegistry* registry = GetBillboardRendererRegistry())
+    {
+        const BillboardRendererRegistry::Record& record = registry->Register(m_RegisteredAsset, *this);
+        if (record.handedOut)
+        {
+            m_BatchMaterial = record.material;
+            m_Mesh = record.mesh;
+        }
+    }
+    m_Registered = true;
+}
+
+void BillboardRenderer::RemoveFromScene()
+{
+    Renderer::RemoveFromScene();
+    if (m_SceneHandle == -1)
+    {
+        Unregister();
+    }
+}
+
+void BillboardRenderer::Unregister()
+{
+    if (!m_Registered)
+    {
+        return;
+    }
+    if (BillboardRendererRegistry* registry = GetBillboardRendererRegistry())
+    {
+        registry->Unregister(m_RegisteredAsset, *this);
+    }
+    if (IBillboardBatching* batching = GetBillboardBatching())
+    {
+        batching->RemoveBillboard(m_RegisteredAsset);
+    }
+    m_BatchMaterial = nullptr;
+    m_Mesh = nullptr;
+    m_RegisteredAsset = 0;
+    m_Registered = false;
+}
+
+void BillboardRenderer::UpdateSceneRegistration()
+{
+    Renderer::UpdateSceneRegistration();
+    IBillboardBatching* batching = GetBillboardBatching();
+    if (m_Registered && batching != nullptr)
+    {
+        m_BatchMaterial = batching->GetRendererMaterial(m_RegisteredAsset);
+        m_Mesh = batching->GetMesh(m_RegisteredAsset);
+    }
+    else
+    {
+        m_BatchMaterial = nullptr;
+        m_Mesh = nullptr;
+    }
+}
+
+void BillboardRenderer::DrawInstance(const ShaderChannelBindings& channels, bool applySharedBlocks) const
+{
+    if (applySharedBlocks)
+    {
+        ApplySharedAndOwnBlocks(*this);
+    }
+    // The shader turns the outline by the angle; the world matrix carries position and scale.
+    static const FastPropertyName instanceData("_InstanceData");
+    MaterialPropertyBlock instance;
+    instance.AddPropertyVector(instanceData, Vector4f(1.0f, 1.0f, m_Angle, m_Fourth));
+    ApplyPropertyBlock(instance);
+    DrawMeshWithChannelBindings(channels, *m_Mesh, 0, nullptr);
+}
+
+void BillboardRenderer::Render(int32_t, const ShaderChannelBindings& channels)
+{
+    if (m_BatchMaterial == nullptr || m_Mesh == nullptr)
+    {
+        return;
+    }
+    DrawInstance(channels, true);
+}
+
+void BillboardRenderer::RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
+                                    const ShaderChannelBindings& channels)
+{
+    if (objects == nullptr || count <= 0)
+    {
+        return;
+    }
+    ApplySharedAndOwnBlocks(static_cast<const BillboardRenderer&>(*objects[0].renderer));
+
+    std::vector<int32_t> vertexCounts(size_t(count), 0);
+    std::vector<int32_t> indexCounts(size_t(count), 0);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (const Mesh* mesh = static_cast<const BillboardRenderer*>(objects[i].renderer)->m_Mesh)
+        {
+            vertexCounts[size_t(i)] = int32_t(mesh->GetVertexCount());
+            indexCounts[size_t(i)] = int32_t(mesh->GetIndexCount());
+        }
+    }
+
+    IBillboardBatching* batching = GetBillboardBatching();
+    for (int32_t first = 0; first < count;)
+    {
+        const int32_t size = CountBillboardChunk(vertexCounts.data() + first, indexCounts.data() + first, count - first,
+                                                 allowDynamicBatching);
+        if (size == 1)
+        {
+            const BatchRenderObject& object = objects[first];
+            const auto& renderer = static_cast<const BillboardRenderer&>(*object.renderer);
+            if (renderer.m_BatchMaterial != nullptr && renderer.m_Mesh != nullptr)
+            {
+                GetGfxDevice().SetWorldMatrixAndType(object.worldMatrix, object.transformType);
+                renderer.DrawInstance(channels, false);
+            }
+        }
+        else if (batching != nullptr)
+        {
+            const auto& lead = static_cast<const BillboardRenderer&>(*objects[first].renderer);
+            if (batching->BeginBatch(lead.m_BatchMaterial, channels))
+            {
+                for (int32_t i = first; i < first + size; ++i)
+                {
+                    const auto& renderer = static_cast<const BillboardRenderer&>(*objects[i].renderer);
+                    const Vector3f position = objects[i].worldMatrix.GetPosition();
+                    const float values[3] = {position.x, position.y, position.z};
+                    batching->AddInstance(renderer.m_Billboard.GetInstanceID(), values, renderer.m_ScaleX,
+                                          renderer.m_ScaleY, renderer.m_Angle, renderer.m_Fourth);
+                }
+                batching->EndBatch();
+            }
+        }
+        first += size;
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Material;
+class Mesh;
 
 VORLA_PPTR_TYPE_STRING(BillboardAsset, "BillboardAsset")
 
@@ -37,8 +38,31 @@ public:
 
     bool CanBatch() const override { return m_BatchMaterial != nullptr; }
 
+    // Entering the renderer scene takes a reference on the asset's batch entry and joins the asset's
+    // registry record, which hands the renderer its batch material and mesh; leaving gives both up.
+    void AddToScene() override;
+    void RemoveFromScene() override;
+    void UpdateSceneRegistration() override;
+
     // Draws nothing without a batch material and a mesh, which only the batch manager hands out.
     void Render(int32_t subset, const ShaderChannelBindings& channels) override;
+    // Draws the instances in chunks that stay within 16-bit indices; a chunk of several becomes one
+    // dynamic batch of the batch manager.
+    void RenderBatch(const BatchRenderObject* objects, int32_t count, bool allowDynamicBatching,
+                     const ShaderChannelBindings& channels) override;
+
+    // What the registry hands to every renderer of an asset.
+    void SetBatchMaterialAndMesh(Material* material, Mesh* mesh)
+    {
+        m_BatchMaterial = material;
+        m_Mesh = mesh;
+    }
+
+    Material* GetBatchMaterial() const { return m_BatchMaterial; }
+
+    Mesh* GetBatchMesh() const { return m_Mesh; }
+
+    bool IsRegistered() const { return m_Registered; }
 
     PPtr<BillboardAsset> GetBillboard() const { return m_Billboard; }
 
@@ -56,12 +80,22 @@ public:
     float GetAngle() const { return m_Angle; }
 
 protected:
-    ~BillboardRenderer() override = default;
+    ~BillboardRenderer() override;
 
 private:
+    // Applies the camera values, the renderer's own block and this instance's values, then draws.
+    void DrawInstance(const ShaderChannelBindings& channels, bool applySharedBlocks) const;
+    void Unregister();
+
     PPtr<BillboardAsset> m_Billboard;
+    // The asset the renderer holds a batch reference on, kept apart from m_Billboard, which may
+    // change while registered.
+    int32_t m_RegisteredAsset = 0;
+    bool m_Registered = false;
     Material* m_BatchMaterial = nullptr;
+    Mesh* m_Mesh = nullptr;
     float m_ScaleX = 1.0f;
     float m_ScaleY = 1.0f;
     float m_Angle = 0.0f;
+    float m_Fourth = 0.0f;
 };

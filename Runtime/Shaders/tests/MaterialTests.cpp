@@ -4,10 +4,13 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
@@ -715,4 +718,299 @@ TEST_F(MaterialsOnMesa, SetPassDrawsTheMaterialsColourAndABlockOverridesIt)
     m_Device->ApplyShaderProperties(values);
     Draw(*bindings);
     EXPECT_EQ(CentrePixel(), (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+namespace
+{
+// Multiplies "_Color" by "_MainTex" sampled at the pixel's place on the 32 x 32 target.
+const char* const kMaterialMesaTextureShaderText =
+    "Shader \"Test/MesaTexture\" {\n"
+    "Properties { _Color (\"Tint\", Color) = (1, 1, 1, 1) _MainTex (\"Main\", 2D) = \"white\" {} }\n"
+    "SubShader { Pass { Cull Off ZTest Always ZWrite Off\n"
+    "  Program \"vp\" { SubProgram \"gles3\" { Bind \"vertex\" Vertex\n"
+    "\"!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "void main() { gl_Position = vec4(_glesVertex.xyz, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform lowp vec4 _Color;\n"
+    "uniform sampler2D _MainTex;\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = _Color * texture(_MainTex, gl_FragCoord.xy / 32.0); }\n"
+    "#endif\n"
+    "\" } }\n"
+    "  Program \"fp\" { SubProgram \"gles3\" { \"!!GLES3\" } }\n"
+    "} } }";
+
+// What the frame left: the render target and the back buffer, read back.
+struct MesaFrame
+{
+    std::vector<uint8_t> target;
+    std::vector<uint8_t> backBuffer;
+};
+
+std::vector<uint8_t> ReadTarget(GfxDevice& device, int size)
+{
+    std::vector<uint8_t> pixels(size_t(size) * size * 4, 0xCD);
+    GfxReadbackImage image;
+    image.pixels = pixels.data();
+    image.width = size;
+    image.height = size;
+    image.rowBytes = size * 4;
+    EXPECT_TRUE(device.ReadbackImage(0, 0, size, size, image));
+    return pixels;
+}
+
+// 50 draws with two materials: 25 small triangles into a render target, then 24 over the back
+// buffer sampling that target and one sampling an uploaded 4 x 4 texture, then a present.
+MesaFrame DrawMesaScene(GfxDevice& device, int size)
+{
+    MesaFrame frame;
+    MaterialShaderScope scope;
+    RegisterGlslProgramCreatorGLES();
+    Shader* colorShader = scope.MakeShader(kMaterialMesaShaderText);
+    Shader* textureShader = scope.MakeShader(kMaterialMesaTextureShaderText);
+    EXPECT_TRUE(colorShader->IsSupported());
+    EXPECT_TRUE(textureShader->IsSupported());
+    Material* red = scope.Keep(Material::CreateWithShader(colorShader, 0));
+    Material* tinted = scope.Keep(Material::CreateWithShader(textureShader, 0));
+    red->SetColor(FastPropertyName("_Color"), ColorRGBAf(1.0f, 0.25f, 0.0f, 1.0f));
+    tinted->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f));
+
+    // Five by five cells in clip space, a triangle in the lower left of each.
+    std::vector<float> vertices;
+    for (int cell = 0; cell < 25; ++cell)
+    {
+        const float x = -1.0f + 0.4f * float(cell % 5);
+        const float y = -1.0f + 0.4f * float(cell / 5);
+        const float corners[12] = {x, y, 0, 1, x + 0.35f, y, 0, 1, x, y + 0.35f, 0, 1};
+        vertices.insert(vertices.end(), corners, corners + 12);
+    }
+    const float cover[12] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+    vertices.insert(vertices.end(), cover, cover + 12);
+    VertexBuffer* buffer = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(buffer, 0, 0, vertices.size() * sizeof(float), vertices.data(), 0);
+    VertexChannelLayout layout{};
+    layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 4};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    auto draw = [&](Material* material, int triangle, TextureID texture)
+    {
+        const ShaderChannelBindings* bindings = material->SetPass(0, GetGlobalKeywordState());
+        ASSERT_NE(bindings, nullptr);
+        if (texture != TextureID())
+        {
+            device.SetTexture(kShaderFragment, 0, 0, texture, 2, 0.0f);
+        }
+        VertexStreamSource stream;
+        stream.buffer = buffer;
+        stream.stride = 16;
+        DrawBuffersRange range;
+        range.firstVertex = triangle * 3;
+        range.vertexCount = 3;
+        device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, *bindings);
+    };
+
+    const TextureID uploaded = device.CreateTextureID();
+    // One colour throughout, so filtering leaves it as it is.
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 16; ++i)
+    {
+        texels.insert(texels.end(), {0, 68, 136, 255});
+    }
+    device.UploadTexture2D(uploaded, 2, texels.data(), int32_t(texels.size()), 4, 4, int32_t(TextureFormat::RGBA32), 1,
+                           0, 0, 0);
+    const TextureID targetTexture = device.CreateTextureID();
+    RenderSurfaceRef color = device.CreateRenderColorSurface(targetTexture, size, size, 1, 1, 2, 0, 0);
+    RenderSurfaceRef depth = device.CreateRenderDepthSurface(TextureID(), size, size, 1, 2, 0, 0);
+
+    device.BeginFrame();
+    const int32_t viewport[4] = {0, 0, size, size};
+    RenderTargetBinding targets;
+    targets.color[0] = color;
+    targets.depth = depth;
+    targets.colorCount = 1;
+    device.SetRenderTargets(targets);
+    device.SetViewport(viewport);
+    const float clearTarget[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+    device.Clear(kClearColor | kClearDepth, clearTarget, 1.0f, 0);
+    for (int triangle = 0; triangle < 25; ++triangle)
+    {
+        draw(red, triangle, TextureID());
+    }
+    frame.target = ReadTarget(device, size);
+
+    RenderTargetBinding backBuffer;
+    backBuffer.color[0] = device.GetBackBufferColorSurface();
+    backBuffer.depth = device.GetBackBufferDepthSurface();
+    backBuffer.colorCount = 1;
+    device.SetRenderTargets(backBuffer);
+    device.SetViewport(viewport);
+    const float clearBack[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    device.Clear(kClearColor | kClearDepth, clearBack, 1.0f, 0);
+    draw(tinted, 25, uploaded);
+    for (int triangle = 1; triangle < 25; ++triangle)
+    {
+        draw(tinted, triangle, targetTexture);
+    }
+    frame.backBuffer = ReadTarget(device, size);
+    device.EndFrame();
+    device.PresentFrame();
+
+    ShaderStageBinding none[kShaderTypeCount];
+    if (device.IsThreadable())
+    {
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(none);
+    }
+    else
+    {
+        device.SetShadersMainThread(none);
+    }
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+    device.DeleteTexture(uploaded);
+    device.DeleteVertexBuffer(buffer);
+    return frame;
+}
+
+// A 32 x 32 headless context; the devices are made per route.
+class MaterialsOnMesaThroughTheClient : public GlesTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Setup = std::make_unique<GlesTestContext>(32, 32);
+        s_Context = s_Setup->Get();
+    }
+};
+} // namespace
+
+// The same frame through a client calling the device directly, a threaded client and the bare
+// device reads back pixel for pixel alike.
+TEST_F(MaterialsOnMesaThroughTheClient, AFrameOfFiftyDrawsReadsBackAlikeOnEveryRoute)
+{
+    constexpr int kSize = 32;
+    RegisterGfxDeviceGLESCreators();
+    RegisterGfxDeviceClientCreator();
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    std::vector<MesaFrame> frames;
+    for (const uint32_t flags : {uint32_t(kGfxCreateDirect), 0u, uint32_t(kGfxCreateThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        std::unique_ptr<GfxDevice> device;
+        CaptureReports([&] { device.reset(CreateGraphicsDevice(11, flags)); });
+        ASSERT_NE(device, nullptr);
+        SetGfxDevice(device.get());
+        frames.push_back(DrawMesaScene(*device, kSize));
+        SetGfxDevice(previous);
+        device.reset();
+    }
+    SetGfxDeviceClientCreator(nullptr);
+    SetGfxThreadingMode(0);
+
+    const MesaFrame& bare = frames[0];
+    // The target's lower left cell is the material's colour, its upper right corner the clear.
+    EXPECT_EQ(std::vector<uint8_t>(bare.target.begin(), bare.target.begin() + 4),
+              (std::vector<uint8_t>{255, 64, 0, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(bare.target.end() - 4, bare.target.end()), (std::vector<uint8_t>{0, 0, 128, 255}));
+    // The back buffer's lower left pixel samples the upload; one inside the second cell samples
+    // the target there, both times the tint.
+    auto pixel = [&](int x, int y)
+    {
+        const auto at = bare.backBuffer.begin() + (y * kSize + x) * 4;
+        return std::vector<uint8_t>(at, at + 4);
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<uint8_t>{0, 68, 136, 255}));
+    EXPECT_EQ(pixel(7, 1), (std::vector<uint8_t>{128, 64, 0, 255}));
+    for (size_t i = 1; i < frames.size(); ++i)
+    {
+        SCOPED_TRACE(i == 1 ? "direct client" : "threaded client");
+        EXPECT_TRUE(frames[i].target == bare.target);
+        EXPECT_TRUE(frames[i].backBuffer == bare.backBuffer);
+    }
+}
+
+namespace
+{
+// The colour shader above without its property, so "_Color" is the global sheet's.
+std::string MesaGlobalColorShaderText()
+{
+    std::string text = kMaterialMesaShaderText;
+    const size_t properties = text.find("Properties");
+    text.erase(properties, text.find('\n', properties) + 1 - properties);
+    return text;
+}
+} // namespace
+
+// A material pass recorded once takes the global colour of each call, through a client calling
+// the device directly and through a threaded one.
+TEST_F(MaterialsOnMesaThroughTheClient, ARecordedPassReadsTheGlobalColourOfEachCall)
+{
+    constexpr int kSize = 32;
+    RegisterGfxDeviceGLESCreators();
+    RegisterGfxDeviceClientCreator();
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    for (const uint32_t flags : {0u, uint32_t(kGfxCreateThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        std::unique_ptr<GfxDevice> created;
+        CaptureReports([&] { created.reset(CreateGraphicsDevice(11, flags)); });
+        auto* client = static_cast<GfxDeviceClient*>(created.get());
+        ASSERT_NE(client, nullptr);
+        SetGfxDevice(client);
+        {
+            MaterialShaderScope scope;
+            RegisterGlslProgramCreatorGLES();
+            Shader* shader = scope.MakeShader(MesaGlobalColorShaderText());
+            ASSERT_TRUE(shader->IsSupported());
+            Material* material = scope.Keep(Material::CreateWithShader(shader, 0));
+            Prismark::PropertySheet* global = Prismark::GetGlobalPropertySheet();
+            ASSERT_NE(global, nullptr);
+            const FastPropertyName color("_Color");
+            global->SetVector(color, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+
+            const float triangle[12] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+            VertexBuffer* buffer = client->CreateVertexBuffer();
+            client->UpdateVertexBuffer(buffer, 0, 0, sizeof(triangle), triangle, 0);
+            VertexChannelLayout layout{};
+            layout.channels[kShaderChannelVertex] = ChannelInfo{0, 0, 0, 4};
+            VertexDeclaration* declaration = client->GetVertexDeclaration(layout);
+            const int32_t viewport[4] = {0, 0, kSize, kSize};
+            client->SetViewport(viewport);
+
+            ASSERT_TRUE(client->BeginDisplayListRecording());
+            const ShaderChannelBindings* bindings = material->SetPass(0, GetGlobalKeywordState());
+            GfxDisplayList* made = nullptr;
+            ASSERT_TRUE(client->EndDisplayListRecording(&made, global));
+            ASSERT_NE(bindings, nullptr);
+            auto* list = static_cast<ThreadedDisplayList*>(made);
+            auto drawnColour = [&]
+            {
+                VertexStreamSource stream;
+                stream.buffer = buffer;
+                stream.stride = 16;
+                DrawBuffersRange range;
+                range.vertexCount = 3;
+                client->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, *bindings);
+                const std::vector<uint8_t> pixels = ReadTarget(*client, kSize);
+                return std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4);
+            };
+            EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{255, 0, 0, 255}));
+            global->SetVector(color, Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
+            client->CallDisplayList(list, global);
+            EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{0, 255, 0, 255}));
+            global->SetVector(color, Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+            client->CallDisplayList(list, global);
+            EXPECT_EQ(drawnColour(), (std::vector<uint8_t>{0, 0, 255, 255}));
+
+            ThreadSharedObject::Release(list, kMemNewDelete);
+            ShaderStageBinding none[kShaderTypeCount];
+            client->SetShadersMainThread(none);
+            client->DeleteVertexBuffer(buffer);
+        }
+        SetGfxDevice(previous);
+        created.reset();
+    }
+    SetGfxDeviceClientCreator(nullptr);
+    SetGfxThreadingMode(0);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Textures/Image/PixelBuffer.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Textures/Procedural/SubstanceArchive.h"
 #include "Runtime/Textures/Procedural/SubstanceSystemInterface.h"
 
 #include <cmath>
@@ -196,8 +197,46 @@ void ProceduralMaterial::ForgetTexture(const ProceduralTexture* texture)
     }
 }
 
+namespace
+{
+// A change that may relink takes the link-step lock before the procedural-input lock, the order a
+// link takes them in.
+class RelinkLock
+{
+public:
+    RelinkLock(const ProceduralMaterial& material, const char* name)
+    {
+        SubstanceSystemInterface* system = GetSubstanceSystem();
+        if (system != nullptr && material.HasFlag(ProceduralMaterial::kConstantSizeAndSeed) &&
+            (std::strcmp(name, "$outputsize") == 0 || std::strcmp(name, "$randomseed") == 0))
+        {
+            m_Mutex = system->GetLinkStepLockIfAny();
+        }
+        if (m_Mutex != nullptr)
+        {
+            m_Mutex->Lock();
+        }
+    }
+
+    ~RelinkLock()
+    {
+        if (m_Mutex != nullptr)
+        {
+            m_Mutex->Unlock();
+        }
+    }
+
+    RelinkLock(const RelinkLock&) = delete;
+    RelinkLock& operator=(const RelinkLock&) = delete;
+
+private:
+    Mutex* m_Mutex = nullptr;
+};
+} // namespace
+
 void ProceduralMaterial::SetInputValue(const char* name, const SubstanceValue& value)
 {
+    RelinkLock relinkLock(*this, name);
     ScopedMutexLock lock(GetProceduralInputLock());
     SubstanceInput* input = FindInput(name);
     if (input == nullptr)
@@ -277,6 +316,7 @@ void ProceduralMaterial::SetInputValue(const char* name, const SubstanceValue& v
 
 void SetProceduralValueByName(ProceduralMaterial& material, const char* name, const SubstanceValue& value)
 {
+    RelinkLock relinkLock(material, name);
     ScopedMutexLock lock(GetProceduralInputLock());
     if (material.FindInput(name) != nullptr && GetSubstanceSystem() != nullptr)
     {
@@ -380,8 +420,13 @@ void ProceduralMaterial::ReleaseEngineData()
         {
             if (System() != nullptr)
             {
-                // A clone's linked data belongs to the package.
-                System()->ReleaseEngineData(*m_EngineData, !HasFlag(kCloneDataInPackage));
+                // Linked data the package keeps for clones are the package's to free; a clone linked
+                // beside other materials has a copy of its own.
+                const auto* package = static_cast<const SubstanceArchive*>(m_Package);
+                const bool packageOwns =
+                    package != nullptr && m_EngineData->linkedData != nullptr &&
+                    package->GetLinkedData(std::string(m_PrototypeName.c_str())) == m_EngineData->linkedData;
+                System()->ReleaseEngineData(*m_EngineData, !packageOwns);
             }
             delete m_EngineData;
         }

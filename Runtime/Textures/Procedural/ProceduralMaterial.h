@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 class Mutex;
@@ -15,6 +16,7 @@ class ProceduralTexture;
 class Object;
 class SubstanceArchive;
 struct SubstanceEngineData;
+struct SubstanceJob;
 
 // One image input's copy of its source texture as the engine reads it.
 struct SubstanceImageInput
@@ -156,6 +158,13 @@ public:
     int32_t GetCacheBudget() const { return m_CacheBudget; }
 
     std::vector<std::unique_ptr<SubstanceImageInput>>& GetImageInputs() { return m_ImageInputs; }
+
+    // Renders the job's outputs on the worker; true when the job is to be uploaded.
+    bool StartComputation(SubstanceJob& job);
+    // The value pass (hint false) pushes changed inputs; the hint pass marks inputs likely to
+    // change. `altered` collects the output identifiers (UID high halves) to render.
+    void ApplyInputs(bool& changed, bool hint, std::set<uint32_t>& altered);
+    void ApplyOutputs(bool& changed, bool hint, std::set<uint32_t>& altered, const std::set<uint32_t>& cached);
 
 protected:
     ~ProceduralMaterial() override;

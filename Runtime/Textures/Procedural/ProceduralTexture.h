@@ -152,6 +152,15 @@ public:
 
     bool IsAlphaSourceInverted() const { return m_AlphaSourceIsInverted; }
 
+    void SetAlphaSourceFlags(bool grayscale, bool inverted)
+    {
+        m_AlphaSourceIsGrayscale = grayscale;
+        m_AlphaSourceIsInverted = inverted;
+    }
+
+    // 4 is a normal map.
+    void SetUsageMode(int32_t mode) { m_LightmapFormat = mode; }
+
     int32_t GetMipmaps() const { return m_Mipmaps; }
 
     void SetMipmaps(int32_t mipmaps) { m_Mipmaps = mipmaps; }

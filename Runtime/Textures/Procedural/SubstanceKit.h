@@ -31,6 +31,10 @@ enum SubstanceCallbackKind : uint32_t
     kSubstanceCallbackInputImageUnlock = 10,
 };
 
+// Output format codes of the linker.
+constexpr uint32_t kSubstanceFormatRGBA32 = 0;
+constexpr uint32_t kSubstanceFormatPVRTC4 = 7;
+
 // Flags of the push calls.
 constexpr uint32_t kSubstancePushOutputsByUID = 2;
 constexpr uint32_t kSubstancePushHint = 0x800;
@@ -67,18 +71,23 @@ struct SubstanceInputTextureRecord
 static_assert(sizeof(SubstanceInputTextureRecord) == 32);
 static_assert(offsetof(SubstanceInputTextureRecord, width) == 16);
 
-// A new output made from up to four channels of existing outputs.
+// One channel of a shuffled output: which output and which of its channels (0 red .. 3 alpha) it
+// takes, and its levels.
+struct SubstanceShuffleChannel
+{
+    uint32_t sourceUID;
+    uint32_t sourceChannel;
+    float levelLow;
+    float levelHigh;
+};
+
+// A new output made from up to four channels of existing outputs, in destination order red, green,
+// blue, alpha. Flag 1: the levels apply, out = low + v * (high - low); (0, 1) keeps a channel and
+// (1, 0) inverts it.
 struct SubstanceShuffleRecord
 {
-    uint32_t sourceUIDs[4];
-    uint8_t sourceChannels[4];
-    // Flag 1: the levels apply, out = low + v * (high - low).
+    SubstanceShuffleChannel channels[4];
     uint32_t flags;
-    float levelLow[4];
-    float levelHigh[4];
-    uint8_t format;
-    uint8_t reserved[3];
-    uint32_t spare[2];
 };
 
 static_assert(sizeof(SubstanceShuffleRecord) == 68);
@@ -142,8 +151,9 @@ struct SubstanceKit
     SubstanceResult (*linkerHandleInit)(SubstanceLinkerHandle** handle, SubstanceLinkerContext* context);
     SubstanceResult (*linkerHandleRelease)(SubstanceLinkerHandle* handle);
     SubstanceResult (*linkerPushPackage)(SubstanceLinkerHandle* handle, const void* package, size_t size);
-    SubstanceResult (*linkerPushShuffle)(SubstanceLinkerHandle* handle, const SubstanceShuffleRecord* shuffle,
-                                         uint32_t* newUID);
+    // Format code 0 renders RGBA32, 7 PVRTC at 4 bits per texel; mipmaps 0 renders level 0 alone.
+    SubstanceResult (*linkerPushShuffle)(SubstanceLinkerHandle* handle, uint32_t* newUID, uint32_t formatCode,
+                                         uint32_t mipmaps, uint32_t, const SubstanceShuffleRecord* shuffle);
     SubstanceResult (*linkerSetConstantInput)(SubstanceLinkerHandle* handle, uint32_t uid, const void* value);
     SubstanceResult (*linkerSelectOutputs)(SubstanceLinkerHandle* handle, uint32_t mode, uint32_t uid);
     SubstanceResult (*linkerLink)(SubstanceLinkerHandle* handle, const void** linkedData, size_t* size);

@@ -8,8 +8,12 @@
 #include "Runtime/Loading/LoadingBackend.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Modules/PlayerServices.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Procedural/ProceduralComputation.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Textures/Procedural/SubstanceArchive.h"
+#include "Runtime/Textures/Procedural/SubstanceLinking.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <algorithm>
@@ -38,11 +42,9 @@ const SubstanceKit* Kit()
     return g_Kit.load(std::memory_order_acquire);
 }
 
-// An empty link entry is a linker that cannot start.
-void LinkNothing(std::vector<ProceduralMaterial*>& materials)
+bool Compute(ProceduralMaterial& material, SubstanceJob& job)
 {
-    for (ProceduralMaterial* material : materials)
-        material->SetFlag(ProceduralMaterial::kFailed);
+    return material.StartComputation(job);
 }
 
 void WakeOnce(std::atomic<int32_t>& pending, PlatformSemaphore& semaphore)
@@ -211,7 +213,7 @@ void SubstanceSystem::LinkPending()
     if (copy.empty())
         return;
     SubstanceLinkEntry link = g_LinkEntry.load(std::memory_order_acquire);
-    (link != nullptr ? link : &LinkNothing)(copy);
+    (link != nullptr ? link : &PackSubstances)(copy);
     for (ProceduralMaterial* material : copy)
     {
         if (!material->HasFlag(ProceduralMaterial::kFailed))
@@ -247,7 +249,7 @@ void SubstanceSystem::ProcessOne()
         material.SetInputValue(change.first.c_str(), change.second);
     m_OutputMap.clear();
     SubstanceComputeEntry compute = g_ComputeEntry.load(std::memory_order_acquire);
-    bool integrate = compute != nullptr && compute(material, *job);
+    bool integrate = (compute != nullptr ? compute : &Compute)(material, *job);
     if (material.HasFlag(ProceduralMaterial::kTrimMemory))
     {
         UpdateMemoryBudget(material, false, false);
@@ -342,8 +344,8 @@ void SubstanceSystem::Integrate(bool shutdown)
         for (auto& [texture, record] : job->outputs)
         {
             // The upload reads as many bytes as the texture's own format takes, so pixels of
-            // another format are not uploaded.
-            if (record.pixels == nullptr || record.format != texture->GetTextureFormat())
+            // another layout are not uploaded.
+            if (record.pixels == nullptr || !IsSameOutputLayout(record.format, texture->GetTextureFormat()))
             {
                 ErrorStringObject(FormatString("Procedural output of format %d does not match its texture's format %d",
                                                int(record.format), int(texture->GetTextureFormat()))
@@ -508,11 +510,13 @@ void SubstanceSystem::QueueLink(ProceduralMaterial& material)
         m_LinkList.push_back(&material);
 }
 
+// Only one link runs at a time: the worker's link step holds the same lock.
 void SubstanceSystem::RelinkMaterial(ProceduralMaterial& material)
 {
+    ScopedMutexLock stepLock(m_LinkStepLock);
     std::vector<ProceduralMaterial*> one{&material};
     SubstanceLinkEntry link = g_LinkEntry.load(std::memory_order_acquire);
-    (link != nullptr ? link : &LinkNothing)(one);
+    (link != nullptr ? link : &PackSubstances)(one);
 }
 
 // The list is shared with the worker and the main thread's integration step, so it is changed
@@ -685,6 +689,35 @@ void SubstanceSystem::SwitchWorkingBudget(SubstanceJob& job)
     UpdateMemoryBudget(material, true, false);
 }
 
+void SubstanceSystem::MergeCachedOutputs(std::map<ProceduralTexture*, SubstanceOutputRecord>& outputs)
+{
+    SubstanceJob* job = m_CurrentJob;
+    for (auto& [texture, record] : outputs)
+    {
+        if (job == nullptr)
+        {
+            MemFreeLabelled(record.pixels, kMemSubstance);
+            continue;
+        }
+        auto [at, added] = job->outputs.emplace(texture, record);
+        if (!added)
+        {
+            MemFreeLabelled(at->second.pixels, kMemSubstance);
+            at->second = record;
+        }
+    }
+    outputs.clear();
+}
+
+bool IsSameOutputLayout(uint8_t outputFormat, int32_t textureFormat)
+{
+    auto pvrtc4 = [](int32_t format)
+    {
+        return format == int32_t(TextureFormat::PVRTC_RGB4) || format == int32_t(TextureFormat::PVRTC_RGBA4);
+    };
+    return outputFormat == textureFormat || (pvrtc4(outputFormat) && pvrtc4(textureFormat));
+}
+
 void SubstanceSystem::RegisterInputCopies(SubstanceHandle* handle, ProceduralMaterial& material)
 {
     ScopedMutexLock lock(m_BudgetLock);
@@ -760,21 +793,19 @@ void SubstanceSystem::OnFree(void* block)
     MemFreeLabelled(block, kMemSubstance);
 }
 
-void SubstanceSystem::OnInputImageLock(SubstanceHandle*, size_t, uint32_t inputIndex,
-                                       SubstanceInputTextureRecord** record, const SubstanceInputTextureRecord*)
+void SubstanceSystem::OnInputImageLock(SubstanceHandle*, size_t, uint32_t inputIndex, SubstanceInputTextureRecord**,
+                                       const SubstanceInputTextureRecord* request)
 {
     SubstanceSystem* system = g_System;
     SubstanceTextureInputEntry entry = g_TextureInputEntry.load(std::memory_order_acquire);
-    if (system == nullptr || entry == nullptr || record == nullptr || *record == nullptr ||
-        system->m_CurrentJob == nullptr)
+    if (system == nullptr || request == nullptr || system->m_CurrentJob == nullptr)
         return;
-    entry(*system->m_CurrentJob->material, inputIndex, **record);
+    // The engine then reads the input's record, which the entry has filled for the request.
+    (entry != nullptr ? entry : &ApplyTextureInput)(*system->m_CurrentJob->material, inputIndex, *request);
 }
 
 namespace
 {
-constexpr int32_t kPackageClassID = 184;
-
 bool SystemExists()
 {
     return g_System != nullptr;
@@ -828,11 +859,12 @@ void StopProceduralSystem()
     DestroySubstanceSystem();
 }
 
-// The package class keeps its stand-in; only its start-up and shutdown hooks are ours.
-const bool g_SubstanceHooksRegistered = []
+// The package class's start-up and shutdown hooks make and end the system.
+const bool g_SubstanceArchiveRegistered = []
 {
-    RegisterClassImplementation(
-        kPackageClassID, ClassImplementation{nullptr, 0, nullptr, &StartProceduralSystem, &StopProceduralSystem});
+    RegisterClassImplementation(SubstanceArchive::kClassID,
+                                ClassImplementation{&ProduceObject<SubstanceArchive>, int32_t(sizeof(SubstanceArchive)),
+                                                    nullptr, &StartProceduralSystem, &StopProceduralSystem});
     return true;
 }();
 } // namespace

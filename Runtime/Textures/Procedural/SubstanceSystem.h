@@ -65,6 +65,12 @@ public:
     void UpdateMemoryBudget(ProceduralMaterial& material, bool working, bool raise);
     void SwitchWorkingBudget(SubstanceJob& job);
     void RegisterInputCopies(SubstanceHandle* handle, ProceduralMaterial& material);
+    // Outputs read from the disk cache join the current job's; the map is emptied (its pixels
+    // belong to the job now, or are freed when no job runs).
+    void MergeCachedOutputs(std::map<ProceduralTexture*, SubstanceOutputRecord>& outputs);
+
+    // Held for a whole link; taken before the procedural-input lock by whoever may relink.
+    Mutex* GetLinkStepLockIfAny() override { return &m_LinkStepLock; }
 
     // 1 one processor, 2 half of them, any other value all.
     void SetProcessorUsage(int32_t usage) { m_ProcessorUsage = usage; }
@@ -132,12 +138,16 @@ private:
 
 SubstanceSystem* GetSubstanceSystemInstance();
 
-// The entries the worker links and renders through; empty ones link nothing (every material is
-// marked failed) and render nothing.
+// 4-bit PVRTC with or without alpha share one layout (the engine marks opaque outputs as such);
+// other formats must be the texture's own.
+bool IsSameOutputLayout(uint8_t outputFormat, int32_t textureFormat);
+
+// The entries the worker links and renders through; empty ones are PackSubstances and
+// ProceduralMaterial::StartComputation.
 void SetSubstanceEntries(SubstanceLinkEntry link, SubstanceComputeEntry compute);
-// The input-image entry the lock callback hands the engine's request to; null ignores requests.
+// The input-image entry the lock callback hands the engine's request to; null is ApplyTextureInput.
 using SubstanceTextureInputEntry = void (*)(ProceduralMaterial& material, uint32_t inputIndex,
-                                            SubstanceInputTextureRecord& record);
+                                            const SubstanceInputTextureRecord& request);
 void SetSubstanceTextureInputEntry(SubstanceTextureInputEntry entry);
 // The processor count the budget records are made for; 0 asks the system.
 void SetSubstanceProcessorCountForTests(int count);

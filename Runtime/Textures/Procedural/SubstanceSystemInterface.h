@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class Mutex;
 class ProceduralMaterial;
 struct SubstanceValue;
 
@@ -36,6 +37,9 @@ public:
     virtual int32_t GetBatchID() const = 0;
     // Frees the engine handle and, when asked, the linked data of a record nobody shares any more.
     virtual void ReleaseEngineData(SubstanceEngineData& data, bool freeLinkedData) = 0;
+
+    // The lock a link holds throughout; null for a system that never links.
+    virtual Mutex* GetLinkStepLockIfAny() { return nullptr; }
 };
 
 SubstanceSystemInterface* GetSubstanceSystem();

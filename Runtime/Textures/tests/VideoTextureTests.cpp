@@ -177,6 +177,7 @@ TEST_F(VideoTextureTest, InitVideoMemorySizesBufferAndPaddedTexture)
 
         const TestTexture* uploaded = Device().FindTexture(texture->GetTextureID());
         ASSERT_NE(uploaded, nullptr);
+        EXPECT_EQ(Texture::FindTextureForID(texture->GetTextureID()), texture);
         EXPECT_EQ(uploaded->width, c.paddedWidth);
         EXPECT_EQ(uploaded->height, c.paddedHeight);
         // The camera texture's buffer format.
@@ -249,6 +250,42 @@ TEST_F(VideoTextureTest, ExtractImageCopiesThePictureWithTheBufferStride)
     ASSERT_TRUE(texture->ExtractImage(destination, 0));
     const std::vector<uint8_t> expected = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7};
     EXPECT_EQ(out, expected);
+}
+
+// A video texture of the base kind, whose buffer holds ARGB32 pixels.
+class PlainVideoTexture final : public BaseVideoTexture
+{
+public:
+    using BaseVideoTexture::BaseVideoTexture;
+
+    ~PlainVideoTexture() override = default;
+
+    void UpdateFrame() override {}
+};
+
+TEST_F(VideoTextureTest, TheBaseKindUploadsAndExtractsARGB32AndEntersTheTextureIDMap)
+{
+    Caps().npotTextureLevel = 2;
+    auto* texture = new PlainVideoTexture(kMemWebCam);
+    const TextureID id = texture->GetTextureID();
+    EXPECT_EQ(Texture::FindTextureForID(id), nullptr) << "not before its pixels are on the device";
+    texture->InitVideoMemory(2, 1);
+    const TestTexture* uploaded = Device().FindTexture(id);
+    ASSERT_NE(uploaded, nullptr);
+    EXPECT_EQ(uploaded->format, 5);
+    EXPECT_EQ(Texture::FindTextureForID(id), texture);
+
+    // A, R, G and B in memory order; the blitter turns them round for a BGRA32 picture.
+    const uint8_t pixels[] = {10, 20, 30, 40, 50, 60, 70, 80};
+    std::memcpy(texture->GetImageBuffer(), pixels, sizeof(pixels));
+    std::vector<uint8_t> out(2 * 4, 0);
+    PixelBufferRef destination(2, 1, 8, TextureFormat::BGRA32, out.data());
+    ASSERT_TRUE(texture->ExtractImage(destination, 0));
+    EXPECT_EQ(out, (std::vector<uint8_t>{40, 30, 20, 10, 80, 70, 60, 50}));
+
+    texture->CleanupBeforeDelete();
+    EXPECT_EQ(Texture::FindTextureForID(id), nullptr);
+    delete texture;
 }
 
 TEST_F(VideoTextureTest, DuplicateCameraNamesGetACounter)

@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Camera/RenderLoops/GraphicsSettings.h"
 #include "Runtime/Core/Files/AsyncReadManager.h"
 #include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/GameCode/ComponentCreation.h"
@@ -41,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -156,22 +159,37 @@ TEST(DataBuilder, EachStoredManagerReadsBackIntoAFreshObjectWithEqualValues)
             if (classID == ScriptMapper::kClassID)
             {
                 // Its references name the default resource file, so a lone write gives other bytes:
-                // the record holds fourteen entries, the built-in shaders by the names in their texts.
+                // the record holds seventeen entries, the built-in shaders by the names in their texts.
                 ASSERT_GE(stored.size(), 4u);
-                EXPECT_EQ(stored[0], 14);
+                EXPECT_EQ(stored[0], 17);
                 BuiltObject made = MakeNewProjectManager(slot);
                 std::vector<std::string> names;
                 for (const auto& entry : static_cast<ScriptMapper&>(*made).GetShaders().GetObjectToName())
                 {
                     names.emplace_back(entry.second.c_str());
                 }
-                EXPECT_EQ(names,
-                          (std::vector<std::string>{
-                              "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
-                              "Hidden/Internal-PrePassCollectShadows", "Hidden/BlitCopy", "Hidden/Internal-Clear",
-                              "Hidden/Internal-Flare", "Hidden/Internal-Halo", "Hidden/Internal-GUITextureClip",
-                              "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUITexture", "GUI/Text Shader",
-                              "Sprites/Default", "UI/Default", "UI/Default Font"}));
+                EXPECT_EQ(names, (std::vector<std::string>{
+                                     "Hidden/InternalErrorShader", "Hidden/Camera-DepthNormalTexture",
+                                     "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows",
+                                     "Hidden/Internal-CombineDepthNormals", "Hidden/BlitCopy", "Hidden/Internal-Clear",
+                                     "Hidden/Internal-DeferredShading", "Hidden/Internal-Flare", "Hidden/Internal-Halo",
+                                     "Hidden/Internal-GUITextureClip", "Hidden/Internal-GUITextureClipText",
+                                     "Hidden/Internal-GUITexture", "GUI/Text Shader", "Sprites/Default", "UI/Default",
+                                     "UI/Default Font"}));
+                continue;
+            }
+            if (classID == GraphicsSettings::kClassID)
+            {
+                // It names the built-in lighting shaders of the default resource file, so a lone
+                // write gives other bytes, as for the shader name table.
+                BuiltObject made = MakeNewProjectManager(slot);
+                const auto& settings = static_cast<GraphicsSettings&>(*made);
+                EXPECT_EQ(settings.GetLegacyDeferredShaderSettings().shader.GetInstanceID(),
+                          DefaultResourceReferenceID("Internal-PrePassLighting.shader"));
+                EXPECT_NE(settings.GetLegacyDeferredShaderSettings().shader.GetInstanceID(), 0);
+                EXPECT_EQ(settings.GetDeferredShaderSettings().shader.GetInstanceID(),
+                          DefaultResourceReferenceID("Internal-DeferredShading.shader"));
+                EXPECT_NE(settings.GetDeferredShaderSettings().shader.GetInstanceID(), 0);
                 continue;
             }
             // Made and gone before the fresh object: only one scripting manager may exist.
@@ -214,10 +232,11 @@ TEST(DataBuilder, DefaultResourcesHoldTheScriptAssetsUnderTheirFixedLocalIDs)
         const char* className;
     } scripts[] = {{11998, "DeveloperConsole"}, {11999, "UserAuthorizationDialog"}, {12001, "GUISkin"}};
 
-    // The scripts, the two generated meshes, the error, depth-normals, shadow-collection, copy, clear,
-    // flare, halo, sprite, font, three GUI and two canvas shaders, the sprite material, the built-in font with
-    // its texture and material, the GUI skin and its 26 textures.
-    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 20 + 1 + 26);
+    // The scripts, the five generated meshes (cube, quad and the three light volumes), the error, depth-normals,
+    // depth-normals combine, both lighting, shadow-collection, copy, clear, flare, halo, sprite, font, three GUI
+    // and two canvas shaders, the sprite material, the built-in font with its texture and material, the GUI skin and
+    // its 26 textures.
+    ASSERT_EQ(file->GetObjects().size(), std::size(scripts) + 26 + 1 + 26);
     EXPECT_EQ(file->GetClassID(11000), MonoBehaviour::kClassID);
     EXPECT_EQ(file->GetClassID(9000), Shader::kClassID);
     EXPECT_EQ(file->GetClassID(9001), Shader::kClassID);
@@ -333,6 +352,87 @@ TEST(DataBuilder, SkinTexturesAreSmallBorderedImagesUnderTheirTableNames)
         EXPECT_FALSE(corner == middle) << "the edge differs from the inside";
     }
     EXPECT_EQ(found, 26);
+}
+
+TEST(DataBuilder, LightVolumeMeshesEncloseTheirUnitShapes)
+{
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildDefaultResources(bytes));
+    SerializedFilePtr file = OpenBytes(bytes);
+    ASSERT_NE(file, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t faces;
+        bool sphere;
+    };
+
+    const Case cases[] = {{"icosahedron.fbx", 20, true}, {"icosphere.fbx", 320, true}, {"pyramid.fbx", 6, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const BuiltinResourceManager::Entry* entry = nullptr;
+        for (const BuiltinResourceManager::Entry& candidate : GetBuiltinResourceManager().GetEntries())
+        {
+            if (candidate.classID == Mesh::kClassID && std::strcmp(candidate.name, c.name) == 0)
+            {
+                entry = &candidate;
+            }
+        }
+        ASSERT_NE(entry, nullptr);
+        std::vector<uint8_t> stored;
+        ASSERT_TRUE(file->ReadObjectBytes(entry->localID, stored));
+        BuiltObject fresh(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+        ReadStored(*fresh, stored, file->GetTypeTreeOfObject(entry->localID), ReadKind::kTypeTreeChecked);
+        auto* mesh = dynamic_cast<Mesh*>(fresh.get());
+        ASSERT_NE(mesh, nullptr);
+        dynamic_array<int32_t> triangles(kMemTempAlloc);
+        mesh->GetTriangles(triangles);
+        ASSERT_EQ(triangles.size(), size_t(c.faces) * 3);
+        const MeshChannelPointerConst positions =
+            mesh->GetChannelPointerConst(kShaderChannelVertex, kChannelFormatFloat, 3);
+        ASSERT_NE(positions.pointer, nullptr);
+        auto position = [&](int32_t index)
+        {
+            Vector3f p;
+            std::memcpy(&p, positions.pointer + size_t(index) * positions.stride, sizeof(p));
+            return p;
+        };
+        const Vector3f inside = c.sphere ? Vector3f(0, 0, 0) : Vector3f(0, 0, 0.5f);
+        for (size_t t = 0; t < triangles.size(); t += 3)
+        {
+            const Vector3f a = position(triangles[t]);
+            const Vector3f normal = Normalize(Cross(position(triangles[t + 1]) - a, position(triangles[t + 2]) - a));
+            // Wound like the cube's faces: the normal points away from the inside.
+            EXPECT_GT(Dot(normal, a - inside), 0.0f) << "face " << t / 3;
+            if (c.sphere)
+            {
+                EXPECT_GE(Dot(normal, a), 1.0f) << "face " << t / 3;
+            }
+        }
+        if (!c.sphere)
+        {
+            float minZ = 10.0f;
+            float maxZ = -10.0f;
+            float maxSide = 0.0f;
+            for (uint32_t v = 0; v < mesh->GetVertexCount(); ++v)
+            {
+                const Vector3f p = position(int32_t(v));
+                minZ = std::min(minZ, p.z);
+                maxZ = std::max(maxZ, p.z);
+                maxSide = std::max({maxSide, std::fabs(p.x), std::fabs(p.y)});
+                if (p.z == 1.0f)
+                {
+                    EXPECT_EQ(std::fabs(p.x), 1.0f);
+                    EXPECT_EQ(std::fabs(p.y), 1.0f);
+                }
+            }
+            EXPECT_EQ(minZ, 0.0f) << "the apex sits at the origin";
+            EXPECT_EQ(maxZ, 1.0f);
+            EXPECT_EQ(maxSide, 1.0f);
+        }
+    }
 }
 
 TEST(DataBuilder, FolderGetsAllThreeFilesAndAFailedBuildKeepsTheOldOnes)

@@ -1,6 +1,8 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandTable.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +225,39 @@ TEST(GfxCommandTable, HundredThousandCommandsArriveInOrderThroughASmallRing)
     }
     reader.thread.WaitForExit(false);
     EXPECT_EQ(outOfOrder, -1);
+}
+
+// The channel record of an immediate batch is its masks and slots, 36 bytes; the command after it
+// is read where it was written, and the pass flags stay behind on the writing side.
+TEST(GfxCommandTable, ChannelRecordsCarryMasksAndSlotsInThirtySixBytes)
+{
+    ThreadedStreamBuffer stream(ThreadedStreamBuffer::kModeThreaded, 4096);
+    ShaderChannelBindings bindings;
+    bindings.Bind(kShaderChannelVertex, 0);
+    bindings.Bind(kShaderChannelTexCoord0, 27);
+    bindings.Bind(kShaderChannelColor, -1);
+    bindings.passFlags = 0;
+    const int32_t word[2] = {kPrimitiveTriangles, 1};
+    const void* beginValues[] = {word};
+    WriteGfxCommandFields(stream, *FindGfxCommandInfo(Cmd_ImmediateBegin), beginValues);
+    WriteChannelRecord(stream, bindings);
+    const int32_t after = 77;
+    const void* afterValues[] = {&after};
+    WriteGfxCommandFields(stream, *FindGfxCommandInfo(Cmd_SetDeviceParameter), afterValues);
+    stream.SubmitWrites();
+
+    EXPECT_EQ(stream.ReadValueType<uint32_t>(), uint32_t(Cmd_ImmediateBegin));
+    const void* v[kMaxGfxCommandFields] = {};
+    ReadGfxCommandFields(stream, *FindGfxCommandInfo(Cmd_ImmediateBegin), v);
+    const ShaderChannelBindings read = ReadChannelRecord(stream);
+    EXPECT_EQ(read.targetMask, bindings.targetMask);
+    EXPECT_EQ(read.sourceMask, bindings.sourceMask);
+    EXPECT_EQ(std::memcmp(read.channels, bindings.channels, sizeof(read.channels)), 0);
+    EXPECT_EQ(read.passFlags, ShaderChannelBindings().passFlags);
+    EXPECT_EQ(stream.ReadValueType<uint32_t>(), uint32_t(Cmd_SetDeviceParameter));
+    ReadGfxCommandFields(stream, *FindGfxCommandInfo(Cmd_SetDeviceParameter), v);
+    int32_t value = 0;
+    std::memcpy(&value, v[0], 4);
+    EXPECT_EQ(value, after);
+    stream.ReleaseReadData();
 }

@@ -1,7 +1,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ProgramParamLayout.h"
 #include "Runtime/GfxDevice/ShaderPropertyValues.h"
 #include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
@@ -9,8 +13,12 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderChannels.h"
 #include "Runtime/Shaders/Properties/ShaderPropertyRecord.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
+#include "Runtime/Shaders/Properties/TextureStageDesc.h"
 
 #include <gtest/gtest.h>
 
@@ -442,6 +450,205 @@ TEST_P(GfxDeviceClientTest, ARecordedCallKeepsItsListAliveForTheOuterList)
     client->CallDisplayList(static_cast<ThreadedDisplayList*>(outer), nullptr);
     EXPECT_EQ(ColorsSet(RealCalls()).size(), 3u);
     ThreadSharedObject::Release(outer, kMemNewDelete);
+}
+
+// A recording device that keeps the first stage's colour of every combiner binding, and resolves
+// the stages itself when the client calls it directly.
+class CombinerDevice final : public TestGfxDevice
+{
+public:
+    TextureCombiners* CreateTextureCombiners(int32_t stageCount, const Prismark::TextureStageDesc* stages,
+                                             const Prismark::PropertySheet* sheet, bool hasVertexColor,
+                                             bool usesAddSpecular) override
+    {
+        madeStages = stages;
+        return TestGfxDevice::CreateTextureCombiners(stageCount, stages, sheet, hasVertexColor, usesAddSpecular);
+    }
+
+    void SetTextureCombiners(TextureCombiners* combiners, const Prismark::PropertySheet* sheet) override
+    {
+        Prismark::TexEnvBindingValue texture{};
+        Matrix4x4f matrix;
+        Vector4f color;
+        ResolveTextureStages(madeStages, 1, sheet, &texture, &matrix, &color);
+        SetTextureCombinersThreadable(combiners, &texture, &matrix, &color);
+    }
+
+    void SetTextureCombinersThreadable(TextureCombiners* combiners, const Prismark::TexEnvBindingValue* textures,
+                                       const Matrix4x4f* matrices, const Vector4f* colors) override
+    {
+        TestGfxDevice::SetTextureCombinersThreadable(combiners, textures, matrices, colors);
+        stageColors.push_back(colors[0]);
+    }
+
+    const Prismark::TextureStageDesc* madeStages = nullptr;
+    std::vector<Vector4f> stageColors;
+};
+
+GfxDevice* MakeCombinerDevice()
+{
+    CombinerDevice* device = new CombinerDevice;
+    device->SetDeviceKind(11, true, false, true);
+    return device;
+}
+
+// The colours as "r g b a" words, for readable comparisons.
+std::vector<std::string> ColorWords(const std::vector<Vector4f>& colors)
+{
+    std::vector<std::string> words;
+    for (const Vector4f& c : colors)
+    {
+        words.push_back(FormatString("%g %g %g %g", c.x, c.y, c.z, c.w).c_str());
+    }
+    return words;
+}
+
+TEST_P(GfxDeviceClientTest, TextureCombinersTakeTheSheetsColourAndARecordingReadsItAgainAtEveryCall)
+{
+    RegisterRealGfxDeviceCreator(11, &MakeCombinerDevice);
+    Create(GetParam());
+    CombinerDevice* real = static_cast<CombinerDevice*>(device);
+    Prismark::PropertySheet* material = Prismark::PropertySheet::Create();
+    Prismark::PropertySheet* global = Prismark::PropertySheet::Create();
+    // A colour of the material's own sheet is taken as it is.
+    const FastPropertyName own("_OwnTint");
+    material->SetVector(own, Vector4f(0.5f, 0.5f, 0.5f, 1.0f));
+    Prismark::TextureStageDesc ownStage;
+    ownStage.colorPropertyID = own.index;
+    TextureCombiners* ownCombiners = client->CreateTextureCombiners(1, &ownStage, material, false, false);
+    ASSERT_NE(ownCombiners, nullptr);
+    client->SetTextureCombiners(ownCombiners, material);
+
+    // One the material lacks is read again from the sheet each call is given.
+    const FastPropertyName tint("_TintColor");
+    Prismark::TextureStageDesc stage;
+    stage.colorPropertyID = tint.index;
+    TextureCombiners* combiners = client->CreateTextureCombiners(1, &stage, material, false, false);
+    ASSERT_NE(combiners, nullptr);
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    client->SetTextureCombiners(combiners, material);
+    GfxDisplayList* made = nullptr;
+    global->SetVector(tint, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(client->EndDisplayListRecording(&made, global));
+    ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(made);
+    global->SetVector(tint, Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
+    client->CallDisplayList(list, global);
+    global->SetVector(tint, Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    client->CallDisplayList(list, global);
+    client->FinishRendering();
+    EXPECT_EQ(ColorWords(real->stageColors),
+              (std::vector<std::string>{"0.5 0.5 0.5 1", "1 0 0 1", "0 1 0 1", "0 0 1 1"}));
+
+    ThreadSharedObject::Release(list, kMemNewDelete);
+    client->DeleteTextureCombiners(ownCombiners);
+    client->DeleteTextureCombiners(combiners);
+    client->FinishRendering();
+    Prismark::PropertySheet::Release(material);
+    Prismark::PropertySheet::Release(global);
+}
+
+TEST_P(GfxDeviceClientTest, ARecordedProgramReadsItsGlobalValueAgainAtEveryCall)
+{
+    Create(GetParam());
+    Prismark::PropertySheet* material = Prismark::PropertySheet::Create();
+    Prismark::PropertySheet* global = Prismark::PropertySheet::Create();
+    const FastPropertyName colorName("_Color");
+    ProgramParamLayout parameters;
+    parameters.AddVectorParam("_Color", 0, 4, ProgramParamLayout::kFloat, -1, nullptr);
+    parameters.MakeReady();
+    const int32_t byteCount = parameters.GetValueByteCount();
+    ASSERT_GT(byteCount, 0);
+    // What a pass would prepare for the colour now.
+    auto prepared = [&]
+    {
+        std::vector<uint8_t> values(size_t(byteCount) + 16);
+        parameters.PrepareValues(material, global, values.data(), nullptr, nullptr, nullptr);
+        values.resize(size_t(byteCount));
+        return values;
+    };
+    GpuProgram* program = reinterpret_cast<GpuProgram*>(&parameters); // only ever compared
+    auto bind = [&](const std::vector<uint8_t>& values)
+    {
+        ShaderStageBinding stages[kShaderTypeCount];
+        stages[kShaderFragment] = {program, &parameters, values.data()};
+        client->RecordSetShaders(stages, material, global);
+    };
+
+    global->SetVector(colorName, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    const std::vector<uint8_t> red = prepared();
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    bind(red);
+    EXPECT_TRUE(client->IsShaderActive(kShaderFragment));
+    GfxDisplayList* made = nullptr;
+    ASSERT_TRUE(client->EndDisplayListRecording(&made, global));
+    ThreadedDisplayList* list = static_cast<ThreadedDisplayList*>(made);
+    client->FinishRendering();
+    EXPECT_EQ(device->GetBoundValues(kShaderFragment), red);
+
+    global->SetVector(colorName, Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
+    const std::vector<uint8_t> green = prepared();
+    ASSERT_NE(green, red);
+    client->CallDisplayList(list, global);
+    client->FinishRendering();
+    EXPECT_EQ(device->GetBoundValues(kShaderFragment), green);
+
+    global->SetVector(colorName, Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    client->CallDisplayList(list, global);
+    client->FinishRendering();
+    EXPECT_EQ(device->GetBoundValues(kShaderFragment), prepared());
+
+    ThreadSharedObject::Release(list, kMemNewDelete);
+    Prismark::PropertySheet::Release(material);
+    Prismark::PropertySheet::Release(global);
+}
+
+TEST_P(GfxDeviceClientTest, ProgramsAreBuiltByTheRealDeviceAtOnceAlsoWhileRecording)
+{
+    Create(GetParam());
+    ProgramBuildResult output;
+    ASSERT_TRUE(client->BeginDisplayListRecording());
+    GpuProgram* program = client->CreateGpuProgram("!!GLES3 recorded", output);
+    EXPECT_NE(program, nullptr);
+    // Built before the call returned, not when the list plays.
+    EXPECT_EQ(device->CountCalls("CreateGpuProgram"), 1);
+    GfxDisplayList* made = nullptr;
+    EXPECT_TRUE(client->EndDisplayListRecording(&made, nullptr));
+    EXPECT_EQ(device->CountCalls("CreateGpuProgram"), 1);
+    if (made != nullptr)
+    {
+        ThreadSharedObject::Release(static_cast<ThreadedDisplayList*>(made), kMemNewDelete);
+    }
+    client->DestroyGpuProgram(program);
+}
+
+TEST_P(GfxDeviceClientTest, ImmediateGeometryIsDrawnOnTheRealDeviceAndTheStreamStaysInStep)
+{
+    Create(GetParam());
+    ShaderChannelBindings bindings;
+    bindings.Bind(kShaderChannelVertex, 0);
+    for (const ShaderChannelBindings* given :
+         {static_cast<const ShaderChannelBindings*>(nullptr), static_cast<const ShaderChannelBindings*>(&bindings)})
+    {
+        SCOPED_TRACE(given != nullptr ? "with bindings" : "default bindings");
+        client->ImmediateBegin(kPrimitiveTriangles, given);
+        client->ImmediateColor(1.0f, 0.0f, 0.0f, 1.0f);
+        client->ImmediateNormal(0.0f, 0.0f, 1.0f);
+        client->ImmediateTexCoordAll(0.0f, 0.0f, 0.0f);
+        client->ImmediateTexCoord(1, 1.0f, 1.0f, 0.0f);
+        client->ImmediateVertex(0.0f, 0.0f, 0.0f);
+        client->ImmediateVertex(1.0f, 0.0f, 0.0f);
+        client->ImmediateVertex(0.0f, 1.0f, 0.0f);
+        client->ImmediateEnd();
+        const float after[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        client->SetColor(after);
+        const std::vector<std::string> calls = RealCalls();
+        const auto draw = std::find_if(calls.begin(), calls.end(),
+                                       [](const std::string& call) { return call.rfind("Draw", 0) == 0; });
+        ASSERT_NE(draw, calls.end());
+        EXPECT_NE(draw->find(" 3"), std::string::npos) << *draw;
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), "SetColor 0 0 1 1");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectAndThreaded, GfxDeviceClientTest, testing::Values(kDirectClient, kThreadedClient),

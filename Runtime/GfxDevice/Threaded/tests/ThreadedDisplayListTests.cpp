@@ -364,7 +364,7 @@ TEST_F(WorkerFixture, DataBlocksInsideAPlayingListAreReadInPlace)
     ThreadedVertexBuffer* buffer = resources.CreateVertexBuffer(GfxProxyMode());
     Recording recording;
     GfxProxyMode recordingMode;
-    recordingMode.stream = recording.context.m_Stream;
+    recordingMode.stream = recording.context.m_Stream.get();
     recordingMode.recording = true;
     std::vector<uint8_t> bytes(600);
     for (size_t i = 0; i < bytes.size(); ++i)

@@ -173,7 +173,7 @@ TEST_F(ProxyFixture, DestroyRenderSurfaceClearsTheHandleInBothModes)
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[1].id, uint32_t(Cmd_DestroyRenderSurface));
     EXPECT_EQ(commands[1].firstValue, queuedRecord);
-    delete static_cast<ThreadedRenderSurface*>(queuedRecord); // what the render thread would free
+    DeleteGfxThreadRecord(static_cast<ThreadedRenderSurface*>(queuedRecord)); // what the render thread would free
 
     RenderSurfaceRef now = resources.CreateRenderDepthSurface(direct, 6, 16, 16, 1, 2, 24, 0);
     ASSERT_NE(static_cast<ThreadedRenderSurface*>(now)->realSurface, nullptr);

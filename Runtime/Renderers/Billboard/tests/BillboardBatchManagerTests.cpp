@@ -1,7 +1,10 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Renderers/Billboard/BillboardAsset.h"
 #include "Runtime/Renderers/Billboard/BillboardBatchManager.h"
-#include "Runtime/Renderers/Mesh/tests/MeshDeviceTestSupport.h"
+#include "Runtime/Renderers/Billboard/tests/BillboardTestSupport.h"
+#include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
@@ -9,88 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr const char kBillboardTestShader[] = "Shader \"Test/Billboard\" {\n"
-                                              "Properties {\n"
-                                              "  _Tint (\"Tint\", Color) = (1, 1, 1, 1)\n"
-                                              "}\n"
-                                              "SubShader { Pass { } }\n"
-                                              "}\n";
-
-// A recording device, one shader and the materials and assets a test makes, deleted with the fixture.
-class BillboardBatchTest : public MeshDeviceTest
-{
-public:
-    BillboardBatchTest()
-        : shader(static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemBaseObject)))
-    {
-        shader->Parse(kBillboardTestShader, std::strlen(kBillboardTestShader));
-    }
-
-    ~BillboardBatchTest() override
-    {
-        manager.reset();
-        for (Object* object : objects)
-        {
-            DeleteObjectNow(object);
-        }
-        DeleteObjectNow(shader);
-    }
-
-    Material* MakeMaterial(const char* keyword = nullptr)
-    {
-        Material* material = Material::CreateWithShader(shader, 0);
-        if (keyword != nullptr)
-        {
-            material->EnableKeyword(keyword);
-        }
-        objects.push_back(material);
-        return material;
-    }
-
-    // An asset of `images` images (image i has rectangle (i, 0, 1, 1)) with a triangle outline.
-    int32_t MakeAsset(const char* name, int32_t images, Material* material, bool rotatedFirst = false)
-    {
-        auto* asset = static_cast<BillboardAsset*>(CreateObjectByClassID(BillboardAsset::kClassID, 0, kMemDefault));
-        asset->SetName(name);
-        asset->SetSize(2, 1, 4);
-        std::vector<Vector4f> rects;
-        std::vector<uint8_t> rotated(size_t(images), 0);
-        for (int32_t i = 0; i < images; ++i)
-        {
-            rects.push_back(Vector4f(float(i), 0, 1, 1));
-        }
-        if (rotatedFirst && images > 0)
-        {
-            rects[0] = Vector4f(0.5f, 0.25f, 0.5f, 0.25f);
-            rotated[0] = 1;
-        }
-        asset->SetImageTexCoords(rects.data(), images);
-        asset->SetRotated(rotated.data(), images);
-        const Vector2f outline[3] = {{0, 0}, {1, 0}, {0, 1}};
-        const uint16_t indices[3] = {0, 1, 2};
-        asset->SetOutline(outline, 3, indices, 3);
-        asset->SetMaterial(PPtr<Material>(material != nullptr ? material->GetInstanceID() : 0));
-        objects.push_back(asset);
-        return asset->GetInstanceID();
-    }
-
-    const BillboardBatchManager::Batch* BatchOf(int32_t asset) const
-    {
-        const BillboardBatchManager::Entry* entry = manager->FindEntry(asset);
-        return entry != nullptr ? entry->batch : nullptr;
-    }
-
-    Shader* shader;
-    std::vector<Object*> objects;
-    std::unique_ptr<BillboardBatchManager> manager = std::make_unique<BillboardBatchManager>();
-};
-
 ColorRGBAf Property(Material& material, const std::string& name)
 {
     return material.GetColor(FastPropertyName(name.c_str()));
@@ -142,10 +70,15 @@ TEST_F(BillboardBatchTest, AssetsThatCannotBeBatchedStayOut)
 
     const int32_t noImages = MakeAsset("bare", 0, MakeMaterial());
     const int32_t noMaterial = MakeAsset("plain", 4, nullptr);
+    // Fewer rotated flags than images: refused on load, and never batched.
+    const int32_t inconsistent = MakeAsset("odd", 4, MakeMaterial());
+    const uint8_t rotated[2] = {0, 0};
+    static_cast<BillboardAsset*>(FindLoadedObject(inconsistent))->SetRotated(rotated, 2);
     manager->AddBillboard(noImages);
     manager->AddBillboard(noMaterial);
+    manager->AddBillboard(inconsistent);
     manager->AddBillboard(0);
-    for (int32_t asset : {tooMany, noImages, noMaterial})
+    for (int32_t asset : {tooMany, noImages, noMaterial, inconsistent})
     {
         ASSERT_NE(manager->FindEntry(asset), nullptr);
         EXPECT_EQ(BatchOf(asset), nullptr);
@@ -250,4 +183,214 @@ TEST_F(BillboardBatchTest, CollectedInstancesDrawAsOneChunk)
     EXPECT_EQ(colour >> 24, 1u);
 
     SetBatchInstanceWriter(previous);
+}
+
+TEST_F(BillboardBatchTest, AssetMeshCarriesItsSlotAndOutline)
+{
+    Material* material = MakeMaterial();
+    const int32_t first = MakeAsset("first", 1, material);
+    const int32_t second = MakeAsset("second", 1, material);
+    const int32_t third = MakeAsset("third", 1, material);
+    for (int32_t asset : {first, second, third})
+    {
+        manager->AddBillboard(asset);
+    }
+    Mesh* mesh = manager->GetMesh(third);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(mesh, manager->GetMesh(first));
+    EXPECT_EQ(mesh->GetHideFlags(), HideFlags(61));
+    EXPECT_EQ(mesh->GetChannelMask(), 29u);
+    EXPECT_EQ(mesh->GetVertexData().GetChannel(kShaderChannelTexCoord1).dimension, 4);
+    ASSERT_EQ(mesh->GetVertexCount(), 3u);
+
+    std::vector<ColorRGBA32> colours(3);
+    mesh->GetColors32(colours.data());
+    std::vector<Vector3f> positions(3);
+    mesh->ExtractPositions(positions.data());
+    std::vector<float> outline(6);
+    mesh->ExtractTexCoords(0, outline.data(), 2);
+    std::vector<float> second4(12, 1.0f);
+    mesh->ExtractTexCoords(1, second4.data(), 4);
+    for (int v = 0; v < 3; ++v)
+    {
+        EXPECT_EQ(colours[v].a, 2) << v;
+        EXPECT_EQ(colours[v].r, 0) << v;
+        EXPECT_EQ(positions[v], Vector3f(0, 0, 0)) << v;
+    }
+    EXPECT_EQ(outline, (std::vector<float>{0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(second4, std::vector<float>(12, 0.0f));
+    ASSERT_EQ(mesh->GetIndexCount(), 3u);
+    EXPECT_EQ(std::vector<uint16_t>(mesh->GetIndexData(), mesh->GetIndexData() + 3), (std::vector<uint16_t>{0, 1, 2}));
+
+    manager->RemoveBillboard(third);
+    EXPECT_EQ(manager->GetMesh(third), nullptr);
+}
+
+TEST_F(BillboardBatchTest, CameraHookPublishesTheCameraOrientation)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f firstColumn;
+        Vector3f thirdColumn;
+        Vector3f tangent;
+        Vector3f normal;
+        float angle;
+    };
+
+    const float pi = 3.14159265f;
+    const Case cases[] = {
+        {"looking along z", {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, 1}, 0.5f * pi},
+        {"looking along x", {0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0.0f},
+        {"tilted, along -z", {-1, 0, 0}, {0, 0.6f, -0.8f}, {1, 0, 0}, {0, 0, -1}, 1.5f * pi},
+        {"straight up: the first column", {0, 0, 1}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Matrix4x4f cameraToWorld;
+        cameraToWorld.SetIdentity();
+        for (int row = 0; row < 3; ++row)
+        {
+            cameraToWorld.Get(row, 0) = c.firstColumn[row];
+            cameraToWorld.Get(row, 1) = 0.0f;
+            cameraToWorld.Get(row, 2) = c.thirdColumn[row];
+        }
+        manager->PrepareForCamera(0xFFFFFFFFu, cameraToWorld);
+        const MaterialPropertyBlock& block = manager->GetSharedProperties();
+        const Vector4f* tangent = block.FindVector(FastPropertyName("_BillboardTangent"));
+        const Vector4f* normal = block.FindVector(FastPropertyName("_BillboardNormal"));
+        const float* angle = block.FindFloat(FastPropertyName("_CameraXZAngle"));
+        ASSERT_TRUE(tangent != nullptr && normal != nullptr && angle != nullptr);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_NEAR((*tangent)[i], c.tangent[i], 1e-5f) << i;
+            EXPECT_NEAR((*normal)[i], c.normal[i], 1e-5f) << i;
+        }
+        EXPECT_EQ(tangent->w, 0.0f);
+        EXPECT_NEAR(*angle, c.angle, 1e-5f);
+        EXPECT_NE(block.GetHash(), 0u);
+    }
+}
+
+namespace
+{
+bool g_FaceCamera = false;
+
+bool ReadFaceCamera()
+{
+    return g_FaceCamera;
+}
+
+bool ReadNoCamera(Camera&, uint32_t&, Matrix4x4f&)
+{
+    return false;
+}
+
+Matrix4x4f Identity()
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    return matrix;
+}
+} // namespace
+
+TEST_F(BillboardBatchTest, FaceCameraSettingRebuildsTheBatchMaterials)
+{
+    SetBillboardCameraSource(BillboardCameraSource{&ReadNoCamera, &ReadFaceCamera});
+    Material* material = MakeMaterial();
+    const int32_t first = MakeAsset("first", 2, material);
+    const int32_t second = MakeAsset("second", 2, material);
+    manager->AddBillboard(first);
+    manager->AddBillboard(second);
+    const auto keywords = [&]
+    {
+        return std::string(manager->GetRendererMaterial(first)->GetShaderKeywordsString());
+    };
+    EXPECT_EQ(keywords().find("BILLBOARD_FACE_CAMERA_POS"), std::string::npos);
+
+    for (bool face : {true, false})
+    {
+        SCOPED_TRACE(face);
+        g_FaceCamera = face;
+        manager->PrepareForCamera(1, Identity());
+        EXPECT_EQ(keywords().find("BILLBOARD_FACE_CAMERA_POS") != std::string::npos, face) << keywords();
+        EXPECT_EQ(manager->GetFaceCameraPosition(), face);
+        EXPECT_EQ(BatchOf(first), BatchOf(second));
+    }
+    SetBillboardCameraSource(BillboardCameraSource{});
+}
+
+TEST_F(BillboardBatchTest, RefreshFollowsTheAssets)
+{
+    Material* material = MakeMaterial();
+    const int32_t grows = MakeAsset("grows", 10, material);
+    const int32_t stays = MakeAsset("stays", 10, material);
+    const int32_t rekeyed = MakeAsset("rekeyed", 2, MakeMaterial());
+    const int32_t goes = MakeAsset("goes", 2, material);
+    for (int32_t asset : {grows, stays, rekeyed, goes})
+    {
+        manager->AddBillboard(asset);
+    }
+    ASSERT_EQ(BatchOf(grows), BatchOf(stays));
+    ASSERT_EQ(BatchOf(rekeyed), BatchOf(stays));
+
+    // 30 images no longer fit beside the others' 14; a keyword changes the key; a deleted asset
+    // leaves its batch.
+    auto* grown = static_cast<BillboardAsset*>(FindLoadedObject(grows));
+    std::vector<Vector4f> rects(30, Vector4f(0, 0, 1, 1));
+    std::vector<uint8_t> rotated(30, 0);
+    grown->SetImageTexCoords(rects.data(), 30);
+    grown->SetRotated(rotated.data(), 30);
+    dynamic_cast<Material*>(
+        FindLoadedObject(static_cast<BillboardAsset*>(FindLoadedObject(rekeyed))->GetMaterial().GetInstanceID()))
+        ->EnableKeyword("LEAVES_ON");
+    Object* gone = FindLoadedObject(goes);
+    objects.erase(std::find(objects.begin(), objects.end(), gone));
+    DeleteObjectNow(gone);
+
+    manager->PrepareForCamera(1, Identity());
+    EXPECT_NE(BatchOf(grows), nullptr);
+    EXPECT_NE(BatchOf(grows), BatchOf(stays));
+    EXPECT_EQ(manager->FindEntry(grows)->imageTexCoords.size(), 30u);
+    EXPECT_NE(BatchOf(rekeyed), nullptr);
+    EXPECT_NE(BatchOf(rekeyed), BatchOf(stays));
+    EXPECT_NE(BatchOf(rekeyed), BatchOf(grows));
+    ASSERT_NE(manager->FindEntry(goes), nullptr);
+    EXPECT_EQ(BatchOf(goes), nullptr);
+    EXPECT_EQ(manager->GetBatchCount(), 3u);
+}
+
+TEST_F(BillboardBatchTest, GeometryChangeWaitsForTheDeviceBeforeTheMeshIsRebuilt)
+{
+    Material* material = MakeMaterial();
+    const int32_t asset = MakeAsset("tree", 2, material);
+    manager->AddBillboard(asset);
+    const ShaderChannelBindings channels{};
+    ASSERT_TRUE(manager->BeginBatch(manager->GetRendererMaterial(asset), channels));
+    const float position[3] = {0, 0, 0};
+    manager->AddInstance(asset, position, 1, 1, 0, 0);
+    manager->AddInstance(asset, position, 1, 1, 0, 0);
+    manager->EndBatch();
+    const uint32_t fence = manager->FindEntry(asset)->fence;
+    ASSERT_NE(fence, 0u);
+
+    auto* tree = static_cast<BillboardAsset*>(FindLoadedObject(asset));
+    const Vector2f quad[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    tree->SetOutline(quad, 4, indices, 6);
+    const Mesh* before = manager->GetMesh(asset);
+    device->TakeCallLog();
+
+    // A camera of layer 31 alone leaves the entry as it was.
+    manager->PrepareForCamera(0x80000000u, Identity());
+    EXPECT_EQ(manager->GetMesh(asset)->GetVertexCount(), 3u);
+    EXPECT_EQ(manager->GetMesh(asset), before);
+
+    manager->PrepareForCamera(1, Identity());
+    const std::vector<std::string> log = device->TakeCallLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "WaitOnCPUFence " + std::to_string(fence)), log.end());
+    EXPECT_EQ(manager->GetMesh(asset)->GetVertexCount(), 4u);
+    EXPECT_EQ(manager->FindEntry(asset)->vertices.size(), 4u);
+    EXPECT_EQ(manager->FindEntry(asset)->fence, 0u);
 }

@@ -14,17 +14,22 @@
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/GfxDevice/RenderObjectBatching.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Renderers/Billboard/BillboardAsset.h"
+#include "Runtime/Renderers/Billboard/BillboardBatchManager.h"
 #include "Runtime/Renderers/Intermediate/IntermediateRenderer.h"
 #include "Runtime/Renderers/Mesh/VertexFormat.h"
 #include "Runtime/Renderers/Mesh/tests/MeshTestSupport.h"
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Renderers/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/ShaderChannels.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -482,4 +487,108 @@ TEST_F(MeshMesaTest, SkinningOnTheGraphicsProcessorFillsTheVertexBufferLikeThePr
     {
         EXPECT_NEAR(got[i], expected[i], 1e-5f) << "float " << i;
     }
+}
+
+namespace
+{
+// The batched billboard vertex placed in clip space: the instance position plus the outline scaled
+// by the instance's scales; red for slot 0, green for slot 1 (the colour's alpha byte).
+const char* const kBillboardMesaProgram =
+    "!!GLES3#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin lowp vec4 _glesColor;\nin highp vec2 _glesMultiTexCoord0;\n"
+    "in highp vec4 _glesMultiTexCoord1;\nout lowp vec4 colour;\n"
+    "void main() {\n"
+    "  highp float slot = floor(_glesColor.a * 255.0 + 0.5);\n"
+    "  colour = vec4(1.0 - slot, slot, 0.0, 1.0);\n"
+    "  gl_Position = vec4(_glesVertex.xy + _glesMultiTexCoord0 * _glesMultiTexCoord1.xy, 0.0, 1.0);\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in lowp vec4 colour;\nout lowp vec4 o;\n"
+    "void main() { o = colour; }\n"
+    "#endif\n";
+
+const char kBillboardMesaShader[] = "Shader \"Test/BillboardMesa\" { SubShader { Pass { } } }\n";
+} // namespace
+
+TEST_F(MeshMesaTest, BillboardsOfOneBatchDrawAtTheirPositions)
+{
+    ProgramBuildResult output;
+    std::unique_ptr<GpuProgram> program;
+    const std::string log =
+        CaptureReports([&] { program.reset(m_Device->CreateGpuProgram(kBillboardMesaProgram, output)); });
+    ASSERT_NE(program, nullptr) << log;
+    ShaderStageBinding stages[kShaderTypeCount];
+    stages[kShaderVertex].program = program.get();
+    stages[kShaderVertex].parameters = output.parameters.get();
+    m_Device->SetShadersThreadable(stages);
+    const BatchInstanceWriter previousWriter = GetBatchInstanceWriter();
+    SetBatchInstanceWriter(&ExpandBillboardInstances);
+
+    auto* shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemBaseObject));
+    shader->Parse(kBillboardMesaShader, std::strlen(kBillboardMesaShader));
+    Material* material = Material::CreateWithShader(shader, 0);
+    // Two assets of one key, each a unit square outline of one image.
+    BillboardAsset* assets[2];
+    for (BillboardAsset*& asset : assets)
+    {
+        asset = static_cast<BillboardAsset*>(CreateObjectByClassID(BillboardAsset::kClassID, 0, kMemDefault));
+        const Vector4f rect(0, 0, 1, 1);
+        const uint8_t rotated = 0;
+        asset->SetImageTexCoords(&rect, 1);
+        asset->SetRotated(&rotated, 1);
+        const Vector2f square[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        asset->SetOutline(square, 4, indices, 6);
+        asset->SetMaterial(PPtr<Material>(material->GetInstanceID()));
+    }
+    {
+        BillboardBatchManager manager;
+        manager.AddBillboard(assets[0]->GetInstanceID());
+        manager.AddBillboard(assets[1]->GetInstanceID());
+        ASSERT_EQ(manager.GetBatchCount(), 1u);
+
+        // Half a clip unit square is a quarter of the target: pixels 0-3 and 8-11 on both axes.
+        Clear();
+        ASSERT_NE(output.channelBindings, nullptr);
+        ASSERT_TRUE(
+            manager.BeginBatch(manager.GetRendererMaterial(assets[0]->GetInstanceID()), *output.channelBindings));
+        const float lowerLeft[3] = {-1, -1, 0};
+        const float centre[3] = {0, 0, 0};
+        manager.AddInstance(assets[0]->GetInstanceID(), lowerLeft, 0.5f, 0.5f, 0, 0);
+        manager.AddInstance(assets[1]->GetInstanceID(), centre, 0.5f, 0.5f, 0, 0);
+        manager.EndBatch();
+        const std::vector<uint8_t> pixels = ReadTarget();
+        const auto pixel = [&](int x, int y)
+        {
+            return &pixels[size_t(y * kSize + x) * 4];
+        };
+
+        struct Probe
+        {
+            int x;
+            int y;
+            uint8_t r;
+            uint8_t g;
+        };
+
+        const Probe probes[] = {{1, 1, 255, 0}, {3, 2, 255, 0}, {9, 9, 0, 255}, {11, 8, 0, 255},
+                                {5, 5, 0, 0},   {9, 1, 0, 0},   {1, 9, 0, 0},   {13, 13, 0, 0}};
+        for (const Probe& probe : probes)
+        {
+            SCOPED_TRACE(testing::Message() << "pixel " << probe.x << ", " << probe.y);
+            EXPECT_EQ(pixel(probe.x, probe.y)[0], probe.r);
+            EXPECT_EQ(pixel(probe.x, probe.y)[1], probe.g);
+        }
+    }
+    for (BillboardAsset* asset : assets)
+    {
+        DeleteObjectNow(asset);
+    }
+    DeleteObjectNow(material);
+    DeleteObjectNow(shader);
+    SetBatchInstanceWriter(previousWriter);
+    ShaderStageBinding none[kShaderTypeCount];
+    m_Device->SetShadersThreadable(none);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Procedural/SubstanceArchive.h"
 #include "Runtime/Textures/Procedural/tests/ProceduralTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -79,11 +80,19 @@ TEST_F(ProceduralMaterialTest, SetInputValueClampsRoundsAndMarksOnlyRealChanges)
 
 TEST_F(ProceduralMaterialTest, ANewRandomSeedOfAConstantLinkRelinksTheMaterialAloneAtOnce)
 {
-    ProceduralMaterial* material = NewMaterial();
+    ProceduralMaterial* material = NewResolvingMaterial(1);
+    material->SetPrototypeName("Bricks");
+    material->ResolveReferences();
     material->GetInputs().push_back(MakeInput("$randomseed", 4));
     material->GetInputs().push_back(MakeInput("$outputsize", 8));
     material->SetFlag(ProceduralMaterial::kConstantSizeAndSeed | ProceduralMaterial::kCloneDataInPackage);
-    material->SetEngineData(new SubstanceEngineData);
+    // The clone's linked data are its package's block, which the package frees.
+    auto* package = static_cast<SubstanceArchive*>(material->GetPackage());
+    ASSERT_NE(package, nullptr);
+    ASSERT_TRUE(package->SaveLinkedData("Bricks", "linked", 6));
+    auto* data = new SubstanceEngineData;
+    data->linkedData = package->GetLinkedData("Bricks");
+    material->SetEngineData(data);
 
     material->SetInputValue("$randomseed", ValueOf(17.0f));
 

@@ -1,0 +1,11 @@
+#pragma once
+
+// The keys level objects keep their named animations under in AnimationList.
+namespace Game::AnimationNames
+{
+// The animation a kind starts with; every kind with named animations has one.
+inline constexpr const char* kDefault = "Default";
+inline constexpr const char* kSpringRelease = "Release";
+inline constexpr const char* kSawSpin = "Spin";
+inline constexpr const char* kSawBloodied = "Bloodied";
+} // namespace Game::AnimationNames

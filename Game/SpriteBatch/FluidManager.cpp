@@ -1,0 +1,6 @@
+#include "Game/SpriteBatch/FluidManager.h"
+
+namespace Game
+{
+bool FluidManager::Debugging = false;
+} // namespace Game
