@@ -26,6 +26,10 @@ public:
         char16_t ChordFirst = u'k';
         char16_t ChordSecond = u'l';
         std::u16string ConsolePrompt = u"Enter a console command:";
+        // The engine's input axes the menu widgets read: the wheel and the pointer's movement.
+        std::u16string MouseWheelAxis = u"Mouse ScrollWheel";
+        std::u16string MouseXAxis = u"Mouse X";
+        std::u16string MouseYAxis = u"Mouse Y";
         std::array<std::u16string, 3> LinkAddresses = {u"https://www.example.com/game", u"https://www.example.com/news",
                                                        u"https://www.example.com/support"};
     };

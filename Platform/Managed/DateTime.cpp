@@ -1,7 +1,10 @@
 #include "Platform/Managed/DateTime.h"
 
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Invocation.h"
 
+#include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace Managed
@@ -94,8 +97,39 @@ int32_t DateTime::get_Day() const
     return CivilFromDays(ticks / kTicksPerDay).day;
 }
 
+DayOfWeek DateTime::get_DayOfWeek() const
+{
+    // The ticks count days from 1 January of year 1; chrono's civil days count from 1970.
+    static const int64_t kUnixEpochDay = DaysFromCivil(1970, 1, 1);
+    const std::chrono::sys_days day{std::chrono::days{ticks / kTicksPerDay - kUnixEpochDay}};
+    return static_cast<DayOfWeek>(std::chrono::weekday{day}.c_encoding());
+}
+
+DateTime DateTime::AddDays(double value) const
+{
+    // The last tick of 31 December 9999.
+    static const int64_t kMaxTicks = DaysFromCivil(10000, 1, 1) * kTicksPerDay - 1;
+    const double milliseconds = value * 86'400'000.0;
+    const double rounded = milliseconds + (milliseconds >= 0.0 ? 0.5 : -0.5);
+    const double limit = double(kMaxTicks / 10'000);
+    if (!std::isfinite(rounded) || rounded >= limit || rounded <= -limit)
+    {
+        RaiseArgumentOutOfRange("value");
+    }
+    const int64_t moved = ticks + static_cast<int64_t>(rounded) * 10'000;
+    if (moved < 0 || moved > kMaxTicks)
+    {
+        RaiseArgumentOutOfRange("value");
+    }
+    DateTime result;
+    result.ticks = moved;
+    return result;
+}
+
 namespace
 {
+Class* const s_DayOfWeek = ClassBuilder<DayOfWeek>("mscorlib.dll", "System", "DayOfWeek").Register();
+
 Class* const s_DateTime = ClassBuilder<DateTime>("mscorlib.dll", "System", "DateTime")
                               .Serializable()
                               .Field<&DateTime::ticks>("ticks", kFieldPrivate)
@@ -105,6 +139,8 @@ Class* const s_DateTime = ClassBuilder<DateTime>("mscorlib.dll", "System", "Date
                               .Method<&DateTime::get_Year>("get_Year")
                               .Method<&DateTime::get_Month>("get_Month")
                               .Method<&DateTime::get_Day>("get_Day")
+                              .Method<&DateTime::get_DayOfWeek>("get_DayOfWeek")
+                              .Method<&DateTime::AddDays>("AddDays")
                               .Method<&DateTime::get_Hour>("get_Hour")
                               .Method<&DateTime::get_Minute>("get_Minute")
                               .Method<&DateTime::get_Second>("get_Second")

@@ -7,6 +7,18 @@
 // local time zone, UtcNow in universal time.
 namespace Managed
 {
+// System.DayOfWeek.
+enum class DayOfWeek : int32_t
+{
+    Sunday = 0,
+    Monday = 1,
+    Tuesday = 2,
+    Wednesday = 3,
+    Thursday = 4,
+    Friday = 5,
+    Saturday = 6,
+};
+
 struct DateTime
 {
     static constexpr int64_t kTicksPerSecond = 10'000'000;
@@ -24,6 +36,11 @@ struct DateTime
     int32_t get_Year() const;
     int32_t get_Month() const;
     int32_t get_Day() const;
+    Managed::DayOfWeek get_DayOfWeek() const;
+
+    // The moment moved by whole and fractional days, rounded to the millisecond as the class library
+    // does; a result outside the calendar's range raises the argument-out-of-range error.
+    DateTime AddDays(double value) const;
 
     int32_t get_Hour() const { return static_cast<int32_t>(ticks % kTicksPerDay / (kTicksPerSecond * 3600)); }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
@@ -15,40 +16,65 @@ namespace Game
 {
 struct SpriteFont;
 
-// A clickable button of the menus and boxes, as far as the HUD makes and flags its box buttons; its
-// frame and drawing come with the menu widgets.
+// A mouse button of the front end. A click is a press and a release both on the button; a press
+// that began outside it is ignored until the mouse button is let go. Sticky buttons toggle IsDown on
+// each press instead. Inert while hidden, frozen, or while the HUD shows a message box (unless the
+// button belongs to that box).
 struct CommandButton : Managed::Object
 {
-    VorlaEngine::Vector2 Position;
+    bool MessageBoxButton;
+    bool IsSticky;
+    // A sticky button that is down stays down until Unstick.
+    bool UnstickManually;
+    bool IsDown;
+    bool IsFrozen;
+    bool visible;
+    float Scale;
+    bool WasClicked;
+    VorlaEngine::Rect rectClickArea;
+    VorlaEngine::Rect rectDrawFrameUp;
+    VorlaEngine::Rect rectDrawFrameDown;
     int32_t Width;
     int32_t Height;
-    float Scale;
-    bool visible;
-    Managed::String* text;
+    VorlaEngine::Vector2 Position;
     SpriteFont* Font;
-    VorlaEngine::Color TextColor;
-    VorlaEngine::Texture2D* TexUp;
-    VorlaEngine::Texture2D* TexHighlight;
-    bool WasClicked;
-    bool IsDown;
-    bool IsSticky;
-    bool UnstickManually;
-    // Takes the pointer while a message box is shown.
-    bool MessageBoxButton;
+    Managed::String* text;
+    static Managed::String* strNull;
+    // The caption's offset that centres it on the button.
+    VorlaEngine::Vector2 vecstringPos;
+    // The caption's shift when up and when down.
+    VorlaEngine::Vector2 vecZero;
+    VorlaEngine::Vector2 vec2;
+    VorlaEngine::Color ColorText;
+    VorlaEngine::Texture2D* Texture;
+    VorlaEngine::Texture2D* TextureLight;
+    // A press began outside the button.
+    bool locked;
+    // The System.Type of an icon or image button, which draw themselves as pictures; null otherwise.
+    Managed::Object* Type;
+
+    static void Construct(CommandButton* self);
+    static CommandButton* New();
 
     bool get_Visible() const { return visible; }
 
-    void set_Visible(bool value) { visible = value; }
+    void set_Visible(bool value);
 
-    void set_Text(Managed::String* value) { text = value; }
+    Managed::String* get_Text() const { return text; }
+
+    void set_Text(Managed::String* value);
 
     void ResetWasClicked() { WasClicked = false; }
 
-    void Unstick()
-    {
-        WasClicked = false;
-        IsDown = false;
-    }
+    void Unstick();
+
+    // Recomputed from Position, the size and Scale on every read.
+    VorlaEngine::Rect get_RectClickArea();
+    // Whether the stored click area holds the mouse.
+    bool IsHighlighted() const;
+
+    void Update();
+    void Draw();
 };
 
 // A button drawn with up, down and highlight pictures.

@@ -7,21 +7,29 @@
 
 namespace Game
 {
+void ExitButton::Construct(ExitButton* self)
+{
+    CommandButton::Construct(self);
+    self->Width = 32;
+    self->Height = 32;
+    self->Texture = MKHUD::texExitClick;
+    self->TextureLight = MKHUD::texExitLight;
+    self->rectDrawFrameUp = VorlaEngine::Rect(0.0f, 0.0f, 32.0f, 32.0f);
+    self->rectDrawFrameDown = VorlaEngine::Rect(32.0f, 0.0f, 32.0f, 32.0f);
+}
+
 ExitButton* ExitButton::New()
 {
     auto* button = reinterpret_cast<ExitButton*>(Managed::NewObject(Managed::ClassOf<ExitButton>()));
-    button->Width = 64;
-    button->Height = 64;
-    button->Scale = 1.0f;
-    button->visible = true;
-    button->TexUp = MKHUD::texExitClick;
-    button->TexHighlight = MKHUD::texExitLight;
+    Construct(button);
     return button;
 }
 
 namespace
 {
-Managed::Class* const s_ExitButton =
-    Managed::ClassBuilder<ExitButton>(kGameImage, "Game", "ExitButton").Parent<CommandButton>().Register();
+Managed::Class* const s_ExitButton = Managed::ClassBuilder<ExitButton>(kGameImage, "Game", "ExitButton")
+                                         .Parent<CommandButton>()
+                                         .Constructor<&ExitButton::Construct>()
+                                         .Register();
 } // namespace
 } // namespace Game

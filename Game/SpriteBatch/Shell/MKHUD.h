@@ -37,6 +37,7 @@ struct ExitButton;
 struct InfoPoint;
 struct MenuButton;
 struct Message;
+struct SpriteFont;
 struct MessageBox;
 struct MenuButton;
 struct ExitButton;
@@ -223,6 +224,10 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     static void AddMessage(Message* msg);
     // Hides the box shown so far and shows the new one; null closes the box.
     static void set_CurrentMessageBox(MessageBox* box);
+    // The text in the colour at every offset up to `offset` pixels on both axes, then the text itself
+    // on top in the same colour; nothing without a batch, a font or a text.
+    static void DrawOutline(SpriteFont* font, Managed::String* text, VorlaEngine::Vector2 position,
+                            VorlaEngine::Color color, int32_t offset);
 
     // Announces a granted achievement: the desktop game service never runs here, so the picture
     // joins the pop-up queue.

@@ -14,6 +14,7 @@
 namespace Game
 {
 VorlaEngine::Vector2 MKIngame::ShakeOffset{0.0f, 0.0f};
+VorlaEngine::Vector2 MKIngame::vec32(32.0f, 32.0f);
 Level* MKIngame::LevelCurrent = nullptr;
 PhysObject* MKIngame::lvlGhostObject = nullptr;
 bool MKIngame::LoggingCollisions = false;

@@ -27,6 +27,8 @@ struct MKIngame : Managed::Object
 {
     // The current screen-shake offset in world pixels, added to the main camera while a level plays.
     static VorlaEngine::Vector2 ShakeOffset;
+    // The origin of 64-pixel icons drawn about their centre.
+    static VorlaEngine::Vector2 vec32;
     // The level in play (or in preview); none outside a session.
     static Level* LevelCurrent;
     // The aim-preview body, stepped in fixed 0.016 s steps; null while there is none.

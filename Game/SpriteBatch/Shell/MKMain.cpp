@@ -121,6 +121,53 @@ VorlaEngine::Texture2D* MKMain::GetTexture(Game::LevelStyle style, int32_t texID
 
 PlayerOptionsInfo* MKMain::PlayerOptions = nullptr;
 Managed::List<int32_t>* MKMain::PlayerBestResults = nullptr;
+Managed::List<int32_t>* MKMain::PlayerBestPossible = nullptr;
+bool MKMain::Player2Active = false;
+bool MKMain::MenuTransitioning = false;
+bool MKMain::bMenuTransitionIn = false;
+bool MKMain::bAssignNewGameState = false;
+GameState MKMain::TransitionState = GameState::Setup;
+Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texMenuBottom = nullptr;
+int32_t MKMain::MenuBottomIndex = 0;
+VorlaEngine::Vector2 MKMain::vecMenuBottom;
+
+MKAchievements* MKMain::MKAchieve = nullptr;
+
+void MKMain::set_GameState(Game::GameState value)
+{
+    GameState = value;
+}
+
+void MKMain::BeginSpritebatch()
+{
+    if (SpriteBatch != nullptr)
+    {
+        SpriteBatch->Begin();
+    }
+}
+
+void MKMain::BeginSpritebatch(Game::SpriteSortMode mode)
+{
+    if (SpriteBatch != nullptr)
+    {
+        SpriteBatch->Begin(mode);
+    }
+}
+
+void MKMain::StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state)
+{
+    if (oldSystem == nullptr || newSystem == nullptr)
+    {
+        return;
+    }
+    oldSystem->TransitionOut = true;
+    newSystem->set_Active(true);
+    newSystem->TransitionIn = true;
+    newSystem->TransitionOffset.x = SCREENAREA.xMax() - newSystem->OffsetX + 16.0f;
+    MenuTransitioning = true;
+    TransitionState = state;
+    bAssignNewGameState = true;
+}
 
 bool MKMain::TakeRandomValue(float& value)
 {
@@ -794,6 +841,16 @@ Managed::Class* const s_MKMain =
         .Method<&M::GetTexture>("GetTexture")
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&M::get_GameState>("get_GameState")
+        .Method<&M::set_GameState>("set_GameState")
+        .StaticField<Managed::List<int32_t>*>("PlayerBestPossible", &M::PlayerBestPossible)
+        .StaticField<bool>("Player2Active", &M::Player2Active)
+        .StaticField<bool>("MenuTransitioning", &M::MenuTransitioning)
+        .StaticField<bool>("bMenuTransitionIn", &M::bMenuTransitionIn)
+        .StaticField<bool>("bAssignNewGameState", &M::bAssignNewGameState)
+        .StaticField<Game::GameState>("TransitionState", &M::TransitionState)
+        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texMenuBottom", &M::texMenuBottom)
+        .StaticField<int32_t>("MenuBottomIndex", &M::MenuBottomIndex)
+        .StaticField<VorlaEngine::Vector2>("vecMenuBottom", &M::vecMenuBottom)
         .Method<&M::get_ScreenMatrixMultiplier>("get_ScreenMatrixMultiplier")
         .Method<&M::UIShowTextbox>("UIShowTextbox")
         .Method<&M::UIRetrieveText>("UIRetrieveText")

@@ -26,6 +26,9 @@ struct MKHUD;
 struct MKIngame;
 struct MKMainMenu;
 struct MKLevelEditor;
+struct MKAchievements;
+struct MenuSystem;
+enum class SpriteSortMode : int32_t;
 struct ParticleManager;
 class InputManager;
 struct PlayerStoredInfo;
@@ -149,6 +152,21 @@ public:
     static Game::PlayerOptionsInfo* PlayerOptions;
     // The best result of each campaign level, copied into PlayerInfo when progress is saved.
     static Managed::List<int32_t>* PlayerBestResults;
+    // The best possible result of each campaign level; null until the campaign is loaded.
+    static Managed::List<int32_t>* PlayerBestPossible;
+    static bool Player2Active;
+    // A menu slide runs; the incoming menu may move once bMenuTransitionIn is set, and the outgoing
+    // one applies TransitionState when it has left if bAssignNewGameState is set.
+    static bool MenuTransitioning;
+    static bool bMenuTransitionIn;
+    static bool bAssignNewGameState;
+    static Game::GameState TransitionState;
+    // The pictures under the menus, the one shown and where it is drawn.
+    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texMenuBottom;
+    static int32_t MenuBottomIndex;
+    static VorlaEngine::Vector2 vecMenuBottom;
+    // The achievements screen; null until made.
+    static Game::MKAchievements* MKAchieve;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
 
@@ -10,24 +12,123 @@ namespace Game
 struct ExitButton;
 class MenuSystem;
 struct MessageBox;
+struct Level;
 struct MenuSystem;
+struct Message;
+struct MessageBox;
 
-// The main menu, as far as the input manager and the storage handler read it: its About box and the
-// three level menus.
+// The title screen: the main list, the campaign, special and custom level lists and the About box.
+// The constructor builds the empty lists and every caption, description, hint and status line with
+// its font, colour and place, registers them with the HUD and fills the campaign's unlock costs; the
+// screen's update and drawing fill the lists and show, hide and move the messages.
 struct MKMainMenu : Managed::Object
 {
-    // The level menu shown last: 0 the campaign's, 1 the special levels', 2 the custom levels'.
-    static int32_t menuLastActive;
-    // The campaign's level names in order; null until the shell's bulk load fills it.
-    static Managed::List<Managed::String*>* SPCampaignShadowList;
+    static constexpr int32_t kStages = 6;
+    // The main list's fixed captions; the service's two follow its display name (MainCaption).
+    static constexpr const char* strSingleplayer = "Singleplayer";
+    static constexpr const char* strMultiplayer = "Multiplayer";
+    static constexpr const char* strLevelEditor = "Level Editor";
+    static constexpr const char* strOptions = "Options";
+    static constexpr const char* strUpdates = "Updates and Info";
+    static constexpr const char* strExit = "Exit";
+    static constexpr const char* strAchievements = "Achievements";
+    static constexpr const char* strLevelOfTheWeek = "Level of the Week";
+    // The two captions that name the desktop service, by its display name.
+    static Managed::String* strGreenlight();
+    static Managed::String* strWorkshop();
 
-    MessageBox* mboxInAbout;
+    static bool customLevelsUpdated;
+    static bool SetSpecialRules;
+    // The level list shown last: 0 the campaign's, 1 the special levels', 2 the custom levels'.
+    static int32_t menuLastActive;
+    static Managed::List<Managed::String*>* SPCampaignShadowList;
+    // Critters needed to open each campaign level; appended to by every construction.
+    static Managed::List<int32_t>* SPCampaignCostList;
+    static Managed::List<Level*>* SPCampaignLevelList;
+    static bool NotifySpecialLevelUnlock;
+    static bool NotifyUsedAimingTools;
+    // May be null.
+    static Level* LevelOfTheWeek;
+    static bool IsLevelOfTheWeek;
+    static int32_t currentMenuNumber;
+
+    MenuSystem* MainMenu;
     MenuSystem* SPCampaignMenu;
-    MenuSystem* menuSpecialLevels;
     MenuSystem* menuCustomLevels;
+    MenuSystem* menuSpecialLevels;
+    int32_t msgIndex;
+    // One description per main-list caption; the last is the level of the week's.
+    Managed::ArrayOf<Message*>* msgBlurb;
+    Message* msgCampaignRT;
+    Message* msgCampaignLT;
+    Message* msgSpecialRT;
+    Message* msgSpecialLT;
+    Message* msgCustomRT;
+    Message* msgCustomLT;
+    Message* msgFastL;
+    Message* msgFastR;
+    Message* msgLinkBlog;
+    Message* msgLinkTwitter;
+    Message* msgLinkFacebook;
+    Message* msgBack;
+    Message* msgNotBeaten;
+    Message* msgUnlockNeeded;
+    Message* msgBeatSpecial;
+    Message* msgBeatStage;
+    Message* msgPerfect;
+    Message* msgSomeSaved;
+    // Not registered with the HUD.
+    Managed::ArrayOf<Message*>* msgSpecialLock;
+    MessageBox* mboxInAbout;
+    MessageBox* mboxAchievemint;
+    int32_t progress;
+    VorlaEngine::Vector2 vec2;
+    VorlaEngine::Vector2 vec32;
+    VorlaEngine::Vector2 vecCritterCount;
+    VorlaEngine::Vector2 tempVec;
+    Managed::String* tempstring;
+    float tempHeight;
+    float UpdateBounceTimer;
+    bool reachedDisabledBoss;
+    VorlaEngine::Vector2 vecUnlockOffset;
+    // Main-list caption to its description.
+    Managed::Dictionary<Managed::String*, Message*>* dictBlurb;
+    Managed::ArrayOf<Managed::String*>* Months;
+    bool bDebugUnlocked;
+    Managed::ArrayOf<ExitButton*>* IconButtonDelete;
+    MessageBox* mboxDeleteLevel;
+    int32_t iSubscribedFileDeleteIndex;
+    int32_t t;
+    VorlaEngine::Vector2 vecMainTitlePos;
+    Managed::String* str0;
+    Managed::String* strSlash;
+    Managed::String* str10Slash;
+    Managed::String* strSomeSave1;
+    Managed::String* strSomeSave2;
+    Managed::String* strSomeSave3;
+    Managed::String* strPerfect1;
+    Managed::String* strPerfect2;
+    Managed::String* strNeed1;
+    Managed::String* strNeed2;
+    int32_t lastMenuNumber;
+    Managed::List<Managed::String*>* strPlayerBestPossible;
+    Managed::List<Managed::String*>* strCampaignCostList;
+    Managed::String* laststring;
 
     // The menu menuLastActive names; null when it names none or that menu is not made.
     MenuSystem* LastActiveMenu() const;
+
+    // The main list's captions in the order the descriptions follow; the level of the week's last.
+    static int32_t MainCaptionCount();
+    static Managed::String* MainCaption(int32_t index);
+
+    // The Sunday a weekly level dated `modified` is announced with: Sunday to Thursday go back to
+    // the Sunday before (or stay), Friday and Saturday forward to the next. False when that Sunday
+    // lies outside the calendar.
+    static bool AnnouncedSunday(Managed::DateTime modified, Managed::DateTime& sunday);
+
+    static void Construct(MKMainMenu* self);
+    static MKMainMenu* New();
 
     // The shell's outline switch.
     static bool get_DrawOutlines();
@@ -42,6 +143,10 @@ struct MKMainMenu : Managed::Object
     void Draw() {}
     Managed::ArrayOf<ExitButton*>* IconButtonDelete;
 
-    static MKMainMenu* New();
+private:
+    void BuildMessages();
+    void BuildBlurbs();
+    void RegisterAndPlace();
+    void FillCostTable();
 };
 } // namespace Game

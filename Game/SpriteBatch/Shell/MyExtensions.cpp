@@ -69,6 +69,11 @@ bool MyExtensions::Contains2(const VorlaEngine::Rect& rect, const VorlaEngine::R
     return inner.x() >= rect.x() && inner.y() >= rect.y() && inner.xMax() <= rect.xMax() && inner.yMax() <= rect.yMax();
 }
 
+bool MyExtensions::Contains2(const VorlaEngine::Rect& rect, const VorlaEngine::Vector2& point)
+{
+    return point.x >= rect.x() && point.x <= rect.xMax() && point.y >= rect.y() && point.y <= rect.yMax();
+}
+
 namespace
 {
 Managed::Class* const s_MyExtensions =
@@ -79,6 +84,10 @@ Managed::Class* const s_MyExtensions =
         .StaticField<float>("far", &MyExtensions::far)
         .Method<&MyExtensions::get_v2>("get_v2")
         .Method<static_cast<bool (*)(const VorlaEngine::Rect&, const Point&)>(&MyExtensions::Contains2)>("Contains2")
+        .Method<static_cast<bool (*)(const VorlaEngine::Rect&, const VorlaEngine::Rect&)>(&MyExtensions::Contains2)>(
+            "Contains2")
+        .Method<static_cast<bool (*)(const VorlaEngine::Rect&, const VorlaEngine::Vector2&)>(&MyExtensions::Contains2)>(
+            "Contains2")
         .Method<&MyExtensions::ToVector3>("ToVector3")
         .Method<&MyExtensions::Wtf>("Wtf")
         .Method<&MyExtensions::Intersects>("Intersects")

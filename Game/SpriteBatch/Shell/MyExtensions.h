@@ -31,6 +31,8 @@ struct MyExtensions
     static bool Contains2(const VorlaEngine::Rect& rect, const Point& point);
     // Whether the inner rectangle lies wholly inside the outer one, edges included.
     static bool Contains2(const VorlaEngine::Rect& rect, const VorlaEngine::Rect& inner);
+    // Edges inclusive, as for the integer point.
+    static bool Contains2(const VorlaEngine::Rect& rect, const VorlaEngine::Vector2& point);
     // The colour's channels in 0 ... 255.
     static VorlaEngine::Vector3 ToVector3(const VorlaEngine::Color& c);
     static bool Wtf(const VorlaEngine::Vector2& v);

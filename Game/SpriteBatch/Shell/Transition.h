@@ -4,8 +4,9 @@
 
 namespace Game
 {
-// The screen transitions, as far as the storage handler reaches them: whether the level a
-// transition waits for has been collected; the transitions issue grows it.
+// The screen transitions, as far as the storage handler and the menu widgets reach them: whether a
+// level transition runs and whether the level it waits for has been collected; the transitions
+// issue grows it.
 struct Transition : Managed::Object
 {
     static Transition* Instance;

@@ -889,9 +889,9 @@ TEST_F(GameAudioFrames, LoopsFollowTheObjectsOfTheLevelInPlay)
 TEST_F(GameAudioFrames, TheLevelListsPlayTheGamePlaylistQuieterAndTheEditorStopsTheMusic)
 {
     Game::MKMainMenu* menu = Game::MKMainMenu::New();
-    menu->SPCampaignMenu = Game::MenuSystem::New();
-    menu->menuCustomLevels = Game::MenuSystem::New();
-    menu->menuSpecialLevels = Game::MenuSystem::New();
+    menu->SPCampaignMenu = Game::MenuSystem::New(8);
+    menu->menuCustomLevels = Game::MenuSystem::New(8);
+    menu->menuSpecialLevels = Game::MenuSystem::New(6);
     Game::MKMain::MKMainMenu = menu;
     Frame(1.0, Game::GameState::MainMenu);
     ASSERT_EQ(GameAudio::SongCurrent, audio->sngMenuSE);

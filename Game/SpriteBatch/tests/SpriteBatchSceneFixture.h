@@ -131,7 +131,7 @@ protected:
     void BuildScene() override
     {
         Game::SpriteBatchSceneSettings settings;
-        settings.totalSprites = kHolders;
+        settings.totalSprites = HolderCount();
         settings.texQuads = kQuads;
         const Game::SpriteBatchSceneObjects scene = Game::BuildSpriteBatchScene(settings);
         m_MainCamera = scene.mainCamera;
@@ -147,6 +147,15 @@ protected:
         ASSERT_NE(m_Batch, nullptr);
         m_Clear->ManuallyClear();
     }
+
+    // The sprite pool's size; screens that draw many pictures at once ask for more.
+    virtual int32_t HolderCount() const { return kHolders; }
+
+    // The device the scene draws on; the recording one unless a test needs pixels.
+    virtual GfxDevice& Device() { return m_Device; }
+
+    // Runs once the shader globals exist, before the scene makes its shaders.
+    virtual void BeforeBuildingScene() {}
 
     void TearDown() override
     {

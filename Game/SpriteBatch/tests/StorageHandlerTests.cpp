@@ -31,6 +31,17 @@
 
 namespace
 {
+// The level editor's menu with a single-player and a multiplayer entry.
+Game::MenuSystem* EditorMenu()
+{
+    Game::MenuSystem* menu = Game::MenuSystem::New(8);
+    for (const char* entry : {"Single", "Multi"})
+    {
+        menu->MenuEntryList->Add(Game::MenuEntry(Managed::NewString(entry)));
+    }
+    return menu;
+}
+
 using Game::Level;
 using Game::LevelObject;
 using Game::StorageHandler;
@@ -502,9 +513,9 @@ TEST_F(StorageHandlerTest, ABrokenLevelMetDuringASinglePlayerGameReturnsToTheLas
     std::ofstream(LevelFile("Broken")) << "<Level><";
 
     Game::MKMainMenu* menu = Game::MKMainMenu::New();
-    menu->SPCampaignMenu = Game::MenuSystem::New();
-    menu->menuSpecialLevels = Game::MenuSystem::New();
-    menu->menuCustomLevels = Game::MenuSystem::New();
+    menu->SPCampaignMenu = Game::MenuSystem::New(8);
+    menu->menuSpecialLevels = Game::MenuSystem::New(6);
+    menu->menuCustomLevels = Game::MenuSystem::New(8);
     Game::MKMain::MKMainMenu = menu;
     Game::MKMainMenu::menuLastActive = 1;
     Game::MKIngame::LevelCurrent = Level::New();

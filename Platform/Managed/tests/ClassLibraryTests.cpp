@@ -2,6 +2,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Coroutine.h"
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/FileOperations.h"
 #include "Platform/Managed/Invocation.h"
@@ -578,4 +579,46 @@ TEST(ManagedClassLibrary, ThreadPoolRunsItemsInOrderOnAnAttachedWorker)
     Invoke(MethodNamed(pool, "QueueUserWorkItem", 1), nullptr, none, 1, &exception);
     EXPECT_EQ(GetObjectClass(exception), GetCorlib().argumentNull);
     ShutdownThreadPool();
+}
+
+TEST(DateTime, DaysOfTheWeekAndDayArithmeticFollowTheCalendar)
+{
+    struct Case
+    {
+        int32_t year, month, day;
+        DayOfWeek weekday;
+    };
+
+    for (const Case& c : {Case{1, 1, 1, DayOfWeek::Monday}, Case{1970, 1, 1, DayOfWeek::Thursday},
+                          Case{2000, 2, 29, DayOfWeek::Tuesday}, Case{2024, 3, 3, DayOfWeek::Sunday},
+                          Case{9999, 12, 31, DayOfWeek::Friday}})
+    {
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
+        EXPECT_EQ(DateTime::FromCivil(c.year, c.month, c.day, 23, 59, 59).get_DayOfWeek(), c.weekday);
+    }
+    const DateTime leap = DateTime::FromCivil(2024, 2, 28, 6, 0, 0).AddDays(1.0);
+    EXPECT_EQ(leap.get_Month(), 2);
+    EXPECT_EQ(leap.get_Day(), 29);
+    const DateTime back = DateTime::FromCivil(2024, 3, 1, 6, 0, 0).AddDays(-3.0);
+    EXPECT_EQ(back.get_Day(), 27);
+    EXPECT_EQ(back.get_Hour(), 6);
+    EXPECT_EQ(DateTime::FromCivil(2024, 3, 1, 0, 0, 0).AddDays(0.5).get_Hour(), 12);
+
+    const auto raises = [](DateTime moment, double days)
+    {
+        try
+        {
+            (void)moment.AddDays(days);
+        }
+        catch (const ManagedException&)
+        {
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(raises(DateTime::FromCivil(1, 1, 1, 0, 0, 0), -1.0));
+    EXPECT_TRUE(raises(DateTime::FromCivil(9999, 12, 31, 0, 0, 0), 1.0));
+    EXPECT_TRUE(raises(DateTime(), std::nan("")));
+    EXPECT_TRUE(raises(DateTime(), 1e300));
+    EXPECT_FALSE(raises(DateTime::FromCivil(9999, 12, 30, 0, 0, 0), 1.0));
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/Managed/CollectionTypes.h"
+#include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Input.h"
+
+#include <cstdint>
+
+namespace Game
+{
+struct DropDownBox;
+struct MenuButton;
+struct MenuSystem;
+struct Message;
+struct PlayerStoredInfo;
+struct ScrollBar;
+
+// The desktop options screen with its key-remapping page. The constructor builds the option rows,
+// the controls beside them in one column at the title-safe area's right, the remap page's rows and
+// key buttons, and selects the drop-down values from the stored options; the screen's update and
+// drawing handle input, saving and drawing.
+struct MKOptionsPC : Managed::Object
+{
+    static constexpr int32_t kOptionRows = 11;
+    static constexpr int32_t kRemapRows = 8;
+
+    MenuSystem* menuOptions;
+    // The remap page, inactive until the update shows it.
+    MenuSystem* decoyMenu;
+    DropDownBox* dropAspectRatio;
+    // One box per aspect ratio, all on the resolution row.
+    Managed::ArrayOf<DropDownBox*>* dropResolution;
+    DropDownBox* dropWindowed;
+    DropDownBox* dropCustomCritters;
+    DropDownBox* dropProfanity;
+    DropDownBox* dropFlick;
+    bool DisplaySettingsChanged;
+    Message* msgDisplayChanged;
+    ScrollBar* barMouse;
+    ScrollBar* barSFX;
+    ScrollBar* barMusic;
+    ScrollBar* barVoice;
+    MenuButton* cmdRemap;
+    static Managed::ArrayOf<MenuButton*>* cmdKeys;
+    static PlayerStoredInfo* oldPlayerInfo;
+    static bool MusicVolumeUpdated;
+    Message* msgBack;
+    Message* msgBack2;
+    // The remap row whose key is being read; -1 for none.
+    int32_t readingKeys;
+    VorlaEngine::KeyCode oldKey;
+
+    // The class set-up: the empty key-button array and a fresh record of values to restore.
+    static void InitializeClass();
+    static void Construct(MKOptionsPC* self);
+    static MKOptionsPC* New();
+};
+} // namespace Game

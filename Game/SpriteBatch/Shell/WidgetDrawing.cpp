@@ -1,0 +1,27 @@
+#include "Game/SpriteBatch/Shell/WidgetDrawing.h"
+
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteFont.h"
+
+namespace Game
+{
+VorlaEngine::Vector2 WidgetDrawing::Measure(SpriteFont* font, Managed::String* text)
+{
+    if (font == nullptr || text == nullptr)
+    {
+        return VorlaEngine::Vector2(0.0f, 0.0f);
+    }
+    return font->Measurestring(text);
+}
+
+void WidgetDrawing::Fill(const VorlaEngine::Rect& rect, const VorlaEngine::Color& color)
+{
+    if (MKMain::SpriteBatch == nullptr || MKLevelEditor::texWhite == nullptr)
+    {
+        return;
+    }
+    MKMain::SpriteBatch->Draw(MKLevelEditor::texWhite, rect, static_cast<SpriteBatch2*>(nullptr), color);
+}
+} // namespace Game

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Vector2.h"
+
+namespace Game
+{
+struct SpriteFont;
+
+// The small drawing and measuring chores the front end's widgets share.
+struct WidgetDrawing
+{
+    // The text's size in the font; zero without a font or a text, so a widget made before the fonts
+    // are loaded lays out as empty instead of failing.
+    static VorlaEngine::Vector2 Measure(SpriteFont* font, Managed::String* text);
+    // A solid rectangle through the shared sprite batch, by stretching the level editor's white
+    // picture; nothing without a batch or the picture.
+    static void Fill(const VorlaEngine::Rect& rect, const VorlaEngine::Color& color);
+};
+} // namespace Game
