@@ -76,24 +76,4 @@ struct CommandButton : Managed::Object
     void Update();
     void Draw();
 };
-
-// A button drawn with up, down and highlight pictures.
-struct ImageButton : CommandButton
-{
-    VorlaEngine::Texture2D* texUp;
-    VorlaEngine::Texture2D* texDown;
-    VorlaEngine::Texture2D* texHighlight;
-
-    static ImageButton* New(VorlaEngine::Texture2D* up, VorlaEngine::Texture2D* down, VorlaEngine::Texture2D* highlight,
-                            float scale);
-};
-
-// An image button with an icon over its face.
-struct IconButton : ImageButton
-{
-    VorlaEngine::Texture2D* texIcon;
-
-    static IconButton* New(VorlaEngine::Texture2D* up, VorlaEngine::Texture2D* down, VorlaEngine::Texture2D* highlight,
-                           VorlaEngine::Texture2D* icon, float scale);
-};
 } // namespace Game

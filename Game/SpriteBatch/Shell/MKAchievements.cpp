@@ -250,7 +250,7 @@ void MKAchievements::ShowProgress(int32_t slot)
         case 2:
             if (player->LevelRestarts >= 1)
             {
-                SteamMgr::Instance->ShowAchievementProgress(a, player->LevelRestarts, 30);
+                SteamMgr::get_Instance()->ShowAchievementProgress(a, player->LevelRestarts, 30);
             }
             break;
         case 4:
@@ -258,7 +258,7 @@ void MKAchievements::ShowProgress(int32_t slot)
             const int32_t both = (player->Ac_Despair01 == 2 ? 1 : 0) + (player->Ac_Despair02 == 2 ? 1 : 0);
             if (both > 0)
             {
-                SteamMgr::Instance->ShowAchievementProgress(a, both, 2);
+                SteamMgr::get_Instance()->ShowAchievementProgress(a, both, 2);
             }
             break;
         }
@@ -271,7 +271,7 @@ void MKAchievements::ShowProgress(int32_t slot)
             }
             if (kinds > 0)
             {
-                SteamMgr::Instance->ShowAchievementProgress(a, kinds, 6);
+                SteamMgr::get_Instance()->ShowAchievementProgress(a, kinds, 6);
             }
             break;
         }
@@ -280,7 +280,7 @@ void MKAchievements::ShowProgress(int32_t slot)
         case 10:
             if (player->Ac_TotalKills >= 1)
             {
-                SteamMgr::Instance->ShowAchievementProgress(a, player->Ac_TotalKills, a == 8 ? 100 : a == 9 ? 250 : 500);
+                SteamMgr::get_Instance()->ShowAchievementProgress(a, player->Ac_TotalKills, a == 8 ? 100 : a == 9 ? 250 : 500);
             }
             break;
         default:
@@ -335,7 +335,7 @@ void MKAchievements::Update()
     {
         MenuSounds::Play(AudioManager::sndMenuMove, 0.5f);
     }
-    if (changed && SteamMgr::Instance->get_IsRunning() && !SlotUnlocked(currentSelection))
+    if (changed && SteamMgr::get_Instance()->get_IsRunning() && !SlotUnlocked(currentSelection))
     {
         ShowProgress(currentSelection);
     }

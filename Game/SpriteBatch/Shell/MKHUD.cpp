@@ -232,8 +232,12 @@ Managed::String* MKHUD::strParticlesMsg = nullptr;
 Managed::String* MKHUD::strFPS = nullptr;
 CommandButton* MKHUD::RefButton = nullptr;
 
+// Forgets every texture static (they name objects a scene owns, which go with it).
+void ClearHudTextureStatics();
+
 void MKHUD::ResetStatics()
 {
+    ClearHudTextureStatics();
     ShowTitleSafeArea = false;
     ShowBoundingBoxes = false;
     MessageBoxIndex = nullptr;
@@ -826,6 +830,19 @@ const TexField kTextureStatics[] = {
     {"texWorkshopButtonHighlight", &H::texWorkshopButtonHighlight},
     {"texCurrentAchievement", &H::texCurrentAchievement},
 };
+
+} // namespace
+
+void ClearHudTextureStatics()
+{
+    for (const auto& [name, field] : kTextureStatics)
+    {
+        *field = nullptr;
+    }
+}
+
+namespace
+{
 
 const std::pair<const char*, Color*> kPalette[] = {
     {"cWhite", &H::cWhite},

@@ -491,11 +491,11 @@ void MKLevelEditor::BuildLevelList()
     menu->TextSpacing = 16.0f;
     menu->OffsetX = safe.m_XMin + 32.0f;
     menu->UpdateEntryPositions();
-    menu->OffsetY = safe.m_YMin + 32.0f;
+    menu->set_OffsetY(safe.m_YMin + 32.0f);
     menu->UpdateEntryPositions();
     const float pitch = menu->TextHeight + menu->TextSpacing;
     menu->MaxDisplayEntries = pitch > 0.0f ? int32_t((safe.m_Height - 128.0f) / pitch) - 1 : 0;
-    menu->OffsetY = safe.m_YMin + safe.m_Height - pitch * float(menu->MaxDisplayEntries + 1);
+    menu->set_OffsetY(safe.m_YMin + safe.m_Height - pitch * float(menu->MaxDisplayEntries + 1));
     menu->UpdateEntryPositions();
     menu->ResetPosition();
     menuLevelEditor = menu;

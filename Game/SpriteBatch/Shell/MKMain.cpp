@@ -133,42 +133,6 @@ VorlaEngine::Vector2 MKMain::vecMenuBottom;
 
 MKAchievements* MKMain::MKAchieve = nullptr;
 
-void MKMain::set_GameState(Game::GameState value)
-{
-    GameState = value;
-}
-
-void MKMain::BeginSpritebatch()
-{
-    if (SpriteBatch != nullptr)
-    {
-        SpriteBatch->Begin();
-    }
-}
-
-void MKMain::BeginSpritebatch(Game::SpriteSortMode mode)
-{
-    if (SpriteBatch != nullptr)
-    {
-        SpriteBatch->Begin(mode);
-    }
-}
-
-void MKMain::StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state)
-{
-    if (oldSystem == nullptr || newSystem == nullptr)
-    {
-        return;
-    }
-    oldSystem->TransitionOut = true;
-    newSystem->set_Active(true);
-    newSystem->TransitionIn = true;
-    newSystem->TransitionOffset.x = SCREENAREA.xMax() - newSystem->OffsetX + 16.0f;
-    MenuTransitioning = true;
-    TransitionState = state;
-    bAssignNewGameState = true;
-}
-
 bool MKMain::TakeRandomValue(float& value)
 {
     Managed::Queue<float>* queue = Instance != nullptr ? Instance->RandomValQueue : nullptr;
@@ -268,9 +232,7 @@ float MKMain::fTransitionTimer = 0.0f;
 float MKMain::fTransitionDivider = 0.0f;
 TransitionType MKMain::TransitionStage = TransitionType::FadeOut;
 bool MKMain::ShowLevelNameTransition = false;
-bool MKMain::Player2Active = false;
 Managed::List<Managed::String*>* MKMain::strPlayerBestResults = nullptr;
-Managed::List<int32_t>* MKMain::PlayerBestPossible = nullptr;
 Managed::List<Managed::String*>* MKMain::SPCampaignList = nullptr;
 SpriteFont* MKMain::Font18 = nullptr;
 SpriteFont* MKMain::Font24 = nullptr;
@@ -288,19 +250,12 @@ Managed::List<SpriteFont*>* MKMain::FontListB = nullptr;
 VorlaEngine::Texture2D* MKMain::texMenuBackground = nullptr;
 VorlaEngine::Texture2D* MKMain::texTitleMain = nullptr;
 VorlaEngine::Vector2 MKMain::texTitleMainOrigin{512.0f, 0.0f};
-int32_t MKMain::MenuBottomIndex = 0;
-VorlaEngine::Vector2 MKMain::vecMenuBottom{0.0f, 0.0f};
 VorlaEngine::Texture2D* MKMain::texDebugShape = nullptr;
-Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texMenuBottom = nullptr;
 VorlaEngine::Texture2D* MKMain::texInterlevelBackground = nullptr;
 Managed::ArrayOf<VorlaEngine::Vector2>* MKMain::vecLevelNameTransition = nullptr;
 Managed::ArrayOf<Managed::String*>* MKMain::strLevelNameTransition = nullptr;
 Managed::String* MKMain::strComingUpNext = nullptr;
 VorlaEngine::Vector2 MKMain::vecComingUpNext{0.0f, 0.0f};
-GameState MKMain::TransitionState = GameState::Setup;
-bool MKMain::MenuTransitioning = false;
-bool MKMain::bAssignNewGameState = false;
-bool MKMain::bMenuTransitionIn = false;
 
 namespace
 {
@@ -842,15 +797,6 @@ Managed::Class* const s_MKMain =
         .Method<&M::Awake>("Awake", Managed::kMethodPrivate)
         .Method<&M::get_GameState>("get_GameState")
         .Method<&M::set_GameState>("set_GameState")
-        .StaticField<Managed::List<int32_t>*>("PlayerBestPossible", &M::PlayerBestPossible)
-        .StaticField<bool>("Player2Active", &M::Player2Active)
-        .StaticField<bool>("MenuTransitioning", &M::MenuTransitioning)
-        .StaticField<bool>("bMenuTransitionIn", &M::bMenuTransitionIn)
-        .StaticField<bool>("bAssignNewGameState", &M::bAssignNewGameState)
-        .StaticField<Game::GameState>("TransitionState", &M::TransitionState)
-        .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texMenuBottom", &M::texMenuBottom)
-        .StaticField<int32_t>("MenuBottomIndex", &M::MenuBottomIndex)
-        .StaticField<VorlaEngine::Vector2>("vecMenuBottom", &M::vecMenuBottom)
         .Method<&M::get_ScreenMatrixMultiplier>("get_ScreenMatrixMultiplier")
         .Method<&M::UIShowTextbox>("UIShowTextbox")
         .Method<&M::UIRetrieveText>("UIRetrieveText")

@@ -197,9 +197,7 @@ public:
     static float fTransitionDivider;
     static Game::TransitionType TransitionStage;
     static bool ShowLevelNameTransition;
-    static bool Player2Active;
     static Managed::List<Managed::String*>* strPlayerBestResults;
-    static Managed::List<int32_t>* PlayerBestPossible;
     static Managed::List<Managed::String*>* SPCampaignList;
     static Game::SpriteFont* Font18;
     static Game::SpriteFont* Font24;
@@ -217,19 +215,12 @@ public:
     static VorlaEngine::Texture2D* texMenuBackground;
     static VorlaEngine::Texture2D* texTitleMain;
     static VorlaEngine::Vector2 texTitleMainOrigin;
-    static int32_t MenuBottomIndex;
-    static VorlaEngine::Vector2 vecMenuBottom;
     static VorlaEngine::Texture2D* texDebugShape;
-    static Managed::ArrayOf<VorlaEngine::Texture2D*>* texMenuBottom;
     static VorlaEngine::Texture2D* texInterlevelBackground;
     static Managed::ArrayOf<VorlaEngine::Vector2>* vecLevelNameTransition;
     static Managed::ArrayOf<Managed::String*>* strLevelNameTransition;
     static Managed::String* strComingUpNext;
     static VorlaEngine::Vector2 vecComingUpNext;
-    static Game::GameState TransitionState;
-    static bool MenuTransitioning;
-    static bool bAssignNewGameState;
-    static bool bMenuTransitionIn;
 
     // Seconds the loading caption has shown; the load-state machine's clock.
     float loadingTimer;

@@ -3,6 +3,7 @@
 // and the emptied multiplayer list; and the text the player typed into the text field.
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/IconButton.h"
 #include "Game/SpriteBatch/Shell/CustomLevelLists.h"
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -65,7 +66,7 @@ void StartEditorList(MenuSystem* menu)
 {
     menu->OffsetX = MKMain::TITLESAFEAREA.x() + 64.0f;
     menu->MenuEntryList->Clear();
-    menu->MenuEntryList->Add(MenuEntry::Make(Managed::NewString(CustomLevelLists::kNewLevelEntry)));
+    menu->MenuEntryList->Add(MenuEntry(Managed::NewString(CustomLevelLists::kNewLevelEntry)));
     MKLevelEditor::ListSPorMP = Managed::NewList<int32_t>();
     MKLevelEditor::ListSPorMP->Add(-1);
 }
@@ -205,8 +206,8 @@ void MKMain::UpdateCustomLevels()
             continue;
         }
         Managed::String* text = Managed::NewStringUtf16(name.data(), int32_t(name.size()));
-        mainList->MenuEntryList->Add(MenuEntry::Make(text));
-        MKLevelEditor::menuLevelEditor->MenuEntryList->Add(MenuEntry::Make(text));
+        mainList->MenuEntryList->Add(MenuEntry(text));
+        MKLevelEditor::menuLevelEditor->MenuEntryList->Add(MenuEntry(text));
         MKLevelEditor::ListSPorMP->Add(0);
     }
 

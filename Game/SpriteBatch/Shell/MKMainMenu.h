@@ -133,15 +133,12 @@ struct MKMainMenu : Managed::Object
     // The shell's outline switch.
     static bool get_DrawOutlines();
     // The top-level list the end of start-up slides in.
-    MenuSystem* MainMenu;
     // Shows the special-level notice the first time the menu opens.
-    static bool NotifySpecialLevelUnlock;
 
     // The menu's frame; nothing until the menu is built.
     void Update() {}
 
     void Draw() {}
-    Managed::ArrayOf<ExitButton*>* IconButtonDelete;
 
 private:
     void BuildMessages();

@@ -4,6 +4,9 @@
 #include "Game/SpriteBatch/GameStatics.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Debug.h"
+
+#include <string>
 
 namespace Game
 {
@@ -46,6 +49,12 @@ SteamMgr* SteamMgr::get_Instance()
 bool SteamMgr::get_IsRunning()
 {
     return get_Instance()->isRunning;
+}
+
+void SteamMgr::ShowAchievementProgress(int32_t texIndex, int32_t current, int32_t max)
+{
+    VorlaEngine::Debug::Log(Managed::NewString("SteamMgr: achievement " + std::to_string(texIndex) + " progress " +
+                                               std::to_string(current) + " of " + std::to_string(max)));
 }
 
 void SteamMgr::ResetStatics()

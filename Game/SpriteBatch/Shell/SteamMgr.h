@@ -43,7 +43,8 @@ struct SteamMgr : Managed::Object
 
     static void IndicateStat(Managed::String*, int32_t, int32_t) {}
 
-    static void ShowAchievementProgress(int32_t, int32_t, int32_t) {}
+    // Writes the progress to the log; the service would show it as a notice.
+    static void ShowAchievementProgress(int32_t texIndex, int32_t current, int32_t max);
 
     // 0 while the service does not run.
     static void GetStat(Managed::String*, int32_t& value) { value = 0; }

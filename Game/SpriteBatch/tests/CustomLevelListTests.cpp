@@ -3,6 +3,7 @@
 // hand-over of the text typed into the text field.
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/IconButton.h"
 #include "Game/SpriteBatch/Shell/CustomLevelLists.h"
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
@@ -75,11 +76,13 @@ protected:
         MKMain::Font36b = FontOfSize(36);
 
         MKLevelEditor::menuLevelEditor = Game::MenuSystem::New(8);
-        MKMain::MKMainMenu = Game::MKMainMenu::New();
+        // Only the menu's custom-level list is used: the screen itself is not built.
+        MKMain::MKMainMenu =
+            reinterpret_cast<Game::MKMainMenu*>(Managed::NewObject(Managed::ClassOf<Game::MKMainMenu>()));
         MKMain::MKMainMenu->menuCustomLevels = Game::MenuSystem::New(8);
         MKMultiplayerMenu::menuCustomLevels = Game::MenuSystem::New(8);
         MKMultiplayerMenu::menuCustomLevels->set_Active(true);
-        MKMultiplayerMenu::menuCustomLevels->MenuEntryList->Add(Game::MenuEntry::Make(Managed::NewString("Old")));
+        MKMultiplayerMenu::menuCustomLevels->MenuEntryList->Add(Game::MenuEntry(Managed::NewString("Old")));
         MKMultiplayerMenu::selectedSource = 2;
         MKMultiplayerMenu::selectedLevel = 3;
     }

@@ -260,8 +260,8 @@ TEST_F(LevelEditor, CaptionsBoxesAndTheLevelListAreLaidOut)
     const float pitch = menu->TextHeight + menu->TextSpacing;
     ASSERT_GT(menu->TextHeight, 0);
     EXPECT_EQ(menu->MaxDisplayEntries, int32_t((648 - 128) / pitch) - 1);
-    EXPECT_FLOAT_EQ(menu->OffsetY, 684 - pitch * float(menu->MaxDisplayEntries + 1));
-    EXPECT_EQ(menu->get_CurrentSelection(), 0);
+    EXPECT_FLOAT_EQ(menu->get_OffsetY(), 684 - pitch * float(menu->MaxDisplayEntries + 1));
+    EXPECT_EQ(menu->get_CurrentSelection(), -1) << "an empty list selects nothing";
 
     editor->LoadContent([this](Managed::String* name) -> Texture2D*
                         { return U(name) == u"EditorArrow" ? nullptr : NewTexture(8, 8, "editor"); });

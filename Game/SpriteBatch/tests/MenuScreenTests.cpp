@@ -97,7 +97,7 @@ protected:
         MKHUD::texAchievementGlow = m_Glow;
         MKHUD::texAchievementLock = m_Lock;
         MKHUD::texTitleAchievements = m_Title;
-        Game::SteamMgr::Instance->isRunning = false;
+        Game::SteamMgr::get_Instance()->isRunning = false;
         Widgets::TearDown();
         MKHUD::MessageList = m_Messages;
     }
@@ -297,7 +297,7 @@ TEST_F(MenuScreens, ALockedCountingAchievementShowsItsProgressOncePerPointingWhi
     const std::string shown = "achievement 8 progress 40 of 100";
     EXPECT_EQ(CountOccurrences(hover(slot), shown), 0u) << "the service does not run";
     hover(0);
-    Game::SteamMgr::Instance->isRunning = true;
+    Game::SteamMgr::get_Instance()->isRunning = true;
     EXPECT_EQ(CountOccurrences(hover(slot), shown), 1u);
     EXPECT_EQ(CountOccurrences(hover(slot), shown), 0u) << "only when the selection changes";
     hover(0);

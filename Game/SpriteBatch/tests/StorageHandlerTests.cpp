@@ -642,7 +642,7 @@ TEST_F(StorageHandlerTest, TheEditorsMenuEntryChoosesTheFolderAndTheDesktopDelet
     Game::MKLevelEditor::menuLevelEditor = Game::MenuSystem::New(2);
     for (const char* row : {"Both", "OnlyMulti"})
     {
-        Game::MKLevelEditor::menuLevelEditor->MenuEntryList->Add(Game::MenuEntry::Make(Managed::NewString(row)));
+        Game::MKLevelEditor::menuLevelEditor->MenuEntryList->Add(Game::MenuEntry(Managed::NewString(row)));
     }
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 1)), multiFile);
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 0)), LevelFile("Both"));
