@@ -3,6 +3,9 @@
 #include "Game/SpriteBatch/DecalManager.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -18,6 +21,33 @@ Managed::List<Fire*>* FireManager::get_Fires()
         Fires = Managed::NewList<Fire*>();
     }
     return Fires;
+}
+
+void FireManager::CheckForSolidObjects(LevelObject* obj)
+{
+    Level* level = MKIngame::LevelCurrent;
+    if (level == nullptr)
+    {
+        return;
+    }
+    Managed::List<Fire*>* fires = get_Fires();
+    Managed::List<LevelObject*>* objects = level->ListAllObjects;
+    for (int32_t f = 0; f < fires->Count(); ++f)
+    {
+        Fire* fire = (*fires)[f];
+        const VorlaEngine::Rect ground(fire->Position.x - 16.0f, fire->Position.y - 16.0f, 32.0f, 32.0f);
+        bool resting = false;
+        for (int32_t i = 0; i < objects->Count() && !resting; ++i)
+        {
+            const LevelObject* other = (*objects)[i];
+            resting = other != nullptr && other != obj && other->IsSolidObject &&
+                      Extensions::MyExtensions::Intersects(other->BoundingRect, ground);
+        }
+        if (!resting)
+        {
+            fire->ScheduleRemoval = true;
+        }
+    }
 }
 
 Fire* Fire::New(Level* lvl, VorlaEngine::Vector2 position)

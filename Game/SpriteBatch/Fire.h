@@ -12,6 +12,7 @@ namespace Game
 {
 struct Decal;
 struct Level;
+struct LevelObject;
 
 struct Fire : Managed::Object
 {
@@ -44,5 +45,8 @@ struct FireManager
     static Managed::List<Fire*>* Fires;
 
     static Managed::List<Fire*>* get_Fires();
+
+    // Schedules for removal every fire that no longer rests on a solid object other than `obj`.
+    static void CheckForSolidObjects(LevelObject* obj);
 };
 } // namespace Game

@@ -3,4 +3,6 @@
 namespace Game
 {
 bool FluidManager::Debugging = false;
+
+void FluidManager::UpdatePermissibleFluidCells() {}
 } // namespace Game

@@ -58,6 +58,11 @@ enum class LevelObjectKind : int32_t
     puWaterBalloon,
     puBomb,
     BossBotShield,
+    // Kinds made only in play, never stored.
+    LevelEndButton,
+    ButtonLightGlow,
+    LightGlow,
+    SmokeEmitter,
 };
 
 // How a moving body reacts when it overlaps an object.

@@ -21,6 +21,8 @@ Managed::List<VorlaEngine::Color>* MKIngame::ColorList = nullptr;
 bool MKIngame::UseMouseToMove = false;
 bool MKIngame::IgnoreRecentMouseMovement = false;
 bool MKIngame::EndLevelCheck = false;
+bool MKIngame::HasFluids = false;
+VorlaEngine::Texture2D* MKIngame::texLight_Mask = nullptr;
 Game::Quadtree* MKIngame::Quadtree = nullptr;
 Managed::ArrayOf<Target*>* MKIngame::TargetPlayer = nullptr;
 Managed::ArrayOf<PhysObject*>* MKIngame::lvlDragObject = nullptr;
@@ -111,6 +113,8 @@ Managed::Class* const s_MKIngame =
         .StaticField<bool>("UseMouseToMove", &MKIngame::UseMouseToMove)
         .StaticField<bool>("IgnoreRecentMouseMovement", &MKIngame::IgnoreRecentMouseMovement)
         .StaticField<bool>("EndLevelCheck", &MKIngame::EndLevelCheck)
+        .StaticField<bool>("HasFluids", &MKIngame::HasFluids)
+        .StaticField<VorlaEngine::Texture2D*>("texLight_Mask", &MKIngame::texLight_Mask)
         .Field<&MKIngame::msgResetLevel>("msgResetLevel")
         .StaticField<Game::Quadtree*>("Quadtree", &MKIngame::Quadtree)
         .StaticField<Managed::ArrayOf<Target*>*>("TargetPlayer", &MKIngame::TargetPlayer)
