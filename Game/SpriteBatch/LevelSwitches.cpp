@@ -1,5 +1,6 @@
-// The level's switches and what they drive in place: pressure buttons, button lights and their halos,
-// coloured blocks, and fans with their air streams.
+// The level's switches and what they drive in place, and the objects that move bodies without harm:
+// pressure buttons, button lights and their halos, coloured blocks, fans with their air streams and
+// springs.
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/AnimationNames.h"
 #include "Game/SpriteBatch/AudioManager.h"
@@ -447,6 +448,69 @@ void FanPushZone::PushBubble(Vector2& velocity, float step) const
     };
     towards(velocity.x, Velocity.x, Direction.x);
     towards(velocity.y, Velocity.y, Direction.y);
+}
+
+namespace
+{
+Animation* SpringAnimation(Spring* spring, const char* name)
+{
+    Animation** found = spring->AnimationList->Find(Managed::NewString(name));
+    return found != nullptr ? *found : nullptr;
+}
+
+void Restart(LevelObject* obj, Animation* animation)
+{
+    if (animation != nullptr)
+    {
+        obj->AnimationCurrent = animation;
+        animation->frameTimer = 0.0f;
+        animation->Active = true;
+    }
+}
+} // namespace
+
+void Spring::Launch()
+{
+    Restart(this, SpringAnimation(this, AnimationNames::kSpringRelease));
+    ResetTimer = 1.0f;
+}
+
+void Spring::Update(Level* curLevel)
+{
+    if (!Setup)
+    {
+        origin = Vector2(get_Origin().x, 96);
+        Setup = true;
+    }
+    if (AnimationCurrent != nullptr)
+    {
+        reinterpret_cast<Animation*>(AnimationCurrent)->Update();
+    }
+    if (ResetTimer > 0.0f)
+    {
+        ResetTimer -= GameFrameTime();
+        if (ResetTimer <= 0.0f)
+        {
+            ResetTimer = 0.0f;
+            Restart(this, SpringAnimation(this, AnimationNames::kDefault));
+        }
+    }
+    PhysObject::Update(curLevel);
+    RectSideCollisions.m_XMin = BoundingRect.m_XMin;
+    RectSideCollisions.m_YMin = BoundingRect.m_YMin + 32.0f;
+    // Anchored at the bottom, so a lower height shows the compression.
+    DrawRect.m_XMin = float(int32_t(position.x)) - 32.0f;
+    DrawRect.m_YMin = float(int32_t(position.y)) + 32.0f - DrawRect.m_Height;
+    if (RecoverHeight != 0.0f || DrawRect.m_Height <= 16.0f)
+    {
+        RecoverHeight = GameFrameTime() * 256.0f;
+        DrawRect.m_Height += float(int32_t(RecoverHeight));
+        if (DrawRect.m_Height >= 64.0f)
+        {
+            DrawRect.m_Height = 64.0f;
+            RecoverHeight = 0.0f;
+        }
+    }
 }
 
 namespace
