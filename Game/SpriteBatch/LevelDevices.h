@@ -155,6 +155,7 @@ struct Elevator : LevelObject
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Elevator* self, VorlaEngine::Rect boundingRect, int32_t texID);
 
+    // LevelEnding: the session sets it when the level ends.
     bool get_LevelEnding() const { return levelEnding; }
 
     void set_LevelEnding(bool value) { levelEnding = value; }

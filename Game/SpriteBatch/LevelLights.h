@@ -90,7 +90,7 @@ struct LightGlobal : Managed::Object
     // The colour is not used.
     static void Construct(LightGlobal* self, VorlaEngine::Color color, float w, bool includeLSOs);
 
-    // Clamped to [0, 1] when read, stored as given.
+    // Weight: clamped to [0, 1] when read, stored as given.
     float get_Weight() const;
 
     void set_Weight(float value) { weight = value; }
