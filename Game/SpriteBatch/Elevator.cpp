@@ -31,14 +31,6 @@ float GameFrameTime()
     return VorlaEngine::Time::get_deltaTime() * MKMain::GT;
 }
 
-void Append(LevelObject* obj)
-{
-    if (MKIngame::LevelCurrent != nullptr)
-    {
-        MKIngame::LevelCurrent->ListAllObjects->Add(obj);
-    }
-}
-
 void Play(AudioManager::Clip* clip)
 {
     if (MKMain::Audio != nullptr)
@@ -97,7 +89,7 @@ void Elevator::SetUp(bool mirrorOnLeftHalf)
     Shift(boundDown, Vector2(0, -6));
     for (LevelSolidObject* wall : {boundUp, boundDown, boundLeft, boundRight})
     {
-        Append(wall);
+        AppendToCurrentLevel(wall);
     }
     DefaultHeight = position.y;
     BoundingRect = Rect(r.x() + 1.0f, r.y() + 1.0f, r.width() - 2.0f, r.height() - 2.0f);
@@ -228,8 +220,9 @@ void Elevator::Update(Level* level)
     }
     else
     {
-        const auto* rules = reinterpret_cast<const Ruleset*>(level->Ruleset);
-        catchUp = rules != nullptr && rules->Tracker_ElevatorDeparted;
+        const bool isRuleset =
+            level->Ruleset != nullptr && Managed::IsInstanceOf(level->Ruleset, Managed::ClassOf<Ruleset>());
+        catchUp = isRuleset && reinterpret_cast<const Ruleset*>(level->Ruleset)->Tracker_ElevatorDeparted;
     }
     if (catchUp)
     {
@@ -263,7 +256,7 @@ void ElevatorDoor::Construct(ElevatorDoor* self, Elevator* elevator)
     self->set_Position(elevator->position);
     self->TextureID = 20;
     self->CollisionRules = CollisionRules::Intangible;
-    Append(self);
+    AppendToCurrentLevel(self);
 }
 
 ElevatorDoor* ElevatorDoor::New(Elevator* elevator)
@@ -288,7 +281,7 @@ void ElevatorRope::Construct(ElevatorRope* self, Elevator* elevator)
     self->set_Position(elevator->position);
     self->TextureID = 24;
     self->CollisionRules = CollisionRules::Intangible;
-    Append(self);
+    AppendToCurrentLevel(self);
 }
 
 ElevatorRope* ElevatorRope::New(Elevator* elevator)
@@ -313,7 +306,7 @@ void LevelEndButton::Construct(LevelEndButton* self, Vector2 position)
     self->set_Position(position);
     self->TextureID = 21;
     self->CollisionRules = CollisionRules::Intangible;
-    Append(self);
+    AppendToCurrentLevel(self);
 }
 
 LevelEndButton* LevelEndButton::New(Vector2 position)

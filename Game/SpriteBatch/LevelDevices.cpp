@@ -169,10 +169,7 @@ void StopBlock::Construct(StopBlock* self, VorlaEngine::Rect boundingRect, float
     self->TextureID = 0;
     self->Visible = false;
     self->CollisionRules = CollisionRules::StopBlock;
-    if (S::LevelCurrent != nullptr)
-    {
-        S::LevelCurrent->ListAllObjects->Add(self);
-    }
+    AppendToCurrentLevel(self);
     self->set_Origin(VorlaEngine::Vector2(f, 0));
 }
 

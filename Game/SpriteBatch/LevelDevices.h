@@ -77,7 +77,8 @@ struct Button : LevelSolidObject
     void Update(Level* level);
 
 private:
-    void Step(VorlaEngine::Vector2 goal, VorlaEngine::Vector2 move);
+    // One step of the pressing speed towards the goal, in (+1) or out (-1), stopping on the goal.
+    void Step(VorlaEngine::Vector2 goal, float sense);
 };
 
 struct ButtonLight : LevelObject

@@ -22,14 +22,6 @@ namespace
 {
 // Glow levels are drawn in steps of 1/1024.
 constexpr float kLevelSteps = 1024.0f;
-
-void Append(LevelObject* obj)
-{
-    if (MKIngame::LevelCurrent != nullptr)
-    {
-        MKIngame::LevelCurrent->ListAllObjects->Add(obj);
-    }
-}
 } // namespace
 
 void LightGlow::Construct(LightGlow* self)
@@ -60,7 +52,7 @@ void LightGlow::Construct(LightGlow* self, Vector2 position, float scale, VorlaE
     self->timer = period;
     self->Visible = true;
     self->Enabled = true;
-    Append(self);
+    AppendToCurrentLevel(self);
 }
 
 LightGlow* LightGlow::New(Vector2 position, float scale, VorlaEngine::Color color, float period, float min, float max)
@@ -114,7 +106,7 @@ void SmokeEmitter::Construct(SmokeEmitter* self, ParticleEmitter* emitter, Vorla
     self->TextureMatte = matte;
     // The drawing puts emitters with Enabled set in its foreground pass.
     self->Enabled = foreground;
-    Append(self);
+    AppendToCurrentLevel(self);
 }
 
 SmokeEmitter* SmokeEmitter::New(ParticleEmitter* emitter, VorlaEngine::Texture2D* basetex,

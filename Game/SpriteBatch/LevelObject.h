@@ -190,4 +190,7 @@ struct LevelObject : Managed::Object
 
 // A new object of `klass` (a registered kind) made by its parameterless form.
 LevelObject* NewLevelObject(Managed::Class* klass);
+
+// Objects made in play join the level in play; with none in play they join nothing.
+void AppendToCurrentLevel(LevelObject* obj);
 } // namespace Game

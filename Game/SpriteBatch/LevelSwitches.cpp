@@ -50,17 +50,6 @@ bool IsBlack(const VorlaEngine::Color& c)
     return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
 }
 
-bool PaletteColor(int32_t index, VorlaEngine::Color& color)
-{
-    Managed::List<VorlaEngine::Color>* palette = MKIngame::ColorList;
-    if (palette == nullptr || index < 0 || index >= palette->Count())
-    {
-        return false;
-    }
-    color = (*palette)[index];
-    return true;
-}
-
 void PlayClick()
 {
     if (MKMain::Audio != nullptr)
@@ -75,11 +64,13 @@ bool IsBody(const LevelObject* obj)
 }
 } // namespace
 
-void Button::Step(Vector2 goal, Vector2 move)
+void Button::Step(Vector2 goal, float sense)
 {
-    Vector2 next = position + move * GameFrameTime();
-    const bool passedX = (move.x > 0.2f && next.x > goal.x) || (move.x < -0.2f && next.x < goal.x);
-    const bool passedY = (move.y > 0.2f && next.y > goal.y) || (move.y < -0.2f && next.y < goal.y);
+    const Vector2 axis = Axis * sense;
+    Vector2 next = position + moveAmount * (sense * GameFrameTime());
+    // Only the axis components that really move are tested, so a crumb of the other axis never snaps.
+    const bool passedX = (axis.x > 0.2f && next.x > goal.x) || (axis.x < -0.2f && next.x < goal.x);
+    const bool passedY = (axis.y > 0.2f && next.y > goal.y) || (axis.y < -0.2f && next.y < goal.y);
     if (passedX || passedY)
     {
         next = goal;
@@ -140,18 +131,18 @@ void Button::Update(Level* level)
         }
         HasBeenTouched = true;
         HasCollider = true;
-        Step(pushPosition, moveAmount);
+        Step(pushPosition, 1.0f);
     }
     if (OneTouch)
     {
         if (HasBeenTouched && !HasCollider)
         {
-            Step(pushPosition, moveAmount);
+            Step(pushPosition, 1.0f);
         }
     }
     else if (!HasCollider && position != defaultPosition)
     {
-        Step(defaultPosition, -moveAmount);
+        Step(defaultPosition, -1.0f);
         if (position == defaultPosition && GameEvents::ButtonHandler != nullptr)
         {
             GameEvents::RaiseButton(this, ButtonAlert::Up);
@@ -166,11 +157,8 @@ void Button::Update(Level* level)
 void ButtonLight::LegacyActivate(Level*)
 {
     GameEvents::JoinButtonEvent(this, eLightButton);
-    VorlaEngine::Color color;
-    if (PaletteColor(ColorIndex, color))
-    {
-        Color = VorlaEngine::Color(color.r, color.g, color.b, 1.0f);
-    }
+    ColorFromPalette(this);
+    Color.a = 1.0f;
 }
 
 void ButtonLight::Unsubcribe()
@@ -187,7 +175,7 @@ void ButtonLight::Update(Level*)
     }
     if (IsBlack(Color))
     {
-        PaletteColor(ColorIndex, Color);
+        ColorFromPalette(this);
     }
 }
 
@@ -223,10 +211,7 @@ void ButtonLightGlow::Construct(ButtonLightGlow* self, LevelObject* light, int32
     self->Modifier = modifier;
     self->Rotation = float(VorlaEngine::Random::RandomRangeInt(0, 360)) * kDegToRad;
     self->IgnoreTinting = true;
-    if (MKIngame::LevelCurrent != nullptr)
-    {
-        MKIngame::LevelCurrent->ListAllObjects->Add(self);
-    }
+    AppendToCurrentLevel(self);
 }
 
 ButtonLightGlow* ButtonLightGlow::New(LevelObject* light, int32_t modifier)

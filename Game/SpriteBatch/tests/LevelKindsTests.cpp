@@ -623,6 +623,25 @@ TEST_F(Elevators, AtTheLevelEndTheDoorsCloseBeforeTheCaughtLeaveAndTheCageRisesO
     EXPECT_FALSE(elevator->get_LevelEnding());
 }
 
+TEST_F(Elevators, AShutCageTakesTheCaughtOnlyOnceTheRulesSawItDepart)
+{
+    for (bool departed : {false, true})
+    {
+        SCOPED_TRACE(departed ? "departed" : "not departed");
+        auto* rules = Game::Ruleset::New();
+        rules->Tracker_ElevatorDeparted = departed;
+        level->Ruleset = rules;
+        Elevator* elevator = Cage(1000);
+        elevator->LegacyActivate(level);
+        PhysObject* caught = Body(Vector2(1000, 300));
+        caught->Captured = true;
+        elevator->set_LevelEnding(true);
+        Run(elevator, 1);
+        EXPECT_EQ(caught->ScheduleRemoval, departed);
+        EXPECT_FLOAT_EQ(elevator->position.y, 296.0f);
+    }
+}
+
 TEST_F(Elevators, InATwoPlayerLevelNothingMoves)
 {
     level->RulesetType = Game::RulesetType::Multiplayer;
