@@ -601,7 +601,7 @@ TEST_F(Elevators, AtTheLevelEndTheDoorsCloseBeforeTheCaughtLeaveAndTheCageRisesO
     caught->Captured = true;
 
     elevator->set_LevelEnding(true);
-    while (Gap(elevator) > 32.0f)
+    for (int32_t i = 0; i < 128 && Gap(elevator) > 32.0f; ++i)
     {
         EXPECT_FALSE(caught->ScheduleRemoval);
         const float y = elevator->position.y;
@@ -611,6 +611,7 @@ TEST_F(Elevators, AtTheLevelEndTheDoorsCloseBeforeTheCaughtLeaveAndTheCageRisesO
             EXPECT_EQ(elevator->position.y, y);
         }
     }
+    ASSERT_FLOAT_EQ(Gap(elevator), 32.0f);
     EXPECT_TRUE(caught->ScheduleRemoval);
     EXPECT_FALSE(elevator->Enabled);
     const float y = elevator->position.y;
@@ -681,6 +682,9 @@ TEST_F(LevelKinds, KindsThatJoinTheButtonEventLeaveNoHandlerBehind)
 TEST_F(LevelKinds, AStopSignPlantsBlocksOnceOnTheOpenSidesOnly)
 {
     LevelObject* wall = Block(Rect(100, 200, 60, 100));
+    // Only a solid rule closes a side: a bullseye is a solid object that stops nothing.
+    auto* bullseye = Make<Game::Bullseye>(Vector2(260, 240));
+    ASSERT_TRUE(bullseye->IsSolidObject);
     auto* sign = Make<Game::StopSign>(Vector2(200, 300));
     const auto stopBlocks = [this]
     {
