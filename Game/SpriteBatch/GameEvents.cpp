@@ -3,9 +3,11 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
 
 namespace Game
 {
@@ -79,6 +81,74 @@ void GameEvents::RaiseElevator(Elevator* elevator)
     {
         list->Invoke(elevator);
     }
+}
+
+ButtonEventHandler* GameEvents::NewButtonHandler(Managed::Object* target)
+{
+    for (Managed::Class* klass = Managed::GetObjectClass(target); klass != nullptr; klass = klass->parent)
+    {
+        for (const Managed::Method* method : klass->methods)
+        {
+            if (method->name == "OnButtonClick")
+            {
+                return reinterpret_cast<ButtonEventHandler*>(
+                    Managed::NewDelegate(Managed::ClassOf<ButtonEventHandler>(), target, method));
+            }
+        }
+    }
+    return nullptr;
+}
+
+void GameEvents::JoinButtonEvent(Managed::Object* target, Managed::Object*& slot)
+{
+    LeaveButtonEvent(slot);
+    ButtonEventHandler* handler = NewButtonHandler(target);
+    slot = handler;
+    add_ButtonHandler(handler);
+}
+
+void GameEvents::LeaveButtonEvent(Managed::Object*& slot)
+{
+    if (slot != nullptr)
+    {
+        remove_ButtonHandler(reinterpret_cast<ButtonEventHandler*>(slot));
+        slot = nullptr;
+    }
+}
+
+namespace
+{
+int32_t HandlersOf(const Managed::Delegate* list, const Managed::Object* target)
+{
+    if (list == nullptr)
+    {
+        return 0;
+    }
+    if (list->m_Invocations == nullptr)
+    {
+        return list->m_Target == target ? 1 : 0;
+    }
+    int32_t count = 0;
+    auto* entries = reinterpret_cast<Managed::ArrayOf<Managed::Delegate*>*>(list->m_Invocations);
+    for (int32_t i = 0; i < entries->Length(); ++i)
+    {
+        if ((*entries)[i] != nullptr && (*entries)[i]->m_Target == target)
+        {
+            ++count;
+        }
+    }
+    return count;
+}
+} // namespace
+
+int32_t GameEvents::ButtonHandlersOf(const Managed::Object* target)
+{
+    return HandlersOf(ButtonHandler, target);
+}
+
+int32_t GameEvents::ElevatorHandlersOf(const Managed::Object* target)
+{
+    return HandlersOf(ElevatorHandler, target);
 }
 
 void GameEvents::Reset()

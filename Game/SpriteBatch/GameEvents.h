@@ -62,5 +62,16 @@ struct GameEvents
 
     // Empties both events, as a new session or a test starts.
     static void Reset();
+
+    // A handler that calls the target's own registered OnButtonClick, the one every switchable kind
+    // keeps in its own field so that it can leave the event again.
+    static ButtonEventHandler* NewButtonHandler(Managed::Object* target);
+    // Joins the button event with a new handler kept in `slot`, leaving first with the one the slot
+    // held, so an object activated twice is still called once; Leave removes it and clears the slot.
+    static void JoinButtonEvent(Managed::Object* target, Managed::Object*& slot);
+    static void LeaveButtonEvent(Managed::Object*& slot);
+    // The handlers of the button event bound to the target; tests count them after a tear-down.
+    static int32_t ButtonHandlersOf(const Managed::Object* target);
+    static int32_t ElevatorHandlersOf(const Managed::Object* target);
 };
 } // namespace Game

@@ -2,8 +2,14 @@
 
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/AnimationNames.h"
+#include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/ExplosionFlash.h"
+#include "Game/SpriteBatch/Fire.h"
+#include "Game/SpriteBatch/FluidManager.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/ParticleManager.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -11,6 +17,9 @@
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
 #include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/Time.h"
+
+#include <cmath>
 
 namespace Game
 {
@@ -111,6 +120,136 @@ void Livewire::Construct(Livewire* self)
     self->Toggleable = true;
 }
 
+namespace
+{
+constexpr float kDegToRad = 0.017453292f;
+
+float FrameTime()
+{
+    return VorlaEngine::Time::get_deltaTime();
+}
+
+Animation* NewSawAnimation(LevelObject* saw, int32_t framerate, int32_t row)
+{
+    return Animation::New(saw->AnimationFrame, MKMain::GetTexture(LevelStyle::Debug, saw->TextureID), framerate, 4,
+                          row);
+}
+} // namespace
+
+void LevelBreakableObject::Destroy()
+{
+    Level* level = MKIngame::LevelCurrent;
+    if (MKMain::ParticleManager != nullptr && level != nullptr)
+    {
+        MKMain::ParticleManager->CreateFX_BrokenWall(position, level->LevelStyle);
+    }
+    MKIngame::texLight_Mask = nullptr;
+    CollisionRules = CollisionRules::Intangible;
+    FireManager::CheckForSolidObjects(this);
+    if (MKIngame::HasFluids)
+    {
+        FluidManager::UpdatePermissibleFluidCells();
+    }
+}
+
+void InfoPoint::Update(Level*)
+{
+    if (originalPosition == VorlaEngine::Vector2(0, 0))
+    {
+        originalPosition = position;
+    }
+    timer += FrameTime() * 115.0f * MKMain::GT;
+    positionModifier.y = std::sin(timer * kDegToRad) * 24.0f;
+    if (timer >= 360.0f)
+    {
+        timer = 0.0f;
+    }
+    set_Position(originalPosition + positionModifier);
+}
+
+void InfoPoint::LegacyActivate(Level*)
+{
+    origin = VorlaEngine::Vector2(64, 64);
+}
+
+void Spikes::Update(Level*)
+{
+    if (BoundingRect.m_Height == 64.0f)
+    {
+        BoundingRect.m_Height = 32.0f;
+        BoundingRect.m_YMin += 32.0f;
+    }
+}
+
+void Buzzsaw::LegacyActivate(Level*)
+{
+    IsPhysical = false;
+    AnimationFrame = VorlaEngine::Rect(0, 0, 128, 128);
+    if (AnimationList->Count() > 0)
+    {
+        AnimationList = Managed::NewDictionary<Managed::String*, Animation*>();
+    }
+    Animation* spin = NewSawAnimation(this, 16, 0);
+    AnimationList->Set(Managed::NewString(AnimationNames::kSawSpin), spin);
+    AnimationList->Set(Managed::NewString(AnimationNames::kSawBloodied), NewSawAnimation(this, 16, 128));
+    AnimationCurrent = spin;
+    spin->frameTimer = 0.0f;
+    spin->Active = true;
+    Rotation = float(VorlaEngine::Random::RandomRangeInt(0, 360)) * kDegToRad;
+}
+
+void Buzzsaw::Update(Level*)
+{
+    if (AnimationCurrent != nullptr)
+    {
+        reinterpret_cast<Animation*>(AnimationCurrent)->Update();
+    }
+}
+
+void Livewire::LegacyActivate(Level*)
+{
+    GameEvents::JoinButtonEvent(this, eWireButton);
+}
+
+void Livewire::Unsubcribe()
+{
+    GameEvents::LeaveButtonEvent(eWireButton);
+}
+
+void Livewire::Update(Level*)
+{
+    // EventSubscribed doubles as the wire's one-time set-up flag.
+    if (!EventSubscribed)
+    {
+        vecFlashPos = VorlaEngine::Vector2(position.x, position.y + BoundingRect.m_Height);
+        EventSubscribed = true;
+    }
+    period += FrameTime() * MKMain::GT;
+    Rotation = std::sin(period) * 0.25f;
+    if (std::fabs(Rotation * 57.29578f) < 0.25f && Enabled)
+    {
+        if (MKMain::ParticleManager != nullptr)
+        {
+            MKMain::ParticleManager->CreateFX_Sparks(this);
+        }
+        if (MKMain::Audio != nullptr)
+        {
+            MKMain::Audio->PlaySound(AudioManager::sndLiveWireSparks);
+        }
+        ExplosionFlash* spark = ExplosionFlash::New(vecFlashPos, 0.1f);
+        spark->set_Color(MKHUD::cOrange);
+        flash = spark;
+    }
+}
+
+void Livewire::OnButtonClick(Button* button, ButtonAlert)
+{
+    if (button != nullptr && reinterpret_cast<LevelObject*>(button)->UniqueID == Activator)
+    {
+        Enabled = !Enabled;
+    }
+}
+
 void Glass::Construct(Glass* self)
 {
     LevelObject::Construct(self);
@@ -145,6 +284,7 @@ Managed::Class* const s_LevelBreakableObject =
         .Parent<LevelObject>()
         .Constructor<&LevelBreakableObject::Construct>()
         .Constructor<&LevelBreakableObject::ConstructEditor>()
+        .VirtualMethod<&LevelBreakableObject::Destroy>("Destroy")
         .Register();
 
 Managed::Class* const s_Bullseye = ClassBuilder<Bullseye>(kGameImage, "Game", "Bullseye")
@@ -166,6 +306,8 @@ Managed::Class* const s_InfoPoint = ClassBuilder<InfoPoint>(kGameImage, "Game", 
                                         .Attribute<XmlIgnoreAttribute>()
                                         .Constructor<&InfoPoint::Construct>()
                                         .Constructor<&InfoPoint::ConstructEditor>()
+                                        .VirtualMethod<&InfoPoint::Update>("Update")
+                                        .VirtualMethod<&InfoPoint::LegacyActivate>("LegacyActivate")
                                         .Register();
 
 Managed::Class* const s_Spikes = ClassBuilder<Spikes>(kGameImage, "Game", "Spikes")
@@ -173,6 +315,7 @@ Managed::Class* const s_Spikes = ClassBuilder<Spikes>(kGameImage, "Game", "Spike
                                      .Field<&Spikes::Normal>("Normal")
                                      .Constructor<&Spikes::Construct>()
                                      .Constructor<&Spikes::ConstructEditor>()
+                                     .VirtualMethod<&Spikes::Update>("Update")
                                      .Register();
 
 Managed::Class* const s_Buzzsaw = ClassBuilder<Buzzsaw>(kGameImage, "Game", "Buzzsaw")
@@ -183,6 +326,8 @@ Managed::Class* const s_Buzzsaw = ClassBuilder<Buzzsaw>(kGameImage, "Game", "Buz
                                       .Attribute<XmlIgnoreAttribute>()
                                       .Constructor<&Buzzsaw::Construct>()
                                       .Constructor<&Buzzsaw::ConstructEditor>()
+                                      .VirtualMethod<&Buzzsaw::LegacyActivate>("LegacyActivate")
+                                      .VirtualMethod<&Buzzsaw::Update>("Update")
                                       .Register();
 
 Managed::Class* const s_Livewire = ClassBuilder<Livewire>(kGameImage, "Game", "Livewire")
@@ -193,6 +338,10 @@ Managed::Class* const s_Livewire = ClassBuilder<Livewire>(kGameImage, "Game", "L
                                        .Field<&Livewire::vecFlashPos>("vecFlashPos", Managed::kFieldPrivate)
                                        .Constructor<&Livewire::Construct>()
                                        .Constructor<&Livewire::ConstructEditor>()
+                                       .VirtualMethod<&Livewire::LegacyActivate>("LegacyActivate")
+                                       .VirtualMethod<&Livewire::Unsubcribe>("Unsubcribe")
+                                       .VirtualMethod<&Livewire::Update>("Update")
+                                       .Method<&Livewire::OnButtonClick>("OnButtonClick")
                                        .Register();
 
 Managed::Class* const s_Glass =

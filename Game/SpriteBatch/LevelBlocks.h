@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/LevelObject.h"
 
 // Placed blocks and traps that do not move: their stored members and parameterless forms.
@@ -17,6 +18,10 @@ struct LevelBreakableObject : LevelObject
     static void Construct(LevelBreakableObject* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(LevelBreakableObject* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    // Breaks the block: debris, the light mask rebuilt, nothing stopped from now on, fires on it put
+    // out and the fluid cells reopened. Removing it is the caller's business.
+    void Destroy();
 };
 
 struct Bullseye : LevelObject
@@ -38,6 +43,10 @@ struct InfoPoint : LevelObject
     static void Construct(InfoPoint* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(InfoPoint* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    // Bobs 24 pixels above and below the position it had on its first frame, never sideways.
+    void Update(Level* level);
+    void LegacyActivate(Level* level);
 };
 
 struct Spikes : LevelSolidObject
@@ -48,6 +57,9 @@ struct Spikes : LevelSolidObject
     static void Construct(Spikes* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Spikes* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    // A 64-pixel-high strip keeps only its lower 32 pixels as the deadly rectangle.
+    void Update(Level* level);
 };
 
 struct Buzzsaw : LevelSolidObject
@@ -61,6 +73,10 @@ struct Buzzsaw : LevelSolidObject
     static void Construct(Buzzsaw* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Buzzsaw* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    // The spin and bloodied animations at their playing rate, and a fresh whole-degree start angle.
+    void LegacyActivate(Level* level);
+    void Update(Level* level);
 };
 
 struct Livewire : LevelObject
@@ -73,6 +89,13 @@ struct Livewire : LevelObject
     static void Construct(Livewire* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Livewire* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    void LegacyActivate(Level* level);
+    void Unsubcribe();
+    // Swings all the time; sparks while enabled and within a quarter degree of vertical.
+    void Update(Level* level);
+    // Its button switches it over on either alert.
+    void OnButtonClick(Button* button, ButtonAlert alert);
 };
 
 struct Glass : LevelObject

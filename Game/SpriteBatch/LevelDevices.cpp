@@ -5,6 +5,11 @@
 #include "Game/SpriteBatch/Shell/LevelEditorTexts.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/ZapZone.h"
+#include "Game/SpriteBatch/Animation.h"
+#include "Game/SpriteBatch/AnimationNames.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -40,6 +45,11 @@ void Fan::Construct(Fan* self)
     self->Rotatable = true;
     self->origin = VorlaEngine::Vector2(64, 64);
     self->AnimationFrame = VorlaEngine::Rect(0, 0, 128, 64);
+    // Every fan spins the shared blade strip, whatever its own texture.
+    auto* blades = Animation::New(self->AnimationFrame, MKMain::GetTexture(LevelStyle::Debug, 15), 20, 2, 0);
+    self->AnimationList->Set(Managed::NewString(AnimationNames::kDefault), blades);
+    self->AnimationCurrent = blades;
+    blades->Play();
 }
 
 void Button::Construct(Button* self)
@@ -99,18 +109,6 @@ void Elevator::Construct(Elevator* self)
     self->ScaleLevelEditor = 0.45f;
     self->origin = VorlaEngine::Vector2(128, 128);
     self->Toggleable = true;
-}
-
-void ElevatorDoor::Construct(ElevatorDoor* self)
-{
-    LevelObject::Construct(self);
-    self->SetKind(Managed::ClassOf<ElevatorDoor>(), LevelObjectKind::ElevatorDoor);
-}
-
-void ElevatorRope::Construct(ElevatorRope* self)
-{
-    LevelObject::Construct(self);
-    self->SetKind(Managed::ClassOf<ElevatorRope>(), LevelObjectKind::ElevatorRope);
 }
 
 void Bomb::Construct(Bomb* self)
@@ -177,6 +175,24 @@ void StopBlock::Construct(StopBlock* self)
     self->SetKind(Managed::ClassOf<StopBlock>(), LevelObjectKind::StopBlock);
 }
 
+void StopBlock::Construct(StopBlock* self, VorlaEngine::Rect boundingRect, float f)
+{
+    Construct(self);
+    self->BoundingRect = boundingRect;
+    self->TextureID = 0;
+    self->Visible = false;
+    self->CollisionRules = CollisionRules::StopBlock;
+    AppendToCurrentLevel(self);
+    self->set_Origin(VorlaEngine::Vector2(f, 0));
+}
+
+StopBlock* StopBlock::New(VorlaEngine::Rect boundingRect, float f)
+{
+    auto* block = reinterpret_cast<StopBlock*>(Managed::NewObject(Managed::ClassOf<StopBlock>()));
+    Construct(block, boundingRect, f);
+    return block;
+}
+
 void StopSign::Construct(StopSign* self)
 {
     LevelObject::Construct(self);
@@ -184,6 +200,35 @@ void StopSign::Construct(StopSign* self)
     self->CollisionRules = CollisionRules::Intangible;
     self->DrawOrder = S::sortSolidItems;
     self->DrawOrderOverride = S::sortStopBlocks;
+    self->origin = VorlaEngine::Vector2(32, 32);
+}
+
+void StopSign::Update(Level* level)
+{
+    if (done)
+    {
+        return;
+    }
+    const VorlaEngine::Rect& r = BoundingRect;
+    const VorlaEngine::Rect sides[] = {VorlaEngine::Rect(r.x() - 16.0f, r.y() - 64.0f, 16.0f, 80.0f),
+                                       VorlaEngine::Rect(r.xMax(), r.y() - 64.0f, 16.0f, 80.0f)};
+    const float directions[] = {-1.0f, 1.0f};
+    Managed::List<LevelObject*>* objects = level->ListAllObjects;
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        bool walled = false;
+        for (int32_t i = 0; i < objects->Count() && !walled; ++i)
+        {
+            const LevelObject* obj = (*objects)[i];
+            walled = obj != nullptr && obj->CollisionRules == CollisionRules::Solid &&
+                     Extensions::MyExtensions::Intersects(obj->BoundingRect, sides[side]);
+        }
+        if (!walled)
+        {
+            StopBlock::New(sides[side], directions[side]);
+        }
+    }
+    done = true;
 }
 
 namespace
@@ -199,6 +244,10 @@ Managed::Class* const s_Fan = ClassBuilder<Fan>(kGameImage, "Game", "Fan")
                                   .Field<&Fan::eFanButton>("eFanButton", kFieldPrivate)
                                   .Constructor<&Fan::Construct>()
                                   .Constructor<&Fan::ConstructEditor>()
+                                  .VirtualMethod<&Fan::LegacyActivate>("LegacyActivate")
+                                  .VirtualMethod<&Fan::Unsubcribe>("Unsubcribe")
+                                  .VirtualMethod<&Fan::Update>("Update")
+                                  .Method<&Fan::OnButtonClick>("OnButtonClick")
                                   .Register();
 
 Managed::Class* const s_Button = ClassBuilder<Button>(kGameImage, "Game", "Button")
@@ -216,6 +265,7 @@ Managed::Class* const s_Button = ClassBuilder<Button>(kGameImage, "Game", "Butto
                                      .Attribute<XmlIgnoreAttribute>()
                                      .Constructor<&Button::Construct>()
                                      .Constructor<&Button::ConstructEditor>()
+                                     .VirtualMethod<&Button::Update>("Update")
                                      .Register();
 
 Managed::Class* const s_ButtonLight = ClassBuilder<ButtonLight>(kGameImage, "Game", "ButtonLight")
@@ -227,6 +277,10 @@ Managed::Class* const s_ButtonLight = ClassBuilder<ButtonLight>(kGameImage, "Gam
                                           .Field<&ButtonLight::eLightButton>("eLightButton", kFieldPrivate)
                                           .Constructor<&ButtonLight::Construct>()
                                           .Constructor<&ButtonLight::ConstructEditor>()
+                                          .VirtualMethod<&ButtonLight::LegacyActivate>("LegacyActivate")
+                                          .VirtualMethod<&ButtonLight::Unsubcribe>("Unsubcribe")
+                                          .VirtualMethod<&ButtonLight::Update>("Update")
+                                          .Method<&ButtonLight::OnButtonClick>("OnButtonClick")
                                           .Register();
 
 Managed::Class* const s_LevelColoredObject = ClassBuilder<LevelColoredObject>(kGameImage, "Game", "LevelColoredObject")
@@ -236,6 +290,10 @@ Managed::Class* const s_LevelColoredObject = ClassBuilder<LevelColoredObject>(kG
                                                  .Field<&LevelColoredObject::eObjButton>("eObjButton", kFieldPrivate)
                                                  .Constructor<&LevelColoredObject::Construct>()
                                                  .Constructor<&LevelColoredObject::ConstructEditor>()
+                                                 .VirtualMethod<&LevelColoredObject::LegacyActivate>("LegacyActivate")
+                                                 .VirtualMethod<&LevelColoredObject::Unsubcribe>("Unsubcribe")
+                                                 .VirtualMethod<&LevelColoredObject::Update>("Update")
+                                                 .Method<&LevelColoredObject::OnButtonClick>("OnButtonClick")
                                                  .Register();
 
 Managed::Class* const s_Elevator = ClassBuilder<Elevator>(kGameImage, "Game", "Elevator")
@@ -263,17 +321,27 @@ Managed::Class* const s_Elevator = ClassBuilder<Elevator>(kGameImage, "Game", "E
                                        .Field<&Elevator::StartsEnabled>("StartsEnabled", kFieldPrivate)
                                        .Constructor<&Elevator::Construct>()
                                        .Constructor<&Elevator::ConstructEditor>()
+                                       .Method<&Elevator::get_LevelEnding>("get_LevelEnding")
+                                       .Method<&Elevator::set_LevelEnding>("set_LevelEnding")
+                                       .VirtualMethod<&Elevator::LegacyActivate>("LegacyActivate")
+                                       .VirtualMethod<&Elevator::Unsubcribe>("Unsubcribe")
+                                       .VirtualMethod<&Elevator::Update>("Update")
+                                       .Method<&Elevator::OnButtonClick>("OnButtonClick")
                                        .Register();
 
-Managed::Class* const s_ElevatorDoor = ClassBuilder<ElevatorDoor>(kGameImage, "Game", "ElevatorDoor")
-                                           .Parent<LevelObject>()
-                                           .Constructor<&ElevatorDoor::Construct>()
-                                           .Register();
+Managed::Class* const s_ElevatorDoor =
+    ClassBuilder<ElevatorDoor>(kGameImage, "Game", "ElevatorDoor")
+        .Parent<LevelObject>()
+        .Constructor<static_cast<void (*)(ElevatorDoor*)>(&ElevatorDoor::Construct)>()
+        .Constructor<static_cast<void (*)(ElevatorDoor*, Elevator*)>(&ElevatorDoor::Construct)>()
+        .Register();
 
-Managed::Class* const s_ElevatorRope = ClassBuilder<ElevatorRope>(kGameImage, "Game", "ElevatorRope")
-                                           .Parent<LevelObject>()
-                                           .Constructor<&ElevatorRope::Construct>()
-                                           .Register();
+Managed::Class* const s_ElevatorRope =
+    ClassBuilder<ElevatorRope>(kGameImage, "Game", "ElevatorRope")
+        .Parent<LevelObject>()
+        .Constructor<static_cast<void (*)(ElevatorRope*)>(&ElevatorRope::Construct)>()
+        .Constructor<static_cast<void (*)(ElevatorRope*, Elevator*)>(&ElevatorRope::Construct)>()
+        .Register();
 
 Managed::Class* const s_Bomb = ClassBuilder<Bomb>(kGameImage, "Game", "Bomb")
                                    .Parent<LevelObject>()
@@ -333,16 +401,19 @@ Managed::Class* const s_Zapper = ClassBuilder<Zapper>(kGameImage, "Game", "Zappe
                                      .Method<&Zapper::OnButtonClick>("OnButtonClick")
                                      .Register();
 
-Managed::Class* const s_StopBlock = ClassBuilder<StopBlock>(kGameImage, "Game", "StopBlock")
-                                        .Parent<LevelObject>()
-                                        .Constructor<&StopBlock::Construct>()
-                                        .Register();
+Managed::Class* const s_StopBlock =
+    ClassBuilder<StopBlock>(kGameImage, "Game", "StopBlock")
+        .Parent<LevelObject>()
+        .Constructor<static_cast<void (*)(StopBlock*)>(&StopBlock::Construct)>()
+        .Constructor<static_cast<void (*)(StopBlock*, VorlaEngine::Rect, float)>(&StopBlock::Construct)>()
+        .Register();
 
 Managed::Class* const s_StopSign = ClassBuilder<StopSign>(kGameImage, "Game", "StopSign")
                                        .Parent<LevelObject>()
                                        .Field<&StopSign::done>("done", kFieldPrivate)
                                        .Constructor<&StopSign::Construct>()
                                        .Constructor<&StopSign::ConstructEditor>()
+                                       .VirtualMethod<&StopSign::Update>("Update")
                                        .Register();
 } // namespace
 } // namespace Game

@@ -62,6 +62,14 @@ LevelObject* NewLevelObject(Managed::Class* klass)
     return reinterpret_cast<LevelObject*>(object);
 }
 
+void AppendToCurrentLevel(LevelObject* obj)
+{
+    if (MKIngame::LevelCurrent != nullptr)
+    {
+        MKIngame::LevelCurrent->ListAllObjects->Add(obj);
+    }
+}
+
 void LevelObject::SetKind(Managed::Class* klass, LevelObjectKind kind)
 {
     Type = Managed::GetSystemType(klass);

@@ -60,6 +60,11 @@ enum class LevelObjectKind : int32_t
     BossBotShield,
     // Made in play only, never stored.
     ZapZone,
+    // Kinds made only in play, never stored.
+    LevelEndButton,
+    ButtonLightGlow,
+    LightGlow,
+    SmokeEmitter,
 };
 
 // How a moving body reacts when it overlaps an object.
@@ -196,4 +201,7 @@ struct LevelObject : Managed::Object
 
 // A new object of `klass` (a registered kind) made by its parameterless form.
 LevelObject* NewLevelObject(Managed::Class* klass);
+
+// Objects made in play join the level in play; with none in play they join nothing.
+void AppendToCurrentLevel(LevelObject* obj);
 } // namespace Game

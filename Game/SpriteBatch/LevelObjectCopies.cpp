@@ -133,6 +133,10 @@ bool HasPlacedCopy(LevelObjectKind kind)
         case LevelObjectKind::None:
         case LevelObjectKind::ElevatorDoor:
         case LevelObjectKind::ElevatorRope:
+        case LevelObjectKind::LevelEndButton:
+        case LevelObjectKind::ButtonLightGlow:
+        case LevelObjectKind::LightGlow:
+        case LevelObjectKind::SmokeEmitter:
             return false;
         default:
             return true;

@@ -1,9 +1,12 @@
 #include "Game/SpriteBatch/PhysObject.h"
 
+#include "Game/SpriteBatch/Animation.h"
+#include "Game/SpriteBatch/AnimationNames.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -108,6 +111,13 @@ void Spring::Construct(Spring* self)
     self->Bounce = 0.25f;
     self->origin = VorlaEngine::Vector2(32, 96);
     self->AnimationFrame = VorlaEngine::Rect(0, 0, 64, 128);
+    VorlaEngine::Texture2D* sheet = MKMain::GetTexture(LevelStyle::Debug, kSheet);
+    Animation* rest = Animation::New(self->AnimationFrame, sheet, 1, 1, 0);
+    self->AnimationList->Set(Managed::NewString(AnimationNames::kDefault), rest);
+    self->AnimationList->Set(Managed::NewString(AnimationNames::kSpringRelease),
+                             Animation::New(self->AnimationFrame, sheet, 8, 8, 256));
+    self->AnimationCurrent = rest;
+    rest->Play();
 }
 
 void Oildrum::Construct(Oildrum* self)
@@ -334,6 +344,7 @@ Managed::Class* const s_Spring = ClassBuilder<Spring>(kGameImage, "Game", "Sprin
                                      .Attribute<XmlIgnoreAttribute>()
                                      .Constructor<&Spring::Construct>()
                                      .Constructor<&Spring::ConstructEditor>()
+                                     .VirtualMethod<&Spring::Update>("Update")
                                      .Register();
 
 Managed::Class* const s_Oildrum = ClassBuilder<Oildrum>(kGameImage, "Game", "Oildrum")

@@ -146,9 +146,18 @@ struct Spring : PhysObject
     bool Setup;
     float ResetTimer;
 
+    // The sheet every spring animates, whatever its own texture.
+    static constexpr int32_t kSheet = 8;
+
     static void Construct(Spring* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Spring* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    // A body landed on top: the launch animation plays for one second of game time.
+    void Launch();
+    // Back to rest once ResetTimer has run out, falls and collides as a body, keeps its side and
+    // drawn rectangles on it, and re-extends at 256 px/s of game time when compressed.
+    void Update(Level* curLevel);
 };
 
 // Leaks oil while thrown fast and explodes, once, when destroyed.

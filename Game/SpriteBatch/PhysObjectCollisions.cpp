@@ -392,8 +392,7 @@ void PhysObject::Respond(Level*, LevelObject* u)
             if (!IsDecoyCritter && !IsGhostObject)
             {
                 spring->HandleBounce(Vector2(0.0f, 1.0f), 0.75f, this);
-                // The bounce animation itself comes with the spring's animations.
-                spring->ResetTimer = 1.0f;
+                spring->Launch();
                 Play(AudioManager::sndSpring, 0.5f);
             }
             break;

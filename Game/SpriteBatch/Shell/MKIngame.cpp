@@ -23,6 +23,8 @@ bool MKIngame::UseMouseToMove = false;
 bool MKIngame::SwitchToNextLevel = false;
 bool MKIngame::IgnoreRecentMouseMovement = false;
 bool MKIngame::EndLevelCheck = false;
+bool MKIngame::HasFluids = false;
+VorlaEngine::Texture2D* MKIngame::texLight_Mask = nullptr;
 Game::Quadtree* MKIngame::Quadtree = nullptr;
 Managed::ArrayOf<Target*>* MKIngame::TargetPlayer = nullptr;
 Managed::ArrayOf<PhysObject*>* MKIngame::lvlDragObject = nullptr;
@@ -52,7 +54,6 @@ void MKIngame::remove_FlickHandler(FlickEventHandler* value)
 }
 
 bool MKIngame::UpdateBloodFX = false;
-bool MKIngame::HasFluids = false;
 float MKIngame::shakeLimit = 0.0f;
 VorlaEngine::Rect MKIngame::shakeBoundaries;
 VorlaEngine::Texture2D* MKIngame::texBloodPart01 = nullptr;
@@ -117,6 +118,8 @@ Managed::Class* const s_MKIngame =
         .StaticField<bool>("UseMouseToMove", &MKIngame::UseMouseToMove)
         .StaticField<bool>("IgnoreRecentMouseMovement", &MKIngame::IgnoreRecentMouseMovement)
         .StaticField<bool>("EndLevelCheck", &MKIngame::EndLevelCheck)
+        .StaticField<bool>("HasFluids", &MKIngame::HasFluids)
+        .StaticField<VorlaEngine::Texture2D*>("texLight_Mask", &MKIngame::texLight_Mask)
         .Field<&MKIngame::msgResetLevel>("msgResetLevel")
         .StaticField<Game::Quadtree*>("Quadtree", &MKIngame::Quadtree)
         .StaticField<Managed::ArrayOf<Target*>*>("TargetPlayer", &MKIngame::TargetPlayer)
@@ -128,7 +131,6 @@ Managed::Class* const s_MKIngame =
         .Method<&MKIngame::add_FlickHandler>("add_FlickHandler")
         .Method<&MKIngame::remove_FlickHandler>("remove_FlickHandler")
         .StaticField<bool>("UpdateBloodFX", &MKIngame::UpdateBloodFX)
-        .StaticField<bool>("HasFluids", &MKIngame::HasFluids)
         .StaticField<float>("shakeLimit", &MKIngame::shakeLimit, Managed::kFieldPrivate)
         .StaticField<VorlaEngine::Rect>("shakeBoundaries", &MKIngame::shakeBoundaries)
         .StaticField<VorlaEngine::Texture2D*>("texBloodPart01", &MKIngame::texBloodPart01)

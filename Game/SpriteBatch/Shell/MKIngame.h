@@ -137,6 +137,8 @@ struct MKIngame : Managed::Object
     static bool IgnoreRecentMouseMovement;
     // The level in play has been judged finished.
     static bool EndLevelCheck;
+    // The drawing's light mask of the level's blocks; none makes it rebuild the mask.
+    static VorlaEngine::Texture2D* texLight_Mask;
 
     // The message that offers to restart the level; null until the session makes it.
     Message* msgResetLevel;
