@@ -8,6 +8,7 @@
 // arguments; an options array is a count byte and per option a code byte, a kind byte (float,
 // integer, null option, null value) and four value bytes.
 #include "FuzzInput.h"
+#include "FuzzManagedHeap.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"
@@ -207,6 +208,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
     static ObjectGUIState object;
     GUIState& state = GetGUIState();
     FuzzInput in(data, size);

@@ -8,6 +8,7 @@
 // image; bit 2: every state has a background; bit 3: the style keeps its stored font reference
 // instead of the target's font), a text length byte (at most 31 UTF-16 units follow, as many as the
 // input holds), then the style record's bytes.
+#include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/IMGUI/GUIDefaults.h"
@@ -75,6 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
     if (size < 2)
     {
         return 0;
