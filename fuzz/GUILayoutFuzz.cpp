@@ -181,7 +181,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     {
         return 1;
     }
-    SetGfxDevice(new TestGfxDevice());
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     InitializeTextRenderingModule();
     static ObjectPtr<TextRenderingPrivate::Font> font = LayoutTest::MakeFixedFont();
     SetGUIDefaultFont(font.get());

@@ -51,7 +51,10 @@ TypeTree& StyleTree()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    SetGfxDevice(new TestGfxDevice());
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     InitializeTextRenderingModule();
     static ObjectPtr<TextRenderingPrivate::Font> font = LayoutTest::MakeFixedFont();
     g_Font = font.get();

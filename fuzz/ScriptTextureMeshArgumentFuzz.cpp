@@ -173,7 +173,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     manager.RebuildClassIDToScriptingClass();
     InstallScriptingBridgeHooks();
     GetGraphicsCaps() = MakeTestGfxDeviceCaps();
-    SetGfxDevice(new TestGfxDevice());
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     return 0;
 }
 
