@@ -59,7 +59,10 @@ int32_t ReadSize(FuzzInput& in)
 // still reach it.
 bool WithinHarnessPixels(int64_t width, int64_t height, int64_t depth = 1)
 {
-    return width <= 0 || height <= 0 || depth <= 0 || width * height * depth <= (int64_t(1) << 20);
+    constexpr int64_t kPixels = int64_t(1) << 20;
+    // Each size is below 2^31, so the first product cannot overflow and the second is only
+    // formed once the first is within the cap.
+    return width <= 0 || height <= 0 || depth <= 0 || (width * height <= kPixels && width * height * depth <= kPixels);
 }
 
 template <class T>
