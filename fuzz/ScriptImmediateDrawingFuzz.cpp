@@ -304,6 +304,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CollectManagedGarbageEvery(1024);
+    // The refusal checks read the call log: what earlier inputs recorded is dropped, so that the
+    // records do not grow over the run.
+    g_Device->ClearCallLog();
+    g_Device->ClearDrawnChunks();
+    g_Device->ClearDrawnBuffers();
     FuzzInput in(data, size);
     auto* shader = reinterpret_cast<VorlaEngine::Shader*>(Managed::GetHandleTarget(g_ShaderWrapper));
     auto* material = reinterpret_cast<ScriptMaterial*>(Managed::NewObject(Managed::ClassOf<ScriptMaterial>()));
