@@ -164,8 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzRecordStream stream(data + 1, size - 1);
     AudioMixerConstant* constant = CreateAudioMixerConstant(allocator);
     Read(*constant, data[0], stream, allocator);
-    // In-memory records are at most three times their stored minimum.
-    Require(allocator.total <= sizeof(AudioMixerConstant) + 3 * size + 64);
+    // In-memory records are at most three times their stored minimum (a snapshot: 48 bytes for 16),
+    // and a nested array's count is checked against the same bytes that its siblings' minimum was,
+    // so one more time the input can go to nested elements.
+    Require(allocator.total <= sizeof(AudioMixerConstant) + 4 * size + 64);
     if (ValidateAudioMixerConstant(*constant) == nullptr)
     {
         UseValidConstant(*constant);

@@ -104,7 +104,10 @@ void FuzzBatches(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    SetGfxDevice(new TestGfxDevice());
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     GenerateFuzzRecordTree<UI::Canvas>("Canvas", kMemBaseObject);
     GenerateFuzzRecordTree<UI::CanvasGroup>("CanvasGroup", kMemBaseObject);
     GenerateFuzzRecordTree<UI::CanvasRenderer>("CanvasRenderer", kMemBaseObject);

@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RunInitCallbacks();
     StartEngineClasses();
     SetConsoleHook([](int, const char*, va_list) { return true; });
+    // Without recording: the call log would grow over the whole run.
     auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
     SetGfxDevice(device);
     GfxDeviceCaps& caps = GetGraphicsCaps();
     caps.hasRenderToTexture = 1;

@@ -8,6 +8,7 @@
 // arguments; an options array is a count byte and per option a code byte, a kind byte (float,
 // integer, null option, null value) and four value bytes.
 #include "FuzzInput.h"
+#include "FuzzManagedHeap.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"
@@ -180,7 +181,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     {
         return 1;
     }
-    SetGfxDevice(new TestGfxDevice());
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     InitializeTextRenderingModule();
     static ObjectPtr<TextRenderingPrivate::Font> font = LayoutTest::MakeFixedFont();
     SetGUIDefaultFont(font.get());
@@ -207,6 +211,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
     static ObjectGUIState object;
     GUIState& state = GetGUIState();
     FuzzInput in(data, size);

@@ -5,6 +5,7 @@
 //
 // Input: one mode byte (bit 0: the data is in the other byte order), the tree patches of
 // FuzzTreePatch.h applied to the skin's own tree, then the skin's field bytes.
+#include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
 #include "FuzzTreePatch.h"
 #include "Platform/Managed/Invocation.h"
@@ -91,6 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
     if (size == 0)
     {
         return 0;

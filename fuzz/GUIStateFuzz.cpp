@@ -80,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static TestGfxDevice* const device = []
     {
         SetConsoleHook(&QuietGUIFuzzConsole);
+        // Without recording: the call log would grow over the whole run.
         auto* made = new TestGfxDevice();
+        made->SetCallLogging(false);
         SetGfxDevice(made);
         return made;
     }();

@@ -8,6 +8,7 @@
 // image; bit 2: every state has a background; bit 3: the style keeps its stored font reference
 // instead of the target's font), a text length byte (at most 31 UTF-16 units follow, as many as the
 // input holds), then the style record's bytes.
+#include "FuzzManagedHeap.h"
 #include "FuzzRecordStream.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/IMGUI/GUIDefaults.h"
@@ -50,7 +51,10 @@ TypeTree& StyleTree()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    SetGfxDevice(new TestGfxDevice());
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     InitializeTextRenderingModule();
     static ObjectPtr<TextRenderingPrivate::Font> font = LayoutTest::MakeFixedFont();
     g_Font = font.get();
@@ -75,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
     if (size < 2)
     {
         return 0;

@@ -72,12 +72,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Game::Content::AssetRequests = Managed::NewList<VorlaEngine::AssetBundleRequest*>();
     Game::DynamicTexter::Instance =
         reinterpret_cast<Game::DynamicTexter*>(Managed::NewObject(Managed::ClassOf<Game::DynamicTexter>()));
-    char folder[] = "/tmp/vorla-fuzz-storage-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    // Every input writes and reads a dozen files: in memory-backed storage where the machine has
+    // it, so that a busy disk does not set the pace.
+    std::string folder =
+        std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/vorla-fuzz-storage-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr)
     {
         return 1;
     }
-    g_CustomFolder = std::string(folder) + "/";
+    g_CustomFolder = folder + "/";
+    std::atexit(
+        []
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(g_CustomFolder, ignored);
+        });
     std::filesystem::create_directories(g_CustomFolder + Game::StorageNames::kSingleFolder);
     Game::MKMain::Instance = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
     Game::MKMain::Instance->ApplicationCustomPath = Managed::NewString(g_CustomFolder);

@@ -9,8 +9,9 @@
 // must hold 2 to 8 keys of each kind, and a record the checked read refuses leaves the system as it
 // was. Then the system plays ten frames of 0.02 s (bit 3 of the mode byte turns its shape into the
 // mesh shape over a small generated mesh): no count may pass "maxNumParticles", which the target
-// first lowers to at most 2000 so that a record's huge limit does not make every run allocate
-// gigabytes. Then the system prewarms, fast-forwards with and without a restart by a time the input's
+// first lowers to at most 32, the harness's cap: a record's huge limit would make every run
+// allocate gigabytes, and every particle born may trigger sub-emitters, so the cap sets the cost of
+// an input. Then the system prewarms, fast-forwards with and without a restart by a time the input's
 // last four bytes give (up to 1e9 s), is culled and shown again; bit 4 of the mode byte makes it its
 // own sub-emitter in every slot, a chain that loops back on itself.
 //
@@ -44,6 +45,10 @@
 
 namespace
 {
+// The harness's particle limit for the frames (the partner gets half): the engine's own limit is
+// whatever the record says.
+constexpr int32_t kHarnessParticleCap = 32;
+
 std::vector<uint8_t> WrittenSystem(ParticleSystem& system)
 {
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
@@ -303,11 +308,11 @@ void UpdateOnce(ParticleSystem& system, bool buffered)
     Require(system.GetParticleCount() <= system.GetInitialModule().maxNumParticles);
 }
 
-// Ten frames of the system's own update, with its particle limit lowered to at most 2000.
+// Ten frames of the system's own update, with its particle limit lowered to the harness's cap.
 void PlayFrames(ParticleSystem& system, const FrameOptions& options)
 {
     InitialModule& initial = system.GetInitialModule();
-    initial.maxNumParticles = std::min(initial.maxNumParticles, 2000);
+    initial.maxNumParticles = std::min(initial.maxNumParticles, kHarnessParticleCap);
     if (options.meshShape)
     {
         system.GetShapeModule().SetEnabled(true);
@@ -329,7 +334,7 @@ void PlayFrames(ParticleSystem& system, const FrameOptions& options)
     {
         NameInEverySlot(system, *partner);
         NameInEverySlot(*partner, system);
-        partner->GetInitialModule().maxNumParticles = 500;
+        partner->GetInitialModule().maxNumParticles = kHarnessParticleCap / 2;
         EmitFallingParticles(*partner);
         partner->AfterLoad(kAfterLoadPlain);
         partner->Play(true);

@@ -8,6 +8,7 @@
 // crash, and no device call after a refused argument (an unknown GL mode, a pass the material does
 // not have, a missing material or offsets array).
 #include "FuzzInput.h"
+#include "FuzzManagedHeap.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
@@ -154,7 +155,8 @@ void Operation(uint32_t op, FuzzInput& in, ScriptMaterial* material, VorlaEngine
     {
         case 0:
         {
-            const int32_t mode = ReadIndex(in) + 3;
+            // Wraps rather than overflows for the extreme indices.
+            const int32_t mode = int32_t(uint32_t(ReadIndex(in)) + 3u);
             if (IsGLMode(mode))
             {
                 GL::Begin(mode);
@@ -301,6 +303,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
+    // The refusal checks read the call log: what earlier inputs recorded is dropped, so that the
+    // records do not grow over the run.
+    g_Device->ClearCallLog();
+    g_Device->ClearDrawnChunks();
+    g_Device->ClearDrawnBuffers();
     FuzzInput in(data, size);
     auto* shader = reinterpret_cast<VorlaEngine::Shader*>(Managed::GetHandleTarget(g_ShaderWrapper));
     auto* material = reinterpret_cast<ScriptMaterial*>(Managed::NewObject(Managed::ClassOf<ScriptMaterial>()));

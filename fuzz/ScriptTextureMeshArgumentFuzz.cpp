@@ -7,6 +7,7 @@
 // Input: up to 48 operations, each an operation byte and its arguments, then the image bytes.
 // Expected: no crash and no access outside an array or image.
 #include "FuzzInput.h"
+#include "FuzzManagedHeap.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -53,6 +54,17 @@ int32_t ReadSize(FuzzInput& in)
     return (kind & 7) == 0 ? static_cast<int32_t>(in.Read(4)) : int32_t(kind >> 3) - 2;
 }
 
+// The harness's cap, not the engine's: a picture of more than 2^20 pixels whose sizes are all
+// positive is not made, so that the run stays inside its memory limit; sizes the engine refuses
+// still reach it.
+bool WithinHarnessPixels(int64_t width, int64_t height, int64_t depth = 1)
+{
+    constexpr int64_t kPixels = int64_t(1) << 20;
+    // Each size is below 2^31, so the first product cannot overflow and the second is only
+    // formed once the first is within the cap.
+    return width <= 0 || height <= 0 || depth <= 0 || (width * height <= kPixels && width * height * depth <= kPixels);
+}
+
 template <class T>
 Managed::ArrayOf<T>* NewArrayOf(Managed::Class* element, int32_t length)
 {
@@ -82,9 +94,16 @@ void Operation(uint32_t op, FuzzInput& in, std::vector<ScriptTexture2D*>& textur
     {
         case 0:
         {
+            const int32_t width = ReadSize(in);
+            const int32_t height = ReadSize(in);
+            const auto format = static_cast<TextureFormat>(in.Read(1) % 64);
+            const bool mipChain = (in.Read(1) & 1) != 0;
+            if (!WithinHarnessPixels(width, height))
+            {
+                break;
+            }
             ScriptTexture2D* made = New<ScriptTexture2D>();
-            ScriptTexture2D::Construct(made, ReadSize(in), ReadSize(in), static_cast<TextureFormat>(in.Read(1) % 64),
-                                       (in.Read(1) & 1) != 0);
+            ScriptTexture2D::Construct(made, width, height, format, mipChain);
             if (textures.size() < 4)
             {
                 textures.push_back(made);
@@ -93,9 +112,17 @@ void Operation(uint32_t op, FuzzInput& in, std::vector<ScriptTexture2D*>& textur
         }
         case 1:
         {
+            const int32_t width = ReadSize(in);
+            const int32_t height = ReadSize(in);
+            const int32_t depth = ReadSize(in);
+            const auto format = static_cast<TextureFormat>(in.Read(1) % 64);
+            const bool mipChain = (in.Read(1) & 1) != 0;
+            if (!WithinHarnessPixels(width, height, depth))
+            {
+                break;
+            }
             auto* made = New<VorlaEngine::Texture3D>();
-            VorlaEngine::Texture3D::Construct(made, ReadSize(in), ReadSize(in), ReadSize(in),
-                                              static_cast<TextureFormat>(in.Read(1) % 64), (in.Read(1) & 1) != 0);
+            VorlaEngine::Texture3D::Construct(made, width, height, depth, format, mipChain);
             made->SetPixels(NewArrayOf<Color>(Managed::ClassOf<Color>(), int32_t(in.Read(2) % 512)),
                             int32_t(in.Read(1)) - 2);
             break;
@@ -173,12 +200,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     manager.RebuildClassIDToScriptingClass();
     InstallScriptingBridgeHooks();
     GetGraphicsCaps() = MakeTestGfxDeviceCaps();
-    SetGfxDevice(new TestGfxDevice());
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
     FuzzInput in(data, size);
     std::vector<ScriptTexture2D*> textures;
     auto* mesh = New<VorlaEngine::Mesh>();

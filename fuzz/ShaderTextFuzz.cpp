@@ -147,7 +147,9 @@ void BuildAndReleaseTwice(const char* text, size_t size, int rendererType)
     static TestGfxDevice* device = []
     {
         GetGraphicsCaps() = MakeTestGfxDeviceCaps();
+        // Without recording: the call log would grow over the whole run.
         TestGfxDevice* made = new TestGfxDevice();
+        made->SetCallLogging(false);
         SetGfxDevice(made);
         return made;
     }();

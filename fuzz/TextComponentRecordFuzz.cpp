@@ -27,7 +27,10 @@ TextRenderingPrivate::Font* g_Font = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzRecordEngine();
-    SetGfxDevice(new TestGfxDevice());
+    // Without recording: the call log would grow over the whole run.
+    auto* device = new TestGfxDevice();
+    device->SetCallLogging(false);
+    SetGfxDevice(device);
     GenerateFuzzRecordTree<TextMesh>("TextMesh", kMemBaseObject);
     GenerateFuzzRecordTree<GUIText>("GUIText", kMemBaseObject);
     static ObjectPtr<TextRenderingPrivate::Font> font = LayoutTest::MakeFixedFont();

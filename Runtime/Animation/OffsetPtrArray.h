@@ -211,10 +211,17 @@ bool Transfer_SwappedRead(SwappedReadTransfer& transfer, uint32_t& count, Offset
 }
 
 // A missing field, or one stored under another type, keeps the empty array.
+// `inData`, when given, tells whether the array was read from the data (a stored empty array
+// included).
 template <class T>
-bool Transfer_SafeRead(SafeReadTransfer& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name)
+bool Transfer_SafeRead(SafeReadTransfer& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name,
+                       bool* inData = nullptr)
 {
     assert(data.IsNull() && "a blob array is read only into an empty array");
+    if (inData != nullptr)
+    {
+        *inData = false;
+    }
     if (transfer.IsCorrupt())
     {
         return false;
@@ -229,6 +236,10 @@ bool Transfer_SafeRead(SafeReadTransfer& transfer, uint32_t& count, OffsetPtr<T>
     {
         transfer.EndField();
         return true;
+    }
+    if (inData != nullptr)
+    {
+        *inData = true;
     }
     TransferAllocator* allocator = transfer.GetAllocator();
     if (allocator == nullptr)
@@ -324,9 +335,22 @@ bool TransferPair(TransferT& transfer, uint32_t& count, OffsetPtr<A>& first, con
     {
         uint32_t firstCount = 0;
         uint32_t secondCount = 0;
-        const bool firstRead = Transfer(transfer, firstCount, first, firstName);
+        bool firstStored = true;
+        bool secondStored = true;
+        const auto read = [&transfer](uint32_t& n, auto& data, const char* name, bool& stored)
+        {
+            if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
+            {
+                return Transfer_SafeRead(transfer, n, data, name, &stored);
+            }
+            else
+            {
+                return Transfer(transfer, n, data, name);
+            }
+        };
+        const bool firstRead = read(firstCount, first, firstName, firstStored);
         count = firstCount;
-        if (!firstRead || !Transfer(transfer, secondCount, second, secondName))
+        if (!firstRead || !read(secondCount, second, secondName, secondStored))
         {
             return false;
         }
@@ -334,10 +358,12 @@ bool TransferPair(TransferT& transfer, uint32_t& count, OffsetPtr<A>& first, con
         {
             return true;
         }
+        // Only an array the data does not hold is filled; one stored empty beside a full one is a
+        // mismatch like any other.
         TransferAllocator* allocator = transfer.GetAllocator();
-        if (std::is_same_v<TransferT, SafeReadTransfer> && allocator != nullptr && (first.IsNull() || second.IsNull()))
+        if (std::is_same_v<TransferT, SafeReadTransfer> && allocator != nullptr && (!firstStored || !secondStored))
         {
-            if (second.IsNull())
+            if (!secondStored)
             {
                 second.Set(AllocateElements<B>(*allocator, firstCount));
             }

@@ -433,7 +433,8 @@ void WebCamTexture::UpdateFrame()
         return;
     }
     GetCameraCaptureLayer().GetCaptureSize(m_Capture->controller, m_VideoWidth, m_VideoHeight);
-    if (m_ImageBufferWidth == 0 || m_ImageBufferHeight == 0)
+    // The buffer's sizes describe the buffer: they follow the camera only while there is none.
+    if (m_ImageBuffer == nullptr && (m_ImageBufferWidth == 0 || m_ImageBufferHeight == 0))
     {
         m_ImageBufferWidth = m_PaddedWidth = m_VideoWidth;
         m_ImageBufferHeight = m_PaddedHeight = m_VideoHeight;
@@ -464,7 +465,10 @@ uint32_t* WebCamTexture::GetImageBuffer()
     {
         return m_ImageBuffer;
     }
-    if (m_ImageBuffer == nullptr || m_PaddedWidth != m_VideoWidth || m_PaddedHeight != m_VideoHeight)
+    // The camera writes a whole frame: a buffer made for another size (the video memory's is
+    // sized by the picture, not by its padding) is replaced.
+    if (m_ImageBuffer == nullptr || m_ImageBufferWidth != m_VideoWidth || m_ImageBufferHeight != m_VideoHeight ||
+        m_PaddedWidth != m_VideoWidth || m_PaddedHeight != m_VideoHeight)
     {
         m_ImageBufferWidth = m_PaddedWidth = m_VideoWidth;
         m_ImageBufferHeight = m_PaddedHeight = m_VideoHeight;

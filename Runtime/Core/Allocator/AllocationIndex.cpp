@@ -26,59 +26,52 @@ Position Locate(const void* ptr)
     p.bit = static_cast<unsigned>((address >> 4) & 31);
     return p;
 }
+} // namespace
 
 template <class Node>
-Node* NewNode(size_t bytes)
+Node* AllocationIndex::NewNode(size_t bytes)
 {
-    return static_cast<Node*>(LowLevelAllocator::Calloc(1, bytes));
+    static_assert(alignof(Node) <= kNodeAlignment);
+    bytes = (bytes + kNodeAlignment - 1) & ~(kNodeAlignment - 1);
+    if (bytes > m_BlockLeft)
+    {
+        // Blocks double up to a cap: a small index stays small, and a large one asks the system
+        // for memory a few times rather than once per node.
+        size_t blockBytes = m_NextBlockBytes;
+        while (blockBytes - kBlockHeaderBytes < bytes)
+        {
+            blockBytes *= 2;
+        }
+        auto* block = static_cast<NodeBlock*>(LowLevelAllocator::Calloc(1, blockBytes));
+        if (block == nullptr)
+        {
+            return nullptr;
+        }
+        block->next = m_Blocks;
+        m_Blocks = block;
+        m_BlockCursor = reinterpret_cast<char*>(block) + kBlockHeaderBytes;
+        m_BlockLeft = blockBytes - kBlockHeaderBytes;
+        m_NextBlockBytes = blockBytes < kMaxBlockBytes ? blockBytes * 2 : kMaxBlockBytes;
+    }
+    // Blocks come zeroed and nodes are never handed back, so a carved node is all zeros.
+    Node* node = reinterpret_cast<Node*>(m_BlockCursor);
+    m_BlockCursor += bytes;
+    m_BlockLeft -= bytes;
+    return node;
 }
-} // namespace
 
 AllocationIndex::~AllocationIndex()
 {
-    Region* regions = m_Regions.load(std::memory_order_relaxed);
-    size_t regionCount = m_RegionCount.load(std::memory_order_relaxed);
-    for (size_t r = 0; r < regionCount; ++r)
+    while (m_Blocks != nullptr)
     {
-        RootNode* root = regions[r].root.load(std::memory_order_relaxed);
-        if (root == nullptr)
-        {
-            continue;
-        }
-        for (std::atomic<SecondNode*>& secondSlot : root->children)
-        {
-            SecondNode* second = secondSlot.load(std::memory_order_relaxed);
-            if (second == nullptr)
-            {
-                continue;
-            }
-            for (std::atomic<ThirdNode*>& thirdSlot : second->children)
-            {
-                ThirdNode* third = thirdSlot.load(std::memory_order_relaxed);
-                if (third == nullptr)
-                {
-                    continue;
-                }
-                for (std::atomic<Leaf*>& leaf : third->children)
-                {
-                    LowLevelAllocator::Free(leaf.load(std::memory_order_relaxed));
-                }
-                LowLevelAllocator::Free(third);
-            }
-            LowLevelAllocator::Free(second);
-        }
-        LowLevelAllocator::Free(root);
+        NodeBlock* next = m_Blocks->next;
+        LowLevelAllocator::Free(m_Blocks);
+        m_Blocks = next;
     }
-    LowLevelAllocator::Free(regions);
+    LowLevelAllocator::Free(m_Regions.load(std::memory_order_relaxed));
     for (int i = 0; i < m_OldTableCount; ++i)
     {
         LowLevelAllocator::Free(m_OldTables[i]);
-    }
-    while (m_SpareLeaves != nullptr)
-    {
-        Leaf* next = reinterpret_cast<Leaf*>(m_SpareLeaves->count);
-        LowLevelAllocator::Free(m_SpareLeaves);
-        m_SpareLeaves = next;
     }
 }
 

@@ -71,6 +71,24 @@ private:
         std::atomic<RootNode*> root;
     };
 
+    // Nodes are carved from zeroed blocks that live as long as the index: one system allocation
+    // covers hundreds of leaves, so an allocator whose blocks wander into new address ranges
+    // (behind a quarantine, say) rarely allocates for its own records.
+    struct NodeBlock
+    {
+        NodeBlock* next;
+    };
+
+    static constexpr size_t kNodeAlignment = alignof(std::atomic<uint64_t>) > alignof(void*)
+                                                 ? alignof(std::atomic<uint64_t>)
+                                                 : alignof(void*);
+    static constexpr size_t kBlockHeaderBytes = 16;
+    static constexpr size_t kFirstBlockBytes = 4096;
+    static constexpr size_t kMaxBlockBytes = 1024 * 1024;
+
+    template <class Node>
+    Node* NewNode(size_t bytes);
+
     Region* FindRegion(uint32_t upper) const;
     Region* FindOrAddRegion(uint32_t upper);
 
@@ -87,5 +105,9 @@ private:
     // do not free and rebuild their leaves every time, and the index stops asking the system for
     // memory once it has covered the addresses in use. Not counted as bookkeeping while spare.
     Leaf* m_SpareLeaves = nullptr;
+    NodeBlock* m_Blocks = nullptr;
+    char* m_BlockCursor = nullptr;
+    size_t m_BlockLeft = 0;
+    size_t m_NextBlockBytes = kFirstBlockBytes;
     size_t m_BookkeepingBytes = 0;
 };

@@ -725,6 +725,11 @@ void TestGfxDevice::DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSour
 void TestGfxDevice::RecordDrawnBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams,
                                        const DrawBuffersRange& range)
 {
+    // Kept like the drawn chunks: only while calls are recorded.
+    if (!m_CallLogging)
+    {
+        return;
+    }
     TestDrawnBuffers drawn;
     drawn.range = range;
     drawn.indexed = indexBuffer != nullptr;

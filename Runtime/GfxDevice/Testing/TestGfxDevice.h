@@ -219,6 +219,8 @@ public:
     // Kept while call logging is on.
     const std::vector<TestDrawnBuffers>& GetDrawnBuffers() const { return m_DrawnBuffers; }
 
+    void ClearDrawnBuffers() { m_DrawnBuffers.clear(); }
+
     const RenderTargetBinding& GetRenderTargets() const { return m_RenderTargets; }
 
     const ShaderStageBinding& GetBoundShader(int32_t shaderType) const { return m_Shaders[shaderType]; }

@@ -401,6 +401,37 @@ TEST_F(VideoTextureTest, CameraFramesReachTheTextureOnTheMainThread)
     EXPECT_TRUE(texture->ExtractImage(destination, 0));
 }
 
+TEST_F(VideoTextureTest, AFrameOfThePaddedSizeGetsABufferOfItsOwnSize)
+{
+    // The video memory of a 3 x 5 picture is a 4 x 6 buffer under a 4 x 8 texture, and of a
+    // picture 0 wide an empty buffer; the camera's frames of other sizes may not be written into
+    // either.
+    struct Case
+    {
+        int32_t width, height;
+        int32_t frameWidth, frameHeight;
+    };
+
+    const Case cases[] = {{3, 5, 4, 8}, {0, 5, 4, 8}, {3, 5, 4, 6}};
+    Caps().npotTextureLevel = 0;
+    m_Camera.devices = {{"Rear", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        WebCamTexture* texture = MakeWebCam();
+        texture->InitVideoMemory(c.width, c.height);
+        texture->Play();
+        m_Camera.DeliverFrame(1, c.frameWidth, c.frameHeight);
+        BaseVideoTexture::UpdateVideoTextures();
+        const uint32_t* buffer = texture->GetImageBuffer();
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(texture->GetImageBufferWidth(), c.frameWidth);
+        EXPECT_EQ(texture->GetImageBufferHeight(), c.frameHeight);
+        EXPECT_EQ(buffer[c.frameWidth * c.frameHeight - 1], uint32_t(0x40 + m_Camera.reads - 1) * 0x01010101u);
+        texture->Stop();
+    }
+}
+
 TEST_F(VideoTextureTest, LevelLoadPausesAndQuitStopsEveryVideoTexture)
 {
     m_Camera.devices = {{"Camera", false}};

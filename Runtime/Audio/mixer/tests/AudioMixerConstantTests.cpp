@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -324,10 +325,17 @@ TEST_F(MixerConstantFixture, BrokenStreamsAreRefusedAndLeaveTheConstantEmpty)
     hugeCount[effectCount + 3] = 0x40;
     std::vector<uint8_t> pairMismatch = good;
     pairMismatch[4 + 32] = 1; // groupGUIDs says one group
+    // No snapshots stored, but one snapshot GUID: a stored empty array is no missing one, so the
+    // checked read may not fill it with defaults.
+    std::vector<uint8_t> oneEmptyOfPair(48, 0);
+    const size_t snapshotGUIDCount = 6 * 4;
+    oneEmptyOfPair[snapshotGUIDCount] = 1;
+    oneEmptyOfPair.insert(oneEmptyOfPair.begin() + snapshotGUIDCount + 4, 16, uint8_t(7));
     const Case cases[] = {
         {"a truncated effect array", truncatedEffects},
         {"an effect count past the end", hugeCount},
         {"a pair whose counts differ", pairMismatch},
+        {"a pair of which one array is stored empty", oneEmptyOfPair},
     };
     const int liveBefore = allocator.live;
     for (const Case& c : cases)
@@ -344,7 +352,7 @@ TEST_F(MixerConstantFixture, BrokenStreamsAreRefusedAndLeaveTheConstantEmpty)
             EXPECT_GE(reports.Count(), 1u);
         }
     }
-    EXPECT_EQ(allocator.live, liveBefore + 6) << "only the six empty constants were added";
+    EXPECT_EQ(allocator.live, liveBefore + 2 * int(std::size(cases))) << "only the empty constants were added";
 }
 
 TEST_F(MixerConstantFixture, AReadWithoutAllocatorIsRefused)

@@ -1,0 +1,19 @@
+#pragma once
+
+// Script wrappers that own native records (styles, GUI contents, meshes) free them only when the
+// collector finalises the wrapper, and the collector runs by the growth of its own heap, which
+// those small wrappers hardly move. Over a fast run the records would pile up past the memory
+// limit, so a target that makes such wrappers collects every `period` inputs: a full collection
+// costs tens of milliseconds, a few percent of the run at this period.
+#include "Runtime/Scripting/ScriptingAPI.h"
+
+#include <cstdint>
+
+inline void CollectManagedGarbageEvery(uint32_t period)
+{
+    static uint32_t inputs = 0;
+    if (++inputs % period == 0)
+    {
+        CollectScriptingGarbage();
+    }
+}
