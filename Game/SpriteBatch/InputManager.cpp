@@ -4,16 +4,17 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/Point.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
-#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
@@ -175,6 +176,15 @@ const ConsoleRow kConsoleRows[] = {
      },
      nullptr},
     {u"boxes", false, 0, [] { Toggle(MKHUD::ShowBoundingBoxes); }, nullptr},
+    {u"fadein", false, 0,
+     []
+     {
+         if (MKIngame::LevelCurrent != nullptr && MKMain::ParticleManager != nullptr)
+         {
+             MKMain::ParticleManager->CreateFX_TestFadeIn(ScreenCentre());
+         }
+     },
+     nullptr},
     {u"mousemove", false, 0, [] { Toggle(MKIngame::UseMouseToMove); }, nullptr},
     {u"setcritterssaved", true, 17, nullptr,
      [](int16_t value)

@@ -4,6 +4,7 @@
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/AnimationNames.h"
 #include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/Bubble.h"
 #include "Game/SpriteBatch/FluidManager.h"
 #include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/GameImage.h"
@@ -409,6 +410,16 @@ void FanPushZone::Update(Level*)
         if (Direction.x > 0.0f && v.x < Velocity.x)
         {
             v.x += ax;
+        }
+    }
+    // Bubbles are pushed in all four directions and held back when faster than the stream.
+    Managed::List<Bubble*>* bubbles = BubbleManager::get_Bubbles();
+    for (int32_t i = 0; i < bubbles->Count(); ++i)
+    {
+        Bubble* bubble = (*bubbles)[i];
+        if (bubble != nullptr && MyExtensions::Intersects(bubble->BoundingRect, PushZone))
+        {
+            PushBubble(bubble->Velocity, step);
         }
     }
 }

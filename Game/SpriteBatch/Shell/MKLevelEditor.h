@@ -175,6 +175,7 @@ struct MKLevelEditor : Managed::Object
     // Whether row `index` of the level list is a multiplayer level; false for the new-level row and
     // for a row the tags do not reach.
     static bool ListsMultiplayer(int32_t entry);
+
     static bool IsMultiplayerEntry(int32_t index) { return ListsMultiplayer(index); }
 
     // The row of the level list the player has selected; 0 without a list.

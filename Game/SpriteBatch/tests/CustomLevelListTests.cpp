@@ -2,10 +2,10 @@
 // new-level row and per-row buttons, the main menu's list and the emptied multiplayer list; and the
 // hand-over of the text typed into the text field.
 #include "Game/SpriteBatch/Shell/CommandButton.h"
-#include "Game/SpriteBatch/Shell/ExitButton.h"
-#include "Game/SpriteBatch/Shell/IconButton.h"
 #include "Game/SpriteBatch/Shell/CustomLevelLists.h"
+#include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
+#include "Game/SpriteBatch/Shell/IconButton.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"

@@ -4,15 +4,16 @@
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
-#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
@@ -299,7 +300,7 @@ T* Place(Game::Level* level, Vector2 position)
 TEST(GameConsole, LevelCommandsActOnTheCurrentLevelAndDoNothingWithoutOne)
 {
     Game::MKIngame::LevelCurrent = nullptr;
-    for (const char* command : {"elevator", "bosslife 9", "bosshit"})
+    for (const char* command : {"elevator", "bosslife 9", "bosshit", "fadein"})
     {
         InputManager::RunDebugCommand(Managed::NewString(command));
     }
@@ -347,6 +348,17 @@ TEST(GameConsole, LevelCommandsActOnTheCurrentLevelAndDoNothingWithoutOne)
     EXPECT_EQ(balloon->get_Position().x, 640.0f);
     EXPECT_EQ(balloon->get_Position().y, 360.0f);
     EXPECT_EQ(static_cast<Game::PhysObject*>(balloon)->Velocity.y, 0.0f);
+
+    // The test fade-in needs the particle manager too.
+    InputManager::RunDebugCommand(Managed::NewString("fadein"));
+    Game::ParticleManager::InitializeClass();
+    Game::ParticleManager* particles = Game::ParticleManager::New();
+    particles->Activate(level);
+    Game::MKMain::ParticleManager = particles;
+    const int32_t emitters = particles->ParticleEmitterList->Count();
+    InputManager::RunDebugCommand(Managed::NewString("fadein"));
+    EXPECT_EQ(particles->ParticleEmitterList->Count(), emitters + 1);
+    Game::MKMain::ParticleManager = nullptr;
 
     const bool fluids = Game::FluidManager::Debugging;
     InputManager::RunDebugCommand(Managed::NewString("FLUIDS"));

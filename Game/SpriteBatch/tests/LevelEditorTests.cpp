@@ -24,10 +24,9 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
