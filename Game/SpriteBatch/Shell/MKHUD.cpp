@@ -598,19 +598,6 @@ Managed::List<VorlaEngine::Texture2D*>* MKHUD::get_AchievementQueue()
     return AchievementQueue;
 }
 
-void MKHUD::set_CurrentMessageBox(MessageBox* box)
-{
-    if (CurrentMessageBox != nullptr)
-    {
-        CurrentMessageBox->set_Visible(false);
-    }
-    CurrentMessageBox = box;
-    if (box != nullptr)
-    {
-        box->set_Visible(true);
-    }
-}
-
 Managed::String* MKHUD::AddRichColor(Managed::String* str, Managed::String* prompt, Managed::String* prompt2,
                                      Color color)
 {
