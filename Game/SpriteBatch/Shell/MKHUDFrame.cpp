@@ -40,6 +40,8 @@ using VorlaEngine::Vector2;
 
 constexpr int32_t kKeyEscape = 27;
 constexpr int32_t kKeyKeypadEnter = 271;
+// The engine's input button that also pauses (escape or the pad's second button).
+constexpr const char* kPauseButton = "Cancel";
 // The credits roll scrolls up this many design pixels per second.
 constexpr float kCreditsSpeed = 48.0f;
 
@@ -615,6 +617,34 @@ void MKHUD::Update()
 
     Level* level = MKIngame::LevelCurrent;
     players = level != nullptr && level->RulesetType == RulesetType::Multiplayer ? 2 : 1;
+
+    // Every player shares the same keys, so the toggle is checked once per frame, not per player:
+    // a second check would close the box the first one opened.
+    Game::MKIngame* session = MKMain::MKIngame;
+    MessageBox* pause = session != nullptr ? session->mboxPause : nullptr;
+    box = CurrentMessageBox;
+    const bool otherBoxShown = Shown(box) && box != pause;
+    if (pause != nullptr && !otherBoxShown && InPlay() && !MKIngame::EndLevelCheck && !MKMain::bTransitioning &&
+        !MessageShown(session->msgEverythingDied) && !MessageShown(session->msgSpecialComplete) &&
+        (VorlaEngine::Input::GetKeyDownInt(kKeyEscape) ||
+         VorlaEngine::Input::GetButtonDown(Managed::InternString(kPauseButton))))
+    {
+        StoreInputStates();
+        if (!pause->get_Visible())
+        {
+            if (!MessageShown(ResetLevelMessage()))
+            {
+                PlayMenuClick();
+                set_CurrentMessageBox(pause);
+            }
+        }
+        else
+        {
+            PlayMenuClick();
+            set_CurrentMessageBox(nullptr);
+            pause->set_Visible(false);
+        }
+    }
 }
 
 void MKHUD::DrawOutline(SpriteFont* font, Managed::String* str, Vector2 position, Color color, float offset)

@@ -18,7 +18,9 @@
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Platform/InputFeed.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <gtest/gtest.h>
@@ -508,5 +510,43 @@ TEST_F(HudFrame, OnlyTheEditorsDeleteBoxDeletesAndOnlyALevelRow)
     MKMain::IsOnPC = false;
     Game::MKLevelEditor::ListSPorMP = Managed::NewList<int32_t>();
     std::filesystem::remove_all(root);
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, OnePressOfEscapeInATwoPlayerLevelOpensThePauseBoxAndTheNextClosesIt)
+{
+    if (GetInputManager() == nullptr)
+    {
+        SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
+    }
+    StartSession();
+    Game::MKIngame::EndLevelCheck = false;
+    Game::Level* level = Game::Level::New();
+    level->RulesetType = Game::RulesetType::Multiplayer;
+    Game::MKIngame::LevelCurrent = level;
+    Game::MessageBox* pause = Game::MessageBox::New(S("Paused"), MKMain::Font24, MessageBoxPrompt::Paused, 400, 300);
+    MKMain::MKIngame->mboxPause = pause;
+    auto press = [&]
+    {
+        FeedKey(27, true, 0);
+        Step(0.016f);
+        GetInputManager()->InputEndFrame();
+        FeedKey(27, false, 0);
+        Step(0.016f);
+        GetInputManager()->InputEndFrame();
+    };
+    press();
+    EXPECT_EQ(m_Hud->players, 2);
+    EXPECT_EQ(MKHUD::CurrentMessageBox, pause);
+    EXPECT_TRUE(pause->get_Visible());
+    press();
+    EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+    EXPECT_FALSE(pause->get_Visible());
+
+    MKHUD::set_CurrentMessageBox(Game::MessageBox::New(S("Note"), MKMain::Font24, MessageBoxPrompt::Okay, 400, 300));
+    press();
+    EXPECT_FALSE(pause->get_Visible()) << "another box keeps the pause key away";
 }
 } // namespace
