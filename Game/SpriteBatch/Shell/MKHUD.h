@@ -205,6 +205,9 @@ struct MKHUD : VorlaEngine::MonoBehaviour
 
     // The HUD's frame: timers, the score layout and the shared box buttons' clicks.
     void Update();
+    // The restart bar fills over one second of game time, then waits for the reloaded level; true
+    // while the frame's update stops there.
+    bool UpdateResetBar(float gameDt, GameState state);
     // The achievement pop-up's grow, hold and shrink, one queued picture at a time.
     void UpdateAchievementQueue();
 

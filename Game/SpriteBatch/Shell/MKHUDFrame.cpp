@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
@@ -586,6 +587,41 @@ void MKHUD::Update()
         StoreInputStates();
     }
 
+    if (Clicked(RestartButton) && !showControls && reset != nullptr && !reset->Visible)
+    {
+        Level* playing = MKIngame::LevelCurrent;
+        if (playing != nullptr && state == GameState::Ingame)
+        {
+            if (playing->RulesetType == RulesetType::Multiplayer)
+            {
+                StorageHandler::ScheduleLoadLevel(
+                    playing->Name,
+                    MKMultiplayerMenu::selectedSource != 0 ? LoadLevelType::Custom : LoadLevelType::Campaign, true);
+            }
+            else if (MKMainMenu::menuLastActive == 0)
+            {
+                StorageHandler::ScheduleLoadLevel(playing->Name);
+            }
+            else if (MKMainMenu::menuLastActive == 1 || MKMainMenu::menuLastActive == 2)
+            {
+                StorageHandler::ScheduleLoadLevel(
+                    playing->Name, MKMainMenu::menuLastActive == 1 ? LoadLevelType::Special : LoadLevelType::Custom,
+                    false);
+            }
+        }
+        const Vector2 size = reset->Font != nullptr ? reset->Font->Measurestring(reset->Text) : Vector2(0.0f, 0.0f);
+        rectReset = Rect(std::trunc(reset->Position.x), std::trunc(reset->Position.y + size.y), 0.0f, 32.0f);
+        ResetWidth = int32_t(size.x);
+        reset->Visible = true;
+        if (MKMain::MKIngame->mboxPause != nullptr)
+        {
+            MKMain::MKIngame->mboxPause->set_Visible(false);
+        }
+        MessageBoxOpen = false;
+        set_CurrentMessageBox(nullptr);
+        box = nullptr;
+    }
+
     if (box != nullptr && Clicked(NextButton))
     {
         ResetClick(NextButton);
@@ -645,6 +681,29 @@ void MKHUD::Update()
             pause->set_Visible(false);
         }
     }
+
+    UpdateResetBar(gameDt, state);
+}
+
+bool MKHUD::UpdateResetBar(float gameDt, GameState state)
+{
+    Message* reset = ResetLevelMessage();
+    if (!MessageShown(reset))
+    {
+        return false;
+    }
+    ResetTimer += gameDt;
+    rectReset.set_width(std::min(float(ResetWidth), std::trunc(float(ResetWidth) * ResetTimer)));
+    if (rectReset.width() < float(ResetWidth))
+    {
+        return true;
+    }
+    // The level asked for at the restart click may still be on its way.
+    if (!StorageHandler::get_ReadyToRetrieveLevel() && state != GameState::Preview)
+    {
+        return true;
+    }
+    return false;
 }
 
 void MKHUD::DrawOutline(SpriteFont* font, Managed::String* str, Vector2 position, Color color, float offset)

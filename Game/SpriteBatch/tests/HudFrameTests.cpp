@@ -550,3 +550,39 @@ TEST_F(HudFrame, OnePressOfEscapeInATwoPlayerLevelOpensThePauseBoxAndTheNextClos
     EXPECT_FALSE(pause->get_Visible()) << "another box keeps the pause key away";
 }
 } // namespace
+
+namespace
+{
+TEST_F(HudFrame, TheRestartBarFillsInOneSecondOfGameTimeThenWaitsForTheLevel)
+{
+    struct Case
+    {
+        float gameSpeed;
+        float seconds;
+    };
+
+    for (const Case& c : {Case{1.0f, 1.0f}, Case{0.5f, 2.0f}})
+    {
+        SCOPED_TRACE(c.gameSpeed);
+        StartSession();
+        MKMain::GT = c.gameSpeed;
+        MKHUD::ResetTimer = 0.0f;
+        MKHUD::ResetWidth = 200;
+        MKHUD::rectReset = Rect(100, 100, 0, 32);
+        MKMain::MKIngame->msgResetLevel->Visible = true;
+        Game::StorageHandler::set_ReadyToRetrieveLevel(false);
+        float t = 0.0f;
+        while (MKHUD::rectReset.width() < 200.0f)
+        {
+            Step(0.05f);
+            t += 0.05f;
+            ASSERT_LT(t, 5.0f);
+        }
+        EXPECT_NEAR(t, c.seconds, 0.06f);
+        EXPECT_TRUE(m_Hud->UpdateResetBar(0.05f, GameState::Ingame)) << "full, but the level is not ready";
+        Game::StorageHandler::set_ReadyToRetrieveLevel(true);
+        EXPECT_FALSE(m_Hud->UpdateResetBar(0.05f, GameState::Ingame));
+        Game::StorageHandler::set_ReadyToRetrieveLevel(false);
+    }
+}
+} // namespace
