@@ -1,5 +1,6 @@
 // The HUD's frame: the update of its timers and of the shared box buttons, and its drawing.
 #include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace Game
@@ -244,6 +246,17 @@ void DrawButtonIcons(Message* msg)
             MKMain::SpriteBatch->Draw(info.Texture, info.Position, MKHUD::cWhite);
         }
     }
+}
+
+// The pooled text objects still free this frame; plenty when there is no pool.
+int32_t TextSlotsLeft()
+{
+    DynamicTexter* texter = DynamicTexter::Instance;
+    if (texter == nullptr || texter->TextMeshes == nullptr)
+    {
+        return std::numeric_limits<int32_t>::max() / 2;
+    }
+    return texter->TextMeshes->Count() - texter->get_AvailableText();
 }
 
 Vector2 Plus(Vector2 a, Vector2 b)
@@ -892,6 +905,31 @@ void MKHUD::Draw()
         const Color shadow = playShadow ? cBlack : ColorDropShadow;
         if (!boxShown && !MKMain::MenuTransitioning && !showControls && MessageList != nullptr)
         {
+            // The text pool wraps when it runs out, and a wrapped slot moves a text already placed
+            // this frame; outline copies are dropped before any message's own text would be. A
+            // deferred batch takes its slots only at its end, so the budget is counted here.
+            int32_t slotsLeft = TextSlotsLeft();
+            const bool shadows = MessageDropShadowsEnabled && !outlines;
+            int32_t textsToCome = 0;
+            for (int32_t i = 0; i < MessageList->Count(); ++i)
+            {
+                const Message* msg = (*MessageList)[i];
+                if (msg->Visible && !msg->ResetVisibility && msg->Font != nullptr)
+                {
+                    textsToCome += shadows && !msg->OutlineEnabled ? 2 : 1;
+                }
+            }
+            auto outlineFits = [&](const Message* msg)
+            {
+                const int32_t n = std::isfinite(msg->OutlineOffset) ? std::max(0, int32_t(msg->OutlineOffset)) : 0;
+                const int32_t copies = (2 * n + 1) * (2 * n + 1) - 1;
+                if (copies > slotsLeft - textsToCome)
+                {
+                    return false;
+                }
+                slotsLeft -= copies;
+                return true;
+            };
             for (int32_t i = 0; i < MessageList->Count(); ++i)
             {
                 Message* msg = (*MessageList)[i];
@@ -920,20 +958,23 @@ void MKHUD::Draw()
                     batch->SetRichText(msg->RichText, DrawPersistence::Once);
                     batch->Drawstring(msg->Font, msg->Text, Plus(msg->Position, vec2), shadow);
                 }
-                if (msg->OutlineEnabled)
+                if (MessageDropShadowsEnabled && !msg->OutlineEnabled && !outlines)
                 {
-                    DrawOutline(msg);
+                    --textsToCome;
+                    --slotsLeft;
                 }
-                else if (MessageDropShadowsEnabled && outlines)
+                if (!msg->OutlineEnabled && MessageDropShadowsEnabled && outlines && msg->OutlineOffset == 0.0f)
                 {
-                    if (msg->OutlineOffset == 0.0f)
-                    {
-                        msg->OutlineColor = DetermineOutlineColor(msg);
-                        msg->OutlineOffset = DetermineOutlineSize(msg);
-                    }
+                    msg->OutlineColor = DetermineOutlineColor(msg);
+                    msg->OutlineOffset = DetermineOutlineSize(msg);
+                }
+                if ((msg->OutlineEnabled || (MessageDropShadowsEnabled && outlines)) && outlineFits(msg))
+                {
                     DrawOutline(msg);
                 }
                 DrawMessageText(msg);
+                --textsToCome;
+                --slotsLeft;
                 DrawButtonIcons(msg);
             }
         }

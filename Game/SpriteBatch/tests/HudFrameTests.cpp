@@ -94,7 +94,14 @@ protected:
         MKMain::GameState = GameState::MainMenu;
         MKMain::DrawOutlines = false;
         MKMain::isWebPlayer = false;
+        MKMain::bTransitioning = false;
+        MKMain::MenuTransitioning = false;
+        MKMain::texGrain = nullptr;
+        MKMain::texGrainOverlay = nullptr;
+        Game::MKIngame::EndLevelCheck = false;
         MKHUD::ResetStatics();
+        // Another suite's loaded pictures are gone with its scene.
+        MKHUD::texMboxBackShadow = MKHUD::texMboxBackground = MKHUD::texMboxBackgroundBorder = nullptr;
         m_Hud = MKHUD::New();
         MKHUD::Construct(m_Hud);
         MKHUD::OldState = GameState::MainMenu;
@@ -116,6 +123,8 @@ protected:
         Game::MKLevelEditor::menuLevelEditor = nullptr;
         Game::MKLevelEditor::DeleteButtonLastClicked = 0;
         Game::StorageHandler::SaveMsgTimer = 0.0f;
+        Game::StorageHandler::LoadMsgTimer = 0.0f;
+        Game::StorageHandler::LoadInProcess = false;
         Game::StorageHandler::set_SaveInProcess(false);
         MKMain::Font18 = MKMain::Font24 = MKMain::Font36 = MKMain::Font48 = nullptr;
         MKMain::Font24b = MKMain::Font48b = nullptr;
@@ -584,5 +593,37 @@ TEST_F(HudFrame, TheRestartBarFillsInOneSecondOfGameTimeThenWaitsForTheLevel)
         EXPECT_FALSE(m_Hud->UpdateResetBar(0.05f, GameState::Ingame));
         Game::StorageHandler::set_ReadyToRetrieveLevel(false);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, FortyOutlinedMessagesAllShowTheirTextWithoutWrappingThePool)
+{
+    MKMain::DrawOutlines = true;
+    const int32_t pool = m_Texter->TextMeshes->Count();
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        texts.push_back("Row " + std::to_string(i));
+        Shown(texts.back().c_str(), i % 2 == 0 ? MKMain::Font24 : MKMain::Font36, MKHUD::cWhite,
+              Vector2(100.0f, float(16 * i)));
+    }
+    m_Texter->ClearTextSlots();
+    DrawFrame();
+    int32_t drawn = 0;
+    for (const DrawRecord& r : m_Log.Last())
+    {
+        drawn += r.kind == DrawRecord::Kind::Text ? 1 : 0;
+    }
+    EXPECT_LE(drawn, pool) << "no slot is used twice in the frame";
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        SCOPED_TRACE(texts[i]);
+        const std::vector<DrawRecord> copies = TextsOf(texts[i].c_str());
+        ASSERT_FALSE(copies.empty());
+        EXPECT_EQ(copies.back().position[1], float(16 * i)) << "the message's own text comes last";
+    }
+    EXPECT_GT(TextsOf("Row 0").size(), 1u) << "outlines are kept while the pool has room";
 }
 } // namespace
