@@ -248,6 +248,23 @@ void DrawButtonIcons(Message* msg)
     }
 }
 
+// Every offset of an outline of `offset` pixels around `position`, row by row, the centre left out.
+template <typename F>
+void ForEachOutlineCopy(Vector2 position, float offset, F&& draw)
+{
+    const int32_t n = std::isfinite(offset) ? int32_t(offset) : 0;
+    for (int32_t i = -n; i <= n; ++i)
+    {
+        for (int32_t j = -n; j <= n; ++j)
+        {
+            if (i != 0 || j != 0)
+            {
+                draw(Vector2(position.x + float(j), position.y + float(i)));
+            }
+        }
+    }
+}
+
 // The pooled text objects still free this frame; plenty when there is no pool.
 int32_t TextSlotsLeft()
 {
@@ -588,11 +605,11 @@ void MKHUD::Update()
 
     if (Clicked(ControlsButton) && !showControls)
     {
-        showControls = true;
+        set_ShowControls(true);
     }
     else if (VorlaEngine::Input::get_anyKeyDown() && showControls)
     {
-        showControls = false;
+        set_ShowControls(false);
         if (ControlsButton != nullptr)
         {
             ControlsButton->Unstick();
@@ -721,37 +738,23 @@ bool MKHUD::UpdateResetBar(float gameDt, GameState state)
 
 void MKHUD::DrawOutline(SpriteFont* font, Managed::String* str, Vector2 position, Color color, float offset)
 {
-    const int32_t n = std::isfinite(offset) ? int32_t(offset) : 0;
-    for (int32_t i = -n; i <= n; ++i)
-    {
-        for (int32_t j = -n; j <= n; ++j)
-        {
-            if (i == 0 && j == 0)
-            {
-                continue;
-            }
-            tempVec = Vector2(position.x + float(j), position.y + float(i));
-            MKMain::SpriteBatch->Drawstring(font, str, tempVec, color);
-        }
-    }
+    ForEachOutlineCopy(position, offset,
+                       [&](Vector2 at)
+                       {
+                           tempVec = at;
+                           MKMain::SpriteBatch->Drawstring(font, str, tempVec, color);
+                       });
 }
 
 void MKHUD::DrawOutline(Message* msg)
 {
-    const int32_t n = std::isfinite(msg->OutlineOffset) ? int32_t(msg->OutlineOffset) : 0;
-    for (int32_t i = -n; i <= n; ++i)
-    {
-        for (int32_t j = -n; j <= n; ++j)
-        {
-            if (i == 0 && j == 0)
-            {
-                continue;
-            }
-            tempVec = Vector2(msg->Position.x + float(j), msg->Position.y + float(i));
-            MKMain::SpriteBatch->SetRichText(msg->RichText, DrawPersistence::Once);
-            MKMain::SpriteBatch->Drawstring(msg->Font, msg->Text, tempVec, msg->OutlineColor);
-        }
-    }
+    ForEachOutlineCopy(msg->Position, msg->OutlineOffset,
+                       [&](Vector2 at)
+                       {
+                           tempVec = at;
+                           MKMain::SpriteBatch->SetRichText(msg->RichText, DrawPersistence::Once);
+                           MKMain::SpriteBatch->Drawstring(msg->Font, msg->Text, tempVec, msg->OutlineColor);
+                       });
 }
 
 Color MKHUD::DetermineOutlineColor(Message* msg)
