@@ -12,6 +12,7 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/TextDrawingFixture.h"
 #include "Platform/Managed/Collections.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/InputFeed.h"
 #include "Runtime/Time/TimeManager.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -625,5 +627,49 @@ TEST_F(HudFrame, FortyOutlinedMessagesAllShowTheirTextWithoutWrappingThePool)
         EXPECT_EQ(copies.back().position[1], float(16 * i)) << "the message's own text comes last";
     }
     EXPECT_GT(TextsOf("Row 0").size(), 1u) << "outlines are kept while the pool has room";
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, TheGrainCoversTheScreenOutsidePlayOnTheDesktopOnly)
+{
+    struct Case
+    {
+        const char* what;
+        bool mobile;
+        GameState state;
+        size_t grainDraws;
+    };
+
+    const Case cases[] = {
+        {"desktop menu", false, GameState::MainMenu, 2},
+        {"desktop play", false, GameState::Ingame, 0},
+        {"mobile menu", true, GameState::MainMenu, 0},
+    };
+    auto* frames = reinterpret_cast<MKHUD::TexArray>(Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), 2));
+    (*frames)[0] = NewTexture(8, 8, "grain0");
+    (*frames)[1] = NewTexture(8, 8, "grain1");
+    MKMain::texGrain = frames;
+    MKMain::texGrainOverlay = NewTexture(8, 8, "grainOverlay");
+    MKMain::iActiveGrainImage = 1;
+    Managed::String* key = Managed::InternString(Game::XNAGame::kIsMobileKey);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        VorlaEngine::PlayerPrefs::SetInt(key, c.mobile ? 1 : 0);
+        MKMain::GameState = c.state;
+        MKHUD::OldState = c.state;
+        DrawFrame();
+        size_t grain = 0;
+        for (const DrawRecord& r : m_Log.Last())
+        {
+            grain += r.kind == DrawRecord::Kind::Sprite && r.texture.rfind("grain", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(grain, c.grainDraws);
+    }
+    VorlaEngine::PlayerPrefs::SetInt(key, 1);
+    MKMain::texGrain = nullptr;
+    MKMain::texGrainOverlay = nullptr;
 }
 } // namespace
