@@ -3,6 +3,8 @@
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
@@ -17,6 +19,7 @@
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/PCOperations.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
@@ -24,6 +27,7 @@
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/TextSize.h"
 #include "Platform/Managed/StringOperations.h"
+#include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Time.h"
@@ -603,6 +607,29 @@ void MKHUD::Update()
         }
     }
 
+    if (Clicked(DeleteButton) && MessageBoxIndex != nullptr)
+    {
+        Level* playing = MKIngame::LevelCurrent;
+        Managed::List<LevelObject*>* objects = playing != nullptr ? playing->ListAllObjects : nullptr;
+        for (int32_t i = objects != nullptr ? objects->Count() - 1 : -1; i >= 0; --i)
+        {
+            LevelObject* object = (*objects)[i];
+            if (object != nullptr && object->UniqueID == MessageBoxIndex->UniqueID)
+            {
+                objects->RemoveAt(i);
+                break;
+            }
+        }
+        MessageBoxIndex->Open = false;
+        if (playing != nullptr)
+        {
+            playing->TotalObjects -= 1;
+        }
+        set_CurrentMessageBox(nullptr);
+        box = nullptr;
+        MessageBoxIndex = nullptr;
+    }
+
     if (Clicked(ControlsButton) && !showControls)
     {
         set_ShowControls(true);
@@ -650,6 +677,35 @@ void MKHUD::Update()
         MessageBoxOpen = false;
         set_CurrentMessageBox(nullptr);
         box = nullptr;
+    }
+
+    if (Clicked(QuitSaveButton))
+    {
+        Level* edited = MKLevelEditor::LevelCurrent;
+        if (edited != nullptr && edited->ListAllObjects != nullptr)
+        {
+            for (int32_t i = 0; i < edited->ListAllObjects->Count(); ++i)
+            {
+                if (LevelObject* object = (*edited->ListAllObjects)[i])
+                {
+                    object->PrepBoundingRectangle();
+                }
+            }
+            StorageHandler::ScheduleSaveLevel(edited);
+        }
+        VorlaEngine::Debug::Log(Managed::NewString("MKHUD: saving the edited level and leaving the editor"));
+        MKLevelEditor::set_LevelEditorStatus(LevelEditorStatus::Startup);
+        if (MKLevelEditor::mboxLevelEditorInfo != nullptr)
+        {
+            MKLevelEditor::mboxLevelEditorInfo->set_Visible(false);
+        }
+        set_CurrentMessageBox(nullptr);
+        box = nullptr;
+        StoreInputStates();
+    }
+    if (Clicked(TutorialButton))
+    {
+        PCOperations::OpenWebpage(Managed::NewString(HudTexts::kTutorialAddress));
     }
 
     if (box != nullptr && Clicked(NextButton))

@@ -1,6 +1,7 @@
 // The HUD's frame: its timers, the shared box buttons' clicks and what its drawing puts in the draw log.
 #include "Game/SpriteBatch/DrawLog.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -671,5 +672,36 @@ TEST_F(HudFrame, TheGrainCoversTheScreenOutsidePlayOnTheDesktopOnly)
     VorlaEngine::PlayerPrefs::SetInt(key, 1);
     MKMain::texGrain = nullptr;
     MKMain::texGrainOverlay = nullptr;
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, DeletingAnInfoPointRemovesOnlyTheObjectWithItsIdAndClosesTheBox)
+{
+    StartSession();
+    Game::Level* level = Game::Level::New();
+    auto* point = reinterpret_cast<Game::InfoPoint*>(Managed::NewObject(Managed::ClassOf<Game::InfoPoint>()));
+    point->UniqueID = 7;
+    point->Open = true;
+    auto* other = reinterpret_cast<Game::InfoPoint*>(Managed::NewObject(Managed::ClassOf<Game::InfoPoint>()));
+    other->UniqueID = 8;
+    level->ListAllObjects->Add(nullptr);
+    level->ListAllObjects->Add(point);
+    level->ListAllObjects->Add(other);
+    level->TotalObjects = 2;
+    Game::MKIngame::LevelCurrent = level;
+    MKHUD::MessageBoxIndex = point;
+    MKHUD::set_CurrentMessageBox(
+        Game::MessageBox::New(S("Info"), MKMain::Font24, MessageBoxPrompt::OkayAndDelete, 400, 300));
+    MKHUD::DeleteButton->WasClicked = true;
+    Step(0.016f);
+    MKHUD::DeleteButton->WasClicked = false;
+    ASSERT_EQ(level->ListAllObjects->Count(), 2);
+    EXPECT_EQ((*level->ListAllObjects)[1], other);
+    EXPECT_EQ(level->TotalObjects, 1);
+    EXPECT_FALSE(point->Open);
+    EXPECT_EQ(MKHUD::MessageBoxIndex, nullptr);
+    EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
 }
 } // namespace
