@@ -157,7 +157,10 @@ void CommandButton::Draw()
     }
     const VorlaEngine::Vector2 shift = IsDown ? vec2 : vecZero;
     const VorlaEngine::Vector2 at(Position.x + vecstringPos.x + shift.x, Position.y + vecstringPos.y + shift.y);
-    MKHUD::DrawOutline(Font, text, at, MKHUD::cBlack, 1);
+    if (MKMain::MKHUD != nullptr)
+    {
+        MKMain::MKHUD->DrawOutline(Font, text, at, MKHUD::cBlack, 1.0f);
+    }
     batch->Drawstring(Font, text, at, ColorText);
 }
 

@@ -79,4 +79,8 @@ inline constexpr const char* kHexFormat = "%02X%02X%02X%02X";
 // DebugLine joins the lines of a frame with the separator; FormatText turns the placeholder into it.
 inline constexpr const char* kDebugSeparator = "\n";
 inline constexpr const char* kPlaceholder = "|";
+// The editor tutorial the help box's button opens.
+inline constexpr const char* kTutorialAddress = "https://www.example.com/editor-tutorial";
+// Shown instead of the storage indicators in the browser build.
+inline constexpr const char* kWebPlayerCaption = "Progress is kept for this session only";
 } // namespace Game::HudTexts

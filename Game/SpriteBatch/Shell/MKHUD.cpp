@@ -602,40 +602,6 @@ Managed::List<VorlaEngine::Texture2D*>* MKHUD::get_AchievementQueue()
     return AchievementQueue;
 }
 
-void MKHUD::set_CurrentMessageBox(MessageBox* box)
-{
-    if (CurrentMessageBox != nullptr)
-    {
-        CurrentMessageBox->set_Visible(false);
-    }
-    CurrentMessageBox = box;
-    if (box != nullptr)
-    {
-        box->set_Visible(true);
-    }
-}
-
-void MKHUD::DrawOutline(SpriteFont* font, Managed::String* text, VorlaEngine::Vector2 position,
-                        VorlaEngine::Color color, int32_t offset)
-{
-    if (MKMain::SpriteBatch == nullptr || font == nullptr || text == nullptr)
-    {
-        return;
-    }
-    for (int32_t dy = -offset; dy <= offset; ++dy)
-    {
-        for (int32_t dx = -offset; dx <= offset; ++dx)
-        {
-            if (dx != 0 || dy != 0)
-            {
-                MKMain::SpriteBatch->Drawstring(
-                    font, text, VorlaEngine::Vector2(position.x + float(dx), position.y + float(dy)), color);
-            }
-        }
-    }
-    MKMain::SpriteBatch->Drawstring(font, text, position, color);
-}
-
 Managed::String* MKHUD::AddRichColor(Managed::String* str, Managed::String* prompt, Managed::String* prompt2,
                                      Color color)
 {
@@ -901,7 +867,6 @@ Managed::Class* RegisterMKHUD()
         .Field<&H::ShowFPStimer>("ShowFPStimer")
         .StaticField<InfoPoint*>("MessageBoxIndex", &H::MessageBoxIndex)
         .StaticField<bool>("MessageBoxOpen", &H::MessageBoxOpen)
-        .Method<&H::DrawOutline>("DrawOutline")
         .StaticField<bool>("showControls", &H::showControls, Managed::kFieldPrivate)
         .StaticField<bool>("MessageDropShadowsEnabled", &H::MessageDropShadowsEnabled)
         .Field<&H::PeakParticles>("PeakParticles")

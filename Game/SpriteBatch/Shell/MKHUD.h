@@ -19,16 +19,6 @@ class RenderTexture;
 class Texture2D;
 } // namespace VorlaEngine
 
-namespace VorlaEngine
-{
-class Texture2D;
-} // namespace VorlaEngine
-
-namespace VorlaEngine
-{
-class Texture2D;
-}
-
 namespace Game
 {
 enum class GameState : int32_t;
@@ -39,8 +29,7 @@ struct MenuButton;
 struct Message;
 struct SpriteFont;
 struct MessageBox;
-struct MenuButton;
-struct ExitButton;
+struct SpriteFont;
 
 // The floating score notice of a multiplayer level; the HUD moves, fades and retires it.
 struct PlusOneNotice : Managed::Object
@@ -215,19 +204,37 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // Plays the menu click when the value changes.
     static void set_ShowControls(bool value);
 
-    // The frame callbacks, which run after the shell's update; the HUD's update and drawing fill them.
-    void Update() {}
-    void LateUpdate() {}
+    // The HUD's frame: timers, the score layout and the shared box buttons' clicks.
+    void Update();
+    // The restart bar fills over one second of game time, then waits for the reloaded level; true
+    // while the frame's update stops there.
+    bool UpdateResetBar(float gameDt, GameState state);
+    // The achievement pop-up's grow, hold and shrink, one queued picture at a time.
+    void UpdateAchievementQueue();
+
+    // Draws the HUD over everything the frame drew so far.
+    void LateUpdate() { Draw(); }
+
+    void Draw();
+
+    // Records the default button of a box; the pointer itself is not moved.
+    static void MoveMouseToButton(CommandButton* button) { RefButton = button; }
+
+    // Draws the (2n + 1)^2 - 1 copies around the text, n the offset truncated; the text itself is the
+    // caller's.
+    void DrawOutline(SpriteFont* font, Managed::String* str, VorlaEngine::Vector2 position, VorlaEngine::Color color,
+                     float offset);
+    void DrawOutline(Message* msg);
+    // Black for light text, white for dark text; a tie is white.
+    VorlaEngine::Color DetermineOutlineColor(Message* msg);
+    // 1 for the smaller half of the regular fonts, 2 for any other font.
+    static float DetermineOutlineSize(Message* msg);
 
     static Managed::List<Message*>* get_MessageList();
     // No check for duplicates: a message added twice is drawn twice.
     static void AddMessage(Message* msg);
     // Hides the box shown so far and shows the new one; null closes the box.
     static void set_CurrentMessageBox(MessageBox* box);
-    // The text in the colour at every offset up to `offset` pixels on both axes, then the text itself
-    // on top in the same colour; nothing without a batch, a font or a text.
-    static void DrawOutline(SpriteFont* font, Managed::String* text, VorlaEngine::Vector2 position,
-                            VorlaEngine::Color color, int32_t offset);
 
     // Announces a granted achievement: the desktop game service never runs here, so the picture
     // joins the pop-up queue.

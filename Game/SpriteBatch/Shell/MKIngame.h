@@ -18,6 +18,7 @@ namespace Game
 struct FlickEventHandler;
 struct Level;
 struct Message;
+struct MessageBox;
 struct PhysObject;
 struct Quadtree;
 struct Target;
@@ -142,6 +143,8 @@ struct MKIngame : Managed::Object
 
     // The message that offers to restart the level; null until the session makes it.
     Message* msgResetLevel;
+    // The in-level pause box; null until the session makes it.
+    Game::MessageBox* mboxPause;
 
     static bool get_EndLevelCheck() { return EndLevelCheck; }
 

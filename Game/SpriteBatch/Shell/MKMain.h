@@ -303,6 +303,10 @@ public:
 
     static void BeginSpritebatch();
     static void BeginSpritebatch(Game::SpriteSortMode mode);
+    // Every 0.07 s of game time a different grain frame, a random mirroring and a new alpha.
+    static void AdvanceGrain(float gameDelta);
+    // The film grain over the whole screen outside play; nothing on mobile platforms.
+    static void DrawGrainOverlay();
 
     // The records' one-time repair after loading: short lists padded before any index is read.
     void MigrateRecords();

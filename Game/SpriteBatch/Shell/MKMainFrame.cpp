@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Collections.h"
@@ -176,6 +177,58 @@ void MKMain::BeginSpritebatch(Game::SpriteSortMode mode)
     SpriteBatch->Begin(mode);
 }
 
+void MKMain::AdvanceGrain(float gameDelta)
+{
+    fGrainTimer += gameDelta;
+    if (fGrainTimer < 0.07f)
+    {
+        return;
+    }
+    fGrainTimer = 0.0f;
+    const int32_t frames = texGrain != nullptr ? texGrain->Length() : 0;
+    if (frames > 1)
+    {
+        int32_t next = iActiveGrainImage;
+        while (next == iActiveGrainImage)
+        {
+            next = VorlaEngine::Random::Range(0, frames);
+        }
+        iActiveGrainImage = next;
+    }
+    iActiveGrainEffect = VorlaEngine::Random::Range(0, GrainEffect != nullptr ? GrainEffect->Length() : 1);
+    fGrainTransparency = float(VorlaEngine::Random::Range(128, 160)) / 255.0f;
+}
+
+void MKMain::DrawGrainOverlay()
+{
+    if (Game::XNAGame::get_IsMobile() || SpriteBatch == nullptr)
+    {
+        return;
+    }
+    BeginSpritebatch();
+    if (GameState != Game::GameState::Ingame && GameState != Game::GameState::Preview)
+    {
+        const VorlaEngine::Color w(1.0f, 1.0f, 1.0f, fGrainTransparency);
+        const int32_t frames = texGrain != nullptr ? texGrain->Length() : 0;
+        VorlaEngine::Texture2D* frame =
+            iActiveGrainImage >= 0 && iActiveGrainImage < frames ? (*texGrain)[iActiveGrainImage] : nullptr;
+        if (frame != nullptr)
+        {
+            const int32_t effects =
+                GrainEffect != nullptr && iActiveGrainEffect >= 0 && iActiveGrainEffect < GrainEffect->Length()
+                    ? (*GrainEffect)[iActiveGrainEffect]
+                    : 0;
+            SpriteBatch->Draw(frame, SCREENAREA, static_cast<Game::SpriteBatch2*>(nullptr), w, 0.0f,
+                              VorlaEngine::Vector2(0.0f, 0.0f), static_cast<Game::SpriteEffects>(effects), 0.0f);
+        }
+        if (texGrainOverlay != nullptr)
+        {
+            SpriteBatch->Draw(texGrainOverlay, SCREENAREA, w);
+        }
+    }
+    SpriteBatch->End();
+}
+
 void MKMain::MigrateRecords()
 {
     UpdateCustomLevels();
@@ -280,23 +333,7 @@ void MKMain::Update()
     const float delta = DeltaTime();
     if (GameState == Game::GameState::Setup)
     {
-        fGrainTimer += delta * GT;
-        if (fGrainTimer >= 0.07f)
-        {
-            fGrainTimer = 0.0f;
-            const int32_t frames = texGrain != nullptr ? texGrain->Length() : 0;
-            if (frames > 1)
-            {
-                int32_t next = iActiveGrainImage;
-                while (next == iActiveGrainImage)
-                {
-                    next = VorlaEngine::Random::Range(0, frames);
-                }
-                iActiveGrainImage = next;
-            }
-            iActiveGrainEffect = VorlaEngine::Random::Range(0, GrainEffect != nullptr ? GrainEffect->Length() : 1);
-            fGrainTransparency = float(VorlaEngine::Random::Range(128, 160)) / 255.0f;
-        }
+        AdvanceGrain(delta * GT);
         if (LoadState == Game::LoadState::InitialLoad)
         {
             LoadCritterTimer += delta;

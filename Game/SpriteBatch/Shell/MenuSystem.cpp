@@ -734,7 +734,10 @@ void MenuSystem::Draw()
         {
             if (MKMainMenu::get_DrawOutlines())
             {
-                MKHUD::DrawOutline(spriteFont, entry.Text, at, MKHUD::cWhite, 1);
+                if (MKMain::MKHUD != nullptr)
+                {
+                    MKMain::MKHUD->DrawOutline(spriteFont, entry.Text, at, MKHUD::cWhite, 1.0f);
+                }
             }
             else if (spriteFont != nullptr && entry.Text != nullptr)
             {

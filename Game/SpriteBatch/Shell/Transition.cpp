@@ -22,4 +22,9 @@ Transition* Transition::New()
 {
     return reinterpret_cast<Transition*>(Managed::NewObject(s_Transition));
 }
+
+void Transition::TransitionCredits(bool)
+{
+    IsTransitioning = true;
+}
 } // namespace Game

@@ -17,5 +17,9 @@ struct Transition : Managed::Object
     bool bLevelRetrieved;
 
     static Transition* New();
+
+    // Leaves the credits roll; until the transitions issue grows it, this only marks a transition
+    // as running.
+    void TransitionCredits(bool alreadyInCredits);
 };
 } // namespace Game

@@ -1,0 +1,707 @@
+// The HUD's frame: its timers, the shared box buttons' clicks and what its drawing puts in the draw log.
+#include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/Shell/CreditsText.h"
+#include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/SpriteBatch/tests/TextDrawingFixture.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/StringOperations.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Platform/InputFeed.h"
+#include "Runtime/Time/TimeManager.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace SpriteBatchTesting;
+using Game::DrawRecord;
+using Game::GameState;
+using Game::Message;
+using Game::MessageBoxPrompt;
+using Game::MKHUD;
+using Game::MKMain;
+
+double g_HudSeconds = 0.0;
+
+double HudClock(void*)
+{
+    return g_HudSeconds;
+}
+
+Managed::String* S(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+// The text drawing scene with the shell's fonts, a constructed HUD, a stepped clock and a draw log.
+class HudFrame : public TextDrawing
+{
+protected:
+    void SetUp() override
+    {
+        TextDrawing::SetUp();
+        if (GetTimeManager() == nullptr)
+        {
+            SetManagerBySlot(kTimeManagerSlot, CreateManagerFromCode(kTimeManagerSlot));
+        }
+        g_HudSeconds = 0.0;
+        GetTimeManager()->SetMaximumDeltaTime(10.0f);
+        GetTimeManager()->SetClock(&HudClock, nullptr);
+        GetTimeManager()->ResetTime(true);
+        // The clock's first frames after a reset report a default delta; the tests start past them.
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            g_HudSeconds += 0.02;
+            GetTimeManager()->UpdateTime();
+        }
+        MKMain::SCREENAREA = Rect(0, 0, 1280, 720);
+        MKMain::TITLESAFEAREA = Rect(64, 36, 1152, 648);
+        MKMain::FontList = Managed::NewList<Game::SpriteFont*>();
+        MKMain::FontListB = Managed::NewList<Game::SpriteFont*>();
+        for (int32_t size : {18, 24, 30, 36, 42, 48})
+        {
+            MKMain::FontList->Add(FontOfSize(size));
+            MKMain::FontListB->Add(FontOfSize(size));
+        }
+        MKMain::Font18 = (*MKMain::FontList)[0];
+        MKMain::Font24 = (*MKMain::FontList)[1];
+        MKMain::Font36 = (*MKMain::FontList)[3];
+        MKMain::Font48 = (*MKMain::FontList)[5];
+        MKMain::Font24b = (*MKMain::FontListB)[1];
+        MKMain::Font48b = (*MKMain::FontListB)[5];
+        MKMain::GT = 1.0f;
+        MKMain::GameState = GameState::MainMenu;
+        MKMain::DrawOutlines = false;
+        MKMain::isWebPlayer = false;
+        MKMain::bTransitioning = false;
+        MKMain::MenuTransitioning = false;
+        MKMain::texGrain = nullptr;
+        MKMain::texGrainOverlay = nullptr;
+        Game::MKIngame::EndLevelCheck = false;
+        MKHUD::ResetStatics();
+        // Another suite's loaded pictures are gone with its scene.
+        MKHUD::texMboxBackShadow = MKHUD::texMboxBackground = MKHUD::texMboxBackgroundBorder = nullptr;
+        m_Hud = MKHUD::New();
+        MKHUD::Construct(m_Hud);
+        MKHUD::OldState = GameState::MainMenu;
+        MKHUD::get_MessageList()->Clear();
+        Game::SpriteBatch::SetDrawLog(&m_Log);
+    }
+
+    void TearDown() override
+    {
+        Game::SpriteBatch::SetDrawLog(nullptr);
+        MKHUD::set_CurrentMessageBox(nullptr);
+        MKHUD::ResetStatics();
+        MKMain::MKIngame = nullptr;
+        MKMain::MKLevelEditor = nullptr;
+        MKMain::GameState = GameState::Setup;
+        Game::MKIngame::LevelCurrent = nullptr;
+        Game::Transition::IsTransitioning = false;
+        Game::Transition::Instance = nullptr;
+        Game::MKLevelEditor::menuLevelEditor = nullptr;
+        Game::MKLevelEditor::DeleteButtonLastClicked = 0;
+        Game::StorageHandler::SaveMsgTimer = 0.0f;
+        Game::StorageHandler::LoadMsgTimer = 0.0f;
+        Game::StorageHandler::LoadInProcess = false;
+        Game::StorageHandler::set_SaveInProcess(false);
+        MKMain::Font18 = MKMain::Font24 = MKMain::Font36 = MKMain::Font48 = nullptr;
+        MKMain::Font24b = MKMain::Font48b = nullptr;
+        MKMain::FontList = MKMain::FontListB = nullptr;
+        MKMain::SCREENAREA = Rect();
+        MKMain::TITLESAFEAREA = Rect();
+        TextDrawing::TearDown();
+    }
+
+    // One frame of `seconds`: the clock moves, then the HUD updates.
+    void Step(float seconds)
+    {
+        g_HudSeconds += seconds;
+        GetTimeManager()->UpdateTime();
+        m_Hud->Update();
+    }
+
+    // One drawn frame; the log's last frame holds what it drew.
+    void DrawFrame()
+    {
+        m_Log.NextFrame();
+        m_Hud->LateUpdate();
+        m_Log.NextFrame();
+    }
+
+    std::vector<DrawRecord> TextsOf(const char* text) const
+    {
+        std::vector<DrawRecord> found;
+        for (const DrawRecord& r : m_Log.Last())
+        {
+            if (r.kind == DrawRecord::Kind::Text && r.text == text)
+            {
+                found.push_back(r);
+            }
+        }
+        return found;
+    }
+
+    Message* Shown(const char* text, Game::SpriteFont* font, Color color, Vector2 position)
+    {
+        Message* msg = Message::New(S(text), font, color, 0.0f, position);
+        msg->Visible = true;
+        MKHUD::AddMessage(msg);
+        return msg;
+    }
+
+    // A play session with its restart message made and hidden, so score notices age.
+    void StartSession()
+    {
+        MKMain::MKIngame = Game::MKIngame::New();
+        MKMain::MKIngame->msgResetLevel = Message::New();
+        MKMain::MKIngame->msgResetLevel->Visible = false;
+        MKMain::GameState = GameState::Ingame;
+        MKHUD::OldState = GameState::Ingame;
+    }
+
+    MKHUD* m_Hud = nullptr;
+    Game::DrawLog m_Log;
+};
+
+TEST_F(HudFrame, EachPromptRecordsItsDefaultButtonAndClosingHidesTheBox)
+{
+    struct Case
+    {
+        MessageBoxPrompt prompt;
+        Game::CommandButton* expected;
+    };
+
+    const Case cases[] = {
+        {MessageBoxPrompt::Okay, MKHUD::OkayButton},         {MessageBoxPrompt::OkayAndQuit, MKHUD::QuitSaveButton},
+        {MessageBoxPrompt::Instructions, MKHUD::NextButton}, {MessageBoxPrompt::OkayAndCancel, MKHUD::CancelButton},
+        {MessageBoxPrompt::Paused, MKHUD::RestartButton},    {MessageBoxPrompt::YesAndNo, nullptr},
+        {MessageBoxPrompt::OkayAndDelete, nullptr},
+    };
+    Game::MessageBox* previous = nullptr;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int32_t(c.prompt));
+        MKHUD::RefButton = nullptr;
+        Game::MessageBox* box = Game::MessageBox::New(S("Body"), MKMain::Font24, c.prompt, 400, 300);
+        MKHUD::set_CurrentMessageBox(box);
+        EXPECT_EQ(MKHUD::RefButton, c.expected);
+        EXPECT_TRUE(box->get_Visible());
+        EXPECT_TRUE(MKHUD::MessageBoxOpen);
+        if (previous != nullptr)
+        {
+            EXPECT_FALSE(previous->get_Visible());
+        }
+        previous = box;
+    }
+    MKHUD::set_CurrentMessageBox(nullptr);
+    EXPECT_FALSE(previous->get_Visible());
+    EXPECT_FALSE(MKHUD::MessageBoxOpen);
+}
+
+TEST_F(HudFrame, AScoreNoticeFadesInItsSecondSecondAndFreezesUnderABox)
+{
+    StartSession();
+    Game::PlusOneNotice* notice = Game::PlusOneNotice::New(Vector2(100.0f, 100.0f));
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        Step(0.1f);
+    }
+    EXPECT_FLOAT_EQ(notice->alpha, 255.0f);
+    Step(0.5f);
+    EXPECT_NEAR(notice->alpha, 127.5f, 0.5f);
+    EXPECT_EQ(notice->ColorFront.a, std::trunc(notice->alpha));
+
+    MKHUD::set_CurrentMessageBox(
+        Game::MessageBox::New(S("Paused"), MKMain::Font24, MessageBoxPrompt::Paused, 400, 300));
+    const Vector2 held = notice->Position;
+    const float timer = notice->Timer;
+    Step(0.3f);
+    EXPECT_EQ(notice->Position.x, held.x);
+    EXPECT_EQ(notice->Timer, timer);
+
+    MKHUD::set_CurrentMessageBox(nullptr);
+    Step(0.4f);
+    ASSERT_EQ(MKHUD::PlusOneList->Count(), 1);
+    Step(0.2f);
+    EXPECT_EQ(MKHUD::PlusOneList->Count(), 0);
+}
+
+TEST_F(HudFrame, InstructionPagesCloseAfterTheLastNextAndOnPrevFromTheFirst)
+{
+    auto* pages = reinterpret_cast<MKHUD::TexArray>(Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), 3));
+    Game::MessageBox* box = Game::MessageBox::New(S("Help"), MKMain::Font24, MessageBoxPrompt::Instructions, 400, 300);
+    box->AddInstructionTextures(pages);
+    MKHUD::set_CurrentMessageBox(box);
+    for (int32_t click = 1; click <= 3; ++click)
+    {
+        SCOPED_TRACE(click);
+        EXPECT_EQ(MKHUD::CurrentMessageBox, box);
+        MKHUD::NextButton->WasClicked = true;
+        Step(0.016f);
+        EXPECT_FALSE(MKHUD::NextButton->WasClicked);
+    }
+    EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+    EXPECT_EQ(box->TexCurrentImage, 0);
+
+    MKHUD::set_CurrentMessageBox(box);
+    MKHUD::PrevButton->WasClicked = true;
+    Step(0.016f);
+    EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+}
+
+TEST_F(HudFrame, AutomaticOutlinesPickTheFarColourAndAWidthByFont)
+{
+    struct Case
+    {
+        const char* what;
+        Color color;
+        Game::SpriteFont* font;
+        Color outline;
+        float width;
+        size_t copies;
+    };
+
+    const Case cases[] = {
+        {"white text in Font24", Color(1, 1, 1, 1), MKMain::Font24, MKHUD::cBlack, 1.0f, 8},
+        {"black text in Font36", Color(0, 0, 0, 1), MKMain::Font36, MKHUD::cWhite, 2.0f, 24},
+        {"mid-grey text in the bold Font24", Color(0.5f, 0.5f, 0.5f, 1), MKMain::Font24b, MKHUD::cWhite, 2.0f, 24},
+    };
+    MKMain::DrawOutlines = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKHUD::get_MessageList()->Clear();
+        Message* msg = Shown("Outlined", c.font, c.color, Vector2(200.0f, 100.0f));
+        DrawFrame();
+        EXPECT_EQ(msg->OutlineColor, c.outline);
+        EXPECT_EQ(msg->OutlineOffset, c.width);
+        const std::vector<DrawRecord> texts = TextsOf("Outlined");
+        ASSERT_EQ(texts.size(), c.copies + 1) << "the copies, then the text";
+        EXPECT_EQ(texts.back().position[0], 200.0f);
+        EXPECT_EQ(texts.front().color[0], c.outline.r);
+    }
+}
+
+TEST_F(HudFrame, OutlinesAndShadowsFollowTheMessagesAndTheSwitches)
+{
+    struct Case
+    {
+        const char* what;
+        bool shadows;
+        bool automatic;
+        bool outlineEnabled;
+        float offset;
+        size_t expectedTexts;
+    };
+
+    const Case cases[] = {
+        {"an own outline of offset 0 draws no copies", true, false, true, 0.0f, 1},
+        {"shadows on, no outlines: one shadow", true, false, false, 0.0f, 2},
+        {"shadows off: no automatic outline and no shadow", false, true, false, 0.0f, 1},
+        {"shadows off: an own outline still draws", false, true, true, 1.0f, 9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKHUD::get_MessageList()->Clear();
+        MKHUD::MessageDropShadowsEnabled = c.shadows;
+        MKMain::DrawOutlines = c.automatic;
+        Message* msg = Shown("Text", MKMain::Font24, MKHUD::cWhite, Vector2(300.0f, 300.0f));
+        msg->OutlineEnabled = c.outlineEnabled;
+        msg->OutlineOffset = c.offset;
+        msg->OutlineColor = MKHUD::cBlack;
+        DrawFrame();
+        EXPECT_EQ(TextsOf("Text").size(), c.expectedTexts);
+    }
+}
+
+TEST_F(HudFrame, BoxButtonsAreLaidOutAroundThePanel)
+{
+    DrawFrame();
+    EXPECT_FALSE(MKHUD::OkayButton->get_Visible()) << "no box, no box buttons";
+    Game::MessageBox* box = Game::MessageBox::New(S("Body"), MKMain::Font24, MessageBoxPrompt::Okay, 400, 300);
+    box->DrawRectFront = Rect(400, 200, 480, 320);
+    MKHUD::set_CurrentMessageBox(box);
+    DrawFrame();
+    EXPECT_TRUE(MKHUD::OkayButton->get_Visible());
+    EXPECT_EQ(MKHUD::OkayButton->Width, 192);
+    EXPECT_EQ(MKHUD::OkayButton->Position.x, 544.0f);
+    EXPECT_EQ(MKHUD::OkayButton->Position.y, 424.0f);
+    EXPECT_EQ(MKHUD::CloseButton->Position.x, 840.0f);
+    EXPECT_EQ(MKHUD::CloseButton->Position.y, 208.0f);
+
+    MKHUD::set_CurrentMessageBox(nullptr);
+    DrawFrame();
+    EXPECT_FALSE(MKHUD::OkayButton->get_Visible());
+    EXPECT_FALSE(MKHUD::CloseButton->get_Visible());
+}
+
+TEST_F(HudFrame, CreditsRowsSitOnTheirRowAndTheRollEndsOnce)
+{
+    MKMain::GameState = GameState::Credits;
+    MKHUD::OldState = GameState::Credits;
+    m_Hud->CreditsPos = Vector2(0.0f, 720.0f);
+    m_Hud->CreditsOffset = Vector2(0.0f, 28.0f);
+    DrawFrame();
+    const Game::CreditsText& left = (*Game::CreditsText::CreditsList)[10];
+    const Game::CreditsText& right = (*Game::CreditsText::CreditsList)[17];
+    ASSERT_EQ(right.PosMod, -7);
+    const std::vector<DrawRecord> leftRows = TextsOf(Managed::ToUtf8(left.Text).c_str());
+    const std::vector<DrawRecord> rightRows = TextsOf(Managed::ToUtf8(right.Text).c_str());
+    ASSERT_FALSE(leftRows.empty());
+    ASSERT_FALSE(rightRows.empty());
+    EXPECT_EQ(leftRows.front().position[1], rightRows.front().position[1]);
+
+    const int32_t rows = Game::CreditsText::CreditsList->Count();
+    Game::Transition::Instance = Game::Transition::New();
+    Game::Transition::IsTransitioning = true;
+    m_Hud->CreditsPos.y = -28.0f * float(rows + 1) + 1.0f;
+    MKHUD::msgSavingTimer = 1.0f;
+    Step(0.1f);
+    EXPECT_EQ(MKHUD::msgSavingTimer, 1.0f) << "a running transition ends the update without a second one";
+    Game::Transition::IsTransitioning = false;
+    Step(0.1f);
+    EXPECT_TRUE(Game::Transition::IsTransitioning);
+}
+
+TEST_F(HudFrame, TheSavingCaptionOutlastsTheSaveByHalfASecond)
+{
+    Game::StorageHandler::set_SaveInProcess(true);
+    auto frame = [&](float seconds)
+    {
+        g_HudSeconds += seconds;
+        GetTimeManager()->UpdateTime();
+        DrawFrame();
+        return !TextsOf(Managed::ToUtf8(MKHUD::msgSaving->Text).c_str()).empty();
+    };
+    EXPECT_TRUE(frame(0.05f));
+    EXPECT_TRUE(frame(0.05f));
+    Game::StorageHandler::set_SaveInProcess(false);
+    Game::StorageHandler::LoadInProcess = true;
+    float shown = 0.0f;
+    while (frame(0.05f))
+    {
+        shown += 0.05f;
+        ASSERT_LT(shown, 2.0f);
+        EXPECT_TRUE(TextsOf(Managed::ToUtf8(MKHUD::msgLoading->Text).c_str()).empty()) << "saving wins";
+    }
+    Game::StorageHandler::LoadInProcess = false;
+    EXPECT_NEAR(shown, 0.45f, 0.06f);
+}
+
+TEST_F(HudFrame, AchievementPopUpsGrowHoldShrinkAndFollowEachOther)
+{
+    Step(0.1f);
+    EXPECT_EQ(MKHUD::texCurrentAchievement, nullptr);
+    VorlaEngine::Texture2D* first = NewTexture(8, 8, "first");
+    VorlaEngine::Texture2D* second = NewTexture(8, 8, "second");
+    MKHUD::get_AchievementQueue()->Add(first);
+    MKHUD::get_AchievementQueue()->Add(second);
+    float t = 0.0f;
+    while (MKHUD::texCurrentAchievement != second)
+    {
+        Step(0.05f);
+        t += 0.05f;
+        ASSERT_LT(t, 10.0f);
+    }
+    EXPECT_NEAR(t, 4.5f, 0.2f);
+}
+
+TEST_F(HudFrame, OnlyTheEditorsDeleteBoxDeletesAndOnlyALevelRow)
+{
+    char folder[] = "/tmp/vorla-hud-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = std::string(folder) + "/";
+    auto* main = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
+    main->ApplicationCustomPath = Managed::NewString(root);
+    Game::MKMain* previousMain = MKMain::Instance;
+    MKMain::Instance = main;
+    MKMain::IsOnPC = true;
+    const std::string levels = root + Game::StorageNames::kSingleFolder;
+    std::filesystem::create_directories(levels);
+    for (const char* name : {"Alpha", "Beta"})
+    {
+        std::ofstream(levels + "/" + name + Game::StorageNames::kLevelExtension) << "x";
+    }
+    auto listing = [&]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(levels))
+        {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+
+    Game::MenuSystem* menu = Game::MenuSystem::New(8);
+    for (const char* text : {"New level", "Alpha", "Beta"})
+    {
+        menu->MenuEntryList->Add(Game::MenuEntry(S(text)));
+    }
+    Game::MKLevelEditor::menuLevelEditor = menu;
+    Game::MKLevelEditor::ListSPorMP = Managed::NewList<int32_t>();
+    for (int32_t i : {-1, 0, 0})
+    {
+        Game::MKLevelEditor::ListSPorMP->Add(i);
+    }
+    auto* editor = reinterpret_cast<Game::MKLevelEditor*>(Managed::NewObject(Managed::ClassOf<Game::MKLevelEditor>()));
+    editor->mboxDeleteLevel =
+        Game::MessageBox::New(S("Delete?"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 400, 300);
+    MKMain::MKLevelEditor = editor;
+    Game::MessageBox* unrelated =
+        Game::MessageBox::New(S("Sure?"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 400, 300);
+
+    struct Case
+    {
+        const char* what;
+        Game::MessageBox* box;
+        int32_t row;
+    };
+
+    const Case refused[] = {
+        {"a stale index under an unrelated box", unrelated, 1},
+        {"the new-level row", editor->mboxDeleteLevel, 0},
+        {"a row past the list", editor->mboxDeleteLevel, 3},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.what);
+        MKHUD::set_CurrentMessageBox(c.box);
+        Game::MKLevelEditor::DeleteButtonLastClicked = c.row;
+        MKHUD::OkayButton->WasClicked = true;
+        Step(0.016f);
+        MKHUD::OkayButton->WasClicked = false;
+        EXPECT_EQ(listing(), before);
+        MKHUD::set_CurrentMessageBox(nullptr);
+    }
+
+    MKHUD::set_CurrentMessageBox(editor->mboxDeleteLevel);
+    Game::MKLevelEditor::DeleteButtonLastClicked = 2;
+    MKHUD::CancelButton->WasClicked = true;
+    Step(0.016f);
+    MKHUD::CancelButton->WasClicked = false;
+    EXPECT_EQ(Game::MKLevelEditor::DeleteButtonLastClicked, 0) << "cancel forgets the row";
+    EXPECT_EQ(listing(), before);
+
+    MKHUD::set_CurrentMessageBox(editor->mboxDeleteLevel);
+    Game::MKLevelEditor::DeleteButtonLastClicked = 2;
+    MKHUD::OkayButton->WasClicked = true;
+    Step(0.016f);
+    MKHUD::OkayButton->WasClicked = false;
+    EXPECT_EQ(listing(), std::vector<std::string>{std::string("Alpha") + Game::StorageNames::kLevelExtension});
+    EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+
+    MKMain::Instance = previousMain;
+    MKMain::IsOnPC = false;
+    Game::MKLevelEditor::ListSPorMP = Managed::NewList<int32_t>();
+    std::filesystem::remove_all(root);
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, OnePressOfEscapeInATwoPlayerLevelOpensThePauseBoxAndTheNextClosesIt)
+{
+    if (GetInputManager() == nullptr)
+    {
+        SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
+    }
+    StartSession();
+    Game::MKIngame::EndLevelCheck = false;
+    Game::Level* level = Game::Level::New();
+    level->RulesetType = Game::RulesetType::Multiplayer;
+    Game::MKIngame::LevelCurrent = level;
+    Game::MessageBox* pause = Game::MessageBox::New(S("Paused"), MKMain::Font24, MessageBoxPrompt::Paused, 400, 300);
+    MKMain::MKIngame->mboxPause = pause;
+    auto press = [&]
+    {
+        FeedKey(27, true, 0);
+        Step(0.016f);
+        GetInputManager()->InputEndFrame();
+        FeedKey(27, false, 0);
+        Step(0.016f);
+        GetInputManager()->InputEndFrame();
+    };
+    press();
+    EXPECT_EQ(m_Hud->players, 2);
+    EXPECT_EQ(MKHUD::CurrentMessageBox, pause);
+    EXPECT_TRUE(pause->get_Visible());
+    press();
+    EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+    EXPECT_FALSE(pause->get_Visible());
+
+    MKHUD::set_CurrentMessageBox(Game::MessageBox::New(S("Note"), MKMain::Font24, MessageBoxPrompt::Okay, 400, 300));
+    press();
+    EXPECT_FALSE(pause->get_Visible()) << "another box keeps the pause key away";
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, TheRestartBarFillsInOneSecondOfGameTimeThenWaitsForTheLevel)
+{
+    struct Case
+    {
+        float gameSpeed;
+        float seconds;
+    };
+
+    for (const Case& c : {Case{1.0f, 1.0f}, Case{0.5f, 2.0f}})
+    {
+        SCOPED_TRACE(c.gameSpeed);
+        StartSession();
+        MKMain::GT = c.gameSpeed;
+        MKHUD::ResetTimer = 0.0f;
+        MKHUD::ResetWidth = 200;
+        MKHUD::rectReset = Rect(100, 100, 0, 32);
+        MKMain::MKIngame->msgResetLevel->Visible = true;
+        Game::StorageHandler::set_ReadyToRetrieveLevel(false);
+        float t = 0.0f;
+        while (MKHUD::rectReset.width() < 200.0f)
+        {
+            Step(0.05f);
+            t += 0.05f;
+            ASSERT_LT(t, 5.0f);
+        }
+        EXPECT_NEAR(t, c.seconds, 0.06f);
+        EXPECT_TRUE(m_Hud->UpdateResetBar(0.05f, GameState::Ingame)) << "full, but the level is not ready";
+        Game::StorageHandler::set_ReadyToRetrieveLevel(true);
+        EXPECT_FALSE(m_Hud->UpdateResetBar(0.05f, GameState::Ingame));
+        Game::StorageHandler::set_ReadyToRetrieveLevel(false);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, FortyOutlinedMessagesAllShowTheirTextWithoutWrappingThePool)
+{
+    MKMain::DrawOutlines = true;
+    const int32_t pool = m_Texter->TextMeshes->Count();
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        texts.push_back("Row " + std::to_string(i));
+        Shown(texts.back().c_str(), i % 2 == 0 ? MKMain::Font24 : MKMain::Font36, MKHUD::cWhite,
+              Vector2(100.0f, float(16 * i)));
+    }
+    m_Texter->ClearTextSlots();
+    DrawFrame();
+    int32_t drawn = 0;
+    for (const DrawRecord& r : m_Log.Last())
+    {
+        drawn += r.kind == DrawRecord::Kind::Text ? 1 : 0;
+    }
+    EXPECT_LE(drawn, pool) << "no slot is used twice in the frame";
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        SCOPED_TRACE(texts[i]);
+        const std::vector<DrawRecord> copies = TextsOf(texts[i].c_str());
+        ASSERT_FALSE(copies.empty());
+        EXPECT_EQ(copies.back().position[1], float(16 * i)) << "the message's own text comes last";
+    }
+    EXPECT_GT(TextsOf("Row 0").size(), 1u) << "outlines are kept while the pool has room";
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, TheGrainCoversTheScreenOutsidePlayOnTheDesktopOnly)
+{
+    struct Case
+    {
+        const char* what;
+        bool mobile;
+        GameState state;
+        size_t grainDraws;
+    };
+
+    const Case cases[] = {
+        {"desktop menu", false, GameState::MainMenu, 2},
+        {"desktop play", false, GameState::Ingame, 0},
+        {"mobile menu", true, GameState::MainMenu, 0},
+    };
+    auto* frames = reinterpret_cast<MKHUD::TexArray>(Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), 2));
+    (*frames)[0] = NewTexture(8, 8, "grain0");
+    (*frames)[1] = NewTexture(8, 8, "grain1");
+    MKMain::texGrain = frames;
+    MKMain::texGrainOverlay = NewTexture(8, 8, "grainOverlay");
+    MKMain::iActiveGrainImage = 1;
+    Managed::String* key = Managed::InternString(Game::XNAGame::kIsMobileKey);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        VorlaEngine::PlayerPrefs::SetInt(key, c.mobile ? 1 : 0);
+        MKMain::GameState = c.state;
+        MKHUD::OldState = c.state;
+        DrawFrame();
+        size_t grain = 0;
+        for (const DrawRecord& r : m_Log.Last())
+        {
+            grain += r.kind == DrawRecord::Kind::Sprite && r.texture.rfind("grain", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(grain, c.grainDraws);
+    }
+    VorlaEngine::PlayerPrefs::SetInt(key, 1);
+    MKMain::texGrain = nullptr;
+    MKMain::texGrainOverlay = nullptr;
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, DeletingAnInfoPointRemovesOnlyTheObjectWithItsIdAndClosesTheBox)
+{
+    StartSession();
+    Game::Level* level = Game::Level::New();
+    auto* point = reinterpret_cast<Game::InfoPoint*>(Managed::NewObject(Managed::ClassOf<Game::InfoPoint>()));
+    point->UniqueID = 7;
+    point->Open = true;
+    auto* other = reinterpret_cast<Game::InfoPoint*>(Managed::NewObject(Managed::ClassOf<Game::InfoPoint>()));
+    other->UniqueID = 8;
+    level->ListAllObjects->Add(nullptr);
+    level->ListAllObjects->Add(point);
+    level->ListAllObjects->Add(other);
+    level->TotalObjects = 2;
+    Game::MKIngame::LevelCurrent = level;
+    MKHUD::MessageBoxIndex = point;
+    MKHUD::set_CurrentMessageBox(
+        Game::MessageBox::New(S("Info"), MKMain::Font24, MessageBoxPrompt::OkayAndDelete, 400, 300));
+    MKHUD::DeleteButton->WasClicked = true;
+    Step(0.016f);
+    MKHUD::DeleteButton->WasClicked = false;
+    ASSERT_EQ(level->ListAllObjects->Count(), 2);
+    EXPECT_EQ((*level->ListAllObjects)[1], other);
+    EXPECT_EQ(level->TotalObjects, 1);
+    EXPECT_FALSE(point->Open);
+    EXPECT_EQ(MKHUD::MessageBoxIndex, nullptr);
+    EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+}
+} // namespace
