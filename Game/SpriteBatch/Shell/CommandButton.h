@@ -38,7 +38,12 @@ struct CommandButton : Managed::Object
 
     bool get_Visible() const { return visible; }
 
-    void set_Visible(bool value) { visible = value; }
+    // Showing or hiding a button forgets a click it had.
+    void set_Visible(bool value)
+    {
+        visible = value;
+        WasClicked = false;
+    }
 
     void set_Text(Managed::String* value) { text = value; }
 

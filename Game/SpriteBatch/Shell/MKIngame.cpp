@@ -1,9 +1,16 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 
+#include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Quadtree.h"
+#include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -29,6 +36,86 @@ int32_t MKIngame::OriginalCritterCount = 0;
 int32_t MKIngame::TotalDeadCritters = 0;
 float MKIngame::CritterFadeTime = 2.5f;
 FlickEventHandler* MKIngame::FlickHandler = nullptr;
+int32_t MKIngame::TotalSaveableCritters = 0;
+bool MKIngame::QuitLevelFromMenu = false;
+Message* MKIngame::msgFailureRestart = nullptr;
+Message* MKIngame::msgFailureQuit = nullptr;
+
+bool MKIngame::get_EndLevelMessageVisible() const
+{
+    const Message* const messages[] = {msgEndLevel,   msgEverythingDied,  msgFailureQuit, msgFailureRestart,
+                                       msgResetLevel, msgSpecialComplete, msgSpecialQuit, msgSpecialRetry,
+                                       msgVictoryIns, msgVictoryMenu,     msgVictoryNext};
+    for (const Message* msg : messages)
+    {
+        if (msg != nullptr && msg->Visible)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MKIngame::IsNextLevelAvailable() const
+{
+    if (QuitLevelFromMenu || MKMainMenu::IsLevelOfTheWeek)
+    {
+        return false;
+    }
+    const Campaign* campaign = Campaign::Instance;
+    const MKMainMenu* menu = MKMain::MKMainMenu;
+    const Level* level = LevelCurrent;
+    if (campaign == nullptr || menu == nullptr || menu->SPCampaignMenu == nullptr || level == nullptr ||
+        MKMainMenu::SPCampaignCostList == nullptr)
+    {
+        return false;
+    }
+    const int32_t perStage = campaign->LevelsPerStage;
+    const int32_t sel = menu->SPCampaignMenu->get_CurrentSelection();
+    // The campaign's limits come from its list; a full list has six stages.
+    const int32_t lastLevel = campaign->LevelList != nullptr ? campaign->LevelList->Length() - 1 : 6 * perStage - 1;
+    if (sel >= lastLevel)
+    {
+        return false;
+    }
+    Managed::List<MenuEntry>* entries = menu->SPCampaignMenu->MenuEntryList;
+    if (entries == nullptr || sel + 1 >= entries->Count() || sel + 1 >= MKMainMenu::SPCampaignCostList->Count())
+    {
+        return false;
+    }
+    const auto* rules = reinterpret_cast<const Ruleset*>(level->Ruleset);
+    const int32_t justPlayed = rules != nullptr ? rules->crittersSaved - (usedAimingTools ? 1 : 0) : 0;
+    Managed::List<int32_t>* best = MKMain::PlayerInfo != nullptr ? MKMain::PlayerInfo->PlayerBestResults : nullptr;
+    const int32_t stored = best != nullptr ? best->Count() : 0;
+    // A level missing from the stored list counts as 0; the run just finished always counts.
+    const auto bestOf = [&](int32_t i)
+    {
+        return i >= 0 && i < stored ? (*best)[i] : 0;
+    };
+    int32_t total = justPlayed;
+    for (int32_t i = 0; i < stored; ++i)
+    {
+        if (i != sel)
+        {
+            total += bestOf(i);
+        }
+    }
+    const bool ok = total >= (*MKMainMenu::SPCampaignCostList)[sel + 1];
+    if (!(*entries)[sel + 1].Special)
+    {
+        return ok;
+    }
+    // The next level closes a stage: every level of this stage needs one saved critter.
+    for (int32_t j = sel + 2 - perStage; j <= sel; ++j)
+    {
+        const bool saved = j == sel ? rules != nullptr && rules->crittersSaved >= 1 : bestOf(j) > 0;
+        if (j >= 0 && !saved)
+        {
+            return false;
+        }
+    }
+    return ok;
+}
 
 Managed::ArrayOf<PhysObject*>* MKIngame::get_lvlDragObject()
 {
@@ -177,6 +264,24 @@ Managed::Class* const s_MKIngame =
         .StaticField<bool>("SwitchToNextLevel", &MKIngame::SwitchToNextLevel)
         .Field<&MKIngame::msgEverythingDied>("msgEverythingDied")
         .Field<&MKIngame::msgSpecialComplete>("msgSpecialComplete")
+        .Field<&MKIngame::msgEndLevel>("msgEndLevel")
+        .Field<&MKIngame::msgReadMessage>("msgReadMessage")
+        .Field<&MKIngame::msgVictoryNext>("msgVictoryNext")
+        .Field<&MKIngame::msgVictoryMenu>("msgVictoryMenu")
+        .Field<&MKIngame::msgVictoryIns>("msgVictoryIns")
+        .Field<&MKIngame::msgSpecialRetry>("msgSpecialRetry")
+        .Field<&MKIngame::msgSpecialQuit>("msgSpecialQuit")
+        .StaticField<Message*>("msgFailureRestart", &MKIngame::msgFailureRestart)
+        .StaticField<Message*>("msgFailureQuit", &MKIngame::msgFailureQuit)
+        .Field<&MKIngame::btnRestart>("btnRestart")
+        .Field<&MKIngame::btnQuit>("btnQuit")
+        .Field<&MKIngame::btnNext>("btnNext")
+        .Field<&MKIngame::btnMenu>("btnMenu")
+        .Field<&MKIngame::btnInsufficient>("btnInsufficient")
+        .Field<&MKIngame::usedAimingTools>("usedAimingTools")
+        .StaticField<int32_t>("TotalSaveableCritters", &MKIngame::TotalSaveableCritters)
+        .StaticField<bool>("QuitLevelFromMenu", &MKIngame::QuitLevelFromMenu)
+        .Method<&MKIngame::IsNextLevelAvailable>("IsNextLevelAvailable")
         .Register();
 } // namespace
 

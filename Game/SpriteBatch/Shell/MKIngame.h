@@ -17,6 +17,7 @@ namespace Game
 {
 struct FlickEventHandler;
 struct Level;
+struct MenuButton;
 struct Message;
 struct PhysObject;
 struct Quadtree;
@@ -138,8 +139,38 @@ struct MKIngame : Managed::Object
 
     // The message that offers to restart the level; null until the session makes it.
     Message* msgResetLevel;
+    // The other texts of the level end; null until the session's content is loaded.
+    Message* msgEndLevel;
+    Message* msgReadMessage;
+    Message* msgVictoryNext;
+    Message* msgVictoryMenu;
+    Message* msgVictoryIns;
+    Message* msgSpecialRetry;
+    Message* msgSpecialQuit;
+    static Message* msgFailureRestart;
+    static Message* msgFailureQuit;
+    // The end-of-level and failure buttons.
+    MenuButton* btnRestart;
+    MenuButton* btnQuit;
+    MenuButton* btnNext;
+    MenuButton* btnMenu;
+    MenuButton* btnInsufficient;
+    // The player used an aiming aid in this level.
+    bool usedAimingTools;
+
+    // Critters at activation that the exit can take (their Enabled flag clear).
+    static int32_t TotalSaveableCritters;
+    // The level was left through the pause menu.
+    static bool QuitLevelFromMenu;
+
+    // True while any end-of-level text is shown; a text not made yet counts as hidden.
+    bool get_EndLevelMessageVisible() const;
+    // Whether the campaign opens the level after the one just played, counting the run just finished.
+    bool IsNextLevelAvailable() const;
 
     static bool get_EndLevelCheck() { return EndLevelCheck; }
+
+    static void set_EndLevelCheck(bool value) { EndLevelCheck = value; }
 
     static Managed::ArrayOf<PhysObject*>* get_lvlDragObject();
     static void add_FlickHandler(FlickEventHandler* value);

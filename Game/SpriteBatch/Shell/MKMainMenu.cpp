@@ -1,9 +1,9 @@
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 
 #include "Game/SpriteBatch/GameImage.h"
-#include "Game/SpriteBatch/Shell/MenuSystem.h"
-#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -13,6 +13,8 @@ namespace Game
 {
 int32_t MKMainMenu::menuLastActive = 0;
 bool MKMainMenu::NotifySpecialLevelUnlock = false;
+bool MKMainMenu::IsLevelOfTheWeek = false;
+Managed::List<int32_t>* MKMainMenu::SPCampaignCostList = nullptr;
 
 namespace
 {
@@ -27,6 +29,8 @@ Managed::Class* const s_MKMainMenu =
         .Method<&MKMainMenu::get_DrawOutlines>("get_DrawOutlines")
         .Field<&MKMainMenu::MainMenu>("MainMenu")
         .StaticField<bool>("NotifySpecialLevelUnlock", &MKMainMenu::NotifySpecialLevelUnlock)
+        .StaticField<bool>("IsLevelOfTheWeek", &MKMainMenu::IsLevelOfTheWeek)
+        .StaticField<Managed::List<int32_t>*>("SPCampaignCostList", &MKMainMenu::SPCampaignCostList)
         .Field<&MKMainMenu::IconButtonDelete>("IconButtonDelete")
         .Register();
 } // namespace

@@ -10,7 +10,6 @@ namespace Game
 struct ExitButton;
 class MenuSystem;
 struct MessageBox;
-struct MenuSystem;
 
 // The main menu, as far as the input manager and the storage handler read it: its About box and the
 // three level menus.
@@ -20,6 +19,10 @@ struct MKMainMenu : Managed::Object
     static int32_t menuLastActive;
     // The campaign's level names in order; null until the shell's bulk load fills it.
     static Managed::List<Managed::String*>* SPCampaignShadowList;
+    // The level in play came from the level-of-the-week download.
+    static bool IsLevelOfTheWeek;
+    // Critters needed in total to open each campaign level; null until the menus are built.
+    static Managed::List<int32_t>* SPCampaignCostList;
 
     MessageBox* mboxInAbout;
     MenuSystem* SPCampaignMenu;
@@ -40,6 +43,7 @@ struct MKMainMenu : Managed::Object
     void Update() {}
 
     void Draw() {}
+
     Managed::ArrayOf<ExitButton*>* IconButtonDelete;
 
     static MKMainMenu* New();

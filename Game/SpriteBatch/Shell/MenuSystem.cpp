@@ -85,6 +85,7 @@ using M = MenuSystem;
 Managed::Class* const s_MenuEntry = Managed::ClassBuilder<MenuEntry>(kGameImage, "Game", "MenuEntry")
                                         .Field<&MenuEntry::Position>("Position")
                                         .Field<&MenuEntry::Text>("Text")
+                                        .Field<&MenuEntry::Special>("Special")
                                         .Register();
 
 Managed::Class* const s_MenuSystem = Managed::ClassBuilder<M>(kGameImage, "Game", "MenuSystem")

@@ -15,6 +15,8 @@ struct MenuEntry
 {
     VorlaEngine::Vector2 Position;
     Managed::String* Text = nullptr;
+    // In the campaign menu: the entry is the last level of a stage.
+    bool Special = false;
 
     static MenuEntry Make(Managed::String* text);
 };
@@ -40,6 +42,7 @@ public:
 
     // An empty, inactive menu showing at most that many entries, text spacing 8.
     static MenuSystem* New(int32_t maxDisplayEntries);
+
     // An empty, inactive menu showing one entry.
     static MenuSystem* New() { return New(1); }
 
