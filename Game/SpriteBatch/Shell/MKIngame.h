@@ -163,6 +163,21 @@ struct MKIngame : Managed::Object
     // The level was left through the pause menu.
     static bool QuitLevelFromMenu;
 
+    // The exit zones round the room, set when a level is put into play: the sides and the floor
+    // beyond the screen, and the band above it.
+    static VorlaEngine::Rect BoundLeft;
+    static VorlaEngine::Rect BoundRight;
+    static VorlaEngine::Rect BoundDown;
+    static VorlaEngine::Rect BoundUp;
+
+    // Marks the objects that left the room, then tears down and takes out every marked object,
+    // walking the list from its end so a removal never moves an object still to be visited.
+    static void RemoveFinishedObjects(Level* level);
+    // Drops the fires and decals marked for removal.
+    static void CleanUpEffects();
+    // Keeps captured objects over a single-player level's exit elevator.
+    static void HoldCapturedObjects(Level* level);
+
     // True while any end-of-level text is shown; a text not made yet counts as hidden.
     bool get_EndLevelMessageVisible() const;
     // Whether the campaign opens the level after the one just played, counting the run just finished.
