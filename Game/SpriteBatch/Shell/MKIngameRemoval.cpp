@@ -16,6 +16,7 @@
 #include "Platform/Managed/Reflection.h"
 
 #include <string_view>
+#include <vector>
 
 namespace Game
 {
@@ -44,7 +45,8 @@ const Managed::Method* BaseMethod(std::string_view name)
 void CallKindsForm(LevelObject* obj, const Managed::Method* base)
 {
     const Managed::Method* method = base != nullptr ? Managed::GetVirtualMethod(obj, base) : nullptr;
-    if (method != nullptr)
+    // LevelObject's own forms do nothing; only a kind's own form is worth the call.
+    if (method != nullptr && method != base)
     {
         Managed::Object* exception = nullptr;
         Managed::Invoke(method, obj, nullptr, 0, &exception);
@@ -96,6 +98,57 @@ void MarkIfOutside(LevelObject* obj)
     {
         obj->ScheduleRemoval = true;
         TellItFell(obj);
+    }
+}
+
+struct Gone
+{
+    int32_t index;
+    LevelObject* obj;
+};
+
+// Removes the torn-down objects (highest index first) in one stable pass. Should a tear-down have
+// moved them, each is looked up and removed on its own.
+void TakeOut(Managed::List<LevelObject*>* objects, const std::vector<Gone>& gone)
+{
+    if (gone.empty())
+    {
+        return;
+    }
+    bool inPlace = true;
+    for (const Gone& g : gone)
+    {
+        inPlace = inPlace && g.index < objects->Count() && (*objects)[g.index] == g.obj;
+    }
+    if (!inPlace)
+    {
+        for (const Gone& g : gone)
+        {
+            for (int32_t k = objects->Count() - 1; k >= 0; --k)
+            {
+                if ((*objects)[k] == g.obj)
+                {
+                    objects->RemoveAt(k);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    auto next = gone.rbegin();
+    int32_t write = next->index;
+    for (int32_t read = write; read < objects->Count(); ++read)
+    {
+        if (next != gone.rend() && read == next->index)
+        {
+            ++next;
+            continue;
+        }
+        (*objects)[write++] = (*objects)[read];
+    }
+    for (size_t k = 0; k < gone.size(); ++k)
+    {
+        objects->RemoveAt(objects->Count() - 1);
     }
 }
 
@@ -163,26 +216,28 @@ void MKIngame::RemoveFinishedObjects(Level* level)
         return;
     }
     Managed::List<LevelObject*>* objects = level->ListAllObjects;
-    for (int32_t o = objects->Count() - 1; o >= 0; --o)
+    const int32_t count = objects->Count();
+    // The torn-down objects, highest index first. They leave the list together at the end, which keeps
+    // the pass linear; the objects still to be visited sit below them either way.
+    static std::vector<Gone> gone;
+    gone.clear();
+    for (int32_t o = count - 1; o >= 0; --o)
     {
-        // A tear-down may add objects (a new ammo piece) at the end; the index still names this one.
+        // A tear-down may change the list (a new ammo piece at its end); the index is checked again.
         if (o >= objects->Count() || (*objects)[o] == nullptr)
         {
             continue;
         }
         MarkIfOutside((*objects)[o]);
         LevelObject* obj = (*objects)[o];
-        if (!obj->ScheduleRemoval)
+        if (obj->ScheduleRemoval)
         {
-            continue;
-        }
-        TearDown(obj, level);
-        if (o < objects->Count() && (*objects)[o] == obj)
-        {
-            objects->RemoveAt(o);
-            --level->TotalObjects;
+            TearDown(obj, level);
+            gone.push_back({o, obj});
         }
     }
+    TakeOut(objects, gone);
+    level->TotalObjects -= int32_t(gone.size());
 }
 
 void MKIngame::CleanUpEffects()
