@@ -10,6 +10,7 @@
 
 namespace VorlaEngine
 {
+class AudioSource;
 class Texture2D;
 } // namespace VorlaEngine
 
@@ -17,6 +18,7 @@ namespace Game
 {
 struct FlickEventHandler;
 struct Level;
+struct LevelObject;
 struct MenuButton;
 struct Message;
 struct PhysObject;
@@ -177,6 +179,15 @@ struct MKIngame : Managed::Object
     static void CleanUpEffects();
     // Keeps captured objects over a single-player level's exit elevator.
     static void HoldCapturedObjects(Level* level);
+
+    // The voice sources made for the level's critters; made on first use.
+    static Managed::List<VorlaEngine::AudioSource*>* ListCritterAudio;
+    static Managed::List<VorlaEngine::AudioSource*>* get_ListCritterAudio();
+    // Detaches the current level's rule set and objects from the static events and destroys the
+    // critters' voices; the objects stay in the level's list. Nothing without a current level.
+    static void JunkExistingLevelItems();
+    // Ascending DrawOrder + DrawOrderModifier, NaN first; equal sums keep their list order.
+    static void SortByDrawOrder(Managed::List<LevelObject*>* objects);
 
     // True while any end-of-level text is shown; a text not made yet counts as hidden.
     bool get_EndLevelMessageVisible() const;

@@ -1,5 +1,6 @@
 // The one place objects leave a level: the removal pass of the frame, the effects' clean-up after it,
-// and the hold that keeps captured objects over the exit elevator.
+// the hold that keeps captured objects over the exit elevator; and the tear-down of a whole level
+// with the depth order its objects are put into play in.
 #include "Game/SpriteBatch/Bubble.h"
 #include "Game/SpriteBatch/DecalManager.h"
 #include "Game/SpriteBatch/Fire.h"
@@ -8,13 +9,17 @@
 #include "Game/SpriteBatch/ParticleEmitter.h"
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +29,7 @@ VorlaEngine::Rect MKIngame::BoundLeft;
 VorlaEngine::Rect MKIngame::BoundRight;
 VorlaEngine::Rect MKIngame::BoundDown;
 VorlaEngine::Rect MKIngame::BoundUp;
+Managed::List<VorlaEngine::AudioSource*>* MKIngame::ListCritterAudio = nullptr;
 
 using Extensions::MyExtensions;
 
@@ -238,6 +244,60 @@ void MKIngame::RemoveFinishedObjects(Level* level)
     }
     TakeOut(objects, gone);
     level->TotalObjects -= int32_t(gone.size());
+}
+
+Managed::List<VorlaEngine::AudioSource*>* MKIngame::get_ListCritterAudio()
+{
+    if (ListCritterAudio == nullptr)
+    {
+        ListCritterAudio = Managed::NewList<VorlaEngine::AudioSource*>();
+    }
+    return ListCritterAudio;
+}
+
+void MKIngame::JunkExistingLevelItems()
+{
+    Level* level = LevelCurrent;
+    if (level == nullptr)
+    {
+        return;
+    }
+    if (level->Ruleset != nullptr)
+    {
+        reinterpret_cast<Ruleset*>(level->Ruleset)->Unsubscribe(level->Name);
+    }
+    static const Managed::Method* const unsubscribe = BaseMethod("Unsubcribe");
+    if (level->ListAllObjects != nullptr)
+    {
+        Managed::List<LevelObject*>* objects = level->ListAllObjects;
+        for (int32_t k = 0; k < objects->Count(); ++k)
+        {
+            if ((*objects)[k] != nullptr)
+            {
+                CallKindsForm((*objects)[k], unsubscribe);
+            }
+        }
+    }
+    Managed::List<VorlaEngine::AudioSource*>* voices = get_ListCritterAudio();
+    for (int32_t k = 0; k < voices->Count(); ++k)
+    {
+        VorlaEngine::Object::Destroy((*voices)[k]);
+    }
+    voices->Clear();
+    // The fluid walls are destroyed here once levels carry fluids.
+}
+
+void MKIngame::SortByDrawOrder(Managed::List<LevelObject*>* objects)
+{
+    if (objects == nullptr || objects->Count() < 2)
+    {
+        return;
+    }
+    LevelObject** first = &(*objects)[0];
+    // The comparison is a strict weak order even with NaN sums, so a stable sort is safe and the same
+    // level always draws in the same order.
+    std::stable_sort(first, first + objects->Count(),
+                     [](LevelObject* a, LevelObject* b) { return LevelObject::CompareDrawOrder(a, b) < 0; });
 }
 
 void MKIngame::CleanUpEffects()

@@ -3,11 +3,13 @@
 #include "Game/SpriteBatch/Bubble.h"
 #include "Game/SpriteBatch/DecalManager.h"
 #include "Game/SpriteBatch/Fire.h"
+#include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -17,6 +19,9 @@
 #include "Platform/Managed/Objects.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -257,5 +262,57 @@ TEST_F(Removal, CapturedObjectsAreHeldOverTheElevator)
     outside->set_Position(Vector2(816, 516));
     MKIngame::HoldCapturedObjects(level);
     EXPECT_FLOAT_EQ(outside->get_Position().x, 816.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Removal, DepthSortPutsNaNFirstAndKeepsTiesInListOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float depths[] = {0.5f, nan, 0.2f, 0.5f, 0.9f, nan, 0.2f, 0.0f};
+    level->ListAllObjects->Clear();
+    for (int32_t k = 0; k < 1000; ++k)
+    {
+        LevelObject* obj = LevelObject::New();
+        obj->DrawOrder = depths[k % 8];
+        obj->DrawOrderModifier = 0.0f;
+        obj->UniqueID = k;
+        level->ListAllObjects->Add(obj);
+    }
+    MKIngame::SortByDrawOrder(level->ListAllObjects);
+    ASSERT_EQ(level->ListAllObjects->Count(), 1000);
+    for (int32_t k = 1; k < 1000; ++k)
+    {
+        const LevelObject* a = (*level->ListAllObjects)[k - 1];
+        const LevelObject* b = (*level->ListAllObjects)[k];
+        const int32_t order = LevelObject::CompareDrawOrder(const_cast<LevelObject*>(a), const_cast<LevelObject*>(b));
+        ASSERT_LE(order, 0) << k;
+        if (order == 0)
+        {
+            EXPECT_LT(a->UniqueID, b->UniqueID) << "equal depths keep list order";
+        }
+    }
+    EXPECT_TRUE(std::isnan((*level->ListAllObjects)[0]->DrawOrder));
+    EXPECT_TRUE(std::isnan((*level->ListAllObjects)[249]->DrawOrder));
+    EXPECT_EQ((*level->ListAllObjects)[250]->DrawOrder, 0.0f);
+}
+
+TEST_F(Removal, TearDownDetachesTheLevelAndNeedsOne)
+{
+    MKIngame::LevelCurrent = nullptr;
+    MKIngame::JunkExistingLevelItems(); // nothing to take down
+
+    MKIngame::LevelCurrent = level;
+    level->Name = Managed::NewString("Level");
+    level->RulesetType = Game::RulesetType::Singleplayer;
+    Game::GameEvents::Reset();
+    level->Ruleset = Game::Ruleset::New(Game::RulesetType::Singleplayer);
+    ASSERT_NE(Game::GameEvents::ElevatorHandler, nullptr);
+    Critter* critter = Place<Critter>(Rect(100, 100, 32, 32));
+    MKIngame::JunkExistingLevelItems();
+    EXPECT_EQ(Game::GameEvents::ElevatorHandler, nullptr);
+    EXPECT_TRUE(InLevel(critter)) << "the objects stay in the level's list";
+    EXPECT_EQ(MKIngame::get_ListCritterAudio()->Count(), 0);
 }
 } // namespace
