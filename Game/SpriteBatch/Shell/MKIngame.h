@@ -180,6 +180,14 @@ struct MKIngame : Managed::Object
     // Keeps captured objects over a single-player level's exit elevator.
     static void HoldCapturedObjects(Level* level);
 
+    // The solid objects on the first target's row, gathered once per activation (none after it),
+    // and the free stretch of that row round the target that the pointer-driven aim keeps to.
+    static Managed::List<LevelObject*>* TargetCollisionList;
+    static VorlaEngine::Rect MouseMovementTargetCollider;
+    // Gathers the row's objects when needed, then widens a 16-wide probe from the target each way
+    // until a solid block or the screen's edge stops it.
+    static void UpdateTargetCollisions();
+
     // The voice sources made for the level's critters; made on first use.
     static Managed::List<VorlaEngine::AudioSource*>* ListCritterAudio;
     static Managed::List<VorlaEngine::AudioSource*>* get_ListCritterAudio();

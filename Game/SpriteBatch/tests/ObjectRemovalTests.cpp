@@ -316,3 +316,34 @@ TEST_F(Removal, TearDownDetachesTheLevelAndNeedsOne)
     EXPECT_EQ(MKIngame::get_ListCritterAudio()->Count(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(Removal, TargetCorridorEndsAtSolidBlocksOrTheScreen)
+{
+    MKIngame::TargetPlayer =
+        reinterpret_cast<Managed::ArrayOf<Game::Target*>*>(Managed::NewArray(Managed::ClassOf<Game::Target>(), 2));
+    auto* target = Place<Game::Target>(Rect(600, 300, 64, 64));
+    (*MKIngame::TargetPlayer)[0] = target;
+    Place<LevelObject>(Rect(300, 320, 40, 40))->IsSolidObject = true; // stops the left probe at 340
+    auto* spring = Place<LevelObject>(Rect(900, 300, 40, 40));        // solid, but not a wall
+    spring->IsSolidObject = true;
+    spring->CollisionRules = Game::CollisionRules::Spring;
+    Place<LevelObject>(Rect(1000, 200, 40, 40))->IsSolidObject = true;  // off the row
+    Place<LevelObject>(Rect(1100, 330, 40, 40))->IsSolidObject = false; // not solid
+
+    MKIngame::TargetCollisionList = nullptr;
+    MKIngame::UpdateTargetCollisions();
+    ASSERT_NE(MKIngame::TargetCollisionList, nullptr);
+    EXPECT_EQ(MKIngame::TargetCollisionList->Count(), 2) << "the row's solid objects, springs included";
+    const Rect& c = MKIngame::MouseMovementTargetCollider;
+    EXPECT_FLOAT_EQ(c.x(), 340.0f);
+    EXPECT_FLOAT_EQ(c.x() + c.width(), 1280.0f) << "the spring does not limit it";
+
+    // A broken position cannot hold the frame.
+    target->BoundingRect = Rect(std::numeric_limits<float>::quiet_NaN(), 300, 64, 64);
+    MKIngame::UpdateTargetCollisions();
+    MKIngame::TargetCollisionList = nullptr;
+    MKIngame::TargetPlayer = nullptr;
+}
+} // namespace
