@@ -18,6 +18,8 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Texture.h"
 
+#include <cmath>
+
 namespace Game
 {
 VorlaEngine::Vector2 MKIngame::ShakeOffset{0.0f, 0.0f};
@@ -279,6 +281,10 @@ Managed::Class* const s_MKIngame =
         .Field<&MKIngame::btnMenu>("btnMenu")
         .Field<&MKIngame::btnInsufficient>("btnInsufficient")
         .Field<&MKIngame::usedAimingTools>("usedAimingTools")
+        .Field<&MKIngame::arrowColor>("arrowColor")
+        .Field<&MKIngame::rectTargetFillColor>("rectTargetFillColor")
+        .Field<&MKIngame::texTargetFillColor>("texTargetFillColor")
+        .Method<&MKIngame::StoreGhostColorAndScale>("StoreGhostColorAndScale")
         .StaticField<int32_t>("TotalSaveableCritters", &MKIngame::TotalSaveableCritters)
         .StaticField<bool>("QuitLevelFromMenu", &MKIngame::QuitLevelFromMenu)
         .Method<&MKIngame::IsNextLevelAvailable>("IsNextLevelAvailable")
@@ -304,8 +310,38 @@ uint64_t MKIngame::SessionStateHash()
     return hash;
 }
 
+void MKIngame::StoreGhostColorAndScale(VorlaEngine::Vector2 tempVec)
+{
+    PhysObject::GhostAvailable = false;
+    if (TargetPlayer != nullptr && TargetPlayer->Length() > 0 && (*TargetPlayer)[0] != nullptr)
+    {
+        PhysObject::GhostTargetPosition = reinterpret_cast<LevelObject*>((*TargetPlayer)[0])->get_Position();
+    }
+    PhysObject::GhostTargetArrowScale = std::sqrt(tempVec.x * tempVec.x + tempVec.y * tempVec.y);
+    PhysObject::GhostTargetArrowAngle = std::atan2(tempVec.y, tempVec.x);
+    rectTargetFillColor.m_XMin = 255.0f - float(int32_t(PhysObject::GhostTargetArrowScale * 255.0f));
+    if (texTargetFillColor == nullptr)
+    {
+        return;
+    }
+    const VorlaEngine::Color picked =
+        texTargetFillColor->GetPixel(int32_t(rectTargetFillColor.m_XMin), int32_t(rectTargetFillColor.m_YMin));
+    if (arrowColor != nullptr && arrowColor->Length() > 0)
+    {
+        (*arrowColor)[0] = picked;
+    }
+    PhysObject::GhostColor = picked;
+}
+
 MKIngame* MKIngame::New()
 {
-    return reinterpret_cast<MKIngame*>(Managed::NewObject(Managed::ClassOf<MKIngame>()));
+    auto* session = reinterpret_cast<MKIngame*>(Managed::NewObject(Managed::ClassOf<MKIngame>()));
+    if (session != nullptr)
+    {
+        session->rectTargetFillColor = VorlaEngine::Rect(0.0f, 0.0f, 1.0f, 1.0f);
+        session->arrowColor = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), 2));
+    }
+    return session;
 }
 } // namespace Game

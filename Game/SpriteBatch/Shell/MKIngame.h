@@ -159,6 +159,14 @@ struct MKIngame : Managed::Object
     MenuButton* btnInsufficient;
     // The player used an aiming aid in this level.
     bool usedAimingTools;
+    // The aim arrow's colour per player, read from a column of the fill-colour strip.
+    Managed::ArrayOf<VorlaEngine::Color>* arrowColor;
+    VorlaEngine::Rect rectTargetFillColor;
+    VorlaEngine::Texture2D* texTargetFillColor;
+
+    // Records a flick's aim vector (length at most 1) for the ghost trail; its length picks the
+    // colour. Without the strip (content missing) the ghost keeps its previous colour.
+    void StoreGhostColorAndScale(VorlaEngine::Vector2 tempVec);
 
     // Critters at activation that the exit can take (their Enabled flag clear).
     static int32_t TotalSaveableCritters;

@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/SessionTexts.h"
@@ -363,5 +364,21 @@ TEST_F(Rules, EndLevelTextsCountAsShownWhenAnyIsVisible)
     MKIngame::msgFailureQuit->Visible = true;
     EXPECT_TRUE(session->get_EndLevelMessageVisible());
     MKIngame::msgFailureQuit = nullptr;
+}
+} // namespace
+
+namespace
+{
+TEST_F(Rules, GhostRecordKeepsItsColourWithoutTheFillStrip)
+{
+    Game::PhysObject::GhostAvailable = true;
+    Game::PhysObject::GhostColor = VorlaEngine::Color(0.25f, 0.5f, 0.75f, 1.0f);
+    session->texTargetFillColor = nullptr;
+    session->StoreGhostColorAndScale(VorlaEngine::Vector2(0.0f, 0.5f));
+    EXPECT_FALSE(Game::PhysObject::GhostAvailable);
+    EXPECT_FLOAT_EQ(Game::PhysObject::GhostTargetArrowScale, 0.5f);
+    EXPECT_FLOAT_EQ(Game::PhysObject::GhostTargetArrowAngle, 1.5707964f);
+    EXPECT_FLOAT_EQ(session->rectTargetFillColor.x(), 128.0f) << "255 - int(0.5 x 255)";
+    EXPECT_FLOAT_EQ(Game::PhysObject::GhostColor.g, 0.5f);
 }
 } // namespace
