@@ -30,8 +30,6 @@ VorlaEngine::Rect MKIngame::BoundRight;
 VorlaEngine::Rect MKIngame::BoundDown;
 VorlaEngine::Rect MKIngame::BoundUp;
 Managed::List<VorlaEngine::AudioSource*>* MKIngame::ListCritterAudio = nullptr;
-Managed::List<LevelObject*>* MKIngame::TargetCollisionList = nullptr;
-VorlaEngine::Rect MKIngame::MouseMovementTargetCollider;
 
 using Extensions::MyExtensions;
 
@@ -300,93 +298,6 @@ void MKIngame::SortByDrawOrder(Managed::List<LevelObject*>* objects)
     // level always draws in the same order.
     std::stable_sort(first, first + objects->Count(),
                      [](LevelObject* a, LevelObject* b) { return LevelObject::CompareDrawOrder(a, b) < 0; });
-}
-
-namespace
-{
-// The first solid block of the row that the probe overlaps; null when none.
-const LevelObject* BlockInProbe(const VorlaEngine::Rect& probe)
-{
-    Managed::List<LevelObject*>* row = MKIngame::TargetCollisionList;
-    for (int32_t k = 0; k < row->Count(); ++k)
-    {
-        const LevelObject* obj = (*row)[k];
-        if (obj != nullptr && obj->CollisionRules == CollisionRules::Solid &&
-            MyExtensions::Intersects(obj->BoundingRect, probe))
-        {
-            return obj;
-        }
-    }
-    return nullptr;
-}
-} // namespace
-
-void MKIngame::UpdateTargetCollisions()
-{
-    const Level* level = LevelCurrent;
-    if (level == nullptr || TargetPlayer == nullptr || TargetPlayer->Length() < 1 || (*TargetPlayer)[0] == nullptr)
-    {
-        return;
-    }
-    const VorlaEngine::Rect target = static_cast<LevelObject*>((*TargetPlayer)[0])->BoundingRect;
-    const float screenWidth = MKMain::SCREENAREA.m_Width;
-    VorlaEngine::Rect& c = MouseMovementTargetCollider;
-    if (TargetCollisionList == nullptr)
-    {
-        TargetCollisionList = Managed::NewList<LevelObject*>();
-        c = VorlaEngine::Rect(0.0f, target.m_YMin, screenWidth, target.m_Height);
-        Managed::List<LevelObject*>* objects = level->ListAllObjects;
-        for (int32_t k = 0; objects != nullptr && k < objects->Count(); ++k)
-        {
-            LevelObject* obj = (*objects)[k];
-            if (obj != nullptr && obj->IsSolidObject && MyExtensions::Intersects(obj->BoundingRect, c))
-            {
-                TargetCollisionList->Add(obj);
-            }
-        }
-    }
-    c = VorlaEngine::Rect(target.m_XMin, target.m_YMin, 16.0f, target.m_Height);
-    // A screen's width in 16-pixel steps reaches either edge from anywhere on it; the bound keeps a NaN
-    // position, which no comparison stops, from holding the frame.
-    const int32_t maxSteps = screenWidth > 0.0f ? int32_t(screenWidth / 16.0f) + 2 : 2;
-    for (int32_t step = 0; step < maxSteps; ++step)
-    {
-        c.m_XMin -= 16.0f;
-        bool found = false;
-        if (const LevelObject* block = BlockInProbe(c))
-        {
-            c.m_XMin = block->BoundingRect.m_XMin + block->BoundingRect.m_Width;
-            found = true;
-        }
-        if (c.m_XMin < 0.0f)
-        {
-            c.m_XMin = 0.0f;
-            found = true;
-        }
-        if (found)
-        {
-            break;
-        }
-    }
-    for (int32_t step = 0; step < maxSteps; ++step)
-    {
-        c.m_Width += 16.0f;
-        bool found = false;
-        if (const LevelObject* block = BlockInProbe(c))
-        {
-            c.m_Width = block->BoundingRect.m_XMin - c.m_XMin;
-            found = true;
-        }
-        if (c.m_XMin + c.m_Width > screenWidth)
-        {
-            c.m_Width = screenWidth - c.m_XMin;
-            break;
-        }
-        if (found)
-        {
-            break;
-        }
-    }
 }
 
 void MKIngame::CleanUpEffects()
