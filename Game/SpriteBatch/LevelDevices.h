@@ -275,6 +275,9 @@ struct AmmoCreator : LevelObject
     static void Construct(AmmoCreator* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(AmmoCreator* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    // A new intangible 64 x 64 piece at the creator's position, linked both ways and added to the level.
+    void CreateChild(Level* level);
 };
 
 struct FireStarter : LevelObject

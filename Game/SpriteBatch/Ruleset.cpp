@@ -1,11 +1,22 @@
 #include "Game/SpriteBatch/Ruleset.h"
 
 #include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/InputManager.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/SessionTexts.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
+#include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Time.h"
 
 #include <string>
 
@@ -19,8 +30,79 @@ Managed::String* DecimalText(int32_t value)
 }
 } // namespace
 
+VorlaEngine::Color Ruleset::sp_IconWhite(1.0f, 1.0f, 1.0f, 1.0f);
+VorlaEngine::Color Ruleset::sp_IconBlack(0.0f, 0.0f, 0.0f, 1.0f);
+VorlaEngine::Color Ruleset::sp_IconRed(0.5f, 0.0f, 0.0f, 1.0f);
+float Ruleset::sp_IconFade = 255.0f;
+
+namespace
+{
+bool s_StaticsSet = false;
+
+Managed::String* Text(const char* text)
+{
+    return Managed::NewString(text);
+}
+
+Message* CentredEndText(const char* text, float displayTime)
+{
+    return Message::New(Text(text), MKMain::Font48, MKHUD::cWhite, displayTime, HorizontalPosition::Center,
+                        VerticalPosition::Center);
+}
+
+ElevatorEventHandler* NewElevatorHandler(Ruleset* self)
+{
+    for (const Managed::Method* method : Managed::GetObjectClass(self)->methods)
+    {
+        if (method->name == "sp_ElevatorDone")
+        {
+            return reinterpret_cast<ElevatorEventHandler*>(
+                Managed::NewDelegate(Managed::ClassOf<ElevatorEventHandler>(), self, method));
+        }
+    }
+    return nullptr;
+}
+
+// The HUD has counted the text's display time down and hidden it.
+bool TimedOut(const Message* msg)
+{
+    return msg != nullptr && msg->TimerActive && !msg->Visible;
+}
+
+void Show(CommandButton* button, bool visible)
+{
+    if (button != nullptr)
+    {
+        button->set_Visible(visible);
+    }
+}
+
+void Show(Message* msg, bool visible)
+{
+    if (msg != nullptr)
+    {
+        msg->Visible = visible;
+    }
+}
+} // namespace
+
 void Ruleset::Construct(Ruleset* self)
 {
+    Construct(self, RulesetType::Singleplayer);
+}
+
+void Ruleset::Construct(Ruleset* self, RulesetType type)
+{
+    if (!s_StaticsSet)
+    {
+        // The HUD's palette is filled at start-up, after the statics of this file.
+        s_StaticsSet = true;
+        sp_IconWhite = VorlaEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        sp_IconBlack = VorlaEngine::Color(0.0f, 0.0f, 0.0f, 1.0f);
+        sp_IconRed = MKHUD::cMaroon;
+        sp_IconFade = 255.0f;
+    }
+    self->numPlayers = 0;
     self->crittersSaved = 0;
     self->p1saves = 0;
     self->p2saves = 0;
@@ -28,17 +110,181 @@ void Ruleset::Construct(Ruleset* self)
     self->Tracker_strP1Saves = DecimalText(0);
     self->Tracker_strP2Saves = DecimalText(0);
     self->vecToolUsePenalty = VorlaEngine::Vector2(0.0f, 0.0f);
-    self->sp_IconFadeTimer = 0.0f;
+    self->Tracker_strToolUsePenalty = Managed::NewString("");
+    self->Tracker_FirstCritterSaved = false;
+    self->Tracker_ElevatorDeparted = false;
+    self->sp_IconFadeTimer = 1.0f;
     self->mp_P1IconFadeTimer = 0.0f;
     self->mp_P2IconFadeTimer = 0.0f;
+    self->spEndMessage = CentredEndText(SessionTexts::kLevelComplete, 1.75f);
+    self->spEndGame = CentredEndText(SessionTexts::kGameComplete, 3.0f);
+    self->eRulesetElevator = nullptr;
+    self->str00 = Text(SessionTexts::kDoubleZero);
+    self->strEmpty = Managed::NewString("");
+    self->strNamePigeons = Text(SessionTexts::kNamePigeons);
+    self->strNameSaws = Text(SessionTexts::kNameSaws);
+    self->strNameMass = Text(SessionTexts::kNameMass);
+    self->strNameLaser = Text(SessionTexts::kNameLaser);
+    self->strNameBoss = Text(SessionTexts::kNameBoss);
+    self->strNameArena = Text(SessionTexts::kNameArena);
+    self->bFirstRun = false;
+    self->strCrittersSaved = Text(SessionTexts::kZero);
+    if (MKMain::Font36 != nullptr)
+    {
+        self->vecToolUsePenalty.x = MKMain::Font36->Measurestring(self->strCrittersSaved).x;
+    }
+    switch (type)
+    {
+        case RulesetType::Singleplayer:
+            self->numPlayers = 1;
+            self->eRulesetElevator = NewElevatorHandler(self);
+            GameEvents::add_ElevatorHandler(self->eRulesetElevator);
+            break;
+        case RulesetType::Multiplayer:
+            self->numPlayers = 2;
+            break;
+        default:
+            break;
+    }
 }
 
 Ruleset* Ruleset::New()
 {
+    return New(RulesetType::Singleplayer);
+}
+
+Ruleset* Ruleset::New(RulesetType type)
+{
     auto* rules = reinterpret_cast<Ruleset*>(Managed::NewObject(Managed::ClassOf<Ruleset>()));
     if (rules != nullptr)
-        Construct(rules);
+    {
+        Construct(rules, type);
+    }
     return rules;
+}
+
+void Ruleset::set_NumPlayers(int32_t value)
+{
+    numPlayers = value > 2 ? 2 : (value <= 0 ? 1 : value);
+}
+
+void Ruleset::Update(Level* level)
+{
+    if (numPlayers == 2)
+    {
+        // The two-player rules come with the two-player game.
+        return;
+    }
+    if (numPlayers == 1)
+    {
+        // The special levels' rules come with the special levels; they play by none of these.
+        if (level == nullptr || !level->SpecialLevel)
+        {
+            UpdateSP();
+        }
+    }
+}
+
+void Ruleset::UpdateSP()
+{
+    if (!Tracker_FirstCritterSaved && crittersSaved >= 1)
+    {
+        Tracker_FirstCritterSaved = true;
+    }
+    if ((TimedOut(spEndMessage) || TimedOut(spEndGame)) && !MKIngame::EndLevelCheck)
+    {
+        MKIngame::set_EndLevelCheck(true);
+    }
+    const float step = VorlaEngine::Time::get_deltaTime() * MKMain::GT;
+    if (sp_IconFade > 32.0f)
+    {
+        sp_IconFade -= 128.0f * step;
+    }
+    if (sp_IconFade < 32.0f)
+    {
+        sp_IconFade = 32.0f;
+    }
+    if (sp_IconFadeTimer > 0.0f)
+    {
+        sp_IconFade = 255.0f;
+        sp_IconFadeTimer -= step;
+    }
+    const float alpha = sp_IconFade / 255.0f;
+    sp_IconWhite.a = alpha;
+    sp_IconBlack.a = alpha;
+    sp_IconRed.a = alpha;
+}
+
+void Ruleset::sp_ElevatorDone(Elevator*)
+{
+    if (Tracker_ElevatorDeparted)
+    {
+        return;
+    }
+    Tracker_ElevatorDeparted = true;
+    const Level* level = MKIngame::LevelCurrent;
+    const bool finalLevel =
+        level != nullptr && level->Name != nullptr && Managed::ToUtf8(level->Name) == SessionTexts::kFinalLevelName;
+    if (!finalLevel && spEndMessage != nullptr)
+    {
+        if (MKMain::Audio != nullptr && AudioManager::sndChimeLevelEnd != nullptr)
+        {
+            MKMain::Audio->PlaySound(AudioManager::sndChimeLevelEnd);
+        }
+        spEndMessage->Text = Text(crittersSaved < MKIngame::TotalSaveableCritters ? SessionTexts::kLevelComplete
+                                                                                  : SessionTexts::kAllSaved);
+        const VorlaEngine::Rect& safe = MKMain::TITLESAFEAREA;
+        const float width =
+            spEndMessage->Font != nullptr ? spEndMessage->Font->Measurestring(spEndMessage->Text).x : 0.0f;
+        spEndMessage->Position.x = safe.m_XMin + safe.m_Width / 2.0f - width / 2.0f;
+        spEndMessage->Visible = true;
+        const GameState state = MKMain::GameState;
+        const bool endsByItself =
+            state == GameState::Preview ||
+            (state == GameState::Ingame && (MKMainMenu::menuLastActive != 0 || MKMainMenu::IsLevelOfTheWeek));
+        MKIngame* session = MKMain::MKIngame;
+        if (endsByItself)
+        {
+            spEndMessage->TimerActive = true;
+        }
+        else if (session != nullptr)
+        {
+            const bool next = session->IsNextLevelAvailable();
+            Show(session->btnNext, next);
+            Show(session->btnMenu, next);
+            Show(session->btnInsufficient, !next);
+            Show(session->msgVictoryNext, next);
+            Show(session->msgVictoryMenu, next);
+            Show(session->msgVictoryIns, !next);
+            if (session->btnNext != nullptr)
+            {
+                InputManager::CenterMouseOnButton(session->btnNext);
+            }
+        }
+        spEndMessage->AddOutline(2.0f, MKHUD::cBlack);
+        MKHUD::AddMessage(spEndMessage);
+    }
+    if (finalLevel && spEndGame != nullptr)
+    {
+        if (MKMain::Audio != nullptr && AudioManager::sndChimeGameEnd != nullptr)
+        {
+            MKMain::Audio->PlaySound(AudioManager::sndChimeGameEnd);
+        }
+        spEndGame->Visible = true;
+        spEndGame->TimerActive = true;
+        spEndGame->AddOutline(2.0f, MKHUD::cBlack);
+        MKHUD::AddMessage(spEndGame);
+    }
+}
+
+void Ruleset::Unsubscribe(Managed::String*)
+{
+    const Level* level = MKIngame::LevelCurrent;
+    if (level != nullptr && level->RulesetType == RulesetType::Singleplayer && eRulesetElevator != nullptr)
+    {
+        GameEvents::remove_ElevatorHandler(eRulesetElevator);
+    }
+    // The special levels' death and button handlers are detached by the special levels' rules.
 }
 
 void Ruleset::set_Tracker_CrittersSaved(int32_t value)
@@ -77,7 +323,29 @@ Managed::Class* const s_Ruleset = Managed::ClassBuilder<Ruleset>(kGameImage, "Ga
                                       .Field<&Ruleset::mp_P1IconFadeTimer>("mp_P1IconFadeTimer")
                                       .Field<&Ruleset::mp_P2IconFadeTimer>("mp_P2IconFadeTimer")
                                       .Field<&Ruleset::Tracker_ElevatorDeparted>("Tracker_ElevatorDeparted")
-                                      .Constructor<&Ruleset::Construct>()
+                                      .Field<&Ruleset::numPlayers>("numPlayers")
+                                      .Field<&Ruleset::Tracker_strToolUsePenalty>("Tracker_strToolUsePenalty")
+                                      .Field<&Ruleset::Tracker_FirstCritterSaved>("Tracker_FirstCritterSaved")
+                                      .Field<&Ruleset::spEndMessage>("spEndMessage")
+                                      .Field<&Ruleset::spEndGame>("spEndGame")
+                                      .Field<&Ruleset::eRulesetElevator>("eRulesetElevator")
+                                      .Field<&Ruleset::str00>("str00")
+                                      .Field<&Ruleset::strEmpty>("strEmpty")
+                                      .Field<&Ruleset::strNamePigeons>("strNamePigeons")
+                                      .Field<&Ruleset::strNameSaws>("strNameSaws")
+                                      .Field<&Ruleset::strNameMass>("strNameMass")
+                                      .Field<&Ruleset::strNameLaser>("strNameLaser")
+                                      .Field<&Ruleset::strNameBoss>("strNameBoss")
+                                      .Field<&Ruleset::strNameArena>("strNameArena")
+                                      .Field<&Ruleset::bFirstRun>("bFirstRun")
+                                      .StaticField<VorlaEngine::Color>("sp_IconWhite", &Ruleset::sp_IconWhite)
+                                      .StaticField<VorlaEngine::Color>("sp_IconBlack", &Ruleset::sp_IconBlack)
+                                      .StaticField<VorlaEngine::Color>("sp_IconRed", &Ruleset::sp_IconRed)
+                                      .StaticField<float>("sp_IconFade", &Ruleset::sp_IconFade)
+                                      .Method<&Ruleset::sp_ElevatorDone>("sp_ElevatorDone")
+                                      .Method<&Ruleset::Update>("Update")
+                                      .Method<&Ruleset::Unsubscribe>("Unsubscribe")
+                                      .Constructor<static_cast<void (*)(Ruleset*)>(&Ruleset::Construct)>()
                                       .Register();
 } // namespace
 } // namespace Game

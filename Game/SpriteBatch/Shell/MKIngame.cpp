@@ -1,15 +1,25 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 
+#include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Quadtree.h"
+#include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Texture.h"
+
+#include <cmath>
 
 namespace Game
 {
@@ -32,6 +42,86 @@ int32_t MKIngame::OriginalCritterCount = 0;
 int32_t MKIngame::TotalDeadCritters = 0;
 float MKIngame::CritterFadeTime = 2.5f;
 FlickEventHandler* MKIngame::FlickHandler = nullptr;
+int32_t MKIngame::TotalSaveableCritters = 0;
+bool MKIngame::QuitLevelFromMenu = false;
+Message* MKIngame::msgFailureRestart = nullptr;
+Message* MKIngame::msgFailureQuit = nullptr;
+
+bool MKIngame::get_EndLevelMessageVisible() const
+{
+    const Message* const messages[] = {msgEndLevel,   msgEverythingDied,  msgFailureQuit, msgFailureRestart,
+                                       msgResetLevel, msgSpecialComplete, msgSpecialQuit, msgSpecialRetry,
+                                       msgVictoryIns, msgVictoryMenu,     msgVictoryNext};
+    for (const Message* msg : messages)
+    {
+        if (msg != nullptr && msg->Visible)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MKIngame::IsNextLevelAvailable() const
+{
+    if (QuitLevelFromMenu || MKMainMenu::IsLevelOfTheWeek)
+    {
+        return false;
+    }
+    const Campaign* campaign = Campaign::Instance;
+    const MKMainMenu* menu = MKMain::MKMainMenu;
+    const Level* level = LevelCurrent;
+    if (campaign == nullptr || menu == nullptr || menu->SPCampaignMenu == nullptr || level == nullptr ||
+        MKMainMenu::SPCampaignCostList == nullptr)
+    {
+        return false;
+    }
+    const int32_t perStage = campaign->LevelsPerStage;
+    const int32_t sel = menu->SPCampaignMenu->get_CurrentSelection();
+    // The campaign's limits come from its list; a full list has six stages.
+    const int32_t lastLevel = campaign->LevelList != nullptr ? campaign->LevelList->Length() - 1 : 6 * perStage - 1;
+    if (sel >= lastLevel)
+    {
+        return false;
+    }
+    Managed::List<MenuEntry>* entries = menu->SPCampaignMenu->MenuEntryList;
+    if (entries == nullptr || sel + 1 >= entries->Count() || sel + 1 >= MKMainMenu::SPCampaignCostList->Count())
+    {
+        return false;
+    }
+    const auto* rules = reinterpret_cast<const Ruleset*>(level->Ruleset);
+    const int32_t justPlayed = rules != nullptr ? rules->crittersSaved - (usedAimingTools ? 1 : 0) : 0;
+    Managed::List<int32_t>* best = MKMain::PlayerInfo != nullptr ? MKMain::PlayerInfo->PlayerBestResults : nullptr;
+    const int32_t stored = best != nullptr ? best->Count() : 0;
+    // A level missing from the stored list counts as 0; the run just finished always counts.
+    const auto bestOf = [&](int32_t i)
+    {
+        return i >= 0 && i < stored ? (*best)[i] : 0;
+    };
+    int32_t total = justPlayed;
+    for (int32_t i = 0; i < stored; ++i)
+    {
+        if (i != sel)
+        {
+            total += bestOf(i);
+        }
+    }
+    const bool ok = total >= (*MKMainMenu::SPCampaignCostList)[sel + 1];
+    if (!(*entries)[sel + 1].Special)
+    {
+        return ok;
+    }
+    // The next level closes a stage: every level of this stage needs one saved critter.
+    for (int32_t j = sel + 2 - perStage; j <= sel; ++j)
+    {
+        const bool saved = j == sel ? rules != nullptr && rules->crittersSaved >= 1 : bestOf(j) > 0;
+        if (j >= 0 && !saved)
+        {
+            return false;
+        }
+    }
+    return ok;
+}
 
 Managed::ArrayOf<PhysObject*>* MKIngame::get_lvlDragObject()
 {
@@ -180,6 +270,28 @@ Managed::Class* const s_MKIngame =
         .StaticField<bool>("SwitchToNextLevel", &MKIngame::SwitchToNextLevel)
         .Field<&MKIngame::msgEverythingDied>("msgEverythingDied")
         .Field<&MKIngame::msgSpecialComplete>("msgSpecialComplete")
+        .Field<&MKIngame::msgEndLevel>("msgEndLevel")
+        .Field<&MKIngame::msgReadMessage>("msgReadMessage")
+        .Field<&MKIngame::msgVictoryNext>("msgVictoryNext")
+        .Field<&MKIngame::msgVictoryMenu>("msgVictoryMenu")
+        .Field<&MKIngame::msgVictoryIns>("msgVictoryIns")
+        .Field<&MKIngame::msgSpecialRetry>("msgSpecialRetry")
+        .Field<&MKIngame::msgSpecialQuit>("msgSpecialQuit")
+        .StaticField<Message*>("msgFailureRestart", &MKIngame::msgFailureRestart)
+        .StaticField<Message*>("msgFailureQuit", &MKIngame::msgFailureQuit)
+        .Field<&MKIngame::btnRestart>("btnRestart")
+        .Field<&MKIngame::btnQuit>("btnQuit")
+        .Field<&MKIngame::btnNext>("btnNext")
+        .Field<&MKIngame::btnMenu>("btnMenu")
+        .Field<&MKIngame::btnInsufficient>("btnInsufficient")
+        .Field<&MKIngame::usedAimingTools>("usedAimingTools")
+        .Field<&MKIngame::arrowColor>("arrowColor")
+        .Field<&MKIngame::rectTargetFillColor>("rectTargetFillColor")
+        .Field<&MKIngame::texTargetFillColor>("texTargetFillColor")
+        .Method<&MKIngame::StoreGhostColorAndScale>("StoreGhostColorAndScale")
+        .StaticField<int32_t>("TotalSaveableCritters", &MKIngame::TotalSaveableCritters)
+        .StaticField<bool>("QuitLevelFromMenu", &MKIngame::QuitLevelFromMenu)
+        .Method<&MKIngame::IsNextLevelAvailable>("IsNextLevelAvailable")
         .Register();
 } // namespace
 
@@ -202,8 +314,128 @@ uint64_t MKIngame::SessionStateHash()
     return hash;
 }
 
+void MKIngame::StoreGhostColorAndScale(VorlaEngine::Vector2 tempVec)
+{
+    PhysObject::GhostAvailable = false;
+    if (TargetPlayer != nullptr && TargetPlayer->Length() > 0 && (*TargetPlayer)[0] != nullptr)
+    {
+        PhysObject::GhostTargetPosition = reinterpret_cast<LevelObject*>((*TargetPlayer)[0])->get_Position();
+    }
+    PhysObject::GhostTargetArrowScale = std::sqrt(tempVec.x * tempVec.x + tempVec.y * tempVec.y);
+    PhysObject::GhostTargetArrowAngle = std::atan2(tempVec.y, tempVec.x);
+    rectTargetFillColor.m_XMin = 255.0f - float(int32_t(PhysObject::GhostTargetArrowScale * 255.0f));
+    if (texTargetFillColor == nullptr)
+    {
+        return;
+    }
+    const VorlaEngine::Color picked =
+        texTargetFillColor->GetPixel(int32_t(rectTargetFillColor.m_XMin), int32_t(rectTargetFillColor.m_YMin));
+    if (arrowColor != nullptr && arrowColor->Length() > 0)
+    {
+        (*arrowColor)[0] = picked;
+    }
+    PhysObject::GhostColor = picked;
+}
+
+Managed::List<LevelObject*>* MKIngame::TargetCollisionList = nullptr;
+VorlaEngine::Rect MKIngame::MouseMovementTargetCollider;
+
+namespace
+{
+// The first solid block of the row that the probe overlaps; null when none.
+const LevelObject* BlockInProbe(const VorlaEngine::Rect& probe)
+{
+    Managed::List<LevelObject*>* row = MKIngame::TargetCollisionList;
+    for (int32_t k = 0; k < row->Count(); ++k)
+    {
+        const LevelObject* obj = (*row)[k];
+        if (obj != nullptr && obj->CollisionRules == CollisionRules::Solid &&
+            Extensions::MyExtensions::Intersects(obj->BoundingRect, probe))
+        {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void MKIngame::UpdateTargetCollisions()
+{
+    const Level* level = LevelCurrent;
+    if (level == nullptr || TargetPlayer == nullptr || TargetPlayer->Length() < 1 || (*TargetPlayer)[0] == nullptr)
+    {
+        return;
+    }
+    const VorlaEngine::Rect target = static_cast<LevelObject*>((*TargetPlayer)[0])->BoundingRect;
+    const float screenWidth = MKMain::SCREENAREA.m_Width;
+    VorlaEngine::Rect& c = MouseMovementTargetCollider;
+    if (TargetCollisionList == nullptr)
+    {
+        TargetCollisionList = Managed::NewList<LevelObject*>();
+        c = VorlaEngine::Rect(0.0f, target.m_YMin, screenWidth, target.m_Height);
+        Managed::List<LevelObject*>* objects = level->ListAllObjects;
+        for (int32_t k = 0; objects != nullptr && k < objects->Count(); ++k)
+        {
+            LevelObject* obj = (*objects)[k];
+            if (obj != nullptr && obj->IsSolidObject && Extensions::MyExtensions::Intersects(obj->BoundingRect, c))
+            {
+                TargetCollisionList->Add(obj);
+            }
+        }
+    }
+    c = VorlaEngine::Rect(target.m_XMin, target.m_YMin, 16.0f, target.m_Height);
+    // A screen's width in 16-pixel steps reaches either edge from anywhere on it; the bound keeps a NaN
+    // position, which no comparison stops, from holding the frame.
+    const int32_t maxSteps = screenWidth > 0.0f ? int32_t(screenWidth / 16.0f) + 2 : 2;
+    for (int32_t step = 0; step < maxSteps; ++step)
+    {
+        c.m_XMin -= 16.0f;
+        bool found = false;
+        if (const LevelObject* block = BlockInProbe(c))
+        {
+            c.m_XMin = block->BoundingRect.m_XMin + block->BoundingRect.m_Width;
+            found = true;
+        }
+        if (c.m_XMin < 0.0f)
+        {
+            c.m_XMin = 0.0f;
+            found = true;
+        }
+        if (found)
+        {
+            break;
+        }
+    }
+    for (int32_t step = 0; step < maxSteps; ++step)
+    {
+        c.m_Width += 16.0f;
+        bool found = false;
+        if (const LevelObject* block = BlockInProbe(c))
+        {
+            c.m_Width = block->BoundingRect.m_XMin - c.m_XMin;
+            found = true;
+        }
+        if (c.m_XMin + c.m_Width > screenWidth)
+        {
+            c.m_Width = screenWidth - c.m_XMin;
+            break;
+        }
+        if (found)
+        {
+            break;
+        }
+    }
+}
+
 MKIngame* MKIngame::New()
 {
-    return reinterpret_cast<MKIngame*>(Managed::NewObject(Managed::ClassOf<MKIngame>()));
+    auto* session = reinterpret_cast<MKIngame*>(Managed::NewObject(Managed::ClassOf<MKIngame>()));
+    if (session != nullptr)
+    {
+        session->rectTargetFillColor = VorlaEngine::Rect(0.0f, 0.0f, 1.0f, 1.0f);
+        session->arrowColor = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), 2));
+    }
+    return session;
 }
 } // namespace Game

@@ -10,6 +10,7 @@
 
 namespace VorlaEngine
 {
+class AudioSource;
 class Texture2D;
 } // namespace VorlaEngine
 
@@ -17,6 +18,8 @@ namespace Game
 {
 struct FlickEventHandler;
 struct Level;
+struct LevelObject;
+struct MenuButton;
 struct Message;
 struct MessageBox;
 struct PhysObject;
@@ -145,8 +148,78 @@ struct MKIngame : Managed::Object
     Message* msgResetLevel;
     // The in-level pause box; null until the session makes it.
     Game::MessageBox* mboxPause;
+    // The other texts of the level end; null until the session's content is loaded.
+    Message* msgEndLevel;
+    Message* msgReadMessage;
+    Message* msgVictoryNext;
+    Message* msgVictoryMenu;
+    Message* msgVictoryIns;
+    Message* msgSpecialRetry;
+    Message* msgSpecialQuit;
+    static Message* msgFailureRestart;
+    static Message* msgFailureQuit;
+    // The end-of-level and failure buttons.
+    MenuButton* btnRestart;
+    MenuButton* btnQuit;
+    MenuButton* btnNext;
+    MenuButton* btnMenu;
+    MenuButton* btnInsufficient;
+    // The player used an aiming aid in this level.
+    bool usedAimingTools;
+    // The aim arrow's colour per player, read from a column of the fill-colour strip.
+    Managed::ArrayOf<VorlaEngine::Color>* arrowColor;
+    VorlaEngine::Rect rectTargetFillColor;
+    VorlaEngine::Texture2D* texTargetFillColor;
+
+    // Records a flick's aim vector (length at most 1) for the ghost trail; its length picks the
+    // colour. Without the strip (content missing) the ghost keeps its previous colour.
+    void StoreGhostColorAndScale(VorlaEngine::Vector2 tempVec);
+
+    // Critters at activation that the exit can take (their Enabled flag clear).
+    static int32_t TotalSaveableCritters;
+    // The level was left through the pause menu.
+    static bool QuitLevelFromMenu;
+
+    // The exit zones round the room, set when a level is put into play: the sides and the floor
+    // beyond the screen, and the band above it.
+    static VorlaEngine::Rect BoundLeft;
+    static VorlaEngine::Rect BoundRight;
+    static VorlaEngine::Rect BoundDown;
+    static VorlaEngine::Rect BoundUp;
+
+    // Marks the objects that left the room, then tears down and takes out every marked object,
+    // walking the list from its end so a removal never moves an object still to be visited.
+    static void RemoveFinishedObjects(Level* level);
+    // Drops the fires and decals marked for removal.
+    static void CleanUpEffects();
+    // Keeps captured objects over a single-player level's exit elevator.
+    static void HoldCapturedObjects(Level* level);
+
+    // The solid objects on the first target's row, gathered once per activation (none after it),
+    // and the free stretch of that row round the target that the pointer-driven aim keeps to.
+    static Managed::List<LevelObject*>* TargetCollisionList;
+    static VorlaEngine::Rect MouseMovementTargetCollider;
+    // Gathers the row's objects when needed, then widens a 16-wide probe from the target each way
+    // until a solid block or the screen's edge stops it.
+    static void UpdateTargetCollisions();
+
+    // The voice sources made for the level's critters; made on first use.
+    static Managed::List<VorlaEngine::AudioSource*>* ListCritterAudio;
+    static Managed::List<VorlaEngine::AudioSource*>* get_ListCritterAudio();
+    // Detaches the current level's rule set and objects from the static events and destroys the
+    // critters' voices; the objects stay in the level's list. Nothing without a current level.
+    static void JunkExistingLevelItems();
+    // Ascending DrawOrder + DrawOrderModifier, NaN first; equal sums keep their list order.
+    static void SortByDrawOrder(Managed::List<LevelObject*>* objects);
+
+    // True while any end-of-level text is shown; a text not made yet counts as hidden.
+    bool get_EndLevelMessageVisible() const;
+    // Whether the campaign opens the level after the one just played, counting the run just finished.
+    bool IsNextLevelAvailable() const;
 
     static bool get_EndLevelCheck() { return EndLevelCheck; }
+
+    static void set_EndLevelCheck(bool value) { EndLevelCheck = value; }
 
     static Managed::ArrayOf<PhysObject*>* get_lvlDragObject();
     static void add_FlickHandler(FlickEventHandler* value);
