@@ -609,6 +609,7 @@ void MKMain::Start()
     (*GrainEffect)[0] = int32_t(SpriteEffects::None);
     (*GrainEffect)[1] = int32_t(SpriteEffects::FlipHorizontally);
     (*GrainEffect)[2] = int32_t(SpriteEffects::FlipVertically);
+    BuildTips();
 }
 
 VorlaEngine::Texture2D* MKMain::LoadTexture(Managed::String*, Game::LevelStyle)
