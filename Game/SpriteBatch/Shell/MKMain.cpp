@@ -597,7 +597,10 @@ void MKMain::Start()
     }
 
     MKHUD = get_gameObject()->AddComponent<Game::MKHUD>();
-    msgLoading = Message::New();
+    // Placed by its alignment, as the HUD's messages are: the loading critter runs from its corner.
+    msgLoading = Font36 != nullptr ? Message::New(strLoading, Font36, MKHUD::cMaroon, 1.0f, HorizontalPosition::Left,
+                                                  VerticalPosition::Bottom)
+                                   : Message::New();
     msgLoading->Visible = false;
     msgLoading->Persistent = true;
 
