@@ -234,6 +234,8 @@ struct MKIngame : Managed::Object
     void Update() {}
 
     void Draw() {}
+    // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
+    static void Activate() {}
 
     // A hash of the play session's state for frame digests; it covers the level in play and the
     // shake offset until the session's simulation exists.

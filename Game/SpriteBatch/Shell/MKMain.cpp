@@ -597,7 +597,10 @@ void MKMain::Start()
     }
 
     MKHUD = get_gameObject()->AddComponent<Game::MKHUD>();
-    msgLoading = Message::New();
+    // Placed by its alignment, as the HUD's messages are: the loading critter runs from its corner.
+    msgLoading = Font36 != nullptr ? Message::New(strLoading, Font36, MKHUD::cMaroon, 1.0f, HorizontalPosition::Left,
+                                                  VerticalPosition::Bottom)
+                                   : Message::New();
     msgLoading->Visible = false;
     msgLoading->Persistent = true;
 
@@ -609,6 +612,7 @@ void MKMain::Start()
     (*GrainEffect)[0] = int32_t(SpriteEffects::None);
     (*GrainEffect)[1] = int32_t(SpriteEffects::FlipHorizontally);
     (*GrainEffect)[2] = int32_t(SpriteEffects::FlipVertically);
+    BuildTips();
 }
 
 VorlaEngine::Texture2D* MKMain::LoadTexture(Managed::String*, Game::LevelStyle)

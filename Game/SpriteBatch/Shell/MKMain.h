@@ -321,8 +321,22 @@ public:
     // The bulk load spread over frames, for streamed content.
     Managed::Coroutine BulkLoadAsync();
 
-    // The shell's own drawing (fades, loading screen, logos); draws nothing yet.
-    void Draw() {}
+    // The shell's own drawing, once a frame before the screen's: the fade into a level the storage
+    // handler loads, the menu background, the loading screen, the logos and the grain.
+    void Draw();
+
+    // Appends a tip with the two words AddRichColor highlights; the one-argument form highlights
+    // between the HUD's default markers.
+    void AddDYK(Managed::String* text, Managed::String* prompt, Managed::String* prompt2);
+    void AddDYK(Managed::String* text);
+    void AddDYKPrompt(Managed::String* prompt, Managed::String* prompt2);
+
+    // Word wrapping: a line breaks after the word that makes it wider than `width`, and every line
+    // keeps its trailing separator (the empty text gives the separator alone).
+    static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
+
+    // The grain over every screen; nothing until the HUD's drawing lands.
+    static void DrawGrainOverlay() {}
 
     // Rebuilds the custom-level lists; nothing yet.
 
@@ -336,6 +350,11 @@ private:
     void Dispatch();
     void UpdateLoadState(float delta);
     void UpdateLogoTiming(float delta);
+    // The tip table from the player's bindings, the tip shown and the caption's layout.
+    void BuildTips();
+    // The fade into a storage-handler level; true in the frame the level arrives, which draws
+    // nothing else of the shell.
+    bool PaceFade();
 
 public:
     // The size of a texture as the bulk load recorded it in SpriteBatch::TexToDimensions under its

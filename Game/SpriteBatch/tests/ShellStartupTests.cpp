@@ -14,6 +14,7 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/SteamMgr.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
+#include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Collections.h"
@@ -30,10 +31,12 @@
 #include "Runtime/Scripting/ScriptingAPI.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -405,3 +408,163 @@ TEST_F(ShellWithoutBringUp, TheDesktopGameServiceAlwaysExistsAndNeverRuns)
     EXPECT_EQ(Game::SteamMgr::GetSharedLevels(), nullptr);
 }
 } // namespace
+
+// The sprites of the current frame that draw the named texture, in order.
+std::vector<Game::DrawRecord> SpritesOf(const std::vector<Game::DrawRecord>& frame, const std::string& texture)
+{
+    std::vector<Game::DrawRecord> found;
+    for (const Game::DrawRecord& record : frame)
+    {
+        if (record.kind == Game::DrawRecord::Kind::Sprite && record.texture == texture)
+        {
+            found.push_back(record);
+        }
+    }
+    return found;
+}
+
+TEST_F(ShellTimeline, FormatstringBreaksAfterTheWordThatOverflowsAndKeepsEachSeparator)
+{
+    BringUp();
+    Game::SpriteFont* font = MKMain::Font30;
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->Font, nullptr);
+    const auto wrap = [font](const char* text, float width)
+    {
+        return Managed::ToUtf8(MKMain::Formatstring(Managed::NewString(text), font, width));
+    };
+    const float twoWords = font->Measurestring(Managed::NewString("aa bb ")).x;
+
+    EXPECT_EQ(wrap("", 640.0f), " ") << "the empty text is the separator alone";
+    EXPECT_EQ(wrap("enormous", 1.0f), "enormous \n") << "a word wider than the width stands on its own line";
+    EXPECT_EQ(wrap("aa bb cc dd", twoWords), "aa bb cc \ndd ")
+        << "the line breaks after the word that makes it too wide, not before it";
+    EXPECT_EQ(wrap("aa bb cc", 10000.0f), "aa bb cc ");
+}
+
+TEST_F(ShellTimeline, TheTipTableHasOnePromptRowPerTipAndTheShownTipIsWrappedAndCentred)
+{
+    BringUp();
+    MKMain* shell = MKMain::Instance;
+    ASSERT_NE(shell->strDYKMsgs, nullptr);
+    const int32_t tips = shell->strDYKMsgs->Length();
+    EXPECT_EQ(tips, 9) << "the desktop service never runs here, so its tip is left out";
+    EXPECT_EQ(shell->strDYKPrompts->Length(), 2 * tips);
+    ASSERT_GE(shell->iCurrentDYK, 0);
+    ASSERT_LT(shell->iCurrentDYK, tips);
+    const std::string shown = Managed::ToUtf8((*shell->strDYKMsgs)[shell->iCurrentDYK]);
+    EXPECT_EQ(shown.back(), ' ') << "the tip shown is the wrapped form, ending in the separator";
+    EXPECT_EQ(shell->vecDYK0.x, shell->vecDYK1.x) << "the caption starts at the tip's left edge";
+    EXPECT_LT(shell->vecDYK0.y, shell->vecDYK1.y);
+
+    const std::string hold = Managed::ToUtf8((*shell->strDYKMsgs)[0]);
+    const std::string key = Managed::ToUtf8((*shell->strDYKPrompts)[0]);
+    EXPECT_FALSE(key.empty());
+    EXPECT_NE(hold.find(key), std::string::npos) << "the first tip names the hold key and highlights it";
+
+    const int32_t before = tips;
+    shell->AddDYK(Managed::NewString("extra"));
+    EXPECT_EQ(shell->strDYKMsgs->Length(), before + 1);
+    EXPECT_EQ(Managed::ToUtf8((*shell->strDYKMsgs)[before]), "extra");
+    EXPECT_EQ(Managed::ToUtf8((*shell->strDYKPrompts)[2 * before]), "[") << "the default highlight markers";
+    EXPECT_EQ(Managed::ToUtf8((*shell->strDYKPrompts)[2 * before + 1]), "]");
+}
+
+TEST_F(ShellTimeline, TheLogoStagesDrawTheirTableAndAKeyInTheFirstEndsThemFromTheNextFrame)
+{
+    BringUp();
+    MKMain* shell = MKMain::Instance;
+    ASSERT_EQ(shell->LogoStage, 0);
+    RunFrames(10);
+    // The placeholders carry no names, so the logo run is told apart by its colours and places: the
+    // menu background first in white, then the black fill and the centred bright logo.
+    const auto sprites = SpritesOf(m_DrawLog.Current(), "");
+    ASSERT_EQ(sprites.size(), 3u);
+    EXPECT_EQ(sprites[0].color[0], 1.0f) << "the menu background";
+    EXPECT_EQ(sprites[1].color[0], 0.0f) << "the black fill";
+    EXPECT_EQ(sprites[1].color[3], 1.0f);
+    const float t = shell->LogoTimer / shell->LogoTimerThreshold;
+    EXPECT_GT(sprites[2].color[3], 0.0f) << "the bright logo fades in, drawn before this frame's timing";
+    EXPECT_LT(sprites[2].color[3], t);
+    EXPECT_FLOAT_EQ(sprites[2].color[0], sprites[2].color[3]) << "every component scales";
+    EXPECT_EQ(sprites[2].position[0], shell->vecCenterScreen.x);
+    EXPECT_EQ(sprites[2].origin[0], shell->vecLogo.x);
+
+    FeedKey(int32_t('a'), true, u'a');
+    RunFrames(1);
+    FeedKey(int32_t('a'), false, u'a');
+    RunFrames(1);
+    EXPECT_EQ(SpritesOf(m_DrawLog.Current(), "").size(), 1u) << "nothing of the logos after they end";
+}
+
+TEST_F(ShellTimeline, WithoutOutlinesEachLoadingTextIsAShadowThenTheText)
+{
+    BringUp();
+    FeedKey(int32_t('a'), true, u'a');
+    RunFrames(1);
+    FeedKey(int32_t('a'), false, u'a');
+    ASSERT_GE(FramesUntil([] { return MKMain::LoadState == LoadState::InitialLoad; }, 20), 0);
+    MKMain::DrawOutlines = false;
+    RunFrames(1);
+    MKMain* shell = MKMain::Instance;
+    std::vector<Game::DrawRecord> texts;
+    std::vector<Game::DrawRecord> critter;
+    for (const Game::DrawRecord& record : m_DrawLog.Current())
+    {
+        if (record.kind == Game::DrawRecord::Kind::Sprite && record.frame[2] == 64.0f)
+        {
+            critter.push_back(record);
+        }
+        if (record.kind == Game::DrawRecord::Kind::Text)
+        {
+            texts.push_back(record);
+        }
+    }
+    MKMain::DrawOutlines = true;
+    ASSERT_EQ(critter.size(), 1u) << "the loading critter's one frame";
+    EXPECT_FLOAT_EQ(critter[0].position[0], 288.0f) << "at progress 0, 224 pixels right of the caption";
+    EXPECT_FLOAT_EQ(critter[0].position[1], shell->msgLoading->Position.y - 16.0f);
+    EXPECT_FLOAT_EQ(shell->vecCritterLoadOffsetR.x, 992.0f);
+    if (texts.empty())
+    {
+        GTEST_SKIP() << "the harness's scene has no text drawer";
+    }
+    ASSERT_GE(texts.size(), 6u);
+    const std::string caption = Managed::ToUtf8(shell->strLoading);
+    const std::string tip = Managed::ToUtf8((*shell->strDYKMsgs)[shell->iCurrentDYK]);
+    ASSERT_EQ(texts[0].text, caption);
+    ASSERT_EQ(texts[1].text, caption);
+    EXPECT_FLOAT_EQ(texts[0].position[1], texts[1].position[1] + 2.0f) << "and 2 pixels down";
+    EXPECT_EQ(texts[2].text, Managed::ToUtf8(shell->strDYK));
+    EXPECT_FLOAT_EQ(texts[0].position[0], texts[1].position[0] + 2.0f) << "the shadow sits 2 pixels right";
+    EXPECT_EQ(texts[4].text, tip) << "the tip's shadow is the plain tip";
+    EXPECT_NE(texts[5].text.find("color"), std::string::npos) << "the tip itself carries the colour tag";
+}
+
+TEST_F(ShellTimeline, TheFadeIntoALevelClosesInHalfASecondHoldsUntilTheLevelAndAnEmptyLevelReturnsToTheMenu)
+{
+    BringUp();
+    MKMain::SetScreenAreas(1280, 720);
+    MKMain::set_GameState(GameState::MainMenu);
+    MKMain::bTransitioning = true;
+    MKMain::TransitionStage = Game::TransitionType::FadeOut;
+    RunFrames(1);
+    const float r = std::sqrt(640.0f * 640.0f + 360.0f * 360.0f) / 256.0f;
+    EXPECT_NEAR(MKMain::fTransitionDivider, 2.0f * r, 1e-4f);
+    EXPECT_NEAR(r, 2.868f, 1e-3f);
+    const int32_t closed = FramesUntil([] { return MKMain::fTransitionScale <= 0.0f; }, 200);
+    ASSERT_GT(closed, 0);
+    EXPECT_NEAR(MKMain::fTransitionTimer, 0.5f, 0.05f) << "the closing fade lasts half a second";
+    RunFrames(5);
+    EXPECT_EQ(MKMain::fTransitionScale, 0.0f) << "held closed while no level is ready";
+    EXPECT_EQ(MKMain::get_GameState(), GameState::MainMenu);
+
+    Game::StorageHandler::set_ReadyToRetrieveLevel(true);
+    RunFrames(1);
+    EXPECT_EQ(MKMain::get_GameState(), GameState::MainMenu) << "a level without a name is not played";
+    EXPECT_EQ(MKMain::TransitionStage, Game::TransitionType::FadeIn);
+    EXPECT_TRUE(MKMain::bTransitioning);
+    RunFrames(1);
+    EXPECT_FALSE(MKMain::bTransitioning) << "the opening fade outside a level ends on its next frame";
+    EXPECT_EQ(MKMain::TransitionStage, Game::TransitionType::FadeOut);
+}
