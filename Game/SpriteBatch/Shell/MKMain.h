@@ -335,8 +335,6 @@ public:
     // keeps its trailing separator (the empty text gives the separator alone).
     static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
 
-    // The grain over every screen; nothing until the HUD's drawing lands.
-    static void DrawGrainOverlay() {}
 
     // Rebuilds the custom-level lists; nothing yet.
 
