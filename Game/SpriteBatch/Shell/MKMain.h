@@ -336,7 +336,6 @@ public:
     static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
 
 
-    // Rebuilds the custom-level lists; nothing yet.
 
     void OnApplicationFocus(bool b) { isFocused = b; }
 
