@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/HudTexts.h"
@@ -278,6 +279,12 @@ void MKHUD::ResetStatics()
     g_ClassSetUp = false;
     EnsureClassSetUp();
 }
+
+namespace
+{
+// The harness puts the HUD's class-wide state back before each session, as it does the shell's.
+const GameStaticsReset s_MKHUDReset(&MKHUD::ResetStatics);
+} // namespace
 
 MKHUD* MKHUD::New()
 {

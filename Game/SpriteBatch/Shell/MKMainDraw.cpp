@@ -117,7 +117,10 @@ void DrawLoadingText(Game::SpriteBatch* batch, SpriteFont* font, Managed::String
 {
     if (MKMain::DrawOutlines)
     {
-        MKHUD::DrawOutline(font, backing, at, MKHUD::cWhite, 1);
+        if (MKMain::MKHUD != nullptr)
+        {
+            MKMain::MKHUD->DrawOutline(font, backing, at, MKHUD::cWhite, 1.0f);
+        }
     }
     else
     {

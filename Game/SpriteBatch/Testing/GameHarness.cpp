@@ -120,6 +120,14 @@ void ResetDrawingStatics()
     Game::StorageHandler::AcquireStorage = false;
     Game::StorageHandler::StorageAcquired = false;
     Game::StorageHandler::IsLoading = false;
+    Game::StorageHandler::LoadInProcess = false;
+    Game::StorageHandler::AcquiringStorage = false;
+    Game::StorageHandler::AcquisitionEnded = false;
+    Game::StorageHandler::set_ReadyToRetrieveLevel(false);
+    // A save the last test started finishes first; its indicator timers start again at zero.
+    Game::StorageHandler::WaitForSaves();
+    Game::StorageHandler::SaveMsgTimer = 0.0f;
+    Game::StorageHandler::LoadMsgTimer = 0.0f;
     // Content, audio, streaming and campaign slots that point into the last test's scene.
     Game::Content::AudioContainer = nullptr;
     Game::Content::AssetRequests = nullptr;

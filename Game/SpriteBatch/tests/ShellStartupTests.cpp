@@ -479,7 +479,7 @@ TEST_F(ShellTimeline, TheLogoStagesDrawTheirTableAndAKeyInTheFirstEndsThemFromTh
     // The placeholders carry no names, so the logo run is told apart by its colours and places: the
     // menu background first in white, then the black fill and the centred bright logo.
     const auto sprites = SpritesOf(m_DrawLog.Current(), "");
-    ASSERT_EQ(sprites.size(), 3u);
+    ASSERT_GE(sprites.size(), 3u) << "the HUD draws after the shell";
     EXPECT_EQ(sprites[0].color[0], 1.0f) << "the menu background";
     EXPECT_EQ(sprites[1].color[0], 0.0f) << "the black fill";
     EXPECT_EQ(sprites[1].color[3], 1.0f);
@@ -494,7 +494,8 @@ TEST_F(ShellTimeline, TheLogoStagesDrawTheirTableAndAKeyInTheFirstEndsThemFromTh
     RunFrames(1);
     FeedKey(int32_t('a'), false, u'a');
     RunFrames(1);
-    EXPECT_EQ(SpritesOf(m_DrawLog.Current(), "").size(), 1u) << "nothing of the logos after they end";
+    // What the HUD draws after the shell stays; the black fill and the logo go.
+    EXPECT_EQ(SpritesOf(m_DrawLog.Current(), "").size(), sprites.size() - 2) << "nothing of the logos after they end";
 }
 
 TEST_F(ShellTimeline, WithoutOutlinesEachLoadingTextIsAShadowThenTheText)
