@@ -145,6 +145,9 @@ struct MKMainMenu : Managed::Object
     // `progress` to the first unbeaten stage-end row. Runs while the hold-off timer has run out and
     // then counts it down by `delta` game seconds.
     void UpdateCampaignUnlocks(float delta);
+    // Marks the one-time notices as seen in the progress record and asks for a progress save; waits
+    // while a message box shows or a slide runs.
+    void CheckMessages();
     // The decimal text of i, formatted again only when the campaign selection changed since the
     // last drawn frame.
     Managed::String* ReturnLastStoredstring(int32_t i);

@@ -1,8 +1,12 @@
-// The campaign list's unlock rules and its number-text cache.
+// The campaign list's unlock rules, its one-time notices and its number-text cache.
 #include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Collections.h"
 
 #include <algorithm>
@@ -122,6 +126,40 @@ void MKMainMenu::UpdateCampaignUnlocks(float delta)
     else
     {
         UpdateBounceTimer -= delta * MKMain::GT;
+    }
+}
+
+void MKMainMenu::CheckMessages()
+{
+    const auto boxShown = []
+    {
+        MessageBox* box = MKHUD::get_CurrentMessageBox();
+        return box != nullptr && box->get_Visible();
+    };
+    if (boxShown() || (MKMain::bTransitioning && UpdateBounceTimer <= 0.0f) || MKMain::MenuTransitioning)
+    {
+        return;
+    }
+    PlayerStoredInfo* info = MKMain::PlayerInfo;
+    if (info == nullptr)
+    {
+        return;
+    }
+    if (!NotifySpecialLevelUnlock && info->Notice_AchievemintFirstTime && !MKMain::bTransitioning &&
+        UpdateBounceTimer <= 0.0f)
+    {
+        NotifySpecialLevelUnlock = true;
+        StorageHandler::ScheduleSavePlayerProgress();
+    }
+    if (boxShown())
+    {
+        return;
+    }
+    if (NotifyUsedAimingTools)
+    {
+        info->PatchNotice_AimingToolsFirstUseIngame = true;
+        NotifyUsedAimingTools = false;
+        StorageHandler::ScheduleSavePlayerProgress();
     }
 }
 

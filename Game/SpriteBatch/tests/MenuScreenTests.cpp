@@ -718,4 +718,36 @@ TEST_F(CampaignRows, TheNumberTextIsFormattedOnlyWhenTheSelectionChanged)
     MKMainMenu::currentMenuNumber = 3;
     EXPECT_EQ(TextOf(m_Menu->ReturnLastStoredstring(40)), "40");
 }
+
+TEST_F(CampaignRows, OneTimeNoticesAskForOneProgressSaveAndWaitForBoxesAndSlides)
+{
+    const auto saves = [&]
+    {
+        const std::string reports = CaptureReports([&] { m_Menu->CheckMessages(); });
+        return CountOccurrences(reports, "StorageHandler: ");
+    };
+    MKMainMenu::NotifySpecialLevelUnlock = false;
+    MKMainMenu::NotifyUsedAimingTools = false;
+    MKMain::PlayerInfo->Notice_AchievemintFirstTime = true;
+
+    Game::MessageBox* box =
+        Game::MessageBox::New(Managed::NewString("Body"), MKMain::Font24, Game::MessageBoxPrompt::Okay, 800, 600);
+    box->set_Visible(true);
+    MKHUD::CurrentMessageBox = box;
+    EXPECT_EQ(saves(), 0u) << "a shown box holds the notices back";
+    MKHUD::CurrentMessageBox = nullptr;
+    MKMain::MenuTransitioning = true;
+    EXPECT_EQ(saves(), 0u) << "so does a menu slide";
+    MKMain::MenuTransitioning = false;
+
+    EXPECT_EQ(saves(), 1u);
+    EXPECT_TRUE(MKMainMenu::NotifySpecialLevelUnlock);
+    EXPECT_EQ(saves(), 0u) << "the notice is due once";
+
+    MKMainMenu::NotifyUsedAimingTools = true;
+    EXPECT_EQ(saves(), 1u);
+    EXPECT_TRUE(MKMain::PlayerInfo->PatchNotice_AimingToolsFirstUseIngame);
+    EXPECT_FALSE(MKMainMenu::NotifyUsedAimingTools);
+    MKMainMenu::NotifySpecialLevelUnlock = false;
+}
 } // namespace
