@@ -143,13 +143,7 @@ void MKMain::set_GameState(Game::GameState value)
 
 void MKMain::StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state)
 {
-    oldSystem->TransitionOut = true;
-    oldSystem->TransitionIn = false;
-    newSystem->TransitionOffset.x = SCREENAREA.x() + SCREENAREA.width() - newSystem->OffsetX + 16.0f;
-    newSystem->set_Active(true);
-    newSystem->TransitionOut = false;
-    newSystem->TransitionIn = true;
-    MenuTransitioning = true;
+    StartMenuTransition(oldSystem, newSystem);
     TransitionState = state;
     bAssignNewGameState = true;
 }
