@@ -806,6 +806,12 @@ Managed::Class* const s_MKMain =
         .Method<&M::UIRetrieveText>("UIRetrieveText")
         .Method<&M::UpdateCustomLevels>("UpdateCustomLevels")
         .Method<&M::UpdateLevelEditorButtons>("UpdateLevelEditorButtons")
+        .Method<&M::FindPointBetweenValues>("FindPointBetweenValues")
+        .Method<&M::MakeInt>("MakeInt")
+        .Method<&M::SetupTextureInheritence>("SetupTextureInheritence")
+        .Method<&M::UISetup>("UISetup")
+        .Method<&M::ReceivedAnyPadButtonPress>("ReceivedAnyPadButtonPress")
+        .Method<&M::SetCustomCritterArt>("SetCustomCritterArt")
         .Method<static_cast<VorlaEngine::Texture2D* (*)(VorlaEngine::Texture2D*, VorlaEngine::Rect)>(
             &M::GenerateTextureFromWholeAtomic)>("GenerateTextureFromWholeAtomic")
         .Register();

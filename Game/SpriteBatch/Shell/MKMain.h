@@ -12,8 +12,9 @@
 
 namespace VorlaEngine
 {
+class Material;
 class Texture2D;
-}
+} // namespace VorlaEngine
 
 namespace Game
 {
@@ -298,6 +299,9 @@ public:
 
     // Slides from one menu to another and switches to `state` once the old one has left.
     static void StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state);
+    // Slides from one menu to another in the same game state: the incoming menu waits off screen until
+    // the outgoing one has left, and a pending state change of an earlier slide is dropped.
+    static void StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem);
     // The slide that brings the first menu in at the end of start-up, with no state change.
     static void StartMenuTransition(Game::MenuSystem*& newSystem);
 
@@ -307,6 +311,23 @@ public:
     static void AdvanceGrain(float gameDelta);
     // The film grain over the whole screen outside play; nothing on mobile platforms.
     static void DrawGrainOverlay();
+    static void BeginSpritebatch(Game::SpriteSortMode mode, VorlaEngine::Material* mat);
+
+    // The linear interpolation from init (percent 0) to final (percent 1).
+    static float FindPointBetweenValues(float init, float final, float percent);
+    // Both components truncated toward zero.
+    static VorlaEngine::Vector2 MakeInt(VorlaEngine::Vector2 vec);
+    // The storm style draws with the shared set's textures.
+    static void SetupTextureInheritence();
+
+    static void UISetup() {}
+
+    static bool ReceivedAnyPadButtonPress() { return false; }
+
+    // Swaps the critter pictures of the shared set between the defaults (saved from it on first use)
+    // and the player's custom ones; nothing changes without a loaded custom picture. Sets too short
+    // for the critter entries are left alone with one warning.
+    void SetCustomCritterArt(bool enabled);
 
     // The records' one-time repair after loading: short lists padded before any index is read.
     void MigrateRecords();

@@ -19,12 +19,14 @@
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Cursor.h"
+#include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Random.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Time.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -142,13 +144,7 @@ void MKMain::set_GameState(Game::GameState value)
 
 void MKMain::StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem, Game::GameState state)
 {
-    oldSystem->TransitionOut = true;
-    oldSystem->TransitionIn = false;
-    newSystem->TransitionOffset.x = SCREENAREA.x() + SCREENAREA.width() - newSystem->OffsetX + 16.0f;
-    newSystem->set_Active(true);
-    newSystem->TransitionOut = false;
-    newSystem->TransitionIn = true;
-    MenuTransitioning = true;
+    StartMenuTransition(oldSystem, newSystem);
     TransitionState = state;
     bAssignNewGameState = true;
 }
@@ -163,8 +159,92 @@ void MKMain::StartMenuTransition(Game::MenuSystem*& newSystem)
     newSystem->set_Active(true);
     newSystem->TransitionOut = false;
     newSystem->TransitionIn = true;
+    // Nothing slides out, so the slide-in starts at once.
+    bMenuTransitionIn = true;
     MenuTransitioning = true;
     bAssignNewGameState = false;
+}
+
+void MKMain::StartMenuTransition(Game::MenuSystem*& oldSystem, Game::MenuSystem*& newSystem)
+{
+    oldSystem->TransitionOut = true;
+    oldSystem->TransitionIn = false;
+    newSystem->TransitionOffset.x = SCREENAREA.xMax() - newSystem->OffsetX + 16.0f;
+    newSystem->set_Active(true);
+    newSystem->TransitionOut = false;
+    newSystem->TransitionIn = true;
+    MenuTransitioning = true;
+    bAssignNewGameState = false;
+}
+
+void MKMain::BeginSpritebatch(Game::SpriteSortMode mode, VorlaEngine::Material* mat)
+{
+    SpriteBatch->Begin(mode, mat);
+}
+
+float MKMain::FindPointBetweenValues(float init, float final, float percent)
+{
+    return init - (init - final) * percent;
+}
+
+VorlaEngine::Vector2 MKMain::MakeInt(VorlaEngine::Vector2 vec)
+{
+    return VorlaEngine::Vector2(std::trunc(vec.x), std::trunc(vec.y));
+}
+
+void MKMain::SetupTextureInheritence()
+{
+    if (texStorm == nullptr || texDebug == nullptr)
+    {
+        return;
+    }
+    const int32_t n = std::min(texStorm->Length(), texDebug->Length());
+    for (int32_t i = 0; i < n; ++i)
+    {
+        (*texStorm)[i] = (*texDebug)[i];
+    }
+}
+
+namespace
+{
+// The entries of the shared set that hold the critter pictures, in the order of the two critter arrays.
+constexpr int32_t kCritterEntries[] = {5, 30, 31, 32, 35, 36, 37};
+constexpr int32_t kCritterCount = static_cast<int32_t>(std::size(kCritterEntries));
+constexpr int32_t kCritterSetLength = 38;
+} // namespace
+
+void MKMain::SetCustomCritterArt(bool enabled)
+{
+    static bool warned = false;
+    const bool usable = texDebug != nullptr && texDebug->Length() >= kCritterSetLength &&
+                        texDefaultCritters != nullptr && texDefaultCritters->Length() >= kCritterCount &&
+                        texCustomCritters != nullptr && texCustomCritters->Length() >= kCritterCount;
+    if (!usable)
+    {
+        if (!warned)
+        {
+            warned = true;
+            VorlaEngine::Debug::LogWarning(
+                Managed::NewString("MKMain: the critter picture sets are too short to swap the critter art"));
+        }
+        return;
+    }
+    if ((*texDefaultCritters)[0] == nullptr)
+    {
+        for (int32_t i = 0; i < kCritterCount; ++i)
+        {
+            (*texDefaultCritters)[i] = (*texDebug)[kCritterEntries[i]];
+        }
+    }
+    if (texCustomCritter == nullptr)
+    {
+        return;
+    }
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* source = enabled ? texCustomCritters : texDefaultCritters;
+    for (int32_t i = 0; i < kCritterCount; ++i)
+    {
+        (*texDebug)[kCritterEntries[i]] = (*source)[i];
+    }
 }
 
 void MKMain::BeginSpritebatch()

@@ -10,8 +10,6 @@
 namespace Game
 {
 struct ExitButton;
-class MenuSystem;
-struct MessageBox;
 struct Level;
 struct MenuSystem;
 struct Message;
@@ -132,11 +130,27 @@ struct MKMainMenu : Managed::Object
 
     // The shell's outline switch.
     static bool get_DrawOutlines();
+
     // The top-level list the end of start-up slides in.
     // Shows the special-level notice the first time the menu opens.
 
     // The menu's frame; nothing until the menu is built.
     void Update() {}
+
+    // Entry i of a per-level list; a list too short for the campaign (an older save) or missing
+    // counts as 0 there.
+    static int32_t CampaignValue(Managed::List<int32_t>* list, int32_t i);
+    // Opens the campaign rows the player may start now: ordinary rows whose price is met (one per
+    // frame), stage-end rows once the rest of their stage is beaten, and beaten rows always; sets
+    // `progress` to the first unbeaten stage-end row. Runs while the hold-off timer has run out and
+    // then counts it down by `delta` game seconds.
+    void UpdateCampaignUnlocks(float delta);
+    // Marks the one-time notices as seen in the progress record and asks for a progress save; waits
+    // while a message box shows or a slide runs.
+    void CheckMessages();
+    // The decimal text of i, formatted again only when the campaign selection changed since the
+    // last drawn frame.
+    Managed::String* ReturnLastStoredstring(int32_t i);
 
     void Draw() {}
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -577,5 +578,176 @@ TEST_F(MenuScreens, TheVersusCaptionsStartHiddenAtTheOriginWithEachGroupsFirstIn
     EXPECT_EQ(Game::MKMultiplayerMenu::menuOfficialLevels->MaxDisplayEntries, 8);
     EXPECT_EQ(screen->strPUrarity->Length(), 4);
     EXPECT_EQ(screen->mboxInMP->Prompt, Game::MessageBoxPrompt::Instructions);
+}
+
+// A campaign of `levels` rows in stages of ten, row i priced at i critters, with the given results.
+class CampaignRows : public MenuScreens
+{
+protected:
+    void SetUp() override
+    {
+        MenuScreens::SetUp();
+        m_Menu = MKMainMenu::New();
+    }
+
+    void TearDown() override
+    {
+        MKMain::PlayerBestResults = nullptr;
+        MKMain::set_PlayerCrittersSaved(0);
+        MKMainMenu::SPCampaignShadowList = nullptr;
+        MenuScreens::TearDown();
+    }
+
+    void Build(int32_t levels, std::vector<int32_t> results)
+    {
+        m_Menu->SPCampaignMenu = MenuSystem::New(8);
+        MKMainMenu::SPCampaignShadowList = Managed::NewList<Managed::String*>();
+        MKMainMenu::SPCampaignCostList = Managed::NewList<int32_t>();
+        for (int32_t i = 0; i < levels; ++i)
+        {
+            m_Menu->SPCampaignMenu->MenuEntryList->Add(
+                MenuEntry(Managed::NewString("level " + std::to_string(i)), true, i % 10 == 9));
+            MKMainMenu::SPCampaignShadowList->Add(Managed::NewString("level" + std::to_string(i)));
+            MKMainMenu::SPCampaignCostList->Add(i);
+        }
+        m_Menu->SPCampaignMenu->FirstUnlock = 999;
+        MKMain::PlayerBestResults = Managed::NewList<int32_t>();
+        for (int32_t r : results)
+        {
+            MKMain::PlayerBestResults->Add(r);
+        }
+        // Every row starts closed, as a fresh list does once the first pass has run.
+        for (int32_t i = 0; i < levels; ++i)
+        {
+            (*m_Menu->SPCampaignMenu->MenuEntryList)[i].Enabled = false;
+        }
+    }
+
+    std::string Open() const
+    {
+        std::string open;
+        Managed::List<MenuEntry>& rows = *m_Menu->SPCampaignMenu->MenuEntryList;
+        for (int32_t i = 0; i < rows.Count(); ++i)
+        {
+            open += rows[i].Enabled ? 'o' : '.';
+        }
+        return open;
+    }
+
+    MKMainMenu* m_Menu = nullptr;
+};
+
+TEST_F(CampaignRows, AffordableRowsOpenOnePerFrameAndAStageEndWaitsForItsStage)
+{
+    Build(20, {});
+    MKMain::set_PlayerCrittersSaved(100);
+    const char* frames[] = {"o...................", "oo..................", "ooo.................",
+                            "oooo................", "ooooo...............", "oooooo..............",
+                            "ooooooo.............", "oooooooo............", "ooooooooo..........."};
+    for (const char* expected : frames)
+    {
+        m_Menu->UpdateCampaignUnlocks(0.1f);
+        EXPECT_EQ(Open(), expected);
+    }
+    for (int32_t frame = 0; frame < 5; ++frame)
+    {
+        m_Menu->UpdateCampaignUnlocks(0.1f);
+    }
+    EXPECT_EQ(Open(), "ooooooooo...........") << "nothing past the unbeaten stage end opens";
+    EXPECT_EQ(m_Menu->progress, 9);
+    EXPECT_EQ(m_Menu->SPCampaignMenu->FirstUnlock, 0);
+}
+
+TEST_F(CampaignRows, BeatingAStageOpensItsEndInTheSameFrameEvenUnpaid)
+{
+    Build(20, {5, 5, 5, 5, 5, 5, 5, 5, 5});
+    MKMain::set_PlayerCrittersSaved(3);
+    m_Menu->UpdateCampaignUnlocks(0.1f);
+    EXPECT_EQ(Open(), "o........o..........") << "the stage end opens in the frame its stage is beaten";
+    for (int32_t frame = 0; frame < 4; ++frame)
+    {
+        m_Menu->UpdateCampaignUnlocks(0.1f);
+    }
+    EXPECT_EQ(Open(), "oooooooooo..........") << "beaten rows above the total stay open";
+    EXPECT_EQ(m_Menu->progress, 9);
+}
+
+TEST_F(CampaignRows, AShortResultListCountsMissingLevelsAsUnbeaten)
+{
+    // An older save with three results for a longer campaign.
+    Build(10, {4, 4, 4});
+    MKMain::set_PlayerCrittersSaved(0);
+    m_Menu->UpdateCampaignUnlocks(0.1f);
+    m_Menu->UpdateCampaignUnlocks(0.1f);
+    EXPECT_EQ(Open(), "ooo.......");
+    EXPECT_EQ(MKMainMenu::CampaignValue(MKMain::PlayerBestResults, 3), 0);
+    EXPECT_EQ(MKMainMenu::CampaignValue(MKMain::PlayerBestResults, -1), 0);
+    EXPECT_EQ(MKMainMenu::CampaignValue(nullptr, 0), 0);
+}
+
+TEST_F(CampaignRows, AHoldOffTimerStopsBothPassesWhileItCountsDown)
+{
+    Build(10, {});
+    MKMain::set_PlayerCrittersSaved(100);
+    m_Menu->UpdateBounceTimer = 0.15f;
+    m_Menu->UpdateCampaignUnlocks(0.1f);
+    EXPECT_EQ(Open(), "..........");
+    m_Menu->UpdateCampaignUnlocks(0.1f);
+    EXPECT_EQ(Open(), "..........");
+    EXPECT_LE(m_Menu->UpdateBounceTimer, 0.0f);
+    m_Menu->UpdateCampaignUnlocks(0.1f);
+    EXPECT_EQ(Open(), "o.........");
+}
+
+TEST_F(CampaignRows, AnEmptyCampaignLeavesThePlaceholderAlone)
+{
+    Build(0, {});
+    m_Menu->SPCampaignMenu->MenuEntryList->Add(MenuEntry(Managed::NewString("no levels"), false, false));
+    m_Menu->UpdateCampaignUnlocks(0.1f);
+    EXPECT_EQ(Open(), ".");
+    EXPECT_EQ(m_Menu->progress, 0);
+}
+
+TEST_F(CampaignRows, TheNumberTextIsFormattedOnlyWhenTheSelectionChanged)
+{
+    MKMainMenu::currentMenuNumber = 2;
+    m_Menu->lastMenuNumber = 1;
+    EXPECT_EQ(TextOf(m_Menu->ReturnLastStoredstring(15)), "15");
+    m_Menu->lastMenuNumber = 2;
+    EXPECT_EQ(TextOf(m_Menu->ReturnLastStoredstring(40)), "15") << "the cache is keyed by the selection";
+    MKMainMenu::currentMenuNumber = 3;
+    EXPECT_EQ(TextOf(m_Menu->ReturnLastStoredstring(40)), "40");
+}
+
+TEST_F(CampaignRows, OneTimeNoticesAskForOneProgressSaveAndWaitForBoxesAndSlides)
+{
+    const auto saves = [&]
+    {
+        const std::string reports = CaptureReports([&] { m_Menu->CheckMessages(); });
+        return CountOccurrences(reports, "StorageHandler: ");
+    };
+    MKMainMenu::NotifySpecialLevelUnlock = false;
+    MKMainMenu::NotifyUsedAimingTools = false;
+    MKMain::PlayerInfo->Notice_AchievemintFirstTime = true;
+
+    Game::MessageBox* box =
+        Game::MessageBox::New(Managed::NewString("Body"), MKMain::Font24, Game::MessageBoxPrompt::Okay, 800, 600);
+    box->set_Visible(true);
+    MKHUD::CurrentMessageBox = box;
+    EXPECT_EQ(saves(), 0u) << "a shown box holds the notices back";
+    MKHUD::CurrentMessageBox = nullptr;
+    MKMain::MenuTransitioning = true;
+    EXPECT_EQ(saves(), 0u) << "so does a menu slide";
+    MKMain::MenuTransitioning = false;
+
+    EXPECT_EQ(saves(), 1u);
+    EXPECT_TRUE(MKMainMenu::NotifySpecialLevelUnlock);
+    EXPECT_EQ(saves(), 0u) << "the notice is due once";
+
+    MKMainMenu::NotifyUsedAimingTools = true;
+    EXPECT_EQ(saves(), 1u);
+    EXPECT_TRUE(MKMain::PlayerInfo->PatchNotice_AimingToolsFirstUseIngame);
+    EXPECT_FALSE(MKMainMenu::NotifyUsedAimingTools);
+    MKMainMenu::NotifySpecialLevelUnlock = false;
 }
 } // namespace

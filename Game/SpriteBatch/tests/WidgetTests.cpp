@@ -10,12 +10,14 @@
 #include "Game/SpriteBatch/tests/WidgetSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -721,5 +723,158 @@ TEST_F(Widgets, ASliderStopsAtTheTrackEndsSnapsToTheSlotOfItsCentreAndJumpsToACl
     Mouse(false);
     Tick(update);
     EXPECT_EQ(bar->get_CurrentValue(), 9);
+}
+
+TEST_F(Widgets, TheTwoMenuSlideStartsTheNewMenuPastTheRightEdgeAndDropsAPendingStateChange)
+{
+    MenuSystem* first = Menu(3, 8);
+    MenuSystem* second = Menu(3, 8);
+    MenuSystem* third = Menu(3, 8);
+    third->OffsetX = 96.0f;
+    MKMain::StartMenuTransition(first, second, Game::GameState::Options);
+    ASSERT_TRUE(MKMain::bAssignNewGameState);
+
+    MKMain::StartMenuTransition(second, third);
+    EXPECT_FLOAT_EQ(third->TransitionOffset.x, 1200.0f);
+    EXPECT_TRUE(third->get_Active());
+    EXPECT_TRUE(third->TransitionIn);
+    EXPECT_FALSE(third->TransitionOut);
+    EXPECT_TRUE(second->TransitionOut);
+    EXPECT_FALSE(second->TransitionIn);
+    EXPECT_TRUE(MKMain::MenuTransitioning);
+    EXPECT_FALSE(MKMain::bAssignNewGameState) << "the slide ends without a state change";
+    EXPECT_FALSE(MKMain::bMenuTransitionIn) << "the new menu waits for the old one to leave";
+
+    MKMain::MenuTransitioning = false;
+    MenuSystem* alone = Menu(3, 8);
+    MKMain::StartMenuTransition(alone);
+    EXPECT_TRUE(MKMain::bMenuTransitionIn) << "with nothing sliding out the slide-in starts at once";
+    EXPECT_TRUE(MKMain::MenuTransitioning);
+    EXPECT_FLOAT_EQ(alone->TransitionOffset.x, MKMain::SCREENAREA.xMax() - alone->OffsetX + 16.0f);
+}
+
+TEST(ShellHelpers, InterpolationTruncationAndFocus)
+{
+    EXPECT_FLOAT_EQ(MKMain::FindPointBetweenValues(10.0f, 20.0f, 0.25f), 12.5f);
+    EXPECT_FLOAT_EQ(MKMain::FindPointBetweenValues(10.0f, 20.0f, 1.0f), 20.0f);
+    const VorlaEngine::Vector2 truncated = MKMain::MakeInt(VorlaEngine::Vector2(-1.7f, 2.9f));
+    EXPECT_FLOAT_EQ(truncated.x, -1.0f);
+    EXPECT_FLOAT_EQ(truncated.y, 2.0f);
+    EXPECT_FALSE(MKMain::ReceivedAnyPadButtonPress());
+
+    auto* shell = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
+    const bool before = MKMain::isFocused;
+    shell->OnApplicationPause(true);
+    EXPECT_FALSE(MKMain::get_IsFocused());
+    shell->OnApplicationFocus(true);
+    EXPECT_TRUE(MKMain::get_IsFocused());
+    MKMain::isFocused = before;
+}
+
+class CritterArt : public Widgets
+{
+protected:
+    using Textures = Managed::ArrayOf<VorlaEngine::Texture2D*>;
+
+    static Textures* NewTextures(int32_t length)
+    {
+        return reinterpret_cast<Textures*>(Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), length));
+    }
+
+    void SetUp() override
+    {
+        Widgets::SetUp();
+        m_SavedDebug = MKMain::texDebug;
+        m_SavedStorm = MKMain::texStorm;
+        MKMain::texDebug = NewTextures(38);
+        for (int32_t i = 0; i < 38; ++i)
+        {
+            (*MKMain::texDebug)[i] = NewTexture(4, 4, ("debug" + std::to_string(i)).c_str());
+        }
+        m_Shell = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
+        m_Shell->texCustomCritter = nullptr;
+        m_Shell->texDefaultCritters = NewTextures(7);
+        m_Shell->texCustomCritters = NewTextures(7);
+        for (int32_t i = 0; i < 7; ++i)
+        {
+            (*m_Shell->texCustomCritters)[i] = NewTexture(4, 4, ("custom" + std::to_string(i)).c_str());
+        }
+    }
+
+    void TearDown() override
+    {
+        MKMain::texDebug = m_SavedDebug;
+        MKMain::texStorm = m_SavedStorm;
+        Widgets::TearDown();
+    }
+
+    std::vector<VorlaEngine::Texture2D*> Set() const
+    {
+        std::vector<VorlaEngine::Texture2D*> all;
+        for (int32_t i = 0; i < MKMain::texDebug->Length(); ++i)
+        {
+            all.push_back((*MKMain::texDebug)[i]);
+        }
+        return all;
+    }
+
+    static constexpr int32_t kEntries[] = {5, 30, 31, 32, 35, 36, 37};
+    MKMain* m_Shell = nullptr;
+    Textures* m_SavedDebug = nullptr;
+    Textures* m_SavedStorm = nullptr;
+};
+
+TEST_F(CritterArt, WithoutACustomPictureNothingChangesButTheDefaultsAreSavedOnce)
+{
+    const std::vector<VorlaEngine::Texture2D*> original = Set();
+    m_Shell->SetCustomCritterArt(true);
+    EXPECT_EQ(Set(), original);
+    for (int32_t i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ((*m_Shell->texDefaultCritters)[i], original[kEntries[i]]) << i;
+    }
+    (*MKMain::texDebug)[5] = NewTexture(4, 4, "later");
+    m_Shell->SetCustomCritterArt(false);
+    EXPECT_EQ((*m_Shell->texDefaultCritters)[0], original[5]) << "the defaults are saved only on first use";
+}
+
+TEST_F(CritterArt, SwapsTheCritterEntriesBothWaysAndIsIdempotent)
+{
+    const std::vector<VorlaEngine::Texture2D*> original = Set();
+    m_Shell->texCustomCritter = NewTexture(4, 4, "custom");
+    m_Shell->SetCustomCritterArt(true);
+    m_Shell->SetCustomCritterArt(true);
+    std::vector<VorlaEngine::Texture2D*> expected = original;
+    for (int32_t i = 0; i < 7; ++i)
+    {
+        expected[kEntries[i]] = (*m_Shell->texCustomCritters)[i];
+    }
+    EXPECT_EQ(Set(), expected) << "only the critter entries change";
+    m_Shell->SetCustomCritterArt(false);
+    EXPECT_EQ(Set(), original);
+}
+
+TEST_F(CritterArt, ShortSetsAreLeftAloneAndStormInheritsTheSharedSet)
+{
+    m_Shell->texCustomCritter = NewTexture(4, 4, "custom");
+    m_Shell->texCustomCritters = NewTextures(3);
+    const std::vector<VorlaEngine::Texture2D*> original = Set();
+    const std::string reports = CaptureReports(
+        [&]
+        {
+            m_Shell->SetCustomCritterArt(true);
+            m_Shell->SetCustomCritterArt(true);
+        });
+    EXPECT_EQ(Set(), original);
+    EXPECT_LE(CountOccurrences(reports, "too short"), 1u) << "warned once at most";
+    EXPECT_EQ((*m_Shell->texDefaultCritters)[0], nullptr);
+
+    MKMain::texStorm = NewTextures(40);
+    MKMain::SetupTextureInheritence();
+    for (int32_t i = 0; i < 38; ++i)
+    {
+        EXPECT_EQ((*MKMain::texStorm)[i], original[i]) << i;
+    }
+    EXPECT_EQ((*MKMain::texStorm)[39], nullptr) << "entries past the shared set are left alone";
 }
 } // namespace
