@@ -639,11 +639,7 @@ TEST_F(StorageHandlerTest, TheEditorsMenuEntryChoosesTheFolderAndTheDesktopDelet
 
     Game::MKLevelEditor::ListSPorMP = EditorTags(0);
     Game::MKLevelEditor::ListSPorMP->Add(1);
-    Game::MKLevelEditor::menuLevelEditor = Game::MenuSystem::New(2);
-    for (const char* row : {"Both", "OnlyMulti"})
-    {
-        Game::MKLevelEditor::menuLevelEditor->MenuEntryList->Add(Game::MenuEntry(Managed::NewString(row)));
-    }
+    Game::MKLevelEditor::menuLevelEditor = EditorMenu();
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 1)), multiFile);
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 0)), LevelFile("Both"));
     EXPECT_EQ(Managed::ToUtf8(StorageHandler::GetLevelPath(Managed::NewString("Both"), 7)), LevelFile("Both"))
