@@ -489,7 +489,7 @@ bool StorageHandler::FileExists(Managed::String* str)
 {
     std::string path;
     std::error_code error;
-    return LevelPath(LevelFolder(MKLevelEditor::IsMultiplayerEntry(MKLevelEditor::SelectedEntry())), str, "", path) &&
+    return LevelPath(LevelFolder(MKLevelEditor::ListsMultiplayer(MKLevelEditor::SelectedEntry())), str, "", path) &&
            std::filesystem::is_regular_file(path, error);
 }
 
@@ -755,7 +755,7 @@ void StorageHandler::DeleteFiles(Managed::String* filename)
     std::string path;
     // The desktop deletes through a button per entry; elsewhere the selected entry is deleted.
     const int32_t entry = MKMain::IsOnPC ? MKLevelEditor::DeleteButtonLastClicked : MKLevelEditor::SelectedEntry();
-    if (!LevelPath(LevelFolder(MKLevelEditor::IsMultiplayerEntry(entry)), filename, "", path))
+    if (!LevelPath(LevelFolder(MKLevelEditor::ListsMultiplayer(entry)), filename, "", path))
     {
         Log("StorageHandler: the level name " + Managed::ToUtf8(filename) + " cannot name a file; nothing deleted");
         ShowBox(mboxCantSL_Levels);
@@ -853,7 +853,7 @@ Level* StorageHandler::LoadLevel(Managed::String* levelName)
     {
         return level;
     }
-    const bool multiplayer = MKLevelEditor::IsMultiplayerEntry(MKLevelEditor::SelectedEntry());
+    const bool multiplayer = MKLevelEditor::ListsMultiplayer(MKLevelEditor::SelectedEntry());
     std::string path;
     if (!LevelPath(LevelFolder(multiplayer), levelName, StorageNames::kLevelExtension, path))
     {
@@ -889,7 +889,7 @@ Managed::String* StorageHandler::GetLevelPath(Managed::String* levelName, int32_
     std::string path;
     std::error_code error;
     if (MKMain::isWebPlayer ||
-        !LevelPath(LevelFolder(MKLevelEditor::IsMultiplayerEntry(index)), levelName, StorageNames::kLevelExtension,
+        !LevelPath(LevelFolder(MKLevelEditor::ListsMultiplayer(index)), levelName, StorageNames::kLevelExtension,
                    path) ||
         !std::filesystem::is_regular_file(path, error))
     {

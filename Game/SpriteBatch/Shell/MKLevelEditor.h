@@ -176,8 +176,6 @@ struct MKLevelEditor : Managed::Object
     // for a row the tags do not reach.
     static bool ListsMultiplayer(int32_t entry);
 
-    static bool IsMultiplayerEntry(int32_t index) { return ListsMultiplayer(index); }
-
     // The row of the level list the player has selected; 0 without a list.
     static int32_t SelectedEntry();
 
