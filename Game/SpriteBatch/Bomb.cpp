@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/ParticleManager.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
@@ -66,4 +67,16 @@ void Bomb::Destroy()
     }
 }
 
+// The least of the power-up bomb that firing a slot needs: placed, launched and in the level. Its
+// fuse, roll and blast come with the bomb's own behaviour.
+puBomb* puBomb::New(VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity)
+{
+    auto* bomb = reinterpret_cast<puBomb*>(Managed::NewObject(Managed::ClassOf<puBomb>()));
+    Construct(bomb);
+    bomb->BoundingRect = VorlaEngine::Rect(0.0f, 0.0f, 48.0f, 48.0f);
+    bomb->set_Position(position);
+    bomb->Velocity = velocity * kLaunchSpeed;
+    AppendToCurrentLevel(bomb);
+    return bomb;
+}
 } // namespace Game

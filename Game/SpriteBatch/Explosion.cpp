@@ -275,7 +275,14 @@ Managed::Class* const s_Explosion = Managed::ClassBuilder<Explosion>(kGameImage,
                                         .Register();
 
 Managed::Class* const s_Splash = Managed::ClassBuilder<Splash>(kGameImage, "Game", "Splash")
+                                     .Field<&Splash::SplashTexture>("SplashTexture")
+                                     .Field<&Splash::SplashNormal>("SplashNormal")
+                                     .Field<&Splash::Scale>("Scale")
+                                     .Field<&Splash::Origin>("Origin")
+                                     .Field<&Splash::Position>("Position")
+                                     .Field<&Splash::Rotation>("Rotation")
                                      .Field<&Splash::LifeSpan>("LifeSpan")
+                                     .Field<&Splash::Color>("Color")
                                      .Field<&Splash::Alpha>("Alpha")
                                      .Register();
 } // namespace

@@ -7,6 +7,7 @@
 #include "ScriptAPI/Engine/Random.h"
 #include "ScriptAPI/Engine/Time.h"
 #include "ScriptAPI/Engine/Vector2.h"
+#include "ScriptAPI/Engine/Vector3.h"
 #include "ScriptAPI/Engine/YieldInstruction.h"
 
 #include <cmath>
@@ -29,6 +30,13 @@ float Helper::CircleHeight(float x)
 float Helper::Damp(float y)
 {
     return (std::sin(1.6f * y - 1.6f * (1.0f - y)) + 1.0f) * 0.5f;
+}
+
+VorlaEngine::Vector2 Helper::Reflect(VorlaEngine::Vector2 vecIn, VorlaEngine::Vector2 vecNormal)
+{
+    const VorlaEngine::Vector3 mirrored = VorlaEngine::Vector3::Reflect(
+        VorlaEngine::Vector3(vecIn.x, vecIn.y, 0.0f), VorlaEngine::Vector3(vecNormal.x, vecNormal.y, 0.0f));
+    return VorlaEngine::Vector2(mirrored.x, mirrored.y);
 }
 
 VorlaEngine::Vector2 Helper::NormVec2(const VorlaEngine::Vector2& vec)
@@ -73,6 +81,7 @@ Managed::Class* const s_Helper = Managed::ClassBuilder<Helper>(kGameImage, "Game
                                      .Method<&Helper::CircleHeight>("CircleHeight")
                                      .Method<&Helper::Damp>("Damp")
                                      .Method<&Helper::NormVec2>("NormVec2")
+                                     .Method<&Helper::Reflect>("Reflect")
                                      .Method<&Helper::RandomAnimFrame>("RandomAnimFrame")
                                      .Method<&Helper::randomAnimFrame>("randomAnimFrame", Managed::kMethodPrivate)
                                      .Register();

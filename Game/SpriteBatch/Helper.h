@@ -22,6 +22,8 @@ struct Helper
     static float Damp(float y);
     // The vector scaled to length 1; (0, 0) stays (0, 0) rather than becoming NaN.
     static VorlaEngine::Vector2 NormVec2(const VorlaEngine::Vector2& vec);
+    // vecIn mirrored about the line with the normal: vecIn - 2 (vecIn . vecNormal) vecNormal.
+    static VorlaEngine::Vector2 Reflect(VorlaEngine::Vector2 vecIn, VorlaEngine::Vector2 vecNormal);
     // Runs randomAnimFrame on the first script behaviour of the animator's game object; nothing
     // without an animator or a behaviour to run it.
     static void RandomAnimFrame(VorlaEngine::Animator* anim);

@@ -1,15 +1,15 @@
 #include "Game/SpriteBatch/LevelDevices.h"
 
-#include "Game/SpriteBatch/GameEvents.h"
-#include "Game/SpriteBatch/GameImage.h"
-#include "Game/SpriteBatch/Shell/LevelEditorTexts.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
-#include "Game/SpriteBatch/ZapZone.h"
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/AnimationNames.h"
+#include "Game/SpriteBatch/GameEvents.h"
+#include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/Shell/LevelEditorTexts.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
+#include "Game/SpriteBatch/ZapZone.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -373,6 +373,7 @@ Managed::Class* const s_AmmoCreator = ClassBuilder<AmmoCreator>(kGameImage, "Gam
                                           .Field<&AmmoCreator::StartUp>("StartUp", kFieldPrivate)
                                           .Constructor<&AmmoCreator::Construct>()
                                           .Constructor<&AmmoCreator::ConstructEditor>()
+                                          .VirtualMethod<&AmmoCreator::Update>("Update")
                                           .Register();
 
 Managed::Class* const s_FireStarter = ClassBuilder<FireStarter>(kGameImage, "Game", "FireStarter")

@@ -278,6 +278,8 @@ struct AmmoCreator : LevelObject
 
     // A new intangible 64 x 64 piece at the creator's position, linked both ways and added to the level.
     void CreateChild(Level* level);
+    // Makes the first piece on the first frame; the session asks for the later ones.
+    void Update(Level* level);
 };
 
 struct FireStarter : LevelObject

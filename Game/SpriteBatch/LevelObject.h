@@ -65,6 +65,12 @@ enum class LevelObjectKind : int32_t
     ButtonLightGlow,
     LightGlow,
     SmokeEmitter,
+    PowerupChild,
+    puFireball,
+    puShockwave,
+    puOilspray,
+    puLaserBeam,
+    puLaserBeamChild,
 };
 
 // How a moving body reacts when it overlaps an object.

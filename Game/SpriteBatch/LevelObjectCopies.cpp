@@ -137,6 +137,12 @@ bool HasPlacedCopy(LevelObjectKind kind)
         case LevelObjectKind::ButtonLightGlow:
         case LevelObjectKind::LightGlow:
         case LevelObjectKind::SmokeEmitter:
+        case LevelObjectKind::PowerupChild:
+        case LevelObjectKind::puFireball:
+        case LevelObjectKind::puShockwave:
+        case LevelObjectKind::puOilspray:
+        case LevelObjectKind::puLaserBeam:
+        case LevelObjectKind::puLaserBeamChild:
             return false;
         default:
             return true;

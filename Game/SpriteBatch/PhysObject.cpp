@@ -255,14 +255,6 @@ puWaterBalloon* puWaterBalloon::New(VorlaEngine::Vector2 position, VorlaEngine::
     return balloon;
 }
 
-void Powerup::Construct(Powerup* self)
-{
-    PhysObject::Construct(self);
-    self->BoundingRect = VorlaEngine::Rect();
-    self->SetKind(Managed::ClassOf<Powerup>(), LevelObjectKind::Powerup);
-    self->CollisionRules = CollisionRules::Intangible;
-}
-
 void BossBot::Construct(BossBot* self)
 {
     PhysObject::Construct(self);
@@ -363,8 +355,12 @@ Managed::Class* const s_Ammo = ClassBuilder<Ammo>(kGameImage, "Game", "Ammo")
                                    .Field<&Ammo::Lifespan>("Lifespan", kFieldPrivate)
                                    .Field<&Ammo::hasSubscribed>("hasSubscribed", kFieldPrivate)
                                    .Field<&Ammo::eAmmoFlick>("eAmmoFlick", kFieldPrivate)
+                                   .Attribute<XmlIgnoreAttribute>()
                                    .Constructor<&Ammo::Construct>()
                                    .Constructor<&Ammo::ConstructEditor>()
+                                   .VirtualMethod<&Ammo::Update>("Update")
+                                   .VirtualMethod<&Ammo::Unsubcribe>("Unsubcribe")
+                                   .Method<&Ammo::WasFlicked>("WasFlicked")
                                    .Register();
 
 Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Game", "BubbleMaker")
@@ -374,12 +370,6 @@ Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Gam
                                           .Constructor<&BubbleMaker::Construct>()
                                           .Constructor<&BubbleMaker::ConstructEditor>()
                                           .Register();
-
-Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Powerup")
-                                      .Parent<PhysObject>()
-                                      .Constructor<&Powerup::Construct>()
-                                      .Constructor<&Powerup::ConstructEditor>()
-                                      .Register();
 
 Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "BossBot")
                                       .Parent<PhysObject>()
@@ -404,7 +394,12 @@ Managed::Class* const s_BossBotShield = ClassBuilder<BossBotShield>(kGameImage, 
 
 Managed::Class* const s_puWaterBalloon = ClassBuilder<puWaterBalloon>(kGameImage, "Game", "puWaterBalloon")
                                              .Parent<PhysObject>()
+                                             .Field<&puWaterBalloon::eBalloonCollision>("eBalloonCollision")
+                                             .Attribute<XmlIgnoreAttribute>()
                                              .Constructor<&puWaterBalloon::Construct>()
+                                             .VirtualMethod<&puWaterBalloon::Update>("Update")
+                                             .VirtualMethod<&puWaterBalloon::Destroy>("Destroy")
+                                             .Method<&puWaterBalloon::EvaluateCollision>("EvaluateCollision")
                                              .Register();
 } // namespace
 } // namespace Game

@@ -181,18 +181,30 @@ struct Oildrum : PhysObject
     void StopLeaking();
 };
 
+struct FlickEventHandler;
+
+// A two-player projectile: a flicked piece that comes within kBullseyeReach of a bullseye breaks it
+// and releases a critter for its creator's player; a flicked piece expires after Lifespan.
 struct Ammo : PhysObject
 {
+    static constexpr float kBullseyeReach = 56.0f;
+
     // The creator that made it, stored as a nested record.
     AmmoCreator* Parent;
+    // Game seconds since the flick; the clock runs once Bounce is above its resting 0.1.
     float Timer;
     float Lifespan;
     bool hasSubscribed;
-    Managed::Object* eAmmoFlick;
+    FlickEventHandler* eAmmoFlick;
 
     static void Construct(Ammo* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Ammo* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    // Joins the flick event and takes an id no other object of the level has on its first frame.
+    void Update(Level* curLevel);
+    void Unsubcribe();
+    void WasFlicked(PhysObject* p, int32_t i);
 };
 
 struct BubbleMaker : PhysObject
@@ -381,11 +393,44 @@ private:
     void ApplyDeath(DeathType deathType, LevelObject* obj, bool counts);
 };
 
+struct PowerupChild;
+enum class PowerupType : int32_t;
+
+// A spawner at a screen edge: each trigger releases an icon just outside the screen that drifts
+// across along the spawner's Rotation; flicked ammunition touching an icon stores its power-up in
+// the flicking player's first free slot.
 struct Powerup : PhysObject
 {
+    static constexpr float kSpeed = 256.0f;
+
+    // Every icon this spawner released, removed ones included.
+    Managed::List<PowerupChild*>* ActivePowerups;
+    bool Initialized;
+    VorlaEngine::Rect rectScreen;
+    float Speed;
+    VorlaEngine::Vector2 vecDirection;
+    bool testPassed;
+    VorlaEngine::Vector2 InceptionPoint;
+    Critter* crit;
+
+    // The kind most recently fired through UsePowerup.
+    static PowerupType tempType;
+    // The level name in which a laser lasts kSpecialLaserTime before fading; a setting.
+    static Managed::String* LaserLevelName;
+    static constexpr float kSpecialLaserTime = 5.0f;
+
     static void Construct(Powerup* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(Powerup* self, VorlaEngine::Rect boundingRect, int32_t texID);
+
+    // Releases one icon at the entry point.
+    void Trigger();
+    void Update(Level* level);
+    // Fires the player's (0 or 1) first slot for slot 0, the second for any other value, with the
+    // weapon starting at the position with the velocity; the slot is emptied.
+    static void UsePowerup(int32_t player, int32_t slot, VorlaEngine::Vector2 position, VorlaEngine::Vector2 angle);
+
+    static void ResetStatics();
 };
 
 struct BossBot : PhysObject
@@ -408,6 +453,10 @@ struct puBomb : PhysObject
     Game::ParticleEmitter* Emitter;
 
     static void Construct(puBomb* self);
+    static constexpr float kLaunchSpeed = 1100.0f;
+    // A bomb at the position, launched with the velocity times the launch speed, added to the
+    // current level's objects.
+    static puBomb* New(VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity);
 };
 
 // The shield a boss robot raises; its behaviour comes with the bosses.
@@ -420,10 +469,19 @@ struct BossBotShield : PhysObject
 struct puWaterBalloon : PhysObject
 {
     static constexpr float kLaunchSpeed = 1100.0f;
+    // Fires and oil decals this close to the burst are washed away.
+    static constexpr float kWashReach = 192.0f;
+
+    CollisionEventHandler* eBalloonCollision;
 
     static void Construct(puWaterBalloon* self);
     // A balloon at the position, launched with the velocity times the launch speed, added to the
     // current level's objects when a level plays.
     static puWaterBalloon* New(VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity);
+
+    void Update(Level* curLevel);
+    void Destroy();
+    // Bursts on a solid block, spikes or a saw: splashes, spray, and the fires and oil nearby go.
+    void EvaluateCollision(PhysObject* collider, LevelObject* collidee, VorlaEngine::Vector2 normal);
 };
 } // namespace Game

@@ -114,8 +114,6 @@ void Ruleset::Construct(Ruleset* self, RulesetType type)
     self->Tracker_FirstCritterSaved = false;
     self->Tracker_ElevatorDeparted = false;
     self->sp_IconFadeTimer = 1.0f;
-    self->mp_P1IconFadeTimer = 0.0f;
-    self->mp_P2IconFadeTimer = 0.0f;
     self->spEndMessage = CentredEndText(SessionTexts::kLevelComplete, 1.75f);
     self->spEndGame = CentredEndText(SessionTexts::kGameComplete, 3.0f);
     self->eRulesetElevator = nullptr;
@@ -129,6 +127,7 @@ void Ruleset::Construct(Ruleset* self, RulesetType type)
     self->strNameArena = Text(SessionTexts::kNameArena);
     self->bFirstRun = false;
     self->strCrittersSaved = Text(SessionTexts::kZero);
+    self->InitMP();
     if (MKMain::Font36 != nullptr)
     {
         self->vecToolUsePenalty.x = MKMain::Font36->Measurestring(self->strCrittersSaved).x;
@@ -141,7 +140,7 @@ void Ruleset::Construct(Ruleset* self, RulesetType type)
             GameEvents::add_ElevatorHandler(self->eRulesetElevator);
             break;
         case RulesetType::Multiplayer:
-            self->numPlayers = 2;
+            self->ConstructMP();
             break;
         default:
             break;
@@ -172,7 +171,7 @@ void Ruleset::Update(Level* level)
 {
     if (numPlayers == 2)
     {
-        // The two-player rules come with the two-player game.
+        UpdateMP(level);
         return;
     }
     if (numPlayers == 1)
@@ -345,6 +344,11 @@ Managed::Class* const s_Ruleset = Managed::ClassBuilder<Ruleset>(kGameImage, "Ga
                                       .Method<&Ruleset::sp_ElevatorDone>("sp_ElevatorDone")
                                       .Method<&Ruleset::Update>("Update")
                                       .Method<&Ruleset::Unsubscribe>("Unsubscribe")
+                                      .Method<&Ruleset::UpdateMP>("UpdateMP")
+                                      .Method<&Ruleset::mp_ElevatorUpdate>("mp_ElevatorUpdate")
+                                      .Method<&Ruleset::mp_FillContainers>("mp_FillContainers")
+                                      .Method<&Ruleset::mp_DetermineVictory>("mp_DetermineVictory")
+                                      .Method<&Ruleset::mp_ReturnRandomInsult>("mp_ReturnRandomInsult")
                                       .Constructor<static_cast<void (*)(Ruleset*)>(&Ruleset::Construct)>()
                                       .Register();
 } // namespace

@@ -1,17 +1,23 @@
 #pragma once
 
+#include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
+#include <vector>
 
 // The referee of one level: the rescue counters and their HUD texts, the saved-icon fade, and the
-// end of a single-player level once its exit elevator has left.
+// end of a single-player level once its exit elevator has left; in a two-player level the match:
+// the elevators' cycle, the bullseye lists, the power-up respawns, the score or countdown and the result.
 namespace Game
 {
+struct Bullseye;
 struct Elevator;
 struct ElevatorEventHandler;
+struct Powerup;
+enum class PowerupType : int32_t;
 struct Level;
 struct Message;
 enum class RulesetType : int32_t;
@@ -48,6 +54,60 @@ struct Ruleset : Managed::Object
     Managed::String* strNameBoss;
     Managed::String* strNameArena;
     bool bFirstRun;
+
+    // The two-player match.
+    float mp_doorTimer;
+    // A countdown match; otherwise the first to mp_ScoreToGet saves wins.
+    bool mp_TimerNotScore;
+    bool mp_TimerEnabled;
+    float mp_SecondTimer;
+    int32_t mp_RemainingMinutes;
+    int32_t mp_RemainingSeconds;
+    int32_t mp_ScoreToGet;
+    Managed::String* mp_strColon;
+    Managed::String* mp_strExtraZero;
+    Managed::String* mp_strTotalTime;
+    VorlaEngine::Vector2 mp_TimerPosition;
+    Managed::String* mp_strScoreGoal;
+    VorlaEngine::Vector2 mp_ScorePosition;
+    float mpPowerupTimer;
+    Managed::List<Powerup*>* mpPowerupList;
+    // Respawn seconds and kind weights by the two-player menu's choice (0 to 3).
+    int32_t PowerupOdds_MPMenuFrequency[4];
+    int32_t PowerupOdds_MPMenuRarity[4];
+    float mp_PowerupRespawn;
+    int32_t PowerupOdds_Fireball;
+    int32_t PowerupOdds_Shockwave;
+    int32_t PowerupOdds_Laser;
+    int32_t PowerupOdds_Gravity;
+    int32_t PowerupOdds_Bomb;
+    int32_t PowerupOdds_Oil;
+    int32_t PowerupOdds_Water;
+    Message* mp_msgVictory;
+    Message* mp_msgDefeat;
+    Message* mp_msgTie1;
+    Message* mp_msgTie2;
+    float mp_EndLevelDisplay;
+    // Each player's bullseyes waiting to enter play, and those held back.
+    Managed::List<Bullseye*>* P1TargetsActive;
+    Managed::List<Bullseye*>* P2TargetsActive;
+    Managed::List<Bullseye*>* P1TargetsContainer;
+    Managed::List<Bullseye*>* P2TargetsContainer;
+    bool mp_liftOff[2];
+    PowerupType PlayerPowerupL[2];
+    PowerupType PlayerPowerupR[2];
+    Elevator* elevator;
+
+    // Power-up kinds, None included.
+    static constexpr int32_t PowerupOdds_Types = 8;
+    // One entry per unit of weight, or a single None when every weight is 0.
+    static std::vector<PowerupType> PowerupOdds_AvailableTypes;
+    static VorlaEngine::Color mp_P1IconWhite;
+    static VorlaEngine::Color mp_P2IconWhite;
+    static VorlaEngine::Color mp_P1IconBlack;
+    static VorlaEngine::Color mp_P2IconBlack;
+    static float mp_P1IconFade;
+    static float mp_P2IconFade;
 
     // The saved-critter icons' colours; their alpha follows sp_IconFade (0 to 255).
     static VorlaEngine::Color sp_IconWhite;
@@ -88,5 +148,24 @@ struct Ruleset : Managed::Object
     int32_t get_Tracker_P2Saves() const { return p2saves; }
 
     void set_Tracker_P2Saves(int32_t value);
+
+    // The two-player fields every rule set starts with, their result texts added to the HUD.
+    void InitMP();
+    // The two-player share of construction, after the common one.
+    void ConstructMP();
+    void UpdateMP(Level* level);
+    void mp_ElevatorUpdate(Level* level);
+    // Refills an empty active list from its container, in random order.
+    void mp_FillContainers(Level* level);
+    // Shows the result once; nothing while one shows or the level is closing.
+    void mp_DetermineVictory();
+    // A taunt for the loser, or a tie line.
+    Managed::String* mp_ReturnRandomInsult(bool isTie);
+    // A broken bullseye leaves play for the other player's container.
+    void mp_HandOverBullseye(Bullseye* bullseye);
+    // Builds PowerupOdds_AvailableTypes from the seven weights.
+    void mp_BuildPowerupOdds();
+
+    static void ResetStatics();
 };
 } // namespace Game

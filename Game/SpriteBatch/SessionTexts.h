@@ -18,4 +18,33 @@ inline constexpr const char* kNameMass = "Massacre";
 inline constexpr const char* kNameLaser = "Laser Field";
 inline constexpr const char* kNameBoss = "The Boss";
 inline constexpr const char* kNameArena = "Rain Arena";
+
+// The two-player match's texts.
+inline constexpr const char* kColon = ":";
+inline constexpr const char* kVictory = "Victory!";
+inline constexpr const char* kDefeat = "Defeat";
+inline constexpr const char* kTie = "It's a Tie!";
+inline constexpr const char* kTieSecond = "Nobody wins.";
+inline constexpr const char* kVictorySuffix = " Wins!";
+inline constexpr const char* kGoalPrefix = "First to ";
+inline constexpr const char* kGoalSuffix = " Critters";
+// Entries 0 to 7 taunt the loser (after the loser's name); 8 to 15 close a tie.
+inline constexpr const char* kTaunts[16] = {
+    " was left in the dust.",
+    " should practise more.",
+    " flicked like a beginner.",
+    " needs a bigger elevator.",
+    " forgot which way was up.",
+    " will want a rematch.",
+    " saved nobody in time.",
+    " blinked first.",
+    "Perfectly balanced.",
+    "Evenly matched, evenly mediocre.",
+    "Neither of you gets the trophy.",
+    "A draw. Try again.",
+    "Same score, same shame.",
+    "Great minds flick alike.",
+    "Nobody blinked.",
+    "Call it a stalemate.",
+};
 } // namespace Game::SessionTexts

@@ -25,6 +25,7 @@ struct MessageBox;
 struct PhysObject;
 struct Quadtree;
 struct Target;
+enum class PowerupType : int32_t;
 
 // The in-game screen, as far as the drawing layer and the level objects read it.
 struct MKIngame : Managed::Object
@@ -234,12 +235,42 @@ struct MKIngame : Managed::Object
     void Update() {}
 
     void Draw() {}
+
     // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
     static void Activate() {}
 
     // A hash of the play session's state for frame digests; it covers the level in play and the
     // shake offset until the session's simulation exists.
     static uint64_t SessionStateHash();
+
+    // The two power-up slots of each player (None when empty) and the icon-sheet cell of what each holds.
+    static PowerupType PowerupSlot1[2];
+    static PowerupType PowerupSlot2[2];
+    static VorlaEngine::Rect PowerupSlot1Frame[2];
+    static VorlaEngine::Rect PowerupSlot2Frame[2];
+    // Each player's aim strength, 0 to 1, as the aiming arrow shows it.
+    static float fArrowScale[2];
+    // Desktop aiming with the pointer, and the power-up fired with its second button.
+    static bool AtDOL;
+    // The cells of the power-up icon sheet.
+    static const VorlaEngine::Rect rectPU_Fireball;
+    static const VorlaEngine::Rect rectPU_Laser;
+    static const VorlaEngine::Rect rectPU_Gravity;
+    static const VorlaEngine::Rect rectPU_Bomb;
+    static const VorlaEngine::Rect rectPU_Shockwave;
+    static const VorlaEngine::Rect rectPU_Oil;
+    static const VorlaEngine::Rect rectPU_Water;
+    // The water balloon's splash and its normal map; the session's content loading fills them.
+    static VorlaEngine::Texture2D* texSplash01;
+    static VorlaEngine::Texture2D* texSplash01Normal;
+
+    // The second pointer button, when desktop aiming is on, fires player t's first slot along the
+    // facing of that player's target, scaled by the player's aim strength.
+    void UpdatePowerupInput(int32_t t);
+    // Two-player levels only: every bullseye leaves the level for its owner's container (Enabled ones
+    // are player 2's), the containers refill the active lists, and the first two of each player's
+    // active list go back into play.
+    static void ActivateMultiplayerBullseyes(Level* level);
 
     static MKIngame* New();
 };

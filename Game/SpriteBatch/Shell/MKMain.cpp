@@ -85,6 +85,7 @@ Game::ParticleManager* MKMain::ParticleManager = nullptr;
 SpriteFont* MKMain::Font36 = nullptr;
 bool MKMain::DrawOutlines = true;
 float MKMain::GT = 1.0f;
+float MKMain::gtCustom = 0.0f;
 bool MKMain::bTransitioning = false;
 bool MKMain::isFocused = true;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
@@ -394,6 +395,7 @@ void MKMain::ResetStatics()
     isWebPlayer = false;
     isMouseVisible = true;
     GT = 1.0f;
+    gtCustom = 0.0f;
     texGrainOverlay = nullptr;
     texGrain = nullptr;
     fGrainTransparency = 0.0f;

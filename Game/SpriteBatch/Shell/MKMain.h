@@ -126,6 +126,8 @@ public:
     static bool isFocused;
     // The game-time factor that timers running on game time multiply the frame time by.
     static float GT;
+    // The game-time step a two-player match runs at.
+    static float gtCustom;
     // A screen transition runs.
     static bool bTransitioning;
     // The per-style texture arrays the content loading fills (Forest shares Tropics'), the shared
@@ -355,8 +357,6 @@ public:
     // Word wrapping: a line breaks after the word that makes it wider than `width`, and every line
     // keeps its trailing separator (the empty text gives the separator alone).
     static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
-
-
 
     void OnApplicationFocus(bool b) { isFocused = b; }
 

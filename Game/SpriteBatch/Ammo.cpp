@@ -1,0 +1,177 @@
+// The two-player projectile and its creator: the flick that starts a piece's lifespan, the bullseye
+// hit that releases a critter for the creator's player, and the creator's first piece.
+#include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/ParticleManager.h"
+#include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Delegates.h"
+#include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/Time.h"
+
+#include <cmath>
+#include <vector>
+
+namespace Game
+{
+namespace
+{
+// An id from 1 up to the bound that no object of the list but `self` has; 0 when every id is taken.
+int32_t FreeId(Managed::List<LevelObject*>* objects, const LevelObject* self)
+{
+    std::vector<bool> taken(size_t(LevelObject::kUniqueIdBound), false);
+    int32_t count = 0;
+    for (int32_t k = 0; k < objects->Count(); ++k)
+    {
+        const LevelObject* other = (*objects)[k];
+        if (other != nullptr && other != self && other->UniqueID > 0 && other->UniqueID < LevelObject::kUniqueIdBound &&
+            !taken[size_t(other->UniqueID)])
+        {
+            taken[size_t(other->UniqueID)] = true;
+            ++count;
+        }
+    }
+    if (count >= LevelObject::kUniqueIdBound - 1)
+    {
+        return 0;
+    }
+    for (;;)
+    {
+        const int32_t id = VorlaEngine::Random::RandomRangeInt(1, LevelObject::kUniqueIdBound);
+        if (!taken[size_t(id)])
+        {
+            return id;
+        }
+    }
+}
+
+float DistanceBetween(VorlaEngine::Vector2 a, VorlaEngine::Vector2 b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+// A new critter at the bullseye, owned by the creator's player and walking toward that player's elevator.
+void ReleaseCritter(Level* level, const Bullseye* bullseye, bool secondPlayer)
+{
+    Critter* critter = Critter::New(VorlaEngine::Rect(0.0f, 0.0f, 50.0f, 60.0f), 30);
+    critter->set_Position(bullseye->get_Position());
+    critter->Player_MP = secondPlayer ? 2 : 1;
+    const Elevator* exit = secondPlayer ? level->Elevator2 : level->Elevator1;
+    const float x = critter->get_Position().x;
+    const float exitX = exit != nullptr ? exit->get_Position().x : x;
+    if (x < exitX)
+    {
+        critter->Velocity.x = 8.0f;
+    }
+    else if (x > exitX)
+    {
+        critter->Velocity.x = -8.0f;
+        critter->SpriteEffects = SpriteEffects::FlipHorizontally;
+    }
+    else
+    {
+        critter->Velocity.x = 0.0f;
+    }
+    level->ListAllObjects->Add(critter);
+}
+} // namespace
+
+void Ammo::Update(Level* curLevel)
+{
+    if (curLevel == nullptr || curLevel->ListAllObjects == nullptr)
+    {
+        return;
+    }
+    Managed::List<LevelObject*>* objects = curLevel->ListAllObjects;
+    if (!hasSubscribed)
+    {
+        for (const Managed::Method* method : Managed::GetObjectClass(this)->methods)
+        {
+            if (method->name == "WasFlicked")
+            {
+                eAmmoFlick = reinterpret_cast<FlickEventHandler*>(
+                    Managed::NewDelegate(Managed::ClassOf<FlickEventHandler>(), this, method));
+            }
+        }
+        MKIngame::add_FlickHandler(eAmmoFlick);
+        hasSubscribed = true;
+        const int32_t id = FreeId(objects, this);
+        if (id != 0)
+        {
+            UniqueID = id;
+        }
+    }
+    PhysObject::Update(curLevel);
+    const float step = VorlaEngine::Time::get_deltaTime() * MKMain::GT;
+    Rotation += Velocity.x * 1.4666667f * step;
+    for (int32_t k = 0; k < objects->Count(); ++k)
+    {
+        LevelObject* obj = (*objects)[k];
+        // A broken bullseye waits for the removal pass; it breaks once.
+        if (obj == nullptr || obj->Kind != LevelObjectKind::Bullseye || obj->ScheduleRemoval ||
+            DistanceBetween(obj->get_Position(), get_Position()) > kBullseyeReach)
+        {
+            continue;
+        }
+        auto* bullseye = static_cast<Bullseye*>(obj);
+        const bool secondPlayer = Parent != nullptr && Parent->Enabled;
+        ReleaseCritter(curLevel, bullseye, secondPlayer);
+        if (curLevel->Ruleset != nullptr)
+        {
+            reinterpret_cast<Ruleset*>(curLevel->Ruleset)->mp_HandOverBullseye(bullseye);
+        }
+        if (MKMain::ParticleManager != nullptr)
+        {
+            MKMain::ParticleManager->CreateFX_BrokenBullseye(get_Position());
+        }
+        if (MKMain::Audio != nullptr)
+        {
+            MKMain::Audio->PlaySound(SoundType::BullseyeBreak);
+        }
+        ScheduleRemoval = true;
+        break;
+    }
+    if (Bounce > 0.1f)
+    {
+        Timer += step;
+        if (Timer > Lifespan)
+        {
+            ScheduleRemoval = true;
+        }
+    }
+}
+
+void Ammo::WasFlicked(PhysObject* p, int32_t i)
+{
+    if (p != nullptr && p->UniqueID == UniqueID)
+    {
+        Bounce = 0.5f;
+        PlayerLastFlicked = i;
+    }
+}
+
+void Ammo::Unsubcribe()
+{
+    if (eAmmoFlick != nullptr)
+    {
+        MKIngame::remove_FlickHandler(eAmmoFlick);
+    }
+}
+
+void AmmoCreator::Update(Level* level)
+{
+    if (!StartUp)
+    {
+        return;
+    }
+    TextureID = 58;
+    CreateChild(level);
+    StartUp = false;
+}
+} // namespace Game
