@@ -237,10 +237,17 @@ void puLaserBeamChild::Update(Level* level)
     {
         const Vector2 heading = Helper::NormVec2(Velocity);
         Rotation = std::atan2(heading.y, heading.x) - std::numbers::pi_v<float>;
+        const Vector2 travel = Velocity;
         PhysObject::Update(level);
         if (!Frozen)
         {
             Velocity = Helper::NormVec2(Velocity) * (Parent != nullptr ? Parent->LaserSpeed : 800.0f);
+        }
+        else
+        {
+            // The wall's bounce turned the body round; a frozen segment keeps pointing the way it
+            // travelled, which its tail follows toward the head.
+            Velocity = travel;
         }
     }
     else if (origin.x != 0.0f)
@@ -261,7 +268,10 @@ void puLaserBeamChild::Update(Level* level)
         anim->animationFrame.m_XMin = x;
         anim->animationFrame.m_Width = 256.0f - x;
     }
-    if (float(length) > kMaxSegmentLength)
+    // Only the oldest segment trims itself: a newer one that did would hold the total at the limit
+    // and leave a stub of the older one uneaten for good.
+    const bool oldest = Parent == nullptr || Parent->Children->Count() == 0 || (*Parent->Children)[0] == this;
+    if (float(length) > kMaxSegmentLength && oldest)
     {
         BackPoint = BackPoint + Velocity * (VorlaEngine::Time::get_deltaTime() * MKMain::GT);
     }

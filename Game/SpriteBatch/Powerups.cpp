@@ -102,6 +102,9 @@ void Powerup::Construct(Powerup* self)
     self->Rotatable = true;
     self->origin = VorlaEngine::Vector2(64.0f, 64.0f);
     self->Visible = false;
+    // A spawner is no body: nothing flings or drops it.
+    self->IsPhysical = false;
+    self->Gravity = 0.0f;
     self->ActivePowerups = Managed::NewList<PowerupChild*>();
     self->Speed = kSpeed;
     self->testPassed = true;

@@ -55,8 +55,10 @@ Managed::String* Text(const std::string& text)
 
 Message* ResultLine(const char* text, SpriteFont* font, float outline)
 {
-    Message* msg =
-        Message::New(Text(text), font, MKHUD::cWhite, 0.0f, HorizontalPosition::Center, VerticalPosition::Center);
+    // mp_DetermineVictory lays the lines out again; without a font there is nothing to centre.
+    Message* msg = font != nullptr ? Message::New(Text(text), font, MKHUD::cWhite, 0.0f, HorizontalPosition::Center,
+                                                  VerticalPosition::Center)
+                                   : Message::New(Text(text), font, MKHUD::cWhite, 0.0f, VorlaEngine::Vector2(0, 0));
     msg->AddOutline(outline, MKHUD::cBlack);
     return msg;
 }

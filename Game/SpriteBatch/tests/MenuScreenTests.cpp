@@ -18,6 +18,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Runtime.h"
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,18 @@ protected:
         m_Lock = MKHUD::texAchievementLock;
         m_Title = MKHUD::texTitleAchievements;
         m_Messages = MKHUD::MessageList;
+        // The fixture lives in memory the collector does not scan: the saved objects are held by
+        // handles until they are put back.
+        for (Managed::Object* saved :
+             {reinterpret_cast<Managed::Object*>(m_Icons), reinterpret_cast<Managed::Object*>(m_Pictures),
+              reinterpret_cast<Managed::Object*>(m_Glow), reinterpret_cast<Managed::Object*>(m_Lock),
+              reinterpret_cast<Managed::Object*>(m_Title), reinterpret_cast<Managed::Object*>(m_Messages)})
+        {
+            if (saved != nullptr)
+            {
+                m_Held.push_back(Managed::NewHandle(saved, Managed::HandleKind::kStrong));
+            }
+        }
         const auto font = [&](int32_t size)
         {
             Game::SpriteFont* made = Game::SpriteFont::New();
@@ -101,6 +114,11 @@ protected:
         Game::SteamMgr::get_Instance()->isRunning = false;
         Widgets::TearDown();
         MKHUD::MessageList = m_Messages;
+        for (Managed::GCHandle handle : m_Held)
+        {
+            Managed::FreeHandle(handle);
+        }
+        m_Held.clear();
     }
 
     // The HUD's pictures and list as the tests found them, put back afterwards.
@@ -110,6 +128,7 @@ protected:
     VorlaEngine::Texture2D* m_Lock = nullptr;
     VorlaEngine::Texture2D* m_Title = nullptr;
     Managed::List<Message*>* m_Messages = nullptr;
+    std::vector<Managed::GCHandle> m_Held;
 
     int32_t IndexInHud(Message* message)
     {

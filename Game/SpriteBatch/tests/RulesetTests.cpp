@@ -221,13 +221,15 @@ TEST_F(Rules, ElevatorDepartureAnnouncesTheEndOnce)
         Game::GameEvents::Reset();
         Game::MKHUD::get_MessageList()->Clear();
         Ruleset* rules = Played(c.saved);
+        // The rule set's own result texts join the HUD as it is made.
+        const int32_t before = Game::MKHUD::get_MessageList()->Count();
         Game::GameEvents::RaiseElevator(nullptr);
         Game::GameEvents::RaiseElevator(nullptr);
         EXPECT_TRUE(rules->Tracker_ElevatorDeparted);
         EXPECT_TRUE(rules->spEndMessage->Visible);
         EXPECT_EQ(Managed::ToUtf8(rules->spEndMessage->Text), c.text);
         EXPECT_TRUE(rules->spEndMessage->OutlineEnabled);
-        EXPECT_EQ(Game::MKHUD::get_MessageList()->Count(), 1) << "the second departure is ignored";
+        EXPECT_EQ(Game::MKHUD::get_MessageList()->Count(), before + 1) << "the second departure is ignored";
         EXPECT_FALSE(rules->spEndGame->Visible);
     }
 }
