@@ -305,6 +305,7 @@ Managed::Class* const s_Powerup = ClassBuilder<Powerup>(kGameImage, "Game", "Pow
                                       .Attribute<XmlIgnoreAttribute>()
                                       .Field<&Powerup::crit>("crit")
                                       .Attribute<XmlIgnoreAttribute>()
+                                      .StaticField<Managed::String*>("LaserLevelName", &Powerup::LaserLevelName)
                                       .Constructor<&Powerup::Construct>()
                                       .Constructor<&Powerup::ConstructEditor>()
                                       .VirtualMethod<&Powerup::Update>("Update")

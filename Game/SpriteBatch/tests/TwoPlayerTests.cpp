@@ -750,7 +750,8 @@ TEST_F(TwoPlayer, PowerupOddsFollowTheSavedChoices)
         }
         else
         {
-            EXPECT_TRUE(std::is_sorted(odds.begin(), odds.end(), [](PowerupType a, PowerupType b)
+            EXPECT_TRUE(std::is_sorted(odds.begin(), odds.end(),
+                                       [](PowerupType a, PowerupType b)
                                        { return a == PowerupType::Bomb && b != PowerupType::Bomb; }));
         }
     }
@@ -837,7 +838,10 @@ TEST_F(TwoPlayer, ACountdownShowsMinutesAndTwoDigitSecondsAndDecidesOnceAtZero)
     Ruleset* rules = Rules();
     ASSERT_TRUE(rules->mp_TimerNotScore);
     EXPECT_EQ(rules->mp_RemainingMinutes, 2);
-    const auto shown = [&] { return Managed::ToUtf8(rules->mp_strTotalTime); };
+    const auto shown = [&]
+    {
+        return Managed::ToUtf8(rules->mp_strTotalTime);
+    };
     Frame(1.0 / 16.0);
     rules->Update(level);
     EXPECT_EQ(shown(), "2:00");
@@ -964,6 +968,52 @@ TEST_F(TwoPlayer, ATwoPlayerLevelStartsWithTwoBullseyesPerPlayerInPlay)
     rules->Update(level);
     EXPECT_EQ(CountKind(level, LevelObjectKind::Bullseye), 4) << "player 1 back at two, player 2 gets the broken one";
     EXPECT_EQ(rules->P1TargetsActive->Count() + rules->P1TargetsContainer->Count(), 2);
+}
+
+TEST_F(TwoPlayer, TheElevatorsOpenCloseTogetherLiftOffAndComeBack)
+{
+    Ruleset* rules = Rules();
+    Game::Elevator* cages[2] = {Make<Game::Elevator>(Vector2(300, 500), Vector2(128, 128)),
+                                Make<Game::Elevator>(Vector2(900, 500), Vector2(128, 128))};
+    for (Game::Elevator* cage : cages)
+    {
+        cage->Enabled = true;
+        cage->LegacyActivate(level);
+    }
+    level->Elevator1 = cages[0];
+    level->Elevator2 = cages[1];
+    Critter* rider = CritterAt(Vector2(900, 500));
+    rider->Captured = true;
+    const auto doorGap = [](const Game::Elevator* cage)
+    {
+        return Length(cage->DoorL->get_Position() - cage->get_Position());
+    };
+
+    float seconds = 0.0f;
+    float highest = 500.0f;
+    const auto run = [&](float until, const std::function<bool()>& done)
+    {
+        while (seconds < until && !done())
+        {
+            Frame(1.0 / 16.0);
+            rules->Update(level);
+            seconds += 1.0f / 16.0f;
+            highest = std::min(highest, cages[0]->get_Position().y);
+        }
+        return done();
+    };
+    ASSERT_TRUE(run(2.0f, [&] { return doorGap(cages[0]) >= 88.0f && doorGap(cages[1]) >= 88.0f; }));
+    EXPECT_LT(doorGap(cages[0]), 88.0f + 64.0f / 16.0f);
+    EXPECT_FALSE(run(3.9f, [&] { return !cages[0]->Enabled; })) << "open for four seconds at rest";
+    ASSERT_TRUE(run(4.3f, [&] { return !cages[0]->Enabled && !cages[1]->Enabled; })) << "both close together";
+    ASSERT_TRUE(run(8.0f, [&] { return cages[1]->get_Position().y < 500.0f; })) << "shut cages lift off";
+    EXPECT_TRUE(rider->ScheduleRemoval) << "the caught critter leaves with its cage";
+    EXPECT_EQ(cages[1]->DoorL->get_Position().y, cages[1]->get_Position().y) << "doors travel with the cage";
+    // It turns back on the frame it passes the top edge, so it is seen just above it at most.
+    ASSERT_TRUE(run(40.0f, [&] { return cages[0]->Enabled && cages[1]->Enabled; })) << "back down, open again";
+    EXPECT_LT(highest, -cages[0]->get_Origin().y + 128.0f / 16.0f + 0.01f);
+    EXPECT_EQ(cages[0]->get_Position().y, cages[0]->DefaultHeight);
+    EXPECT_EQ(cages[1]->get_Position().y, cages[1]->DefaultHeight);
 }
 
 // The pointer's second button
