@@ -16,46 +16,11 @@
 #include "ScriptAPI/Engine/Time.h"
 
 #include <cmath>
-#include <vector>
 
 namespace Game
 {
 namespace
 {
-// An id from 1 up to the bound that no object of the list but `self` has; 0 when every id is taken.
-int32_t FreeId(Managed::List<LevelObject*>* objects, const LevelObject* self)
-{
-    std::vector<bool> taken(size_t(LevelObject::kUniqueIdBound), false);
-    int32_t count = 0;
-    for (int32_t k = 0; k < objects->Count(); ++k)
-    {
-        const LevelObject* other = (*objects)[k];
-        if (other != nullptr && other != self && other->UniqueID > 0 && other->UniqueID < LevelObject::kUniqueIdBound &&
-            !taken[size_t(other->UniqueID)])
-        {
-            taken[size_t(other->UniqueID)] = true;
-            ++count;
-        }
-    }
-    if (count >= LevelObject::kUniqueIdBound - 1)
-    {
-        return 0;
-    }
-    for (;;)
-    {
-        const int32_t id = VorlaEngine::Random::RandomRangeInt(1, LevelObject::kUniqueIdBound);
-        if (!taken[size_t(id)])
-        {
-            return id;
-        }
-    }
-}
-
-float DistanceBetween(VorlaEngine::Vector2 a, VorlaEngine::Vector2 b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-}
-
 // A new critter at the bullseye, owned by the creator's player and walking toward that player's elevator.
 void ReleaseCritter(Level* level, const Bullseye* bullseye, bool secondPlayer)
 {
@@ -101,7 +66,7 @@ void Ammo::Update(Level* curLevel)
         }
         MKIngame::add_FlickHandler(eAmmoFlick);
         hasSubscribed = true;
-        const int32_t id = FreeId(objects, this);
+        const int32_t id = LevelObject::FreeUniqueId(objects, this);
         if (id != 0)
         {
             UniqueID = id;
@@ -115,7 +80,7 @@ void Ammo::Update(Level* curLevel)
         LevelObject* obj = (*objects)[k];
         // A broken bullseye waits for the removal pass; it breaks once.
         if (obj == nullptr || obj->Kind != LevelObjectKind::Bullseye || obj->ScheduleRemoval ||
-            DistanceBetween(obj->get_Position(), get_Position()) > kBullseyeReach)
+            VorlaEngine::Vector2::Distance(obj->get_Position(), get_Position()) > kBullseyeReach)
         {
             continue;
         }

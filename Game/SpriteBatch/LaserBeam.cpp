@@ -27,11 +27,6 @@ using VorlaEngine::Vector2;
 
 namespace
 {
-float Distance(Vector2 a, Vector2 b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-}
-
 void Play(AudioManager::Clip* clip)
 {
     if (MKMain::Audio != nullptr && clip != nullptr)
@@ -109,7 +104,7 @@ void puLaserBeam::Trim()
     for (int32_t k = 0; k < Children->Count(); ++k)
     {
         const puLaserBeamChild* segment = (*Children)[k];
-        CurrentLength += Distance(segment->get_Position(), segment->BackPoint);
+        CurrentLength += VorlaEngine::Vector2::Distance(segment->get_Position(), segment->BackPoint);
     }
     if (CurrentLength <= MaxLength)
     {
@@ -118,7 +113,8 @@ void puLaserBeam::Trim()
     puLaserBeamChild* oldest = (*Children)[0];
     const Vector2 along = Helper::NormVec2(oldest->get_Position() - oldest->OldBackPoint);
     oldest->BackPoint = oldest->BackPoint + along * (CurrentLength - MaxLength);
-    if (Distance(oldest->BackPoint, oldest->OldBackPoint) >= Distance(oldest->get_Position(), oldest->OldBackPoint))
+    if (VorlaEngine::Vector2::Distance(oldest->BackPoint, oldest->OldBackPoint) >=
+        VorlaEngine::Vector2::Distance(oldest->get_Position(), oldest->OldBackPoint))
     {
         oldest->ScheduleRemoval = true;
         Children->RemoveAt(0);
@@ -138,7 +134,7 @@ void puLaserBeam::HitTest(Level* level)
         const Vector2 head = segment->get_Position();
         tTestPoint = Point(int32_t(head.x), int32_t(head.y));
         tTestAngle = Helper::NormVec2(segment->BackPoint - head);
-        const float sampled = Distance(head, segment->BackPoint) - float(kTailMargin);
+        const float sampled = VorlaEngine::Vector2::Distance(head, segment->BackPoint) - float(kTailMargin);
         for (int32_t s = 0; float(s) <= sampled; s += tTestStep)
         {
             for (int32_t k = 0; k < objects->Count(); ++k)
@@ -256,7 +252,7 @@ void puLaserBeamChild::Update(Level* level)
         origin = Vector2(0.0f, 32.0f);
         BackPoint = BackPoint + Helper::NormVec2(Velocity) * 32.0f;
     }
-    const int32_t length = int32_t(Distance(get_Position(), BackPoint));
+    const int32_t length = int32_t(VorlaEngine::Vector2::Distance(get_Position(), BackPoint));
     auto* anim = static_cast<Animation*>(AnimationCurrent);
     if (anim != nullptr)
     {

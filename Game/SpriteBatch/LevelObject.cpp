@@ -122,21 +122,13 @@ VorlaEngine::Vector2 LevelObject::get_Origin()
     return origin;
 }
 
-void LevelObject::CloneType(LevelObject* tempObj, Level* level)
+int32_t LevelObject::FreeUniqueId(Managed::List<LevelObject*>* objects, const LevelObject* skip)
 {
-    tempObj->BoundingRect = BoundingRect;
-    tempObj->TextureID = TextureID;
-    tempObj->set_Position(position);
-    tempObj->Rotation = Rotation;
-    tempObj->Scale = Scale;
-    tempObj->set_Origin(get_Origin());
-    tempObj->ColorIndex = ColorIndex;
     std::vector<bool> taken(size_t(kUniqueIdBound), false);
-    Managed::List<LevelObject*>* list = level->ListAllObjects;
-    for (int32_t i = 0; i < list->Count(); ++i)
+    for (int32_t i = 0; i < objects->Count(); ++i)
     {
-        const LevelObject* other = (*list)[i];
-        if (other != nullptr && other->UniqueID >= 0 && other->UniqueID < kUniqueIdBound)
+        const LevelObject* other = (*objects)[i];
+        if (other != nullptr && other != skip && other->UniqueID >= 0 && other->UniqueID < kUniqueIdBound)
         {
             taken[size_t(other->UniqueID)] = true;
         }
@@ -146,10 +138,27 @@ void LevelObject::CloneType(LevelObject* tempObj, Level* level)
         const int32_t id = VorlaEngine::Random::RandomRangeInt(1, kUniqueIdBound);
         if (!taken[size_t(id)])
         {
-            tempObj->UniqueID = id;
-            level->ListAllObjects->Add(tempObj);
-            return;
+            return id;
         }
+    }
+    return 0;
+}
+
+void LevelObject::CloneType(LevelObject* tempObj, Level* level)
+{
+    tempObj->BoundingRect = BoundingRect;
+    tempObj->TextureID = TextureID;
+    tempObj->set_Position(position);
+    tempObj->Rotation = Rotation;
+    tempObj->Scale = Scale;
+    tempObj->set_Origin(get_Origin());
+    tempObj->ColorIndex = ColorIndex;
+    const int32_t id = FreeUniqueId(level->ListAllObjects);
+    if (id != 0)
+    {
+        tempObj->UniqueID = id;
+        level->ListAllObjects->Add(tempObj);
+        return;
     }
     const std::string message = "level \"" + Managed::ToUtf8(level->Name) + "\" has no free object id left for a copy";
     Managed::RaiseInvalidOperation(message.c_str());

@@ -191,6 +191,9 @@ struct LevelObject : Managed::Object
     // Completes a placed copy: copies the placement members, gives it an id no object of the level
     // has and appends it. Raises System.InvalidOperationException naming the level when no id is free.
     void CloneType(LevelObject* tempObj, Level* level);
+    // A random id from 1 up to kUniqueIdBound that no object of the list but `skip` has; 0 when the
+    // draws find none free.
+    static int32_t FreeUniqueId(Managed::List<LevelObject*>* objects, const LevelObject* skip = nullptr);
 
     // AnimationFrame from BoundingRect at the object's scale; Scale is positive in any accepted file.
     void GenerateAnimFrames();

@@ -43,11 +43,6 @@ float GameStep()
     return VorlaEngine::Time::get_deltaTime() * MKMain::GT;
 }
 
-float Distance(Vector2 a, Vector2 b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-}
-
 void Play(AudioManager::Clip* clip)
 {
     if (MKMain::Audio != nullptr && clip != nullptr)
@@ -263,7 +258,7 @@ void puShockwave::Update(Level* curLevel)
     {
         LevelObject* obj = (*objects)[k];
         if (obj == nullptr || !obj->IsPhysical || obj->Kind == LevelObjectKind::Target ||
-            Distance(obj->get_Position(), position) > reach)
+            VorlaEngine::Vector2::Distance(obj->get_Position(), position) > reach)
         {
             continue;
         }
@@ -370,7 +365,7 @@ void puWaterBalloon::EvaluateCollision(PhysObject* collider, LevelObject* collid
     for (int32_t k = 0; k < fires->Count(); ++k)
     {
         Fire* fire = (*fires)[k];
-        if (fire == nullptr || Distance(fire->Position, position) > kWashReach)
+        if (fire == nullptr || VorlaEngine::Vector2::Distance(fire->Position, position) > kWashReach)
         {
             continue;
         }
@@ -389,7 +384,8 @@ void puWaterBalloon::EvaluateCollision(PhysObject* collider, LevelObject* collid
     for (int32_t k = decals->Count() - 1; k >= 0; --k)
     {
         Decal* decal = (*decals)[k];
-        if (decal != nullptr && decal->DecalType == DecalType::Oil && Distance(decal->Position, position) <= kWashReach)
+        if (decal != nullptr && decal->DecalType == DecalType::Oil &&
+            VorlaEngine::Vector2::Distance(decal->Position, position) <= kWashReach)
         {
             decal->ScheduleRemoval = true;
         }

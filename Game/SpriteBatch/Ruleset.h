@@ -141,6 +141,7 @@ struct Ruleset : Managed::Object
     // Beeps only when the count rises; the text and its width are rebuilt on every write.
     void set_Tracker_CrittersSaved(int32_t value);
 
+    // Tracker_P1Saves and Tracker_P2Saves: each player's saves; a write also rebuilds the text.
     int32_t get_Tracker_P1Saves() const { return p1saves; }
 
     void set_Tracker_P1Saves(int32_t value);

@@ -91,11 +91,6 @@ int32_t Choice(int32_t index)
     return value < 0 ? 0 : (value > 3 ? 3 : value);
 }
 
-float Distance(VorlaEngine::Vector2 a, VorlaEngine::Vector2 b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
-}
-
 // Moves the cage, its doors and its rope by the offset.
 void MoveCage(Elevator* e, VorlaEngine::Vector2 offset)
 {
@@ -549,7 +544,7 @@ void Ruleset::mp_ElevatorUpdate(Level* level)
             return;
         }
         const VorlaEngine::Vector2 at = e->get_Position();
-        const float door = Distance(e->DoorL->get_Position(), at);
+        const float door = VorlaEngine::Vector2::Distance(e->DoorL->get_Position(), at);
         const bool atRest = at.y == e->DefaultHeight;
         if (atRest && e->Enabled && door < kDoorOpen)
         {
@@ -566,7 +561,7 @@ void Ruleset::mp_ElevatorUpdate(Level* level)
                 Play(AudioManager::sndElevatorClose);
             }
             MoveDoors(e, -1.0f, step);
-            if (Distance(e->DoorL->get_Position(), e->get_Position()) <= kDoorShut)
+            if (VorlaEngine::Vector2::Distance(e->DoorL->get_Position(), e->get_Position()) <= kDoorShut)
             {
                 e->DoorL->set_Position(e->get_Position() - e->vec32);
                 if (e->DoorR != nullptr)
