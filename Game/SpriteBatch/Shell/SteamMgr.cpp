@@ -32,6 +32,9 @@ Managed::Class* const s_SteamMgr =
         .Method<&SteamMgr::SetStat>("SetStat")
         .Method<&SteamMgr::IndicateStat>("IndicateStat")
         .Method<&SteamMgr::ShowAchievementProgress>("ShowAchievementProgress")
+        .Method<&SteamMgr::GetStat>("GetStat")
+        .Method<&SteamMgr::SetAchievement>("SetAchievement")
+        .Method<&SteamMgr::GetAchievement>("GetAchievement")
         .Register();
 } // namespace
 

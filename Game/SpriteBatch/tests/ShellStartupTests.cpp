@@ -20,6 +20,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Input/KeyCodes.h"
@@ -406,6 +407,19 @@ TEST_F(ShellWithoutBringUp, TheDesktopGameServiceAlwaysExistsAndNeverRuns)
     EXPECT_EQ(Game::SteamMgr::get_Instance(), Game::SteamMgr::get_Instance());
     EXPECT_FALSE(Game::SteamMgr::get_IsRunning());
     EXPECT_EQ(Game::SteamMgr::GetSharedLevels(), nullptr);
+    int32_t value = 7;
+    Game::SteamMgr::GetStat(Managed::NewString("kills"), value);
+    EXPECT_EQ(value, 0);
+    Game::SteamMgr::SetAchievement(Managed::NewString("first"));
+    EXPECT_FALSE(Game::SteamMgr::GetAchievement(Managed::NewString("first")));
+    // The scripts find every call of the service by name.
+    const Managed::Class* klass = Managed::GetObjectClass(Game::SteamMgr::get_Instance());
+    for (const char* name : {"SetStat", "GetStat", "IndicateStat", "SetAchievement", "GetAchievement"})
+    {
+        EXPECT_TRUE(std::any_of(klass->methods.begin(), klass->methods.end(),
+                                [&](const Managed::Method* method) { return method->name == name; }))
+            << name;
+    }
 }
 } // namespace
 
