@@ -579,6 +579,26 @@ TEST_F(TwoPlayer, ABurstingBalloonPutsOutNearbyFiresAndWashesOilAway)
     EXPECT_FLOAT_EQ(splash->Scale, 2.0f);
 }
 
+TEST_F(TwoPlayer, AnOilSprayFollowsItsPlayersAimUntilItsEmitterEnds)
+{
+    MKIngame::TargetPlayer =
+        reinterpret_cast<Managed::ArrayOf<Game::Target*>*>(Managed::NewArray(Managed::ClassOf<Game::Target>(), 2));
+    (*MKIngame::TargetPlayer)[1] = Make<Game::Target>(Vector2(400, 400), Vector2(16, 16));
+    MKIngame::fArrowScale[1] = 0.5f;
+    Game::puOilspray* spray = Game::puOilspray::New(1);
+    ASSERT_NE(spray->Emitter, nullptr);
+    EXPECT_FALSE(spray->Visible);
+    EXPECT_FLOAT_EQ(spray->Emitter->pVelocity, 550.0f);
+    MKIngame::fArrowScale[1] = 1.0f;
+    MKIngame::fArrowScale[0] = 0.0f;
+    spray->Update(level);
+    EXPECT_FLOAT_EQ(spray->Emitter->pVelocity, 1100.0f) << "player 1's aim, not player 0's";
+    EXPECT_FALSE(spray->ScheduleRemoval);
+    spray->Emitter->ScheduleRemoval = true;
+    spray->Update(level);
+    EXPECT_TRUE(spray->ScheduleRemoval);
+}
+
 // Beams
 
 TEST_F(TwoPlayer, ABeamFiredAtRestTravelsStraightUpAt800)
