@@ -4,8 +4,11 @@
 // collector finalises the wrapper, and the collector runs by the growth of its own heap, which
 // those small wrappers hardly move. Over a fast run the records would pile up past the memory
 // limit, so a target that makes such wrappers collects every `period` inputs: a full collection
-// costs tens of milliseconds, a few percent of the run at this period.
+// costs tens of milliseconds, a few percent of the run at this period. The finalizers hand the
+// records to the main thread's release queue, which the player loop drains once a frame; a target
+// has no player loop, so it drains the queue itself after the collection.
 #include "Runtime/Scripting/ScriptingAPI.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 
 #include <cstdint>
 
@@ -15,5 +18,6 @@ inline void CollectManagedGarbageEvery(uint32_t period)
     if (++inputs % period == 0)
     {
         CollectScriptingGarbage();
+        DrainMainThreadReleases();
     }
 }
