@@ -234,8 +234,13 @@ struct MKIngame : Managed::Object
     void Update() {}
 
     void Draw() {}
+
     // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
     static void Activate() {}
+
+    // Draws the next level's name card for the transition's cover; nothing until the session's
+    // drawing lands.
+    static void RenderComingUpNext() {}
 
     // A hash of the play session's state for frame digests; it covers the level in play and the
     // shake offset until the session's simulation exists.
