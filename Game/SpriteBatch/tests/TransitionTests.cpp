@@ -1,0 +1,289 @@
+// The cover switches, level loading by folder and name, and the start-up load's texture list,
+// texture sizes, campaign list and weekly level.
+#include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/GameAssets.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Platform/Managed/XmlSerializer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+using namespace SpriteBatchTesting;
+using Game::Level;
+using Game::MKMain;
+using Game::StorageHandler;
+using Game::Transition;
+
+class TransitionTest : public SpriteBatchScene
+{
+protected:
+    void SetUp() override
+    {
+        SpriteBatchScene::SetUp();
+        Vorla::GameObject& holder = NewGameObjectWithComponents("Cover", true, 0, "Transform", nullptr);
+        m_Transition = AddScript<Transition>(holder);
+        ASSERT_NE(m_Transition, nullptr);
+        RunFrames(1);
+        // The play session's sounds are not made here; a level put into play must not reach them.
+        MKMain::Audio = nullptr;
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        StorageHandler::Initialize();
+        m_Levels = (Folder() / "levels").string();
+        std::filesystem::create_directories(m_Levels + "/PC");
+    }
+
+    void TearDown() override
+    {
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        StorageHandler::WaitForSaves();
+        SpriteBatchScene::TearDown();
+    }
+
+    void WriteLevel(const std::string& path, const char* name)
+    {
+        Level* level = Level::New();
+        level->Name = Managed::NewString(name);
+        std::ofstream(path, std::ios::binary) << level->WriteText();
+    }
+
+    // Frames of 1/60 s until the cover has opened again, at most `limit`.
+    int32_t FramesUntilOpen(int32_t limit = 600)
+    {
+        int32_t frames = 0;
+        while (Transition::IsTransitioning && frames < limit)
+        {
+            RunFrames(1);
+            ++frames;
+        }
+        return frames;
+    }
+
+    Transition* m_Transition = nullptr;
+    std::string m_Levels;
+};
+
+TEST_F(TransitionTest, AFullCoverLastsTwiceItsLengthAndRefusesASecondOne)
+{
+    m_Transition->TransitionLength = 1.0f;
+    m_Transition->Run(m_Transition->TransitionFull());
+    EXPECT_TRUE(Transition::IsTransitioning);
+    RunFrames(30);
+    const std::string refused = CaptureReports([&] { m_Transition->Run(m_Transition->TransitionFull()); });
+    EXPECT_NE(refused.find(Game::TransitionNames::kRefusedLog), std::string::npos) << refused;
+    const int32_t frames = 30 + FramesUntilOpen();
+    EXPECT_FALSE(Transition::IsTransitioning);
+    // Close and open take 60 frames each; the refused cover adds nothing.
+    EXPECT_NEAR(frames, 120, 3);
+}
+
+TEST_F(TransitionTest, LerpPosClampsBetweenTheOpenAndClosedPositions)
+{
+    Vorla::GameObject& quad = NewGameObjectWithComponents("Quad", true, 0, "Transform", nullptr);
+    m_Transition->TransitionTrans =
+        reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&quad))->get_transform();
+    m_Transition->vecDefaultPos = Vector3(0, 0, 10);
+    m_Transition->vecFullPos = Vector3(0, 0, 4);
+    const struct
+    {
+        float t;
+        float z;
+    } cases[] = {{-1.0f, 10.0f}, {0.0f, 10.0f}, {0.5f, 7.0f}, {1.0f, 4.0f}, {3.0f, 4.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.t);
+        m_Transition->LerpPos(c.t);
+        EXPECT_FLOAT_EQ(m_Transition->TransitionTrans->get_position().z, c.z);
+    }
+}
+
+TEST_F(TransitionTest, LevelFilesAreFoundByAnyFormOfPathAndName)
+{
+    WriteLevel(m_Levels + "/PC/First.lvl", "First");
+    WriteLevel(m_Levels + "/Beside.lvl", "Beside");
+    const struct
+    {
+        std::string path;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {m_Levels, "First", "First"},
+        {m_Levels + "/", "First", "First"},
+        {m_Levels, "First.lvl", "First"},
+        {m_Levels, "Beside", "Beside"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path + " " + c.name);
+        Level* level = Transition::LoadLevel(Managed::NewString(c.path), Managed::NewString(c.name), false);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(Managed::ToUtf8(level->Name), c.expected);
+        EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
+    }
+}
+
+TEST_F(TransitionTest, RefusedNamesAndBadFilesLoadNothingAndShowTheBox)
+{
+    std::ofstream(m_Levels + "/PC/Broken.lvl") << "<Level><ListAllObjects>";
+    WriteLevel(Folder().string() + "/x.lvl", "Outside");
+    for (const char* name : {"../x", "a/b", "", "Missing", "Broken"})
+    {
+        SCOPED_TRACE(name);
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        EXPECT_EQ(Transition::LoadLevel(Managed::NewString(m_Levels), Managed::NewString(name), false), nullptr);
+        EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
+    }
+}
+
+TEST_F(TransitionTest, SpecialAndSharedFoldersMarkTheLevel)
+{
+    const std::string special = m_Levels + "/Special";
+    const std::string shared = m_Levels + "/Subscribed";
+    for (const std::string& folder : {special, shared})
+    {
+        std::filesystem::create_directories(folder);
+        WriteLevel(folder + "/One.lvl", "One");
+    }
+    Level* first = Transition::LoadLevel(Managed::NewString(special), Managed::NewString("One"), false);
+    Level* second = Transition::LoadLevel(Managed::NewString(shared), Managed::NewString("One"), false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->SpecialLevel);
+    EXPECT_FALSE(first->WorkshopItem);
+    EXPECT_FALSE(second->SpecialLevel);
+    EXPECT_TRUE(second->WorkshopItem);
+}
+
+TEST_F(TransitionTest, AMissingLevelReturnsToTheMainMenuAfterTheCover)
+{
+    WriteLevel(m_Levels + "/PC/First.lvl", "First");
+    m_Transition->TransitionLength = 0.25f;
+    const struct
+    {
+        const char* name;
+        Game::GameState after;
+        bool box;
+    } cases[] = {{"First", Game::GameState::Ingame, false}, {"../First", Game::GameState::MainMenu, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Game::MKIngame::LevelCurrent = nullptr;
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        MKMain::set_GameState(Game::GameState::MainMenu);
+        m_Transition->Run(m_Transition->TransitionWaitForLevelLoad(
+            Managed::NewString(m_Levels), Managed::NewString(c.name), false, Game::GameState::Ingame));
+        const double started = Clock().Now();
+        FramesUntilOpen();
+        EXPECT_EQ(MKMain::GameState, c.after);
+        EXPECT_EQ(Game::MKIngame::LevelCurrent != nullptr, !c.box);
+        EXPECT_EQ(Game::MKHUD::CurrentMessageBox != nullptr, c.box);
+        // Closing, at least half a second covered, then opening.
+        EXPECT_GE(Clock().Now() - started, 0.25 + 0.5 + 0.25 - 0.05);
+    }
+}
+
+TEST(StartupTextureList, SheetsComeInTheLoadOrderAndStylesFillTheirSlots)
+{
+    const std::vector<int32_t> expected = [] {
+        std::vector<int32_t> ids;
+        for (int32_t id = 0; id < 30; ++id)
+        {
+            ids.push_back(id);
+        }
+        for (int32_t id : {31, 32, 35, 36, 37, 40, 42, 44, 45, 48, 49, 50, 51, 52, 53, 54, 56, 55})
+        {
+            ids.push_back(id);
+        }
+        for (int32_t id = 57; id <= 64; ++id)
+        {
+            ids.push_back(id);
+        }
+        return ids;
+    }();
+    std::vector<int32_t> sheets;
+    int32_t styleEntries = 0;
+    for (const Game::GameAssetEntry& entry : Game::StreamedTextures())
+    {
+        if (std::string(entry.name).rfind(Game::kSheetPrefix, 0) == 0)
+        {
+            sheets.push_back(entry.slot);
+        }
+        if (std::string(entry.name).rfind(Game::kLevelStylePrefix, 0) == 0)
+        {
+            ++styleEntries;
+            EXPECT_TRUE(entry.slot == 63 || (entry.slot >= 0 && entry.slot <= 4)) << entry.name;
+        }
+    }
+    EXPECT_EQ(sheets, expected);
+    EXPECT_EQ(styleEntries, 36);
+}
+
+class StartupLoad : public SpriteBatchScene
+{
+};
+
+TEST_F(StartupLoad, SizesAreRegisteredOncePerLoadedIdAndReplacedOnASecondLoad)
+{
+    (*MKMain::texDebug)[3] = NewTexture(64, 32, "three");
+    (*MKMain::texDebug)[56] = NewTexture(16, 8, "fifty-six");
+    MKMain::RegisterTextureSizes();
+    (*MKMain::texDebug)[3] = NewTexture(128, 32, "three again");
+    MKMain::RegisterTextureSizes();
+    auto* sizes = SpriteBatch::TexToDimensions;
+    ASSERT_NE(sizes->Find(3), nullptr);
+    EXPECT_EQ(sizes->Find(3)->x, 128.0f);
+    EXPECT_EQ(sizes->Find(56)->y, 8.0f);
+    EXPECT_EQ(sizes->Find(4), nullptr) << "an empty slot gets no size";
+}
+
+TEST_F(StartupLoad, TheWeeklyLevelRefusesLargeAndCrowdedAnswers)
+{
+    Level* level = Level::New();
+    const std::string valid = level->WriteText();
+    ASSERT_NE(MKMain::ReadLevelOfTheWeek(valid), nullptr);
+    for (int32_t i = 0; i < MKMain::kLevelOfTheWeekMaxObjects + 1; ++i)
+    {
+        auto* solid = reinterpret_cast<Game::LevelSolidObject*>(
+            Managed::NewObject(Managed::ClassOf<Game::LevelSolidObject>()));
+        Game::LevelSolidObject::Construct(solid);
+        level->ListAllObjects->Add(solid);
+    }
+    const std::string crowded = level->WriteText();
+    std::string enlarged = valid;
+    enlarged.insert(enlarged.find("<Level") + 6, " pad=\"" + std::string(MKMain::kLevelOfTheWeekMaxBytes, 'x') + "\"");
+    const std::string& large = enlarged;
+    for (const std::string* text : {&crowded, &large})
+    {
+        EXPECT_EQ(MKMain::ReadLevelOfTheWeek(*text), nullptr);
+    }
+    EXPECT_EQ(MKMain::ReadLevelOfTheWeek("<Level><Name>"), nullptr);
+
+    MKMain::StartLevelOfTheWeek();
+    EXPECT_EQ(MKMain::wwwLevelOfTheWeek, nullptr) << "no address, no request";
+}
+
+TEST_F(StartupLoad, TheCampaignListIsReadOrRefusedWhole)
+{
+    auto* collection =
+        reinterpret_cast<Game::LevelCollection*>(Managed::NewObject(Managed::ClassOf<Game::LevelCollection>()));
+    Game::LevelCollection::Construct(collection);
+    collection->Levels->Add(Level::New());
+    collection->Levels->Add(Level::New());
+    const std::string text = Managed::XmlSerialize(Managed::ClassOf<Game::LevelCollection>(), collection);
+    Game::LevelCollection* read = MKMain::ReadCampaignList(Managed::NewString(text));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Levels->Count(), 2);
+    for (const char* bad : {"", "<LevelCollection><Levels><Level>", "<!DOCTYPE x><LevelCollection />"})
+    {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(MKMain::ReadCampaignList(Managed::NewString(bad)), nullptr);
+    }
+}
+} // namespace
