@@ -374,6 +374,7 @@ public:
         VorlaEngine::Texture2D** slot;
         bool menuBottomPosition;
     };
+
     // The shared textures in load order; style slot 34 only for the synchronous load.
     static std::vector<SharedTexture> SharedTextureList(bool withExtraStyleSlot);
     // Every loaded texDebug texture's size under its id; a size already there is replaced.
@@ -403,8 +404,9 @@ public:
     // Word wrapping: a line breaks after the word that makes it wider than `width`, and every line
     // keeps its trailing separator (the empty text gives the separator alone).
     static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
-
-
+    // Starts loading the next campaign level behind a cover (unless one runs) and lays out its name
+    // card: one entry per wrapped line, quoted, centred on the screen area under the caption.
+    static void SetupLevelNameTransition(Managed::String* name, Game::SpriteFont* font, float width);
 
     void OnApplicationFocus(bool b) { isFocused = b; }
 

@@ -78,7 +78,7 @@ struct StyleSet
 
 std::vector<StyleSet> StyleSets()
 {
-    Managed::ArrayOf<Texture2D*>* arrays[] = {MKMain::texSnowy, MKMain::texDesert, MKMain::texAutumn,
+    Managed::ArrayOf<Texture2D*>* arrays[] = {MKMain::texSnowy, MKMain::texDesert,  MKMain::texAutumn,
                                               MKMain::texSwamp, MKMain::texTropics, MKMain::texStorm};
     std::vector<StyleSet> sets;
     for (size_t i = 0; i < std::size(kLevelStyleNames); ++i)
@@ -110,8 +110,8 @@ int32_t CountedCritters(Level* level)
 
 Managed::String* LevelOfTheWeekAddress()
 {
-    Managed::String* address = VorlaEngine::PlayerPrefs::GetString(Managed::NewString(MKMain::kLevelOfTheWeekKey),
-                                                                   Managed::NewString(""));
+    Managed::String* address =
+        VorlaEngine::PlayerPrefs::GetString(Managed::NewString(MKMain::kLevelOfTheWeekKey), Managed::NewString(""));
     return address != nullptr && !Managed::StringView(address).empty() ? address : nullptr;
 }
 } // namespace
@@ -238,7 +238,8 @@ LevelCollection* MKMain::ReadCampaignList(Managed::String* text)
         for (int32_t i = 0; levels != nullptr && i < levels->Count(); ++i)
         {
             Level* level = (*levels)[i];
-            if (level != nullptr && level->ListAllObjects != nullptr && level->ListAllObjects->Count() > Level::kMaxObjects)
+            if (level != nullptr && level->ListAllObjects != nullptr &&
+                level->ListAllObjects->Count() > Level::kMaxObjects)
             {
                 Log("MKMain: a campaign level holds too many objects; the campaign list is refused");
                 return nullptr;
@@ -428,8 +429,8 @@ Managed::Coroutine MKMain::BulkLoadAsync()
     IsAsyncLoading = true;
     finishedBulkLoad = false;
     AssetStreamer* streamer = AssetStreamer::Instance;
-    while (streamer != nullptr && (streamer->Assets == nullptr || streamer->assetWWW == nullptr ||
-                                   !streamer->assetWWW->get_isDone()))
+    while (streamer != nullptr &&
+           (streamer->Assets == nullptr || streamer->assetWWW == nullptr || !streamer->assetWWW->get_isDone()))
     {
         if (streamer->assetWWW != nullptr)
         {

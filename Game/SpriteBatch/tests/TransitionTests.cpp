@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Game/SpriteBatch/tests/TextDrawingFixture.h"
 #include "Platform/Managed/XmlSerializer.h"
 
 #include <filesystem>
@@ -91,11 +92,13 @@ TEST_F(TransitionTest, LerpPosClampsBetweenTheOpenAndClosedPositions)
         reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&quad))->get_transform();
     m_Transition->vecDefaultPos = Vector3(0, 0, 10);
     m_Transition->vecFullPos = Vector3(0, 0, 4);
+
     const struct
     {
         float t;
         float z;
     } cases[] = {{-1.0f, 10.0f}, {0.0f, 10.0f}, {0.5f, 7.0f}, {1.0f, 4.0f}, {3.0f, 4.0f}};
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.t);
@@ -108,6 +111,7 @@ TEST_F(TransitionTest, LevelFilesAreFoundByAnyFormOfPathAndName)
 {
     WriteLevel(m_Levels + "/PC/First.lvl", "First");
     WriteLevel(m_Levels + "/Beside.lvl", "Beside");
+
     const struct
     {
         std::string path;
@@ -119,6 +123,7 @@ TEST_F(TransitionTest, LevelFilesAreFoundByAnyFormOfPathAndName)
         {m_Levels, "First.lvl", "First"},
         {m_Levels, "Beside", "Beside"},
     };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path + " " + c.name);
@@ -165,12 +170,14 @@ TEST_F(TransitionTest, AMissingLevelReturnsToTheMainMenuAfterTheCover)
 {
     WriteLevel(m_Levels + "/PC/First.lvl", "First");
     m_Transition->TransitionLength = 0.25f;
+
     const struct
     {
         const char* name;
         Game::GameState after;
         bool box;
     } cases[] = {{"First", Game::GameState::Ingame, false}, {"../First", Game::GameState::MainMenu, true}};
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -189,9 +196,44 @@ TEST_F(TransitionTest, AMissingLevelReturnsToTheMainMenuAfterTheCover)
     }
 }
 
+class NameCard : public TextDrawing
+{
+protected:
+    std::vector<std::string> Lines()
+    {
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < MKMain::strLevelNameTransition->Length(); ++i)
+        {
+            lines.push_back(Managed::ToUtf8((*MKMain::strLevelNameTransition)[i]));
+        }
+        return lines;
+    }
+};
+
+TEST_F(NameCard, LinesAreQuotedCentredAndReplacedByTheNextCard)
+{
+    MKMain::Font36 = FontOfSize(36);
+    Game::SpriteFont* font = FontOfSize(48);
+    MKMain::SetupLevelNameTransition(Managed::NewString("One Two Three"), font, 1.0f);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"\"One", "Two ", "Three \""}));
+    ASSERT_EQ(MKMain::vecLevelNameTransition->Length(), 3);
+    const Vector2 caption = MKMain::Font36->Measurestring(MKMain::strComingUpNext);
+    const Vector2 first = font->Measurestring(MKMain::strLevelNameTransition->operator[](0));
+    EXPECT_FLOAT_EQ((*MKMain::vecLevelNameTransition)[0].y, MKMain::vecComingUpNext.y + caption.y + 32.0f);
+    EXPECT_FLOAT_EQ((*MKMain::vecLevelNameTransition)[1].y, (*MKMain::vecLevelNameTransition)[0].y + first.y + 16.0f);
+    EXPECT_FLOAT_EQ((*MKMain::vecLevelNameTransition)[0].x, MKMain::SCREENAREA.center().x - first.x / 2.0f);
+    EXPECT_TRUE(MKMain::ShowLevelNameTransition);
+
+    MKMain::SetupLevelNameTransition(Managed::NewString("Two Words"), font, 1.0f);
+    MKMain::SetupLevelNameTransition(Managed::NewString("Short"), font, 10000.0f);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"\"Short\""}));
+    EXPECT_EQ(MKMain::vecLevelNameTransition->Length(), 1);
+}
+
 TEST(StartupTextureList, SheetsComeInTheLoadOrderAndStylesFillTheirSlots)
 {
-    const std::vector<int32_t> expected = [] {
+    const std::vector<int32_t> expected = []
+    {
         std::vector<int32_t> ids;
         for (int32_t id = 0; id < 30; ++id)
         {
@@ -250,8 +292,8 @@ TEST_F(StartupLoad, TheWeeklyLevelRefusesLargeAndCrowdedAnswers)
     ASSERT_NE(MKMain::ReadLevelOfTheWeek(valid), nullptr);
     for (int32_t i = 0; i < MKMain::kLevelOfTheWeekMaxObjects + 1; ++i)
     {
-        auto* solid = reinterpret_cast<Game::LevelSolidObject*>(
-            Managed::NewObject(Managed::ClassOf<Game::LevelSolidObject>()));
+        auto* solid =
+            reinterpret_cast<Game::LevelSolidObject*>(Managed::NewObject(Managed::ClassOf<Game::LevelSolidObject>()));
         Game::LevelSolidObject::Construct(solid);
         level->ListAllObjects->Add(solid);
     }
