@@ -280,10 +280,7 @@ void MKAchievements::ShowProgress(int32_t slot)
         case 10:
             if (player->Ac_TotalKills >= 1)
             {
-                SteamMgr::get_Instance()->ShowAchievementProgress(a, player->Ac_TotalKills,
-                                                                  a == 8   ? 100
-                                                                  : a == 9 ? 250
-                                                                           : 500);
+                SteamMgr::get_Instance()->ShowAchievementProgress(a, player->Ac_TotalKills, a == 8 ? 100 : a == 9 ? 250 : 500);
             }
             break;
         default:
