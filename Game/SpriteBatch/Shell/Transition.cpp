@@ -152,6 +152,8 @@ void Transition::Start()
         Log("Transition: the scene gives no cover quad; switches run without one");
         return;
     }
+    // The scene keeps its quad as an inactive template; the copy is the one drawn.
+    TransitionObj->SetActive(true);
     TransitionTrans = TransitionObj->get_transform();
     TransitionRenderer = TransitionObj->GetComponent<VorlaEngine::MeshRenderer>();
     if (TransitionRenderer != nullptr)

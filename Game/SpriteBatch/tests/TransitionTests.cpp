@@ -329,3 +329,38 @@ TEST_F(StartupLoad, TheCampaignListIsReadOrRefusedWhole)
     }
 }
 } // namespace
+
+namespace
+{
+class BootstrapCover : public GameTesting::GameHarness
+{
+};
+
+TEST_F(BootstrapCover, TheSceneCoverClosesTowardTheCameraAndHidesWhenOpen)
+{
+    RunFrames(2);
+    Transition* transition = Transition::Instance;
+    ASSERT_NE(transition, nullptr);
+    ASSERT_NE(transition->TransitionTrans, nullptr);
+    ASSERT_NE(transition->TransitionRenderer, nullptr);
+    EXPECT_FALSE(transition->TransitionRenderer->get_enabled());
+    // 1280 x 720: the diagonal of the device screen.
+    EXPECT_NEAR(transition->TransitionTrans->get_localScale().x, 1468.6f, 0.1f);
+    const Vector3 open = transition->vecDefaultPos;
+    const Vector3 closed = transition->vecFullPos;
+    EXPECT_NE(open.z, closed.z);
+
+    transition->Run(transition->TransitionFull());
+    EXPECT_TRUE(transition->TransitionRenderer->get_enabled());
+    float nearest = std::abs(transition->TransitionTrans->get_position().z - open.z);
+    int32_t frames = 0;
+    while (Transition::IsTransitioning && frames < 300)
+    {
+        RunFrames(1);
+        ++frames;
+        nearest = std::max(nearest, std::abs(transition->TransitionTrans->get_position().z - open.z));
+    }
+    EXPECT_NEAR(nearest, std::abs(closed.z - open.z), 0.05f * std::abs(closed.z - open.z));
+    EXPECT_FALSE(transition->TransitionRenderer->get_enabled());
+}
+} // namespace
