@@ -4,12 +4,17 @@
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Game/SpriteBatch/tests/TextDrawingFixture.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Managers/ResourceManager.h"
+#include "Runtime/Scripting/TextAsset.h"
 
 #include <filesystem>
 #include <fstream>
@@ -194,6 +199,77 @@ TEST_F(TransitionTest, AMissingLevelReturnsToTheMainMenuAfterTheCover)
         // Closing, at least half a second covered, then opening.
         EXPECT_GE(Clock().Now() - started, 0.25 + 0.5 + 0.25 - 0.05);
     }
+}
+
+class CampaignListLoad : public TextDrawing
+{
+protected:
+    Game::LevelObject* NewCritter(bool enabled, bool permanent)
+    {
+        auto* critter = reinterpret_cast<Game::Critter*>(Managed::NewObject(Managed::ClassOf<Game::Critter>()));
+        Game::Critter::Construct(critter);
+        critter->Enabled = enabled;
+        critter->Permanent = permanent;
+        return critter;
+    }
+};
+
+TEST_F(CampaignListLoad, EachLevelAddsItsNameAndCountedCrittersInStep)
+{
+    auto* collection =
+        reinterpret_cast<Game::LevelCollection*>(Managed::NewObject(Managed::ClassOf<Game::LevelCollection>()));
+    Game::LevelCollection::Construct(collection);
+
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<bool, bool>> critters;
+        int32_t counted;
+    } levels[] = {
+        {"Empty", {}, 0},
+        {"Kept", {{true, false}, {false, true}}, 0},
+        {"Three", {{false, false}, {false, false}, {true, false}, {false, false}}, 3},
+    };
+
+    for (const auto& entry : levels)
+    {
+        Level* level = Level::New();
+        level->Name = Managed::NewString(entry.name);
+        for (const auto& [enabled, permanent] : entry.critters)
+        {
+            level->ListAllObjects->Add(NewCritter(enabled, permanent));
+        }
+        collection->Levels->Add(level);
+    }
+    auto* text = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemBaseObject));
+    text->SetScript(EngineString(Managed::XmlSerialize(Managed::ClassOf<Game::LevelCollection>(), collection).c_str()));
+    GameManager* saved = GetManagerBySlot(kResourceManagerSlot);
+    auto* resources = static_cast<ResourceManager*>(CreateManagerFromCode(kResourceManagerSlot));
+    SetManagerBySlot(kResourceManagerSlot, resources);
+    resources->AddPath("levels/campaign/campaignlist", text->GetInstanceID());
+    Vorla::GameObject& holder = NewGameObjectWithComponents("Campaign", true, 0, "Transform", nullptr);
+    ASSERT_NE(AddScript<Game::Campaign>(holder), nullptr);
+    RunFrames(1);
+    ASSERT_NE(Game::Campaign::Instance, nullptr);
+    MKMain::MKMainMenu = Game::MKMainMenu::New();
+    MKMain::SPCampaignList = Managed::NewList<Managed::String*>();
+    MKMain::PlayerBestPossible = Managed::NewList<int32_t>();
+
+    MKMain::LoadCampaignList();
+    ASSERT_EQ(MKMain::SPCampaignList->Count(), 3);
+    ASSERT_EQ(MKMain::PlayerBestPossible->Count(), 3);
+    ASSERT_EQ(MKMain::MKMainMenu->strPlayerBestPossible->Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(levels[i].name);
+        EXPECT_EQ(Managed::ToUtf8((*MKMain::SPCampaignList)[i]), levels[i].name);
+        EXPECT_EQ((*MKMain::PlayerBestPossible)[i], levels[i].counted);
+        EXPECT_EQ(Managed::ToUtf8((*MKMain::MKMainMenu->strPlayerBestPossible)[i]), std::to_string(levels[i].counted));
+    }
+    EXPECT_NE(Game::Campaign::Instance->LevelCollection, nullptr);
+    SetManagerBySlot(kResourceManagerSlot, saved);
+    DeleteObjectNow(resources);
+    DeleteObjectNow(text);
 }
 
 class NameCard : public TextDrawing
