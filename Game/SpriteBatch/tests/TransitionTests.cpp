@@ -1,5 +1,6 @@
 // The cover switches, level loading by folder and name, and the start-up load's texture list,
 // texture sizes, campaign list and weekly level.
+#include "Game/SpriteBatch/AssetStreamer.h"
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
@@ -10,6 +11,7 @@
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Game/SpriteBatch/tests/TextDrawingFixture.h"
+#include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Managers/ManagerTable.h"
@@ -438,5 +440,54 @@ TEST_F(BootstrapCover, TheSceneCoverClosesTowardTheCameraAndHidesWhenOpen)
     }
     EXPECT_NEAR(nearest, std::abs(closed.z - open.z), 0.05f * std::abs(closed.z - open.z));
     EXPECT_FALSE(transition->TransitionRenderer->get_enabled());
+}
+} // namespace
+
+namespace
+{
+class AsyncBulkLoad : public GameTesting::GameHarness
+{
+protected:
+    AsyncBulkLoad() { m_Settings.addXNAGame = false; }
+};
+
+TEST_F(AsyncBulkLoad, WaitsForTheLogosThenReportsItsProgressAndMakesEveryScreen)
+{
+    Vorla::GameObject& object = CreateGameObjectWithComponents("Game", "Transform", nullptr);
+    EngineString error;
+    ASSERT_NE(AddComponentWithRequirements(object, ::MonoBehaviour::kClassID,
+                                           reinterpret_cast<ScriptingClassPtr>(Managed::ClassOf<MKMain>()), error),
+              nullptr)
+        << error.c_str();
+    RunFrames(2);
+    MKMain* shell = MKMain::Instance;
+    ASSERT_NE(shell, nullptr);
+    // No streamer: the bundle waits have nothing to wait for.
+    Game::AssetStreamer::Instance = nullptr;
+    shell->LogoStage = 3;
+    Managed::Object* load = shell->BulkLoadAsync().ToObject();
+    ASSERT_TRUE(Managed::EnumeratorMoveNext(load));
+    EXPECT_FALSE(shell->IsAsyncLoading) << "the first frame only yields";
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        ASSERT_TRUE(Managed::EnumeratorMoveNext(load));
+        EXPECT_TRUE(shell->IsAsyncLoading);
+        EXPECT_FLOAT_EQ(shell->fCritterOffsetAmt, 0.3f) << "no texture is taken while the logos show";
+    }
+    shell->LogoStage = 5;
+    std::vector<float> progress;
+    while (Managed::EnumeratorMoveNext(load))
+    {
+        progress.push_back(shell->fCritterOffsetAmt);
+    }
+    EXPECT_EQ(progress, (std::vector<float>{0.4f, 0.5f, 1.0f}));
+    EXPECT_TRUE(shell->finishedBulkLoad);
+    EXPECT_TRUE(shell->DoneAsyncLoading);
+    EXPECT_FALSE(shell->IsAsyncLoading);
+    EXPECT_NE(MKMain::MKMainMenu, nullptr);
+    EXPECT_NE(MKMain::MKMultiplayerMenu, nullptr) << "made after either load";
+    EXPECT_NE(MKMain::MKOptions, nullptr);
+    EXPECT_NE(MKMain::ParticleManager, nullptr);
+    EXPECT_NE(MKMain::MKIngame, nullptr);
 }
 } // namespace
