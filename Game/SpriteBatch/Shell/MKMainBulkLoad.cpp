@@ -310,18 +310,26 @@ void MKMain::PollLevelOfTheWeek()
     }
     wwwLevelOfTheWeek = nullptr;
     Managed::String* error = www->get_error();
+    Managed::ArrayOf<uint8_t>* bytes = www->get_bytes();
+    std::string answer;
+    if (bytes != nullptr && size_t(bytes->Length()) <= kLevelOfTheWeekMaxBytes)
+    {
+        answer.assign(reinterpret_cast<const char*>(bytes->Elements()), size_t(bytes->Length()));
+    }
+    const bool tooLarge = bytes != nullptr && size_t(bytes->Length()) > kLevelOfTheWeekMaxBytes;
+    // The request's connection goes now, not whenever the collector finds the request.
+    www->Dispose();
     if (error != nullptr && !Managed::StringView(error).empty())
     {
         Log("MKMain: the weekly level's request failed: " + Managed::ToUtf8(error));
         return;
     }
-    Managed::ArrayOf<uint8_t>* bytes = www->get_bytes();
-    if (bytes == nullptr || size_t(bytes->Length()) > kLevelOfTheWeekMaxBytes)
+    if (answer.empty() || tooLarge)
     {
         Log("MKMain: the weekly level's answer is empty or too large");
         return;
     }
-    Level* level = ReadLevelOfTheWeek(std::string(reinterpret_cast<const char*>(bytes->Elements()), bytes->Length()));
+    Level* level = ReadLevelOfTheWeek(answer);
     if (level == nullptr)
     {
         return;

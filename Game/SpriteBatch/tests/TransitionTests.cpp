@@ -11,13 +11,19 @@
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Game/SpriteBatch/tests/TextDrawingFixture.h"
+#include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/ResourceManager.h"
+#include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Testing/LoopbackHttpServer.h"
+#include "Runtime/Web/WebStream.h"
+#include "ScriptAPI/Engine/WWW.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -489,5 +495,128 @@ TEST_F(AsyncBulkLoad, WaitsForTheLogosThenReportsItsProgressAndMakesEveryScreen)
     EXPECT_NE(MKMain::MKOptions, nullptr);
     EXPECT_NE(MKMain::ParticleManager, nullptr);
     EXPECT_NE(MKMain::MKIngame, nullptr);
+}
+} // namespace
+
+namespace
+{
+class WeeklyLevel : public SpriteBatchScene
+{
+protected:
+    static void SetUpTestSuite() { s_Server = new LoopbackHttpServer; }
+
+    static void TearDownTestSuite()
+    {
+        delete s_Server;
+        s_Server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        SpriteBatchScene::SetUp();
+        s_Server->ClearRequests();
+        SetHttpConnectionProvider(&m_Connections);
+        Game::MKMainMenu::LevelOfTheWeek = nullptr;
+    }
+
+    void TearDown() override
+    {
+        if (MKMain::wwwLevelOfTheWeek != nullptr)
+        {
+            MKMain::wwwLevelOfTheWeek->Dispose();
+            MKMain::wwwLevelOfTheWeek = nullptr;
+        }
+        DrainMainThreadReleases();
+        SetHttpConnectionProvider(nullptr);
+        SpriteBatchScene::TearDown();
+    }
+
+    void StartWith(const std::string& path, LoopbackHttpServer::Route route)
+    {
+        s_Server->Serve(path, std::move(route));
+        VorlaEngine::PlayerPrefs::SetString(Managed::NewString(MKMain::kLevelOfTheWeekKey),
+                                            Managed::NewString(s_Server->URL(path)));
+        MKMain::StartLevelOfTheWeek();
+    }
+
+    // Moves the request on until it is done, then lets the shell take the answer.
+    void Answer()
+    {
+        VorlaEngine::WWW* www = MKMain::wwwLevelOfTheWeek;
+        ASSERT_NE(www, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!www->get_isDone() && std::chrono::steady_clock::now() < deadline)
+        {
+            m_Connections.Pump(5);
+            UpdateAllWebStreams();
+        }
+        ASSERT_TRUE(www->get_isDone());
+        MKMain::PollLevelOfTheWeek();
+        EXPECT_EQ(MKMain::wwwLevelOfTheWeek, nullptr);
+    }
+
+    static std::string LevelWithObjects(int32_t count)
+    {
+        Level* level = Level::New();
+        level->Name = Managed::NewString("Weekly");
+        for (int32_t i = 0; i < count; ++i)
+        {
+            auto* solid = reinterpret_cast<Game::LevelSolidObject*>(
+                Managed::NewObject(Managed::ClassOf<Game::LevelSolidObject>()));
+            Game::LevelSolidObject::Construct(solid);
+            level->ListAllObjects->Add(solid);
+        }
+        return level->WriteText();
+    }
+
+    static inline LoopbackHttpServer* s_Server = nullptr;
+    VorlaWWWConnectionDelegate m_Connections;
+};
+
+TEST_F(WeeklyLevel, OnlyAValidAnswerSetsTheLevel)
+{
+    const struct
+    {
+        const char* what;
+        int status;
+        std::string body;
+        bool set;
+    } cases[] = {
+        {"valid", 200, LevelWithObjects(MKMain::kLevelOfTheWeekMaxObjects), true},
+        {"error status", 500, LevelWithObjects(1), false},
+        {"one object too many", 200, LevelWithObjects(MKMain::kLevelOfTheWeekMaxObjects + 1), false},
+        {"one byte too large", 200, std::string(MKMain::kLevelOfTheWeekMaxBytes + 1, ' '), false},
+        {"not a level", 200, "<Level><Name>", false},
+    };
+
+    int32_t index = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Game::MKMainMenu::LevelOfTheWeek = nullptr;
+        LoopbackHttpServer::Route route;
+        route.status = c.status;
+        route.body = c.body;
+        StartWith("/weekly" + std::to_string(index++), route);
+        Answer();
+        EXPECT_EQ(Game::MKMainMenu::LevelOfTheWeek != nullptr, c.set);
+    }
+}
+
+TEST_F(WeeklyLevel, NoAnswerWithinTheWaitIsGivenUpWithoutHoldingAFrame)
+{
+    LoopbackHttpServer::Route held;
+    held.body = LevelWithObjects(1);
+    held.gateAt = 0;
+    StartWith("/held", held);
+    ASSERT_NE(MKMain::wwwLevelOfTheWeek, nullptr);
+    VorlaEngine::WWW* www = MKMain::wwwLevelOfTheWeek;
+    // Frames run the shell's poll; the answer never comes.
+    RunFrames(60 * 2);
+    EXPECT_EQ(MKMain::wwwLevelOfTheWeek, www) << "still waiting after two seconds";
+    RunFrames(60 * 2);
+    EXPECT_EQ(MKMain::wwwLevelOfTheWeek, nullptr);
+    EXPECT_EQ(Game::MKMainMenu::LevelOfTheWeek, nullptr);
+    s_Server->OpenGate("/held");
 }
 } // namespace
