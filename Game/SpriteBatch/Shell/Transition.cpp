@@ -565,7 +565,8 @@ bool Transition::LocateLevel(Managed::String* levelPath, Managed::String* levelN
         Log("Transition: \"" + name + "\" leaves the level folder");
         return false;
     }
-    found.primary = isResourcePath ? path + TransitionNames::kLevelSubFolder + name : std::string(primary.c_str());
+    found.primary =
+        isResourcePath ? Lower(path + TransitionNames::kLevelSubFolder + name) : std::string(primary.c_str());
     found.fallback = isResourcePath ? path + name : std::string(fallback.c_str());
     location = std::move(found);
     return true;

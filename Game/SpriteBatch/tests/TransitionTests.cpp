@@ -160,6 +160,29 @@ TEST_F(TransitionTest, RefusedNamesAndBadFilesLoadNothingAndShowTheBox)
     }
 }
 
+TEST(LevelLocation, BundleNamesAreLowerCasedAfterTheNameRule)
+{
+    Transition::LevelLocation location;
+    ASSERT_TRUE(Transition::LocateLevel(Managed::NewString("Levels/Campaign"), Managed::NewString("First Steps"), true,
+                                        location));
+    EXPECT_EQ(location.primary, "levels/campaign/pc/first steps");
+    EXPECT_EQ(location.fallback, "levels/campaign/first steps");
+    EXPECT_FALSE(location.special);
+    ASSERT_TRUE(
+        Transition::LocateLevel(Managed::NewString("Levels/Special/"), Managed::NewString("Boss"), true, location));
+    EXPECT_TRUE(location.special);
+    EXPECT_EQ(location.fallback, "levels/special/boss");
+    for (const char* name : {"../boss", "a/b", "a\\b", ".."})
+    {
+        SCOPED_TRACE(name);
+        Transition::LevelLocation untouched;
+        untouched.primary = "kept";
+        EXPECT_FALSE(
+            Transition::LocateLevel(Managed::NewString("Levels/Special"), Managed::NewString(name), true, untouched));
+        EXPECT_EQ(untouched.primary, "kept");
+    }
+}
+
 TEST_F(TransitionTest, SpecialAndSharedFoldersMarkTheLevel)
 {
     const std::string special = m_Levels + "/Special";
