@@ -417,6 +417,7 @@ private:
     void LoadOptionsDefaults();
     void MakeScreens(bool withMultiplayerMenu);
     void MakePlaySession();
+    void ApplyCritterArt();
     static void InitializeStaticArrays();
     void UpdatePointer();
     void Dispatch();

@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/ParticleManager.h"
+#include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKAchievements.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -379,6 +380,12 @@ void MKMain::MakeScreens(bool withMultiplayerMenu)
     }
 }
 
+void MKMain::ApplyCritterArt()
+{
+    // The sheets are in place now and no level has been read yet.
+    SetCustomCritterArt(PlayerOptions != nullptr && PlayerOptions->get_CustomCritters());
+}
+
 void MKMain::MakePlaySession()
 {
     MKIngame = Game::MKIngame::New();
@@ -419,6 +426,7 @@ void MKMain::BulkLoad()
     LoadCampaignList();
     LoadOptionsDefaults();
     Stamp("campaign list done");
+    ApplyCritterArt();
     finishedBulkLoad = true;
     Stamp("ends");
 }
@@ -533,6 +541,7 @@ Managed::Coroutine MKMain::BulkLoadAsync()
     LoadCampaignList();
     LoadOptionsDefaults();
     Stamp("campaign list done");
+    ApplyCritterArt();
     finishedBulkLoad = true;
     IsAsyncLoading = false;
     DoneAsyncLoading = true;

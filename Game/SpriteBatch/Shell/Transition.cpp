@@ -17,6 +17,7 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
+#include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "ScriptAPI/Engine/AssetBundle.h"
 #include "ScriptAPI/Engine/Camera.h"
@@ -93,12 +94,19 @@ void SetMenusInactive(bool includingMainList)
     }
 }
 
-// A level whose name card is drawn and whose objects are run must not be a half-read record.
+// The whole file, or false when it is missing, too large or cannot be read.
 bool ReadFileText(const std::string& path, std::string& text)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
     {
+        return false;
+    }
+    // A file past the reader's limit is refused before any of it is read.
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > Managed::XmlLimits().maxBytes)
+    {
+        Log("Transition: " + path + " is too large for a level");
         return false;
     }
     std::ifstream in(path, std::ios::binary);
