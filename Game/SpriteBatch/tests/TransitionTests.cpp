@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace
@@ -157,6 +159,59 @@ TEST_F(TransitionTest, RefusedNamesAndBadFilesLoadNothingAndShowTheBox)
         Game::MKHUD::set_CurrentMessageBox(nullptr);
         EXPECT_EQ(Transition::LoadLevel(Managed::NewString(m_Levels), Managed::NewString(name), false), nullptr);
         EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileNotFound);
+    }
+}
+
+TEST_F(TransitionTest, EachSwitchLandsInItsStateOnceTheCoverOpens)
+{
+    m_Transition->TransitionLength = 0.1f;
+    Level* editorLevel = Level::New();
+    editorLevel->Name = Managed::NewString("Edited");
+    Game::MenuSystem* menu = Game::MenuSystem::New(1);
+
+    const struct
+    {
+        const char* what;
+        std::function<Managed::Coroutine()> start;
+        Game::GameState after;
+        bool levelInPlay;
+        bool endsCustomLevel = false;
+    } cases[] = {
+        {"to the credits", [&] { return m_Transition->TransitionCredits(false); }, Game::GameState::Credits, false},
+        {"back from the credits", [&] { return m_Transition->TransitionCredits(true); }, Game::GameState::MainMenu,
+         false},
+        {"end of a custom level", [&] { return m_Transition->TransitionEndCustomLevel(menu); },
+         Game::GameState::MainMenu, false, true},
+        {"editor preview", [&] { return m_Transition->TransitionLevelEditorPreview(editorLevel); },
+         Game::GameState::Preview, true},
+        {"editor preview of nothing", [&] { return m_Transition->TransitionLevelEditorPreview(nullptr); },
+         Game::GameState::LevelEditor, false},
+        {"a level given",
+         [&] { return m_Transition->TransitionWaitForLevelLoad(editorLevel, Game::GameState::Ingame); },
+         Game::GameState::Ingame, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKMain::set_GameState(Game::GameState::LevelEditor);
+        Game::MKIngame::LevelCurrent = nullptr;
+        Game::MKMainMenu::IsLevelOfTheWeek = true;
+        menu->set_Active(false);
+        m_Transition->Run(c.start());
+        EXPECT_TRUE(Transition::IsTransitioning);
+        FramesUntilOpen();
+        EXPECT_FALSE(Transition::IsTransitioning);
+        EXPECT_EQ(MKMain::GameState, c.after);
+        // Only the custom level's end brings back the menu it was given and leaves the weekly level.
+        EXPECT_EQ(menu->get_Active(), c.endsCustomLevel);
+        EXPECT_EQ(Game::MKMainMenu::IsLevelOfTheWeek, !c.endsCustomLevel);
+        ASSERT_EQ(Game::MKIngame::LevelCurrent != nullptr, c.levelInPlay);
+        if (c.levelInPlay)
+        {
+            EXPECT_NE(Game::MKIngame::LevelCurrent, editorLevel) << "a copy is played, not the editor's level";
+            EXPECT_EQ(Managed::ToUtf8(Game::MKIngame::LevelCurrent->Name), "Edited");
+        }
     }
 }
 
