@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
@@ -209,6 +210,36 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
     return scene;
 }
 
+namespace
+{
+// The cover of the level switches: a quad template on its own layer, left inactive (the behaviour
+// draws a copy), and the behaviour on the main camera's object, whose camera places the quad.
+void AddTransition(const SpriteBatchSceneObjects& scene)
+{
+    Vorla::GameObject& cover =
+        CreateGameObjectWithComponents("Transition Cover", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    auto* mesh = static_cast<Mesh*>(CreateObjectByClassID(Mesh::kClassID, 0, kMemBaseObject));
+    BuildBuiltinQuadMesh(*mesh);
+    if (auto* filter = dynamic_cast<MeshFilter*>(cover.FindComponentOfExactClass(MeshFilter::kClassID)))
+    {
+        filter->SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    }
+    cover.SetLayer(kTransitionLayer);
+    Transition* transition = scene.camera != nullptr ? AddScript<Transition>(*scene.camera) : nullptr;
+    if (transition == nullptr)
+    {
+        return;
+    }
+    transition->TransitionObj = reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&cover));
+    auto* material =
+        reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+    VorlaEngine::Material::Construct(material, MakeGameShader(DrawingNames::kSpriteShader));
+    transition->MatNextUp = material;
+    transition->Mask.set_value(int32_t(1u << kTransitionLayer));
+    transition->TransitionLength = 1.0f;
+}
+} // namespace
+
 SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settings)
 {
     SpriteBatchSceneSettings spriteBatch = settings.spriteBatch;
@@ -219,6 +250,7 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
     {
         EnsureGameScript(reinterpret_cast<ScriptingClassPtr>(klass));
     }
+    AddTransition(scene);
     Vorla::GameObject& systems = NewGameObjectWithComponents("Game Systems", false, 0, "Transform", nullptr);
     if (AssetStreamer* streamer = AddScript<AssetStreamer>(systems))
     {

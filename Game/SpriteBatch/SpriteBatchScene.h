@@ -82,6 +82,8 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
 
 // A game data folder, as the data builder writes it with --game: this file beside mainData says
 // the first scene is the bootstrap scene, and the game's font is this TrueType file.
+// The layer the transition's cover quad lies on; only the cover camera draws it.
+inline constexpr uint32_t kTransitionLayer = 30;
 inline constexpr const char* kBootstrapSceneMarkerFile = "GameScene";
 inline constexpr const char* kGameFontFile = "Raw/DefaultFont.ttf";
 } // namespace Game

@@ -421,7 +421,7 @@ void MKHUD::Update()
         {
             if (!Transition::IsTransitioning && Transition::Instance != nullptr)
             {
-                Transition::Instance->TransitionCredits(true);
+                Transition::Instance->Run(Transition::Instance->TransitionCredits(true));
             }
             return;
         }

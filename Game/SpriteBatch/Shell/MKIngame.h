@@ -239,6 +239,15 @@ struct MKIngame : Managed::Object
     // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
     static void Activate() {}
 
+    // Draws the next level's name card for the transition's cover; nothing until the session's
+    // drawing lands.
+    static void RenderComingUpNext() {}
+
+    // The session's class-wide set-up and its content; nothing until the session's start-up lands.
+    static void Initialize() {}
+
+    void LoadContent() {}
+
     // A hash of the play session's state for frame digests; it covers the level in play and the
     // shake offset until the session's simulation exists.
     static uint64_t SessionStateHash();

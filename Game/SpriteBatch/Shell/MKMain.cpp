@@ -324,6 +324,8 @@ void MKMain::Construct(MKMain* self)
     self->loadingTimer = 0.0f;
     self->finishedBulkLoad = false;
     self->startedBulkLoad = false;
+    self->IsAsyncLoading = false;
+    self->DoneAsyncLoading = false;
     self->LoadCritterFrame = 0;
     self->LoadCritterTimer = 0.0f;
     self->LoadCritterRect = VorlaEngine::Rect(0.0f, 0.0f, 64.0f, 64.0f);
@@ -388,6 +390,11 @@ void MKMain::InitializeStaticArrays()
 void MKMain::ResetStatics()
 {
     Instance = nullptr;
+    MKMultiplayerMenu = nullptr;
+    MKOptions = nullptr;
+    texTitleSafeArea = nullptr;
+    wwwLevelOfTheWeek = nullptr;
+    fLevelOfTheWeekStarted = 0.0f;
     DevConsole = false;
     DrawOutlines = true;
     GameVersion = 12;
@@ -622,22 +629,6 @@ VorlaEngine::Texture2D* MKMain::LoadTexture(Managed::String*, Game::LevelStyle)
     return nullptr;
 }
 
-void MKMain::BulkLoad()
-{
-    // The audio manager's per-frame work reads the sources its content load makes.
-    if (Audio != nullptr)
-    {
-        Audio->Initialize();
-    }
-    finishedBulkLoad = true;
-}
-
-Managed::Coroutine MKMain::BulkLoadAsync()
-{
-    co_yield nullptr;
-    BulkLoad();
-}
-
 void ShellSupport::Log(const std::string& line)
 {
     VorlaEngine::Debug::Log(Managed::NewString(line));
@@ -754,6 +745,11 @@ Managed::Class* const s_MKMain =
         .Field<&M::loadingTimer>("loadingTimer")
         .Field<&M::finishedBulkLoad>("finishedBulkLoad")
         .Field<&M::startedBulkLoad>("startedBulkLoad")
+        .Field<&M::IsAsyncLoading>("IsAsyncLoading")
+        .Field<&M::DoneAsyncLoading>("DoneAsyncLoading")
+        .StaticField<Game::MKMultiplayerMenu*>("MKMultiplayerMenu", &M::MKMultiplayerMenu)
+        .StaticField<Game::MKOptionsPC*>("MKOptions", &M::MKOptions)
+        .StaticField<VorlaEngine::Texture2D*>("texTitleSafeArea", &M::texTitleSafeArea)
         .Field<&M::LoadCritterFrame>("LoadCritterFrame")
         .Field<&M::LoadCritterTimer>("LoadCritterTimer")
         .Field<&M::LoadCritterRect>("LoadCritterRect")

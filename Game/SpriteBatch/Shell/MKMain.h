@@ -8,12 +8,16 @@
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace VorlaEngine
 {
 class Material;
 class Texture2D;
+class WWW;
 } // namespace VorlaEngine
 
 namespace Game
@@ -28,6 +32,10 @@ struct MKIngame;
 struct MKMainMenu;
 struct MKLevelEditor;
 struct MKAchievements;
+struct MKMultiplayerMenu;
+struct MKOptionsPC;
+struct Level;
+struct LevelCollection;
 struct MenuSystem;
 enum class SpriteSortMode : int32_t;
 struct ParticleManager;
@@ -170,6 +178,18 @@ public:
     static VorlaEngine::Vector2 vecMenuBottom;
     // The achievements screen; null until made.
     static Game::MKAchievements* MKAchieve;
+    // The screens the bulk load makes beside the main menu; null until made.
+    static Game::MKMultiplayerMenu* MKMultiplayerMenu;
+    static Game::MKOptionsPC* MKOptions;
+    static VorlaEngine::Texture2D* texTitleSafeArea;
+    // The weekly level's request while it runs, and the real time it was opened.
+    static VorlaEngine::WWW* wwwLevelOfTheWeek;
+    static float fLevelOfTheWeekStarted;
+    // The weekly level's address is this preference; empty (the default) makes no request.
+    static constexpr const char* kLevelOfTheWeekKey = "LevelOfTheWeekAddress";
+    static constexpr float kLevelOfTheWeekWait = 3.0f;
+    static constexpr size_t kLevelOfTheWeekMaxBytes = size_t(1) << 20;
+    static constexpr int32_t kLevelOfTheWeekMaxObjects = 121;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
@@ -229,6 +249,8 @@ public:
     float loadingTimer;
     bool finishedBulkLoad;
     bool startedBulkLoad;
+    bool IsAsyncLoading;
+    bool DoneAsyncLoading;
     int32_t LoadCritterFrame;
     float LoadCritterTimer;
     VorlaEngine::Rect LoadCritterRect;
@@ -338,11 +360,38 @@ public:
 
     void UnloadContent() {}
 
-    // The bulk content load; until the screens exist it loads the audio manager's content and
-    // reports itself finished.
+    // The start-up content load in one call: shared textures and their sizes, the HUD's and the
+    // audio manager's content, the screens, the particle manager and the campaign list. The weekly
+    // level's request is only started; the shell's frame polls it.
     void BulkLoad();
-    // The bulk load spread over frames, for streamed content.
+    // The same load spread over frames behind the loading screen, with textures requested in the
+    // background and the progress in fCritterOffsetAmt.
     Managed::Coroutine BulkLoadAsync();
+
+    // One shared texture of the bulk load and the slot it fills; the entry that marks where the
+    // menu bottom's position is set has no slot.
+    struct SharedTexture
+    {
+        std::string name;
+        VorlaEngine::Texture2D** slot;
+        bool menuBottomPosition;
+    };
+
+    // The shared textures in load order; style slot 34 only for the synchronous load.
+    static std::vector<SharedTexture> SharedTextureList(bool withExtraStyleSlot);
+    // Every loaded texDebug texture's size under its id; a size already there is replaced.
+    static void RegisterTextureSizes();
+    // Appends each campaign level's name and best possible result; a missing or unreadable list, or
+    // no campaign object, leaves the campaign empty after a log line.
+    static void LoadCampaignList();
+    // The campaign document, or null (after a log line) when it does not read.
+    static Game::LevelCollection* ReadCampaignList(Managed::String* text);
+    // The weekly level from its answer, or null when the answer is too large, holds too many
+    // objects or does not read.
+    static Game::Level* ReadLevelOfTheWeek(const std::string& text);
+    static void StartLevelOfTheWeek();
+    // Once a frame: takes the weekly answer when it is there, gives up after the wait.
+    static void PollLevelOfTheWeek();
 
     // The shell's own drawing, once a frame before the screen's: the fade into a level the storage
     // handler loads, the menu background, the loading screen, the logos and the grain.
@@ -357,12 +406,20 @@ public:
     // Word wrapping: a line breaks after the word that makes it wider than `width`, and every line
     // keeps its trailing separator (the empty text gives the separator alone).
     static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
+    // Starts loading the next campaign level behind a cover (unless one runs) and lays out its name
+    // card: one entry per wrapped line, quoted, centred on the screen area under the caption.
+    static void SetupLevelNameTransition(Managed::String* name, Game::SpriteFont* font, float width);
 
     void OnApplicationFocus(bool b) { isFocused = b; }
 
     void OnApplicationPause(bool b) { isFocused = !b; }
 
 private:
+    void LoadTextures(bool withExtraStyleSlot);
+    void LoadOptionsDefaults();
+    void MakeScreens(bool withMultiplayerMenu);
+    void MakePlaySession();
+    void ApplyCritterArt();
     static void InitializeStaticArrays();
     void UpdatePointer();
     void Dispatch();

@@ -13,6 +13,7 @@
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/SteamMgr.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/StorageHandler.h"
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace Game
 {
@@ -169,6 +171,63 @@ Managed::String* MKMain::Formatstring(Managed::String* text, SpriteFont* font, f
     }
     result += line;
     return Managed::NewString(result);
+}
+
+void MKMain::SetupLevelNameTransition(Managed::String* name, SpriteFont* font, float width)
+{
+    ShowLevelNameTransition = true;
+    if (!Transition::IsTransitioning && Transition::Instance != nullptr)
+    {
+        Transition::Instance->Run(Transition::Instance->TransitionWaitForLevelLoad(
+            Managed::NewString(TransitionNames::kCampaignFolder), name, true, Game::GameState::Ingame));
+    }
+    auto measure = [&](const std::u16string& text)
+    {
+        return font != nullptr && font->Font != nullptr ? font->Measurestring(Managed::NewString(text))
+                                                        : VorlaEngine::Vector2(0.0f, 0.0f);
+    };
+    const char16_t separator = HudTexts::kWordSeparator;
+    const std::u16string source = View(name) + separator;
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        line += source[i];
+        if (source[i] == separator && (measure(line).x > width || i + 1 == source.size()))
+        {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    const std::u16string quote = View(Managed::NewString(TransitionNames::kQuotation));
+    lines.front().pop_back();
+    lines.front() = quote + lines.front();
+    lines.back() += quote;
+
+    const int32_t count = int32_t(lines.size());
+    strLevelNameTransition = NewStringArray(count);
+    vecLevelNameTransition =
+        ShellSupport::NewValueArray<VorlaEngine::Vector2>(Managed::ClassOf<VorlaEngine::Vector2>(), count);
+    std::vector<VorlaEngine::Vector2> sizes;
+    float total = 0.0f;
+    for (const std::u16string& text : lines)
+    {
+        sizes.push_back(measure(text));
+        total += sizes.back().y;
+    }
+    const VorlaEngine::Vector2 caption = Font36 != nullptr && Font36->Font != nullptr && strComingUpNext != nullptr
+                                             ? Font36->Measurestring(strComingUpNext)
+                                             : VorlaEngine::Vector2(0.0f, 0.0f);
+    const VorlaEngine::Vector2 centre = SCREENAREA.center();
+    const float height = caption.y + 32.0f + total + 16.0f * float(count - 1);
+    vecComingUpNext = VorlaEngine::Vector2(centre.x - caption.x / 2.0f, centre.y - height / 2.0f);
+    float y = vecComingUpNext.y + caption.y + 32.0f;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        (*strLevelNameTransition)[i] = Managed::NewString(lines[size_t(i)]);
+        (*vecLevelNameTransition)[i] = VorlaEngine::Vector2(centre.x - sizes[size_t(i)].x / 2.0f, y);
+        y += sizes[size_t(i)].y + 16.0f;
+    }
 }
 
 void MKMain::AddDYK(Managed::String* text, Managed::String* prompt, Managed::String* prompt2)

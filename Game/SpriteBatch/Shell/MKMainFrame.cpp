@@ -427,6 +427,7 @@ void MKMain::Update()
     }
     Draw();
     Dispatch();
+    PollLevelOfTheWeek();
     if (GameState == Game::GameState::Setup)
     {
         UpdateLoadState(delta);

@@ -154,9 +154,12 @@ struct MKMainMenu : Managed::Object
 
     void Draw() {}
 
+    // The descriptions of the main list; the weekly level's follows LevelOfTheWeek, so a weekly
+    // answer that arrives after the menu is built rebuilds them.
+    void BuildBlurbs();
+
 private:
     void BuildMessages();
-    void BuildBlurbs();
     void RegisterAndPlace();
     void FillCostTable();
 };

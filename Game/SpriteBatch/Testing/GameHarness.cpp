@@ -107,6 +107,8 @@ void ResetDrawingStatics()
 {
     Game::DynamicTexter::Instance = nullptr;
     Game::SpriteBatch::TexToSpriteDict = nullptr;
+    // The bulk load records the sheets' sizes here; a later test must not see them.
+    Game::SpriteBatch::TexToDimensions = nullptr;
     Game::SpriteHolder::Holders = nullptr;
     Game::SpriteBatch2::TexQuadTransforms = nullptr;
     Game::SpriteBatch2::TexQuadMaterials = nullptr;

@@ -374,8 +374,8 @@ TEST_F(ContentLoading, TheStreamerQueuesTheTablesNamesInOrder)
         }
         EXPECT_EQ(names[i], lower) << i;
     }
-    EXPECT_EQ(std::string(table[72].name), std::string("Style") + Game::kLevelStyleNames[0] + "Back");
-    EXPECT_EQ(std::string(table[107].name), std::string("Style") + Game::kLevelStyleNames[5] + "Sky");
+    EXPECT_EQ(std::string(table[62].name), std::string("Style") + Game::kLevelStyleNames[0] + "Back");
+    EXPECT_EQ(std::string(table[97].name), std::string("Style") + Game::kLevelStyleNames[5] + "Sky");
 }
 
 TEST_F(ContentLoading, StreamingEndsAtOnceWhenOffAndLogsAMissingMainBundle)

@@ -378,7 +378,8 @@ TEST_F(HudFrame, CreditsRowsSitOnTheirRowAndTheRollEndsOnce)
     EXPECT_EQ(leftRows.front().position[1], rightRows.front().position[1]);
 
     const int32_t rows = Game::CreditsText::CreditsList->Count();
-    Game::Transition::Instance = Game::Transition::New();
+    Vorla::GameObject& cover = NewGameObjectWithComponents("Cover", true, 0, "Transform", nullptr);
+    Game::Transition::Instance = AddScript<Game::Transition>(cover);
     Game::Transition::IsTransitioning = true;
     m_Hud->CreditsPos.y = -28.0f * float(rows + 1) + 1.0f;
     MKHUD::msgSavingTimer = 1.0f;
