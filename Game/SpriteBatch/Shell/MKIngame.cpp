@@ -435,6 +435,7 @@ MKIngame* MKIngame::New()
         session->rectTargetFillColor = VorlaEngine::Rect(0.0f, 0.0f, 1.0f, 1.0f);
         session->arrowColor = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
             Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), 2));
+        session->SetFrameDefaults();
     }
     return session;
 }

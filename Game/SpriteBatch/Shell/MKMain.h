@@ -277,7 +277,15 @@ public:
 
     static void set_IsMouseVisible(bool value) { isMouseVisible = value; }
 
-    static VorlaEngine::Vector2 get_MouseVector() { return mouseVector; }
+    // The pointer position MousePoint as floats, kept in mouseVector.
+    static VorlaEngine::Vector2 get_MouseVector()
+    {
+        mouseVector = VorlaEngine::Vector2(float(MousePoint.x), float(MousePoint.y));
+        return mouseVector;
+    }
+
+    // The screen's share of the design width: Screen.width / 1280.
+    static float get_ScreenFraction();
 
     static bool get_IsFocused() { return isFocused; }
 
@@ -355,8 +363,6 @@ public:
     // Word wrapping: a line breaks after the word that makes it wider than `width`, and every line
     // keeps its trailing separator (the empty text gives the separator alone).
     static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
-
-
 
     void OnApplicationFocus(bool b) { isFocused = b; }
 

@@ -27,4 +27,14 @@ void Transition::TransitionCredits(bool)
 {
     IsTransitioning = true;
 }
+
+Managed::Coroutine Transition::TransitionFull()
+{
+    co_return;
+}
+
+Managed::Coroutine Transition::TransitionEndCustomLevel(MenuSystem*)
+{
+    co_return;
+}
 } // namespace Game

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/ManagedTypes.h"
 
 namespace Game
 {
+struct MenuSystem;
+
 // The screen transitions, as far as the storage handler and the menu widgets reach them: whether a
 // level transition runs and whether the level it waits for has been collected; the transitions
 // issue grows it.
@@ -21,5 +24,10 @@ struct Transition : Managed::Object
     // Leaves the credits roll; until the transitions issue grows it, this only marks a transition
     // as running.
     void TransitionCredits(bool alreadyInCredits);
+
+    // The full transition back to the menus, and the one that ends a custom or weekly level toward
+    // `menu`; the caller starts the coroutine. Both do nothing until the transitions issue grows them.
+    Managed::Coroutine TransitionFull();
+    Managed::Coroutine TransitionEndCustomLevel(MenuSystem* menu);
 };
 } // namespace Game
