@@ -277,7 +277,10 @@ void MKIngame::AimAndFlick(Level* level)
         {
             reinterpret_cast<Critter*>(body)->isGrounded = false;
         }
+        // A flick restarts the trail's recording from the new body.
         PhysObject::GhostObject = body;
+        PhysObject::GhostTimer = 0.0f;
+        PhysObject::GhostTimerStep = 0;
         StoreGhostColorAndScale(a);
         Managed::ArrayOf<PhysObject*>* drag = get_lvlDragObject();
         if ((*drag)[0] == body)
