@@ -97,6 +97,11 @@ void MKIngame::UpdateGhostTrail()
     PhysObject::GhostTimer += VorlaEngine::Time::get_deltaTime();
     if (PhysObject::GhostTimer >= PhysObject::GhostTimerThreshold)
     {
+        if (PhysObject::GhostVectors == nullptr)
+        {
+            PhysObject::GhostVectors = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Vector2>*>(
+                Managed::NewArray(Managed::ClassOf<VorlaEngine::Vector2>(), PhysObject::kGhostVectorCount));
+        }
         Managed::ArrayOf<VorlaEngine::Vector2>* trail = PhysObject::GhostVectors;
         const int32_t step = PhysObject::GhostTimerStep;
         if (trail != nullptr && step >= 0 && step < trail->Length())

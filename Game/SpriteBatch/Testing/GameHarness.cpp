@@ -140,6 +140,8 @@ void ResetDrawingStatics()
     Game::Content::AssetRequests = nullptr;
     Game::AudioManager::InstanceList = nullptr;
     Game::AudioManager::SongCurrent = nullptr;
+    // The fire crackle's source belongs to the last test's scene; the session's frame adjusts it.
+    Game::AudioManager::sndFireCrackleSE = nullptr;
     Game::AssetStreamer::Instance = nullptr;
     Game::Campaign::Instance = nullptr;
 }

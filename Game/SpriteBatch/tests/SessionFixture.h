@@ -121,6 +121,7 @@ protected:
         MKIngame::msgFailureRestart = nullptr;
         MKIngame::msgFailureQuit = nullptr;
         PhysObject::GhostObject = nullptr;
+        PhysObject::GhostVectors = nullptr;
         PhysObject::GhostAvailable = false;
         PhysObject::GhostVisible = false;
         PhysObject::GhostTimer = 0.0f;
