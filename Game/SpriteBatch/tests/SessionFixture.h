@@ -20,6 +20,8 @@
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -57,6 +59,12 @@ protected:
     void SetUp() override
     {
         GameHarness::SetUp();
+        BuildSession();
+    }
+
+    // Everything but the harness, so a test can start the session afresh.
+    void BuildSession()
+    {
         MKMain::SCREENAREA = Rect(0, 0, 1280, 720);
         MKMain::TITLESAFEAREA = Rect(64, 36, 1152, 648);
         MKMain::GameState = Game::GameState::Ingame;
@@ -66,6 +74,10 @@ protected:
         MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
         Game::MKMainMenu::menuLastActive = 0;
         Game::MKMainMenu::IsLevelOfTheWeek = false;
+        // The storage handler's box for a level it cannot load; an earlier test's box may hold that
+        // test's fonts.
+        Game::StorageHandler::mboxCantSL_Levels = Game::MessageBox::New(
+            Managed::NewString("The level cannot be loaded."), nullptr, Game::MessageBoxPrompt::Okay, 640, 480);
 
         session = MKIngame::New();
         MKMain::MKIngame = session;
@@ -132,6 +144,7 @@ protected:
         MKMain::PlayerInfo = nullptr;
         MKMain::MKMainMenu = nullptr;
         MKMain::IsOnPC = false;
+        Game::StorageHandler::mboxCantSL_Levels = nullptr;
         MKMain::GameState = Game::GameState::Setup;
         GameHarness::TearDown();
     }
