@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/Key.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKIngameSteps.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
@@ -25,16 +26,14 @@
 
 namespace Game
 {
+using SessionSteps::IsBody;
+using SessionSteps::Shown;
+
 namespace
 {
 constexpr int32_t kPrimaryButton = 323;
 // The horizontal axis that steers the first target in axis mode.
 constexpr const char* kSteeringAxis = "Mouse X";
-
-bool Shown(const Message* msg)
-{
-    return msg != nullptr && msg->Visible;
-}
 
 bool PrimaryHeld()
 {
@@ -62,10 +61,6 @@ void MoveBy(LevelObject* obj, VorlaEngine::Vector2 delta)
     obj->set_Position(obj->get_Position() + delta);
 }
 
-bool IsBody(const LevelObject* obj)
-{
-    return Managed::IsInstanceOf(obj, Managed::ClassOf<PhysObject>());
-}
 } // namespace
 
 void MKIngame::UpdatePointerStep(Level* level)
@@ -257,14 +252,7 @@ void MKIngame::AimAndFlick(Level* level)
     {
         return;
     }
-    const int32_t n = aims->Count();
-    const int32_t k = n >= 3 ? n - 2 : n;
-    VorlaEngine::Vector2 a(0.0f, 0.0f);
-    for (int32_t i = 0; i < k; ++i)
-    {
-        a = a + (*aims)[i];
-    }
-    a = a / float(k);
+    const VorlaEngine::Vector2 a = SessionSteps::MeanAim(aims);
     aims->Clear();
     LevelObject* highlighted = lvlHighlightObject[0];
     // Only a body can take a velocity, whatever its IsPhysical flag says.

@@ -6,6 +6,7 @@
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Shell/Key.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKIngameSteps.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Platform/Managed/Collections.h"
@@ -17,17 +18,14 @@
 
 namespace Game
 {
+using SessionSteps::IsBody;
+
 namespace
 {
 constexpr int32_t kSecondButton = 324;
 constexpr float kProbeStep = 16.0f;
 // How far past the screen's edges a drag may go when no solid object stands in the way.
 constexpr float kEdgeRoom = 128.0f;
-
-bool IsBody(const LevelObject* obj)
-{
-    return Managed::IsInstanceOf(obj, Managed::ClassOf<PhysObject>());
-}
 
 // The first solid object that stops a drag and overlaps the probe; null when none.
 const LevelObject* WallIn(const Level* level, const VorlaEngine::Rect& probe)

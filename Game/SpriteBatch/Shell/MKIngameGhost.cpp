@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/Key.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKIngameSteps.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/Message.h"
@@ -24,16 +25,13 @@
 
 namespace Game
 {
+using SessionSteps::IsBody;
+
 namespace
 {
 // The trail is complete after this many recorded positions.
 constexpr int32_t kTrailPositions = 8;
 constexpr float kPreviewStep = 0.016f;
-
-bool IsBody(const LevelObject* obj)
-{
-    return Managed::IsInstanceOf(obj, Managed::ClassOf<PhysObject>());
-}
 
 void PlayGhostClick()
 {
@@ -189,18 +187,7 @@ void MKIngame::UpdateAimingTools()
         probeObj->Visible = false;
         probe->IsGhostObject = true;
 
-        VorlaEngine::Vector2 launch(0.0f, 0.0f);
-        Managed::List<VorlaEngine::Vector2>* aims = TargetAimList[0];
-        if (aims != nullptr && aims->Count() > 0)
-        {
-            const int32_t n = aims->Count();
-            const int32_t k = n >= 3 ? n - 2 : n;
-            for (int32_t i = 0; i < k; ++i)
-            {
-                launch = launch + (*aims)[i];
-            }
-            launch = launch / float(k);
-        }
+        VorlaEngine::Vector2 launch = SessionSteps::MeanAim(TargetAimList[0]);
         if (!MKMain::IsOnPC)
         {
             launch.x = -launch.x;

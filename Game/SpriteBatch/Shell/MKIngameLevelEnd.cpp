@@ -12,6 +12,7 @@
 #include "Game/SpriteBatch/Shell/Key.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKIngameSteps.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
@@ -29,12 +30,11 @@
 
 namespace Game
 {
+using SessionSteps::RulesOf;
+using SessionSteps::Shown;
+
 namespace
 {
-bool Shown(const Message* msg)
-{
-    return msg != nullptr && msg->Visible;
-}
 
 void SetShown(Message* msg, bool visible)
 {
@@ -67,11 +67,6 @@ void ShowKeepingClick(CommandButton* button)
     const bool clicked = button->WasClicked;
     button->set_Visible(true);
     button->WasClicked = clicked;
-}
-
-Ruleset* RulesOf(const Level* level)
-{
-    return level != nullptr ? reinterpret_cast<Ruleset*>(level->Ruleset) : nullptr;
 }
 
 Elevator* FirstElevator(const Level* level)

@@ -15,6 +15,7 @@
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKIngameSteps.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
@@ -34,6 +35,9 @@
 
 namespace Game
 {
+using SessionSteps::RulesOf;
+using SessionSteps::Shown;
+
 bool MKIngame::LevelToLevelTransitions = true;
 VorlaEngine::Vector2 MKIngame::posTargetPlayer[2];
 Point MKIngame::pntTargetPlayer[2];
@@ -91,16 +95,6 @@ void MKIngame::ResetFrameStatics()
 namespace
 {
 const GameStaticsReset s_FrameStaticsReset(&MKIngame::ResetFrameStatics);
-
-bool Shown(const Message* msg)
-{
-    return msg != nullptr && msg->Visible;
-}
-
-Ruleset* RulesOf(const Level* level)
-{
-    return level != nullptr ? reinterpret_cast<Ruleset*>(level->Ruleset) : nullptr;
-}
 
 // The per-player arrays hold two players; a rule set of an unknown type has none.
 int32_t PlayersOf(const Level* level)

@@ -350,6 +350,26 @@ TEST_F(SessionFrame, ShellHelpersFollowTheScreenAndTheMenu)
     EXPECT_TRUE(Game::MKMainMenu::get_IsFirstLevel()) << "the tutorial's ban stands in";
 }
 
+TEST_F(SessionFrame, ADoubleClickOnTwoInfoPointsOpensTheFirstOnesBox)
+{
+    auto* first = Place<Game::InfoPoint>(Rect(624, 344, 32, 32));
+    auto* second = Place<Game::InfoPoint>(Rect(630, 350, 32, 32));
+    first->Message = Managed::NewString("Read me");
+    const int32_t start = FramesRun();
+    m_Input.Press(start, kMouse0);
+    Frames(3);
+    EXPECT_TRUE(session->msgReadMessage->Visible) << "the hint that a sign can be read";
+    EXPECT_EQ(Game::MKHUD::get_CurrentMessageBox(), nullptr) << "one click opens nothing";
+    m_Input.Press(FramesRun(), kMouse0);
+    Frames(2);
+    ASSERT_NE(Game::MKHUD::get_CurrentMessageBox(), nullptr);
+    EXPECT_EQ(Game::MKHUD::MessageBoxIndex, first);
+    EXPECT_TRUE(first->Open);
+    EXPECT_FALSE(second->Open);
+    EXPECT_EQ(session->doubleClickTimer, -2.0f);
+    EXPECT_TRUE(session->msgReadMessage->Visible) << "the second sign sets the hint again";
+}
+
 class LevelEnd : public SessionFrame
 {
 protected:
