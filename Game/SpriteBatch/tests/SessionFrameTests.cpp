@@ -273,6 +273,25 @@ TEST_F(SessionFrame, ReleasingWithNothingHighlightedMovesNothing)
     EXPECT_EQ(MKIngame::fArrowScale[0], 0.0f);
 }
 
+TEST_F(SessionFrame, AnObjectMarkedPhysicalThatIsNoBodyIsNeitherFlickedNorHeld)
+{
+    LevelObject* block = Place<Game::LevelSolidObject>(Rect(624, 344, 32, 32));
+    block->IsPhysical = true;
+    block->IsSolidObject = false;
+    block->CollisionRules = Game::CollisionRules::Intangible;
+    Frames(1);
+    ASSERT_EQ(MKIngame::lvlHighlightObject[0], block) << "the highlight reads the flag alone";
+    const int32_t release = ScriptPull(Vector2(-60, 60));
+    while (FramesRun() <= release)
+    {
+        RunSessionFrame();
+    }
+    EXPECT_EQ(PhysObject::GhostObject, nullptr);
+    m_Input.KeyDown(FramesRun(), kKeyHold);
+    Frames(2);
+    EXPECT_EQ((*MKIngame::get_lvlDragObject())[0], nullptr);
+}
+
 TEST_F(SessionFrame, ThePrecisionKeyCapsTheVirtualPointerAtThreePixelsAFrame)
 {
     const int32_t start = FramesRun();
