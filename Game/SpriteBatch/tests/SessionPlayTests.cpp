@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Random.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,7 +36,7 @@ Managed::Class* const s_Departures =
 
 std::string ReadLevelText(const char* name)
 {
-    std::ifstream in(std::string(VORLA_LEVEL_DATA_DIR) + "/Test/" + name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(VORLA_LEVEL_DATA_DIR) / "Test" / name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
