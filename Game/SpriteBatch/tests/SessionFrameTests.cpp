@@ -5,6 +5,7 @@
 #include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
 #include "Game/SpriteBatch/Shell/Tutorial.h"
 #include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/SpriteBatch/ZapZone.h"
 #include "Game/SpriteBatch/tests/SessionFixture.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Screen.h"
@@ -105,6 +106,24 @@ TEST_F(SessionFrame, InitialOffsetsAreClearedWhileInitOffsetIsMinusOne)
     Frames(1);
     EXPECT_EQ(a->InitOffsetAmount, 0.0f);
     EXPECT_EQ(b->InitOffsetAmount, 0.0f);
+}
+
+TEST_F(SessionFrame, AnObjectAppendedDuringTheObjectPassRunsInTheSameFrame)
+{
+    // The zapper makes its upward beam's zone on its first update; the zone, appended behind every
+    // other object, sets off the drum in the beam in that same pass.
+    auto* zapper = Place<Game::Zapper>(Rect(100, 484, 32, 32));
+    zapper->Enabled = true;
+    auto* drum = Place<Game::Oildrum>(Rect(96, 300, 40, 40));
+    drum->Gravity = 0.0f;
+    Frames(1);
+    ASSERT_NE(zapper->Child, nullptr);
+    bool drumLeft = true;
+    for (int32_t k = 0; k < level->ListAllObjects->Count(); ++k)
+    {
+        drumLeft = drumLeft && (*level->ListAllObjects)[k] != drum;
+    }
+    EXPECT_TRUE(drumLeft) << "the drum was set off and taken out in the first frame";
 }
 
 TEST_F(SessionFrame, ADecidedLevelTakesNoInput)
