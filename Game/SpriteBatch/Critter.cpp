@@ -675,10 +675,11 @@ Managed::Class* const s_Critter =
         .Method<&C::WasFlicked>("WasFlicked")
         .Method<&C::NotifyOfFall>("NotifyOfFall")
         .Method<&C::Kill>("Kill")
-        .Method<&C::Unsubcribe>("Unsubcribe")
+        .VirtualMethod<&C::Unsubcribe>("Unsubcribe")
         .Method<&C::add_DeathHandler>("add_DeathHandler")
         .Method<&C::remove_DeathHandler>("remove_DeathHandler")
         .Constructor<static_cast<void (*)(C*)>(&C::Construct)>()
+        .VirtualMethod<&C::Update>("Update")
         .Register();
 } // namespace
 } // namespace Game

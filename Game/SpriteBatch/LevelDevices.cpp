@@ -349,6 +349,7 @@ Managed::Class* const s_Bomb = ClassBuilder<Bomb>(kGameImage, "Game", "Bomb")
                                    .Constructor<&Bomb::Construct>()
                                    .Constructor<&Bomb::ConstructEditor>()
                                    .Method<&Bomb::OnButtonClick>("OnButtonClick")
+                                   .VirtualMethod<&Bomb::Update>("Update")
                                    .Register();
 
 Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", "WaterPipe")
@@ -365,6 +366,7 @@ Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", 
                                         .Method<&WaterPipe::OnButtonClick>("OnButtonClick")
                                         .Constructor<&WaterPipe::ConstructEditor>()
                                         .Method<&WaterPipe::GetAmount>("GetAmount")
+                                        .VirtualMethod<&WaterPipe::Update>("Update")
                                         .Register();
 
 Managed::Class* const s_AmmoCreator = ClassBuilder<AmmoCreator>(kGameImage, "Game", "AmmoCreator")
@@ -381,6 +383,7 @@ Managed::Class* const s_FireStarter = ClassBuilder<FireStarter>(kGameImage, "Gam
                                           .Field<&FireStarter::HasRun>("HasRun", kFieldPrivate)
                                           .Constructor<&FireStarter::Construct>()
                                           .Constructor<&FireStarter::ConstructEditor>()
+                                          .VirtualMethod<&FireStarter::Update>("Update")
                                           .Register();
 
 Managed::Class* const s_Zapper = ClassBuilder<Zapper>(kGameImage, "Game", "Zapper")
@@ -399,6 +402,7 @@ Managed::Class* const s_Zapper = ClassBuilder<Zapper>(kGameImage, "Game", "Zappe
                                      .Attribute<XmlIgnoreAttribute>()
                                      .Constructor<&Zapper::Construct>()
                                      .Constructor<&Zapper::ConstructEditor>()
+                                     .VirtualMethod<&Zapper::Update>("Update")
                                      .Method<&Zapper::OnButtonClick>("OnButtonClick")
                                      .Register();
 

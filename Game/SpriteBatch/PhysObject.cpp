@@ -317,6 +317,7 @@ Managed::Class* const s_PhysObject =
         .StaticField<PhysObject*>("GhostObject", &P::GhostObject)
         .StaticField<bool>("GhostVisible", &P::GhostVisible)
         .Constructor<static_cast<void (*)(P*)>(&P::Construct)>()
+        .VirtualMethod<static_cast<void (P::*)(Level*)>(&P::Update)>("Update")
         .Register();
 
 Managed::Class* const s_Target = ClassBuilder<Target>(kGameImage, "Game", "Target")
@@ -346,6 +347,7 @@ Managed::Class* const s_Oildrum = ClassBuilder<Oildrum>(kGameImage, "Game", "Oil
                                       .Field<&Oildrum::setup>("setup", kFieldPrivate)
                                       .Constructor<&Oildrum::Construct>()
                                       .Constructor<&Oildrum::ConstructEditor>()
+                                      .VirtualMethod<&Oildrum::Update>("Update")
                                       .Register();
 
 Managed::Class* const s_Ammo = ClassBuilder<Ammo>(kGameImage, "Game", "Ammo")

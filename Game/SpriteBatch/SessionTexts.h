@@ -47,4 +47,14 @@ inline constexpr const char* kTaunts[16] = {
     "Nobody blinked.",
     "Call it a stalemate.",
 };
+// The custom level the restart key reloads, and the session's debug lines.
+inline constexpr const char* kRestartCustomLevel = "Custom Level";
+inline constexpr const char* kDebugHandOver = "Level handed over directly";
+inline constexpr const char* kDebugRestartButton = "Level restarted from the failure buttons";
+inline constexpr const char* kDebugInsufficient = "Not enough critters saved for the next level";
+// The preview key's notices.
+inline constexpr const char* kPreviewOn = "Trajectory preview on";
+inline constexpr const char* kPreviewOff = "Trajectory preview off";
+// The score line's note once an aiming aid was used.
+inline constexpr const char* kToolUsePenalty = "-1 (aiming aid)";
 } // namespace Game::SessionTexts

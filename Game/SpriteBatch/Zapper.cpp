@@ -317,6 +317,7 @@ Managed::Class* const s_ZapZone = Managed::ClassBuilder<ZapZone>(kGameImage, "Ga
                                       .Field<&ZapZone::drawRect>("drawRect", Managed::kFieldPrivate)
                                       .Field<&ZapZone::despair>("despair", Managed::kFieldPrivate)
                                       .Constructor<&ZapZone::Construct>()
+                                      .VirtualMethod<&ZapZone::Update>("Update")
                                       .Register();
 } // namespace
 } // namespace Game

@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Quadtree.h"
@@ -309,11 +310,65 @@ uint64_t MKIngame::SessionStateHash()
             hash = (hash ^ bytes[i]) * 1099511628211ull;
         }
     };
-    const int32_t objects =
-        LevelCurrent != nullptr && LevelCurrent->ListAllObjects != nullptr ? LevelCurrent->ListAllObjects->Count() : -1;
-    mix(&objects, sizeof(objects));
-    mix(&ShakeOffset.x, sizeof(float));
-    mix(&ShakeOffset.y, sizeof(float));
+    const auto mixValue = [&mix](const auto& value)
+    {
+        mix(&value, sizeof(value));
+    };
+    const Level* level = LevelCurrent;
+    Managed::List<LevelObject*>* objects = level != nullptr ? level->ListAllObjects : nullptr;
+    const int32_t count = objects != nullptr ? objects->Count() : -1;
+    mixValue(count);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const LevelObject* obj = (*objects)[k];
+        if (obj == nullptr)
+        {
+            mixValue(k);
+            continue;
+        }
+        const VorlaEngine::Vector2 at = obj->get_Position();
+        const bool flags[] = {obj->Captured,        obj->Permanent, obj->CritterDeadCheck,
+                              obj->ScheduleRemoval, obj->Enabled,   obj->Visible};
+        mixValue(obj->Kind);
+        mixValue(at.x);
+        mixValue(at.y);
+        mixValue(obj->Rotation);
+        mix(flags, sizeof(flags));
+        if (Managed::IsInstanceOf(obj, Managed::ClassOf<PhysObject>()))
+        {
+            const auto* body = reinterpret_cast<const PhysObject*>(obj);
+            mixValue(body->Velocity.x);
+            mixValue(body->Velocity.y);
+            mixValue(body->IsBeingDragged);
+        }
+        if (obj->Kind == LevelObjectKind::Critter)
+        {
+            const auto* critter = reinterpret_cast<const Critter*>(obj);
+            mixValue(critter->Dead);
+            mixValue(critter->isGrounded);
+        }
+        else if (obj->Kind == LevelObjectKind::Elevator)
+        {
+            mixValue(reinterpret_cast<const Elevator*>(obj)->levelEnding);
+        }
+    }
+    if (level != nullptr)
+    {
+        mixValue(level->InternalTimer);
+        if (const auto* rules = reinterpret_cast<const Ruleset*>(level->Ruleset))
+        {
+            mixValue(rules->crittersSaved);
+            mixValue(rules->sp_IconFadeTimer);
+            mixValue(rules->Tracker_ElevatorDeparted);
+        }
+    }
+    const int32_t counters[] = {OriginalCritterCount, TotalDeadCritters,     deadCheck,
+                                InitOffset,           EndLevelCheck ? 1 : 0, waitForDeadMessage ? 1 : 0};
+    mix(counters, sizeof(counters));
+    const float values[] = {ShakeOffset.x,        ShakeOffset.y,       shakeLimit,           AutoLevelEndDelay,
+                            fArrowScale[0],       fArrowScale[1],      posTargetPlayer[0].x, posTargetPlayer[0].y,
+                            posTargetPlayer[1].x, posTargetPlayer[1].y};
+    mix(values, sizeof(values));
     return hash;
 }
 
@@ -438,6 +493,7 @@ MKIngame* MKIngame::New()
         session->rectTargetFillColor = VorlaEngine::Rect(0.0f, 0.0f, 1.0f, 1.0f);
         session->arrowColor = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
             Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), 2));
+        session->SetFrameDefaults();
     }
     return session;
 }

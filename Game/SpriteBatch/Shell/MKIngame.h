@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/SpriteBatch/Point.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
@@ -231,8 +232,9 @@ struct MKIngame : Managed::Object
     // Caps the amplitude at 16 and centres a box of twice its whole part on the origin.
     static void set_ShakeLimit(float value);
 
-    // One simulation step and the level's drawing; nothing until the play session is built.
-    void Update() {}
+    // One frame of the level in play: the rule set, every object, the effect managers, the shake, the
+    // removal pass, then the players' input. Returns early while frozen or once the level is decided.
+    void Update();
 
     void Draw() {}
 
@@ -257,10 +259,6 @@ struct MKIngame : Managed::Object
     static PowerupType PowerupSlot2[2];
     static VorlaEngine::Rect PowerupSlot1Frame[2];
     static VorlaEngine::Rect PowerupSlot2Frame[2];
-    // Each player's aim strength, 0 to 1, as the aiming arrow shows it.
-    static float fArrowScale[2];
-    // Desktop aiming with the pointer, and the power-up fired with its second button.
-    static bool AtDOL;
     // The cells of the power-up icon sheet.
     static const VorlaEngine::Rect rectPU_Fireball;
     static const VorlaEngine::Rect rectPU_Laser;
@@ -282,5 +280,99 @@ struct MKIngame : Managed::Object
     static void ActivateMultiplayerBullseyes(Level* level);
 
     static MKIngame* New();
+
+    // The frame update's state: the direct hand-over, the per-player target mirrors, aiming, the
+    // highlight and drag slots, the level end's timers and the preview.
+    // Levels follow each other without the menu.
+    static bool LevelToLevelTransitions;
+    float LevelTransitionWait;
+    // Each player's target centre this frame, the same truncated to integers, and at the end of the
+    // previous frame.
+    static VorlaEngine::Vector2 posTargetPlayer[2];
+    static Point pntTargetPlayer[2];
+    VorlaEngine::Vector2 oldPosTargetPlayer[2];
+    // -1 clears every object's initial offset in the next frame.
+    static int32_t InitOffset;
+    // Desktop aiming with the pointer is on; the HUD's update keeps it set on desktop builds.
+    static bool AtDOL;
+    // The aim scale from the sensitivity option; the pointer's motion this frame, the virtual
+    // pointer and the aim, all in device pixels; the screen centre in device pixels.
+    float readSensitivity;
+    VorlaEngine::Vector2 deltaMouseVec;
+    VorlaEngine::Vector2 simMouseVec;
+    VorlaEngine::Vector2 mouseVec;
+    VorlaEngine::Vector2 testVector;
+    VorlaEngine::Vector2 RelativeMousePosition;
+    // Frames left in which the first target is pinned at wtfvec.
+    int32_t wtf;
+    VorlaEngine::Vector2 wtfvec;
+    // Seconds since the last pointer release: -1 idle, -2 consumed by an info point.
+    float doubleClickTimer;
+    // Aim strength 0 to 1 per player, drawn as the arrow.
+    static float fArrowScale[2];
+    // Aim samples per player; the flick throws with their mean. Made on first use.
+    Managed::List<VorlaEngine::Vector2>* TargetAimList[2];
+    // Keyboard speeds of the target, design units per second.
+    VorlaEngine::Vector2 vecMoveAmountSm;
+    VorlaEngine::Vector2 vecMoveAmountLg;
+    // The object under each player's target, or null.
+    static LevelObject* lvlHighlightObject[2];
+    // Time since the last saveable critter left play, game seconds; -1 once the automatic end fired.
+    static float AutoLevelEndDelay;
+    static int32_t deadCheck;
+    static bool waitForDeadMessage;
+    float YbuttonTimer;
+    float RestartTimer;
+    bool bVoluntarilyEndedLevel;
+    // Each player's drag room: x the left limit, x + width the right one; (-1, -1, 0, 0) when nothing
+    // is dragged. A grab happened and the grab keys have not been released since.
+    static VorlaEngine::Rect lvlDragObjectBounds[2];
+    bool resetDrag[2];
+    VorlaEngine::Rect dragTest;
+    bool foundL;
+    bool foundR;
+    // The trajectory preview (apart from the recorded trail of PhysObject::GhostVisible).
+    static bool GhostVisible;
+    static int32_t GhostDots;
+    static float GhostLastTargetAngle;
+    static float GhostAlpha;
+    static float GhostArrowAngle;
+    static constexpr int32_t kGhostPositions = 8;
+    VorlaEngine::Vector2 GhostPosition[kGhostPositions];
+
+    bool get_UsedAimingTools() const { return usedAimingTools; }
+
+    // The first use in a level charges the tool-use penalty on the rule set's score line.
+    void set_UsedAimingTools(bool value);
+
+    // Set by JunkExistingLevelItems: the level it last took down.
+    static Level* LevelJunked;
+
+    // The frame's steps, each at its place in Update.
+    void SetFrameDefaults();
+    static void ResetFrameStatics();
+    void UpdateGhostTrail();
+    void UpdateAimingTools();
+    void UpdateDrag(int32_t t);
+    void MeasureDragBounds(int32_t t, PhysObject* dragged);
+
+private:
+    void HandOverToNextLevel();
+    static void UpdateObjects(Level* level);
+    bool CheckAutomaticLevelEnd(Level* level);
+    void CheckEverythingDied(Level* level);
+    static void UpdateScreenShake(float dt);
+    static void UpdateTargetMirrors(Level* level);
+    static void UpdateHighlight(Level* level, int32_t players);
+    void UpdateEndButtons();
+    void UpdatePointerStep(Level* level);
+    void MoveTargetByKeys(int32_t t);
+    bool CheckEndLevelKey(Level* level);
+    void UpdateInfoPoints(Level* level);
+    void AimAndFlick(Level* level);
+    void CheckRestartKey(Level* level);
+    void RestartLevel(Level* level, bool fromKey);
+    void UpdateVictoryButtons(Level* level);
+    void UpdateFailureButtons(Level* level);
 };
 } // namespace Game

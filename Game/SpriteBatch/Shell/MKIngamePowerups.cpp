@@ -19,8 +19,6 @@ PowerupType MKIngame::PowerupSlot1[2] = {PowerupType::None, PowerupType::None};
 PowerupType MKIngame::PowerupSlot2[2] = {PowerupType::None, PowerupType::None};
 VorlaEngine::Rect MKIngame::PowerupSlot1Frame[2];
 VorlaEngine::Rect MKIngame::PowerupSlot2Frame[2];
-float MKIngame::fArrowScale[2] = {0.0f, 0.0f};
-bool MKIngame::AtDOL = false;
 const VorlaEngine::Rect MKIngame::rectPU_Fireball(0.0f, 0.0f, 128.0f, 128.0f);
 const VorlaEngine::Rect MKIngame::rectPU_Laser(128.0f, 0.0f, 128.0f, 128.0f);
 const VorlaEngine::Rect MKIngame::rectPU_Gravity(256.0f, 0.0f, 128.0f, 128.0f);

@@ -262,6 +262,7 @@ void MKIngame::JunkExistingLevelItems()
     {
         return;
     }
+    LevelJunked = level;
     if (level->Ruleset != nullptr)
     {
         reinterpret_cast<Ruleset*>(level->Ruleset)->Unsubscribe(level->Name);

@@ -152,6 +152,11 @@ VorlaEngine::Vector2 MKMain::GetTexDimensions(Game::LevelStyle, int32_t id)
     return size != nullptr ? *size : VorlaEngine::Vector2(0.0f, 0.0f);
 }
 
+float MKMain::get_ScreenFraction()
+{
+    return float(VorlaEngine::Screen::get_width()) / 1280.0f;
+}
+
 VorlaEngine::Vector2 MKMain::get_ScreenMatrixMultiplier()
 {
     const float ratio = float(VorlaEngine::Screen::get_width()) / 1280.0f;
@@ -786,6 +791,7 @@ Managed::Class* const s_MKMain =
         .Method<&M::set_GameState>("set_GameState")
         .Method<&M::get_IsMouseVisible>("get_IsMouseVisible")
         .Method<&M::get_MouseVector>("get_MouseVector")
+        .Method<&M::get_ScreenFraction>("get_ScreenFraction")
         .Method<&M::set_IsMouseVisible>("set_IsMouseVisible")
         .Method<&M::get_IsFocused>("get_IsFocused")
         .Method<&M::get_PlayerCrittersSaved>("get_PlayerCrittersSaved")

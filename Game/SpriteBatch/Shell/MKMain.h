@@ -301,7 +301,15 @@ public:
 
     static void set_IsMouseVisible(bool value) { isMouseVisible = value; }
 
-    static VorlaEngine::Vector2 get_MouseVector() { return mouseVector; }
+    // The pointer position MousePoint as floats, kept in mouseVector.
+    static VorlaEngine::Vector2 get_MouseVector()
+    {
+        mouseVector = VorlaEngine::Vector2(float(MousePoint.x), float(MousePoint.y));
+        return mouseVector;
+    }
+
+    // The screen's share of the design width: Screen.width / 1280.
+    static float get_ScreenFraction();
 
     static bool get_IsFocused() { return isFocused; }
 

@@ -3,15 +3,16 @@
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MenuTexts.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/SteamMgr.h"
+#include "Game/SpriteBatch/Shell/Tutorial.h"
 #include "Game/SpriteBatch/Shell/WidgetDrawing.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
@@ -332,6 +333,21 @@ bool MKMainMenu::get_DrawOutlines()
     return MKMain::DrawOutlines;
 }
 
+bool MKMainMenu::get_IsFirstLevel()
+{
+    if (MKMain::GameState == GameState::Preview || IsLevelOfTheWeek)
+    {
+        return false;
+    }
+    const MKMainMenu* menu = MKMain::MKMainMenu;
+    if (menuLastActive == 0 && menu != nullptr && menu->SPCampaignMenu != nullptr &&
+        menu->SPCampaignMenu->get_CurrentSelection() == 0)
+    {
+        return true;
+    }
+    return Tutorial::DisallowPreview;
+}
+
 namespace
 {
 using M = MKMainMenu;
@@ -410,6 +426,7 @@ Managed::Class* const s_MKMainMenu =
         .Field<&M::laststring>("laststring")
         .Constructor<&M::Construct>()
         .Method<&M::get_DrawOutlines>("get_DrawOutlines")
+        .Method<&M::get_IsFirstLevel>("get_IsFirstLevel")
         .Register();
 } // namespace
 } // namespace Game

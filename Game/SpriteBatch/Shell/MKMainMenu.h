@@ -130,6 +130,9 @@ struct MKMainMenu : Managed::Object
 
     // The shell's outline switch.
     static bool get_DrawOutlines();
+    // The campaign's first level is being played: never from the editor or as the level of the week;
+    // otherwise the tutorial's preview ban stands in.
+    static bool get_IsFirstLevel();
 
     // The top-level list the end of start-up slides in.
     // Shows the special-level notice the first time the menu opens.

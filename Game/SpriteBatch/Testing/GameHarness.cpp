@@ -8,9 +8,11 @@
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/InputFeed.h"
@@ -37,8 +40,12 @@
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Text/tests/DynamicFontTestSupport.h"
+#include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
+#include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
+#include "ScriptAPI/Engine/Screen.h"
+#include "ScriptAPI/Engine/Time.h"
 
 #include <unistd.h>
 
@@ -135,6 +142,8 @@ void ResetDrawingStatics()
     Game::Content::AssetRequests = nullptr;
     Game::AudioManager::InstanceList = nullptr;
     Game::AudioManager::SongCurrent = nullptr;
+    // The fire crackle's source belongs to the last test's scene; the session's frame adjusts it.
+    Game::AudioManager::sndFireCrackleSE = nullptr;
     Game::AssetStreamer::Instance = nullptr;
     Game::Campaign::Instance = nullptr;
 }
@@ -253,6 +262,59 @@ void GameHarness::RunFrames(int32_t count, double dt)
         VorlaRunFrame();
         ++m_FramesRun;
     }
+}
+
+void GameHarness::RunSessionFrame(double dt)
+{
+    m_Clock.Advance(dt);
+    m_DrawLog.NextFrame();
+    m_Input.Apply(m_FramesRun);
+    ApplyInputFeedFrame();
+    TimeManager* time = GetTimeManager();
+    if (time != nullptr)
+    {
+        time->UpdateTime();
+    }
+    ::InputManager* input = GetInputManager();
+    if (input != nullptr)
+    {
+        input->ProcessInput(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    }
+    const VorlaEngine::Vector3 mouse = VorlaEngine::Input::get_mousePosition();
+    const float scale = Game::MKMain::get_ScreenMatrixMultiplier().x;
+    if (scale > 0.0f)
+    {
+        Game::MKMain::MousePoint = Game::Point(int32_t(mouse.x / scale),
+                                               int32_t((float(VorlaEngine::Screen::get_height()) - mouse.y) / scale));
+    }
+    Game::MKIngame::AtDOL = Game::MKMain::IsOnPC;
+    if (Game::MKMain::MKIngame != nullptr)
+    {
+        Game::MKMain::MKIngame->Update();
+    }
+    if (Game::MKMain::ParticleManager != nullptr)
+    {
+        Game::MKMain::ParticleManager->Update();
+    }
+    if (Managed::List<Game::Message*>* messages = Game::MKHUD::MessageList)
+    {
+        const float gameDt = VorlaEngine::Time::get_deltaTime() * Game::MKMain::GT;
+        for (int32_t i = 0; i < messages->Count(); ++i)
+        {
+            Game::Message* msg = (*messages)[i];
+            if (msg != nullptr && msg->Visible && msg->TimerActive)
+            {
+                msg->DisplayTime -= gameDt;
+                msg->Visible = msg->DisplayTime > 0.0f;
+            }
+        }
+    }
+    Game::MKMain::OldMousePoint = Game::MKMain::MousePoint;
+    if (input != nullptr)
+    {
+        input->InputEndFrame();
+    }
+    ++m_FramesRun;
 }
 
 uint64_t GameHarness::FrameDigest() const

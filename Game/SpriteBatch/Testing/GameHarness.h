@@ -71,6 +71,12 @@ protected:
     // player-loop frame, `count` times. Frames are numbered from 0 since the test began.
     void RunFrames(int32_t count, double dt = 1.0 / 60.0);
 
+    // One frame of the play session as the shell drives it, without the player loop: the clock
+    // step, the frame's scripted input into the engine, MousePoint from the pointer in design units,
+    // MKIngame::Update, the particle manager, the HUD's message countdown and the input managers'
+    // end of frame. Until the HUD's update keeps it, MKIngame.AtDOL follows MKMain.IsOnPC here.
+    void RunSessionFrame(double dt = 1.0 / 60.0);
+
     int32_t FramesRun() const { return m_FramesRun; }
 
     // A hash of the last frame: its draw log, the play session's state hash and the shell's state
