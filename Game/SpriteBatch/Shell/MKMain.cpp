@@ -132,6 +132,7 @@ int32_t MKMain::MenuBottomIndex = 0;
 VorlaEngine::Vector2 MKMain::vecMenuBottom;
 
 MKAchievements* MKMain::MKAchieve = nullptr;
+MKOptionsPC* MKMain::MKOptions = nullptr;
 
 bool MKMain::TakeRandomValue(float& value)
 {
@@ -414,6 +415,7 @@ void MKMain::ResetStatics()
     OldMousePoint = Point();
     MKIngame = nullptr;
     MKMainMenu = nullptr;
+    MKOptions = nullptr;
     MKHUD = nullptr;
     InputManager = nullptr;
     Audio = nullptr;

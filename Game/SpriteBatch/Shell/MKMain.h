@@ -28,6 +28,7 @@ struct MKIngame;
 struct MKMainMenu;
 struct MKLevelEditor;
 struct MKAchievements;
+struct MKOptionsPC;
 struct MenuSystem;
 enum class SpriteSortMode : int32_t;
 struct ParticleManager;
@@ -168,6 +169,8 @@ public:
     static VorlaEngine::Vector2 vecMenuBottom;
     // The achievements screen; null until made.
     static Game::MKAchievements* MKAchieve;
+    // The options screen; null until made.
+    static Game::MKOptionsPC* MKOptions;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
@@ -355,8 +358,6 @@ public:
     // Word wrapping: a line breaks after the word that makes it wider than `width`, and every line
     // keeps its trailing separator (the empty text gives the separator alone).
     static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
-
-
 
     void OnApplicationFocus(bool b) { isFocused = b; }
 

@@ -2,11 +2,12 @@
 
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MenuTexts.h"
 #include "Game/SpriteBatch/Shell/Message.h"
@@ -392,6 +393,7 @@ Managed::Class* const s_MKMainMenu =
         .Field<&M::IconButtonDelete>("IconButtonDelete")
         .Field<&M::mboxDeleteLevel>("mboxDeleteLevel")
         .Field<&M::iSubscribedFileDeleteIndex>("iSubscribedFileDeleteIndex")
+        .Field<&M::strSubscribedFileDelete>("strSubscribedFileDelete")
         .Field<&M::t>("t")
         .Field<&M::vecMainTitlePos>("vecMainTitlePos")
         .Field<&M::str0>("str0")
@@ -411,5 +413,7 @@ Managed::Class* const s_MKMainMenu =
         .Constructor<&M::Construct>()
         .Method<&M::get_DrawOutlines>("get_DrawOutlines")
         .Register();
+
+const GameStaticsReset s_MKMainMenuReset(&MKMainMenu::ResetStatics);
 } // namespace
 } // namespace Game

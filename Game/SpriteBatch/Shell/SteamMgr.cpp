@@ -32,6 +32,7 @@ Managed::Class* const s_SteamMgr =
         .Method<&SteamMgr::SetStat>("SetStat")
         .Method<&SteamMgr::IndicateStat>("IndicateStat")
         .Method<&SteamMgr::ShowAchievementProgress>("ShowAchievementProgress")
+        .Method<&SteamMgr::ShowWorkshop>("ShowWorkshop")
         .Register();
 } // namespace
 
@@ -55,6 +56,11 @@ void SteamMgr::ShowAchievementProgress(int32_t texIndex, int32_t current, int32_
 {
     VorlaEngine::Debug::Log(Managed::NewString("SteamMgr: achievement " + std::to_string(texIndex) + " progress " +
                                                std::to_string(current) + " of " + std::to_string(max)));
+}
+
+void SteamMgr::ShowWorkshop()
+{
+    VorlaEngine::Debug::Log(Managed::NewString("SteamMgr: workshop view asked for"));
 }
 
 void SteamMgr::ResetStatics()
