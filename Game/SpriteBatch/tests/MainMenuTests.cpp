@@ -59,7 +59,6 @@ protected:
         MKMain::Font24 = font(24);
         MKMain::Font30 = font(30);
         MKMain::Font36 = font(36);
-        m_Messages = MKHUD::MessageList;
         MKHUD::MessageList = nullptr;
         Game::Campaign::Instance = NewScript<Game::Campaign>();
         Game::Campaign::Instance->LevelsPerStage = 10;
@@ -91,7 +90,8 @@ protected:
         MKMainMenu::ResetStatics();
         Game::SteamMgr::get_Instance()->isRunning = false;
         Widgets::TearDown();
-        MKHUD::MessageList = m_Messages;
+        // The screen's messages go with its scene; the next user makes a new list.
+        MKHUD::MessageList = nullptr;
     }
 
     // A campaign of `levels` levels named "levelN" whose price is N critters, with `results` as the
@@ -204,7 +204,6 @@ protected:
     }
 
     Game::DrawLog m_Log;
-    Managed::List<Message*>* m_Messages = nullptr;
 };
 
 TEST_F(MainMenuScreen, TheMainListHoldsTheEntriesThisBuildOffers)
