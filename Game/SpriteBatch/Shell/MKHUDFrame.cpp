@@ -20,6 +20,7 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/PCOperations.h"
+#include "Game/SpriteBatch/Shell/SteamMgr.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
@@ -566,6 +567,22 @@ void MKHUD::Update()
             set_CurrentMessageBox(nullptr);
             box = nullptr;
         }
+    }
+
+    // The title screen's workshop delete acts on the caption its button recorded, so a custom list
+    // rebuilt while the box was up cannot turn the answer into another level's removal.
+    Game::MKMainMenu* const title = MKMain::MKMainMenu;
+    if (box != nullptr && title != nullptr && box == title->mboxDeleteLevel &&
+        (Clicked(OkayButton) || Clicked(CancelButton)))
+    {
+        if (Clicked(OkayButton) && title->strSubscribedFileDelete != nullptr)
+        {
+            SteamMgr::DeleteSubscribedFile(title->strSubscribedFileDelete);
+        }
+        title->strSubscribedFileDelete = nullptr;
+        box->TexCurrentImage = 0;
+        set_CurrentMessageBox(nullptr);
+        box = nullptr;
     }
 
     if (box != nullptr && (box == levelName || box == textEntry) && box->Prompt == MessageBoxPrompt::OkayAndCancel)

@@ -58,6 +58,12 @@ void SteamMgr::ShowAchievementProgress(int32_t texIndex, int32_t current, int32_
                                                std::to_string(current) + " of " + std::to_string(max)));
 }
 
+void SteamMgr::DeleteSubscribedFile(Managed::String* name)
+{
+    VorlaEngine::Debug::Log(Managed::NewString("SteamMgr: unsubscribing \"" +
+                                               (name != nullptr ? Managed::ToUtf8(name) : std::string()) + "\""));
+}
+
 void SteamMgr::ShowWorkshop()
 {
     VorlaEngine::Debug::Log(Managed::NewString("SteamMgr: workshop view asked for"));

@@ -37,7 +37,8 @@ struct SteamMgr : Managed::Object
 
     static void DeleteLevelFromCloud(Managed::String*) {}
 
-    static void DeleteSubscribedFile(Managed::String*) {}
+    // Unsubscribes the player's workshop item of that name; the stand-in only logs the name.
+    static void DeleteSubscribedFile(Managed::String* name);
 
     static void SetStat(Managed::String*, int32_t, bool) {}
 

@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/InputFeed.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 
@@ -703,5 +705,35 @@ TEST_F(HudFrame, DeletingAnInfoPointRemovesOnlyTheObjectWithItsIdAndClosesTheBox
     EXPECT_FALSE(point->Open);
     EXPECT_EQ(MKHUD::MessageBoxIndex, nullptr);
     EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+}
+
+TEST_F(HudFrame, TheTitleScreensWorkshopDeleteRemovesTheRecordedCaptionOrNothing)
+{
+    auto* title = reinterpret_cast<Game::MKMainMenu*>(Managed::NewObject(Managed::ClassOf<Game::MKMainMenu>()));
+    title->mboxDeleteLevel =
+        Game::MessageBox::New(S("Remove?"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 400, 300);
+    MKMain::MKMainMenu = title;
+    Game::MessageBox* unrelated =
+        Game::MessageBox::New(S("Sure?"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 400, 300);
+    const auto answer = [&](Game::MessageBox* box, Game::MenuButton* button)
+    {
+        MKHUD::set_CurrentMessageBox(box);
+        button->WasClicked = true;
+        const std::string reports = CaptureReports([&] { Step(0.016f); });
+        button->WasClicked = false;
+        MKHUD::set_CurrentMessageBox(nullptr);
+        return CountOccurrences(reports, "SteamMgr: unsubscribing") > 0 ? reports : std::string();
+    };
+
+    title->strSubscribedFileDelete = S("Theirs");
+    EXPECT_EQ(answer(unrelated, MKHUD::OkayButton), "") << "another box's yes removes nothing";
+    EXPECT_EQ(answer(title->mboxDeleteLevel, MKHUD::CancelButton), "");
+    EXPECT_EQ(title->strSubscribedFileDelete, nullptr) << "cancel forgets the caption";
+    EXPECT_EQ(answer(title->mboxDeleteLevel, MKHUD::OkayButton), "") << "nothing recorded, nothing removed";
+
+    title->strSubscribedFileDelete = S("Theirs");
+    EXPECT_NE(answer(title->mboxDeleteLevel, MKHUD::OkayButton).find("\"Theirs\""), std::string::npos);
+    EXPECT_EQ(title->strSubscribedFileDelete, nullptr);
+    MKMain::MKMainMenu = nullptr;
 }
 } // namespace
