@@ -67,15 +67,6 @@ void Show(Message* message, bool visible)
     }
 }
 
-void DrawPicture(VorlaEngine::Texture2D* texture, Vector2 at, Vector2 origin, VorlaEngine::Color color, float scale)
-{
-    if (texture != nullptr)
-    {
-        MKMain::SpriteBatch->Draw(texture, at, static_cast<SpriteBatch2*>(nullptr), color, 0.0f, origin, scale,
-                                  SpriteEffects::None, 1.0f);
-    }
-}
-
 void NoteFirstUnlock(MenuSystem* menu, int32_t i)
 {
     if (menu->FirstUnlock == kNoUnlockYet)
@@ -165,10 +156,10 @@ bool MKMainMenu::DrawCampaignList()
     const bool othersLeaving = (menuSpecialLevels != nullptr && menuSpecialLevels->TransitionOut) ||
                                (menuCustomLevels != nullptr && menuCustomLevels->TransitionOut) ||
                                (MainMenu != nullptr && MainMenu->TransitionOut);
-    if (!othersLeaving && MKHUD::texTitleCampaign != nullptr)
+    if (!othersLeaving)
     {
-        MKMain::SpriteBatch->Draw(MKHUD::texTitleCampaign, MKHUD::vecTitlePos, static_cast<SpriteBatch2*>(nullptr),
-                                  MKHUD::cWhite, 0.0f, MKHUD::vecTitleOrigin, 1.0f, SpriteEffects::None, 0.0f);
+        WidgetDrawing::Picture(MKHUD::texTitleCampaign, MKHUD::vecTitlePos, MKHUD::vecTitleOrigin, MKHUD::cWhite, 1.0f,
+                               0.0f);
     }
     menu->Draw();
     if (menu->get_Transitioning())
@@ -189,8 +180,8 @@ bool MKMainMenu::DrawCampaignList()
     }
 
     const VorlaEngine::Rect& safe = MKMain::TITLESAFEAREA;
-    DrawPicture(MKHUD::texIconSP, Vector2(safe.x() + 32.0f, safe.y() + 32.0f), Vector2(0.0f, 0.0f), MKHUD::cWhite,
-                1.0f);
+    WidgetDrawing::Picture(MKHUD::texIconSP, Vector2(safe.x() + 32.0f, safe.y() + 32.0f), Vector2(0.0f, 0.0f),
+                           MKHUD::cWhite, 1.0f, 1.0f);
     Managed::String* counter = MKMain::strPlayerCrittersSaved;
     if (counter != nullptr && MKMain::Font48 != nullptr)
     {
@@ -233,7 +224,8 @@ void MKMainMenu::DrawCampaignRow(int32_t b, float y)
     const int32_t possible = CampaignValue(MKMain::PlayerBestPossible, b);
     if (!row.Enabled && best < 1)
     {
-        DrawPicture(MKHUD::texLock, tempVec, MKIngame::vec32, row.Special ? MKHUD::cMaroon : MKHUD::cBlack, 0.75f);
+        WidgetDrawing::Picture(MKHUD::texLock, tempVec, MKIngame::vec32, row.Special ? MKHUD::cMaroon : MKHUD::cBlack,
+                               0.75f, 1.0f);
     }
 
     tempstring =
@@ -257,7 +249,7 @@ void MKMainMenu::DrawCampaignRow(int32_t b, float y)
         badge = MKHUD::texPerfect;
     }
     const float badgeX = safe.xMax() - WidgetDrawing::Measure(MKMain::Font24, str10Slash).x - 48.0f;
-    DrawPicture(badge, Vector2(badgeX, at.y + tempHeight), vec32, MKHUD::cWhite, 0.75f);
+    WidgetDrawing::Picture(badge, Vector2(badgeX, at.y + tempHeight), vec32, MKHUD::cWhite, 0.75f, 1.0f);
 }
 
 void MKMainMenu::ShowCampaignNotices()

@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/WidgetDrawing.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -30,19 +31,9 @@ void Show(Message* message, bool visible)
     }
 }
 
-void DrawPicture(VorlaEngine::Texture2D* texture, Vector2 at, Vector2 origin, VorlaEngine::Color color, float scale,
-                 float depth)
-{
-    if (texture != nullptr)
-    {
-        MKMain::SpriteBatch->Draw(texture, at, static_cast<SpriteBatch2*>(nullptr), color, 0.0f, origin, scale,
-                                  SpriteEffects::None, depth);
-    }
-}
-
 void DrawListTitle(VorlaEngine::Texture2D* title)
 {
-    DrawPicture(title, MKHUD::vecTitlePos, MKHUD::vecTitleOrigin, MKHUD::cWhite, 1.0f, 0.0f);
+    WidgetDrawing::Picture(title, MKHUD::vecTitlePos, MKHUD::vecTitleOrigin, MKHUD::cWhite, 1.0f, 0.0f);
 }
 
 VorlaEngine::Texture2D* PictureAt(Managed::ArrayOf<VorlaEngine::Texture2D*>* pictures, int32_t i)
@@ -73,7 +64,8 @@ void MKMainMenu::Draw()
         vecMainTitlePos.y = c - (h + 256.0f) * 0.5f - 512.0f * slid;
         if (!SlidingOut(SPCampaignMenu) && !SlidingOut(menuCustomLevels) && !SlidingOut(menuSpecialLevels))
         {
-            DrawPicture(MKMain::texTitleMain, vecMainTitlePos, MKMain::texTitleMainOrigin, MKHUD::cWhite, 1.0f, 0.0f);
+            WidgetDrawing::Picture(MKMain::texTitleMain, vecMainTitlePos, MKMain::texTitleMainOrigin, MKHUD::cWhite,
+                                   1.0f, 0.0f);
         }
     }
 
@@ -158,7 +150,7 @@ void MKMainMenu::DrawSpecialList()
         {
             const Vector2 lock(MKMain::TITLESAFEAREA.x() + 64.0f - vecUnlockOffset.x,
                                y + menu->TextHeight * 0.5f - vecUnlockOffset.y);
-            DrawPicture(MKHUD::texLock, lock, MKIngame::vec32, MKHUD::cBlack, 0.75f, 1.0f);
+            WidgetDrawing::Picture(MKHUD::texLock, lock, MKIngame::vec32, MKHUD::cBlack, 0.75f, 1.0f);
         }
     }
 
@@ -179,8 +171,8 @@ void MKMainMenu::DrawSpecialList()
     if (locks >= 1 && (*msgSpecialLock)[0] != nullptr && selection >= 0)
     {
         const Vector2 at(MKMain::SCREENAREA.center().x, (*msgSpecialLock)[0]->Position.y + 24.0f);
-        DrawPicture(PictureAt(MKHUD::get_texAchievement(), selection + 12), at, Vector2(256.0f, 0.0f), MKHUD::cWhite,
-                    1.0f, 0.0f);
+        WidgetDrawing::Picture(PictureAt(MKHUD::get_texAchievement(), selection + 12), at, Vector2(256.0f, 0.0f),
+                               MKHUD::cWhite, 1.0f, 0.0f);
     }
 }
 } // namespace Game
