@@ -209,6 +209,10 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // The restart bar fills over one second of game time, then waits for the reloaded level; true
     // while the frame's update stops there.
     bool UpdateResetBar(float gameDt, GameState state);
+    // The full restart bar: the level in play is built again from the editor's level, the weekly
+    // level, its custom file or the storage handler's reloaded copy; a level that cannot be had
+    // again returns to the main menu.
+    void RebuildRestartedLevel(GameState state);
     // The achievement pop-up's grow, hold and shrink, one queued picture at a time.
     void UpdateAchievementQueue();
 

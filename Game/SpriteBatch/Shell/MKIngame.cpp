@@ -44,6 +44,7 @@ float MKIngame::CritterFadeTime = 2.5f;
 FlickEventHandler* MKIngame::FlickHandler = nullptr;
 int32_t MKIngame::TotalSaveableCritters = 0;
 bool MKIngame::QuitLevelFromMenu = false;
+bool MKIngame::AtDOL = false;
 Message* MKIngame::msgFailureRestart = nullptr;
 Message* MKIngame::msgFailureQuit = nullptr;
 
@@ -291,6 +292,7 @@ Managed::Class* const s_MKIngame =
         .Method<&MKIngame::StoreGhostColorAndScale>("StoreGhostColorAndScale")
         .StaticField<int32_t>("TotalSaveableCritters", &MKIngame::TotalSaveableCritters)
         .StaticField<bool>("QuitLevelFromMenu", &MKIngame::QuitLevelFromMenu)
+        .StaticField<bool>("AtDOL", &MKIngame::AtDOL)
         .Method<&MKIngame::IsNextLevelAvailable>("IsNextLevelAvailable")
         .Register();
 } // namespace

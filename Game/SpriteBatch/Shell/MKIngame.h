@@ -179,6 +179,8 @@ struct MKIngame : Managed::Object
     static int32_t TotalSaveableCritters;
     // The level was left through the pause menu.
     static bool QuitLevelFromMenu;
+    // Desktop aiming with the pointer is on; the HUD sets it every frame.
+    static bool AtDOL;
 
     // The exit zones round the room, set when a level is put into play: the sides and the floor
     // beyond the screen, and the band above it.
@@ -217,6 +219,11 @@ struct MKIngame : Managed::Object
     // Whether the campaign opens the level after the one just played, counting the run just finished.
     bool IsNextLevelAvailable() const;
 
+    bool get_UsedAimingTools() const { return usedAimingTools; }
+
+    // Stores the flag; the penalty notice of a first use comes with the aiming tools.
+    void set_UsedAimingTools(bool value) { usedAimingTools = value; }
+
     static bool get_EndLevelCheck() { return EndLevelCheck; }
 
     static void set_EndLevelCheck(bool value) { EndLevelCheck = value; }
@@ -234,6 +241,7 @@ struct MKIngame : Managed::Object
     void Update() {}
 
     void Draw() {}
+
     // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
     static void Activate() {}
 

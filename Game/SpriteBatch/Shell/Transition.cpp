@@ -1,8 +1,19 @@
 #include "Game/SpriteBatch/Shell/Transition.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelNameRule.h"
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/StringOperations.h"
+#include "ScriptAPI/Engine/Debug.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace Game
 {
@@ -33,10 +44,7 @@ void Transition::TransitionCredits(bool)
 {
     IsTransitioning = true;
 }
-} // namespace Game
 
-namespace Game
-{
 void Transition::TransitionWaitForLevelLoad(Level* level, int32_t state)
 {
     RequestedLevel = level;
@@ -56,5 +64,41 @@ void Transition::TransitionWaitForLevelLoad(Managed::String* path, Managed::Stri
     RequestedResourcePath = isResourcePath;
     RequestedState = state;
     IsTransitioning = true;
+}
+
+void Transition::TransitionFull()
+{
+    IsTransitioning = true;
+}
+
+void Transition::TransitionEndCustomLevel(MenuSystem*)
+{
+    IsTransitioning = true;
+}
+
+Level* Transition::LoadLevel(Managed::String* path, Managed::String* name, bool isResourcePath)
+{
+    std::string file;
+    if (isResourcePath || path == nullptr || name == nullptr ||
+        !LevelNameRule::LevelFilePath(Managed::ToUtf8(path), Managed::StringView(name), MKLevelEditor::IllegalChars,
+                                      StorageNames::kLevelExtension, file))
+    {
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+    {
+        return nullptr;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try
+    {
+        return Level::ReadText(text);
+    }
+    catch (const Managed::ManagedException&)
+    {
+        VorlaEngine::Debug::LogWarning(Managed::NewString("Transition: level " + file + " does not read"));
+        return nullptr;
+    }
 }
 } // namespace Game

@@ -2,6 +2,8 @@
 #include "Game/SpriteBatch/DrawLog.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -735,5 +737,158 @@ TEST_F(HudFrame, TheTitleScreensWorkshopDeleteRemovesTheRecordedCaptionOrNothing
     EXPECT_NE(answer(title->mboxDeleteLevel, MKHUD::OkayButton).find("\"Theirs\""), std::string::npos);
     EXPECT_EQ(title->strSubscribedFileDelete, nullptr);
     MKMain::MKMainMenu = nullptr;
+}
+
+TEST_F(HudFrame, AFullRestartBarRebuildsTheLevelOrGoesBackToTheMainMenu)
+{
+    char folder[] = "/tmp/vorla-restart-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = std::string(folder) + "/";
+    std::filesystem::create_directories(root + Game::StorageNames::kSingleFolder);
+    Game::Level* stored = Game::Level::New();
+    stored->Name = S("My Room");
+    {
+        std::ofstream out(root + Game::StorageNames::kSingleFolder + "/My Room" + Game::StorageNames::kLevelExtension);
+        out << stored->WriteText();
+    }
+    Game::MKMain* previousMain = MKMain::Instance;
+    auto* shell = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
+    shell->ApplicationCustomPath = S(root.c_str());
+    MKMain::Instance = shell;
+    MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
+    Game::Transition::Instance = Game::Transition::New();
+    auto* title = reinterpret_cast<Game::MKMainMenu*>(Managed::NewObject(Managed::ClassOf<Game::MKMainMenu>()));
+    title->MainMenu = Game::MenuSystem::New(8);
+    title->SPCampaignMenu = Game::MenuSystem::New(8);
+    title->menuSpecialLevels = Game::MenuSystem::New(6);
+    title->menuCustomLevels = Game::MenuSystem::New(8);
+    MKMain::MKMainMenu = title;
+
+    struct Case
+    {
+        const char* what;
+        int32_t lastActive;
+        const char* playing;
+        const char* expected; // null: back on the main menu
+        int32_t restarts;
+    };
+
+    const Case cases[] = {
+        {"a campaign level comes back from the storage handler", 0, "Level 3", "Reloaded", 1},
+        {"a custom level is read again from its folder", 2, "My Room", "My Room", 0},
+        {"a custom name leaving its folder reads nothing", 2, "../My Room", nullptr, 0},
+        {"a missing custom file reads nothing", 2, "Gone", nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        MKMain::PlayerInfo->LevelRestarts = 0;
+        Game::MKMainMenu::menuLastActive = c.lastActive;
+        Game::Level* playing = Game::Level::New();
+        playing->Name = S(c.playing);
+        Game::MKIngame::LevelCurrent = playing;
+        Game::Level* reloaded = Game::Level::New();
+        reloaded->Name = S("Reloaded");
+        Game::StorageHandler::LevelRetrieved = reloaded;
+        MKMain::MKIngame->set_UsedAimingTools(true);
+        MKMain::MKIngame->msgResetLevel->Visible = true;
+        MKHUD::ResetWidth = 200;
+        MKHUD::ResetTimer = 1.0f;
+        Game::StorageHandler::set_ReadyToRetrieveLevel(true);
+        Step(0.016f);
+
+        EXPECT_FALSE(MKMain::MKIngame->msgResetLevel->Visible);
+        EXPECT_EQ(MKHUD::ResetTimer, 0.0f);
+        EXPECT_FALSE(MKMain::MKIngame->get_UsedAimingTools());
+        EXPECT_EQ(MKMain::PlayerInfo->LevelRestarts, c.restarts) << "custom levels count no restart";
+        if (c.expected != nullptr)
+        {
+            ASSERT_NE(Game::MKIngame::LevelCurrent, nullptr);
+            EXPECT_EQ(Managed::ToUtf8(Game::MKIngame::LevelCurrent->Name), c.expected);
+            EXPECT_EQ(MKMain::GameState, GameState::Ingame);
+        }
+        else
+        {
+            EXPECT_EQ(MKMain::GameState, GameState::MainMenu);
+            EXPECT_TRUE(title->MainMenu->get_Active());
+            EXPECT_FALSE(title->menuCustomLevels->get_Active());
+        }
+        Game::StorageHandler::LevelRetrieved = nullptr;
+    }
+
+    Game::StorageHandler::set_ReadyToRetrieveLevel(false);
+    Game::MKMainMenu::menuLastActive = 0;
+    MKMain::MKMainMenu = nullptr;
+    MKMain::PlayerInfo = nullptr;
+    MKMain::Instance = previousMain;
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(HudFrame, QuittingFromThePauseBoxLeavesByTheLevelsOwnWay)
+{
+    auto* title = reinterpret_cast<Game::MKMainMenu*>(Managed::NewObject(Managed::ClassOf<Game::MKMainMenu>()));
+    title->MainMenu = Game::MenuSystem::New(8);
+    title->menuCustomLevels = Game::MenuSystem::New(8);
+    MKMain::MKMainMenu = title;
+    Game::Transition::Instance = Game::Transition::New();
+
+    struct Case
+    {
+        const char* what;
+        bool weekly;
+        int32_t lastActive;
+        bool endLevelCheck;
+    };
+
+    const Case cases[] = {
+        {"the weekly level", true, 0, false},
+        {"a custom level", false, 2, false},
+        {"a campaign level", false, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        Game::MKIngame::EndLevelCheck = false;
+        Game::MKIngame::QuitLevelFromMenu = false;
+        Game::Transition::IsTransitioning = false;
+        Game::MKMainMenu::IsLevelOfTheWeek = c.weekly;
+        Game::MKMainMenu::menuLastActive = c.lastActive;
+        Game::MessageBox* pause =
+            Game::MessageBox::New(S("Paused"), MKMain::Font24, MessageBoxPrompt::Paused, 400, 300);
+        MKHUD::set_CurrentMessageBox(pause);
+        MKHUD::QuitButton->WasClicked = true;
+        Step(0.016f);
+        MKHUD::QuitButton->WasClicked = false;
+        EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+        EXPECT_TRUE(Game::MKIngame::QuitLevelFromMenu);
+        EXPECT_TRUE(Game::Transition::IsTransitioning);
+        EXPECT_EQ(Game::MKIngame::EndLevelCheck, c.endLevelCheck);
+    }
+    Game::MKMainMenu::IsLevelOfTheWeek = false;
+    Game::MKMainMenu::menuLastActive = 0;
+    Game::MKIngame::EndLevelCheck = false;
+    Game::MKIngame::QuitLevelFromMenu = false;
+    MKMain::MKMainMenu = nullptr;
+}
+
+TEST_F(HudFrame, PlayerTwosScoreEndsThirtyTwoPixelsLeftOfItsIcon)
+{
+    StartSession();
+    Game::Level* versus = Game::Level::New();
+    versus->RulesetType = Game::RulesetType::Multiplayer;
+    Game::Ruleset* rules = Game::Ruleset::New(Game::RulesetType::Multiplayer);
+    rules->p2saves = 12;
+    versus->Rules = rules;
+    Game::MKIngame::LevelCurrent = versus;
+    Game::MKIngame::AtDOL = false;
+    Step(0.016f);
+    EXPECT_TRUE(Game::MKIngame::AtDOL);
+    const Vector2 size = MKMain::Font36->Measurestring(S("12"));
+    EXPECT_FLOAT_EQ(m_Hud->vecMPScore2.x, m_Hud->vecUpperRight.x + m_Hud->vecMPIcon2.x - 32.0f - size.x);
+    EXPECT_FLOAT_EQ(m_Hud->vecMPScore1.x, m_Hud->vecUpperLeft.x + m_Hud->vecMPIcon1.x + 96.0f);
+    EXPECT_FLOAT_EQ(m_Hud->vecMPScore1.y, m_Hud->vecUpperLeft.y + m_Hud->vecMPIcon1.y + 32.0f - size.y * 0.5f);
+    EXPECT_FLOAT_EQ(m_Hud->vecMPScore2.y, m_Hud->vecMPScore1.y);
 }
 } // namespace
