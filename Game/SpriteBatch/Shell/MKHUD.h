@@ -25,6 +25,7 @@ enum class GameState : int32_t;
 struct CommandButton;
 struct ExitButton;
 struct InfoPoint;
+struct Level;
 struct MenuButton;
 struct Message;
 struct SpriteFont;
@@ -220,6 +221,9 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     void LateUpdate() { Draw(); }
 
     void Draw();
+    // The icon, the saved-critters count and any aiming-tool penalty of a single-player level in
+    // play, faded with the rule set's icon.
+    void DrawSinglePlayerScore(Level* level);
 
     // Records the default button of a box; the pointer itself is not moved.
     static void MoveMouseToButton(CommandButton* button) { RefButton = button; }

@@ -1002,6 +1002,42 @@ bool MKHUD::UpdateResetBar(float gameDt, GameState state)
     return false;
 }
 
+void MKHUD::DrawSinglePlayerScore(Level* level)
+{
+    if (level == nullptr || level->RulesetType != RulesetType::Singleplayer || level->SpecialLevel || !InPlay() ||
+        MKMain::Font36 == nullptr)
+    {
+        return;
+    }
+    SpriteBatch* batch = MKMain::SpriteBatch;
+    const auto* rules = static_cast<const Ruleset*>(level->Rules);
+    const float a = Ruleset::sp_IconFade / 255.0f;
+    const auto withAlpha = [&](Color c)
+    {
+        return Color(c.r, c.g, c.b, a);
+    };
+    if (texIconSP != nullptr)
+    {
+        batch->Draw(texIconSP, Plus(vecUpperLeft, vecMPIcon1), withAlpha(cWhite));
+    }
+    if (rules == nullptr)
+    {
+        return;
+    }
+    if (Managed::String* saved = rules->get_Tracker_strCrittersSaved())
+    {
+        DrawOutline(MKMain::Font36, saved, vecSPScore, withAlpha(cBlack), 1.0f);
+        batch->Drawstring(MKMain::Font36, saved, vecSPScore, withAlpha(cWhite));
+    }
+    Game::MKIngame* session = MKMain::MKIngame;
+    if (session != nullptr && session->get_UsedAimingTools() && rules->Tracker_strToolUsePenalty != nullptr)
+    {
+        const Vector2 at = Plus(vecSPScore, rules->vecToolUsePenalty);
+        DrawOutline(MKMain::Font36, rules->Tracker_strToolUsePenalty, at, withAlpha(cBlack), 1.0f);
+        batch->Drawstring(MKMain::Font36, rules->Tracker_strToolUsePenalty, at, withAlpha(cMaroon));
+    }
+}
+
 void MKHUD::DrawOutline(SpriteFont* font, Managed::String* str, Vector2 position, Color color, float offset)
 {
     ForEachOutlineCopy(position, offset,
@@ -1080,6 +1116,7 @@ void MKHUD::Draw()
     }
 
     Level* level = MKIngame::LevelCurrent;
+    DrawSinglePlayerScore(level);
     if (level != nullptr && InPlay() && !MessageBoxOpen && PlusOneList != nullptr && MKMain::Font48b != nullptr)
     {
         for (int32_t i = 0; i < PlusOneList->Count(); ++i)
@@ -1279,6 +1316,18 @@ void MKHUD::Draw()
                             Vector2(384.0f, 384.0f), 1.0f, SpriteEffects::None, 0.0f);
             }
         }
+        if (boxShown)
+        {
+            for (CommandButton* button : std::initializer_list<CommandButton*>{
+                     CloseButton, OkayButton, CancelButton, DeleteButton, RestartButton, QuitButton, ControlsButton,
+                     NextButton, PrevButton, QuitSaveButton, TutorialButton})
+            {
+                if (button != nullptr)
+                {
+                    button->Draw();
+                }
+            }
+        }
     }
 
     if (MessageList != nullptr)
@@ -1325,6 +1374,32 @@ void MKHUD::Draw()
 
     batch->End();
     MKMain::DrawGrainOverlay();
+    // The debug overlays draw over the grain in a batch of their own.
+    const bool overlays = (ShowTitleSafeArea || ShowBoundingBoxes) && MKMain::texTitleSafeArea != nullptr;
+    if (overlays)
+    {
+        MKMain::BeginSpritebatch();
+    }
+    if (ShowTitleSafeArea && MKMain::texTitleSafeArea != nullptr)
+    {
+        batch->Draw(MKMain::texTitleSafeArea, MKMain::TITLESAFEAREA, cTranslucent);
+    }
+    if (ShowBoundingBoxes && MKMain::texTitleSafeArea != nullptr && level != nullptr &&
+        level->ListAllObjects != nullptr)
+    {
+        for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
+        {
+            if (const LevelObject* object = (*level->ListAllObjects)[i])
+            {
+                batch->Draw(MKMain::texTitleSafeArea, object->BoundingRect, cPink);
+            }
+        }
+        batch->Draw(MKMain::texTitleSafeArea, MKIngame::MouseMovementTargetCollider, cBlack);
+    }
+    if (overlays)
+    {
+        batch->End();
+    }
 
     const float dt = VorlaEngine::Time::get_deltaTime();
     if (!MKMain::isWebPlayer)

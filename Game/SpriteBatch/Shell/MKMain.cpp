@@ -252,6 +252,7 @@ VorlaEngine::Texture2D* MKMain::texMenuBackground = nullptr;
 VorlaEngine::Texture2D* MKMain::texTitleMain = nullptr;
 VorlaEngine::Vector2 MKMain::texTitleMainOrigin{512.0f, 0.0f};
 VorlaEngine::Texture2D* MKMain::texDebugShape = nullptr;
+VorlaEngine::Texture2D* MKMain::texTitleSafeArea = nullptr;
 VorlaEngine::Texture2D* MKMain::texInterlevelBackground = nullptr;
 Managed::ArrayOf<VorlaEngine::Vector2>* MKMain::vecLevelNameTransition = nullptr;
 Managed::ArrayOf<Managed::String*>* MKMain::strLevelNameTransition = nullptr;
@@ -452,6 +453,7 @@ void MKMain::ResetStatics()
     strComingUpNext = nullptr;
     vecComingUpNext = VorlaEngine::Vector2(0.0f, 0.0f);
     texDebugShape = nullptr;
+    texTitleSafeArea = nullptr;
     texMenuBottom = nullptr;
     texInterlevelBackground = nullptr;
     vecLevelNameTransition = nullptr;
@@ -742,6 +744,7 @@ Managed::Class* const s_MKMain =
         .StaticField<Managed::String*>("strComingUpNext", &M::strComingUpNext)
         .StaticField<VorlaEngine::Vector2>("vecComingUpNext", &M::vecComingUpNext)
         .StaticField<VorlaEngine::Texture2D*>("texDebugShape", &M::texDebugShape)
+        .StaticField<VorlaEngine::Texture2D*>("texTitleSafeArea", &M::texTitleSafeArea)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texMenuBottom", &M::texMenuBottom)
         .StaticField<VorlaEngine::Texture2D*>("texInterlevelBackground", &M::texInterlevelBackground)
         .StaticField<Managed::ArrayOf<VorlaEngine::Vector2>*>("vecLevelNameTransition", &M::vecLevelNameTransition)

@@ -220,6 +220,8 @@ public:
     static VorlaEngine::Texture2D* texTitleMain;
     static VorlaEngine::Vector2 texTitleMainOrigin;
     static VorlaEngine::Texture2D* texDebugShape;
+    // The translucent rectangle the HUD's title-safe and bounding-box overlays stretch.
+    static VorlaEngine::Texture2D* texTitleSafeArea;
     static VorlaEngine::Texture2D* texInterlevelBackground;
     static Managed::ArrayOf<VorlaEngine::Vector2>* vecLevelNameTransition;
     static Managed::ArrayOf<Managed::String*>* strLevelNameTransition;

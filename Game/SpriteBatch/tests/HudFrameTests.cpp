@@ -6,6 +6,7 @@
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/HudTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
@@ -890,5 +891,53 @@ TEST_F(HudFrame, PlayerTwosScoreEndsThirtyTwoPixelsLeftOfItsIcon)
     EXPECT_FLOAT_EQ(m_Hud->vecMPScore1.x, m_Hud->vecUpperLeft.x + m_Hud->vecMPIcon1.x + 96.0f);
     EXPECT_FLOAT_EQ(m_Hud->vecMPScore1.y, m_Hud->vecUpperLeft.y + m_Hud->vecMPIcon1.y + 32.0f - size.y * 0.5f);
     EXPECT_FLOAT_EQ(m_Hud->vecMPScore2.y, m_Hud->vecMPScore1.y);
+}
+
+TEST_F(HudFrame, ASinglePlayerScoreFadesWithItsIconAndShowsThePenaltyOnlyAfterAnAimingAid)
+{
+    StartSession();
+    Game::Level* level = Game::Level::New();
+    Game::Ruleset* rules = Game::Ruleset::New();
+    rules->set_Tracker_CrittersSaved(3);
+    rules->Tracker_strToolUsePenalty = S("-1");
+    level->Rules = rules;
+    Game::MKIngame::LevelCurrent = level;
+    const float fade = Game::Ruleset::sp_IconFade;
+    Game::Ruleset::sp_IconFade = 127.5f;
+    const std::string saved = Managed::ToUtf8(rules->get_Tracker_strCrittersSaved());
+
+    DrawFrame();
+    std::vector<DrawRecord> count = TextsOf(saved.c_str());
+    ASSERT_EQ(count.size(), 9u) << "eight outline copies, then the count";
+    EXPECT_FLOAT_EQ(count[0].color[3], 0.5f);
+    EXPECT_FLOAT_EQ(count[0].color[0], MKHUD::cBlack.r);
+    EXPECT_FLOAT_EQ(count[8].color[0], MKHUD::cWhite.r);
+    EXPECT_FLOAT_EQ(count[8].color[3], 0.5f);
+    EXPECT_TRUE(TextsOf("-1").empty()) << "no aiming aid used yet";
+
+    MKMain::MKIngame->set_UsedAimingTools(true);
+    DrawFrame();
+    const std::vector<DrawRecord> penalty = TextsOf("-1");
+    ASSERT_EQ(penalty.size(), 9u);
+    EXPECT_FLOAT_EQ(penalty[8].color[0], MKHUD::cMaroon.r);
+    EXPECT_FLOAT_EQ(penalty[8].position[0], MKHUD::vecSPScore.x + rules->vecToolUsePenalty.x);
+
+    level->SpecialLevel = true;
+    DrawFrame();
+    EXPECT_TRUE(TextsOf(saved.c_str()).empty()) << "a special level has its own score";
+    Game::Ruleset::sp_IconFade = fade;
+}
+
+TEST_F(HudFrame, AShownBoxDrawsItsButtonsInsteadOfItsCaptions)
+{
+    Game::MessageBox* box = Game::MessageBox::New(S("Body"), MKMain::Font24, MessageBoxPrompt::Okay, 480, 320);
+    DrawFrame();
+    EXPECT_TRUE(TextsOf(Game::HudTexts::kButtonOkay).empty());
+    MKHUD::set_CurrentMessageBox(box);
+    DrawFrame();
+    const std::vector<DrawRecord> okay = TextsOf(Game::HudTexts::kButtonOkay);
+    ASSERT_FALSE(okay.empty());
+    EXPECT_GE(okay.back().position[0], MKHUD::OkayButton->Position.x);
+    MKHUD::set_CurrentMessageBox(nullptr);
 }
 } // namespace
