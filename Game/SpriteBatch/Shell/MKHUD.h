@@ -25,6 +25,7 @@ enum class GameState : int32_t;
 struct CommandButton;
 struct ExitButton;
 struct InfoPoint;
+struct OutlineTexture;
 struct Level;
 struct MenuButton;
 struct Message;
@@ -183,6 +184,9 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // HUD's drawing.
     Message* LastBlurred;
     int32_t BlurRequests;
+    // The outlines rendered into textures for messages whose copies the text pool could not take;
+    // made on first use.
+    Managed::List<OutlineTexture*>* OutlineTextures;
 
     // Puts the class-wide fields back to their class set-up values (the palette's cGray at 0.66).
     static void ResetStatics();
@@ -233,6 +237,9 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     void DrawOutline(SpriteFont* font, Managed::String* str, VorlaEngine::Vector2 position, VorlaEngine::Color color,
                      float offset);
     void DrawOutline(Message* msg);
+    // The message's outline from its texture, rendered first when the message changed since; false,
+    // drawing nothing, when no camera can render it.
+    bool DrawCachedOutline(Message* msg);
     // Black for light text, white for dark text; a tie is white.
     VorlaEngine::Color DetermineOutlineColor(Message* msg);
     // 1 for the smaller half of the regular fonts, 2 for any other font.

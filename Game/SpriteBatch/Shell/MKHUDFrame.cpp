@@ -23,6 +23,7 @@
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/OutlineTexture.h"
 #include "Game/SpriteBatch/Shell/PCOperations.h"
 #include "Game/SpriteBatch/Shell/SteamMgr.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
@@ -31,6 +32,7 @@
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/TextSize.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/StringOperations.h"
 #include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Debug.h"
@@ -1059,6 +1061,33 @@ void MKHUD::DrawOutline(Message* msg)
                        });
 }
 
+bool MKHUD::DrawCachedOutline(Message* msg)
+{
+    if (OutlineTextures == nullptr)
+    {
+        OutlineTextures = Managed::NewList<OutlineTexture*>();
+    }
+    OutlineTexture* cached = nullptr;
+    for (int32_t i = 0; i < OutlineTextures->Count() && cached == nullptr; ++i)
+    {
+        if ((*OutlineTextures)[i]->Owner == msg)
+        {
+            cached = (*OutlineTextures)[i];
+        }
+    }
+    if (cached == nullptr)
+    {
+        cached = OutlineTexture::New(msg);
+        OutlineTextures->Add(cached);
+    }
+    if (!cached->Matches(msg) && !cached->Render(msg))
+    {
+        return false;
+    }
+    MKMain::SpriteBatch->DrawFullScreenQuad(cached->Texture, cWhite, 0.0f);
+    return true;
+}
+
 Color MKHUD::DetermineOutlineColor(Message* msg)
 {
     const VorlaEngine::Vector3 c(msg->Color.r * 255.0f, msg->Color.g * 255.0f, msg->Color.b * 255.0f);
@@ -1274,9 +1303,16 @@ void MKHUD::Draw()
                     msg->OutlineColor = DetermineOutlineColor(msg);
                     msg->OutlineOffset = DetermineOutlineSize(msg);
                 }
-                if ((msg->OutlineEnabled || (MessageDropShadowsEnabled && outlines)) && outlineFits(msg))
+                if (msg->OutlineEnabled || (MessageDropShadowsEnabled && outlines))
                 {
-                    DrawOutline(msg);
+                    if (outlineFits(msg))
+                    {
+                        DrawOutline(msg);
+                    }
+                    else
+                    {
+                        DrawCachedOutline(msg);
+                    }
                 }
                 DrawMessageText(msg);
                 --textsToCome;

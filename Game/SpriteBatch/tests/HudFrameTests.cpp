@@ -16,6 +16,7 @@
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/OutlineTexture.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/StorageHandler.h"
@@ -608,6 +609,8 @@ namespace
 {
 TEST_F(HudFrame, FortyOutlinedMessagesAllShowTheirTextWithoutWrappingThePool)
 {
+    // The cached outlines render through the main camera's text-blur camera.
+    CaptureReports([&] { m_MainCamera->Start(); });
     MKMain::DrawOutlines = true;
     const int32_t pool = m_Texter->TextMeshes->Count();
     std::vector<std::string> texts;
@@ -633,6 +636,43 @@ TEST_F(HudFrame, FortyOutlinedMessagesAllShowTheirTextWithoutWrappingThePool)
         EXPECT_EQ(copies.back().position[1], float(16 * i)) << "the message's own text comes last";
     }
     EXPECT_GT(TextsOf("Row 0").size(), 1u) << "outlines are kept while the pool has room";
+
+    // Every message is outlined: by copies while the pool has room, then from its cached texture,
+    // drawn just before its own text.
+    size_t cachedOutlines = 0;
+    for (size_t i = 0; i < m_Log.Last().size(); ++i)
+    {
+        const DrawRecord& r = m_Log.Last()[i];
+        if (r.kind == DrawRecord::Kind::FullScreenQuad && r.texture == Game::OutlineTexture::kTextureName)
+        {
+            ++cachedOutlines;
+            ASSERT_LT(i + 1, m_Log.Last().size());
+            EXPECT_EQ(m_Log.Last()[i + 1].kind, DrawRecord::Kind::Text);
+        }
+    }
+    size_t byCopies = 0;
+    for (const std::string& text : texts)
+    {
+        byCopies += TextsOf(text.c_str()).size() > 1 ? 1 : 0;
+    }
+    EXPECT_GT(cachedOutlines, 0u);
+    EXPECT_EQ(byCopies + cachedOutlines, texts.size());
+
+    // The next frame draws the same textures without rendering them again; a changed text renders
+    // its own again.
+    ASSERT_NE(m_Hud->OutlineTextures, nullptr);
+    const int32_t cached = m_Hud->OutlineTextures->Count();
+    Game::OutlineTexture* last = (*m_Hud->OutlineTextures)[cached - 1];
+    VorlaEngine::RenderTexture* texture = last->Texture;
+    m_Texter->ClearTextSlots();
+    DrawFrame();
+    EXPECT_EQ(m_Hud->OutlineTextures->Count(), cached);
+    EXPECT_EQ(last->Texture, texture);
+    last->Owner->Text = S("Changed");
+    m_Texter->ClearTextSlots();
+    DrawFrame();
+    EXPECT_EQ(Managed::ToUtf8(last->Text), "Changed");
+    EXPECT_EQ(last->Texture, texture) << "the texture is rendered again in place";
 }
 } // namespace
 
