@@ -1063,27 +1063,12 @@ void MKHUD::DrawOutline(Message* msg)
 
 bool MKHUD::DrawCachedOutline(Message* msg)
 {
-    if (OutlineTextures == nullptr)
-    {
-        OutlineTextures = Managed::NewList<OutlineTexture*>();
-    }
-    OutlineTexture* cached = nullptr;
-    for (int32_t i = 0; i < OutlineTextures->Count() && cached == nullptr; ++i)
-    {
-        if ((*OutlineTextures)[i]->Owner == msg)
-        {
-            cached = (*OutlineTextures)[i];
-        }
-    }
-    if (cached == nullptr)
-    {
-        cached = OutlineTexture::New(msg);
-        OutlineTextures->Add(cached);
-    }
+    OutlineTexture* cached = OutlineTexture::For(OutlineTextures, msg);
     if (!cached->Matches(msg) && !cached->Render(msg))
     {
         return false;
     }
+    cached->LastDrawnFrame = VorlaEngine::Time::get_frameCount();
     MKMain::SpriteBatch->DrawFullScreenQuad(cached->Texture, cWhite, 0.0f);
     return true;
 }

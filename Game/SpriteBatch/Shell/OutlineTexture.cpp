@@ -48,6 +48,7 @@ Managed::Class* const s_OutlineTexture = Managed::ClassBuilder<OutlineTexture>(k
                                              .Field<&OutlineTexture::Width>("Width")
                                              .Field<&OutlineTexture::Position>("Position")
                                              .Field<&OutlineTexture::Texture>("Texture")
+                                             .Field<&OutlineTexture::LastDrawnFrame>("LastDrawnFrame")
                                              .Register();
 } // namespace
 
@@ -56,6 +57,37 @@ OutlineTexture* OutlineTexture::New(Message* owner)
     auto* made = reinterpret_cast<OutlineTexture*>(Managed::NewObject(s_OutlineTexture));
     made->Owner = owner;
     return made;
+}
+
+OutlineTexture* OutlineTexture::For(Managed::List<OutlineTexture*>*& cache, Message* msg)
+{
+    if (cache == nullptr)
+    {
+        cache = Managed::NewList<OutlineTexture*>();
+    }
+    OutlineTexture* oldest = nullptr;
+    for (int32_t i = 0; i < cache->Count(); ++i)
+    {
+        OutlineTexture* entry = (*cache)[i];
+        if (entry->Owner == msg)
+        {
+            return entry;
+        }
+        if (oldest == nullptr || entry->LastDrawnFrame < oldest->LastDrawnFrame)
+        {
+            oldest = entry;
+        }
+    }
+    if (cache->Count() < kMaxTextures || oldest == nullptr)
+    {
+        OutlineTexture* made = New(msg);
+        cache->Add(made);
+        return made;
+    }
+    // The texture goes to the new message and is rendered again before it is drawn.
+    oldest->Owner = msg;
+    oldest->Text = nullptr;
+    return oldest;
 }
 
 bool OutlineTexture::Matches(const Message* msg) const

@@ -858,6 +858,8 @@ TEST_F(HudFrame, AFullRestartBarRebuildsTheLevelOrGoesBackToTheMainMenu)
         Game::StorageHandler::LevelRetrieved = nullptr;
     }
 
+    // The restarts' progress saves write into the folder on the thread pool.
+    Game::StorageHandler::WaitForSaves();
     Game::StorageHandler::set_ReadyToRetrieveLevel(false);
     Game::MKMainMenu::menuLastActive = 0;
     MKMain::MKMainMenu = nullptr;
@@ -979,5 +981,28 @@ TEST_F(HudFrame, AShownBoxDrawsItsButtonsInsteadOfItsCaptions)
     ASSERT_FALSE(okay.empty());
     EXPECT_GE(okay.back().position[0], MKHUD::OkayButton->Position.x);
     MKHUD::set_CurrentMessageBox(nullptr);
+}
+
+TEST_F(HudFrame, AFullOutlineCacheHandsTheLeastRecentlyDrawnTextureToANewMessage)
+{
+    Managed::List<Game::OutlineTexture*>* cache = nullptr;
+    std::vector<Message*> owners;
+    for (int32_t i = 0; i < Game::OutlineTexture::kMaxTextures; ++i)
+    {
+        owners.push_back(Message::New());
+        Game::OutlineTexture* entry = Game::OutlineTexture::For(cache, owners.back());
+        entry->LastDrawnFrame = 100 + i;
+        entry->Text = S("cached");
+    }
+    (*cache)[7]->LastDrawnFrame = 3;
+    EXPECT_EQ(Game::OutlineTexture::For(cache, owners[20]), (*cache)[20]) << "a message keeps its own texture";
+
+    Message* newcomer = Message::New();
+    Game::OutlineTexture* handed = Game::OutlineTexture::For(cache, newcomer);
+    EXPECT_EQ(cache->Count(), Game::OutlineTexture::kMaxTextures);
+    EXPECT_EQ(handed, (*cache)[7]);
+    EXPECT_EQ(handed->Owner, newcomer);
+    EXPECT_EQ(handed->Text, nullptr) << "it is rendered again before it is drawn";
+    EXPECT_FALSE(handed->Matches(newcomer));
 }
 } // namespace
