@@ -1,8 +1,9 @@
-// The campaign list's unlock passes over campaigns, prices and result lists of arbitrary lengths (an
-// older save may hold fewer results than the campaign has levels), and custom-level captions of
-// arbitrary text through the level-name rule. The passes read no list past its end (the sanitizer
-// checks), `progress` stays within the rows and a first unlock names a row; an accepted caption
-// names a file directly inside the custom-level folder.
+// The campaign list's unlock passes and its drawing over campaigns, prices, result lists and result
+// texts of arbitrary lengths (an older save may hold fewer results than the campaign has levels),
+// and custom-level captions of arbitrary text through the level-name rule and the title screen's
+// custom-level folder. The passes and the drawing read no list past its end (the sanitizer checks),
+// `progress` stays within the rows and a first unlock names a row; an accepted caption names a file
+// directly inside the custom-level folder.
 #include "FuzzInput.h"
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/LevelNameRule.h"
@@ -10,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
@@ -21,7 +23,18 @@
 
 namespace
 {
-const std::string kFolder = "/tmp/vorla-fuzz-custom/SPLevels";
+const std::string kCustomPath = "/tmp/vorla-fuzz-custom/";
+const std::string kFolder = kCustomPath + "SPLevels";
+
+Managed::List<Managed::String*>* Texts(FuzzInput& in, int32_t count)
+{
+    auto* texts = Managed::NewList<Managed::String*>();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        texts->Add((in.Read(1) & 7) == 0 ? nullptr : Managed::NewString(std::to_string(in.Read(1))));
+    }
+    return texts;
+}
 
 void CheckUnlocks(FuzzInput& in)
 {
@@ -34,7 +47,10 @@ void CheckUnlocks(FuzzInput& in)
     MKMain::PlayerCrittersSaved = int32_t(in.Read(2));
 
     auto* menu = reinterpret_cast<MKMainMenu*>(Managed::NewObject(Managed::ClassOf<MKMainMenu>()));
-    menu->SPCampaignMenu = Game::MenuSystem::New(8);
+    menu->MainMenu = Game::MenuSystem::New(8);
+    menu->menuSpecialLevels = Game::MenuSystem::New(6);
+    menu->menuCustomLevels = Game::MenuSystem::New(8);
+    menu->SPCampaignMenu = Game::MenuSystem::New(int32_t(in.Read(1) % 12));
     menu->SPCampaignMenu->FirstUnlock = 999;
     MKMainMenu::SPCampaignShadowList = Managed::NewList<Managed::String*>();
     for (int32_t i = 0; i < levels; ++i)
@@ -69,6 +85,19 @@ void CheckUnlocks(FuzzInput& in)
             std::abort();
         }
     }
+
+    MKMain::strPlayerBestResults = Texts(in, int32_t(in.Read(1) % 56));
+    MKMain::PlayerBestPossible = Managed::NewList<int32_t>();
+    for (int32_t i = int32_t(in.Read(1) % 56); i > 0; --i)
+    {
+        MKMain::PlayerBestPossible->Add(int32_t(in.Read(1)) - 8);
+    }
+    menu->strPlayerBestPossible = Texts(in, int32_t(in.Read(1) % 56));
+    menu->SPCampaignMenu->set_Active(true);
+    menu->SPCampaignMenu->set_CurrentSelection(int32_t(in.Read(1)) - 4);
+    menu->SPCampaignMenu->set_BoundStart(int32_t(in.Read(1) % 64) - 8);
+    menu->SPCampaignMenu->set_BoundEnd(int32_t(in.Read(1) % 64) - 8);
+    menu->Draw();
 }
 
 void CheckCaption(FuzzInput& in)
@@ -89,6 +118,14 @@ void CheckCaption(FuzzInput& in)
     {
         std::abort();
     }
+
+    Game::MenuEntry entry(Managed::NewStringUtf16(caption.data(), int32_t(caption.size())));
+    Managed::String* folder = nullptr;
+    if (!Game::MKMainMenu::CustomLevelFolder(entry, folder) || folder == nullptr ||
+        Managed::ToUtf8(folder) != kFolder + "/")
+    {
+        std::abort();
+    }
 }
 } // namespace
 
@@ -103,6 +140,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Game::Campaign::Instance =
         reinterpret_cast<Game::Campaign*>(Managed::NewObject(Managed::ClassOf<Game::Campaign>()));
     Game::MKMain::GT = 1.0f;
+    auto* shell = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
+    shell->ApplicationCustomPath = Managed::NewString(kCustomPath);
+    Game::MKMain::Instance = shell;
+    Game::MKMain::SpriteBatch = Game::SpriteBatch::New();
     return 0;
 }
 

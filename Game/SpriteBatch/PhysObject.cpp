@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/AnimationNames.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -255,6 +256,8 @@ puWaterBalloon* puWaterBalloon::New(VorlaEngine::Vector2 position, VorlaEngine::
     return balloon;
 }
 
+BossBot* BossBot::ActiveBot = nullptr;
+
 void BossBot::Construct(BossBot* self)
 {
     PhysObject::Construct(self);
@@ -375,7 +378,10 @@ Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Gam
 
 Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "BossBot")
                                       .Parent<PhysObject>()
+                                      .StaticField<BossBot*>("ActiveBot", &BossBot::ActiveBot)
                                       .Field<&BossBot::Attachment>("Attachment")
+                                      .Attribute<Managed::XmlIgnoreAttribute>()
+                                      .Field<&BossBot::vocThreat>("vocThreat")
                                       .Attribute<Managed::XmlIgnoreAttribute>()
                                       .Constructor<&BossBot::Construct>()
                                       .Constructor<&BossBot::ConstructEditor>()
@@ -388,6 +394,8 @@ Managed::Class* const s_puBomb = ClassBuilder<puBomb>(kGameImage, "Game", "puBom
                                      .Attribute<Managed::XmlIgnoreAttribute>()
                                      .Constructor<&puBomb::Construct>()
                                      .Register();
+
+const GameStaticsReset s_BossBotReset([] { BossBot::ActiveBot = nullptr; });
 
 Managed::Class* const s_BossBotShield = ClassBuilder<BossBotShield>(kGameImage, "Game", "BossBotShield")
                                             .Parent<PhysObject>()

@@ -435,8 +435,13 @@ struct Powerup : PhysObject
 
 struct BossBot : PhysObject
 {
+    // The boss whose set-up ran last; the HUD pauses and stops its threat voice. Null for none.
+    static BossBot* ActiveBot;
+
     // The companion object made when the boss is set up.
     LevelObject* Attachment;
+    // The threat it speaks; null until the bosses' voices are made.
+    VorlaEngine::AudioSource* vocThreat;
 
     static void Construct(BossBot* self);
     // The editor form: a usable object of its kind from its rectangle and picture.

@@ -81,6 +81,9 @@ inline constexpr const char* kDebugSeparator = "\n";
 inline constexpr const char* kPlaceholder = "|";
 // The editor tutorial the help box's button opens.
 inline constexpr const char* kTutorialAddress = "https://www.example.com/editor-tutorial";
+// The desktop service's statistics a level restart counts in.
+inline constexpr const char* kRestartStat = "LevelRestarts";
+inline constexpr const char* kRestartAchievementStat = "RestartAchievement";
 // Shown instead of the storage indicators in the browser build.
 inline constexpr const char* kWebPlayerCaption = "Progress is kept for this session only";
 } // namespace Game::HudTexts

@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/OutlineTexture.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteFont.h"
@@ -931,6 +932,7 @@ Managed::Class* RegisterMKHUD()
         .StaticField<CommandButton*>("RefButton", &H::RefButton)
         .Field<&H::LastBlurred>("LastBlurred")
         .Field<&H::BlurRequests>("BlurRequests")
+        .Field<&H::OutlineTextures>("OutlineTextures")
         .Constructor<&H::Construct>()
         .Method<&H::Initialize>("Initialize")
         .Method<static_cast<void (H::*)()>(&H::LoadContent)>("LoadContent")

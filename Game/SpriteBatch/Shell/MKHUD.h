@@ -25,6 +25,8 @@ enum class GameState : int32_t;
 struct CommandButton;
 struct ExitButton;
 struct InfoPoint;
+struct OutlineTexture;
+struct Level;
 struct MenuButton;
 struct Message;
 struct SpriteFont;
@@ -182,6 +184,9 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // HUD's drawing.
     Message* LastBlurred;
     int32_t BlurRequests;
+    // The outlines rendered into textures for messages whose copies the text pool could not take;
+    // made on first use.
+    Managed::List<OutlineTexture*>* OutlineTextures;
 
     // Puts the class-wide fields back to their class set-up values (the palette's cGray at 0.66).
     static void ResetStatics();
@@ -209,6 +214,10 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // The restart bar fills over one second of game time, then waits for the reloaded level; true
     // while the frame's update stops there.
     bool UpdateResetBar(float gameDt, GameState state);
+    // The full restart bar: the level in play is built again from the editor's level, the weekly
+    // level, its custom file or the storage handler's reloaded copy; a level that cannot be had
+    // again returns to the main menu.
+    void RebuildRestartedLevel(GameState state);
     // The achievement pop-up's grow, hold and shrink, one queued picture at a time.
     void UpdateAchievementQueue();
 
@@ -216,6 +225,9 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     void LateUpdate() { Draw(); }
 
     void Draw();
+    // The icon, the saved-critters count and any aiming-tool penalty of a single-player level in
+    // play, faded with the rule set's icon.
+    void DrawSinglePlayerScore(Level* level);
 
     // Records the default button of a box; the pointer itself is not moved.
     static void MoveMouseToButton(CommandButton* button) { RefButton = button; }
@@ -225,6 +237,9 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     void DrawOutline(SpriteFont* font, Managed::String* str, VorlaEngine::Vector2 position, VorlaEngine::Color color,
                      float offset);
     void DrawOutline(Message* msg);
+    // The message's outline from its texture, rendered first when the message changed since; false,
+    // drawing nothing, when no camera can render it.
+    bool DrawCachedOutline(Message* msg);
     // Black for light text, white for dark text; a tie is white.
     VorlaEngine::Color DetermineOutlineColor(Message* msg);
     // 1 for the smaller half of the regular fonts, 2 for any other font.

@@ -1,10 +1,14 @@
 // The HUD's frame: the update of its timers and of the shared box buttons, and its drawing.
+#include "Game/SpriteBatch/AchievementManager.h"
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
@@ -19,14 +23,18 @@
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/OutlineTexture.h"
 #include "Game/SpriteBatch/Shell/PCOperations.h"
+#include "Game/SpriteBatch/Shell/SteamMgr.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/TextSize.h"
+#include "Platform/Managed/Collections.h"
 #include "Platform/Managed/StringOperations.h"
+#include "ScriptAPI/Engine/AudioSource.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -284,6 +292,56 @@ Vector2 Plus(Vector2 a, Vector2 b)
 {
     return Vector2(a.x + b.x, a.y + b.y);
 }
+
+// Runs `act` on the threat voice of the boss set up last, when there is one.
+template <typename F>
+void ThreatVoice(F&& act)
+{
+    BossBot* boss = BossBot::ActiveBot;
+    if (boss != nullptr && boss->vocThreat != nullptr)
+    {
+        act(boss->vocThreat);
+    }
+}
+
+// The restarted custom level read again from its folder. The stored name must pass the level-name
+// rule and the file must lie in the folder: null otherwise, which sends the player to the main menu.
+Level* LoadCustomLevelAgain(const Level* level)
+{
+    if (level == nullptr || level->Name == nullptr || Transition::Instance == nullptr || MKMain::Instance == nullptr ||
+        MKMain::Instance->ApplicationCustomPath == nullptr)
+    {
+        return nullptr;
+    }
+    const std::string folder = Managed::ToUtf8(MKMain::Instance->ApplicationCustomPath) +
+                               (level->WorkshopItem ? std::string(StorageNames::kSubscribedFolder)
+                                                    : std::string(StorageNames::kSingleFolder) + "/");
+    Level* loaded = Transition::Instance->LoadLevel(Managed::NewString(folder), level->Name, false);
+    VorlaEngine::Debug::Log(Managed::NewString(std::string("MKHUD: custom level read again ") +
+                                               (loaded != nullptr ? "from its folder" : "failed")));
+    return loaded;
+}
+
+// A restarted level that could not be had again leaves play for the main menu's main list.
+void BackToMainMenu()
+{
+    Game::MKMainMenu* title = MKMain::MKMainMenu;
+    if (title != nullptr)
+    {
+        for (MenuSystem* list : {title->menuCustomLevels, title->menuSpecialLevels, title->SPCampaignMenu})
+        {
+            if (list != nullptr)
+            {
+                list->set_Active(false);
+            }
+        }
+    }
+    MKMain::set_GameState(GameState::MainMenu);
+    if (title != nullptr && title->MainMenu != nullptr)
+    {
+        title->MainMenu->set_Active(true);
+    }
+}
 } // namespace
 
 void MKHUD::set_CurrentMessageBox(MessageBox* box)
@@ -391,6 +449,7 @@ void MKHUD::Update()
     const GameState state = MKMain::get_GameState();
     MessageBox* box = CurrentMessageBox;
 
+    MKIngame::AtDOL = true;
     if (state != GameState::Setup)
     {
         MKMain::AdvanceGrain(gameDt);
@@ -425,6 +484,19 @@ void MKHUD::Update()
             }
             return;
         }
+    }
+
+    Level* playing = MKIngame::LevelCurrent;
+    if (playing != nullptr && playing->RulesetType == RulesetType::Multiplayer && InPlay())
+    {
+        const auto* rules = static_cast<const Ruleset*>(playing->Rules);
+        vecMPScore1.x = vecUpperLeft.x + vecMPIcon1.x + 96.0f;
+        const std::string p2 = std::to_string(rules != nullptr ? rules->get_Tracker_P2Saves() : 0);
+        vecCheckSize =
+            MKMain::Font36 != nullptr ? MKMain::Font36->Measurestring(Managed::NewString(p2)) : Vector2(0.0f, 0.0f);
+        vecMPScore1.y = vecMPScore2.y = vecUpperLeft.y + vecMPIcon1.y + 32.0f - vecCheckSize.y * 0.5f;
+        // Player 2's score ends 32 pixels left of its icon.
+        vecMPScore2.x = vecUpperRight.x + vecMPIcon2.x - 32.0f - vecCheckSize.x;
     }
 
     if (msgSavingTimer > 0.0f)
@@ -484,6 +556,16 @@ void MKHUD::Update()
         for (int32_t i = 0; i < MessageList->Count(); ++i)
         {
             (*MessageList)[i]->Visible = false;
+        }
+    }
+
+    for (CommandButton* button : std::initializer_list<CommandButton*>{
+             CloseButton, OkayButton, CancelButton, DeleteButton, RestartButton, QuitButton, ControlsButton, NextButton,
+             PrevButton, QuitSaveButton, TutorialButton})
+    {
+        if (button != nullptr)
+        {
+            button->Update();
         }
     }
 
@@ -566,6 +648,22 @@ void MKHUD::Update()
             set_CurrentMessageBox(nullptr);
             box = nullptr;
         }
+    }
+
+    // The title screen's workshop delete acts on the caption its button recorded, so a custom list
+    // rebuilt while the box was up cannot turn the answer into another level's removal.
+    Game::MKMainMenu* const title = MKMain::MKMainMenu;
+    if (box != nullptr && title != nullptr && box == title->mboxDeleteLevel &&
+        (Clicked(OkayButton) || Clicked(CancelButton)))
+    {
+        if (Clicked(OkayButton) && title->strSubscribedFileDelete != nullptr)
+        {
+            SteamMgr::DeleteSubscribedFile(title->strSubscribedFileDelete);
+        }
+        title->strSubscribedFileDelete = nullptr;
+        box->TexCurrentImage = 0;
+        set_CurrentMessageBox(nullptr);
+        box = nullptr;
     }
 
     if (box != nullptr && (box == levelName || box == textEntry) && box->Prompt == MessageBoxPrompt::OkayAndCancel)
@@ -679,6 +777,29 @@ void MKHUD::Update()
         box = nullptr;
     }
 
+    if (Clicked(QuitButton) && !showControls)
+    {
+        set_CurrentMessageBox(nullptr);
+        box = nullptr;
+        MKIngame::QuitLevelFromMenu = true;
+        Game::MKMainMenu* title = MKMain::MKMainMenu;
+        if (Transition::Instance != nullptr)
+        {
+            if (MKMainMenu::IsLevelOfTheWeek && title != nullptr)
+            {
+                Transition::Instance->Run(Transition::Instance->TransitionEndCustomLevel(title->MainMenu));
+                return;
+            }
+            if (MKMainMenu::menuLastActive == 2 && title != nullptr)
+            {
+                Transition::Instance->Run(Transition::Instance->TransitionEndCustomLevel(title->menuCustomLevels));
+                return;
+            }
+            MKIngame::EndLevelCheck = true;
+            Transition::Instance->Run(Transition::Instance->TransitionFull());
+        }
+    }
+
     if (Clicked(QuitSaveButton))
     {
         Level* edited = MKLevelEditor::LevelCurrent;
@@ -738,7 +859,9 @@ void MKHUD::Update()
     }
 
     Level* level = MKIngame::LevelCurrent;
-    players = level != nullptr && level->RulesetType == RulesetType::Multiplayer ? 2 : 1;
+    const bool versusMenu =
+        MKMultiplayerMenu::menuMultiplayer != nullptr && MKMultiplayerMenu::menuMultiplayer->get_Active();
+    players = (level != nullptr && level->RulesetType == RulesetType::Multiplayer) || versusMenu ? 2 : 1;
 
     // Every player shares the same keys, so the toggle is checked once per frame, not per player:
     // a second check would close the box the first one opened.
@@ -758,6 +881,10 @@ void MKHUD::Update()
             {
                 PlayMenuClick();
                 set_CurrentMessageBox(pause);
+                if (level != nullptr && level->BossLevel)
+                {
+                    ThreatVoice([](VorlaEngine::AudioSource* voice) { voice->Pause(); });
+                }
             }
         }
         else
@@ -768,7 +895,92 @@ void MKHUD::Update()
         }
     }
 
-    UpdateResetBar(gameDt, state);
+    if (UpdateResetBar(gameDt, state) || !MessageShown(ResetLevelMessage()))
+    {
+        return;
+    }
+    RebuildRestartedLevel(state);
+}
+
+void MKHUD::RebuildRestartedLevel(GameState state)
+{
+    VorlaEngine::Debug::Log(
+        Managed::NewString("MKHUD: restarting the level at " + std::to_string(VorlaEngine::Time::get_time()) + " s"));
+    rectReset.set_width(0.0f);
+    set_CurrentMessageBox(nullptr);
+    Game::MKIngame* session = MKMain::MKIngame;
+    ResetLevelMessage()->Visible = false;
+    if (session->mboxPause != nullptr)
+    {
+        session->mboxPause->set_Visible(false);
+    }
+    ResetTimer = 0.0f;
+    session->set_UsedAimingTools(false);
+    AchievementManager::CheckResetAchievements();
+    Level* restarted = MKIngame::LevelCurrent;
+    if (restarted != nullptr && restarted->BossLevel)
+    {
+        ThreatVoice([](VorlaEngine::AudioSource* voice) { voice->Stop(); });
+    }
+
+    PlayerStoredInfo* info = MKMain::PlayerInfo;
+    if (state != GameState::Preview && MKMainMenu::menuLastActive != 2 && info != nullptr)
+    {
+        info->LevelRestarts += 1;
+        if (SteamMgr::get_IsRunning())
+        {
+            SteamMgr::SetStat(Managed::NewString(HudTexts::kRestartStat), info->LevelRestarts, false);
+            if (info->LevelRestarts == 10 || info->LevelRestarts == 20)
+            {
+                SteamMgr::IndicateStat(Managed::NewString(HudTexts::kRestartAchievementStat), info->LevelRestarts, 30);
+            }
+        }
+    }
+    StorageHandler::ScheduleSavePlayerProgress();
+    MKIngame::texLight_Mask = nullptr;
+    MKIngame::JunkExistingLevelItems();
+
+    if (state == GameState::Preview)
+    {
+        MKIngame::LevelCurrent = Level::New();
+        if (MKLevelEditor::LevelCurrent != nullptr)
+        {
+            MKIngame::LevelCurrent = MKLevelEditor::LevelCurrent->Clone();
+        }
+        MKIngame::Activate();
+    }
+    else if (MKMainMenu::IsLevelOfTheWeek)
+    {
+        if (MKMainMenu::LevelOfTheWeek != nullptr)
+        {
+            MKIngame::LevelCurrent = MKMainMenu::LevelOfTheWeek->Clone();
+        }
+        MKIngame::Activate();
+    }
+    else if (state == GameState::Ingame)
+    {
+        Level* rebuilt = nullptr;
+        if (MKMainMenu::menuLastActive == 2)
+        {
+            StorageHandler::set_ReadyToRetrieveLevel(false);
+            rebuilt = LoadCustomLevelAgain(restarted);
+        }
+        else
+        {
+            rebuilt = Level::New();
+            StorageHandler::RetrieveLevelSP(rebuilt);
+        }
+        MKIngame::LevelCurrent = rebuilt;
+        if (rebuilt == nullptr || rebuilt->Name == nullptr || rebuilt->Name->m_Length == 0)
+        {
+            BackToMainMenu();
+        }
+        else
+        {
+            MKIngame::Activate();
+        }
+    }
+    MKIngame::texLight_Mask = nullptr;
 }
 
 bool MKHUD::UpdateResetBar(float gameDt, GameState state)
@@ -792,6 +1004,42 @@ bool MKHUD::UpdateResetBar(float gameDt, GameState state)
     return false;
 }
 
+void MKHUD::DrawSinglePlayerScore(Level* level)
+{
+    if (level == nullptr || level->RulesetType != RulesetType::Singleplayer || level->SpecialLevel || !InPlay() ||
+        MKMain::Font36 == nullptr)
+    {
+        return;
+    }
+    SpriteBatch* batch = MKMain::SpriteBatch;
+    const auto* rules = static_cast<const Ruleset*>(level->Rules);
+    const float a = Ruleset::sp_IconFade / 255.0f;
+    const auto withAlpha = [&](Color c)
+    {
+        return Color(c.r, c.g, c.b, a);
+    };
+    if (texIconSP != nullptr)
+    {
+        batch->Draw(texIconSP, Plus(vecUpperLeft, vecMPIcon1), withAlpha(cWhite));
+    }
+    if (rules == nullptr)
+    {
+        return;
+    }
+    if (Managed::String* saved = rules->get_Tracker_strCrittersSaved())
+    {
+        DrawOutline(MKMain::Font36, saved, vecSPScore, withAlpha(cBlack), 1.0f);
+        batch->Drawstring(MKMain::Font36, saved, vecSPScore, withAlpha(cWhite));
+    }
+    Game::MKIngame* session = MKMain::MKIngame;
+    if (session != nullptr && session->get_UsedAimingTools() && rules->Tracker_strToolUsePenalty != nullptr)
+    {
+        const Vector2 at = Plus(vecSPScore, rules->vecToolUsePenalty);
+        DrawOutline(MKMain::Font36, rules->Tracker_strToolUsePenalty, at, withAlpha(cBlack), 1.0f);
+        batch->Drawstring(MKMain::Font36, rules->Tracker_strToolUsePenalty, at, withAlpha(cMaroon));
+    }
+}
+
 void MKHUD::DrawOutline(SpriteFont* font, Managed::String* str, Vector2 position, Color color, float offset)
 {
     ForEachOutlineCopy(position, offset,
@@ -811,6 +1059,18 @@ void MKHUD::DrawOutline(Message* msg)
                            MKMain::SpriteBatch->SetRichText(msg->RichText, DrawPersistence::Once);
                            MKMain::SpriteBatch->Drawstring(msg->Font, msg->Text, tempVec, msg->OutlineColor);
                        });
+}
+
+bool MKHUD::DrawCachedOutline(Message* msg)
+{
+    OutlineTexture* cached = OutlineTexture::For(OutlineTextures, msg);
+    if (!cached->Matches(msg) && !cached->Render(msg))
+    {
+        return false;
+    }
+    cached->LastDrawnFrame = VorlaEngine::Time::get_frameCount();
+    MKMain::SpriteBatch->DrawFullScreenQuad(cached->Texture, cWhite, 0.0f);
+    return true;
 }
 
 Color MKHUD::DetermineOutlineColor(Message* msg)
@@ -870,6 +1130,7 @@ void MKHUD::Draw()
     }
 
     Level* level = MKIngame::LevelCurrent;
+    DrawSinglePlayerScore(level);
     if (level != nullptr && InPlay() && !MessageBoxOpen && PlusOneList != nullptr && MKMain::Font48b != nullptr)
     {
         for (int32_t i = 0; i < PlusOneList->Count(); ++i)
@@ -1027,9 +1288,16 @@ void MKHUD::Draw()
                     msg->OutlineColor = DetermineOutlineColor(msg);
                     msg->OutlineOffset = DetermineOutlineSize(msg);
                 }
-                if ((msg->OutlineEnabled || (MessageDropShadowsEnabled && outlines)) && outlineFits(msg))
+                if (msg->OutlineEnabled || (MessageDropShadowsEnabled && outlines))
                 {
-                    DrawOutline(msg);
+                    if (outlineFits(msg))
+                    {
+                        DrawOutline(msg);
+                    }
+                    else
+                    {
+                        DrawCachedOutline(msg);
+                    }
                 }
                 DrawMessageText(msg);
                 --textsToCome;
@@ -1067,6 +1335,18 @@ void MKHUD::Draw()
             {
                 batch->Draw(texControls, MKMain::SCREENAREA.center(), static_cast<SpriteBatch2*>(nullptr), cWhite, 0.0f,
                             Vector2(384.0f, 384.0f), 1.0f, SpriteEffects::None, 0.0f);
+            }
+        }
+        if (boxShown)
+        {
+            for (CommandButton* button : std::initializer_list<CommandButton*>{
+                     CloseButton, OkayButton, CancelButton, DeleteButton, RestartButton, QuitButton, ControlsButton,
+                     NextButton, PrevButton, QuitSaveButton, TutorialButton})
+            {
+                if (button != nullptr)
+                {
+                    button->Draw();
+                }
             }
         }
     }
@@ -1115,6 +1395,32 @@ void MKHUD::Draw()
 
     batch->End();
     MKMain::DrawGrainOverlay();
+    // The debug overlays draw over the grain in a batch of their own.
+    const bool overlays = (ShowTitleSafeArea || ShowBoundingBoxes) && MKMain::texTitleSafeArea != nullptr;
+    if (overlays)
+    {
+        MKMain::BeginSpritebatch();
+    }
+    if (ShowTitleSafeArea && MKMain::texTitleSafeArea != nullptr)
+    {
+        batch->Draw(MKMain::texTitleSafeArea, MKMain::TITLESAFEAREA, cTranslucent);
+    }
+    if (ShowBoundingBoxes && MKMain::texTitleSafeArea != nullptr && level != nullptr &&
+        level->ListAllObjects != nullptr)
+    {
+        for (int32_t i = 0; i < level->ListAllObjects->Count(); ++i)
+        {
+            if (const LevelObject* object = (*level->ListAllObjects)[i])
+            {
+                batch->Draw(MKMain::texTitleSafeArea, object->BoundingRect, cPink);
+            }
+        }
+        batch->Draw(MKMain::texTitleSafeArea, MKIngame::MouseMovementTargetCollider, cBlack);
+    }
+    if (overlays)
+    {
+        batch->End();
+    }
 
     const float dt = VorlaEngine::Time::get_deltaTime();
     if (!MKMain::isWebPlayer)

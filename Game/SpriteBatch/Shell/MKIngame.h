@@ -219,6 +219,7 @@ struct MKIngame : Managed::Object
     // Whether the campaign opens the level after the one just played, counting the run just finished.
     bool IsNextLevelAvailable() const;
 
+
     static bool get_EndLevelCheck() { return EndLevelCheck; }
 
     static void set_EndLevelCheck(bool value) { EndLevelCheck = value; }

@@ -105,22 +105,11 @@ void PlayMenuClick()
 }
 
 // The transitions are started on the shell's behaviour while Transition itself is no behaviour.
-// A cover runs on the scene's transition behaviour; an instance made outside any scene (tests that
-// only read its flags) cannot run coroutines, so the shell runs it instead.
+Transition* Transitions();
+
 void StartTransition(Managed::Coroutine routine)
 {
-    if (routine.ToObject() == nullptr)
-    {
-        return;
-    }
-    if (Transition::Instance != nullptr && Transition::Instance->m_CachedPtr != nullptr)
-    {
-        Transition::Instance->Run(routine);
-    }
-    else if (MKMain::Instance != nullptr)
-    {
-        MKMain::Instance->StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(routine.ToObject()));
-    }
+    Transitions()->Run(routine);
 }
 
 Transition* Transitions()

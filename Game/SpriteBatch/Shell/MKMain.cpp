@@ -428,6 +428,7 @@ void MKMain::ResetStatics()
     OldMousePoint = Point();
     MKIngame = nullptr;
     MKMainMenu = nullptr;
+    MKOptions = nullptr;
     MKHUD = nullptr;
     InputManager = nullptr;
     Audio = nullptr;
@@ -464,6 +465,7 @@ void MKMain::ResetStatics()
     strComingUpNext = nullptr;
     vecComingUpNext = VorlaEngine::Vector2(0.0f, 0.0f);
     texDebugShape = nullptr;
+    texTitleSafeArea = nullptr;
     texMenuBottom = nullptr;
     texInterlevelBackground = nullptr;
     vecLevelNameTransition = nullptr;
@@ -738,6 +740,7 @@ Managed::Class* const s_MKMain =
         .StaticField<Managed::String*>("strComingUpNext", &M::strComingUpNext)
         .StaticField<VorlaEngine::Vector2>("vecComingUpNext", &M::vecComingUpNext)
         .StaticField<VorlaEngine::Texture2D*>("texDebugShape", &M::texDebugShape)
+        .StaticField<VorlaEngine::Texture2D*>("texTitleSafeArea", &M::texTitleSafeArea)
         .StaticField<Managed::ArrayOf<VorlaEngine::Texture2D*>*>("texMenuBottom", &M::texMenuBottom)
         .StaticField<VorlaEngine::Texture2D*>("texInterlevelBackground", &M::texInterlevelBackground)
         .StaticField<Managed::ArrayOf<VorlaEngine::Vector2>*>("vecLevelNameTransition", &M::vecLevelNameTransition)
@@ -754,7 +757,6 @@ Managed::Class* const s_MKMain =
         .Field<&M::DoneAsyncLoading>("DoneAsyncLoading")
         .StaticField<Game::MKMultiplayerMenu*>("MKMultiplayerMenu", &M::MKMultiplayerMenu)
         .StaticField<Game::MKOptionsPC*>("MKOptions", &M::MKOptions)
-        .StaticField<VorlaEngine::Texture2D*>("texTitleSafeArea", &M::texTitleSafeArea)
         .Field<&M::LoadCritterFrame>("LoadCritterFrame")
         .Field<&M::LoadCritterTimer>("LoadCritterTimer")
         .Field<&M::LoadCritterRect>("LoadCritterRect")

@@ -181,7 +181,6 @@ public:
     // The screens the bulk load makes beside the main menu; null until made.
     static Game::MKMultiplayerMenu* MKMultiplayerMenu;
     static Game::MKOptionsPC* MKOptions;
-    static VorlaEngine::Texture2D* texTitleSafeArea;
     // The weekly level's request while it runs, and the real time it was opened.
     static VorlaEngine::WWW* wwwLevelOfTheWeek;
     static float fLevelOfTheWeekStarted;
@@ -239,6 +238,8 @@ public:
     static VorlaEngine::Texture2D* texTitleMain;
     static VorlaEngine::Vector2 texTitleMainOrigin;
     static VorlaEngine::Texture2D* texDebugShape;
+    // The translucent rectangle the HUD's title-safe and bounding-box overlays stretch.
+    static VorlaEngine::Texture2D* texTitleSafeArea;
     static VorlaEngine::Texture2D* texInterlevelBackground;
     static Managed::ArrayOf<VorlaEngine::Vector2>* vecLevelNameTransition;
     static Managed::ArrayOf<Managed::String*>* strLevelNameTransition;

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
@@ -408,6 +409,7 @@ Managed::Class* const s_MKMainMenu =
         .Field<&M::IconButtonDelete>("IconButtonDelete")
         .Field<&M::mboxDeleteLevel>("mboxDeleteLevel")
         .Field<&M::iSubscribedFileDeleteIndex>("iSubscribedFileDeleteIndex")
+        .Field<&M::strSubscribedFileDelete>("strSubscribedFileDelete")
         .Field<&M::t>("t")
         .Field<&M::vecMainTitlePos>("vecMainTitlePos")
         .Field<&M::str0>("str0")
@@ -428,5 +430,7 @@ Managed::Class* const s_MKMainMenu =
         .Method<&M::get_DrawOutlines>("get_DrawOutlines")
         .Method<&M::get_IsFirstLevel>("get_IsFirstLevel")
         .Register();
+
+const GameStaticsReset s_MKMainMenuReset(&MKMainMenu::ResetStatics);
 } // namespace
 } // namespace Game

@@ -5,12 +5,15 @@
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 namespace Game
 {
 struct ExitButton;
 struct Level;
+struct MenuEntry;
 struct MenuSystem;
 struct Message;
 struct MessageBox;
@@ -21,6 +24,15 @@ struct MessageBox;
 // screen's update and drawing fill the lists and show, hide and move the messages.
 struct MKMainMenu : Managed::Object
 {
+    // The addresses the three web-link captions open (news, updates feed, community page); empty
+    // addresses open nothing, and nothing is set by default.
+    struct Settings
+    {
+        std::array<std::u16string, 3> LinkAddresses;
+    };
+
+    static Settings& GetSettings();
+
     static constexpr int32_t kStages = 6;
     // The main list's fixed captions; the service's two follow its display name (MainCaption).
     static constexpr const char* strSingleplayer = "Singleplayer";
@@ -96,6 +108,9 @@ struct MKMainMenu : Managed::Object
     Managed::ArrayOf<ExitButton*>* IconButtonDelete;
     MessageBox* mboxDeleteLevel;
     int32_t iSubscribedFileDeleteIndex;
+    // The caption of the workshop row whose delete button was pressed; the HUD's answer deletes this
+    // caption, never a row found again by index in a list rebuilt meanwhile. Null for none.
+    Managed::String* strSubscribedFileDelete;
     int32_t t;
     VorlaEngine::Vector2 vecMainTitlePos;
     Managed::String* str0;
@@ -134,11 +149,10 @@ struct MKMainMenu : Managed::Object
     // otherwise the tutorial's preview ban stands in.
     static bool get_IsFirstLevel();
 
-    // The top-level list the end of start-up slides in.
-    // Shows the special-level notice the first time the menu opens.
-
-    // The menu's frame; nothing until the menu is built.
-    void Update() {}
+    // The screen's frame: on the first call the lists are filled and laid out; then the ring hints,
+    // the lists' input, the unlock passes, the blurbs, the workshop delete buttons, the web links,
+    // the choice of an entry, the ring of level lists and the way back to the main list.
+    void Update();
 
     // Entry i of a per-level list; a list too short for the campaign (an older save) or missing
     // counts as 0 there.
@@ -155,13 +169,42 @@ struct MKMainMenu : Managed::Object
     // last drawn frame.
     Managed::String* ReturnLastStoredstring(int32_t i);
 
-    void Draw() {}
+    // The screen's drawing, after Update in the same frame.
+    void Draw();
+
+    // The folder a custom-list row's level file lies in (ending in a separator) and whether its
+    // caption names a file there; false for a caption the level-name rule refuses or a path that
+    // would leave the folder.
+    static bool CustomLevelFolder(const MenuEntry& entry, Managed::String*& folder);
+
+    // Back to the defaults of a fresh process.
+    static void ResetStatics();
 
     // The descriptions of the main list; the weekly level's follows LevelOfTheWeek, so a weekly
     // answer that arrives after the menu is built rebuilds them.
     void BuildBlurbs();
 
 private:
+    void SetUpFirstFrame();
+    void LayOutMainList();
+    void PlaceShareButton();
+    void LayOutSpecialList();
+    // The campaign rows from the campaign's level list, in stages, and their layout.
+    void BuildCampaignList();
+    void UpdateDeleteButtons();
+    void HandleChoice();
+    void HandleMainChoice();
+    // True when a level load started.
+    bool StartCampaignLevel();
+    bool StartCustomLevel();
+    bool StartSpecialLevel();
+    void MoveRing(bool forward);
+    void DrawSpecialList();
+    // The campaign list's title, rows, counter and notices; false when the list slides, which ends
+    // the screen's drawing.
+    bool DrawCampaignList();
+    void DrawCampaignRow(int32_t row, float y);
+    void ShowCampaignNotices();
     void BuildMessages();
     void RegisterAndPlace();
     void FillCostTable();

@@ -64,6 +64,20 @@ inline constexpr const char* kPerfect2 = " saved";
 inline constexpr const char* kNeed1 = "Needs ";
 inline constexpr const char* kNeed2 = " more saved";
 
+// The main list is centred on this caption's width.
+inline constexpr const char* kMainReferenceCaption = "Level of the Week";
+inline constexpr const char* kDeleteSubscribed = "Remove this workshop room from your rooms?";
+// The campaign row of stage s, level l and file n reads "s-l  n".
+inline constexpr const char* kStageSeparator = "-";
+inline constexpr const char* kLevelSeparator = "  ";
+inline constexpr const char* kNoCampaignLevels = "No campaign rooms found";
+// The special list's captions and the files they load, in row order.
+inline constexpr int32_t kSpecialCount = 6;
+inline constexpr const char* kSpecialCaptions[kSpecialCount] = {"The Flaying Room", "Rain of Critters",  "Mirror Hall",
+                                                                "Paint Works",      "Fountain of Youth", "The Big Bot"};
+inline constexpr const char* kSpecialLevelNames[kSpecialCount] = {"SpecialFlay",  "SpecialRain",  "SpecialMirror",
+                                                                  "SpecialPaint", "SpecialYouth", "SpecialBoss"};
+
 // The options page's rows, top to bottom, and the remap page's rows in the options' key order.
 inline constexpr const char* kOptionRows[11] = {"Aspect ratio",  "Resolution",     "Display",      "Critter art",
                                                 "Pointer speed", "Effects volume", "Music volume", "Voice volume",

@@ -35,6 +35,7 @@ Managed::Class* const s_SteamMgr =
         .Method<&SteamMgr::GetStat>("GetStat")
         .Method<&SteamMgr::SetAchievement>("SetAchievement")
         .Method<&SteamMgr::GetAchievement>("GetAchievement")
+        .Method<&SteamMgr::ShowWorkshop>("ShowWorkshop")
         .Register();
 } // namespace
 
@@ -58,6 +59,17 @@ void SteamMgr::ShowAchievementProgress(int32_t texIndex, int32_t current, int32_
 {
     VorlaEngine::Debug::Log(Managed::NewString("SteamMgr: achievement " + std::to_string(texIndex) + " progress " +
                                                std::to_string(current) + " of " + std::to_string(max)));
+}
+
+void SteamMgr::DeleteSubscribedFile(Managed::String* name)
+{
+    VorlaEngine::Debug::Log(Managed::NewString("SteamMgr: unsubscribing \"" +
+                                               (name != nullptr ? Managed::ToUtf8(name) : std::string()) + "\""));
+}
+
+void SteamMgr::ShowWorkshop()
+{
+    VorlaEngine::Debug::Log(Managed::NewString("SteamMgr: workshop view asked for"));
 }
 
 void SteamMgr::ResetStatics()

@@ -37,7 +37,8 @@ struct SteamMgr : Managed::Object
 
     static void DeleteLevelFromCloud(Managed::String*) {}
 
-    static void DeleteSubscribedFile(Managed::String*) {}
+    // Unsubscribes the player's workshop item of that name; the stand-in only logs the name.
+    static void DeleteSubscribedFile(Managed::String* name);
 
     static void SetStat(Managed::String*, int32_t, bool) {}
 
@@ -45,6 +46,8 @@ struct SteamMgr : Managed::Object
 
     // Writes the progress to the log; the service would show it as a notice.
     static void ShowAchievementProgress(int32_t texIndex, int32_t current, int32_t max);
+    // Opens the service's workshop view; the stand-in only logs.
+    static void ShowWorkshop();
 
     // 0 while the service does not run.
     static void GetStat(Managed::String*, int32_t& value) { value = 0; }

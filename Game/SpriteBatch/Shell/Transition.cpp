@@ -130,6 +130,9 @@ void Transition::Construct(Transition* self)
     self->TransitionLength = 1.0f;
     self->bLevelRetrieved = false;
     self->bCloning = false;
+    self->RequestedPath = nullptr;
+    self->RequestedName = nullptr;
+    self->RequestedResourcePath = false;
 }
 
 Transition* Transition::New()
@@ -141,7 +144,25 @@ Transition* Transition::New()
 
 void Transition::Run(Managed::Coroutine routine)
 {
-    StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(routine.ToObject()));
+    Managed::Object* enumerator = routine.ToObject();
+    if (enumerator == nullptr)
+    {
+        return;
+    }
+    if (m_CachedPtr != nullptr)
+    {
+        StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(enumerator));
+    }
+    else if (MKMain::Instance != nullptr && MKMain::Instance->m_CachedPtr != nullptr)
+    {
+        MKMain::Instance->StartCoroutine(reinterpret_cast<VorlaEngine::Enumerator*>(enumerator));
+    }
+    else
+    {
+        // Outside any scene nothing runs coroutines: the first step still records the request and
+        // takes the cover, which is all that screens built without a scene can read.
+        Managed::EnumeratorMoveNext(enumerator);
+    }
 }
 
 void Transition::Start()
@@ -429,6 +450,9 @@ Managed::Coroutine Transition::LevelCopyCover(Level* level, bool switchState, Ga
 Managed::Coroutine Transition::TransitionWaitForLevelLoad(Managed::String* levelPath, Managed::String* levelName,
                                                           bool isResourcePath, GameState switchToState)
 {
+    RequestedPath = levelPath;
+    RequestedName = levelName;
+    RequestedResourcePath = isResourcePath;
     if (!BeginCover())
     {
         co_return;
@@ -734,6 +758,9 @@ Managed::Class* const s_Transition =
         .Field<&T::bLevelRetrieved>("bLevelRetrieved", Managed::kFieldPrivate)
         .StaticField<Level*>("levelAsync", &T::levelAsync)
         .Field<&T::bCloning>("bCloning", Managed::kFieldPrivate)
+        .Field<&T::RequestedPath>("RequestedPath", Managed::kFieldPrivate)
+        .Field<&T::RequestedName>("RequestedName", Managed::kFieldPrivate)
+        .Field<&T::RequestedResourcePath>("RequestedResourcePath", Managed::kFieldPrivate)
         .Constructor<&T::Construct>()
         .Method<&T::Start>("Start", Managed::kMethodPrivate)
         .Method<&T::Update>("Update", Managed::kMethodPrivate)

@@ -65,6 +65,10 @@ public:
     VorlaEngine::Vector3 vecFullPos;
     // Set by StorageHandler::RetrieveLevelSP once the loaded level is handed out.
     bool bLevelRetrieved;
+    // The level file the last load by folder and name asked for: what the menus chose.
+    Managed::String* RequestedPath;
+    Managed::String* RequestedName;
+    bool RequestedResourcePath;
     // The editor's level is being copied into the play session.
     bool bCloning;
 

@@ -16,6 +16,16 @@ VorlaEngine::Vector2 WidgetDrawing::Measure(SpriteFont* font, Managed::String* t
     return font->Measurestring(text);
 }
 
+void WidgetDrawing::Picture(VorlaEngine::Texture2D* texture, VorlaEngine::Vector2 at, VorlaEngine::Vector2 origin,
+                            const VorlaEngine::Color& color, float scale, float depth)
+{
+    if (texture != nullptr && MKMain::SpriteBatch != nullptr)
+    {
+        MKMain::SpriteBatch->Draw(texture, at, static_cast<SpriteBatch2*>(nullptr), color, 0.0f, origin, scale,
+                                  SpriteEffects::None, depth);
+    }
+}
+
 void WidgetDrawing::Fill(const VorlaEngine::Rect& rect, const VorlaEngine::Color& color)
 {
     if (MKMain::SpriteBatch == nullptr || MKLevelEditor::texWhite == nullptr)

@@ -5,6 +5,11 @@
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
+namespace VorlaEngine
+{
+class Texture2D;
+} // namespace VorlaEngine
+
 namespace Game
 {
 struct SpriteFont;
@@ -18,5 +23,9 @@ struct WidgetDrawing
     // A solid rectangle through the shared sprite batch, by stretching the level editor's white
     // picture; nothing without a batch or the picture.
     static void Fill(const VorlaEngine::Rect& rect, const VorlaEngine::Color& color);
+    // A picture at a point with its origin, uniform scale and depth through the shared sprite batch;
+    // nothing for a missing picture.
+    static void Picture(VorlaEngine::Texture2D* texture, VorlaEngine::Vector2 at, VorlaEngine::Vector2 origin,
+                        const VorlaEngine::Color& color, float scale, float depth);
 };
 } // namespace Game

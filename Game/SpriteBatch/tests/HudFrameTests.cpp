@@ -2,16 +2,21 @@
 #include "Game/SpriteBatch/DrawLog.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/HudTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/OutlineTexture.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/StorageHandler.h"
@@ -23,6 +28,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/InputFeed.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
 
@@ -604,6 +610,8 @@ namespace
 {
 TEST_F(HudFrame, FortyOutlinedMessagesAllShowTheirTextWithoutWrappingThePool)
 {
+    // The cached outlines render through the main camera's text-blur camera.
+    CaptureReports([&] { m_MainCamera->Start(); });
     MKMain::DrawOutlines = true;
     const int32_t pool = m_Texter->TextMeshes->Count();
     std::vector<std::string> texts;
@@ -629,6 +637,43 @@ TEST_F(HudFrame, FortyOutlinedMessagesAllShowTheirTextWithoutWrappingThePool)
         EXPECT_EQ(copies.back().position[1], float(16 * i)) << "the message's own text comes last";
     }
     EXPECT_GT(TextsOf("Row 0").size(), 1u) << "outlines are kept while the pool has room";
+
+    // Every message is outlined: by copies while the pool has room, then from its cached texture,
+    // drawn just before its own text.
+    size_t cachedOutlines = 0;
+    for (size_t i = 0; i < m_Log.Last().size(); ++i)
+    {
+        const DrawRecord& r = m_Log.Last()[i];
+        if (r.kind == DrawRecord::Kind::FullScreenQuad && r.texture == Game::OutlineTexture::kTextureName)
+        {
+            ++cachedOutlines;
+            ASSERT_LT(i + 1, m_Log.Last().size());
+            EXPECT_EQ(m_Log.Last()[i + 1].kind, DrawRecord::Kind::Text);
+        }
+    }
+    size_t byCopies = 0;
+    for (const std::string& text : texts)
+    {
+        byCopies += TextsOf(text.c_str()).size() > 1 ? 1 : 0;
+    }
+    EXPECT_GT(cachedOutlines, 0u);
+    EXPECT_EQ(byCopies + cachedOutlines, texts.size());
+
+    // The next frame draws the same textures without rendering them again; a changed text renders
+    // its own again.
+    ASSERT_NE(m_Hud->OutlineTextures, nullptr);
+    const int32_t cached = m_Hud->OutlineTextures->Count();
+    Game::OutlineTexture* last = (*m_Hud->OutlineTextures)[cached - 1];
+    VorlaEngine::RenderTexture* texture = last->Texture;
+    m_Texter->ClearTextSlots();
+    DrawFrame();
+    EXPECT_EQ(m_Hud->OutlineTextures->Count(), cached);
+    EXPECT_EQ(last->Texture, texture);
+    last->Owner->Text = S("Changed");
+    m_Texter->ClearTextSlots();
+    DrawFrame();
+    EXPECT_EQ(Managed::ToUtf8(last->Text), "Changed");
+    EXPECT_EQ(last->Texture, texture) << "the texture is rendered again in place";
 }
 } // namespace
 
@@ -704,5 +749,261 @@ TEST_F(HudFrame, DeletingAnInfoPointRemovesOnlyTheObjectWithItsIdAndClosesTheBox
     EXPECT_FALSE(point->Open);
     EXPECT_EQ(MKHUD::MessageBoxIndex, nullptr);
     EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+}
+
+TEST_F(HudFrame, TheTitleScreensWorkshopDeleteRemovesTheRecordedCaptionOrNothing)
+{
+    auto* title = reinterpret_cast<Game::MKMainMenu*>(Managed::NewObject(Managed::ClassOf<Game::MKMainMenu>()));
+    title->mboxDeleteLevel =
+        Game::MessageBox::New(S("Remove?"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 400, 300);
+    MKMain::MKMainMenu = title;
+    Game::MessageBox* unrelated =
+        Game::MessageBox::New(S("Sure?"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 400, 300);
+    const auto answer = [&](Game::MessageBox* box, Game::MenuButton* button)
+    {
+        MKHUD::set_CurrentMessageBox(box);
+        button->WasClicked = true;
+        const std::string reports = CaptureReports([&] { Step(0.016f); });
+        button->WasClicked = false;
+        MKHUD::set_CurrentMessageBox(nullptr);
+        return CountOccurrences(reports, "SteamMgr: unsubscribing") > 0 ? reports : std::string();
+    };
+
+    title->strSubscribedFileDelete = S("Theirs");
+    EXPECT_EQ(answer(unrelated, MKHUD::OkayButton), "") << "another box's yes removes nothing";
+    EXPECT_EQ(answer(title->mboxDeleteLevel, MKHUD::CancelButton), "");
+    EXPECT_EQ(title->strSubscribedFileDelete, nullptr) << "cancel forgets the caption";
+    EXPECT_EQ(answer(title->mboxDeleteLevel, MKHUD::OkayButton), "") << "nothing recorded, nothing removed";
+
+    title->strSubscribedFileDelete = S("Theirs");
+    EXPECT_NE(answer(title->mboxDeleteLevel, MKHUD::OkayButton).find("\"Theirs\""), std::string::npos);
+    EXPECT_EQ(title->strSubscribedFileDelete, nullptr);
+    MKMain::MKMainMenu = nullptr;
+}
+
+TEST_F(HudFrame, AFullRestartBarRebuildsTheLevelOrGoesBackToTheMainMenu)
+{
+    char folder[] = "/tmp/vorla-restart-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = std::string(folder) + "/";
+    std::filesystem::create_directories(root + Game::StorageNames::kSingleFolder);
+    Game::Level* stored = Game::Level::New();
+    stored->Name = S("My Room");
+    {
+        std::ofstream out(root + Game::StorageNames::kSingleFolder + "/My Room" + Game::StorageNames::kLevelExtension);
+        out << stored->WriteText();
+    }
+    Game::MKMain* previousMain = MKMain::Instance;
+    auto* shell = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
+    shell->ApplicationCustomPath = S(root.c_str());
+    MKMain::Instance = shell;
+    MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
+    Game::Transition::Instance = Game::Transition::New();
+    auto* title = reinterpret_cast<Game::MKMainMenu*>(Managed::NewObject(Managed::ClassOf<Game::MKMainMenu>()));
+    title->MainMenu = Game::MenuSystem::New(8);
+    title->SPCampaignMenu = Game::MenuSystem::New(8);
+    title->menuSpecialLevels = Game::MenuSystem::New(6);
+    title->menuCustomLevels = Game::MenuSystem::New(8);
+    MKMain::MKMainMenu = title;
+
+    struct Case
+    {
+        const char* what;
+        int32_t lastActive;
+        const char* playing;
+        const char* expected; // null: back on the main menu
+        int32_t restarts;
+    };
+
+    const Case cases[] = {
+        {"a campaign level comes back from the storage handler", 0, "Level 3", "Reloaded", 1},
+        {"a custom level is read again from its folder", 2, "My Room", "My Room", 0},
+        {"a custom name leaving its folder reads nothing", 2, "../My Room", nullptr, 0},
+        {"a missing custom file reads nothing", 2, "Gone", nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        MKMain::PlayerInfo->LevelRestarts = 0;
+        Game::MKMainMenu::menuLastActive = c.lastActive;
+        Game::Level* playing = Game::Level::New();
+        playing->Name = S(c.playing);
+        Game::MKIngame::LevelCurrent = playing;
+        Game::Level* reloaded = Game::Level::New();
+        reloaded->Name = S("Reloaded");
+        Game::StorageHandler::LevelRetrieved = reloaded;
+        MKMain::MKIngame->set_UsedAimingTools(true);
+        MKMain::MKIngame->msgResetLevel->Visible = true;
+        MKHUD::ResetWidth = 200;
+        MKHUD::ResetTimer = 1.0f;
+        Game::StorageHandler::set_ReadyToRetrieveLevel(true);
+        Step(0.016f);
+
+        EXPECT_FALSE(MKMain::MKIngame->msgResetLevel->Visible);
+        EXPECT_EQ(MKHUD::ResetTimer, 0.0f);
+        EXPECT_FALSE(MKMain::MKIngame->get_UsedAimingTools());
+        EXPECT_EQ(MKMain::PlayerInfo->LevelRestarts, c.restarts) << "custom levels count no restart";
+        if (c.expected != nullptr)
+        {
+            ASSERT_NE(Game::MKIngame::LevelCurrent, nullptr);
+            EXPECT_EQ(Managed::ToUtf8(Game::MKIngame::LevelCurrent->Name), c.expected);
+            EXPECT_EQ(MKMain::GameState, GameState::Ingame);
+        }
+        else
+        {
+            EXPECT_EQ(MKMain::GameState, GameState::MainMenu);
+            EXPECT_TRUE(title->MainMenu->get_Active());
+            EXPECT_FALSE(title->menuCustomLevels->get_Active());
+        }
+        Game::StorageHandler::LevelRetrieved = nullptr;
+    }
+
+    // The restarts' progress saves write into the folder on the thread pool.
+    Game::StorageHandler::WaitForSaves();
+    Game::StorageHandler::set_ReadyToRetrieveLevel(false);
+    Game::MKMainMenu::menuLastActive = 0;
+    MKMain::MKMainMenu = nullptr;
+    MKMain::PlayerInfo = nullptr;
+    MKMain::Instance = previousMain;
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(HudFrame, QuittingFromThePauseBoxLeavesByTheLevelsOwnWay)
+{
+    auto* title = reinterpret_cast<Game::MKMainMenu*>(Managed::NewObject(Managed::ClassOf<Game::MKMainMenu>()));
+    title->MainMenu = Game::MenuSystem::New(8);
+    title->menuCustomLevels = Game::MenuSystem::New(8);
+    MKMain::MKMainMenu = title;
+    Game::Transition::Instance = Game::Transition::New();
+
+    struct Case
+    {
+        const char* what;
+        bool weekly;
+        int32_t lastActive;
+        bool endLevelCheck;
+    };
+
+    const Case cases[] = {
+        {"the weekly level", true, 0, false},
+        {"a custom level", false, 2, false},
+        {"a campaign level", false, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StartSession();
+        Game::MKIngame::EndLevelCheck = false;
+        Game::MKIngame::QuitLevelFromMenu = false;
+        Game::Transition::IsTransitioning = false;
+        Game::MKMainMenu::IsLevelOfTheWeek = c.weekly;
+        Game::MKMainMenu::menuLastActive = c.lastActive;
+        Game::MessageBox* pause =
+            Game::MessageBox::New(S("Paused"), MKMain::Font24, MessageBoxPrompt::Paused, 400, 300);
+        MKHUD::set_CurrentMessageBox(pause);
+        MKHUD::QuitButton->WasClicked = true;
+        Step(0.016f);
+        MKHUD::QuitButton->WasClicked = false;
+        EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+        EXPECT_TRUE(Game::MKIngame::QuitLevelFromMenu);
+        EXPECT_TRUE(Game::Transition::IsTransitioning);
+        EXPECT_EQ(Game::MKIngame::EndLevelCheck, c.endLevelCheck);
+    }
+    Game::MKMainMenu::IsLevelOfTheWeek = false;
+    Game::MKMainMenu::menuLastActive = 0;
+    Game::MKIngame::EndLevelCheck = false;
+    Game::MKIngame::QuitLevelFromMenu = false;
+    MKMain::MKMainMenu = nullptr;
+}
+
+TEST_F(HudFrame, PlayerTwosScoreEndsThirtyTwoPixelsLeftOfItsIcon)
+{
+    StartSession();
+    Game::Level* versus = Game::Level::New();
+    versus->RulesetType = Game::RulesetType::Multiplayer;
+    Game::Ruleset* rules = Game::Ruleset::New(Game::RulesetType::Multiplayer);
+    rules->p2saves = 12;
+    versus->Rules = rules;
+    Game::MKIngame::LevelCurrent = versus;
+    Game::MKIngame::AtDOL = false;
+    Step(0.016f);
+    EXPECT_TRUE(Game::MKIngame::AtDOL);
+    const Vector2 size = MKMain::Font36->Measurestring(S("12"));
+    EXPECT_FLOAT_EQ(m_Hud->vecMPScore2.x, m_Hud->vecUpperRight.x + m_Hud->vecMPIcon2.x - 32.0f - size.x);
+    EXPECT_FLOAT_EQ(m_Hud->vecMPScore1.x, m_Hud->vecUpperLeft.x + m_Hud->vecMPIcon1.x + 96.0f);
+    EXPECT_FLOAT_EQ(m_Hud->vecMPScore1.y, m_Hud->vecUpperLeft.y + m_Hud->vecMPIcon1.y + 32.0f - size.y * 0.5f);
+    EXPECT_FLOAT_EQ(m_Hud->vecMPScore2.y, m_Hud->vecMPScore1.y);
+}
+
+TEST_F(HudFrame, ASinglePlayerScoreFadesWithItsIconAndShowsThePenaltyOnlyAfterAnAimingAid)
+{
+    StartSession();
+    Game::Level* level = Game::Level::New();
+    Game::Ruleset* rules = Game::Ruleset::New();
+    rules->set_Tracker_CrittersSaved(3);
+    rules->Tracker_strToolUsePenalty = S("-1");
+    level->Rules = rules;
+    Game::MKIngame::LevelCurrent = level;
+    const float fade = Game::Ruleset::sp_IconFade;
+    Game::Ruleset::sp_IconFade = 127.5f;
+    const std::string saved = Managed::ToUtf8(rules->get_Tracker_strCrittersSaved());
+
+    DrawFrame();
+    std::vector<DrawRecord> count = TextsOf(saved.c_str());
+    ASSERT_EQ(count.size(), 9u) << "eight outline copies, then the count";
+    EXPECT_FLOAT_EQ(count[0].color[3], 0.5f);
+    EXPECT_FLOAT_EQ(count[0].color[0], MKHUD::cBlack.r);
+    EXPECT_FLOAT_EQ(count[8].color[0], MKHUD::cWhite.r);
+    EXPECT_FLOAT_EQ(count[8].color[3], 0.5f);
+    EXPECT_TRUE(TextsOf("-1").empty()) << "no aiming aid used yet";
+
+    MKMain::MKIngame->set_UsedAimingTools(true);
+    DrawFrame();
+    const std::vector<DrawRecord> penalty = TextsOf("-1");
+    ASSERT_EQ(penalty.size(), 9u);
+    EXPECT_FLOAT_EQ(penalty[8].color[0], MKHUD::cMaroon.r);
+    EXPECT_FLOAT_EQ(penalty[8].position[0], MKHUD::vecSPScore.x + rules->vecToolUsePenalty.x);
+
+    level->SpecialLevel = true;
+    DrawFrame();
+    EXPECT_TRUE(TextsOf(saved.c_str()).empty()) << "a special level has its own score";
+    Game::Ruleset::sp_IconFade = fade;
+}
+
+TEST_F(HudFrame, AShownBoxDrawsItsButtonsInsteadOfItsCaptions)
+{
+    Game::MessageBox* box = Game::MessageBox::New(S("Body"), MKMain::Font24, MessageBoxPrompt::Okay, 480, 320);
+    DrawFrame();
+    EXPECT_TRUE(TextsOf(Game::HudTexts::kButtonOkay).empty());
+    MKHUD::set_CurrentMessageBox(box);
+    DrawFrame();
+    const std::vector<DrawRecord> okay = TextsOf(Game::HudTexts::kButtonOkay);
+    ASSERT_FALSE(okay.empty());
+    EXPECT_GE(okay.back().position[0], MKHUD::OkayButton->Position.x);
+    MKHUD::set_CurrentMessageBox(nullptr);
+}
+
+TEST_F(HudFrame, AFullOutlineCacheHandsTheLeastRecentlyDrawnTextureToANewMessage)
+{
+    Managed::List<Game::OutlineTexture*>* cache = nullptr;
+    std::vector<Message*> owners;
+    for (int32_t i = 0; i < Game::OutlineTexture::kMaxTextures; ++i)
+    {
+        owners.push_back(Message::New());
+        Game::OutlineTexture* entry = Game::OutlineTexture::For(cache, owners.back());
+        entry->LastDrawnFrame = 100 + i;
+        entry->Text = S("cached");
+    }
+    (*cache)[7]->LastDrawnFrame = 3;
+    EXPECT_EQ(Game::OutlineTexture::For(cache, owners[20]), (*cache)[20]) << "a message keeps its own texture";
+
+    Message* newcomer = Message::New();
+    Game::OutlineTexture* handed = Game::OutlineTexture::For(cache, newcomer);
+    EXPECT_EQ(cache->Count(), Game::OutlineTexture::kMaxTextures);
+    EXPECT_EQ(handed, (*cache)[7]);
+    EXPECT_EQ(handed->Owner, newcomer);
+    EXPECT_EQ(handed->Text, nullptr) << "it is rendered again before it is drawn";
+    EXPECT_FALSE(handed->Matches(newcomer));
 }
 } // namespace

@@ -1,8 +1,15 @@
 // The sprite batch's draws rendered by the main camera on the OpenGL ES 3 device over Mesa's headless
 // context, read back as pixels: the stacking of later draws, the grayscale material, mirrored and
-// windowed draws, and the full-screen blood overlay.
+// windowed draws, the full-screen blood overlay, and a HUD message's outline drawn by copies and
+// from its cached texture.
 #include "Game/SpriteBatch/DrawingNames.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/OutlineTexture.h"
 #include "Game/SpriteBatch/SpriteBatchScene.h"
+#include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
@@ -14,12 +21,20 @@
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/Renderers/Sprites/SpriteRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Text/tests/DynamicFontTestSupport.h"
+#include "ScriptAPI/Engine/Font.h"
+#include "ScriptAPI/Engine/GUISkin.h"
+#include "ScriptAPI/Engine/Material.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -278,5 +293,92 @@ TEST_F(SpriteBatchOnMesa, TheBloodOverlayIsBlendedByItsMasksAlpha)
         ExpectNear(At(200, 360), c.left, "left");
         ExpectNear(At(1080, 360), c.right, "right");
     }
+}
+
+TEST_F(SpriteBatchOnMesa, AnOutlinedMessageShowsItsOutlineByCopiesAndFromItsCachedTexture)
+{
+    InitializeTextRenderingModule();
+    DynamicFontTest::DynamicFont dejavu(
+        DynamicFontTest::ReadFile((std::filesystem::path(DynamicFontTest::kDejaVuFolder) / "DejaVuSans.ttf").string()));
+    dejavu.Load();
+    Vorla::GameObject* shell = dynamic_cast<Vorla::GameObject*>(NativeOf(m_Clear->get_gameObject()));
+    ASSERT_NE(shell, nullptr);
+    auto* texter = AddScript<Game::DynamicTexter>(*shell);
+    ASSERT_NE(texter, nullptr);
+    texter->DefaultFont = ScriptOf<VorlaEngine::Font>(dejavu.font.get());
+    VorlaEngine::Shader* fontShader = Game::MakeGameShader(Game::DrawingNames::kFontShader);
+    ASSERT_NE(fontShader, nullptr);
+    Material* fontMaterial = Material::CreateWithShader(dynamic_cast<Shader*>(NativeOf(fontShader)), 0);
+    fontMaterial->SetTexture(FastPropertyName("_MainTex"), dejavu.texture.get());
+    texter->FontMaterial = ScriptOf<VorlaEngine::Material>(fontMaterial);
+    auto* style = NewScript<VorlaEngine::GUIStyle>();
+    VorlaEngine::GUIStyle::Construct(style);
+    texter->TestStyle = style;
+    texter->Start();
+    // The cached outline renders through the text-blur camera, a copy of the main camera.
+    CaptureReports([&] { m_MainCamera->Start(); });
+
+    Game::SpriteFont* font = Game::SpriteFont::New();
+    font->Size = 160;
+    font->Font = texter->DefaultFont;
+    Game::Message* msg = Game::Message::New(Managed::NewString("HH"), font, kWhite, 0.0f, Vector2(400.0f, 240.0f));
+    // Five design pixels are one screen pixel here: the outline is a one-pixel ring.
+    msg->OutlineEnabled = true;
+    msg->OutlineOffset = 5.0f;
+    msg->OutlineColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    Game::MKHUD* hud = Game::MKHUD::New();
+    VorlaEngine::Texture2D* blue = Solid(0, 0, 1, 1, "Blue");
+
+    // White text, outline-black pixels and untouched blue background in the frame.
+    const auto census = [&](int& white, int& black, int& blueLeft)
+    {
+        white = black = blueLeft = 0;
+        for (size_t i = 0; i < m_Pixels.size(); i += 4)
+        {
+            const int r = m_Pixels[i];
+            const int g = m_Pixels[i + 1];
+            const int b = m_Pixels[i + 2];
+            white += r > 200 && g > 200 && b > 200 ? 1 : 0;
+            black += r < 40 && g < 40 && b < 40 ? 1 : 0;
+            blueLeft += r < 40 && g < 40 && b > 200 ? 1 : 0;
+        }
+    };
+
+    for (const bool cached : {false, true})
+    {
+        SCOPED_TRACE(cached ? "from the cached texture" : "by copies");
+        m_Clear->ManuallyClear();
+        texter->ClearTextSlots();
+        m_Batch->Begin();
+        m_Batch->Draw(blue, Rect(0, 0, 1280, 720), kWhite);
+        if (cached)
+        {
+            ASSERT_TRUE(hud->DrawCachedOutline(msg));
+        }
+        else
+        {
+            hud->DrawOutline(msg);
+        }
+        Game::MKHUD::DrawMessageText(msg);
+        m_Batch->End();
+        RenderFrame();
+        int white = 0;
+        int black = 0;
+        int background = 0;
+        census(white, black, background);
+        EXPECT_GT(white, 40) << "the text itself";
+        EXPECT_GT(black, 20) << "the outline around it";
+        EXPECT_GT(background, kWidth * kHeight / 2) << "the rest of the screen";
+        // The cached texture is clear outside the outline: far from the text the background shows.
+        ExpectNear(At(40, 40), kBlue, "far from the text");
+    }
+
+    Game::DynamicTexter::Instance = nullptr;
+    TextRenderingPrivate::FlushTextMeshGenerators();
+    VorlaEngine::GUIStyle::Finalize(reinterpret_cast<Managed::Object*>(style));
+    texter->TestStyle = nullptr;
+    CleanupTextRenderingModule();
+    (void)dejavu.font.release();
+    (void)dejavu.texture.release();
 }
 } // namespace
