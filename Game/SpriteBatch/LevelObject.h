@@ -65,6 +65,8 @@ enum class LevelObjectKind : int32_t
     ButtonLightGlow,
     LightGlow,
     SmokeEmitter,
+    BossBotDrill,
+    BossBotFlamethrower,
 };
 
 // How a moving body reacts when it overlaps an object.
@@ -204,4 +206,7 @@ LevelObject* NewLevelObject(Managed::Class* klass);
 
 // Objects made in play join the level in play; with none in play they join nothing.
 void AppendToCurrentLevel(LevelObject* obj);
+
+// Runs the kind's own form of Destroy, when it has one.
+void DestroyByKind(LevelObject* obj);
 } // namespace Game

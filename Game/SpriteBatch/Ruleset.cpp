@@ -277,6 +277,8 @@ void Ruleset::sp_ElevatorDone(Elevator*)
     }
 }
 
+void Ruleset::NextBoss() {}
+
 void Ruleset::Unsubscribe(Managed::String*)
 {
     const Level* level = MKIngame::LevelCurrent;
@@ -345,6 +347,7 @@ Managed::Class* const s_Ruleset = Managed::ClassBuilder<Ruleset>(kGameImage, "Ga
                                       .Method<&Ruleset::sp_ElevatorDone>("sp_ElevatorDone")
                                       .Method<&Ruleset::Update>("Update")
                                       .Method<&Ruleset::Unsubscribe>("Unsubscribe")
+                                      .Method<&Ruleset::NextBoss>("NextBoss")
                                       .Constructor<static_cast<void (*)(Ruleset*)>(&Ruleset::Construct)>()
                                       .Register();
 } // namespace

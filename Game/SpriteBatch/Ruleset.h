@@ -73,6 +73,9 @@ struct Ruleset : Managed::Object
     void UpdateSP();
     // The elevator event's target: the first departure announces the end of the level.
     void sp_ElevatorDone(Elevator* elevator);
+    // The boss level's hand-over to the next boss of its sequence; nothing until the special levels'
+    // rules exist.
+    void NextBoss();
     // Detaches this rule set's event handlers as the named level is cleared away.
     void Unsubscribe(Managed::String* levelName);
 

@@ -107,6 +107,8 @@ struct MKIngame : Managed::Object
     static VorlaEngine::Texture2D* texFire;
     static VorlaEngine::Texture2D* texCharMark01;
     static VorlaEngine::Texture2D* texElectricity;
+    // The strip the rampaging boss's shield takes its colour from, one column at a time.
+    static VorlaEngine::Texture2D* texBossShieldSpectrum;
 
     // Draw-layer depths, 1 at the back to 0 at the front.
     static constexpr float sortBackgroundDeep = 1.0f;
@@ -234,6 +236,7 @@ struct MKIngame : Managed::Object
     void Update() {}
 
     void Draw() {}
+
     // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
     static void Activate() {}
 
