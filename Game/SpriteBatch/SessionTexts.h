@@ -18,4 +18,9 @@ inline constexpr const char* kNameMass = "Massacre";
 inline constexpr const char* kNameLaser = "Laser Field";
 inline constexpr const char* kNameBoss = "The Boss";
 inline constexpr const char* kNameArena = "Rain Arena";
+// A special level's completion texts: a new best, the best equalled, short of the best.
+inline constexpr const char* kSpecialRecord = "New Record!";
+inline constexpr const char* kSpecialEqual = "You Matched Your Best!";
+inline constexpr const char* kSpecialShort = "Not Quite Your Best.";
+inline constexpr const char* kColon = ":";
 } // namespace Game::SessionTexts

@@ -1,0 +1,330 @@
+// The special levels' rules on a level in play: the boss cycle and its button bombs, the pigeons'
+// waves, the saws, the massacre countdown, the timers' texts and the handlers joined once.
+#include "Game/SpriteBatch/GameEvents.h"
+#include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/SessionTexts.h"
+#include "Game/SpriteBatch/tests/EffectTestFixture.h"
+
+#include <vector>
+
+namespace
+{
+using namespace EffectTesting;
+using Game::BossBot;
+using Game::BossBotType;
+using Game::Ruleset;
+namespace Texts = Game::SessionTexts;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class SpecialLevels : public EffectManagers
+{
+protected:
+    void SetUp() override
+    {
+        EffectManagers::SetUp();
+        Game::GameEvents::Reset();
+        session = Game::MKIngame::New();
+        MKMain::MKIngame = session;
+        for (Game::Message** msg : {&session->msgSpecialComplete, &session->msgSpecialRetry, &session->msgSpecialQuit})
+        {
+            *msg = Game::Message::New();
+            (*msg)->Text = Managed::NewString("");
+            (*msg)->Visible = false;
+        }
+        rules = Ruleset::New();
+        level->Ruleset = rules;
+        level->SpecialLevel = true;
+    }
+
+    void TearDown() override
+    {
+        rules->UnsubscribeSpecial();
+        Game::GameEvents::Reset();
+        MKIngame::set_EndLevelCheck(false);
+        EffectManagers::TearDown();
+    }
+
+    void Named(const char* name) { level->Name = Managed::NewString(name); }
+
+    void Step(double seconds = kFrame)
+    {
+        const int32_t frames = int32_t(std::lround(seconds / kFrame));
+        for (int32_t f = 0; f < frames; ++f)
+        {
+            g_Seconds += kFrame;
+            GetTimeManager()->UpdateTime();
+            rules->Update(level);
+        }
+    }
+
+    bool EndShown() const { return session->msgSpecialComplete->Visible && session->msgSpecialQuit->Visible; }
+
+    std::string Str(const Managed::String* text) const { return text != nullptr ? Managed::ToUtf8(text) : "(none)"; }
+
+    LevelObject* Light(int32_t colour, Vector2 at)
+    {
+        auto* light = Place<Game::ButtonLight>(Rect(at.x - 32, at.y - 32, 64, 64));
+        light->ColorIndex = colour;
+        return light;
+    }
+
+    std::vector<BossBot*> BossesListed() const
+    {
+        std::vector<BossBot*> bosses;
+        for (int32_t k = 0; k < level->ListAllObjects->Count(); ++k)
+        {
+            if ((*level->ListAllObjects)[k]->Kind == LevelObjectKind::BossBot)
+            {
+                bosses.push_back(static_cast<BossBot*>((*level->ListAllObjects)[k]));
+            }
+        }
+        return bosses;
+    }
+
+    int32_t BombsListed() const
+    {
+        int32_t bombs = 0;
+        for (int32_t k = 0; k < level->ListAllObjects->Count(); ++k)
+        {
+            bombs += (*level->ListAllObjects)[k]->Kind == LevelObjectKind::puBomb ? 1 : 0;
+        }
+        return bombs;
+    }
+
+    Game::MKIngame* session = nullptr;
+    Ruleset* rules = nullptr;
+};
+
+TEST_F(SpecialLevels, EachDestroyedBossScoresAndBringsTheNextOfTheCycle)
+{
+    Named(Texts::kNameBoss);
+    MKIngame::TargetPlayer =
+        reinterpret_cast<Managed::ArrayOf<Game::Target*>*>(Managed::NewArray(Managed::ClassOf<Game::Target>(), 2));
+    auto* target = Place<Game::Target>(Rect(608, 568, 64, 64));
+    (*MKIngame::TargetPlayer)[0] = target;
+
+    // The first, time-bomb boss crashes on the floor of the boss level.
+    BossBot* first = BossBot::New(Rect(0, 0, 256, 256), 48);
+    first->set_Position(Vector2(640, 200));
+    level->ListAllObjects->Add(first);
+    first->Kill();
+    first->EvaluateCollision(first, Block(Rect(0, 680, 1280, 40)), Vector2(0, -1));
+    ASSERT_EQ(BossesListed().size(), 2u);
+
+    for (int32_t k = 0; k < 5; ++k)
+    {
+        rules->NextBoss();
+    }
+
+    struct Expected
+    {
+        BossBotType type;
+        float height;
+    };
+
+    const Expected cycle[] = {{BossBotType::Buzzsaw, -96},       {BossBotType::Drill, -384},
+                              {BossBotType::Flamethrower, -160}, {BossBotType::Zapper, -384},
+                              {BossBotType::Timebombs, -448},    {BossBotType::Buzzsaw, -96}};
+    const std::vector<BossBot*> bosses = BossesListed();
+    ASSERT_EQ(bosses.size(), 7u);
+    for (size_t k = 0; k < 6; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(bosses[k + 1]->BossType, cycle[k].type);
+        EXPECT_EQ(bosses[k + 1]->get_Position(), Vector2(640, 600 + cycle[k].height));
+    }
+    EXPECT_EQ(rules->get_Special_Score(), 6);
+    EXPECT_EQ(Str(rules->Special_strScore), "6");
+    EXPECT_EQ(rules->Tracker_BossRound, 1);
+
+    session->msgSpecialComplete->Visible = true;
+    rules->NextBoss();
+    EXPECT_EQ(BossesListed().size(), 7u) << "after the end messages no boss comes";
+    EXPECT_EQ(rules->get_Special_Score(), 6);
+}
+
+TEST_F(SpecialLevels, ABossLevelButtonDropsOneBombASecondFromTheLightOfItsColour)
+{
+    Named(Texts::kNameBoss);
+    Light(1, Vector2(200, 100));
+    Light(3, Vector2(500, 100));
+    auto* button = static_cast<Game::Button*>(Game::NewLevelObject(Managed::ClassOf<Game::Button>()));
+    button->ColorIndex = 3;
+    Step();
+    Game::GameEvents::RaiseButton(button, Game::ButtonAlert::Up);
+    EXPECT_EQ(BombsListed(), 0) << "a release drops nothing";
+    Game::GameEvents::RaiseButton(button, Game::ButtonAlert::Down);
+    Game::GameEvents::RaiseButton(button, Game::ButtonAlert::Down);
+    ASSERT_EQ(BombsListed(), 1) << "two presses within a second drop one bomb";
+    const LevelObject* bomb = (*level->ListAllObjects)[level->ListAllObjects->Count() - 1];
+    EXPECT_EQ(bomb->get_Position(), Vector2(500, -64));
+    Step(1.05);
+    Game::GameEvents::RaiseButton(button, Game::ButtonAlert::Down);
+    EXPECT_EQ(BombsListed(), 2);
+    button->ColorIndex = 4;
+    Step(1.05);
+    Game::GameEvents::RaiseButton(button, Game::ButtonAlert::Down);
+    EXPECT_EQ(BombsListed(), 2) << "no light of that colour, no bomb";
+}
+
+TEST_F(SpecialLevels, PigeonWavesCloseInTenTimesAndTheLevelEndsHalfASecondLater)
+{
+    Named(Texts::kNamePigeons);
+    for (int32_t colour : {1, 3, 5})
+    {
+        Light(colour, Vector2(100.0f * float(colour), 50));
+    }
+    Place<Game::Powerup>(Rect(284, 184, 32, 32));
+    Place<Game::Powerup>(Rect(884, 484, 32, 32));
+    std::vector<double> blasts;
+    double ended = -1.0;
+    int32_t wave = rules->flayCounter;
+    while (g_Seconds < 80.0 && ended < 0.0)
+    {
+        Step();
+        if (rules->flayCounter != wave)
+        {
+            wave = rules->flayCounter;
+            blasts.push_back(g_Seconds);
+        }
+        if (EndShown())
+        {
+            ended = g_Seconds;
+        }
+    }
+    ASSERT_EQ(blasts.size(), 10u);
+    EXPECT_NEAR(blasts[0], 3.0 + 5.0, 0.05) << "a 3 s pause, then the first wave closes just before 5 s";
+    EXPECT_LT(blasts[0], 8.0);
+    EXPECT_NEAR(ended - blasts[9], 0.5, 0.02);
+    EXPECT_GE(rules->flayTarget.x, 300.0f);
+    EXPECT_LE(rules->flayTarget.x, 900.0f);
+    EXPECT_GE(rules->flayTarget.y, 200.0f);
+    EXPECT_LE(rules->flayTarget.y, 500.0f);
+}
+
+TEST_F(SpecialLevels, TheSawsLevelEndsWhenEverySawIsBloodiedAndReplacesEveryDeadCritter)
+{
+    Named(Texts::kNameSaws);
+    rules->Special_TimerShortEnabled = true;
+    rules->Special_TimerPaused = true;
+    auto* first = Place<Game::Buzzsaw>(Rect(200, 200, 96, 96));
+    auto* second = Place<Game::Buzzsaw>(Rect(600, 200, 96, 96));
+    Step();
+    EXPECT_EQ(Str(rules->Special_strTenths), Texts::kDoubleZero);
+    Game::Critter* dying = Place<Game::Critter>(Rect(0, 0, 50, 60));
+    rules->CountDeathsSaw(dying, Game::DeathType::Shredded);
+    EXPECT_FALSE(rules->Special_TimerPaused) << "the timer starts with the first death";
+    const int32_t listed = level->ListAllObjects->Count();
+    Step(0.5);
+    EXPECT_EQ(Str(rules->Special_strTenths), "50");
+
+    first->Bloodied = true;
+    second->Bloodied = true;
+    Step();
+    EXPECT_EQ(rules->Tracker_ListofSaws->Count(), 0);
+    EXPECT_TRUE(rules->Special_TimerPaused);
+    EXPECT_TRUE(EndShown());
+
+    rules->CountDeathsSaw(dying, Game::DeathType::Shredded);
+    EXPECT_TRUE(rules->Special_TimerPaused) << "no saw left: the timer stays stopped";
+    ASSERT_EQ(level->ListAllObjects->Count(), listed + 1);
+    const LevelObject* replacement = (*level->ListAllObjects)[listed];
+    EXPECT_EQ(replacement->Kind, LevelObjectKind::Critter);
+    EXPECT_EQ(replacement->get_Position(), MKMain::TITLESAFEAREA.center());
+    dying->IsDecoyCritter = true;
+    rules->CountDeathsSaw(dying, Game::DeathType::Shredded);
+    EXPECT_EQ(level->ListAllObjects->Count(), listed + 1) << "decoys are ignored";
+}
+
+TEST_F(SpecialLevels, AMassacreKillAfterTheTimeIsUpScoresNothing)
+{
+    Named(Texts::kNameMass);
+    rules->Special_TimerSeconds = 1;
+    Step();
+    Game::Critter* critter = Place<Game::Critter>(Rect(0, 0, 50, 60));
+    rules->CountDeaths(critter, Game::DeathType::Chopped);
+    EXPECT_EQ(rules->get_Special_Score(), 1);
+    rules->CountDeaths(critter, Game::DeathType::Burned);
+    EXPECT_EQ(rules->get_Special_Score(), 1) << "only chopped and zapped critters count";
+    Step(2.1);
+    EXPECT_EQ(rules->Special_TimerSeconds, 0);
+    EXPECT_EQ(Str(rules->Special_strTenths), Texts::kDoubleZero);
+    EXPECT_TRUE(EndShown());
+    rules->CountDeaths(critter, Game::DeathType::Zapped);
+    EXPECT_EQ(rules->get_Special_Score(), 1);
+    EXPECT_TRUE(rules->Special_TimerPaused);
+}
+
+TEST_F(SpecialLevels, TheLongTimerPadsSecondsAndRollsOverToMinutes)
+{
+    Named(Texts::kNameArena);
+    rules->bFirstRun = true;
+    rules->Special_TimerLongEnabled = true;
+    const auto until = [&](int32_t seconds)
+    {
+        while (rules->Special_TimerSeconds != seconds && g_Seconds < 90.0)
+        {
+            Step();
+        }
+    };
+    until(9);
+    EXPECT_EQ(Str(rules->Special_strSeconds), "09");
+    until(10);
+    EXPECT_EQ(Str(rules->Special_strSeconds), "10");
+    EXPECT_EQ(rules->Special_TimerMinutes, 0);
+    until(0);
+    EXPECT_EQ(rules->Special_TimerMinutes, 1) << "60 seconds roll over";
+    EXPECT_EQ(Str(rules->Special_strSeconds), Texts::kDoubleZero);
+    EXPECT_EQ(Str(rules->Special_strMinutes), "1");
+}
+
+TEST_F(SpecialLevels, TheCompletionTextComparesWithTheStoredBest)
+{
+    Named(Texts::kNamePigeons);
+    rules->bFirstRun = true;
+    rules->flayCounter = 1;
+    MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
+    MKMain::PlayerInfo->Special_FlayPigeonsScore = 4;
+
+    struct Case
+    {
+        int32_t score;
+        const char* text;
+    };
+
+    for (const Case& c : {Case{5, Texts::kSpecialRecord}, Case{4, Texts::kSpecialEqual}, Case{3, Texts::kSpecialShort}})
+    {
+        SCOPED_TRACE(c.score);
+        rules->set_Special_Score(c.score);
+        session->msgSpecialComplete->Text = Managed::NewString("");
+        session->msgSpecialComplete->Visible = true;
+        Step();
+        EXPECT_EQ(Str(session->msgSpecialComplete->Text), c.text);
+    }
+    // A new profile has no saws record: its first run is one.
+    Named(Texts::kNameSaws);
+    rules->Tracker_ListofSaws = Managed::NewList<LevelObject*>();
+    MKMain::PlayerInfo->Special_SawsSeconds = 0;
+    MKMain::PlayerInfo->Special_SawsTenths = 0;
+    rules->Special_TimerSeconds = 42;
+    session->msgSpecialComplete->Text = Managed::NewString("");
+    Step();
+    EXPECT_EQ(Str(session->msgSpecialComplete->Text), Texts::kSpecialRecord);
+}
+
+TEST_F(SpecialLevels, ATornDownLevelJoinsTheDeathEventOnceWhenItPlaysAgain)
+{
+    Named(Texts::kNamePigeons);
+    Game::Critter* critter = Place<Game::Critter>(Rect(0, 0, 50, 60));
+    for (int32_t activation = 0; activation < 3; ++activation)
+    {
+        SCOPED_TRACE(activation);
+        Step();
+        const int32_t before = rules->get_Special_Score();
+        Game::Critter::DeathHandler->Invoke(critter, Game::DeathType::Exploded);
+        EXPECT_EQ(rules->get_Special_Score(), before + 1) << "counted exactly once";
+        rules->Unsubscribe(level->Name);
+    }
+}
+} // namespace
