@@ -23,4 +23,9 @@ inline constexpr const char* kSpecialRecord = "New Record!";
 inline constexpr const char* kSpecialEqual = "You Matched Your Best!";
 inline constexpr const char* kSpecialShort = "Not Quite Your Best.";
 inline constexpr const char* kColon = ":";
+// The captions the special levels' score and timer texts are centred by, and the massacre's start.
+inline constexpr const char* kScoreCaption = "Score: 000";
+inline constexpr const char* kTimerCaption = "00:00";
+inline constexpr const char* kCountdownCaption = "10:00";
+inline constexpr const char* kCountdownSeconds = "10";
 } // namespace Game::SessionTexts

@@ -181,6 +181,14 @@ struct MKIngame : Managed::Object
     static int32_t TotalSaveableCritters;
     // The level was left through the pause menu.
     static bool QuitLevelFromMenu;
+    // The special-level score check ran for this level.
+    static bool HasCheckedSpecialScores;
+
+    // Stores a special level's result when it beats the saved best, queueing one progress save.
+    void CheckSpecialLevelScores();
+    // The special-level set-up of an activation: the rule set's score and timer display, the level's
+    // look and its special objects.
+    static void ActivateSpecialFeatures();
 
     // The exit zones round the room, set when a level is put into play: the sides and the floor
     // beyond the screen, and the band above it.

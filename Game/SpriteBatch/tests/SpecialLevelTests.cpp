@@ -5,6 +5,7 @@
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/tests/EffectTestFixture.h"
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -326,5 +327,145 @@ TEST_F(SpecialLevels, ATornDownLevelJoinsTheDeathEventOnceWhenItPlaysAgain)
         EXPECT_EQ(rules->get_Special_Score(), before + 1) << "counted exactly once";
         rules->Unsubscribe(level->Name);
     }
+}
+
+TEST_F(SpecialLevels, TheScoreCheckStoresOnlyABetterResultAndSavesOnce)
+{
+    struct Case
+    {
+        const char* level;
+        std::function<void(Game::PlayerStoredInfo*)> stored;
+        std::function<void()> run;
+        bool record;
+        std::function<bool(const Game::PlayerStoredInfo*)> kept;
+    };
+
+    const auto score = [this](int32_t value)
+    {
+        return [this, value]
+        {
+            rules->set_Special_Score(value);
+        };
+    };
+    const auto saws = [this](int32_t seconds, float fraction)
+    {
+        return [this, seconds, fraction]
+        {
+            rules->Special_TimerSeconds = seconds;
+            rules->Special_Timer = fraction;
+        };
+    };
+    const Case cases[] = {
+        {Texts::kNamePigeons, [](auto* p) { p->Special_FlayPigeonsScore = 7; }, score(7), false,
+         [](const auto* p)
+         {
+             return p->Special_FlayPigeonsScore == 7;
+         }},
+        {Texts::kNamePigeons, [](auto* p) { p->Special_FlayPigeonsScore = 7; }, score(8), true,
+         [](const auto* p)
+         {
+             return p->Special_FlayPigeonsScore == 8;
+         }},
+        {Texts::kNameSaws,
+         [](auto* p)
+         {
+             p->Special_SawsSeconds = 42;
+             p->Special_SawsTenths = 450;
+         },
+         saws(42, 0.3f), true,
+         [](const auto* p)
+         {
+             return p->Special_SawsSeconds == 42 && p->Special_SawsTenths == 300;
+         }},
+        {Texts::kNameSaws,
+         [](auto* p)
+         {
+             p->Special_SawsSeconds = 41;
+             p->Special_SawsTenths = 0;
+         },
+         saws(42, 0.3f), false,
+         [](const auto* p)
+         {
+             return p->Special_SawsSeconds == 41;
+         }},
+        {Texts::kNameSaws, [](auto*) {}, saws(42, 0.3f), true,
+         [](const auto* p)
+         {
+             return p->Special_SawsSeconds == 42 && p->Special_SawsTenths == 300;
+         }},
+        {Texts::kNameArena,
+         [](auto* p)
+         {
+             p->Special_RainMinutes = 1;
+             p->Special_RainSeconds = 5;
+         },
+         [this]
+         {
+             rules->Special_TimerMinutes = 0;
+             rules->Special_TimerSeconds = 65;
+         },
+         false,
+         [](const auto* p)
+         {
+             return p->Special_RainMinutes == 1 && p->Special_RainSeconds == 5;
+         }},
+        {Texts::kNameBoss, [](auto* p) { p->Special_BossScore = 2; }, score(3), true,
+         [](const auto* p)
+         {
+             return p->Special_BossScore == 3;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.level << (c.record ? " record" : " no record"));
+        Named(c.level);
+        rules = Ruleset::New();
+        level->Ruleset = rules;
+        Game::PlayerStoredInfo* info = Game::PlayerStoredInfo::New();
+        info->SpecialScores = Managed::NewList<Managed::String*>();
+        MKMain::PlayerInfo = info;
+        c.stored(info);
+        c.run();
+        MKIngame::HasCheckedSpecialScores = false;
+        const std::string reports = CaptureReports([&] { session->CheckSpecialLevelScores(); });
+        EXPECT_TRUE(c.kept(info));
+        EXPECT_EQ(CountOccurrences(reports, "progress not saved"), c.record ? 1u : 0u) << "one save per record";
+        EXPECT_TRUE(MKIngame::HasCheckedSpecialScores);
+        EXPECT_EQ(info->SpecialScores->Count(), c.record ? 6 : 0) << "a short list is padded before the write";
+    }
+}
+
+TEST_F(SpecialLevels, TheSetUpGivesEachLevelItsLookTimerAndObjects)
+{
+    Named(Texts::kNameMass);
+    MKIngame::ActivateSpecialFeatures();
+    EXPECT_EQ(level->LevelStyle, Game::LevelStyle::Swamp);
+    EXPECT_TRUE(rules->Special_TimerShortEnabled && rules->Special_TimerPaused && rules->Special_ScoreEnable);
+    EXPECT_EQ(rules->Special_TimerSeconds, 10);
+    EXPECT_EQ(Str(session->msgSpecialComplete->Text), "");
+
+    Named(Texts::kNameLaser);
+    rules = Ruleset::New();
+    level->Ruleset = rules;
+    Game::Critter* critter = Place<Game::Critter>(Rect(600, 300, 50, 60));
+    critter->Velocity = Vector2(30, 40);
+    MKIngame::ActivateSpecialFeatures();
+    EXPECT_EQ(level->LevelStyle, Game::LevelStyle::Autumn);
+    EXPECT_EQ(critter->Gravity, 0.0f) << "the laser level's critters float";
+    EXPECT_EQ(critter->Velocity, Vector2(0, 0));
+
+    Named(Texts::kNameBoss);
+    rules = Ruleset::New();
+    level->Ruleset = rules;
+    MKIngame::TargetPlayer =
+        reinterpret_cast<Managed::ArrayOf<Game::Target*>*>(Managed::NewArray(Managed::ClassOf<Game::Target>(), 2));
+    (*MKIngame::TargetPlayer)[0] = Place<Game::Target>(Rect(608, 568, 64, 64));
+    MKIngame::ActivateSpecialFeatures();
+    EXPECT_EQ(level->LevelStyle, Game::LevelStyle::Storm);
+    EXPECT_TRUE(level->BossLevel);
+    const std::vector<BossBot*> bosses = BossesListed();
+    ASSERT_EQ(bosses.size(), 1u);
+    EXPECT_EQ(bosses[0]->BossType, BossBotType::Timebombs);
+    EXPECT_EQ(bosses[0]->get_Position(), Vector2(640, 600 - 448));
 }
 } // namespace
