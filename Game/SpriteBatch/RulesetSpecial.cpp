@@ -2,6 +2,7 @@
 // handlers, the boss cycle, the completion text and the two timers.
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/GameEvents.h"
+#include "Game/SpriteBatch/Helper.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelDevices.h"
@@ -330,6 +331,144 @@ void Ruleset::UpdateSpecial(Level* level)
         {
             Special_TimerPaused = true;
             ShowEndMessages();
+        }
+    }
+
+    if (Named(level, strNameArena))
+    {
+        const Rect& safe = MKMain::TITLESAFEAREA;
+        const auto dropX = [&safe](float margin)
+        {
+            return VorlaEngine::Random::Range(safe.xMin() + margin, safe.xMax() - margin);
+        };
+        if (!bFirstRun)
+        {
+            JoinDeaths(this, eLaserDeath, "CountDeaths");
+            auto* saw = reinterpret_cast<Buzzsaw*>(Managed::NewObject(Managed::ClassOf<Buzzsaw>()));
+            Buzzsaw::ConstructEditor(saw, Rect(0.0f, 0.0f, 128.0f, 128.0f), 10);
+            saw->set_Position(Vector2(dropX(64.0f), -96.0f));
+            objects->Add(saw);
+            arenaSaw = saw;
+            int32_t lit[4] = {0, 0, 0, 0};
+            for (int32_t k = 0; k < objects->Count(); ++k)
+            {
+                LevelObject* obj = (*objects)[k];
+                if (obj == nullptr)
+                {
+                    continue;
+                }
+                if (obj->Kind == LevelObjectKind::Critter)
+                {
+                    arenaCrit = obj;
+                }
+                else if (obj->Kind == LevelObjectKind::Zapper)
+                {
+                    arenaZapper = obj;
+                }
+                else if (obj->Kind == LevelObjectKind::ButtonLight)
+                {
+                    // Colours 1, 3, 4 and 5 fill the pairs 0/1, 2/3, 4/5 and 6/7.
+                    const int32_t pair = obj->ColorIndex == 1   ? 0
+                                         : obj->ColorIndex == 3 ? 1
+                                         : obj->ColorIndex == 4 ? 2
+                                         : obj->ColorIndex == 5 ? 3
+                                                                : -1;
+                    if (pair >= 0 && lit[pair] < 2)
+                    {
+                        (*arenaLight)[pair * 2 + lit[pair]++] = obj;
+                    }
+                }
+            }
+            if (arenaCrit == nullptr)
+            {
+                Missing(SessionTexts::kNameArena, "critter to aim the bombs at");
+            }
+            if (arenaZapper == nullptr)
+            {
+                Missing(SessionTexts::kNameArena, "zapper");
+            }
+            bFirstRun = true;
+        }
+        if (arenaTimerSaw <= 5.0f)
+        {
+            arenaTimerSaw += dt;
+        }
+        else if (arenaSaw != nullptr)
+        {
+            arenaSaw->set_Position(arenaSaw->get_Position() + arenaVecSaw * (arenaSawSpeed * dt));
+            if (arenaSaw->get_Position().y > MKMain::SCREENAREA.height() + 96.0f)
+            {
+                arenaSaw->set_Position(Vector2(dropX(64.0f), -96.0f));
+                arenaSawSpeed += 16.0f;
+                arenaSaw->TextureID = 10;
+            }
+        }
+        arenaTimerFire += dt;
+        if (arenaTimerFire >= arenaTimerFireThreshold)
+        {
+            // The fireball itself comes with the power-up weapons; its clock runs already.
+            arenaTimerFire = 0.0f;
+            arenaTimerFireThreshold *= 0.9f;
+        }
+        arenaTimerBomb += dt;
+        if (arenaTimerBomb >= arenaTimerBombThreshold)
+        {
+            arenaTimerBomb = 0.0f;
+            arenaTimerBombThreshold *= 0.9f;
+            puBomb* bomb = puBomb::New(Vector2(dropX(32.0f), -96.0f), Vector2(0.0f, 0.0f));
+            if (arenaCrit != nullptr)
+            {
+                bomb->Velocity = Helper::NormVec2(arenaCrit->get_Position() - bomb->get_Position()) * 256.0f;
+            }
+        }
+        arenaTimerZap += dt;
+        const float zapAt = arenaTimerZapThreshold;
+        const auto enable = [this](int32_t a, int32_t b)
+        {
+            for (int32_t i : {a, b})
+            {
+                if ((*arenaLight)[i] != nullptr)
+                {
+                    (*arenaLight)[i]->Enabled = true;
+                }
+            }
+        };
+        if (arenaTimerZap >= zapAt - 3.0f)
+        {
+            enable(7, 6);
+        }
+        if (arenaTimerZap >= zapAt - 2.0f)
+        {
+            enable(5, 4);
+        }
+        if (arenaTimerZap >= zapAt - 1.0f)
+        {
+            enable(3, 2);
+        }
+        if (arenaTimerZap >= zapAt)
+        {
+            enable(1, 0);
+            if (arenaZapper != nullptr)
+            {
+                arenaZapper->Enabled = true;
+            }
+        }
+        if (arenaTimerZap >= zapAt + arenaTimerZapLength)
+        {
+            if (arenaZapper != nullptr)
+            {
+                arenaZapper->Enabled = false;
+            }
+            for (int32_t i = 0; i < 8; ++i)
+            {
+                if ((*arenaLight)[i] != nullptr)
+                {
+                    (*arenaLight)[i]->Enabled = false;
+                }
+            }
+            arenaTimerZap = 0.0f;
+            const int32_t draw = VorlaEngine::Random::Range(0, 3);
+            arenaTimerZapThreshold = draw == 0 ? 20.0f : (draw == 1 ? 33.0f : 42.0f);
         }
     }
 

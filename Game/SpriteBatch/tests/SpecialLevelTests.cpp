@@ -468,4 +468,65 @@ TEST_F(SpecialLevels, TheSetUpGivesEachLevelItsLookTimerAndObjects)
     EXPECT_EQ(bosses[0]->BossType, BossBotType::Timebombs);
     EXPECT_EQ(bosses[0]->get_Position(), Vector2(640, 600 - 448));
 }
+
+TEST_F(SpecialLevels, TheArenaSpeedsItsSawUpShortensItsIntervalsAndWarnsBeforeTheZapper)
+{
+    Named(Texts::kNameArena);
+    Game::Critter* critter = Place<Game::Critter>(Rect(600, 560, 50, 60));
+    auto* zapper = Place<Game::Zapper>(Rect(600, 100, 32, 32));
+    std::vector<LevelObject*> lights;
+    for (int32_t colour : {1, 1, 3, 3, 4, 4, 5, 5})
+    {
+        lights.push_back(Light(colour, Vector2(100.0f + 100.0f * float(lights.size()), 50)));
+    }
+    Step();
+    ASSERT_NE(rules->arenaSaw, nullptr);
+    EXPECT_EQ(rules->arenaCrit, critter);
+    EXPECT_EQ(rules->arenaZapper, zapper);
+    for (size_t i = 0; i < lights.size(); ++i)
+    {
+        EXPECT_EQ((*rules->arenaLight)[int32_t(i)], lights[i]);
+    }
+
+    std::vector<float> speeds;
+    std::vector<float> fireIntervals;
+    float speed = rules->arenaSawSpeed;
+    float fire = rules->arenaTimerFireThreshold;
+    bool warnedFirst = false;
+    while (g_Seconds < 58.0)
+    {
+        Step();
+        if (rules->arenaSawSpeed != speed)
+        {
+            speed = rules->arenaSawSpeed;
+            speeds.push_back(speed);
+        }
+        if (rules->arenaTimerFireThreshold != fire)
+        {
+            fire = rules->arenaTimerFireThreshold;
+            fireIntervals.push_back(fire);
+        }
+        if (g_Seconds > 17.5 && g_Seconds < 18.0)
+        {
+            warnedFirst = lights[7]->Enabled && lights[6]->Enabled && !lights[0]->Enabled && !zapper->Enabled;
+        }
+        if (g_Seconds > 20.2 && g_Seconds < 20.3)
+        {
+            EXPECT_TRUE(zapper->Enabled && lights[0]->Enabled);
+        }
+    }
+    EXPECT_TRUE(warnedFirst) << "the far lights come on three seconds before the zapper";
+    ASSERT_GE(speeds.size(), 3u);
+    EXPECT_EQ(speeds[0], 256.0f + 16.0f);
+    EXPECT_EQ(speeds[1], 256.0f + 32.0f);
+    ASSERT_EQ(fireIntervals.size(), 2u);
+    EXPECT_NEAR(fireIntervals[0], 27.0f, 1e-4f);
+    EXPECT_NEAR(fireIntervals[1], 24.3f, 1e-4f);
+    EXPECT_NEAR(rules->arenaTimerBombThreshold, 36.0f, 1e-4f) << "one bomb after 40 s";
+    EXPECT_EQ(BombsListed(), 1);
+
+    rules->CountDeaths(critter, Game::DeathType::Burned);
+    EXPECT_TRUE(EndShown()) << "the first death ends the arena";
+    EXPECT_TRUE(rules->Special_TimerPaused);
+}
 } // namespace
