@@ -11,6 +11,8 @@
 namespace VorlaEngine
 {
 class AudioSource;
+class GameObject;
+class Material;
 class Texture2D;
 } // namespace VorlaEngine
 
@@ -183,6 +185,17 @@ struct MKIngame : Managed::Object
     static bool QuitLevelFromMenu;
     // The special-level score check ran for this level.
     static bool HasCheckedSpecialScores;
+
+    // The engine-side twins of the level's solid objects that the fluid particles collide with; made
+    // on first use.
+    Managed::List<VorlaEngine::GameObject*>* ListFluidWalls;
+    // The walls' material copies, destroyed with them (asking a renderer for its material would make
+    // yet another copy).
+    Managed::List<VorlaEngine::Material*>* ListFluidWallMaterials;
+    // One invisible engine object with a box collider per solid object, at its place on the screen.
+    void SetupFluidPhysics();
+    // Destroys every fluid wall, with its material copy, from the last to the first.
+    void RemoveFluidPhysics();
 
     // Stores a special level's result when it beats the saved best, queueing one progress save.
     void CheckSpecialLevelScores();

@@ -1,6 +1,8 @@
 // The session's share of the special levels: their set-up at activation and the check that stores a
-// better result in the player's progress.
+// better result in the player's progress; and the fluid walls, the engine-side twins of the solid
+// objects.
 #include "Game/SpriteBatch/GameStatics.h"
+#include "Game/SpriteBatch/Helper.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/ParticleManager.h"
@@ -11,11 +13,20 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteBatch2.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Physics2D.h"
+#include "ScriptAPI/Engine/Quaternion.h"
+#include "ScriptAPI/Engine/Renderer.h"
+#include "ScriptAPI/Engine/Screen.h"
+#include "ScriptAPI/Engine/Transform.h"
 
 #include <cmath>
 #include <string>
@@ -27,6 +38,7 @@ bool MKIngame::HasCheckedSpecialScores = false;
 namespace
 {
 constexpr int32_t kSpecialLevelCount = 6;
+constexpr const char* kFluidWallName = "FluidWall";
 
 bool Named(const Level* level, const Managed::String* name)
 {
@@ -76,6 +88,114 @@ void ResetSessionSpecialStatics()
 
 const GameStaticsReset s_SpecialReset(&ResetSessionSpecialStatics);
 } // namespace
+
+void MKIngame::SetupFluidPhysics()
+{
+    if (ListFluidWalls == nullptr)
+    {
+        ListFluidWalls = Managed::NewList<VorlaEngine::GameObject*>();
+    }
+    if (ListFluidWallMaterials == nullptr)
+    {
+        ListFluidWallMaterials = Managed::NewList<VorlaEngine::Material*>();
+    }
+    Level* level = LevelCurrent;
+    if (level == nullptr || level->ListAllObjects == nullptr)
+    {
+        return;
+    }
+    const VorlaEngine::Vector2 s = MKMain::get_ScreenMatrixMultiplier();
+    const float screenHeight = float(VorlaEngine::Screen::get_height());
+    SpriteBatch2* batch = SpriteBatch2::Instance;
+    Managed::List<LevelObject*>* objects = level->ListAllObjects;
+    for (int32_t k = 0; k < objects->Count(); ++k)
+    {
+        LevelObject* obj = (*objects)[k];
+        if (obj == nullptr || !obj->IsSolidObject)
+        {
+            continue;
+        }
+        auto* wall =
+            reinterpret_cast<VorlaEngine::GameObject*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GameObject>()));
+        VorlaEngine::GameObject::Construct(wall, Managed::NewString(kFluidWallName));
+        auto* renderer = wall->AddComponent<VorlaEngine::SpriteRenderer>();
+        if (renderer != nullptr)
+        {
+            VorlaEngine::Sprite** sprite = nullptr;
+            if (SpriteBatch::TexToSpriteDict != nullptr)
+            {
+                sprite = SpriteBatch::TexToSpriteDict->Find(MKMain::GetTexture(level->LevelStyle, obj->TextureID));
+            }
+            if (sprite != nullptr)
+            {
+                renderer->set_sprite(*sprite);
+            }
+            if (batch != nullptr && batch->DrawDepthMaterial != nullptr)
+            {
+                auto* material = reinterpret_cast<VorlaEngine::Material*>(
+                    Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+                VorlaEngine::Material::Construct(material, batch->DrawDepthMaterial);
+                renderer->set_material(material);
+                ListFluidWallMaterials->Add(material);
+            }
+        }
+        wall->AddComponent<VorlaEngine::BoxCollider2D>();
+
+        obj->screenPosition = VorlaEngine::Vector2(std::trunc(obj->position.x), std::trunc(obj->position.y));
+        VorlaEngine::Transform* transform = wall->get_transform();
+        VorlaEngine::Vector3 at(obj->screenPosition.x * s.x, screenHeight - obj->screenPosition.y * s.y, 32.0f);
+        const VorlaEngine::Vector2 origin = obj->get_Origin();
+        const VorlaEngine::Vector3 o(origin.x * s.x * obj->Scale, -(origin.y * s.y * obj->Scale), 0.0f);
+        const float length = std::sqrt(o.x * o.x + o.y * o.y);
+        VorlaEngine::Quaternion rotation = VorlaEngine::Quaternion::identity();
+        if (obj->Rotation == 0.0f)
+        {
+            at = at - o;
+        }
+        else if (length > 0.0f)
+        {
+            rotation = VorlaEngine::Quaternion::Euler(0.0f, 0.0f, obj->Rotation * -57.29578f);
+            const VorlaEngine::Vector3 turned = rotation * VorlaEngine::Vector3(o.x / length, o.y / length, 0.0f);
+            const VorlaEngine::Vector2 d = Helper::NormVec2(VorlaEngine::Vector2(turned.x, turned.y));
+            at = at - VorlaEngine::Vector3(d.x * length, d.y * length, 0.0f);
+        }
+        // A turned object whose origin is its corner has no offset to turn: it stays unturned and in
+        // place, and the walls after it are still made.
+        transform->set_position(at);
+        transform->set_rotation(rotation);
+        transform->set_localScale(VorlaEngine::Vector3(obj->Scale * s.x, obj->Scale * s.y, 1.0f));
+        ListFluidWalls->Add(wall);
+    }
+}
+
+void MKIngame::RemoveFluidPhysics()
+{
+    if (ListFluidWalls == nullptr)
+    {
+        return;
+    }
+    for (int32_t k = ListFluidWalls->Count() - 1; k >= 0; --k)
+    {
+        if ((*ListFluidWalls)[k] != nullptr)
+        {
+            VorlaEngine::Object::DestroyImmediate((*ListFluidWalls)[k]);
+        }
+    }
+    ListFluidWalls->Clear();
+    // Each wall's material copy goes with it; as the walls alone, one copy per wall would leak at
+    // every activation.
+    if (ListFluidWallMaterials != nullptr)
+    {
+        for (int32_t k = ListFluidWallMaterials->Count() - 1; k >= 0; --k)
+        {
+            if ((*ListFluidWallMaterials)[k] != nullptr)
+            {
+                VorlaEngine::Object::DestroyImmediate((*ListFluidWallMaterials)[k]);
+            }
+        }
+        ListFluidWallMaterials->Clear();
+    }
+}
 
 void MKIngame::CheckSpecialLevelScores()
 {
