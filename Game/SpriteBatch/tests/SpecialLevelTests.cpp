@@ -5,7 +5,10 @@
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/tests/EffectTestFixture.h"
 
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -528,5 +531,121 @@ TEST_F(SpecialLevels, TheArenaSpeedsItsSawUpShortensItsIntervalsAndWarnsBeforeTh
     rules->CountDeaths(critter, Game::DeathType::Burned);
     EXPECT_TRUE(EndShown()) << "the first death ends the arena";
     EXPECT_TRUE(rules->Special_TimerPaused);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Drops the first object of the kind (and colour, when one is given) from the file's text.
+std::string WithoutFirst(std::string text, const std::string& kind, int32_t colour = -1)
+{
+    size_t at = 0;
+    while ((at = text.find("<LevelObject xsi:type=\"" + kind + "\">", at)) != std::string::npos)
+    {
+        const size_t end = text.find("</LevelObject>", at) + std::string("</LevelObject>").size();
+        const std::string element = text.substr(at, end - at);
+        if (colour < 0 || element.find("<ColorIndex>" + std::to_string(colour) + "</ColorIndex>") != std::string::npos)
+        {
+            return text.erase(at, end - at);
+        }
+        at = end;
+    }
+    return text;
+}
+
+TEST_F(SpecialLevels, EachAuthoredFilePlaysItsRulesAndAMissingObjectIsSkippedWithOneLine)
+{
+    struct Case
+    {
+        const char* file;
+        const char* name;
+        std::function<bool(const Ruleset*)> found;
+        std::string removedKind;
+        int32_t removedColour;
+    };
+
+    const auto lit = [](const Ruleset* r, int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if ((*(count == 3 ? r->flayLights : r->arenaLight))[i] == nullptr)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    const Case cases[] = {
+        {"FlayThePigeons.xml", Texts::kNamePigeons,
+         [&](const Ruleset* r) { return lit(r, 3) && r->flayRect.width() > 0; }, "ButtonLight", 3},
+        {"SawSprint.xml", Texts::kNameSaws, [](const Ruleset* r) { return r->Tracker_ListofSaws->Count() == 4; }, "",
+         -1},
+        {"Massacre.xml", Texts::kNameMass, [](const Ruleset* r) { return r->Special_TimerSeconds == 10; }, "", -1},
+        {"LaserField.xml", Texts::kNameLaser, [](const Ruleset* r) { return r->Special_TimerShortEnabled; }, "", -1},
+        {"RainArena.xml", Texts::kNameArena,
+         [&](const Ruleset* r) { return lit(r, 8) && r->arenaCrit != nullptr && r->arenaZapper != nullptr; }, "Zapper",
+         -1},
+        {"TheBoss.xml", Texts::kNameBoss, [](const Ruleset*) { return true; }, "Target", -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string text = ReadFile(std::string(VORLA_SPECIAL_LEVELS_DIR) + "/" + c.file);
+        ASSERT_FALSE(text.empty());
+        for (const bool whole : {true, false})
+        {
+            if (!whole && c.removedKind.empty())
+            {
+                continue;
+            }
+            SCOPED_TRACE(whole ? "as authored" : "without one required object");
+            rules->UnsubscribeSpecial();
+            Game::GameEvents::Reset();
+            Game::Level* read =
+                Game::Level::ReadText(whole ? text : WithoutFirst(text, c.removedKind, c.removedColour));
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(Str(read->Name), c.name);
+            read->SpecialLevel = true;
+            level = read;
+            MKIngame::LevelCurrent = read;
+            rules = Ruleset::New();
+            read->Ruleset = rules;
+            MKIngame::TargetPlayer = reinterpret_cast<Managed::ArrayOf<Game::Target*>*>(
+                Managed::NewArray(Managed::ClassOf<Game::Target>(), 2));
+            for (int32_t k = 0; k < read->ListAllObjects->Count(); ++k)
+            {
+                if ((*read->ListAllObjects)[k]->Kind == LevelObjectKind::Target)
+                {
+                    (*MKIngame::TargetPlayer)[0] = static_cast<Game::Target*>((*read->ListAllObjects)[k]);
+                }
+            }
+            session->msgSpecialComplete->Visible = false;
+            const std::string reports = CaptureReports(
+                [&]
+                {
+                    MKIngame::ActivateSpecialFeatures();
+                    Step(300 * kFrame);
+                });
+            EXPECT_EQ(CountOccurrences(reports, "the level has no"), whole ? 0u : 1u) << reports;
+            if (whole)
+            {
+                EXPECT_TRUE(c.found(rules));
+            }
+        }
+        if (std::string(c.name) == Texts::kNameArena)
+        {
+            EXPECT_NE(Str(rules->Special_strSeconds), "0") << "the arena's clock runs from the start";
+        }
+        if (std::string(c.name) == Texts::kNameBoss)
+        {
+            EXPECT_EQ(BossesListed().size(), 1u);
+            EXPECT_EQ(level->LevelStyle, Game::LevelStyle::Storm);
+        }
+    }
 }
 } // namespace
