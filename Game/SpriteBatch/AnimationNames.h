@@ -8,4 +8,9 @@ inline constexpr const char* kDefault = "Default";
 inline constexpr const char* kSpringRelease = "Release";
 inline constexpr const char* kSawSpin = "Spin";
 inline constexpr const char* kSawBloodied = "Bloodied";
+// The boss robots' poses; the idle pose is kDefault.
+inline constexpr const char* kBossDescend = "Descend";
+inline constexpr const char* kBossHurt = "Hurt";
+inline constexpr const char* kBossWreck = "Wreck";
+inline constexpr const char* kBossPatrol = "Patrol";
 } // namespace Game::AnimationNames

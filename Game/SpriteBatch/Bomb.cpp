@@ -1,10 +1,18 @@
+#include "Game/SpriteBatch/Explosion.h"
 #include "Game/SpriteBatch/GameEvents.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/ParticleEmitter.h"
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
+#include "ScriptAPI/Engine/Time.h"
+
+#include <cmath>
+#include <numbers>
 
 namespace Game
 {
@@ -67,16 +75,93 @@ void Bomb::Destroy()
     }
 }
 
-// The least of the power-up bomb that firing a slot needs: placed, launched and in the level. Its
-// fuse, roll and blast come with the bomb's own behaviour.
+namespace
+{
+// HP a second a bomb loses in single-player levels: all 255 over the fuse.
+constexpr float kReddening = 53.68421f;
+// Degrees of turn per pixel rolled.
+constexpr float kRollDegreesPerPixel = 1.4666667f;
+constexpr float kBlastRadius = 128.0f;
+constexpr float kFuseRadius = 24.0f;
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+} // namespace
+
+void puBomb::Construct(puBomb* self)
+{
+    PhysObject::Construct(self);
+    self->SetKind(Managed::ClassOf<puBomb>(), LevelObjectKind::puBomb);
+    self->BoundingRect = VorlaEngine::Rect(0.0f, 0.0f, 48.0f, 48.0f);
+    self->TextureID = 57;
+    self->CollisionRules = CollisionRules::Intangible;
+    self->DrawOrder = MKIngame::sortPhysItems;
+    self->origin = VorlaEngine::Vector2(32.0f, 38.0f);
+    self->IsPhysical = true;
+    self->IsExplosive = true;
+    self->IsSolidObject = false;
+    self->Rotatable = false;
+    self->HP = 255.0f;
+}
+
+void puBomb::Construct(puBomb* self, VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity)
+{
+    Construct(self);
+    self->set_Position(position);
+    self->Velocity = velocity * kLaunchSpeed;
+    if (MKMain::ParticleManager != nullptr)
+    {
+        self->Emitter = MKMain::ParticleManager->CreateFX_Fuse(position);
+    }
+}
+
 puBomb* puBomb::New(VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity)
 {
     auto* bomb = reinterpret_cast<puBomb*>(Managed::NewObject(Managed::ClassOf<puBomb>()));
-    Construct(bomb);
-    bomb->BoundingRect = VorlaEngine::Rect(0.0f, 0.0f, 48.0f, 48.0f);
-    bomb->set_Position(position);
-    bomb->Velocity = velocity * kLaunchSpeed;
+    Construct(bomb, position, velocity);
     AppendToCurrentLevel(bomb);
     return bomb;
+}
+
+void puBomb::Update(Level* curLevel)
+{
+    PhysObject::Update(curLevel);
+    const float dt = VorlaEngine::Time::get_deltaTime();
+    const Level* level = MKIngame::LevelCurrent;
+    if (level != nullptr && level->RulesetType == RulesetType::Singleplayer)
+    {
+        HP -= kReddening * dt;
+        Color.g = HP / 255.0f;
+        Color.b = HP / 255.0f;
+    }
+    Rotation += Velocity.x * kRollDegreesPerPixel * dt * kDegrees;
+    if (Rotation < 0.0f)
+    {
+        Rotation += 360.0f;
+    }
+    else if (Rotation > 360.0f)
+    {
+        Rotation -= 360.0f;
+    }
+    const float fuseAngle = Rotation - std::numbers::pi_v<float> / 2.0f;
+    emitterOffset = VorlaEngine::Vector2(std::cos(fuseAngle), std::sin(fuseAngle));
+    if (Emitter != nullptr)
+    {
+        Emitter->ePosition = position + emitterOffset * kFuseRadius;
+        Emitter->eRotation = Rotation / kDegrees - 90.0f;
+    }
+    timer += dt * MKMain::GT;
+    // A bomb already on its way out (set off by a blast) does not blow up a second time.
+    if ((timer >= kFuseSeconds || HP <= 0.0f) && !ScheduleRemoval)
+    {
+        ScheduleRemoval = true;
+        Explosion::New(position, kBlastRadius);
+        if (MKMain::ParticleManager != nullptr)
+        {
+            MKMain::ParticleManager->CreateFX_Explosion(position);
+        }
+        if (Emitter != nullptr)
+        {
+            Emitter->ScheduleRemoval = true;
+        }
+    }
 }
 } // namespace Game

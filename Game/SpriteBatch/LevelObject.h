@@ -71,6 +71,8 @@ enum class LevelObjectKind : int32_t
     puOilspray,
     puLaserBeam,
     puLaserBeamChild,
+    BossBotDrill,
+    BossBotFlamethrower,
 };
 
 // How a moving body reacts when it overlaps an object.
@@ -213,4 +215,7 @@ LevelObject* NewLevelObject(Managed::Class* klass);
 
 // Objects made in play join the level in play; with none in play they join nothing.
 void AppendToCurrentLevel(LevelObject* obj);
+
+// Runs the kind's own form of Destroy, when it has one.
+void DestroyByKind(LevelObject* obj);
 } // namespace Game

@@ -212,29 +212,6 @@ bool Critter::IsBloodGusherTexture(VorlaEngine::Texture2D* tex)
     return false;
 }
 
-void BossBot::TakeDamage()
-{
-    if (HP > 0.0f)
-    {
-        HP -= 1.0f;
-    }
-}
-
-void puBomb::Construct(puBomb* self)
-{
-    PhysObject::Construct(self);
-    self->BoundingRect = VorlaEngine::Rect();
-    self->SetKind(Managed::ClassOf<puBomb>(), LevelObjectKind::puBomb);
-    self->IsPhysical = true;
-}
-
-void BossBotShield::Construct(BossBotShield* self)
-{
-    PhysObject::Construct(self);
-    self->BoundingRect = VorlaEngine::Rect();
-    self->SetKind(Managed::ClassOf<BossBotShield>(), LevelObjectKind::BossBotShield);
-}
-
 void puWaterBalloon::Construct(puWaterBalloon* self)
 {
     PhysObject::Construct(self);
@@ -254,15 +231,6 @@ puWaterBalloon* puWaterBalloon::New(VorlaEngine::Vector2 position, VorlaEngine::
         MKIngame::LevelCurrent->ListAllObjects->Add(balloon);
     }
     return balloon;
-}
-
-BossBot* BossBot::ActiveBot = nullptr;
-
-void BossBot::Construct(BossBot* self)
-{
-    PhysObject::Construct(self);
-    self->BoundingRect = VorlaEngine::Rect();
-    self->SetKind(Managed::ClassOf<BossBot>(), LevelObjectKind::BossBot);
 }
 
 namespace
@@ -376,31 +344,90 @@ Managed::Class* const s_BubbleMaker = ClassBuilder<BubbleMaker>(kGameImage, "Gam
                                           .Constructor<&BubbleMaker::ConstructEditor>()
                                           .Register();
 
-Managed::Class* const s_BossBot = ClassBuilder<BossBot>(kGameImage, "Game", "BossBot")
+// Stored by member name.
+BossBotType s_BossTypes[] = {BossBotType::Timebombs, BossBotType::Drill,        BossBotType::Buzzsaw,
+                             BossBotType::Zapper,    BossBotType::Flamethrower, BossBotType::Rampaging};
+constexpr uint32_t kEnumMember = Managed::kFieldPublic | Managed::kFieldLiteral;
+Managed::Class* const s_BossBotType = ClassBuilder<BossBotType>(kGameImage, "Game", "BossBotType")
+                                          .StaticField<BossBotType>("Timebombs", &s_BossTypes[0], kEnumMember)
+                                          .StaticField<BossBotType>("Drill", &s_BossTypes[1], kEnumMember)
+                                          .StaticField<BossBotType>("Buzzsaw", &s_BossTypes[2], kEnumMember)
+                                          .StaticField<BossBotType>("Zapper", &s_BossTypes[3], kEnumMember)
+                                          .StaticField<BossBotType>("Flamethrower", &s_BossTypes[4], kEnumMember)
+                                          .StaticField<BossBotType>("Rampaging", &s_BossTypes[5], kEnumMember)
+                                          .Register();
+
+using B = BossBot;
+Managed::Class* const s_BossBot = ClassBuilder<B>(kGameImage, "Game", "BossBot")
                                       .Parent<PhysObject>()
-                                      .StaticField<BossBot*>("ActiveBot", &BossBot::ActiveBot)
-                                      .Field<&BossBot::Attachment>("Attachment")
-                                      .Attribute<Managed::XmlIgnoreAttribute>()
-                                      .Field<&BossBot::vocThreat>("vocThreat")
-                                      .Attribute<Managed::XmlIgnoreAttribute>()
-                                      .Constructor<&BossBot::Construct>()
-                                      .Constructor<&BossBot::ConstructEditor>()
-                                      .Method<&BossBot::TakeDamage>("TakeDamage")
+                                      .Field<&B::BossType>("BossType")
+                                      .Field<&B::Attachment>("Attachment")
+                                      .Attribute<XmlIgnoreAttribute>()
+                                      .Field<&B::AttachmentOffset>("AttachmentOffset")
+                                      .Field<&B::AttachmentProjection>("AttachmentProjection")
+                                      .Field<&B::AttachmentRotation>("AttachmentRotation")
+                                      .Field<&B::StunTimer>("StunTimer")
+                                      .Field<&B::StunThreshold>("StunThreshold")
+                                      .Field<&B::AttackTimer>("AttackTimer")
+                                      .Field<&B::AttackTreshold>("AttackTreshold")
+                                      .Field<&B::Attacking>("Attacking")
+                                      .Field<&B::DoneEntering>("DoneEntering")
+                                      .Field<&B::DoneSetup>("DoneSetup")
+                                      .Field<&B::SmokeEmitter>("SmokeEmitter")
+                                      .Attribute<XmlIgnoreAttribute>()
+                                      .Field<&B::DebrisEmitterScrews>("DebrisEmitterScrews")
+                                      .Attribute<XmlIgnoreAttribute>()
+                                      .Field<&B::DebrisEmitterNuts>("DebrisEmitterNuts")
+                                      .Attribute<XmlIgnoreAttribute>()
+                                      .Field<&B::Dying>("Dying")
+                                      .Field<&B::StoredPosition>("StoredPosition")
+                                      .Field<&B::InFanZone>("InFanZone")
+                                      .Field<&B::LastAttackPos>("LastAttackPos")
+                                      .Field<&B::DescendSpeed>("DescendSpeed")
+                                      .Field<&B::Emitter>("Emitter")
+                                      .Attribute<XmlIgnoreAttribute>()
+                                      .Field<&B::ComputeVector>("ComputeVector")
+                                      .Field<&B::JustChangedDirection>("JustChangedDirection")
+                                      .Field<&B::shieldColor>("shieldColor")
+                                      .Attribute<XmlIgnoreAttribute>()
+                                      .Field<&B::shieldRect>("shieldRect")
+                                      .Field<&B::clickTimer>("clickTimer", kFieldPrivate)
+                                      .Field<&B::clickStage>("clickStage", kFieldPrivate)
+                                      .Field<&B::vocThreat>("vocThreat")
+                                      .Attribute<XmlIgnoreAttribute>()
+                                      .Field<&B::DelayBeforeVocalThreat>("DelayBeforeVocalThreat")
+                                      .Field<&B::ThreatIsLooped>("ThreatIsLooped")
+                                      .Field<&B::eBotCollision>("eBotCollision", kFieldPrivate)
+                                      .StaticField<int32_t>("NumberOfTypes", &B::NumberOfTypes)
+                                      .StaticField<bool>("ThreatHasLooped", &B::ThreatHasLooped)
+                                      .StaticField<BossBot*>("ActiveBot", &B::ActiveBot)
+                                      .Constructor<&B::Construct>()
+                                      .Constructor<&B::ConstructEditor>()
+                                      .VirtualMethod<&B::Update>("Update")
+                                      .VirtualMethod<&B::LegacyActivate>("LegacyActivate")
+                                      .VirtualMethod<&B::Unsubcribe>("Unsubcribe")
+                                      .Method<&B::TakeDamage>("TakeDamage")
+                                      .Method<&B::EvaluateCollision>("EvaluateCollision")
                                       .Register();
 
 Managed::Class* const s_puBomb = ClassBuilder<puBomb>(kGameImage, "Game", "puBomb")
                                      .Parent<PhysObject>()
                                      .Field<&puBomb::Emitter>("Emitter")
-                                     .Attribute<Managed::XmlIgnoreAttribute>()
-                                     .Constructor<&puBomb::Construct>()
+                                     .Attribute<XmlIgnoreAttribute>()
+                                     .Field<&puBomb::emitterOffset>("emitterOffset")
+                                     .Field<&puBomb::timer>("timer")
+                                     .Constructor<static_cast<void (*)(puBomb*)>(&puBomb::Construct)>()
+                                     .VirtualMethod<&puBomb::Update>("Update")
                                      .Register();
 
-const GameStaticsReset s_BossBotReset([] { BossBot::ActiveBot = nullptr; });
-
-Managed::Class* const s_BossBotShield = ClassBuilder<BossBotShield>(kGameImage, "Game", "BossBotShield")
-                                            .Parent<PhysObject>()
-                                            .Constructor<&BossBotShield::Construct>()
-                                            .Register();
+Managed::Class* const s_BossBotShield =
+    ClassBuilder<BossBotShield>(kGameImage, "Game", "BossBotShield")
+        .Parent<LevelObject>()
+        .Field<&BossBotShield::Parent>("Parent")
+        .Field<&BossBotShield::Distance>("Distance")
+        .Constructor<static_cast<void (*)(BossBotShield*)>(&BossBotShield::Construct)>()
+        .VirtualMethod<&BossBotShield::Update>("Update")
+        .Register();
 
 Managed::Class* const s_puWaterBalloon = ClassBuilder<puWaterBalloon>(kGameImage, "Game", "puWaterBalloon")
                                              .Parent<PhysObject>()

@@ -433,41 +433,139 @@ struct Powerup : PhysObject
     static void ResetStatics();
 };
 
+enum class BossBotType : int32_t
+{
+    Timebombs = 0,
+    Drill = 1,
+    Buzzsaw = 2,
+    Zapper = 3,
+    Flamethrower = 4,
+    Rampaging = 5,
+};
+
+// A boss robot: drops in from above the screen, patrols the row the level placed it on, attacks in
+// the way of its kind (mostly through its attachment), survives three hits and crashes, opening the
+// exit elevator. Several fields serve a different purpose per kind, as noted.
 struct BossBot : PhysObject
 {
-    // The boss whose set-up ran last; the HUD pauses and stops its threat voice. Null for none.
-    static BossBot* ActiveBot;
-
+    BossBotType BossType;
     // The companion object made when the boss is set up.
     LevelObject* Attachment;
-    // The threat it speaks; null until the bosses' voices are made.
+    // Rampaging: x the death growth time, y the shield colour scroll.
+    VorlaEngine::Vector2 AttachmentOffset;
+    // Buzzsaw: orbit direction; Flamethrower: the aimed critter's position; Rampaging: x the death
+    // spin angle, y the death timer.
+    VorlaEngine::Vector2 AttachmentProjection;
+    // Buzzsaw: orbit angle in radians.
+    float AttachmentRotation;
+    // Seconds of stun left after a hit: invulnerable and standing still meanwhile.
+    float StunTimer;
+    float StunThreshold;
+    float AttackTimer;
+    float AttackTreshold;
+    // Drill: a drop attack is under way.
+    bool Attacking;
+    bool DoneEntering;
+    bool DoneSetup;
+    ParticleEmitter* SmokeEmitter;
+    ParticleEmitter* DebrisEmitterScrews;
+    ParticleEmitter* DebrisEmitterNuts;
+    bool Dying;
+    // Where the level placed the boss: the height of its patrol row.
+    VorlaEngine::Vector2 StoredPosition;
+    bool InFanZone;
+    VorlaEngine::Vector2 LastAttackPos;
+    // Pixels a second of the entry descent and the return to the row.
+    VorlaEngine::Vector2 DescendSpeed;
+    // Flamethrower: the flame.
+    ParticleEmitter* Emitter;
+    // Flamethrower: unit aim direction; Rampaging: unit travel direction.
+    VorlaEngine::Vector2 ComputeVector;
+    bool JustChangedDirection;
+    Managed::ArrayOf<VorlaEngine::Color>* shieldColor;
+    // Rampaging: x is the sampled column of the shield spectrum.
+    VorlaEngine::Rect shieldRect;
+    float clickTimer;
+    int32_t clickStage;
     VorlaEngine::AudioSource* vocThreat;
+    float DelayBeforeVocalThreat;
+    bool ThreatIsLooped;
+    CollisionEventHandler* eBotCollision;
+
+    static int32_t NumberOfTypes;
+    // Some boss has spoken its threat in this level; the session clears it when a level ends.
+    static bool ThreatHasLooped;
+    // The boss set up last, whose threat the pause screen silences.
+    static BossBot* ActiveBot;
 
     static void Construct(BossBot* self);
     // The editor form: a usable object of its kind from its rectangle and picture.
     static void ConstructEditor(BossBot* self, VorlaEngine::Rect boundingRect, int32_t texID);
+    static BossBot* New(VorlaEngine::Rect boundingRect, int32_t texID);
 
-    // One hit: a point of HP goes; the robot is defeated at 0.
+    void Update(Level* curLevel);
+    void LegacyActivate(Level* level);
+    void Unsubcribe();
+    // Moves above the screen, makes the attachment, emitters and threat voice of the kind.
+    void Setup();
+    // The time-bomb volley; nothing for other kinds or once a critter has died.
+    void Attack(Level* level);
+    // One hit; nothing while stunned. The last hit starts Kill.
     void TakeDamage();
+    void Kill();
+    void EvaluateCollision(PhysObject* collider, LevelObject* collidee, VorlaEngine::Vector2 normal);
+
+private:
+    void SwitchTo(const char* key);
+    void UpdateThreat();
+    void Patrol();
+    void EntryDescent();
+    void UpdateTimebomb(Level* level);
+    void UpdateDrill(Level* level);
+    void UpdateBuzzsaw(Level* level);
+    void UpdateZapper(Level* level);
+    void UpdateFlamethrower(Level* level);
+    void UpdateRampaging(Level* level);
+    void Explode(float spread, float scale);
 };
 
-// The rolling time bomb; its fuse and blast come with the power-ups.
+// The rolling time bomb: reddens on its fuse in single-player levels and blows up after 4.75 s of
+// game time (or once its HP has run out).
 struct puBomb : PhysObject
 {
+    static constexpr float kLaunchSpeed = 1100.0f;
+    static constexpr float kFuseSeconds = 4.75f;
+
     // The fuse's sparks; an explosion that sets the bomb off ends them.
     Game::ParticleEmitter* Emitter;
+    // Unit offset of the fuse from the centre.
+    VorlaEngine::Vector2 emitterOffset;
+    // Seconds of game time since it was made; set past the fuse, the bomb goes off on its next update.
+    float timer;
 
     static void Construct(puBomb* self);
-    static constexpr float kLaunchSpeed = 1100.0f;
-    // A bomb at the position, launched with the velocity times the launch speed, added to the
-    // current level's objects.
+    static void Construct(puBomb* self, VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity);
+    // A bomb at the position, launched with the velocity times the launch speed, added to the current
+    // level's objects.
     static puBomb* New(VorlaEngine::Vector2 position, VorlaEngine::Vector2 velocity);
+
+    void Update(Level* curLevel);
 };
 
-// The shield a boss robot raises; its behaviour comes with the bosses.
-struct BossBotShield : PhysObject
+// The spinning energy shield of the rampaging boss: explosives near it are destroyed before they
+// can go off, and critters near it are zapped.
+struct BossBotShield : LevelObject
 {
+    static constexpr float kDistance = 128.0f;
+
+    LevelObject* Parent;
+    float Distance;
+
     static void Construct(BossBotShield* self);
+    static void Construct(BossBotShield* self, LevelObject* parent);
+    static BossBotShield* New(LevelObject* parent);
+
+    void Update(Level* level);
 };
 
 // The thrown water balloon; its flight and splash come with the power-ups.

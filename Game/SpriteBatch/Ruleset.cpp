@@ -5,6 +5,8 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -126,6 +128,27 @@ void Ruleset::Construct(Ruleset* self, RulesetType type)
     self->strNameBoss = Text(SessionTexts::kNameBoss);
     self->strNameArena = Text(SessionTexts::kNameArena);
     self->bFirstRun = false;
+    for (Managed::String** zero : {&self->Special_strMinutes, &self->Special_strSeconds, &self->Special_strTenths,
+                                   &self->Special_strHundreds, &self->Special_strScore})
+    {
+        *zero = Text(SessionTexts::kZero);
+    }
+    self->arenaVecSaw = VorlaEngine::Vector2(0.0f, 1.0f);
+    self->arenaSawSpeed = 256.0f;
+    self->arenaTimerFireThreshold = 30.0f;
+    self->arenaTimerBombThreshold = 40.0f;
+    self->arenaTimerZapThreshold = 20.0f;
+    self->arenaTimerZapLength = 0.5f;
+    self->arenaLight =
+        reinterpret_cast<Managed::ArrayOf<LevelObject*>*>(Managed::NewArray(Managed::ClassOf<LevelObject>(), 8));
+    self->flayLights =
+        reinterpret_cast<Managed::ArrayOf<LevelObject*>*>(Managed::NewArray(Managed::ClassOf<LevelObject>(), 3));
+    self->flayOffset = reinterpret_cast<Managed::ArrayOf<float>*>(Managed::NewArray(Managed::ClassOf<float>(), 3));
+    self->flayTimerPause = 3.0f;
+    self->flayTimerLength = 5.0f;
+    self->flayPaused = true;
+    self->flayCounter = 1;
+    self->mp_strColon = Text(SessionTexts::kColon);
     self->strCrittersSaved = Text(SessionTexts::kZero);
     self->InitMP();
     if (MKMain::Font36 != nullptr)
@@ -176,10 +199,14 @@ void Ruleset::Update(Level* level)
     }
     if (numPlayers == 1)
     {
-        // The special levels' rules come with the special levels; they play by none of these.
+        // The special levels play by their own rules, none of these.
         if (level == nullptr || !level->SpecialLevel)
         {
             UpdateSP();
+        }
+        else
+        {
+            UpdateSpecial(level);
         }
     }
 }
@@ -283,7 +310,7 @@ void Ruleset::Unsubscribe(Managed::String*)
     {
         GameEvents::remove_ElevatorHandler(eRulesetElevator);
     }
-    // The special levels' death and button handlers are detached by the special levels' rules.
+    UnsubscribeSpecial();
 }
 
 void Ruleset::set_Tracker_CrittersSaved(int32_t value)
@@ -349,6 +376,19 @@ Managed::Class* const s_Ruleset = Managed::ClassBuilder<Ruleset>(kGameImage, "Ga
                                       .Method<&Ruleset::mp_FillContainers>("mp_FillContainers")
                                       .Method<&Ruleset::mp_DetermineVictory>("mp_DetermineVictory")
                                       .Method<&Ruleset::mp_ReturnRandomInsult>("mp_ReturnRandomInsult")
+                                      .Field<&Ruleset::Special_TimerPaused>("Special_TimerPaused")
+                                      .Field<&Ruleset::Special_TimerSeconds>("Special_TimerSeconds")
+                                      .Field<&Ruleset::special_score>("special_score")
+                                      .Field<&Ruleset::Tracker_BossNumber>("Tracker_BossNumber")
+                                      .Field<&Ruleset::Tracker_BossRound>("Tracker_BossRound")
+                                      .StaticField<float>("BossHeightBomb", &Ruleset::BossHeightBomb)
+                                      .StaticField<float>("BossHeightSaw", &Ruleset::BossHeightSaw)
+                                      .StaticField<float>("BossHeightFlame", &Ruleset::BossHeightFlame)
+                                      .StaticField<float>("BossHeightDrillZap", &Ruleset::BossHeightDrillZap)
+                                      .Method<&Ruleset::NextBoss>("NextBoss")
+                                      .Method<&Ruleset::CountDeaths>("CountDeaths")
+                                      .Method<&Ruleset::CountDeathsSaw>("CountDeathsSaw")
+                                      .Method<&Ruleset::CreateBomb>("CreateBomb")
                                       .Constructor<static_cast<void (*)(Ruleset*)>(&Ruleset::Construct)>()
                                       .Register();
 } // namespace

@@ -3,6 +3,7 @@
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
@@ -14,12 +15,19 @@
 namespace Game
 {
 struct Bullseye;
+struct Button;
+struct ButtonEventHandler;
+struct Critter;
+struct DeathEventHandler;
 struct Elevator;
 struct ElevatorEventHandler;
 struct Powerup;
 enum class PowerupType : int32_t;
 struct Level;
+struct LevelObject;
 struct Message;
+enum class ButtonAlert : int32_t;
+enum class DeathType : int32_t;
 enum class RulesetType : int32_t;
 
 struct Ruleset : Managed::Object
@@ -108,6 +116,69 @@ struct Ruleset : Managed::Object
     static VorlaEngine::Color mp_P2IconBlack;
     static float mp_P1IconFade;
     static float mp_P2IconFade;
+    // The special levels' state: a score or a timer instead of saved critters. Times are seconds.
+    bool Special_TimerShortEnabled;
+    bool Special_TimerLongEnabled;
+    bool Special_ScoreEnable;
+    // Holds the running timer; also marks a finished level.
+    bool Special_TimerPaused;
+    int32_t Special_TimerMinutes;
+    int32_t Special_TimerSeconds;
+    int32_t Special_TimerTenths;
+    int32_t Special_TimerHundreds;
+    // The fraction of the current second (counting down in the massacre level).
+    float Special_Timer;
+    Managed::String* Special_strMinutes;
+    Managed::String* Special_strSeconds;
+    Managed::String* Special_strTenths;
+    Managed::String* Special_strHundreds;
+    Managed::String* Special_strScore;
+    int32_t special_score;
+    VorlaEngine::Vector2 Special_vecScore;
+    VorlaEngine::Vector2 Special_vecTimer;
+    int32_t Tracker_BossNumber;
+    int32_t Tracker_BossRound;
+    float Tracker_BombReset;
+    bool bBombCalled;
+    Managed::List<LevelObject*>* Tracker_ListofSaws;
+    int32_t test;
+    LevelObject* testObj;
+    LevelObject* arenaCrit;
+    LevelObject* arenaSaw;
+    float arenaTimerSaw;
+    VorlaEngine::Vector2 arenaVecSaw;
+    float arenaSawSpeed;
+    float arenaTimerFire;
+    float arenaTimerFireThreshold;
+    float arenaTimerBomb;
+    float arenaTimerBombThreshold;
+    float arenaTimerZap;
+    float arenaTimerZapThreshold;
+    float arenaTimerZapLength;
+    Managed::ArrayOf<LevelObject*>* arenaLight;
+    LevelObject* arenaZapper;
+    Managed::ArrayOf<LevelObject*>* flayLights;
+    float flayTimerPause;
+    float flayTimerLength;
+    float flayTimer;
+    float flayAngle;
+    VorlaEngine::Vector2 flayVector;
+    VorlaEngine::Vector2 flayTarget;
+    VorlaEngine::Rect flayRect;
+    Managed::ArrayOf<float>* flayOffset;
+    bool flayPaused;
+    int32_t flayCounter;
+    float flayEndTimer;
+    DeathEventHandler* eSawDeath;
+    DeathEventHandler* eLaserDeath;
+    DeathEventHandler* eBossDeath;
+    ButtonEventHandler* eBossButton;
+
+    // Vertical offsets of a new boss above the first player's target, by kind.
+    static float BossHeightBomb;
+    static float BossHeightSaw;
+    static float BossHeightFlame;
+    static float BossHeightDrillZap;
 
     // The saved-critter icons' colours; their alpha follows sp_IconFade (0 to 255).
     static VorlaEngine::Color sp_IconWhite;
@@ -133,6 +204,24 @@ struct Ruleset : Managed::Object
     void UpdateSP();
     // The elevator event's target: the first departure announces the end of the level.
     void sp_ElevatorDone(Elevator* elevator);
+    // One frame of a special level's rules, chosen by the level's name; then its completion text and
+    // its timer.
+    void UpdateSpecial(Level* level);
+    // The critter death event's targets in the special levels; decoys and ghost objects never count.
+    void CountDeaths(Critter* critter, DeathType deathType);
+    void CountDeathsSaw(Critter* critter, DeathType deathType);
+    // The boss level's button event target: a press drops a bomb from the light of the button's colour.
+    void CreateBomb(Button* button, ButtonAlert alert);
+    // A boss of the boss level was destroyed: it scores and the next boss of the cycle comes in.
+    void NextBoss();
+
+    // Leaves the death and button events the special levels joined.
+    void UnsubscribeSpecial();
+
+    int32_t get_Special_Score() const { return special_score; }
+
+    // Also rebuilds Special_strScore.
+    void set_Special_Score(int32_t value);
     // Detaches this rule set's event handlers as the named level is cleared away.
     void Unsubscribe(Managed::String* levelName);
 

@@ -57,4 +57,13 @@ inline constexpr const char* kPreviewOn = "Trajectory preview on";
 inline constexpr const char* kPreviewOff = "Trajectory preview off";
 // The score line's note once an aiming aid was used.
 inline constexpr const char* kToolUsePenalty = "-1 (aiming aid)";
+// A special level's completion texts: a new best, the best equalled, short of the best.
+inline constexpr const char* kSpecialRecord = "New Record!";
+inline constexpr const char* kSpecialEqual = "You Matched Your Best!";
+inline constexpr const char* kSpecialShort = "Not Quite Your Best.";
+// The captions the special levels' score and timer texts are centred by, and the massacre's start.
+inline constexpr const char* kScoreCaption = "Score: 000";
+inline constexpr const char* kTimerCaption = "00:00";
+inline constexpr const char* kCountdownCaption = "10:00";
+inline constexpr const char* kCountdownSeconds = "10";
 } // namespace Game::SessionTexts

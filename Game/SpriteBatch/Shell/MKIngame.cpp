@@ -186,6 +186,7 @@ VorlaEngine::Texture2D* MKIngame::texColoredBlockPop = nullptr;
 VorlaEngine::Texture2D* MKIngame::texMachinePart01 = nullptr;
 VorlaEngine::Texture2D* MKIngame::texMachinePart02 = nullptr;
 VorlaEngine::Texture2D* MKIngame::texHeat = nullptr;
+VorlaEngine::Texture2D* MKIngame::texBossShieldSpectrum = nullptr;
 VorlaEngine::Texture2D* MKIngame::texFire = nullptr;
 VorlaEngine::Texture2D* MKIngame::texCharMark01 = nullptr;
 VorlaEngine::Texture2D* MKIngame::texElectricity = nullptr;
@@ -266,6 +267,7 @@ Managed::Class* const s_MKIngame =
         .StaticField<VorlaEngine::Texture2D*>("texMachinePart01", &MKIngame::texMachinePart01)
         .StaticField<VorlaEngine::Texture2D*>("texMachinePart02", &MKIngame::texMachinePart02)
         .StaticField<VorlaEngine::Texture2D*>("texHeat", &MKIngame::texHeat)
+        .StaticField<VorlaEngine::Texture2D*>("texBossShieldSpectrum", &MKIngame::texBossShieldSpectrum)
         .StaticField<VorlaEngine::Texture2D*>("texFire", &MKIngame::texFire)
         .StaticField<VorlaEngine::Texture2D*>("texCharMark01", &MKIngame::texCharMark01)
         .StaticField<VorlaEngine::Texture2D*>("texElectricity", &MKIngame::texElectricity)

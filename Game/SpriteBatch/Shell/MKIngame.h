@@ -12,6 +12,8 @@
 namespace VorlaEngine
 {
 class AudioSource;
+class GameObject;
+class Material;
 class Texture2D;
 } // namespace VorlaEngine
 
@@ -109,6 +111,8 @@ struct MKIngame : Managed::Object
     static VorlaEngine::Texture2D* texFire;
     static VorlaEngine::Texture2D* texCharMark01;
     static VorlaEngine::Texture2D* texElectricity;
+    // The strip the rampaging boss's shield takes its colour from, one column at a time.
+    static VorlaEngine::Texture2D* texBossShieldSpectrum;
 
     // Draw-layer depths, 1 at the back to 0 at the front.
     static constexpr float sortBackgroundDeep = 1.0f;
@@ -181,6 +185,25 @@ struct MKIngame : Managed::Object
     static int32_t TotalSaveableCritters;
     // The level was left through the pause menu.
     static bool QuitLevelFromMenu;
+    // The special-level score check ran for this level.
+    static bool HasCheckedSpecialScores;
+
+    // The engine-side twins of the level's solid objects that the fluid particles collide with; made
+    // on first use.
+    Managed::List<VorlaEngine::GameObject*>* ListFluidWalls;
+    // The walls' material copies, destroyed with them (asking a renderer for its material would make
+    // yet another copy).
+    Managed::List<VorlaEngine::Material*>* ListFluidWallMaterials;
+    // One invisible engine object with a box collider per solid object, at its place on the screen.
+    void SetupFluidPhysics();
+    // Destroys every fluid wall, with its material copy, from the last to the first.
+    void RemoveFluidPhysics();
+
+    // Stores a special level's result when it beats the saved best, queueing one progress save.
+    void CheckSpecialLevelScores();
+    // The special-level set-up of an activation: the rule set's score and timer display, the level's
+    // look and its special objects.
+    static void ActivateSpecialFeatures();
 
     // The exit zones round the room, set when a level is put into play: the sides and the floor
     // beyond the screen, and the band above it.

@@ -215,6 +215,12 @@ void TearDown(LevelObject* obj, Level* level)
 }
 } // namespace
 
+void DestroyByKind(LevelObject* obj)
+{
+    static const Managed::Method* const destroy = BaseMethod("Destroy");
+    CallKindsForm(obj, destroy);
+}
+
 void MKIngame::RemoveFinishedObjects(Level* level)
 {
     if (level == nullptr || level->ListAllObjects == nullptr)

@@ -184,10 +184,13 @@ TEST_F(EffectManagers, ABossInsideABlastIsHurtOncePerGrowthFrame)
     Game::Explosion::New(Vector2(200, 400), 160.0f);
     for (int32_t frame = 1; frame <= 8; ++frame)
     {
+        // Each hit stuns the boss; without the stun every growth frame is a hit.
+        boss->StunTimer = 0.0f;
         EffectFrame(1.0 / 60.0);
         EXPECT_FLOAT_EQ(boss->HP, 100.0f - float(frame));
     }
     EXPECT_EQ(ExplosionManager::Explosions->Count(), 0) << "a radius of 160 takes eight frames, 0.13 s";
+    boss->StunTimer = 0.0f;
     EffectFrame(1.0 / 60.0);
     EXPECT_FLOAT_EQ(boss->HP, 92.0f);
 }

@@ -3,6 +3,7 @@
 // critter voices and the in-game playlist.
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/BossBot.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/Fire.h"
@@ -1002,11 +1003,13 @@ TEST_F(GameAudioFrames, TheCrackleFollowsTheNumberOfFires)
 
     Game::FireManager::AdjustVolume();
     EXPECT_FALSE(crackle->get_isPlaying()) << "no fires, no crackle";
+
     struct Case
     {
         int32_t fires;
         float volume;
     };
+
     const Case cases[] = {{1, 0.0625f * 0.8f}, {8, 0.5f * 0.8f}, {20, 0.8f}};
     for (const Case& c : cases)
     {
@@ -1027,3 +1030,113 @@ TEST_F(GameAudioFrames, TheCrackleFollowsTheNumberOfFires)
     EXPECT_FLOAT_EQ(crackle->get_volume(), 0.8f) << "its volume left as it was";
     Game::MKIngame::LevelCurrent = nullptr;
 }
+
+namespace
+{
+// A boss's frames on the kit's offline output: its threat voice, pain and death cries.
+class BossVoices : public GameAudioFrames
+{
+protected:
+    void SetUp() override
+    {
+        GameAudioFrames::SetUp();
+        Game::MKIngame::LevelCurrent = level;
+        Game::MKMain::Audio = audio;
+        Game::BossBot::ThreatHasLooped = false;
+        for (VorlaEngine::AudioSource* threat : {GameAudio::vocBossGotoSE, GameAudio::vocBossWelcomeSE})
+        {
+            threat->set_clip(clip);
+        }
+    }
+
+    void TearDown() override
+    {
+        Game::MKMain::Audio = nullptr;
+        Game::BossBot::ThreatHasLooped = false;
+        GameAudio::vocBossOw = nullptr;
+        GameAudio::vocBossDie = nullptr;
+        GameAudioFrames::TearDown();
+    }
+
+    Game::BossBot* Boss(Game::BossBotType type)
+    {
+        Game::BossBot* boss = Game::BossBot::New(VorlaEngine::Rect(0, 0, 160, 160), 48);
+        boss->BossType = type;
+        boss->set_Position(VorlaEngine::Vector2(640, 300));
+        level->ListAllObjects->Add(boss);
+        return boss;
+    }
+
+    void Run(Game::BossBot* boss, double seconds)
+    {
+        for (int32_t f = 0; f < int32_t(std::lround(seconds * 60.0)); ++f)
+        {
+            g_Seconds += 1.0 / 60.0;
+            GetTimeManager()->UpdateTime();
+            boss->Update(level);
+        }
+    }
+};
+
+TEST_F(BossVoices, ThreatsRepeatAfterTheDelayButTheRampagingBossSpeaksOnlyFirst)
+{
+    Game::BossBot* drill = Boss(Game::BossBotType::Drill);
+    Run(drill, 1.9);
+    EXPECT_EQ(drill->vocThreat, GameAudio::vocBossGotoSE);
+    EXPECT_FALSE(drill->vocThreat->get_isPlaying()) << "two seconds of silence first";
+    Run(drill, 0.2);
+    EXPECT_TRUE(drill->vocThreat->get_isPlaying());
+    EXPECT_TRUE(Game::BossBot::ThreatHasLooped);
+    drill->vocThreat->Stop();
+    Run(drill, 1.0 / 60.0);
+    EXPECT_TRUE(drill->vocThreat->get_isPlaying()) << "restarted whenever it is not playing";
+    drill->TakeDamage();
+    Run(drill, 1.0 / 60.0);
+    EXPECT_FALSE(drill->vocThreat->get_isPlaying()) << "silent while stunned";
+
+    // Another boss has spoken in this level: the rampaging boss keeps quiet.
+    level->ListAllObjects->Clear();
+    Game::BossBot* late = Boss(Game::BossBotType::Rampaging);
+    Run(late, 2.0);
+    EXPECT_FALSE(late->vocThreat->get_isPlaying());
+    EXPECT_FALSE(late->vocThreat->get_loop());
+
+    level->ListAllObjects->Clear();
+    Game::BossBot::ThreatHasLooped = false;
+    Game::BossBot* first = Boss(Game::BossBotType::Rampaging);
+    Run(first, 1.4);
+    EXPECT_FALSE(first->vocThreat->get_isPlaying());
+    Run(first, 0.2);
+    EXPECT_TRUE(first->vocThreat->get_isPlaying()) << "the first threat of the level, after 1.5 s";
+    first->vocThreat->Stop();
+    Run(first, 1.0);
+    EXPECT_FALSE(first->vocThreat->get_isPlaying()) << "and only once";
+}
+
+TEST_F(BossVoices, TheLastHitCriesOutInDeathInsteadOfPain)
+{
+    auto* dying = static_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+    dying->m_Resource = SoundTestFiles::Resource(path);
+    dying->m_Channels = 1;
+    dying->m_Frequency = 44100;
+    dying->m_Length = 1.0f;
+    dying->AfterLoad(kAfterLoadFromFile);
+    GameAudio::vocBossOw = clip;
+    GameAudio::vocBossDie = reinterpret_cast<VorlaEngine::AudioClip*>(GetOrCreateScriptingWrapper(dying));
+    ASSERT_NE(audio->DefaultSource, nullptr);
+    Game::BossBot* boss = Boss(Game::BossBotType::Drill);
+    Run(boss, 1.0 / 60.0);
+    for (int32_t hit = 1; hit <= 3; ++hit)
+    {
+        SCOPED_TRACE(hit);
+        boss->StunTimer = 0.0f;
+        boss->TakeDamage();
+        EXPECT_EQ(audio->DefaultSource->get_clip(), hit < 3 ? GameAudio::vocBossOw : GameAudio::vocBossDie);
+        EXPECT_EQ(boss->Dying, hit == 3) << "the death cry and the crash come in the same call";
+    }
+    audio->DefaultSource->Stop();
+    audio->DefaultSource->set_clip(nullptr);
+    GameAudio::vocBossDie = nullptr;
+    DeleteObjectNow(dying);
+}
+} // namespace
