@@ -128,6 +128,8 @@ void Ruleset::Construct(Ruleset* self, RulesetType type)
     self->strNameBoss = Text(SessionTexts::kNameBoss);
     self->strNameArena = Text(SessionTexts::kNameArena);
     self->bFirstRun = false;
+    // The special levels' scores and timers, and the two players' messages and menu tables, are set
+    // here once those games exist.
     self->strCrittersSaved = Text(SessionTexts::kZero);
     if (MKMain::Font36 != nullptr)
     {
@@ -141,6 +143,7 @@ void Ruleset::Construct(Ruleset* self, RulesetType type)
             GameEvents::add_ElevatorHandler(self->eRulesetElevator);
             break;
         case RulesetType::Multiplayer:
+            // The two players' set-up (messages, menu tables, containers) comes with the two-player game.
             self->numPlayers = 2;
             break;
         default:
@@ -172,13 +175,16 @@ void Ruleset::Update(Level* level)
 {
     if (numPlayers == 2)
     {
-        // The two-player rules come with the two-player game.
+        UpdateMP();
         return;
     }
     if (numPlayers == 1)
     {
-        // The special levels' rules come with the special levels; they play by none of these.
-        if (level == nullptr || !level->SpecialLevel)
+        if (level != nullptr && level->SpecialLevel)
+        {
+            UpdateSpecial();
+        }
+        else
         {
             UpdateSP();
         }
@@ -285,6 +291,15 @@ void Ruleset::Unsubscribe(Managed::String*)
         GameEvents::remove_ElevatorHandler(eRulesetElevator);
     }
     // The special levels' death and button handlers are detached by the special levels' rules.
+}
+
+void Ruleset::Resubscribe()
+{
+    if (numPlayers == 1 && eRulesetElevator != nullptr)
+    {
+        GameEvents::remove_ElevatorHandler(eRulesetElevator);
+        GameEvents::add_ElevatorHandler(eRulesetElevator);
+    }
 }
 
 void Ruleset::set_Tracker_CrittersSaved(int32_t value)

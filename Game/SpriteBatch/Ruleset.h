@@ -75,6 +75,14 @@ struct Ruleset : Managed::Object
     void sp_ElevatorDone(Elevator* elevator);
     // Detaches this rule set's event handlers as the named level is cleared away.
     void Unsubscribe(Managed::String* levelName);
+    // Joins the events again when the level that keeps this rule set is put into play again; a handler
+    // already attached is attached only once.
+    void Resubscribe();
+
+    // The special levels' and the two players' rules; they do nothing until those games exist.
+    void UpdateSpecial() {}
+
+    void UpdateMP() {}
 
     int32_t get_Tracker_CrittersSaved() const { return crittersSaved; }
 

@@ -18,4 +18,51 @@ inline constexpr const char* kNameMass = "Massacre";
 inline constexpr const char* kNameLaser = "Laser Field";
 inline constexpr const char* kNameBoss = "The Boss";
 inline constexpr const char* kNameArena = "Rain Arena";
+
+// The end-of-level and failure buttons.
+inline constexpr const char* kButtonRestart = "Restart";
+inline constexpr const char* kButtonQuit = "Quit";
+inline constexpr const char* kButtonNext = "Next Level";
+inline constexpr const char* kButtonMenu = "Main Menu";
+inline constexpr const char* kButtonInsufficient = "Not Enough Critters";
+// The pointer-sensitivity notices.
+inline constexpr const char* kSensitivityLow = "Pointer Sensitivity: Low";
+inline constexpr const char* kSensitivityMedium = "Pointer Sensitivity: Medium";
+inline constexpr const char* kSensitivityHigh = "Pointer Sensitivity: High";
+
+// The session's end-of-level texts. Those with a desktop and a touch wording come in pairs.
+inline constexpr const char* kEndLevel = "Press the end-level key to finish";
+inline constexpr const char* kEverythingDied = "Everything Died!";
+inline constexpr const char* kReadMessagePC = "Press F5 to read the message";
+inline constexpr const char* kReadMessageTouch = "Tap the sign to read the message";
+inline constexpr const char* kPauseBox = "Paused";
+inline constexpr const char* kResetLevel = "Restarting...";
+inline constexpr const char* kFailureRestartPC = "Restart the level";
+inline constexpr const char* kFailureRestartTouch = "Tap to restart the level";
+inline constexpr const char* kFailureQuitPC = "Quit to the menu";
+inline constexpr const char* kFailureQuitTouch = "Tap to quit to the menu";
+inline constexpr const char* kVictoryNextPC = "Go on to the next level";
+inline constexpr const char* kVictoryNextTouch = "Tap for the next level";
+inline constexpr const char* kVictoryMenuPC = "Back to the menu";
+inline constexpr const char* kVictoryMenuTouch = "Tap for the menu";
+inline constexpr const char* kVictoryInsPC = "Not enough critters saved to go on";
+inline constexpr const char* kVictoryInsTouch = "Not enough critters saved: tap for the menu";
+inline constexpr const char* kSpecialComplete = "Special Level Complete!";
+inline constexpr const char* kSpecialRetry = "Try again";
+inline constexpr const char* kSpecialQuit = "Quit to the menu";
+// On a touch screen the texts that end a level as a tap carry one of two marks in front.
+inline constexpr const char* kTouchPrefixQuit = "< ";
+inline constexpr const char* kTouchPrefixGoOn = "> ";
+// The first use of an aiming aid in a level costs a critter.
+inline constexpr const char* kToolUsePenalty = "-1";
+
+// Shader property names the session's drawing sets.
+inline constexpr const char* kPropLaser = "_Laser";
+inline constexpr const char* kPropMaskTex = "_MaskTex";
+inline constexpr const char* kPropAddTex = "_AddTex";
+inline constexpr const char* kPropMask = "_Mask";
+inline constexpr const char* kPropSceneTex = "_SceneTex";
+inline constexpr const char* kPropRelativeSize = "_RelativeSize";
+inline constexpr const char* kPropRotate90 = "_Rotate90";
+inline constexpr const char* kPropVMod = "_VMod";
 } // namespace Game::SessionTexts
