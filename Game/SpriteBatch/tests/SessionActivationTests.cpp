@@ -3,6 +3,8 @@
 // taking them down again.
 #include "Game/SpriteBatch/Bubble.h"
 #include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/Explosion.h"
+#include "Game/SpriteBatch/ExplosionFlash.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/LevelLights.h"
@@ -533,6 +535,51 @@ TEST_F(SessionContent, EndRowsSitUnderTheBigTextWithTouchMarksOnPhones)
                   desktop ? Game::SessionTexts::kReadMessagePC : Game::SessionTexts::kReadMessageTouch);
         EXPECT_TRUE(MKIngame::msgFailureRestart->OutlineEnabled);
     }
+}
+
+TEST_F(SessionContent, ConstructionBuildsTheButtonsNoticesAndGhostBody)
+{
+    MKIngame* session = MKIngame::New();
+    ASSERT_NE(session->btnInsufficient, nullptr);
+    EXPECT_EQ(session->btnNext->Font, MKMain::Font18);
+    EXPECT_EQ(session->btnNext->ColorText, MKHUD::cWhite);
+    EXPECT_EQ(Utf8(session->btnQuit->text), Game::SessionTexts::kButtonQuit);
+    for (Game::Message* notice : {session->msgSensitivity0, session->msgSensitivity1, session->msgSensitivity2})
+    {
+        EXPECT_EQ(notice->Font, MKMain::Font36);
+        EXPECT_EQ(notice->DisplayTime, 2.0f);
+        const float width = MKMain::Font36->Measurestring(notice->Text).x;
+        EXPECT_FLOAT_EQ(notice->Position.x, 640.0f - width * 0.5f) << "centred";
+    }
+    EXPECT_NE(MKIngame::lvlGhostObject, nullptr);
+    EXPECT_EQ(session->doubleClickTimer, -1.0f);
+    EXPECT_EQ(session->wtfvec, Vector2(-64, -64));
+    EXPECT_EQ(session->get_vecMoveAmount(), Vector2(384, 0));
+    EXPECT_EQ(MKIngame::shakeBoundaries, Rect(-4, -4, 8, 8));
+    (*MKIngame::Sensitivity)[1] = 3.0f;
+    session->Initialize();
+    EXPECT_EQ((*MKIngame::Sensitivity)[1], 1.0f);
+}
+
+TEST_F(SessionContent, TheFirstAimingAidOfALevelCostsOnePenalty)
+{
+    MKIngame* session = MKIngame::New();
+    Level* level = Level::New();
+    level->Ruleset = Game::Ruleset::New(RulesetType::Singleplayer);
+    MKIngame::LevelCurrent = level;
+    auto* rules = reinterpret_cast<Game::Ruleset*>(level->Ruleset);
+    Managed::List<Game::ExplosionFlash*>* flashes = Game::ExplosionManager::get_Flashes();
+    flashes->Clear();
+    session->set_UsedAimingTools(true);
+    session->set_UsedAimingTools(true);
+    EXPECT_TRUE(session->get_UsedAimingTools());
+    EXPECT_EQ(Utf8(rules->Tracker_strToolUsePenalty), Game::SessionTexts::kToolUsePenalty);
+    ASSERT_EQ(flashes->Count(), 1) << "only the first use flashes";
+    EXPECT_EQ((*flashes)[0]->get_Color(), Color(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ((*flashes)[0]->Scale, 0.4f);
+    session->set_UsedAimingTools(false);
+    EXPECT_EQ(flashes->Count(), 1);
+    MKIngame::LevelCurrent = nullptr;
 }
 
 TEST(SessionContentNames, EveryTextureIsAMainBundlePlaceholderOfWorkingSize)
