@@ -19,6 +19,18 @@ inline constexpr const char* kNameLaser = "Laser Field";
 inline constexpr const char* kNameBoss = "The Boss";
 inline constexpr const char* kNameArena = "Rain Arena";
 
+// The campaign levels that the achievements name; the fifth is the campaign's final level.
+inline constexpr const char* kAchievementLevels[13] = {
+    "Four Quick Ones", "High Five", "Fire Drill", "Lonely Ride", kFinalLevelName, "The Despair Room", "Stay Put",
+    "Solo One",        "Solo Two",  "Solo Three", "Solo Four",   "Quiet Room",    "Keep It Tidy",
+};
+// The desktop game service's achievement prefix and statistic names.
+inline constexpr const char* kAchievementPrefix = "ACH_";
+inline constexpr const char* kStatRestarts = "STAT_RESTARTS";
+inline constexpr const char* kStatTotalKills = "STAT_TOTAL_KILLS";
+inline constexpr const char* kStatDespair = "STAT_DESPAIR";
+inline constexpr const char* kStatKillTypes = "STAT_KILL_TYPES";
+
 // The end-of-level and failure buttons.
 inline constexpr const char* kButtonRestart = "Restart";
 inline constexpr const char* kButtonQuit = "Quit";
