@@ -2,12 +2,19 @@
 // small fixture levels, the grant and the bit packing of the desktop service's statistics.
 #include "Game/SpriteBatch/AchievementManager.h"
 #include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/FXMisc.h"
 #include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/tests/ParticleTestFixture.h"
+#include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/Corlib.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/ParticleSystem.h"
+#include "ScriptAPI/Engine/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -405,5 +412,106 @@ TEST_F(Achievements, ShortSavedListsReadAsNotGrantedAndArePaddedOnAGrant)
     EXPECT_TRUE(Has(2));
     EXPECT_FALSE(Has(7)) << "missing kill types count as not done";
     EXPECT_FALSE(Has(12)) << "the first level's missing best result is 0 against 3";
+}
+
+// The main menu's alerts over the two special-level buttons, copied from a prefab that carries an
+// engine particle system.
+class SpecialLevelAlerts : public SpriteBatchTesting::SpriteBatchScene
+{
+protected:
+    void SetUp() override
+    {
+        SpriteBatchScene::SetUp();
+        MKMain::SetScreenAreas(1280, 720);
+        Vorla::GameObject& prefab = CreateGameObjectWithComponents("SpecialLevelAlert", "Transform", "ParticleSystem",
+                                                                   "ParticleSystemRenderer", nullptr);
+        Vorla::GameObject& holder = CreateGameObjectWithComponents("Effects", "Transform", nullptr);
+        effects = AddScript<Game::FXMisc>(holder);
+        ASSERT_NE(effects, nullptr);
+        effects->SpecialLevelAlert = SpriteBatchTesting::ScriptOf<VorlaEngine::GameObject>(&prefab);
+        effects->Start();
+        ASSERT_EQ(Game::FXMisc::Instance, effects);
+        menu = Game::MKMainMenu::New();
+        menu->msgSpecialLT =
+            Game::Message::New(Managed::NewString("left"), nullptr, Game::MKHUD::cWhite, 0.0f, Vector2(100, 500));
+        menu->msgSpecialRT =
+            Game::Message::New(Managed::NewString("right"), nullptr, Game::MKHUD::cWhite, 0.0f, Vector2(900, 500));
+        menu->menuSpecialLevels = Game::MenuSystem::New(2);
+        MKMain::MKMainMenu = menu;
+        MKMain::GameState = Game::GameState::MainMenu;
+    }
+
+    VorlaEngine::ParticleSystem* Alert(int32_t index) const { return (*effects->psSpecialLevel)[index]; }
+
+    static bool Shown(VorlaEngine::ParticleSystem* alert)
+    {
+        return alert->get_gameObject()->GetComponent<VorlaEngine::Renderer>()->get_enabled();
+    }
+
+    Game::FXMisc* effects = nullptr;
+    Game::MKMainMenu* menu = nullptr;
+};
+
+TEST_F(SpecialLevelAlerts, ShowBesideTheVisibleButtonOnlyOnTheMainMenu)
+{
+    AchievementManager::CreateSpecialLevelFX();
+    ASSERT_TRUE(AchievementManager::bShowSpecialLevelFX);
+    ASSERT_NE(Alert(0), nullptr);
+    ASSERT_NE(Alert(1), nullptr);
+    EXPECT_FLOAT_EQ(Alert(0)->get_startSpeed(), 128.0f) << "a 1280-wide screen scales by 1";
+    EXPECT_FLOAT_EQ(Alert(1)->get_startSize(), 32.0f);
+
+    struct Case
+    {
+        const char* what;
+        Game::GameState state;
+        bool transitioning;
+        bool left;
+        bool right;
+        bool showLeft;
+        bool showRight;
+    };
+
+    const Case cases[] = {
+        {"during play", Game::GameState::Ingame, false, true, true, false, false},
+        {"back on the main menu", Game::GameState::MainMenu, false, true, false, true, false},
+        {"both buttons visible", Game::GameState::MainMenu, false, true, true, true, false},
+        {"only the right button", Game::GameState::MainMenu, false, false, true, false, true},
+        {"during a menu transition", Game::GameState::MainMenu, true, true, true, false, false},
+        {"no button visible", Game::GameState::MainMenu, false, false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKMain::GameState = c.state;
+        MKMain::MenuTransitioning = c.transitioning;
+        menu->msgSpecialLT->Visible = c.left;
+        menu->msgSpecialRT->Visible = c.right;
+        effects->Update();
+        EXPECT_EQ(Shown(Alert(0)), c.showLeft);
+        EXPECT_EQ(Shown(Alert(1)), c.showRight);
+    }
+    MKMain::MenuTransitioning = false;
+}
+
+TEST_F(SpecialLevelAlerts, ANewRequestReplacesThePairAndOpeningTheSpecialMenuEndsThem)
+{
+    AchievementManager::CreateSpecialLevelFX();
+    VorlaEngine::ParticleSystem* old = Alert(0);
+    AchievementManager::CreateSpecialLevelFX();
+    EXPECT_NE(Alert(0), old);
+    RunFrames(1);
+    EXPECT_FALSE(VorlaEngine::Object::op_Implicit(old)) << "the old alert was destroyed";
+
+    VorlaEngine::ParticleSystem* left = Alert(0);
+    VorlaEngine::ParticleSystem* right = Alert(1);
+    menu->menuSpecialLevels->active = true;
+    effects->Update();
+    EXPECT_FALSE(AchievementManager::bShowSpecialLevelFX);
+    EXPECT_TRUE(VorlaEngine::Object::op_Implicit(left)) << "they go the frame after";
+    effects->Update();
+    RunFrames(1);
+    EXPECT_FALSE(VorlaEngine::Object::op_Implicit(left));
+    EXPECT_FALSE(VorlaEngine::Object::op_Implicit(right));
 }
 } // namespace
