@@ -68,6 +68,17 @@ inline constexpr const char* kTouchPrefixGoOn = "> ";
 // The first use of an aiming aid in a level costs a critter.
 inline constexpr const char* kToolUsePenalty = "-1";
 
+// The camera image effects' shader names and properties, the global switch of the captured screen
+// and the type name of the sun-shafts effect.
+inline constexpr const char* kPropMainTex = "_MainTex";
+inline constexpr const char* kPropMult = "_Mult";
+inline constexpr const char* kPropColor = "_Color";
+inline constexpr const char* kPropScreenWidth = "_ScreenWidth";
+inline constexpr const char* kPropScreenHeight = "_ScreenHeight";
+inline constexpr const char* kPropTiling = "_Tiling";
+inline constexpr const char* kGlobalCapturedScreen = "_CapturedScreen";
+inline constexpr const char* kSunShaftsType = "SunShafts";
+
 // Shader property names the session's drawing sets.
 inline constexpr const char* kPropLaser = "_Laser";
 inline constexpr const char* kPropMaskTex = "_MaskTex";
