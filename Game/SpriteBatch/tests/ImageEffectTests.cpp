@@ -156,6 +156,24 @@ TEST_F(ImageEffects, TheDesktopNeverCapturesTheScreen)
     EXPECT_EQ(MKIngame::texNonProLSOMask, nullptr);
 }
 
+class MobileImageEffects : public ImageEffects
+{
+protected:
+    MobileImageEffects() { m_Settings.isMobile = true; }
+};
+
+TEST_F(MobileImageEffects, ThePhoneCapturesTheScreenOnce)
+{
+    auto* capture = OnNewObject<Game::CaptureLSO>("Capture");
+    capture->OnPostRender();
+    VorlaEngine::Texture2D* first = capture->RenderResult;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->get_width(), GameTesting::HarnessScreen::width);
+    EXPECT_EQ(MKIngame::texNonProLSOMask, first);
+    capture->OnPostRender();
+    EXPECT_EQ(capture->RenderResult, first) << "once per instance";
+}
+
 TEST_F(ImageEffects, SunShaftsShineOnlyWhileALevelIsPlayed)
 {
     Vorla::GameObject& camera = CreateGameObjectWithComponents("Rays", "Transform", nullptr);
