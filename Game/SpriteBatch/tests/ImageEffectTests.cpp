@@ -15,6 +15,7 @@
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/SystemInfo.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/Transform.h"
 
@@ -77,7 +78,12 @@ TEST_F(ImageEffects, GlowBlursAtAQuarterSizeWithWideningConeTaps)
     EXPECT_EQ(Game::SelectionGlow::Instance, nullptr) << "no blur shader, no glow";
     EXPECT_FALSE(glow->get_enabled()) << "it never runs as an image effect";
 
-    glow->blurShader = Game::MakeGameShader(Game::DrawingNames::kSpriteShader);
+    glow->blurShader = Game::MakeGameShader(Game::DrawingNames::kGlowBlurShader);
+    glow->set_enabled(true);
+    glow->Start();
+    EXPECT_EQ(Game::SelectionGlow::Instance == glow, VorlaEngine::SystemInfo::get_supportsImageEffects())
+        << "usable wherever image effects are";
+    EXPECT_FALSE(glow->get_enabled());
     glow->GlowMaterial = SpriteMaterial();
     glow->GlowColor = VorlaEngine::Color(0.2f, 0.4f, 0.6f, 1.0f);
     EXPECT_EQ(glow->get_material(), glow->get_material()) << "one shared blur material";
@@ -154,6 +160,26 @@ TEST_F(ImageEffects, TheDesktopNeverCapturesTheScreen)
     capture->OnPostRender();
     EXPECT_EQ(capture->RenderResult, nullptr);
     EXPECT_EQ(MKIngame::texNonProLSOMask, nullptr);
+}
+
+TEST_F(ImageEffects, HeatTilingWaitsForTheScreenScaleThenDividesOnce)
+{
+    auto* heat = OnNewObject<Game::HeatDistortion>("Heat");
+    auto* shared = SpriteBatchTesting::NewScript<VorlaEngine::Material>();
+    VorlaEngine::Material::Construct(shared, Game::MakeGameShader(Game::DrawingNames::kHeatDistortionShader));
+    Managed::String* tiling = Managed::NewString(Game::SessionTexts::kPropTiling);
+    shared->SetFloat(tiling, 8.0f);
+    heat->HeatDistortionMaterial = shared;
+    // No screen yet when the engine starts the behaviour: the tiling waits for a scale.
+    GameTesting::HarnessScreen::width = 0;
+    RunFrames(2);
+    ASSERT_NE(heat->HeatDistortionMaterial, shared) << "the shared material stays untouched";
+    EXPECT_FLOAT_EQ(heat->HeatDistortionMaterial->GetFloat(tiling), 8.0f) << "still waiting";
+    GameTesting::HarnessScreen::width = 640;
+    RunFrames(3);
+    EXPECT_FLOAT_EQ(heat->HeatDistortionMaterial->GetFloat(tiling), 16.0f) << "8 over a screen scale of 0.5, once";
+    EXPECT_FLOAT_EQ(shared->GetFloat(tiling), 8.0f);
+    GameTesting::HarnessScreen::width = 1280;
 }
 
 class MobileImageEffects : public ImageEffects
