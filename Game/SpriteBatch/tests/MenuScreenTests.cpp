@@ -18,6 +18,7 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Runtime.h"
 #include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,17 @@ protected:
         m_Glow = MKHUD::texAchievementGlow;
         m_Lock = MKHUD::texAchievementLock;
         m_Title = MKHUD::texTitleAchievements;
-        m_Messages = MKHUD::MessageList;
+        // The fixture's copies are not seen by the collector; handles keep the originals alive.
+        for (Managed::Object* kept :
+             {reinterpret_cast<Managed::Object*>(m_Icons), reinterpret_cast<Managed::Object*>(m_Pictures),
+              reinterpret_cast<Managed::Object*>(m_Glow), reinterpret_cast<Managed::Object*>(m_Lock),
+              reinterpret_cast<Managed::Object*>(m_Title)})
+        {
+            if (kept != nullptr)
+            {
+                m_Kept.push_back(Managed::NewHandle(kept, Managed::HandleKind::kStrong));
+            }
+        }
         const auto font = [&](int32_t size)
         {
             Game::SpriteFont* made = Game::SpriteFont::New();
@@ -98,9 +109,16 @@ protected:
         MKHUD::texAchievementGlow = m_Glow;
         MKHUD::texAchievementLock = m_Lock;
         MKHUD::texTitleAchievements = m_Title;
+        for (Managed::GCHandle handle : m_Kept)
+        {
+            Managed::FreeHandle(handle);
+        }
+        m_Kept.clear();
         Game::SteamMgr::get_Instance()->isRunning = false;
         Widgets::TearDown();
-        MKHUD::MessageList = m_Messages;
+        // The harness's tear-down has emptied the HUD's list; a list kept only in this fixture is not
+        // seen by the collector, so putting it back could leave the HUD a freed list.
+        MKHUD::MessageList = nullptr;
     }
 
     // The HUD's pictures and list as the tests found them, put back afterwards.
@@ -109,7 +127,7 @@ protected:
     VorlaEngine::Texture2D* m_Glow = nullptr;
     VorlaEngine::Texture2D* m_Lock = nullptr;
     VorlaEngine::Texture2D* m_Title = nullptr;
-    Managed::List<Message*>* m_Messages = nullptr;
+    std::vector<Managed::GCHandle> m_Kept;
 
     int32_t IndexInHud(Message* message)
     {
