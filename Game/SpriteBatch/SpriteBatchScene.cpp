@@ -209,6 +209,13 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
     return scene;
 }
 
+VorlaEngine::GameObject* BuildSpecialLevelAlert()
+{
+    Vorla::GameObject& alert = CreateGameObjectWithComponents("SpecialLevelAlert", "Transform", "ParticleSystem",
+                                                              "ParticleSystemRenderer", nullptr);
+    return reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&alert));
+}
+
 SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settings)
 {
     SpriteBatchSceneSettings spriteBatch = settings.spriteBatch;

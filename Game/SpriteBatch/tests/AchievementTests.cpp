@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/tests/ParticleTestFixture.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/Corlib.h"
@@ -423,12 +424,11 @@ protected:
     {
         SpriteBatchScene::SetUp();
         MKMain::SetScreenAreas(1280, 720);
-        Vorla::GameObject& prefab = CreateGameObjectWithComponents("SpecialLevelAlert", "Transform", "ParticleSystem",
-                                                                   "ParticleSystemRenderer", nullptr);
         Vorla::GameObject& holder = CreateGameObjectWithComponents("Effects", "Transform", nullptr);
         effects = AddScript<Game::FXMisc>(holder);
         ASSERT_NE(effects, nullptr);
-        effects->SpecialLevelAlert = SpriteBatchTesting::ScriptOf<VorlaEngine::GameObject>(&prefab);
+        effects->SpecialLevelAlert = Game::BuildSpecialLevelAlert();
+        ASSERT_NE(effects->SpecialLevelAlert, nullptr);
         effects->Start();
         ASSERT_EQ(Game::FXMisc::Instance, effects);
         menu = Game::MKMainMenu::New();
