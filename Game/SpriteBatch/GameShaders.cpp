@@ -11,6 +11,8 @@ extern const char* const kGameShaderSpriteOpaque;
 extern const char* const kGameShaderSpriteGrayscale;
 extern const char* const kGameShaderBlood;
 extern const char* const kGameShaderFont;
+extern const char* const kGameShaderGlowBlur;
+extern const char* const kGameShaderHeatDistortion;
 
 namespace
 {
@@ -20,6 +22,8 @@ const GameShaderText s_Texts[] = {
     {DrawingNames::kGrayscaleShader, kGameShaderSpriteGrayscale},
     {DrawingNames::kBloodShader, kGameShaderBlood},
     {DrawingNames::kFontShader, kGameShaderFont},
+    {DrawingNames::kGlowBlurShader, kGameShaderGlowBlur},
+    {DrawingNames::kHeatDistortionShader, kGameShaderHeatDistortion},
 };
 } // namespace
 

@@ -313,6 +313,15 @@ void Ruleset::Unsubscribe(Managed::String*)
     UnsubscribeSpecial();
 }
 
+void Ruleset::Resubscribe()
+{
+    if (numPlayers == 1 && eRulesetElevator != nullptr)
+    {
+        GameEvents::remove_ElevatorHandler(eRulesetElevator);
+        GameEvents::add_ElevatorHandler(eRulesetElevator);
+    }
+}
+
 void Ruleset::set_Tracker_CrittersSaved(int32_t value)
 {
     if (value > crittersSaved && MKMain::Audio != nullptr && AudioManager::sndBeepGreat != nullptr)

@@ -224,6 +224,9 @@ struct Ruleset : Managed::Object
     void set_Special_Score(int32_t value);
     // Detaches this rule set's event handlers as the named level is cleared away.
     void Unsubscribe(Managed::String* levelName);
+    // Joins the events again when the level that keeps this rule set is put into play again; a handler
+    // already attached is attached only once.
+    void Resubscribe();
 
     int32_t get_Tracker_CrittersSaved() const { return crittersSaved; }
 

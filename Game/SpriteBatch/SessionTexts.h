@@ -66,4 +66,71 @@ inline constexpr const char* kScoreCaption = "Score: 000";
 inline constexpr const char* kTimerCaption = "00:00";
 inline constexpr const char* kCountdownCaption = "10:00";
 inline constexpr const char* kCountdownSeconds = "10";
+// The campaign levels that the achievements name; the fifth is the campaign's final level.
+inline constexpr const char* kAchievementLevels[13] = {
+    "Four Quick Ones", "High Five", "Fire Drill", "Lonely Ride", kFinalLevelName, "The Despair Room", "Stay Put",
+    "Solo One",        "Solo Two",  "Solo Three", "Solo Four",   "Quiet Room",    "Keep It Tidy",
+};
+// The desktop game service's achievement prefix and statistic names.
+inline constexpr const char* kAchievementPrefix = "ACH_";
+inline constexpr const char* kStatRestarts = "STAT_RESTARTS";
+inline constexpr const char* kStatTotalKills = "STAT_TOTAL_KILLS";
+inline constexpr const char* kStatDespair = "STAT_DESPAIR";
+inline constexpr const char* kStatKillTypes = "STAT_KILL_TYPES";
+
+// The end-of-level and failure buttons.
+inline constexpr const char* kButtonRestart = "Restart";
+inline constexpr const char* kButtonQuit = "Quit";
+inline constexpr const char* kButtonNext = "Next Level";
+inline constexpr const char* kButtonMenu = "Main Menu";
+inline constexpr const char* kButtonInsufficient = "Not Enough Critters";
+// The pointer-sensitivity notices.
+inline constexpr const char* kSensitivityLow = "Pointer Sensitivity: Low";
+inline constexpr const char* kSensitivityMedium = "Pointer Sensitivity: Medium";
+inline constexpr const char* kSensitivityHigh = "Pointer Sensitivity: High";
+
+// The session's end-of-level texts. Those with a desktop and a touch wording come in pairs.
+inline constexpr const char* kEndLevel = "Press the end-level key to finish";
+inline constexpr const char* kEverythingDied = "Everything Died!";
+inline constexpr const char* kReadMessagePC = "Press F5 to read the message";
+inline constexpr const char* kReadMessageTouch = "Tap the sign to read the message";
+inline constexpr const char* kPauseBox = "Paused";
+inline constexpr const char* kResetLevel = "Restarting...";
+inline constexpr const char* kFailureRestartPC = "Restart the level";
+inline constexpr const char* kFailureRestartTouch = "Tap to restart the level";
+inline constexpr const char* kFailureQuitPC = "Quit to the menu";
+inline constexpr const char* kFailureQuitTouch = "Tap to quit to the menu";
+inline constexpr const char* kVictoryNextPC = "Go on to the next level";
+inline constexpr const char* kVictoryNextTouch = "Tap for the next level";
+inline constexpr const char* kVictoryMenuPC = "Back to the menu";
+inline constexpr const char* kVictoryMenuTouch = "Tap for the menu";
+inline constexpr const char* kVictoryInsPC = "Not enough critters saved to go on";
+inline constexpr const char* kVictoryInsTouch = "Not enough critters saved: tap for the menu";
+inline constexpr const char* kSpecialComplete = "Special Level Complete!";
+inline constexpr const char* kSpecialRetry = "Try again";
+inline constexpr const char* kSpecialQuit = "Quit to the menu";
+// On a touch screen the texts that end a level as a tap carry one of two marks in front.
+inline constexpr const char* kTouchPrefixQuit = "< ";
+inline constexpr const char* kTouchPrefixGoOn = "> ";
+
+// The camera image effects' shader names and properties, the global switch of the captured screen
+// and the type name of the sun-shafts effect.
+inline constexpr const char* kPropMainTex = "_MainTex";
+inline constexpr const char* kPropMult = "_Mult";
+inline constexpr const char* kPropColor = "_Color";
+inline constexpr const char* kPropScreenWidth = "_ScreenWidth";
+inline constexpr const char* kPropScreenHeight = "_ScreenHeight";
+inline constexpr const char* kPropTiling = "_Tiling";
+inline constexpr const char* kGlobalCapturedScreen = "_CapturedScreen";
+inline constexpr const char* kSunShaftsType = "SunShafts";
+
+// Shader property names the session's drawing sets.
+inline constexpr const char* kPropLaser = "_Laser";
+inline constexpr const char* kPropMaskTex = "_MaskTex";
+inline constexpr const char* kPropAddTex = "_AddTex";
+inline constexpr const char* kPropMask = "_Mask";
+inline constexpr const char* kPropSceneTex = "_SceneTex";
+inline constexpr const char* kPropRelativeSize = "_RelativeSize";
+inline constexpr const char* kPropRotate90 = "_Rotate90";
+inline constexpr const char* kPropVMod = "_VMod";
 } // namespace Game::SessionTexts

@@ -239,6 +239,12 @@ void AddTransition(const SpriteBatchSceneObjects& scene)
     transition->TransitionLength = 1.0f;
 }
 } // namespace
+VorlaEngine::GameObject* BuildSpecialLevelAlert()
+{
+    Vorla::GameObject& alert = CreateGameObjectWithComponents("SpecialLevelAlert", "Transform", "ParticleSystem",
+                                                              "ParticleSystemRenderer", nullptr);
+    return reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&alert));
+}
 
 SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settings)
 {

@@ -1,9 +1,11 @@
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 
+#include "Game/SpriteBatch/AchievementManager.h"
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/GameStatics.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/HudTexts.h"
@@ -12,6 +14,7 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/OutlineTexture.h"
+#include "Game/SpriteBatch/Shell/SteamMgr.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteFont.h"
@@ -593,9 +596,23 @@ void MKHUD::QueueAchievement(VorlaEngine::Texture2D* texture, int32_t achievemen
     QueueAchievement(texture, achievementID, false);
 }
 
-void MKHUD::QueueAchievement(VorlaEngine::Texture2D* texture, int32_t, bool)
+void MKHUD::QueueAchievement(VorlaEngine::Texture2D* texture, int32_t achievementID, bool unlockspecial)
 {
-    get_AchievementQueue()->Add(texture);
+    if (unlockspecial && MKMain::PlayerInfo != nullptr)
+    {
+        // The main menu shows its special-level notice.
+        MKMain::PlayerInfo->Notice_AchievemintFirstTime = true;
+    }
+    if (!SteamMgr::get_IsRunning())
+    {
+        get_AchievementQueue()->Add(texture);
+        return;
+    }
+    if (MKMain::Audio != nullptr && AudioManager::sndAchievemint != nullptr)
+    {
+        MKMain::Audio->PlaySound(AudioManager::sndAchievemint);
+    }
+    SteamMgr::SetAchievement(Managed::NewString(AchievementManager::ServiceName(achievementID)));
 }
 
 MKHUD::TexArray MKHUD::get_texAchievement()

@@ -146,7 +146,7 @@ void MKIngame::remove_FlickHandler(FlickEventHandler* value)
 
 bool MKIngame::UpdateBloodFX = false;
 float MKIngame::shakeLimit = 0.0f;
-VorlaEngine::Rect MKIngame::shakeBoundaries;
+VorlaEngine::Rect MKIngame::shakeBoundaries(-4.0f, -4.0f, 8.0f, 8.0f);
 VorlaEngine::Texture2D* MKIngame::texBloodPart01 = nullptr;
 VorlaEngine::Texture2D* MKIngame::texBloodPart02 = nullptr;
 VorlaEngine::Texture2D* MKIngame::texBloodPart03 = nullptr;
@@ -298,6 +298,22 @@ Managed::Class* const s_MKIngame =
         .StaticField<int32_t>("TotalSaveableCritters", &MKIngame::TotalSaveableCritters)
         .StaticField<bool>("QuitLevelFromMenu", &MKIngame::QuitLevelFromMenu)
         .Method<&MKIngame::IsNextLevelAvailable>("IsNextLevelAvailable")
+        .Field<&MKIngame::msgSensitivity0>("msgSensitivity0")
+        .Field<&MKIngame::msgSensitivity1>("msgSensitivity1")
+        .Field<&MKIngame::msgSensitivity2>("msgSensitivity2")
+        .Field<&MKIngame::BloomFraction>("BloomFraction")
+        .Field<&MKIngame::wtfvec>("wtfvec")
+        .StaticField<VorlaEngine::Vector2>("vecCenterScreen", &MKIngame::vecCenterScreen)
+        .StaticField<VorlaEngine::Vector2>("vecBackgroundOrigin", &MKIngame::vecBackgroundOrigin)
+        .StaticField<VorlaEngine::Vector2>("vecBackgroundPos", &MKIngame::vecBackgroundPos)
+        .StaticField<int32_t>("InitOffset", &MKIngame::InitOffset)
+        .Method<&MKIngame::Activate>("Activate")
+        .Method<&MKIngame::JunkExistingLevelItems>("JunkExistingLevelItems")
+        .Method<static_cast<void (MKIngame::*)()>(&MKIngame::LoadContent)>("LoadContent")
+        .Method<&MKIngame::Initialize>("Initialize")
+        .Method<&MKIngame::get_UsedAimingTools>("get_UsedAimingTools")
+        .Method<&MKIngame::set_UsedAimingTools>("set_UsedAimingTools")
+        .Constructor<&MKIngame::Construct>()
         .Register();
 } // namespace
 
@@ -485,18 +501,5 @@ void MKIngame::UpdateTargetCollisions()
             break;
         }
     }
-}
-
-MKIngame* MKIngame::New()
-{
-    auto* session = reinterpret_cast<MKIngame*>(Managed::NewObject(Managed::ClassOf<MKIngame>()));
-    if (session != nullptr)
-    {
-        session->rectTargetFillColor = VorlaEngine::Rect(0.0f, 0.0f, 1.0f, 1.0f);
-        session->arrowColor = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
-            Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), 2));
-        session->SetFrameDefaults();
-    }
-    return session;
 }
 } // namespace Game

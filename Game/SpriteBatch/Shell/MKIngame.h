@@ -4,21 +4,30 @@
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
+#include "ScriptAPI/Engine/Quaternion.h"
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
+#include "ScriptAPI/Engine/Vector3.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace VorlaEngine
 {
 class AudioSource;
 class GameObject;
 class Material;
+class RenderTexture;
 class Texture2D;
 } // namespace VorlaEngine
 
 namespace Game
 {
+struct Critter;
+struct ExplosionFlash;
+struct Fire;
 struct FlickEventHandler;
 struct Level;
 struct LevelObject;
@@ -29,6 +38,7 @@ struct PhysObject;
 struct Quadtree;
 struct Target;
 enum class PowerupType : int32_t;
+struct Zapper;
 
 // The in-game screen, as far as the drawing layer and the level objects read it.
 struct MKIngame : Managed::Object
@@ -242,7 +252,6 @@ struct MKIngame : Managed::Object
     // Whether the campaign opens the level after the one just played, counting the run just finished.
     bool IsNextLevelAvailable() const;
 
-
     static bool get_EndLevelCheck() { return EndLevelCheck; }
 
     static void set_EndLevelCheck(bool value) { EndLevelCheck = value; }
@@ -262,17 +271,13 @@ struct MKIngame : Managed::Object
 
     void Draw() {}
 
-    // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
-    static void Activate() {}
+    // Puts MKIngame.LevelCurrent into play: resets the session, picks the targets and elevators, makes
+    // the rule set when the level has none, activates every object and sorts them by depth.
+    static void Activate();
 
     // Draws the next level's name card for the transition's cover; nothing until the session's
     // drawing lands.
     static void RenderComingUpNext() {}
-
-    // The session's class-wide set-up and its content; nothing until the session's start-up lands.
-    static void Initialize() {}
-
-    void LoadContent() {}
 
     // A hash of the play session's state for frame digests; it covers the level in play and the
     // shake offset until the session's simulation exists.
@@ -398,5 +403,188 @@ private:
     void RestartLevel(Level* level, bool fromKey);
     void UpdateVictoryButtons(Level* level);
     void UpdateFailureButtons(Level* level);
+
+public:
+    // The session's construction, content and activation, and the rest of its state.
+
+    // Builds the instance fields (the end-of-level buttons, the sensitivity notices, the ghost body,
+    // the per-player arrays), then runs Initialize.
+    static void Construct(MKIngame* self);
+    // Both players' pointer sensitivity back to 1.
+    void Initialize();
+    // Once after construction: bloom settings, exit zones, the session's textures, the palette and the
+    // end-of-level texts laid out and registered with the HUD.
+    void LoadContent();
+    using TextureLoader = std::function<VorlaEngine::Texture2D*(Managed::String* name)>;
+    void LoadContent(const TextureLoader& load);
+    // The session's texture names in the order LoadContent reads them.
+    static std::vector<std::string> ContentNamesInLoadOrder();
+    void LoadBloomSettings();
+    // The background's placement for the screen's aspect ratio and the ambient particle zones of the
+    // level's style.
+    static void PrepSpecialLevelBackgrounds();
+
+    VorlaEngine::Vector2 get_vecMoveAmount() const { return vecMoveAmountLg; }
+
+    // Statics back to their defaults, for a new start in the same process.
+    static void ResetStatics();
+    // The class-wide per-player arrays and lists, made on first use.
+    static void EnsureClassArrays();
+
+    // Level in play and counters.
+    static Managed::List<Managed::Object*>* JunkList;
+
+    // Level end and transitions.
+    static float EndLevelCircleSize;
+    static float EndLevelWait;
+    float fTransitionScaleGoal;
+    float fTransitionTimer;
+    float fTransitionScale;
+    float fTransitionDivider;
+    float fDelay;
+
+    // The pointer-sensitivity notices.
+    Message* msgSensitivity0;
+    Message* msgSensitivity1;
+    Message* msgSensitivity2;
+
+    // Aiming, pointer and keyboard input.
+    static Managed::ArrayOf<float>* Sensitivity;
+    // Keyboard target speeds, pixels per second.
+    VorlaEngine::Vector2 posArrowOrigin;
+
+    // Ghost trail; every activation restores these defaults.
+    static float GhostAllowedTime;
+    static float GhostCurrentTime;
+    static float GhostAllowedDotTime;
+    static float GhostDotTime;
+
+    // Highlight, drag and power-up slots (the slots hold power-up type values).
+    Managed::ArrayOf<VorlaEngine::Rect>* rectPhysSelectFrame;
+    Managed::ArrayOf<VorlaEngine::Vector2>* vecPowerupLeft;
+    Managed::ArrayOf<VorlaEngine::Vector2>* vecPowerupRight;
+
+    // Screen shake; InitOffset -1 clears every object's initial offset.
+    VorlaEngine::Vector2 ShakeAngle;
+
+    // Constant vectors and helper geometry.
+    VorlaEngine::Vector2 vecUp;
+    VorlaEngine::Vector2 vecZero;
+    VorlaEngine::Vector2 vecOne;
+    static VorlaEngine::Vector2 vec2;
+    static VorlaEngine::Vector2 vec64;
+    static VorlaEngine::Vector2 vec256;
+    VorlaEngine::Vector2 vec128;
+    VorlaEngine::Vector2 vec192;
+    VorlaEngine::Vector2 vec384;
+    static VorlaEngine::Vector2 vecBackgroundOrigin;
+    static VorlaEngine::Vector2 vecCenterScreen;
+    static VorlaEngine::Vector2 vecBackgroundPos;
+    static VorlaEngine::Vector2 vecFireOffset;
+    static float fireTimer;
+    static VorlaEngine::Vector2 vecHateLogoOffsetL;
+    static VorlaEngine::Vector2 vecHateLogoOffsetR;
+    static VorlaEngine::Vector2 vecHateLogoOrigin;
+    VorlaEngine::Vector2 vecButtonSheathe;
+    VorlaEngine::Vector2 posFillBarOrigin;
+    float fFillBarRotation;
+    Managed::ArrayOf<VorlaEngine::Rect>* rectFillBar;
+    VorlaEngine::Vector2 posDebugVertOrigin;
+    VorlaEngine::Vector3 test;
+    LevelObject* tempObject;
+    VorlaEngine::Rect tempRect;
+    PhysObject* testPhys;
+    Critter* crit;
+    Game::Fire* fire;
+    ExplosionFlash* flash;
+    Game::Zapper* zapper;
+    int32_t a;
+    int32_t b;
+    int32_t temp;
+    float fWaterTimer;
+    // The rotation of fluid walls whose block is not turned.
+    VorlaEngine::Quaternion qNorm;
+
+    // Rendering buffers and bloom.
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* rtBloomResult;
+    int32_t PingPongActive;
+    int32_t PingPongInactive;
+    int32_t BloomSamples;
+    float BloomFraction;
+    Managed::ArrayOf<float>* BloomRatios;
+    int32_t blurRadius;
+    int32_t blurStep;
+    VorlaEngine::Vector2 blurOffset;
+    float bloomAmount;
+    float bloomWeight;
+    float bloomWeightFinal;
+    VorlaEngine::Texture2D* texPhysSelectFinal;
+    VorlaEngine::Texture2D* texTarget_Mask;
+    VorlaEngine::Texture2D* texFinalComposite;
+    VorlaEngine::Texture2D* texFinalFX;
+    VorlaEngine::Texture2D* texTarget_HeatMask;
+    VorlaEngine::Texture2D* texDebugVert;
+    VorlaEngine::Texture2D* texPreviewArrow;
+    VorlaEngine::Texture2D* texPreviewDot;
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* texTarget_PhysSelection;
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* texTarget_PhysSelectionFinal;
+    static VorlaEngine::Texture2D* texLight_MaskBackup;
+    bool LightPass;
+    Managed::ArrayOf<VorlaEngine::RenderTexture*>* texBloodDecals;
+    int32_t iActiveBloodDecalTex;
+    static bool UpdateFirstBlood;
+    VorlaEngine::RenderTexture* texHighlightedObj;
+    VorlaEngine::Material* matComposite;
+    // Shader property names the drawing sets.
+    Managed::String* strLaser;
+    Managed::String* strMaskTex;
+    Managed::String* strAddTex;
+    Managed::String* strMask;
+    Managed::String* strSceneTex;
+    Managed::String* strRelativeSize;
+    Managed::String* strRotate90;
+    Managed::String* strVMod;
+
+    // The session's remaining content textures (the particle and effect ones are above).
+    static VorlaEngine::Texture2D* texWaveDiffuseT;
+    static VorlaEngine::Texture2D* texWaveDiffuseS;
+    static VorlaEngine::Texture2D* texWaveDiffuseA;
+    static VorlaEngine::Texture2D* texWaveNormalHeight;
+    static VorlaEngine::Texture2D* texWaveNormalHeightTropics;
+    static VorlaEngine::Texture2D* texWaterBump;
+    VorlaEngine::Texture2D* texTargetShadow;
+    VorlaEngine::Texture2D* texButtonSheathe;
+    VorlaEngine::Texture2D* texButtonLightOverlay;
+    VorlaEngine::Texture2D* texLightGlow;
+    VorlaEngine::Texture2D* texPowerupSlot;
+    static VorlaEngine::Texture2D* texPowerupBubble;
+    static VorlaEngine::Texture2D* texHateLogo;
+    VorlaEngine::Texture2D* texLightCircle256;
+    static VorlaEngine::Texture2D* texLightCircle512;
+    static VorlaEngine::Texture2D* texBomb;
+    static VorlaEngine::Texture2D* texFXbubble;
+    static VorlaEngine::Texture2D* texFXbubbleEffect;
+    static VorlaEngine::Texture2D* texSmokeBase;
+    static VorlaEngine::Texture2D* texSmokeGlowSm;
+    static VorlaEngine::Texture2D* texSmokePart01b;
+    static VorlaEngine::Texture2D* texWindPart01;
+    static VorlaEngine::Texture2D* texBloodBackground;
+    static VorlaEngine::Texture2D* texExplosionFlash;
+    static VorlaEngine::Texture2D* texShockwave;
+    static VorlaEngine::Texture2D* texShockwaveFX;
+    VorlaEngine::Texture2D* texElevatorMask;
+    static VorlaEngine::Texture2D* texTarget;
+    static VorlaEngine::Texture2D* texTargetFillBar;
+    static VorlaEngine::Texture2D* texTargetFillRed;
+    static VorlaEngine::Texture2D* texTargetArrow;
+    // Loaded by the shell, not by the session.
+    static VorlaEngine::Texture2D* texBGtropicalMask;
+    static VorlaEngine::Texture2D* texBGswampMask;
+    static VorlaEngine::Texture2D* texBGautumnMask;
+    static VorlaEngine::Texture2D* texNonProLSOMask;
+
+    // Debug switches.
+    static bool IsDrawing;
+    bool ShowBoundingBoxes;
 };
 } // namespace Game

@@ -291,7 +291,10 @@ void MKIngame::JunkExistingLevelItems()
         VorlaEngine::Object::Destroy((*voices)[k]);
     }
     voices->Clear();
-    // The fluid walls are destroyed here once levels carry fluids.
+    if (MKMain::MKIngame != nullptr)
+    {
+        MKMain::MKIngame->RemoveFluidPhysics();
+    }
 }
 
 void MKIngame::SortByDrawOrder(Managed::List<LevelObject*>* objects)

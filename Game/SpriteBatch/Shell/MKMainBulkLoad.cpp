@@ -389,7 +389,6 @@ void MKMain::ApplyCritterArt()
 void MKMain::MakePlaySession()
 {
     MKIngame = Game::MKIngame::New();
-    Game::MKIngame::Initialize();
     MKIngame->LoadContent();
 }
 
