@@ -13,6 +13,14 @@ inline constexpr const char* kVFlip = "_VFlip";
 inline constexpr const char* kCorners = "_Corners";
 inline constexpr const char* kMainTex = "_MainTex";
 inline constexpr const char* kMask = "_MaskTex";
+// The play session's off-screen results: the elevator mask and the heat blobs as global textures,
+// the solid-object mask (kMask) on the decal materials, the scene behind the bubbles and its size.
+inline constexpr const char* kElevatorMask = "_ElevatorMask";
+inline constexpr const char* kHeatTexture = "_HeatTex";
+inline constexpr const char* kSceneTex = "_SceneTex";
+inline constexpr const char* kRelativeSize = "_RelativeSize";
+inline constexpr const char* kBloodDecalsPrefix = "Blood Decals ";
+inline constexpr const char* kCompositeShader = "Game/Glow Composite";
 inline constexpr const char* kPlaceholderTexture = "Game Placeholder";
 inline constexpr const char* kBloodShader = "Game/Blood";
 inline constexpr const char* kSpriteShader = "Game/Sprite";

@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 
 #include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PhysObject.h"
@@ -433,6 +434,9 @@ MKIngame* MKIngame::New()
     if (session != nullptr)
     {
         session->rectTargetFillColor = VorlaEngine::Rect(0.0f, 0.0f, 1.0f, 1.0f);
+        session->vecButtonSheathe = VorlaEngine::Vector2(64.0f, 32.0f);
+        session->strMask = Managed::InternString(DrawingNames::kElevatorMask);
+        session->strMaskTex = Managed::InternString(DrawingNames::kMask);
         session->arrowColor = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
             Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), 2));
     }

@@ -11,11 +11,15 @@
 namespace VorlaEngine
 {
 class AudioSource;
+class GameObject;
+class Material;
+class RenderTexture;
 class Texture2D;
 } // namespace VorlaEngine
 
 namespace Game
 {
+struct Fire;
 struct FlickEventHandler;
 struct Level;
 struct LevelObject;
@@ -230,10 +234,92 @@ struct MKIngame : Managed::Object
     // Caps the amplitude at 16 and centres a box of twice its whole part on the origin.
     static void set_ShakeLimit(float value);
 
-    // One simulation step and the level's drawing; nothing until the play session is built.
+    // One simulation step; nothing until the play session is built.
     void Update() {}
 
-    void Draw() {}
+    // One frame of the level in play: the off-screen passes, the world pass, the composite effects,
+    // the level end and the end-of-level buttons. Nothing without a current level, and nothing (with
+    // one report) while a drawing singleton the passes need is missing.
+    void Draw();
+    // The world pass; with `SolidObjectsOnly` only the solid blocks, in a run of their own, for the
+    // mask passes.
+    void DrawRoutine(bool SolidObjectsOnly);
+    // The four texture layers of a smoke emitter's particles; any other object is skipped with one
+    // report.
+    static void DrawSmoke(LevelObject* lo);
+    // The particles of ordinary depth, or those at sortParticleFX; counted in a and b.
+    void DrawParticles(bool foreground);
+
+    // The composite effects and the level end pass; they draw nothing until they are built.
+    void DrawCompositeEffects() {}
+
+    void PrepareEndLevelStencils() {}
+
+    // The off-screen passes the frame samples later: each draws through the shared batch, has its
+    // camera render the result and publishes it, leaving no pooled sprite in use.
+    static void CreateCustomCritterGibs();
+    void RenderElevatorMask();
+    void RenderBloodDecals();
+    void RenderSolidObjectMask();
+    void RenderHeatBlobs();
+    void RenderSelectedObject();
+    static void RenderBubblesBackground();
+    static void RenderComingUpNext();
+    // Lets the blood render textures and the composite material go; the next level makes them again.
+    void ReleaseRenderTargets();
+    // Destroys the fluid walls' game objects, the last first, and empties the list.
+    static void RemoveFluidPhysics();
+
+    // Set for the length of Draw.
+    static bool IsDrawing;
+    // The object each player highlights, entries 0 and 1; made on first use.
+    static Managed::ArrayOf<LevelObject*>* lvlHighlightObject;
+    static Managed::ArrayOf<LevelObject*>* get_lvlHighlightObject();
+    // Where the level background is drawn, and its origin.
+    static VorlaEngine::Vector2 vecBackgroundPos;
+    static VorlaEngine::Vector2 vecBackgroundOrigin;
+    // The logo a disabled boss wears, beside its screen position by the way it faces.
+    static VorlaEngine::Vector2 vecHateLogoOffsetL;
+    static VorlaEngine::Vector2 vecHateLogoOffsetR;
+    static VorlaEngine::Vector2 vecHateLogoOrigin;
+    static VorlaEngine::Texture2D* texHateLogo;
+    static VorlaEngine::Texture2D* texPowerupBubble;
+    // The second sprite every texSmokePart01a particle gets, a little deeper.
+    static VorlaEngine::Texture2D* texSmokePart01b;
+    // Set when a level is put into play; the first blood pass of the level clears it.
+    static bool UpdateFirstBlood;
+    // On mobile the solid-object mask is read back once per level into this texture.
+    static VorlaEngine::Texture2D* texNonProLSOMask;
+    // The custom critter art's cut-outs.
+    static VorlaEngine::Texture2D* texCritterPart01;
+    static VorlaEngine::Texture2D* texCritterPart02;
+    // The game objects of the level's fluid walls; made on first use.
+    static Managed::List<VorlaEngine::GameObject*>* ListFluidWalls;
+    static Managed::List<VorlaEngine::GameObject*>* get_ListFluidWalls();
+    static void ResetDrawingStatics();
+
+    // The frame draws the lit view only: no background and no coloured blocks.
+    bool LightPass;
+    // The blood overlay's render textures (the second is made but not drawn into) and the material
+    // that composites the glow; made once and kept while the screen keeps its size.
+    Managed::ArrayOf<VorlaEngine::RenderTexture*>* texBloodDecals;
+    VorlaEngine::Material* matComposite;
+    // The button light's overlay, the sheath under a button and its origin, the elevator's mask.
+    VorlaEngine::Texture2D* texButtonLightOverlay;
+    VorlaEngine::Texture2D* texButtonSheathe;
+    VorlaEngine::Vector2 vecButtonSheathe;
+    VorlaEngine::Texture2D* texElevatorMask;
+    // The highlighted object with its glow, laid over the screen at the object's layer.
+    VorlaEngine::RenderTexture* texHighlightedObj;
+    LevelObject* tempObject;
+    Fire* fire;
+    // The shader property names of the elevator mask and of the solid-object mask.
+    Managed::String* strMask;
+    Managed::String* strMaskTex;
+    // The particle passes' emitter and particle counters.
+    int32_t a;
+    int32_t b;
+
     // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
     static void Activate() {}
 

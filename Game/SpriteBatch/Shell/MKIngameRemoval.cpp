@@ -284,7 +284,7 @@ void MKIngame::JunkExistingLevelItems()
         VorlaEngine::Object::Destroy((*voices)[k]);
     }
     voices->Clear();
-    // The fluid walls are destroyed here once levels carry fluids.
+    RemoveFluidPhysics();
 }
 
 void MKIngame::SortByDrawOrder(Managed::List<LevelObject*>* objects)

@@ -86,6 +86,7 @@ SpriteFont* MKMain::Font36 = nullptr;
 bool MKMain::DrawOutlines = true;
 float MKMain::GT = 1.0f;
 bool MKMain::bTransitioning = false;
+bool MKMain::IgnoreResizeMatrix = false;
 bool MKMain::isFocused = true;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
@@ -422,6 +423,7 @@ void MKMain::ResetStatics()
     fTransitionTimer = 0.0f;
     fTransitionDivider = 0.0f;
     bTransitioning = false;
+    IgnoreResizeMatrix = false;
     TransitionStage = TransitionType::FadeOut;
     ShowLevelNameTransition = false;
     PlayerInfo = nullptr;

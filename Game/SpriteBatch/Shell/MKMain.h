@@ -128,6 +128,8 @@ public:
     static float GT;
     // A screen transition runs.
     static bool bTransitioning;
+    // Draws that follow skip the screen-size correction; the play session clears it before its passes.
+    static bool IgnoreResizeMatrix;
     // The per-style texture arrays the content loading fills (Forest shares Tropics'), the shared
     // set texDebug, and GetTexture's scratch.
     static Managed::ArrayOf<VorlaEngine::Texture2D*>* texSwamp;
@@ -355,8 +357,6 @@ public:
     // Word wrapping: a line breaks after the word that makes it wider than `width`, and every line
     // keeps its trailing separator (the empty text gives the separator alone).
     static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
-
-
 
     void OnApplicationFocus(bool b) { isFocused = b; }
 

@@ -8,14 +8,18 @@ namespace Game
 {
 Transition* Transition::Instance = nullptr;
 bool Transition::IsTransitioning = false;
+VorlaEngine::Vector2 Transition::vecInterLevelOffset{0.0f, 0.0f};
 
 namespace
 {
-Managed::Class* const s_Transition = Managed::ClassBuilder<Transition>(kGameImage, "Game", "Transition")
-                                         .StaticField<Transition*>("Instance", &Transition::Instance)
-                                         .StaticField<bool>("IsTransitioning", &Transition::IsTransitioning)
-                                         .Field<&Transition::bLevelRetrieved>("bLevelRetrieved", Managed::kFieldPrivate)
-                                         .Register();
+Managed::Class* const s_Transition =
+    Managed::ClassBuilder<Transition>(kGameImage, "Game", "Transition")
+        .StaticField<Transition*>("Instance", &Transition::Instance)
+        .StaticField<bool>("IsTransitioning", &Transition::IsTransitioning)
+        .Field<&Transition::bLevelRetrieved>("bLevelRetrieved", Managed::kFieldPrivate)
+        .Field<&Transition::TransitionRenderer>("TransitionRenderer")
+        .StaticField<VorlaEngine::Vector2>("vecInterLevelOffset", &Transition::vecInterLevelOffset)
+        .Register();
 } // namespace
 
 Transition* Transition::New()

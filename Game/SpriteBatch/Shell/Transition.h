@@ -1,6 +1,12 @@
 #pragma once
 
 #include "Platform/Managed/ManagedTypes.h"
+#include "ScriptAPI/Engine/Vector2.h"
+
+namespace VorlaEngine
+{
+class Renderer;
+} // namespace VorlaEngine
 
 namespace Game
 {
@@ -15,6 +21,10 @@ struct Transition : Managed::Object
 
     // Set by StorageHandler::RetrieveLevelSP once the loaded level is handed out.
     bool bLevelRetrieved;
+    // The quad that shows the next level's name card; its first material takes the card's texture.
+    VorlaEngine::Renderer* TransitionRenderer;
+    // How far the name card's background is moved from the screen's centre.
+    static VorlaEngine::Vector2 vecInterLevelOffset;
 
     static Transition* New();
 
