@@ -27,4 +27,7 @@ inline constexpr const char* kSpriteShader = "Game/Sprite";
 inline constexpr const char* kOpaqueShader = "Game/Sprite Opaque";
 inline constexpr const char* kGrayscaleShader = "Game/Sprite Grayscale";
 inline constexpr const char* kFontShader = "Game/Font";
+inline constexpr const char* kMaskedShader = "Game/Sprite Masked";
+inline constexpr const char* kElevatorMaskedShader = "Game/Sprite Elevator Masked";
+inline constexpr const char* kInvertShader = "Game/Invert";
 } // namespace Game::DrawingNames

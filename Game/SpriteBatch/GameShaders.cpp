@@ -11,6 +11,9 @@ extern const char* const kGameShaderSpriteOpaque;
 extern const char* const kGameShaderSpriteGrayscale;
 extern const char* const kGameShaderBlood;
 extern const char* const kGameShaderFont;
+extern const char* const kGameShaderSpriteMasked;
+extern const char* const kGameShaderSpriteElevatorMasked;
+extern const char* const kGameShaderInvert;
 
 namespace
 {
@@ -20,6 +23,9 @@ const GameShaderText s_Texts[] = {
     {DrawingNames::kGrayscaleShader, kGameShaderSpriteGrayscale},
     {DrawingNames::kBloodShader, kGameShaderBlood},
     {DrawingNames::kFontShader, kGameShaderFont},
+    {DrawingNames::kMaskedShader, kGameShaderSpriteMasked},
+    {DrawingNames::kElevatorMaskedShader, kGameShaderSpriteElevatorMasked},
+    {DrawingNames::kInvertShader, kGameShaderInvert},
 };
 } // namespace
 
