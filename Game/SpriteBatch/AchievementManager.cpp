@@ -1,5 +1,8 @@
 #include "Game/SpriteBatch/AchievementManager.h"
 
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+
 namespace Game
 {
 int32_t AchievementManager::BoolArrayToInt(Managed::ArrayOf<bool>* array)
@@ -13,5 +16,22 @@ int32_t AchievementManager::BoolArrayToInt(Managed::ArrayOf<bool>* array)
         }
     }
     return packed;
+}
+
+void AchievementManager::CheckResetAchievements()
+{
+    PlayerStoredInfo* info = MKMain::PlayerInfo;
+    if (info == nullptr)
+    {
+        return;
+    }
+    if (info->Ac_Despair01 == 1)
+    {
+        info->Ac_Despair01 = 0;
+    }
+    if (info->Ac_Despair02 == 1)
+    {
+        info->Ac_Despair02 = 0;
+    }
 }
 } // namespace Game

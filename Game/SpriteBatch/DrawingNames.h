@@ -19,6 +19,9 @@ inline constexpr const char* kElevatorMask = "_ElevatorMask";
 inline constexpr const char* kHeatTexture = "_HeatTex";
 inline constexpr const char* kSceneTex = "_SceneTex";
 inline constexpr const char* kRelativeSize = "_RelativeSize";
+// A zapper's beam: turned by a quarter when _Rotate90 is 1, repeated _VMod times along the beam.
+inline constexpr const char* kRotate90 = "_Rotate90";
+inline constexpr const char* kVMod = "_VMod";
 inline constexpr const char* kBloodDecalsPrefix = "Blood Decals ";
 inline constexpr const char* kCompositeShader = "Game/Glow Composite";
 inline constexpr const char* kPlaceholderTexture = "Game Placeholder";

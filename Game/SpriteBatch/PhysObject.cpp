@@ -211,6 +211,8 @@ bool Critter::IsBloodGusherTexture(VorlaEngine::Texture2D* tex)
     return false;
 }
 
+bool BossBot::ThreatHasLooped = false;
+
 void BossBot::TakeDamage()
 {
     if (HP > 0.0f)

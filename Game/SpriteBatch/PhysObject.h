@@ -392,6 +392,8 @@ struct BossBot : PhysObject
 {
     // The companion object made when the boss is set up.
     LevelObject* Attachment;
+    // The boss's threat line has played through once; cleared as a campaign level ends.
+    static bool ThreatHasLooped;
 
     static void Construct(BossBot* self);
     // The editor form: a usable object of its kind from its rectangle and picture.

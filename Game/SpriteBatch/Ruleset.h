@@ -48,6 +48,19 @@ struct Ruleset : Managed::Object
     Managed::String* strNameBoss;
     Managed::String* strNameArena;
     bool bFirstRun;
+    // A special level's run: its score, and its timer in seconds with the whole minutes, seconds and
+    // tenths and their display texts; the special levels' rules keep them.
+    int32_t Special_Score;
+    float Special_Timer;
+    int32_t Special_TimerMinutes;
+    int32_t Special_TimerSeconds;
+    int32_t Special_TimerTenths;
+    Managed::String* Special_strMinutes;
+    Managed::String* Special_strSeconds;
+    Managed::String* Special_strTenths;
+    Managed::String* Special_strScore;
+
+    int32_t get_Special_Score() const { return Special_Score; }
 
     // The saved-critter icons' colours; their alpha follows sp_IconFade (0 to 255).
     static VorlaEngine::Color sp_IconWhite;

@@ -18,4 +18,8 @@ inline constexpr const char* kNameMass = "Massacre";
 inline constexpr const char* kNameLaser = "Laser Field";
 inline constexpr const char* kNameBoss = "The Boss";
 inline constexpr const char* kNameArena = "Rain Arena";
+// Between the two parts of a timed special-level record.
+inline constexpr const char* kRecordSeparator = ":";
+// The score line's caption once an aiming aid was used in the level.
+inline constexpr const char* kToolUsePenalty = "-1 Aiming Tools";
 } // namespace Game::SessionTexts

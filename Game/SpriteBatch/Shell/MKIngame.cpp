@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Quadtree.h"
 #include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
@@ -293,6 +294,9 @@ Managed::Class* const s_MKIngame =
         .StaticField<int32_t>("TotalSaveableCritters", &MKIngame::TotalSaveableCritters)
         .StaticField<bool>("QuitLevelFromMenu", &MKIngame::QuitLevelFromMenu)
         .Method<&MKIngame::IsNextLevelAvailable>("IsNextLevelAvailable")
+        .Method<&MKIngame::get_UsedAimingTools>("get_UsedAimingTools")
+        .Method<&MKIngame::set_UsedAimingTools>("set_UsedAimingTools")
+        .Field<&MKIngame::ShowBoundingBoxes>("ShowBoundingBoxes")
         .Register();
 } // namespace
 
@@ -437,6 +441,13 @@ MKIngame* MKIngame::New()
         session->vecButtonSheathe = VorlaEngine::Vector2(64.0f, 32.0f);
         session->strMask = Managed::InternString(DrawingNames::kElevatorMask);
         session->strMaskTex = Managed::InternString(DrawingNames::kMask);
+        session->strSceneTex = Managed::InternString(DrawingNames::kSceneTex);
+        session->strRelativeSize = Managed::InternString(DrawingNames::kRelativeSize);
+        session->strRotate90 = Managed::InternString(DrawingNames::kRotate90);
+        session->strVMod = Managed::InternString(DrawingNames::kVMod);
+        session->strLaser = Managed::InternString(SessionTexts::kNameLaser);
+        session->GhostPosition = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Vector2>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Vector2>(), 8));
         session->arrowColor = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Color>*>(
             Managed::NewArray(Managed::ClassOf<VorlaEngine::Color>(), 2));
     }

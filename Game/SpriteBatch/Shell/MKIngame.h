@@ -28,6 +28,7 @@ struct Message;
 struct MessageBox;
 struct PhysObject;
 struct Quadtree;
+struct Ruleset;
 struct Target;
 
 // The in-game screen, as far as the drawing layer and the level objects read it.
@@ -168,8 +169,14 @@ struct MKIngame : Managed::Object
     MenuButton* btnNext;
     MenuButton* btnMenu;
     MenuButton* btnInsufficient;
-    // The player used an aiming aid in this level.
+    // The player used an aiming aid in this level; read and set through the accessors.
     bool usedAimingTools;
+
+    bool get_UsedAimingTools() const { return usedAimingTools; }
+
+    // The first use of an aid in a level puts the penalty caption on the score line, marks it with a
+    // short red flash and plays a sound; with no level in play only the flag changes.
+    void set_UsedAimingTools(bool value);
     // The aim arrow's colour per player, read from a column of the fill-colour strip.
     Managed::ArrayOf<VorlaEngine::Color>* arrowColor;
     VorlaEngine::Rect rectTargetFillColor;
@@ -250,10 +257,20 @@ struct MKIngame : Managed::Object
     // The particles of ordinary depth, or those at sortParticleFX; counted in a and b.
     void DrawParticles(bool foreground);
 
-    // The composite effects and the level end pass; they draw nothing until they are built.
-    void DrawCompositeEffects() {}
-
-    void PrepareEndLevelStencils() {}
+    // Over the finished world: bubble refraction, zapper beams, explosion flashes, the aim targets
+    // with their arrows and shadows, the mouse arrow, bounding boxes and the trajectory previews. A
+    // level without player 1's target skips every draw that needs it.
+    void DrawCompositeEffects();
+    // The level's end: the opening of the next level while the shell's transition runs, the closing
+    // circle while the level is being ended, then settling it once.
+    void PrepareEndLevelStencils();
+    // The opening of the next level: a wait of real time, then the light circle's scale grows to
+    // cover the screen in half a second of game time.
+    void OpenNextLevel(float realDelta, float gameDelta);
+    // Settles a level whose end wait is over: records, penalty, best result, menus, transition, save.
+    void SettleLevel();
+    // Copies a better special-level run into the player's record; true when a record changed.
+    bool StoreSpecialRecord(Ruleset* rules);
 
     // The off-screen passes the frame samples later: each draws through the shared batch, has its
     // camera render the result and publishes it, leaving no pooled sprite in use.
@@ -297,6 +314,62 @@ struct MKIngame : Managed::Object
     static Managed::List<VorlaEngine::GameObject*>* ListFluidWalls;
     static Managed::List<VorlaEngine::GameObject*>* get_ListFluidWalls();
     static void ResetDrawingStatics();
+
+    // Where each player's target is drawn, the scale of each player's aim arrow, the aim preview's
+    // dots (GhostDots of them, GhostPosition's) with their alpha and the arrow head's angle.
+    static Managed::ArrayOf<VorlaEngine::Vector2>* posTargetPlayer;
+    static Managed::ArrayOf<VorlaEngine::Vector2>* get_posTargetPlayer();
+    static Managed::ArrayOf<float>* fArrowScale;
+    static Managed::ArrayOf<float>* get_fArrowScale();
+    static bool GhostVisible;
+    static int32_t GhostDots;
+    static float GhostAlpha;
+    static float GhostArrowAngle;
+    // Origins of 128- and 512-pixel sprites, and the design screen's centre.
+    static VorlaEngine::Vector2 vec64;
+    static VorlaEngine::Vector2 vec256;
+    static VorlaEngine::Vector2 vecCenterScreen;
+    static VorlaEngine::Texture2D* texFXbubble;
+    static VorlaEngine::Texture2D* texFXbubbleEffect;
+    static VorlaEngine::Texture2D* texExplosionFlash;
+    static VorlaEngine::Texture2D* texTarget;
+    static VorlaEngine::Texture2D* texTargetArrow;
+    static VorlaEngine::Texture2D* texTargetFillBar;
+    static VorlaEngine::Texture2D* texLightCircle512;
+    // The closing circle's size and the game seconds waited since it closed.
+    static float EndLevelCircleSize;
+    static float EndLevelWait;
+    // Campaign levels follow one another without the menu.
+    static bool LevelToLevelTransitions;
+
+    // The material property names of the bubble refraction and the zapper beam, and the name of the
+    // special level that shows power-up slots.
+    Managed::String* strSceneTex;
+    Managed::String* strRelativeSize;
+    Managed::String* strRotate90;
+    Managed::String* strVMod;
+    Managed::String* strLaser;
+    // Debug: outline every object's bounding rectangle.
+    bool ShowBoundingBoxes;
+    // The player ended the level himself.
+    bool bVoluntarilyEndedLevel;
+    // The mouse's offset from player 1's target while aiming with it; the last shadow's position.
+    VorlaEngine::Vector2 RelativeMousePosition;
+    VorlaEngine::Vector2 testVector;
+    VorlaEngine::Vector2 posArrowOrigin;
+    float fFillBarRotation;
+    VorlaEngine::Texture2D* texPowerupSlot;
+    VorlaEngine::Texture2D* texTargetShadow;
+    VorlaEngine::Texture2D* texPreviewDot;
+    VorlaEngine::Texture2D* texPreviewArrow;
+    Managed::ArrayOf<VorlaEngine::Vector2>* GhostPosition;
+    // The opening of the next level: its wait in real seconds, then the light circle's scale growing
+    // to its goal.
+    float fDelay;
+    float fTransitionScale;
+    float fTransitionScaleGoal;
+    float fTransitionTimer;
+    float fTransitionDivider;
 
     // The frame draws the lit view only: no background and no coloured blocks.
     bool LightPass;

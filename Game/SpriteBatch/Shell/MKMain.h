@@ -289,6 +289,8 @@ public:
     static int32_t get_PlayerCrittersSaved() { return PlayerCrittersSaved; }
 
     static void set_PlayerCrittersSaved(int32_t value);
+    // Shows the next campaign level's name card with that name, laid out in the font within the width.
+    static void SetupLevelNameTransition(Managed::String* str, Game::SpriteFont* font, float width);
 
     // SCREENAREA in device pixels: both sides scale by the screen's width, as the batch does.
     static VorlaEngine::Rect get_ADJUSTAREA();

@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/Transition.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 
@@ -30,5 +31,19 @@ Transition* Transition::New()
 void Transition::TransitionCredits(bool)
 {
     IsTransitioning = true;
+}
+
+void Transition::TransitionEndCustomLevel(MenuSystem*)
+{
+    IsTransitioning = true;
+}
+
+void MKMain::SetupLevelNameTransition(Managed::String* str, SpriteFont*, float)
+{
+    // The name card's one line until the transitions issue lays the name out and loads the level.
+    ShowLevelNameTransition = true;
+    strLevelNameTransition = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(
+        Managed::NewArray(Managed::ClassOf<Managed::String>(), 1));
+    (*strLevelNameTransition)[0] = str;
 }
 } // namespace Game

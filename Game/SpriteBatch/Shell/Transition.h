@@ -10,6 +10,8 @@ class Renderer;
 
 namespace Game
 {
+struct MenuSystem;
+
 // The screen transitions, as far as the storage handler and the menu widgets reach them: whether a
 // level transition runs and whether the level it waits for has been collected; the transitions
 // issue grows it.
@@ -31,5 +33,8 @@ struct Transition : Managed::Object
     // Leaves the credits roll; until the transitions issue grows it, this only marks a transition
     // as running.
     void TransitionCredits(bool alreadyInCredits);
+    // Leaves a custom level (or the level of the week) for the menu; until the transitions issue
+    // grows it, this only marks a transition as running.
+    void TransitionEndCustomLevel(MenuSystem* menuToActivate);
 };
 } // namespace Game
