@@ -264,6 +264,8 @@ struct MKIngame : Managed::Object
     // The level's end: the opening of the next level while the shell's transition runs, the closing
     // circle while the level is being ended, then settling it once.
     void PrepareEndLevelStencils();
+    // The same for a frame of `realDelta` seconds.
+    void AdvanceLevelEnd(float realDelta);
     // The opening of the next level: a wait of real time, then the light circle's scale grows to
     // cover the screen in half a second of game time.
     void OpenNextLevel(float realDelta, float gameDelta);

@@ -80,7 +80,11 @@ void ReportCampaignIndex(int32_t index)
 
 void MKIngame::PrepareEndLevelStencils()
 {
-    const float realDelta = VorlaEngine::Time::get_deltaTime();
+    AdvanceLevelEnd(VorlaEngine::Time::get_deltaTime());
+}
+
+void MKIngame::AdvanceLevelEnd(float realDelta)
+{
     const float gameDelta = realDelta * MKMain::GT;
     if (MKMain::bTransitioning)
     {
@@ -182,7 +186,6 @@ void MKIngame::SettleLevel()
 
     if (single && state == GameState::Ingame && MKMainMenu::menuLastActive == 0 && !MKMainMenu::IsLevelOfTheWeek)
     {
-        // The level just played, taken before the menu's selection may move to the top.
         const int32_t s = CampaignSelection(menu);
         if (!(finalWon || (LevelToLevelTransitions && won && IsNextLevelAvailable())))
         {
