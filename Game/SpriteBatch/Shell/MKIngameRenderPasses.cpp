@@ -12,6 +12,7 @@
 #include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/RenderTarget.h"
+#include "Game/SpriteBatch/SelectionGlow.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKIngameDrawing.h"
@@ -294,10 +295,15 @@ void MKIngame::RenderSelectedObject()
     {
         return;
     }
+    SelectionGlow* glow = SelectionGlow::Instance;
+    if (glow == nullptr)
+    {
+        return; // MKIngame::Draw has reported it
+    }
     LevelObject* highlighted = get_lvlHighlightObject()->Length() > 0 ? (*lvlHighlightObject)[0] : nullptr;
     if (highlighted == nullptr)
     {
-        // The glow's image effect is switched off here once the selection glow exists.
+        glow->set_enabled(false);
         return;
     }
     if (texHighlightedObj == nullptr)
@@ -305,6 +311,7 @@ void MKIngame::RenderSelectedObject()
         texHighlightedObj = NewRenderTexture(VorlaEngine::Screen::get_width(), VorlaEngine::Screen::get_height(), 0);
     }
     texHighlightedObj->DiscardContents();
+    glow->set_enabled(true);
     tempObject = highlighted;
 
     SpriteBatch* batch = MKMain::SpriteBatch;
@@ -316,12 +323,15 @@ void MKIngame::RenderSelectedObject()
     batch->End();
     RenderTarget* target = MainCamera::Instance->rtSelectBlur;
     RenderTargetCamera(target);
-    // The selection glow blurs and tints this picture (orange while the object is dragged, yellow
-    // otherwise) once it exists; until then the picture is laid over the screen as it was rendered.
-    if (target->Texture != nullptr)
+    Managed::ArrayOf<PhysObject*>* dragged = get_lvlDragObject();
+    const bool dragging = dragged != nullptr && dragged->Length() > 0 && (*dragged)[0] != nullptr;
+    glow->GlowColor = dragging ? MKHUD::cOrange : MKHUD::cYellow;
+    glow->RenderImage(target->Texture, texHighlightedObj);
+    if (glow->GlowMaterial != nullptr)
     {
-        VorlaEngine::Graphics::Blit(target->Texture, texHighlightedObj);
+        VorlaEngine::Graphics::Blit(texHighlightedObj, glow->GlowMaterial, 3);
     }
+    glow->texTemporary = texHighlightedObj;
     ClearPool();
 }
 

@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/ParticleEmitter.h"
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/SelectionGlow.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/ZapZone.h"
@@ -604,12 +605,28 @@ TEST_F(SessionDraw, TheHighlightedObjectGetsItsGlowQuadAtItsOwnLayer)
     ASSERT_NE(session->texHighlightedObj, nullptr);
     EXPECT_EQ(session->tempObject, general);
 
+    Game::SelectionGlow* glow = Game::SelectionGlow::Instance;
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(glow->get_enabled());
+    EXPECT_EQ(glow->GlowColor, Game::MKHUD::cYellow);
+    EXPECT_EQ(glow->texTemporary, session->texHighlightedObj);
+    (*MKIngame::get_lvlDragObject())[0] = general;
+    session->RenderSelectedObject();
+    EXPECT_EQ(glow->GlowColor, Game::MKHUD::cOrange) << "while the object is dragged";
+    (*MKIngame::get_lvlDragObject())[0] = nullptr;
+    session->RenderSelectedObject();
+    EXPECT_EQ(glow->GlowColor, Game::MKHUD::cYellow) << "released, still highlighted";
+
     const std::vector<BatchRun> runs = WorldPass();
     ASSERT_EQ(runs.size(), 10u);
     ASSERT_EQ(runs[8].draws.size(), 2u);
     EXPECT_EQ(runs[8].draws[0]->kind, DrawRecord::Kind::FullScreenQuad);
     EXPECT_FLOAT_EQ(runs[8].draws[0]->layer, 0.25f);
     EXPECT_EQ(runs[8].draws[1]->texture, "tex8");
+
+    (*MKIngame::get_lvlHighlightObject())[0] = nullptr;
+    session->RenderSelectedObject();
+    EXPECT_FALSE(glow->get_enabled());
 }
 
 TEST_F(SessionDraw, TheNameCardShowsTheCaptionAndLinesOnlyWhenAsked)
