@@ -11,6 +11,11 @@ namespace Game
 {
 SelectionGlow* SelectionGlow::Instance = nullptr;
 
+void SelectionGlow::Construct(SelectionGlow* self)
+{
+    self->GlowColor = VorlaEngine::Color(1.0f, 1.0f, 0.0f, 1.0f);
+}
+
 void SelectionGlow::Awake()
 {
     Instance = this;
@@ -36,6 +41,7 @@ Managed::Class* const s_SelectionGlow = Managed::ClassBuilder<G>(kGameImage, "Ga
                                             .Field<&G::GlowColor>("GlowColor")
                                             .Field<&G::GlowMaterial>("GlowMaterial")
                                             .Field<&G::texTemporary>("texTemporary")
+                                            .Constructor<&G::Construct>()
                                             .Method<&G::Awake>("Awake", Managed::kMethodPrivate)
                                             .Register();
 } // namespace

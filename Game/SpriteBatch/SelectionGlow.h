@@ -24,6 +24,8 @@ public:
     // The last glow picture handed to the frame.
     VorlaEngine::RenderTexture* texTemporary;
 
+    static void Construct(SelectionGlow* self);
+
     void Awake();
     // Delivers the glow of `source` in `destination`.
     void RenderImage(VorlaEngine::RenderTexture* source, VorlaEngine::RenderTexture*& destination);

@@ -9,7 +9,6 @@
 #include "Game/SpriteBatch/GameShaders.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/MainCamera.h"
-#include "Game/SpriteBatch/SelectionGlow.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
@@ -192,7 +191,6 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
         view->SetOrthographic(true);
     }
     scene.mainCamera = AddScript<MainCamera>(camera);
-    AddScript<SelectionGlow>(camera);
     if (scene.mainCamera != nullptr)
     {
         scene.mainCamera->TotalSprites = settings.totalSprites;

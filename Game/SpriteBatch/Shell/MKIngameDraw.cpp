@@ -15,7 +15,6 @@
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/RenderTarget.h"
-#include "Game/SpriteBatch/SelectionGlow.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKIngameDrawing.h"
@@ -110,11 +109,7 @@ const char* MissingSingleton()
     {
         return "the sprite pool";
     }
-    // Mobile draws no selection glow.
-    if (SelectionGlow::Instance == nullptr && !XNAGame::get_IsMobile())
-    {
-        return "the selection glow";
-    }
+
     return nullptr;
 }
 

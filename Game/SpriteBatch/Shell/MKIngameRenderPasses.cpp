@@ -295,15 +295,15 @@ void MKIngame::RenderSelectedObject()
     {
         return;
     }
+    // A scene without the glow behaviour still lays the highlighted object's picture over the frame.
     SelectionGlow* glow = SelectionGlow::Instance;
-    if (glow == nullptr)
-    {
-        return; // MKIngame::Draw has reported it
-    }
     LevelObject* highlighted = get_lvlHighlightObject()->Length() > 0 ? (*lvlHighlightObject)[0] : nullptr;
     if (highlighted == nullptr)
     {
-        glow->set_enabled(false);
+        if (glow != nullptr)
+        {
+            glow->set_enabled(false);
+        }
         return;
     }
     if (texHighlightedObj == nullptr)
@@ -311,7 +311,10 @@ void MKIngame::RenderSelectedObject()
         texHighlightedObj = NewRenderTexture(VorlaEngine::Screen::get_width(), VorlaEngine::Screen::get_height(), 0);
     }
     texHighlightedObj->DiscardContents();
-    glow->set_enabled(true);
+    if (glow != nullptr)
+    {
+        glow->set_enabled(true);
+    }
     tempObject = highlighted;
 
     SpriteBatch* batch = MKMain::SpriteBatch;
@@ -325,6 +328,12 @@ void MKIngame::RenderSelectedObject()
     RenderTargetCamera(target);
     Managed::ArrayOf<PhysObject*>* dragged = get_lvlDragObject();
     const bool dragging = dragged != nullptr && dragged->Length() > 0 && (*dragged)[0] != nullptr;
+    if (glow == nullptr)
+    {
+        VorlaEngine::Graphics::Blit(target->Texture, texHighlightedObj);
+        ClearPool();
+        return;
+    }
     glow->GlowColor = dragging ? MKHUD::cOrange : MKHUD::cYellow;
     glow->RenderImage(target->Texture, texHighlightedObj);
     if (glow->GlowMaterial != nullptr)

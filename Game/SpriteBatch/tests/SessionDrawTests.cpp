@@ -605,8 +605,11 @@ TEST_F(SessionDraw, TheHighlightedObjectGetsItsGlowQuadAtItsOwnLayer)
     ASSERT_NE(session->texHighlightedObj, nullptr);
     EXPECT_EQ(session->tempObject, general);
 
-    Game::SelectionGlow* glow = Game::SelectionGlow::Instance;
-    ASSERT_NE(glow, nullptr);
+    auto* cameraObject = dynamic_cast<Vorla::GameObject*>(NativeOf(m_MainCamera->get_gameObject()));
+    ASSERT_NE(cameraObject, nullptr);
+    Game::SelectionGlow* glow = AddScript<Game::SelectionGlow>(*cameraObject);
+    ASSERT_EQ(Game::SelectionGlow::Instance, glow);
+    session->RenderSelectedObject();
     EXPECT_TRUE(glow->get_enabled());
     EXPECT_EQ(glow->GlowColor, Game::MKHUD::cYellow);
     EXPECT_EQ(glow->texTemporary, session->texHighlightedObj);
