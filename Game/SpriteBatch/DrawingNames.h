@@ -33,4 +33,10 @@ inline constexpr const char* kFontShader = "Game/Font";
 inline constexpr const char* kMaskedShader = "Game/Sprite Masked";
 inline constexpr const char* kElevatorMaskedShader = "Game/Sprite Elevator Masked";
 inline constexpr const char* kInvertShader = "Game/Invert";
+inline constexpr const char* kZapperBeamShader = "Game/Zapper Beam";
+inline constexpr const char* kBubbleShader = "Game/Bubble";
+inline constexpr const char* kHeatBlobShader = "Game/Heat Blob";
+inline constexpr const char* kTransitionShader = "Game/Transition";
+// The glow composite's strength.
+inline constexpr const char* kMult = "_Mult";
 } // namespace Game::DrawingNames

@@ -14,6 +14,11 @@ extern const char* const kGameShaderFont;
 extern const char* const kGameShaderSpriteMasked;
 extern const char* const kGameShaderSpriteElevatorMasked;
 extern const char* const kGameShaderInvert;
+extern const char* const kGameShaderZapperBeam;
+extern const char* const kGameShaderBubble;
+extern const char* const kGameShaderHeatBlob;
+extern const char* const kGameShaderGlowComposite;
+extern const char* const kGameShaderTransition;
 
 namespace
 {
@@ -26,6 +31,11 @@ const GameShaderText s_Texts[] = {
     {DrawingNames::kMaskedShader, kGameShaderSpriteMasked},
     {DrawingNames::kElevatorMaskedShader, kGameShaderSpriteElevatorMasked},
     {DrawingNames::kInvertShader, kGameShaderInvert},
+    {DrawingNames::kZapperBeamShader, kGameShaderZapperBeam},
+    {DrawingNames::kBubbleShader, kGameShaderBubble},
+    {DrawingNames::kHeatBlobShader, kGameShaderHeatBlob},
+    {DrawingNames::kCompositeShader, kGameShaderGlowComposite},
+    {DrawingNames::kTransitionShader, kGameShaderTransition},
 };
 } // namespace
 

@@ -217,6 +217,9 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
         scene.configuration->DecalMaterialInvert =
             NewMaterial(MakeGameShader(DrawingNames::kMaskedShader), "Decal Inverted");
         scene.configuration->InvertMaterial = NewMaterial(MakeGameShader(DrawingNames::kInvertShader), "Invert");
+        scene.configuration->HeatBlobMaterial = NewMaterial(MakeGameShader(DrawingNames::kHeatBlobShader), "Heat Blob");
+        scene.configuration->ZapperMaterial =
+            NewMaterial(MakeGameShader(DrawingNames::kZapperBeamShader), "Zapper Beam");
     }
 
     // Activation runs every Awake now; the Starts follow as the engine's delayed starts, so the pools
