@@ -13,6 +13,7 @@
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/ZapZone.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -409,6 +410,7 @@ TEST_F(SessionEnd, TheFinalLevelRollsTheCreditsAndAPreviewGoesBackToTheEditor)
     EXPECT_TRUE(Game::Transition::IsTransitioning) << "the credits";
     EXPECT_EQ(MKMain::get_GameState(), GameState::Ingame) << "no menu after the final level";
     EXPECT_EQ(MKMain::MKMainMenu->SPCampaignMenu->get_CurrentSelection(), 9);
+    EXPECT_FALSE(Game::StorageHandler::get_SaveInProcess()) << "no save after the final level";
 
     Game::Transition::IsTransitioning = false;
     MKMain::set_GameState(GameState::Preview);
@@ -423,6 +425,7 @@ TEST_F(SessionEnd, SpecialLevelRecordsFollowTheirOwnRules)
         const char* what;
         const char* level;
         bool voluntary;
+        bool quit;
         int32_t score;
         int32_t minutes;
         int32_t seconds;
@@ -432,15 +435,16 @@ TEST_F(SessionEnd, SpecialLevelRecordsFollowTheirOwnRules)
     };
 
     const Case cases[] = {
-        {"a higher score", Game::SessionTexts::kNamePigeons, true, 12, 0, 0, 0, 0.0f, true},
-        {"an equal score", Game::SessionTexts::kNamePigeons, true, 10, 0, 0, 0, 0.0f, false},
-        {"ended by the rules", Game::SessionTexts::kNameBoss, false, 99, 0, 0, 0, 0.0f, false},
-        {"fewer saw seconds", Game::SessionTexts::kNameSaws, true, 0, 0, 4, 1, 4.1f, true},
-        {"equal seconds, fewer thousandths", Game::SessionTexts::kNameSaws, true, 0, 0, 5, 1, 0.4f, true},
-        {"equal seconds, more thousandths", Game::SessionTexts::kNameSaws, true, 0, 0, 5, 6, 0.6f, false},
-        {"a run of nothing", Game::SessionTexts::kNameSaws, true, 0, 0, 0, 0, 0.0f, false},
-        {"a longer rain", Game::SessionTexts::kNameArena, true, 0, 2, 1, 0, 0.0f, true},
-        {"a shorter rain", Game::SessionTexts::kNameArena, true, 0, 1, 59, 0, 0.0f, false},
+        {"a higher score", Game::SessionTexts::kNamePigeons, true, false, 12, 0, 0, 0, 0.0f, true},
+        {"an equal score", Game::SessionTexts::kNamePigeons, true, false, 10, 0, 0, 0, 0.0f, false},
+        {"ended by the rules", Game::SessionTexts::kNameBoss, false, false, 99, 0, 0, 0, 0.0f, false},
+        {"quit from the menu", Game::SessionTexts::kNameBoss, true, true, 99, 0, 0, 0, 0.0f, false},
+        {"fewer saw seconds", Game::SessionTexts::kNameSaws, true, false, 0, 0, 4, 1, 4.1f, true},
+        {"equal seconds, fewer thousandths", Game::SessionTexts::kNameSaws, true, false, 0, 0, 5, 1, 0.4f, true},
+        {"equal seconds, more thousandths", Game::SessionTexts::kNameSaws, true, false, 0, 0, 5, 6, 0.6f, false},
+        {"a run of nothing", Game::SessionTexts::kNameSaws, true, false, 0, 0, 0, 0, 0.0f, false},
+        {"a longer rain", Game::SessionTexts::kNameArena, true, false, 0, 2, 1, 0, 0.0f, true},
+        {"a shorter rain", Game::SessionTexts::kNameArena, true, false, 0, 1, 59, 0, 0.0f, false},
     };
     for (const Case& c : cases)
     {
@@ -462,6 +466,7 @@ TEST_F(SessionEnd, SpecialLevelRecordsFollowTheirOwnRules)
         rules->Special_TimerTenths = c.tenths;
         rules->Special_Timer = c.timer;
         session->bVoluntarilyEndedLevel = c.voluntary;
+        MKIngame::QuitLevelFromMenu = c.quit;
         const int32_t before = info->Special_FlayPigeonsScore + info->Special_BossScore + info->Special_SawsSeconds +
                                info->Special_SawsTenths + info->Special_RainMinutes * 60 + info->Special_RainSeconds;
         EndLevel();
@@ -472,6 +477,7 @@ TEST_F(SessionEnd, SpecialLevelRecordsFollowTheirOwnRules)
         EXPECT_TRUE(MKMain::MKMainMenu->menuSpecialLevels->get_Active());
         MKMain::bTransitioning = false;
     }
+    MKIngame::QuitLevelFromMenu = false;
 }
 
 struct FlickListener : Managed::Object
