@@ -40,7 +40,8 @@ void Transition::TransitionEndCustomLevel(MenuSystem*)
 
 void MKMain::SetupLevelNameTransition(Managed::String* str, SpriteFont*, float)
 {
-    // The name card's one line until the transitions issue lays the name out and loads the level.
+    // The name card holds the name on one line; laying it out and loading the level come with the
+    // transitions.
     ShowLevelNameTransition = true;
     strLevelNameTransition = reinterpret_cast<Managed::ArrayOf<Managed::String*>*>(
         Managed::NewArray(Managed::ClassOf<Managed::String>(), 1));

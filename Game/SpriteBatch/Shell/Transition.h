@@ -33,8 +33,8 @@ struct Transition : Managed::Object
     // Leaves the credits roll; until the transitions issue grows it, this only marks a transition
     // as running.
     void TransitionCredits(bool alreadyInCredits);
-    // Leaves a custom level (or the level of the week) for the menu; until the transitions issue
-    // grows it, this only marks a transition as running.
+    // Leaves a custom level (or the level of the week) for the menu; until the transitions are
+    // built, this only marks a transition as running.
     void TransitionEndCustomLevel(MenuSystem* menuToActivate);
 };
 } // namespace Game
