@@ -22,6 +22,8 @@ inline constexpr const char* kRelativeSize = "_RelativeSize";
 // A zapper's beam: turned by a quarter when _Rotate90 is 1, repeated _VMod times along the beam.
 inline constexpr const char* kRotate90 = "_Rotate90";
 inline constexpr const char* kVMod = "_VMod";
+// Set to 1 once the mobile read-back of the solid-object mask exists.
+inline constexpr const char* kMaskCaptured = "_MaskCaptured";
 inline constexpr const char* kBloodDecalsPrefix = "Blood Decals ";
 inline constexpr const char* kCompositeShader = "Game/Glow Composite";
 inline constexpr const char* kPlaceholderTexture = "Game Placeholder";

@@ -2,6 +2,7 @@
 // main camera render the result into its target, publishes it, and leaves no pooled sprite in use
 // so the main camera does not show the pass's sprites.
 #include "Game/SpriteBatch/Bubble.h"
+#include "Game/SpriteBatch/CaptureLSO.h"
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/DecalManager.h"
 #include "Game/SpriteBatch/DrawingNames.h"
@@ -25,6 +26,7 @@
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Graphics.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Renderer.h"
@@ -203,6 +205,11 @@ void MKIngame::RenderBloodDecals()
         }
         // A new level masks its decals by its own blocks, so the last level's read-back goes.
         texNonProLSOMask = nullptr;
+        VorlaEngine::Camera* maskCamera = MainCamera::Instance->MaskCamera;
+        if (CaptureLSO* capture = maskCamera->get_gameObject()->GetComponent<CaptureLSO>())
+        {
+            capture->RenderResult = nullptr;
+        }
         UpdateFirstBlood = false;
         return;
     }

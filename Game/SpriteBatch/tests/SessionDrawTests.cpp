@@ -571,11 +571,12 @@ TEST_F(SessionDrawMobile, NoOverlayOrGlowAndTheSolidMaskIsTakenOncePerLevel)
     EXPECT_EQ(runs[2].sortMode, kDeferred);
     EXPECT_EQ(runs[2].Textures(), std::vector<std::string>{});
 
-    // While the read-back is missing the mask is rendered; once it holds a picture it is kept.
+    // The mask camera's read-back takes the first render; later frames keep it.
     m_DrawLog.NextFrame();
-    session->RenderSolidObjectMask();
+    CaptureReports([&] { session->RenderSolidObjectMask(); });
     EXPECT_EQ(RunsOf(m_DrawLog.Current()).size(), 1u);
-    MKIngame::texNonProLSOMask = Registered(4, 4, "captured mask");
+    VorlaEngine::Texture2D* first = MKIngame::texNonProLSOMask;
+    ASSERT_NE(first, nullptr) << "read back after the mask camera rendered";
     m_DrawLog.NextFrame();
     session->RenderSolidObjectMask();
     EXPECT_TRUE(m_DrawLog.Current().empty());
@@ -584,6 +585,9 @@ TEST_F(SessionDrawMobile, NoOverlayOrGlowAndTheSolidMaskIsTakenOncePerLevel)
     MKIngame::UpdateFirstBlood = true;
     session->RenderBloodDecals();
     EXPECT_EQ(MKIngame::texNonProLSOMask, nullptr);
+    CaptureReports([&] { session->RenderSolidObjectMask(); });
+    EXPECT_NE(MKIngame::texNonProLSOMask, nullptr);
+    EXPECT_NE(MKIngame::texNonProLSOMask, first);
 
     // No glow is prepared on mobile.
     (*MKIngame::get_lvlHighlightObject())[0] = (*level->ListAllObjects)[0];
