@@ -1,7 +1,8 @@
-// One play-session frame (MKIngame::Draw: the off-screen passes, the world pass, the composite
-// effects and the level end) of a reference level on the recording device: 121 objects of the drawn
-// kinds, 300 decals and 1,000 particles over 10 emitters, against the world pass (DrawRoutine) alone
-// on the same scene.
+// One play-session frame (MKIngame::Draw: the off-screen passes with their camera renders, the world
+// pass, the composite effects and the level end) of a reference level on the OpenGL ES 3 device over
+// Mesa's headless context (256 x 144, two llvmpipe threads): 121 objects of the drawn kinds, 300
+// decals and 1,000 particles over 10 emitters, against the world pass (DrawRoutine) alone on the same
+// scene. Without a GL context it falls back to the recording device and says so.
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/DecalManager.h"
 #include "Game/SpriteBatch/Level.h"
@@ -21,8 +22,15 @@
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
+#include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
+#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
@@ -31,6 +39,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -41,9 +51,9 @@ using VorlaEngine::Vector2;
 class FixedScreen final : public ScreenManager
 {
 public:
-    int32_t GetWidth() const override { return 1280; }
+    int32_t GetWidth() const override { return 256; }
 
-    int32_t GetHeight() const override { return 720; }
+    int32_t GetHeight() const override { return 144; }
 };
 
 ScreenManager* MakeFixedScreen()
@@ -104,7 +114,8 @@ void BuildLevel(VorlaEngine::Texture2D* sheet)
                          k % 3 == 0 ? Game::DecalType::Blood : Game::DecalType::Oil);
     }
 
-    auto* manager = reinterpret_cast<Game::ParticleManager*>(Managed::NewObject(Managed::ClassOf<Game::ParticleManager>()));
+    auto* manager =
+        reinterpret_cast<Game::ParticleManager*>(Managed::NewObject(Managed::ClassOf<Game::ParticleManager>()));
     manager->ParticleEmitterList = Managed::NewList<Game::ParticleEmitter*>();
     for (int32_t e = 0; e < 10; ++e)
     {
@@ -162,11 +173,33 @@ int main(int argc, char** argv)
     TestSetup::EngineClasses classes;
     TestSetup::ManagerTable managers;
     TestSetup::ScriptingManager scripting;
+    setenv("LP_NUM_THREADS", "2", 0);
     TestGfxDevice device;
-    SetGfxDevice(&device);
+    std::unique_ptr<GlesTestContext> context = std::make_unique<GlesTestContext>(256, 144);
+    std::unique_ptr<GfxDeviceGLES> gles;
+    if (context->Get() != nullptr && MakeGLESContextCurrent())
+    {
+        gles = std::make_unique<GfxDeviceGLES30>();
+        SetRealGfxDevice(gles.get());
+        SetGfxDevice(gles.get());
+        gles->InvalidateState();
+    }
+    else
+    {
+        fprintf(stderr, "no headless GL context: the frames run on the recording device\n");
+        SetGfxDevice(&device);
+    }
+    CreateJobQueue(0);
     SetScreenManagerFactory(&MakeFixedScreen);
     InitializeScreenManager();
+    GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 256.0f, 144.0f));
     Prismark::InitializeGlobals();
+    if (gles != nullptr)
+    {
+        RegisterGlslProgramCreatorGLES();
+        SpriteRenderer::CleanupClass();
+        SpriteRenderer::InitializeClass();
+    }
     VorlaEngine::PlayerPrefs::TrySetInt(Managed::InternString(Game::XNAGame::kIsMobileKey), 0);
 
     const Game::SpriteBatchSceneObjects scene = Game::BuildSpriteBatchScene();
@@ -182,6 +215,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    DestroyJobQueue();
+    SetRealGfxDevice(nullptr);
     SetGfxDevice(nullptr);
     return 0;
 }
