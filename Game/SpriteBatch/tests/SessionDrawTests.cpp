@@ -414,6 +414,12 @@ TEST_F(SessionDraw, TheFramePaintsNoBloodOnALevelsFirstFrameAndKeepsItsTexturesF
     session->Draw();
     EXPECT_EQ((*session->texBloodDecals)[0], first);
     EXPECT_EQ((*session->texBloodDecals)[1], second);
+
+    // Leaving the game lets them go; a later level would make them again.
+    session->ReleaseRenderTargets();
+    EXPECT_EQ((*session->texBloodDecals)[0], nullptr);
+    EXPECT_EQ((*session->texBloodDecals)[1], nullptr);
+    EXPECT_TRUE(MKIngame::UpdateFirstBlood);
 }
 
 TEST_F(SessionDraw, TheFrameNeedsALevelAndItsSingletonsAndEndsWithTheButtons)
