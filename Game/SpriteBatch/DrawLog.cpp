@@ -52,6 +52,7 @@ uint64_t DrawLog::Hash(const std::vector<DrawRecord>& records)
         fnv.Value(r.run);
         fnv.Value(r.sortMode);
         fnv.Text(r.material);
+        fnv.Value(r.materialType);
         fnv.Text(r.texture);
         fnv.Value(r.position);
         fnv.Value(r.frame);

@@ -25,6 +25,8 @@ struct DrawRecord
     int32_t sortMode = 0;
     // The material instance in force (Begin) or drawn with; empty for none.
     std::string material;
+    // The material type in force when the record was made (a MaterialType value).
+    int32_t materialType = 0;
     std::string texture;
     // Sprites: the resolved position, source frame and three-axis scale; text and quads: position.
     float position[2] = {};

@@ -13,6 +13,19 @@ inline constexpr const char* kVFlip = "_VFlip";
 inline constexpr const char* kCorners = "_Corners";
 inline constexpr const char* kMainTex = "_MainTex";
 inline constexpr const char* kMask = "_MaskTex";
+// The play session's off-screen results: the elevator mask and the heat blobs as global textures,
+// the solid-object mask (kMask) on the decal materials, the scene behind the bubbles and its size.
+inline constexpr const char* kElevatorMask = "_ElevatorMask";
+inline constexpr const char* kHeatTexture = "_HeatTex";
+inline constexpr const char* kSceneTex = "_SceneTex";
+inline constexpr const char* kRelativeSize = "_RelativeSize";
+// A zapper's beam: turned by a quarter when _Rotate90 is 1, repeated _VMod times along the beam.
+inline constexpr const char* kRotate90 = "_Rotate90";
+inline constexpr const char* kVMod = "_VMod";
+// Set to 1 once the mobile read-back of the solid-object mask exists.
+inline constexpr const char* kMaskCaptured = "_MaskCaptured";
+inline constexpr const char* kBloodDecalsPrefix = "Blood Decals ";
+inline constexpr const char* kCompositeShader = "Game/Glow Composite";
 inline constexpr const char* kPlaceholderTexture = "Game Placeholder";
 inline constexpr const char* kBloodShader = "Game/Blood";
 inline constexpr const char* kSpriteShader = "Game/Sprite";
@@ -22,4 +35,13 @@ inline constexpr const char* kGlowBlurShader = "Game/Glow Blur";
 inline constexpr const char* kHeatDistortionShader = "Game/Heat Distortion";
 inline constexpr const char* kGrayscaleShader = "Game/Sprite Grayscale";
 inline constexpr const char* kFontShader = "Game/Font";
+inline constexpr const char* kMaskedShader = "Game/Sprite Masked";
+inline constexpr const char* kElevatorMaskedShader = "Game/Sprite Elevator Masked";
+inline constexpr const char* kInvertShader = "Game/Invert";
+inline constexpr const char* kZapperBeamShader = "Game/Zapper Beam";
+inline constexpr const char* kBubbleShader = "Game/Bubble";
+inline constexpr const char* kHeatBlobShader = "Game/Heat Blob";
+inline constexpr const char* kTransitionShader = "Game/Transition";
+// The glow composite's strength.
+inline constexpr const char* kMult = "_Mult";
 } // namespace Game::DrawingNames

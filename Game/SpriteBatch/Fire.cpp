@@ -375,6 +375,7 @@ Managed::Class* const s_Fire = Managed::ClassBuilder<Fire>(kGameImage, "Game", "
                                    .Field<&Fire::Texture>("Texture")
                                    .Field<&Fire::d>("d", Managed::kFieldPrivate)
                                    .Method<&Fire::Update>("Update")
+                                   .Method<&Fire::get_HeatEffectRect>("get_HeatEffectRect")
                                    .Register();
 } // namespace
 } // namespace Game

@@ -75,6 +75,10 @@ struct Fire : Managed::Object
     // A new fire at the decal's position, linked to the decal both ways.
     static Fire* OnDecal(Level* lvl, Decal* decal);
 
+    // The heat sprite's rectangle above the flame, kept in heatEffectRect. Away from scale 1 the half
+    // extents are scaled twice, as the heat shimmer has always been placed.
+    VorlaEngine::Rect get_HeatEffectRect();
+
     // One frame: ageing, the hot area, spreading along oil and heat on the level's objects.
     void Update();
 

@@ -13,6 +13,14 @@ extern const char* const kGameShaderBlood;
 extern const char* const kGameShaderFont;
 extern const char* const kGameShaderGlowBlur;
 extern const char* const kGameShaderHeatDistortion;
+extern const char* const kGameShaderSpriteMasked;
+extern const char* const kGameShaderSpriteElevatorMasked;
+extern const char* const kGameShaderInvert;
+extern const char* const kGameShaderZapperBeam;
+extern const char* const kGameShaderBubble;
+extern const char* const kGameShaderHeatBlob;
+extern const char* const kGameShaderGlowComposite;
+extern const char* const kGameShaderTransition;
 
 namespace
 {
@@ -24,6 +32,14 @@ const GameShaderText s_Texts[] = {
     {DrawingNames::kFontShader, kGameShaderFont},
     {DrawingNames::kGlowBlurShader, kGameShaderGlowBlur},
     {DrawingNames::kHeatDistortionShader, kGameShaderHeatDistortion},
+    {DrawingNames::kMaskedShader, kGameShaderSpriteMasked},
+    {DrawingNames::kElevatorMaskedShader, kGameShaderSpriteElevatorMasked},
+    {DrawingNames::kInvertShader, kGameShaderInvert},
+    {DrawingNames::kZapperBeamShader, kGameShaderZapperBeam},
+    {DrawingNames::kBubbleShader, kGameShaderBubble},
+    {DrawingNames::kHeatBlobShader, kGameShaderHeatBlob},
+    {DrawingNames::kCompositeShader, kGameShaderGlowComposite},
+    {DrawingNames::kTransitionShader, kGameShaderTransition},
 };
 } // namespace
 

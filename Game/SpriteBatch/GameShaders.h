@@ -10,7 +10,7 @@ struct GameShaderText
     const char* text;
 };
 
-// The four shader texts, sprite first.
+// The shader texts, sprite first.
 const GameShaderText* GameShaderTexts(int& count);
 
 // The text of the shader of that name ("Game/Sprite"...), or null.

@@ -11,6 +11,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"
 #include "ScriptAPI/Engine/Random.h"
+#include "ScriptAPI/Engine/Texture.h"
 
 #include <cstdint>
 #include <string>
@@ -117,7 +118,12 @@ VorlaEngine::Vector2 LevelObject::get_Origin()
 {
     if (origin.x == 0.0f && TextureID > 0)
     {
-        origin = MKMain::GetTexDimensions(LevelStyle::Debug, TextureID) * 0.5f;
+        // The shared set's texture gives the size; without it, the size the bulk load recorded.
+        VorlaEngine::Texture2D* tex = MKMain::GetTexture(LevelStyle::Debug, TextureID);
+        const VorlaEngine::Vector2 size = tex != nullptr
+                                              ? VorlaEngine::Vector2(float(tex->get_width()), float(tex->get_height()))
+                                              : MKMain::GetTexDimensions(LevelStyle::Debug, TextureID);
+        origin = size * 0.5f;
     }
     return origin;
 }

@@ -1,5 +1,6 @@
 #include "Game/SpriteBatch/MainCamera.h"
 
+#include "Game/SpriteBatch/ImageEffects.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/RenderTarget.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -104,8 +105,9 @@ void MainCamera::Start()
         MaskCamera->set_clearFlags(VorlaEngine::CameraClearFlags::SolidColor);
         MaskCamera->set_backgroundColor(VorlaEngine::Color(0.0f, 0.0f, 0.0f, 0.0f));
     }
-    // The mask camera's extra component; the passes that read it come with level play.
+    // The mask camera's extra component, and the mobile read-back of the mask it renders.
     maskObject->AddComponent<VorlaEngine::GUILayer>();
+    maskObject->AddComponent<CaptureLSO>();
 
     MaskRT = reinterpret_cast<VorlaEngine::RenderTexture*>(
         Managed::NewObject(Managed::ClassOf<VorlaEngine::RenderTexture>()));

@@ -62,7 +62,6 @@ struct Ruleset : Managed::Object
     Managed::String* strNameBoss;
     Managed::String* strNameArena;
     bool bFirstRun;
-
     // The two-player match.
     float mp_doorTimer;
     // A countdown match; otherwise the first to mp_ScoreToGet saves wins.

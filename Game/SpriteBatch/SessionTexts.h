@@ -133,4 +133,6 @@ inline constexpr const char* kPropSceneTex = "_SceneTex";
 inline constexpr const char* kPropRelativeSize = "_RelativeSize";
 inline constexpr const char* kPropRotate90 = "_Rotate90";
 inline constexpr const char* kPropVMod = "_VMod";
+// Between the two parts of a timed special-level record.
+inline constexpr const char* kRecordSeparator = ":";
 } // namespace Game::SessionTexts

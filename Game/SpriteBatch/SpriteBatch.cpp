@@ -236,6 +236,7 @@ void SpriteBatch::Log(int32_t kind, VorlaEngine::Object* texture, Vector2 pos, R
     record.run = iBeginCalls;
     record.sortMode = int32_t(SortMode);
     record.material = NameOf(matInstance != nullptr ? matInstance : nullptr);
+    record.materialType = int32_t(matCurrent);
     record.texture = NameOf(texture);
     record.position[0] = pos.x;
     record.position[1] = pos.y;

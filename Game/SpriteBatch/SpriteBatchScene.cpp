@@ -65,6 +65,19 @@ VorlaEngine::Texture2D* NewTexture(int32_t width, int32_t height, const char* na
     return texture;
 }
 
+VorlaEngine::Material* NewMaterial(VorlaEngine::Shader* shader, const char* name)
+{
+    if (shader == nullptr)
+    {
+        return nullptr;
+    }
+    auto* material =
+        reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+    VorlaEngine::Material::Construct(material, shader);
+    material->set_name(Managed::NewString(name));
+    return material;
+}
+
 VorlaEngine::Sprite* NewSprite(VorlaEngine::Texture2D* texture, const VorlaEngine::Rect& rect, const char* name)
 {
     VorlaEngine::Sprite* sprite = VorlaEngine::Sprite::Create(texture, rect, VorlaEngine::Vector2(0.0f, 1.0f), 1.0f, 1,
@@ -140,8 +153,10 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
     VorlaEngine::Shader* sprite = MakeGameShader("Game/Sprite");
     VorlaEngine::Shader* opaque = MakeGameShader("Game/Sprite Opaque");
     VorlaEngine::Shader* grayscale = MakeGameShader("Game/Sprite Grayscale");
-    // In MaterialType order; the level-play passes later give Mask, Decal and Bubble their own shaders.
-    VorlaEngine::Shader* const shaderOfType[kMaterialTypeCount] = {sprite, opaque, sprite, sprite, sprite, grayscale};
+    VorlaEngine::Shader* elevatorMasked = MakeGameShader(DrawingNames::kElevatorMaskedShader);
+    // In MaterialType order; Decal and Bubble draw as plain sprites until their passes need more.
+    VorlaEngine::Shader* const shaderOfType[kMaterialTypeCount] = {sprite, opaque, elevatorMasked,
+                                                                   sprite, sprite, grayscale};
     auto* materials = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Material*>*>(
         Managed::NewArray(Managed::ClassOf<VorlaEngine::Material>(), kMaterialTypeCount));
     for (int32_t i = 0; i < kMaterialTypeCount; ++i)
@@ -197,6 +212,15 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
     {
         scene.configuration->AvailableMaterials = materials;
         scene.configuration->MasterSpriteList = master;
+        // The play session's masks: decals keep to the solid blocks, buttons (over the inverted copy
+        // of the same mask) keep off them.
+        scene.configuration->DecalMaterial = NewMaterial(MakeGameShader(DrawingNames::kMaskedShader), "Decal");
+        scene.configuration->DecalMaterialInvert =
+            NewMaterial(MakeGameShader(DrawingNames::kMaskedShader), "Decal Inverted");
+        scene.configuration->InvertMaterial = NewMaterial(MakeGameShader(DrawingNames::kInvertShader), "Invert");
+        scene.configuration->HeatBlobMaterial = NewMaterial(MakeGameShader(DrawingNames::kHeatBlobShader), "Heat Blob");
+        scene.configuration->ZapperMaterial =
+            NewMaterial(MakeGameShader(DrawingNames::kZapperBeamShader), "Zapper Beam");
     }
 
     // Activation runs every Awake now; the Starts follow as the engine's delayed starts, so the pools

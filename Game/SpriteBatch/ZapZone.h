@@ -30,6 +30,9 @@ struct ZapZone : LevelObject
     // the beam material. The offset is not used.
     static ZapZone* New(Zapper* zapper, VorlaEngine::Vector2 offset);
 
+    // The bounding rectangle grown by 16 on both sides across the zapper's direction, kept in drawRect.
+    VorlaEngine::Rect get_DrawRect();
+
     // Advances the beam and, while the zapper is enabled, sets off drums and bombs inside the beam.
     void Update(Level* level);
 };

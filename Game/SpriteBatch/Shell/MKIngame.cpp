@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 
 #include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
@@ -8,6 +9,7 @@
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Quadtree.h"
 #include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
@@ -314,6 +316,9 @@ Managed::Class* const s_MKIngame =
         .Method<&MKIngame::get_UsedAimingTools>("get_UsedAimingTools")
         .Method<&MKIngame::set_UsedAimingTools>("set_UsedAimingTools")
         .Constructor<&MKIngame::Construct>()
+        .Method<&MKIngame::get_UsedAimingTools>("get_UsedAimingTools")
+        .Method<&MKIngame::set_UsedAimingTools>("set_UsedAimingTools")
+        .Field<&MKIngame::ShowBoundingBoxes>("ShowBoundingBoxes")
         .Register();
 } // namespace
 

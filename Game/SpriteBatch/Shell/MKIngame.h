@@ -36,6 +36,7 @@ struct Message;
 struct MessageBox;
 struct PhysObject;
 struct Quadtree;
+struct Ruleset;
 struct Target;
 enum class PowerupType : int32_t;
 struct Zapper;
@@ -180,8 +181,12 @@ struct MKIngame : Managed::Object
     MenuButton* btnNext;
     MenuButton* btnMenu;
     MenuButton* btnInsufficient;
-    // The player used an aiming aid in this level.
+    // The player used an aiming aid in this level; read and set through the accessors.
     bool usedAimingTools;
+
+
+    // The first use of an aid in a level puts the penalty caption on the score line, marks it with a
+    // short red flash and plays a sound; with no level in play only the flag changes.
     // The aim arrow's colour per player, read from a column of the fill-colour strip.
     Managed::ArrayOf<VorlaEngine::Color>* arrowColor;
     VorlaEngine::Rect rectTargetFillColor;
@@ -269,7 +274,6 @@ struct MKIngame : Managed::Object
     // removal pass, then the players' input. Returns early while frozen or once the level is decided.
     void Update();
 
-    void Draw() {}
 
     // Puts MKIngame.LevelCurrent into play: resets the session, picks the targets and elevators, makes
     // the rule set when the level has none, activates every object and sorts them by depth.
@@ -277,7 +281,84 @@ struct MKIngame : Managed::Object
 
     // Draws the next level's name card for the transition's cover; nothing until the session's
     // drawing lands.
-    static void RenderComingUpNext() {}
+
+    // One frame of the level in play: the off-screen passes, the world pass, the composite effects,
+    // the level end and the end-of-level buttons. Nothing without a current level, and nothing (with
+    // one report) while a drawing singleton the passes need is missing.
+    void Draw();
+    // The world pass; with `SolidObjectsOnly` only the solid blocks, in a run of their own, for the
+    // mask passes.
+    void DrawRoutine(bool SolidObjectsOnly);
+    // The four texture layers of a smoke emitter's particles; any other object is skipped with one
+    // report.
+    static void DrawSmoke(LevelObject* lo);
+    // The particles of ordinary depth, or those at sortParticleFX; counted in a and b.
+    void DrawParticles(bool foreground);
+
+    // Over the finished world: bubble refraction, zapper beams, explosion flashes, the aim targets
+    // with their arrows and shadows, the mouse arrow, bounding boxes and the trajectory previews. A
+    // level without player 1's target skips every draw that needs it.
+    void DrawCompositeEffects();
+    // The level's end: the opening of the next level while the shell's transition runs, the closing
+    // circle while the level is being ended, then settling it once.
+    void PrepareEndLevelStencils();
+    // The same for a frame of `realDelta` seconds.
+    void AdvanceLevelEnd(float realDelta);
+    // The opening of the next level: a wait of real time, then the light circle's scale grows to
+    // cover the screen in half a second of game time.
+    void OpenNextLevel(float realDelta, float gameDelta);
+    // Settles a level whose end wait is over: records, penalty, best result, menus, transition, save.
+    void SettleLevel();
+    // Copies a better special-level run into the player's record; true when a record changed.
+    bool StoreSpecialRecord(Ruleset* rules);
+
+    // The off-screen passes the frame samples later: each draws through the shared batch, has its
+    // camera render the result and publishes it, leaving no pooled sprite in use.
+    static void CreateCustomCritterGibs();
+    void RenderElevatorMask();
+    void RenderBloodDecals();
+    void RenderSolidObjectMask();
+    void RenderHeatBlobs();
+    void RenderSelectedObject();
+    static void RenderBubblesBackground();
+    static void RenderComingUpNext();
+    // Lets the blood render textures and the composite material go; the next level makes them again.
+    void ReleaseRenderTargets();
+    // Where the level background is drawn, and its origin.
+    // The logo a disabled boss wears, beside its screen position by the way it faces.
+    // The second sprite every texSmokePart01a particle gets, a little deeper.
+    // Set when a level is put into play; the first blood pass of the level clears it.
+    // On mobile the solid-object mask is read back once per level into this texture.
+    // The custom critter art's cut-outs.
+    static VorlaEngine::Texture2D* texCritterPart01;
+    static VorlaEngine::Texture2D* texCritterPart02;
+    static void ResetDrawingStatics();
+
+    // Where each player's target is drawn, the scale of each player's aim arrow, the aim preview's
+    // dots (GhostDots of them, GhostPosition's) with their alpha and the arrow head's angle.
+    static VorlaEngine::Vector2* get_posTargetPlayer() { return posTargetPlayer; }
+    static float* get_fArrowScale() { return fArrowScale; }
+    // Origins of 128- and 512-pixel sprites, and the design screen's centre.
+    // The closing circle's size and the game seconds waited since it closed.
+    // Campaign levels follow one another without the menu.
+
+    // The material property names of the bubble refraction and the zapper beam, and the name of the
+    // special level that shows power-up slots.
+    // Debug: outline every object's bounding rectangle.
+    // The player ended the level himself.
+    // The mouse's offset from player 1's target while aiming with it; the last shadow's position.
+    // The opening of the next level: its wait in real seconds, then the light circle's scale growing
+    // to its goal.
+
+    // The frame draws the lit view only: no background and no coloured blocks.
+    // The blood overlay's render textures (the second is made but not drawn into) and the material
+    // that composites the glow; made once and kept while the screen keeps its size.
+    // The button light's overlay, the sheath under a button and its origin, the elevator's mask.
+    // The highlighted object with its glow, laid over the screen at the object's layer.
+    // The shader property names of the elevator mask and of the solid-object mask.
+    // The particle passes' emitter and particle counters.
+
+    // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
 
     // A hash of the play session's state for frame digests; it covers the level in play and the
     // shake offset until the session's simulation exists.

@@ -87,6 +87,7 @@ bool MKMain::DrawOutlines = true;
 float MKMain::GT = 1.0f;
 float MKMain::gtCustom = 0.0f;
 bool MKMain::bTransitioning = false;
+bool MKMain::IgnoreResizeMatrix = false;
 bool MKMain::isFocused = true;
 VorlaEngine::Vector2 MKMain::screenMatrixMultiplier{1.0f, 1.0f};
 Managed::ArrayOf<VorlaEngine::Texture2D*>* MKMain::texSwamp = nullptr;
@@ -437,6 +438,7 @@ void MKMain::ResetStatics()
     fTransitionTimer = 0.0f;
     fTransitionDivider = 0.0f;
     bTransitioning = false;
+    IgnoreResizeMatrix = false;
     TransitionStage = TransitionType::FadeOut;
     ShowLevelNameTransition = false;
     PlayerInfo = nullptr;

@@ -138,6 +138,8 @@ public:
     static float gtCustom;
     // A screen transition runs.
     static bool bTransitioning;
+    // Draws that follow skip the screen-size correction; the play session clears it before its passes.
+    static bool IgnoreResizeMatrix;
     // The per-style texture arrays the content loading fills (Forest shares Tropics'), the shared
     // set texDebug, and GetTexture's scratch.
     static Managed::ArrayOf<VorlaEngine::Texture2D*>* texSwamp;

@@ -505,6 +505,10 @@ void MKMain::Dispatch()
     }
     if (GameState == Game::GameState::Exiting)
     {
+        if (MKIngame != nullptr)
+        {
+            MKIngame->ReleaseRenderTargets();
+        }
         if (AudioManager::SongCurrent != nullptr)
         {
             AudioManager::SongCurrent->Stop();

@@ -64,7 +64,8 @@ TEST_F(FluidWalls, EverySolidGetsAPlacedTurnedTwinAndTearDownTakesThemAll)
     Game::SpriteBatch2::Instance->DrawDepthMaterial = (*m_Materials)[0];
     Solid(Rect(100, 100, 64, 64), 0.0f, Vector2(32, 32));
     Solid(Rect(300, 100, 64, 64), std::numbers::pi_v<float> / 2, Vector2(32, 32));
-    Solid(Rect(500, 100, 64, 64), 0.5f, Vector2(0, 0));
+    // Without a texture or recorded size to fill it from, the origin stays at the corner.
+    Solid(Rect(500, 100, 64, 64), 0.5f, Vector2(0, 0))->TextureID = 0;
     Solid(Rect(700, 100, 64, 64), 0.0f, Vector2(32, 32));
     LevelObject* notSolid = LevelObject::New();
     level->ListAllObjects->Add(notSolid);

@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
+#include "Game/SpriteBatch/tests/MesaSpriteSceneFixture.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
@@ -42,113 +43,9 @@ namespace
 {
 using namespace SpriteBatchTesting;
 
-// Design pixels are 1280 wide, so one screen pixel is five design pixels.
-constexpr int kWidth = 256;
-constexpr int kHeight = 144;
-
-struct Rgb
+class SpriteBatchOnMesa : public MesaSpriteScene
 {
-    int r;
-    int g;
-    int b;
 };
-
-class SpriteBatchOnMesa : public SpriteBatchScene
-{
-protected:
-    void SetUp() override
-    {
-        m_Context = std::make_unique<GlesTestContext>(kWidth, kHeight);
-        ASSERT_NE(m_Context->Get(), nullptr) << "no headless GL context";
-        ASSERT_TRUE(MakeGLESContextCurrent());
-        CaptureReports([&] { m_Gles = std::make_unique<GfxDeviceGLES30>(); });
-        SetRealGfxDevice(m_Gles.get());
-        m_Gles->InvalidateState();
-        CreateJobQueue(0);
-        g_ScreenWidth = kWidth;
-        g_ScreenHeight = kHeight;
-        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
-        CaptureReports([&] { SpriteBatchScene::SetUp(); });
-        m_Camera = dynamic_cast<Camera*>(NativeOf(m_MainCamera->Camera));
-        ASSERT_NE(m_Camera, nullptr);
-        m_Camera->SetClearFlags(Camera::kClearSolidColor);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
-    }
-
-    GfxDevice& Device() override { return *m_Gles; }
-
-    void BeforeBuildingScene() override
-    {
-        RegisterGlslProgramCreatorGLES();
-        // Earlier tests clean the shader globals up, and with them the property names the sprite
-        // renderer looked up at start-up.
-        SpriteRenderer::CleanupClass();
-        SpriteRenderer::InitializeClass();
-    }
-
-    void TearDown() override
-    {
-        SpriteBatchScene::TearDown();
-        Shader::CleanupPrismark();
-        DestroyJobQueue();
-        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
-        if (m_Gles != nullptr)
-        {
-            ShaderStageBinding none[kShaderTypeCount];
-            m_Gles->SetShadersThreadable(none);
-        }
-        SetRealGfxDevice(nullptr);
-        m_Gles.reset();
-        m_Context.reset();
-    }
-
-    // Renders the main camera and reads the frame back, rows from the bottom.
-    void RenderFrame()
-    {
-        CaptureReports([&] { m_Camera->StandaloneRender(0, nullptr, ""); });
-        m_Pixels.assign(size_t(kWidth) * kHeight * 4, 0);
-        GfxReadbackImage image;
-        image.pixels = m_Pixels.data();
-        image.width = kWidth;
-        image.height = kHeight;
-        image.rowBytes = kWidth * 4;
-        ASSERT_TRUE(m_Gles->ReadbackImage(0, 0, kWidth, kHeight, image));
-    }
-
-    // The pixel under a design position (origin at the top left, 1280 x 720).
-    Rgb At(float designX, float designY) const
-    {
-        const int x = int(designX * kWidth / 1280.0f);
-        const int y = kHeight - 1 - int(designY * kHeight / 720.0f);
-        const uint8_t* p = &m_Pixels[(size_t(y) * kWidth + size_t(x)) * 4];
-        return Rgb{p[0], p[1], p[2]};
-    }
-
-    static void ExpectNear(const Rgb& actual, const Rgb& expected, const char* where)
-    {
-        SCOPED_TRACE(where);
-        EXPECT_LE(std::abs(actual.r - expected.r), 2) << actual.r << " vs " << expected.r;
-        EXPECT_LE(std::abs(actual.g - expected.g), 2) << actual.g << " vs " << expected.g;
-        EXPECT_LE(std::abs(actual.b - expected.b), 2) << actual.b << " vs " << expected.b;
-    }
-
-    VorlaEngine::Texture2D* Solid(float r, float g, float b, float a, const char* name)
-    {
-        VorlaEngine::Texture2D* texture = Game::MakeSolidTexture(4, 4, r, g, b, a);
-        texture->set_name(Managed::NewString(name));
-        m_Textures.push_back(texture);
-        return SpriteBatch::RegisterTexture(texture, Managed::NewString(name));
-    }
-
-    std::unique_ptr<GlesTestContext> m_Context;
-    std::unique_ptr<GfxDeviceGLES> m_Gles;
-    Camera* m_Camera = nullptr;
-    std::vector<uint8_t> m_Pixels;
-};
-
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
 
 TEST_F(SpriteBatchOnMesa, TheLaterOfTwoOverlappingSpritesIsOnTopOverItsRectangle)
 {

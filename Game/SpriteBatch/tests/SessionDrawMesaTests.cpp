@@ -1,0 +1,65 @@
+// The play session's masks rendered on the OpenGL ES 3 device over Mesa's headless context and read
+// back as pixels: decals keep to the solid blocks and buttons keep off them.
+#include "Game/SpriteBatch/DecalManager.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/tests/MesaSpriteSceneFixture.h"
+#include "Platform/Managed/Collections.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace SpriteBatchTesting;
+
+class SessionOnMesa : public MesaSpriteScene
+{
+};
+
+TEST_F(SessionOnMesa, ADecalShowsOnlyOnTheBlockAndAButtonOnlyOffIt)
+{
+    using Game::MKIngame;
+    using Game::MKMain;
+    m_MainCamera->Start();
+    Game::MKHUD::cWhite = Color(1, 1, 1, 1);
+    MKMain::texDebug = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), 64));
+    (*MKMain::texDebug)[1] = Solid(0, 0, 1, 1, "Block");
+    (*MKMain::texDebug)[5] = Solid(0, 1, 0, 1, "Button");
+    Game::Level* level = Game::Level::New();
+    level->LevelStyle = Game::LevelStyle::Debug;
+    MKIngame::LevelCurrent = level;
+    MKIngame* session = MKIngame::New();
+    MKMain::MKIngame = session;
+    Game::DecalManager::Clear();
+
+    // The block covers the screen's left 680 design pixels; decal and button straddle its edge.
+    const auto place = [&](Game::LevelObject* obj, int32_t texture, Vector2 at, float scale)
+    {
+        obj->TextureID = texture;
+        obj->position = at;
+        obj->origin = Vector2(2, 2);
+        obj->Scale = scale;
+        obj->DrawOrderModifier = 0.0f;
+        level->ListAllObjects->Add(obj);
+    };
+    place(Game::NewLevelObject(Managed::ClassOf<Game::LevelSolidObject>()), 1, Vector2(320, 360), 180.0f);
+    place(Game::NewLevelObject(Managed::ClassOf<Game::Button>()), 5, Vector2(640, 560), 80.0f);
+    Game::Decal* decal = Game::Decal::New(Vector2(640, 200), Solid(1, 0, 0, 1, "Oil"), Game::DecalType::Oil);
+    decal->Origin = Vector2(2, 2);
+    decal->Scale = 80.0f;
+    decal->Rotation = 0.0f;
+
+    CaptureReports([&] { session->Draw(); });
+    RenderFrame();
+    ExpectNear(At(600, 200), kRed, "the decal over the block");
+    ExpectNear(At(760, 200), kBlack, "the decal off the block");
+    ExpectNear(At(600, 560), kBlue, "the button over the block");
+    ExpectNear(At(760, 560), kGreen, "the button off the block");
+
+    MKIngame::LevelCurrent = nullptr;
+    MKMain::MKIngame = nullptr;
+    Game::DecalManager::Clear();
+}
+} // namespace
