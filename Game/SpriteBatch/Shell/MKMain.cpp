@@ -16,6 +16,8 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MKMainSupport.h"
+#include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
+#include "Game/SpriteBatch/Shell/MKOptionsPC.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
@@ -71,9 +73,15 @@ Managed::String* MKMain::ReturnRandomstring()
     return Managed::NewString("");
 }
 
+VorlaEngine::Vector2 MKMain::get_ScreenFraction()
+{
+    return VorlaEngine::Vector2(float(VorlaEngine::Screen::get_width()) / 1280.0f,
+                                float(VorlaEngine::Screen::get_height()) / 720.0f);
+}
+
 void MKMain::UIShowTextbox()
 {
-    GUIWrapper::DrawNewLevelTextInput(true);
+    GUIWrapper::ShowTextInput(true);
 }
 
 MKIngame* MKMain::MKIngame = nullptr;
@@ -132,6 +140,8 @@ int32_t MKMain::MenuBottomIndex = 0;
 VorlaEngine::Vector2 MKMain::vecMenuBottom;
 
 MKAchievements* MKMain::MKAchieve = nullptr;
+MKMultiplayerMenu* MKMain::MKMultiplayerMenu = nullptr;
+MKOptionsPC* MKMain::MKOptions = nullptr;
 
 bool MKMain::TakeRandomValue(float& value)
 {
@@ -414,6 +424,8 @@ void MKMain::ResetStatics()
     OldMousePoint = Point();
     MKIngame = nullptr;
     MKMainMenu = nullptr;
+    MKMultiplayerMenu = nullptr;
+    MKOptions = nullptr;
     MKHUD = nullptr;
     InputManager = nullptr;
     Audio = nullptr;
@@ -671,6 +683,8 @@ Managed::Class* const s_MKMain =
         .StaticField<Game::MKMainMenu*>("MKMainMenu", &M::MKMainMenu)
         .StaticField<Game::MKHUD*>("MKHUD", &M::MKHUD)
         .StaticField<Game::MKLevelEditor*>("MKLevelEditor", &M::MKLevelEditor)
+        .StaticField<Game::MKMultiplayerMenu*>("MKMultiplayerMenu", &M::MKMultiplayerMenu)
+        .StaticField<Game::MKOptionsPC*>("MKOptions", &M::MKOptions)
         .StaticField<VorlaEngine::Vector2>("screenMatrixMultiplier", &M::screenMatrixMultiplier, Managed::kFieldPrivate)
         .StaticField<Game::PlayerStoredInfo*>("PlayerInfo", &M::PlayerInfo)
         .StaticField<Game::PlayerOptionsInfo*>("PlayerOptions", &M::PlayerOptions)

@@ -28,6 +28,8 @@ struct MKIngame;
 struct MKMainMenu;
 struct MKLevelEditor;
 struct MKAchievements;
+struct MKMultiplayerMenu;
+struct MKOptionsPC;
 struct MenuSystem;
 enum class SpriteSortMode : int32_t;
 struct ParticleManager;
@@ -168,6 +170,9 @@ public:
     static VorlaEngine::Vector2 vecMenuBottom;
     // The achievements screen; null until made.
     static Game::MKAchievements* MKAchieve;
+    // The versus set-up and options screens; null until made.
+    static Game::MKMultiplayerMenu* MKMultiplayerMenu;
+    static Game::MKOptionsPC* MKOptions;
 
     // Written by MainCamera::RefreshCameraPosition: the centre of the title-safe area.
     VorlaEngine::Vector2 vecCenterScreen;
@@ -356,8 +361,6 @@ public:
     // keeps its trailing separator (the empty text gives the separator alone).
     static Managed::String* Formatstring(Managed::String* text, Game::SpriteFont* font, float width);
 
-
-
     void OnApplicationFocus(bool b) { isFocused = b; }
 
     void OnApplicationPause(bool b) { isFocused = !b; }
@@ -389,6 +392,8 @@ public:
     // from zero; x stays.
     static void CorrectScreenOffset(VorlaEngine::Vector2& offset);
 
+    // The device screen over the 1280 x 720 design screen, per axis.
+    static VorlaEngine::Vector2 get_ScreenFraction();
     // Opens the platform text field.
     static void UIShowTextbox();
 
