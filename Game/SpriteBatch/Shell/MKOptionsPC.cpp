@@ -300,14 +300,16 @@ void MKOptionsPC::UpdateOptions()
         (*dropResolution)[i]->Visible = (*dropResolution)[i] == resolution;
     }
 
-    // A box opened by an earlier update of this frame keeps its click from the controls below it.
-    if (DropDownBox::OpenBox == nullptr)
+    // A box open at the start of the frame keeps the click that closes it from the controls below it,
+    // and a box opened by an earlier update of this frame keeps its click as well.
+    const bool boxWasOpen = DropDownBox::OpenBox != nullptr;
+    if (!boxWasOpen)
     {
         cmdRemap->Update();
     }
     dropFlick->Update();
     dropProfanity->Update();
-    if (DropDownBox::OpenBox == nullptr)
+    if (!boxWasOpen && DropDownBox::OpenBox == nullptr)
     {
         barVoice->Update();
         barMusic->Update();

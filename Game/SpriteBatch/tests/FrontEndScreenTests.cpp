@@ -1,0 +1,497 @@
+// The options screen's two pages (immediate stores, the display notice, boxes that keep clicks from
+// the controls below, key remapping, leaving with its saves) and the versus set-up's value keys,
+// lists and match start.
+#include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/PlayerOptionsInfo.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MKOptionsPC.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
+#include "Game/SpriteBatch/Shell/MenuTexts.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/ScrollBar.h"
+#include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/SpriteBatch/tests/WidgetSceneFixture.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Objects.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+using namespace WidgetTesting;
+using Game::DropDownBox;
+using Game::MKMultiplayerMenu;
+using Game::MKOptionsPC;
+using Game::StorageHandler;
+using Game::StorageNames;
+
+constexpr int32_t kEscape = 27;
+constexpr int32_t kSpace = 32;
+constexpr int32_t kLeftValue = 310;
+constexpr int32_t kRightValue = 309;
+constexpr int32_t kEnter = 271;
+
+std::string TextOf(Managed::String* text)
+{
+    return text != nullptr ? Managed::ToUtf8(text) : std::string();
+}
+
+std::string KeyCaption(int32_t key)
+{
+    return KeyToString(key).c_str();
+}
+
+class FrontEndScreens : public Widgets
+{
+protected:
+    int32_t HolderCount() const override { return 96; }
+
+    void SetUp() override
+    {
+        Widgets::SetUp();
+        m_Messages = MKHUD::MessageList;
+        MKHUD::MessageList = nullptr;
+        const auto font = [&](int32_t size)
+        {
+            Game::SpriteFont* made = Game::SpriteFont::New();
+            made->Size = size;
+            made->Font = m_Texter->DefaultFont;
+            return made;
+        };
+        MKMain::Font18 = font(18);
+        MKMain::Font24 = font(24);
+        MKMain::Font36 = font(36);
+        Game::Campaign::Instance = NewScript<Game::Campaign>();
+        Game::Campaign::Instance->LevelsPerStage = 10;
+        MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
+        MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
+        MKMain::PlayerBestResults = Managed::NewList<int32_t>();
+        MKMain::MKMainMenu = Game::MKMainMenu::New();
+
+        char folder[] = "/tmp/vorla-frontend-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_Folder = std::string(folder) + "/";
+        m_PreviousMain = MKMain::Instance;
+        auto* main = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
+        main->ApplicationCustomPath = Managed::NewString(m_Folder);
+        MKMain::Instance = main;
+        MKMain::isWebPlayer = false;
+        Game::GUIWrapper::LastKeyPressed = VorlaEngine::KeyCode::None;
+    }
+
+    void TearDown() override
+    {
+        StorageHandler::WaitForSaves();
+        MKMain::Instance = m_PreviousMain;
+        std::filesystem::remove_all(m_Folder);
+        MKMain::Font18 = nullptr;
+        MKMain::Font24 = nullptr;
+        MKMain::Font36 = nullptr;
+        MKMain::PlayerInfo = nullptr;
+        MKMain::PlayerOptions = nullptr;
+        MKMain::PlayerBestResults = nullptr;
+        MKMain::MKMainMenu = nullptr;
+        Game::Campaign::Instance = nullptr;
+        Game::MKMainMenu::SPCampaignCostList = nullptr;
+        MKMultiplayerMenu::msgPlayer1Name = nullptr;
+        MKMultiplayerMenu::msgPlayer2Name = nullptr;
+        MKMultiplayerMenu::bTimerNotScore = false;
+        MKMultiplayerMenu::ScoreSelection = 0;
+        MKMultiplayerMenu::TimerSelection = 0;
+        MKMultiplayerMenu::SpeedSelection = 0;
+        MKMultiplayerMenu::selectedSource = 0;
+        MKMultiplayerMenu::selectedLevel = 0;
+        Game::GUIWrapper::LastKeyPressed = VorlaEngine::KeyCode::None;
+        Widgets::TearDown();
+        MKHUD::MessageList = m_Messages;
+    }
+
+    // A press and a release of the left button at a point, one frame each.
+    void ClickAt(const std::function<void()>& update, Point at)
+    {
+        MKMain::MousePoint = at;
+        Mouse(true);
+        Tick(update);
+        Mouse(false);
+        Tick(update);
+    }
+
+    static Point Inside(const Rect& r) { return Point(int32_t(r.center().x), int32_t(r.center().y)); }
+
+    // Opens a box, points at one of its rows and clicks it shut on that row.
+    void Choose(const std::function<void()>& update, DropDownBox* box, int32_t row)
+    {
+        ClickAt(update, Inside(box->get_rectMainArea()));
+        ASSERT_TRUE(box->IsOpen);
+        const Rect list = box->get_rectDropdownArea();
+        ClickAt(update, Point(int32_t(list.x()) + 2, int32_t(list.y() + box->spacing * (float(row) + 0.5f))));
+        ASSERT_FALSE(box->IsOpen);
+    }
+
+    // The options screen on its option page, as the main menu's slide leaves it.
+    MKOptionsPC* OptionPage()
+    {
+        MKOptionsPC* screen = MKOptionsPC::New();
+        screen->menuOptions->set_Active(true);
+        return screen;
+    }
+
+    // The options screen on its key page.
+    MKOptionsPC* KeyPage()
+    {
+        MKOptionsPC* screen = MKOptionsPC::New();
+        screen->menuOptions->set_Active(false);
+        screen->decoyMenu->set_Active(true);
+        return screen;
+    }
+
+    std::string m_Folder;
+    MKMain* m_PreviousMain = nullptr;
+    Managed::List<Game::Message*>* m_Messages = nullptr;
+};
+
+TEST_F(FrontEndScreens, AWaitingKeyButtonRefusesMouseKeysRestoresOnEscapeAndSwapsATakenKey)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t pressed;
+        bool stillWaiting;
+        std::string rightCaption;
+        int32_t rightKey;
+        int32_t precisionKey;
+    };
+
+    const Case cases[] = {
+        {"a mouse button", 324, true, Game::MenuTexts::kPressAKey, 100, kSpace},
+        {"escape", kEscape, false, "d", 100, kSpace},
+        {"space, held by precision", kSpace, false, "space", kSpace, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
+        MKOptionsPC* screen = KeyPage();
+        const auto update = [&]
+        {
+            screen->Update();
+        };
+        Game::MenuButton* right = (*MKOptionsPC::cmdKeys)[1];
+        ClickAt(update, Inside(right->get_RectClickArea()));
+        ASSERT_EQ(screen->readingKeys, 1);
+        EXPECT_TRUE(Game::GUIWrapper::bGetKeyPresses) << "the key page polls keys";
+
+        Game::GUIWrapper::LastKeyPressed = static_cast<VorlaEngine::KeyCode>(c.pressed);
+        Tick(update);
+        EXPECT_EQ(screen->readingKeys >= 0, c.stillWaiting);
+        EXPECT_EQ(TextOf(right->get_Text()), c.rightCaption);
+        EXPECT_EQ(int32_t(MKMain::PlayerOptions->GetKey(1)), c.rightKey);
+        EXPECT_EQ(int32_t(MKMain::PlayerOptions->GetKey(3)), c.precisionKey);
+        EXPECT_EQ(TextOf((*MKOptionsPC::cmdKeys)[3]->get_Text()), KeyCaption(c.precisionKey));
+        EXPECT_EQ(right->IsDown, c.stillWaiting) << "an accepted key releases the button";
+        EXPECT_TRUE(MKOptionsPC::IsAMouseKey(323) && MKOptionsPC::IsAMouseKey(329) && !MKOptionsPC::IsAMouseKey(330));
+        Game::GUIWrapper::LastKeyPressed = VorlaEngine::KeyCode::None;
+    }
+}
+
+TEST_F(FrontEndScreens, EscapeWhileAKeyIsAwaitedCancelsTheWaitWithoutLeavingThePage)
+{
+    MKOptionsPC* screen = KeyPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    ClickAt(update, Inside((*MKOptionsPC::cmdKeys)[0]->get_RectClickArea()));
+    ASSERT_EQ(screen->readingKeys, 0);
+    Keys(update, {kEscape});
+    EXPECT_FALSE(screen->decoyMenu->TransitionOut);
+    Game::GUIWrapper::LastKeyPressed = static_cast<VorlaEngine::KeyCode>(kEscape);
+    Tick(update);
+    EXPECT_EQ(screen->readingKeys, -1);
+    EXPECT_EQ(TextOf((*MKOptionsPC::cmdKeys)[0]->get_Text()), "a");
+
+    // With no key awaited, escape leaves for the option page and asks for the options save.
+    Keys(update, {kEscape});
+    EXPECT_TRUE(screen->decoyMenu->TransitionOut);
+    EXPECT_TRUE(screen->menuOptions->TransitionIn);
+    StorageHandler::WaitForSaves();
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kOptionsFile));
+}
+
+TEST_F(FrontEndScreens, LeavingTheOptionsStoresTheScreenChoicesAndWritesBothSavesInTheFrameOfTheKey)
+{
+    MKMain::PlayerOptions->Resolution = Point(7, 9);
+    MKOptionsPC* screen = OptionPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    EXPECT_EQ(screen->dropAspectRatio->get_CurrentSelection(), 0);
+    EXPECT_EQ((*screen->dropResolution)[0]->get_CurrentSelection(), 0);
+    screen->dropAspectRatio->set_CurrentSelection(2);
+    (*screen->dropResolution)[2]->set_CurrentSelection(5);
+    screen->dropWindowed->set_CurrentSelection(0);
+
+    Keys(update, {kEscape});
+    EXPECT_TRUE(MKMain::PlayerOptions->FullScreen);
+    EXPECT_EQ(MKMain::PlayerOptions->Resolution.x, 2);
+    EXPECT_EQ(MKMain::PlayerOptions->Resolution.y, 5);
+    EXPECT_TRUE(screen->menuOptions->TransitionOut);
+    EXPECT_TRUE(MKMain::MKMainMenu->MainMenu->TransitionIn);
+    EXPECT_EQ(MKMain::TransitionState, Game::GameState::MainMenu);
+    EXPECT_EQ(PlayedCount(Game::AudioManager::sndMenuClick), 1u);
+    StorageHandler::WaitForSaves();
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kOptionsFile));
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile));
+}
+
+TEST_F(FrontEndScreens, ADisplayChoiceShowsTheNoticeOnceAndTheAspectRatioPicksItsResolutionList)
+{
+    MKOptionsPC* screen = OptionPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    Tick(update);
+    EXPECT_TRUE((*screen->dropResolution)[1]->Visible);
+    EXPECT_FALSE((*screen->dropResolution)[2]->Visible);
+    EXPECT_FALSE(screen->msgDisplayChanged->Visible);
+
+    Choose(update, screen->dropAspectRatio, 2);
+    Tick(update);
+    EXPECT_EQ(screen->dropAspectRatio->get_CurrentSelection(), 2);
+    EXPECT_TRUE((*screen->dropResolution)[2]->Visible);
+    EXPECT_FALSE((*screen->dropResolution)[1]->Visible);
+    EXPECT_TRUE(screen->msgDisplayChanged->Visible);
+    EXPECT_TRUE(screen->DisplaySettingsChanged);
+
+    screen->msgDisplayChanged->Visible = false;
+    Choose(update, screen->dropWindowed, 0);
+    Tick(update);
+    EXPECT_FALSE(screen->msgDisplayChanged->Visible) << "the notice is shown once per screen";
+}
+
+TEST_F(FrontEndScreens, SlidersStoreOnTheFrameTheySnapAndAnOpenBoxKeepsClicksFromSlidersAndRemap)
+{
+    MKOptionsPC* screen = OptionPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    MKMain::PlayerInfo->VolumeSoundFX = 3;
+    const Rect track = screen->barSFX->Area;
+    const Point lastSlot(int32_t(track.xMax()) - 2, int32_t(track.y()) + 2);
+    ClickAt(update, lastSlot);
+    EXPECT_EQ(MKMain::PlayerInfo->VolumeSoundFX, 10);
+
+    screen->barMusic->set_CurrentValue(2);
+    Tick(update);
+    MKMain::PlayerInfo->VolumeMusic = 2;
+    ClickAt(update, Inside(screen->dropProfanity->get_rectMainArea()));
+    ASSERT_EQ(DropDownBox::OpenBox, screen->dropProfanity);
+    const Rect music = screen->barMusic->Area;
+    MKMain::MousePoint = Point(int32_t(music.xMax()) - 2, int32_t(music.y()) + 2);
+    Mouse(true);
+    Tick(update);
+    Mouse(false);
+    Tick(update);
+    Tick(update);
+    EXPECT_EQ(MKMain::PlayerInfo->VolumeMusic, 2);
+    EXPECT_EQ(screen->barMusic->get_CurrentValue(), 2);
+
+    DropDownBox::OpenBox = screen->dropProfanity;
+    screen->dropProfanity->IsOpen = true;
+    MKMain::MousePoint = Inside(screen->cmdRemap->get_RectClickArea());
+    Mouse(true);
+    Tick(update);
+    Mouse(false);
+    Tick(update);
+    EXPECT_FALSE(screen->decoyMenu->get_Active());
+}
+
+class VersusSetup : public FrontEndScreens
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndScreens::SetUp();
+        m_Screen = MKMultiplayerMenu::New();
+        MKMultiplayerMenu::menuMultiplayer->set_Active(true);
+    }
+
+    void Press(int32_t key)
+    {
+        Keys([&] { m_Screen->Update(); }, {key});
+    }
+
+    void Select(Game::MenuSystem* menu, int32_t row) { menu->set_CurrentSelection(row); }
+
+    // `to` as the one list on screen, as a finished slide leaves it.
+    void Enter(Game::MenuSystem* to)
+    {
+        for (Game::MenuSystem* list : {MKMultiplayerMenu::menuMultiplayer, MKMultiplayerMenu::menuOfficialLevels,
+                                       MKMultiplayerMenu::menuCustomLevels, MKMultiplayerMenu::menuPowerups})
+        {
+            list->set_Active(list == to);
+            list->TransitionIn = false;
+            list->TransitionOut = false;
+        }
+        MKMain::MenuTransitioning = false;
+    }
+
+    MKMultiplayerMenu* m_Screen = nullptr;
+};
+
+TEST_F(VersusSetup, TheValueKeysWrapEachSettingAndRecolourItsLabels)
+{
+    struct Case
+    {
+        const char* what;
+        bool timer;
+        int32_t row;
+        int32_t count;
+        int32_t* value;
+    };
+
+    const Case cases[] = {
+        {"score limit", false, MKMultiplayerMenu::kRowLimit, 4, &MKMultiplayerMenu::ScoreSelection},
+        {"time limit", true, MKMultiplayerMenu::kRowLimit, 3, &MKMultiplayerMenu::TimerSelection},
+        {"speed", false, MKMultiplayerMenu::kRowSpeed, 3, &MKMultiplayerMenu::SpeedSelection},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKMultiplayerMenu::bTimerNotScore = c.timer;
+        *c.value = 0;
+        Select(MKMultiplayerMenu::menuMultiplayer, c.row);
+        for (int32_t i = 1; i <= c.count; ++i)
+        {
+            Press(kRightValue);
+            EXPECT_EQ(*c.value, i % c.count);
+        }
+        Press(kLeftValue);
+        EXPECT_EQ(*c.value, c.count - 1);
+    }
+    EXPECT_EQ(m_Screen->msgGamespeed3->Color, MKHUD::cMaroon);
+    EXPECT_EQ(m_Screen->msgGamespeed1->Color, MKHUD::cBlack);
+}
+
+TEST_F(VersusSetup, TogglingTheGameTypeSwitchesTheLimitLabelsAndTheLimitRowsCaption)
+{
+    Game::MenuSystem* setup = MKMultiplayerMenu::menuMultiplayer;
+    Select(setup, MKMultiplayerMenu::kRowGameType);
+    Tick([&] { m_Screen->Update(); });
+    EXPECT_TRUE(m_Screen->msgScoretype1->Visible);
+    EXPECT_FALSE(m_Screen->msgTimetype1->Visible);
+    EXPECT_TRUE(MKMultiplayerMenu::msgPlayer1Name->Visible);
+
+    Press(kRightValue);
+    Tick([&] { m_Screen->Update(); });
+    EXPECT_TRUE(MKMultiplayerMenu::bTimerNotScore);
+    EXPECT_FALSE(m_Screen->msgScoretype1->Visible);
+    EXPECT_TRUE(m_Screen->msgTimetype1->Visible);
+    EXPECT_EQ(TextOf((*setup->MenuEntryList)[MKMultiplayerMenu::kRowLimit].Text), "Time limit");
+    EXPECT_EQ(m_Screen->msgGametype2->Color, MKHUD::cMaroon);
+    EXPECT_EQ(m_Screen->msgGametype1->Color, MKHUD::cBlack);
+    EXPECT_EQ(PlayedCount(Game::AudioManager::sndMenuClick), 1u);
+
+    // The level row takes a value key silently.
+    Select(setup, MKMultiplayerMenu::kRowLevel);
+    Press(kRightValue);
+    EXPECT_EQ(PlayedCount(Game::AudioManager::sndMenuClick), 1u);
+}
+
+TEST_F(VersusSetup, PowerUpValuesStayInTheirRangeAndEscapeSavesProgressOnlyFromThePowerUpList)
+{
+    Enter(MKMultiplayerMenu::menuPowerups);
+    auto& values = *MKMain::PlayerInfo->MP_Powerups;
+    values[1] = 3;
+    values[2] = 0;
+    values[3] = 9;
+    Select(MKMultiplayerMenu::menuPowerups, 1);
+    Press(kRightValue);
+    EXPECT_EQ(values[1], 3);
+    Select(MKMultiplayerMenu::menuPowerups, 2);
+    Press(kLeftValue);
+    EXPECT_EQ(values[2], 0);
+    EXPECT_EQ(PlayedCount(Game::AudioManager::sndMenuClick), 0u) << "no sound when nothing can change";
+    EXPECT_EQ(MKMultiplayerMenu::PowerupValue(3), 3) << "a stored value out of range reads clamped";
+    Select(MKMultiplayerMenu::menuPowerups, 3);
+    Press(kLeftValue);
+    EXPECT_EQ(values[3], 2);
+
+    MKMultiplayerMenu::menuOfficialLevels->MenuEntryList->Add(Game::MenuEntry(Managed::NewString("Arena")));
+    Enter(MKMultiplayerMenu::menuOfficialLevels);
+    Press(kEscape);
+    EXPECT_TRUE(MKMultiplayerMenu::menuOfficialLevels->TransitionOut);
+    StorageHandler::WaitForSaves();
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile));
+
+    Enter(MKMultiplayerMenu::menuPowerups);
+    Press(kEscape);
+    EXPECT_TRUE(MKMultiplayerMenu::menuMultiplayer->TransitionIn);
+    StorageHandler::WaitForSaves();
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile));
+}
+
+TEST_F(VersusSetup, ChoosingALevelRowRecordsItAndAMissingCustomFileStartsNoMatch)
+{
+    Game::MenuSystem* custom = MKMultiplayerMenu::menuCustomLevels;
+    custom->MenuEntryList->Add(Game::MenuEntry(Managed::NewString(StorageNames::kNoLevelsPlaceholder)));
+    Enter(custom);
+    Press(kEnter);
+    EXPECT_EQ(MKMultiplayerMenu::selectedSource, 0) << "the placeholder row cannot be chosen";
+
+    custom->MenuEntryList->Clear();
+    custom->MenuEntryList->Add(Game::MenuEntry(Managed::NewString("Gone")));
+    Select(custom, 0);
+    Press(kEnter);
+    EXPECT_EQ(MKMultiplayerMenu::selectedSource, 1);
+    EXPECT_EQ(MKMultiplayerMenu::selectedLevel, 0);
+
+    Enter(MKMultiplayerMenu::menuMultiplayer);
+    Select(MKMultiplayerMenu::menuMultiplayer, MKMultiplayerMenu::kRowStart);
+    Press(kEnter);
+    EXPECT_FALSE(MKMain::bTransitioning);
+
+    // Page down on a level list slides to the other one.
+    Enter(custom);
+    Press(kPageDown);
+    EXPECT_TRUE(custom->TransitionOut);
+    EXPECT_TRUE(MKMultiplayerMenu::menuOfficialLevels->TransitionIn);
+}
+
+TEST_F(VersusSetup, ThePowerUpListDrawsArrowsOnlyWhereAValueCanMove)
+{
+    Enter(MKMultiplayerMenu::menuPowerups);
+    MKHUD::texArrowLeft = SpriteBatchScene::Registered(32, 32, "ArrowLeft");
+    MKHUD::texArrowRight = SpriteBatchScene::Registered(32, 32, "ArrowRight");
+    auto& values = *MKMain::PlayerInfo->MP_Powerups;
+    for (int32_t r = 0; r < MKMultiplayerMenu::kPowerupRows; ++r)
+    {
+        values[r] = r == 0 ? 0 : 3;
+    }
+    Game::DrawLog log;
+    Game::SpriteBatch::SetDrawLog(&log);
+    m_Screen->Draw();
+    Game::SpriteBatch::SetDrawLog(nullptr);
+    int32_t left = 0;
+    int32_t right = 0;
+    for (const Game::DrawRecord& record : log.Current())
+    {
+        left += record.texture == "ArrowLeft" ? 1 : 0;
+        right += record.texture == "ArrowRight" ? 1 : 0;
+    }
+    EXPECT_EQ(right, 1) << "only the row at 0 can rise";
+    EXPECT_EQ(left, MKMultiplayerMenu::kPowerupRows - 1);
+    MKHUD::texArrowLeft = nullptr;
+    MKHUD::texArrowRight = nullptr;
+}
+} // namespace
