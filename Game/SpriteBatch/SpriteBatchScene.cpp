@@ -9,6 +9,7 @@
 #include "Game/SpriteBatch/GameShaders.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
@@ -238,6 +239,7 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
         texter->TestStyle = style;
     }
     AddScript<Campaign>(systems);
+    AddScript<GUIWrapper>(systems);
     if (settings.addXNAGame)
     {
         AddScript<XNAGame>(systems);
