@@ -12,6 +12,7 @@
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Tutorial.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
@@ -240,6 +241,7 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
     }
     AddScript<Campaign>(systems);
     AddScript<GUIWrapper>(systems);
+    AddScript<Tutorial>(systems);
     if (settings.addXNAGame)
     {
         AddScript<XNAGame>(systems);

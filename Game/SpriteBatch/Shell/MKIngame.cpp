@@ -38,6 +38,7 @@ VorlaEngine::Texture2D* MKIngame::texLight_Mask = nullptr;
 Game::Quadtree* MKIngame::Quadtree = nullptr;
 Managed::ArrayOf<Target*>* MKIngame::TargetPlayer = nullptr;
 Managed::ArrayOf<PhysObject*>* MKIngame::lvlDragObject = nullptr;
+Managed::ArrayOf<float>* MKIngame::fArrowScale = nullptr;
 int32_t MKIngame::OriginalCritterCount = 0;
 int32_t MKIngame::TotalDeadCritters = 0;
 float MKIngame::CritterFadeTime = 2.5f;
@@ -133,6 +134,15 @@ Managed::ArrayOf<PhysObject*>* MKIngame::get_lvlDragObject()
     return lvlDragObject;
 }
 
+Managed::ArrayOf<float>* MKIngame::get_fArrowScale()
+{
+    if (fArrowScale == nullptr)
+    {
+        fArrowScale = reinterpret_cast<Managed::ArrayOf<float>*>(Managed::NewArray(Managed::ClassOf<float>(), 2));
+    }
+    return fArrowScale;
+}
+
 void MKIngame::add_FlickHandler(FlickEventHandler* value)
 {
     FlickHandler = reinterpret_cast<FlickEventHandler*>(Managed::CombineDelegates(FlickHandler, value));
@@ -214,6 +224,7 @@ Managed::Class* const s_MKIngame =
         .StaticField<Game::Quadtree*>("Quadtree", &MKIngame::Quadtree)
         .StaticField<Managed::ArrayOf<Target*>*>("TargetPlayer", &MKIngame::TargetPlayer)
         .StaticField<Managed::ArrayOf<PhysObject*>*>("lvlDragObject", &MKIngame::lvlDragObject)
+        .StaticField<Managed::ArrayOf<float>*>("fArrowScale", &MKIngame::fArrowScale)
         .StaticField<int32_t>("OriginalCritterCount", &MKIngame::OriginalCritterCount)
         .StaticField<int32_t>("TotalDeadCritters", &MKIngame::TotalDeadCritters)
         .StaticField<float>("CritterFadeTime", &MKIngame::CritterFadeTime)

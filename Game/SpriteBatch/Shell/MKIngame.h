@@ -47,6 +47,8 @@ struct MKIngame : Managed::Object
     static Managed::ArrayOf<Target*>* TargetPlayer;
     // The body each player drags, entries 0 and 1; made on first use.
     static Managed::ArrayOf<PhysObject*>* lvlDragObject;
+    // The scale of each player's aiming arrow, entries 0 and 1; made on first use.
+    static Managed::ArrayOf<float>* fArrowScale;
     // Critters in the level at activation, and those lost since.
     static int32_t OriginalCritterCount;
     static int32_t TotalDeadCritters;
@@ -222,6 +224,7 @@ struct MKIngame : Managed::Object
     static void set_EndLevelCheck(bool value) { EndLevelCheck = value; }
 
     static Managed::ArrayOf<PhysObject*>* get_lvlDragObject();
+    static Managed::ArrayOf<float>* get_fArrowScale();
     static void add_FlickHandler(FlickEventHandler* value);
     static void remove_FlickHandler(FlickEventHandler* value);
 
@@ -234,6 +237,7 @@ struct MKIngame : Managed::Object
     void Update() {}
 
     void Draw() {}
+
     // Puts MKIngame.LevelCurrent into play; nothing until the play session's activation lands.
     static void Activate() {}
 
