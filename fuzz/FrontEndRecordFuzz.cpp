@@ -99,7 +99,9 @@ void CheckOptions(FuzzInput& in)
     const bool keyPage = (in.Read(1) & 1) != 0;
     screen->menuOptions->set_Active(!keyPage);
     screen->decoyMenu->set_Active(keyPage);
-    screen->readingKeys = int32_t(in.Read(1) % 10) - 1;
+    // A wait as a key button starts it: the binding's key kept to give back.
+    screen->readingKeys = int32_t(in.Read(1) % 9) - 1;
+    screen->oldKey = options->GetKey(screen->readingKeys);
     Game::GUIWrapper::LastKeyPressed = static_cast<VorlaEngine::KeyCode>(int32_t(in.Read(2)) % 600);
     Press(in);
     screen->Update();
@@ -108,6 +110,13 @@ void CheckOptions(FuzzInput& in)
     if (screen->readingKeys < -1 || screen->readingKeys >= Game::MKOptionsPC::kRemapRows)
     {
         std::abort();
+    }
+    for (int32_t j = 0; j < Game::PlayerOptionsInfo::kActionCount; ++j)
+    {
+        if (KeyToString(int32_t(options->GetKey(j))).empty())
+        {
+            std::abort();
+        }
     }
     for (Game::DropDownBox* box : boxes)
     {

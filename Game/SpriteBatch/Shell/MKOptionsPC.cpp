@@ -417,8 +417,11 @@ void MKOptionsPC::UpdateRemapping()
     cmdRemap->set_Visible(false);
     PlayerOptionsInfo* options = MKMain::PlayerOptions;
 
+    // Only a named keyboard key may be bound; anything else leaves the wait open.
     const int32_t pressed = int32_t(GUIWrapper::LastKeyPressed);
-    if (readingKeys >= 0 && readingKeys < kRemapRows && pressed != 0 && !IsAMouseKey(pressed))
+    const bool bindable =
+        pressed > 0 && pressed < kKeyCodeCount && !IsAMouseKey(pressed) && !KeyToString(pressed).empty();
+    if (readingKeys >= 0 && readingKeys < kRemapRows && bindable)
     {
         MenuButton* button = (*cmdKeys)[readingKeys];
         if (pressed == kEscape || options == nullptr)
