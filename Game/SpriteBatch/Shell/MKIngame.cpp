@@ -25,6 +25,14 @@ namespace Game
 {
 VorlaEngine::Vector2 MKIngame::ShakeOffset{0.0f, 0.0f};
 VorlaEngine::Vector2 MKIngame::vec32(32.0f, 32.0f);
+VorlaEngine::Vector2 MKIngame::vec64(64.0f, 64.0f);
+VorlaEngine::Rect MKIngame::rectPU_Fireball(0.0f, 0.0f, 128.0f, 128.0f);
+VorlaEngine::Rect MKIngame::rectPU_Laser(128.0f, 0.0f, 128.0f, 128.0f);
+VorlaEngine::Rect MKIngame::rectPU_Gravity(256.0f, 0.0f, 128.0f, 128.0f);
+VorlaEngine::Rect MKIngame::rectPU_Bomb(384.0f, 0.0f, 128.0f, 128.0f);
+VorlaEngine::Rect MKIngame::rectPU_Oil(512.0f, 0.0f, 128.0f, 128.0f);
+VorlaEngine::Rect MKIngame::rectPU_Shockwave(640.0f, 0.0f, 128.0f, 128.0f);
+VorlaEngine::Rect MKIngame::rectPU_Water(768.0f, 0.0f, 128.0f, 128.0f);
 Level* MKIngame::LevelCurrent = nullptr;
 PhysObject* MKIngame::lvlGhostObject = nullptr;
 bool MKIngame::LoggingCollisions = false;

@@ -33,6 +33,16 @@ struct MKIngame : Managed::Object
     static VorlaEngine::Vector2 ShakeOffset;
     // The origin of 64-pixel icons drawn about their centre.
     static VorlaEngine::Vector2 vec32;
+    // The origin of 128-pixel icons drawn about their centre.
+    static VorlaEngine::Vector2 vec64;
+    // The power-up icons' frames on their sheet (the debug style's texture 56), 128 pixels each.
+    static VorlaEngine::Rect rectPU_Fireball;
+    static VorlaEngine::Rect rectPU_Laser;
+    static VorlaEngine::Rect rectPU_Gravity;
+    static VorlaEngine::Rect rectPU_Bomb;
+    static VorlaEngine::Rect rectPU_Oil;
+    static VorlaEngine::Rect rectPU_Shockwave;
+    static VorlaEngine::Rect rectPU_Water;
     // The level in play (or in preview); none outside a session.
     static Level* LevelCurrent;
     // The aim-preview body, stepped in fixed 0.016 s steps; null while there is none.

@@ -5,6 +5,7 @@
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MKMainSupport.h"
@@ -83,6 +84,21 @@ void MultiplayerMenuDraw()
     MKMain::MKMultiplayerMenu->Draw();
 }
 
+bool LevelEditorExists()
+{
+    return MKMain::MKLevelEditor != nullptr;
+}
+
+void LevelEditorUpdate()
+{
+    MKMain::MKLevelEditor->Update();
+}
+
+void LevelEditorDraw()
+{
+    MKMain::MKLevelEditor->Draw();
+}
+
 bool OptionsExists()
 {
     return MKMain::MKOptions != nullptr;
@@ -105,7 +121,7 @@ ScreenEntry g_ScreenEntries[] = {
     {GameState::Achievements, nullptr, nullptr, nullptr},
     {GameState::MultiplayerMenu, &MultiplayerMenuExists, &MultiplayerMenuUpdate, &MultiplayerMenuDraw},
     {GameState::Options, &OptionsExists, &OptionsUpdate, &OptionsDraw},
-    {GameState::LevelEditor, nullptr, nullptr, nullptr},
+    {GameState::LevelEditor, &LevelEditorExists, &LevelEditorUpdate, &LevelEditorDraw},
 };
 
 // A state's dispatch with a missing hook does nothing, so a half-built screen stays harmless.

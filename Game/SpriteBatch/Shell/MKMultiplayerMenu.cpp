@@ -6,6 +6,7 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
@@ -13,6 +14,7 @@
 #include "Game/SpriteBatch/Shell/MenuTexts.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/WidgetDrawing.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -202,10 +204,13 @@ bool IsPlaceholder(Managed::String* text)
     return text == nullptr || Managed::ToUtf8(text) == StorageNames::kNoLevelsPlaceholder;
 }
 
-// The source frames of the seven power-up icons on their sheet, in the power-up list's row order.
+// The source frame of a power-up list row's icon (rows 1 to 7).
 VorlaEngine::Rect PowerupFrame(int32_t row)
 {
-    return VorlaEngine::Rect(float((row - 1) * 128), 0.0f, 128.0f, 128.0f);
+    const VorlaEngine::Rect* const frames[] = {
+        &MKIngame::rectPU_Fireball, &MKIngame::rectPU_Laser,     &MKIngame::rectPU_Gravity, &MKIngame::rectPU_Bomb,
+        &MKIngame::rectPU_Oil,      &MKIngame::rectPU_Shockwave, &MKIngame::rectPU_Water};
+    return *frames[row - 1];
 }
 
 void DrawPicture(VorlaEngine::Texture2D* texture, VorlaEngine::Vector2 at)
@@ -213,15 +218,6 @@ void DrawPicture(VorlaEngine::Texture2D* texture, VorlaEngine::Vector2 at)
     if (texture != nullptr)
     {
         MKMain::SpriteBatch->Draw(texture, at, MKHUD::cWhite);
-    }
-}
-
-void DrawTitle(VorlaEngine::Texture2D* title)
-{
-    if (title != nullptr)
-    {
-        MKMain::SpriteBatch->Draw(title, MKHUD::vecTitlePos, static_cast<SpriteBatch2*>(nullptr), MKHUD::cWhite, 0.0f,
-                                  MKHUD::vecTitleOrigin, 1.0f, SpriteEffects::None, 1.0f);
     }
 }
 } // namespace
@@ -476,7 +472,7 @@ void MKMultiplayerMenu::Draw()
                                    SlidingOut(menuPowerups);
         if (!othersLeaving)
         {
-            DrawTitle(MKHUD::texTitleMultiplayer);
+            WidgetDrawing::DrawTitle(MKHUD::texTitleMultiplayer);
         }
         if (!menuMultiplayer->get_Transitioning())
         {
@@ -511,7 +507,7 @@ void MKMultiplayerMenu::DrawLevelList(MenuSystem* list, VorlaEngine::Texture2D* 
 {
     if (!SlidingOut(other) && !SlidingOut(menuMultiplayer))
     {
-        DrawTitle(title);
+        WidgetDrawing::DrawTitle(title);
     }
     list->Draw();
     if (selectedSource == source && !list->get_Transitioning() && selectedLevel >= 0 && selectedLevel < list->Count())
@@ -525,7 +521,7 @@ void MKMultiplayerMenu::DrawPowerups()
 {
     if (!SlidingOut(menuMultiplayer))
     {
-        DrawTitle(MKHUD::texTitlePowerups);
+        WidgetDrawing::DrawTitle(MKHUD::texTitlePowerups);
     }
     menuPowerups->Draw();
     if (menuPowerups->get_Transitioning())
@@ -560,8 +556,7 @@ void MKMultiplayerMenu::DrawPowerups()
         {
             rectPowerupFrame = PowerupFrame(r);
             MKMain::SpriteBatch->Draw(sheet, VorlaEngine::Vector2(safe.x() + 16.0f, rowY + 24.0f), rectPowerupFrame,
-                                      MKHUD::cWhite, 0.0f, VorlaEngine::Vector2(64.0f, 64.0f), 0.5f,
-                                      SpriteEffects::None, 0.0f);
+                                      MKHUD::cWhite, 0.0f, MKIngame::vec64, 0.5f, SpriteEffects::None, 0.0f);
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MenuTexts.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/ScrollBar.h"
 #include "Game/SpriteBatch/Shell/WidgetDrawing.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
@@ -151,6 +152,8 @@ void MKOptionsPC::Construct(MKOptionsPC* self)
     self->dropCustomCritters = Box(T::kCustomCritters);
     self->dropProfanity = Box(T::kProfanity);
     self->dropFlick = Box(T::kFlick);
+    self->mboxDisplayChanged =
+        MessageBox::New(Managed::NewString(T::kDisplayChanged), MKMain::Font18, MessageBoxPrompt::Okay, 600, 200);
     self->msgDisplayChanged = Message::New(Managed::NewString(T::kDisplayChanged), MKMain::Font18, MKHUD::cRed, 0.0f,
                                            HorizontalPosition::Center, VerticalPosition::Bottom);
     self->cmdRemap = MenuButton::New(MKMain::Font18, Managed::NewString(T::kRemapButton), MKHUD::cWhite);
@@ -495,19 +498,6 @@ void MKOptionsPC::Draw()
     }
 }
 
-namespace
-{
-void DrawTitle(VorlaEngine::Texture2D* title)
-{
-    if (title == nullptr)
-    {
-        return;
-    }
-    MKMain::SpriteBatch->Draw(title, MKHUD::vecTitlePos, static_cast<SpriteBatch2*>(nullptr), MKHUD::cWhite, 0.0f,
-                              MKHUD::vecTitleOrigin, 1.0f, SpriteEffects::None, 1.0f);
-}
-} // namespace
-
 void MKOptionsPC::DrawOptionMenu()
 {
     if (MKMain::SpriteBatch == nullptr)
@@ -518,7 +508,7 @@ void MKOptionsPC::DrawOptionMenu()
     menuOptions->Draw();
     if (!decoyMenu->TransitionOut)
     {
-        DrawTitle(MKHUD::texTitleOptions);
+        WidgetDrawing::DrawTitle(MKHUD::texTitleOptions);
     }
     if (!MKMain::MenuTransitioning)
     {
@@ -552,7 +542,7 @@ void MKOptionsPC::DrawRemapping()
     decoyMenu->Draw();
     if (!menuOptions->TransitionOut)
     {
-        DrawTitle(MKHUD::texTitleRemappingControls);
+        WidgetDrawing::DrawTitle(MKHUD::texTitleRemappingControls);
     }
     if (!MKMain::MenuTransitioning)
     {
@@ -586,6 +576,7 @@ Managed::Class* const s_MKOptionsPC =
         .Field<&O::dropProfanity>("dropProfanity")
         .Field<&O::dropFlick>("dropFlick")
         .Field<&O::DisplaySettingsChanged>("DisplaySettingsChanged", Managed::kFieldPrivate)
+        .Field<&O::mboxDisplayChanged>("mboxDisplayChanged")
         .Field<&O::msgDisplayChanged>("msgDisplayChanged")
         .Field<&O::barMouse>("barMouse")
         .Field<&O::barSFX>("barSFX")

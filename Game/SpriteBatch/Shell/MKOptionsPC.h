@@ -12,6 +12,7 @@ struct DropDownBox;
 struct MenuButton;
 struct MenuSystem;
 struct Message;
+struct MessageBox;
 struct PlayerStoredInfo;
 struct ScrollBar;
 
@@ -35,6 +36,8 @@ struct MKOptionsPC : Managed::Object
     DropDownBox* dropProfanity;
     DropDownBox* dropFlick;
     bool DisplaySettingsChanged;
+    // Built with the screen; the screen never opens it.
+    MessageBox* mboxDisplayChanged;
     Message* msgDisplayChanged;
     ScrollBar* barMouse;
     ScrollBar* barSFX;

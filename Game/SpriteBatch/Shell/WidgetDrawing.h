@@ -5,6 +5,11 @@
 #include "ScriptAPI/Engine/Rect.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
+namespace VorlaEngine
+{
+class Texture2D;
+} // namespace VorlaEngine
+
 namespace Game
 {
 struct SpriteFont;
@@ -18,5 +23,8 @@ struct WidgetDrawing
     // A solid rectangle through the shared sprite batch, by stretching the level editor's white
     // picture; nothing without a batch or the picture.
     static void Fill(const VorlaEngine::Rect& rect, const VorlaEngine::Color& color);
+    // A screen's title picture at the HUD's title place, white, at full size; nothing without a
+    // batch or the picture.
+    static void DrawTitle(VorlaEngine::Texture2D* title);
 };
 } // namespace Game

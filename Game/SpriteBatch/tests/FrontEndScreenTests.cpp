@@ -3,8 +3,10 @@
 // lists and match start.
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MKOptionsPC.h"
@@ -17,16 +19,19 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Testing/TestReports.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
 {
 using namespace WidgetTesting;
 using Game::DropDownBox;
+using Game::MKLevelEditor;
 using Game::MKMultiplayerMenu;
 using Game::MKOptionsPC;
 using Game::StorageHandler;
@@ -493,5 +498,190 @@ TEST_F(VersusSetup, ThePowerUpListDrawsArrowsOnlyWhereAValueCanMove)
     EXPECT_EQ(left, MKMultiplayerMenu::kPowerupRows - 1);
     MKHUD::texArrowLeft = nullptr;
     MKHUD::texArrowRight = nullptr;
+}
+
+class LevelList : public FrontEndScreens
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndScreens::SetUp();
+        const auto font = [&](int32_t size)
+        {
+            Game::SpriteFont* made = Game::SpriteFont::New();
+            made->Size = size;
+            made->Font = m_Texter->DefaultFont;
+            return made;
+        };
+        MKMain::Font30 = font(30);
+        MKMain::Font24b = font(24);
+        MKMain::Font30b = font(30);
+        MKMain::Font36b = font(36);
+        MKLevelEditor::ResetStatics();
+        m_Sheets = MKMain::texDebug;
+        MKMain::texDebug = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), 64));
+        for (int32_t i = 0; i < 64; ++i)
+        {
+            (*MKMain::texDebug)[i] = SpriteBatchScene::Registered(8, 8, ("Sheet" + std::to_string(i)).c_str());
+        }
+        m_Editor = MKLevelEditor::New();
+        MKMain::MKLevelEditor = m_Editor;
+        MKMultiplayerMenu::menuCustomLevels = MenuSystem::New(8);
+        StorageHandler::Initialize();
+    }
+
+    void TearDown() override
+    {
+        MKMain::MKLevelEditor = nullptr;
+        MKLevelEditor::ResetStatics();
+        MKMain::texDebug = m_Sheets;
+        MKMain::Font30 = MKMain::Font24b = MKMain::Font30b = MKMain::Font36b = nullptr;
+        FrontEndScreens::TearDown();
+    }
+
+    void LevelFile(const std::string& name)
+    {
+        const std::string folder = m_Folder + StorageNames::kSingleFolder;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/" + name + StorageNames::kLevelExtension) << "<Level />";
+    }
+
+    // The list as the storage handler builds it from the files, shown.
+    void ShowList()
+    {
+        MKMain::UpdateCustomLevels();
+        MKLevelEditor::menuLevelEditor->set_Active(true);
+        MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Startup;
+    }
+
+    void Frame()
+    {
+        Tick([&] { m_Editor->Update(); });
+    }
+
+    void Press(int32_t key)
+    {
+        Keys([&] { m_Editor->Update(); }, {key});
+    }
+
+    MKLevelEditor* m_Editor = nullptr;
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* m_Sheets = nullptr;
+};
+
+TEST_F(LevelList, ARowLoadsItsLevelOnlyWhenTheFileIsThere)
+{
+    LevelFile("Caves");
+    ShowList();
+    MenuSystem* menu = MKLevelEditor::menuLevelEditor;
+    ASSERT_EQ(menu->Count(), 2);
+    // A row whose file went away since the list was built.
+    menu->MenuEntryList->Add(MenuEntry(Managed::NewString("Gone")));
+    MKLevelEditor::ListSPorMP->Add(0);
+    menu->set_CurrentSelection(2);
+    const std::string reports = CaptureReports([&] { Press(kEnter); });
+    EXPECT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Startup);
+    EXPECT_EQ(MKLevelEditor::LevelCurrent, nullptr);
+    EXPECT_NE(reports.find("Gone"), std::string::npos) << reports;
+
+    menu->set_CurrentSelection(1);
+    Press(kEnter);
+    EXPECT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Editing);
+    ASSERT_NE(MKLevelEditor::LevelCurrent, nullptr);
+    Frame();
+    EXPECT_FALSE(MKLevelEditor::msgBack->Visible || m_Editor->msgLoad->Visible) << "the list's messages are hidden";
+}
+
+TEST_F(LevelList, ATypedNameTakesACounterWhenTheListHasItAndAnEscapingNameStaysInTheFolder)
+{
+    struct Case
+    {
+        const char* typed;
+        bool expectExact;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        {"Caves", true, "Caves (1)"},
+        {"Fresh", true, "Fresh"},
+        {"../evil", false, nullptr},
+    };
+    LevelFile("Caves");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ShowList();
+        MKLevelEditor::menuLevelEditor->set_CurrentSelection(0);
+        Press(kEnter);
+        ASSERT_EQ(MKHUD::get_CurrentMessageBox(), MKLevelEditor::mboxInputLevelName);
+        EXPECT_TRUE(MKLevelEditor::NLwaitingOnText);
+        EXPECT_TRUE(Game::GUIWrapper::bDrawNewLevelTextInput);
+
+        // The HUD's confirmation closes the box and hands over the text.
+        MKHUD::set_CurrentMessageBox(nullptr);
+        MKLevelEditor::strLevelName = Managed::NewString(c.typed);
+        Frame();
+        EXPECT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Editing);
+        ASSERT_NE(MKLevelEditor::LevelCurrent, nullptr);
+        const std::string name = TextOf(MKLevelEditor::LevelCurrent->Name);
+        if (c.expectExact)
+        {
+            EXPECT_EQ(name, c.expected);
+        }
+        else
+        {
+            EXPECT_EQ(name.find('/'), std::string::npos) << name;
+            EXPECT_NE(name, "..");
+        }
+        EXPECT_FALSE(MKLevelEditor::NLstartingNewLevel || MKLevelEditor::NLwaitingOnText);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "evil" + StorageNames::kLevelExtension));
+}
+
+TEST_F(LevelList, EscapeClosesAnOpenDeleteBoxFirstAndLeavesForTheMainMenuOtherwise)
+{
+    LevelFile("Caves");
+    ShowList();
+    MKHUD::set_CurrentMessageBox(m_Editor->mboxDeleteLevel);
+    MKHUD::MessageBoxOpen = true;
+    Press(kEscape);
+    EXPECT_EQ(MKHUD::get_CurrentMessageBox(), nullptr);
+    EXPECT_FALSE(MKLevelEditor::menuLevelEditor->TransitionOut);
+
+    MKHUD::MessageBoxOpen = false;
+    Press(kEscape);
+    EXPECT_TRUE(MKLevelEditor::menuLevelEditor->TransitionOut);
+    EXPECT_EQ(MKMain::TransitionState, Game::GameState::MainMenu);
+}
+
+TEST_F(LevelList, RowButtonsSkipTheNewLevelRowCountFromTheFirstVisibleLevelAndWaitForSaves)
+{
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})
+    {
+        LevelFile(name);
+    }
+    ShowList();
+    MenuSystem* menu = MKLevelEditor::menuLevelEditor;
+    const float line = menu->TextSpacing + menu->TextHeight;
+    const auto buttonY = [&](int32_t row)
+    {
+        return (*MKLevelEditor::IconButtonDelete)[row]->Position.y;
+    };
+    const float top = menu->get_OffsetY() + menu->HalfHeight - 32.0f * (*MKLevelEditor::IconButtonDelete)[1]->Scale;
+    m_Editor->Draw();
+    EXPECT_FALSE((*MKLevelEditor::IconButtonDelete)[0]->get_Visible()) << "the new-level row has no buttons";
+    EXPECT_TRUE((*MKLevelEditor::IconButtonDelete)[1]->get_Visible());
+    EXPECT_FLOAT_EQ(buttonY(1), top + line);
+
+    menu->set_BoundStart(2);
+    menu->set_BoundEnd(2 + menu->get_MaxDisplayEntries());
+    m_Editor->Draw();
+    EXPECT_FLOAT_EQ(buttonY(2), top) << "the first visible level takes the first screen row";
+
+    (*MKLevelEditor::IconButtonDelete)[3]->Position.y = -1.0f;
+    StorageHandler::set_SaveInProcess(true);
+    m_Editor->Draw();
+    StorageHandler::set_SaveInProcess(false);
+    EXPECT_FLOAT_EQ(buttonY(3), -1.0f) << "no layout while a save runs";
 }
 } // namespace
