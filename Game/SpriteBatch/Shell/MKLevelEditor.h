@@ -201,8 +201,9 @@ struct MKLevelEditor : Managed::Object
     void UpdateLevelList();
     void DrawLevelList();
 
-    // The editing view's frame; its interaction and drawing are not built yet.
-    void UpdateEditing() {}
+    // The editing view's frame: picking, placing, dragging, rotating, toggling, linking, colouring,
+    // deleting, the level style and test play. Its drawing is not built yet.
+    void UpdateEditing();
 
     void DrawEditing() {}
 
@@ -212,6 +213,11 @@ struct MKLevelEditor : Managed::Object
 private:
     // Creates the level named by retval, with a counter when the list already has that name.
     void StartNewLevel();
+    // The references of the edited level to objects it no longer holds are dropped.
+    void RepairReferences();
+    void UpdatePalette();
+    void EditUnderCursor();
+    void TestPlay();
     // Loads the list's row, when its file is there, into the editing view.
     void LoadRow(int32_t row);
     void UpdateRowButtons();

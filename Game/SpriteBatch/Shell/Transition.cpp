@@ -1,6 +1,8 @@
 #include "Game/SpriteBatch/Shell/Transition.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 
@@ -26,5 +28,11 @@ Transition* Transition::New()
 void Transition::TransitionCredits(bool)
 {
     IsTransitioning = true;
+}
+
+void Transition::TransitionLevelEditorPreview(Level* level)
+{
+    MKIngame::LevelCurrent = level;
+    MKMain::set_GameState(GameState::Preview);
 }
 } // namespace Game

@@ -3,17 +3,21 @@
 // lists and match start.
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MKOptionsPC.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MenuTexts.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/ScrollBar.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/WidgetSceneFixture.h"
 #include "Platform/Managed/Collections.h"
@@ -529,6 +533,8 @@ protected:
         MKMain::MKLevelEditor = m_Editor;
         MKMultiplayerMenu::menuCustomLevels = MenuSystem::New(8);
         StorageHandler::Initialize();
+        // The first-visit notice has been seen: it would hold the editing view's input.
+        MKMain::PlayerInfo->Notice_LevelEditorFirstTime = true;
     }
 
     void TearDown() override
@@ -683,5 +689,187 @@ TEST_F(LevelList, RowButtonsSkipTheNewLevelRowCountFromTheFirstVisibleLevelAndWa
     m_Editor->Draw();
     StorageHandler::set_SaveInProcess(false);
     EXPECT_FLOAT_EQ(buttonY(3), -1.0f) << "no layout while a save runs";
+}
+
+class Editing : public LevelList
+{
+protected:
+    void SetUp() override
+    {
+        LevelList::SetUp();
+        m_Level = Game::Level::New();
+        MKLevelEditor::LevelCurrent = m_Level;
+        MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Editing;
+        Game::InputManager::RecentChange = false;
+        MKMain::MousePoint = Point(200, 200);
+    }
+
+    // A plain object of a kind over the square at (180, 180), 40 pixels a side.
+    Game::LevelObject* Add(Game::LevelObjectKind kind, int32_t id)
+    {
+        auto* object = reinterpret_cast<Game::LevelObject*>(Managed::NewObject(Managed::ClassOf<Game::LevelObject>()));
+        Game::LevelObject::Construct(object);
+        object->Kind = kind;
+        object->UniqueID = id;
+        object->set_Position(VorlaEngine::Vector2(200.0f, 200.0f));
+        object->BoundingRect = Rect(180.0f, 180.0f, 40.0f, 40.0f);
+        object->Enabled = true;
+        m_Level->ListAllObjects->Add(object);
+        return object;
+    }
+
+    Game::Level* m_Level = nullptr;
+};
+
+TEST_F(Editing, KeysOverOverlappingObjectsActOnAllOrOnTheFirstAsEachOneSays)
+{
+    Game::LevelObject* critter = Add(Game::LevelObjectKind::Critter, 1);
+    Game::LevelObject* generic = Add(Game::LevelObjectKind::LevelSolidObject, 2);
+    Game::LevelObject* later = Add(Game::LevelObjectKind::LevelSolidObject, 3);
+    generic->Toggleable = later->Toggleable = true;
+    generic->Rotatable = later->Rotatable = true;
+
+    Press('r');
+    EXPECT_FLOAT_EQ(generic->Rotation, later->Rotation);
+    EXPECT_GT(generic->Rotation, 1.5f) << "R turns every object under the cursor";
+    EXPECT_EQ(critter->SpriteEffects, Game::SpriteEffects::FlipHorizontally);
+
+    struct Step
+    {
+        bool enabled;
+        bool permanent;
+    };
+
+    const Step cycle[] = {{true, true}, {false, false}, {true, false}};
+    for (const Step& step : cycle)
+    {
+        Press('z');
+        EXPECT_EQ(critter->Enabled, step.enabled);
+        EXPECT_EQ(critter->Permanent, step.permanent);
+    }
+    EXPECT_TRUE(later->Enabled) << "Z stops at the first generic toggleable object";
+    EXPECT_FALSE(generic->Enabled) << "three presses flipped it three times";
+    critter->Enabled = false;
+    critter->Permanent = true;
+    Press('z');
+    EXPECT_FALSE(critter->Enabled);
+    EXPECT_TRUE(critter->Permanent) << "(off, permanent) is left as it is";
+
+    generic->DrawOrder = 0.5f;
+    later->DrawOrder = 0.2f;
+    critter->DrawOrder = 0.9f;
+    for (Game::LevelObject* object : {generic, later, critter})
+    {
+        object->DrawOrderModifier = 0.0f;
+    }
+    Input().SetKeyState(kMouseButton0, true);
+    MKMain::MousePoint = Point(203, 205);
+    Frame();
+    Input().SetKeyState(kMouseButton0, false);
+    Frame();
+    EXPECT_FLOAT_EQ(later->get_Position().x, 192.0f) << "the lowest draw order is dragged, snapped to 16";
+
+    MKMain::MousePoint = Point(200, 200);
+    Press(kDelete);
+    ASSERT_EQ(m_Level->ListAllObjects->Count(), 2);
+    EXPECT_EQ((*m_Level->ListAllObjects)[0], generic) << "only the first object under the cursor goes";
+}
+
+TEST_F(Editing, TheHundredAndTwentyFirstObjectIsPlacedAndTheNextOneRefused)
+{
+    for (int32_t i = 0; i < 120; ++i)
+    {
+        Add(Game::LevelObjectKind::LevelSolidObject, i + 1)->BoundingRect = Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    Game::LevelObject* block = nullptr;
+    for (int32_t j = 0; j < m_Editor->iAvailableObjects && block == nullptr; ++j)
+    {
+        if ((*m_Editor->iconLvlObject)[j]->Kind == Game::LevelObjectKind::LevelSolidObject)
+        {
+            block = (*m_Editor->iconLvlObject)[j]->Clone();
+        }
+    }
+    ASSERT_NE(block, nullptr);
+    m_Editor->lvlActiveObject = block;
+    ClickAt([&] { m_Editor->Update(); }, Point(400, 300));
+    EXPECT_EQ(m_Level->ListAllObjects->Count(), 121);
+    EXPECT_FALSE(m_Editor->msgTooMany->Visible);
+    ClickAt([&] { m_Editor->Update(); }, Point(420, 300));
+    EXPECT_EQ(m_Level->ListAllObjects->Count(), 121);
+    EXPECT_TRUE(m_Editor->msgTooMany->Visible);
+    EXPECT_FLOAT_EQ(m_Editor->msgTooMany->DisplayTime, 3.0f);
+}
+
+TEST_F(Editing, LinksFollowTheirButtonsAndStylesWrapAndNeverStayDebug)
+{
+    Game::LevelObject* button = Add(Game::LevelObjectKind::Button, 7);
+    Game::LevelObject* door = Add(Game::LevelObjectKind::LevelSolidObject, 8);
+    door->set_Position(VorlaEngine::Vector2(420.0f, 420.0f));
+    door->BoundingRect = Rect(400.0f, 400.0f, 40.0f, 40.0f);
+    door->Toggleable = true;
+    door->Activator = 7;
+    m_Level->ListAllObjects->RemoveAt(0);
+    Frame();
+    EXPECT_EQ(door->Activator, 0) << "a deleted button's links go with it";
+    m_Level->ListAllObjects->Add(button);
+
+    MKMain::MousePoint = Point(410, 410);
+    Input().SetKeyState('q', true);
+    Frame();
+    MKMain::MousePoint = Point(200, 200);
+    Input().SetKeyState('q', false);
+    Frame();
+    EXPECT_EQ(door->Activator, 7);
+    MKMain::MousePoint = Point(410, 410);
+    Input().SetKeyState('q', true);
+    Frame();
+    MKMain::MousePoint = Point(900, 600);
+    Input().SetKeyState('q', false);
+    Frame();
+    EXPECT_EQ(door->Activator, 0) << "released over empty space, the link is removed";
+
+    m_Level->LevelStyle = Game::LevelStyle::Debug;
+    Frame();
+    EXPECT_EQ(m_Level->LevelStyle, Game::LevelStyle::Swamp);
+    Press(kPageUp);
+    EXPECT_EQ(m_Level->LevelStyle, Game::LevelStyle::Storm);
+    Press(kPageDown);
+    EXPECT_EQ(m_Level->LevelStyle, Game::LevelStyle::Swamp);
+}
+
+TEST_F(Editing, TestPlayIsRefusedDuringATransitionAndOtherwiseSavesACopyAndPreviews)
+{
+    constexpr int32_t kF5 = 286;
+    m_Level->Name = Managed::NewString("Caves");
+    Game::Transition::Instance = Game::Transition::New();
+    Game::Transition::IsTransitioning = true;
+    Press(kF5);
+    EXPECT_NE(MKMain::GameState, Game::GameState::Preview);
+    EXPECT_FALSE(StorageHandler::get_SaveInProcess());
+
+    Game::Transition::IsTransitioning = false;
+    Press(kF5);
+    EXPECT_EQ(MKMain::GameState, Game::GameState::Preview);
+    EXPECT_EQ(Game::MKIngame::LevelCurrent, m_Level);
+    StorageHandler::WaitForSaves();
+    EXPECT_TRUE(
+        std::filesystem::exists(m_Folder + StorageNames::kSingleFolder + "/Caves" + StorageNames::kLevelExtension));
+    Game::MKIngame::LevelCurrent = nullptr;
+    Game::Transition::Instance = nullptr;
+    MKMain::GameState = Game::GameState::Setup;
+}
+
+TEST_F(Editing, TheFirstVisitNoticeHoldsEveryInputWhileItShows)
+{
+    MKMain::PlayerInfo->Notice_LevelEditorFirstTime = false;
+    Add(Game::LevelObjectKind::LevelSolidObject, 1);
+    Frame();
+    EXPECT_TRUE(MKMain::PlayerInfo->Notice_LevelEditorFirstTime);
+    ASSERT_EQ(MKHUD::get_CurrentMessageBox(), m_Editor->mboxEditorFirstTime);
+    Press(kDelete);
+    EXPECT_EQ(m_Level->ListAllObjects->Count(), 1);
+    MKHUD::set_CurrentMessageBox(nullptr);
+    Press(kDelete);
+    EXPECT_EQ(m_Level->ListAllObjects->Count(), 0);
 }
 } // namespace
