@@ -202,10 +202,12 @@ struct MKLevelEditor : Managed::Object
     void DrawLevelList();
 
     // The editing view's frame: picking, placing, dragging, rotating, toggling, linking, colouring,
-    // deleting, the level style and test play. Its drawing is not built yet.
+    // deleting, the level style and test play.
     void UpdateEditing();
-
-    void DrawEditing() {}
+    // The edited level, the hover lines (drawn by the HUD), links, player markers and palette.
+    void DrawEditing();
+    // Fills and places the hover lines of the object under the cursor.
+    void LayoutTooltips();
 
     // The content names LoadContent reads, in its order.
     static std::vector<std::string> ContentNamesInLoadOrder();
@@ -218,6 +220,9 @@ private:
     void UpdatePalette();
     void EditUnderCursor();
     void TestPlay();
+    void DrawOverlay();
+    void DrawLinks();
+    void DrawPalette();
     // Loads the list's row, when its file is there, into the editing view.
     void LoadRow(int32_t row);
     void UpdateRowButtons();

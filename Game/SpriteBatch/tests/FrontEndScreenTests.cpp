@@ -872,4 +872,87 @@ TEST_F(Editing, TheFirstVisitNoticeHoldsEveryInputWhileItShows)
     Press(kDelete);
     EXPECT_EQ(m_Level->ListAllObjects->Count(), 0);
 }
+
+TEST_F(Editing, LinkLinesHaveAHorizontalAndAVerticalLegFromTheObjectToItsButton)
+{
+    struct Case
+    {
+        const char* what;
+        Vector2 object;
+        Vector2 button;
+        Rect horizontal;
+        float verticalX;
+        float verticalHeight;
+    };
+
+    const Case cases[] = {
+        {"exactly above", {300.5f, 100.0f}, {300.5f, 250.0f}, Rect(300, 100, 1, 1), 300.0f, 150.0f},
+        {"level with it", {100.0f, 240.0f}, {260.0f, 240.0f}, Rect(100, 240, 160, 2), 0.0f, 0.0f},
+        {"left and above", {100.0f, 100.0f}, {260.0f, 300.0f}, Rect(100, 100, 160, 2), 260.0f, 200.0f},
+    };
+    Game::LevelObject* button = Add(Game::LevelObjectKind::Button, 5);
+    Game::LevelObject* door = Add(Game::LevelObjectKind::LevelSolidObject, 6);
+    door->Activator = 5;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        door->set_Position(c.object);
+        button->set_Position(c.button);
+        m_Editor->Draw();
+        EXPECT_EQ(m_Editor->xRect, c.horizontal);
+        EXPECT_FLOAT_EQ(m_Editor->yRect.height(), c.verticalHeight);
+        if (c.verticalHeight != 0.0f)
+        {
+            EXPECT_FLOAT_EQ(m_Editor->yRect.x(), c.verticalX);
+        }
+    }
+}
+
+TEST_F(Editing, HoverLinesOpenAwayFromTheScreenEdgesAndHideUnderABox)
+{
+    Game::LevelObject* block = Add(Game::LevelObjectKind::LevelSolidObject, 1);
+    block->Toggleable = true;
+    block->Colorable = true;
+    block->BoundingRect = Rect(1200.0f, 660.0f, 60.0f, 50.0f);
+    MKMain::MousePoint = Point(1220, 680);
+    m_Editor->Draw();
+    ASSERT_GE(m_Editor->TooltipList->Count(), 2);
+    for (int32_t k = 0; k < m_Editor->TooltipList->Count(); ++k)
+    {
+        Game::Message* line = (*m_Editor->TooltipList)[k];
+        EXPECT_TRUE(line->Visible);
+        EXPECT_LT(line->Position.x, 1200.0f) << "opens to the left";
+        EXPECT_LT(line->Position.y, 660.0f) << "opens above";
+        EXPECT_LE(line->Position.x + line->Dimensions.x, MKMain::TITLESAFEAREA.xMax() + 0.5f);
+    }
+    MKHUD::set_CurrentMessageBox(m_Editor->mboxLevelEditorInfo);
+    m_Editor->Draw();
+    MKHUD::set_CurrentMessageBox(nullptr);
+    ASSERT_GE(m_Editor->TooltipList->Count(), 2) << "still laid out";
+    EXPECT_FALSE((*m_Editor->TooltipList)[0]->Visible);
+}
+
+TEST_F(Editing, ThePaletteDrawsAllTwentyEightCellsAndLightsOnlyFilledOnes)
+{
+    MKMain::texDebugShape = SpriteBatchScene::Registered(128, 128, "CellFrame");
+    m_Editor->IconWindowOpen = true;
+    const Rect lastCell = (*m_Editor->rectIcon)[Game::MKLevelEditor::ObjectsPerPage - 1];
+    MKMain::MousePoint = Point(int32_t(lastCell.center().x), int32_t(lastCell.center().y));
+    Game::DrawLog log;
+    Game::SpriteBatch::SetDrawLog(&log);
+    m_Editor->Draw();
+    Game::SpriteBatch::SetDrawLog(nullptr);
+    int32_t frames = 0;
+    for (const Game::DrawRecord& record : log.Current())
+    {
+        frames += record.texture == "CellFrame" ? 1 : 0;
+    }
+    EXPECT_EQ(frames, Game::MKLevelEditor::ObjectsPerPage);
+    for (int32_t k = 0; k < m_Editor->iconLvlMsg->Length(); ++k)
+    {
+        EXPECT_FALSE((*m_Editor->iconLvlMsg)[k]->Visible) << k;
+    }
+    EXPECT_FALSE(m_Editor->msgNextObjects->Visible) << "26 templates fit on one page";
+    MKMain::texDebugShape = nullptr;
+}
 } // namespace
