@@ -557,6 +557,8 @@ protected:
     void ShowList()
     {
         MKMain::UpdateCustomLevels();
+        // A save of an earlier test may have asked for a rebuild, which would replace the rows.
+        StorageHandler::UpdateCustomLevels = false;
         MKLevelEditor::menuLevelEditor->set_Active(true);
         MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Startup;
     }
