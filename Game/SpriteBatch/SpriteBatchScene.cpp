@@ -9,9 +9,11 @@
 #include "Game/SpriteBatch/GameShaders.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/Shell/Tutorial.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
@@ -300,6 +302,8 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
         texter->TestStyle = style;
     }
     AddScript<Campaign>(systems);
+    AddScript<GUIWrapper>(systems);
+    AddScript<Tutorial>(systems);
     if (settings.addXNAGame)
     {
         AddScript<XNAGame>(systems);

@@ -57,6 +57,30 @@ inline constexpr const char* kDeleteConfirm = "Delete this level? It cannot be b
 inline constexpr const char* kLevelNamePrompt = "Name your new level:";
 inline constexpr const char* kInfoTextPrompt = "Type the text of this info point:";
 // The shared-levels caption: count, separator, maximum, suffix.
+// The hover lines of the editing view: the hints, the prefixes and the state words they complete.
+inline constexpr const char* kHintColour = "[KC] Change the colour";
+inline constexpr const char* kHintRotate = "[KR] Rotate";
+inline constexpr const char* kHintToggle = "[KZ] Switch";
+inline constexpr const char* kHintEditText = "[KZ] Edit the text";
+inline constexpr const char* kHintLink = "Release [KQ] to link to this button";
+inline constexpr const char* kStatePrefix = "State: ";
+inline constexpr const char* kOn = "on";
+inline constexpr const char* kOff = "off";
+inline constexpr const char* kLightOn = "lit";
+inline constexpr const char* kLightOff = "dark";
+inline constexpr const char* kAmountPrefix = "[KC] Flow: ";
+inline constexpr const char* kCritterStates[3] = {"awake, stays", "awake", "asleep"};
+inline constexpr const char* kFacingPrefix = "[KR] Facing: ";
+inline constexpr const char* kFacings[2] = {"left", "right"};
+inline constexpr const char* kPlayerOwned[2] = {"player one", "player two"};
+
+// The level list's button tooltips (delete, share, withdraw), the text their height is measured by,
+// the cloud path prefix of shared files and the notice of a service operation that never ended.
+inline constexpr const char* kButtonTooltips[3] = {"Delete this level", "Share this level",
+                                                   "Withdraw this level from the workshop"};
+inline constexpr const char* kTooltipReference = "Ag";
+inline constexpr const char* kCloudPrefix = "Levels/";
+inline constexpr const char* kServiceFailed = "The workshop did not finish with the level; it may not have changed.";
 inline constexpr const char* kSharedSeparator = " of ";
 inline constexpr const char* kSharedSuffix = " levels shared";
 

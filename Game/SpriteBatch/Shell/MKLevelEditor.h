@@ -193,10 +193,41 @@ struct MKLevelEditor : Managed::Object
     using DrawOrderComparison = int32_t (*)(LevelObject*, LevelObject*);
     static DrawOrderComparison GetDrawOrderComparison();
 
+    // One frame in the level editor's game state: the modal gate, the level list (Startup) or the
+    // editing view (Editing), and the creation of a new level once its name has arrived.
+    void Update();
+    void Draw();
+    // The level list screen's frame.
+    void UpdateLevelList();
+    void DrawLevelList();
+
+    // The editing view's frame: picking, placing, dragging, rotating, toggling, linking, colouring,
+    // deleting, the level style and test play.
+    void UpdateEditing();
+    // The edited level, the hover lines (drawn by the HUD), links, player markers and palette.
+    void DrawEditing();
+    // Fills and places the hover lines of the object under the cursor.
+    void LayoutTooltips();
+
     // The content names LoadContent reads, in its order.
     static std::vector<std::string> ContentNamesInLoadOrder();
 
 private:
+    // Creates the level named by retval, with a counter when the list already has that name.
+    void StartNewLevel();
+    // The references of the edited level to objects it no longer holds are dropped.
+    void RepairReferences();
+    void UpdatePalette();
+    void EditUnderCursor();
+    void TestPlay();
+    void DrawOverlay();
+    void DrawLinks();
+    void DrawPalette();
+    // Loads the list's row, when its file is there, into the editing view.
+    void LoadRow(int32_t row);
+    void UpdateRowButtons();
+    void DrawRowButtons();
+    void DrawTooltips();
     void BuildPalette();
     void BuildCaptions();
     void BuildHelpBox();

@@ -16,6 +16,8 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MKMainSupport.h"
+#include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
+#include "Game/SpriteBatch/Shell/MKOptionsPC.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
@@ -73,7 +75,7 @@ Managed::String* MKMain::ReturnRandomstring()
 
 void MKMain::UIShowTextbox()
 {
-    GUIWrapper::DrawNewLevelTextInput(true);
+    GUIWrapper::ShowTextInput(true);
 }
 
 MKIngame* MKMain::MKIngame = nullptr;
@@ -429,6 +431,7 @@ void MKMain::ResetStatics()
     OldMousePoint = Point();
     MKIngame = nullptr;
     MKMainMenu = nullptr;
+    MKMultiplayerMenu = nullptr;
     MKOptions = nullptr;
     MKHUD = nullptr;
     InputManager = nullptr;

@@ -2,10 +2,10 @@
 // list (with one delete, share and workshop button per row), of the main menu's custom-level list,
 // and the emptied multiplayer list; and the text the player typed into the text field.
 #include "Game/SpriteBatch/Shell/CommandButton.h"
-#include "Game/SpriteBatch/Shell/ExitButton.h"
-#include "Game/SpriteBatch/Shell/IconButton.h"
 #include "Game/SpriteBatch/Shell/CustomLevelLists.h"
+#include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
+#include "Game/SpriteBatch/Shell/IconButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -246,7 +246,7 @@ Managed::String* MKMain::UIRetrieveText()
 {
     GUIWrapper::RetrieveTextWithReturn = false;
     Managed::String* text = GUIWrapper::TextEntry != nullptr ? GUIWrapper::TextEntry : Managed::NewString("");
-    GUIWrapper::TurnOff();
+    GUIWrapper::CloseTextInput();
     return text;
 }
 } // namespace Game

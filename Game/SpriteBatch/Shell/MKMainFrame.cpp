@@ -5,9 +5,12 @@
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MKMainSupport.h"
+#include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
+#include "Game/SpriteBatch/Shell/MKOptionsPC.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
@@ -66,14 +69,59 @@ void MainMenuDraw()
     MKMain::MKMainMenu->Draw();
 }
 
-// The screens of the menu states, in dispatch order; the achievements, multiplayer and options
-// screens join as they are built. A state whose screen does not exist is skipped.
+bool MultiplayerMenuExists()
+{
+    return MKMain::MKMultiplayerMenu != nullptr;
+}
+
+void MultiplayerMenuUpdate()
+{
+    MKMain::MKMultiplayerMenu->Update();
+}
+
+void MultiplayerMenuDraw()
+{
+    MKMain::MKMultiplayerMenu->Draw();
+}
+
+bool LevelEditorExists()
+{
+    return MKMain::MKLevelEditor != nullptr;
+}
+
+void LevelEditorUpdate()
+{
+    MKMain::MKLevelEditor->Update();
+}
+
+void LevelEditorDraw()
+{
+    MKMain::MKLevelEditor->Draw();
+}
+
+bool OptionsExists()
+{
+    return MKMain::MKOptions != nullptr;
+}
+
+void OptionsUpdate()
+{
+    MKMain::MKOptions->Update();
+}
+
+void OptionsDraw()
+{
+    MKMain::MKOptions->Draw();
+}
+
+// The screens of the menu states, in dispatch order; the achievements screen joins when it is built. A state whose
+// screen does not exist is skipped.
 ScreenEntry g_ScreenEntries[] = {
     {GameState::MainMenu, &MainMenuExists, &MainMenuUpdate, &MainMenuDraw},
     {GameState::Achievements, nullptr, nullptr, nullptr},
-    {GameState::MultiplayerMenu, nullptr, nullptr, nullptr},
-    {GameState::Options, nullptr, nullptr, nullptr},
-    {GameState::LevelEditor, nullptr, nullptr, nullptr},
+    {GameState::MultiplayerMenu, &MultiplayerMenuExists, &MultiplayerMenuUpdate, &MultiplayerMenuDraw},
+    {GameState::Options, &OptionsExists, &OptionsUpdate, &OptionsDraw},
+    {GameState::LevelEditor, &LevelEditorExists, &LevelEditorUpdate, &LevelEditorDraw},
 };
 
 // A state's dispatch with a missing hook does nothing, so a half-built screen stays harmless.

@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+namespace VorlaEngine
+{
+class Texture2D;
+} // namespace VorlaEngine
+
 namespace Game
 {
 struct Message;
@@ -58,9 +63,37 @@ struct MKMultiplayerMenu : Managed::Object
     VorlaEngine::Vector2 tempVec;
     MenuEntry me;
 
-    // The class set-up: the two level lists, once.
+    // The set-up list's rows.
+    static constexpr int32_t kRowHowToPlay = 0;
+    static constexpr int32_t kRowGameType = 1;
+    static constexpr int32_t kRowLimit = 2;
+    static constexpr int32_t kRowSpeed = 3;
+    static constexpr int32_t kRowLevel = 4;
+    static constexpr int32_t kRowPowerups = 5;
+    static constexpr int32_t kRowStart = 6;
+    static constexpr int32_t kPowerupRows = 8;
+    // The level style and texture index of the sheet holding the power-up icons.
+    static constexpr int32_t kPowerupSheetStyle = 6;
+    static constexpr int32_t kPowerupSheet = 56;
+
+    // The class set-up: the two level lists and the player labels, once.
     static void InitializeClass();
     static void Construct(MKMultiplayerMenu* self);
     static MKMultiplayerMenu* New();
+
+    // One frame in the versus set-up state: the lists, the labels and the keys.
+    void Update();
+    void Draw();
+
+    // A stored power-up setting as the lists use it: 0 to 3; 0 for a row the record lacks.
+    static int32_t PowerupValue(int32_t row);
+
+private:
+    void UpdateLabels();
+    void KeyBlock();
+    void ChangeValues();
+    void Choose();
+    void DrawPowerups();
+    void DrawLevelList(MenuSystem* list, VorlaEngine::Texture2D* title, int32_t source, MenuSystem* other);
 };
 } // namespace Game

@@ -1,23 +1,33 @@
 #include "Game/SpriteBatch/Shell/MKOptionsPC.h"
 
+#include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/DropDownBox.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
+#include "Game/SpriteBatch/Shell/MenuSounds.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/MenuTexts.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
 #include "Game/SpriteBatch/Shell/ScrollBar.h"
 #include "Game/SpriteBatch/Shell/WidgetDrawing.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/Input.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Game
@@ -31,6 +41,8 @@ namespace
 using VorlaEngine::Rect;
 using VorlaEngine::Vector2;
 namespace T = MenuTexts;
+
+constexpr int32_t kEscape = 27;
 
 template <size_t N>
 DropDownBox* Box(const char* const (&choices)[N])
@@ -79,6 +91,34 @@ void SelectStored(DropDownBox* box, int32_t index, const char* what)
     box->set_CurrentSelection(index);
 }
 
+// A binding whose stored code names no engine key goes back to its default, so every caption and
+// key test reads a real key.
+void RepairStoredKeys(PlayerOptionsInfo* stored)
+{
+    PlayerOptionsInfo* defaults = nullptr;
+    for (int32_t j = 0; j < MKOptionsPC::kRemapRows; ++j)
+    {
+        const int32_t code = int32_t(stored->GetKey(j));
+        if (code > 0 && code < kKeyCodeCount && !KeyToString(code).empty())
+        {
+            continue;
+        }
+        if (defaults == nullptr)
+        {
+            defaults = PlayerOptionsInfo::New();
+        }
+        VorlaEngine::Debug::Log(Managed::NewString("MKOptionsPC: the stored key " + std::to_string(code) +
+                                                   " of binding " + std::to_string(j) +
+                                                   " is no key; the default is kept"));
+        stored->SetKey(j, defaults->GetKey(j));
+    }
+}
+
+Managed::String* KeyName(VorlaEngine::KeyCode key)
+{
+    return Managed::NewString(KeyToString(int32_t(key)).c_str());
+}
+
 Message* BackCaption()
 {
     Message* back = Message::New(Managed::NewString(T::kBack), MKMain::Font24, MKHUD::cDarkGray, 0.0f,
@@ -112,6 +152,8 @@ void MKOptionsPC::Construct(MKOptionsPC* self)
     self->dropCustomCritters = Box(T::kCustomCritters);
     self->dropProfanity = Box(T::kProfanity);
     self->dropFlick = Box(T::kFlick);
+    self->mboxDisplayChanged =
+        MessageBox::New(Managed::NewString(T::kDisplayChanged), MKMain::Font18, MessageBoxPrompt::Okay, 600, 200);
     self->msgDisplayChanged = Message::New(Managed::NewString(T::kDisplayChanged), MKMain::Font18, MKHUD::cRed, 0.0f,
                                            HorizontalPosition::Center, VerticalPosition::Bottom);
     self->cmdRemap = MenuButton::New(MKMain::Font18, Managed::NewString(T::kRemapButton), MKHUD::cWhite);
@@ -183,6 +225,10 @@ void MKOptionsPC::Construct(MKOptionsPC* self)
     cmdKeys =
         reinterpret_cast<Managed::ArrayOf<MenuButton*>*>(Managed::NewArray(Managed::ClassOf<MenuButton>(), kRemapRows));
     PlayerOptionsInfo* stored = MKMain::PlayerOptions;
+    if (stored != nullptr)
+    {
+        RepairStoredKeys(stored);
+    }
     for (int32_t j = 0; j < kRemapRows; ++j)
     {
         MenuButton* key = MenuButton::New(MKMain::Font18, Managed::NewString(""), MKHUD::cWhite);
@@ -221,6 +267,293 @@ void MKOptionsPC::Construct(MKOptionsPC* self)
     self->barVoice = bar(7, 10);
 }
 
+DropDownBox* MKOptionsPC::VisibleResolutionBox() const
+{
+    const int32_t ratio = std::clamp(dropAspectRatio->get_CurrentSelection(), 0, dropResolution->Length() - 1);
+    return (*dropResolution)[ratio];
+}
+
+void MKOptionsPC::Update()
+{
+    GUIWrapper::SetKeyPolling(false);
+    if (menuOptions->get_Active())
+    {
+        UpdateOptions();
+    }
+    if (decoyMenu->get_Active())
+    {
+        GUIWrapper::SetKeyPolling(true);
+        UpdateRemapping();
+    }
+}
+
+void MKOptionsPC::UpdateOptions()
+{
+    msgBack->Visible = true;
+    msgBack2->Visible = false;
+    cmdRemap->set_Visible(true);
+    if (menuOptions->get_Transitioning())
+    {
+        menuOptions->Update();
+    }
+
+    DropDownBox* resolution = VisibleResolutionBox();
+    for (int32_t i = 0; i < dropResolution->Length(); ++i)
+    {
+        (*dropResolution)[i]->Visible = (*dropResolution)[i] == resolution;
+    }
+
+    // A box open at the start of the frame keeps the click that closes it from the controls below it,
+    // and a box opened by an earlier update of this frame keeps its click as well.
+    const bool boxWasOpen = DropDownBox::OpenBox != nullptr;
+    if (!boxWasOpen)
+    {
+        cmdRemap->Update();
+    }
+    dropFlick->Update();
+    dropProfanity->Update();
+    if (!boxWasOpen && DropDownBox::OpenBox == nullptr)
+    {
+        barVoice->Update();
+        barMusic->Update();
+        barSFX->Update();
+        barMouse->Update();
+    }
+    dropCustomCritters->Update();
+    dropWindowed->Update();
+    resolution->Update();
+    dropAspectRatio->Update();
+
+    const bool displayChanged =
+        resolution->get_ValueChanged() || dropAspectRatio->get_ValueChanged() || dropWindowed->get_ValueChanged();
+    if (displayChanged && !DisplaySettingsChanged)
+    {
+        msgDisplayChanged->Visible = true;
+        DisplaySettingsChanged = true;
+    }
+
+    PlayerOptionsInfo* options = MKMain::PlayerOptions;
+    PlayerStoredInfo* info = MKMain::PlayerInfo;
+    if (options != nullptr)
+    {
+        if (dropCustomCritters->get_ValueChanged())
+        {
+            options->set_CustomCritters(dropCustomCritters->get_CurrentSelection() == 0);
+        }
+        if (barMouse->ValueChanged)
+        {
+            options->MouseSensitivity = float(barMouse->get_CurrentValue());
+        }
+    }
+    if (info != nullptr)
+    {
+        if (barSFX->ValueChanged)
+        {
+            info->VolumeSoundFX = barSFX->get_CurrentValue();
+        }
+        if (barMusic->ValueChanged)
+        {
+            info->VolumeMusic = barMusic->get_CurrentValue();
+            MusicVolumeUpdated = true;
+        }
+        if (barVoice->ValueChanged)
+        {
+            info->VolumeVoice = barVoice->get_CurrentValue();
+        }
+        if (dropProfanity->get_ValueChanged())
+        {
+            info->Profanity = dropProfanity->get_CurrentSelection();
+        }
+        if (dropFlick->get_ValueChanged())
+        {
+            info->Invert = dropFlick->get_CurrentSelection();
+        }
+    }
+
+    if (msgBack->WasClicked || VorlaEngine::Input::GetKeyDownInt(kEscape))
+    {
+        msgBack->WasClicked = false;
+        LeaveOptions();
+        return;
+    }
+    if (cmdRemap->WasClicked)
+    {
+        cmdRemap->WasClicked = false;
+        MKMain::StartMenuTransition(menuOptions, decoyMenu);
+    }
+}
+
+void MKOptionsPC::LeaveOptions()
+{
+    if (PlayerOptionsInfo* options = MKMain::PlayerOptions)
+    {
+        options->FullScreen = dropWindowed->get_CurrentSelection() == 0;
+        options->Resolution =
+            Point(dropAspectRatio->get_CurrentSelection(), VisibleResolutionBox()->get_CurrentSelection());
+    }
+    // The storage handler writes queued saves one after the other, so the progress save is asked for
+    // at once instead of waiting here for the options save to end.
+    StorageHandler::ScheduleSavePlayerOptions();
+    StorageHandler::ScheduleSavePlayerProgress();
+    MenuSounds::Play(AudioManager::sndMenuClick);
+    Game::MKMainMenu* mainMenu = MKMain::MKMainMenu;
+    if (mainMenu != nullptr && mainMenu->MainMenu != nullptr)
+    {
+        mainMenu->MainMenu->ResetPosition();
+    }
+    menuOptions->ResetPosition();
+    InputManager::StoreInputStates();
+    if (MKMain::Instance != nullptr && MKMain::PlayerOptions != nullptr)
+    {
+        MKMain::Instance->SetCustomCritterArt(MKMain::PlayerOptions->get_CustomCritters());
+    }
+    if (mainMenu != nullptr && mainMenu->MainMenu != nullptr)
+    {
+        MKMain::StartMenuTransition(menuOptions, mainMenu->MainMenu, GameState::MainMenu);
+    }
+}
+
+void MKOptionsPC::UpdateRemapping()
+{
+    msgDisplayChanged->Visible = false;
+    msgBack2->Visible = true;
+    cmdRemap->set_Visible(false);
+    PlayerOptionsInfo* options = MKMain::PlayerOptions;
+
+    // Only a named keyboard key may be bound; anything else leaves the wait open.
+    const int32_t pressed = int32_t(GUIWrapper::LastKeyPressed);
+    const bool bindable =
+        pressed > 0 && pressed < kKeyCodeCount && !IsAMouseKey(pressed) && !KeyToString(pressed).empty();
+    if (readingKeys >= 0 && readingKeys < kRemapRows && bindable)
+    {
+        MenuButton* button = (*cmdKeys)[readingKeys];
+        if (pressed == kEscape || options == nullptr)
+        {
+            button->set_Text(KeyName(oldKey));
+        }
+        else
+        {
+            const auto key = static_cast<VorlaEngine::KeyCode>(pressed);
+            options->SetKey(readingKeys, key);
+            button->set_Text(KeyName(key));
+            for (int32_t i = 0; i < kRemapRows; ++i)
+            {
+                if (i != readingKeys && options->GetKey(i) == key)
+                {
+                    options->SetKey(i, oldKey);
+                    (*cmdKeys)[i]->set_Text(KeyName(oldKey));
+                    break;
+                }
+            }
+        }
+        button->Unstick();
+        readingKeys = -1;
+        GUIWrapper::LastKeyPressed = VorlaEngine::KeyCode::None;
+        return;
+    }
+
+    if (decoyMenu->get_Transitioning())
+    {
+        decoyMenu->Update();
+    }
+    // While a binding waits, escape is the key it may get (cancelling the wait), not a way out.
+    if (readingKeys >= 0)
+    {
+        return;
+    }
+    for (int32_t j = 0; j < kRemapRows; ++j)
+    {
+        MenuButton* button = (*cmdKeys)[j];
+        button->Update();
+        if (button->WasClicked)
+        {
+            oldKey = options != nullptr ? options->GetKey(j) : VorlaEngine::KeyCode::None;
+            button->WasClicked = false;
+            button->set_Text(Managed::NewString(T::kPressAKey));
+            readingKeys = j;
+            GUIWrapper::LastKeyPressed = VorlaEngine::KeyCode::None;
+            return;
+        }
+    }
+
+    if (msgBack->WasClicked || msgBack2->WasClicked || VorlaEngine::Input::GetKeyDownInt(kEscape))
+    {
+        msgBack->WasClicked = false;
+        msgBack2->WasClicked = false;
+        MenuSounds::Play(AudioManager::sndMenuClick);
+        StorageHandler::ScheduleSavePlayerOptions();
+        MKMain::StartMenuTransition(decoyMenu, menuOptions);
+    }
+}
+
+void MKOptionsPC::Draw()
+{
+    if (menuOptions->get_Active())
+    {
+        DrawOptionMenu();
+    }
+    if (decoyMenu->get_Active())
+    {
+        DrawRemapping();
+    }
+}
+
+void MKOptionsPC::DrawOptionMenu()
+{
+    if (MKMain::SpriteBatch == nullptr)
+    {
+        return;
+    }
+    MKMain::BeginSpritebatch();
+    menuOptions->Draw();
+    if (!decoyMenu->TransitionOut)
+    {
+        WidgetDrawing::DrawTitle(MKHUD::texTitleOptions);
+    }
+    if (!MKMain::MenuTransitioning)
+    {
+        barMouse->Draw();
+        barSFX->Draw();
+        barVoice->Draw();
+        barMusic->Draw();
+        dropAspectRatio->Draw();
+        VisibleResolutionBox()->Draw();
+        dropWindowed->Draw();
+        dropProfanity->Draw();
+        dropFlick->Draw();
+        dropCustomCritters->Draw();
+        cmdRemap->Draw();
+        // Drawn again last so that its open list lies over the controls below it.
+        if (DropDownBox::OpenBox != nullptr)
+        {
+            DropDownBox::OpenBox->Draw();
+        }
+    }
+    MKMain::SpriteBatch->End();
+}
+
+void MKOptionsPC::DrawRemapping()
+{
+    if (MKMain::SpriteBatch == nullptr)
+    {
+        return;
+    }
+    MKMain::BeginSpritebatch();
+    decoyMenu->Draw();
+    if (!menuOptions->TransitionOut)
+    {
+        WidgetDrawing::DrawTitle(MKHUD::texTitleRemappingControls);
+    }
+    if (!MKMain::MenuTransitioning)
+    {
+        for (int32_t j = 0; j < kRemapRows; ++j)
+        {
+            (*cmdKeys)[j]->Draw();
+        }
+    }
+    MKMain::SpriteBatch->End();
+}
+
 MKOptionsPC* MKOptionsPC::New()
 {
     auto* screen = reinterpret_cast<MKOptionsPC*>(Managed::NewObject(Managed::ClassOf<MKOptionsPC>()));
@@ -243,6 +576,7 @@ Managed::Class* const s_MKOptionsPC =
         .Field<&O::dropProfanity>("dropProfanity")
         .Field<&O::dropFlick>("dropFlick")
         .Field<&O::DisplaySettingsChanged>("DisplaySettingsChanged", Managed::kFieldPrivate)
+        .Field<&O::mboxDisplayChanged>("mboxDisplayChanged")
         .Field<&O::msgDisplayChanged>("msgDisplayChanged")
         .Field<&O::barMouse>("barMouse")
         .Field<&O::barSFX>("barSFX")
@@ -257,6 +591,9 @@ Managed::Class* const s_MKOptionsPC =
         .Field<&O::readingKeys>("readingKeys")
         .Field<&O::oldKey>("oldKey")
         .Constructor<&O::Construct>()
+        .Method<&O::Update>("Update")
+        .Method<&O::Draw>("Draw")
+        .Method<&O::IsAMouseKey>("IsAMouseKey")
         .Register();
 } // namespace
 } // namespace Game

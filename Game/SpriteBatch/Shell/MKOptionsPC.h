@@ -12,6 +12,7 @@ struct DropDownBox;
 struct MenuButton;
 struct MenuSystem;
 struct Message;
+struct MessageBox;
 struct PlayerStoredInfo;
 struct ScrollBar;
 
@@ -35,6 +36,8 @@ struct MKOptionsPC : Managed::Object
     DropDownBox* dropProfanity;
     DropDownBox* dropFlick;
     bool DisplaySettingsChanged;
+    // Built with the screen; the screen never opens it.
+    MessageBox* mboxDisplayChanged;
     Message* msgDisplayChanged;
     ScrollBar* barMouse;
     ScrollBar* barSFX;
@@ -54,5 +57,22 @@ struct MKOptionsPC : Managed::Object
     static void InitializeClass();
     static void Construct(MKOptionsPC* self);
     static MKOptionsPC* New();
+
+    // One frame of the page that is active; key polling is on only for the key page.
+    void Update();
+    void Draw();
+
+    // The engine's mouse-button key codes, which no action may be bound to.
+    static bool IsAMouseKey(int32_t k) { return k >= 323 && k <= 329; }
+
+    void UpdateOptions();
+    void UpdateRemapping();
+    void DrawOptionMenu();
+    void DrawRemapping();
+
+private:
+    // The resolution box of the selected aspect ratio.
+    DropDownBox* VisibleResolutionBox() const;
+    void LeaveOptions();
 };
 } // namespace Game

@@ -94,6 +94,8 @@ inline constexpr const char* kCustomCritters[2] = {"Custom art", "Default art"};
 inline constexpr const char* kProfanity[3] = {"Uncensored", "Mild", "Clean"};
 inline constexpr const char* kFlick[2] = {"Drag", "Flick"};
 inline constexpr const char* kRemapButton = "Remap";
+// A key button's caption while it waits for the new key.
+inline constexpr const char* kPressAKey = "Press a key";
 inline constexpr const char* kDisplayChanged = "Display changes apply after a restart.";
 
 // The versus set-up captions, group by group; the first of each group starts selected.
@@ -102,6 +104,15 @@ inline constexpr const char* kScoreTypes[4] = {"5 points", "10 points", "15 poin
 inline constexpr const char* kTimeTypes[3] = {"2 minutes", "5 minutes", "10 minutes"};
 inline constexpr const char* kGameSpeeds[3] = {"Normal speed", "Fast", "Faster"};
 inline constexpr const char* kChangeLevelView = "Switch list";
+inline constexpr const char* kSetupRows[7] = {"How to play", "Game type", "Score limit",    "Game speed",
+                                              "Level",       "Power-ups", "Start the match"};
+inline constexpr const char* kScoreLimitRow = "Score limit";
+inline constexpr const char* kTimeLimitRow = "Time limit";
+inline constexpr const char* kPowerupRows[8] = {"Power-ups", "Fireball", "Laser",     "Gravity",
+                                                "Bomb",      "Oil",      "Shockwave", "Water"};
+inline constexpr const char* kPowerupFrequencies[4] = {"Off", "Rare", "Often", "Always"};
+inline constexpr const char* kPowerupRarities[4] = {"Never", "Rare", "Common", "Very common"};
+inline constexpr const char* kPlayerNames[2] = {"Player 1", "Player 2"};
 
 // The achievements screen.
 inline constexpr const char* kDecoyEntries[7] = {"", "", "", "", "", "", ""};

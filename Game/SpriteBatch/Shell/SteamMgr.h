@@ -5,9 +5,25 @@
 
 #include <cstdint>
 
+namespace VorlaEngine
+{
+class GameObject;
+} // namespace VorlaEngine
+
 namespace Game
 {
 struct IconButton;
+
+// One file operation handed to the desktop game service: made when the operation starts, it is in
+// SteamMgr's Tokens list until the service reports the operation finished.
+struct Token : Managed::Object
+{
+    Managed::String* levelName;
+    bool deleting;
+
+    // Registers the token; the service that never runs here finishes it at once.
+    static Token* New(Managed::String* levelName, bool deleting);
+};
 
 // The desktop game service. This platform has none: the instance always exists and never runs, so
 // every feature it guards stays off, and its calls do nothing.
@@ -18,6 +34,10 @@ struct SteamMgr : Managed::Object
 
     bool isRunning;
     int32_t MaxSharedLevels;
+    // The loading wheel's prefab, an inactive sprite object made on first use.
+    VorlaEngine::GameObject* LoadingWheel;
+    // The operations the service has not finished yet.
+    static Managed::List<Token*>* Tokens;
     // The despair pair and the six kill-type flags packed as bits.
     int32_t iConvertToBoolsDM;
     int32_t iConvertToBoolsKT;
@@ -25,6 +45,9 @@ struct SteamMgr : Managed::Object
     // Made on first use; never null.
     static SteamMgr* get_Instance();
     static bool get_IsRunning();
+    VorlaEngine::GameObject* get_LoadingWheel();
+    static bool HasToken(Token* token);
+    static void RemoveToken(Token* token);
 
     // No levels are shared: null.
     static Managed::ArrayOf<Managed::String*>* GetSharedLevels() { return nullptr; }

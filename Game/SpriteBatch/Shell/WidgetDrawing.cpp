@@ -1,5 +1,6 @@
 #include "Game/SpriteBatch/Shell/WidgetDrawing.h"
 
+#include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
@@ -33,5 +34,15 @@ void WidgetDrawing::Fill(const VorlaEngine::Rect& rect, const VorlaEngine::Color
         return;
     }
     MKMain::SpriteBatch->Draw(MKLevelEditor::texWhite, rect, static_cast<SpriteBatch2*>(nullptr), color);
+}
+
+void WidgetDrawing::DrawTitle(VorlaEngine::Texture2D* title)
+{
+    if (MKMain::SpriteBatch == nullptr || title == nullptr)
+    {
+        return;
+    }
+    MKMain::SpriteBatch->Draw(title, MKHUD::vecTitlePos, static_cast<SpriteBatch2*>(nullptr), MKHUD::cWhite, 0.0f,
+                              MKHUD::vecTitleOrigin, 1.0f, SpriteEffects::None, 1.0f);
 }
 } // namespace Game

@@ -27,5 +27,8 @@ struct WidgetDrawing
     // nothing for a missing picture.
     static void Picture(VorlaEngine::Texture2D* texture, VorlaEngine::Vector2 at, VorlaEngine::Vector2 origin,
                         const VorlaEngine::Color& color, float scale, float depth);
+    // A screen's title picture at the HUD's title place, white, at full size; nothing without a
+    // batch or the picture.
+    static void DrawTitle(VorlaEngine::Texture2D* title);
 };
 } // namespace Game

@@ -197,10 +197,10 @@ TEST(RetrievingTypedText, ClearsTheReturnFlagClosesTheFieldAndHandsOverTheText)
     Game::GUIWrapper::TextEntry = Managed::NewString("My Level");
     Game::GUIWrapper::RetrieveTextWithReturn = true;
     MKMain::UIShowTextbox();
-    ASSERT_TRUE(Game::GUIWrapper::Shown);
+    ASSERT_TRUE(Game::GUIWrapper::bDrawNewLevelTextInput);
     EXPECT_EQ(Managed::ToUtf8(MKMain::UIRetrieveText()), "My Level");
     EXPECT_FALSE(Game::GUIWrapper::RetrieveTextWithReturn);
-    EXPECT_FALSE(Game::GUIWrapper::Shown);
+    EXPECT_FALSE(Game::GUIWrapper::bDrawNewLevelTextInput);
     Game::GUIWrapper::TextEntry = nullptr;
     EXPECT_EQ(MKMain::UIRetrieveText()->m_Length, 0) << "never null";
 }

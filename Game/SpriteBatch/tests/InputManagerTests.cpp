@@ -77,7 +77,7 @@ protected:
         InputManager::RecentChange = false;
         Game::MKMain::DevConsole = false;
         Game::GUIWrapper::TextEntry = nullptr;
-        Game::GUIWrapper::Shown = false;
+        Game::GUIWrapper::bDrawNewLevelTextInput = false;
         Game::MKMain::MKHUD = Game::MKHUD::New();
         Game::MKMain::MKMainMenu = Game::MKMainMenu::New();
         Game::MKMain::GameState = Game::GameState::MainMenu;
@@ -228,7 +228,7 @@ TEST_F(GameInputManager, TheChordUnlocksTheConsoleWhichRunsWhatIsTypedWhenItClos
     EXPECT_EQ(InputManager::mboxCommand->Prompt, Game::MessageBoxPrompt::OkayAndCancel);
     ASSERT_NE(InputManager::mboxCommand->Message, nullptr);
     EXPECT_EQ(InputManager::mboxCommand->Message->Font, font);
-    EXPECT_TRUE(Game::GUIWrapper::Shown);
+    EXPECT_TRUE(Game::GUIWrapper::bDrawNewLevelTextInput);
     EXPECT_TRUE(InputManager::RecentChange);
 
     const bool before = Game::MKHUD::ShowBoundingBoxes;

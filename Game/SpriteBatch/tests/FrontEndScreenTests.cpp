@@ -1,0 +1,961 @@
+// The options screen's two pages (immediate stores, the display notice, boxes that keep clicks from
+// the controls below, key remapping, leaving with its saves) and the versus set-up's value keys,
+// lists and match start.
+#include "Game/SpriteBatch/Campaign.h"
+#include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/InputManager.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PlayerOptionsInfo.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MKOptionsPC.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
+#include "Game/SpriteBatch/Shell/MenuTexts.h"
+#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/ScrollBar.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/SpriteBatch/tests/WidgetSceneFixture.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Testing/TestReports.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+using namespace WidgetTesting;
+using Game::DropDownBox;
+using Game::MKLevelEditor;
+using Game::MKMultiplayerMenu;
+using Game::MKOptionsPC;
+using Game::StorageHandler;
+using Game::StorageNames;
+
+constexpr int32_t kEscape = 27;
+constexpr int32_t kSpace = 32;
+constexpr int32_t kLeftValue = 310;
+constexpr int32_t kRightValue = 309;
+constexpr int32_t kEnter = 271;
+
+std::string TextOf(Managed::String* text)
+{
+    return text != nullptr ? Managed::ToUtf8(text) : std::string();
+}
+
+std::string KeyCaption(int32_t key)
+{
+    return KeyToString(key).c_str();
+}
+
+class FrontEndScreens : public Widgets
+{
+protected:
+    int32_t HolderCount() const override { return 96; }
+
+    void SetUp() override
+    {
+        Widgets::SetUp();
+        m_Messages = MKHUD::MessageList;
+        MKHUD::MessageList = nullptr;
+        const auto font = [&](int32_t size)
+        {
+            Game::SpriteFont* made = Game::SpriteFont::New();
+            made->Size = size;
+            made->Font = m_Texter->DefaultFont;
+            return made;
+        };
+        MKMain::Font18 = font(18);
+        MKMain::Font24 = font(24);
+        MKMain::Font36 = font(36);
+        Game::Campaign::Instance = NewScript<Game::Campaign>();
+        Game::Campaign::Instance->LevelsPerStage = 10;
+        MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
+        MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
+        MKMain::PlayerBestResults = Managed::NewList<int32_t>();
+        MKMain::MKMainMenu = Game::MKMainMenu::New();
+
+        char folder[] = "/tmp/vorla-frontend-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_Folder = std::string(folder) + "/";
+        m_PreviousMain = MKMain::Instance;
+        auto* main = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
+        main->ApplicationCustomPath = Managed::NewString(m_Folder);
+        MKMain::Instance = main;
+        MKMain::isWebPlayer = false;
+        Game::GUIWrapper::LastKeyPressed = VorlaEngine::KeyCode::None;
+    }
+
+    void TearDown() override
+    {
+        StorageHandler::WaitForSaves();
+        MKMain::Instance = m_PreviousMain;
+        std::filesystem::remove_all(m_Folder);
+        MKMain::Font18 = nullptr;
+        MKMain::Font24 = nullptr;
+        MKMain::Font36 = nullptr;
+        MKMain::PlayerInfo = nullptr;
+        MKMain::PlayerOptions = nullptr;
+        MKMain::PlayerBestResults = nullptr;
+        MKMain::MKMainMenu = nullptr;
+        Game::Campaign::Instance = nullptr;
+        Game::MKMainMenu::SPCampaignCostList = nullptr;
+        MKMultiplayerMenu::msgPlayer1Name = nullptr;
+        MKMultiplayerMenu::msgPlayer2Name = nullptr;
+        MKMultiplayerMenu::bTimerNotScore = false;
+        MKMultiplayerMenu::ScoreSelection = 0;
+        MKMultiplayerMenu::TimerSelection = 0;
+        MKMultiplayerMenu::SpeedSelection = 0;
+        MKMultiplayerMenu::selectedSource = 0;
+        MKMultiplayerMenu::selectedLevel = 0;
+        Game::GUIWrapper::LastKeyPressed = VorlaEngine::KeyCode::None;
+        Widgets::TearDown();
+        MKHUD::MessageList = m_Messages;
+    }
+
+    // A press and a release of the left button at a point, one frame each.
+    void ClickAt(const std::function<void()>& update, Point at)
+    {
+        MKMain::MousePoint = at;
+        Mouse(true);
+        Tick(update);
+        Mouse(false);
+        Tick(update);
+    }
+
+    static Point Inside(const Rect& r) { return Point(int32_t(r.center().x), int32_t(r.center().y)); }
+
+    // Opens a box, points at one of its rows and clicks it shut on that row.
+    void Choose(const std::function<void()>& update, DropDownBox* box, int32_t row)
+    {
+        ClickAt(update, Inside(box->get_rectMainArea()));
+        ASSERT_TRUE(box->IsOpen);
+        const Rect list = box->get_rectDropdownArea();
+        ClickAt(update, Point(int32_t(list.x()) + 2, int32_t(list.y() + box->spacing * (float(row) + 0.5f))));
+        ASSERT_FALSE(box->IsOpen);
+    }
+
+    // The options screen on its option page, as the main menu's slide leaves it.
+    MKOptionsPC* OptionPage()
+    {
+        MKOptionsPC* screen = MKOptionsPC::New();
+        screen->menuOptions->set_Active(true);
+        return screen;
+    }
+
+    // The options screen on its key page.
+    MKOptionsPC* KeyPage()
+    {
+        MKOptionsPC* screen = MKOptionsPC::New();
+        screen->menuOptions->set_Active(false);
+        screen->decoyMenu->set_Active(true);
+        return screen;
+    }
+
+    std::string m_Folder;
+    MKMain* m_PreviousMain = nullptr;
+    Managed::List<Game::Message*>* m_Messages = nullptr;
+};
+
+TEST_F(FrontEndScreens, AWaitingKeyButtonRefusesMouseKeysRestoresOnEscapeAndSwapsATakenKey)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t pressed;
+        bool stillWaiting;
+        std::string rightCaption;
+        int32_t rightKey;
+        int32_t precisionKey;
+    };
+
+    const Case cases[] = {
+        {"a mouse button", 324, true, Game::MenuTexts::kPressAKey, 100, kSpace},
+        {"escape", kEscape, false, "d", 100, kSpace},
+        {"space, held by precision", kSpace, false, "space", kSpace, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
+        MKOptionsPC* screen = KeyPage();
+        const auto update = [&]
+        {
+            screen->Update();
+        };
+        Game::MenuButton* right = (*MKOptionsPC::cmdKeys)[1];
+        ClickAt(update, Inside(right->get_RectClickArea()));
+        ASSERT_EQ(screen->readingKeys, 1);
+        EXPECT_TRUE(Game::GUIWrapper::bGetKeyPresses) << "the key page polls keys";
+
+        Game::GUIWrapper::LastKeyPressed = static_cast<VorlaEngine::KeyCode>(c.pressed);
+        Tick(update);
+        EXPECT_EQ(screen->readingKeys >= 0, c.stillWaiting);
+        EXPECT_EQ(TextOf(right->get_Text()), c.rightCaption);
+        EXPECT_EQ(int32_t(MKMain::PlayerOptions->GetKey(1)), c.rightKey);
+        EXPECT_EQ(int32_t(MKMain::PlayerOptions->GetKey(3)), c.precisionKey);
+        EXPECT_EQ(TextOf((*MKOptionsPC::cmdKeys)[3]->get_Text()), KeyCaption(c.precisionKey));
+        EXPECT_EQ(right->IsDown, c.stillWaiting) << "an accepted key releases the button";
+        EXPECT_TRUE(MKOptionsPC::IsAMouseKey(323) && MKOptionsPC::IsAMouseKey(329) && !MKOptionsPC::IsAMouseKey(330));
+        Game::GUIWrapper::LastKeyPressed = VorlaEngine::KeyCode::None;
+    }
+}
+
+TEST_F(FrontEndScreens, EscapeWhileAKeyIsAwaitedCancelsTheWaitWithoutLeavingThePage)
+{
+    MKOptionsPC* screen = KeyPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    ClickAt(update, Inside((*MKOptionsPC::cmdKeys)[0]->get_RectClickArea()));
+    ASSERT_EQ(screen->readingKeys, 0);
+    Keys(update, {kEscape});
+    EXPECT_FALSE(screen->decoyMenu->TransitionOut);
+    Game::GUIWrapper::LastKeyPressed = static_cast<VorlaEngine::KeyCode>(kEscape);
+    Tick(update);
+    EXPECT_EQ(screen->readingKeys, -1);
+    EXPECT_EQ(TextOf((*MKOptionsPC::cmdKeys)[0]->get_Text()), "a");
+
+    // With no key awaited, escape leaves for the option page and asks for the options save.
+    Keys(update, {kEscape});
+    EXPECT_TRUE(screen->decoyMenu->TransitionOut);
+    EXPECT_TRUE(screen->menuOptions->TransitionIn);
+    StorageHandler::WaitForSaves();
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kOptionsFile));
+}
+
+TEST_F(FrontEndScreens, LeavingTheOptionsStoresTheScreenChoicesAndWritesBothSavesInTheFrameOfTheKey)
+{
+    MKMain::PlayerOptions->Resolution = Point(7, 9);
+    MKOptionsPC* screen = OptionPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    EXPECT_EQ(screen->dropAspectRatio->get_CurrentSelection(), 0);
+    EXPECT_EQ((*screen->dropResolution)[0]->get_CurrentSelection(), 0);
+    screen->dropAspectRatio->set_CurrentSelection(2);
+    (*screen->dropResolution)[2]->set_CurrentSelection(5);
+    screen->dropWindowed->set_CurrentSelection(0);
+
+    Keys(update, {kEscape});
+    EXPECT_TRUE(MKMain::PlayerOptions->FullScreen);
+    EXPECT_EQ(MKMain::PlayerOptions->Resolution.x, 2);
+    EXPECT_EQ(MKMain::PlayerOptions->Resolution.y, 5);
+    EXPECT_TRUE(screen->menuOptions->TransitionOut);
+    EXPECT_TRUE(MKMain::MKMainMenu->MainMenu->TransitionIn);
+    EXPECT_EQ(MKMain::TransitionState, Game::GameState::MainMenu);
+    EXPECT_EQ(PlayedCount(Game::AudioManager::sndMenuClick), 1u);
+    StorageHandler::WaitForSaves();
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kOptionsFile));
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile));
+}
+
+TEST_F(FrontEndScreens, ADisplayChoiceShowsTheNoticeOnceAndTheAspectRatioPicksItsResolutionList)
+{
+    MKOptionsPC* screen = OptionPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    Tick(update);
+    EXPECT_TRUE((*screen->dropResolution)[1]->Visible);
+    EXPECT_FALSE((*screen->dropResolution)[2]->Visible);
+    EXPECT_FALSE(screen->msgDisplayChanged->Visible);
+
+    Choose(update, screen->dropAspectRatio, 2);
+    Tick(update);
+    EXPECT_EQ(screen->dropAspectRatio->get_CurrentSelection(), 2);
+    EXPECT_TRUE((*screen->dropResolution)[2]->Visible);
+    EXPECT_FALSE((*screen->dropResolution)[1]->Visible);
+    EXPECT_TRUE(screen->msgDisplayChanged->Visible);
+    EXPECT_TRUE(screen->DisplaySettingsChanged);
+
+    screen->msgDisplayChanged->Visible = false;
+    Choose(update, screen->dropWindowed, 0);
+    Tick(update);
+    EXPECT_FALSE(screen->msgDisplayChanged->Visible) << "the notice is shown once per screen";
+}
+
+TEST_F(FrontEndScreens, SlidersStoreOnTheFrameTheySnapAndAnOpenBoxKeepsClicksFromSlidersAndRemap)
+{
+    MKOptionsPC* screen = OptionPage();
+    const auto update = [&]
+    {
+        screen->Update();
+    };
+    MKMain::PlayerInfo->VolumeSoundFX = 3;
+    const Rect track = screen->barSFX->Area;
+    const Point lastSlot(int32_t(track.xMax()) - 2, int32_t(track.y()) + 2);
+    ClickAt(update, lastSlot);
+    EXPECT_EQ(MKMain::PlayerInfo->VolumeSoundFX, 10);
+
+    screen->barMusic->set_CurrentValue(2);
+    Tick(update);
+    MKMain::PlayerInfo->VolumeMusic = 2;
+    ClickAt(update, Inside(screen->dropProfanity->get_rectMainArea()));
+    ASSERT_EQ(DropDownBox::OpenBox, screen->dropProfanity);
+    const Rect music = screen->barMusic->Area;
+    MKMain::MousePoint = Point(int32_t(music.xMax()) - 2, int32_t(music.y()) + 2);
+    Mouse(true);
+    Tick(update);
+    Mouse(false);
+    Tick(update);
+    Tick(update);
+    EXPECT_EQ(MKMain::PlayerInfo->VolumeMusic, 2);
+    EXPECT_EQ(screen->barMusic->get_CurrentValue(), 2);
+
+    DropDownBox::OpenBox = screen->dropProfanity;
+    screen->dropProfanity->IsOpen = true;
+    MKMain::MousePoint = Inside(screen->cmdRemap->get_RectClickArea());
+    Mouse(true);
+    Tick(update);
+    Mouse(false);
+    Tick(update);
+    EXPECT_FALSE(screen->decoyMenu->get_Active());
+}
+
+class VersusSetup : public FrontEndScreens
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndScreens::SetUp();
+        m_Screen = MKMultiplayerMenu::New();
+        MKMultiplayerMenu::menuMultiplayer->set_Active(true);
+    }
+
+    void Press(int32_t key)
+    {
+        Keys([&] { m_Screen->Update(); }, {key});
+    }
+
+    void Select(Game::MenuSystem* menu, int32_t row) { menu->set_CurrentSelection(row); }
+
+    // `to` as the one list on screen, as a finished slide leaves it.
+    void Enter(Game::MenuSystem* to)
+    {
+        for (Game::MenuSystem* list : {MKMultiplayerMenu::menuMultiplayer, MKMultiplayerMenu::menuOfficialLevels,
+                                       MKMultiplayerMenu::menuCustomLevels, MKMultiplayerMenu::menuPowerups})
+        {
+            list->set_Active(list == to);
+            list->TransitionIn = false;
+            list->TransitionOut = false;
+        }
+        MKMain::MenuTransitioning = false;
+    }
+
+    MKMultiplayerMenu* m_Screen = nullptr;
+};
+
+TEST_F(VersusSetup, TheValueKeysWrapEachSettingAndRecolourItsLabels)
+{
+    struct Case
+    {
+        const char* what;
+        bool timer;
+        int32_t row;
+        int32_t count;
+        int32_t* value;
+    };
+
+    const Case cases[] = {
+        {"score limit", false, MKMultiplayerMenu::kRowLimit, 4, &MKMultiplayerMenu::ScoreSelection},
+        {"time limit", true, MKMultiplayerMenu::kRowLimit, 3, &MKMultiplayerMenu::TimerSelection},
+        {"speed", false, MKMultiplayerMenu::kRowSpeed, 3, &MKMultiplayerMenu::SpeedSelection},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKMultiplayerMenu::bTimerNotScore = c.timer;
+        *c.value = 0;
+        Select(MKMultiplayerMenu::menuMultiplayer, c.row);
+        for (int32_t i = 1; i <= c.count; ++i)
+        {
+            Press(kRightValue);
+            EXPECT_EQ(*c.value, i % c.count);
+        }
+        Press(kLeftValue);
+        EXPECT_EQ(*c.value, c.count - 1);
+    }
+    EXPECT_EQ(m_Screen->msgGamespeed3->Color, MKHUD::cMaroon);
+    EXPECT_EQ(m_Screen->msgGamespeed1->Color, MKHUD::cBlack);
+}
+
+TEST_F(VersusSetup, TogglingTheGameTypeSwitchesTheLimitLabelsAndTheLimitRowsCaption)
+{
+    Game::MenuSystem* setup = MKMultiplayerMenu::menuMultiplayer;
+    Select(setup, MKMultiplayerMenu::kRowGameType);
+    Tick([&] { m_Screen->Update(); });
+    EXPECT_TRUE(m_Screen->msgScoretype1->Visible);
+    EXPECT_FALSE(m_Screen->msgTimetype1->Visible);
+    EXPECT_TRUE(MKMultiplayerMenu::msgPlayer1Name->Visible);
+
+    Press(kRightValue);
+    Tick([&] { m_Screen->Update(); });
+    EXPECT_TRUE(MKMultiplayerMenu::bTimerNotScore);
+    EXPECT_FALSE(m_Screen->msgScoretype1->Visible);
+    EXPECT_TRUE(m_Screen->msgTimetype1->Visible);
+    EXPECT_EQ(TextOf((*setup->MenuEntryList)[MKMultiplayerMenu::kRowLimit].Text), "Time limit");
+    EXPECT_EQ(m_Screen->msgGametype2->Color, MKHUD::cMaroon);
+    EXPECT_EQ(m_Screen->msgGametype1->Color, MKHUD::cBlack);
+    EXPECT_EQ(PlayedCount(Game::AudioManager::sndMenuClick), 1u);
+
+    // The level row takes a value key silently.
+    Select(setup, MKMultiplayerMenu::kRowLevel);
+    Press(kRightValue);
+    EXPECT_EQ(PlayedCount(Game::AudioManager::sndMenuClick), 1u);
+}
+
+TEST_F(VersusSetup, PowerUpValuesStayInTheirRangeAndEscapeSavesProgressOnlyFromThePowerUpList)
+{
+    Enter(MKMultiplayerMenu::menuPowerups);
+    auto& values = *MKMain::PlayerInfo->MP_Powerups;
+    values[1] = 3;
+    values[2] = 0;
+    values[3] = 9;
+    Select(MKMultiplayerMenu::menuPowerups, 1);
+    Press(kRightValue);
+    EXPECT_EQ(values[1], 3);
+    Select(MKMultiplayerMenu::menuPowerups, 2);
+    Press(kLeftValue);
+    EXPECT_EQ(values[2], 0);
+    EXPECT_EQ(PlayedCount(Game::AudioManager::sndMenuClick), 0u) << "no sound when nothing can change";
+    EXPECT_EQ(MKMultiplayerMenu::PowerupValue(3), 3) << "a stored value out of range reads clamped";
+    Select(MKMultiplayerMenu::menuPowerups, 3);
+    Press(kLeftValue);
+    EXPECT_EQ(values[3], 2);
+
+    MKMultiplayerMenu::menuOfficialLevels->MenuEntryList->Add(Game::MenuEntry(Managed::NewString("Arena")));
+    Enter(MKMultiplayerMenu::menuOfficialLevels);
+    Press(kEscape);
+    EXPECT_TRUE(MKMultiplayerMenu::menuOfficialLevels->TransitionOut);
+    StorageHandler::WaitForSaves();
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile));
+
+    Enter(MKMultiplayerMenu::menuPowerups);
+    Press(kEscape);
+    EXPECT_TRUE(MKMultiplayerMenu::menuMultiplayer->TransitionIn);
+    StorageHandler::WaitForSaves();
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile));
+}
+
+TEST_F(VersusSetup, ChoosingALevelRowRecordsItAndAMissingCustomFileStartsNoMatch)
+{
+    Game::MenuSystem* custom = MKMultiplayerMenu::menuCustomLevels;
+    custom->MenuEntryList->Add(Game::MenuEntry(Managed::NewString(StorageNames::kNoLevelsPlaceholder)));
+    Enter(custom);
+    Press(kEnter);
+    EXPECT_EQ(MKMultiplayerMenu::selectedSource, 0) << "the placeholder row cannot be chosen";
+
+    custom->MenuEntryList->Clear();
+    custom->MenuEntryList->Add(Game::MenuEntry(Managed::NewString("Gone")));
+    Select(custom, 0);
+    Press(kEnter);
+    EXPECT_EQ(MKMultiplayerMenu::selectedSource, 1);
+    EXPECT_EQ(MKMultiplayerMenu::selectedLevel, 0);
+
+    Enter(MKMultiplayerMenu::menuMultiplayer);
+    Select(MKMultiplayerMenu::menuMultiplayer, MKMultiplayerMenu::kRowStart);
+    Press(kEnter);
+    EXPECT_FALSE(MKMain::bTransitioning);
+
+    // Page down on a level list slides to the other one.
+    Enter(custom);
+    Press(kPageDown);
+    EXPECT_TRUE(custom->TransitionOut);
+    EXPECT_TRUE(MKMultiplayerMenu::menuOfficialLevels->TransitionIn);
+}
+
+TEST_F(VersusSetup, ThePowerUpListDrawsArrowsOnlyWhereAValueCanMove)
+{
+    Enter(MKMultiplayerMenu::menuPowerups);
+    MKHUD::texArrowLeft = SpriteBatchScene::Registered(32, 32, "ArrowLeft");
+    MKHUD::texArrowRight = SpriteBatchScene::Registered(32, 32, "ArrowRight");
+    auto& values = *MKMain::PlayerInfo->MP_Powerups;
+    for (int32_t r = 0; r < MKMultiplayerMenu::kPowerupRows; ++r)
+    {
+        values[r] = r == 0 ? 0 : 3;
+    }
+    Game::DrawLog log;
+    Game::SpriteBatch::SetDrawLog(&log);
+    m_Screen->Draw();
+    Game::SpriteBatch::SetDrawLog(nullptr);
+    int32_t left = 0;
+    int32_t right = 0;
+    for (const Game::DrawRecord& record : log.Current())
+    {
+        left += record.texture == "ArrowLeft" ? 1 : 0;
+        right += record.texture == "ArrowRight" ? 1 : 0;
+    }
+    EXPECT_EQ(right, 1) << "only the row at 0 can rise";
+    EXPECT_EQ(left, MKMultiplayerMenu::kPowerupRows - 1);
+    MKHUD::texArrowLeft = nullptr;
+    MKHUD::texArrowRight = nullptr;
+}
+
+class LevelList : public FrontEndScreens
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndScreens::SetUp();
+        const auto font = [&](int32_t size)
+        {
+            Game::SpriteFont* made = Game::SpriteFont::New();
+            made->Size = size;
+            made->Font = m_Texter->DefaultFont;
+            return made;
+        };
+        MKMain::Font30 = font(30);
+        MKMain::Font24b = font(24);
+        MKMain::Font30b = font(30);
+        MKMain::Font36b = font(36);
+        MKLevelEditor::ResetStatics();
+        m_Sheets = MKMain::texDebug;
+        MKMain::texDebug = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+            Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), 64));
+        for (int32_t i = 0; i < 64; ++i)
+        {
+            (*MKMain::texDebug)[i] = SpriteBatchScene::Registered(8, 8, ("Sheet" + std::to_string(i)).c_str());
+        }
+        m_Editor = MKLevelEditor::New();
+        MKMain::MKLevelEditor = m_Editor;
+        MKMultiplayerMenu::menuCustomLevels = MenuSystem::New(8);
+        StorageHandler::Initialize();
+        // The first-visit notice has been seen: it would hold the editing view's input.
+        MKMain::PlayerInfo->Notice_LevelEditorFirstTime = true;
+    }
+
+    void TearDown() override
+    {
+        MKMain::MKLevelEditor = nullptr;
+        MKLevelEditor::ResetStatics();
+        MKMain::texDebug = m_Sheets;
+        MKMain::Font30 = MKMain::Font24b = MKMain::Font30b = MKMain::Font36b = nullptr;
+        FrontEndScreens::TearDown();
+    }
+
+    void LevelFile(const std::string& name)
+    {
+        const std::string folder = m_Folder + StorageNames::kSingleFolder;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/" + name + StorageNames::kLevelExtension) << "<Level />";
+    }
+
+    // The list as the storage handler builds it from the files, shown.
+    void ShowList()
+    {
+        MKMain::UpdateCustomLevels();
+        // A save of an earlier test may have asked for a rebuild, which would replace the rows.
+        StorageHandler::UpdateCustomLevels = false;
+        MKLevelEditor::menuLevelEditor->set_Active(true);
+        MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Startup;
+    }
+
+    void Frame()
+    {
+        Tick([&] { m_Editor->Update(); });
+    }
+
+    void Press(int32_t key)
+    {
+        Keys([&] { m_Editor->Update(); }, {key});
+    }
+
+    MKLevelEditor* m_Editor = nullptr;
+    Managed::ArrayOf<VorlaEngine::Texture2D*>* m_Sheets = nullptr;
+};
+
+TEST_F(LevelList, ARowLoadsItsLevelOnlyWhenTheFileIsThere)
+{
+    LevelFile("Caves");
+    ShowList();
+    MenuSystem* menu = MKLevelEditor::menuLevelEditor;
+    ASSERT_EQ(menu->Count(), 2);
+    // A row whose file went away since the list was built.
+    menu->MenuEntryList->Add(MenuEntry(Managed::NewString("Gone")));
+    MKLevelEditor::ListSPorMP->Add(0);
+    menu->set_CurrentSelection(2);
+    const std::string reports = CaptureReports([&] { Press(kEnter); });
+    EXPECT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Startup);
+    EXPECT_EQ(MKLevelEditor::LevelCurrent, nullptr);
+    EXPECT_NE(reports.find("Gone"), std::string::npos) << reports;
+
+    menu->set_CurrentSelection(1);
+    Press(kEnter);
+    EXPECT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Editing);
+    ASSERT_NE(MKLevelEditor::LevelCurrent, nullptr);
+    Frame();
+    EXPECT_FALSE(MKLevelEditor::msgBack->Visible || m_Editor->msgLoad->Visible) << "the list's messages are hidden";
+}
+
+TEST_F(LevelList, ATypedNameTakesACounterWhenTheListHasItAndAnEscapingNameStaysInTheFolder)
+{
+    struct Case
+    {
+        const char* typed;
+        bool expectExact;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        {"Caves", true, "Caves (1)"},
+        {"Fresh", true, "Fresh"},
+        {"../evil", false, nullptr},
+    };
+    LevelFile("Caves");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ShowList();
+        MKLevelEditor::menuLevelEditor->set_CurrentSelection(0);
+        Press(kEnter);
+        ASSERT_EQ(MKHUD::get_CurrentMessageBox(), MKLevelEditor::mboxInputLevelName);
+        EXPECT_TRUE(MKLevelEditor::NLwaitingOnText);
+        EXPECT_TRUE(Game::GUIWrapper::bDrawNewLevelTextInput);
+
+        // The HUD's confirmation closes the box and hands over the text.
+        MKHUD::set_CurrentMessageBox(nullptr);
+        MKLevelEditor::strLevelName = Managed::NewString(c.typed);
+        Frame();
+        EXPECT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Editing);
+        ASSERT_NE(MKLevelEditor::LevelCurrent, nullptr);
+        const std::string name = TextOf(MKLevelEditor::LevelCurrent->Name);
+        if (c.expectExact)
+        {
+            EXPECT_EQ(name, c.expected);
+        }
+        else
+        {
+            EXPECT_EQ(name.find('/'), std::string::npos) << name;
+            EXPECT_NE(name, "..");
+        }
+        EXPECT_FALSE(MKLevelEditor::NLstartingNewLevel || MKLevelEditor::NLwaitingOnText);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "evil" + StorageNames::kLevelExtension));
+}
+
+TEST_F(LevelList, EscapeClosesAnOpenDeleteBoxFirstAndLeavesForTheMainMenuOtherwise)
+{
+    LevelFile("Caves");
+    ShowList();
+    MKHUD::set_CurrentMessageBox(m_Editor->mboxDeleteLevel);
+    MKHUD::MessageBoxOpen = true;
+    Press(kEscape);
+    EXPECT_EQ(MKHUD::get_CurrentMessageBox(), nullptr);
+    EXPECT_FALSE(MKLevelEditor::menuLevelEditor->TransitionOut);
+
+    MKHUD::MessageBoxOpen = false;
+    Press(kEscape);
+    EXPECT_TRUE(MKLevelEditor::menuLevelEditor->TransitionOut);
+    EXPECT_EQ(MKMain::TransitionState, Game::GameState::MainMenu);
+}
+
+TEST_F(LevelList, RowButtonsSkipTheNewLevelRowCountFromTheFirstVisibleLevelAndWaitForSaves)
+{
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})
+    {
+        LevelFile(name);
+    }
+    ShowList();
+    MenuSystem* menu = MKLevelEditor::menuLevelEditor;
+    const float line = menu->TextSpacing + menu->TextHeight;
+    const auto buttonY = [&](int32_t row)
+    {
+        return (*MKLevelEditor::IconButtonDelete)[row]->Position.y;
+    };
+    const float top = menu->get_OffsetY() + menu->HalfHeight - 32.0f * (*MKLevelEditor::IconButtonDelete)[1]->Scale;
+    m_Editor->Draw();
+    EXPECT_FALSE((*MKLevelEditor::IconButtonDelete)[0]->get_Visible()) << "the new-level row has no buttons";
+    EXPECT_TRUE((*MKLevelEditor::IconButtonDelete)[1]->get_Visible());
+    EXPECT_FLOAT_EQ(buttonY(1), top + line);
+
+    menu->set_BoundStart(2);
+    menu->set_BoundEnd(2 + menu->get_MaxDisplayEntries());
+    m_Editor->Draw();
+    EXPECT_FLOAT_EQ(buttonY(2), top) << "the first visible level takes the first screen row";
+
+    (*MKLevelEditor::IconButtonDelete)[3]->Position.y = -1.0f;
+    StorageHandler::set_SaveInProcess(true);
+    m_Editor->Draw();
+    StorageHandler::set_SaveInProcess(false);
+    EXPECT_FLOAT_EQ(buttonY(3), -1.0f) << "no layout while a save runs";
+}
+
+class Editing : public LevelList
+{
+protected:
+    void SetUp() override
+    {
+        LevelList::SetUp();
+        m_Level = Game::Level::New();
+        MKLevelEditor::LevelCurrent = m_Level;
+        MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Editing;
+        Game::InputManager::RecentChange = false;
+        MKMain::MousePoint = Point(200, 200);
+    }
+
+    // A plain object of a kind over the square at (180, 180), 40 pixels a side.
+    Game::LevelObject* Add(Game::LevelObjectKind kind, int32_t id)
+    {
+        auto* object = reinterpret_cast<Game::LevelObject*>(Managed::NewObject(Managed::ClassOf<Game::LevelObject>()));
+        Game::LevelObject::Construct(object);
+        object->Kind = kind;
+        object->UniqueID = id;
+        object->set_Position(VorlaEngine::Vector2(200.0f, 200.0f));
+        object->BoundingRect = Rect(180.0f, 180.0f, 40.0f, 40.0f);
+        object->Enabled = true;
+        m_Level->ListAllObjects->Add(object);
+        return object;
+    }
+
+    Game::Level* m_Level = nullptr;
+};
+
+TEST_F(Editing, KeysOverOverlappingObjectsActOnAllOrOnTheFirstAsEachOneSays)
+{
+    Game::LevelObject* critter = Add(Game::LevelObjectKind::Critter, 1);
+    Game::LevelObject* generic = Add(Game::LevelObjectKind::LevelSolidObject, 2);
+    Game::LevelObject* later = Add(Game::LevelObjectKind::LevelSolidObject, 3);
+    generic->Toggleable = later->Toggleable = true;
+    generic->Rotatable = later->Rotatable = true;
+
+    Press('r');
+    EXPECT_FLOAT_EQ(generic->Rotation, later->Rotation);
+    EXPECT_GT(generic->Rotation, 1.5f) << "R turns every object under the cursor";
+    EXPECT_EQ(critter->SpriteEffects, Game::SpriteEffects::FlipHorizontally);
+
+    struct Step
+    {
+        bool enabled;
+        bool permanent;
+    };
+
+    const Step cycle[] = {{true, true}, {false, false}, {true, false}};
+    for (const Step& step : cycle)
+    {
+        Press('z');
+        EXPECT_EQ(critter->Enabled, step.enabled);
+        EXPECT_EQ(critter->Permanent, step.permanent);
+    }
+    EXPECT_TRUE(later->Enabled) << "Z stops at the first generic toggleable object";
+    EXPECT_FALSE(generic->Enabled) << "three presses flipped it three times";
+    critter->Enabled = false;
+    critter->Permanent = true;
+    Press('z');
+    EXPECT_FALSE(critter->Enabled);
+    EXPECT_TRUE(critter->Permanent) << "(off, permanent) is left as it is";
+
+    generic->DrawOrder = 0.5f;
+    later->DrawOrder = 0.2f;
+    critter->DrawOrder = 0.9f;
+    for (Game::LevelObject* object : {generic, later, critter})
+    {
+        object->DrawOrderModifier = 0.0f;
+    }
+    Input().SetKeyState(kMouseButton0, true);
+    MKMain::MousePoint = Point(203, 205);
+    Frame();
+    Input().SetKeyState(kMouseButton0, false);
+    Frame();
+    EXPECT_FLOAT_EQ(later->get_Position().x, 192.0f) << "the lowest draw order is dragged, snapped to 16";
+
+    MKMain::MousePoint = Point(200, 200);
+    Press(kDelete);
+    ASSERT_EQ(m_Level->ListAllObjects->Count(), 2);
+    EXPECT_EQ((*m_Level->ListAllObjects)[0], generic) << "only the first object under the cursor goes";
+}
+
+TEST_F(Editing, TheHundredAndTwentyFirstObjectIsPlacedAndTheNextOneRefused)
+{
+    for (int32_t i = 0; i < 120; ++i)
+    {
+        Add(Game::LevelObjectKind::LevelSolidObject, i + 1)->BoundingRect = Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    Game::LevelObject* block = nullptr;
+    for (int32_t j = 0; j < m_Editor->iAvailableObjects && block == nullptr; ++j)
+    {
+        if ((*m_Editor->iconLvlObject)[j]->Kind == Game::LevelObjectKind::LevelSolidObject)
+        {
+            block = (*m_Editor->iconLvlObject)[j]->Clone();
+        }
+    }
+    ASSERT_NE(block, nullptr);
+    m_Editor->lvlActiveObject = block;
+    ClickAt([&] { m_Editor->Update(); }, Point(400, 300));
+    EXPECT_EQ(m_Level->ListAllObjects->Count(), 121);
+    EXPECT_FALSE(m_Editor->msgTooMany->Visible);
+    ClickAt([&] { m_Editor->Update(); }, Point(420, 300));
+    EXPECT_EQ(m_Level->ListAllObjects->Count(), 121);
+    EXPECT_TRUE(m_Editor->msgTooMany->Visible);
+    EXPECT_FLOAT_EQ(m_Editor->msgTooMany->DisplayTime, 3.0f);
+}
+
+TEST_F(Editing, LinksFollowTheirButtonsAndStylesWrapAndNeverStayDebug)
+{
+    Game::LevelObject* button = Add(Game::LevelObjectKind::Button, 7);
+    Game::LevelObject* door = Add(Game::LevelObjectKind::LevelSolidObject, 8);
+    door->set_Position(VorlaEngine::Vector2(420.0f, 420.0f));
+    door->BoundingRect = Rect(400.0f, 400.0f, 40.0f, 40.0f);
+    door->Toggleable = true;
+    door->Activator = 7;
+    m_Level->ListAllObjects->RemoveAt(0);
+    Frame();
+    EXPECT_EQ(door->Activator, 0) << "a deleted button's links go with it";
+    m_Level->ListAllObjects->Add(button);
+
+    MKMain::MousePoint = Point(410, 410);
+    Input().SetKeyState('q', true);
+    Frame();
+    MKMain::MousePoint = Point(200, 200);
+    Input().SetKeyState('q', false);
+    Frame();
+    EXPECT_EQ(door->Activator, 7);
+    MKMain::MousePoint = Point(410, 410);
+    Input().SetKeyState('q', true);
+    Frame();
+    MKMain::MousePoint = Point(900, 600);
+    Input().SetKeyState('q', false);
+    Frame();
+    EXPECT_EQ(door->Activator, 0) << "released over empty space, the link is removed";
+
+    m_Level->LevelStyle = Game::LevelStyle::Debug;
+    Frame();
+    EXPECT_EQ(m_Level->LevelStyle, Game::LevelStyle::Swamp);
+    Press(kPageUp);
+    EXPECT_EQ(m_Level->LevelStyle, Game::LevelStyle::Storm);
+    Press(kPageDown);
+    EXPECT_EQ(m_Level->LevelStyle, Game::LevelStyle::Swamp);
+}
+
+TEST_F(Editing, TestPlayIsRefusedDuringATransitionAndOtherwiseSavesACopyAndPreviews)
+{
+    constexpr int32_t kF5 = 286;
+    m_Level->Name = Managed::NewString("Caves");
+    Game::Transition::Instance = Game::Transition::New();
+    Game::Transition::IsTransitioning = true;
+    Press(kF5);
+    EXPECT_NE(MKMain::GameState, Game::GameState::Preview);
+    EXPECT_FALSE(StorageHandler::get_SaveInProcess());
+
+    Game::Transition::IsTransitioning = false;
+    Press(kF5);
+    // The test play itself starts once the cover has closed, which the transition's own tests follow.
+    EXPECT_TRUE(Game::Transition::IsTransitioning);
+    StorageHandler::WaitForSaves();
+    EXPECT_TRUE(
+        std::filesystem::exists(m_Folder + StorageNames::kSingleFolder + "/Caves" + StorageNames::kLevelExtension));
+    Game::MKIngame::LevelCurrent = nullptr;
+    Game::Transition::IsTransitioning = false;
+    Game::Transition::Instance = nullptr;
+    MKMain::GameState = Game::GameState::Setup;
+}
+
+TEST_F(Editing, TheFirstVisitNoticeHoldsEveryInputWhileItShows)
+{
+    MKMain::PlayerInfo->Notice_LevelEditorFirstTime = false;
+    Add(Game::LevelObjectKind::LevelSolidObject, 1);
+    Frame();
+    EXPECT_TRUE(MKMain::PlayerInfo->Notice_LevelEditorFirstTime);
+    ASSERT_EQ(MKHUD::get_CurrentMessageBox(), m_Editor->mboxEditorFirstTime);
+    Press(kDelete);
+    EXPECT_EQ(m_Level->ListAllObjects->Count(), 1);
+    MKHUD::set_CurrentMessageBox(nullptr);
+    Press(kDelete);
+    EXPECT_EQ(m_Level->ListAllObjects->Count(), 0);
+}
+
+TEST_F(Editing, LinkLinesHaveAHorizontalAndAVerticalLegFromTheObjectToItsButton)
+{
+    struct Case
+    {
+        const char* what;
+        Vector2 object;
+        Vector2 button;
+        Rect horizontal;
+        float verticalX;
+        float verticalHeight;
+    };
+
+    const Case cases[] = {
+        {"exactly above", {300.5f, 100.0f}, {300.5f, 250.0f}, Rect(300, 100, 1, 1), 300.0f, 150.0f},
+        {"level with it", {100.0f, 240.0f}, {260.0f, 240.0f}, Rect(100, 240, 160, 2), 0.0f, 0.0f},
+        {"left and above", {100.0f, 100.0f}, {260.0f, 300.0f}, Rect(100, 100, 160, 2), 260.0f, 200.0f},
+    };
+    Game::LevelObject* button = Add(Game::LevelObjectKind::Button, 5);
+    Game::LevelObject* door = Add(Game::LevelObjectKind::LevelSolidObject, 6);
+    door->Activator = 5;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        door->set_Position(c.object);
+        button->set_Position(c.button);
+        m_Editor->Draw();
+        EXPECT_EQ(m_Editor->xRect, c.horizontal);
+        EXPECT_FLOAT_EQ(m_Editor->yRect.height(), c.verticalHeight);
+        if (c.verticalHeight != 0.0f)
+        {
+            EXPECT_FLOAT_EQ(m_Editor->yRect.x(), c.verticalX);
+        }
+    }
+}
+
+TEST_F(Editing, HoverLinesOpenAwayFromTheScreenEdgesAndHideUnderABox)
+{
+    Game::LevelObject* block = Add(Game::LevelObjectKind::LevelSolidObject, 1);
+    block->Toggleable = true;
+    block->Colorable = true;
+    block->BoundingRect = Rect(1200.0f, 660.0f, 60.0f, 50.0f);
+    MKMain::MousePoint = Point(1220, 680);
+    m_Editor->Draw();
+    ASSERT_GE(m_Editor->TooltipList->Count(), 2);
+    for (int32_t k = 0; k < m_Editor->TooltipList->Count(); ++k)
+    {
+        Game::Message* line = (*m_Editor->TooltipList)[k];
+        EXPECT_TRUE(line->Visible);
+        EXPECT_LT(line->Position.x, 1200.0f) << "opens to the left";
+        EXPECT_LT(line->Position.y, 660.0f) << "opens above";
+        EXPECT_LE(line->Position.x + line->Dimensions.x, MKMain::TITLESAFEAREA.xMax() + 0.5f);
+    }
+    MKHUD::set_CurrentMessageBox(m_Editor->mboxLevelEditorInfo);
+    m_Editor->Draw();
+    MKHUD::set_CurrentMessageBox(nullptr);
+    ASSERT_GE(m_Editor->TooltipList->Count(), 2) << "still laid out";
+    EXPECT_FALSE((*m_Editor->TooltipList)[0]->Visible);
+}
+
+TEST_F(Editing, ThePaletteDrawsAllTwentyEightCellsAndLightsOnlyFilledOnes)
+{
+    MKMain::texDebugShape = SpriteBatchScene::Registered(128, 128, "CellFrame");
+    m_Editor->IconWindowOpen = true;
+    const Rect lastCell = (*m_Editor->rectIcon)[Game::MKLevelEditor::ObjectsPerPage - 1];
+    MKMain::MousePoint = Point(int32_t(lastCell.center().x), int32_t(lastCell.center().y));
+    Game::DrawLog log;
+    Game::SpriteBatch::SetDrawLog(&log);
+    m_Editor->Draw();
+    Game::SpriteBatch::SetDrawLog(nullptr);
+    int32_t frames = 0;
+    for (const Game::DrawRecord& record : log.Current())
+    {
+        frames += record.texture == "CellFrame" ? 1 : 0;
+    }
+    EXPECT_EQ(frames, Game::MKLevelEditor::ObjectsPerPage);
+    for (int32_t k = 0; k < m_Editor->iconLvlMsg->Length(); ++k)
+    {
+        EXPECT_FALSE((*m_Editor->iconLvlMsg)[k]->Visible) << k;
+    }
+    EXPECT_FALSE(m_Editor->msgNextObjects->Visible) << "26 templates fit on one page";
+    MKMain::texDebugShape = nullptr;
+}
+} // namespace

@@ -1,0 +1,129 @@
+// The text-entry behaviour in the game's scene (the focus held back while "z" is down, Return, the
+// first key of a frame in key-code order) and the loading wheel (scale, spin, the end of its
+// operation and the time limit of one that never ends).
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
+#include "Game/SpriteBatch/Shell/LoadingWheel.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/SteamMgr.h"
+#include "Game/SpriteBatch/Testing/GameHarness.h"
+#include "Platform/Managed/Objects.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Testing/TestReports.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+using Game::GUIWrapper;
+using Game::LoadingWheel;
+using Game::SteamMgr;
+
+constexpr int32_t kHeldKey = 122;
+
+class TextEntryInTheScene : public GameTesting::GameHarness
+{
+protected:
+    void SetUp() override
+    {
+        GameHarness::SetUp();
+        RunFrames(1);
+        ASSERT_NE(GUIWrapper::Instance, nullptr) << "the game's scene carries the text-entry behaviour";
+        m_Wrapper = GUIWrapper::Instance;
+    }
+
+    GUIWrapper* m_Wrapper = nullptr;
+};
+
+TEST_F(TextEntryInTheScene, TheFieldTakesTheFocusOnlyOnceTheHeldKeyIsReleased)
+{
+    const int32_t now = FramesRun();
+    m_Input.KeyDown(now, kHeldKey, u'z').KeyUp(now + 4, kHeldKey, u'z');
+    RunFrames(1);
+    m_Wrapper->DrawNewLevelTextInput(true);
+    EXPECT_TRUE(GUIWrapper::bDrawNewLevelTextInput);
+    RunFrames(3);
+    EXPECT_FALSE(m_Wrapper->SetFocus);
+    RunFrames(2);
+    EXPECT_TRUE(m_Wrapper->SetFocus);
+
+    GUIWrapper::TextEntry = Managed::NewString("Caves");
+    GUIWrapper::RetrieveTextWithReturn = true;
+    EXPECT_EQ(Managed::ToUtf8(Game::MKMain::UIRetrieveText()), "Caves");
+    EXPECT_FALSE(GUIWrapper::RetrieveTextWithReturn);
+    EXPECT_FALSE(GUIWrapper::bDrawNewLevelTextInput);
+    EXPECT_FALSE(m_Wrapper->SetFocus);
+    EXPECT_EQ(Managed::ToUtf8(GUIWrapper::TextEntry), "");
+}
+
+TEST_F(TextEntryInTheScene, KeyPollingStoresTheFirstKeyOfTheFrameInKeyCodeOrder)
+{
+    ::InputManager& input = *GetInputManager();
+    for (int32_t key : {273, int32_t('d'), 32})
+    {
+        input.SetKeyState(key, true);
+    }
+    m_Wrapper->PollKeyPresses();
+    EXPECT_EQ(int32_t(GUIWrapper::LastKeyPressed), 32);
+    input.InputEndFrame();
+    // No key went down in this frame: what was stored stays.
+    m_Wrapper->PollKeyPresses();
+    EXPECT_EQ(int32_t(GUIWrapper::LastKeyPressed), 32);
+    for (int32_t key : {273, int32_t('d'), 32})
+    {
+        input.SetKeyState(key, false);
+    }
+    input.InputEndFrame();
+}
+
+TEST_F(TextEntryInTheScene, AWheelIsScaledByItsPixelsSpinsHalfATurnASecondAndEndsAfterItsOperation)
+{
+    LoadingWheel* wheel = LoadingWheel::Create(VorlaEngine::Vector3(100.0f, 50.0f, 0.0f), 64.0f,
+                                               VorlaEngine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    ASSERT_NE(wheel, nullptr);
+    VorlaEngine::Transform* transform = wheel->get_transform();
+    EXPECT_FLOAT_EQ(transform->get_localScale().x, 0.5f);
+    EXPECT_FLOAT_EQ(transform->get_position().x, 100.0f);
+    RunFrames(30);
+    const VorlaEngine::Quaternion turn = transform->get_rotation();
+    EXPECT_NEAR(std::fabs(2.0f * std::atan2(turn.z, turn.w)) * 57.29578f, 90.0f, 4.0f) << "half a second of spin";
+
+    wheel->Track(Managed::NewString("Cloud/Caves"), false, nullptr);
+    VorlaEngine::GameObject* object = wheel->get_gameObject();
+    RunFrames(1);
+    RunFrames(1);
+    EXPECT_FALSE(VorlaEngine::Object::op_Implicit(object)) << "the service that never runs ends each operation at once";
+}
+
+bool g_Failed = false;
+
+void NoteFailure(Managed::String*, bool)
+{
+    g_Failed = true;
+}
+
+TEST_F(TextEntryInTheScene, AWheelWhoseOperationNeverEndsGivesUpAfterTheLimitAndReportsTheFailure)
+{
+    SteamMgr::get_Instance()->isRunning = true;
+    LoadingWheel::TimeLimit = 1.0f;
+    g_Failed = false;
+    LoadingWheel* wheel = LoadingWheel::Create();
+    ASSERT_NE(wheel, nullptr);
+    wheel->Track(Managed::NewString("Cloud/Swamp"), true, &NoteFailure);
+    VorlaEngine::GameObject* object = wheel->get_gameObject();
+    RunFrames(30);
+    EXPECT_TRUE(VorlaEngine::Object::op_Implicit(object));
+    EXPECT_FALSE(g_Failed);
+    const std::string reports = CaptureReports([&] { RunFrames(40); });
+    EXPECT_TRUE(g_Failed);
+    EXPECT_NE(reports.find("cloud/swamp"), std::string::npos) << reports;
+    EXPECT_FALSE(VorlaEngine::Object::op_Implicit(object));
+    EXPECT_EQ(SteamMgr::Tokens->Count(), 0);
+    SteamMgr::get_Instance()->isRunning = false;
+}
+} // namespace
