@@ -18,7 +18,7 @@ inline constexpr const char* kFinalLevelName = "The Last Elevator";
 // campaign's name list names the files in the same order.
 inline constexpr int32_t kCampaignLevelCount = 12;
 inline constexpr const char* kCampaignLevelNames[kCampaignLevelCount] = {
-    "First Flicks", "Mind the Spikes", "Spring Step", "Colour Code", "Behind Glass", "Hot Feet",
+    "First Flicks", "Mind the Spikes", "Spring Step", "Colour Code", "Behind Glass",    "Hot Feet",
     "Short Fuse",   "Bubble Lift",     "Live Wires",  "Pipe Dreams", "Target Practice", "Robot Rumble",
 };
 inline constexpr const char* kNamePigeons = "Flay the Pigeons";

@@ -69,7 +69,8 @@ TEST(CampaignContent, NameListAndFilesAgree)
     for (size_t i = 0; i < names.size(); ++i)
     {
         SCOPED_TRACE(names[i]);
-        EXPECT_TRUE(std::filesystem::is_regular_file(kCampaignFolder / "solutions" / ((i < 9 ? "0" : "") + std::to_string(i + 1) + ".txt")))
+        EXPECT_TRUE(std::filesystem::is_regular_file(kCampaignFolder / "solutions" /
+                                                     ((i < 9 ? "0" : "") + std::to_string(i + 1) + ".txt")))
             << "every level has its solution";
     }
 }
