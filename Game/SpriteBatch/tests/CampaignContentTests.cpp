@@ -6,8 +6,10 @@
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/XmlSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace
 using namespace Game;
 
 const std::filesystem::path kCampaignFolder = VORLA_CAMPAIGN_DIR;
+const std::string kListFile = std::string(StorageNames::kCampaignListName) + StorageNames::kCampaignListDesktopEnding;
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -31,16 +33,16 @@ std::string ReadFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Read as the storage handler reads the campaign list: a stored list of texts.
 std::vector<std::string> NameList()
 {
-    std::istringstream lines(ReadFile(kCampaignFolder / "CampaignList.txt"));
+    const std::string text = ReadFile(kCampaignFolder / kListFile);
+    auto* stored = reinterpret_cast<Managed::List<Managed::String*>*>(
+        Managed::XmlDeserialize(Managed::ClassOf<Managed::List<Managed::String*>>(), text));
     std::vector<std::string> names;
-    for (std::string line; std::getline(lines, line);)
+    for (int32_t i = 0; stored != nullptr && i < stored->Count(); ++i)
     {
-        if (!line.empty())
-        {
-            names.push_back(line);
-        }
+        names.push_back(Managed::ToUtf8((*stored)[i]));
     }
     return names;
 }
@@ -60,7 +62,7 @@ TEST(CampaignContent, NameListAndFilesAgree)
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(kCampaignFolder))
     {
-        if (entry.path().extension() == ".xml")
+        if (entry.path().extension() == ".xml" && entry.path().filename() != kListFile)
         {
             files.insert(entry.path().stem().string());
         }
