@@ -7,8 +7,15 @@
 // With the second-finger key held (`--second-finger-key NAME`, an engine key name, "left shift" by
 // default, "" for none), a left press puts down a touch that stays until the key is released.
 //
+// A scripted session (`--input-script FILE`) plays the file's pointer, key, text, capture and quit
+// lines at their frames; frame 0 is the frame that shows the game, the one `--capture-first-frame`
+// writes. A game data folder ends its run with a `game:` line after the frame summary;
+// `--start-level N` loads campaign level N once the game's storage is ready, `--seed S` seeds the
+// engine's random numbers (1 by default).
+//
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
-//                     [--second-finger-key NAME] [--keyboard-height POINTS] BUNDLE
+//                     [--second-finger-key NAME] [--keyboard-height POINTS] [--input-script FILE]
+//                     [--start-level N] [--seed S] BUNDLE
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
@@ -17,11 +24,13 @@
 #include "Classes/Vorla/CameraCaptureLayer.h"
 #include "Classes/Vorla/DisplayManager.h"
 #include "Classes/Vorla/GlesHelper.h"
+#include "Classes/Vorla/InputScript.h"
 #include "Classes/Vorla/KitDisplayPlatform.h"
 #include "Classes/Vorla/ShellInitialization.h"
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Classes/VorlaAppControllerViewHandling.h"
+#include "Game/SpriteBatch/Shell/ScriptedSession.h"
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Platform/Application/AppKitApplication.h"
 #include "Platform/Application/AppKitHeadless.h"
@@ -40,6 +49,7 @@
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
@@ -104,6 +114,15 @@ bool g_UseSteppedClock = false;
 VorlaKit::WindowedBackend* g_Window = nullptr;
 std::filesystem::path g_DataFolder;
 GLESPlatform* g_WindowGLES = nullptr;
+// The data folder holds the game: its runs end with the game's summary line.
+bool g_GameFolder = false;
+bool g_SummaryPrinted = false;
+// The scripted session: its commands in frame order and the next one to play.
+InputScript g_InputScript;
+size_t g_NextScriptCommand = 0;
+bool g_ScriptQuit = false;
+// The campaign level to start once the game can load it; 0 once started or when none was asked for.
+int32_t g_StartLevel = 0;
 
 // The managed modules this player carries (the script-side engine API is linked in).
 const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", "VorlaGame.dll", nullptr};
@@ -225,7 +244,117 @@ void PrintSummary(const char* ending)
     const double seconds = double(MachTicksToNanoseconds(MachAbsoluteTime() - g_StartTicks)) / 1e9;
     const double perFrame = g_FramesRun > 0 ? seconds * 1000.0 / double(g_FramesRun) : 0.0;
     std::printf("vorla-player: %d frames, %.3f ms per frame, %s\n", g_FramesRun, perFrame, ending);
+    if (g_GameFolder)
+    {
+        std::printf("%s\n", Game::ScriptedSession::SummaryLine(g_FramesRun).c_str());
+        if (g_StartLevel > 0)
+        {
+            std::printf("vorla-player: --start-level %d: the game never became ready to load it\n", g_StartLevel);
+        }
+    }
+    g_SummaryPrinted = true;
     std::fflush(stdout);
+}
+
+// Plays the script's commands due by `frame` before that frame runs: the pointer as the left button
+// (touch 0) in window points scaled from the 1280 x 720 design area, keys and text as the kit's
+// events, captures as read-back requests.
+void PlayScriptFrame(int64_t frame)
+{
+    VorlaKit::Application* application = VorlaKit::Application::Shared();
+    const double scaleX = double(g_TargetWidth) / InputScript::kDesignWidth;
+    const double scaleY = double(g_TargetHeight) / InputScript::kDesignHeight;
+    using Verb = InputScriptCommand::Verb;
+    for (; g_NextScriptCommand < g_InputScript.commands.size(); ++g_NextScriptCommand)
+    {
+        const InputScriptCommand& command = g_InputScript.commands[g_NextScriptCommand];
+        if (command.frame > frame)
+        {
+            break;
+        }
+        VorlaKit::ScriptedEvent event;
+        event.point = {command.x * scaleX, command.y * scaleY};
+        switch (command.verb)
+        {
+            case Verb::Down:
+            case Verb::Up:
+                event.kind = VorlaKit::ScriptedEvent::Kind::MouseButton;
+                event.button = 0;
+                event.down = command.verb == Verb::Down;
+                break;
+            case Verb::Move:
+                event.kind = VorlaKit::ScriptedEvent::Kind::MouseMove;
+                break;
+            case Verb::Key:
+            case Verb::KeyUp:
+                event.kind = VorlaKit::ScriptedEvent::Kind::Key;
+                event.keyCode = command.keyCode;
+                event.down = command.verb == Verb::Key;
+                break;
+            case Verb::Text:
+                event.kind = VorlaKit::ScriptedEvent::Kind::Text;
+                event.text = command.text;
+                break;
+            case Verb::Capture:
+                RequestScreenCapture(command.text.c_str(), 1);
+                continue;
+            case Verb::Quit:
+                g_ScriptQuit = true;
+                continue;
+        }
+        if (application != nullptr)
+        {
+            VorlaKit::PlayScriptedEvent(*application, event);
+        }
+    }
+}
+
+// After a frame: a script's quit ends the run; a pending campaign start is tried once more.
+void AfterScriptedFrame()
+{
+    if (g_StartLevel > 0)
+    {
+        std::string message;
+        switch (Game::ScriptedSession::StartCampaignLevel(g_StartLevel, message))
+        {
+            case Game::ScriptedSession::StartResult::Pending:
+                break;
+            case Game::ScriptedSession::StartResult::Started:
+                g_StartLevel = 0;
+                break;
+            case Game::ScriptedSession::StartResult::Refused:
+                std::fprintf(stderr, "vorla-player: --start-level %d: %s\n", g_StartLevel, message.c_str());
+                std::fflush(stdout);
+                std::exit(2);
+        }
+    }
+    if (g_ScriptQuit && !g_SummaryPrinted)
+    {
+        PrintSummary("quit by the input script");
+        if (VorlaKit::Application* application = VorlaKit::Application::Shared())
+        {
+            application->Stop();
+        }
+    }
+}
+
+bool ReadTextFile(const char* path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+bool ParseCount(const char* text, long minimum, long maximum, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && value >= minimum && value <= maximum;
 }
 
 // A quit from script code ends the process here, after the frame that asked for it.
@@ -349,6 +478,7 @@ void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
         settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(font));
     }
     Game::BuildBootstrapScene(settings);
+    g_GameFolder = true;
 }
 
 void RunEngineFrame()
@@ -431,6 +561,8 @@ int main(int argc, char** argv)
     const char* bundle = nullptr;
     const char* capturePath = nullptr;
     const char* secondFingerKey = "left shift";
+    const char* inputScriptPath = nullptr;
+    long seed = 1;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
@@ -471,6 +603,28 @@ int main(int argc, char** argv)
             }
             VorlaKit::SetKeyboardHeight(double(height));
         }
+        else if (std::strcmp(argv[i], "--input-script") == 0 && i + 1 < argc)
+        {
+            inputScriptPath = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--start-level") == 0 && i + 1 < argc)
+        {
+            long level = 0;
+            if (!ParseCount(argv[++i], 1, 100000, level))
+            {
+                std::fprintf(stderr, "vorla-player: --start-level needs a level number from 1\n");
+                return 2;
+            }
+            g_StartLevel = int32_t(level);
+        }
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+        {
+            if (!ParseCount(argv[++i], 0, 4294967295L, seed))
+            {
+                std::fprintf(stderr, "vorla-player: --seed needs a number from 0 to 4294967295\n");
+                return 2;
+            }
+        }
         else if (bundle == nullptr)
         {
             bundle = argv[i];
@@ -483,9 +637,9 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr)
     {
-        std::fprintf(stderr,
-                     "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
-                     "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] BUNDLE\n");
+        std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
+                             "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
+                             "[--input-script FILE] [--start-level N] [--seed S] BUNDLE\n");
         return 2;
     }
 
@@ -500,6 +654,17 @@ int main(int argc, char** argv)
     }
 
     g_DataFolder = absoluteBundle / "Data";
+    if (g_StartLevel > 0 && !std::filesystem::is_regular_file(g_DataFolder / Game::kBootstrapSceneMarkerFile, error))
+    {
+        std::fprintf(stderr, "vorla-player: --start-level needs a game data folder (vorla-build-data --game)\n");
+        return 2;
+    }
+    std::string scriptText;
+    if (inputScriptPath != nullptr && !ReadTextFile(inputScriptPath, scriptText))
+    {
+        std::fprintf(stderr, "vorla-player: --input-script %s: the file cannot be read\n", inputScriptPath);
+        return 2;
+    }
     g_BundleFolders = std::make_unique<BundleFolders>(GetPlatformFolders(), absoluteBundle.string());
     SetPlatformFolders(g_BundleFolders.get());
     // The windowed kit when a display is named, unless it cannot start: then one line and headless.
@@ -544,6 +709,17 @@ int main(int argc, char** argv)
         return 2;
     }
     backend.GetPointerRouter().SetSecondFingerKey(secondFingerKeyCode);
+    if (inputScriptPath != nullptr)
+    {
+        std::string scriptError;
+        if (!InputScript::Parse(
+                scriptText, [](std::string_view name) { return StringToKey(name); }, g_InputScript, scriptError))
+        {
+            std::fprintf(stderr, "vorla-player: --input-script %s: %s\n", inputScriptPath, scriptError.c_str());
+            return 2;
+        }
+    }
+    GetGlobalRandomGenerator().SetSeed(uint32_t(seed));
     VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
     VorlaDisableGyroscope();
     // A closed connection must not end the process: writes report the error instead.
@@ -695,7 +871,7 @@ int main(int argc, char** argv)
             RequestScreenCapture(capturePath, 1);
         }
     };
-    engine.loadFirstScene = []
+    engine.loadFirstScene = [seed]
     {
         if (TimeManager* time = GetTimeManager(); time != nullptr && g_UseSteppedClock)
         {
@@ -703,6 +879,8 @@ int main(int argc, char** argv)
         }
         TimeStartupStep(g_StartupTimes.firstSceneMs, &VorlaLoadFirstScene);
         BuildGameSceneIfAsked(g_DataFolder);
+        // Whatever the first scene drew from the generator, the session's numbers start from the seed.
+        GetGlobalRandomGenerator().SetSeed(uint32_t(seed));
         g_StartTicks = MachAbsoluteTime();
     };
     engine.setFocus = &VorlaSetFocus;
@@ -725,7 +903,7 @@ int main(int argc, char** argv)
     };
     engine.shutdown = []
     {
-        if (g_FrameLimit < 0 || g_FramesRun < g_FrameLimit)
+        if ((g_FrameLimit < 0 || g_FramesRun < g_FrameLimit) && !g_SummaryPrinted)
         {
             PrintSummary("window closed");
         }
@@ -740,11 +918,17 @@ int main(int argc, char** argv)
     // showing the game run uncounted.
     steps.runFrame = []
     {
-        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit)
+        if ((g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit) || g_SummaryPrinted)
         {
             return;
         }
+        if (g_ScriptQuit)
+        {
+            AfterScriptedFrame();
+            return;
+        }
         ++g_FramesRun;
+        PlayScriptFrame(g_FramesRun);
         if (g_FramesRun == 1)
         {
             if (g_StartupTimes.wanted)
@@ -761,7 +945,8 @@ int main(int argc, char** argv)
         {
             RunEngineFrame();
         }
-        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit)
+        AfterScriptedFrame();
+        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit && !g_SummaryPrinted)
         {
             PrintSummary("frame count reached");
             if (VorlaKit::Application* application = VorlaKit::Application::Shared())
@@ -787,6 +972,7 @@ int main(int argc, char** argv)
     {
         if (g_FramesRun == 0)
         {
+            PlayScriptFrame(0);
             TimeStartupStep(g_StartupTimes.showingFrameMs, &RunEngineFrame);
         }
         else

@@ -138,6 +138,52 @@ TEST_F(DamagedDataFolder, UndamagedFolderCapturesItsFirstPresentedFrame)
     EXPECT_EQ(badSize.status, 2) << badSize.output;
 }
 
+// A scripted session: its captures and quit run at their frames; a malformed script, and flags the
+// folder or the command line cannot honour, are refused before any frame runs.
+TEST_F(DamagedDataFolder, InputScriptRunsAtItsFramesAndBadSessionsAreRefusedFirst)
+{
+    const fs::path script = bundle / "session.txt";
+    const fs::path shot = bundle / "frame-two.png";
+    std::ofstream(script) << "# two frames, a capture and a quit\n"
+                          << "1 down 640 360\n2 capture " << shot.string() << "\n2 up 640 360\n3 quit\n";
+    const CommandResult run = RunTool("VORLA_PLAYER", "--headless --size 64x64 --seed 7 --input-script '" +
+                                                          script.string() + "' '" + bundle.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("vorla-player: 3 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("quit by the input script"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("game:"), std::string::npos) << "the sample scene is no game";
+    const std::vector<uint8_t> png = ReadFileBytes(shot);
+    ASSERT_GE(png.size(), 8u) << run.output;
+    EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+
+    const fs::path bad = bundle / "bad.txt";
+    std::ofstream(bad) << "1 down 10 10\n# fine\n3 wiggle\n";
+
+    struct Case
+    {
+        std::string arguments;
+        const char* says;
+    };
+
+    const Case cases[] = {
+        {"--input-script '" + bad.string() + "'", "line 3: \"wiggle\" is not a verb"},
+        {"--input-script '" + (bundle / "missing.txt").string() + "'", "cannot be read"},
+        {"--start-level 0", "--start-level needs a level number from 1"},
+        {"--start-level 2", "needs a game data folder"},
+        {"--seed -1", "--seed needs a number"},
+        {"--seed 4294967296", "--seed needs a number"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const CommandResult refused =
+            RunTool("VORLA_PLAYER", "--headless --size 64x64 " + c.arguments + " '" + bundle.string() + "'");
+        EXPECT_EQ(refused.status, 2) << refused.output;
+        EXPECT_NE(refused.output.find(c.says), std::string::npos) << refused.output;
+        EXPECT_EQ(refused.output.find(" frames, "), std::string::npos) << "no frame ran";
+    }
+}
+
 TEST_F(DamagedDataFolder, DumperNamesEachClassAndSaysWhyItRefusesAFile)
 {
     const CommandResult good = RunTool("VORLA_DUMP", "--no-data '" + mainData.string() + "'");
