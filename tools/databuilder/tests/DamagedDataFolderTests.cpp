@@ -184,6 +184,38 @@ TEST_F(DamagedDataFolder, InputScriptRunsAtItsFramesAndBadSessionsAreRefusedFirs
     }
 }
 
+// The player's writable files (preferences, the game's progress, options and custom levels) live in
+// the user's data home, never in the data folder it plays: $XDG_DATA_HOME when it is an absolute
+// path, else ~/.local/share.
+TEST_F(DamagedDataFolder, WritableFilesGoToTheUsersDataHomeAndTheFolderIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        std::string dataHome;
+        fs::path expected;
+    };
+
+    const fs::path home = bundle.string() + "-home";
+    const Case cases[] = {
+        {"absolute data home", (home / "data").string(), home / "data" / "vorla3d"},
+        {"relative data home is ignored", "relative/data", home / ".local" / "share" / "vorla3d"},
+    };
+    const auto before = Snapshot(bundle);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        const CommandResult run =
+            RunTool("VORLA_PLAYER", "--frames 3 --headless --size 64x64 '" + bundle.string() + "'",
+                    {{"HOME", home.string()}, {"XDG_DATA_HOME", c.dataHome}});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(fs::is_directory(c.expected)) << run.output;
+        EXPECT_TRUE(Snapshot(bundle) == before) << "the player wrote into the folder it plays";
+    }
+    fs::remove_all(home);
+}
+
 TEST_F(DamagedDataFolder, DumperNamesEachClassAndSaysWhyItRefusesAFile)
 {
     const CommandResult good = RunTool("VORLA_DUMP", "--no-data '" + mainData.string() + "'");
