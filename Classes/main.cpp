@@ -88,6 +88,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -498,10 +499,7 @@ void RunEngineFrame()
 
 bool ParseFrameCount(const char* text, long& frames)
 {
-    char* end = nullptr;
-    errno = 0;
-    frames = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && frames >= 0;
+    return ParseCount(text, 0, LONG_MAX, frames);
 }
 
 // Clears of part of the target draw with the built-in clear shader's passes. The clear shader is
