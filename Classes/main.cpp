@@ -2,7 +2,8 @@
 // application kit's loop with the application delegate on a bundle folder (its data in "Data"). The
 // kit is windowed over SDL2 when a display is named and `--headless` is not given, else headless
 // with virtual display-link ticks. The player runs until script code quits, the window is closed or
-// the frame count is reached (headless: 600 frames unless `--frames` says otherwise).
+// the frame count is reached (headless: 600 frames unless `--frames` says otherwise, or up to the last
+// command of an input script that runs longer).
 //
 // With the second-finger key held (`--second-finger-key NAME`, an engine key name, "left shift" by
 // default, "" for none), a left press puts down a touch that stays until the key is released.
@@ -87,9 +88,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -715,6 +717,11 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "vorla-player: --input-script %s: %s\n", inputScriptPath, scriptError.c_str());
             return 2;
+        }
+        // Headless without a frame count, a session lasts at least until its last command.
+        if (frames < 0 && windowed == nullptr && !g_InputScript.commands.empty())
+        {
+            g_FrameLimit = std::max<long>(g_FrameLimit, long(g_InputScript.commands.back().frame));
         }
     }
     GetGlobalRandomGenerator().SetSeed(uint32_t(seed));

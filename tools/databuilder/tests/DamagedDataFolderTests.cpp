@@ -156,6 +156,13 @@ TEST_F(DamagedDataFolder, InputScriptRunsAtItsFramesAndBadSessionsAreRefusedFirs
     ASSERT_GE(png.size(), 8u) << run.output;
     EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
 
+    // Without a frame count, a script that runs past the default 600 frames is played to its end.
+    const fs::path longer = bundle / "longer.txt";
+    std::ofstream(longer) << "650 key escape\n";
+    const CommandResult played = RunTool("VORLA_PLAYER", "--headless --size 64x64 --input-script '" + longer.string() +
+                                                             "' '" + bundle.string() + "'");
+    EXPECT_NE(played.output.find("vorla-player: 650 frames"), std::string::npos) << played.output;
+
     const fs::path bad = bundle / "bad.txt";
     std::ofstream(bad) << "1 down 10 10\n# fine\n3 wiggle\n";
 
