@@ -44,6 +44,7 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Procedural/ProceduralKit.h"
+#include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/CaptureCameraPasses.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
@@ -101,6 +102,7 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -484,6 +486,34 @@ void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
     g_GameFolder = true;
 }
 
+// Headless, the kit mixes on its pull output exactly 1/60 s of sound per stepped frame, so a session's
+// sound state follows the frames rather than the machine. The remainder carries over, so 60 frames
+// are one second of samples at any rate.
+void PullHeadlessAudio()
+{
+    static std::vector<float> block;
+    static int64_t carried = 0;
+    const AudioManager* manager = GetAudioManager();
+    VorlaMix::System* system = manager != nullptr ? manager->GetVorlaMixSystem() : nullptr;
+    int rate = 0;
+    VORLAMIX_SOUND_FORMAT format{};
+    int channels = 0;
+    int inputs = 0;
+    VORLAMIX_DSP_RESAMPLER resampler{};
+    int bits = 0;
+    if (system == nullptr ||
+        system->getSoftwareFormat(&rate, &format, &channels, &inputs, &resampler, &bits) != VORLAMIX_OK || rate <= 0)
+    {
+        return;
+    }
+    carried += rate;
+    const unsigned frames = unsigned(carried / 60);
+    carried %= 60;
+    // Room for the widest speaker mode whatever the format reports.
+    block.resize(size_t(frames) * size_t(std::max(channels, 8)));
+    VorlaMix::PullRender(system, block.data(), frames);
+}
+
 void RunEngineFrame()
 {
     // The transfers' reports arrive before the frame's scripts run.
@@ -493,6 +523,10 @@ void RunEngineFrame()
         g_SteppedClock.Advance(1.0 / 60.0);
     }
     VorlaRunFrame();
+    if (g_UseSteppedClock)
+    {
+        PullHeadlessAudio();
+    }
     if (const ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && g_Window != nullptr)
     {
         g_Window->SetCursor(screen->GetShowCursor(), screen->GetCursorLockState() != 0);
@@ -757,9 +791,11 @@ int main(int argc, char** argv)
     InstallVorlaWWWConnectionDelegate();
     // Our procedural engine and linker serve the procedural texture system, made at class start.
     SetSubstanceKit(&GetProceduralKit());
-    // The audio kit: SDL's output for a window with a playback device, else no sound.
-    VorlaMix::InstallVorlaMix(windowed != nullptr && VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
-                                                                                         : VORLAMIX_OUTPUTTYPE_NOSOUND);
+    // The audio kit: SDL's output for a window with a playback device, the pull output headless (mixed
+    // frame by frame), else no sound.
+    VorlaMix::InstallVorlaMix(windowed == nullptr                   ? VORLAMIX_OUTPUTTYPE_PULL
+                              : VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
+                                                                    : VORLAMIX_OUTPUTTYPE_NOSOUND);
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
