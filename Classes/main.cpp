@@ -2,13 +2,21 @@
 // application kit's loop with the application delegate on a bundle folder (its data in "Data"). The
 // kit is windowed over SDL2 when a display is named and `--headless` is not given, else headless
 // with virtual display-link ticks. The player runs until script code quits, the window is closed or
-// the frame count is reached (headless: 600 frames unless `--frames` says otherwise).
+// the frame count is reached (headless: 600 frames unless `--frames` says otherwise, or up to the last
+// command of an input script that runs longer).
 //
 // With the second-finger key held (`--second-finger-key NAME`, an engine key name, "left shift" by
 // default, "" for none), a left press puts down a touch that stays until the key is released.
 //
+// A scripted session (`--input-script FILE`) plays the file's pointer, key, text, capture and quit
+// lines at their frames; frame 0 is the frame that shows the game, the one `--capture-first-frame`
+// writes. A game data folder ends its run with a `game:` line after the frame summary;
+// `--start-level N` loads campaign level N once the game's storage is ready, `--seed S` seeds the
+// engine's random numbers (1 by default).
+//
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
-//                     [--second-finger-key NAME] [--keyboard-height POINTS] BUNDLE
+//                     [--second-finger-key NAME] [--keyboard-height POINTS] [--input-script FILE]
+//                     [--start-level N] [--seed S] BUNDLE
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
@@ -17,11 +25,13 @@
 #include "Classes/Vorla/CameraCaptureLayer.h"
 #include "Classes/Vorla/DisplayManager.h"
 #include "Classes/Vorla/GlesHelper.h"
+#include "Classes/Vorla/InputScript.h"
 #include "Classes/Vorla/KitDisplayPlatform.h"
 #include "Classes/Vorla/ShellInitialization.h"
 #include "Classes/VorlaAppController.h"
 #include "Classes/VorlaAppControllerRendering.h"
 #include "Classes/VorlaAppControllerViewHandling.h"
+#include "Game/SpriteBatch/Shell/ScriptedSession.h"
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Platform/Application/AppKitApplication.h"
 #include "Platform/Application/AppKitHeadless.h"
@@ -34,12 +44,14 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Procedural/ProceduralKit.h"
+#include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/CaptureCameraPasses.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
@@ -77,8 +89,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +102,7 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -104,6 +119,15 @@ bool g_UseSteppedClock = false;
 VorlaKit::WindowedBackend* g_Window = nullptr;
 std::filesystem::path g_DataFolder;
 GLESPlatform* g_WindowGLES = nullptr;
+// The data folder holds the game: its runs end with the game's summary line.
+bool g_GameFolder = false;
+bool g_SummaryPrinted = false;
+// The scripted session: its commands in frame order and the next one to play.
+InputScript g_InputScript;
+size_t g_NextScriptCommand = 0;
+bool g_ScriptQuit = false;
+// The campaign level to start once the game can load it; 0 once started or when none was asked for.
+int32_t g_StartLevel = 0;
 
 // The managed modules this player carries (the script-side engine API is linked in).
 const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", "VorlaGame.dll", nullptr};
@@ -225,7 +249,117 @@ void PrintSummary(const char* ending)
     const double seconds = double(MachTicksToNanoseconds(MachAbsoluteTime() - g_StartTicks)) / 1e9;
     const double perFrame = g_FramesRun > 0 ? seconds * 1000.0 / double(g_FramesRun) : 0.0;
     std::printf("vorla-player: %d frames, %.3f ms per frame, %s\n", g_FramesRun, perFrame, ending);
+    if (g_GameFolder)
+    {
+        std::printf("%s\n", Game::ScriptedSession::SummaryLine(g_FramesRun).c_str());
+        if (g_StartLevel > 0)
+        {
+            std::printf("vorla-player: --start-level %d: the game never became ready to load it\n", g_StartLevel);
+        }
+    }
+    g_SummaryPrinted = true;
     std::fflush(stdout);
+}
+
+// Plays the script's commands due by `frame` before that frame runs: the pointer as the left button
+// (touch 0) in window points scaled from the 1280 x 720 design area, keys and text as the kit's
+// events, captures as read-back requests.
+void PlayScriptFrame(int64_t frame)
+{
+    VorlaKit::Application* application = VorlaKit::Application::Shared();
+    const double scaleX = double(g_TargetWidth) / InputScript::kDesignWidth;
+    const double scaleY = double(g_TargetHeight) / InputScript::kDesignHeight;
+    using Verb = InputScriptCommand::Verb;
+    for (; g_NextScriptCommand < g_InputScript.commands.size(); ++g_NextScriptCommand)
+    {
+        const InputScriptCommand& command = g_InputScript.commands[g_NextScriptCommand];
+        if (command.frame > frame)
+        {
+            break;
+        }
+        VorlaKit::ScriptedEvent event;
+        event.point = {command.x * scaleX, command.y * scaleY};
+        switch (command.verb)
+        {
+            case Verb::Down:
+            case Verb::Up:
+                event.kind = VorlaKit::ScriptedEvent::Kind::MouseButton;
+                event.button = 0;
+                event.down = command.verb == Verb::Down;
+                break;
+            case Verb::Move:
+                event.kind = VorlaKit::ScriptedEvent::Kind::MouseMove;
+                break;
+            case Verb::Key:
+            case Verb::KeyUp:
+                event.kind = VorlaKit::ScriptedEvent::Kind::Key;
+                event.keyCode = command.keyCode;
+                event.down = command.verb == Verb::Key;
+                break;
+            case Verb::Text:
+                event.kind = VorlaKit::ScriptedEvent::Kind::Text;
+                event.text = command.text;
+                break;
+            case Verb::Capture:
+                RequestScreenCapture(command.text.c_str(), 1);
+                continue;
+            case Verb::Quit:
+                g_ScriptQuit = true;
+                continue;
+        }
+        if (application != nullptr)
+        {
+            VorlaKit::PlayScriptedEvent(*application, event);
+        }
+    }
+}
+
+// After a frame: a script's quit ends the run; a pending campaign start is tried once more.
+void AfterScriptedFrame()
+{
+    if (g_StartLevel > 0)
+    {
+        std::string message;
+        switch (Game::ScriptedSession::StartCampaignLevel(g_StartLevel, message))
+        {
+            case Game::ScriptedSession::StartResult::Pending:
+                break;
+            case Game::ScriptedSession::StartResult::Started:
+                g_StartLevel = 0;
+                break;
+            case Game::ScriptedSession::StartResult::Refused:
+                std::fprintf(stderr, "vorla-player: --start-level %d: %s\n", g_StartLevel, message.c_str());
+                std::fflush(stdout);
+                std::exit(2);
+        }
+    }
+    if (g_ScriptQuit && !g_SummaryPrinted)
+    {
+        PrintSummary("quit by the input script");
+        if (VorlaKit::Application* application = VorlaKit::Application::Shared())
+        {
+            application->Stop();
+        }
+    }
+}
+
+bool ReadTextFile(const char* path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+bool ParseCount(const char* text, long minimum, long maximum, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && value >= minimum && value <= maximum;
 }
 
 // A quit from script code ends the process here, after the frame that asked for it.
@@ -349,6 +483,35 @@ void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
         settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(font));
     }
     Game::BuildBootstrapScene(settings);
+    g_GameFolder = true;
+}
+
+// Headless, the kit mixes on its pull output exactly 1/60 s of sound per stepped frame, so a session's
+// sound state follows the frames rather than the machine. The remainder carries over, so 60 frames
+// are one second of samples at any rate.
+void PullHeadlessAudio()
+{
+    static std::vector<float> block;
+    static int64_t carried = 0;
+    const AudioManager* manager = GetAudioManager();
+    VorlaMix::System* system = manager != nullptr ? manager->GetVorlaMixSystem() : nullptr;
+    int rate = 0;
+    VORLAMIX_SOUND_FORMAT format{};
+    int channels = 0;
+    int inputs = 0;
+    VORLAMIX_DSP_RESAMPLER resampler{};
+    int bits = 0;
+    if (system == nullptr ||
+        system->getSoftwareFormat(&rate, &format, &channels, &inputs, &resampler, &bits) != VORLAMIX_OK || rate <= 0)
+    {
+        return;
+    }
+    carried += rate;
+    const unsigned frames = unsigned(carried / 60);
+    carried %= 60;
+    // Room for the widest speaker mode whatever the format reports.
+    block.resize(size_t(frames) * size_t(std::max(channels, 8)));
+    VorlaMix::PullRender(system, block.data(), frames);
 }
 
 void RunEngineFrame()
@@ -360,6 +523,10 @@ void RunEngineFrame()
         g_SteppedClock.Advance(1.0 / 60.0);
     }
     VorlaRunFrame();
+    if (g_UseSteppedClock)
+    {
+        PullHeadlessAudio();
+    }
     if (const ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && g_Window != nullptr)
     {
         g_Window->SetCursor(screen->GetShowCursor(), screen->GetCursorLockState() != 0);
@@ -368,10 +535,7 @@ void RunEngineFrame()
 
 bool ParseFrameCount(const char* text, long& frames)
 {
-    char* end = nullptr;
-    errno = 0;
-    frames = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && frames >= 0;
+    return ParseCount(text, 0, LONG_MAX, frames);
 }
 
 // Clears of part of the target draw with the built-in clear shader's passes. The clear shader is
@@ -431,6 +595,8 @@ int main(int argc, char** argv)
     const char* bundle = nullptr;
     const char* capturePath = nullptr;
     const char* secondFingerKey = "left shift";
+    const char* inputScriptPath = nullptr;
+    long seed = 1;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
@@ -471,6 +637,28 @@ int main(int argc, char** argv)
             }
             VorlaKit::SetKeyboardHeight(double(height));
         }
+        else if (std::strcmp(argv[i], "--input-script") == 0 && i + 1 < argc)
+        {
+            inputScriptPath = argv[++i];
+        }
+        else if (std::strcmp(argv[i], "--start-level") == 0 && i + 1 < argc)
+        {
+            long level = 0;
+            if (!ParseCount(argv[++i], 1, 100000, level))
+            {
+                std::fprintf(stderr, "vorla-player: --start-level needs a level number from 1\n");
+                return 2;
+            }
+            g_StartLevel = int32_t(level);
+        }
+        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+        {
+            if (!ParseCount(argv[++i], 0, 4294967295L, seed))
+            {
+                std::fprintf(stderr, "vorla-player: --seed needs a number from 0 to 4294967295\n");
+                return 2;
+            }
+        }
         else if (bundle == nullptr)
         {
             bundle = argv[i];
@@ -483,9 +671,9 @@ int main(int argc, char** argv)
     }
     if (bundle == nullptr)
     {
-        std::fprintf(stderr,
-                     "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
-                     "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] BUNDLE\n");
+        std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
+                             "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
+                             "[--input-script FILE] [--start-level N] [--seed S] BUNDLE\n");
         return 2;
     }
 
@@ -500,6 +688,17 @@ int main(int argc, char** argv)
     }
 
     g_DataFolder = absoluteBundle / "Data";
+    if (g_StartLevel > 0 && !std::filesystem::is_regular_file(g_DataFolder / Game::kBootstrapSceneMarkerFile, error))
+    {
+        std::fprintf(stderr, "vorla-player: --start-level needs a game data folder (vorla-build-data --game)\n");
+        return 2;
+    }
+    std::string scriptText;
+    if (inputScriptPath != nullptr && !ReadTextFile(inputScriptPath, scriptText))
+    {
+        std::fprintf(stderr, "vorla-player: --input-script %s: the file cannot be read\n", inputScriptPath);
+        return 2;
+    }
     g_BundleFolders = std::make_unique<BundleFolders>(GetPlatformFolders(), absoluteBundle.string());
     SetPlatformFolders(g_BundleFolders.get());
     // The windowed kit when a display is named, unless it cannot start: then one line and headless.
@@ -544,6 +743,22 @@ int main(int argc, char** argv)
         return 2;
     }
     backend.GetPointerRouter().SetSecondFingerKey(secondFingerKeyCode);
+    if (inputScriptPath != nullptr)
+    {
+        std::string scriptError;
+        if (!InputScript::Parse(
+                scriptText, [](std::string_view name) { return StringToKey(name); }, g_InputScript, scriptError))
+        {
+            std::fprintf(stderr, "vorla-player: --input-script %s: %s\n", inputScriptPath, scriptError.c_str());
+            return 2;
+        }
+        // Headless without a frame count, a session lasts at least until its last command.
+        if (frames < 0 && windowed == nullptr && !g_InputScript.commands.empty())
+        {
+            g_FrameLimit = std::max<long>(g_FrameLimit, long(g_InputScript.commands.back().frame));
+        }
+    }
+    GetGlobalRandomGenerator().SetSeed(uint32_t(seed));
     VorlaKit::PlatformLog("-> registered mono modules %p\n", static_cast<const void*>(g_RegisteredScriptModules));
     VorlaDisableGyroscope();
     // A closed connection must not end the process: writes report the error instead.
@@ -576,9 +791,11 @@ int main(int argc, char** argv)
     InstallVorlaWWWConnectionDelegate();
     // Our procedural engine and linker serve the procedural texture system, made at class start.
     SetSubstanceKit(&GetProceduralKit());
-    // The audio kit: SDL's output for a window with a playback device, else no sound.
-    VorlaMix::InstallVorlaMix(windowed != nullptr && VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
-                                                                                         : VORLAMIX_OUTPUTTYPE_NOSOUND);
+    // The audio kit: SDL's output for a window with a playback device, the pull output headless (mixed
+    // frame by frame), else no sound.
+    VorlaMix::InstallVorlaMix(windowed == nullptr                   ? VORLAMIX_OUTPUTTYPE_PULL
+                              : VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
+                                                                    : VORLAMIX_OUTPUTTYPE_NOSOUND);
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;
@@ -695,7 +912,7 @@ int main(int argc, char** argv)
             RequestScreenCapture(capturePath, 1);
         }
     };
-    engine.loadFirstScene = []
+    engine.loadFirstScene = [seed]
     {
         if (TimeManager* time = GetTimeManager(); time != nullptr && g_UseSteppedClock)
         {
@@ -703,6 +920,8 @@ int main(int argc, char** argv)
         }
         TimeStartupStep(g_StartupTimes.firstSceneMs, &VorlaLoadFirstScene);
         BuildGameSceneIfAsked(g_DataFolder);
+        // Whatever the first scene drew from the generator, the session's numbers start from the seed.
+        GetGlobalRandomGenerator().SetSeed(uint32_t(seed));
         g_StartTicks = MachAbsoluteTime();
     };
     engine.setFocus = &VorlaSetFocus;
@@ -725,7 +944,7 @@ int main(int argc, char** argv)
     };
     engine.shutdown = []
     {
-        if (g_FrameLimit < 0 || g_FramesRun < g_FrameLimit)
+        if ((g_FrameLimit < 0 || g_FramesRun < g_FrameLimit) && !g_SummaryPrinted)
         {
             PrintSummary("window closed");
         }
@@ -740,11 +959,17 @@ int main(int argc, char** argv)
     // showing the game run uncounted.
     steps.runFrame = []
     {
-        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit)
+        if ((g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit) || g_SummaryPrinted)
         {
             return;
         }
+        if (g_ScriptQuit)
+        {
+            AfterScriptedFrame();
+            return;
+        }
         ++g_FramesRun;
+        PlayScriptFrame(g_FramesRun);
         if (g_FramesRun == 1)
         {
             if (g_StartupTimes.wanted)
@@ -761,7 +986,8 @@ int main(int argc, char** argv)
         {
             RunEngineFrame();
         }
-        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit)
+        AfterScriptedFrame();
+        if (g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit && !g_SummaryPrinted)
         {
             PrintSummary("frame count reached");
             if (VorlaKit::Application* application = VorlaKit::Application::Shared())
@@ -787,6 +1013,7 @@ int main(int argc, char** argv)
     {
         if (g_FramesRun == 0)
         {
+            PlayScriptFrame(0);
             TimeStartupStep(g_StartupTimes.showingFrameMs, &RunEngineFrame);
         }
         else

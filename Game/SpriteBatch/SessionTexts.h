@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The fixed texts of the rule set and the play session: counters, end-of-level texts and the names
 // the special levels and the campaign's final level carry.
 namespace Game::SessionTexts
@@ -12,6 +14,13 @@ inline constexpr const char* kAllSaved = "All Critters Saved!";
 inline constexpr const char* kGameComplete = "Congratulations! You have finished the game!";
 // Equal to the Name of the campaign's last level.
 inline constexpr const char* kFinalLevelName = "The Last Elevator";
+// The authored campaign's levels in play order: each level file's Name is its entry here, and the
+// campaign's name list names the files in the same order.
+inline constexpr int32_t kCampaignLevelCount = 12;
+inline constexpr const char* kCampaignLevelNames[kCampaignLevelCount] = {
+    "First Flicks", "Mind the Spikes", "Spring Step", "Colour Code", "Behind Glass",    "Hot Feet",
+    "Short Fuse",   "Bubble Lift",     "Live Wires",  "Pipe Dreams", "Target Practice", "Robot Rumble",
+};
 inline constexpr const char* kNamePigeons = "Flay the Pigeons";
 inline constexpr const char* kNameSaws = "Saw Sprint";
 inline constexpr const char* kNameMass = "Massacre";

@@ -138,6 +138,91 @@ TEST_F(DamagedDataFolder, UndamagedFolderCapturesItsFirstPresentedFrame)
     EXPECT_EQ(badSize.status, 2) << badSize.output;
 }
 
+// A scripted session: its captures and quit run at their frames; a malformed script, and flags the
+// folder or the command line cannot honour, are refused before any frame runs.
+TEST_F(DamagedDataFolder, InputScriptRunsAtItsFramesAndBadSessionsAreRefusedFirst)
+{
+    const fs::path script = bundle / "session.txt";
+    const fs::path shot = bundle / "frame-two.png";
+    std::ofstream(script) << "# two frames, a capture and a quit\n"
+                          << "1 down 640 360\n2 capture " << shot.string() << "\n2 up 640 360\n3 quit\n";
+    const CommandResult run = RunTool("VORLA_PLAYER", "--headless --size 64x64 --seed 7 --input-script '" +
+                                                          script.string() + "' '" + bundle.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("vorla-player: 3 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("quit by the input script"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("game:"), std::string::npos) << "the sample scene is no game";
+    const std::vector<uint8_t> png = ReadFileBytes(shot);
+    ASSERT_GE(png.size(), 8u) << run.output;
+    EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+
+    // Without a frame count, a script that runs past the default 600 frames is played to its end.
+    const fs::path longer = bundle / "longer.txt";
+    std::ofstream(longer) << "650 key escape\n";
+    const CommandResult played = RunTool("VORLA_PLAYER", "--headless --size 64x64 --input-script '" + longer.string() +
+                                                             "' '" + bundle.string() + "'");
+    EXPECT_NE(played.output.find("vorla-player: 650 frames"), std::string::npos) << played.output;
+
+    const fs::path bad = bundle / "bad.txt";
+    std::ofstream(bad) << "1 down 10 10\n# fine\n3 wiggle\n";
+
+    struct Case
+    {
+        std::string arguments;
+        const char* says;
+    };
+
+    const Case cases[] = {
+        {"--input-script '" + bad.string() + "'", "line 3: \"wiggle\" is not a verb"},
+        {"--input-script '" + (bundle / "missing.txt").string() + "'", "cannot be read"},
+        {"--start-level 0", "--start-level needs a level number from 1"},
+        {"--start-level 2", "needs a game data folder"},
+        {"--seed -1", "--seed needs a number"},
+        {"--seed 4294967296", "--seed needs a number"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const CommandResult refused =
+            RunTool("VORLA_PLAYER", "--headless --size 64x64 " + c.arguments + " '" + bundle.string() + "'");
+        EXPECT_EQ(refused.status, 2) << refused.output;
+        EXPECT_NE(refused.output.find(c.says), std::string::npos) << refused.output;
+        EXPECT_EQ(refused.output.find(" frames, "), std::string::npos) << "no frame ran";
+    }
+}
+
+// The player's writable files (preferences, the game's progress, options and custom levels) live in
+// the user's data home, never in the data folder it plays: $XDG_DATA_HOME when it is an absolute
+// path, else ~/.local/share.
+TEST_F(DamagedDataFolder, WritableFilesGoToTheUsersDataHomeAndTheFolderIsKept)
+{
+    struct Case
+    {
+        const char* what;
+        std::string dataHome;
+        fs::path expected;
+    };
+
+    const fs::path home = bundle.string() + "-home";
+    const Case cases[] = {
+        {"absolute data home", (home / "data").string(), home / "data" / "vorla3d"},
+        {"relative data home is ignored", "relative/data", home / ".local" / "share" / "vorla3d"},
+    };
+    const auto before = Snapshot(bundle);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        const CommandResult run =
+            RunTool("VORLA_PLAYER", "--frames 3 --headless --size 64x64 '" + bundle.string() + "'",
+                    {{"HOME", home.string()}, {"XDG_DATA_HOME", c.dataHome}});
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(fs::is_directory(c.expected)) << run.output;
+        EXPECT_TRUE(Snapshot(bundle) == before) << "the player wrote into the folder it plays";
+    }
+    fs::remove_all(home);
+}
+
 TEST_F(DamagedDataFolder, DumperNamesEachClassAndSaysWhyItRefusesAFile)
 {
     const CommandResult good = RunTool("VORLA_DUMP", "--no-data '" + mainData.string() + "'");

@@ -51,6 +51,12 @@ void ReadStored(Object& object, const std::vector<uint8_t>& bytes, const TypeTre
 
 CommandResult RunTool(const char* variable, const std::string& arguments)
 {
+    return RunTool(variable, arguments, {});
+}
+
+CommandResult RunTool(const char* variable, const std::string& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& environment)
+{
     CommandResult result;
     const char* tool = std::getenv(variable);
     if (tool == nullptr)
@@ -58,7 +64,12 @@ CommandResult RunTool(const char* variable, const std::string& arguments)
         ADD_FAILURE() << variable << " is not set";
         return result;
     }
-    const std::string command = std::string("timeout 300 '") + tool + "' " + arguments + " 2>&1";
+    std::string settings;
+    for (const auto& [name, value] : environment)
+    {
+        settings += "'" + name + "=" + value + "' ";
+    }
+    const std::string command = "timeout 300 env " + settings + "'" + tool + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
     {

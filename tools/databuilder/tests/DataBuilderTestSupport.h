@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Object;
@@ -39,6 +40,9 @@ struct CommandResult
 // arguments, capturing what it prints on both streams. A run past five minutes is stopped, so a hang
 // ends as a failure, not as a stalled suite.
 CommandResult RunTool(const char* variable, const std::string& arguments);
+// The same with these variables set for the command (values without single quotes).
+CommandResult RunTool(const char* variable, const std::string& arguments,
+                      const std::vector<std::pair<std::string, std::string>>& environment);
 
 // The file's bytes; none when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);

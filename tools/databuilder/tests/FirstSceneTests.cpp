@@ -24,7 +24,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,25 @@ TEST(FirstScene, PlayedHeadlessItsFirstFrameShowsTheSpriteOverTheBackground)
 
 namespace
 {
+// The player on a game folder. The collector does not finalize at exit, so the native halves that the
+// game's script objects still hold (bundle requests, transfers) are not released when the process ends.
+CommandResult RunGamePlayer(const std::string& arguments)
+{
+    const char* saved = std::getenv("ASAN_OPTIONS");
+    const std::string previous = saved != nullptr ? saved : "";
+    ::setenv("ASAN_OPTIONS", (previous.empty() ? "" : previous + ":").append("detect_leaks=0").c_str(), 1);
+    const CommandResult run = RunTool("VORLA_PLAYER", arguments);
+    if (saved != nullptr)
+    {
+        ::setenv("ASAN_OPTIONS", previous.c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv("ASAN_OPTIONS");
+    }
+    return run;
+}
+
 // The game's folder played headless: the bootstrap scene starts the game, whose start-up runs its
 // load states to Ready and switches to the main menu within 600 frames of 1/60 s, and the first
 // frame is written.
@@ -193,22 +214,9 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
     ASSERT_EQ(built.status, 0) << built.output;
     EXPECT_TRUE(std::filesystem::is_regular_file(bundle / "Data" / "Raw" / "DefaultFont.ttf"));
 
-    // The collector does not finalize at exit, so the native halves that the game's script objects
-    // still hold (bundle requests, transfers) are not released when the process ends.
-    const char* saved = std::getenv("ASAN_OPTIONS");
-    const std::string previous = saved != nullptr ? saved : "";
-    ::setenv("ASAN_OPTIONS", (previous.empty() ? "" : previous + ":").append("detect_leaks=0").c_str(), 1);
     const std::filesystem::path shot = bundle / "first-frame.png";
-    const CommandResult run = RunTool("VORLA_PLAYER", "--frames 600 --headless --size 128x72 --capture-first-frame '" +
-                                                          shot.string() + "' '" + bundle.string() + "'");
-    if (saved != nullptr)
-    {
-        ::setenv("ASAN_OPTIONS", previous.c_str(), 1);
-    }
-    else
-    {
-        ::unsetenv("ASAN_OPTIONS");
-    }
+    const CommandResult run = RunGamePlayer("--frames 600 --headless --size 128x72 --capture-first-frame '" +
+                                            shot.string() + "' '" + bundle.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
     for (const char* line : {"MKMain: load state BriefPause", "MKMain: load state Ready", "MKMain: game state MainMenu",
                              "vorla-player: 600 frames"})
@@ -216,6 +224,35 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
     }
     EXPECT_GE(ReadFileBytes(shot).size(), 26u);
+    // The game's line follows the frame summary.
+    const size_t summary = run.output.find("vorla-player: 600 frames");
+    EXPECT_NE(
+        run.output.find("\ngame: state MainMenu, level 0 \"\", saved 0, lost 0, result playing, frames 600", summary),
+        std::string::npos)
+        << run.output.substr(summary == std::string::npos ? 0 : summary);
+
+    // A scripted session is deterministic: the same script and seed give the same line and the same
+    // captured pixels, run after run.
+    const std::filesystem::path script = bundle / "session.txt";
+    std::ofstream(script) << "3 key escape\n4 keyup escape\n20 down 640 360\n22 move 600 380\n24 up 600 380\n"
+                          << "40 capture " << (bundle / "frame-40.png").string() << "\n41 quit\n";
+    std::string lines[2];
+    std::vector<uint8_t> pictures[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const CommandResult session = RunGamePlayer("--headless --size 128x72 --seed 9 --input-script '" +
+                                                    script.string() + "' '" + bundle.string() + "'");
+        EXPECT_EQ(session.status, 0) << session.output.substr(0, 4000);
+        const size_t at = session.output.find("\ngame: ");
+        ASSERT_NE(at, std::string::npos) << session.output.substr(0, 4000);
+        lines[i] = session.output.substr(at + 1, session.output.find('\n', at + 1) - at - 1);
+        pictures[i] = ReadFileBytes(bundle / "frame-40.png");
+        std::filesystem::remove(bundle / "frame-40.png");
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(lines[0].find(", frames 41"), std::string::npos) << lines[0];
+    EXPECT_GE(pictures[0].size(), 26u);
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the same session drew different pixels";
     std::filesystem::remove_all(bundle);
 }
 } // namespace
