@@ -184,7 +184,6 @@ struct MKIngame : Managed::Object
     // The player used an aiming aid in this level; read and set through the accessors.
     bool usedAimingTools;
 
-
     // The first use of an aid in a level puts the penalty caption on the score line, marks it with a
     // short red flash and plays a sound; with no level in play only the flag changes.
     // The aim arrow's colour per player, read from a column of the fill-colour strip.
@@ -274,7 +273,6 @@ struct MKIngame : Managed::Object
     // removal pass, then the players' input. Returns early while frozen or once the level is decided.
     void Update();
 
-
     // Puts MKIngame.LevelCurrent into play: resets the session, picks the targets and elevators, makes
     // the rule set when the level has none, activates every object and sorts them by depth.
     static void Activate();
@@ -337,7 +335,9 @@ struct MKIngame : Managed::Object
     // Where each player's target is drawn, the scale of each player's aim arrow, the aim preview's
     // dots (GhostDots of them, GhostPosition's) with their alpha and the arrow head's angle.
     static VorlaEngine::Vector2* get_posTargetPlayer() { return posTargetPlayer; }
+
     static float* get_fArrowScale() { return fArrowScale; }
+
     // Origins of 128- and 512-pixel sprites, and the design screen's centre.
     // The closing circle's size and the game seconds waited since it closed.
     // Campaign levels follow one another without the menu.

@@ -12,8 +12,8 @@
 #include "Game/SpriteBatch/LevelLights.h"
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
-#include "Game/SpriteBatch/Quadtree.h"
 #include "Game/SpriteBatch/Powerups.h"
+#include "Game/SpriteBatch/Quadtree.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -157,9 +157,6 @@ Target* NewTargetAtCentre()
     return target;
 }
 
-// Two-player levels keep most of their bullseyes in the rule set's containers and bring them into
-// play a few at a time; the containers come with the two-player rules, so every bullseye stays.
-void StoreBullseyesForTwoPlayers(Level*) {}
 } // namespace
 
 void MKIngame::Activate()
@@ -360,7 +357,7 @@ void MKIngame::Activate()
 
     if (level->RulesetType == RulesetType::Multiplayer && rules != nullptr)
     {
-        StoreBullseyesForTwoPlayers(level);
+        ActivateMultiplayerBullseyes(level);
     }
 
     for (Target* target : {level->TargetPlayer1, level->TargetPlayer2})

@@ -45,7 +45,6 @@ using VorlaEngine::Color;
 using VorlaEngine::Rect;
 using VorlaEngine::Vector2;
 
-
 namespace
 {
 void ResetEffectStatics()
@@ -226,8 +225,8 @@ void MKIngame::DrawCompositeEffects()
             const float turn = invert == 2 || invert == 3 ? std::numbers::pi_v<float> : 0.0f;
             batch->Draw(texTargetArrow, targetPositions[1] + shake, kWhole,
                         arrowColor != nullptr ? (*arrowColor)[0] : arrowColour,
-                        second->Rotation - fFillBarRotation - turn, posArrowOrigin, arrowScales[1],
-                        SpriteEffects::None, sortHUD + 0.0001f);
+                        second->Rotation - fFillBarRotation - turn, posArrowOrigin, arrowScales[1], SpriteEffects::None,
+                        sortHUD + 0.0001f);
         }
         const Vector2 centre = MKMain::SCREENAREA.center();
         const float width = MKMain::SCREENAREA.width();
@@ -301,8 +300,7 @@ void MKIngame::DrawCompositeEffects()
                                                                              : WithAlpha(Color(1, 1, 1, 1), GhostAlpha);
         for (int32_t j = 0; j + 1 < dots; ++j)
         {
-            batch->Draw(texPreviewDot, GhostPosition[j], kWhole, colour, 0.0f, vec32, 1.0f, SpriteEffects::None,
-                        0.0f);
+            batch->Draw(texPreviewDot, GhostPosition[j], kWhole, colour, 0.0f, vec32, 1.0f, SpriteEffects::None, 0.0f);
         }
         batch->Draw(texPreviewArrow, GhostPosition[dots - 1], kWhole, colour, GhostArrowAngle, vec32, 1.0f,
                     SpriteEffects::None, 0.0f);

@@ -442,7 +442,10 @@ void MKIngame::UpdateFailureButtons(Level* level)
     }
     else if (Clicked(btnRestart))
     {
-        // A special level's record is checked here first once special levels keep records.
+        if (level->SpecialLevel)
+        {
+            CheckSpecialLevelScores();
+        }
         MKHUD::DebugLine(Managed::NewString(SessionTexts::kDebugRestartButton));
         RestartLevel(level, false);
     }

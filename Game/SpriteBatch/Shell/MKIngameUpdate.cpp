@@ -1,6 +1,7 @@
 // The play session's frame: the gates, the direct hand-over to the next level, the simulation of the
 // level in play, the screen shake, the highlight, and the per-player input loop whose steps live in
 // the session's aiming, drag, ghost and level-end files.
+#include "Game/SpriteBatch/AchievementManager.h"
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/Bubble.h"
 #include "Game/SpriteBatch/Explosion.h"
@@ -11,6 +12,7 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/PowerupWeapons.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -354,12 +356,13 @@ void MKIngame::Update()
     {
         rules->Update(level);
     }
-    // The earned-achievement check runs here once achievements are checked in play.
+    AchievementManager::CheckForEarnedAchievements(level);
     if (!MKMain::bTransitioning && !EndLevelCheck)
     {
         level->InternalTimer += dt;
     }
-    // The shock wave's running flag is cleared here once shock waves exist; a running one sets it again.
+    // A running shock wave sets its flag again in the object pass.
+    puShockwave::ShockwaveActive = false;
     UpdateObjects(level);
     if (level->testTimer >= 0.0f)
     {
@@ -422,7 +425,7 @@ void MKIngame::Update()
             AimAndFlick(level);
         }
         CheckRestartKey(level);
-        // Power-ups are fired with the second pointer button here once the two-player kit exists.
+        UpdatePowerupInput(t);
         UpdateEndButtons();
         oldPosTargetPlayer[t] = posTargetPlayer[t];
     }

@@ -1,10 +1,10 @@
 // The two lessons in the game's scene on the stepped clock: the steps' goals (holding, dragging),
 // the level switches (the exit elevator, hidden critters, see-through coloured blocks), the boxes
 // that do or do not end a step, the elevator bonus and the restart.
+#include "Game/SpriteBatch/FluidManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/LevelObject.h"
-#include "Game/SpriteBatch/FluidManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/Ruleset.h"
