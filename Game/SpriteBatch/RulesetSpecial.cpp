@@ -336,8 +336,8 @@ void Ruleset::UpdateSpecial(Level* level)
 
     if (Named(level, strNameArena))
     {
-        const Rect& safe = MKMain::TITLESAFEAREA;
-        const auto dropX = [&safe](float margin)
+        const Rect safe = MKMain::TITLESAFEAREA;
+        const auto dropX = [safe](float margin)
         {
             return VorlaEngine::Random::Range(safe.xMin() + margin, safe.xMax() - margin);
         };

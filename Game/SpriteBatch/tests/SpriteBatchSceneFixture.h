@@ -152,10 +152,10 @@ protected:
     virtual int32_t HolderCount() const { return kHolders; }
 
     // The device the scene draws on; the recording one unless a test needs pixels.
-    virtual GfxDevice& Device() { return m_Device; }
+    GfxDevice& Device() override { return m_Device; }
 
     // Runs once the shader globals exist, before the scene makes its shaders.
-    virtual void BeforeBuildingScene() {}
+    void BeforeBuildingScene() override {}
 
     void TearDown() override
     {
