@@ -349,6 +349,11 @@ uint64_t GameHarness::FrameDigest() const
 void GameHarness::TearDown()
 {
     Game::SpriteBatch::SetDrawLog(nullptr);
+    // The level in play keeps its fluid walls until the next tear-down; the harness's is the last.
+    if (Game::MKMain::MKIngame != nullptr)
+    {
+        Game::MKMain::MKIngame->RemoveFluidPhysics();
+    }
 
     if (m_Font != nullptr)
     {

@@ -76,6 +76,8 @@ protected:
         Game::Campaign::Instance = nullptr;
         Game::MKMainMenu::menuLastActive = 0;
         Game::MKMainMenu::IsLevelOfTheWeek = false;
+        // Activation builds the level's fluid walls; the next tear-down would take them, this one does.
+        session->RemoveFluidPhysics();
         Particles::TearDown();
         MKIngame::ResetStatics();
     }
