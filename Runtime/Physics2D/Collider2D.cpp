@@ -455,7 +455,7 @@ void Collider2D::ComponentRemoved(Vorla::Component* component)
     }
 }
 
-bool IsValidConvexPiece(const Vector2f* points, int count)
+bool IsValidConvexPiece(const Vector2f* points, int count, Vector2f* hullOut, int* hullCountOut)
 {
     constexpr int kMaxPoints = 8;
     if (count < 3 || count > kMaxPoints)
@@ -537,7 +537,16 @@ bool IsValidConvexPiece(const Vector2f* points, int count)
         }
         area += 0.5f * (a.x * b.y - a.y * b.x);
     }
-    return std::isfinite(area) && area > 1.1920929e-7f;
+    if (!(std::isfinite(area) && area > 1.1920929e-7f))
+    {
+        return false;
+    }
+    if (hullOut != nullptr && hullCountOut != nullptr)
+    {
+        std::copy(hull, hull + hullCount, hullOut);
+        *hullCountOut = hullCount;
+    }
+    return true;
 }
 
 template void Collider2D::Transfer(BinaryWriteTransfer&);

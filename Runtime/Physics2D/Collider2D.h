@@ -114,5 +114,7 @@ private:
 
 // The test every convex polygon passes before it reaches the library: 3 to 8 points, at least 3
 // after welding points closer than 0.05, a closed gift-wrapped hull of at least 3 points without
-// coincident neighbours and an area above the float epsilon.
-bool IsValidConvexPiece(const Vector2f* points, int count);
+// coincident neighbours and an area above the float epsilon. With `hull` (room for 8 points) the
+// passing piece's hull is written there and its size to `hullCount`: the library gets those points,
+// since its own welding keeps closer points than this test does and could wrap them into no hull.
+bool IsValidConvexPiece(const Vector2f* points, int count, Vector2f* hull = nullptr, int* hullCount = nullptr);

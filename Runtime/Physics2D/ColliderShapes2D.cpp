@@ -191,17 +191,19 @@ void BoxCollider2D::BuildShapes(const Rigidbody2D* excluded)
             return;
         }
     }
-    if (!IsValidConvexPiece(corners, 4))
+    Vector2f hull[8];
+    int hullCount = 0;
+    if (!IsValidConvexPiece(corners, 4, hull, &hullCount))
     {
         return;
     }
-    b2Vec2 vertices[4];
-    for (int i = 0; i < 4; ++i)
+    b2Vec2 vertices[8];
+    for (int i = 0; i < hullCount; ++i)
     {
-        vertices[i].Set(corners[i].x, corners[i].y);
+        vertices[i].Set(hull[i].x, hull[i].y);
     }
     b2PolygonShape polygon;
-    polygon.Set(vertices, 4);
+    polygon.Set(vertices, hullCount);
     polygon.m_radius = GetPhysics2DTuning().polygonRadius;
     b2FixtureDef fixture;
     InitFixtureTemplate(fixture);

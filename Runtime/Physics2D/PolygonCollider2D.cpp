@@ -376,17 +376,19 @@ void PolygonCollider2D::BuildShapes(const Rigidbody2D* excluded)
                 welded.push_back(corner);
             }
         }
-        if (welded.size() < 3 || !IsValidConvexPiece(welded.data(), int(welded.size())))
+        Vector2f hull[8];
+        int hullCount = 0;
+        if (welded.size() < 3 || !IsValidConvexPiece(welded.data(), int(welded.size()), hull, &hullCount))
         {
             continue;
         }
-        b2Vec2 vertices[kMaxPieceVertices];
-        for (size_t i = 0; i < welded.size(); ++i)
+        b2Vec2 vertices[8];
+        for (int i = 0; i < hullCount; ++i)
         {
-            vertices[i].Set(welded[i].x, welded[i].y);
+            vertices[i].Set(hull[i].x, hull[i].y);
         }
         polygons.emplace_back();
-        polygons.back().Set(vertices, int32(welded.size()));
+        polygons.back().Set(vertices, int32(hullCount));
         polygons.back().m_radius = skin;
     }
     if (polygons.empty())

@@ -151,6 +151,26 @@ TEST(ConvexPiece, RefusesWhatTheLibraryCannotTake)
     }
 }
 
+TEST(ConvexPieceTest, APassingPieceHandsTheLibraryItsOwnHull)
+{
+    // Two corners 0.0035 apart: this test welds them, the library's finer welding keeps both and
+    // then finds no hull, which stops the process. The hull handed over is the welded one.
+    const Vector2f quad[] = {{42.2710609f, -9.05808353f}, {0.0f, -146.447052f}, {683.419617f, -146.447052f},
+                             {42.2745171f, -9.05882454f}};
+    Vector2f hull[8];
+    int hullCount = 0;
+    ASSERT_TRUE(IsValidConvexPiece(quad, 4, hull, &hullCount));
+    ASSERT_EQ(hullCount, 3);
+    b2Vec2 vertices[8];
+    for (int i = 0; i < hullCount; ++i)
+    {
+        vertices[i].Set(hull[i].x, hull[i].y);
+    }
+    b2PolygonShape polygon;
+    polygon.Set(vertices, hullCount);
+    EXPECT_EQ(polygon.m_count, 3);
+}
+
 TEST_F(Collider2DTest, FixturesGoOnTheNearestUsableBodyWithTheRelativePoseBakedIn)
 {
     Vorla::GameObject& parent = MakeObject("parent", Vector3f(10, 0, 0));
