@@ -297,6 +297,12 @@ bool CompressedMesh::CanDecompress(dynamic_array<uint16_t>* checkedIndices) cons
     }
     if (!m_Weights.IsEmpty())
     {
+        // Every three codes at most finish a vertex, so a longer walk cannot fit; the count is
+        // checked before the codes are unpacked, since a data-less array may claim any count.
+        if (uint64_t(m_Weights.m_NumItems) > 3ull * n)
+        {
+            return false;
+        }
         values.resize_uninitialized(m_Weights.m_NumItems);
         m_Weights.UnpackInts(values.data());
         if (!CompressedWeightWalkFits(values.data(), m_Weights.m_NumItems, m_BoneIndices.m_NumItems, n))

@@ -185,6 +185,13 @@ TEST(MeshCompression, CorruptRecordsAreRefusedAndChangeNothing)
              c.m_Triangles.m_BitSize = 0;
              c.m_Triangles.m_Data.clear();
          }},
+        {"a data-less weight array of a billion items",
+         [](CompressedMesh& c)
+         {
+             c.m_Weights.m_NumItems = 1u << 30;
+             c.m_Weights.m_BitSize = 0;
+             c.m_Weights.m_Data.clear();
+         }},
         {"an index equal to the vertex count",
          [](CompressedMesh& c)
          {
