@@ -35,12 +35,16 @@ set(VORLA_TEST_STEP_MODULES
     VorlaScriptObjects:Scripting
     VorlaGfxDeviceTesting:RecordingGfxDevice)
 
-# vorla_test(NAME SOURCES ... LIBS ... [LABELS ...] [FILTERS label=filter ...])
+# vorla_test(NAME SOURCES ... LIBS ... [LABELS ...] [FILTERS label=filter ...] [SHARDS N])
 # One test executable on the shared test main and test support (Runtime/Testing); it names its
 # engine set-up steps with VORLA_TEST_SETUP. Registers the executable with CTest once. Each FILTERS entry "label:gtest-filter" adds a second
 # CTest entry that runs only the matching tests under that label, and the main entry excludes them.
+# SHARDS N splits the main entry into N entries (NAME.part1 ...) that each run every Nth test
+# through GoogleTest's sharding, so a long suite spreads over the cores CTest is given. NAME_TESTS
+# holds the main entry's names for the caller's properties; add environment to them with
+# set_property(TEST ... APPEND PROPERTY ENVIRONMENT ...), which keeps the shard settings.
 function(vorla_test NAME)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;FILTERS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;LABELS;FILTERS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
     # The steps over the modules the executable links are on offer to it. They come first: their
     # objects need the engine libraries after them.
@@ -72,12 +76,29 @@ function(vorla_test NAME)
             set(excluded "${filter}")
         endif()
     endforeach()
+    set(command ${NAME})
     if(excluded)
-        add_test(NAME ${NAME} COMMAND ${NAME} --gtest_filter=-${excluded})
+        list(APPEND command --gtest_filter=-${excluded})
+    endif()
+    set(entries "")
+    if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+        math(EXPR last "${ARG_SHARDS} - 1")
+        foreach(index RANGE ${last})
+            math(EXPR part "${index} + 1")
+            add_test(NAME ${NAME}.part${part} COMMAND ${command})
+            list(APPEND entries ${NAME}.part${part})
+            set_tests_properties(${NAME}.part${part} PROPERTIES
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+            if(ARG_LABELS)
+                set_tests_properties(${NAME}.part${part} PROPERTIES LABELS "${ARG_LABELS}")
+            endif()
+        endforeach()
     else()
-        add_test(NAME ${NAME} COMMAND ${NAME})
+        add_test(NAME ${NAME} COMMAND ${command})
+        list(APPEND entries ${NAME})
+        if(ARG_LABELS)
+            set_tests_properties(${NAME} PROPERTIES LABELS "${ARG_LABELS}")
+        endif()
     endif()
-    if(ARG_LABELS)
-        set_tests_properties(${NAME} PROPERTIES LABELS "${ARG_LABELS}")
-    endif()
+    set(${NAME}_TESTS ${entries} PARENT_SCOPE)
 endfunction()

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -131,7 +132,9 @@ TEST_F(HarnessTest, AScriptedSessionRunTwiceInOneProcessGivesTheSameDigests)
     TearDown();
     SetUp();
     const std::vector<uint64_t> second = RunSession(600);
-    EXPECT_EQ(first, second);
+    ASSERT_EQ(first.size(), second.size());
+    const auto parted = std::mismatch(first.begin(), first.end(), second.begin());
+    EXPECT_TRUE(parted.first == first.end()) << "the runs part at frame " << (parted.first - first.begin());
     EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), 100u) << "the digests follow the frames";
 }
 } // namespace
