@@ -14,6 +14,7 @@
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/HudTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -702,6 +703,7 @@ void MKHUD::Update()
             store();
             set_CurrentMessageBox(nullptr);
             HideBoxButtons({CancelButton, OkayButton});
+            GUIWrapper::ShowTextInput(false);
             box = nullptr;
         }
         else if (Clicked(CancelButton) || Clicked(CloseButton))
@@ -717,8 +719,19 @@ void MKHUD::Update()
                 MKLevelEditor::NLinfoPoint = nullptr;
             }
             set_CurrentMessageBox(nullptr);
+            GUIWrapper::CloseTextInput();
             HideBoxButtons({CancelButton, OkayButton});
             return;
+        }
+        else if (GUIWrapper::RetrieveTextWithReturn)
+        {
+            // Return in the text field confirms as the okay button does.
+            store();
+            set_CurrentMessageBox(nullptr);
+            StoreInputStates();
+            HideBoxButtons({CancelButton, OkayButton});
+            PlayMenuClick();
+            box = nullptr;
         }
     }
 

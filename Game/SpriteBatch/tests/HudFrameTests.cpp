@@ -9,6 +9,7 @@
 #include "Game/SpriteBatch/SelectionGlow.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/HudTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -1258,5 +1259,79 @@ TEST_F(HudFrame, AMessageBlurIsRenderedAloneAndShownWhileThePointerStaysOnIt)
     EXPECT_TRUE(m_Log.Last().empty());
     EXPECT_EQ(m_Hud->msgOldBlur, play);
     Game::SelectionGlow::Instance = nullptr;
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, TheEditorsTextBoxesKeepTheTypedTextOnOkayOrReturnAndDropItOnCancel)
+{
+    using Game::GUIWrapper;
+    using Game::MKLevelEditor;
+    MKLevelEditor::mboxInputLevelName =
+        Game::MessageBox::New(S("Name the level"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 480, 320);
+    MKLevelEditor::mboxInputText =
+        Game::MessageBox::New(S("Type the text"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 480, 320);
+    enum class Answer
+    {
+        Okay,
+        Return,
+        Cancel,
+        Close,
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool nameBox;
+        Answer answer;
+        bool kept;
+    };
+
+    const Case cases[] = {
+        {"name, okay", true, Answer::Okay, true},      {"name, return", true, Answer::Return, true},
+        {"name, cancel", true, Answer::Cancel, false}, {"text, okay", false, Answer::Okay, true},
+        {"text, return", false, Answer::Return, true}, {"text, cancel", false, Answer::Cancel, false},
+        {"text, close", false, Answer::Close, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKLevelEditor::strLevelName = S("before");
+        MKLevelEditor::strTextEntry = S("before");
+        MKLevelEditor::NLwaitingOnText = true;
+        MKLevelEditor::NLstartingNewLevel = true;
+        GUIWrapper::TextEntry = S("typed");
+        GUIWrapper::bDrawNewLevelTextInput = true;
+        Game::MessageBox* box = c.nameBox ? MKLevelEditor::mboxInputLevelName : MKLevelEditor::mboxInputText;
+        MKHUD::set_CurrentMessageBox(box);
+        MKHUD::OkayButton->WasClicked = c.answer == Answer::Okay;
+        MKHUD::CancelButton->WasClicked = c.answer == Answer::Cancel;
+        MKHUD::CloseButton->WasClicked = c.answer == Answer::Close;
+        GUIWrapper::RetrieveTextWithReturn = c.answer == Answer::Return;
+        Step(0.016f);
+        MKHUD::OkayButton->WasClicked = MKHUD::CancelButton->WasClicked = MKHUD::CloseButton->WasClicked = false;
+
+        EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+        EXPECT_FALSE(box->get_Visible());
+        EXPECT_FALSE(GUIWrapper::bDrawNewLevelTextInput) << "the field is closed";
+        EXPECT_FALSE(GUIWrapper::RetrieveTextWithReturn);
+        Managed::String* stored = c.nameBox ? MKLevelEditor::strLevelName : MKLevelEditor::strTextEntry;
+        EXPECT_EQ(Managed::ToUtf8(stored), c.kept ? "typed" : "before");
+        Managed::String* other = c.nameBox ? MKLevelEditor::strTextEntry : MKLevelEditor::strLevelName;
+        EXPECT_EQ(Managed::ToUtf8(other), "before") << "the other box's text is untouched";
+        if (!c.nameBox)
+        {
+            EXPECT_FALSE(MKLevelEditor::NLwaitingOnText);
+        }
+        EXPECT_EQ(MKLevelEditor::NLstartingNewLevel, !(c.nameBox && !c.kept)) << "only a cancelled name stops it";
+    }
+    MKLevelEditor::mboxInputLevelName = nullptr;
+    MKLevelEditor::mboxInputText = nullptr;
+    MKLevelEditor::strLevelName = nullptr;
+    MKLevelEditor::strTextEntry = nullptr;
+    MKLevelEditor::NLwaitingOnText = false;
+    MKLevelEditor::NLstartingNewLevel = false;
+    GUIWrapper::ResetStatics();
 }
 } // namespace
