@@ -25,6 +25,7 @@
 namespace Game
 {
 int32_t ParticleManager::TotalParticlesActive = 0;
+Managed::Stopwatch ParticleManager::Watch;
 int32_t ParticleManager::TotalParticlesAvailable = 0;
 
 namespace
@@ -48,6 +49,7 @@ std::string Utf8(Managed::String* text)
 
 void ParticleManager::InitializeClass()
 {
+    Watch = Managed::Stopwatch();
     TotalParticlesActive = 0;
     TotalParticlesAvailable = 0;
 }

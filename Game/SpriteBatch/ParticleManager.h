@@ -2,6 +2,7 @@
 
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
+#include "Platform/Managed/Stopwatch.h"
 #include "ScriptAPI/Engine/Vector2.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct ParticleManager : Managed::Object
     // Handed out, and the pool's size.
     static int32_t TotalParticlesActive;
     static int32_t TotalParticlesAvailable;
+    // Made by the class set-up and never started here; the HUD's timing overlay shows its reading.
+    static Managed::Stopwatch Watch;
 
     // The free particles.
     Managed::Queue<Particle*>* GlobalParticleList;

@@ -2,10 +2,14 @@
 
 #include "Game/SpriteBatch/AchievementManager.h"
 #include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/GameStatics.h"
+#include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/RenderTarget.h"
+#include "Game/SpriteBatch/SelectionGlow.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/HudTexts.h"
@@ -22,6 +26,10 @@
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
+#include "ScriptAPI/Engine/Camera.h"
+#include "ScriptAPI/Engine/Graphics.h"
+#include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Texture.h"
 
 #include <cmath>
@@ -694,12 +702,68 @@ void MKHUD::DrawMessageText(Message* message)
 
 void MKHUD::DrawBlur(Message* message)
 {
-    if (XNAGame::get_IsMobile())
+    if (XNAGame::get_IsMobile() || message == nullptr)
     {
         return;
     }
     LastBlurred = message;
     ++BlurRequests;
+    SpriteBatch* batch = MKMain::SpriteBatch;
+    MainCamera* main = MainCamera::Instance;
+    RenderTarget* target = main != nullptr ? main->rtTextBlur : nullptr;
+    if (batch == nullptr || target == nullptr || target->Camera == nullptr)
+    {
+        return;
+    }
+    const auto clearPool = []
+    {
+        if (ClearSprites::Instance != nullptr)
+        {
+            ClearSprites::Instance->ManuallyClear();
+        }
+    };
+
+    // Only the text-blur camera sees the text's layer, so the text shows in no other view.
+    clearPool();
+    batch->SetTextLayer(OutlineTexture::kLayer, DrawPersistence::Continuous);
+    batch->Begin();
+    if (message->OutlineEnabled)
+    {
+        DrawOutline(message);
+    }
+    DrawMessageText(message);
+    batch->End();
+    batch->SetTextLayer(0, DrawPersistence::Once);
+    target->Camera->Render();
+    clearPool();
+
+    if (rtMsgBlur == nullptr)
+    {
+        rtMsgBlur = reinterpret_cast<VorlaEngine::RenderTexture*>(
+            Managed::NewObject(Managed::ClassOf<VorlaEngine::RenderTexture>()));
+        VorlaEngine::RenderTexture::Construct(rtMsgBlur, VorlaEngine::Screen::get_width(),
+                                              VorlaEngine::Screen::get_height(), 0);
+    }
+    SelectionGlow* glow = SelectionGlow::Instance;
+    if (glow == nullptr)
+    {
+        // Without the blur the text's own picture is shown under the pointer.
+        VorlaEngine::Graphics::Blit(target->Texture, rtMsgBlur);
+    }
+    else
+    {
+        // The colour reaches the glow's material inside RenderImage, so it is set first: set after,
+        // the text would glow in the colour of the last object highlighted.
+        glow->GlowColor = cWhite;
+        glow->RenderImage(target->Texture, rtMsgBlur);
+        if (glow->GlowMaterial != nullptr)
+        {
+            glow->GlowMaterial->SetFloat(strMult, 6.0f);
+            VorlaEngine::Graphics::Blit(rtMsgBlur, glow->GlowMaterial, 3);
+        }
+        glow->texTemporary = rtMsgBlur;
+    }
+    msgOldBlur = message;
 }
 
 PlusOneNotice* PlusOneNotice::New(Vector2 position)

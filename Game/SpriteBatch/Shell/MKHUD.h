@@ -180,8 +180,7 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     static Managed::String* strFPS;
     static CommandButton* RefButton;
 
-    // The last message asked for a blur and how many were asked; the blur's drawing comes with the
-    // HUD's drawing.
+    // The last message asked for a blur and how many were asked.
     Message* LastBlurred;
     int32_t BlurRequests;
     // The outlines rendered into textures for messages whose copies the text pool could not take;
@@ -228,6 +227,13 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // The icon, the saved-critters count and any aiming-tool penalty of a single-player level in
     // play, faded with the rule set's icon.
     void DrawSinglePlayerScore(Level* level);
+    // The two players' icons and saves faded with their icons, and the countdown of a timed match.
+    void DrawMultiplayerScore(Level* level);
+    // A special level's score and its long or short timer, in any game state.
+    void DrawSpecialScore(Level* level);
+    // Counts the frames of each second of game time and shows the particle stopwatch's reading and
+    // the live particles, refreshed once a second.
+    void DrawTimingOverlay();
 
     // Records the default button of a box; the pointer itself is not moved.
     static void MoveMouseToButton(CommandButton* button) { RefButton = button; }
@@ -276,7 +282,8 @@ struct MKHUD : VorlaEngine::MonoBehaviour
     // A message's text at its position in its colour, with markup only when it is the game's own text.
     static void DrawMessageText(Message* message);
 
-    // Nothing on mobile builds.
+    // Renders the message alone through the text-blur camera and blurs it into rtMsgBlur, which the
+    // drawing lays over the screen while the pointer stays on that message. Nothing on mobile builds.
     void DrawBlur(Message* message);
 };
 } // namespace Game

@@ -6,12 +6,15 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/SelectionGlow.h"
 #include "Game/SpriteBatch/Shell/CommandButton.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/HudTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -42,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -286,6 +290,20 @@ int32_t TextSlotsLeft()
         return std::numeric_limits<int32_t>::max() / 2;
     }
     return texter->TextMeshes->Count() - texter->get_AvailableText();
+}
+
+// The texts one after another; a missing one adds nothing.
+Managed::String* Joined(std::initializer_list<const Managed::String*> parts)
+{
+    std::u16string text;
+    for (const Managed::String* part : parts)
+    {
+        if (part != nullptr)
+        {
+            text += Managed::StringView(part);
+        }
+    }
+    return Managed::NewString(text);
 }
 
 Vector2 Plus(Vector2 a, Vector2 b)
@@ -685,6 +703,7 @@ void MKHUD::Update()
             store();
             set_CurrentMessageBox(nullptr);
             HideBoxButtons({CancelButton, OkayButton});
+            GUIWrapper::ShowTextInput(false);
             box = nullptr;
         }
         else if (Clicked(CancelButton) || Clicked(CloseButton))
@@ -700,8 +719,19 @@ void MKHUD::Update()
                 MKLevelEditor::NLinfoPoint = nullptr;
             }
             set_CurrentMessageBox(nullptr);
+            GUIWrapper::CloseTextInput();
             HideBoxButtons({CancelButton, OkayButton});
             return;
+        }
+        else if (GUIWrapper::RetrieveTextWithReturn)
+        {
+            // Return in the text field confirms as the okay button does.
+            store();
+            set_CurrentMessageBox(nullptr);
+            StoreInputStates();
+            HideBoxButtons({CancelButton, OkayButton});
+            PlayMenuClick();
+            box = nullptr;
         }
     }
 
@@ -1040,6 +1070,97 @@ void MKHUD::DrawSinglePlayerScore(Level* level)
     }
 }
 
+void MKHUD::DrawMultiplayerScore(Level* level)
+{
+    if (level == nullptr || level->RulesetType != RulesetType::Multiplayer || !InPlay() || MKMain::Font36 == nullptr)
+    {
+        return;
+    }
+    SpriteBatch* batch = MKMain::SpriteBatch;
+    const float a1 = Ruleset::mp_P1IconFade / 255.0f;
+    const float a2 = Ruleset::mp_P2IconFade / 255.0f;
+    if (texIconP1mp != nullptr)
+    {
+        batch->Draw(texIconP1mp, Plus(vecUpperLeft, vecMPIcon1), cWhite * a1);
+    }
+    if (texIconP2 != nullptr)
+    {
+        batch->Draw(texIconP2, Plus(vecUpperRight, vecMPIcon2), cWhite * a2);
+    }
+    const auto* rules = static_cast<const Ruleset*>(level->Rules);
+    if (rules == nullptr)
+    {
+        return;
+    }
+    const auto outlined = [&](SpriteFont* font, Managed::String* text, Vector2 at, Color outline, Color fill)
+    {
+        if (text != nullptr && font != nullptr)
+        {
+            DrawOutline(font, text, at, outline, 1.0f);
+            batch->Drawstring(font, text, at, fill);
+        }
+    };
+    outlined(MKMain::Font36, rules->Tracker_strP1Saves, vecMPScore1, cBlack * a1, cWhite * a1);
+    outlined(MKMain::Font36, rules->Tracker_strP2Saves, vecMPScore2, cBlack * a2, cWhite * a2);
+    if (rules->mp_TimerNotScore)
+    {
+        outlined(MKMain::Font48, rules->mp_strTotalTime, rules->mp_TimerPosition, cBlack, cWhite);
+    }
+}
+
+void MKHUD::DrawSpecialScore(Level* level)
+{
+    if (level == nullptr || !level->SpecialLevel || level->Rules == nullptr || MKMain::Font48 == nullptr)
+    {
+        return;
+    }
+    SpriteBatch* batch = MKMain::SpriteBatch;
+    const auto* rules = static_cast<const Ruleset*>(level->Rules);
+    const auto outlined = [&](Managed::String* text, Vector2 at)
+    {
+        if (text != nullptr)
+        {
+            DrawOutline(MKMain::Font48, text, at, cBlack, 1.0f);
+            batch->Drawstring(MKMain::Font48, text, at, cWhite);
+        }
+    };
+    if (rules->Special_ScoreEnable)
+    {
+        outlined(rules->Special_strScore, rules->Special_vecScore);
+    }
+    if (rules->Special_TimerLongEnabled)
+    {
+        outlined(Joined({rules->Special_strMinutes, rules->mp_strColon, rules->Special_strSeconds}),
+                 rules->Special_vecTimer);
+    }
+    if (MKMain::MKIngame != nullptr && rules->Special_TimerShortEnabled)
+    {
+        outlined(Joined({rules->Special_strSeconds, rules->mp_strColon, rules->Special_strTenths}),
+                 rules->Special_vecTimer);
+    }
+}
+
+void MKHUD::DrawTimingOverlay()
+{
+    ShowFPSframes += 1;
+    ShowFPStimer += VorlaEngine::Time::get_deltaTime() * MKMain::GT;
+    if (ShowFPStimer > 1.0f)
+    {
+        ShowFPSframesDisplay = ShowFPSframes;
+        ShowFPSframes = 0;
+        ShowFPStimer = 0.0f;
+        ShowFPSframesstring = Managed::NewString(std::to_string(ParticleManager::Watch.get_ElapsedMilliseconds()));
+        strParticlesActive = Managed::NewString(std::to_string(ParticleManager::TotalParticlesActive));
+    }
+    if (MKMain::Font36 == nullptr)
+    {
+        return;
+    }
+    MKMain::SpriteBatch->Drawstring(MKMain::Font36,
+                                    Joined({strFPS, ShowFPSframesstring, strParticlesMsg, strParticlesActive}),
+                                    MKIngame::vec64, cWhite);
+}
+
 void MKHUD::DrawOutline(SpriteFont* font, Managed::String* str, Vector2 position, Color color, float offset)
 {
     ForEachOutlineCopy(position, offset,
@@ -1131,6 +1252,8 @@ void MKHUD::Draw()
 
     Level* level = MKIngame::LevelCurrent;
     DrawSinglePlayerScore(level);
+    DrawMultiplayerScore(level);
+    DrawSpecialScore(level);
     if (level != nullptr && InPlay() && !MessageBoxOpen && PlusOneList != nullptr && MKMain::Font48b != nullptr)
     {
         for (int32_t i = 0; i < PlusOneList->Count(); ++i)
@@ -1385,6 +1508,11 @@ void MKHUD::Draw()
         batch->Draw(MKLevelEditor::texWhite, rectReset, cMaroon);
     }
 
+    if (ShowFPS)
+    {
+        DrawTimingOverlay();
+    }
+
     if (strDebugText != nullptr && strEmpty != nullptr && MKMain::Font18 != nullptr &&
         Managed::StringView(strDebugText) != Managed::StringView(strEmpty))
     {
@@ -1470,6 +1598,12 @@ void MKHUD::Draw()
         batch->Draw((*AchievementQueue)[0], vecDisplayPos, static_cast<SpriteBatch2*>(nullptr), cWhite, 0.0f,
                     vecAchievementOrigin, AchieveScale, SpriteEffects::None, 0.0f);
         batch->End();
+    }
+
+    // The glow runs only when a caller renders through it; the HUD's blur is done for this frame.
+    if (SelectionGlow::Instance != nullptr)
+    {
+        SelectionGlow::Instance->set_enabled(false);
     }
 }
 } // namespace Game

@@ -2,10 +2,14 @@
 #include "Game/SpriteBatch/DrawLog.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/SelectionGlow.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
+#include "Game/SpriteBatch/Shell/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/HudTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -1005,5 +1009,329 @@ TEST_F(HudFrame, AFullOutlineCacheHandsTheLeastRecentlyDrawnTextureToANewMessage
     EXPECT_EQ(handed->Owner, newcomer);
     EXPECT_EQ(handed->Text, nullptr) << "it is rendered again before it is drawn";
     EXPECT_FALSE(handed->Matches(newcomer));
+}
+} // namespace
+
+namespace
+{
+// The sprite records of the last frame drawn with `texture`.
+std::vector<DrawRecord> SpritesOf(const Game::DrawLog& log, const char* texture)
+{
+    std::vector<DrawRecord> found;
+    for (const DrawRecord& r : log.Last())
+    {
+        if (r.kind == DrawRecord::Kind::Sprite && r.texture == texture)
+        {
+            found.push_back(r);
+        }
+    }
+    return found;
+}
+
+TEST_F(HudFrame, TwoPlayerScoresFadeWithTheirIconsAndATimedMatchShowsItsClock)
+{
+    StartSession();
+    Game::Level* versus = Game::Level::New();
+    versus->RulesetType = Game::RulesetType::Multiplayer;
+    Game::Ruleset* rules = Game::Ruleset::New(Game::RulesetType::Multiplayer);
+    rules->Tracker_strP1Saves = S("3");
+    rules->Tracker_strP2Saves = S("7");
+    rules->mp_strTotalTime = S("1:05");
+    rules->mp_TimerPosition = Vector2(600.0f, 20.0f);
+    versus->Rules = rules;
+    Game::MKIngame::LevelCurrent = versus;
+    MKHUD::texIconP1mp = Registered(64, 64, "p1 icon");
+    MKHUD::texIconP2 = Registered(64, 64, "p2 icon");
+    m_Hud->vecMPScore1 = Vector2(150.0f, 40.0f);
+    m_Hud->vecMPScore2 = Vector2(1100.0f, 40.0f);
+    const float fade1 = Game::Ruleset::mp_P1IconFade;
+    const float fade2 = Game::Ruleset::mp_P2IconFade;
+    Game::Ruleset::mp_P1IconFade = 255.0f;
+    Game::Ruleset::mp_P2IconFade = 127.5f;
+
+    DrawFrame();
+    const std::vector<DrawRecord> icon1 = SpritesOf(m_Log, "p1 icon");
+    const std::vector<DrawRecord> icon2 = SpritesOf(m_Log, "p2 icon");
+    ASSERT_EQ(icon1.size(), 1u);
+    ASSERT_EQ(icon2.size(), 1u);
+    EXPECT_FLOAT_EQ(icon1[0].position[0], m_Hud->vecUpperLeft.x + m_Hud->vecMPIcon1.x);
+    EXPECT_FLOAT_EQ(icon2[0].position[0], m_Hud->vecUpperRight.x + m_Hud->vecMPIcon2.x);
+    EXPECT_FLOAT_EQ(icon1[0].color[3], 1.0f);
+    EXPECT_FLOAT_EQ(icon2[0].color[3], 0.5f);
+    // The fade scales every component, so the second player's white is half grey too.
+    EXPECT_FLOAT_EQ(icon2[0].color[0], 0.5f);
+
+    const std::vector<DrawRecord> p1 = TextsOf("3");
+    const std::vector<DrawRecord> p2 = TextsOf("7");
+    ASSERT_EQ(p1.size(), 9u) << "eight outline copies, then the score";
+    ASSERT_EQ(p2.size(), 9u);
+    EXPECT_EQ(p1[8].position[0], 150.0f);
+    EXPECT_EQ(p2[8].position[0], 1100.0f);
+    EXPECT_FLOAT_EQ(p1[8].color[3], 1.0f);
+    EXPECT_FLOAT_EQ(p2[8].color[0], 0.5f);
+    EXPECT_FLOAT_EQ(p2[0].color[3], 0.5f) << "the outline fades with the score";
+    EXPECT_TRUE(TextsOf("1:05").empty()) << "a match played to a score has no clock";
+
+    rules->mp_TimerNotScore = true;
+    DrawFrame();
+    const std::vector<DrawRecord> clock = TextsOf("1:05");
+    ASSERT_EQ(clock.size(), 9u);
+    EXPECT_EQ(clock[8].position[0], 600.0f);
+    EXPECT_EQ(clock[8].fontSize, 48);
+    EXPECT_FLOAT_EQ(clock[0].color[0], MKHUD::cBlack.r);
+
+    MKMain::GameState = GameState::MainMenu;
+    DrawFrame();
+    EXPECT_TRUE(TextsOf("3").empty()) << "only in play";
+    EXPECT_TRUE(SpritesOf(m_Log, "p1 icon").empty());
+    Game::Ruleset::mp_P1IconFade = fade1;
+    Game::Ruleset::mp_P2IconFade = fade2;
+}
+
+TEST_F(HudFrame, ASpecialLevelShowsItsScoreAndTimersInAnyStateTheShortTimerOnlyInASession)
+{
+    Game::Level* level = Game::Level::New();
+    level->SpecialLevel = true;
+    Game::Ruleset* rules = Game::Ruleset::New();
+    rules->Special_strScore = S("420");
+    rules->Special_strMinutes = S("2");
+    rules->Special_strSeconds = S("07");
+    rules->Special_strTenths = S("35");
+    rules->mp_strColon = S(":");
+    rules->Special_vecScore = Vector2(500.0f, 30.0f);
+    rules->Special_vecTimer = Vector2(620.0f, 30.0f);
+    level->Rules = rules;
+    Game::MKIngame::LevelCurrent = level;
+    MKMain::GameState = GameState::MainMenu;
+
+    struct Case
+    {
+        const char* what;
+        bool score;
+        bool longTimer;
+        bool shortTimer;
+        bool session;
+        std::vector<std::string> shown;
+    };
+
+    const Case cases[] = {
+        {"nothing enabled", false, false, false, true, {}},
+        {"the score", true, false, false, false, {"420"}},
+        {"minutes and seconds", false, true, false, false, {"2:07"}},
+        {"seconds and hundredths need the session", false, false, true, false, {}},
+        {"seconds and hundredths", false, false, true, true, {"07:35"}},
+        {"all three", true, true, true, true, {"420", "2:07", "07:35"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        rules->Special_ScoreEnable = c.score;
+        rules->Special_TimerLongEnabled = c.longTimer;
+        rules->Special_TimerShortEnabled = c.shortTimer;
+        MKMain::MKIngame = c.session ? Game::MKIngame::New() : nullptr;
+        DrawFrame();
+        for (const char* text : {"420", "2:07", "07:35"})
+        {
+            const bool expected = std::find(c.shown.begin(), c.shown.end(), text) != c.shown.end();
+            const std::vector<DrawRecord> drawn = TextsOf(text);
+            EXPECT_EQ(drawn.size(), expected ? 9u : 0u) << text;
+            if (expected && drawn.size() == 9u)
+            {
+                EXPECT_EQ(drawn[8].fontSize, 48);
+                EXPECT_FLOAT_EQ(drawn[8].color[0], MKHUD::cWhite.r);
+                EXPECT_FLOAT_EQ(drawn[0].color[0], MKHUD::cBlack.r);
+                EXPECT_EQ(drawn[8].position[0], std::string(text) == "420" ? 500.0f : 620.0f);
+            }
+        }
+    }
+}
+
+TEST_F(HudFrame, TheTimingOverlayCountsFramesAndRefreshesItsFiguresOnceASecond)
+{
+    MKHUD::strFPS = S("ms ");
+    MKHUD::strParticlesMsg = S(" particles ");
+    MKHUD::strParticlesActive = S("?");
+    m_Hud->ShowFPSframesstring = S("?");
+    Game::MKIngame::vec64 = Vector2(64.0f, 64.0f);
+    const int32_t active = Game::ParticleManager::TotalParticlesActive;
+    Game::ParticleManager::TotalParticlesActive = 17;
+    Game::ParticleManager::Watch.Reset();
+
+    DrawFrame();
+    EXPECT_TRUE(TextsOf("ms ? particles ?").empty()) << "off until asked for";
+    m_Hud->ShowFPS = true;
+    // Each frame is 0.3 s of plain time, 0.15 s of game time: the seventh passes one second.
+    MKMain::GT = 0.5f;
+    for (int32_t frame = 1; frame <= 6; ++frame)
+    {
+        Step(0.3f);
+        DrawFrame();
+        ASSERT_EQ(TextsOf("ms ? particles ?").size(), 1u) << "frame " << frame;
+        EXPECT_EQ(m_Hud->ShowFPSframes, frame);
+    }
+    Step(0.3f);
+    DrawFrame();
+    // A stopwatch nobody started reads 0.
+    const std::vector<DrawRecord> shown = TextsOf("ms 0 particles 17");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].position[0], 64.0f);
+    EXPECT_EQ(shown[0].fontSize, 36);
+    EXPECT_EQ(m_Hud->ShowFPSframesDisplay, 7);
+    EXPECT_EQ(m_Hud->ShowFPSframes, 0);
+    EXPECT_EQ(m_Hud->ShowFPStimer, 0.0f);
+    Game::ParticleManager::TotalParticlesActive = active;
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, AMessageBlurIsRenderedAloneAndShownWhileThePointerStaysOnIt)
+{
+    CaptureReports([&] { m_MainCamera->Start(); });
+    Managed::String* key = Managed::InternString(Game::XNAGame::kIsMobileKey);
+    VorlaEngine::PlayerPrefs::SetInt(key, 0);
+    Message* play = Shown("Play", MKMain::Font36, MKHUD::cWhite, Vector2(300.0f, 200.0f));
+    play->isClickable = true;
+    play->clickXY = Game::Point(120, 40);
+    play->OutlineEnabled = true;
+    play->OutlineOffset = 1.0f;
+    play->OutlineColor = MKHUD::cBlack;
+    const auto quadsBeforeText = [&]
+    {
+        size_t quads = 0;
+        for (const DrawRecord& r : m_Log.Last())
+        {
+            if (r.kind == DrawRecord::Kind::Text && r.text == "Play")
+            {
+                break;
+            }
+            quads += r.kind == DrawRecord::Kind::FullScreenQuad ? 1 : 0;
+        }
+        return quads;
+    };
+
+    // The blur batch holds the message alone: its outline copies, then its text.
+    m_Log.NextFrame();
+    m_Hud->DrawBlur(play);
+    m_Log.NextFrame();
+    ASSERT_FALSE(m_Log.Last().empty());
+    EXPECT_EQ(m_Log.Last().front().kind, DrawRecord::Kind::Begin);
+    EXPECT_EQ(m_Log.Last().back().kind, DrawRecord::Kind::End);
+    const std::vector<DrawRecord> copies = TextsOf("Play");
+    ASSERT_EQ(copies.size(), 9u);
+    EXPECT_FLOAT_EQ(copies[0].color[0], MKHUD::cBlack.r);
+    EXPECT_EQ(copies[8].position[0], 300.0f);
+    ASSERT_NE(m_Hud->rtMsgBlur, nullptr);
+    EXPECT_EQ(m_Hud->msgOldBlur, play);
+    EXPECT_EQ(m_Texter->get_AvailableText(), 0) << "the pool is cleared after the render";
+
+    MKMain::MousePoint = Game::Point(320, 220);
+    DrawFrame();
+    EXPECT_EQ(quadsBeforeText(), 1u) << "under the pointer the blur lies under the message";
+    MKMain::MousePoint = Game::Point(900, 600);
+    DrawFrame();
+    EXPECT_EQ(quadsBeforeText(), 0u);
+
+    // With the glow the text is blurred in white whatever the glow showed last, and the glow is
+    // switched off again once the HUD has drawn.
+    auto* cameraObject = dynamic_cast<Vorla::GameObject*>(NativeOf(m_MainCamera->get_gameObject()));
+    ASSERT_NE(cameraObject, nullptr);
+    Game::SelectionGlow* glow = AddScript<Game::SelectionGlow>(*cameraObject);
+    ASSERT_NE(glow, nullptr);
+    Game::SelectionGlow::Instance = glow;
+    glow->GlowColor = MKHUD::cYellow;
+    VorlaEngine::RenderTexture* blurred = m_Hud->rtMsgBlur;
+    // The test device has no blur shader: the glow reports its missing material.
+    CaptureReports([&] { m_Hud->DrawBlur(play); });
+    EXPECT_EQ(glow->GlowColor, MKHUD::cWhite);
+    EXPECT_EQ(glow->texTemporary, blurred);
+    EXPECT_EQ(m_Hud->rtMsgBlur, blurred) << "made once";
+    glow->set_enabled(true);
+    DrawFrame();
+    EXPECT_FALSE(glow->get_enabled());
+
+    // A mobile build has no blur.
+    VorlaEngine::PlayerPrefs::SetInt(key, 1);
+    Message* other = Shown("Other", MKMain::Font36, MKHUD::cWhite, Vector2(300.0f, 400.0f));
+    m_Log.NextFrame();
+    m_Hud->DrawBlur(other);
+    m_Log.NextFrame();
+    EXPECT_TRUE(m_Log.Last().empty());
+    EXPECT_EQ(m_Hud->msgOldBlur, play);
+    Game::SelectionGlow::Instance = nullptr;
+}
+} // namespace
+
+namespace
+{
+TEST_F(HudFrame, TheEditorsTextBoxesKeepTheTypedTextOnOkayOrReturnAndDropItOnCancel)
+{
+    using Game::GUIWrapper;
+    using Game::MKLevelEditor;
+    MKLevelEditor::mboxInputLevelName =
+        Game::MessageBox::New(S("Name the level"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 480, 320);
+    MKLevelEditor::mboxInputText =
+        Game::MessageBox::New(S("Type the text"), MKMain::Font24, MessageBoxPrompt::OkayAndCancel, 480, 320);
+    enum class Answer
+    {
+        Okay,
+        Return,
+        Cancel,
+        Close,
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool nameBox;
+        Answer answer;
+        bool kept;
+    };
+
+    const Case cases[] = {
+        {"name, okay", true, Answer::Okay, true},      {"name, return", true, Answer::Return, true},
+        {"name, cancel", true, Answer::Cancel, false}, {"text, okay", false, Answer::Okay, true},
+        {"text, return", false, Answer::Return, true}, {"text, cancel", false, Answer::Cancel, false},
+        {"text, close", false, Answer::Close, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKLevelEditor::strLevelName = S("before");
+        MKLevelEditor::strTextEntry = S("before");
+        MKLevelEditor::NLwaitingOnText = true;
+        MKLevelEditor::NLstartingNewLevel = true;
+        GUIWrapper::TextEntry = S("typed");
+        GUIWrapper::bDrawNewLevelTextInput = true;
+        Game::MessageBox* box = c.nameBox ? MKLevelEditor::mboxInputLevelName : MKLevelEditor::mboxInputText;
+        MKHUD::set_CurrentMessageBox(box);
+        MKHUD::OkayButton->WasClicked = c.answer == Answer::Okay;
+        MKHUD::CancelButton->WasClicked = c.answer == Answer::Cancel;
+        MKHUD::CloseButton->WasClicked = c.answer == Answer::Close;
+        GUIWrapper::RetrieveTextWithReturn = c.answer == Answer::Return;
+        Step(0.016f);
+        MKHUD::OkayButton->WasClicked = MKHUD::CancelButton->WasClicked = MKHUD::CloseButton->WasClicked = false;
+
+        EXPECT_EQ(MKHUD::CurrentMessageBox, nullptr);
+        EXPECT_FALSE(box->get_Visible());
+        EXPECT_FALSE(GUIWrapper::bDrawNewLevelTextInput) << "the field is closed";
+        EXPECT_FALSE(GUIWrapper::RetrieveTextWithReturn);
+        Managed::String* stored = c.nameBox ? MKLevelEditor::strLevelName : MKLevelEditor::strTextEntry;
+        EXPECT_EQ(Managed::ToUtf8(stored), c.kept ? "typed" : "before");
+        Managed::String* other = c.nameBox ? MKLevelEditor::strTextEntry : MKLevelEditor::strLevelName;
+        EXPECT_EQ(Managed::ToUtf8(other), "before") << "the other box's text is untouched";
+        if (!c.nameBox)
+        {
+            EXPECT_FALSE(MKLevelEditor::NLwaitingOnText);
+        }
+        EXPECT_EQ(MKLevelEditor::NLstartingNewLevel, !(c.nameBox && !c.kept)) << "only a cancelled name stops it";
+    }
+    MKLevelEditor::mboxInputLevelName = nullptr;
+    MKLevelEditor::mboxInputText = nullptr;
+    MKLevelEditor::strLevelName = nullptr;
+    MKLevelEditor::strTextEntry = nullptr;
+    MKLevelEditor::NLwaitingOnText = false;
+    MKLevelEditor::NLstartingNewLevel = false;
+    GUIWrapper::ResetStatics();
 }
 } // namespace

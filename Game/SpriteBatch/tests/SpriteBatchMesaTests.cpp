@@ -1,17 +1,19 @@
 // The sprite batch's draws rendered by the main camera on the OpenGL ES 3 device over Mesa's headless
 // context, read back as pixels: the stacking of later draws, the grayscale material, mirrored and
-// windowed draws, the full-screen blood overlay, and a HUD message's outline drawn by copies and
-// from its cached texture.
+// windowed draws, the full-screen blood overlay, a HUD message's outline drawn by copies and from
+// its cached texture, and a message's blur.
 #include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/RenderTarget.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/OutlineTexture.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/SpriteFont.h"
-#include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Game/SpriteBatch/tests/MesaSpriteSceneFixture.h"
+#include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
@@ -31,6 +33,7 @@
 #include "ScriptAPI/Engine/Font.h"
 #include "ScriptAPI/Engine/GUISkin.h"
 #include "ScriptAPI/Engine/Material.h"
+#include "ScriptAPI/Engine/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,82 @@ using namespace SpriteBatchTesting;
 
 class SpriteBatchOnMesa : public MesaSpriteScene
 {
+protected:
+    // The text pool on the shell's object, drawing DejaVu Sans through the game's font shader.
+    Game::DynamicTexter* StartTexter()
+    {
+        InitializeTextRenderingModule();
+        m_Dejavu = std::make_unique<DynamicFontTest::DynamicFont>(DynamicFontTest::ReadFile(
+            (std::filesystem::path(DynamicFontTest::kDejaVuFolder) / "DejaVuSans.ttf").string()));
+        m_Dejavu->Load();
+        Vorla::GameObject* shell = dynamic_cast<Vorla::GameObject*>(NativeOf(m_Clear->get_gameObject()));
+        if (shell == nullptr)
+        {
+            ADD_FAILURE() << "no shell object";
+            return nullptr;
+        }
+        auto* texter = AddScript<Game::DynamicTexter>(*shell);
+        if (texter == nullptr)
+        {
+            ADD_FAILURE() << "no text pool";
+            return nullptr;
+        }
+        texter->DefaultFont = ScriptOf<VorlaEngine::Font>(m_Dejavu->font.get());
+        VorlaEngine::Shader* fontShader = Game::MakeGameShader(Game::DrawingNames::kFontShader);
+        EXPECT_NE(fontShader, nullptr);
+        Material* fontMaterial = Material::CreateWithShader(dynamic_cast<Shader*>(NativeOf(fontShader)), 0);
+        fontMaterial->SetTexture(FastPropertyName("_MainTex"), m_Dejavu->texture.get());
+        texter->FontMaterial = ScriptOf<VorlaEngine::Material>(fontMaterial);
+        m_Style = NewScript<VorlaEngine::GUIStyle>();
+        VorlaEngine::GUIStyle::Construct(m_Style);
+        texter->TestStyle = m_Style;
+        texter->Start();
+        m_Texter = texter;
+        return texter;
+    }
+
+    void StopTexter()
+    {
+        if (m_Dejavu == nullptr)
+        {
+            return;
+        }
+        Game::DynamicTexter::Instance = nullptr;
+        TextRenderingPrivate::FlushTextMeshGenerators();
+        if (m_Style != nullptr)
+        {
+            VorlaEngine::GUIStyle::Finalize(reinterpret_cast<Managed::Object*>(m_Style));
+        }
+        if (m_Texter != nullptr)
+        {
+            m_Texter->TestStyle = nullptr;
+        }
+        CleanupTextRenderingModule();
+        (void)m_Dejavu->font.release();
+        (void)m_Dejavu->texture.release();
+        m_Dejavu.reset();
+        m_Style = nullptr;
+        m_Texter = nullptr;
+    }
+
+    void TearDown() override
+    {
+        StopTexter();
+        MesaSpriteScene::TearDown();
+    }
+
+    // A 160-point DejaVu Sans of the pool.
+    Game::SpriteFont* BigFont()
+    {
+        Game::SpriteFont* font = Game::SpriteFont::New();
+        font->Size = 160;
+        font->Font = m_Texter->DefaultFont;
+        return font;
+    }
+
+    std::unique_ptr<DynamicFontTest::DynamicFont> m_Dejavu;
+    VorlaEngine::GUIStyle* m_Style = nullptr;
+    Game::DynamicTexter* m_Texter = nullptr;
 };
 
 TEST_F(SpriteBatchOnMesa, TheLaterOfTwoOverlappingSpritesIsOnTopOverItsRectangle)
@@ -194,31 +273,12 @@ TEST_F(SpriteBatchOnMesa, TheBloodOverlayIsBlendedByItsMasksAlpha)
 
 TEST_F(SpriteBatchOnMesa, AnOutlinedMessageShowsItsOutlineByCopiesAndFromItsCachedTexture)
 {
-    InitializeTextRenderingModule();
-    DynamicFontTest::DynamicFont dejavu(
-        DynamicFontTest::ReadFile((std::filesystem::path(DynamicFontTest::kDejaVuFolder) / "DejaVuSans.ttf").string()));
-    dejavu.Load();
-    Vorla::GameObject* shell = dynamic_cast<Vorla::GameObject*>(NativeOf(m_Clear->get_gameObject()));
-    ASSERT_NE(shell, nullptr);
-    auto* texter = AddScript<Game::DynamicTexter>(*shell);
+    Game::DynamicTexter* texter = StartTexter();
     ASSERT_NE(texter, nullptr);
-    texter->DefaultFont = ScriptOf<VorlaEngine::Font>(dejavu.font.get());
-    VorlaEngine::Shader* fontShader = Game::MakeGameShader(Game::DrawingNames::kFontShader);
-    ASSERT_NE(fontShader, nullptr);
-    Material* fontMaterial = Material::CreateWithShader(dynamic_cast<Shader*>(NativeOf(fontShader)), 0);
-    fontMaterial->SetTexture(FastPropertyName("_MainTex"), dejavu.texture.get());
-    texter->FontMaterial = ScriptOf<VorlaEngine::Material>(fontMaterial);
-    auto* style = NewScript<VorlaEngine::GUIStyle>();
-    VorlaEngine::GUIStyle::Construct(style);
-    texter->TestStyle = style;
-    texter->Start();
     // The cached outline renders through the text-blur camera, a copy of the main camera.
     CaptureReports([&] { m_MainCamera->Start(); });
 
-    Game::SpriteFont* font = Game::SpriteFont::New();
-    font->Size = 160;
-    font->Font = texter->DefaultFont;
-    Game::Message* msg = Game::Message::New(Managed::NewString("HH"), font, kWhite, 0.0f, Vector2(400.0f, 240.0f));
+    Game::Message* msg = Game::Message::New(Managed::NewString("HH"), BigFont(), kWhite, 0.0f, Vector2(400.0f, 240.0f));
     // Five design pixels are one screen pixel here: the outline is a one-pixel ring.
     msg->OutlineEnabled = true;
     msg->OutlineOffset = 5.0f;
@@ -269,13 +329,46 @@ TEST_F(SpriteBatchOnMesa, AnOutlinedMessageShowsItsOutlineByCopiesAndFromItsCach
         // The cached texture is clear outside the outline: far from the text the background shows.
         ExpectNear(At(40, 40), kBlue, "far from the text");
     }
+}
 
-    Game::DynamicTexter::Instance = nullptr;
-    TextRenderingPrivate::FlushTextMeshGenerators();
-    VorlaEngine::GUIStyle::Finalize(reinterpret_cast<Managed::Object*>(style));
-    texter->TestStyle = nullptr;
-    CleanupTextRenderingModule();
-    (void)dejavu.font.release();
-    (void)dejavu.texture.release();
+TEST_F(SpriteBatchOnMesa, AMessageToBlurIsRenderedAloneByTheTextBlurCamera)
+{
+    Game::DynamicTexter* texter = StartTexter();
+    ASSERT_NE(texter, nullptr);
+    CaptureReports([&] { m_MainCamera->Start(); });
+    Game::RenderTarget* textBlur = m_MainCamera->rtTextBlur;
+    ASSERT_NE(textBlur, nullptr);
+    Managed::String* mobileKey = Managed::InternString(Game::XNAGame::kIsMobileKey);
+    VorlaEngine::PlayerPrefs::SetInt(mobileKey, 0);
+    Game::Message* msg = Game::Message::New(Managed::NewString("HH"), BigFont(), kWhite, 0.0f, Vector2(400.0f, 240.0f));
+    Game::MKHUD* hud = Game::MKHUD::New();
+    VorlaEngine::Texture2D* blue = Solid(0, 0, 1, 1, "Blue");
+
+    // The copy of the blur shown to the player needs the engine's blit shader, which this scene
+    // lacks; what the text-blur camera rendered is the blur's source.
+    CaptureReports([&] { hud->DrawBlur(msg); });
+    EXPECT_EQ(hud->msgOldBlur, msg);
+    EXPECT_EQ(texter->get_AvailableText(), 0) << "the pool is cleared for the frame's own drawing";
+
+    m_Clear->ManuallyClear();
+    m_Batch->Begin();
+    m_Batch->Draw(blue, Rect(0, 0, 1280, 720), kWhite);
+    m_Batch->DrawFullScreenQuad(textBlur->Texture, kWhite, 0.0f);
+    m_Batch->End();
+    RenderFrame();
+    int white = 0;
+    int background = 0;
+    for (size_t i = 0; i < m_Pixels.size(); i += 4)
+    {
+        const int r = m_Pixels[i];
+        const int g = m_Pixels[i + 1];
+        const int b = m_Pixels[i + 2];
+        white += r > 200 && g > 200 && b > 200 ? 1 : 0;
+        background += r < 40 && g < 40 && b > 200 ? 1 : 0;
+    }
+    EXPECT_GT(white, 40) << "the text, on the layer only that camera sees";
+    EXPECT_GT(background, kWidth * kHeight / 2) << "clear everywhere else";
+    ExpectNear(At(40, 40), kBlue, "far from the text");
+    VorlaEngine::PlayerPrefs::SetInt(mobileKey, 1);
 }
 } // namespace
