@@ -431,6 +431,13 @@ void MKLevelEditor::EditUnderCursor()
                     object->Enabled = true;
                 }
             }
+            else if (kind == LevelObjectKind::BossBot)
+            {
+                auto* boss = static_cast<BossBot*>(object);
+                const int32_t next = int32_t(boss->BossType) + 1;
+                boss->BossType =
+                    next >= BossBot::NumberOfTypes || next < 0 ? BossBotType::Timebombs : BossBotType(next);
+            }
             else if (kind == LevelObjectKind::ButtonLight)
             {
                 object->Enabled = !object->Enabled;
