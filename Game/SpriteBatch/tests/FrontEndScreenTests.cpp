@@ -20,10 +20,12 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/ScrollBar.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/WidgetSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Testing/TestReports.h"
 
@@ -731,7 +733,7 @@ std::string EditOf(const Game::Level* level)
     return out.str();
 }
 
-TEST_F(LevelList, AWholeEditFromATypedNameThroughTestPlayToTheSavedLevelListedAndLoadedBack)
+TEST_F(LevelList, AWholeEditFromATypedNameThroughTestPlayLeavesTheLevelAndItsScreenshotAndLoadsBackAsEdited)
 {
     constexpr int32_t kRightMouse = 324;
     constexpr int32_t kF5 = 286;
@@ -872,9 +874,24 @@ TEST_F(LevelList, AWholeEditFromATypedNameThroughTestPlayToTheSavedLevelListedAn
     ASSERT_NE(tested, nullptr);
     EXPECT_EQ(EditOf(tested), played);
 
-    // Back from the test play the edit goes on: one critter goes, then the help box saves and leaves.
+    // The cover has opened on the test play, where the screenshot is taken; quitting back to the
+    // editor writes it beside the level.
     Game::Transition::IsTransitioning = false;
+    MKMain::GameState = Game::GameState::Preview;
+    Managed::Object* shot = Game::XNAGame::customLevelScreenshot(level->Name).ToObject();
+    for (int32_t step = 0; step < 4; ++step)
+    {
+        ASSERT_TRUE(Managed::EnumeratorMoveNext(shot));
+    }
+    MKMain::GameState = Game::GameState::LevelEditor;
     Game::MKIngame::LevelCurrent = nullptr;
+    EXPECT_FALSE(Managed::EnumeratorMoveNext(shot));
+    std::ifstream jpeg(m_Folder + Game::XNAGame::kScreenshotSeparator + "Workshop.jpg", std::ios::binary);
+    unsigned char magic[3] = {0, 0, 0};
+    jpeg.read(reinterpret_cast<char*>(magic), 3);
+    EXPECT_TRUE(magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) << "a JPEG screenshot";
+
+    // Back in the editor the edit goes on: one critter goes, then the help box saves and leaves.
     MKMain::MousePoint = Point(400, 208);
     key(kDelete);
     ASSERT_EQ(objects->Count(), 7);
