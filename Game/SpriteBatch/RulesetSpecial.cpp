@@ -173,8 +173,10 @@ void Ruleset::UnsubscribeSpecial()
         GameEvents::remove_ButtonHandler(eBossButton);
         eBossButton = nullptr;
     }
-    // Torn down, the level joins its events again on its next first frame.
+    // Torn down, the level joins its events again on its next first frame, and a laser level played
+    // again follows its new shot's beam rather than the one that ended the last run.
     bFirstRun = false;
+    testObj = nullptr;
 }
 
 void Ruleset::UpdateSpecial(Level* level)

@@ -636,6 +636,26 @@ TEST_F(SpecialLevels, TheLaserLevelEndsOnceItsOneShotIsFiredAndItsBeamHasGone)
     Game::MKMain::bTransitioning = false;
     Step();
     EXPECT_TRUE(EndShown());
+
+    // Played again on the same rules: the old beam is gone and the new shot's beam is followed.
+    rules->Unsubscribe(level->Name);
+    for (int32_t k = level->ListAllObjects->Count() - 1; k >= 0; --k)
+    {
+        if ((*level->ListAllObjects)[k] == beams[0])
+        {
+            level->ListAllObjects->RemoveAt(k);
+        }
+    }
+    for (Game::Message* msg : {session->msgSpecialComplete, session->msgSpecialRetry, session->msgSpecialQuit})
+    {
+        msg->Visible = false;
+    }
+    MKIngame::ActivateSpecialFeatures();
+    Step();
+    Game::Powerup::UsePowerup(0, 1, Vector2(100, 300), Vector2(1, 0));
+    Step();
+    EXPECT_FALSE(EndShown()) << "the new beam is still in play";
+    EXPECT_NE(rules->testObj, beams[0]);
 }
 
 std::string ReadFile(const std::string& path)
