@@ -434,9 +434,10 @@ void MKLevelEditor::EditUnderCursor()
             else if (kind == LevelObjectKind::BossBot)
             {
                 auto* boss = static_cast<BossBot*>(object);
-                const int32_t next = int32_t(boss->BossType) + 1;
+                // Wide enough that the step of a type a file set to the largest value cannot overflow.
+                const int64_t next = int64_t(boss->BossType) + 1;
                 boss->BossType =
-                    next >= BossBot::NumberOfTypes || next < 0 ? BossBotType::Timebombs : BossBotType(next);
+                    next >= BossBot::NumberOfTypes || next < 0 ? BossBotType::Timebombs : BossBotType(int32_t(next));
             }
             else if (kind == LevelObjectKind::ButtonLight)
             {

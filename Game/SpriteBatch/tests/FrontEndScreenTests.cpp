@@ -33,6 +33,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -1045,8 +1046,8 @@ TEST_F(Editing, ZStepsABossThroughItsTypesWithTheOthersUnderTheCursorAndItsHover
         EXPECT_EQ(door->Enabled, press % 2 == 0) << "the scan goes on past the boss to the door";
     }
 
-    // A type a file carried past the known ones steps back to the first and is shown without a name.
-    static_cast<Game::BossBot*>(boss)->BossType = Game::BossBotType(17);
+    // A type a file carried past the known ones, even the largest, steps back to the first and is shown without a name.
+    static_cast<Game::BossBot*>(boss)->BossType = Game::BossBotType(std::numeric_limits<int32_t>::max());
     EXPECT_EQ(hoverLine(), "");
     Press('z');
     EXPECT_EQ(type(), Game::BossBotType::Timebombs);
