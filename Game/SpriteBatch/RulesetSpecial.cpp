@@ -9,6 +9,8 @@
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/PowerupWeapons.h"
+#include "Game/SpriteBatch/Powerups.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -41,6 +43,10 @@ namespace
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kLightReach = 1024.0f;
 constexpr int32_t kFlayWaves = 10;
+// A fireball falls at least this far from the saw's column.
+constexpr float kFireballClearance = 256.0f;
+// Draws for a clear column before the fireball takes the end of its range farthest from the saw.
+constexpr int32_t kFireballDraws = 64;
 
 bool Named(const Level* level, const Managed::String* name)
 {
@@ -167,8 +173,10 @@ void Ruleset::UnsubscribeSpecial()
         GameEvents::remove_ButtonHandler(eBossButton);
         eBossButton = nullptr;
     }
-    // Torn down, the level joins its events again on its next first frame.
+    // Torn down, the level joins its events again on its next first frame, and a laser level played
+    // again follows its new shot's beam rather than the one that ended the last run.
     bFirstRun = false;
+    testObj = nullptr;
 }
 
 void Ruleset::UpdateSpecial(Level* level)
@@ -406,9 +414,24 @@ void Ruleset::UpdateSpecial(Level* level)
         arenaTimerFire += dt;
         if (arenaTimerFire >= arenaTimerFireThreshold)
         {
-            // The fireball itself comes with the power-up weapons; its clock runs already.
             arenaTimerFire = 0.0f;
             arenaTimerFireThreshold *= 0.9f;
+            puFireball* ball = puFireball::New(Vector2(0.0f, -96.0f), Vector2(0.0f, 0.0f));
+            ball->Gravity = 550.0f;
+            const float sawX = arenaSaw != nullptr ? arenaSaw->get_Position().x : 0.0f;
+            float x = dropX(32.0f);
+            for (int32_t draw = 1; draw < kFireballDraws && std::fabs(x - sawX) < kFireballClearance; ++draw)
+            {
+                x = dropX(32.0f);
+            }
+            if (std::fabs(x - sawX) < kFireballClearance)
+            {
+                // A title-safe area too narrow for a clear column would keep the draws going for ever.
+                const float left = safe.xMin() + 32.0f;
+                const float right = safe.xMax() - 32.0f;
+                x = std::fabs(left - sawX) > std::fabs(right - sawX) ? left : right;
+            }
+            ball->set_Position(Vector2(x, -96.0f));
         }
         arenaTimerBomb += dt;
         if (arenaTimerBomb >= arenaTimerBombThreshold)
@@ -502,6 +525,28 @@ void Ruleset::UpdateSpecial(Level* level)
                     Special_vecTimer.x = CentreX() - HalfWidth(MKMain::Font48, Managed::NewString(shown));
                 }
             }
+        }
+    }
+
+    if (Named(level, strNameLaser))
+    {
+        if (!bFirstRun)
+        {
+            JoinDeaths(this, eLaserDeath, "CountDeaths");
+            bFirstRun = true;
+        }
+        for (int32_t k = objects->Count() - 1; testObj == nullptr && k >= 0; --k)
+        {
+            if ((*objects)[k] != nullptr && (*objects)[k]->Kind == LevelObjectKind::puLaserBeam)
+            {
+                testObj = (*objects)[k];
+            }
+        }
+        // The level ends once no beam is in play and the slot the level filled has been used.
+        if ((testObj == nullptr || testObj->ScheduleRemoval) && MKIngame::PowerupSlot2[0] == PowerupType::None &&
+            !MKMain::bTransitioning && !endChecked)
+        {
+            ShowEndMessages();
         }
     }
 

@@ -73,6 +73,11 @@ inline constexpr const char* kCritterStates[3] = {"awake, stays", "awake", "asle
 inline constexpr const char* kFacingPrefix = "[KR] Facing: ";
 inline constexpr const char* kFacings[2] = {"left", "right"};
 inline constexpr const char* kPlayerOwned[2] = {"player one", "player two"};
+// A boss robot's line: the prefix and the name of its type, by the type's value.
+inline constexpr const char* kBossPrefix = "[KZ] Boss: ";
+inline constexpr int32_t kBossTypeCount = 6;
+inline constexpr const char* kBossTypes[kBossTypeCount] = {"Timebombs", "Drill",        "Buzzsaw",
+                                                           "Zapper",    "Flamethrower", "Rampaging"};
 
 // The level list's button tooltips (delete, share, withdraw), the text their height is measured by,
 // the cloud path prefix of shared files and the notice of a service operation that never ended.

@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Powerups.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -335,6 +336,9 @@ void MKIngame::ActivateSpecialFeatures()
                 }
             }
         }
+        // The player's one shot: a laser in the first player's second slot.
+        PowerupSlot2[0] = PowerupType::Laser;
+        PowerupSlot2Frame[0] = rectPU_Laser;
         rules->Special_TimerShortEnabled = true;
         rules->Special_TimerPaused = true;
         rules->Special_strTenths = Managed::NewString(SessionTexts::kZero);
@@ -359,6 +363,8 @@ void MKIngame::ActivateSpecialFeatures()
         }
         level->BossLevel = true;
         rules->Special_ScoreEnable = true;
+        // Activation prepared the backgrounds for the style the file was stored with.
+        PrepSpecialLevelBackgrounds();
     }
 }
 } // namespace Game

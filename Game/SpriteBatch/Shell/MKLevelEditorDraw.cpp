@@ -2,6 +2,7 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/Shell/LevelEditorTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
@@ -206,6 +207,14 @@ void MKLevelEditor::LayoutTooltips()
                     Line(lines[2], std::string(T::kStatePrefix) + T::kCritterStates[word], TooltipList);
                     const bool facing = object->SpriteEffects != SpriteEffects::None;
                     Line(lines[3], std::string(T::kFacingPrefix) + T::kFacings[facing ? 1 : 0], TooltipList);
+                    break;
+                }
+                case LevelObjectKind::BossBot:
+                {
+                    // A type read from a file may lie outside the names; it shows without one.
+                    const int32_t type = int32_t(static_cast<BossBot*>(object)->BossType);
+                    const bool named = type >= 0 && type < T::kBossTypeCount;
+                    Line(lines[2], std::string(T::kBossPrefix) + (named ? T::kBossTypes[type] : ""), TooltipList);
                     break;
                 }
                 case LevelObjectKind::Bullseye:

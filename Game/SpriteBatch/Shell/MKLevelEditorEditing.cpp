@@ -431,6 +431,14 @@ void MKLevelEditor::EditUnderCursor()
                     object->Enabled = true;
                 }
             }
+            else if (kind == LevelObjectKind::BossBot)
+            {
+                auto* boss = static_cast<BossBot*>(object);
+                // Wide enough that the step of a type a file set to the largest value cannot overflow.
+                const int64_t next = int64_t(boss->BossType) + 1;
+                boss->BossType =
+                    next >= BossBot::NumberOfTypes || next < 0 ? BossBotType::Timebombs : BossBotType(int32_t(next));
+            }
             else if (kind == LevelObjectKind::ButtonLight)
             {
                 object->Enabled = !object->Enabled;

@@ -6,10 +6,12 @@
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
+#include "Game/SpriteBatch/Shell/LevelEditorTexts.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/MKOptionsPC.h"
@@ -18,10 +20,12 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/ScrollBar.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/WidgetSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Testing/TestReports.h"
 
@@ -29,6 +33,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 #include <string>
 
 namespace
@@ -573,6 +579,19 @@ protected:
         Keys([&] { m_Editor->Update(); }, {key});
     }
 
+    // The palette's template of a kind.
+    Game::LevelObject* Template(Game::LevelObjectKind kind) const
+    {
+        for (int32_t j = 0; j < m_Editor->iAvailableObjects; ++j)
+        {
+            if ((*m_Editor->iconLvlObject)[j]->Kind == kind)
+            {
+                return (*m_Editor->iconLvlObject)[j];
+            }
+        }
+        return nullptr;
+    }
+
     MKLevelEditor* m_Editor = nullptr;
     Managed::ArrayOf<VorlaEngine::Texture2D*>* m_Sheets = nullptr;
 };
@@ -693,6 +712,217 @@ TEST_F(LevelList, RowButtonsSkipTheNewLevelRowCountFromTheFirstVisibleLevelAndWa
     EXPECT_FLOAT_EQ(buttonY(3), -1.0f) << "no layout while a save runs";
 }
 
+// What a saved level must keep of an edit: its name and style and, per object, its kind, place,
+// turn, switches, link and boss type.
+std::string EditOf(const Game::Level* level)
+{
+    std::ostringstream out;
+    out << TextOf(level->Name) << " style " << int32_t(level->LevelStyle) << "\n";
+    for (int32_t k = 0; k < level->ListAllObjects->Count(); ++k)
+    {
+        const Game::LevelObject* object = (*level->ListAllObjects)[k];
+        const Vector2 at = object->get_Position();
+        out << int32_t(object->Kind) << " id " << object->UniqueID << " at " << at.x << "," << at.y << " turn "
+            << object->Rotation << " on " << object->Enabled << " stays " << object->Permanent << " link "
+            << object->Activator;
+        if (object->Kind == Game::LevelObjectKind::BossBot)
+        {
+            out << " boss " << int32_t(static_cast<const Game::BossBot*>(object)->BossType);
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+TEST_F(LevelList, AWholeEditFromATypedNameThroughTestPlayLeavesTheLevelAndItsScreenshotAndLoadsBackAsEdited)
+{
+    constexpr int32_t kRightMouse = 324;
+    constexpr int32_t kF5 = 286;
+    MKHUD* hud = MKHUD::New();
+    MKHUD::Construct(hud);
+
+    struct HudReset
+    {
+        ~HudReset()
+        {
+            MKHUD::set_CurrentMessageBox(nullptr);
+            MKHUD::ResetStatics();
+            Game::Transition::IsTransitioning = false;
+            Game::Transition::Instance = nullptr;
+            Game::MKIngame::LevelCurrent = nullptr;
+            MKMain::GameState = Game::GameState::Setup;
+        }
+    } hudReset;
+
+    MKMain::GameState = Game::GameState::LevelEditor;
+    MKHUD::OldState = Game::GameState::LevelEditor;
+    // The shell's order: the HUD, the editor, then the HUD's drawing, which lays out the box buttons.
+    const std::function<void()> frame = [&]
+    {
+        hud->Update();
+        m_Editor->Update();
+        hud->LateUpdate();
+    };
+    const auto click = [&](Point at)
+    {
+        ClickAt(frame, at);
+    };
+    const auto key = [&](int32_t code)
+    {
+        Keys(frame, {code});
+    };
+    const auto clickButton = [&](Game::CommandButton* button)
+    {
+        ASSERT_TRUE(button->get_Visible());
+        click(Inside(button->get_RectClickArea()));
+    };
+
+    // The new-level row asks for a name, which comes from the text field through the box's Okay.
+    ShowList();
+    MKLevelEditor::menuLevelEditor->set_CurrentSelection(0);
+    key(kEnter);
+    ASSERT_EQ(MKHUD::get_CurrentMessageBox(), MKLevelEditor::mboxInputLevelName);
+    Frame();
+    Game::GUIWrapper::TextEntry = Managed::NewString("Workshop");
+    clickButton(MKHUD::OkayButton);
+    Frame();
+    ASSERT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Editing);
+    Game::Level* level = MKLevelEditor::LevelCurrent;
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(TextOf(level->Name), "Workshop");
+
+    // Each object: the palette opens on the right button, a cell picks its template, a click places
+    // a copy and the right button puts the template down.
+    const auto place = [&](Game::LevelObjectKind kind, std::initializer_list<Point> spots)
+    {
+        key(kRightMouse);
+        ASSERT_TRUE(m_Editor->IconWindowOpen);
+        int32_t cell = -1;
+        for (int32_t j = 0; j < m_Editor->iAvailableObjects && cell < 0; ++j)
+        {
+            cell = (*m_Editor->iconLvlObject)[j]->Kind == kind ? j : -1;
+        }
+        ASSERT_GE(cell, 0);
+        click(Inside((*m_Editor->rectIcon)[cell]));
+        ASSERT_NE(m_Editor->lvlActiveObject, nullptr);
+        for (Point spot : spots)
+        {
+            click(spot);
+        }
+        key(kRightMouse);
+        EXPECT_EQ(m_Editor->lvlActiveObject, nullptr);
+        EXPECT_FALSE(m_Editor->IconWindowOpen);
+    };
+    using Kind = Game::LevelObjectKind;
+    place(Kind::Target, {Point(640, 560)});
+    place(Kind::Elevator, {Point(1008, 544)});
+    place(Kind::Critter, {Point(208, 208), Point(400, 208), Point(592, 208)});
+    place(Kind::Button, {Point(800, 400)});
+    place(Kind::Fan, {Point(496, 400)});
+    place(Kind::BossBot, {Point(1008, 160)});
+    Managed::List<Game::LevelObject*>* objects = level->ListAllObjects;
+    ASSERT_EQ(objects->Count(), 8);
+    EXPECT_EQ(level->MP_TargetPlayer1, (*objects)[0]->UniqueID);
+    Game::LevelObject* critter = (*objects)[4];
+    Game::LevelObject* button = (*objects)[5];
+    Game::LevelObject* fan = (*objects)[6];
+    Game::LevelObject* boss = (*objects)[7];
+    EXPECT_EQ(critter->get_Position(), Vector2(592, 208)) << "placed on the 16-pixel grid";
+
+    // Drag the last critter: it follows the cursor, snapped, and stays where the button comes up.
+    MKMain::MousePoint = Point(592, 208);
+    Mouse(true);
+    Frame();
+    MKMain::MousePoint = Point(700, 301);
+    Frame();
+    Mouse(false);
+    Frame();
+    EXPECT_EQ(critter->get_Position(), Vector2(688, 288));
+
+    // Turn the fan, link it to the button, wake the first critter for good, step the boss.
+    MKMain::MousePoint = Inside(fan->BoundingRect);
+    key('r');
+    EXPECT_FLOAT_EQ(fan->Rotation, 1.5707964f);
+    Input().SetKeyState('q', true);
+    Frame();
+    MKMain::MousePoint = Inside(button->BoundingRect);
+    Input().SetKeyState('q', false);
+    Frame();
+    EXPECT_EQ(fan->Activator, button->UniqueID);
+    MKMain::MousePoint = Point(208, 208);
+    Game::LevelObject* sleeper = (*objects)[2];
+    for (int32_t press = 0; press < 2 && !(sleeper->Enabled && sleeper->Permanent); ++press)
+    {
+        key('z');
+    }
+    EXPECT_TRUE(sleeper->Enabled && sleeper->Permanent);
+    MKMain::MousePoint = Inside(boss->BoundingRect);
+    key('z');
+    key('z');
+    EXPECT_EQ(static_cast<Game::BossBot*>(boss)->BossType, Game::BossBotType::Buzzsaw);
+    key(kPageDown);
+    const std::string played = EditOf(level);
+
+    // F5 saves a copy of the level as it stands and starts the test play's cover.
+    Game::Transition::Instance = Game::Transition::New();
+    MKMain::MousePoint = Point(1200, 700);
+    key(kF5);
+    EXPECT_TRUE(Game::Transition::IsTransitioning);
+    StorageHandler::WaitForSaves();
+    const std::string file = m_Folder + StorageNames::kSingleFolder + "/Workshop" + StorageNames::kLevelExtension;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    Game::Level* tested = StorageHandler::LoadLevel(Managed::NewString("Workshop"));
+    ASSERT_NE(tested, nullptr);
+    EXPECT_EQ(EditOf(tested), played);
+
+    // The cover has opened on the test play, where the screenshot is taken; quitting back to the
+    // editor writes it beside the level.
+    Game::Transition::IsTransitioning = false;
+    MKMain::GameState = Game::GameState::Preview;
+    Managed::Object* shot = Game::XNAGame::customLevelScreenshot(level->Name).ToObject();
+    for (int32_t step = 0; step < 4; ++step)
+    {
+        ASSERT_TRUE(Managed::EnumeratorMoveNext(shot));
+    }
+    MKMain::GameState = Game::GameState::LevelEditor;
+    Game::MKIngame::LevelCurrent = nullptr;
+    EXPECT_FALSE(Managed::EnumeratorMoveNext(shot));
+    std::ifstream jpeg(m_Folder + Game::XNAGame::kScreenshotSeparator + "Workshop.jpg", std::ios::binary);
+    unsigned char magic[3] = {0, 0, 0};
+    jpeg.read(reinterpret_cast<char*>(magic), 3);
+    EXPECT_TRUE(magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) << "a JPEG screenshot";
+
+    // Back in the editor the edit goes on: one critter goes, then the help box saves and leaves.
+    MKMain::MousePoint = Point(400, 208);
+    key(kDelete);
+    ASSERT_EQ(objects->Count(), 7);
+    const std::string edited = EditOf(level);
+    EXPECT_NE(edited, played);
+    MKMain::MousePoint = Point(1200, 700);
+    key(kEscape);
+    ASSERT_EQ(MKHUD::get_CurrentMessageBox(), MKLevelEditor::mboxLevelEditorInfo);
+    Frame();
+    clickButton(MKHUD::QuitSaveButton);
+    EXPECT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Startup);
+    EXPECT_EQ(MKHUD::get_CurrentMessageBox(), nullptr);
+    StorageHandler::WaitForSaves();
+
+    // The list has the level; choosing its row loads the file as it was left.
+    ShowList();
+    MenuSystem* menu = MKLevelEditor::menuLevelEditor;
+    int32_t row = -1;
+    for (int32_t i = 1; i < menu->Count(); ++i)
+    {
+        row = TextOf((*menu->MenuEntryList)[i].Text) == "Workshop" ? i : row;
+    }
+    ASSERT_GE(row, 1);
+    menu->set_CurrentSelection(row);
+    key(kEnter);
+    ASSERT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Editing);
+    ASSERT_NE(MKLevelEditor::LevelCurrent, level) << "read from the file, not the edited object";
+    EXPECT_EQ(EditOf(MKLevelEditor::LevelCurrent), edited);
+}
+
 class Editing : public LevelList
 {
 protected:
@@ -775,6 +1005,52 @@ TEST_F(Editing, KeysOverOverlappingObjectsActOnAllOrOnTheFirstAsEachOneSays)
     Press(kDelete);
     ASSERT_EQ(m_Level->ListAllObjects->Count(), 2);
     EXPECT_EQ((*m_Level->ListAllObjects)[0], generic) << "only the first object under the cursor goes";
+}
+
+TEST_F(Editing, ZStepsABossThroughItsTypesWithTheOthersUnderTheCursorAndItsHoverLineNamesTheType)
+{
+    Game::LevelObject* boss = Template(Game::LevelObjectKind::BossBot)->Clone();
+    ASSERT_NE(boss, nullptr);
+    boss->BoundingRect = Rect(180.0f, 180.0f, 40.0f, 40.0f);
+    m_Level->ListAllObjects->Add(boss);
+    Game::LevelObject* door = Add(Game::LevelObjectKind::LevelSolidObject, 2);
+    door->Toggleable = true;
+    const auto type = [&]
+    {
+        return static_cast<Game::BossBot*>(boss)->BossType;
+    };
+    const auto hoverLine = [&]
+    {
+        m_Editor->Draw();
+        std::string found;
+        for (int32_t k = 0; k < m_Editor->TooltipList->Count(); ++k)
+        {
+            const std::string text = TextOf((*m_Editor->TooltipList)[k]->Text);
+            if (text.rfind(Game::LevelEditorTexts::kBossPrefix, 0) == 0)
+            {
+                found = text.substr(std::string(Game::LevelEditorTexts::kBossPrefix).size());
+            }
+        }
+        return found;
+    };
+    ASSERT_EQ(type(), Game::BossBotType::Timebombs);
+    EXPECT_EQ(hoverLine(), "Timebombs");
+
+    const char* const names[] = {"Drill", "Buzzsaw", "Zapper", "Flamethrower", "Rampaging", "Timebombs"};
+    for (int32_t press = 1; press <= 6; ++press)
+    {
+        SCOPED_TRACE(press);
+        Press('z');
+        EXPECT_EQ(int32_t(type()), press % Game::BossBot::NumberOfTypes) << "the sixth press wraps to the first";
+        EXPECT_EQ(hoverLine(), names[press - 1]);
+        EXPECT_EQ(door->Enabled, press % 2 == 0) << "the scan goes on past the boss to the door";
+    }
+
+    // A type a file carried past the known ones, even the largest, steps back to the first and is shown without a name.
+    static_cast<Game::BossBot*>(boss)->BossType = Game::BossBotType(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(hoverLine(), "");
+    Press('z');
+    EXPECT_EQ(type(), Game::BossBotType::Timebombs);
 }
 
 TEST_F(Editing, TheHundredAndTwentyFirstObjectIsPlacedAndTheNextOneRefused)

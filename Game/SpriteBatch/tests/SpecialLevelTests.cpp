@@ -1,10 +1,14 @@
 // The special levels' rules on a level in play: the boss cycle and its button bombs, the pigeons'
 // waves, the saws, the massacre countdown, the timers' texts and the handlers joined once.
 #include "Game/SpriteBatch/GameEvents.h"
+#include "Game/SpriteBatch/LaserBeam.h"
+#include "Game/SpriteBatch/PowerupWeapons.h"
+#include "Game/SpriteBatch/Powerups.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/tests/EffectTestFixture.h"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -46,6 +50,8 @@ protected:
         rules->UnsubscribeSpecial();
         Game::GameEvents::Reset();
         MKIngame::set_EndLevelCheck(false);
+        // The laser level's set-up fills the first player's second slot.
+        MKIngame::PowerupSlot2[0] = Game::PowerupType::None;
         EffectManagers::TearDown();
     }
 
@@ -84,6 +90,20 @@ protected:
             }
         }
         return bosses;
+    }
+
+    template <class T>
+    std::vector<T*> Listed(LevelObjectKind kind) const
+    {
+        std::vector<T*> found;
+        for (int32_t k = 0; k < level->ListAllObjects->Count(); ++k)
+        {
+            if ((*level->ListAllObjects)[k]->Kind == kind)
+            {
+                found.push_back(static_cast<T*>((*level->ListAllObjects)[k]));
+            }
+        }
+        return found;
     }
 
     int32_t BombsListed() const
@@ -463,8 +483,12 @@ TEST_F(SpecialLevels, TheSetUpGivesEachLevelItsLookTimerAndObjects)
     MKIngame::TargetPlayer =
         reinterpret_cast<Managed::ArrayOf<Game::Target*>*>(Managed::NewArray(Managed::ClassOf<Game::Target>(), 2));
     (*MKIngame::TargetPlayer)[0] = Place<Game::Target>(Rect(608, 568, 64, 64));
+    // Stored as a desert level, whose backgrounds activation prepared.
+    level->LevelStyle = Game::LevelStyle::Desert;
+    MKIngame::vecBackgroundOrigin = Vector2(640, 600);
     MKIngame::ActivateSpecialFeatures();
     EXPECT_EQ(level->LevelStyle, Game::LevelStyle::Storm);
+    EXPECT_EQ(MKIngame::vecBackgroundOrigin, Vector2(640, 507)) << "the backgrounds are prepared again for the storm";
     EXPECT_TRUE(level->BossLevel);
     const std::vector<BossBot*> bosses = BossesListed();
     ASSERT_EQ(bosses.size(), 1u);
@@ -496,9 +520,21 @@ TEST_F(SpecialLevels, TheArenaSpeedsItsSawUpShortensItsIntervalsAndWarnsBeforeTh
     float speed = rules->arenaSawSpeed;
     float fire = rules->arenaTimerFireThreshold;
     bool warnedFirst = false;
+    std::vector<Game::puFireball*> fireballs;
     while (g_Seconds < 58.0)
     {
         Step();
+        const std::vector<Game::puFireball*> listed = Listed<Game::puFireball>(LevelObjectKind::puFireball);
+        if (listed.size() > fireballs.size())
+        {
+            Game::puFireball* ball = listed.back();
+            SCOPED_TRACE("fireball " + std::to_string(listed.size()));
+            EXPECT_GE(std::fabs(ball->get_Position().x - rules->arenaSaw->get_Position().x), 256.0f);
+            EXPECT_EQ(ball->get_Position().y, -96.0f);
+            EXPECT_EQ(ball->Gravity, 550.0f);
+            EXPECT_EQ(ball->Velocity, Vector2(0, 0));
+            fireballs = listed;
+        }
         if (rules->arenaSawSpeed != speed)
         {
             speed = rules->arenaSawSpeed;
@@ -523,6 +559,7 @@ TEST_F(SpecialLevels, TheArenaSpeedsItsSawUpShortensItsIntervalsAndWarnsBeforeTh
     EXPECT_EQ(speeds[0], 256.0f + 16.0f);
     EXPECT_EQ(speeds[1], 256.0f + 32.0f);
     ASSERT_EQ(fireIntervals.size(), 2u);
+    EXPECT_EQ(fireballs.size(), 2u) << "one fireball each time the fire clock runs out";
     EXPECT_NEAR(fireIntervals[0], 27.0f, 1e-4f);
     EXPECT_NEAR(fireIntervals[1], 24.3f, 1e-4f);
     EXPECT_NEAR(rules->arenaTimerBombThreshold, 36.0f, 1e-4f) << "one bomb after 40 s";
@@ -531,6 +568,94 @@ TEST_F(SpecialLevels, TheArenaSpeedsItsSawUpShortensItsIntervalsAndWarnsBeforeTh
     rules->CountDeaths(critter, Game::DeathType::Burned);
     EXPECT_TRUE(EndShown()) << "the first death ends the arena";
     EXPECT_TRUE(rules->Special_TimerPaused);
+}
+
+TEST_F(SpecialLevels, AnArenaTooNarrowForAClearColumnDropsItsFireballAtTheFarEnd)
+{
+    struct Case
+    {
+        const char* what;
+        Rect safe;
+        float sawX;
+        float expectedX;
+    };
+
+    // Fireballs drop between 32 inside either edge; no column there lies 256 from the saw.
+    const Case cases[] = {
+        {"saw left of the middle", Rect(100, 36, 400, 648), 280.0f, 468.0f},
+        {"saw right of the middle", Rect(100, 36, 400, 648), 320.0f, 132.0f},
+    };
+    Named(Texts::kNameArena);
+    Place<Game::Critter>(Rect(600, 560, 50, 60));
+    Place<Game::Zapper>(Rect(600, 100, 32, 32));
+    const Rect wide = MKMain::TITLESAFEAREA;
+    Step();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKMain::TITLESAFEAREA = c.safe;
+        rules->arenaTimerSaw = 0.0f;
+        rules->arenaSaw->set_Position(Vector2(c.sawX, -96));
+        rules->arenaTimerFire = rules->arenaTimerFireThreshold;
+        const size_t before = Listed<Game::puFireball>(LevelObjectKind::puFireball).size();
+        Step();
+        const std::vector<Game::puFireball*> balls = Listed<Game::puFireball>(LevelObjectKind::puFireball);
+        ASSERT_EQ(balls.size(), before + 1);
+        EXPECT_FLOAT_EQ(balls.back()->get_Position().x, c.expectedX);
+    }
+    MKMain::TITLESAFEAREA = wide;
+}
+
+TEST_F(SpecialLevels, TheLaserLevelEndsOnceItsOneShotIsFiredAndItsBeamHasGone)
+{
+    Named(Texts::kNameLaser);
+    Game::Critter* critter = Place<Game::Critter>(Rect(600, 300, 50, 60));
+    MKIngame::ActivateSpecialFeatures();
+    EXPECT_EQ(MKIngame::PowerupSlot2[0], Game::PowerupType::Laser) << "the level hands out its laser";
+    EXPECT_EQ(MKIngame::PowerupSlot2Frame[0], Rect(128, 0, 128, 128));
+    EXPECT_EQ(critter->Gravity, 0.0f);
+    Step(0.5);
+    EXPECT_FALSE(EndShown()) << "the shot is still in the slot";
+
+    Game::Powerup::UsePowerup(0, 1, Vector2(100, 300), Vector2(1, 0));
+    ASSERT_EQ(MKIngame::PowerupSlot2[0], Game::PowerupType::None);
+    const std::vector<Game::puLaserBeam*> beams = Listed<Game::puLaserBeam>(LevelObjectKind::puLaserBeam);
+    ASSERT_EQ(beams.size(), 1u);
+    Step(0.5);
+    EXPECT_EQ(rules->testObj, beams[0]);
+    EXPECT_FALSE(EndShown()) << "the beam is still in play";
+
+    Game::Critter::DeathHandler->Invoke(critter, Game::DeathType::Zapped);
+    Game::Critter::DeathHandler->Invoke(critter, Game::DeathType::Burned);
+    EXPECT_EQ(rules->get_Special_Score(), 1) << "only zapped critters count";
+
+    Game::MKMain::bTransitioning = true;
+    beams[0]->ScheduleRemoval = true;
+    Step();
+    EXPECT_FALSE(EndShown()) << "no end while a transition runs";
+    Game::MKMain::bTransitioning = false;
+    Step();
+    EXPECT_TRUE(EndShown());
+
+    // Played again on the same rules: the old beam is gone and the new shot's beam is followed.
+    rules->Unsubscribe(level->Name);
+    for (int32_t k = level->ListAllObjects->Count() - 1; k >= 0; --k)
+    {
+        if ((*level->ListAllObjects)[k] == beams[0])
+        {
+            level->ListAllObjects->RemoveAt(k);
+        }
+    }
+    for (Game::Message* msg : {session->msgSpecialComplete, session->msgSpecialRetry, session->msgSpecialQuit})
+    {
+        msg->Visible = false;
+    }
+    MKIngame::ActivateSpecialFeatures();
+    Step();
+    Game::Powerup::UsePowerup(0, 1, Vector2(100, 300), Vector2(1, 0));
+    Step();
+    EXPECT_FALSE(EndShown()) << "the new beam is still in play";
+    EXPECT_NE(rules->testObj, beams[0]);
 }
 
 std::string ReadFile(const std::string& path)
