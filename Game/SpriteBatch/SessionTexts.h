@@ -134,7 +134,6 @@ inline constexpr const char* kGlobalCapturedScreen = "_CapturedScreen";
 inline constexpr const char* kSunShaftsType = "SunShafts";
 
 // Shader property names the session's drawing sets.
-inline constexpr const char* kPropLaser = "_Laser";
 inline constexpr const char* kPropMaskTex = "_MaskTex";
 inline constexpr const char* kPropAddTex = "_AddTex";
 inline constexpr const char* kPropMask = "_Mask";

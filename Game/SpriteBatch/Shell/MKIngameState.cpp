@@ -191,7 +191,7 @@ void MKIngame::Construct(MKIngame* self)
     self->texTarget_PhysSelectionFinal = ArrayOfTwo<VorlaEngine::Texture2D*>();
     self->texBloodDecals = ArrayOfTwo<VorlaEngine::RenderTexture*>();
     self->iActiveBloodDecalTex = 1;
-    self->strLaser = Text(SessionTexts::kPropLaser);
+    self->strLaser = Text(SessionTexts::kNameLaser);
     self->strMaskTex = Text(SessionTexts::kPropMaskTex);
     self->strAddTex = Text(SessionTexts::kPropAddTex);
     self->strMask = Text(SessionTexts::kPropMask);
