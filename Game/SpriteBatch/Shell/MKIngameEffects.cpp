@@ -311,6 +311,11 @@ void MKIngame::DrawCompositeEffects()
 void MKIngame::DrawPowerupSlots()
 {
     Level* level = LevelCurrent;
+    SpriteBatch* batch = MKMain::SpriteBatch;
+    if (level == nullptr || batch == nullptr)
+    {
+        return;
+    }
     const bool laserLevel =
         level->Name != nullptr && strLaser != nullptr && Managed::ToUtf8(level->Name) == Managed::ToUtf8(strLaser);
     if (level->RulesetType != RulesetType::Multiplayer && !laserLevel)
@@ -342,7 +347,6 @@ void MKIngame::DrawPowerupSlots()
         }
     }
 
-    SpriteBatch* batch = MKMain::SpriteBatch;
     constexpr SpriteBatch2* kWhole = nullptr;
     VorlaEngine::Texture2D* icons = MKMain::GetTexture(LevelStyle::Debug, 56);
     MKMain::BeginSpritebatch();
