@@ -133,15 +133,8 @@ inline constexpr const char* kPropTiling = "_Tiling";
 inline constexpr const char* kGlobalCapturedScreen = "_CapturedScreen";
 inline constexpr const char* kSunShaftsType = "SunShafts";
 
-// Shader property names the session's drawing sets.
-inline constexpr const char* kPropLaser = "_Laser";
-inline constexpr const char* kPropMaskTex = "_MaskTex";
+// A shader property name the session and the selection glow set.
 inline constexpr const char* kPropAddTex = "_AddTex";
-inline constexpr const char* kPropMask = "_Mask";
-inline constexpr const char* kPropSceneTex = "_SceneTex";
-inline constexpr const char* kPropRelativeSize = "_RelativeSize";
-inline constexpr const char* kPropRotate90 = "_Rotate90";
-inline constexpr const char* kPropVMod = "_VMod";
 // Between the two parts of a timed special-level record.
 inline constexpr const char* kRecordSeparator = ":";
 } // namespace Game::SessionTexts

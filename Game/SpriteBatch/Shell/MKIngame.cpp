@@ -212,6 +212,8 @@ Managed::Class* const s_MKIngame =
         .StaticField<bool>("UseMouseToMove", &MKIngame::UseMouseToMove)
         .StaticField<bool>("IgnoreRecentMouseMovement", &MKIngame::IgnoreRecentMouseMovement)
         .StaticField<bool>("EndLevelCheck", &MKIngame::EndLevelCheck)
+        // Scripts name the level-end flag either way; both names reach the one flag.
+        .StaticField<bool>("endLevelCheck", &MKIngame::EndLevelCheck)
         .StaticField<bool>("HasFluids", &MKIngame::HasFluids)
         .StaticField<VorlaEngine::Texture2D*>("texLight_Mask", &MKIngame::texLight_Mask)
         .Field<&MKIngame::msgResetLevel>("msgResetLevel")

@@ -293,10 +293,13 @@ struct MKIngame : Managed::Object
     // The particles of ordinary depth, or those at sortParticleFX; counted in a and b.
     void DrawParticles(bool foreground);
 
-    // Over the finished world: bubble refraction, zapper beams, explosion flashes, the aim targets
-    // with their arrows and shadows, the mouse arrow, bounding boxes and the trajectory previews. A
-    // level without player 1's target skips every draw that needs it.
+    // Over the finished world: bubble refraction, zapper beams, explosion flashes, the power-up slots,
+    // the aim targets with their arrows and shadows, the mouse arrow, bounding boxes and the
+    // trajectory previews. A level without player 1's target skips every draw that needs it.
     void DrawCompositeEffects();
+    // The two power-up slots beside each player's target, filled ones with their icon, on two-player
+    // levels and, for player 1 alone, on the laser level; counted in a.
+    void DrawPowerupSlots();
     // The level's end: the opening of the next level while the shell's transition runs, the closing
     // circle while the level is being ended, then settling it once.
     void PrepareEndLevelStencils();

@@ -472,9 +472,13 @@ void MKIngame::DrawRoutine(bool SolidObjectsOnly)
                             vecHateLogoOrigin, 1.0f, SpriteEffects::None, L - 0.1f);
             }
         }
-        // The power-up child's bubble is drawn here whether or not the child passed the filter, once
-        // the power-ups' kind exists: texPowerupBubble at its position in white x Alpha, at L when
-        // L - 0.01 > 0, else at 0.
+        // The bubble round a power-up icon shows whether or not the icon itself passed; an icon within
+        // 0.01 of the front has its bubble on the front layer.
+        if (IsKind(obj, LevelObjectKind::PowerupChild))
+        {
+            batch->Draw(texPowerupBubble, obj->position, static_cast<SpriteBatch2*>(nullptr), white * obj->Alpha, 0.0f,
+                        obj->get_Origin(), 1.0f, obj->SpriteEffects, L - 0.01f > 0.0f ? L : 0.0f);
+        }
     }
     batch->End();
 

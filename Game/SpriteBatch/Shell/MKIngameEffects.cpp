@@ -13,6 +13,7 @@
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Powerups.h"
 #include "Game/SpriteBatch/RenderTarget.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/SessionTexts.h"
@@ -200,8 +201,7 @@ void MKIngame::DrawCompositeEffects()
     }
     batch->End();
 
-    // The power-up slots round the targets of two-player levels and of the laser level are drawn
-    // here once the power-ups exist.
+    DrawPowerupSlots();
 
     Vector2* targetPositions = posTargetPlayer;
     float* arrowScales = fArrowScale;
@@ -306,6 +306,76 @@ void MKIngame::DrawCompositeEffects()
                     SpriteEffects::None, 0.0f);
         batch->End();
     }
+}
+
+void MKIngame::DrawPowerupSlots()
+{
+    Level* level = LevelCurrent;
+    SpriteBatch* batch = MKMain::SpriteBatch;
+    if (level == nullptr || batch == nullptr)
+    {
+        return;
+    }
+    const bool laserLevel =
+        level->Name != nullptr && strLaser != nullptr && Managed::ToUtf8(level->Name) == Managed::ToUtf8(strLaser);
+    if (level->RulesetType != RulesetType::Multiplayer && !laserLevel)
+    {
+        return;
+    }
+    const int32_t players = laserLevel ? 1 : 2;
+    // A player without a target on this level has no slots to place round it.
+    Target* targets[2] = {};
+    for (int32_t p = 0; p < players && TargetPlayer != nullptr && p < TargetPlayer->Length(); ++p)
+    {
+        targets[p] = (*TargetPlayer)[p];
+    }
+    const bool haveDirections = vecPowerupLeft != nullptr && vecPowerupRight != nullptr &&
+                                vecPowerupLeft->Length() >= players && vecPowerupRight->Length() >= players;
+    if (!haveDirections)
+    {
+        return;
+    }
+    constexpr float kLeftTurn = -225.0f * std::numbers::pi_v<float> / 180.0f;
+    constexpr float kRightTurn = 45.0f * std::numbers::pi_v<float> / 180.0f;
+    for (a = 0; a < players; ++a)
+    {
+        if (targets[a] != nullptr)
+        {
+            const float R = targets[a]->Rotation;
+            (*vecPowerupLeft)[a] = Vector2(std::cos(R + kLeftTurn), std::sin(R + kLeftTurn));
+            (*vecPowerupRight)[a] = Vector2(std::cos(R + kRightTurn), std::sin(R + kRightTurn));
+        }
+    }
+
+    constexpr SpriteBatch2* kWhole = nullptr;
+    VorlaEngine::Texture2D* icons = MKMain::GetTexture(LevelStyle::Debug, 56);
+    MKMain::BeginSpritebatch();
+    for (a = 0; a < players; ++a)
+    {
+        if (targets[a] == nullptr)
+        {
+            continue;
+        }
+        const Vector2 left = posTargetPlayer[a] + (*vecPowerupLeft)[a] * 48.0f;
+        const Vector2 right = posTargetPlayer[a] + (*vecPowerupRight)[a] * 48.0f;
+        const bool firstFilled = PowerupSlot1[a] != PowerupType::None;
+        const bool secondFilled = PowerupSlot2[a] != PowerupType::None;
+        if (firstFilled)
+        {
+            batch->Draw(icons, left, PowerupSlot1Frame[a], MKHUD::cWhite, 0.0f, vec64, 0.5f, SpriteEffects::None,
+                        sortHUD);
+        }
+        if (secondFilled)
+        {
+            batch->Draw(icons, right, PowerupSlot2Frame[a], MKHUD::cWhite, 0.0f, vec64, 0.5f, SpriteEffects::None,
+                        sortHUD);
+        }
+        batch->Draw(texPowerupSlot, left, kWhole, MKHUD::cGray * (firstFilled ? 1.0f : 0.5f), 0.0f, vec32, 1.0f,
+                    SpriteEffects::None, sortHUD);
+        batch->Draw(texPowerupSlot, right, kWhole, MKHUD::cGray * (secondFilled ? 1.0f : 0.5f), 0.0f, vec32, 1.0f,
+                    SpriteEffects::None, sortHUD);
+    }
+    batch->End();
 }
 
 } // namespace Game

@@ -60,9 +60,10 @@ PhysObject* Probe()
 
 void MKIngame::set_UsedAimingTools(bool value)
 {
-    if (!usedAimingTools && value)
+    // Without a level there is no score line to mark, so the flag is only stored.
+    if (!usedAimingTools && value && LevelCurrent != nullptr)
     {
-        Ruleset* rules = LevelCurrent != nullptr ? reinterpret_cast<Ruleset*>(LevelCurrent->Ruleset) : nullptr;
+        auto* rules = reinterpret_cast<Ruleset*>(LevelCurrent->Ruleset);
         if (rules != nullptr)
         {
             rules->Tracker_strToolUsePenalty = Managed::NewString(SessionTexts::kToolUsePenalty);

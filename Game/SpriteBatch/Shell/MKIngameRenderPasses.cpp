@@ -2,12 +2,12 @@
 // main camera render the result into its target, publishes it, and leaves no pooled sprite in use
 // so the main camera does not show the pass's sprites.
 #include "Game/SpriteBatch/Bubble.h"
-#include "Game/SpriteBatch/ImageEffects.h"
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/DecalManager.h"
 #include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/Fire.h"
 #include "Game/SpriteBatch/GameStatics.h"
+#include "Game/SpriteBatch/ImageEffects.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/MainCamera.h"
@@ -98,6 +98,7 @@ bool s_ReportedNoTransitionQuad = false;
 const GameStaticsReset s_RenderPassesReset([] { s_ReportedNoTransitionQuad = false; });
 } // namespace
 
+// Scripts read this as the fire's HeatEffectRect property.
 Rect Fire::get_HeatEffectRect()
 {
     const float s = Scale;

@@ -1,6 +1,7 @@
 // The play session's construction and the rest of its state: the statics with their defaults, the
 // instance fields the constructor builds, the aiming-aid penalty and the reset between game starts.
 #include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/ExplosionFlash.h"
 #include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
@@ -191,14 +192,14 @@ void MKIngame::Construct(MKIngame* self)
     self->texTarget_PhysSelectionFinal = ArrayOfTwo<VorlaEngine::Texture2D*>();
     self->texBloodDecals = ArrayOfTwo<VorlaEngine::RenderTexture*>();
     self->iActiveBloodDecalTex = 1;
-    self->strLaser = Text(SessionTexts::kPropLaser);
-    self->strMaskTex = Text(SessionTexts::kPropMaskTex);
+    self->strLaser = Text(SessionTexts::kNameLaser);
+    self->strMaskTex = Text(DrawingNames::kMask);
     self->strAddTex = Text(SessionTexts::kPropAddTex);
-    self->strMask = Text(SessionTexts::kPropMask);
-    self->strSceneTex = Text(SessionTexts::kPropSceneTex);
-    self->strRelativeSize = Text(SessionTexts::kPropRelativeSize);
-    self->strRotate90 = Text(SessionTexts::kPropRotate90);
-    self->strVMod = Text(SessionTexts::kPropVMod);
+    self->strMask = Text(DrawingNames::kElevatorMask);
+    self->strSceneTex = Text(DrawingNames::kSceneTex);
+    self->strRelativeSize = Text(DrawingNames::kRelativeSize);
+    self->strRotate90 = Text(DrawingNames::kRotate90);
+    self->strVMod = Text(DrawingNames::kVMod);
     self->Initialize();
 }
 

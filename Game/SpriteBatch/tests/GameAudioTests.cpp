@@ -6,6 +6,7 @@
 #include "Game/SpriteBatch/BossBot.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/ContentNames.h"
+#include "Game/SpriteBatch/Explosion.h"
 #include "Game/SpriteBatch/Fire.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
@@ -503,6 +504,39 @@ TEST_F(GameAudioManager, CrittersSpeakOnTheirOwnSourceAtTheVoiceVolume)
     EXPECT_TRUE(Raises([&] { audio->PlayVocals(nullptr, Game::VocalsType::Impact); }));
     EXPECT_EQ(audio->vocalsBeingSpoken->Count(), 2) << "a refused call changes nothing";
     EXPECT_EQ(GameAudio::CreateVocalInstance(voice), voice);
+}
+
+TEST_F(GameAudioManager, AnAimingAidChimesOncePerLevelAndNotWithoutOne)
+{
+    Game::MKMain::Audio = audio;
+    GameAudio::sndPowerupAcquired = clip;
+    auto* session = reinterpret_cast<Game::MKIngame*>(Managed::NewObject(Managed::ClassOf<Game::MKIngame>()));
+    const auto chimes = [&, start = audio->iCurrentSource]
+    {
+        return (audio->iCurrentSource - start + GameAudio::kDefaultSourceCount) % GameAudio::kDefaultSourceCount;
+    };
+
+    Game::MKIngame::LevelCurrent = nullptr;
+    session->set_UsedAimingTools(true);
+    EXPECT_TRUE(session->get_UsedAimingTools());
+    EXPECT_EQ(chimes(), 0) << "no level: the flag alone";
+
+    session->set_UsedAimingTools(false);
+    Game::Level* level = Game::Level::New();
+    level->Ruleset = Game::Ruleset::New();
+    Game::MKIngame::LevelCurrent = level;
+    session->set_UsedAimingTools(true);
+    session->set_UsedAimingTools(true);
+    EXPECT_EQ(chimes(), 1);
+    session->set_UsedAimingTools(false);
+    session->set_UsedAimingTools(true);
+    EXPECT_EQ(chimes(), 2) << "cleared and used again in the same level";
+
+    StopEverything();
+    Game::ExplosionManager::get_Flashes()->Clear();
+    Game::MKIngame::LevelCurrent = nullptr;
+    GameAudio::sndPowerupAcquired = nullptr;
+    Game::MKMain::Audio = nullptr;
 }
 
 TEST_F(GameAudioManager, CritterLinesFollowTheLevelAndTheCritter)

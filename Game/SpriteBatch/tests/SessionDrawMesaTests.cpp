@@ -1,9 +1,11 @@
 // The play session's masks rendered on the OpenGL ES 3 device over Mesa's headless context and read
-// back as pixels: decals keep to the solid blocks and buttons keep off them.
+// back as pixels: decals keep to the solid blocks and buttons keep off them, and a captured object
+// shows only inside its elevator.
 #include "Game/SpriteBatch/DecalManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/tests/MesaSpriteSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 
@@ -61,5 +63,48 @@ TEST_F(SessionOnMesa, ADecalShowsOnlyOnTheBlockAndAButtonOnlyOffIt)
     MKIngame::LevelCurrent = nullptr;
     MKMain::MKIngame = nullptr;
     Game::DecalManager::Clear();
+}
+
+TEST_F(SessionOnMesa, ACapturedObjectShowsOnlyInsideTheElevator)
+{
+    using Game::MKIngame;
+    using Game::MKMain;
+    m_MainCamera->Start();
+    Game::MKHUD::cWhite = Color(1, 1, 1, 1);
+    MKMain::texDebug = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), 64));
+    (*MKMain::texDebug)[6] = Solid(0, 0, 0, 0, "Elevator");
+    (*MKMain::texDebug)[9] = Solid(1, 0, 0, 1, "Critter");
+    Game::Level* level = Game::Level::New();
+    level->LevelStyle = Game::LevelStyle::Debug;
+    MKIngame::LevelCurrent = level;
+    MKIngame* session = MKIngame::New();
+    MKMain::MKIngame = session;
+    session->texElevatorMask = Solid(1, 1, 1, 1, "Elevator Mask");
+    Game::DecalManager::Clear();
+
+    // The elevator's mask covers the screen's left 680 design pixels; the captured object straddles
+    // its edge.
+    const auto place = [&](Game::LevelObject* obj, int32_t texture, Vector2 at, float scale)
+    {
+        obj->TextureID = texture;
+        obj->position = at;
+        obj->origin = Vector2(2, 2);
+        obj->Scale = scale;
+        obj->DrawOrderModifier = 0.0f;
+        level->ListAllObjects->Add(obj);
+        return obj;
+    };
+    level->Elevator1 = static_cast<Game::Elevator*>(
+        place(Game::NewLevelObject(Managed::ClassOf<Game::Elevator>()), 6, Vector2(320, 360), 180.0f));
+    place(Game::NewLevelObject(Managed::ClassOf<Game::PhysObject>()), 9, Vector2(640, 360), 80.0f)->Captured = true;
+
+    CaptureReports([&] { session->Draw(); });
+    RenderFrame();
+    ExpectNear(At(600, 360), kRed, "inside the elevator");
+    ExpectNear(At(760, 360), kBlack, "outside the elevator");
+
+    MKIngame::LevelCurrent = nullptr;
+    MKMain::MKIngame = nullptr;
 }
 } // namespace

@@ -2,7 +2,9 @@
 // sort modes and materials, what each run takes from a fixture level, the off-screen passes around
 // it, and the small placement helpers.
 #include "Game/SpriteBatch/DecalManager.h"
+#include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/Fire.h"
+#include "Game/SpriteBatch/GameShaders.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/LevelDevices.h"
@@ -11,6 +13,7 @@
 #include "Game/SpriteBatch/ParticleEmitter.h"
 #include "Game/SpriteBatch/ParticleManager.h"
 #include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Powerups.h"
 #include "Game/SpriteBatch/SelectionGlow.h"
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
@@ -236,6 +239,56 @@ TEST_F(SessionDraw, TheWorldPassRunsItsPassesInOrderWithTheirModesAndMaterials)
     EXPECT_FLOAT_EQ(runs[9].draws[0]->color[3], 0.5f);
 
     EXPECT_EQ(runs[10].sortMode, kBackToFront);
+}
+
+TEST_F(SessionDraw, APowerupIconCarriesItsBubbleInTheGeneralPassEvenWhenTheIconIsLeftOut)
+{
+    MKIngame::texPowerupBubble = Registered(8, 8, "power-up bubble");
+
+    struct Case
+    {
+        const char* what;
+        float order;
+        bool visible;
+        Game::CollisionRules rules;
+        float bubbleLayer;
+    };
+
+    const Case cases[] = {
+        {"within 0.01 of the front", 0.005f, true, Game::CollisionRules::Intangible, 0.0f},
+        {"deeper, on its own layer", 0.3f, true, Game::CollisionRules::Intangible, 0.3f},
+        {"hidden icon", 0.3f, false, Game::CollisionRules::Intangible, 0.3f},
+        {"prisoner icon", 0.3f, true, Game::CollisionRules::Prison, 0.3f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        level->ListAllObjects->Clear();
+        auto* icon = Place<Game::PowerupChild>(8, Vector2(10.5f, 20.25f), c.order);
+        icon->Visible = c.visible;
+        icon->CollisionRules = c.rules;
+        icon->Alpha = 0.5f;
+        icon->origin = Vector2(64, 64);
+
+        const std::vector<BatchRun> runs = WorldPass();
+        ASSERT_EQ(runs.size(), 10u) << "A to L, with no elevators and no smoke";
+        const BatchRun& general = runs[8];
+        ASSERT_EQ(general.sortMode, kVorlaDeferred);
+        const bool iconDrawn = c.visible && c.rules != Game::CollisionRules::Prison;
+        const std::vector<std::string> expected = iconDrawn ? std::vector<std::string>{"tex8", "power-up bubble"}
+                                                            : std::vector<std::string>{"power-up bubble"};
+        ASSERT_EQ(general.Textures(), expected);
+        const DrawRecord* bubble = general.draws.back();
+        EXPECT_FLOAT_EQ(bubble->layer, c.bubbleLayer);
+        EXPECT_EQ(bubble->position[0], 10.5f) << "the bubble keeps the icon's fractional position";
+        EXPECT_EQ(bubble->position[1], 20.25f);
+        for (float component : bubble->color)
+        {
+            EXPECT_FLOAT_EQ(component, 0.5f) << "white scaled in all four components";
+        }
+        EXPECT_EQ(bubble->origin[0], 64.0f);
+        EXPECT_EQ(bubble->scale[0], 1.0f);
+    }
 }
 
 TEST_F(SessionDraw, TheMaskPassesAndTheLitViewLeaveBlocksOut)
@@ -519,6 +572,35 @@ TEST(SessionDrawingHelpers, ZapRectanglesHeatRectanglesOriginsAndDepthOrder)
     a->DrawOrderModifier = 0.1f;
     b->DrawOrderModifier = -0.1f;
     EXPECT_GT(LevelObject::CompareDrawOrder(a, b), 0) << "0.1 sorts before 0.3";
+}
+
+TEST_F(SessionDraw, ThePropertiesTheSessionPublishesAreOnesItsShadersRead)
+{
+    struct Case
+    {
+        const char* what;
+        Managed::String* property;
+        const char* shader;
+    };
+
+    const Case cases[] = {
+        {"elevator mask", session->strMask, Game::DrawingNames::kElevatorMaskedShader},
+        {"solid-object mask", session->strMaskTex, Game::DrawingNames::kMaskedShader},
+        {"scene behind the bubbles", session->strSceneTex, Game::DrawingNames::kBubbleShader},
+        {"bubble size", session->strRelativeSize, Game::DrawingNames::kBubbleShader},
+        {"beam turn", session->strRotate90, Game::DrawingNames::kZapperBeamShader},
+        {"beam repeat", session->strVMod, Game::DrawingNames::kZapperBeamShader},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.property, nullptr);
+        const char* text = Game::FindGameShaderText(c.shader);
+        ASSERT_NE(text, nullptr) << c.shader;
+        const std::string uniform = " " + Managed::ToUtf8(c.property) + ";";
+        EXPECT_NE(std::string(text).find(uniform), std::string::npos)
+            << c.shader << " declares no uniform named " << Managed::ToUtf8(c.property);
+    }
 }
 
 TEST_F(SessionDraw, TheDefaultOriginIsHalfTheSharedTexturesSizeAndIsKept)

@@ -8,6 +8,7 @@
 #include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Powerups.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
@@ -247,6 +248,100 @@ TEST_F(SessionEnd, ArrowsTargetsAndPreviews)
     EXPECT_TRUE(Sprites("dot").empty()) << "one dot is the arrow head alone";
     ASSERT_EQ(Sprites("arrow head").size(), 1u);
     EXPECT_EQ(Sprites("arrow head")[0]->position[0], 7.0f);
+}
+
+TEST_F(SessionEnd, PowerupSlotsSitBesideTheTargetsOfTwoPlayerLevelsAndOfTheLaserLevel)
+{
+    using Game::PowerupType;
+    MKMain::texDebug = reinterpret_cast<Managed::ArrayOf<VorlaEngine::Texture2D*>*>(
+        Managed::NewArray(Managed::ClassOf<VorlaEngine::Texture2D>(), 64));
+    (*MKMain::texDebug)[56] = Registered(512, 256, "icons");
+    session->texPowerupSlot = Registered(64, 64, "slot");
+    MKIngame::TargetPlayer =
+        reinterpret_cast<Managed::ArrayOf<Game::Target*>*>(Managed::NewArray(Managed::ClassOf<Game::Target>(), 2));
+    const float quarter = std::numbers::pi_v<float> / 2.0f;
+    (*MKIngame::TargetPlayer)[0] = level->TargetPlayer1 = AddTarget(Vector2(300, 400), 0.0f);
+    (*MKIngame::TargetPlayer)[1] = level->TargetPlayer2 = AddTarget(Vector2(900, 400), quarter);
+    MKIngame::posTargetPlayer[0] = Vector2(300, 400);
+    MKIngame::posTargetPlayer[1] = Vector2(900, 400);
+    MKIngame::PowerupSlot1[0] = PowerupType::Bomb;
+    MKIngame::PowerupSlot1Frame[0] = MKIngame::rectPU_Bomb;
+    MKIngame::PowerupSlot1[1] = PowerupType::Laser;
+    MKIngame::PowerupSlot1Frame[1] = MKIngame::rectPU_Laser;
+    MKIngame::PowerupSlot2[1] = PowerupType::Gravity;
+    MKIngame::PowerupSlot2Frame[1] = MKIngame::rectPU_Gravity;
+
+    struct Case
+    {
+        const char* what;
+        Game::RulesetType rules;
+        const char* name;
+        size_t slots;
+        size_t icons;
+    };
+
+    const Case cases[] = {
+        {"two-player level", Game::RulesetType::Multiplayer, "A Level", 4, 3},
+        {"laser level", Game::RulesetType::Singleplayer, Game::SessionTexts::kNameLaser, 2, 1},
+        {"other single-player level", Game::RulesetType::Singleplayer, "A Level", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        level->RulesetType = c.rules;
+        level->Name = Managed::NewString(c.name);
+        m_DrawLog.NextFrame();
+        session->DrawCompositeEffects();
+        EXPECT_EQ(Sprites("slot").size(), c.slots);
+        EXPECT_EQ(Sprites("icons").size(), c.icons);
+    }
+
+    level->RulesetType = Game::RulesetType::Multiplayer;
+    m_DrawLog.NextFrame();
+    session->DrawCompositeEffects();
+    EXPECT_EQ(session->a, 2);
+    const auto slots = Sprites("slot");
+    const auto icons = Sprites("icons");
+    ASSERT_EQ(slots.size(), 4u);
+    ASSERT_EQ(icons.size(), 3u);
+    // Unturned, player 1's slots lie 48 out along -225 and 45 degrees: down-left and down-right.
+    const float d = 48.0f * std::sqrt(0.5f);
+    EXPECT_NEAR(slots[0]->position[0], 300.0f - d, 1e-3f);
+    EXPECT_NEAR(slots[0]->position[1], 400.0f + d, 1e-3f);
+    EXPECT_NEAR(slots[1]->position[0], 300.0f + d, 1e-3f);
+    EXPECT_NEAR(slots[1]->position[1], 400.0f + d, 1e-3f);
+    // Player 2's target is turned a quarter: its slots turn with it.
+    EXPECT_NEAR(slots[2]->position[0], 900.0f - d, 1e-3f);
+    EXPECT_NEAR(slots[2]->position[1], 400.0f - d, 1e-3f);
+    EXPECT_NEAR((*session->vecPowerupRight)[1].x, -std::sqrt(0.5f), 1e-5f);
+    // An empty slot's frame is at half grey, a filled one at full grey.
+    const Color gray = Game::MKHUD::cGray;
+    EXPECT_FLOAT_EQ(slots[0]->color[0], gray.r);
+    EXPECT_FLOAT_EQ(slots[1]->color[0], gray.r * 0.5f);
+    EXPECT_FLOAT_EQ(slots[1]->color[3], gray.a * 0.5f);
+    EXPECT_FLOAT_EQ(slots[3]->color[0], gray.r);
+    // Each icon is its kind's cell of the sheet, at half size, centred on its slot.
+    EXPECT_EQ(icons[0]->frame[0], MKIngame::rectPU_Bomb.x());
+    EXPECT_EQ(icons[0]->position[0], slots[0]->position[0]);
+    EXPECT_EQ(icons[2]->frame[0], MKIngame::rectPU_Gravity.x());
+    EXPECT_EQ(icons[2]->frame[1], MKIngame::rectPU_Gravity.y());
+    EXPECT_EQ(icons[2]->position[0], slots[3]->position[0]);
+    EXPECT_FLOAT_EQ(icons[0]->scale[0], 0.5f);
+    EXPECT_EQ(icons[0]->origin[0], 64.0f);
+    for (const DrawRecord* r : slots)
+    {
+        EXPECT_EQ(r->layer, MKIngame::sortHUD);
+        EXPECT_EQ(r->origin[0], 32.0f);
+    }
+
+    // A player without a target on the level has no slots drawn or placed.
+    (*MKIngame::TargetPlayer)[1] = nullptr;
+    (*session->vecPowerupLeft)[1] = Vector2(7, 7);
+    m_DrawLog.NextFrame();
+    session->DrawCompositeEffects();
+    EXPECT_EQ(Sprites("slot").size(), 2u);
+    EXPECT_EQ((*session->vecPowerupLeft)[1], Vector2(7, 7));
+    MKMain::texDebug = nullptr;
 }
 
 TEST_F(SessionEnd, ALevelWithoutTargetsDrawsAndEndsWithoutThem)
