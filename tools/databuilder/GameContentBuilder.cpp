@@ -350,28 +350,10 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
     return BuildAssetBundle(build, {}, container);
 }
 
-namespace
-{
-// Debian's fonts-dejavu-core, which tools/install-deps installs.
-constexpr const char* kSystemGameFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-} // namespace
-
 bool WriteGameBootstrap(const std::string& dataFolder)
 {
-    const std::filesystem::path folder(dataFolder);
-    const std::filesystem::path font = folder / Game::kGameFontFile;
-    std::error_code error;
-    std::filesystem::create_directories(font.parent_path(), error);
-    std::filesystem::copy_file(kSystemGameFont, font, std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-    {
-        ErrorString(("Data builder: the game's font could not be copied from " + std::string(kSystemGameFont) + ": " +
-                     error.message())
-                        .c_str());
-        return false;
-    }
     static const char kMarker[] = "bootstrap\n";
-    return WriteFile(folder / Game::kBootstrapSceneMarkerFile,
+    return WriteFile(std::filesystem::path(dataFolder) / Game::kBootstrapSceneMarkerFile,
                      std::vector<uint8_t>(kMarker, kMarker + sizeof(kMarker) - 1));
 }
 
