@@ -451,7 +451,7 @@ private:
 std::unique_ptr<BundleFolders> g_BundleFolders;
 
 // A game data folder's first scene is the game's bootstrap scene, built here in code over the
-// folder's font once the engine's first scene has loaded.
+// game's font that the loaded first scene names.
 void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
 {
     std::error_code error;
@@ -460,27 +460,10 @@ void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
         return;
     }
     Game::BootstrapSceneSettings settings;
-    std::ifstream file(dataFolder / Game::kGameFontFile, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto* font = dynamic_cast<TextRenderingPrivate::Font*>(
-        CreateObjectByClassID(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject));
-    auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
-    if (bytes.empty() || font == nullptr || texture == nullptr)
+    if (!Game::FindStoredGameFont(settings))
     {
-        std::printf("vorla-player: the game's font %s could not be read; texts are not drawn\n",
-                    (dataFolder / Game::kGameFontFile).string().c_str());
-    }
-    else
-    {
-        TextRenderingPrivate::FontFields& fields = font->GetWritableFields();
-        fields.m_ConvertCase = -2;
-        fields.m_FontSize = 16;
-        fields.m_FontData.assign(bytes.begin(), bytes.end());
-        fields.m_FontNames.emplace_back("DejaVu Sans");
-        fields.m_Texture = PPtr<Texture>(texture->GetInstanceID());
-        font->SetName("DefaultFont");
-        font->AfterLoad(0);
-        settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(font));
+        std::printf("vorla-player: the first scene of %s names no game font %s; texts are not drawn\n",
+                    dataFolder.string().c_str(), Game::kGameFontName);
     }
     Game::BuildBootstrapScene(settings);
     g_GameFolder = true;

@@ -26,9 +26,13 @@
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 #include "ScriptAPI/Engine/Color.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -37,6 +41,9 @@
 #include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
+
+#include <cstring>
+#include <vector>
 
 namespace Game
 {
@@ -272,6 +279,35 @@ VorlaEngine::GameObject* BuildSpecialLevelAlert()
     return reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&alert));
 }
 
+bool FindStoredGameFont(BootstrapSceneSettings& settings)
+{
+    std::vector<Object*> meshes;
+    FindObjectsOfClass(TextRenderingPrivate::TextMesh::kClassID, &meshes, true);
+    for (Object* object : meshes)
+    {
+        auto* mesh = static_cast<TextRenderingPrivate::TextMesh*>(object);
+        Vorla::GameObject* carrier = mesh->GetGameObjectPtr();
+        if (carrier == nullptr || std::strcmp(carrier->GetName(), kGameFontObject) != 0)
+        {
+            continue;
+        }
+        // The text mesh answers the engine's default font for a reference that did not load.
+        TextRenderingPrivate::Font* font = mesh->GetFont();
+        auto* renderer = dynamic_cast<::MeshRenderer*>(carrier->FindComponentOfExactClass(::MeshRenderer::kClassID));
+        auto* material = renderer != nullptr && renderer->GetMaterialCount() > 0
+                             ? dynamic_cast<::Material*>(DereferenceInstanceID(renderer->GetMaterial(0)))
+                             : nullptr;
+        if (font == nullptr || std::strcmp(font->GetName(), kGameFontName) != 0 || material == nullptr)
+        {
+            return false;
+        }
+        settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(font));
+        settings.fontMaterial = reinterpret_cast<VorlaEngine::Material*>(GetOrCreateScriptingWrapper(material));
+        return true;
+    }
+    return false;
+}
+
 SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settings)
 {
     SpriteBatchSceneSettings spriteBatch = settings.spriteBatch;
@@ -292,9 +328,13 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
     if (texter != nullptr && settings.defaultFont != nullptr)
     {
         texter->DefaultFont = settings.defaultFont;
-        auto* material =
-            reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
-        VorlaEngine::Material::Construct(material, MakeGameShader(DrawingNames::kFontShader));
+        VorlaEngine::Material* material = settings.fontMaterial;
+        if (material == nullptr)
+        {
+            material =
+                reinterpret_cast<VorlaEngine::Material*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::Material>()));
+            VorlaEngine::Material::Construct(material, MakeGameShader(DrawingNames::kFontShader));
+        }
         texter->FontMaterial = material;
         auto* style =
             reinterpret_cast<VorlaEngine::GUIStyle*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GUIStyle>()));

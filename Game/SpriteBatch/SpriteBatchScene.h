@@ -40,6 +40,8 @@ struct BootstrapSceneSettings
     // The font every text of the game is drawn in, with its material over the game's font shader
     // and the measuring style; none leaves the texts without a font.
     VorlaEngine::Font* defaultFont = nullptr;
+    // The font's material; none makes one over the game's font shader.
+    VorlaEngine::Material* fontMaterial = nullptr;
     // The asset streamer fetches the two content bundles; without bundles content comes from the
     // resources alone.
     bool streamContent = true;
@@ -85,10 +87,22 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
 // its renderer (a program that makes it links the particle module).
 VorlaEngine::GameObject* BuildSpecialLevelAlert();
 
-// A game data folder, as the data builder writes it with --game: this file beside mainData says
-// the first scene is the bootstrap scene, and the game's font is this TrueType file.
 // The layer the transition's cover quad lies on; only the cover camera draws it.
 inline constexpr uint32_t kTransitionLayer = 30;
+// A game data folder, as the data builder writes it with --game: this file beside mainData says
+// the first scene is the bootstrap scene.
 inline constexpr const char* kBootstrapSceneMarkerFile = "GameScene";
-inline constexpr const char* kGameFontFile = "Raw/DefaultFont.ttf";
+// The game's font and its material, stored with the folder's first scene under these names and
+// named there by the text mesh and renderer of the inactive object kGameFontObject.
+inline constexpr const char* kGameFontName = "DefaultFont";
+inline constexpr const char* kGameFontMaterialName = "FontMaterial";
+inline constexpr const char* kGameFontObject = "Game Font";
+// The file the data builder embeds in the font, found in the system font folders, and its family.
+inline constexpr const char* kGameFontSourceFile = "DejaVuSans.ttf";
+inline constexpr const char* kGameFontFamily = "DejaVu Sans";
+inline constexpr int32_t kGameFontSize = 16;
+
+// The font and material the loaded first scene names through kGameFontObject, set into the
+// settings; false, with the settings untouched, when the scene names no font.
+bool FindStoredGameFont(BootstrapSceneSettings& settings);
 } // namespace Game

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -276,14 +277,36 @@ bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_
     const ColorRGBAf flat(0.5f + float(hash & 0x7F) / 255.0f, 0.5f + float((hash >> 8) & 0x7F) / 255.0f,
                           0.5f + float((hash >> 16) & 0x7F) / 255.0f, 1.0f);
     const ColorRGBAf dark(0.1f, 0.1f, 0.1f, 1.0f);
+    // Quantised as the texture's own pixel writes do, and written in one go: the sheets run to
+    // millions of pixels.
+    const auto quantised = [](const ColorRGBAf& c)
+    {
+        const auto byte = [](float v)
+        {
+            return uint8_t(v * 255.0f + 0.5f);
+        };
+        return ColorRGBA32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    };
+    std::vector<ColorRGBA32> texels(size_t(width) * size_t(height), quantised(flat));
+    const ColorRGBA32 line = quantised(dark);
     for (int32_t y = 0; y < height; ++y)
     {
-        for (int32_t x = 0; x < width; ++x)
+        ColorRGBA32* row = texels.data() + size_t(y) * size_t(width);
+        row[0] = line;
+        row[width - 1] = line;
+        if (y == 0 || y == height - 1)
         {
-            const bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-            const bool diagonal = int64_t(x) * height / width == y;
-            texture.SetPixel(0, x, y, border || diagonal ? dark : flat);
+            std::fill(row, row + width, line);
         }
+    }
+    for (int32_t x = 0; x < width; ++x)
+    {
+        const int64_t y = int64_t(x) * height / width;
+        texels[size_t(y) * size_t(width) + size_t(x)] = line;
+    }
+    if (!texture.SetPixels32(0, texels.data(), int32_t(texels.size())))
+    {
+        return false;
     }
     texture.SetName(LowerCase(name).c_str());
     return true;
@@ -350,28 +373,10 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
     return BuildAssetBundle(build, {}, container);
 }
 
-namespace
-{
-// Debian's fonts-dejavu-core, which tools/install-deps installs.
-constexpr const char* kSystemGameFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-} // namespace
-
 bool WriteGameBootstrap(const std::string& dataFolder)
 {
-    const std::filesystem::path folder(dataFolder);
-    const std::filesystem::path font = folder / Game::kGameFontFile;
-    std::error_code error;
-    std::filesystem::create_directories(font.parent_path(), error);
-    std::filesystem::copy_file(kSystemGameFont, font, std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-    {
-        ErrorString(("Data builder: the game's font could not be copied from " + std::string(kSystemGameFont) + ": " +
-                     error.message())
-                        .c_str());
-        return false;
-    }
     static const char kMarker[] = "bootstrap\n";
-    return WriteFile(folder / Game::kBootstrapSceneMarkerFile,
+    return WriteFile(std::filesystem::path(dataFolder) / Game::kBootstrapSceneMarkerFile,
                      std::vector<uint8_t>(kMarker, kMarker + sizeof(kMarker) - 1));
 }
 

@@ -57,6 +57,5 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
 
 // Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches.
 bool WriteGameContent(const std::string& dataFolder);
-// The game's own first scene: the marker that has the player build the bootstrap scene, and the
-// game's font (DejaVu Sans from the system's fonts) beside the content.
+// The marker that has the player build the game's bootstrap scene over the folder's first scene.
 bool WriteGameBootstrap(const std::string& dataFolder);

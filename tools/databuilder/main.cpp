@@ -20,6 +20,7 @@
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/FirstSceneBuilder.h"
 #include "tools/databuilder/GameContentBuilder.h"
+#include "tools/databuilder/GameFontBuilder.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
@@ -195,8 +196,11 @@ int main(int argc, char** argv)
     bool built = false;
     if (game)
     {
-        // The game's first scene is made by the player from the bootstrap marker, not stored.
-        built = BuildDataFolder(folder, &report) && WriteGameContent(folder) && WriteGameBootstrap(folder);
+        // The game's first scene stores only the game's font; the player builds the rest of the
+        // bootstrap scene in code from the marker.
+        GameFontSceneContent scene;
+        built = MakeGameFontScene(scene, FindGameFontSource()) && BuildDataFolder(folder, &report, &scene.scene) &&
+                WriteGameContent(folder) && WriteGameBootstrap(folder);
     }
     else
     {

@@ -9,6 +9,8 @@
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -478,6 +480,39 @@ TEST_F(ContentLoading, TheDataBuildersBundlesStreamWithTellApartPlaceholders)
     EXPECT_EQ(sizeOf((*Game::MKHUD::texAchievementIcon)[23]), Vector2(128, 128));
     EXPECT_EQ(sizeOf(Game::MKHUD::texButtonClick), Vector2(192, 64));
     Game::MKHUD::ResetStatics();
+
+    // Every table texture reads back at its table size; the sheets, filled into the shared set as the
+    // bulk load does, give the size records that GetTexDimensions answers.
+    Managed::ArrayOf<Texture2D*>* savedSheets = MKMain::texDebug;
+    Managed::Dictionary<int32_t, Vector2>* savedSizes = Game::SpriteBatch::TexToDimensions;
+    MKMain::texDebug =
+        reinterpret_cast<Managed::ArrayOf<Texture2D*>*>(Managed::NewArray(Managed::ClassOf<Texture2D>(), 128));
+    Game::SpriteBatch::TexToDimensions = nullptr;
+    for (const Game::GameAssetEntry& table : Game::kGameAssets)
+    {
+        if (table.kind != Game::GameAssetKind::Texture)
+        {
+            continue;
+        }
+        Texture2D* loaded = Content::Load<Texture2D>(S(table.name));
+        EXPECT_EQ(sizeOf(loaded), Vector2(table.width, table.height)) << table.name;
+        if (std::string(table.name).rfind(Game::kSheetPrefix, 0) == 0)
+        {
+            (*MKMain::texDebug)[table.slot] = loaded;
+        }
+    }
+    MKMain::RegisterTextureSizes();
+    for (const Game::GameAssetEntry& table : Game::kGameAssets)
+    {
+        if (std::string(table.name).rfind(Game::kSheetPrefix, 0) == 0)
+        {
+            EXPECT_EQ(MKMain::GetTexDimensions(Game::LevelStyle::Debug, table.slot), Vector2(table.width, table.height))
+                << table.name;
+        }
+    }
+    EXPECT_EQ(MKMain::GetTexDimensions(Game::LevelStyle::Debug, 33), Vector2()) << "no sheet holds id 33";
+    MKMain::texDebug = savedSheets;
+    Game::SpriteBatch::TexToDimensions = savedSizes;
 }
 
 TEST_F(ContentLoading, BundleLocationsAreEncodedFileURLsOrPlainPathsForTheWebPlayer)

@@ -1,9 +1,16 @@
 // Text in the drawing layer: the pooled text meshes placed by Drawstring, their layers and markup
 // switch, the pool's clear, string measuring with the GUI style and the per-character width cache.
+#include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/TextSize.h"
 #include "Game/SpriteBatch/tests/TextDrawingFixture.h"
 #include "Platform/Managed/Invocation.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
@@ -136,6 +143,53 @@ TEST_F(TextDrawing, MarkupIsLaidOutOnlyWithRichTextOn)
     Draw(font, tagged, Vector2());
     EXPECT_FALSE(NativeText(Mesh(2))->GetRichText());
     EXPECT_FALSE(NativeText(Mesh(3))->GetRichText());
+}
+
+// The player's data folder names the game's font and its material through an inactive text mesh of
+// its first scene; here the same objects are made in code.
+TEST_F(TextDrawing, TheStoredSceneNamesTheGameFontThroughItsTextMesh)
+{
+    struct Case
+    {
+        const char* what;
+        const char* objectName;
+        const char* fontName;
+        bool withMaterial;
+        bool found;
+    };
+
+    const Case cases[] = {
+        {"as the builder stores it", Game::kGameFontObject, Game::kGameFontName, true, true},
+        {"another object", "Other Text", Game::kGameFontName, true, false},
+        {"a font that is not the game's", Game::kGameFontObject, "Arial", true, false},
+        {"no material", Game::kGameFontObject, Game::kGameFontName, false, false},
+    };
+    TextRenderingPrivate::Font* font = m_Font->font.get();
+    auto* material = static_cast<::Material*>(CreateObjectByClassID(::Material::kClassID, 0, kMemBaseObject));
+    ASSERT_NE(material, nullptr);
+    material->SetName(Game::kGameFontMaterialName);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        font->SetName(c.fontName);
+        Vorla::GameObject& carrier = NewGameObjectWithComponents(c.objectName, false, HideFlags(0), "Transform",
+                                                                 "MeshRenderer", "TextMesh", nullptr);
+        auto* mesh = dynamic_cast<TextRenderingPrivate::TextMesh*>(
+            carrier.FindComponentOfExactClass(TextRenderingPrivate::TextMesh::kClassID));
+        auto* renderer = dynamic_cast<::MeshRenderer*>(carrier.FindComponentOfExactClass(::MeshRenderer::kClassID));
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_NE(renderer, nullptr);
+        mesh->SetFont(font->GetInstanceID());
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, PPtr<::Material>(c.withMaterial ? material->GetInstanceID() : 0));
+
+        Game::BootstrapSceneSettings settings;
+        EXPECT_EQ(Game::FindStoredGameFont(settings), c.found);
+        EXPECT_EQ(settings.defaultFont, c.found ? ScriptOf<VorlaEngine::Font>(font) : nullptr);
+        EXPECT_EQ(settings.fontMaterial, c.found ? ScriptOf<VorlaEngine::Material>(material) : nullptr);
+        DestroyObjectChecked(&carrier, false);
+    }
+    DeleteObjectNow(material);
 }
 
 TEST_F(TextDrawing, AMissingFontRaisesBeforeAnythingIsShown)

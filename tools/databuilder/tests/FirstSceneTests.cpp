@@ -212,12 +212,12 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
     std::filesystem::remove_all(bundle);
     const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
     ASSERT_EQ(built.status, 0) << built.output;
-    EXPECT_TRUE(std::filesystem::is_regular_file(bundle / "Data" / "Raw" / "DefaultFont.ttf"));
 
     const std::filesystem::path shot = bundle / "first-frame.png";
     const CommandResult run = RunGamePlayer("--frames 600 --headless --size 128x72 --capture-first-frame '" +
                                             shot.string() + "' '" + bundle.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
+    EXPECT_EQ(run.output.find("names no game font"), std::string::npos) << "the stored scene names the font";
     for (const char* line : {"MKMain: load state BriefPause", "MKMain: load state Ready", "MKMain: game state MainMenu",
                              "vorla-player: 600 frames"})
     {
