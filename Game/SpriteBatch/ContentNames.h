@@ -10,6 +10,8 @@ inline constexpr const char* kFileScheme = "file://";
 // A regular and a bold font of each size: "Font24" and "Font24b".
 inline constexpr char16_t kBoldMarker = u'b';
 inline constexpr const char* kAudioContainer = "Audio Container";
+// The main bundle's prefab of the main menu's special-level alert.
+inline constexpr const char* kSpecialLevelAlert = "SpecialLevelAlert";
 inline constexpr const char* kMissingAssetLog = "Content: no asset named ";
 inline constexpr const char* kStreamingLog = "AssetStreamer: streaming ";
 inline constexpr const char* kInitialBundleLog = "AssetStreamer: initial bundle in";

@@ -30,9 +30,10 @@ inline constexpr const char* kPlaceholderTexture = "Game Placeholder";
 inline constexpr const char* kBloodShader = "Game/Blood";
 inline constexpr const char* kSpriteShader = "Game/Sprite";
 inline constexpr const char* kOpaqueShader = "Game/Sprite Opaque";
-// The camera image scripts' blur and heat passes.
+// The camera image scripts' blur, heat and sun-shafts passes.
 inline constexpr const char* kGlowBlurShader = "Game/Glow Blur";
 inline constexpr const char* kHeatDistortionShader = "Game/Heat Distortion";
+inline constexpr const char* kSunShaftsShader = "Game/Sun Shafts";
 inline constexpr const char* kGrayscaleShader = "Game/Sprite Grayscale";
 inline constexpr const char* kFontShader = "Game/Font";
 inline constexpr const char* kMaskedShader = "Game/Sprite Masked";

@@ -1,6 +1,8 @@
 #include "Game/SpriteBatch/FXMisc.h"
 
 #include "Game/SpriteBatch/AchievementManager.h"
+#include "Game/SpriteBatch/Content.h"
+#include "Game/SpriteBatch/ContentNames.h"
 #include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -66,6 +68,12 @@ void FXMisc::CreateFX_SpecialLevelAlert(Message* msg, float depth, float size, f
     if (psSpecialLevel == nullptr)
     {
         Construct(this);
+    }
+    if (!Alive(SpecialLevelAlert))
+    {
+        // The scene leaves the prefab unset: the copy comes from the game's content bundle.
+        SpecialLevelAlert =
+            Content::Load<VorlaEngine::GameObject>(Managed::NewString(ContentNames::kSpecialLevelAlert));
     }
     const MainCamera* main = MainCamera::Instance;
     if (msg == nullptr || !Alive(SpecialLevelAlert) || main == nullptr || !Alive(main->Camera) || index < 0 ||

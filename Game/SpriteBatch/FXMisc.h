@@ -20,7 +20,7 @@ struct Message;
 
 struct FXMisc : VorlaEngine::MonoBehaviour
 {
-    // The alert to copy, set in the scene.
+    // The alert to copy, set in the scene; when unset, the content bundle's prefab of that name.
     VorlaEngine::GameObject* SpecialLevelAlert;
     // The live alerts: 0 over the left special-level message, 1 over the right one.
     Managed::ArrayOf<VorlaEngine::ParticleSystem*>* psSpecialLevel;

@@ -132,6 +132,12 @@ inline constexpr const char* kPropScreenHeight = "_ScreenHeight";
 inline constexpr const char* kPropTiling = "_Tiling";
 inline constexpr const char* kGlobalCapturedScreen = "_CapturedScreen";
 inline constexpr const char* kSunShaftsType = "SunShafts";
+inline constexpr const char* kPropColorBuffer = "_ColorBuffer";
+inline constexpr const char* kPropSunColor = "_SunColor";
+inline constexpr const char* kPropSunPosition = "_SunPosition";
+inline constexpr const char* kPropBlurRadius4 = "_BlurRadius4";
+inline constexpr const char* kPropSkyThreshold = "_SkyThreshold";
+inline constexpr const char* kPropTexelSize = "_TexelSize";
 
 // A shader property name the session and the selection glow set.
 inline constexpr const char* kPropAddTex = "_AddTex";

@@ -5,6 +5,7 @@
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/FXMisc.h"
 #include "Game/SpriteBatch/GameExecutionOrder.h"
 #include "Game/SpriteBatch/GameShaders.h"
 #include "Game/SpriteBatch/InputManager.h"
@@ -272,12 +273,6 @@ void AddTransition(const SpriteBatchSceneObjects& scene)
     transition->TransitionLength = 1.0f;
 }
 } // namespace
-VorlaEngine::GameObject* BuildSpecialLevelAlert()
-{
-    Vorla::GameObject& alert = CreateGameObjectWithComponents("SpecialLevelAlert", "Transform", "ParticleSystem",
-                                                              "ParticleSystemRenderer", nullptr);
-    return reinterpret_cast<VorlaEngine::GameObject*>(GetOrCreateScriptingWrapper(&alert));
-}
 
 bool FindStoredGameFont(BootstrapSceneSettings& settings)
 {
@@ -342,6 +337,8 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
         texter->TestStyle = style;
     }
     AddScript<Campaign>(systems);
+    // The main menu's special-level alerts; their prefab comes from the content bundle.
+    AddScript<FXMisc>(systems);
     AddScript<GUIWrapper>(systems);
     AddScript<Tutorial>(systems);
     if (settings.addXNAGame)

@@ -83,10 +83,6 @@ SpriteBatchSceneObjects BuildSpriteBatchScene(const SpriteBatchSceneSettings& se
 // assets of the classes added later carry their execution orders.
 SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settings = {});
 
-// The main menu's special-level alert made in code: a game object with an engine particle system and
-// its renderer (a program that makes it links the particle module).
-VorlaEngine::GameObject* BuildSpecialLevelAlert();
-
 // The layer the transition's cover quad lies on; only the cover camera draws it.
 inline constexpr uint32_t kTransitionLayer = 30;
 // A game data folder, as the data builder writes it with --game: this file beside mainData says

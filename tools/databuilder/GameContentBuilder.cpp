@@ -10,6 +10,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/databuilder/AudioClipBuilder.h"
+#include "tools/databuilder/GameEffectPrefabs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -368,6 +369,15 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
     for (const BundleAssetEntry& entry : extra)
     {
         build.objects.push_back(StoredObject{localID++, entry.asset, 0});
+        // A prefab's components, materials and shaders go into the bundle beside it.
+        for (Object* object : entry.preload)
+        {
+            if (std::none_of(build.objects.begin(), build.objects.end(),
+                             [&](const StoredObject& stored) { return stored.object == object; }))
+            {
+                build.objects.push_back(StoredObject{localID++, object, 0});
+            }
+        }
         build.assets.push_back(BundleAssetEntry{LowerCase(entry.path), entry.asset, entry.preload});
     }
     return BuildAssetBundle(build, {}, container);
@@ -389,15 +399,28 @@ bool WriteGameContent(const std::string& dataFolder)
     {
         return false;
     }
+    SpecialLevelAlertObjects alert;
+    if (!MakeSpecialLevelAlert(alert))
+    {
+        return false;
+    }
+    bool written = true;
     for (Game::GameAssetBundle bundle : {Game::GameAssetBundle::Initial, Game::GameAssetBundle::Main})
     {
         std::vector<uint8_t> container;
         const char* file = bundle == Game::GameAssetBundle::Main ? Game::ContentNames::kMainBundleFile
                                                                  : Game::ContentNames::kInitialBundleFile;
-        if (!BuildGameContentBundle(bundle, container, {}, dataFolder) || !WriteFile(raw / file, container))
+        std::vector<BundleAssetEntry> prefabs;
+        if (bundle == Game::GameAssetBundle::Main)
         {
-            return false;
+            prefabs.push_back(SpecialLevelAlertEntry(alert));
+        }
+        if (!BuildGameContentBundle(bundle, container, prefabs, dataFolder) || !WriteFile(raw / file, container))
+        {
+            written = false;
+            break;
         }
     }
-    return true;
+    DestroySpecialLevelAlert(alert);
+    return written;
 }

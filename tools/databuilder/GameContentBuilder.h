@@ -52,10 +52,12 @@ bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_
 // The bundle's table entries (those of its kind the builder makes) and the caller's extra entries,
 // whose objects the caller made, registered and keeps, packed as a streamed container. Clips are
 // made only with a data folder to write their banks into; without one the bundle holds textures only.
+// An extra entry's preload objects (a prefab's components, materials, shaders) are stored beside it.
 bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& container,
                             const std::vector<BundleAssetEntry>& extra = {}, const std::string& dataFolder = {});
 
-// Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches.
+// Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches; the main
+// bundle also holds the game's effect prefabs.
 bool WriteGameContent(const std::string& dataFolder);
 // The marker that has the player build the game's bootstrap scene over the folder's first scene.
 bool WriteGameBootstrap(const std::string& dataFolder);

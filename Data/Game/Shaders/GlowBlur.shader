@@ -1,4 +1,6 @@
-// The selection glow's blur: the mean of the four taps a multi-tap blit lays around each pixel.
+// The selection glow's blur: the mean of the four taps a multi-tap blit lays around each pixel. The
+// blit gives each tap's offset in source texels on top of the quad's corner (mirrored in y when
+// _BlurOffsets.w marks a flipped source), so the offsets are scaled to texels here.
 Shader "Game/Glow Blur" {
 Properties {
     _MainTex ("Source", 2D) = "white" {}
@@ -18,6 +20,8 @@ SubShader {
                 Bind "texcoord2" TexCoord2
                 Bind "texcoord3" TexCoord3
                 Matrix 0 [glstate_matrix_mvp]
+                Vector 4 [_MainTex_TexelSize]
+                Vector 5 [_BlurOffsets]
 "!!GLES3#version 300 es
 #ifdef VERTEX
 in highp vec4 _glesVertex;
@@ -26,16 +30,20 @@ in mediump vec4 _glesMultiTexCoord1;
 in mediump vec4 _glesMultiTexCoord2;
 in mediump vec4 _glesMultiTexCoord3;
 uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_TexelSize;
+uniform highp vec4 _BlurOffsets;
 out mediump vec2 xlv_TEXCOORD0;
 out mediump vec2 xlv_TEXCOORD1;
 out mediump vec2 xlv_TEXCOORD2;
 out mediump vec2 xlv_TEXCOORD3;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-    xlv_TEXCOORD1 = _glesMultiTexCoord1.xy;
-    xlv_TEXCOORD2 = _glesMultiTexCoord2.xy;
-    xlv_TEXCOORD3 = _glesMultiTexCoord3.xy;
+    highp vec2 base = vec2(_glesVertex.x, _BlurOffsets.w > 0.5 ? 1.0 - _glesVertex.y : _glesVertex.y);
+    highp vec2 texel = abs(_MainTex_TexelSize.xy);
+    xlv_TEXCOORD0 = base + (_glesMultiTexCoord0.xy - base) * texel;
+    xlv_TEXCOORD1 = base + (_glesMultiTexCoord1.xy - base) * texel;
+    xlv_TEXCOORD2 = base + (_glesMultiTexCoord2.xy - base) * texel;
+    xlv_TEXCOORD3 = base + (_glesMultiTexCoord3.xy - base) * texel;
 }
 #endif
 #ifdef FRAGMENT

@@ -16,6 +16,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/ParticleSystem.h"
 #include "ScriptAPI/Engine/Renderer.h"
+#include "tools/databuilder/GameEffectPrefabs.h"
 
 #include <gtest/gtest.h>
 
@@ -427,8 +428,8 @@ protected:
         Vorla::GameObject& holder = CreateGameObjectWithComponents("Effects", "Transform", nullptr);
         effects = AddScript<Game::FXMisc>(holder);
         ASSERT_NE(effects, nullptr);
-        effects->SpecialLevelAlert = Game::BuildSpecialLevelAlert();
-        ASSERT_NE(effects->SpecialLevelAlert, nullptr);
+        ASSERT_TRUE(MakeSpecialLevelAlert(m_Alert));
+        effects->SpecialLevelAlert = SpriteBatchTesting::ScriptOf<VorlaEngine::GameObject>(m_Alert.gameObject);
         effects->Start();
         ASSERT_EQ(Game::FXMisc::Instance, effects);
         menu = Game::MKMainMenu::New();
@@ -441,6 +442,12 @@ protected:
         MKMain::GameState = Game::GameState::MainMenu;
     }
 
+    void TearDown() override
+    {
+        DestroySpecialLevelAlert(m_Alert);
+        SpriteBatchScene::TearDown();
+    }
+
     VorlaEngine::ParticleSystem* Alert(int32_t index) const { return (*effects->psSpecialLevel)[index]; }
 
     static bool Shown(VorlaEngine::ParticleSystem* alert)
@@ -448,6 +455,7 @@ protected:
         return alert->get_gameObject()->GetComponent<VorlaEngine::Renderer>()->get_enabled();
     }
 
+    SpecialLevelAlertObjects m_Alert;
     Game::FXMisc* effects = nullptr;
     Game::MKMainMenu* menu = nullptr;
 };

@@ -6,11 +6,13 @@
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/ContentNames.h"
+#include "Game/SpriteBatch/FXMisc.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -21,9 +23,13 @@
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/Loading/AsyncOperation.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Testing/TestSetup.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -31,11 +37,15 @@
 #include "ScriptAPI/Engine/AssetBundle.h"
 #include "ScriptAPI/Engine/AudioClip.h"
 #include "ScriptAPI/Engine/AudioSource.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/ParticleSystem.h"
+#include "ScriptAPI/Engine/Renderer.h"
 #include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
 #include "ScriptAPI/Engine/WWW.h"
 #include "tools/databuilder/GameContentBuilder.h"
+#include "tools/databuilder/GameEffectPrefabs.h"
 
 #include <gtest/gtest.h>
 
@@ -513,6 +523,51 @@ TEST_F(ContentLoading, TheDataBuildersBundlesStreamWithTellApartPlaceholders)
     EXPECT_EQ(MKMain::GetTexDimensions(Game::LevelStyle::Debug, 33), Vector2()) << "no sheet holds id 33";
     MKMain::texDebug = savedSheets;
     Game::SpriteBatch::TexToDimensions = savedSizes;
+    EXPECT_NE(Content::Load<VorlaEngine::GameObject>(S(Game::ContentNames::kSpecialLevelAlert)), nullptr)
+        << "the main menu's alert prefab";
+}
+
+TEST_F(ContentLoading, TheMainMenusAlertsCopyTheMainBundlesPrefab)
+{
+    SpecialLevelAlertObjects made;
+    ASSERT_TRUE(MakeSpecialLevelAlert(made));
+    std::vector<uint8_t> container;
+    const bool built = BuildGameContentBundle(Game::GameAssetBundle::Main, container, {SpecialLevelAlertEntry(made)});
+    DestroySpecialLevelAlert(made);
+    ASSERT_TRUE(built);
+    std::ofstream(Raw(Game::ContentNames::kMainBundleFile), std::ios::binary)
+        .write(reinterpret_cast<const char*>(container.data()), std::streamsize(container.size()));
+    WriteBundle(Game::GameAssetBundle::Initial, {});
+    m_Streamer->UseStreamingAssets = true;
+    Stream();
+    ASSERT_NE(m_Streamer->Assets, nullptr);
+
+    auto* prefab = Content::Load<VorlaEngine::GameObject>(S("SpecialLevelAlert"));
+    ASSERT_NE(prefab, nullptr);
+    auto* system = prefab->GetComponent<VorlaEngine::ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    auto* renderer = dynamic_cast<::Renderer*>(NativeOf(prefab->GetComponent<VorlaEngine::Renderer>()));
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    auto* sparks = dynamic_cast<::Material*>(FindLoadedObject(renderer->GetMaterialReference(0).GetInstanceID()));
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_NE(sparks->GetShader(), nullptr);
+    EXPECT_STREQ(sparks->GetShader()->GetName(), "Game/Alert Glitter");
+
+    // Effects with no prefab set in the scene take the bundle's when an alert is asked for.
+    MKMain::SetScreenAreas(1280, 720);
+    Vorla::GameObject& holder = CreateGameObjectWithComponents("Effects", "Transform", nullptr);
+    auto* effects = AddScript<Game::FXMisc>(holder);
+    ASSERT_NE(effects, nullptr);
+    Game::Message* message =
+        Game::Message::New(Managed::NewString("left"), nullptr, Game::MKHUD::cWhite, 0.0f, Vector2(100, 500));
+    effects->CreateFX_SpecialLevelAlert(message, 10.0f, 32.0f, 128.0f, 0);
+    EXPECT_EQ(effects->SpecialLevelAlert, prefab);
+    VorlaEngine::ParticleSystem* alert = (*effects->psSpecialLevel)[0];
+    ASSERT_NE(alert, nullptr);
+    EXPECT_NE(alert, system) << "a copy, not the prefab";
+    EXPECT_FLOAT_EQ(alert->get_startSpeed(), 128.0f);
+    EXPECT_FLOAT_EQ(system->get_startSpeed(), 1.0f) << "the prefab stays as stored";
 }
 
 TEST_F(ContentLoading, BundleLocationsAreEncodedFileURLsOrPlainPathsForTheWebPlayer)

@@ -9,8 +9,8 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/SunShafts.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
-#include "Platform/Managed/ClassBuilder.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/GameObject.h"
@@ -28,16 +28,6 @@ using Game::MKMain;
 using VorlaEngine::RenderTexture;
 using VorlaEngine::Vector2;
 using VorlaEngine::Vector3;
-
-// Stands in for the sun-shafts effect, found by its type name.
-struct SunShafts : VorlaEngine::MonoBehaviour
-{
-};
-
-Managed::Class* const s_SunShafts =
-    Managed::ClassBuilder<SunShafts>("Assembly-ImageEffectsTest.dll", "", Game::SessionTexts::kSunShaftsType)
-        .Parent<VorlaEngine::MonoBehaviour>()
-        .Register();
 
 class ImageEffects : public SpriteBatchTesting::SpriteBatchScene
 {
@@ -203,7 +193,7 @@ TEST_F(MobileImageEffects, ThePhoneCapturesTheScreenOnce)
 TEST_F(ImageEffects, SunShaftsShineOnlyWhileALevelIsPlayed)
 {
     Vorla::GameObject& camera = CreateGameObjectWithComponents("Rays", "Transform", nullptr);
-    auto* shafts = AddScript<SunShafts>(camera);
+    auto* shafts = AddScript<Game::SunShafts>(camera);
     auto* rays = AddScript<Game::GodRays>(camera);
     ASSERT_NE(rays, nullptr);
     rays->Awake();

@@ -69,7 +69,10 @@ protected:
     void TearDown() override
     {
         SpriteBatchScene::TearDown();
-        Shader::CleanupPrismark();
+        if (!m_KeepShaderGlobals)
+        {
+            Shader::CleanupPrismark();
+        }
         DestroyJobQueue();
         GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
         if (m_Gles != nullptr)
@@ -120,6 +123,9 @@ protected:
         return SpriteBatch::RegisterTexture(texture, Managed::NewString(name));
     }
 
+    // The engine's blits keep the property names they looked up for the process's life, so tests
+    // that blit leave the shader globals in place for the next.
+    bool m_KeepShaderGlobals = false;
     std::unique_ptr<GlesTestContext> m_Context;
     std::unique_ptr<GfxDeviceGLES> m_Gles;
     Camera* m_Camera = nullptr;
