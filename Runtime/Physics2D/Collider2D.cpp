@@ -526,6 +526,8 @@ bool IsValidConvexPiece(const Vector2f* points, int count, Vector2f* hullOut, in
     {
         return false;
     }
+    // The area as the library sums it, in triangles from the first corner: summed about the origin,
+    // a sliver far from it can round to a usable area that the library finds to be none.
     float area = 0.0f;
     for (int i = 0; i < hullCount; ++i)
     {
@@ -535,7 +537,7 @@ bool IsValidConvexPiece(const Vector2f* points, int count, Vector2f* hullOut, in
         {
             return false;
         }
-        area += 0.5f * (a.x * b.y - a.y * b.x);
+        area += 0.5f * Cross(a - hull[0], b - hull[0]);
     }
     if (!(std::isfinite(area) && area > 1.1920929e-7f))
     {

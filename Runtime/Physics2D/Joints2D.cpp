@@ -10,6 +10,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -39,6 +40,25 @@ void OrderLimits(float& lower, float& upper)
     if (lower > upper)
     {
         std::swap(lower, upper);
+    }
+}
+
+// The library reads translation limits closer together than twice its slop as "hold the
+// translation at 0"; spread that far apart about their middle they hold it at the limit.
+void SpreadTranslationLimits(float& lower, float& upper)
+{
+    if (upper - lower >= 2.0f * b2_linearSlop)
+    {
+        return;
+    }
+    const float middle = 0.5f * (lower + upper);
+    lower = middle - b2_linearSlop;
+    upper = middle + b2_linearSlop;
+    // Far from 0 the slop is below the float step.
+    while (upper - lower < 2.0f * b2_linearSlop)
+    {
+        lower = std::nextafter(lower, -FLT_MAX);
+        upper = std::nextafter(upper, FLT_MAX);
     }
 }
 
@@ -368,6 +388,7 @@ void SliderJoint2D::CreateJoint()
     definition.lowerTranslation = m_Settings.translationLimits.lowerTranslation;
     definition.upperTranslation = m_Settings.translationLimits.upperTranslation;
     OrderLimits(definition.lowerTranslation, definition.upperTranslation);
+    SpreadTranslationLimits(definition.lowerTranslation, definition.upperTranslation);
     definition.enableMotor = m_Settings.useMotor;
     definition.maxMotorForce = m_Settings.motor.maximumMotorForce;
     // Degrees to radians as for the hinge, although this motor drives a translation: stored
@@ -383,6 +404,51 @@ void SliderJoint2D::DestroyJoint(bool resetReferenceAngle)
     KeepReferenceAngle(m_ReferenceAngle, resetReferenceAngle, joint != nullptr ? joint->GetReferenceAngle() : 0.0f,
                        joint != nullptr);
     AnchoredJoint2D::DestroyJoint(resetReferenceAngle);
+}
+
+void SliderJoint2D::PrepareLimitsForStep()
+{
+    auto* joint = static_cast<b2PrismaticJoint*>(GetJoint());
+    if (joint == nullptr || !m_Settings.useLimits)
+    {
+        return;
+    }
+    const b2Body& own = *joint->GetBodyA();
+    const b2Vec2 offset =
+        joint->GetBodyB()->GetWorldPoint(joint->GetLocalAnchorB()) - own.GetWorldPoint(joint->GetLocalAnchorA());
+    const b2Vec2 axis = own.GetWorldVector(joint->GetLocalAxisA());
+    const float translation = b2Dot(axis, offset);
+    const bool onAxis = std::fabs(b2Cross(axis, offset)) <= b2_maxLinearCorrection;
+    float lower = m_Settings.translationLimits.lowerTranslation;
+    float upper = m_Settings.translationLimits.upperTranslation;
+    OrderLimits(lower, upper);
+    SpreadTranslationLimits(lower, upper);
+    if (onAxis && std::isfinite(translation))
+    {
+        if (translation < lower - b2_maxLinearCorrection)
+        {
+            lower = translation + b2_maxLinearCorrection;
+        }
+        else if (translation > upper + b2_maxLinearCorrection)
+        {
+            upper = translation - b2_maxLinearCorrection;
+        }
+        joint->SetLimits(lower, upper);
+    }
+    joint->EnableLimit(onAxis);
+}
+
+void PrepareSliderLimitsForStep(b2World& world)
+{
+    for (b2Joint* joint = world.GetJointList(); joint != nullptr; joint = joint->GetNext())
+    {
+        // Only the slider kind builds prismatic joints.
+        auto* owner = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer);
+        if (joint->GetType() == e_prismaticJoint && owner != nullptr)
+        {
+            static_cast<SliderJoint2D*>(owner)->PrepareLimitsForStep();
+        }
+    }
 }
 
 // SpringJoint2D

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+class b2World;
+
 struct JointMotor2D
 {
     float motorSpeed = 0.0f;
@@ -176,6 +178,12 @@ public:
     void CreateJoint() override;
     void DestroyJoint(bool resetReferenceAngle) override;
 
+    // Hands the library the limits for the coming step. The library moves the bodies onto a limit
+    // in one step however far away it lies, and its limit correction diverges while the anchors are
+    // off the axis; so the limits take part only once the anchors lie on the axis, and reach at most
+    // a short way past the present translation, which brings the bodies onto them step by step.
+    void PrepareLimitsForStep();
+
     const Settings& GetSettings() const { return m_Settings; }
 
     void SetSettings(const Settings& settings) { m_Settings = settings; }
@@ -187,6 +195,10 @@ private:
     Settings m_Settings;
     SavedReferenceAngle m_ReferenceAngle;
 };
+
+// Runs PrepareLimitsForStep on every slider joint of the world; the fixed step calls it before the
+// world steps.
+void PrepareSliderLimitsForStep(b2World& world);
 
 // Pulls the anchors towards a rest distance like a damped spring; rigid at frequency 0.
 class SpringJoint2D final : public AnchoredJoint2D

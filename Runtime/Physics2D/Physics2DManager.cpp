@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DUnits.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -387,6 +388,7 @@ void Physics2DManager::FixedStep()
     const Physics2DSettings* settings = GetPhysics2DSettings();
     const Physics2DSettings::Settings defaults;
     const Physics2DSettings::Settings& values = settings != nullptr ? settings->GetSettings() : defaults;
+    PrepareSliderLimitsForStep(*world);
     world->Step(fixedDelta, values.velocityIterations, values.positionIterations);
 
     SetColliderTransformMessages(false);

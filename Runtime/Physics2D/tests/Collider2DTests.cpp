@@ -143,6 +143,11 @@ TEST(ConvexPiece, RefusesWhatTheLibraryCannotTake)
         {"points that weld to two", {{0, 0}, {0.01f, 0}, {1, 0}, {1.02f, 0.02f}}, false},
         {"area at the float epsilon", {{0, 0}, {0.06f, 0}, {0, 0.06f * 0.0000331f}}, false},
         {"a NaN point", {{0, 0}, {1, 0}, {std::numeric_limits<float>::quiet_NaN(), 1}}, false},
+        // Summed about the origin these three collinear corners round to 3.8e-6 of area; the
+        // library, summing from the first corner, finds none.
+        {"collinear corners away from the origin",
+         {{0x1.523238p+5f, -0x1.21e1e6p+3f}, {0x1.11313p-69f, -0x1.d6fd1ep-72f}, {0x1.4aa12p+3f, -0x1.1b658ap+1f}},
+         false},
     };
     for (const Case& c : cases)
     {

@@ -549,3 +549,112 @@ TEST_F(Joint2DTest, AnAnchorBeyondTheShapeRangeBuildsNoJoint)
     TransformOf(body).SetLocalScale(Vector3f(1e30f, 1.0f, 1.0f));
     EXPECT_EQ(hinge.GetJoint(), nullptr) << "a rescale rebuilds the joint with the scaled anchors";
 }
+
+// Sliders built far from what their settings ask: anchors off the axis, limits far past the present
+// translation, equal limits away from 0, the largest values the repair keeps. The bodies come onto
+// the slider step by step and every pose stays finite.
+TEST_F(Joint2DTest, ASliderBuiltFarFromItsLimitsComesOntoThemStepByStep)
+{
+    enum class Connected
+    {
+        Ground,
+        Dynamic,
+        Kinematic
+    };
+
+    struct Case
+    {
+        const char* what;
+        Vector2f anchor;
+        Vector2f connectedAnchor;
+        float angle;
+        JointTranslationLimits2D limits;
+        Connected connected;
+        bool useMotor;
+        bool reachable; // within 60 steps
+    };
+
+    const Case cases[] = {
+        {"equal limits hold the translation at their value",
+         Vector2f(0, 0),
+         Vector2f(0, 0),
+         0.0f,
+         {2.0f, 2.0f},
+         Connected::Dynamic,
+         false,
+         true},
+        {"a limit a kilometre away",
+         Vector2f(1, -3),
+         Vector2f(2.1f, 1),
+         0.0f,
+         {1000.0f, 1e6f},
+         Connected::Ground,
+         false,
+         false},
+        {"anchors a hundred metres off the axis",
+         Vector2f(-100, 1),
+         Vector2f(0, -100),
+         33.0f,
+         {0.0f, 1.0f},
+         Connected::Kinematic,
+         false,
+         false},
+        {"the largest anchors and equal limits at the largest value, with the fastest motor",
+         Vector2f(1e6f, -1e6f),
+         Vector2f(-1e6f, -1),
+         33.0f,
+         {-1e6f, -1e6f},
+         Connected::Dynamic,
+         true,
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rigidbody2D& own = MakeBody("own", Vector3f(0, 0, 0));
+        AddBox(*own.GetBody(), 0.5f, 0.5f);
+        Rigidbody2D& other = MakeBody("other", Vector3f(0.4f, 0.3f, 0));
+        AddBox(*other.GetBody(), 0.5f, 0.5f);
+        other.SetIsKinematic(c.connected == Connected::Kinematic);
+        auto& slider = AddComponentOf<SliderJoint2D>(*own.GetGameObjectPtr());
+        if (c.connected != Connected::Ground)
+        {
+            slider.SetConnectedRigidBody(PPtr<Rigidbody2D>(other.GetInstanceID()));
+        }
+        slider.SetAnchor(c.anchor);
+        slider.SetConnectedAnchor(c.connectedAnchor);
+        SliderJoint2D::Settings settings;
+        settings.angle = c.angle;
+        settings.useLimits = true;
+        settings.translationLimits = c.limits;
+        settings.useMotor = c.useMotor;
+        settings.motor = {1e6f, 1e6f};
+        Rebuild(slider, settings);
+        for (int step = 0; step < 60; ++step)
+        {
+            Step();
+            ASSERT_NE(slider.GetJoint(), nullptr) << "step " << step;
+            // A diverging library body is put back at the origin by the write-back, so the poses are
+            // also held to a sane distance.
+            for (const Rigidbody2D* body : {&own, &other})
+            {
+                const b2Body& b2 = *body->GetBody();
+                ASSERT_TRUE(std::isfinite(b2.GetAngle()) && std::isfinite(b2.GetLinearVelocity().x) &&
+                            std::isfinite(b2.GetLinearVelocity().y) && std::isfinite(b2.GetAngularVelocity()))
+                    << "step " << step;
+                ASSERT_LT(b2.GetPosition().Length(), 1e4f) << "step " << step;
+            }
+            const auto& joint = *static_cast<const b2PrismaticJoint*>(slider.GetJoint());
+            ASSERT_TRUE(std::isfinite(joint.GetJointTranslation())) << "step " << step;
+            EXPECT_LE(joint.GetLowerLimit(), joint.GetUpperLimit());
+        }
+        if (c.reachable)
+        {
+            const auto& joint = *static_cast<const b2PrismaticJoint*>(slider.GetJoint());
+            EXPECT_TRUE(joint.IsLimitEnabled());
+            EXPECT_GE(joint.GetJointTranslation(), c.limits.lowerTranslation - 0.02f);
+            EXPECT_LE(joint.GetJointTranslation(), c.limits.upperTranslation + 0.02f);
+        }
+        TearDown();
+    }
+}
