@@ -17,6 +17,7 @@
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -34,6 +35,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -265,6 +267,7 @@ void AddTransition(const SpriteBatchSceneObjects& scene)
     transition->TransitionLength = 1.0f;
 }
 } // namespace
+
 VorlaEngine::GameObject* BuildSpecialLevelAlert()
 {
     Vorla::GameObject& alert = CreateGameObjectWithComponents("SpecialLevelAlert", "Transform", "ParticleSystem",
@@ -301,7 +304,13 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
         VorlaEngine::GUIStyle::Construct(style);
         texter->TestStyle = style;
     }
-    AddScript<Campaign>(systems);
+    if (Campaign* campaign = AddScript<Campaign>(systems))
+    {
+        // The data builder stores the campaign's names beside its level list; without them the
+        // campaign starts empty.
+        campaign->CampaignList = VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(
+            Managed::NewString(std::string(StorageNames::kCampaignListFolder) + StorageNames::kCampaignNamesName));
+    }
     AddScript<GUIWrapper>(systems);
     AddScript<Tutorial>(systems);
     if (settings.addXNAGame)

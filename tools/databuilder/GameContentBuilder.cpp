@@ -1,15 +1,17 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
 #include "Game/SpriteBatch/ContentNames.h"
-#include "Platform/Audio/VorlaMixEncoder.h"
 #include "Game/SpriteBatch/SpriteBatchScene.h"
+#include "Platform/Audio/VorlaMixEncoder.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/databuilder/AudioClipBuilder.h"
+#include "tools/databuilder/GameLevelBuilder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -375,8 +377,20 @@ bool WriteGameBootstrap(const std::string& dataFolder)
                      std::vector<uint8_t>(kMarker, kMarker + sizeof(kMarker) - 1));
 }
 
-bool WriteGameContent(const std::string& dataFolder)
+bool WriteGameContent(const std::string& dataFolder, const std::vector<StoredText>& mainBundleTexts)
 {
+    std::vector<MadeTextAsset> texts;
+    std::vector<BundleAssetEntry> mainExtra;
+    for (const StoredText& text : mainBundleTexts)
+    {
+        MadeTextAsset asset = MakeStoredTextAsset(text);
+        if (asset == nullptr)
+        {
+            return false;
+        }
+        mainExtra.push_back(BundleAssetEntry{text.path, asset.get(), {}});
+        texts.push_back(std::move(asset));
+    }
     const std::filesystem::path raw = std::filesystem::path(dataFolder) / "Raw";
     std::error_code error;
     std::filesystem::create_directories(raw / kPlaceholderClipFolder, error);
@@ -389,7 +403,9 @@ bool WriteGameContent(const std::string& dataFolder)
         std::vector<uint8_t> container;
         const char* file = bundle == Game::GameAssetBundle::Main ? Game::ContentNames::kMainBundleFile
                                                                  : Game::ContentNames::kInitialBundleFile;
-        if (!BuildGameContentBundle(bundle, container, {}, dataFolder) || !WriteFile(raw / file, container))
+        const std::vector<BundleAssetEntry> none;
+        const std::vector<BundleAssetEntry>& extra = bundle == Game::GameAssetBundle::Main ? mainExtra : none;
+        if (!BuildGameContentBundle(bundle, container, extra, dataFolder) || !WriteFile(raw / file, container))
         {
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/GameAssets.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
+#include "tools/databuilder/GameLevelBuilder.h"
 
 #include <cstdint>
 #include <string>
@@ -55,8 +56,9 @@ bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_
 bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& container,
                             const std::vector<BundleAssetEntry>& extra = {}, const std::string& dataFolder = {});
 
-// Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches.
-bool WriteGameContent(const std::string& dataFolder);
+// Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches; the main bundle
+// also holds a text asset for each of `mainBundleTexts`.
+bool WriteGameContent(const std::string& dataFolder, const std::vector<StoredText>& mainBundleTexts = {});
 // The game's own first scene: the marker that has the player build the bootstrap scene, and the
 // game's font (DejaVu Sans from the system's fonts) beside the content.
 bool WriteGameBootstrap(const std::string& dataFolder);

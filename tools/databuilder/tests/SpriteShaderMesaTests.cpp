@@ -2,6 +2,7 @@
 // mode on the OpenGL ES devices (Mesa, headless, one 64 x 64 target): the sprite shader on both
 // program paths, and the error shader standing in for a shader whose program does not compile.
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
