@@ -19,6 +19,7 @@
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Files/tests/FilesTestSupport.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
@@ -48,21 +49,6 @@ using Game::StorageHandler;
 using Game::StorageNames;
 using Game::Transition;
 
-// The streaming-assets folder is "<root>/Data/Raw".
-class BuiltFolders final : public PlatformFolders
-{
-public:
-    FileString GetApplicationBundlePath() const override { return FileString(root.c_str()); }
-
-    FileString GetUserDocumentsPath() const override { return FileString(); }
-
-    FileString GetUserCachesPath() const override { return FileString(); }
-
-    FileString GetHomePath() const override { return FileString(); }
-
-    std::string root;
-};
-
 class BuiltLevels : public SpriteBatchScene
 {
 protected:
@@ -70,14 +56,16 @@ protected:
     static void SetUpTestSuite()
     {
         char pattern[] = "/tmp/vorla-built-levels-XXXXXX";
-        s_Folders.root = mkdtemp(pattern);
+        s_Root = mkdtemp(pattern);
+        // The streaming-assets folder is "<root>/Data/Raw".
+        s_Folders.bundle = FileString(s_Root.c_str());
         std::string error;
         s_Read = ReadAuthoredLevels(VORLA_LEVEL_DATA_DIR, s_Levels, error);
         EXPECT_TRUE(s_Read) << error;
-        s_Written = s_Read && WriteGameContent(s_Folders.root + "/Data", LevelBundleTexts(s_Levels));
+        s_Written = s_Read && WriteGameContent(s_Root + "/Data", LevelBundleTexts(s_Levels));
     }
 
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_Folders.root); }
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_Root); }
 
     void SetUp() override
     {
@@ -183,7 +171,8 @@ protected:
         return Comparable(level);
     }
 
-    static inline BuiltFolders s_Folders;
+    static inline std::string s_Root;
+    static inline TestPlatformFolders s_Folders;
     static inline AuthoredLevels s_Levels;
     static inline bool s_Read = false;
     static inline bool s_Written = false;
