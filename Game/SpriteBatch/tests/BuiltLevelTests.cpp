@@ -49,6 +49,8 @@ using Game::StorageHandler;
 using Game::StorageNames;
 using Game::Transition;
 
+constexpr const char* kEmptyLevel = "empty";
+
 class BuiltLevels : public SpriteBatchScene
 {
 protected:
@@ -62,7 +64,11 @@ protected:
         std::string error;
         s_Read = ReadAuthoredLevels(VORLA_LEVEL_DATA_DIR, s_Levels, error);
         EXPECT_TRUE(s_Read) << error;
-        s_Written = s_Read && WriteGameContent(s_Root + "/Data", LevelBundleTexts(s_Levels));
+        // Beside the authored levels, one without objects for the cover's timing: putting an authored
+        // level into play leaves simulation state behind that later sessions of the process would see.
+        std::vector<StoredText> texts = LevelBundleTexts(s_Levels);
+        texts.push_back({"levels/campaign/" + std::string(kEmptyLevel), "<Level><Name>Empty</Name></Level>"});
+        s_Written = s_Read && WriteGameContent(s_Root + "/Data", texts);
     }
 
     static void TearDownTestSuite() { std::filesystem::remove_all(s_Root); }
@@ -269,12 +275,11 @@ TEST_F(BuiltLevels, ALevelReadFromTheBundleFileStaysCoveredHalfASecond)
     RunFrames(1);
     MKMain::Audio = nullptr;
     transition->TransitionLength = 0.1f;
-    const AuthoredLevel& first = s_Levels.campaign.front();
     Game::MKIngame::LevelCurrent = nullptr;
 
     MKMain::set_GameState(Game::GameState::MainMenu);
     transition->Run(transition->TransitionWaitForLevelLoad(Managed::NewString(StorageNames::kCampaignPrefix),
-                                                           Managed::NewString(first.name), true,
+                                                           Managed::NewString(kEmptyLevel), true,
                                                            Game::GameState::Ingame));
     const double started = Clock().Now();
     double levelArrived = -1.0;
@@ -289,7 +294,7 @@ TEST_F(BuiltLevels, ALevelReadFromTheBundleFileStaysCoveredHalfASecond)
     const double covered = Clock().Now() - started;
     EXPECT_FALSE(Transition::IsTransitioning);
     ASSERT_NE(Game::MKIngame::LevelCurrent, nullptr);
-    EXPECT_EQ(Managed::ToUtf8(Game::MKIngame::LevelCurrent->Name), first.name);
+    EXPECT_EQ(Managed::ToUtf8(Game::MKIngame::LevelCurrent->Name), "Empty");
     EXPECT_EQ(MKMain::GameState, Game::GameState::Ingame);
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
     // The read took a few frames, well under the 0.1 s after which the cover's wait starts; the cover
