@@ -18,6 +18,7 @@
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -39,6 +40,7 @@
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Material.h"
 #include "ScriptAPI/Engine/Rect.h"
+#include "ScriptAPI/Engine/Resources.h"
 #include "ScriptAPI/Engine/Shader.h"
 #include "ScriptAPI/Engine/Sprite.h"
 #include "ScriptAPI/Engine/Texture.h"
@@ -336,7 +338,13 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
         VorlaEngine::GUIStyle::Construct(style);
         texter->TestStyle = style;
     }
-    AddScript<Campaign>(systems);
+    if (Campaign* campaign = AddScript<Campaign>(systems))
+    {
+        // The data builder stores the campaign's names beside its level list; without them the
+        // campaign starts empty.
+        campaign->CampaignList = VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(
+            Managed::NewString(std::string(StorageNames::kCampaignListFolder) + StorageNames::kCampaignNamesName));
+    }
     // The main menu's special-level alerts; their prefab comes from the content bundle.
     AddScript<FXMisc>(systems);
     AddScript<GUIWrapper>(systems);

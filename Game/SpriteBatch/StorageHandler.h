@@ -59,6 +59,9 @@ struct StorageNames
     // replaces the level extension on the desktop platform.
     static constexpr const char* kCampaignListFolder = "Levels/Campaign/";
     static constexpr const char* kCampaignListName = "CampaignList";
+    // Beside the campaign list in the resources: the campaign's level names, one per line, that the
+    // Campaign behaviour reads as its CampaignList.
+    static constexpr const char* kCampaignNamesName = "CampaignNames";
     static constexpr const char* kCampaignListDesktopEnding = ".xml";
 };
 

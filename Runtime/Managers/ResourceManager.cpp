@@ -73,8 +73,14 @@ std::span<const ResourcePathEntry> ResourceManager::GetPathRange(std::string_vie
 
 void ResourceManager::AddPath(std::string_view path, int64_t id)
 {
+    AddPath(path, 0, id);
+}
+
+void ResourceManager::AddPath(std::string_view path, int32_t fileID, int64_t pathID)
+{
     ResourcePathEntry entry{EngineString(path.data(), path.size()), {}};
-    entry.second.pathID = id;
+    entry.second.fileID = fileID;
+    entry.second.pathID = pathID;
     auto at = std::upper_bound(m_Container.begin(), m_Container.end(), entry, &KeyLess);
     m_Container.insert(at, std::move(entry));
 }

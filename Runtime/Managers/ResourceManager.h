@@ -79,6 +79,9 @@ public:
 
     // Insertion keeps equal keys in insertion order.
     void AddPath(std::string_view path, int64_t id);
+    // The same for an object of another file: `fileID` indexes the external files of the file this
+    // manager is stored in.
+    void AddPath(std::string_view path, int32_t fileID, int64_t pathID);
     void SetDependentAssets(std::vector<ResourceManagerDependency> assets);
 
     const std::vector<ResourcePathEntry>& GetContainer() const { return m_Container; }

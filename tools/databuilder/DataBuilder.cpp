@@ -13,6 +13,7 @@
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Managers/TagManager.h"
 #include "Runtime/Renderers/Mesh/BuiltinMeshes.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
@@ -481,7 +482,23 @@ bool BuildFirstSharedAssets(std::vector<uint8_t>& bytes, const FirstScene& scene
     return WriteFile(writer, bytes, kFirstSharedAssetsFileName);
 }
 
-bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const FirstScene* scene)
+bool BuildScriptResources(std::vector<uint8_t>& bytes, const ScriptResources& resources)
+{
+    std::vector<StoredObject> objects;
+    for (const ScriptResource& resource : resources)
+    {
+        objects.push_back(resource.stored);
+    }
+    SerializedFileWriter writer;
+    if (!AddStoredObjects(writer, objects, 1, kScriptResourcesFileName))
+    {
+        return false;
+    }
+    return WriteFile(writer, bytes, kScriptResourcesFileName);
+}
+
+bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const FirstScene* scene,
+                   const ScriptResources* resources)
 {
     std::vector<BuiltObject> managers;
     std::vector<BuiltObject> records;
@@ -523,6 +540,21 @@ bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const F
         {
             NoteSkipped(report, std::string("mainData: ") + GetManagerSlotClassName(slot) +
                                     " stored as its least record (no fields yet)");
+        }
+        if (auto* paths = dynamic_cast<ResourceManager*>(manager.get()); paths != nullptr && resources != nullptr)
+        {
+            FileIdentifier file;
+            file.pathName = kScriptResourcesFileName;
+            const int32_t fileID = writer.AddExternal(file);
+            for (const ScriptResource& resource : *resources)
+            {
+                std::string lowered = resource.path;
+                for (char& c : lowered)
+                {
+                    c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+                }
+                paths->AddPath(lowered, fileID, resource.stored.localID);
+            }
         }
         Object* stored = manager.get();
         if (!HasTypeTree(*manager))
@@ -610,7 +642,8 @@ bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport*)
     return WriteFile(writer, bytes, kExtraResourcesFileName);
 }
 
-bool BuildDataFolder(const char* folder, DataBuildReport* report, const FirstScene* scene)
+bool BuildDataFolder(const char* folder, DataBuildReport* report, const FirstScene* scene,
+                     const ScriptResources* resources)
 {
     using Build = std::function<bool(std::vector<uint8_t>&)>;
 
@@ -624,7 +657,7 @@ bool BuildDataFolder(const char* folder, DataBuildReport* report, const FirstSce
         {kMainDataFileName,
          [&](std::vector<uint8_t>& bytes)
          {
-             return BuildMainData(bytes, report, scene);
+             return BuildMainData(bytes, report, scene, resources);
          }},
         {kDefaultResourcesFileName,
          [&](std::vector<uint8_t>& bytes)
@@ -642,6 +675,14 @@ bool BuildDataFolder(const char* folder, DataBuildReport* report, const FirstSce
         files.push_back({kFirstSharedAssetsFileName, [&](std::vector<uint8_t>& bytes)
                          {
                              return BuildFirstSharedAssets(bytes, *scene);
+                         }});
+    }
+
+    if (resources != nullptr)
+    {
+        files.push_back({kScriptResourcesFileName, [&](std::vector<uint8_t>& bytes)
+                         {
+                             return BuildScriptResources(bytes, *resources);
                          }});
     }
 

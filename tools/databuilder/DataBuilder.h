@@ -17,6 +17,8 @@ inline constexpr const char* kSpriteDefaultMaterialName = "Sprites-Default.mat";
 inline constexpr const char* kSpriteDefaultShaderName = "Sprites-Default.shader";
 // The first scene's assets; its PreloadData sits at local id 1.
 inline constexpr const char* kFirstSharedAssetsFileName = "sharedassets0.assets";
+// The assets scripts load by path at run time, which "mainData"'s resource manager names.
+inline constexpr const char* kScriptResourcesFileName = "scriptresources.assets";
 
 // What a build left out: one line per object whose class this build does not have.
 struct DataBuildReport
@@ -74,9 +76,22 @@ struct FirstScene
     std::vector<StoredObject> sharedAssets;
 };
 
+// Assets stored in kScriptResourcesFileName under local ids from 1, each loaded by its path (matched
+// without regard to A to Z case, stored lower-cased).
+struct ScriptResource
+{
+    std::string path;
+    StoredObject stored;
+};
+
+using ScriptResources = std::vector<ScriptResource>;
+
 // "mainData": the eighteen project managers, in slot order under MainDataLocalID, then the first
-// scene's objects when a scene is given.
-bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr, const FirstScene* scene = nullptr);
+// scene's objects when a scene is given. With resources, the resource manager names each by its path.
+bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr, const FirstScene* scene = nullptr,
+                   const ScriptResources* resources = nullptr);
+// kScriptResourcesFileName: the resources' objects, nothing else.
+bool BuildScriptResources(std::vector<uint8_t>& bytes, const ScriptResources& resources);
 // "sharedassets0.assets": the PreloadData listing the scene's assets, then the assets.
 bool BuildFirstSharedAssets(std::vector<uint8_t>& bytes, const FirstScene& scene);
 // The default resource file: each engine resource whose class exists so far, under its fixed
@@ -87,5 +102,6 @@ bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport* report = 
 
 // Writes the three files into the folder, creating it and "Resources" when missing. Each file is
 // written beside its target and renamed into place, so an existing file survives any failure.
-// With a scene, "sharedassets0.assets" is written too.
-bool BuildDataFolder(const char* folder, DataBuildReport* report = nullptr, const FirstScene* scene = nullptr);
+// With a scene, "sharedassets0.assets" is written too; with resources, kScriptResourcesFileName.
+bool BuildDataFolder(const char* folder, DataBuildReport* report = nullptr, const FirstScene* scene = nullptr,
+                     const ScriptResources* resources = nullptr);

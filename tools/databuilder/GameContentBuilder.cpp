@@ -1,16 +1,18 @@
 #include "tools/databuilder/GameContentBuilder.h"
 
 #include "Game/SpriteBatch/ContentNames.h"
-#include "Platform/Audio/VorlaMixEncoder.h"
 #include "Game/SpriteBatch/SpriteBatchScene.h"
+#include "Platform/Audio/VorlaMixEncoder.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/databuilder/AudioClipBuilder.h"
 #include "tools/databuilder/GameEffectPrefabs.h"
+#include "tools/databuilder/GameLevelBuilder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -390,8 +392,20 @@ bool WriteGameBootstrap(const std::string& dataFolder)
                      std::vector<uint8_t>(kMarker, kMarker + sizeof(kMarker) - 1));
 }
 
-bool WriteGameContent(const std::string& dataFolder)
+bool WriteGameContent(const std::string& dataFolder, const std::vector<StoredText>& mainBundleTexts)
 {
+    std::vector<MadeTextAsset> texts;
+    std::vector<BundleAssetEntry> mainExtra;
+    for (const StoredText& text : mainBundleTexts)
+    {
+        MadeTextAsset asset = MakeStoredTextAsset(text);
+        if (asset == nullptr)
+        {
+            return false;
+        }
+        mainExtra.push_back(BundleAssetEntry{text.path, asset.get(), {}});
+        texts.push_back(std::move(asset));
+    }
     const std::filesystem::path raw = std::filesystem::path(dataFolder) / "Raw";
     std::error_code error;
     std::filesystem::create_directories(raw / kPlaceholderClipFolder, error);
@@ -413,6 +427,7 @@ bool WriteGameContent(const std::string& dataFolder)
         std::vector<BundleAssetEntry> prefabs;
         if (bundle == Game::GameAssetBundle::Main)
         {
+            prefabs = mainExtra;
             prefabs.push_back(SpecialLevelAlertEntry(alert));
         }
         if (!BuildGameContentBundle(bundle, container, prefabs, dataFolder) || !WriteFile(raw / file, container))

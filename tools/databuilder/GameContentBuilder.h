@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/GameAssets.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
+#include "tools/databuilder/GameLevelBuilder.h"
 
 #include <cstdint>
 #include <string>
@@ -56,8 +57,8 @@ bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_
 bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& container,
                             const std::vector<BundleAssetEntry>& extra = {}, const std::string& dataFolder = {});
 
-// Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches; the main
-// bundle also holds the game's effect prefabs.
-bool WriteGameContent(const std::string& dataFolder);
+// Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches; the main bundle
+// also holds the game's effect prefabs and a text asset for each of `mainBundleTexts`.
+bool WriteGameContent(const std::string& dataFolder, const std::vector<StoredText>& mainBundleTexts = {});
 // The marker that has the player build the game's bootstrap scene over the folder's first scene.
 bool WriteGameBootstrap(const std::string& dataFolder);

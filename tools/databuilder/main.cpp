@@ -6,7 +6,11 @@
 // With --web-stream it packs files into a streamed container instead, each entry named by the
 // file's last path component ("VorlaWeb" unless --raw is given).
 //
-// Usage: vorla-build-data [--quiet] FOLDER
+// With --game it writes the game's data folder instead of the first scene: the authored levels (read
+// from --levels FOLDER, by default the source tree's Data/Levels) as script resources and in the main
+// content bundle, and the bootstrap marker.
+//
+// Usage: vorla-build-data [--quiet] [--game [--levels FOLDER]] FOLDER
 //        vorla-build-data --web-stream [--raw] CONTAINER FILE...
 //        vorla-build-data --asset-bundle [--raw] [--no-type-trees] CONTAINER
 //
@@ -20,7 +24,7 @@
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/FirstSceneBuilder.h"
 #include "tools/databuilder/GameContentBuilder.h"
-#include "tools/databuilder/GameFontBuilder.h"
+#include "tools/databuilder/GameDataFolder.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
@@ -161,8 +165,10 @@ int main(int argc, char** argv)
         return BuildContainerCommand(argc, argv);
     }
     const char* folder = nullptr;
+    const char* levels = VORLA_LEVEL_SOURCES_DIR;
     bool quiet = false;
     bool game = false;
+    bool usage = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--quiet") == 0)
@@ -172,6 +178,11 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--game") == 0)
         {
             game = true;
+        }
+        else if (std::strcmp(argv[i], "--levels") == 0)
+        {
+            usage = usage || i + 1 == argc;
+            levels = i + 1 < argc ? argv[++i] : levels;
         }
         else if (folder == nullptr)
         {
@@ -183,9 +194,9 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (folder == nullptr)
+    if (folder == nullptr || usage)
     {
-        std::fprintf(stderr, "usage: vorla-build-data [--quiet] [--game] FOLDER\n");
+        std::fprintf(stderr, "usage: vorla-build-data [--quiet] [--game [--levels FOLDER]] FOLDER\n");
         return 2;
     }
 
@@ -196,11 +207,12 @@ int main(int argc, char** argv)
     bool built = false;
     if (game)
     {
-        // The game's first scene stores only the game's font; the player builds the rest of the
-        // bootstrap scene in code from the marker.
-        GameFontSceneContent scene;
-        built = MakeGameFontScene(scene, FindGameFontSource()) && BuildDataFolder(folder, &report, &scene.scene) &&
-                WriteGameContent(folder) && WriteGameBootstrap(folder);
+        std::string error;
+        built = BuildGameDataFolder(folder, levels, &report, error);
+        if (!built)
+        {
+            std::fprintf(stderr, "vorla-build-data: %s\n", error.c_str());
+        }
     }
     else
     {

@@ -26,6 +26,12 @@ InstanceID ResourceInstanceID(const ResourceManager& resources, int32_t fileID, 
         return static_cast<InstanceID>(pathID);
     }
     persistent->Lock();
+    // The manager's file may have been closed since its read (unused files are unloaded after
+    // start-up), which forgets its external files; opening it again names them once more.
+    if (fileID != 0)
+    {
+        persistent->GetStreamEntry(fileIndex);
+    }
     const int32_t active = persistent->GetActiveFileIndex();
     persistent->SetActiveFileIndex(fileIndex);
     const InstanceID id = persistent->LocalReferenceToInstanceID(fileID, pathID);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Files/FileUtilities.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Managers/ManagerTable.h"
@@ -13,6 +14,9 @@
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Testing/TestSetup.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/GameObject.h"
 #include "ScriptAPI/Engine/Resources.h"
@@ -20,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace EngineAPITest
 {
@@ -110,6 +116,60 @@ TEST_F(ScriptResources, ConvertingObjectArraysChecksEveryElement)
     (*raw)[1] = Resources::Load(Managed::NewString("levels/one"));
     EXPECT_EQ(RaisedBy([&] { Resources::ConvertObjects<VorlaEngine::GameObject>(raw); }),
               "System.InvalidCastException: Specified cast is not valid.");
+}
+
+// A resource index stored in one file naming an object of another, as a built data folder's
+// "mainData" names its script resources.
+TEST(ScriptResourcesFromFiles, AnObjectOfAnotherFileIsFoundAfterTheIndexsFileWasClosed)
+{
+    TestSetup::PersistentManager persistent;
+    const std::string folder = testing::TempDir();
+    auto write = [&](SerializedFileWriter& writer, const char* name)
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(writer.WriteToMemory(bytes));
+        const std::string path = folder + "/resources-test-" + name;
+        ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path.c_str()));
+        GetPersistentManager().SetPathRemap(name, path.c_str());
+    };
+    {
+        auto* text = static_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemDefault));
+        text->SetScript(EngineString("stored level"));
+        SerializedFileWriter texts;
+        texts.AddObject(1, *text);
+        write(texts, "texts.assets");
+        auto* index = static_cast<ResourceManager*>(CreateObjectByClassID(ResourceManager::kClassID, 0, kMemDefault));
+        SerializedFileWriter managers;
+        FileIdentifier textsFile;
+        textsFile.pathName = "texts.assets";
+        index->AddPath("levels/stored", managers.AddExternal(textsFile), 1);
+        managers.AddObject(1, *index);
+        write(managers, "managers");
+        DeleteObjectNow(text);
+        DeleteObjectNow(index);
+    }
+
+    auto* read = dynamic_cast<ResourceManager*>(
+        DereferenceInstanceID(GetPersistentManager().GetInstanceIDForPathAndLocalID("managers", 1)));
+    ASSERT_NE(read, nullptr);
+    GameManager* saved = GetManagerBySlot(kResourceManagerSlot);
+    SetManagerBySlot(kResourceManagerSlot, read);
+    // Start-up closes every file nothing holds open, the index's own among them.
+    GetPersistentManager().UnloadUnusedStreams();
+    auto* found = Resources::Load<VorlaEngine::TextAsset>(Managed::NewString("Levels/Stored"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Text(found->get_text()), "stored level");
+    EXPECT_EQ(Resources::Load<VorlaEngine::TextAsset>(Managed::NewString("levels/missing")), nullptr);
+    SetManagerBySlot(kResourceManagerSlot, saved);
+    std::set<InstanceID> loaded;
+    for (const char* name : {"managers", "texts.assets"})
+    {
+        GetPersistentManager().ListLoadedIDsOfFile(name, loaded);
+    }
+    for (InstanceID id : loaded)
+    {
+        DeleteObjectNow(FindLoadedObject(id));
+    }
 }
 } // namespace
 } // namespace EngineAPITest

@@ -218,11 +218,13 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
                                             shot.string() + "' '" + bundle.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
     EXPECT_EQ(run.output.find("names no game font"), std::string::npos) << "the stored scene names the font";
+    // The campaign's names and its level list come from the folder's script resources.
     for (const char* line : {"MKMain: load state BriefPause", "MKMain: load state Ready", "MKMain: game state MainMenu",
-                             "vorla-player: 600 frames"})
+                             "vorla-player: 600 frames", "Campaign: 12 levels", "MKMain: bulk load campaign list done"})
     {
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
     }
+    EXPECT_EQ(run.output.find("MKMain: no campaign list"), std::string::npos);
     EXPECT_GE(ReadFileBytes(shot).size(), 26u);
     // The game's line follows the frame summary.
     const size_t summary = run.output.find("vorla-player: 600 frames");

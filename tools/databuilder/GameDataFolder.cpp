@@ -1,0 +1,56 @@
+#include "tools/databuilder/GameDataFolder.h"
+
+#include "Runtime/Scripting/TextAsset.h"
+#include "tools/databuilder/GameContentBuilder.h"
+#include "tools/databuilder/GameFontBuilder.h"
+#include "tools/databuilder/GameLevelBuilder.h"
+
+#include <vector>
+
+bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path& levelsFolder, DataBuildReport* report,
+                         std::string& error)
+{
+    AuthoredLevels levels;
+    if (!ReadAuthoredLevels(levelsFolder, levels, error))
+    {
+        return false;
+    }
+    std::vector<MadeTextAsset> made;
+    ScriptResources resources;
+    int64_t localID = 1;
+    for (const StoredText& text : LevelResourceTexts(levels))
+    {
+        MadeTextAsset asset = MakeStoredTextAsset(text);
+        if (asset == nullptr)
+        {
+            error = "the text assets of the levels cannot be made";
+            return false;
+        }
+        resources.push_back(ScriptResource{text.path, StoredObject{localID++, asset.get(), 0}});
+        made.push_back(std::move(asset));
+    }
+    // The first scene stores only the game's font; the player builds the rest of the bootstrap scene
+    // in code from the marker.
+    GameFontSceneContent scene;
+    if (!MakeGameFontScene(scene, FindGameFontSource()))
+    {
+        error = "the game's font scene cannot be made from " + FindGameFontSource();
+        return false;
+    }
+    if (!BuildDataFolder(folder.c_str(), report, &scene.scene, &resources))
+    {
+        error = folder + ": the data files were not written";
+        return false;
+    }
+    if (!WriteGameContent(folder, LevelBundleTexts(levels)))
+    {
+        error = folder + ": the content bundles were not written";
+        return false;
+    }
+    if (!WriteGameBootstrap(folder))
+    {
+        error = folder + ": the bootstrap marker was not written";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,232 @@
+// The game's authored levels in a built data folder: "mainData"'s resource manager names each level,
+// the campaign's collection and its name list in the script resources, whose stored texts are the
+// sources byte for byte, in list order; a bad source stops the build with its file named, before
+// anything is written.
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Managers/ResourceManager.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "tools/databuilder/DataBuilder.h"
+#include "tools/databuilder/GameDataFolder.h"
+#include "tools/databuilder/GameLevelBuilder.h"
+#include "tools/databuilder/tests/DataBuilderTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const fs::path kLevelSources = VORLA_LEVEL_SOURCES_DIR;
+
+std::string ReadText(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The source files of the campaign in list order and of the special levels, by the name in each.
+struct Sources
+{
+    std::vector<std::pair<std::string, std::string>> campaign;
+    std::map<std::string, std::string> special;
+};
+
+std::string LevelName(const std::string& text)
+{
+    pugi::xml_document document;
+    document.load_string(text.c_str());
+    return document.child("Level").child("Name").text().as_string();
+}
+
+Sources ReadSources()
+{
+    Sources sources;
+    pugi::xml_document list;
+    list.load_file((kLevelSources / "Campaign" / "CampaignList.xml").c_str());
+    for (pugi::xml_node entry : list.child("ArrayOfString").children("string"))
+    {
+        const std::string text =
+            ReadText(kLevelSources / "Campaign" / (std::string(entry.text().as_string()) + ".xml"));
+        sources.campaign.emplace_back(LevelName(text), text);
+    }
+    for (const fs::directory_entry& file : fs::directory_iterator(kLevelSources / "Special"))
+    {
+        const std::string text = ReadText(file.path());
+        sources.special[LevelName(text)] = text;
+    }
+    return sources;
+}
+
+struct DeleteRead
+{
+    void operator()(Object* object) const { DeleteObjectNow(object); }
+};
+
+// The resource manager's paths with the texts they name, read from the built files.
+std::map<std::string, std::string> StoredResources(const fs::path& data)
+{
+    std::map<std::string, std::string> texts;
+    const std::vector<uint8_t> mainBytes = ReadFileBytes(data / kMainDataFileName);
+    const std::vector<uint8_t> resourceBytes = ReadFileBytes(data / kScriptResourcesFileName);
+    SerializedFilePtr mainData = OpenBytes(mainBytes);
+    SerializedFilePtr resources = OpenBytes(resourceBytes);
+    if (mainData == nullptr || resources == nullptr)
+    {
+        ADD_FAILURE() << "the built files do not open";
+        return texts;
+    }
+    const int64_t managerID = MainDataLocalID(kResourceManagerSlot);
+    std::vector<uint8_t> stored;
+    EXPECT_TRUE(mainData->ReadObjectBytes(managerID, stored));
+    std::unique_ptr<Object, DeleteRead> manager(CreateObjectByClassID(ResourceManager::kClassID, 0, kMemBaseObject));
+    ReadStored(*manager, stored, mainData->GetTypeTreeOfObject(managerID), ReadKind::kTypeTreeChecked);
+    for (const ResourcePathEntry& entry : static_cast<ResourceManager&>(*manager).GetContainer())
+    {
+        SCOPED_TRACE(entry.first.c_str());
+        const int32_t fileID = entry.second.fileID;
+        if (fileID < 1 || size_t(fileID) > mainData->GetExternalCount())
+        {
+            ADD_FAILURE() << "the path names no external file";
+            continue;
+        }
+        EXPECT_STREQ(mainData->GetExternal(size_t(fileID) - 1).pathName.c_str(), kScriptResourcesFileName);
+        EXPECT_EQ(resources->GetClassID(entry.second.pathID), TextAsset::kClassID);
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(resources->ReadObjectBytes(entry.second.pathID, bytes));
+        std::unique_ptr<Object, DeleteRead> text(CreateObjectByClassID(TextAsset::kClassID, 0, kMemBaseObject));
+        ReadStored(*text, bytes, resources->GetTypeTreeOfObject(entry.second.pathID), ReadKind::kTypeTreeChecked);
+        texts[entry.first.c_str()] = static_cast<TextAsset&>(*text).GetScript().c_str();
+    }
+    return texts;
+}
+
+fs::path TemporaryFolder(const char* what)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / (std::string("vorla-levels-") + what + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    return folder;
+}
+
+TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
+{
+    const fs::path folder = TemporaryFolder("built");
+    std::string error;
+    ASSERT_TRUE(BuildGameDataFolder((folder / "Data").string(), kLevelSources, nullptr, error)) << error;
+    const Sources sources = ReadSources();
+    ASSERT_EQ(sources.campaign.size(), 12u);
+    ASSERT_EQ(sources.special.size(), 6u);
+
+    const std::map<std::string, std::string> stored = StoredResources(folder / "Data");
+    EXPECT_EQ(stored.size(), sources.campaign.size() + sources.special.size() + 2);
+    std::string names;
+    for (const auto& [name, text] : sources.campaign)
+    {
+        SCOPED_TRACE(name);
+        const auto found = stored.find("levels/campaign/" + std::string(EngineString(name.c_str()).ToLower().c_str()));
+        ASSERT_NE(found, stored.end());
+        EXPECT_TRUE(found->second == text) << "the stored text differs from the source";
+        names += name + "\n";
+    }
+    for (const auto& [name, text] : sources.special)
+    {
+        SCOPED_TRACE(name);
+        const auto found = stored.find("levels/special/" + std::string(EngineString(name.c_str()).ToLower().c_str()));
+        ASSERT_NE(found, stored.end());
+        EXPECT_TRUE(found->second == text) << "the stored text differs from the source";
+    }
+    ASSERT_EQ(stored.count("levels/campaign/campaignnames"), 1u);
+    EXPECT_EQ(stored.at("levels/campaign/campaignnames"), names);
+
+    // The collection holds each campaign level's element whole, in list order.
+    ASSERT_EQ(stored.count("levels/campaign/campaignlist"), 1u);
+    pugi::xml_document collection;
+    ASSERT_TRUE(collection.load_string(stored.at("levels/campaign/campaignlist").c_str()));
+    size_t at = 0;
+    for (pugi::xml_node level : collection.child("LevelCollection").child("Levels").children())
+    {
+        ASSERT_LT(at, sources.campaign.size());
+        SCOPED_TRACE(sources.campaign[at].first);
+        EXPECT_STREQ(level.name(), "Level");
+        pugi::xml_document source;
+        ASSERT_TRUE(source.load_string(sources.campaign[at].second.c_str()));
+        std::ostringstream copied;
+        std::ostringstream authored;
+        level.print(copied);
+        source.document_element().print(authored);
+        EXPECT_TRUE(copied.str() == authored.str());
+        ++at;
+    }
+    EXPECT_EQ(at, sources.campaign.size());
+    EXPECT_TRUE(fs::is_regular_file(folder / "Data" / "Raw" / "content.bundle"));
+    fs::remove_all(folder);
+}
+
+TEST(GameLevelBuild, ABadSourceStopsTheBuildNamingTheFileAndWritesNothing)
+{
+    const fs::path sources = TemporaryFolder("sources");
+    const fs::path out = TemporaryFolder("out");
+
+    const struct
+    {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        const char* named;
+        const char* fault;
+    } cases[] = {
+        {"no name list", [](const fs::path& at) { fs::remove(at / "Campaign" / "CampaignList.xml"); },
+         "CampaignList.xml", "missing"},
+        {"a listed level missing", [](const fs::path& at) { fs::remove(at / "Campaign" / "HotFeet.xml"); },
+         "HotFeet.xml", "missing"},
+        {"a level that is not XML",
+         [](const fs::path& at) { std::ofstream(at / "Campaign" / "HotFeet.xml") << "<Level"; }, "HotFeet.xml",
+         "not a level document"},
+        {"another document", [](const fs::path& at) { std::ofstream(at / "Special" / "Massacre.xml") << "<Box />"; },
+         "Massacre.xml", "<Box>"},
+        {"a level without a name",
+         [](const fs::path& at) { std::ofstream(at / "Special" / "Massacre.xml") << "<Level><Name /></Level>"; },
+         "Massacre.xml", "no name"},
+        {"a name the campaign list cannot carry",
+         [](const fs::path& at)
+         { std::ofstream(at / "Campaign" / "HotFeet.xml") << "<Level><Name>Hot?</Name></Level>"; },
+         "HotFeet.xml", "only letters"},
+        {"two levels of one name",
+         [](const fs::path& at)
+         { std::ofstream(at / "Special" / "Zzz.xml") << "<Level><Name>MASSACRE</Name></Level>"; },
+         "Zzz.xml", "already named"},
+        {"no special levels", [](const fs::path& at) { fs::remove_all(at / "Special"); }, "Special", "missing"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(sources);
+        fs::copy(kLevelSources, sources, fs::copy_options::recursive);
+        c.damage(sources);
+        std::string error;
+        EXPECT_FALSE(BuildGameDataFolder((out / "Data").string(), sources, nullptr, error));
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(out)) << "a refused source left files behind";
+    }
+
+    // The command says the same and fails.
+    const CommandResult run = RunTool("VORLA_BUILD_DATA", "--quiet --game --levels '" + sources.string() + "' '" +
+                                                              (out / "Data").string() + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("the special levels' folder is missing"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(out));
+    fs::remove_all(sources);
+}
+} // namespace
