@@ -78,6 +78,7 @@
 #include "Runtime/Player/ShellRenderingInterface.h"
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -128,6 +129,24 @@ size_t g_NextScriptCommand = 0;
 bool g_ScriptQuit = false;
 // The campaign level to start once the game can load it; 0 once started or when none was asked for.
 int32_t g_StartLevel = 0;
+// Set once the run is to end after the current frame, with the status the process exits with.
+bool g_Stopped = false;
+int g_ExitStatus = 0;
+
+// Ends the run after the current frame: the kit's loop stops and the engine shuts down as at a frame
+// limit. Exiting from inside a frame instead would destroy the shell's objects under that frame.
+void StopRun(int status)
+{
+    g_Stopped = true;
+    g_ExitStatus = status;
+    std::fflush(stdout);
+    VorlaKit::Application* application = VorlaKit::Application::Shared();
+    if (application == nullptr)
+    {
+        std::exit(status);
+    }
+    application->Stop();
+}
 
 // The managed modules this player carries (the script-side engine API is linked in).
 const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", "VorlaGame.dll", nullptr};
@@ -329,8 +348,9 @@ void AfterScriptedFrame()
                 break;
             case Game::ScriptedSession::StartResult::Refused:
                 std::fprintf(stderr, "vorla-player: --start-level %d: %s\n", g_StartLevel, message.c_str());
-                std::fflush(stdout);
-                std::exit(2);
+                g_StartLevel = 0;
+                StopRun(2);
+                return;
         }
     }
     if (g_ScriptQuit && !g_SummaryPrinted)
@@ -365,12 +385,11 @@ bool ParseCount(const char* text, long minimum, long maximum, long& value)
 // A quit from script code ends the process here, after the frame that asked for it.
 void ExitAfterQuit(int status)
 {
-    if (status == 0)
+    if (status == 0 && !g_SummaryPrinted)
     {
         PrintSummary("quit by the game");
     }
-    std::fflush(stdout);
-    std::exit(status);
+    StopRun(status);
 }
 
 VorlaAppController* g_Controller = nullptr;
@@ -452,6 +471,31 @@ std::unique_ptr<BundleFolders> g_BundleFolders;
 
 // A game data folder's first scene is the game's bootstrap scene, built here in code over the
 // folder's font once the engine's first scene has loaded.
+// The campaign's name list as the text asset the campaign object reads; none (an empty campaign)
+// when the file is missing or larger than any list of level names.
+VorlaEngine::TextAsset* ReadCampaignNameList(const std::filesystem::path& path)
+{
+    constexpr uintmax_t kMaxListBytes = 64 * 1024;
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxListBytes)
+    {
+        std::printf("vorla-player: the campaign list %s could not be read; the campaign is empty\n",
+                    path.string().c_str());
+        return nullptr;
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto* asset = dynamic_cast<TextAsset*>(CreateObjectByClassID(TextAsset::kClassID, 0, kMemBaseObject));
+    if (asset == nullptr)
+    {
+        return nullptr;
+    }
+    asset->SetName("CampaignList");
+    asset->SetScript(text.c_str());
+    return reinterpret_cast<VorlaEngine::TextAsset*>(GetOrCreateScriptingWrapper(asset));
+}
+
 void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
 {
     std::error_code error;
@@ -482,6 +526,7 @@ void BuildGameSceneIfAsked(const std::filesystem::path& dataFolder)
         font->AfterLoad(0);
         settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(font));
     }
+    settings.campaignList = ReadCampaignNameList(dataFolder / Game::kCampaignNameListFile);
     Game::BuildBootstrapScene(settings);
     g_GameFolder = true;
 }
@@ -944,7 +989,7 @@ int main(int argc, char** argv)
     };
     engine.shutdown = []
     {
-        if ((g_FrameLimit < 0 || g_FramesRun < g_FrameLimit) && !g_SummaryPrinted)
+        if ((g_FrameLimit < 0 || g_FramesRun < g_FrameLimit) && !g_SummaryPrinted && !g_Stopped)
         {
             PrintSummary("window closed");
         }
@@ -959,7 +1004,7 @@ int main(int argc, char** argv)
     // showing the game run uncounted.
     steps.runFrame = []
     {
-        if ((g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit) || g_SummaryPrinted)
+        if ((g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit) || g_SummaryPrinted || g_Stopped)
         {
             return;
         }
@@ -1119,5 +1164,5 @@ int main(int argc, char** argv)
     SetDisplayPlatform(nullptr);
     SetGLESPlatform(nullptr);
     g_GLContext.reset();
-    return status;
+    return g_Stopped ? g_ExitStatus : status;
 }

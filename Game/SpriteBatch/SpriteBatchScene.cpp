@@ -265,6 +265,7 @@ void AddTransition(const SpriteBatchSceneObjects& scene)
     transition->TransitionLength = 1.0f;
 }
 } // namespace
+
 VorlaEngine::GameObject* BuildSpecialLevelAlert()
 {
     Vorla::GameObject& alert = CreateGameObjectWithComponents("SpecialLevelAlert", "Transform", "ParticleSystem",
@@ -301,7 +302,10 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
         VorlaEngine::GUIStyle::Construct(style);
         texter->TestStyle = style;
     }
-    AddScript<Campaign>(systems);
+    if (Campaign* campaign = AddScript<Campaign>(systems))
+    {
+        campaign->CampaignList = settings.campaignList;
+    }
     AddScript<GUIWrapper>(systems);
     AddScript<Tutorial>(systems);
     if (settings.addXNAGame)

@@ -14,6 +14,7 @@ class GameObject;
 class Material;
 class Shader;
 class Sprite;
+class TextAsset;
 class Texture2D;
 } // namespace VorlaEngine
 
@@ -40,6 +41,8 @@ struct BootstrapSceneSettings
     // The font every text of the game is drawn in, with its material over the game's font shader
     // and the measuring style; none leaves the texts without a font.
     VorlaEngine::Font* defaultFont = nullptr;
+    // The campaign's name list, one level a line; none leaves the campaign empty.
+    VorlaEngine::TextAsset* campaignList = nullptr;
     // The asset streamer fetches the two content bundles; without bundles content comes from the
     // resources alone.
     bool streamContent = true;
@@ -91,4 +94,6 @@ VorlaEngine::GameObject* BuildSpecialLevelAlert();
 inline constexpr uint32_t kTransitionLayer = 30;
 inline constexpr const char* kBootstrapSceneMarkerFile = "GameScene";
 inline constexpr const char* kGameFontFile = "Raw/DefaultFont.ttf";
+// The campaign's level names, one a line, for the campaign object of the bootstrap scene.
+inline constexpr const char* kCampaignNameListFile = "Raw/CampaignList.txt";
 } // namespace Game

@@ -375,7 +375,7 @@ bool WriteGameBootstrap(const std::string& dataFolder)
                      std::vector<uint8_t>(kMarker, kMarker + sizeof(kMarker) - 1));
 }
 
-bool WriteGameContent(const std::string& dataFolder)
+bool WriteGameContent(const std::string& dataFolder, const std::vector<BundleAssetEntry>& mainExtra)
 {
     const std::filesystem::path raw = std::filesystem::path(dataFolder) / "Raw";
     std::error_code error;
@@ -389,7 +389,9 @@ bool WriteGameContent(const std::string& dataFolder)
         std::vector<uint8_t> container;
         const char* file = bundle == Game::GameAssetBundle::Main ? Game::ContentNames::kMainBundleFile
                                                                  : Game::ContentNames::kInitialBundleFile;
-        if (!BuildGameContentBundle(bundle, container, {}, dataFolder) || !WriteFile(raw / file, container))
+        const std::vector<BundleAssetEntry> none;
+        const std::vector<BundleAssetEntry>& extra = bundle == Game::GameAssetBundle::Main ? mainExtra : none;
+        if (!BuildGameContentBundle(bundle, container, extra, dataFolder) || !WriteFile(raw / file, container))
         {
             return false;
         }

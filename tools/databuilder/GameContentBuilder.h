@@ -55,8 +55,9 @@ bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_
 bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& container,
                             const std::vector<BundleAssetEntry>& extra = {}, const std::string& dataFolder = {});
 
-// Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches.
-bool WriteGameContent(const std::string& dataFolder);
+// Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches; the main
+// bundle holds the caller's extra entries too.
+bool WriteGameContent(const std::string& dataFolder, const std::vector<BundleAssetEntry>& mainExtra = {});
 // The game's own first scene: the marker that has the player build the bootstrap scene, and the
 // game's font (DejaVu Sans from the system's fonts) beside the content.
 bool WriteGameBootstrap(const std::string& dataFolder);

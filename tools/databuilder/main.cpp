@@ -17,6 +17,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
+#include "tools/databuilder/CampaignContentBuilder.h"
 #include "tools/databuilder/DataBuilder.h"
 #include "tools/databuilder/FirstSceneBuilder.h"
 #include "tools/databuilder/GameContentBuilder.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -196,7 +198,17 @@ int main(int argc, char** argv)
     if (game)
     {
         // The game's first scene is made by the player from the bootstrap marker, not stored.
-        built = BuildDataFolder(folder, &report) && WriteGameContent(folder) && WriteGameBootstrap(folder);
+        CampaignContent campaign;
+        std::string error;
+        if (!campaign.Read(VORLA_CAMPAIGN_SOURCE_DIR, error))
+        {
+            std::fprintf(stderr, "vorla-build-data: the campaign: %s\n", error.c_str());
+        }
+        else
+        {
+            built = BuildDataFolder(folder, &report) && WriteGameContent(folder, campaign.BundleEntries()) &&
+                    WriteGameBootstrap(folder) && WriteCampaignNameList(folder, campaign);
+        }
     }
     else
     {
