@@ -110,6 +110,12 @@ protected:
                     case InputScriptCommand::Verb::Up:
                         m_Input.PointerTo(now, command.x, command.y).KeyUp(now, kMouse0);
                         break;
+                    case InputScriptCommand::Verb::Key:
+                        m_Input.KeyDown(now, command.keyCode);
+                        break;
+                    case InputScriptCommand::Verb::KeyUp:
+                        m_Input.KeyUp(now, command.keyCode);
+                        break;
                     default:
                         break;
                 }
@@ -121,9 +127,7 @@ protected:
     static std::string Summary() { return Game::ScriptedSession::SummaryLine(0); }
 };
 
-// Off until the authored levels and their scripts are tuned to each other: the scripts were written
-// from the layouts before the levels were played, and none of them saves a critter yet.
-TEST_P(CampaignSolution, DISABLED_WinsTheLevel)
+TEST_P(CampaignSolution, WinsTheLevel)
 {
     const int32_t number = GetParam();
     char file[16];
@@ -139,14 +143,24 @@ TEST_P(CampaignSolution, DISABLED_WinsTheLevel)
     EXPECT_NE(Summary().find("result won"), std::string::npos) << Summary();
 }
 
-TEST_P(CampaignSolution, WithoutInputIsNotWon)
+class CampaignIdle : public CampaignSolution
+{
+};
+
+TEST_P(CampaignIdle, WithoutInputIsNotWon)
 {
     PutLevelIntoPlay(GetParam());
     Play(InputScript(), kLevelInPlayFrame + kIdleFrames);
     EXPECT_EQ(Summary().find("result won"), std::string::npos) << Summary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CampaignSolution, testing::Range(1, 13),
-                         [](const testing::TestParamInfo<int32_t>& info)
-                         { return "Level" + std::to_string(info.param); });
+std::string LevelName(const testing::TestParamInfo<int32_t>& info)
+{
+    return "Level" + std::to_string(info.param);
+}
+
+// The levels whose scripts have been played against them; the others' scripts are still the ones
+// written from the layouts alone.
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignSolution, testing::Values(1, 2), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignIdle, testing::Range(1, 13), LevelName);
 } // namespace
