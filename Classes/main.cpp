@@ -128,6 +128,24 @@ size_t g_NextScriptCommand = 0;
 bool g_ScriptQuit = false;
 // The campaign level to start once the game can load it; 0 once started or when none was asked for.
 int32_t g_StartLevel = 0;
+// Set once the run is to end after the current frame, with the status the process exits with.
+bool g_Stopped = false;
+int g_ExitStatus = 0;
+
+// Ends the run after the current frame: the kit's loop stops and the engine shuts down as at a frame
+// limit. Exiting from inside a frame instead would destroy the shell's objects under that frame.
+void StopRun(int status)
+{
+    g_Stopped = true;
+    g_ExitStatus = status;
+    std::fflush(stdout);
+    VorlaKit::Application* application = VorlaKit::Application::Shared();
+    if (application == nullptr)
+    {
+        std::exit(status);
+    }
+    application->Stop();
+}
 
 // The managed modules this player carries (the script-side engine API is linked in).
 const char* const g_RegisteredScriptModules[] = {"VorlaEngine.dll", "VorlaGame.dll", nullptr};
@@ -329,8 +347,9 @@ void AfterScriptedFrame()
                 break;
             case Game::ScriptedSession::StartResult::Refused:
                 std::fprintf(stderr, "vorla-player: --start-level %d: %s\n", g_StartLevel, message.c_str());
-                std::fflush(stdout);
-                std::exit(2);
+                g_StartLevel = 0;
+                StopRun(2);
+                return;
         }
     }
     if (g_ScriptQuit && !g_SummaryPrinted)
@@ -365,12 +384,11 @@ bool ParseCount(const char* text, long minimum, long maximum, long& value)
 // A quit from script code ends the process here, after the frame that asked for it.
 void ExitAfterQuit(int status)
 {
-    if (status == 0)
+    if (status == 0 && !g_SummaryPrinted)
     {
         PrintSummary("quit by the game");
     }
-    std::fflush(stdout);
-    std::exit(status);
+    StopRun(status);
 }
 
 VorlaAppController* g_Controller = nullptr;
@@ -927,7 +945,7 @@ int main(int argc, char** argv)
     };
     engine.shutdown = []
     {
-        if ((g_FrameLimit < 0 || g_FramesRun < g_FrameLimit) && !g_SummaryPrinted)
+        if ((g_FrameLimit < 0 || g_FramesRun < g_FrameLimit) && !g_SummaryPrinted && !g_Stopped)
         {
             PrintSummary("window closed");
         }
@@ -942,7 +960,7 @@ int main(int argc, char** argv)
     // showing the game run uncounted.
     steps.runFrame = []
     {
-        if ((g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit) || g_SummaryPrinted)
+        if ((g_FrameLimit >= 0 && g_FramesRun >= g_FrameLimit) || g_SummaryPrinted || g_Stopped)
         {
             return;
         }
@@ -1102,5 +1120,5 @@ int main(int argc, char** argv)
     SetDisplayPlatform(nullptr);
     SetGLESPlatform(nullptr);
     g_GLContext.reset();
-    return status;
+    return g_Stopped ? g_ExitStatus : status;
 }

@@ -7,6 +7,8 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -17,6 +19,9 @@ namespace Game::ScriptedSession
 {
 namespace
 {
+// The logo stage past the last logo, where a key during the logos leaves it.
+constexpr int32_t kLogosSkipped = 5;
+
 const char* StateName(GameState state)
 {
     switch (state)
@@ -84,7 +89,12 @@ StartResult StartCampaignLevel(int32_t number, std::string& message)
         message = "the level number counts from 1";
         return StartResult::Refused;
     }
-    if (MKMain::LoadState != LoadState::Ready)
+    // As a key during the logos does: start-up goes straight on to the storage request.
+    if (MKMain::Instance != nullptr && MKMain::Instance->LogoStage < kLogosSkipped)
+    {
+        MKMain::Instance->LogoStage = kLogosSkipped;
+    }
+    if (MKMain::LoadState != LoadState::Ready || Transition::Instance == nullptr || Transition::IsTransitioning)
     {
         return StartResult::Pending;
     }
@@ -99,8 +109,17 @@ StartResult StartCampaignLevel(int32_t number, std::string& message)
         message = "the campaign has " + std::to_string(count) + " levels";
         return StartResult::Refused;
     }
+    // The level's end reads the campaign row it was started from for its stage, its best result and
+    // the next level, as when the row is chosen in the list.
     MKMainMenu::menuLastActive = 0;
-    StorageHandler::ScheduleLoadLevel(entry);
+    MKMainMenu::IsLevelOfTheWeek = false;
+    if (MKMain::MKMainMenu != nullptr && MKMain::MKMainMenu->SPCampaignMenu != nullptr &&
+        number <= MKMain::MKMainMenu->SPCampaignMenu->Count())
+    {
+        MKMain::MKMainMenu->SPCampaignMenu->set_CurrentSelection(number - 1);
+    }
+    Transition::Instance->Run(Transition::Instance->TransitionWaitForLevelLoad(
+        Managed::NewString(StorageNames::kCampaignPrefix), entry, true, GameState::Ingame));
     return StartResult::Started;
 }
 

@@ -16,8 +16,9 @@ enum class StartResult
     Refused,
 };
 
-// Level `number` (from 1, as the level list shows it) of the campaign list, loaded through the
-// storage handler once its start-up is done.
+// Level `number` (from 1, as the level list shows it) of the campaign list, put into play through the
+// shell's level switch, as choosing its row in the list does, once start-up is done and no switch is
+// running. The first call skips the logos; locked levels start all the same.
 StartResult StartCampaignLevel(int32_t number, std::string& message);
 
 // "state STATE, level N \"NAME\", saved S, lost L, result won|failed|playing, frames F": the game

@@ -6,7 +6,9 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/ScriptedSession.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
@@ -78,7 +80,7 @@ TEST_F(ScriptedSessionTest, SummaryLineTellsHowTheLevelStands)
     }
 }
 
-TEST_F(ScriptedSessionTest, StartsACampaignLevelOnceStorageAndListAreReady)
+TEST_F(ScriptedSessionTest, StartsACampaignLevelThroughTheLevelSwitchOnceStartUpIsDone)
 {
     std::string message;
     EXPECT_EQ(ScriptedSession::StartCampaignLevel(0, message), ScriptedSession::StartResult::Refused);
@@ -87,6 +89,9 @@ TEST_F(ScriptedSessionTest, StartsACampaignLevelOnceStorageAndListAreReady)
     MKMain::LoadState = LoadState::InitialLoad;
     EXPECT_EQ(ScriptedSession::StartCampaignLevel(2, message), ScriptedSession::StartResult::Pending);
     MKMain::LoadState = LoadState::Ready;
+    EXPECT_EQ(ScriptedSession::StartCampaignLevel(2, message), ScriptedSession::StartResult::Pending)
+        << "no level switch yet";
+    Transition::Instance = Transition::New();
     MKMainMenu::SPCampaignShadowList = nullptr;
     EXPECT_EQ(ScriptedSession::StartCampaignLevel(2, message), ScriptedSession::StartResult::Pending)
         << "no campaign list yet";
@@ -97,16 +102,29 @@ TEST_F(ScriptedSessionTest, StartsACampaignLevelOnceStorageAndListAreReady)
         list->Add(Managed::NewString(name));
     }
     MKMainMenu::SPCampaignShadowList = list;
+    MKMainMenu* menu = MKMainMenu::New();
+    menu->SPCampaignMenu = MenuSystem::New(8);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        menu->SPCampaignMenu->MenuEntryList->Add(MenuEntry(Managed::NewString("level")));
+    }
+    MKMain::MKMainMenu = menu;
     MKMainMenu::menuLastActive = 2;
     EXPECT_EQ(ScriptedSession::StartCampaignLevel(4, message), ScriptedSession::StartResult::Refused);
     EXPECT_EQ(message, "the campaign has 3 levels");
     EXPECT_EQ(MKMainMenu::menuLastActive, 2) << "a refused start changes nothing";
+    EXPECT_FALSE(Transition::IsTransitioning);
 
     EXPECT_EQ(ScriptedSession::StartCampaignLevel(2, message), ScriptedSession::StartResult::Started);
     EXPECT_EQ(MKMainMenu::menuLastActive, 0);
-    // The storage handler has read the named level (here the empty stand-in: no resources are loaded).
-    EXPECT_EQ(StorageHandler::LoadType, LoadLevelType::Campaign);
-    EXPECT_TRUE(StorageHandler::get_ReadyToRetrieveLevel());
-    EXPECT_NE(StorageHandler::LevelRetrieved, nullptr);
+    EXPECT_EQ(menu->SPCampaignMenu->get_CurrentSelection(), 1) << "the level's end reads the row it came from";
+    // The switch has taken the cover and asked for the level in the campaign's folder of the bundle.
+    EXPECT_TRUE(Transition::IsTransitioning);
+    ASSERT_NE(Transition::Instance->RequestedName, nullptr);
+    EXPECT_EQ(Managed::ToUtf8(Transition::Instance->RequestedName), "MindTheSpikes");
+    EXPECT_EQ(Managed::ToUtf8(Transition::Instance->RequestedPath), StorageNames::kCampaignPrefix);
+    EXPECT_TRUE(Transition::Instance->RequestedResourcePath);
+    EXPECT_EQ(ScriptedSession::StartCampaignLevel(1, message), ScriptedSession::StartResult::Pending)
+        << "one switch at a time";
 }
 } // namespace

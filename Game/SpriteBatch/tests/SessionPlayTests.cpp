@@ -1,12 +1,11 @@
-// One authored level played as a player plays it: read through the level reader, put into play,
-// three critters flicked with the scripted pointer, and the level's end through its Next button.
+// One authored level played as a player plays it: read through the level reader, put into play by
+// the session's activation, three critters flicked with the scripted pointer, and the level's end through its Next
+// button.
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameEvents.h"
 #include "Game/SpriteBatch/tests/SessionFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Delegates.h"
-#include "Platform/Managed/Invocation.h"
-#include "Platform/Managed/Reflection.h"
 #include "Runtime/Core/Math/Random.h"
 
 #include <cmath>
@@ -89,59 +88,16 @@ protected:
         }
     }
 
-    // What the session's activation does for this level, until the session's own activation runs here.
+    // Through the session's own activation, as the shell's level switch enters a level.
     void PutIntoPlay(Game::Level* played)
     {
         level = played;
         MKIngame::LevelCurrent = played;
-        if (played->Ruleset == nullptr)
-        {
-            played->Ruleset = reinterpret_cast<Managed::Object*>(Game::Ruleset::New(played->RulesetType));
-        }
-        Game::Ruleset* rules = Rules();
-        rules->spEndMessage = Game::Message::New();
-        rules->spEndMessage->Visible = false;
-        rules->spEndMessage->Position = Vector2(400, 200);
-        MKIngame::OriginalCritterCount = 0;
-        MKIngame::TotalDeadCritters = 0;
-        MKIngame::TotalSaveableCritters = 0;
-        Managed::List<LevelObject*>* objects = played->ListAllObjects;
-        const Managed::Method* activate = nullptr;
-        for (const Managed::Method* method : Managed::ClassOf<LevelObject>()->methods)
-        {
-            if (method->name == "LegacyActivate")
-            {
-                activate = method;
-            }
-        }
-        const int32_t count = objects->Count();
-        for (int32_t k = 0; k < count; ++k)
-        {
-            LevelObject* obj = (*objects)[k];
-            if (obj->Kind == LevelObjectKind::Target)
-            {
-                played->TargetPlayer1 = static_cast<Game::Target*>(obj);
-            }
-            else if (obj->Kind == LevelObjectKind::Elevator)
-            {
-                played->Elevator1 = static_cast<Game::Elevator*>(obj);
-            }
-            else if (obj->Kind == LevelObjectKind::Critter)
-            {
-                ++MKIngame::OriginalCritterCount;
-                MKIngame::TotalSaveableCritters += obj->Enabled ? 0 : 1;
-            }
-            void* const args[] = {played};
-            Managed::Object* exception = nullptr;
-            Managed::Invoke(Managed::GetVirtualMethod(obj, activate), obj, args, 1, &exception);
-            ASSERT_EQ(exception, nullptr);
-        }
+        MKIngame::Activate();
         target = played->TargetPlayer1;
-        (*MKIngame::TargetPlayer)[0] = target;
-        MKIngame::TargetCollisionList = nullptr;
-        MKIngame::Quadtree = Game::Quadtree::New();
-        MKMain::ParticleManager->Activate(played);
-        session->wtfvec = target->get_Position();
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(Rules(), nullptr);
+        ASSERT_NE(Rules()->spEndMessage, nullptr);
     }
 
     Game::Level* ReadFirstFlicks()

@@ -257,4 +257,37 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
     EXPECT_TRUE(pictures[0] == pictures[1]) << "the same session drew different pixels";
     std::filesystem::remove_all(bundle);
 }
+
+// The game's folder carries the campaign: --start-level puts the numbered level into play through the
+// shell's level switch, and a number past the campaign's end is refused with status 2 after the frame,
+// the shell taken down in order.
+TEST(GameFolder, StartLevelPutsTheCampaignLevelIntoPlay)
+{
+    const std::filesystem::path bundle =
+        std::filesystem::temp_directory_path() / ("vorla-game-start-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(bundle);
+    const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
+    ASSERT_EQ(built.status, 0) << built.output;
+
+    // Entering a level saves the progress: it goes to the test's own data home.
+    const auto play = [&](const std::string& arguments)
+    {
+        const char* saved = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(saved != nullptr ? saved : "") + (saved != nullptr ? ":" : "");
+        return RunTool("VORLA_PLAYER", arguments + " '" + bundle.string() + "'",
+                       {{"XDG_DATA_HOME", (bundle / "home").string()}, {"ASAN_OPTIONS", options + "detect_leaks=0"}});
+    };
+    const CommandResult run = play("--frames 200 --headless --size 128x72 --start-level 1");
+    EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
+    EXPECT_NE(run.output.find("Transition: level asset found"), std::string::npos);
+    EXPECT_NE(run.output.find("\ngame: state Ingame, level 1 \"First Flicks\", saved 0, lost 0, result playing"),
+              std::string::npos)
+        << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+
+    const CommandResult refused = play("--frames 400 --headless --size 128x72 --start-level 13");
+    EXPECT_EQ(refused.status, 2) << refused.output.substr(0, 4000);
+    EXPECT_NE(refused.output.find("--start-level 13: the campaign has 12 levels"), std::string::npos);
+    EXPECT_EQ(refused.output.find("AddressSanitizer"), std::string::npos);
+    std::filesystem::remove_all(bundle);
+}
 } // namespace
