@@ -31,11 +31,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -663,6 +665,88 @@ TEST_F(LevelList, ATypedNameTakesACounterWhenTheListHasItAndAnEscapingNameStaysI
         EXPECT_FALSE(MKLevelEditor::NLstartingNewLevel || MKLevelEditor::NLwaitingOnText);
     }
     EXPECT_FALSE(std::filesystem::exists(m_Folder + "evil" + StorageNames::kLevelExtension));
+}
+
+// Every file under a folder, as paths relative to it.
+static std::vector<std::string> FilesUnder(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+    {
+        if (!entry.is_directory())
+        {
+            files.push_back(std::filesystem::relative(entry.path(), folder).generic_string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(LevelList, ATypedNameThatWouldLeaveTheCustomFolderSavesNothingOutsideIt)
+{
+    constexpr int32_t kF5 = 286;
+    // The custom folder sits one level below the scratch folder, so a file written beside it or
+    // above it is seen; a file kept outside it shows that nothing there is replaced or removed.
+    const std::string custom = m_Folder + "custom/";
+    std::filesystem::create_directories(custom);
+    MKMain::Instance->ApplicationCustomPath = Managed::NewString(custom);
+    std::ofstream(m_Folder + "Kept" + StorageNames::kLevelExtension) << "<Level />";
+    std::filesystem::create_directories(m_Folder + StorageNames::kSingleFolder);
+    std::ofstream(m_Folder + StorageNames::kSingleFolder + "/Kept" + StorageNames::kLevelExtension) << "<Level />";
+    const std::vector<std::string> outside = FilesUnder(m_Folder);
+
+    struct TransitionReset
+    {
+        ~TransitionReset()
+        {
+            Game::MKIngame::LevelCurrent = nullptr;
+            Game::Transition::IsTransitioning = false;
+            Game::Transition::Instance = nullptr;
+            MKMain::GameState = Game::GameState::Setup;
+        }
+    } transitionReset;
+
+    const std::string absolute = m_Folder + "abs";
+    const std::string cases[] = {
+        "../evil", "../../evil", "../" + std::string(StorageNames::kSingleFolder) + "/Kept", "..", ".", "a/b",
+        "a\\b", "sub/../../evil", absolute, "/", "..\\evil", "./../evil",
+    };
+    for (const std::string& typed : cases)
+    {
+        SCOPED_TRACE(typed);
+        ShowList();
+        MKLevelEditor::menuLevelEditor->set_CurrentSelection(0);
+        Press(kEnter);
+        ASSERT_EQ(MKHUD::get_CurrentMessageBox(), MKLevelEditor::mboxInputLevelName);
+        MKHUD::set_CurrentMessageBox(nullptr);
+        MKLevelEditor::strLevelName = Managed::NewString(typed);
+        Frame();
+        ASSERT_EQ(MKLevelEditor::levelEditorStatus, Game::LevelEditorStatus::Editing);
+        ASSERT_NE(MKLevelEditor::LevelCurrent, nullptr);
+
+        // The test play saves the level under the name it was given.
+        Game::Transition::Instance = Game::Transition::New();
+        Game::Transition::IsTransitioning = false;
+        Press(kF5);
+        StorageHandler::WaitForSaves();
+        Game::Transition::IsTransitioning = false;
+        Game::MKIngame::LevelCurrent = nullptr;
+        const std::string saved = TextOf(MKLevelEditor::LevelCurrent->Name);
+        EXPECT_TRUE(std::filesystem::is_regular_file(custom + StorageNames::kSingleFolder + "/" + saved +
+                                                     StorageNames::kLevelExtension))
+            << "the filtered name " << saved << " is saved inside the custom folder";
+
+        std::vector<std::string> now = FilesUnder(m_Folder);
+        std::erase_if(now, [](const std::string& file) { return file.starts_with("custom/"); });
+        EXPECT_EQ(now, outside) << "no file written or removed outside the custom folder";
+        for (const std::string& file : FilesUnder(custom))
+        {
+            EXPECT_TRUE(file.starts_with(std::string(StorageNames::kSingleFolder) + "/")) << file;
+        }
+        EXPECT_FALSE(std::filesystem::exists(absolute + StorageNames::kLevelExtension));
+        MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Startup;
+    }
 }
 
 TEST_F(LevelList, EscapeClosesAnOpenDeleteBoxFirstAndLeavesForTheMainMenuOtherwise)

@@ -1,0 +1,339 @@
+// The level editor driven by scripted input over a level loaded from the custom folder: the level is
+// stored with an input-chosen number of placed objects (up to the limit), loaded from its row or
+// started from a typed name, then every frame takes one input action (a key, a pointer move, a
+// press, hold or release of either button, a typed level name or info text, a closed message box).
+// No frame may crash, the level never holds more than 121 objects, and once every save has ended
+// no file beside or above the custom folder was written, replaced or removed.
+#include "FuzzInput.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PlayerOptionsInfo.h"
+#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/MKHUD.h"
+#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
+#include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
+#include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
+#include "Game/SpriteBatch/SpriteFont.h"
+#include "Game/SpriteBatch/StorageHandler.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/StringOperations.h"
+#include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Scripting/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingRootDomain.h"
+#include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Time/TimeManager.h"
+#include "ScriptAPI/Engine/GUI/GUIStyle.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+using Game::MKLevelEditor;
+using Game::MKMain;
+
+constexpr int32_t kFrames = 160;
+constexpr int32_t kMaxObjects = 121;
+constexpr int32_t kMouse0 = 323;
+constexpr int32_t kMouse1 = 324;
+// The editor's keys, the list's keys and one that neither reads.
+constexpr int32_t kKeys[] = {27, 'r', 'z', 'q', 'c', 127, 280, 281, 286, 271, 13, 304, 'a'};
+// Letters, digits and the characters a name could use to leave its folder.
+constexpr char16_t kNameChars[] = u"aZ0 ./\\:~-_()*?\"<>|\x01";
+constexpr int32_t kStartingCounts[] = {0, 1, 3, 60, 119, 120, 121};
+
+double g_Seconds = 0.0;
+
+double SteppedClock(void*)
+{
+    return g_Seconds;
+}
+
+Managed::String* TypedText(FuzzInput& in)
+{
+    std::u16string text;
+    const uint32_t length = in.Read(1) % 48;
+    for (uint32_t i = 0; i < length; ++i)
+    {
+        text.push_back(kNameChars[in.Read(1) % (std::size(kNameChars) - 1)]);
+    }
+    return Managed::NewString(std::u16string_view(text));
+}
+
+// Every file under a folder, relative to it, outside its "custom" folder.
+std::vector<std::string> FilesOutsideCustom(const std::string& root)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        const std::string relative = std::filesystem::relative(it->path(), root, error).generic_string();
+        if (relative == "custom" || relative.starts_with("custom/"))
+        {
+            continue;
+        }
+        if (it->is_directory(error))
+        {
+            files.push_back(relative + "/");
+            continue;
+        }
+        std::ifstream file(it->path(), std::ios::binary);
+        files.push_back(relative + "=" + std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int32_t ObjectCount()
+{
+    Game::Level* level = MKLevelEditor::LevelCurrent;
+    return level != nullptr && level->ListAllObjects != nullptr ? level->ListAllObjects->Count() : 0;
+}
+
+// The stored level the run starts from, written through the storage handler as the editor saves.
+void StoreBaseLevel(MKLevelEditor* editor, int32_t count)
+{
+    Game::Level* level = Game::Level::New();
+    level->Name = Managed::NewString("Base");
+    // Targets and elevators past their limit place nothing, so the palette is cycled until the
+    // level holds the count asked for.
+    for (int32_t i = 0; level->ListAllObjects->Count() < count && i < 4 * count && editor->iAvailableObjects > 0; ++i)
+    {
+        Game::LevelObject* palette = (*editor->iconLvlObject)[i % editor->iAvailableObjects];
+        // A placed copy joins the level itself, where its palette object stands.
+        if (palette != nullptr)
+        {
+            palette->set_Position(VorlaEngine::Vector2(float(100 + (i % 20) * 48), float(100 + (i / 20) * 48)));
+            palette->Clone(level);
+        }
+    }
+    Game::StorageHandler::ScheduleSaveLevel(level);
+    Game::StorageHandler::WaitForSaves();
+}
+
+void ShowList()
+{
+    MKMain::UpdateCustomLevels();
+    Game::StorageHandler::UpdateCustomLevels = false;
+    MKLevelEditor::menuLevelEditor->set_Active(true);
+    MKLevelEditor::levelEditorStatus = Game::LevelEditorStatus::Startup;
+}
+
+void Step(MKLevelEditor* editor)
+{
+    g_Seconds += 1.0 / 60.0;
+    GetTimeManager()->UpdateTime();
+    editor->Update();
+    // A test play's cover never opens here; the editor stays in front for the next action.
+    Game::Transition::IsTransitioning = false;
+    Game::MKIngame::LevelCurrent = nullptr;
+    MKMain::GameState = Game::GameState::LevelEditor;
+    MKMain::OldMousePoint = MKMain::MousePoint;
+    GetInputManager()->InputEndFrame();
+}
+
+void Act(FuzzInput& in, ::InputManager& input)
+{
+    switch (in.Read(1) % 9)
+    {
+    case 0:
+    case 1:
+    {
+        const int32_t key = kKeys[in.Read(1) % std::size(kKeys)];
+        input.SetKeyState(key, true);
+        break;
+    }
+    case 2:
+        MKMain::MousePoint = Game::Point(int32_t(in.Read(2) % 1400) - 60, int32_t(in.Read(2) % 840) - 60);
+        break;
+    case 3:
+        input.SetKeyState(kMouse0, true);
+        break;
+    case 4:
+        input.SetKeyState(kMouse0, false);
+        break;
+    case 5:
+        input.SetKeyState(kMouse1, (in.Read(1) & 1) != 0);
+        break;
+    case 6:
+        MKLevelEditor::strLevelName = TypedText(in);
+        break;
+    case 7:
+        MKLevelEditor::strTextEntry = TypedText(in);
+        break;
+    default:
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        Game::MKHUD::MessageBoxOpen = false;
+        break;
+    }
+}
+
+void ReleaseKeys(::InputManager& input)
+{
+    for (int32_t key : kKeys)
+    {
+        input.SetKeyState(key, false);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RunInitCallbacks();
+    const char* argv[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, argv))
+    {
+        return 1;
+    }
+    RegisterAllInternalCalls();
+    InitializeTextRenderingModule();
+    StartEngineClasses();
+    ResolveManagerClassIDs();
+    SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
+    SetManagerBySlot(kTimeManagerSlot, CreateManagerFromCode(kTimeManagerSlot));
+    GetInputManager()->SetSimulateMouseWithTouches(false);
+    GetTimeManager()->SetMaximumDeltaTime(10.0f);
+    GetTimeManager()->SetClock(&SteppedClock, nullptr);
+    GetTimeManager()->ResetTime(true);
+    MKMain::IsOnPC = true;
+    MKMain::isFocused = true;
+    MKMain::GT = 1.0f;
+    MKMain::SCREENAREA = VorlaEngine::Rect(0.0f, 0.0f, 1280.0f, 720.0f);
+    MKMain::TITLESAFEAREA = VorlaEngine::Rect(64.0f, 36.0f, 1152.0f, 648.0f);
+    MKMain::isWebPlayer = false;
+    // The shell's fonts as the bulk load leaves them, measuring through the text drawer's style.
+    Game::DynamicTexter::Instance =
+        reinterpret_cast<Game::DynamicTexter*>(Managed::NewObject(Managed::ClassOf<Game::DynamicTexter>()));
+    auto* style =
+        reinterpret_cast<VorlaEngine::GUIStyle*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GUIStyle>()));
+    VorlaEngine::GUIStyle::Construct(style);
+    Game::DynamicTexter::Instance->TestStyle = style;
+    for (Game::SpriteFont** font : {&MKMain::Font18, &MKMain::Font24, &MKMain::Font30, &MKMain::Font36,
+                                    &MKMain::Font42, &MKMain::Font48, &MKMain::Font18b, &MKMain::Font24b,
+                                    &MKMain::Font30b, &MKMain::Font36b, &MKMain::Font42b, &MKMain::Font48b})
+    {
+        *font = Game::SpriteFont::New();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput in(data, size);
+    // In memory-backed storage where the machine has it: every input writes several files.
+    std::string scratch =
+        std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/vorla-editor-fuzz-XXXXXX";
+    if (mkdtemp(scratch.data()) == nullptr)
+    {
+        return 0;
+    }
+    const std::string root = scratch + "/";
+    const std::string custom = root + "custom/";
+    std::filesystem::create_directories(custom);
+    // Files a name leaving the custom folder would reach first: beside it and in a folder named
+    // like its level folder one step up.
+    std::ofstream(root + "Kept" + Game::StorageNames::kLevelExtension) << "<Level />";
+    std::filesystem::create_directories(root + Game::StorageNames::kSingleFolder);
+    std::ofstream(root + Game::StorageNames::kSingleFolder + "/Base" + Game::StorageNames::kLevelExtension)
+        << "<Level />";
+    const std::vector<std::string> outside = FilesOutsideCustom(root);
+
+    MKLevelEditor::ResetStatics();
+    Game::MKHUD::MessageList = nullptr;
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    Game::MKHUD::MessageBoxOpen = false;
+    Game::Transition::IsTransitioning = false;
+    Game::Transition::Instance = Game::Transition::New();
+    MKMain::GameState = Game::GameState::LevelEditor;
+    MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
+    MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
+    MKMain::PlayerInfo->Notice_LevelEditorFirstTime = (in.Read(1) & 1) != 0;
+    auto* main = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
+    main->ApplicationCustomPath = Managed::NewString(custom);
+    MKMain::Instance = main;
+    Game::MKMultiplayerMenu::menuCustomLevels = Game::MenuSystem::New(8);
+    MKMain::MKMainMenu = Game::MKMainMenu::New();
+    Game::StorageHandler::Initialize();
+    MKLevelEditor* editor = MKLevelEditor::New();
+    MKMain::MKLevelEditor = editor;
+
+    const uint32_t start = in.Read(1);
+    StoreBaseLevel(editor, kStartingCounts[(start >> 1) % std::size(kStartingCounts)]);
+    ShowList();
+    ::InputManager& input = *GetInputManager();
+    if ((start & 1) != 0)
+    {
+        // Loading the stored level's row.
+        MKLevelEditor::menuLevelEditor->set_CurrentSelection(1);
+        input.SetKeyState(271, true);
+    }
+    else
+    {
+        MKLevelEditor::menuLevelEditor->set_CurrentSelection(0);
+        input.SetKeyState(271, true);
+        Step(editor);
+        ReleaseKeys(input);
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        MKLevelEditor::strLevelName = TypedText(in);
+    }
+    Step(editor);
+    ReleaseKeys(input);
+
+    for (int32_t frame = 0; frame < kFrames; ++frame)
+    {
+        size_t left = 0;
+        in.Rest(left);
+        if (left == 0)
+        {
+            break;
+        }
+        Act(in, input);
+        Step(editor);
+        ReleaseKeys(input);
+        if (ObjectCount() > kMaxObjects)
+        {
+            std::abort();
+        }
+    }
+    input.SetKeyState(kMouse0, false);
+    input.SetKeyState(kMouse1, false);
+    input.InputEndFrame();
+    Game::StorageHandler::WaitForSaves();
+    if (FilesOutsideCustom(root) != outside)
+    {
+        std::abort();
+    }
+
+    MKMain::MKLevelEditor = nullptr;
+    MKLevelEditor::ResetStatics();
+    Game::Transition::Instance = nullptr;
+    Game::Transition::IsTransitioning = false;
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    Game::MKHUD::MessageBoxOpen = false;
+    Game::MKMultiplayerMenu::menuCustomLevels = nullptr;
+    MKMain::MKMainMenu = nullptr;
+    MKMain::Instance = nullptr;
+    MKMain::GameState = Game::GameState::Setup;
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+    return 0;
+}
