@@ -159,8 +159,6 @@ std::string LevelName(const testing::TestParamInfo<int32_t>& info)
     return "Level" + std::to_string(info.param);
 }
 
-// The levels whose scripts have been played against them; the others' scripts are still the ones
-// written from the layouts alone.
-INSTANTIATE_TEST_SUITE_P(Levels, CampaignSolution, testing::Values(1, 2), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignSolution, testing::Range(1, 13), LevelName);
 INSTANTIATE_TEST_SUITE_P(Levels, CampaignIdle, testing::Range(1, 13), LevelName);
 } // namespace
