@@ -194,6 +194,8 @@ struct MKIngame : Managed::Object
     // Records a flick's aim vector (length at most 1) for the ghost trail; its length picks the
     // colour. Without the strip (content missing) the ghost keeps its previous colour.
     void StoreGhostColorAndScale(VorlaEngine::Vector2 tempVec);
+    // The ghost trail's timers, dots, visibility and angles as a new level starts them.
+    static void ResetGhostTrail();
 
     // Critters at activation that the exit can take (their Enabled flag clear).
     static int32_t TotalSaveableCritters;

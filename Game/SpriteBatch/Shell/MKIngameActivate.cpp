@@ -323,15 +323,7 @@ void MKIngame::Activate()
     }
     auto* rules = reinterpret_cast<Ruleset*>(level->Ruleset);
 
-    GhostLastTargetAngle = -999.0f;
-    GhostAllowedTime = 5.0f;
-    GhostCurrentTime = 0.0f;
-    GhostAllowedDotTime = 0.5f;
-    GhostDotTime = 0.0f;
-    GhostDots = 8;
-    GhostVisible = false;
-    GhostAlpha = 1.0f;
-    GhostArrowAngle = 0.0f;
+    ResetGhostTrail();
     PhysObject::GhostObject = nullptr;
     PhysObject::GhostAvailable = false;
     PhysObject::GhostVisible = false;

@@ -323,15 +323,7 @@ void MKIngame::ResetStatics()
     deadCheck = 0;
     waitForDeadMessage = false;
     IgnoreRecentMouseMovement = false;
-    GhostLastTargetAngle = -999.0f;
-    GhostAllowedTime = 5.0f;
-    GhostCurrentTime = 0.0f;
-    GhostAllowedDotTime = 0.5f;
-    GhostDotTime = 0.0f;
-    GhostDots = 8;
-    GhostVisible = false;
-    GhostAlpha = 1.0f;
-    GhostArrowAngle = 0.0f;
+    ResetGhostTrail();
     shakeLimit = 0.0f;
     shakeBoundaries = Rect(-4.0f, -4.0f, 8.0f, 8.0f);
     ShakeOffset = Vector2(0.0f, 0.0f);
@@ -352,4 +344,17 @@ namespace
 {
 const GameStaticsReset s_MKIngameReset(&MKIngame::ResetStatics);
 } // namespace
+
+void MKIngame::ResetGhostTrail()
+{
+    GhostLastTargetAngle = -999.0f;
+    GhostAllowedTime = 5.0f;
+    GhostCurrentTime = 0.0f;
+    GhostAllowedDotTime = 0.5f;
+    GhostDotTime = 0.0f;
+    GhostDots = 8;
+    GhostVisible = false;
+    GhostAlpha = 1.0f;
+    GhostArrowAngle = 0.0f;
+}
 } // namespace Game
