@@ -58,21 +58,17 @@ struct CameraRenderServices
     void (*renderImageEffects)(Camera& camera, RenderLoop& loop, RenderTexture* target, int32_t stage) = nullptr;
     void (*blit)(RenderTexture* source, RenderTexture* destination, int32_t face) = nullptr;
 
-    // Shadows: the main light's caster-culling set-up, the casters of the active lights, the set-up
-    // of the shadowed lights' culling and the release of the culling data. Issue 102 installs them.
+    // Shadows: the caster-culling set-up of a camera, the scheduling of the shadowed lights' caster
+    // culling (which the shadow maps await) and the release of the culling data; the render-loop
+    // library's shadow system installs them.
     ShadowCullData* (*setupShadowCulling)(Camera& camera, const Vector3f& position, CullResults& results) = nullptr;
-    void (*cullShadowCasters)(CullResults& results) = nullptr;
     void (*setupShadowedLights)(CullResults& results, int32_t firstRecord, bool forwardPath) = nullptr;
     void (*destroyShadowCullData)(ShadowCullData* data) = nullptr;
 
-    // Light manager: the number of lights; the sorting of the lights affecting the view into the cull
-    // results' active lights, indices and counts; the per-light culling work (awaited by the
-    // driver); and the finishing of the active-light list. Kept for the light manager, which issue 102
-    // names as a later issue and no issue fills yet.
+    // Light manager: the number of lights, and the selection of the lights affecting the view into
+    // the cull results' active lights, indices, counts and flags; the lighting module installs them.
     int32_t (*lightCount)() = nullptr;
     void (*findActiveLights)(CullResults& results, const SceneCullingParameters& parameters) = nullptr;
-    void (*cullLights)(CullResults& results, const SceneCullingParameters& parameters) = nullptr;
-    void (*finishActiveLights)(CullResults& results) = nullptr;
 
     // Command buffers of a camera event, and their end-of-render step; issue 103 installs them.
     void (*executeCommandBuffers)(Camera& camera, int32_t event) = nullptr;

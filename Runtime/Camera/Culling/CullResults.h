@@ -56,6 +56,7 @@ struct CullResults
     ActiveLights activeLights;
     bool hasMainLight = false;
     int32_t visibleLightCount = 0;
+    // The off-screen part of the active lights: its spot lights, then its point lights.
     int32_t offscreenShadowLightCount = 0;
     int32_t offscreenVertexLightCount = 0;
     // Some visible light casts shadows.

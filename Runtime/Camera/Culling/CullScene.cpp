@@ -254,17 +254,9 @@ void CullScene::PrepareShadowCasterCulling(SceneCullingParameters& parameters, C
             results.shadowedLights.push_back(record);
         }
     }
-    if (services.cullLights != nullptr)
-    {
-        services.cullLights(results, parameters);
-    }
     if (services.setupShadowedLights != nullptr && !results.shadowedLights.empty())
     {
         services.setupShadowedLights(results, 0, parameters.forwardPath);
-    }
-    if (services.finishActiveLights != nullptr)
-    {
-        services.finishActiveLights(results);
     }
     const QualitySettings* quality = GetQualitySettingsPtr();
     const bool shadowsOn = quality != nullptr && quality->GetCurrent().shadows != 0;
@@ -291,7 +283,6 @@ void CullScene::PrepareShadowCasterCulling(SceneCullingParameters& parameters, C
 
 void CullScene::Run(SceneCullingParameters& parameters, CullResults& results)
 {
-    const CameraRenderServices& services = g_CameraRenderServices;
     // The renderer culling, then the visible nodes after it.
     ScheduleRendererCulling(results.occlusionBufferIsReady, results.sceneCullingOutputIsReady, parameters,
                             results.sceneCullingOutput);
@@ -310,13 +301,9 @@ void CullScene::Run(SceneCullingParameters& parameters, CullResults& results)
     SendWillRenderObject(results.rendererCullCallbacks);
     // The visible nodes with their transform blocks.
     FillVisibleNodes(results);
-    // Shadow casters of the active lights, then the per-object light lists.
+    // The per-object light lists; the shadowed lights' casters were scheduled with their records.
     if (parameters.cullShadowCasters)
     {
-        if (services.cullShadowCasters != nullptr)
-        {
-            services.cullShadowCasters(results);
-        }
         ScheduleObjectLightLists(results.lightListsFence, parameters.renderingPath, results.nodes, results.activeLights,
                                  results.objectLightEntries, results.objectLightOffsets);
     }
