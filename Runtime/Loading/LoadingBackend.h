@@ -81,8 +81,8 @@ void SetLoadingBackend(LoadingBackend* backend);
 LoadingBackend& GetLoadingBackend();
 
 // Optional services of the texture, procedural-texture and asset-bundle modules used while loading;
-// an empty entry is a module that is not there. The procedural entries wait for the procedural
-// texture system (issue 164), which installs them.
+// an empty entry is a module that is not there. The procedural texture system installs the
+// procedural entries when it starts.
 struct LoadingHooks
 {
     // Uploads the textures whose image data the loading thread has read.

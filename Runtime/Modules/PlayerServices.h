@@ -39,7 +39,7 @@ PlayerEngineServices& GetPlayerEngineServices();
 // particle module its renderers and the player its web-stream, mouse-event and shader entries.
 struct PlayerLoopServices
 {
-    // Kept for the procedural texture system (issue 164), which installs it.
+    // The procedural texture system installs it when it starts.
     void (*integrateProceduralTextures)() = nullptr;
     // The screen size in pixels and whether the last pointer position lies inside it.
     void (*getScreenSize)(int& width, int& height) = nullptr;

@@ -142,7 +142,7 @@ protected:
 };
 
 // What the procedural textures do when every texture reloads (unload, upload); the procedural
-// material (issue 163) installs it.
+// material class installs it.
 struct TextureReloadHooks
 {
     void (*reloadProceduralTextures)(bool unload, bool upload) = nullptr;

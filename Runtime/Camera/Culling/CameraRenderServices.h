@@ -51,7 +51,7 @@ struct CameraRenderServices
     // Image filters: whether the camera has any, the preparation of their temporary textures, their
     // source or destination texture, a stage's drawing and the blit between two textures (into one
     // face of a cube destination, or -1 for none). The
-    // render-loop library installs the stage; the image filters of issue 103 install the rest.
+    // render-loop library installs the stage; the image filter chain installs the rest.
     bool (*hasImageEffects)(Camera& camera) = nullptr;
     void (*prepareImageEffects)(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing) = nullptr;
     RenderTexture* (*getImageEffectTexture)(Camera& camera, bool destination) = nullptr;
@@ -70,17 +70,17 @@ struct CameraRenderServices
     int32_t (*lightCount)() = nullptr;
     void (*findActiveLights)(CullResults& results, const SceneCullingParameters& parameters) = nullptr;
 
-    // Command buffers of a camera event, and their end-of-render step; issue 103 installs them.
+    // Command buffers of a camera event, and their end-of-render step; the command-buffer executor installs them.
     void (*executeCommandBuffers)(Camera& camera, int32_t event) = nullptr;
     void (*endCommandBuffers)(Camera& camera) = nullptr;
 
-    // Lens flares and the render manager's per-camera script callbacks; the GUI layer. Issue 167
-    // installs them.
+    // Lens flares and the render manager's per-camera script callbacks; the GUI layer. The flare
+    // manager and the GUI layer install them.
     void (*renderFlaresAndCallbacks)(Camera& camera) = nullptr;
     void (*renderGUILayer)(Camera& camera) = nullptr;
 
     // Skybox: the render settings' material and the drawing, behind the camera's skybox clear and
-    // `GL.ClearWithSkybox` (issue 90); kept for the skybox, which no issue fills yet.
+    // `GL.ClearWithSkybox`; unfilled until the render settings and the skybox drawing exist.
     Material* (*getRenderSettingsSkybox)() = nullptr;
     void (*drawSkybox)(Material& material, Camera& camera) = nullptr;
 

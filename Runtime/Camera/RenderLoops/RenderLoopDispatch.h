@@ -28,8 +28,8 @@ struct ShaderReplaceData
     int32_t tagID = -1;
 };
 
-// The rendering paths the dispatch runs: the forward and vertex-lit loops install theirs at start-up;
-// the two deferred paths are kept for issue 169.
+// The rendering paths the dispatch runs: the forward and vertex-lit loops and the two deferred loops
+// (light pre-pass and deferred shading) install theirs at start-up.
 struct RenderLoopPathEntries
 {
     void (*forward)(RenderLoop& loop, RenderNodeList& nodes, bool opaque, bool leftover, const ActiveLights& lights,
