@@ -132,7 +132,7 @@ Camera::Camera(MemLabelIdentifier label)
 Camera::~Camera()
 {
     m_IntermediateRenderers.reset();
-    DeleteRenderLoop(m_RenderLoop);
+    m_RenderLoop.reset();
     m_ShadowCache.reset();
 }
 

@@ -406,7 +406,7 @@ private:
     Matrix4x4f m_ProjectionMatrix;
     Matrix4x4f m_WorldToClipMatrix;
     Matrix4x4f m_CullingProjectionMatrix;
-    RenderLoop* m_RenderLoop = nullptr;
+    RenderLoopPtr m_RenderLoop;
     std::unique_ptr<std::map<int32_t, RenderTexture*>> m_ShadowCache;
     PPtr<RenderTexture> m_TargetTexture;
     RenderSurfaceRef m_TargetColorBuffers[kMaxColorRenderTargets] = {};

@@ -7,22 +7,17 @@
 
 #include <algorithm>
 
-RenderLoop* CreateRenderLoop(Camera& camera)
+RenderLoopPtr CreateRenderLoop(Camera& camera)
 {
-    return new RenderLoop(&camera);
+    return RenderLoopPtr(new RenderLoop(&camera));
 }
 
-void DeleteRenderLoop(RenderLoop* loop)
+void RenderLoopDeleter::operator()(RenderLoop* loop) const
 {
-    if (loop == nullptr)
-    {
-        return;
-    }
-    // The image-effect lists first, then the transparent and the opaque node list.
-    loop->imageEffects = ImageEffectChain();
-    loop->transparentNodes.clear();
-    loop->opaqueNodes.clear();
-    delete loop;
+    const std::unique_ptr<RenderLoop> owned(loop);
+    owned->imageEffects = ImageEffectChain();
+    owned->transparentNodes.clear();
+    owned->opaqueNodes.clear();
 }
 
 void RenderLoop::PrepareForCamera(bool skipCallbacks, bool replacement)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class Camera;
@@ -102,5 +103,12 @@ struct RenderLoop
     RenderTexture* builtinTargets[kRenderLoopBuiltinTargetCount] = {};
 };
 
-RenderLoop* CreateRenderLoop(Camera& camera);
-void DeleteRenderLoop(RenderLoop* loop);
+// Frees the image-effect lists first, then the transparent and the opaque node list.
+struct RenderLoopDeleter
+{
+    void operator()(RenderLoop* loop) const;
+};
+
+using RenderLoopPtr = std::unique_ptr<RenderLoop, RenderLoopDeleter>;
+
+RenderLoopPtr CreateRenderLoop(Camera& camera);
