@@ -433,6 +433,9 @@ void MKMain::ResetStatics()
     MKMainMenu = nullptr;
     MKMultiplayerMenu = nullptr;
     MKOptions = nullptr;
+    MKLevelEditor = nullptr;
+    MKAchieve = nullptr;
+    ParticleManager = nullptr;
     MKHUD = nullptr;
     InputManager = nullptr;
     Audio = nullptr;
