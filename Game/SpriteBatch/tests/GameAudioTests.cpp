@@ -95,6 +95,19 @@ protected:
         std::remove(path.c_str());
     }
 
+    // A looping source of the game's audio manager over the test clip, playing.
+    Game::AudioManager::Source* PlayingSong()
+    {
+        Game::AudioManager::Source* song = nullptr;
+        Game::AudioManager::CreateManagedSource(
+            reinterpret_cast<VorlaEngine::AudioClip*>(GetOrCreateScriptingWrapper(nativeClip)), song);
+        if (song != nullptr)
+        {
+            song->Play();
+        }
+        return song;
+    }
+
     AudioManager* engine = nullptr;
     AudioClip* nativeClip = nullptr;
     std::string path;
@@ -104,12 +117,9 @@ TEST_F(QuietSongStop, StopsTheSourceAfterOneSecondAndLeavesItsVolume)
 {
     RunFrames(2);
     ASSERT_NE(Game::XNAGame::Instance, nullptr);
-    Game::AudioManager::Source* song = nullptr;
-    Game::AudioManager::CreateManagedSource(
-        reinterpret_cast<VorlaEngine::AudioClip*>(GetOrCreateScriptingWrapper(nativeClip)), song);
+    Game::AudioManager::Source* song = PlayingSong();
     ASSERT_NE(song, nullptr);
     song->set_volume(0.7f);
-    song->Play();
     ASSERT_TRUE(song->get_isPlaying());
     Game::XNAGame::QuietlyStopSong(song);
     RunFrames(57);
@@ -123,11 +133,8 @@ TEST_F(QuietSongStop, ExitingStopsTheSongAtOnceAndAsksTheEngineToQuit)
 {
     RunFrames(2);
     ASSERT_NE(Game::MKMain::Instance, nullptr);
-    Game::AudioManager::Source* song = nullptr;
-    Game::AudioManager::CreateManagedSource(
-        reinterpret_cast<VorlaEngine::AudioClip*>(GetOrCreateScriptingWrapper(nativeClip)), song);
+    Game::AudioManager::Source* song = PlayingSong();
     ASSERT_NE(song, nullptr);
-    song->Play();
     Game::AudioManager::SongCurrent = song;
     ASSERT_NE(GetInputManager(), nullptr);
     RunFrames(1);
