@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/FluidManager.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/ParticleManager.h"
@@ -441,5 +442,22 @@ Managed::Class* const s_InputManager = Managed::ClassBuilder<IM>(kGameImage, "Ga
                                            .Method<&IM::StoreInputStates>("StoreInputStates")
                                            .Method<&IM::CenterMouseOnButton>("CenterMouseOnButton")
                                            .Register();
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// Back at their start values for the next game started in the process.
+void ResetInputManagerStatics()
+{
+    InputManager::RecentChange = false;
+    InputManager::mboxCommand = nullptr;
+    InputManager::DebugCommand = nullptr;
+    InputManager::ShowWaterMask = true;
+}
+
+const GameStaticsReset s_InputManagerReset(&ResetInputManagerStatics);
 } // namespace
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/Fire.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Particle.h"
 #include "Game/SpriteBatch/ParticleEmitter.h"
@@ -38,7 +39,9 @@ bool InPlay()
 bool Frozen()
 {
     MessageBox* box = MKHUD::get_CurrentMessageBox();
-    return (box != nullptr && box->get_Visible()) || (MKMain::MKIngame != nullptr && MKMain::MKIngame->msgResetLevel != nullptr && MKMain::MKIngame->msgResetLevel->Visible);
+    return (box != nullptr && box->get_Visible()) ||
+           (MKMain::MKIngame != nullptr && MKMain::MKIngame->msgResetLevel != nullptr &&
+            MKMain::MKIngame->msgResetLevel->Visible);
 }
 
 std::string Utf8(Managed::String* text)
@@ -345,5 +348,20 @@ Managed::Class* const s_ParticleManager =
         .Method<&PM::RefreshGlobalParticleList>("RefreshGlobalParticleList")
         .Method<&PM::NewEmitter>("NewEmitter")
         .Register();
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// Back at their start values for the next game started in the process.
+void ResetParticleManagerStatics()
+{
+    ParticleManager::TotalParticlesActive = 0;
+    ParticleManager::TotalParticlesAvailable = 0;
+}
+
+const GameStaticsReset s_ParticleManagerReset(&ResetParticleManagerStatics);
 } // namespace
 } // namespace Game

@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/StorageHandler.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/LevelObject.h"
@@ -1099,4 +1100,25 @@ void StorageHandler::WaitForSaves()
         Update();
     }
 }
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// Back at their start values for the next game started in the process.
+void ResetStorageHandlerStatics()
+{
+    // The boxes belong to the last game's HUD.
+    for (MessageBox** box : {&StorageHandler::mboxFileCorrupted, &StorageHandler::mboxFileNotFound,
+                             &StorageHandler::mboxCantSL_Levels, &StorageHandler::mboxDeviceNotDetected,
+                             &StorageHandler::mboxDeviceRemoved, &StorageHandler::mboxCantSL_Progress,
+                             &StorageHandler::mboxCantSL_General, &StorageHandler::mboxLateStorageDetect})
+    {
+        *box = nullptr;
+    }
+}
+
+const GameStaticsReset s_StorageHandlerReset(&ResetStorageHandlerStatics);
+} // namespace
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Shell/IconButton.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -206,5 +207,19 @@ Managed::Class* const s_CommandButton = Managed::ClassBuilder<B>(kGameImage, "Ga
                                             .Method<&B::Update>("Update")
                                             .Method<&B::Draw>("Draw")
                                             .Register();
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// Back at their start values for the next game started in the process.
+void ResetCommandButtonStatics()
+{
+    CommandButton::strNull = nullptr;
+}
+
+const GameStaticsReset s_CommandButtonReset(&ResetCommandButtonStatics);
 } // namespace
 } // namespace Game

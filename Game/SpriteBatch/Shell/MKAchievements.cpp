@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -280,7 +281,10 @@ void MKAchievements::ShowProgress(int32_t slot)
         case 10:
             if (player->Ac_TotalKills >= 1)
             {
-                SteamMgr::get_Instance()->ShowAchievementProgress(a, player->Ac_TotalKills, a == 8 ? 100 : a == 9 ? 250 : 500);
+                SteamMgr::get_Instance()->ShowAchievementProgress(a, player->Ac_TotalKills,
+                                                                  a == 8   ? 100
+                                                                  : a == 9 ? 250
+                                                                           : 500);
             }
             break;
         default:
@@ -442,5 +446,19 @@ Managed::Class* const s_MKAchievements = Managed::ClassBuilder<A>(kGameImage, "G
                                              .Method<&A::Update>("Update")
                                              .Method<&A::Draw>("Draw")
                                              .Register();
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// Back at their start values for the next game started in the process.
+void ResetMKAchievementsStatics()
+{
+    MKAchievements::decoyMenu = nullptr;
+}
+
+const GameStaticsReset s_MKAchievementsReset(&ResetMKAchievementsStatics);
 } // namespace
 } // namespace Game

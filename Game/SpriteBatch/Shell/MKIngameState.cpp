@@ -338,6 +338,8 @@ void MKIngame::ResetStatics()
     UpdateFirstBlood = true;
     IsDrawing = false;
     AtDOL = false;
+    // The flick event's subscribers are the last game's critters.
+    FlickHandler = nullptr;
 }
 
 namespace

@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/Animation.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelBlocks.h"
@@ -609,4 +610,9 @@ MKLevelEditor::DrawOrderComparison MKLevelEditor::GetDrawOrderComparison()
     }
     return s_DrawOrderComparison;
 }
+
+namespace
+{
+const GameStaticsReset s_MKLevelEditorReset(&MKLevelEditor::ResetStatics);
+} // namespace
 } // namespace Game

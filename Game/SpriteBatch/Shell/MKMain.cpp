@@ -433,6 +433,9 @@ void MKMain::ResetStatics()
     MKMainMenu = nullptr;
     MKMultiplayerMenu = nullptr;
     MKOptions = nullptr;
+    MKLevelEditor = nullptr;
+    MKAchieve = nullptr;
+    ParticleManager = nullptr;
     MKHUD = nullptr;
     InputManager = nullptr;
     Audio = nullptr;
@@ -619,9 +622,10 @@ void MKMain::Start()
 
     MKHUD = get_gameObject()->AddComponent<Game::MKHUD>();
     // Placed by its alignment, as the HUD's messages are: the loading critter runs from its corner.
-    msgLoading = Font36 != nullptr ? Message::New(strLoading, Font36, MKHUD::cMaroon, 1.0f, HorizontalPosition::Left,
-                                                  VerticalPosition::Bottom)
-                                   : Message::New();
+    // It stays out of the HUD's list, so no display timer ever runs on it; without a font it is reported
+    // and keeps its text at the origin.
+    msgLoading =
+        Message::New(strLoading, Font36, MKHUD::cMaroon, 0.0f, HorizontalPosition::Left, VerticalPosition::Bottom);
     msgLoading->Visible = false;
     msgLoading->Persistent = true;
 

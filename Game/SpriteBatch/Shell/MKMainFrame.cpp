@@ -1,8 +1,10 @@
 #include "Game/SpriteBatch/AssetStreamer.h"
 #include "Game/SpriteBatch/AudioManager.h"
+#include "Game/SpriteBatch/FluidManager.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/DropDownBox.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKLevelEditor.h"
@@ -11,9 +13,11 @@
 #include "Game/SpriteBatch/Shell/MKMainSupport.h"
 #include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
 #include "Game/SpriteBatch/Shell/MKOptionsPC.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/ScrollBar.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/StorageHandler.h"
@@ -52,6 +56,45 @@ constexpr const char* kMouseAxisY = "Mouse Y";
 float DeltaTime()
 {
     return VorlaEngine::Time::get_deltaTime();
+}
+
+bool ButtonShown(const MenuButton* button)
+{
+    return button != nullptr && button->get_Visible();
+}
+
+// The stored values come from the player's files, so each is kept inside its control's range.
+void ShowStoredValue(ScrollBar* bar, int32_t value)
+{
+    if (bar != nullptr)
+    {
+        bar->set_CurrentValue(std::clamp(value, bar->MinValue, std::max(bar->MinValue, bar->MaxValue)));
+    }
+}
+
+void ShowStoredChoice(DropDownBox* box, int32_t value)
+{
+    if (box != nullptr && box->Count() > 0)
+    {
+        box->set_CurrentSelection(std::clamp(value, 0, box->Count() - 1));
+    }
+}
+
+// The options screen's controls show the loaded records; there is nothing to show before the
+// bulk load has made the screen.
+void ShowStoredSettings(MKOptionsPC* screen, const PlayerOptionsInfo& options, const PlayerStoredInfo& info)
+{
+    if (screen == nullptr)
+    {
+        return;
+    }
+    const float sensitivity = std::isfinite(options.MouseSensitivity) ? options.MouseSensitivity : 0.0f;
+    ShowStoredValue(screen->barMouse, int32_t(std::clamp(sensitivity, -1e6f, 1e6f)));
+    ShowStoredValue(screen->barSFX, info.VolumeSoundFX);
+    ShowStoredValue(screen->barMusic, info.VolumeMusic);
+    ShowStoredValue(screen->barVoice, info.VolumeVoice);
+    ShowStoredChoice(screen->dropProfanity, info.Profanity);
+    ShowStoredChoice(screen->dropFlick, info.Invert);
 }
 
 bool MainMenuExists()
@@ -381,7 +424,7 @@ void MKMain::MigrateRecords()
     {
         PlayerOptions->MouseSensitivity = 8.0f;
     }
-    // The options screen's controls take these values once the screen exists.
+    ShowStoredSettings(MKOptions, *PlayerOptions, *info);
     if (!isWebPlayer)
     {
         PlayerOptions = StorageHandler::LoadPlayerOptions();
@@ -509,7 +552,15 @@ void MKMain::UpdatePointer()
     {
         visible = true;
     }
-    // The session's next-level buttons and the fluid debugging switch join this decision with them.
+    else if (playing && MKIngame != nullptr && Game::MKIngame::LevelCurrent != nullptr &&
+             (ButtonShown(MKIngame->btnNext) || ButtonShown(MKIngame->btnInsufficient)))
+    {
+        visible = true;
+    }
+    else
+    {
+        visible = FluidManager::Debugging;
+    }
     set_IsMouseVisible(visible);
     VorlaEngine::Cursor::set_visible(isMouseVisible);
     if (!VorlaEngine::Application::get_isEditor())

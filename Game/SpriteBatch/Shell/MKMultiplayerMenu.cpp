@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
@@ -613,5 +614,31 @@ Managed::Class* const s_MKMultiplayerMenu = Managed::ClassBuilder<M>(kGameImage,
                                                 .Method<&M::Update>("Update")
                                                 .Method<&M::Draw>("Draw")
                                                 .Register();
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// Back at their start values for the next game started in the process.
+void ResetMKMultiplayerMenuStatics()
+{
+    MKMultiplayerMenu::menuMultiplayer = nullptr;
+    MKMultiplayerMenu::menuOfficialLevels = nullptr;
+    MKMultiplayerMenu::menuCustomLevels = nullptr;
+    MKMultiplayerMenu::menuPowerups = nullptr;
+    MKMultiplayerMenu::customLevelsUpdated = false;
+    MKMultiplayerMenu::selectedSource = 0;
+    MKMultiplayerMenu::selectedLevel = 0;
+    MKMultiplayerMenu::msgPlayer1Name = nullptr;
+    MKMultiplayerMenu::msgPlayer2Name = nullptr;
+    MKMultiplayerMenu::bTimerNotScore = false;
+    MKMultiplayerMenu::ScoreSelection = 0;
+    MKMultiplayerMenu::TimerSelection = 0;
+    MKMultiplayerMenu::SpeedSelection = 0;
+}
+
+const GameStaticsReset s_MKMultiplayerMenuReset(&ResetMKMultiplayerMenuStatics);
 } // namespace
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/AudioManager.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
@@ -595,5 +596,21 @@ Managed::Class* const s_MKOptionsPC =
         .Method<&O::Draw>("Draw")
         .Method<&O::IsAMouseKey>("IsAMouseKey")
         .Register();
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// Back at their start values for the next game started in the process.
+void ResetMKOptionsPCStatics()
+{
+    MKOptionsPC::cmdKeys = nullptr;
+    MKOptionsPC::oldPlayerInfo = nullptr;
+    MKOptionsPC::MusicVolumeUpdated = false;
+}
+
+const GameStaticsReset s_MKOptionsPCReset(&ResetMKOptionsPCStatics);
 } // namespace
 } // namespace Game

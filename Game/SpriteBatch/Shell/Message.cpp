@@ -1,6 +1,7 @@
 #include "Game/SpriteBatch/Shell/Message.h"
 
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Shell/HudTexts.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
@@ -308,5 +309,19 @@ Managed::Class* const s_Message = Managed::ClassBuilder<M>(kGameImage, "Game", "
                                       .Method<&M::FormatText>("FormatText")
                                       .Method<&M::AddButtons>("AddButtons")
                                       .Register();
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// Back at their start values for the next game started in the process.
+void ResetMessageStatics()
+{
+    Message::rectVector = VorlaEngine::Vector2();
+}
+
+const GameStaticsReset s_MessageReset(&ResetMessageStatics);
 } // namespace
 } // namespace Game

@@ -6,6 +6,7 @@
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/MainCamera.h"
 #include "Game/SpriteBatch/ParticleManager.h"
@@ -20,6 +21,7 @@
 #include "Game/SpriteBatch/SpriteHolder.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
@@ -121,6 +123,7 @@ void ResetDrawingStatics()
     Game::SpriteBatch2::TexQuadMaterials = nullptr;
     Game::SpriteBatch2::TexQuadRenderers = nullptr;
     Game::SpriteBatch2::Instance = nullptr;
+    Game::SpriteBatch::iBeginCalls = 0;
     Game::MainCamera::Instance = nullptr;
     Game::ClearSprites::Instance = nullptr;
     Game::MKHUD::MessageList = nullptr;
@@ -186,6 +189,46 @@ void GameHarness::ResetGameStatics()
 {
     ResetDrawingStatics();
     Game::ResetGameStatics();
+}
+
+std::map<std::string, std::string> GameHarness::GameStaticsFingerprint()
+{
+    std::map<std::string, std::string> fingerprint;
+    const Managed::Image* image = Managed::FindImage(Game::kGameImage);
+    if (image == nullptr)
+    {
+        return fingerprint;
+    }
+    for (const Managed::Class* klass : image->classes)
+    {
+        for (const Managed::Field* field : klass->fields)
+        {
+            if (!field->IsStatic() || field->staticAddress == nullptr)
+            {
+                continue;
+            }
+            const Managed::Class* type = field->GetClass();
+            if (type == nullptr)
+            {
+                continue;
+            }
+            const std::string name = klass->name + "." + field->name;
+            if (type->isEnum || type->valueType)
+            {
+                // An enumeration is as wide as its underlying type.
+                const Managed::Class* value = type->isEnum ? type->elementClass : type;
+                const int32_t size = value != nullptr ? value->valueSize : int32_t(sizeof(int32_t));
+                const auto* bytes = static_cast<const char*>(field->staticAddress);
+                fingerprint[name] = std::string(bytes, bytes + size);
+            }
+            else
+            {
+                const bool set = *static_cast<void* const*>(field->staticAddress) != nullptr;
+                fingerprint[name] = set ? "set" : "null";
+            }
+        }
+    }
+    return fingerprint;
 }
 
 const std::vector<int>& GameHarness::ExitRequests() const

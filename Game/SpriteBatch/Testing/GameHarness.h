@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GfxDevice;
@@ -53,6 +55,10 @@ public:
 
     // Every game class's registered statics reset, and the drawing layer's instance slots.
     static void ResetGameStatics();
+
+    // The static fields the game's classes register with the runtime, by "Class.field": the bytes of
+    // a value, or whether a reference is set. Two games started alike in one process hold equal ones.
+    static std::map<std::string, std::string> GameStaticsFingerprint();
 
 protected:
     void SetUp() override;

@@ -39,6 +39,7 @@
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Testing/TestReports.h"
@@ -63,7 +64,8 @@ VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::
 
 namespace
 {
-// XNAGame's delayed song stop, over the harness's frames and a playing source of the kit.
+// A playing source of the kit over the harness's frames: XNAGame's delayed song stop and the shell's
+// exit.
 class QuietSongStop : public GameTesting::GameHarness
 {
 protected:
@@ -93,6 +95,19 @@ protected:
         std::remove(path.c_str());
     }
 
+    // A looping source of the game's audio manager over the test clip, playing.
+    Game::AudioManager::Source* PlayingSong()
+    {
+        Game::AudioManager::Source* song = nullptr;
+        Game::AudioManager::CreateManagedSource(
+            reinterpret_cast<VorlaEngine::AudioClip*>(GetOrCreateScriptingWrapper(nativeClip)), song);
+        if (song != nullptr)
+        {
+            song->Play();
+        }
+        return song;
+    }
+
     AudioManager* engine = nullptr;
     AudioClip* nativeClip = nullptr;
     std::string path;
@@ -102,12 +117,9 @@ TEST_F(QuietSongStop, StopsTheSourceAfterOneSecondAndLeavesItsVolume)
 {
     RunFrames(2);
     ASSERT_NE(Game::XNAGame::Instance, nullptr);
-    Game::AudioManager::Source* song = nullptr;
-    Game::AudioManager::CreateManagedSource(
-        reinterpret_cast<VorlaEngine::AudioClip*>(GetOrCreateScriptingWrapper(nativeClip)), song);
+    Game::AudioManager::Source* song = PlayingSong();
     ASSERT_NE(song, nullptr);
     song->set_volume(0.7f);
-    song->Play();
     ASSERT_TRUE(song->get_isPlaying());
     Game::XNAGame::QuietlyStopSong(song);
     RunFrames(57);
@@ -115,6 +127,27 @@ TEST_F(QuietSongStop, StopsTheSourceAfterOneSecondAndLeavesItsVolume)
     RunFrames(4);
     EXPECT_FALSE(song->get_isPlaying()) << "1.02 s after the call";
     EXPECT_FLOAT_EQ(song->get_volume(), 0.7f);
+}
+
+TEST_F(QuietSongStop, ExitingStopsTheSongAtOnceAndAsksTheEngineToQuit)
+{
+    RunFrames(2);
+    ASSERT_NE(Game::MKMain::Instance, nullptr);
+    Game::AudioManager::Source* song = PlayingSong();
+    ASSERT_NE(song, nullptr);
+    Game::AudioManager::SongCurrent = song;
+    ASSERT_NE(GetInputManager(), nullptr);
+    RunFrames(1);
+    EXPECT_TRUE(song->get_isPlaying());
+    EXPECT_FALSE(GetInputManager()->ShouldQuit());
+
+    // The shell's update alone: a whole player frame would end the engine for the rest of the process.
+    Game::MKMain::set_GameState(Game::GameState::Exiting);
+    Game::MKMain::Instance->Update();
+    EXPECT_FALSE(song->get_isPlaying()) << "stopped in the frame, not faded";
+    EXPECT_TRUE(GetInputManager()->ShouldQuit()) << "the engine ends the run after the frame";
+    GetInputManager()->SetShouldQuit(false);
+    Game::MKMain::set_GameState(Game::GameState::Setup);
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +124,27 @@ TEST_F(HarnessTest, TypedTextReachesTheOpenOnScreenKeyboardOnly)
     RunFrames(2);
     SetOnScreenKeyboardFunctions(OnScreenKeyboardFunctions());
     EXPECT_EQ(g_KeyboardText, "Level 1");
+}
+
+TEST_F(HarnessTest, EveryRegisteredGameStaticIsBackAtItsStartAfterAWholeSession)
+{
+    const std::map<std::string, std::string> start = GameStaticsFingerprint();
+    ASSERT_GT(start.size(), 100u);
+    RunSession(600);
+    ASSERT_EQ(MKMain::get_GameState(), Game::GameState::MainMenu);
+    TearDown();
+    SetUp();
+    const std::map<std::string, std::string> again = GameStaticsFingerprint();
+    ASSERT_EQ(again.size(), start.size());
+    std::string kept;
+    for (const auto& [name, value] : again)
+    {
+        if (start.at(name) != value)
+        {
+            kept += " " + name;
+        }
+    }
+    EXPECT_TRUE(kept.empty()) << "left behind by the last session:" << kept;
 }
 
 TEST_F(HarnessTest, AScriptedSessionRunTwiceInOneProcessGivesTheSameDigests)

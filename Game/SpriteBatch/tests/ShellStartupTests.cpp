@@ -1,18 +1,26 @@
 // The shell's start-up and frame driver, run through the game's harness: screen areas, bring-up,
 // the logo and load-state timeline, the records' migration and the per-state dispatch.
 #include "Game/SpriteBatch/AssetStreamer.h"
+#include "Game/SpriteBatch/ClearSprites.h"
+#include "Game/SpriteBatch/FluidManager.h"
 #include "Game/SpriteBatch/GameExecutionOrder.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/DropDownBox.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/MKOptionsPC.h"
+#include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/ScrollBar.h"
 #include "Game/SpriteBatch/Shell/SteamMgr.h"
+#include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/StorageHandler.h"
@@ -39,7 +47,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -333,6 +343,32 @@ TEST_F(ShellTimeline, AKeyDuringTheLogosSkipsThemAndStorageIsRequestedTheNextFra
     EXPECT_EQ(MKMain::LoadState, LoadState::InitialLoad) << "the storage handler answers on its next update";
 }
 
+TEST_F(ShellTimeline, TheMigrationShowsTheStoredSettingsOnTheOptionsScreenWithinItsControls)
+{
+    BringUp();
+    FeedKey(int32_t('a'), true, u'a');
+    RunFrames(1);
+    FeedKey(int32_t('a'), false, u'a');
+    ASSERT_GE(FramesUntil([] { return MKMain::LoadState == LoadState::InitialLoad; }, 20), 0);
+    // Read from the player's files, so anything may stand here.
+    MKMain::PlayerOptions->MouseSensitivity = 10.0f;
+    Game::PlayerStoredInfo* info = MKMain::PlayerInfo;
+    info->VolumeSoundFX = 3;
+    info->VolumeMusic = 99;
+    info->VolumeVoice = -4;
+    info->Profanity = 1;
+    info->Invert = 40;
+    ASSERT_GE(FramesUntil([] { return MKMain::LoadState == LoadState::BriefPause; }, 200), 0);
+    const Game::MKOptionsPC* screen = MKMain::MKOptions;
+    ASSERT_NE(screen, nullptr) << "the bulk load makes the options screen";
+    EXPECT_EQ(screen->barMouse->get_CurrentValue(), 8) << "a sensitivity of 10 is shown as 8";
+    EXPECT_EQ(screen->barSFX->get_CurrentValue(), 3);
+    EXPECT_EQ(screen->barMusic->get_CurrentValue(), screen->barMusic->MaxValue);
+    EXPECT_EQ(screen->barVoice->get_CurrentValue(), screen->barVoice->MinValue);
+    EXPECT_EQ(screen->dropProfanity->get_CurrentSelection(), 1);
+    EXPECT_EQ(screen->dropFlick->get_CurrentSelection(), screen->dropFlick->Count() - 1);
+}
+
 TEST_F(ShellTimeline, AMalformedOptionsFileGivesDefaultOptionsAndStartUpGoesOn)
 {
     // Written before the shell is constructed: the first frame's XNAGame.Start makes it.
@@ -357,6 +393,212 @@ TEST_F(ShellTimeline, ThePointerBecomesDesignPixelsFromTheTop)
     RunFrames(1);
     EXPECT_EQ(MKMain::MousePoint.x, 500);
     EXPECT_EQ(MKMain::MousePoint.y, 520);
+}
+
+TEST_F(ShellTimeline, TheCursorShowsByTheFirstRuleThatHolds)
+{
+    enum class Shown
+    {
+        Nothing,
+        Next,
+        Insufficient,
+        Box,
+        EverythingDied,
+        SpecialCompleteWithoutDeathNotice,
+        SpecialComplete,
+    };
+
+    struct Case
+    {
+        const char* what;
+        GameState state;
+        bool session;
+        bool switching;
+        bool level;
+        Shown shown;
+        bool debugging;
+        bool visible;
+    };
+
+    const Case cases[] = {
+        {"a menu once the play session exists", GameState::MainMenu, true, false, false, Shown::Nothing, false, true},
+        {"a menu before the play session exists", GameState::MainMenu, false, false, false, Shown::Nothing, false,
+         false},
+        {"a menu while the next level is switched to", GameState::MainMenu, true, true, false, Shown::Nothing, false,
+         false},
+        {"start-up", GameState::Setup, true, false, false, Shown::Nothing, false, false},
+        {"a level in play", GameState::Ingame, true, false, true, Shown::Nothing, false, false},
+        {"a level with its next button", GameState::Ingame, true, false, true, Shown::Next, false, true},
+        {"a level with its insufficient button", GameState::Ingame, true, false, true, Shown::Insufficient, false,
+         true},
+        {"a preview with its next button", GameState::Preview, true, false, true, Shown::Next, false, true},
+        {"the next button without a level", GameState::Ingame, true, false, false, Shown::Next, false, false},
+        {"a box away from the pointer's rest", GameState::Ingame, true, false, false, Shown::Box, false, true},
+        {"the everything-died notice", GameState::Ingame, true, false, false, Shown::EverythingDied, false, true},
+        {"the special end without the death notice", GameState::Ingame, true, false, false,
+         Shown::SpecialCompleteWithoutDeathNotice, false, false},
+        {"the special end beside the hidden death notice", GameState::Ingame, true, false, false,
+         Shown::SpecialComplete, false, true},
+        {"fluid debugging in a level", GameState::Ingame, true, false, true, Shown::Nothing, true, true},
+        {"fluid debugging in start-up", GameState::Setup, false, false, false, Shown::Nothing, true, true},
+        {"the credits, whatever the rules say", GameState::Credits, true, false, false, Shown::Nothing, false, false},
+    };
+    BringUp();
+    Game::MKIngame* session = Game::MKIngame::New();
+    Game::MessageBox* box =
+        Game::MessageBox::New(Managed::NewString("box"), MKMain::Font24, Game::MessageBoxPrompt::Okay, 400, 200);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MKMain::MKIngame = c.session ? session : nullptr;
+        Game::MKIngame::SwitchToNextLevel = c.switching;
+        session->btnNext->set_Visible(c.shown == Shown::Next);
+        session->btnInsufficient->set_Visible(c.shown == Shown::Insufficient);
+        box->set_Visible(c.shown == Shown::Box);
+        Game::MKHUD::CurrentMessageBox = c.shown == Shown::Box ? box : nullptr;
+        Game::Message* died = Game::Message::New();
+        died->Visible = c.shown == Shown::EverythingDied;
+        session->msgEverythingDied = c.shown == Shown::SpecialCompleteWithoutDeathNotice ? nullptr : died;
+        session->msgSpecialComplete = Game::Message::New();
+        session->msgSpecialComplete->Visible =
+            c.shown == Shown::SpecialComplete || c.shown == Shown::SpecialCompleteWithoutDeathNotice;
+        Game::FluidManager::Debugging = c.debugging;
+        // The session's own update stays out of the frame: an open box holds it.
+        Game::MKHUD::MessageBoxOpen = true;
+        MKMain::set_GameState(c.state);
+        Game::MKIngame::LevelCurrent = c.level ? Game::Level::New() : nullptr;
+        RunFrames(1);
+        EXPECT_EQ(MKMain::get_IsMouseVisible(), c.visible);
+    }
+    Game::FluidManager::Debugging = false;
+    Game::MKIngame::SwitchToNextLevel = false;
+    Game::MKIngame::LevelCurrent = nullptr;
+    Game::MKHUD::CurrentMessageBox = nullptr;
+    MKMain::MKIngame = nullptr;
+}
+
+TEST_F(ShellTimeline, TheLoadingCaptionIsAPersistentHiddenTextInTheSafeAreasBottomLeftCorner)
+{
+    BringUp();
+    const Game::Message* caption = MKMain::Instance->msgLoading;
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(MKMain::Font36, nullptr);
+    EXPECT_EQ(caption->Font, MKMain::Font36);
+    EXPECT_EQ(caption->Color, Game::MKHUD::cMaroon);
+    EXPECT_EQ(caption->DisplayTime, 0.0f);
+    EXPECT_TRUE(caption->Persistent);
+    EXPECT_FALSE(caption->Visible) << "until storage is requested";
+    const float height = MKMain::Font36->Measurestring(MKMain::Instance->strLoading).y;
+    EXPECT_EQ(caption->Position.x, MKMain::TITLESAFEAREA.x());
+    EXPECT_FLOAT_EQ(caption->Position.y, MKMain::TITLESAFEAREA.yMax() - height);
+    EXPECT_EQ(MKMain::Instance->vecLoading.x, caption->Position.x);
+    EXPECT_FLOAT_EQ(MKMain::Instance->vecLoading.y, caption->Position.y);
+    Managed::List<Game::Message*>* listed = Game::MKHUD::MessageList;
+    for (int32_t i = 0; listed != nullptr && i < listed->Count(); ++i)
+    {
+        EXPECT_NE((*listed)[i], caption) << "the HUD's list never times it out";
+    }
+}
+
+// Records the engine's calls of the given classes' Update and LateUpdate, in order, while it lives:
+// each method's invoker is wrapped and put back afterwards.
+class CallbackTrace
+{
+public:
+    explicit CallbackTrace(std::initializer_list<Managed::Class*> classes)
+    {
+        s_Calls.clear();
+        for (Managed::Class* klass : classes)
+        {
+            for (Managed::Method* method : klass->methods)
+            {
+                if ((method->name == "Update" || method->name == "LateUpdate") && method->invoker != nullptr)
+                {
+                    s_Original[method] = method->invoker;
+                    method->invoker = &Record;
+                }
+            }
+        }
+    }
+
+    ~CallbackTrace()
+    {
+        for (const auto& [method, invoker] : s_Original)
+        {
+            const_cast<Managed::Method*>(method)->invoker = invoker;
+        }
+        s_Original.clear();
+    }
+
+    CallbackTrace(const CallbackTrace&) = delete;
+    CallbackTrace& operator=(const CallbackTrace&) = delete;
+
+    static std::vector<std::string> Take() { return std::exchange(s_Calls, {}); }
+
+private:
+    static Managed::Object* Record(const Managed::Method* method, void* target, void* const* args)
+    {
+        s_Calls.push_back(method->klass->name + "." + method->name);
+        return s_Original.at(method)(method, target, args);
+    }
+
+    static inline std::map<const Managed::Method*, Managed::MethodInvoker> s_Original;
+    static inline std::vector<std::string> s_Calls;
+};
+
+// Swaps the dispatch table's main-menu entry for one that runs `update` and restores it.
+class MainMenuEntrySwap
+{
+public:
+    explicit MainMenuEntrySwap(void (*update)())
+    {
+        int32_t count = 0;
+        m_Entries = MKMain::ScreenEntries(count);
+        m_Saved.assign(m_Entries, m_Entries + count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (m_Entries[i].state == GameState::MainMenu)
+            {
+                m_Entries[i] = {GameState::MainMenu, [] { return true; }, update,
+                                [] {
+                                }};
+            }
+        }
+    }
+
+    ~MainMenuEntrySwap() { std::copy(m_Saved.begin(), m_Saved.end(), m_Entries); }
+
+    MainMenuEntrySwap(const MainMenuEntrySwap&) = delete;
+    MainMenuEntrySwap& operator=(const MainMenuEntrySwap&) = delete;
+
+private:
+    Game::ScreenEntry* m_Entries = nullptr;
+    std::vector<Game::ScreenEntry> m_Saved;
+};
+
+TEST_F(ShellTimeline, OneFrameUpdatesTheCoverShellHudAndInputInOrderAndTheHudSeesAStateChangedThatFrame)
+{
+    BringUp();
+    MKMain::set_GameState(GameState::MainMenu);
+    {
+        MainMenuEntrySwap quiet([] {});
+        RunFrames(1);
+    }
+    ASSERT_EQ(Game::MKHUD::OldState, GameState::MainMenu) << "the input manager keeps the frame's state";
+    Game::Message* shown = Game::Message::New();
+    shown->Visible = true;
+    Game::MKHUD::get_MessageList()->Add(shown);
+
+    MainMenuEntrySwap toOptions([] { MKMain::set_GameState(GameState::Options); });
+    CallbackTrace trace({Managed::ClassOf<Game::ClearSprites>(), Managed::ClassOf<Game::Transition>(),
+                         Managed::ClassOf<MKMain>(), Managed::ClassOf<Game::MKHUD>(),
+                         Managed::ClassOf<Game::InputManager>()});
+    RunFrames(1);
+    const std::vector<std::string> expected = {"ClearSprites.Update", "Transition.Update",   "MKMain.Update",
+                                               "MKHUD.Update",        "InputManager.Update", "MKHUD.LateUpdate"};
+    EXPECT_EQ(CallbackTrace::Take(), expected);
+    EXPECT_FALSE(shown->Visible) << "the HUD's state check saw the change made in the shell's update";
+    EXPECT_EQ(Game::MKHUD::OldState, GameState::Options);
 }
 
 std::vector<std::string> g_Dispatched;
