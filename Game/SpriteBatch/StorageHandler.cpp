@@ -87,6 +87,10 @@ void ShowBox(MessageBox* box)
     MKHUD::set_CurrentMessageBox(box);
 }
 
+// Start-up reads the progress and options in the shell's constructor, before Initialize builds the
+// boxes: a file found corrupt then is shown by Initialize, so the report reaches the screen.
+bool s_CorruptBoxOwed = false;
+
 std::string CustomFolder()
 {
     if (MKMain::Instance == nullptr || MKMain::Instance->ApplicationCustomPath == nullptr)
@@ -345,13 +349,15 @@ Level* ReadLevelFile(const std::string& path)
     }
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The level reader's checks (object count, finite numbers, texture and palette indices) hold for
+    // every level file from storage, as for the bundle's levels.
     try
     {
-        return reinterpret_cast<Level*>(Managed::XmlDeserialize(Managed::ClassOf<Level>(), text));
+        return Level::ReadText(text);
     }
-    catch (const Managed::ManagedException&)
+    catch (const Managed::ManagedException& e)
     {
-        Log("StorageHandler: " + path + " is not a level document");
+        Log("StorageHandler: " + path + " is not a level document: " + Managed::GetExceptionMessage(e.GetObject()));
         return nullptr;
     }
 }
@@ -412,6 +418,7 @@ T* ReadRecordKeepingBackup(const std::string& path)
     const std::string backup = path + StorageNames::kCorruptBackupSuffix;
     std::filesystem::rename(path, backup, error);
     Log("StorageHandler: " + path + " could not be read; kept as " + backup + " and the defaults load");
+    s_CorruptBoxOwed = StorageHandler::mboxFileCorrupted == nullptr;
     ShowBox(StorageHandler::mboxFileCorrupted);
     return nullptr;
 }
@@ -476,6 +483,11 @@ void StorageHandler::Initialize()
     mboxCantSL_Progress = box("Your progress could not be saved or loaded.");
     mboxCantSL_General = box("The game could not save or load.");
     mboxLateStorageDetect = box("A storage device was found late; saving is back on.");
+    if (s_CorruptBoxOwed)
+    {
+        s_CorruptBoxOwed = false;
+        ShowBox(mboxFileCorrupted);
+    }
 }
 
 bool StorageHandler::FileExists(Managed::String* str, bool customLevelScreen)

@@ -610,9 +610,9 @@ Level* Transition::ReadLevel(const std::string& text, const std::string& where)
     {
         return Level::ReadText(text);
     }
-    catch (const Managed::ManagedException&)
+    catch (const Managed::ManagedException& e)
     {
-        Log("Transition: " + where + " is not a level document");
+        Log("Transition: " + where + " is not a level document: " + Managed::GetExceptionMessage(e.GetObject()));
         return nullptr;
     }
 }

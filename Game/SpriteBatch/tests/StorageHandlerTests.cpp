@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -339,6 +340,62 @@ TEST_F(StorageHandlerTest, LoadLevelReadsTheEditorsFolderIntoTheScreensFrame)
     EXPECT_EQ(broken->RulesetType, Game::RulesetType(1));
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
     Game::MKLevelEditor::ListSPorMP = EditorTags(0);
+}
+
+// Start-up reads the progress before the storage handler's boxes are built: the corrupted-file box
+// is shown once they are, so the report is not lost.
+TEST_F(StorageHandlerTest, AProgressFileFoundCorruptBeforeTheBoxesAreBuiltIsReportedOnceTheyAre)
+{
+    std::ofstream(m_Folder + StorageNames::kProgressFile) << "<PlayerStoredInfo><PlayerBestResults><in";
+    StorageHandler::mboxFileCorrupted = nullptr;
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    StorageHandler::LoadPlayerInfo();
+    EXPECT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile + StorageNames::kCorruptBackupSuffix));
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
+    StorageHandler::Initialize();
+    ASSERT_NE(StorageHandler::mboxFileCorrupted, nullptr);
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
+
+    // Owed once: building the boxes again shows nothing new.
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    StorageHandler::Initialize();
+    EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
+}
+
+// Level files from storage pass the level reader's checks, as the bundle's levels do: a file the
+// reader refuses opens in the editor as an empty level after the corrupted-file box, and plays as an
+// empty level, and the file itself is left as it was.
+TEST_F(StorageHandlerTest, LevelFilesTheLevelReaderRefusesLoadAsEmptyLevelsAndStayOnDisk)
+{
+    struct Case
+    {
+        const char* name;
+        const char* object;
+    };
+
+    const Case cases[] = {
+        {"Unreal", "<LevelObject xsi:type=\"Glass\"><Position><x>NaN</x><y>0</y></Position></LevelObject>"},
+        {"Offsheet", "<LevelObject xsi:type=\"Glass\"><TextureID>128</TextureID></LevelObject>"},
+        {"Flat", "<LevelObject xsi:type=\"Buzzsaw\"><Scale>0</Scale></LevelObject>"},
+    };
+    Game::MKLevelEditor::ListSPorMP = EditorTags(0);
+    std::filesystem::create_directories(m_Folder + StorageNames::kSingleFolder);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                                             "<ListAllObjects>") +
+                                 c.object + "</ListAllObjects></Level>";
+        std::ofstream(LevelFile(c.name)) << text;
+        Game::MKHUD::set_CurrentMessageBox(nullptr);
+        EXPECT_EQ(StorageHandler::LoadLevel(Managed::NewString(c.name))->ListAllObjects->Count(), 0);
+        EXPECT_EQ(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
+        EXPECT_EQ(StorageHandler::ResourceLoadLevelSP(Managed::NewString(c.name), Game::LoadLevelType::Custom)
+                      ->ListAllObjects->Count(),
+                  0);
+        std::ifstream file(LevelFile(c.name));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), text);
+    }
 }
 
 TEST_F(StorageHandlerTest, DeletingALevelTakesItsCompanionAlongAndARefusedNameDeletesNothing)

@@ -55,7 +55,7 @@ CommandResult RunTool(const char* variable, const std::string& arguments)
 }
 
 CommandResult RunTool(const char* variable, const std::string& arguments,
-                      const std::vector<std::pair<std::string, std::string>>& environment)
+                      const std::vector<std::pair<std::string, std::string>>& environment, int timeoutSeconds)
 {
     CommandResult result;
     const char* tool = std::getenv(variable);
@@ -69,7 +69,8 @@ CommandResult RunTool(const char* variable, const std::string& arguments,
     {
         settings += "'" + name + "=" + value + "' ";
     }
-    const std::string command = "timeout 300 env " + settings + "'" + tool + "' " + arguments + " 2>&1";
+    const std::string command =
+        "timeout " + std::to_string(timeoutSeconds) + " env " + settings + "'" + tool + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
     {
@@ -85,6 +86,19 @@ CommandResult RunTool(const char* variable, const std::string& arguments,
     const int status = ::pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem::path& dataHome, int timeoutSeconds)
+{
+    const char* saved = std::getenv("ASAN_OPTIONS");
+    const std::string options = saved != nullptr && *saved != '\0' ? std::string(saved) + ":" : std::string();
+    std::vector<std::pair<std::string, std::string>> environment = {{"ASAN_OPTIONS", options + "detect_leaks=0"}};
+    if (!dataHome.empty())
+    {
+        environment.emplace_back("XDG_DATA_HOME", dataHome.string());
+        environment.emplace_back("HOME", dataHome.string());
+    }
+    return RunTool("VORLA_PLAYER", arguments, environment, timeoutSeconds);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path)

@@ -40,9 +40,17 @@ struct CommandResult
 // arguments, capturing what it prints on both streams. A run past five minutes is stopped, so a hang
 // ends as a failure, not as a stalled suite.
 CommandResult RunTool(const char* variable, const std::string& arguments);
-// The same with these variables set for the command (values without single quotes).
+// The same with these variables set for the command (values without single quotes), stopped after
+// `timeoutSeconds`.
 CommandResult RunTool(const char* variable, const std::string& arguments,
-                      const std::vector<std::pair<std::string, std::string>>& environment);
+                      const std::vector<std::pair<std::string, std::string>>& environment, int timeoutSeconds = 300);
+
+// The player (VORLA_PLAYER) on a game folder, with the user's writable data under `dataHome` when it
+// is given. The collector does not finalize at exit, so the native halves that the game's script
+// objects still hold (bundle requests, transfers) are not released when the process ends: leak
+// detection is off for the run.
+CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem::path& dataHome = {},
+                            int timeoutSeconds = 300);
 
 // The file's bytes; none when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);

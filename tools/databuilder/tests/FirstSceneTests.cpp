@@ -183,25 +183,6 @@ TEST(FirstScene, PlayedHeadlessItsFirstFrameShowsTheSpriteOverTheBackground)
 
 namespace
 {
-// The player on a game folder. The collector does not finalize at exit, so the native halves that the
-// game's script objects still hold (bundle requests, transfers) are not released when the process ends.
-CommandResult RunGamePlayer(const std::string& arguments)
-{
-    const char* saved = std::getenv("ASAN_OPTIONS");
-    const std::string previous = saved != nullptr ? saved : "";
-    ::setenv("ASAN_OPTIONS", (previous.empty() ? "" : previous + ":").append("detect_leaks=0").c_str(), 1);
-    const CommandResult run = RunTool("VORLA_PLAYER", arguments);
-    if (saved != nullptr)
-    {
-        ::setenv("ASAN_OPTIONS", previous.c_str(), 1);
-    }
-    else
-    {
-        ::unsetenv("ASAN_OPTIONS");
-    }
-    return run;
-}
-
 // The game's folder played headless: the bootstrap scene starts the game, whose start-up runs its
 // load states to Ready and switches to the main menu within 600 frames of 1/60 s, and the first
 // frame is written.
@@ -272,10 +253,7 @@ TEST(GameFolder, StartLevelPutsTheCampaignLevelIntoPlay)
     // Entering a level saves the progress: it goes to the test's own data home.
     const auto play = [&](const std::string& arguments)
     {
-        const char* saved = std::getenv("ASAN_OPTIONS");
-        const std::string options = std::string(saved != nullptr ? saved : "") + (saved != nullptr ? ":" : "");
-        return RunTool("VORLA_PLAYER", arguments + " '" + bundle.string() + "'",
-                       {{"XDG_DATA_HOME", (bundle / "home").string()}, {"ASAN_OPTIONS", options + "detect_leaks=0"}});
+        return RunGamePlayer(arguments + " '" + bundle.string() + "'", bundle / "home");
     };
     // Start-up waits for the content bundle's transfer and the loading thread, which take longer on
     // a busy machine, so the run leaves the level twice the frames it needs on a quiet one.

@@ -1,0 +1,430 @@
+// The game played through the real player on the data builder's game folder, as a person plays it:
+// the pointer clicks the menus where they are drawn, keys skip the logos, and the user's writable
+// data (progress, options, custom levels) lives in a data home of the test's own.
+//
+// Frames: the player runs on the stepped clock, but start-up waits for the content bundle's transfer
+// and the loading thread by the wall clock, and a level's bundle read finishes on the loading thread,
+// so on a loaded machine a state is reached some frames later than on a quiet one. The scripts act
+// well after each state is reached on a quiet machine (the main menu by frame 150, a campaign level
+// in play 60 frames after its row is clicked, a refused custom level's box 70 frames after its row)
+// and check each state through the player's log and its closing game line, not by the exact frame.
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureImageDecoding.h"
+#include "tools/databuilder/tests/DataBuilderTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct ScreenPoint
+{
+    int x;
+    int y;
+};
+
+// Places on the 1280 x 720 design screen, read off the player's own captures at 1280 x 720: each lies
+// inside the hit rectangle of its row, which starts 3 pixels right of the caption's left edge and
+// spans the caption's text height less 6 pixels.
+// The main list's first row, "Singleplayer", centred below the title.
+constexpr ScreenPoint kSingleplayerRow{600, 392};
+// The campaign list's first row (stage 1, level 1), from the list's layout: it is fitted between 128
+// pixels below the title-safe area's top and 96 above its bottom, 48 pixels a row, captions from
+// x 160; the rows' result counters in a capture sit at these heights.
+constexpr ScreenPoint kFirstCampaignRow{200, 202};
+
+// The frames of a quiet machine the scripts wait past (see the file's first comment).
+constexpr int kMainMenuFrame = 300;
+constexpr int kLevelInPlayAfterClick = 200;
+
+// A session's lines in the input-script format, kept in frame order as they are added.
+class SessionScript
+{
+public:
+    SessionScript& Key(int frame, const char* name)
+    {
+        m_Text << frame << " key " << name << "\n" << frame + 1 << " keyup " << name << "\n";
+        return *this;
+    }
+
+    // Hovering selects a row and the press on the selected row chooses it, so the pointer moves
+    // there two frames before it goes down.
+    SessionScript& Click(int frame, ScreenPoint at)
+    {
+        m_Text << frame << " move " << at.x << " " << at.y << "\n"
+               << frame + 2 << " down " << at.x << " " << at.y << "\n"
+               << frame + 4 << " up " << at.x << " " << at.y << "\n";
+        return *this;
+    }
+
+    SessionScript& Capture(int frame, const fs::path& png)
+    {
+        m_Text << frame << " capture " << png.string() << "\n";
+        return *this;
+    }
+
+    SessionScript& Quit(int frame)
+    {
+        m_Text << frame << " quit\n";
+        return *this;
+    }
+
+    std::string Text() const { return m_Text.str(); }
+
+private:
+    std::ostringstream m_Text;
+};
+
+// The game folder is built once for the process; every test has its own data home.
+class GameSession : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = fs::temp_directory_path() / ("vorla-game-session-" + std::to_string(::getpid()));
+        fs::remove_all(s_Bundle);
+        const CommandResult built =
+            RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (s_Bundle / "Data").string() + "'");
+        s_Built = built.status == 0;
+        if (!s_Built)
+        {
+            s_BuildOutput = built.output;
+        }
+    }
+
+    static void TearDownTestSuite() { fs::remove_all(s_Bundle); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Built) << s_BuildOutput;
+        m_Home = s_Bundle.string() + "-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_Home);
+        fs::create_directories(UserFolder() / "SPLevels");
+    }
+
+    void TearDown() override { fs::remove_all(m_Home); }
+
+    // Where the game keeps the user's files: the data home's folder of the engine.
+    fs::path UserFolder() const { return m_Home / "vorla3d"; }
+
+    // One player run of the script at 1280 x 720; a slow asan player under load needs far longer than
+    // the usual five minutes for a long session.
+    CommandResult Play(const SessionScript& script, const std::string& name)
+    {
+        const fs::path file = m_Home / (name + ".txt");
+        std::ofstream(file) << script.Text();
+        return RunGamePlayer("--headless --size 1280x720 --seed 1 --input-script '" + file.string() + "' '" +
+                                 s_Bundle.string() + "'",
+                             m_Home, 1500);
+    }
+
+    static std::string GameLine(const CommandResult& run)
+    {
+        const size_t at = run.output.find("\ngame: ");
+        return at == std::string::npos ? std::string()
+                                       : run.output.substr(at + 1, run.output.find('\n', at + 1) - at - 1);
+    }
+
+    // The output's lines that start with one of the prefixes, for a failure's message.
+    static std::string Lines(const CommandResult& run, std::initializer_list<const char*> prefixes)
+    {
+        std::istringstream in(run.output);
+        std::string kept;
+        for (std::string line; std::getline(in, line);)
+        {
+            for (const char* prefix : prefixes)
+            {
+                if (line.rfind(prefix, 0) == 0)
+                {
+                    kept += line + "\n";
+                    break;
+                }
+            }
+        }
+        return kept;
+    }
+
+    static std::string Tail(const CommandResult& run)
+    {
+        return run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+    }
+
+    static fs::path s_Bundle;
+    static bool s_Built;
+    static std::string s_BuildOutput;
+    fs::path m_Home;
+};
+
+fs::path GameSession::s_Bundle;
+bool GameSession::s_Built = false;
+std::string GameSession::s_BuildOutput;
+
+// A capture read back as RGB triples packed into one word each, top row first; empty when it does
+// not decode.
+std::vector<uint32_t> ReadCapture(const fs::path& png)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(png);
+    std::vector<uint32_t> pixels;
+    if (bytes.empty())
+    {
+        return pixels;
+    }
+    auto* image = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    uint8_t* unused = nullptr;
+    if (image != nullptr && DecodePNG(*image, bytes.data(), bytes.size(), false, unused))
+    {
+        const int width = image->GetDataWidth();
+        const int height = image->GetDataHeight();
+        for (int y = height - 1; y >= 0; --y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const ColorRGBAf c = image->GetPixel(0, x, y);
+                pixels.push_back(uint32_t(std::lround(c.r * 255.0f)) << 16 | uint32_t(std::lround(c.g * 255.0f)) << 8 |
+                                 uint32_t(std::lround(c.b * 255.0f)));
+            }
+        }
+    }
+    if (image != nullptr)
+    {
+        DeleteObjectNow(image);
+    }
+    return pixels;
+}
+
+size_t DistinctColours(const std::vector<uint32_t>& pixels)
+{
+    return std::set<uint32_t>(pixels.begin(), pixels.end()).size();
+}
+
+// The share of pixels two captures of one size disagree on.
+double DifferingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        differing += a[i] != b[i] ? 1 : 0;
+    }
+    return a.empty() ? 0.0 : double(differing) / double(a.size());
+}
+} // namespace
+
+namespace
+{
+// A level document of the editor's form holding `objects` inside its object list.
+std::string LevelText(const std::string& name, const std::string& objects)
+{
+    return "<?xml version=\"1.0\"?>\n<Level xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n<Name>" + name +
+           "</Name>\n<ListAllObjects>\n" + objects + "</ListAllObjects>\n</Level>\n";
+}
+
+std::string ManyObjects(int count)
+{
+    std::string objects;
+    for (int i = 0; i < count; ++i)
+    {
+        objects += "<LevelObject xsi:type=\"Glass\" />\n";
+    }
+    return objects;
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The first half of a progress file as the game writes it: cut off inside its best results.
+std::string TruncatedProgress()
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PlayerStoredInfo "
+                       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n  <PlayerBestResults>\n";
+    for (int i = 0; i < 12; ++i)
+    {
+        text += "    <int>" + std::to_string(i < 3 ? 3 : 0) + "</int>\n";
+    }
+    return text + "    <in";
+}
+} // namespace
+
+namespace
+{
+// The campaign list's second row (level 2), one row below the first.
+constexpr ScreenPoint kSecondCampaignRow{kFirstCampaignRow.x, kFirstCampaignRow.y + 48};
+constexpr int kCampaignListFrame = kMainMenuFrame + 80;
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    {
+        ++count;
+    }
+    return count;
+}
+
+// A person's way into the campaign: the logos skipped by a key, "Singleplayer" clicked in the main
+// menu, the first level's row clicked in the campaign list; the level comes into play through the
+// shell's level switch and entering it saves the progress. Captures of the main menu, the campaign
+// list and the level in play each show a picture, no two alike. A second start on the same data home
+// reads that progress back: level 2 is still locked (level 1 was not won), so its row refuses the
+// click, and the first row starts level 1 again.
+TEST_F(GameSession, ThroughTheMenusIntoTheFirstLevelAndOnASecondStartFromTheSavedProgress)
+{
+    const fs::path shots[] = {m_Home / "main-menu.png", m_Home / "campaign-list.png", m_Home / "level-1.png"};
+    SessionScript first;
+    first.Key(3, "space")
+        .Capture(kMainMenuFrame - 10, shots[0])
+        .Click(kMainMenuFrame, kSingleplayerRow)
+        .Capture(kCampaignListFrame - 10, shots[1])
+        .Click(kCampaignListFrame, kFirstCampaignRow)
+        .Capture(kCampaignListFrame + kLevelInPlayAfterClick, shots[2])
+        .Quit(kCampaignListFrame + kLevelInPlayAfterClick + 1);
+    const CommandResult run = Play(first, "first");
+    EXPECT_EQ(run.status, 0) << Tail(run);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+    const size_t menu = run.output.find("MKMain: game state MainMenu");
+    const size_t level = run.output.find("Transition: level asset found");
+    ASSERT_NE(menu, std::string::npos) << Tail(run);
+    ASSERT_NE(level, std::string::npos) << "the first row's click started no level\n" << Tail(run);
+    EXPECT_LT(menu, level);
+    EXPECT_EQ(GameLine(run).rfind("game: state Ingame, level 1 \"First Flicks\", saved 0, lost 0, result playing", 0),
+              0u)
+        << GameLine(run);
+    const fs::path progress = UserFolder() / "PlayerProgress.xml";
+    EXPECT_NE(ReadText(progress).find("<PlayerBestResults>"), std::string::npos) << "entering the level saved it";
+
+    std::vector<uint32_t> pictures[std::size(shots)];
+    for (size_t i = 0; i < std::size(shots); ++i)
+    {
+        SCOPED_TRACE(shots[i].filename().string());
+        pictures[i] = ReadCapture(shots[i]);
+        ASSERT_EQ(pictures[i].size(), size_t(1280 * 720));
+        EXPECT_GE(DistinctColours(pictures[i]), 8u) << "one flat colour";
+        for (size_t j = 0; j < i; ++j)
+        {
+            EXPECT_GT(DifferingShare(pictures[i], pictures[j]), 0.05) << "alike " << shots[j].filename();
+        }
+    }
+
+    SessionScript second;
+    second.Key(3, "space")
+        .Click(kMainMenuFrame, kSingleplayerRow)
+        .Click(kCampaignListFrame, kSecondCampaignRow)
+        .Click(kCampaignListFrame + 40, kFirstCampaignRow)
+        .Quit(kCampaignListFrame + kLevelInPlayAfterClick);
+    const CommandResult again = Play(second, "second");
+    EXPECT_EQ(again.status, 0) << Tail(again);
+    EXPECT_EQ(again.output.find("could not be read"), std::string::npos) << "the saved progress reads back";
+    EXPECT_FALSE(fs::exists(progress.string() + ".corrupt"));
+    EXPECT_EQ(Count(again.output, "Transition: level asset found"), 1u) << "the locked row started a level";
+    EXPECT_EQ(GameLine(again).rfind("game: state Ingame, level 1 \"First Flicks\"", 0), 0u) << GameLine(again);
+}
+} // namespace
+
+namespace
+{
+// The campaign list's hint at the bottom left that turns the list ring to the custom levels.
+constexpr ScreenPoint kCustomLevelsHint{160, 665};
+// The custom-level list's rows, in name order, 42 pixels apart; captions from x 128.
+constexpr ScreenPoint kFirstCustomRow{200, 183};
+constexpr int kCustomRowStep = 42;
+// The Okay button of the storage handler's message box, centred below its text.
+constexpr ScreenPoint kBoxOkay{640, 535};
+// One damaged level's turn: "Singleplayer", the custom list, the level's row, then the box's Okay
+// once the refused load has put the main menu and the box back (about 70 frames after the row on a
+// quiet machine). Okay is clicked twice: a click with no box up falls between the main menu's rows.
+constexpr int kCustomListAfter = 50;
+constexpr int kRowAfter = 100;
+constexpr int kOkayAfter[] = {200, 240};
+constexpr int kCaseFrames = 260;
+
+// Damaged content in the user's data folder: a truncated progress file and four custom levels the
+// level reader refuses. Start-up keeps the progress file aside under its backup name and goes on with
+// the defaults; each level, chosen in the custom-level list, is refused with the reader's reason in
+// the log and the game returns to the main menu, where the next one is chosen. No file of the user's
+// is changed or lost, and nothing crashes under the sanitizers.
+TEST_F(GameSession, DamagedProgressAndCustomLevelsAreReportedAndTheGameGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        {"Broken Text", "this is no level, only text\n", "There is an error in XML document"},
+        {"Crowded", LevelText("Crowded", ManyObjects(100000)), "the level holds more than 8095 objects"},
+        {"Not A Number",
+         LevelText("Not A Number",
+                   "<LevelObject xsi:type=\"Glass\">\n<Position><x>NaN</x><y>NaN</y></Position>\n</LevelObject>\n"),
+         "element x: the number is not finite"},
+        {"Stranger", LevelText("Stranger", "<LevelObject xsi:type=\"Teleporter\">\n</LevelObject>\n"), "Teleporter"},
+    };
+    const fs::path progress = UserFolder() / "PlayerProgress.xml";
+    WriteText(progress, TruncatedProgress());
+    // The box that reports the progress file stands over the main menu until its Okay is clicked.
+    SessionScript script;
+    script.Key(3, "space").Click(kMainMenuFrame - 70, kBoxOkay).Click(kMainMenuFrame - 30, kBoxOkay);
+    int frame = kMainMenuFrame;
+    for (size_t i = 0; i < std::size(cases); ++i, frame += kCaseFrames)
+    {
+        WriteText(UserFolder() / "SPLevels" / (std::string(cases[i].name) + ".lvl"), cases[i].text);
+        script.Click(frame, kSingleplayerRow)
+            .Click(frame + kCustomListAfter, kCustomLevelsHint)
+            .Click(frame + kRowAfter, {kFirstCustomRow.x, kFirstCustomRow.y + int(i) * kCustomRowStep})
+            .Click(frame + kOkayAfter[0], kBoxOkay)
+            .Click(frame + kOkayAfter[1], kBoxOkay);
+    }
+    script.Quit(frame);
+    const CommandResult run = Play(script, "damaged");
+    EXPECT_EQ(run.status, 0) << Tail(run);
+    EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+    EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << Tail(run);
+
+    EXPECT_NE(run.output.find("StorageHandler: " + progress.string() + " could not be read; kept as " +
+                              progress.string() + ".corrupt and the defaults load"),
+              std::string::npos)
+        << run.output.substr(0, 4000);
+    EXPECT_EQ(ReadText(progress.string() + ".corrupt"), TruncatedProgress()) << "the damaged file is kept whole";
+    size_t after = run.output.find("MKMain: game state MainMenu");
+    ASSERT_NE(after, std::string::npos) << Tail(run);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path file = UserFolder() / "SPLevels" / (std::string(c.name) + ".lvl");
+        const std::string report = "Transition: " + file.string() + " is not a level document: ";
+        const size_t at = run.output.find(report, after);
+        ASSERT_NE(at, std::string::npos) << "not chosen in turn\n"
+                                         << Lines(run, {"Transition: ", "MKMain: game state"});
+        const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_EQ(ReadText(file), c.text) << "the level file is left as it was";
+        after = at;
+    }
+    EXPECT_EQ(run.output.find("Transition: level asset found"), std::string::npos);
+    EXPECT_EQ(GameLine(run).rfind("game: state MainMenu, level 0", 0), 0u) << GameLine(run);
+}
+} // namespace
