@@ -11,12 +11,13 @@
 // A scripted session (`--input-script FILE`) plays the file's pointer, key, text, capture and quit
 // lines at their frames; frame 0 is the frame that shows the game, the one `--capture-first-frame`
 // writes. A game data folder ends its run with a `game:` line after the frame summary;
-// `--start-level N` loads campaign level N once the game's storage is ready, `--seed S` seeds the
-// engine's random numbers (1 by default).
+// `--start-level N` loads campaign level N once the game's storage is ready, `--until-result` ends the
+// run after the frame in which that level is won or failed, `--seed S` seeds the engine's random
+// numbers (1 by default).
 //
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
 //                     [--second-finger-key NAME] [--keyboard-height POINTS] [--input-script FILE]
-//                     [--start-level N] [--seed S] BUNDLE
+//                     [--start-level N] [--until-result] [--seed S] BUNDLE
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
@@ -43,6 +44,7 @@
 #include "Platform/GLContext/GLContextKit.h"
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
+#include "Platform/Managed/ThreadPool.h"
 #include "Platform/Procedural/ProceduralKit.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -60,6 +62,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesShellSurfaces.h"
 #include "Runtime/Input/KeyCodes.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
@@ -86,6 +89,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Time/SteppedClock.h"
+#include "Runtime/Web/WebStream.h"
 
 #include <sys/resource.h>
 
@@ -128,6 +132,8 @@ size_t g_NextScriptCommand = 0;
 bool g_ScriptQuit = false;
 // The campaign level to start once the game can load it; 0 once started or when none was asked for.
 int32_t g_StartLevel = 0;
+// `--until-result`: the run ends after the frame in which the level in play is won or failed.
+bool g_UntilResult = false;
 // Set once the run is to end after the current frame, with the status the process exits with.
 bool g_Stopped = false;
 int g_ExitStatus = 0;
@@ -352,6 +358,16 @@ void AfterScriptedFrame()
                 return;
         }
     }
+    if (g_UntilResult && g_GameFolder && !g_SummaryPrinted)
+    {
+        const std::string line = Game::ScriptedSession::SummaryLine(g_FramesRun);
+        if (line.find(", result won,") != std::string::npos || line.find(", result failed,") != std::string::npos)
+        {
+            PrintSummary("the level's result is decided");
+            StopRun(0);
+            return;
+        }
+    }
     if (g_ScriptQuit && !g_SummaryPrinted)
     {
         PrintSummary("quit by the input script");
@@ -515,6 +531,22 @@ void PullHeadlessAudio()
     VorlaMix::PullRender(system, block.data(), frames);
 }
 
+// Headless, loading, unpacking and the game's saves take no stepped time: each frame waits for the
+// work started before it, so the same session reaches the same frames on a busy machine. With
+// "VORLA_SLOW_BACKGROUND_WORK_MS" set (for tests), the loading and unpacking threads sleep that
+// long before each piece of work, which must change nothing a session shows.
+void UseSteppedBackgroundWork()
+{
+    SetFramesFinishBackgroundWork(true, &Managed::WaitForThreadPoolIdle);
+    const char* slow = std::getenv("VORLA_SLOW_BACKGROUND_WORK_MS");
+    long milliseconds = 0;
+    if (slow != nullptr && ParseCount(slow, 1, 10000, milliseconds))
+    {
+        GetPreloadManager().SetPerformDelayForTesting(double(milliseconds) / 1000.0);
+        SetWebStreamDecompressionDelayForTesting(double(milliseconds) / 1000.0);
+    }
+}
+
 void RunEngineFrame()
 {
     // The transfers' reports arrive before the frame's scripts run.
@@ -652,6 +684,10 @@ int main(int argc, char** argv)
             }
             g_StartLevel = int32_t(level);
         }
+        else if (std::strcmp(argv[i], "--until-result") == 0)
+        {
+            g_UntilResult = true;
+        }
         else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
         {
             if (!ParseCount(argv[++i], 0, 4294967295L, seed))
@@ -674,7 +710,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
                              "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
-                             "[--input-script FILE] [--start-level N] [--seed S] BUNDLE\n");
+                             "[--input-script FILE] [--start-level N] [--until-result] [--seed S] BUNDLE\n");
         return 2;
     }
 
@@ -918,6 +954,10 @@ int main(int argc, char** argv)
         if (TimeManager* time = GetTimeManager(); time != nullptr && g_UseSteppedClock)
         {
             g_SteppedClock.Install(*time);
+        }
+        if (g_UseSteppedClock)
+        {
+            UseSteppedBackgroundWork();
         }
         TimeStartupStep(g_StartupTimes.firstSceneMs, &VorlaLoadFirstScene);
         BuildGameSceneIfAsked(g_DataFolder);

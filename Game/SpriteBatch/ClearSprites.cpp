@@ -14,6 +14,8 @@
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Renderer.h"
 
+#include <algorithm>
+
 namespace Game
 {
 ClearSprites* ClearSprites::Instance = nullptr;
@@ -23,6 +25,9 @@ void ClearSprites::Construct(ClearSprites* self)
     self->BeginIncrement = 20.0f;
     self->IndividualIncrement = 0.25f;
     self->TextIncrement = 1.0f;
+    self->m_HoldersHandedOut = 0;
+    self->m_ClearedList = nullptr;
+    self->m_ClearedCount = -1;
 }
 
 void ClearSprites::set_AvailableSprite(int32_t value)
@@ -31,7 +36,9 @@ void ClearSprites::set_AvailableSprite(int32_t value)
     if (SpriteHolder::Holders != nullptr && value >= SpriteHolder::Holders->Count())
     {
         availableSprite = 0;
+        m_HoldersHandedOut = SpriteHolder::Holders->Count();
     }
+    m_HoldersHandedOut = std::max(m_HoldersHandedOut, value);
 }
 
 void ClearSprites::Awake()
@@ -43,7 +50,10 @@ void ClearSprites::ManuallyClear()
 {
     if (SpriteHolder::Holders != nullptr)
     {
-        for (int32_t i = 0; i < SpriteHolder::Holders->Count(); ++i)
+        const int32_t count = SpriteHolder::Holders->Count();
+        const bool sameList = SpriteHolder::Holders == m_ClearedList && count == m_ClearedCount;
+        const int32_t end = sameList ? std::min(m_HoldersHandedOut, count) : count;
+        for (int32_t i = 0; i < end; ++i)
         {
             VorlaEngine::SpriteRenderer* renderer = (*SpriteHolder::Holders)[i]->SpriteRenderer;
             if (renderer != nullptr && renderer->get_enabled())
@@ -51,7 +61,10 @@ void ClearSprites::ManuallyClear()
                 renderer->set_enabled(false);
             }
         }
+        m_ClearedList = SpriteHolder::Holders;
+        m_ClearedCount = count;
     }
+    m_HoldersHandedOut = 0;
     set_AvailableSprite(0);
     SpriteBatch::iBeginCalls = 0;
     if (MainCamera::Instance != nullptr && MainCamera::Instance->Camera != nullptr)

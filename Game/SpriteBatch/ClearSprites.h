@@ -34,5 +34,13 @@ public:
     void Awake();
     void Update();
     void ManuallyClear();
+
+private:
+    // Holders are handed out in order from the first, so after a clear only those below the highest
+    // index handed out can be on. A holder list that changed since the last clear is cleared whole:
+    // new holders start switched on.
+    int32_t m_HoldersHandedOut;
+    const void* m_ClearedList;
+    int32_t m_ClearedCount;
 };
 } // namespace Game

@@ -120,12 +120,18 @@ public:
     // The field the loading thread's progress record writes into.
     std::atomic<float>& GetProgressField() { return m_Progress; }
 
+    // Its place in the order its manager queued operations, from 1; the manager's lock guards it.
+    uint64_t GetQueueSequence() const { return m_QueueSequence; }
+
+    void SetQueueSequence(uint64_t sequence) { m_QueueSequence = sequence; }
+
 protected:
     ~PreloadManagerOperation() override = default;
 
 private:
     std::atomic<int32_t> m_Status{kQueued};
     uint64_t m_IntegrationTime = 0;
+    uint64_t m_QueueSequence = 0;
     std::atomic<int32_t> m_Priority{0};
     std::atomic<float> m_Progress{0.0f};
 };

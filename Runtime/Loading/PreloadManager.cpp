@@ -6,12 +6,16 @@
 #include "Runtime/Serialize/MachTimebase.h"
 
 #include <atomic>
+#include <climits>
+#include <cstdint>
 
 namespace
 {
 // The longest pauses of the waiting loops, which wake early on the loading thread's progress.
 constexpr double kProgressWaitSeconds = 0.011;
 constexpr double kStopWaitSeconds = 0.010;
+// The loading thread takes operations up to this place in the queue order: all of them.
+constexpr uint64_t kTakeEverything = UINT64_MAX;
 } // namespace
 
 int PreloadBudgetMilliseconds(int loadingPriority)
@@ -38,12 +42,32 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
     ScopedMutexLock lock(m_Lock);
     operation->Retain();
+    operation->SetQueueSequence(++m_QueuedCount);
     m_Queued.push_back(operation);
+    m_WorkSemaphore.Signal();
+}
+
+void PreloadManager::SetSteppedLoading(bool stepped)
+{
+    ScopedMutexLock lock(m_Lock);
+    m_Stepped = stepped;
+    m_TakeLimit.store(stepped ? m_QueuedCount : kTakeEverything, std::memory_order_release);
+    m_WorkSemaphore.Signal();
+}
+
+void PreloadManager::ReleaseQueuedToThread(uint64_t limit)
+{
+    m_TakeLimit.store(limit, std::memory_order_release);
     m_WorkSemaphore.Signal();
 }
 
 void PreloadManager::PlayerLoopUpdate()
 {
+    if (m_Stepped)
+    {
+        CompleteQueuedOperations();
+        return;
+    }
     bool immediate = false;
     {
         ScopedMutexLock lock(m_Lock);
@@ -89,11 +113,14 @@ void* PreloadManager::ThreadMain(void* userData)
     for (;;)
     {
         manager.m_WorkSemaphore.WaitForSignal();
+        // One signal may stand for several operations: a stepped run releases them together.
+        while (!manager.m_Thread.IsQuitSignaled() && manager.RunNextOperation())
+        {
+        }
         if (manager.m_Thread.IsQuitSignaled())
         {
             break;
         }
-        manager.RunNextOperation();
     }
     manager.m_ThreadLeftLoop.store(true, std::memory_order_release);
     manager.m_ProgressSemaphore.Signal();
@@ -103,20 +130,21 @@ void* PreloadManager::ThreadMain(void* userData)
 PreloadManagerOperation* PreloadManager::TakeNextOperation()
 {
     ScopedMutexLock lock(m_Lock);
-    if (m_Queued.empty())
-    {
-        return nullptr;
-    }
-    size_t chosen = 0;
-    int best = m_Queued[0]->GetPriority();
-    for (size_t i = 1; i < m_Queued.size(); ++i)
+    const uint64_t limit = m_TakeLimit.load(std::memory_order_acquire);
+    size_t chosen = m_Queued.size();
+    int best = INT_MIN;
+    for (size_t i = 0; i < m_Queued.size(); ++i)
     {
         const int priority = m_Queued[i]->GetPriority();
-        if (priority > best)
+        if (m_Queued[i]->GetQueueSequence() <= limit && (chosen == m_Queued.size() || priority > best))
         {
             best = priority;
             chosen = i;
         }
+    }
+    if (chosen == m_Queued.size())
+    {
+        return nullptr;
     }
     PreloadManagerOperation* operation = m_Queued[chosen];
     m_Queued.erase(m_Queued.begin() + chosen);
@@ -125,25 +153,41 @@ PreloadManagerOperation* PreloadManager::TakeNextOperation()
     return operation;
 }
 
-void PreloadManager::RunNextOperation()
+bool PreloadManager::RunNextOperation()
 {
     PreloadManagerOperation* operation = TakeNextOperation();
     if (operation == nullptr)
     {
-        return;
+        return false;
+    }
+    if (const double delay = m_PerformDelaySeconds.load(std::memory_order_relaxed); delay > 0.0)
+    {
+        ThreadSleep(delay);
     }
     operation->Perform();
     const bool mayContinue = operation->ThreadMayContinueBeforeFinish();
+    if (!mayContinue)
+    {
+        // Before the status: a main thread that sees the operation performed then sees this too.
+        m_ThreadAwaitsFinish.store(true, std::memory_order_release);
+    }
     // The operation may be finished and released by the main thread from here on.
     operation->SetStatus(PreloadManagerOperation::kPerformed);
     m_ProgressSemaphore.Signal();
     if (!mayContinue)
     {
+        // The main thread clears the flag as it signals.
         m_FinishedSemaphore.WaitForSignal();
     }
+    return true;
 }
 
 PreloadManager::StepResult PreloadManager::MainThreadStep(bool stopping)
+{
+    return Step(stopping, PreloadBudgetMilliseconds(m_Thread.GetPriority()));
+}
+
+PreloadManager::StepResult PreloadManager::Step(bool stopping, int budgetMilliseconds)
 {
     StartThreadIfNeeded(stopping);
 
@@ -171,7 +215,7 @@ PreloadManager::StepResult PreloadManager::MainThreadStep(bool stopping)
 
     const PreloadManagerOperation::Status status = operation->GetStatus();
     const uint64_t start = MachAbsoluteTime();
-    const bool integrated = operation->IntegrateWithinBudget(PreloadBudgetMilliseconds(m_Thread.GetPriority()));
+    const bool integrated = operation->IntegrateWithinBudget(budgetMilliseconds);
     operation->AddIntegrationTime(MachAbsoluteTime() - start);
     if (!integrated)
     {
@@ -194,6 +238,7 @@ PreloadManager::StepResult PreloadManager::MainThreadStep(bool stopping)
     operation->FinishOnMainThread();
     if (!operation->ThreadMayContinueBeforeFinish())
     {
+        m_ThreadAwaitsFinish.store(false, std::memory_order_release);
         m_FinishedSemaphore.Signal();
     }
     operation->SetStatus(PreloadManagerOperation::kDone);
@@ -202,8 +247,78 @@ PreloadManager::StepResult PreloadManager::MainThreadStep(bool stopping)
     return kFinishedOne;
 }
 
+void PreloadManager::CompleteQueuedOperations()
+{
+    uint64_t last = 0;
+    {
+        ScopedMutexLock lock(m_Lock);
+        last = m_QueuedCount;
+    }
+    ReleaseQueuedToThread(m_Stepped ? last : kTakeEverything);
+    for (;;)
+    {
+        PreloadManagerOperation* first = nullptr;
+        bool pending = false;
+        {
+            ScopedMutexLock lock(m_Lock);
+            for (PreloadManagerOperation* operation : m_Integrating)
+            {
+                pending = pending || operation->GetQueueSequence() <= last;
+            }
+            for (PreloadManagerOperation* operation : m_Queued)
+            {
+                pending = pending || operation->GetQueueSequence() <= last;
+            }
+            first = m_Integrating.empty() ? nullptr : m_Integrating[0];
+        }
+        if (!pending)
+        {
+            return;
+        }
+        const bool performed = first != nullptr && first->GetStatus() == PreloadManagerOperation::kPerformed;
+        const StepResult step = Step(false, INT_MAX);
+        if (step == kFinishedOne || (step == kStillIntegrating && performed))
+        {
+            continue;
+        }
+        if (step == kActivationBlocked && ThreadIsParked())
+        {
+            return;
+        }
+        // The loading thread has the work: wait for its next step.
+        m_ProgressSemaphore.TimedWaitForSignal(kProgressWaitSeconds);
+    }
+}
+
+bool PreloadManager::ThreadIsParked()
+{
+    if (m_ThreadAwaitsFinish.load(std::memory_order_acquire))
+    {
+        return true;
+    }
+    ScopedMutexLock lock(m_Lock);
+    const uint64_t limit = m_TakeLimit.load(std::memory_order_acquire);
+    for (PreloadManagerOperation* operation : m_Queued)
+    {
+        if (operation->GetQueueSequence() <= limit)
+        {
+            return false;
+        }
+    }
+    for (PreloadManagerOperation* operation : m_Integrating)
+    {
+        if (operation->GetStatus() != PreloadManagerOperation::kPerformed)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PreloadManager::WaitForAllOperations()
 {
+    // Whatever a stepped run has held back is wanted now as well.
+    ReleaseQueuedToThread(kTakeEverything);
     const int remembered = m_Thread.GetPriority();
     m_Thread.SetPriority(Thread::kHighPriority);
     while (HasPendingOperations())
@@ -226,6 +341,11 @@ void PreloadManager::WaitForAllOperations()
         }
     }
     m_Thread.SetPriority(remembered);
+    if (m_Stepped)
+    {
+        ScopedMutexLock lock(m_Lock);
+        m_TakeLimit.store(m_QueuedCount, std::memory_order_release);
+    }
 }
 
 bool PreloadManager::HasPendingOperations()

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Runtime/Web/WebStream.h"
 
 #include <cmath>
 
@@ -25,6 +26,8 @@ namespace
 PlayerState g_PlayerState;
 PendingPlatformEvents g_PendingEvents;
 int g_ApplicationTargetFrameRate = -1;
+bool g_FinishBackgroundWork = false;
+void (*g_ShellBackgroundWork)() = nullptr;
 
 // Adds the step's duration to one sum of the frame timing record.
 class TimedStep
@@ -153,6 +156,18 @@ void SetApplicationTargetFrameRate(int rate)
     g_ApplicationTargetFrameRate = rate;
 }
 
+void SetFramesFinishBackgroundWork(bool finish, void (*shellWork)())
+{
+    g_FinishBackgroundWork = finish;
+    g_ShellBackgroundWork = finish ? shellWork : nullptr;
+    GetPreloadManager().SetSteppedLoading(finish);
+}
+
+bool GetFramesFinishBackgroundWork()
+{
+    return g_FinishBackgroundWork;
+}
+
 float ComputeTargetFrameRate(int vSyncCount, int refreshRate, int applicationRate)
 {
     float rate = float(applicationRate);
@@ -247,6 +262,14 @@ void PlayerLoop()
 
     CallLoopService(GetPlayerLoopServices().integrateProceduralTextures);
     UpdateMouseInsideScreen();
+    if (g_FinishBackgroundWork)
+    {
+        if (g_ShellBackgroundWork != nullptr)
+        {
+            g_ShellBackgroundWork();
+        }
+        FinishFedWebStreams();
+    }
     CallLoopService(GetPlayerLoopServices().updateWebStreams);
     if (PreloadManager* preload = GetPreloadManagerPtr())
     {

@@ -56,3 +56,11 @@ float ComputeTargetFrameRate(int vSyncCount, int refreshRate, int applicationRat
 // The script-settable target frame rate; -1 by default.
 int GetApplicationTargetFrameRate();
 void SetApplicationTargetFrameRate(int rate);
+
+// On a stepped clock background work takes no frame time: each frame first waits, before any of its
+// scripts run, for the shell's own work (`shellWork`, may be null), the unpacking of downloads whose
+// bytes have all arrived, and every loading operation queued before it, which the loading thread
+// performs only at that point. What a frame sees then follows the frames, not the machine's speed.
+// Off (the default), loading runs beside the frames in its per-frame time slice.
+void SetFramesFinishBackgroundWork(bool finish, void (*shellWork)());
+bool GetFramesFinishBackgroundWork();

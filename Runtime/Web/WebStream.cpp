@@ -6,6 +6,7 @@
 #include "Runtime/Web/CompressedFileStream.h"
 #include "Runtime/Web/UncompressedFileStream.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace
 {
 constexpr double kWaitSeconds = 0.05;
+std::atomic<double> g_DecompressionDelaySeconds{0.0};
 
 Mutex& GlobalMutex()
 {
@@ -265,6 +267,10 @@ void WebStream::RunDecompression()
         }
         if (taken.block != nullptr)
         {
+            if (const double delay = g_DecompressionDelaySeconds.load(std::memory_order_relaxed); delay > 0.0)
+            {
+                ThreadSleep(delay);
+            }
             const bool processed = ProcessChunk(taken.block, taken.used);
             ReleaseBlock(taken.block);
             if (!processed)
@@ -512,6 +518,37 @@ void UpdateAllWebStreams()
         node->owner->Update();
         node = next;
     }
+}
+
+void FinishFedWebStreams()
+{
+    // Joined outside the mutex: a thread may be waiting for it to create its file stream. The
+    // references keep each stream alive until its join.
+    std::vector<WebStream*> fed;
+    {
+        ScopedMutexLock lock(GlobalMutex());
+        WebStream::ListNode& head = ActiveHead();
+        for (WebStream::ListNode* node = head.next; node != &head; node = node->next)
+        {
+            WebStream* stream = node->owner;
+            if (stream->m_Complete.load(std::memory_order_acquire))
+            {
+                ++stream->m_RefCount;
+                fed.push_back(stream);
+            }
+        }
+    }
+    for (WebStream* stream : fed)
+    {
+        // A thread with every byte ends once it has unpacked them or failed.
+        stream->m_Thread.WaitForExit(false);
+        stream->Release();
+    }
+}
+
+void SetWebStreamDecompressionDelayForTesting(double seconds)
+{
+    g_DecompressionDelaySeconds.store(seconds, std::memory_order_relaxed);
 }
 
 void ShutdownWebStreams()

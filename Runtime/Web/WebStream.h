@@ -83,6 +83,7 @@ public:
 
 private:
     friend void UpdateAllWebStreams();
+    friend void FinishFedWebStreams();
     friend void ShutdownWebStreams();
     friend int CountActiveWebStreams();
 
@@ -152,6 +153,12 @@ private:
 
 // Once per frame from the player loop: updates every active stream.
 void UpdateAllWebStreams();
+// For a stepped clock, before the frame's update: waits until every active stream whose bytes have
+// all been fed is unpacked, so that a whole download is never seen half done.
+void FinishFedWebStreams();
+// For tests of the stepped clock: each decompression thread sleeps this long before each block it
+// unpacks (0, the default, not at all).
+void SetWebStreamDecompressionDelayForTesting(double seconds);
 // Engine clean-up: stops every active stream and joins its thread.
 void ShutdownWebStreams();
 // The number of streams on the active list.

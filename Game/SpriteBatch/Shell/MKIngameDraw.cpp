@@ -54,6 +54,10 @@ namespace
 {
 // The first missing singleton is reported once until the scene has them all again.
 bool s_ReportedMissing = false;
+// The instance id of the first critter sheet the gib cut last ran on (0: no sheet): a cut the sheet
+// refuses is not tried again every frame (each try reads two whole sheets back and logs), only for
+// another sheet.
+int32_t s_GibSheetTried = -1;
 bool s_ReportedNotSmoke = false;
 
 // How one of the four smoke layers tints and turns its particles.
@@ -208,8 +212,11 @@ void MKIngame::Draw()
     IsDrawing = true;
 
     Managed::ArrayOf<VorlaEngine::Texture2D*>* halves = Critter::get_texCritterHalfL();
-    if (!MKMain::bTransitioning && halves->Length() > 0 && (*halves)[0] == nullptr)
+    const VorlaEngine::Texture2D* gibSheet = MKMain::GetTexture(LevelStyle::Debug, 30);
+    const int32_t gibSheetID = gibSheet != nullptr ? gibSheet->GetInstanceID() : 0;
+    if (!MKMain::bTransitioning && halves->Length() > 0 && (*halves)[0] == nullptr && gibSheetID != s_GibSheetTried)
     {
+        s_GibSheetTried = gibSheetID;
         CreateCustomCritterGibs();
     }
     RenderElevatorMask();

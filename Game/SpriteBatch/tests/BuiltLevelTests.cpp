@@ -34,7 +34,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -142,13 +141,15 @@ protected:
         SpriteBatchScene::TearDown();
     }
 
-    // The streaming coroutine to its end, with the frame's web update between its steps.
+    // The streaming coroutine to its end, with a stepped frame's web update between its steps (every
+    // fully arrived bundle unpacked first).
     void Stream()
     {
         m_Iterator = m_Streamer->StreamAssets();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (m_Iterator->MoveNext() && std::chrono::steady_clock::now() < deadline)
+        constexpr int32_t kMostSteps = 100;
+        for (int32_t steps = 0; m_Iterator->MoveNext() && steps < kMostSteps; ++steps)
         {
+            FinishFedWebStreams();
             UpdateAllWebStreams();
         }
         ASSERT_NE(m_Streamer->Assets, nullptr) << "the built main bundle did not stream";

@@ -11,8 +11,8 @@
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
@@ -50,7 +50,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -232,18 +231,19 @@ protected:
             .write(reinterpret_cast<const char*>(container.data()), std::streamsize(container.size()));
     }
 
-    // Runs the streaming coroutine to its end, one step per frame with the frame's web update
-    // between steps; answers the number of steps.
+    // Runs the streaming coroutine to its end, one step per frame with a stepped frame's web update
+    // between steps (every fully arrived bundle unpacked first); answers the number of steps.
     int32_t Stream()
     {
         Game::StreamAssetsIterator* iterator = m_Streamer->StreamAssets();
         m_Iterators.push_back(iterator);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        constexpr int32_t kMostSteps = 100;
         int32_t steps = 1;
-        while (iterator->MoveNext() && std::chrono::steady_clock::now() < deadline)
+        while (iterator->MoveNext() && steps < kMostSteps)
         {
             EXPECT_EQ(iterator->get_Current(), nullptr);
             EXPECT_GT(iterator->state, 0);
+            FinishFedWebStreams();
             UpdateAllWebStreams();
             ++steps;
         }

@@ -237,3 +237,139 @@ TEST(PreloadManager, UnusedAssetUnloadAloneCountsAsPending)
     operation->Release();
     DestroyPreloadManager();
 }
+
+namespace
+{
+struct FollowUp
+{
+    PreloadManager* manager;
+    TestOperation* queued = nullptr;
+};
+
+// A completion callback that queues one more operation.
+void QueueFollowUp(Object*, void* userData)
+{
+    auto* followUp = static_cast<FollowUp*>(userData);
+    followUp->queued = new TestOperation("follow-up");
+    followUp->manager->AddToQueue(followUp->queued);
+}
+
+std::vector<std::string> EntriesStartingWith(const std::vector<std::string>& log, const std::string& prefix)
+{
+    std::vector<std::string> kept;
+    for (const std::string& entry : log)
+    {
+        if (entry.rfind(prefix, 0) == 0)
+        {
+            kept.push_back(entry);
+        }
+    }
+    return kept;
+}
+} // namespace
+
+// On a stepped clock a frame's loading step finishes what was queued before it, however slowly the
+// loading thread runs, and the thread takes nothing between the steps.
+TEST(PreloadManager, SteppedLoadingFinishesWhatWasQueuedBeforeTheStepAtAnyThreadSpeed)
+{
+    for (const double delay : {0.0, 0.03})
+    {
+        SCOPED_TRACE(testing::Message() << "thread delay " << delay << " s");
+        TakeOperationLog();
+        PreloadManager manager;
+        manager.SetSteppedLoading(true);
+        manager.SetPerformDelayForTesting(delay);
+        TestOperation* low = new TestOperation("low");
+        TestOperation* high = new TestOperation("high");
+        high->SetPriority(5);
+        int slices = 0;
+        low->integrate = [&]
+        {
+            return ++slices >= 4;
+        };
+        Object& owner = MakeLiveObject();
+        FollowUp followUp{&manager};
+        high->SetCompletionCallback(&QueueFollowUp, &owner, &followUp, nullptr);
+        manager.AddToQueue(low);
+        manager.AddToQueue(high);
+        EXPECT_TRUE(TakeOperationLog().empty());
+
+        manager.PlayerLoopUpdate();
+        EXPECT_TRUE(low->IsDone());
+        EXPECT_TRUE(high->IsDone());
+        EXPECT_GE(slices, 4) << "one step integrates every slice";
+        const std::vector<std::string> log = TakeOperationLog();
+        EXPECT_EQ(EntriesStartingWith(log, "perform"), (std::vector<std::string>{"perform high", "perform low"}));
+        EXPECT_EQ(EntriesStartingWith(log, "finish"), (std::vector<std::string>{"finish high", "finish low"}));
+        // Queued by a callback of the step: it waits for the next one.
+        ASSERT_NE(followUp.queued, nullptr);
+        EXPECT_FALSE(followUp.queued->IsDone());
+        EXPECT_TRUE(manager.HasPendingOperations());
+
+        manager.PlayerLoopUpdate();
+        EXPECT_TRUE(followUp.queued->IsDone());
+        EXPECT_EQ(TakeOperationLog(), (std::vector<std::string>{"perform follow-up", "finish follow-up"}));
+
+        // A wait for everything takes what no step has handed the thread yet.
+        TestOperation* waited = new TestOperation("waited");
+        manager.AddToQueue(waited);
+        manager.WaitForAllOperations();
+        EXPECT_TRUE(waited->IsDone());
+        EXPECT_FALSE(manager.HasPendingOperations());
+
+        manager.Stop();
+        for (TestOperation* operation : {low, high, followUp.queued, waited})
+        {
+            operation->Release();
+        }
+        DeleteObjectNow(&owner);
+    }
+}
+
+// A step stops quietly at an operation whose activation is disallowed, once the thread has done what
+// it can: the next operation performed when the thread may go on, left queued when it must wait.
+TEST(PreloadManager, SteppedLoadingStopsAtABlockedActivationOnceTheThreadIsParked)
+{
+    struct Case
+    {
+        bool mayContinue;
+        std::vector<std::string> performed;
+    };
+
+    const Case cases[] = {
+        {true, {"perform blocked", "perform later"}},
+        {false, {"perform blocked"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "thread may continue: " << c.mayContinue);
+        TakeOperationLog();
+        PreloadManager manager;
+        manager.SetSteppedLoading(true);
+        manager.SetPerformDelayForTesting(0.01);
+        TestOperation* blocked = new TestOperation("blocked");
+        blocked->activationAllowed = false;
+        blocked->mayContinue = c.mayContinue;
+        TestOperation* later = new TestOperation("later");
+        manager.AddToQueue(blocked);
+        manager.AddToQueue(later);
+
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const std::string reports = CaptureReports([&] { manager.PlayerLoopUpdate(); });
+            EXPECT_EQ(reports, "");
+            EXPECT_FALSE(blocked->IsDone());
+            EXPECT_FALSE(later->IsDone());
+        }
+        EXPECT_EQ(TakeOperationLog(), c.performed);
+
+        blocked->activationAllowed = true;
+        manager.PlayerLoopUpdate();
+        EXPECT_TRUE(blocked->IsDone());
+        EXPECT_TRUE(later->IsDone());
+        EXPECT_FALSE(manager.HasPendingOperations());
+        manager.Stop();
+        blocked->Release();
+        later->Release();
+    }
+}

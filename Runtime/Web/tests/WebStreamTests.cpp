@@ -243,3 +243,31 @@ TEST_F(WebStreamTest, ReleaseOfTheLastReferenceUnlinksAndRemovesTheFiles)
     EXPECT_EQ(CountActiveWebStreams(), 0);
     EXPECT_TRUE(ListMemoryFiles().empty());
 }
+
+// A stepped frame's wait: a stream with every byte fed is unpacked and ready after one update, even
+// with a slow decompression thread; a stream still being fed is not waited for.
+TEST_F(WebStreamTest, FinishingFedStreamsWaitsOnlyForStreamsWithAllTheirBytes)
+{
+    const auto entries = Entries();
+    const auto container = BuildContainer(entries, WebStreamBuildOptions());
+    SetWebStreamDecompressionDelayForTesting(0.02);
+    WebStream& fed = NewStream();
+    fed.Feed(container.data(), container.size(), true);
+    WebStream& arriving = NewStream();
+    arriving.Feed(container.data(), WebStream::kBlockSize / 2, false);
+
+    FinishFedWebStreams();
+    UpdateAllWebStreams();
+    SetWebStreamDecompressionDelayForTesting(0.0);
+    EXPECT_FALSE(fed.HasError()) << fed.GetError();
+    EXPECT_TRUE(fed.IsDone());
+    ExpectMemoryEntries(fed, entries);
+    EXPECT_FALSE(arriving.IsFinished());
+    EXPECT_FALSE(arriving.IsDone());
+
+    arriving.Feed(container.data() + WebStream::kBlockSize / 2, container.size() - WebStream::kBlockSize / 2, true);
+    FinishFedWebStreams();
+    UpdateAllWebStreams();
+    EXPECT_TRUE(arriving.IsDone());
+    ExpectMemoryEntries(arriving, entries);
+}

@@ -88,7 +88,8 @@ CommandResult RunTool(const char* variable, const std::string& arguments,
     return result;
 }
 
-CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem::path& dataHome, int timeoutSeconds)
+CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem::path& dataHome, int timeoutSeconds,
+                            const std::vector<std::pair<std::string, std::string>>& extra)
 {
     const char* saved = std::getenv("ASAN_OPTIONS");
     const std::string options = saved != nullptr && *saved != '\0' ? std::string(saved) + ":" : std::string();
@@ -98,6 +99,7 @@ CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem:
         environment.emplace_back("XDG_DATA_HOME", dataHome.string());
         environment.emplace_back("HOME", dataHome.string());
     }
+    environment.insert(environment.end(), extra.begin(), extra.end());
     return RunTool("VORLA_PLAYER", arguments, environment, timeoutSeconds);
 }
 

@@ -48,9 +48,10 @@ CommandResult RunTool(const char* variable, const std::string& arguments,
 // The player (VORLA_PLAYER) on a game folder, with the user's writable data under `dataHome` when it
 // is given. The collector does not finalize at exit, so the native halves that the game's script
 // objects still hold (bundle requests, transfers) are not released when the process ends: leak
-// detection is off for the run.
+// detection is off for the run. `extra` adds variables of the test's own.
 CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem::path& dataHome = {},
-                            int timeoutSeconds = 300);
+                            int timeoutSeconds = 300,
+                            const std::vector<std::pair<std::string, std::string>>& extra = {});
 
 // The file's bytes; none when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);

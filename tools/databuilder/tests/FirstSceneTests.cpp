@@ -215,27 +215,46 @@ TEST(GameFolder, PlayedHeadlessItsStartUpReachesTheMainMenu)
         << run.output.substr(summary == std::string::npos ? 0 : summary);
 
     // A scripted session is deterministic: the same script and seed give the same line and the same
-    // captured pixels, run after run.
+    // captured pixels, run after run, also when the loading and unpacking threads are slowed down by
+    // 20 ms a piece of work (the second run): frame 130 shows the main menu that start-up's loads
+    // lead to. Each run starts from no saved data, in a data home of its own.
     const std::filesystem::path script = bundle / "session.txt";
     std::ofstream(script) << "3 key escape\n4 keyup escape\n20 down 640 360\n22 move 600 380\n24 up 600 380\n"
-                          << "40 capture " << (bundle / "frame-40.png").string() << "\n41 quit\n";
+                          << "40 capture " << (bundle / "frame-40.png").string() << "\n130 capture "
+                          << (bundle / "frame-130.png").string() << "\n131 quit\n";
     std::string lines[2];
-    std::vector<uint8_t> pictures[2];
+    std::vector<uint8_t> pictures[2][2];
     for (int i = 0; i < 2; ++i)
     {
+        SCOPED_TRACE(i == 0 ? "normal run" : "slowed run");
+        std::vector<std::pair<std::string, std::string>> environment;
+        if (i == 1)
+        {
+            environment.emplace_back("VORLA_SLOW_BACKGROUND_WORK_MS", "20");
+        }
         const CommandResult session = RunGamePlayer("--headless --size 128x72 --seed 9 --input-script '" +
-                                                    script.string() + "' '" + bundle.string() + "'");
+                                                        script.string() + "' '" + bundle.string() + "'",
+                                                    bundle / ("home-" + std::to_string(i)), 300, environment);
         EXPECT_EQ(session.status, 0) << session.output.substr(0, 4000);
         const size_t at = session.output.find("\ngame: ");
         ASSERT_NE(at, std::string::npos) << session.output.substr(0, 4000);
         lines[i] = session.output.substr(at + 1, session.output.find('\n', at + 1) - at - 1);
-        pictures[i] = ReadFileBytes(bundle / "frame-40.png");
-        std::filesystem::remove(bundle / "frame-40.png");
+        for (int k = 0; k < 2; ++k)
+        {
+            const std::filesystem::path picture = bundle / (k == 0 ? "frame-40.png" : "frame-130.png");
+            pictures[i][k] = ReadFileBytes(picture);
+            std::filesystem::remove(picture);
+        }
     }
+    EXPECT_EQ(lines[0], "game: state MainMenu, level 0 \"\", saved 0, lost 0, result playing, frames 131");
     EXPECT_EQ(lines[0], lines[1]);
-    EXPECT_NE(lines[0].find(", frames 41"), std::string::npos) << lines[0];
-    EXPECT_GE(pictures[0].size(), 26u);
-    EXPECT_TRUE(pictures[0] == pictures[1]) << "the same session drew different pixels";
+    for (int k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE(k == 0 ? "frame 40" : "frame 130");
+        EXPECT_GE(pictures[0][k].size(), 26u);
+        EXPECT_TRUE(pictures[0][k] == pictures[1][k]) << "the same session drew different pixels";
+    }
+    EXPECT_FALSE(pictures[0][0] == pictures[0][1]) << "the main menu looks like the logos";
     std::filesystem::remove_all(bundle);
 }
 
@@ -250,18 +269,49 @@ TEST(GameFolder, StartLevelPutsTheCampaignLevelIntoPlay)
     const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (bundle / "Data").string() + "'");
     ASSERT_EQ(built.status, 0) << built.output;
 
-    // Entering a level saves the progress: it goes to the test's own data home.
-    const auto play = [&](const std::string& arguments)
+    // Entering a level saves the progress: it goes to the test's own data homes.
+    int runs = 0;
+    const auto play = [&](const std::string& arguments, const char* slowMilliseconds = nullptr)
     {
-        return RunGamePlayer(arguments + " '" + bundle.string() + "'", bundle / "home");
+        // Each run starts from no saved progress.
+        std::vector<std::pair<std::string, std::string>> environment;
+        if (slowMilliseconds != nullptr)
+        {
+            environment.emplace_back("VORLA_SLOW_BACKGROUND_WORK_MS", slowMilliseconds);
+        }
+        return RunGamePlayer(arguments + " '" + bundle.string() + "'", bundle / ("home-" + std::to_string(++runs)), 300,
+                             environment);
     };
-    // Start-up waits for the content bundle's transfer and the loading thread, which take longer on
-    // a busy machine, so the run leaves the level twice the frames it needs on a quiet one.
-    const CommandResult run = play("--frames 400 --headless --size 128x72 --start-level 1");
-    EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
-    EXPECT_NE(run.output.find("Transition: level asset found"), std::string::npos);
-    EXPECT_NE(run.output.find("\ngame: state Ingame, level 1 \"First Flicks\", saved 0, "), std::string::npos)
-        << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+    const auto gameLine = [](const CommandResult& run)
+    {
+        const size_t at = run.output.find("\ngame: ");
+        return at == std::string::npos ? run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0)
+                                       : run.output.substr(at + 1, run.output.find('\n', at + 1) - at - 1);
+    };
+
+    // Loading takes no stepped time, so the level is in play at the end of the same frame however
+    // busy the machine is and however slowly the loading and unpacking threads run.
+    struct Case
+    {
+        const char* frames;
+        const char* slowMilliseconds;
+        const char* line;
+    };
+
+    const Case cases[] = {
+        {"188", nullptr, "game: state MainMenu, level 0 \"\", saved 0, lost 0, result playing, frames 188"},
+        {"189", nullptr, "game: state Ingame, level 1 \"First Flicks\", saved 0, lost 0, result playing, frames 189"},
+        {"189", "20", "game: state Ingame, level 1 \"First Flicks\", saved 0, lost 0, result playing, frames 189"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.frames << " frames, slowed by "
+                                        << (c.slowMilliseconds ? c.slowMilliseconds : "0"));
+        const CommandResult run =
+            play(std::string("--frames ") + c.frames + " --headless --size 128x72 --start-level 1", c.slowMilliseconds);
+        EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
+        EXPECT_EQ(gameLine(run), c.line);
+    }
 
     const CommandResult refused = play("--frames 400 --headless --size 128x72 --start-level 13");
     EXPECT_EQ(refused.status, 2) << refused.output.substr(0, 4000);
