@@ -350,6 +350,9 @@ Managed::Class* const s_Bomb = ClassBuilder<Bomb>(kGameImage, "Game", "Bomb")
                                    .Constructor<&Bomb::ConstructEditor>()
                                    .Method<&Bomb::OnButtonClick>("OnButtonClick")
                                    .VirtualMethod<&Bomb::Update>("Update")
+                                   .VirtualMethod<&Bomb::LegacyActivate>("LegacyActivate")
+                                   .VirtualMethod<&Bomb::Unsubcribe>("Unsubcribe")
+                                   .VirtualMethod<&Bomb::Destroy>("Destroy")
                                    .Register();
 
 Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", "WaterPipe")
@@ -367,6 +370,8 @@ Managed::Class* const s_WaterPipe = ClassBuilder<WaterPipe>(kGameImage, "Game", 
                                         .Constructor<&WaterPipe::ConstructEditor>()
                                         .Method<&WaterPipe::GetAmount>("GetAmount")
                                         .VirtualMethod<&WaterPipe::Update>("Update")
+                                        .VirtualMethod<&WaterPipe::LegacyActivate>("LegacyActivate")
+                                        .VirtualMethod<&WaterPipe::Unsubcribe>("Unsubcribe")
                                         .Register();
 
 Managed::Class* const s_AmmoCreator = ClassBuilder<AmmoCreator>(kGameImage, "Game", "AmmoCreator")
@@ -403,6 +408,8 @@ Managed::Class* const s_Zapper = ClassBuilder<Zapper>(kGameImage, "Game", "Zappe
                                      .Constructor<&Zapper::Construct>()
                                      .Constructor<&Zapper::ConstructEditor>()
                                      .VirtualMethod<&Zapper::Update>("Update")
+                                     .VirtualMethod<&Zapper::LegacyActivate>("LegacyActivate")
+                                     .VirtualMethod<&Zapper::Unsubcribe>("Unsubcribe")
                                      .Method<&Zapper::OnButtonClick>("OnButtonClick")
                                      .Register();
 

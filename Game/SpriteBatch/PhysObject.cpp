@@ -319,6 +319,7 @@ Managed::Class* const s_Oildrum = ClassBuilder<Oildrum>(kGameImage, "Game", "Oil
                                       .Constructor<&Oildrum::Construct>()
                                       .Constructor<&Oildrum::ConstructEditor>()
                                       .VirtualMethod<&Oildrum::Update>("Update")
+                                      .VirtualMethod<&Oildrum::Destroy>("Destroy")
                                       .Register();
 
 Managed::Class* const s_Ammo = ClassBuilder<Ammo>(kGameImage, "Game", "Ammo")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/SpriteBatch/SessionTexts.h"
+
 #include <cstdint>
 
 // The front end's fixed texts: the main menu's captions, descriptions, hints, status lines and the
@@ -71,12 +73,13 @@ inline constexpr const char* kDeleteSubscribed = "Remove this workshop room from
 inline constexpr const char* kStageSeparator = "-";
 inline constexpr const char* kLevelSeparator = "  ";
 inline constexpr const char* kNoCampaignLevels = "No campaign rooms found";
-// The special list's captions and the files they load, in row order.
+// The special list's captions and the names of the levels they load, in row order: row i shows the
+// best result the level end stores in the special scores' entry i, so the rows follow that order.
 inline constexpr int32_t kSpecialCount = 6;
-inline constexpr const char* kSpecialCaptions[kSpecialCount] = {"The Flaying Room", "Rain of Critters",  "Mirror Hall",
-                                                                "Paint Works",      "Fountain of Youth", "The Big Bot"};
-inline constexpr const char* kSpecialLevelNames[kSpecialCount] = {"SpecialFlay",  "SpecialRain",  "SpecialMirror",
-                                                                  "SpecialPaint", "SpecialYouth", "SpecialBoss"};
+inline constexpr const char* kSpecialLevelNames[kSpecialCount] = {SessionTexts::kNamePigeons, SessionTexts::kNameSaws,
+                                                                  SessionTexts::kNameMass,    SessionTexts::kNameLaser,
+                                                                  SessionTexts::kNameArena,   SessionTexts::kNameBoss};
+inline constexpr const char* const (&kSpecialCaptions)[kSpecialCount] = kSpecialLevelNames;
 
 // The options page's rows, top to bottom, and the remap page's rows in the options' key order.
 inline constexpr const char* kOptionRows[11] = {"Aspect ratio",  "Resolution",     "Display",      "Critter art",

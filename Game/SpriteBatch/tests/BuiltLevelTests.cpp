@@ -11,6 +11,7 @@
 #include "Game/SpriteBatch/Shell/MKHUD.h"
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/MenuTexts.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
@@ -36,6 +37,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,32 @@ TEST_F(BuiltLevels, TheCampaignsNameListAndCollectionFollowTheAuthoredList)
         Level* read = MKMain::DeserializeFromText<Level>(Managed::NewString(source.text));
         EXPECT_TRUE(Comparable(collected) == Comparable(read)) << "the collection holds the level whole";
     }
+}
+
+// The main menu's special rows name the levels the builder stored: each row's level loads on both of
+// the roads a started level takes, and every stored special level has its row.
+TEST_F(BuiltLevels, EachSpecialRowOfTheMainMenuLoadsItsLevel)
+{
+    std::set<std::string> stored;
+    for (const AuthoredLevel& source : s_Levels.special)
+    {
+        stored.insert(source.name);
+    }
+    std::set<std::string> rows;
+    for (int32_t row = 0; row < Game::MenuTexts::kSpecialCount; ++row)
+    {
+        const char* name = Game::MenuTexts::kSpecialLevelNames[row];
+        SCOPED_TRACE(std::string("row ") + std::to_string(row) + " " + name);
+        rows.insert(name);
+        Level* bundled =
+            Transition::LoadLevel(Managed::NewString(StorageNames::kSpecialPrefix), Managed::NewString(name), true);
+        ASSERT_NE(bundled, nullptr);
+        EXPECT_EQ(Managed::ToUtf8(bundled->Name), name);
+        Level* resource = StorageHandler::ResourceLoadLevelSP(Managed::NewString(name), Game::LoadLevelType::Special);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_EQ(Managed::ToUtf8(resource->Name), name);
+    }
+    EXPECT_EQ(rows, stored);
 }
 
 TEST_F(BuiltLevels, ALevelReadFromTheBundleFileStaysCoveredHalfASecond)

@@ -6,6 +6,8 @@
 #include "Classes/Vorla/InputScript.h"
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/GameEvents.h"
+#include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/ScriptedSession.h"
 #include "Game/SpriteBatch/tests/SessionFixture.h"
@@ -154,6 +156,51 @@ TEST_P(CampaignIdle, WithoutInputIsNotWon)
     EXPECT_EQ(Summary().find("result won"), std::string::npos) << Summary();
 }
 
+// The elevator's cage catches only what lies wholly inside it, and its rectangle shrinks by a pixel on
+// every side when it is built: a level stands its elevator 6 pixels into the floor, its prison floor
+// level with the floor, so that a critter walking in along the floor is caught, not only one dropping in.
+class CampaignElevator : public CampaignSolution
+{
+};
+
+TEST_P(CampaignElevator, CatchesACritterWalkingInAlongTheFloor)
+{
+    PutLevelIntoPlay(GetParam());
+    Game::Elevator* cage = nullptr;
+    Game::Critter* walker = nullptr;
+    for (int32_t k = 0; k < level->ListAllObjects->Count(); ++k)
+    {
+        Game::LevelObject* object = (*level->ListAllObjects)[k];
+        if (object->Kind == Game::LevelObjectKind::Elevator && object->UniqueID == level->MP_Elevator1)
+        {
+            cage = reinterpret_cast<Game::Elevator*>(object);
+        }
+        else if (object->Kind == Game::LevelObjectKind::Critter && walker == nullptr)
+        {
+            walker = reinterpret_cast<Game::Critter*>(object);
+        }
+    }
+    ASSERT_NE(cage, nullptr);
+    ASSERT_NE(walker, nullptr);
+    RunSessionFrame();
+    // Doors shut by a button are opened here: this is about the cage's floor, not its doors.
+    cage->Enabled = true;
+    // On the floor just outside the cage, walking towards it.
+    const VorlaEngine::Rect inside = cage->BoundingRect;
+    const float floor = inside.yMax() + 1.0f - 6.0f;
+    const bool fromLeft = cage->get_Position().x > 640.0f;
+    walker->set_Position(VorlaEngine::Vector2(fromLeft ? inside.x() - 40.0f : inside.xMax() + 40.0f, floor - 31.0f));
+    walker->Velocity = VorlaEngine::Vector2(fromLeft ? 64.0f : -64.0f, 0.0f);
+    walker->SpriteEffects = fromLeft ? Game::SpriteEffects::None : Game::SpriteEffects::FlipHorizontally;
+    for (int32_t frame = 0; frame < 180 && !walker->Captured; ++frame)
+    {
+        RunSessionFrame();
+    }
+    EXPECT_TRUE(walker->Captured) << "the critter ended at " << walker->BoundingRect.x() << ", "
+                                  << walker->BoundingRect.y() << " beside a cage of " << inside.x() << ", "
+                                  << inside.y() << ", " << inside.width() << " x " << inside.height();
+}
+
 std::string LevelName(const testing::TestParamInfo<int32_t>& info)
 {
     return "Level" + std::to_string(info.param);
@@ -161,4 +208,5 @@ std::string LevelName(const testing::TestParamInfo<int32_t>& info)
 
 INSTANTIATE_TEST_SUITE_P(Levels, CampaignSolution, testing::Range(1, 13), LevelName);
 INSTANTIATE_TEST_SUITE_P(Levels, CampaignIdle, testing::Range(1, 13), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, CampaignElevator, testing::Range(1, 13), LevelName);
 } // namespace

@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/ExplosionFlash.h"
 #include "Game/SpriteBatch/GameAssets.h"
 #include "Game/SpriteBatch/GameEvents.h"
+#include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/LevelLights.h"
 #include "Game/SpriteBatch/Powerups.h"
 #include "Game/SpriteBatch/Ruleset.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,31 @@ TEST_F(Activation, CountsCrittersAndKeepsTheLevelsRuleSet)
     EXPECT_EQ(MKIngame::TotalSaveableCritters, 2) << "an enabled critter cannot be saved";
     EXPECT_EQ(MKIngame::TotalDeadCritters, 0);
     EXPECT_EQ(level->Ruleset, rules) << "an existing rule set is kept";
+}
+
+// The switched kinds join the button event through their own activation when the level is put into
+// play, as the session calls it for every object, and leave it when the level is junked.
+TEST_F(Activation, SwitchedKindsHearTheirButtonOnceInPlayAndNoLongerOnceJunked)
+{
+    auto* bomb = Add<Game::Bomb>(Rect(600, 300, 64, 64), 31);
+    auto* pipe = Add<Game::WaterPipe>(Rect(700, 100, 64, 64), 32);
+    auto* zapper = Add<Game::Zapper>(Rect(800, 100, 64, 64), 33);
+    for (LevelObject* device : std::initializer_list<LevelObject*>{bomb, pipe, zapper})
+    {
+        device->Activator = 3;
+    }
+    auto* button = static_cast<Game::Button*>(Game::NewLevelObject(Managed::ClassOf<Game::Button>()));
+    button->UniqueID = 3;
+    MKIngame::Activate();
+    Game::GameEvents::RaiseButton(button, Game::ButtonAlert::Down);
+    EXPECT_TRUE(bomb->ScheduleRemoval) << "the bomb goes off";
+    EXPECT_TRUE(pipe->Enabled) << "the pipe is switched on";
+    EXPECT_TRUE(zapper->Enabled) << "the zapper is switched on";
+
+    MKIngame::JunkExistingLevelItems();
+    Game::GameEvents::RaiseButton(button, Game::ButtonAlert::Up);
+    EXPECT_TRUE(pipe->Enabled) << "a junked pipe no longer hears the button";
+    EXPECT_TRUE(zapper->Enabled) << "a junked zapper no longer hears the button";
 }
 
 TEST_F(Activation, ObjectsAreColouredGlowingSortedAndListedForParticles)
