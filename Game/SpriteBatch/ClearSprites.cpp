@@ -14,6 +14,9 @@
 #include "ScriptAPI/Engine/Camera.h"
 #include "ScriptAPI/Engine/Renderer.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Game
 {
 ClearSprites* ClearSprites::Instance = nullptr;
@@ -31,7 +34,10 @@ void ClearSprites::set_AvailableSprite(int32_t value)
     if (SpriteHolder::Holders != nullptr && value >= SpriteHolder::Holders->Count())
     {
         availableSprite = 0;
+        // The draws went round the pool: every holder may be on.
+        clearedHolders = 0;
     }
+    usedSprites = std::max(usedSprites, availableSprite);
 }
 
 void ClearSprites::Awake()
@@ -41,9 +47,14 @@ void ClearSprites::Awake()
 
 void ClearSprites::ManuallyClear()
 {
+    int32_t count = 0;
     if (SpriteHolder::Holders != nullptr)
     {
-        for (int32_t i = 0; i < SpriteHolder::Holders->Count(); ++i)
+        // Each enabled query is an engine call; a frame clears the pool several times and draws into
+        // a small part of it.
+        count = SpriteHolder::Holders->Count();
+        const int32_t used = clearedHolders == count ? std::min(usedSprites, count) : count;
+        for (int32_t i = 0; i < used; ++i)
         {
             VorlaEngine::SpriteRenderer* renderer = (*SpriteHolder::Holders)[i]->SpriteRenderer;
             if (renderer != nullptr && renderer->get_enabled())
@@ -52,6 +63,8 @@ void ClearSprites::ManuallyClear()
             }
         }
     }
+    clearedHolders = count;
+    usedSprites = 0;
     set_AvailableSprite(0);
     SpriteBatch::iBeginCalls = 0;
     if (MainCamera::Instance != nullptr && MainCamera::Instance->Camera != nullptr)

@@ -23,6 +23,11 @@ public:
     float fCurrentIncrement;
     int32_t AvailableQuad;
     Message* BlurredMessage;
+    // The pool's size when a clear last left it all switched off (0: not known), and one past the
+    // highest holder a draw may have switched on since: the holders the next clear has to visit.
+    // Holders are made switched on, so a grown pool, or draws that went round it, are visited whole.
+    int32_t clearedHolders;
+    int32_t usedSprites;
 
     static void Construct(ClearSprites* self);
 
