@@ -389,6 +389,13 @@ public:
 
     bool Ready() const { return m_Ready; }
 
+    // The process ends without destroying the game; its temporary folder goes before that.
+    void RemoveFolders()
+    {
+        SetPlatformFolders(nullptr);
+        m_Folders.reset();
+    }
+
     const std::string& Error() const { return m_Error; }
 
     const char* DeviceName() const { return m_Kind == DeviceKind::Mesa ? "mesa" : "recording"; }
@@ -741,6 +748,7 @@ int RunOnDevice(DeviceKind kind, const RunOptions& options)
     if (!game.Ready())
     {
         std::fprintf(stderr, "%s device: %s\n", game.DeviceName(), game.Error().c_str());
+        game.RemoveFolders();
         return kind == DeviceKind::Mesa ? 0 : 1;
     }
     std::vector<CampaignLevel> levels;
@@ -748,6 +756,7 @@ int RunOnDevice(DeviceKind kind, const RunOptions& options)
     if (!ReadCampaign(levels, error))
     {
         std::fprintf(stderr, "the campaign: %s\n", error.c_str());
+        game.RemoveFolders();
         return 1;
     }
     size_t densest = 0;
@@ -781,6 +790,7 @@ int RunOnDevice(DeviceKind kind, const RunOptions& options)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
+    game.RemoveFolders();
     return 0;
 }
 } // namespace
