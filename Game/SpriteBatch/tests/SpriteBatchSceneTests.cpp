@@ -250,6 +250,28 @@ TEST_F(SpriteBatchScene, PoolIndexWrapsAndClearSwitchesEverythingOff)
     EXPECT_FLOAT_EQ(PositionOf(0).z, Far() - 1.0f);
 }
 
+TEST_F(SpriteBatchScene, AClearReachesEveryHolderSwitchedOnSinceTheLastOne)
+{
+    VorlaEngine::Texture2D* tex = Registered(32, 32, "Ball");
+    m_Clear->ManuallyClear();
+    // Drawn past the middle, then from the start again: the clear still reaches the far holder.
+    m_Clear->set_AvailableSprite(kHolders / 2);
+    m_Batch->Begin();
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    m_Clear->set_AvailableSprite(0);
+    m_Batch->Draw(tex, Vector2(0, 0), kWhite);
+    ASSERT_TRUE(Holder(kHolders / 2)->SpriteRenderer->get_enabled());
+    m_Clear->ManuallyClear();
+    EXPECT_FALSE(Holder(kHolders / 2)->SpriteRenderer->get_enabled());
+    EXPECT_FALSE(Holder(0)->SpriteRenderer->get_enabled());
+
+    // A holder made after the clear starts switched on; the next clear takes it off too.
+    Game::SpriteHolder* late = Game::SpriteHolder::New(nullptr, Managed::NewString("Late"));
+    ASSERT_TRUE(late->SpriteRenderer->get_enabled());
+    m_Clear->ManuallyClear();
+    EXPECT_FALSE(late->SpriteRenderer->get_enabled());
+}
+
 TEST_F(SpriteBatchScene, QuadsStopAtThePoolAndDrawWhileSpritesAreOff)
 {
     VorlaEngine::Texture2D* backdrop = NewTexture(4, 4, "Backdrop");
