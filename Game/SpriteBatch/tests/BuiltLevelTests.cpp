@@ -16,6 +16,7 @@
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/Coroutine.h"
+#include "Platform/Managed/Runtime.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
@@ -129,6 +130,11 @@ protected:
                 transfer->Dispose();
             }
         }
+        if (m_IteratorHandle != 0)
+        {
+            Managed::FreeHandle(m_IteratorHandle);
+            m_IteratorHandle = 0;
+        }
         dynamic_array<InstanceID> bundles(kMemTempAlloc);
         FindObjectIDsOfClass(AssetBundle::kClassID, &bundles, true);
         for (InstanceID id : bundles)
@@ -148,6 +154,13 @@ protected:
     void Stream()
     {
         m_Iterator = m_Streamer->StreamAssets();
+        // The fixture lives outside the collector's view: a handle keeps the iterator and its transfer
+        // alive until the tear-down disposes of them.
+        if (m_IteratorHandle != 0)
+        {
+            Managed::FreeHandle(m_IteratorHandle);
+        }
+        m_IteratorHandle = Managed::NewHandle(m_Iterator, Managed::HandleKind::kStrong);
         constexpr int32_t kMostSteps = 100;
         for (int32_t steps = 0; m_Iterator->MoveNext() && steps < kMostSteps; ++steps)
         {
@@ -189,6 +202,7 @@ protected:
     TestSetup::PersistentManager m_Persistent;
     Game::AssetStreamer* m_Streamer = nullptr;
     Game::StreamAssetsIterator* m_Iterator = nullptr;
+    Managed::GCHandle m_IteratorHandle = 0;
     GameManager* m_SavedResources = nullptr;
     ResourceManager* m_Resources = nullptr;
     std::vector<MadeTextAsset> m_Texts;
