@@ -79,6 +79,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FileSystem::Create();
     VorlaMix::InstallVorlaMix(VORLAMIX_OUTPUTTYPE_PULL);
     auto* manager = NewFuzzRecordObject<AudioManager>(kMemBaseObject);
+    // The harness's choice, not the engine's: at the kit's lowest rate a reverb unit's delay lines
+    // take 180 KB instead of a megabyte at 48 kHz, which made each reverb input cost milliseconds.
+    manager->EditRequestedSettings().sampleRate = 8000;
     SetManagerBySlot(kAudioManagerSlot, manager);
     manager->AfterLoad(0);
     return 0;

@@ -137,10 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FuzzRecordStream stream(data + 1, size - 1);
+    // A record's game object reference names whatever the bytes say: the consistency check would
+    // attach the component to that game object, and its deletion here, which is not the engine's
+    // destruction, would leave the game object holding a freed component for a later input.
     if (target == 0)
     {
         auto* canvas = NewFuzzRecordObject<UI::Canvas>(kMemBaseObject);
         ReadFuzzRecordEitherOrder(*canvas, mode, FuzzRecordTree<UI::Canvas>(), "Canvas", stream);
+        canvas->SetGameObjectInternal(nullptr);
         if (canvas->GetRenderMode() < 0 || canvas->GetRenderMode() > 2)
         {
             std::abort();
@@ -155,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         auto* group = NewFuzzRecordObject<UI::CanvasGroup>(kMemBaseObject);
         ReadFuzzRecordEitherOrder(*group, mode, FuzzRecordTree<UI::CanvasGroup>(), "CanvasGroup", stream);
+        group->SetGameObjectInternal(nullptr);
         group->CheckConsistency();
         if (!(group->GetAlpha() >= 0.0f && group->GetAlpha() <= 1.0f))
         {
@@ -166,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         auto* renderer = NewFuzzRecordObject<UI::CanvasRenderer>(kMemBaseObject);
         ReadFuzzRecordEitherOrder(*renderer, mode, FuzzRecordTree<UI::CanvasRenderer>(), "CanvasRenderer", stream);
+        renderer->SetGameObjectInternal(nullptr);
         renderer->CheckConsistency();
         renderer->SyncToElements();
         DeleteObjectNow(renderer);

@@ -44,6 +44,11 @@ int main(int argc, char** argv)
     size_t replayed = 0;
     for (int i = 1; i < argc; ++i)
     {
+        // A flag a target added for libFuzzer in LLVMFuzzerInitialize names no input.
+        if (argv[i][0] == '-')
+        {
+            continue;
+        }
         std::vector<std::filesystem::path> files;
         const std::filesystem::path arg(argv[i]);
         if (std::filesystem::is_directory(arg))

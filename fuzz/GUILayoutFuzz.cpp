@@ -171,13 +171,14 @@ void OneEvent(GUIState& state, ObjectGUIState& object, int64_t type, FuzzInput& 
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     RunInitCallbacks();
     StartEngineClasses();
     SetConsoleHook([](int, const char*, va_list) { return true; });
-    const char* argv[] = {""};
-    if (!CreateScriptingRootDomain("Managed", "Managed", 1, argv))
+    const char* domainArgs[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
     {
         return 1;
     }

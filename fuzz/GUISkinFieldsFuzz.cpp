@@ -64,11 +64,12 @@ const TypeTree& SkinTree()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     StartFuzzRecordEngine();
-    const char* argv[] = {""};
-    if (!CreateScriptingRootDomain("Managed", "Managed", 1, argv))
+    const char* domainArgs[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
     {
         return 1;
     }

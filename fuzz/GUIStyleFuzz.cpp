@@ -48,8 +48,9 @@ TypeTree& StyleTree()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     StartFuzzRecordEngine();
     // Without recording: the call log would grow over the whole run.
     auto* device = new TestGfxDevice();

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesProgramBinaryCache.h"
 #include "fuzz/FuzzInput.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,21 +25,37 @@ void GL_APIENTRY ProgramCacheFuzzBinary(GLuint, GLenum, const void*, GLsizei len
     gProgramCacheFuzzDriverBytes = size_t(length);
 }
 
+// The cache reads a real file, so every input is written to one: in shared memory where there is
+// some, so that the run does no disk I/O per input. It is removed when the run ends.
 const std::string& ProgramCacheFuzzPath()
 {
     static const std::string path = []
     {
-        char pattern[] = "/tmp/vorla-program-cache-fuzz-XXXXXX";
-        const int fd = mkstemp(pattern);
+        struct stat info = {};
+        std::string pattern = stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
+        pattern += "/vorla-program-cache-fuzz-XXXXXX";
+        const int fd = mkstemp(pattern.data());
         if (fd >= 0)
         {
             close(fd);
         }
-        return std::string(pattern);
+        return pattern;
     }();
     return path;
 }
+
+void RemoveProgramCacheFuzzFile()
+{
+    std::remove(ProgramCacheFuzzPath().c_str());
+}
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ProgramCacheFuzzPath();
+    std::atexit(&RemoveProgramCacheFuzzFile);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

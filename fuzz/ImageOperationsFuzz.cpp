@@ -21,8 +21,11 @@
 
 namespace
 {
-constexpr size_t kMaxBufferBytes = 4u << 20;
-constexpr size_t kMaxPixels = 1u << 20;
+// The harness's caps, not the engine's: a larger image is described with no pixels at all. Filling
+// and faulting in megabytes per input held the run near 100 inputs a second, and no size rule of
+// the operations lies between these caps and the old ones of 4 MiB and a million pixels.
+constexpr size_t kMaxBufferBytes = 256u << 10;
+constexpr size_t kMaxPixels = 1u << 16;
 
 struct Record
 {

@@ -3,11 +3,16 @@
 // navigation module's scene callback, with a navigation manager that accepts every data object.
 //
 // Input: one mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read in either byte
-// order; bit 2: load mode 1 or 5; bit 3: merge under the same scene path each time), then the
-// record's bytes. Two navigation mesh data objects hold the instance ids 2 and 4, so a record can
-// name loadable data. Afterwards the added settings must be gone from the instance-id map, the
+// order; bit 2: load mode 1 or 5; bit 3: merge under a scene path that already holds data), then
+// the record's bytes. Two navigation mesh data objects hold the instance ids 2 and 4, so a record
+// can name loadable data. Afterwards the added settings must be gone from the instance-id map, the
 // active settings must still be the manager in slot 22, and the data must be alive.
+//
+// Each input merges into active settings of its own, which it destroys after: the active settings
+// keep an entry per scene path, and one object kept over the run grew by an entry an input, which
+// also made libFuzzer scan for leaks after nearly every input.
 #include "FuzzRecordStream.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/NavigationManager.h"
@@ -15,7 +20,6 @@
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 
 #include <cstdlib>
-#include <string>
 
 namespace
 {
@@ -31,8 +35,6 @@ private:
 };
 
 AcceptingNavigationManager g_Manager;
-NavMeshSettings* g_Active = nullptr;
-uint32_t g_Round = 0;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -44,8 +46,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     {
         CreateObjectByClassID(kNavMeshDataClassID, id, kMemBaseObject);
     }
-    g_Active = NewFuzzRecordObject<NavMeshSettings>(kMemBaseObject);
-    SetManagerBySlot(kNavMeshSettingsSlot, g_Active);
     return 0;
 }
 
@@ -57,17 +57,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t mode = data[0];
     FuzzRecordStream stream(data + 1, size - 1);
+    NavMeshSettings* active = NewFuzzRecordObject<NavMeshSettings>(kMemBaseObject);
+    SetManagerBySlot(kNavMeshSettingsSlot, active);
+    const int32_t mergeMode = (mode & 4) != 0 ? 5 : 1;
+    const char* path = "Assets/Scene.scene";
+    if ((mode & 8) != 0)
+    {
+        NavMeshSettings* earlier = NewFuzzRecordObject<NavMeshSettings>(kMemBaseObject);
+        earlier->SetNavMeshDataID(kDataIDs[0]);
+        LoadedObjectQueue queue(kMemTempAlloc);
+        queue.Add(earlier);
+        MergeAdditiveNavMeshSettings(path, queue, mergeMode);
+    }
     NavMeshSettings* added = NewFuzzRecordObject<NavMeshSettings>(kMemBaseObject);
     const InstanceID addedID = added->GetInstanceID();
     ReadFuzzRecordEitherOrder(*added, mode, FuzzRecordTree<NavMeshSettings>(), "NavMeshSettings", stream);
 
     LoadedObjectQueue queue(kMemTempAlloc);
     queue.Add(added);
-    const std::string path = (mode & 8) != 0 ? "Assets/Same.scene" : "Assets/Scene" + std::to_string(g_Round++);
-    MergeAdditiveNavMeshSettings(path.c_str(), queue, (mode & 4) != 0 ? 5 : 1);
+    MergeAdditiveNavMeshSettings(path, queue, mergeMode);
 
-    if (FindLoadedObject(addedID) != nullptr || GetManagerBySlot(kNavMeshSettingsSlot) != g_Active ||
-        FindLoadedObject(g_Active->GetInstanceID()) != g_Active)
+    if (FindLoadedObject(addedID) != nullptr || GetManagerBySlot(kNavMeshSettingsSlot) != active ||
+        FindLoadedObject(active->GetInstanceID()) != active)
     {
         std::abort();
     }
@@ -78,12 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
     }
-    for (const auto& [scenePath, handle] : g_Active->GetLoadedSceneData())
+    for (const auto& [scenePath, handle] : active->GetLoadedSceneData())
     {
         if (handle == 0)
         {
             std::abort();
         }
     }
+    SetManagerBySlot(kNavMeshSettingsSlot, nullptr);
+    DeleteObjectNow(active);
     return 0;
 }
