@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (const uint32_t* buffer = texture->GetImageBuffer())
                 {
                     // The whole buffer the texture reports must be readable.
-                    volatile uint32_t sum = 0;
+                    uint32_t sum = 0;
                     const size_t count =
                         size_t(texture->GetImageBufferWidth()) * size_t(texture->GetImageBufferHeight());
                     for (size_t pixel = 0; pixel < count; pixel += 97)
@@ -140,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     {
                         sum += buffer[count - 1];
                     }
+                    // Keeps the reads from being dropped as unused.
+                    asm volatile("" : : "r"(sum) : "memory");
                 }
                 break;
             case 4:
