@@ -18,6 +18,7 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/Invocation.h"
+#include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoading.h"
@@ -157,6 +158,11 @@ protected:
             }
         }
         m_Iterators.clear();
+        for (Managed::GCHandle handle : m_IteratorHandles)
+        {
+            Managed::FreeHandle(handle);
+        }
+        m_IteratorHandles.clear();
         if (m_Streamer->assetWWW != nullptr)
         {
             m_Streamer->assetWWW->Dispose();
@@ -237,6 +243,9 @@ protected:
     {
         Game::StreamAssetsIterator* iterator = m_Streamer->StreamAssets();
         m_Iterators.push_back(iterator);
+        // The fixture lives outside the collector's view: a handle keeps the iterator and its transfer
+        // alive until the tear-down disposes of them.
+        m_IteratorHandles.push_back(Managed::NewHandle(iterator, Managed::HandleKind::kStrong));
         constexpr int32_t kMostSteps = 100;
         int32_t steps = 1;
         while (iterator->MoveNext() && steps < kMostSteps)
@@ -264,6 +273,7 @@ protected:
     TestSetup::PersistentManager m_Persistent;
     std::vector<VorlaEngine::AssetBundleRequest*> m_Requests;
     std::vector<Game::StreamAssetsIterator*> m_Iterators;
+    std::vector<Managed::GCHandle> m_IteratorHandles;
     Game::DynamicTexter* m_Texter = nullptr;
     AssetStreamer* m_Streamer = nullptr;
 };
