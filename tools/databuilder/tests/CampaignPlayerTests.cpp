@@ -3,6 +3,11 @@
 // the same level with an empty script is not won within its time limit or 3,600 frames of play.
 // Each level is a CTest entry of its own (DataBuilderTests.campaignNN) on one folder that a fixture
 // entry builds; run alone, the test builds a folder for the process.
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Input/InputManager.h"
+#include "tools/databuilder/DataBuilder.h"
+#include "tools/databuilder/GameDataFolder.h"
 #include "tools/databuilder/tests/DataBuilderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -22,9 +29,12 @@ const std::filesystem::path kSolutionFolder = std::filesystem::path(VORLA_LEVEL_
 // frames of play.
 constexpr int kLevelInPlayFrame = 190;
 constexpr int kIdleFrames = 3600;
-// The window size the runs draw at. The scripts' pointer lines are in design pixels of 1280 x 720,
-// which the player scales to the window.
-constexpr const char* kSize = "1280x720";
+// The window size the runs draw at, small to keep them cheap: the scripts' pointer lines are in
+// design pixels of 1280 x 720, which the player scales to the window, and the game's pointer turns
+// back into design pixels, so a solution plays alike at every size and a small one costs least.
+constexpr const char* kSize = "320x180";
+// One run of the player is stopped after this long.
+constexpr int kRunTimeoutSeconds = 1500;
 
 // The folder the fixture entry built, else one built for this process.
 const std::filesystem::path& GameFolder()
@@ -59,13 +69,10 @@ PlayerRun PlayLevel(int level, const std::filesystem::path& script, const std::s
                     const std::filesystem::path& home)
 {
     std::filesystem::remove_all(home);
-    const char* saved = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(saved != nullptr ? saved : "") + (saved != nullptr ? ":" : "");
-    const CommandResult result = RunTool(
-        "VORLA_PLAYER",
-        std::string("--headless --size ") + kSize + " --start-level " + std::to_string(level) +
-            " --until-result --input-script '" + script.string() + "' " + extra + " '" + GameFolder().string() + "'",
-        {{"XDG_DATA_HOME", home.string()}, {"ASAN_OPTIONS", options + "detect_leaks=0"}}, 3600);
+    const CommandResult result = RunGamePlayer(std::string("--headless --size ") + kSize + " --start-level " +
+                                                   std::to_string(level) + " --until-result --input-script '" +
+                                                   script.string() + "' " + extra + " '" + GameFolder().string() + "'",
+                                               home, kRunTimeoutSeconds);
     PlayerRun run;
     run.status = result.status;
     const size_t at = result.output.rfind("\ngame: ");
@@ -112,6 +119,60 @@ TEST_P(CampaignPlayer, TheSolutionWinsTheLevelAndNoInputDoesNot)
     EXPECT_NE(idle.gameLine.find(number), std::string::npos) << idle.gameLine;
     EXPECT_EQ(idle.gameLine.find(", result won,"), std::string::npos) << idle.gameLine;
     std::filesystem::remove_all(scratch);
+}
+
+struct DeleteRead
+{
+    void operator()(Object* object) const { DeleteObjectNow(object); }
+};
+
+// The game's pointer adds up the mouse axes while the cursor is locked in play: its data folder's
+// axes count one unit per device pixel, where a new project's count a tenth; the others stay a new
+// project's.
+TEST(GameProjectSettings, TheMouseAxesCountDevicePixelsAndTheOtherAxesStayAsTheyWere)
+{
+    const auto storedAxes = [](const ProjectSettings& settings)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(BuildMainData(bytes, nullptr, nullptr, nullptr, settings));
+        SerializedFilePtr file = OpenBytes(bytes);
+        std::vector<std::pair<std::string, float>> axes;
+        if (file == nullptr)
+        {
+            ADD_FAILURE() << "mainData does not open";
+            return axes;
+        }
+        const int64_t id = MainDataLocalID(kInputManagerSlot);
+        std::vector<uint8_t> stored;
+        EXPECT_TRUE(file->ReadObjectBytes(id, stored));
+        std::unique_ptr<Object, DeleteRead> input(CreateObjectByClassID(InputManager::kClassID, 0, kMemBaseObject));
+        ReadStored(*input, stored, file->GetTypeTreeOfObject(id), ReadKind::kTypeTreeChecked);
+        for (const InputAxis& axis : static_cast<InputManager&>(*input).GetAxes())
+        {
+            axes.emplace_back(std::string(axis.m_Name.c_str()) + "/" + std::to_string(axis.type), axis.sensitivity);
+        }
+        return axes;
+    };
+    const auto newProject = storedAxes({});
+    const auto game = storedAxes(&ApplyGameProjectSettings);
+    ASSERT_EQ(game.size(), newProject.size());
+    int mouseAxes = 0;
+    for (size_t i = 0; i < game.size(); ++i)
+    {
+        SCOPED_TRACE(game[i].first);
+        EXPECT_EQ(game[i].first, newProject[i].first);
+        if (game[i].first == "Mouse X/1" || game[i].first == "Mouse Y/1")
+        {
+            ++mouseAxes;
+            EXPECT_EQ(newProject[i].second, 0.1f);
+            EXPECT_EQ(game[i].second, 1.0f);
+        }
+        else
+        {
+            EXPECT_EQ(game[i].second, newProject[i].second);
+        }
+    }
+    EXPECT_EQ(mouseAxes, 2);
 }
 
 std::string LevelName(const testing::TestParamInfo<int>& info)
