@@ -693,9 +693,10 @@ TEST_F(Widgets, ASliderStopsAtTheTrackEndsSnapsToTheSlotOfItsCentreAndJumpsToACl
     Tick(update);
     EXPECT_FALSE(bar->ValueChanged);
 
+    // The game's mouse axes count one unit per device pixel, and the screen is 1280 wide.
     const auto drag = [&](float pixels)
     {
-        Input().SetMouseDelta(Vector2f(pixels * 10.0f, 0.0f));
+        Input().SetMouseDelta(Vector2f(pixels, 0.0f));
         Tick(update);
     };
     MKMain::MousePoint = Point(165, 60);
