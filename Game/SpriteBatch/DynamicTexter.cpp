@@ -2,6 +2,7 @@
 
 #include "Game/SpriteBatch/ClearSprites.h"
 #include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/TextNames.h"
@@ -18,12 +19,19 @@
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Transform.h"
 
+#include <algorithm>
+#include <string>
+
 namespace Game
 {
 DynamicTexter* DynamicTexter::Instance = nullptr;
 
 namespace
 {
+// A frame with more texts than slots draws its first ones over again; said once a run.
+bool s_ReportedFullPool = false;
+const GameStaticsReset s_PoolReset([] { s_ReportedFullPool = false; });
+
 VorlaEngine::GameObject* NewGameObject(const char* name)
 {
     auto* object =
@@ -42,6 +50,7 @@ void DynamicTexter::Construct(DynamicTexter* self)
     self->TextGameObjs = Managed::NewList<VorlaEngine::GameObject*>();
     self->iNextLayer = -1;
     self->bRichText = true;
+    self->m_DrawnSlots = 0;
 }
 
 void DynamicTexter::set_AvailableText(int32_t value)
@@ -102,6 +111,13 @@ void DynamicTexter::DrawText(SpriteFont* font, Managed::String* str, VorlaEngine
         Managed::RaiseNullReference();
     }
     const int32_t k = availableText;
+    if (k == 0 && m_DrawnSlots >= TextMeshes->Count() && !s_ReportedFullPool)
+    {
+        s_ReportedFullPool = true;
+        VorlaEngine::Debug::LogWarning(Managed::NewString("DynamicTexter: more texts than the " +
+                                                          std::to_string(TextMeshes->Count()) +
+                                                          " text slots in one frame; the first ones are drawn over"));
+    }
     testTextMesh = (*TextMeshes)[k];
     const VorlaEngine::Vector2 m = MKMain::get_ScreenMatrixMultiplier();
     testTextMesh->set_fontSize(static_cast<int32_t>(static_cast<float>(font->Size) * m.x));
@@ -129,6 +145,7 @@ void DynamicTexter::DrawText(SpriteFont* font, Managed::String* str, VorlaEngine
         bResetRichText = false;
         bRichText = true;
     }
+    m_DrawnSlots = std::max(m_DrawnSlots, k + 1);
     set_AvailableText(k + 1);
     if (pool != nullptr)
     {
@@ -138,7 +155,9 @@ void DynamicTexter::DrawText(SpriteFont* font, Managed::String* str, VorlaEngine
 
 void DynamicTexter::ClearTextSlots()
 {
-    for (int32_t k = 0; k < TextRenderers->Count(); ++k)
+    const int32_t drawn = std::min(m_DrawnSlots, TextRenderers->Count());
+    m_DrawnSlots = 0;
+    for (int32_t k = 0; k < drawn; ++k)
     {
         VorlaEngine::MeshRenderer* renderer = (*TextRenderers)[k];
         if (renderer != nullptr && renderer->get_enabled())

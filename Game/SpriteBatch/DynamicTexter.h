@@ -68,6 +68,12 @@ public:
     void DrawText(SpriteFont* font, Managed::String* str, VorlaEngine::Vector2 pos, VorlaEngine::Color color,
                   float rotation, VorlaEngine::Vector2 origin, float scale, SpriteEffects effects, float layer);
     // Switches every shown slot off, puts it back on layer 0 and starts the next frame at slot 0.
+    // Only the slots drawn since the last clear can be shown, so only those are visited: the pool is
+    // cleared before every off-screen pass, and most frames use a fraction of it.
     void ClearTextSlots();
+
+private:
+    // One past the highest slot drawn since the last clear.
+    int32_t m_DrawnSlots;
 };
 } // namespace Game

@@ -596,4 +596,12 @@ inline constexpr std::span<const GameAssetEntry> StreamedTextures()
 }
 
 static_assert(sizeof(kGameAssets) / sizeof(kGameAssets[0]) >= kStreamedTextureCount);
+
+// What the shell's start-up loads before either content bundle is in: the logos, the loading
+// critter's sheet (debug id 30, never loaded again), the menu's backdrop, title and film grain, and
+// the menu song. Content then falls back to the engine resources, so the data builder writes these
+// there as well as into their bundle.
+inline constexpr const char* kStartUpAssetNames[] = {"Logo",           "LogoBright", "LogoWhite",    "LoadingCritter",
+                                                     "MenuBackground", "TitleMain",  "Grain0",       "Grain1",
+                                                     "Grain2",         "Grain3",     "GrainOverlay", "sngMenu"};
 } // namespace Game

@@ -322,6 +322,10 @@ SpriteBatchSceneObjects BuildBootstrapScene(const BootstrapSceneSettings& settin
         streamer->UseStreamingAssets = settings.streamContent;
     }
     DynamicTexter* texter = AddScript<DynamicTexter>(systems);
+    if (texter != nullptr)
+    {
+        texter->TextPool = settings.textPool;
+    }
     if (texter != nullptr && settings.defaultFont != nullptr)
     {
         texter->DefaultFont = settings.defaultFont;

@@ -42,6 +42,9 @@ struct BootstrapSceneSettings
     VorlaEngine::Font* defaultFont = nullptr;
     // The font's material; none makes one over the game's font shader.
     VorlaEngine::Material* fontMaterial = nullptr;
+    // Text slots of the text drawer. The busiest screens, the level lists, draw each caption and
+    // each result counter with an eight-copy outline: over 200 texts a frame for eight rows.
+    int32_t textPool = 512;
     // The asset streamer fetches the two content bundles; without bundles content comes from the
     // resources alone.
     bool streamContent = true;

@@ -44,11 +44,6 @@ uint32_t NameHash(const std::string& name)
     return hash;
 }
 
-struct DeleteMade
-{
-    void operator()(Object* object) const { DeleteObjectNow(object); }
-};
-
 // A bundle's internal name: its file name without the extension, as the bundle reader splits names at dots.
 std::string InternalName(const char* fileName)
 {
@@ -211,6 +206,11 @@ std::vector<float> LoopSamples(ClipRandom& random)
 }
 } // namespace
 
+void DeleteMadeAsset::operator()(Object* object) const
+{
+    DeleteObjectNow(object);
+}
+
 GeneratedClipKind GeneratedClipKindOf(const std::string& name)
 {
     if (name.starts_with("sng"))
@@ -315,6 +315,54 @@ bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_
     return true;
 }
 
+namespace
+{
+// The table entry's placeholder, made, kept in `made` and named lower-cased; null when it cannot be
+// made or is a clip without a data folder to write its bank into. A clip's bank is written there.
+Object* MakeTableAsset(const Game::GameAssetEntry& entry, const std::string& dataFolder,
+                       std::vector<std::unique_ptr<Object, DeleteMadeAsset>>& made)
+{
+    if (entry.kind == Game::GameAssetKind::Texture)
+    {
+        auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+        if (texture == nullptr)
+        {
+            return nullptr;
+        }
+        made.emplace_back(texture);
+        return PaintPlaceholderTexture(*texture, entry.name, entry.width, entry.height) ? texture : nullptr;
+    }
+    if (entry.kind != Game::GameAssetKind::Clip || dataFolder.empty())
+    {
+        return nullptr;
+    }
+    // A clip's sound lives in a bank file of its own beside the bundles; the bundle holds its record.
+    auto* clip = dynamic_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
+    if (clip == nullptr)
+    {
+        return nullptr;
+    }
+    made.emplace_back(clip);
+    const std::string bankPath = PlaceholderClipBankPath(entry.name);
+    std::vector<uint8_t> bank;
+    const std::vector<uint8_t> ogg =
+        VorlaMix::EncodeOggVorbis(GeneratedClipSamples(entry.name), 1, int(kPlaceholderClipRate), 0.0f);
+    if (ogg.empty() || !BuildAudioClip(ogg, bankPath.c_str(), *clip, bank, nullptr) ||
+        !WriteFile(std::filesystem::path(dataFolder) / bankPath, bank))
+    {
+        return nullptr;
+    }
+    clip->SetName(LowerCase(entry.name).c_str());
+    return clip;
+}
+
+bool MakesTableAsset(const Game::GameAssetEntry& entry, const std::string& dataFolder)
+{
+    return entry.kind == Game::GameAssetKind::Texture ||
+           (entry.kind == Game::GameAssetKind::Clip && !dataFolder.empty());
+}
+} // namespace
+
 bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& container,
                             const std::vector<BundleAssetEntry>& extra, const std::string& dataFolder)
 {
@@ -322,51 +370,21 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
                                                              : Game::ContentNames::kInitialBundleFile;
     AssetBundleBuild build;
     build.name = InternalName(file);
-    std::vector<std::unique_ptr<Object, DeleteMade>> made;
+    std::vector<std::unique_ptr<Object, DeleteMadeAsset>> made;
     int64_t localID = 2;
     for (const Game::GameAssetEntry& entry : Game::kGameAssets)
     {
-        if (entry.bundle != bundle)
+        if (entry.bundle != bundle || !MakesTableAsset(entry, dataFolder))
         {
             continue;
         }
-        if (entry.kind == Game::GameAssetKind::Texture)
+        Object* asset = MakeTableAsset(entry, dataFolder, made);
+        if (asset == nullptr)
         {
-            auto* texture = dynamic_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
-            if (texture == nullptr)
-            {
-                return false;
-            }
-            made.emplace_back(texture);
-            if (!PaintPlaceholderTexture(*texture, entry.name, entry.width, entry.height))
-            {
-                return false;
-            }
-            build.objects.push_back(StoredObject{localID++, texture, 0});
-            build.assets.push_back(BundleAssetEntry{LowerCase(entry.name), texture, {}});
+            return false;
         }
-        else if (entry.kind == Game::GameAssetKind::Clip && !dataFolder.empty())
-        {
-            // A clip's sound lives in a bank file of its own beside the bundles; the bundle holds its record.
-            auto* clip = dynamic_cast<AudioClip*>(CreateObjectByClassID(AudioClip::kClassID, 0, kMemBaseObject));
-            if (clip == nullptr)
-            {
-                return false;
-            }
-            made.emplace_back(clip);
-            const std::string bankPath = PlaceholderClipBankPath(entry.name);
-            std::vector<uint8_t> bank;
-            const std::vector<uint8_t> ogg =
-                VorlaMix::EncodeOggVorbis(GeneratedClipSamples(entry.name), 1, int(kPlaceholderClipRate), 0.0f);
-            if (ogg.empty() || !BuildAudioClip(ogg, bankPath.c_str(), *clip, bank, nullptr) ||
-                !WriteFile(std::filesystem::path(dataFolder) / bankPath, bank))
-            {
-                return false;
-            }
-            clip->SetName(LowerCase(entry.name).c_str());
-            build.objects.push_back(StoredObject{localID++, clip, 0});
-            build.assets.push_back(BundleAssetEntry{LowerCase(entry.name), clip, {}});
-        }
+        build.objects.push_back(StoredObject{localID++, asset, 0});
+        build.assets.push_back(BundleAssetEntry{LowerCase(entry.name), asset, {}});
     }
     for (const BundleAssetEntry& entry : extra)
     {
@@ -383,6 +401,30 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
         build.assets.push_back(BundleAssetEntry{LowerCase(entry.path), entry.asset, entry.preload});
     }
     return BuildAssetBundle(build, {}, container);
+}
+
+bool MakeStartUpAssets(const std::string& dataFolder, StartUpAssets& assets)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(dataFolder) / "Raw" / kPlaceholderClipFolder, error);
+    if (error)
+    {
+        return false;
+    }
+    StartUpAssets made;
+    for (const char* name : Game::kStartUpAssetNames)
+    {
+        const auto entry = std::find_if(std::begin(Game::kGameAssets), std::end(Game::kGameAssets),
+                                        [&](const Game::GameAssetEntry& e) { return std::string(e.name) == name; });
+        Object* asset = entry != std::end(Game::kGameAssets) ? MakeTableAsset(*entry, dataFolder, made.made) : nullptr;
+        if (asset == nullptr)
+        {
+            return false;
+        }
+        made.assets.emplace_back(name, asset);
+    }
+    assets = std::move(made);
+    return true;
 }
 
 bool WriteGameBootstrap(const std::string& dataFolder)

@@ -5,9 +5,12 @@
 #include "tools/databuilder/GameLevelBuilder.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+class Object;
 class Texture2D;
 
 // The game's two content bundles, written from the one asset-name table into a data folder's
@@ -60,5 +63,22 @@ bool BuildGameContentBundle(Game::GameAssetBundle bundle, std::vector<uint8_t>& 
 // Both bundles into "<dataFolder>/Raw/" under the file names content loading fetches; the main bundle
 // also holds the game's effect prefabs and a text asset for each of `mainBundleTexts`.
 bool WriteGameContent(const std::string& dataFolder, const std::vector<StoredText>& mainBundleTexts = {});
+
+struct DeleteMadeAsset
+{
+    void operator()(Object* object) const;
+};
+
+// The placeholders of the start-up assets (Game::kStartUpAssetNames), each under its table name, for
+// the engine resources; `made` owns them.
+struct StartUpAssets
+{
+    std::vector<std::unique_ptr<Object, DeleteMadeAsset>> made;
+    std::vector<std::pair<std::string, Object*>> assets;
+};
+
+// Makes them as their bundle holds them, a clip's bank written into the data folder; false, with
+// `assets` untouched, when one cannot be made.
+bool MakeStartUpAssets(const std::string& dataFolder, StartUpAssets& assets);
 // The marker that has the player build the game's bootstrap scene over the folder's first scene.
 bool WriteGameBootstrap(const std::string& dataFolder);

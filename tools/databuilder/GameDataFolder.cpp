@@ -39,6 +39,17 @@ bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path&
         resources.push_back(ScriptResource{text.path, StoredObject{localID++, asset.get(), 0}});
         made.push_back(std::move(asset));
     }
+    // The shell's start-up loads these before either content bundle is in, from the resources.
+    StartUpAssets startUp;
+    if (!MakeStartUpAssets(folder, startUp))
+    {
+        error = folder + ": the start-up art and song cannot be made";
+        return false;
+    }
+    for (const auto& [name, asset] : startUp.assets)
+    {
+        resources.push_back(ScriptResource{name, StoredObject{localID++, asset, 0}});
+    }
     // The first scene stores only the game's font; the player builds the rest of the bootstrap scene
     // in code from the marker.
     GameFontSceneContent scene;

@@ -11,6 +11,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Testing/TestReports.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
@@ -110,19 +111,70 @@ TEST_F(TextDrawing, LayersHoldOnceOrUntilChangedAndTheClearResetsSlots)
     }
 }
 
-TEST_F(TextDrawing, TheTextAfterTheLastSlotTakesSlotZero)
+TEST_F(TextDrawing, TheTextAfterTheLastSlotTakesSlotZeroAndTheFullPoolIsReportedOnce)
 {
     Game::SpriteFont* font = FontOfSize(12);
-    for (int32_t i = 0; i < 128; ++i)
-    {
-        Draw(font, "x", Vector2());
-    }
+    const std::string filling = CaptureReports(
+        [&]
+        {
+            for (int32_t i = 0; i < 128; ++i)
+            {
+                Draw(font, "x", Vector2());
+            }
+        });
+    EXPECT_EQ(filling.find("text slots"), std::string::npos) << "a full pool has lost nothing yet";
     EXPECT_EQ(m_Texter->get_AvailableText(), 0);
-    Draw(font, "late", Vector2(5, 5));
+    const std::string over = CaptureReports([&] { Draw(font, "late", Vector2(5, 5)); });
+    EXPECT_NE(over.find("more texts than the 128 text slots in one frame"), std::string::npos) << over;
     EXPECT_EQ(Managed::ToUtf8(Mesh(0)->get_text()), "late");
     EXPECT_EQ(m_Texter->get_AvailableText(), 1);
     m_Texter->set_AvailableText(500);
     EXPECT_EQ(m_Texter->get_AvailableText(), 0);
+    m_Clear->ManuallyClear();
+    for (int32_t i = 0; i < 130; ++i)
+    {
+        Draw(font, "x", Vector2());
+    }
+    EXPECT_EQ(CaptureReports([&] { Draw(font, "again", Vector2()); }).find("text slots"), std::string::npos)
+        << "said once a run";
+}
+
+// The clear visits only the slots drawn since the last one; whatever the cursor did, none stays shown.
+TEST_F(TextDrawing, TheClearSwitchesOffEverySlotDrawnSinceTheLastClear)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t start;
+        int32_t count;
+    };
+
+    const Case cases[] = {
+        {"from slot 0", 0, 3},
+        {"from a cursor moved ahead", 100, 5},
+        {"past the last slot", 120, 20},
+        {"the whole pool twice", 0, 256},
+    };
+    Game::SpriteFont* font = FontOfSize(12);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Texter->set_AvailableText(c.start);
+        CaptureReports(
+            [&]
+            {
+                for (int32_t i = 0; i < c.count; ++i)
+                {
+                    Draw(font, "x", Vector2());
+                }
+            });
+        m_Clear->ManuallyClear();
+        for (int32_t slot = 0; slot < m_Texter->TextRenderers->Count(); ++slot)
+        {
+            ASSERT_FALSE(Renderer(slot)->get_enabled()) << "slot " << slot;
+        }
+        EXPECT_EQ(m_Texter->get_AvailableText(), 0);
+    }
 }
 
 TEST_F(TextDrawing, MarkupIsLaidOutOnlyWithRichTextOn)

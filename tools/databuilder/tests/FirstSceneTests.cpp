@@ -311,7 +311,15 @@ TEST(GameFolder, StartLevelPutsTheCampaignLevelIntoPlay)
             play(std::string("--frames ") + c.frames + " --headless --size 128x72 --start-level 1", c.slowMilliseconds);
         EXPECT_EQ(run.status, 0) << run.output.substr(0, 4000);
         EXPECT_EQ(gameLine(run), c.line);
+        EXPECT_EQ(run.output.find("Content: no asset named"), std::string::npos) << "start-up finds its art and song";
     }
+
+    // The first frames drawn in play cut the critter gibs out of the critter sheets, the loading
+    // critter's among them: all at their full size since start-up.
+    const CommandResult drawn = play("--frames 200 --headless --size 128x72 --start-level 1");
+    EXPECT_EQ(drawn.status, 0) << drawn.output.substr(0, 4000);
+    EXPECT_NE(drawn.output.find("MKMain: cutting from \"loadingcritter\""), std::string::npos);
+    EXPECT_EQ(drawn.output.find("does not lie inside"), std::string::npos);
 
     const CommandResult refused = play("--frames 400 --headless --size 128x72 --start-level 13");
     EXPECT_EQ(refused.status, 2) << refused.output.substr(0, 4000);

@@ -1,12 +1,16 @@
 // The game's authored levels in a built data folder: "mainData"'s resource manager names each level,
 // the campaign's collection and its name list in the script resources, whose stored texts are the
-// sources byte for byte, in list order; a bad source stops the build with its file named, before
-// anything is written.
+// sources byte for byte, in list order, beside the shell's start-up art and song; a bad source stops
+// the build with its file named, before anything is written.
+#include "Game/SpriteBatch/GameAssets.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/databuilder/DataBuilder.h"
+#include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameDataFolder.h"
 #include "tools/databuilder/GameLevelBuilder.h"
 #include "tools/databuilder/tests/DataBuilderTestSupport.h"
@@ -15,6 +19,7 @@
 #include <pugixml.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -73,8 +78,18 @@ struct DeleteRead
     void operator()(Object* object) const { DeleteObjectNow(object); }
 };
 
-// The resource manager's paths with the texts they name, read from the built files.
-std::map<std::string, std::string> StoredResources(const fs::path& data)
+// What the resource manager names beyond the texts: each path's class and, for a texture, its size.
+struct StoredAsset
+{
+    int32_t classID = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The resource manager's paths with the texts they name, read from the built files; the other assets
+// go to `others` when given.
+std::map<std::string, std::string> StoredResources(const fs::path& data,
+                                                   std::map<std::string, StoredAsset>* others = nullptr)
 {
     std::map<std::string, std::string> texts;
     const std::vector<uint8_t> mainBytes = ReadFileBytes(data / kMainDataFileName);
@@ -101,9 +116,28 @@ std::map<std::string, std::string> StoredResources(const fs::path& data)
             continue;
         }
         EXPECT_STREQ(mainData->GetExternal(size_t(fileID) - 1).pathName.c_str(), kScriptResourcesFileName);
-        EXPECT_EQ(resources->GetClassID(entry.second.pathID), TextAsset::kClassID);
+        const int32_t classID = resources->GetClassID(entry.second.pathID);
         std::vector<uint8_t> bytes;
         EXPECT_TRUE(resources->ReadObjectBytes(entry.second.pathID, bytes));
+        if (classID != TextAsset::kClassID)
+        {
+            StoredAsset asset;
+            asset.classID = classID;
+            if (classID == Texture2D::kClassID)
+            {
+                std::unique_ptr<Object, DeleteRead> texture(
+                    CreateObjectByClassID(Texture2D::kClassID, 0, kMemBaseObject));
+                ReadStored(*texture, bytes, resources->GetTypeTreeOfObject(entry.second.pathID),
+                           ReadKind::kTypeTreeChecked);
+                asset.width = static_cast<Texture2D&>(*texture).GetDataWidth();
+                asset.height = static_cast<Texture2D&>(*texture).GetDataHeight();
+            }
+            if (others != nullptr)
+            {
+                (*others)[entry.first.c_str()] = asset;
+            }
+            continue;
+        }
         std::unique_ptr<Object, DeleteRead> text(CreateObjectByClassID(TextAsset::kClassID, 0, kMemBaseObject));
         ReadStored(*text, bytes, resources->GetTypeTreeOfObject(entry.second.pathID), ReadKind::kTypeTreeChecked);
         texts[entry.first.c_str()] = static_cast<TextAsset&>(*text).GetScript().c_str();
@@ -128,7 +162,8 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
     ASSERT_EQ(sources.campaign.size(), 12u);
     ASSERT_EQ(sources.special.size(), 6u);
 
-    const std::map<std::string, std::string> stored = StoredResources(folder / "Data");
+    std::map<std::string, StoredAsset> others;
+    const std::map<std::string, std::string> stored = StoredResources(folder / "Data", &others);
     EXPECT_EQ(stored.size(), sources.campaign.size() + sources.special.size() + 2);
     std::string names;
     for (const auto& [name, text] : sources.campaign)
@@ -170,6 +205,33 @@ TEST(GameLevelBuild, EveryLevelAndBothCampaignListsAreStoredUnderTheLevelsNames)
     }
     EXPECT_EQ(at, sources.campaign.size());
     EXPECT_TRUE(fs::is_regular_file(folder / "Data" / "Raw" / "content.bundle"));
+
+    // The shell's start-up loads its art and song before either content bundle is in, so they are
+    // resources too: each at the asset table's size (the loading critter's sheet is a whole critter
+    // sheet, whose gib pictures the play session cuts), the song with its bank written.
+    EXPECT_EQ(others.size(), std::size(Game::kStartUpAssetNames));
+    for (const char* name : Game::kStartUpAssetNames)
+    {
+        SCOPED_TRACE(name);
+        const auto found = others.find(EngineString(name).ToLower().c_str());
+        ASSERT_NE(found, others.end());
+        const auto entry = std::find_if(std::begin(Game::kGameAssets), std::end(Game::kGameAssets),
+                                        [&](const Game::GameAssetEntry& e) { return std::string(e.name) == name; });
+        ASSERT_NE(entry, std::end(Game::kGameAssets)) << "not in the asset table";
+        if (entry->kind == Game::GameAssetKind::Texture)
+        {
+            EXPECT_EQ(found->second.classID, Texture2D::kClassID);
+            EXPECT_EQ(found->second.width, entry->width);
+            EXPECT_EQ(found->second.height, entry->height);
+        }
+        else
+        {
+            EXPECT_EQ(found->second.classID, AudioClip::kClassID);
+            EXPECT_TRUE(fs::is_regular_file(folder / "Data" / PlaceholderClipBankPath(name)));
+        }
+    }
+    EXPECT_EQ(others.at("loadingcritter").width, 512);
+    EXPECT_EQ(others.at("loadingcritter").height, 768);
     fs::remove_all(folder);
 }
 
