@@ -62,6 +62,12 @@ public:
         return *this;
     }
 
+    SessionScript& Move(int frame, ScreenPoint to)
+    {
+        m_Text << frame << " move " << to.x << " " << to.y << "\n";
+        return *this;
+    }
+
     // Hovering selects a row and the press on the selected row chooses it, so the pointer moves
     // there two frames before it goes down.
     SessionScript& Click(int frame, ScreenPoint at)
@@ -69,6 +75,33 @@ public:
         m_Text << frame << " move " << at.x << " " << at.y << "\n"
                << frame + 2 << " down " << at.x << " " << at.y << "\n"
                << frame + 4 << " up " << at.x << " " << at.y << "\n";
+        return *this;
+    }
+
+    // Typed into the text input that has the keyboard, as the on-screen keyboard types it.
+    SessionScript& Type(int frame, const char* text)
+    {
+        m_Text << frame << " text \"" << text << "\"\n";
+        return *this;
+    }
+
+    // A level's solution file, every line `shift` frames later, without its quit.
+    SessionScript& Solution(const fs::path& file, int shift)
+    {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream words(line);
+            int frame = 0;
+            std::string verb;
+            if (line.empty() || line[0] == '#' || !(words >> frame >> verb) || verb == "quit")
+            {
+                continue;
+            }
+            std::string rest;
+            std::getline(words, rest);
+            m_Text << frame + shift << " " << verb << rest << "\n";
+        }
         return *this;
     }
 
@@ -124,12 +157,12 @@ protected:
 
     // One player run of the script at 1280 x 720; a slow asan player under load needs far longer than
     // the usual five minutes for a long session.
-    CommandResult Play(const SessionScript& script, const std::string& name)
+    CommandResult Play(const SessionScript& script, const std::string& name, const std::string& flags = "")
     {
         const fs::path file = m_Home / (name + ".txt");
         std::ofstream(file) << script.Text();
-        return RunGamePlayer("--headless --size 1280x720 --seed 1 --input-script '" + file.string() + "' '" +
-                                 s_Bundle.string() + "'",
+        return RunGamePlayer("--headless --size 1280x720 --seed 1 " + flags + " --input-script '" + file.string() +
+                                 "' '" + s_Bundle.string() + "'",
                              m_Home, 1500);
     }
 
@@ -426,5 +459,131 @@ TEST_F(GameSession, DamagedProgressAndCustomLevelsAreReportedAndTheGameGoesOn)
     }
     EXPECT_EQ(run.output.find("Transition: level asset found"), std::string::npos);
     EXPECT_EQ(GameLine(run).rfind("game: state MainMenu, level 0", 0), 0u) << GameLine(run);
+}
+} // namespace
+
+namespace
+{
+// The main menu's "Level Editor" row, the third below the title, 46 pixels a row under "Singleplayer".
+constexpr ScreenPoint kLevelEditorRow{586, 484};
+// The editor's level list starts with the row that makes a new level, where the custom list's first
+// row is.
+constexpr ScreenPoint kNewLevelRow = kFirstCustomRow;
+// The new level's name box: its text field takes the keyboard when pressed, return hands the name
+// over.
+constexpr ScreenPoint kNameField{640, 360};
+// The Okay of the notice the first visit to the editing view shows.
+constexpr ScreenPoint kFirstVisitOkay{640, 596};
+// The palette's cells are 128 pixels a side, seven a row from (192, 104): the critter's is the
+// sixth of the first row, the elevator's the sixth of the third.
+constexpr ScreenPoint kCritterCell{896, 168};
+constexpr ScreenPoint kElevatorCell{896, 424};
+// Where both go: on the 16-pixel grid, the critter inside the elevator's cage.
+constexpr ScreenPoint kElevatorSpot{640, 400};
+// The editing view's help box, which escape opens: its "Save and quit" button, the third of its row.
+constexpr ScreenPoint kHelpBoxSaveAndQuit{872, 631};
+
+// The right button opens the palette, a cell takes its template, a press places a copy where the
+// pointer is and the right button puts the template down again.
+void Place(SessionScript& script, int frame, ScreenPoint cell, ScreenPoint spot)
+{
+    script.Key(frame, "mouse 1").Click(frame + 10, cell).Click(frame + 20, spot).Key(frame + 30, "mouse 1");
+}
+
+// What a level file keeps of the level, without the time it was written.
+std::string WithoutDate(std::string text)
+{
+    const size_t from = text.find("<DateModified>");
+    const size_t to = text.find("</DateModified>");
+    if (from != std::string::npos && to != std::string::npos && from < to)
+    {
+        text.erase(from, to - from);
+    }
+    return text;
+}
+} // namespace
+
+namespace
+{
+// Each object of a level file as "KIND at X,Y on|off", in the file's order.
+std::vector<std::string> PlacedObjects(const std::string& text)
+{
+    std::vector<std::string> placed;
+    const std::string open = "<LevelObject xsi:type=\"";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+    {
+        const size_t end = text.find("</LevelObject>", at);
+        const std::string object = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const auto field = [&](const std::string& name, size_t from)
+        {
+            const size_t start = object.find("<" + name + ">", from);
+            if (start == std::string::npos)
+            {
+                return std::string("?");
+            }
+            const size_t value = start + name.size() + 2;
+            return object.substr(value, object.find('<', value) - value);
+        };
+        const size_t position = object.find("<Position>");
+        placed.push_back(object.substr(open.size(), object.find('"', open.size()) - open.size()) + " at " +
+                         field("x", position) + "," + field("y", position) +
+                         (field("Enabled", 0) == "true" ? " on" : " off"));
+    }
+    return placed;
+}
+
+// A level made in the editor as a person makes one: "Level Editor" in the main menu, the new-level
+// row, a name typed into the box, an elevator placed and switched on, a critter placed inside its
+// cage, and test play (F5), which saves the level and plays a copy of it: the critter is caught and
+// the elevator leaves, so the test play is won. A second start finds the level among the custom
+// levels of the campaign list; the editor reads the file back and saves it unchanged, and played
+// from the list it is won again.
+TEST_F(GameSession, ALevelMadeInTheEditorIsWonInTestPlayAndAgainFromTheCustomLevels)
+{
+    SessionScript edit;
+    edit.Key(3, "space")
+        .Click(kMainMenuFrame, kLevelEditorRow)
+        .Click(kMainMenuFrame + 50, kNewLevelRow)
+        .Click(kMainMenuFrame + 80, kNameField)
+        .Type(kMainMenuFrame + 90, "Workshop")
+        .Key(kMainMenuFrame + 100, "return")
+        .Click(kMainMenuFrame + 130, kFirstVisitOkay);
+    Place(edit, kMainMenuFrame + 160, kElevatorCell, kElevatorSpot);
+    // Z over the elevator switches it on: one placed from the palette starts switched off.
+    edit.Move(kMainMenuFrame + 200, kElevatorSpot).Key(kMainMenuFrame + 205, "z");
+    Place(edit, kMainMenuFrame + 210, kCritterCell, kElevatorSpot);
+    edit.Key(kMainMenuFrame + 260, "f5").Quit(kMainMenuFrame + 900);
+    const CommandResult made = Play(edit, "edit", "--until-result");
+    EXPECT_EQ(made.status, 0) << Tail(made);
+    EXPECT_EQ(made.output.find("AddressSanitizer"), std::string::npos) << Tail(made);
+    EXPECT_NE(made.output.find("Transition: copied the level Workshop"), std::string::npos) << Tail(made);
+    EXPECT_EQ(GameLine(made).rfind("game: state Preview, level 0 \"Workshop\", saved 1, lost 0, result won", 0), 0u)
+        << GameLine(made);
+    const fs::path file = UserFolder() / "SPLevels" / "Workshop.lvl";
+    const std::string saved = ReadText(file);
+    const std::vector<std::string> expected = {"Elevator at 640,400 on", "Critter at 640,400 off"};
+    ASSERT_EQ(PlacedObjects(saved), expected) << saved.substr(0, 2000);
+
+    SessionScript again;
+    again.Key(3, "space")
+        .Click(kMainMenuFrame, kLevelEditorRow)
+        .Click(kMainMenuFrame + 50, {kNewLevelRow.x, kNewLevelRow.y + kCustomRowStep})
+        .Key(kMainMenuFrame + 90, "escape")
+        .Click(kMainMenuFrame + 110, kHelpBoxSaveAndQuit)
+        .Key(kMainMenuFrame + 150, "escape")
+        .Click(kMainMenuFrame + 210, kSingleplayerRow)
+        .Click(kMainMenuFrame + 260, kCustomLevelsHint)
+        .Click(kMainMenuFrame + 310, kFirstCustomRow)
+        .Quit(kMainMenuFrame + 900);
+    const CommandResult played = Play(again, "again", "--until-result");
+    EXPECT_EQ(played.status, 0) << Tail(played);
+    EXPECT_EQ(played.output.find("AddressSanitizer"), std::string::npos) << Tail(played);
+    EXPECT_NE(played.output.find("Transition: loading the level file " + file.string()), std::string::npos)
+        << Lines(played, {"Transition: ", "MKMain: game state"});
+    EXPECT_EQ(GameLine(played).rfind("game: state Ingame, level 0 \"Workshop\", saved 1, lost 0, result won", 0), 0u)
+        << GameLine(played);
+    const std::string resaved = ReadText(file);
+    EXPECT_NE(resaved, saved) << "saved again by the editor";
+    EXPECT_EQ(WithoutDate(resaved), WithoutDate(saved)) << "the editor read the file back as it was saved";
 }
 } // namespace
