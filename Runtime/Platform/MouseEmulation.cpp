@@ -82,6 +82,12 @@ void EmulateMouseFromTouches()
         input->SetMouseScrollDelta(Vector2f(0.0f, 0.0f));
         state.previousPosition = position;
     }
+    else
+    {
+        // Between touches the pointer may move on its own (a desktop mouse); a touch put down where
+        // it rests then starts without motion, which was already counted as it happened.
+        state.previousPosition = input->GetMousePosition();
+    }
     PostMouseEventsFromTouches(buttons);
 }
 

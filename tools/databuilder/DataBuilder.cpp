@@ -498,7 +498,7 @@ bool BuildScriptResources(std::vector<uint8_t>& bytes, const ScriptResources& re
 }
 
 bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const FirstScene* scene,
-                   const ScriptResources* resources)
+                   const ScriptResources* resources, const ProjectSettings& settings)
 {
     std::vector<BuiltObject> managers;
     std::vector<BuiltObject> records;
@@ -555,6 +555,10 @@ bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report, const F
                 }
                 paths->AddPath(lowered, fileID, resource.stored.localID);
             }
+        }
+        if (auto* project = dynamic_cast<GameManager*>(manager.get()); project != nullptr && settings)
+        {
+            settings(*project);
         }
         Object* stored = manager.get();
         if (!HasTypeTree(*manager))
@@ -643,7 +647,7 @@ bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport*)
 }
 
 bool BuildDataFolder(const char* folder, DataBuildReport* report, const FirstScene* scene,
-                     const ScriptResources* resources)
+                     const ScriptResources* resources, const ProjectSettings& settings)
 {
     using Build = std::function<bool(std::vector<uint8_t>&)>;
 
@@ -657,7 +661,7 @@ bool BuildDataFolder(const char* folder, DataBuildReport* report, const FirstSce
         {kMainDataFileName,
          [&](std::vector<uint8_t>& bytes)
          {
-             return BuildMainData(bytes, report, scene, resources);
+             return BuildMainData(bytes, report, scene, resources, settings);
          }},
         {kDefaultResourcesFileName,
          [&](std::vector<uint8_t>& bytes)

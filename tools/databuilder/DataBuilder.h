@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class GameManager;
 class Object;
 
 // The data folder's files, relative to the folder. The default resources are reached at run time
@@ -86,10 +88,14 @@ struct ScriptResource
 
 using ScriptResources = std::vector<ScriptResource>;
 
+// A project's own settings over a new project's: called on each project manager before it is stored.
+using ProjectSettings = std::function<void(GameManager&)>;
+
 // "mainData": the eighteen project managers, in slot order under MainDataLocalID, then the first
-// scene's objects when a scene is given. With resources, the resource manager names each by its path.
+// scene's objects when a scene is given. With resources, the resource manager names each by its path;
+// with settings, each manager holds them.
 bool BuildMainData(std::vector<uint8_t>& bytes, DataBuildReport* report = nullptr, const FirstScene* scene = nullptr,
-                   const ScriptResources* resources = nullptr);
+                   const ScriptResources* resources = nullptr, const ProjectSettings& settings = {});
 // kScriptResourcesFileName: the resources' objects, nothing else.
 bool BuildScriptResources(std::vector<uint8_t>& bytes, const ScriptResources& resources);
 // "sharedassets0.assets": the PreloadData listing the scene's assets, then the assets.
@@ -102,6 +108,7 @@ bool BuildExtraResources(std::vector<uint8_t>& bytes, DataBuildReport* report = 
 
 // Writes the three files into the folder, creating it and "Resources" when missing. Each file is
 // written beside its target and renamed into place, so an existing file survives any failure.
-// With a scene, "sharedassets0.assets" is written too; with resources, kScriptResourcesFileName.
+// With a scene, "sharedassets0.assets" is written too; with resources, kScriptResourcesFileName;
+// "mainData"'s managers hold the settings.
 bool BuildDataFolder(const char* folder, DataBuildReport* report = nullptr, const FirstScene* scene = nullptr,
-                     const ScriptResources* resources = nullptr);
+                     const ScriptResources* resources = nullptr, const ProjectSettings& settings = {});

@@ -1,11 +1,21 @@
 #include "tools/databuilder/GameDataFolder.h"
 
+#include "Game/SpriteBatch/Shell/MouseAxes.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameFontBuilder.h"
 #include "tools/databuilder/GameLevelBuilder.h"
 
 #include <vector>
+
+void ApplyGameProjectSettings(GameManager& manager)
+{
+    if (auto* input = dynamic_cast<InputManager*>(&manager))
+    {
+        Game::ApplyGameMouseAxes(*input);
+    }
+}
 
 bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path& levelsFolder, DataBuildReport* report,
                          std::string& error)
@@ -37,7 +47,7 @@ bool BuildGameDataFolder(const std::string& folder, const std::filesystem::path&
         error = "the game's font scene cannot be made from " + FindGameFontSource();
         return false;
     }
-    if (!BuildDataFolder(folder.c_str(), report, &scene.scene, &resources))
+    if (!BuildDataFolder(folder.c_str(), report, &scene.scene, &resources, &ApplyGameProjectSettings))
     {
         error = folder + ": the data files were not written";
         return false;

@@ -234,6 +234,7 @@ Managed::ArrayOf<int32_t>* MKMain::GrainEffect = nullptr;
 VorlaEngine::Rect MKMain::adjust;
 GameType MKMain::GameType = GameType::Xbox360;
 Point MKMain::MousePointLocked;
+VorlaEngine::Vector2 MKMain::mousePointLockedRest;
 VorlaEngine::Vector2 MKMain::mouseVector{0.0f, 0.0f};
 float MKMain::fTransitionScale = 0.0f;
 float MKMain::fTransitionScaleGoal = 0.0f;
@@ -427,6 +428,7 @@ void MKMain::ResetStatics()
     IsOnPC = false;
     MousePoint = Point();
     MousePointLocked = Point();
+    mousePointLockedRest = VorlaEngine::Vector2(0.0f, 0.0f);
     mouseVector = VorlaEngine::Vector2(0.0f, 0.0f);
     OldMousePoint = Point();
     MKIngame = nullptr;

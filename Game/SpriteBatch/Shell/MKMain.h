@@ -214,6 +214,8 @@ public:
     static VorlaEngine::Rect adjust;
     static Game::GameType GameType;
     static Point MousePointLocked;
+    // The locked pointer's motion below a whole design pixel, carried into the next frame.
+    static VorlaEngine::Vector2 mousePointLockedRest;
     static VorlaEngine::Vector2 mouseVector;
     static float fTransitionScale;
     static float fTransitionScaleGoal;
@@ -303,6 +305,11 @@ public:
     static bool get_IsMouseVisible() { return isMouseVisible; }
 
     static void set_IsMouseVisible(bool value) { isMouseVisible = value; }
+
+    // The shell's pointer step, first in its frame: MousePoint from the engine's pointer (from the
+    // mouse axes while the cursor is locked in play) and the cursor's visibility and lock. A test's
+    // session frame runs it as the shell would.
+    static void UpdatePointer();
 
     // The pointer position MousePoint as floats, kept in mouseVector.
     static VorlaEngine::Vector2 get_MouseVector()
@@ -432,7 +439,6 @@ private:
     void MakePlaySession();
     void ApplyCritterArt();
     static void InitializeStaticArrays();
-    void UpdatePointer();
     void Dispatch();
     void UpdateLoadState(float delta);
     void UpdateLogoTiming(float delta);

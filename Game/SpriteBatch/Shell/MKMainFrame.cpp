@@ -17,6 +17,7 @@
 #include "Game/SpriteBatch/Shell/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/Message.h"
 #include "Game/SpriteBatch/Shell/MessageBox.h"
+#include "Game/SpriteBatch/Shell/MouseAxes.h"
 #include "Game/SpriteBatch/Shell/ScrollBar.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
@@ -50,8 +51,6 @@ using ShellSupport::NewValueArray;
 // A record from before the special levels' scores existed stores one of these.
 constexpr const char* kDefaultScoreText = "--";
 constexpr const char* kOldDefaultScoreText = "0";
-constexpr const char* kMouseAxisX = "Mouse X";
-constexpr const char* kMouseAxisY = "Mouse Y";
 
 float DeltaTime()
 {
@@ -541,7 +540,8 @@ void MKMain::UpdatePointer()
     {
         visible = true;
     }
-    else if (playing && MKHUD::CurrentMessageBox != nullptr && MKHUD::CurrentMessageBox->get_Visible() &&
+    else if (playing && Instance != nullptr && MKHUD::CurrentMessageBox != nullptr &&
+             MKHUD::CurrentMessageBox->get_Visible() &&
              (float(MousePoint.x) != Instance->vecCenterScreen.x || float(MousePoint.y) != Instance->vecCenterScreen.y))
     {
         visible = true;
@@ -567,14 +567,25 @@ void MKMain::UpdatePointer()
     {
         if (isMouseVisible)
         {
+            // The locked pointer starts where the visible one left off, so the lock moves nothing.
             VorlaEngine::Screen::set_lockCursor(false);
-            MousePointLocked = Point();
+            MousePointLocked = MousePoint;
+            mousePointLockedRest = VorlaEngine::Vector2(0.0f, 0.0f);
         }
         else
         {
+            // The axes count device pixels; the locked pointer moves in design pixels, as the visible
+            // one does, and keeps what truncation leaves over for the next frame's motion.
             VorlaEngine::Screen::set_lockCursor(true);
-            MousePointLocked.x += int32_t(VorlaEngine::Input::GetAxis(Managed::NewString(kMouseAxisX)));
-            MousePointLocked.y -= int32_t(VorlaEngine::Input::GetAxis(Managed::NewString(kMouseAxisY)));
+            static Managed::String* const axisX = Managed::InternString(kMouseAxisX);
+            static Managed::String* const axisY = Managed::InternString(kMouseAxisY);
+            const float perDevicePixel = s > 0.0f ? 1.0f / s : 1.0f;
+            mousePointLockedRest.x += VorlaEngine::Input::GetAxis(axisX) * perDevicePixel;
+            mousePointLockedRest.y -= VorlaEngine::Input::GetAxis(axisY) * perDevicePixel;
+            const int32_t dx = int32_t(mousePointLockedRest.x);
+            const int32_t dy = int32_t(mousePointLockedRest.y);
+            mousePointLockedRest = mousePointLockedRest - VorlaEngine::Vector2(float(dx), float(dy));
+            MousePointLocked = Point(MousePointLocked.x + dx, MousePointLocked.y + dy);
             MousePoint = MousePointLocked;
         }
     }

@@ -14,6 +14,7 @@
 #include "Game/SpriteBatch/Shell/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MouseAxes.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatch2.h"
@@ -152,8 +153,9 @@ void ResetDrawingStatics()
 }
 
 // The managers a frame reads that the player's start-up would make. The time and delayed-call
-// managers are made once per process; the input manager is made afresh, with the feed forgetting
-// what it gathered, so no key, button or pointer of one test reaches the next.
+// managers are made once per process; the input manager is made afresh, with the game folder's mouse
+// axes and the feed forgetting what it gathered, so no key, button or pointer of one test reaches
+// the next.
 void EnsureFrameManagers()
 {
     for (int32_t slot : {kTimeManagerSlot, kDelayedCallManagerSlot})
@@ -168,6 +170,10 @@ void EnsureFrameManagers()
         DeleteObjectNow(input);
     }
     SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
+    if (InputManager* made = GetInputManager())
+    {
+        Game::ApplyGameMouseAxes(*made);
+    }
     ResetInputFeedForTests();
 }
 
@@ -323,13 +329,7 @@ void GameHarness::RunSessionFrame(double dt)
     {
         input->ProcessInput(time != nullptr ? time->GetDeltaTime() : 0.0f);
     }
-    const VorlaEngine::Vector3 mouse = VorlaEngine::Input::get_mousePosition();
-    const float scale = Game::MKMain::get_ScreenMatrixMultiplier().x;
-    if (scale > 0.0f)
-    {
-        Game::MKMain::MousePoint = Game::Point(int32_t(mouse.x / scale),
-                                               int32_t((float(VorlaEngine::Screen::get_height()) - mouse.y) / scale));
-    }
+    Game::MKMain::UpdatePointer();
     Game::MKIngame::AtDOL = Game::MKMain::IsOnPC;
     if (Game::MKMain::MKIngame != nullptr)
     {

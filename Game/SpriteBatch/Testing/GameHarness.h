@@ -78,7 +78,7 @@ protected:
     void RunFrames(int32_t count, double dt = 1.0 / 60.0);
 
     // One frame of the play session as the shell drives it, without the player loop: the clock
-    // step, the frame's scripted input into the engine, MousePoint from the pointer in design units,
+    // step, the frame's scripted input into the engine, the shell's pointer step (MousePoint),
     // MKIngame::Update, the particle manager, the HUD's message countdown and the input managers'
     // end of frame. Until the HUD's update keeps it, MKIngame.AtDOL follows MKMain.IsOnPC here.
     void RunSessionFrame(double dt = 1.0 / 60.0);

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
+#include "Runtime/Platform/InputFeed.h"
 #include "Runtime/Platform/MouseEmulation.h"
 #include "Runtime/Platform/TouchPool.h"
 #include "Runtime/Platform/tests/PlatformInputTestSupport.h"
@@ -108,6 +109,33 @@ TEST_F(MouseEmulationTest, EventsMeasureYFromTheTopOfTheScreen)
     ASSERT_EQ(PostedEvents().size(), 2u);
     EXPECT_FLOAT_EQ(PostedEvents()[0].mousePosition.y, 1036.0f);
     EXPECT_FLOAT_EQ(PostedEvents()[1].mousePosition.y, 1036.0f);
+}
+
+// A desktop mouse is a touch only while its button is held; in between it moves as a pointer, and each
+// motion is counted once, in the frame it happens.
+TEST_F(MouseEmulationTest, APointerMovedBetweenTouchesCountsEachMotionOnce)
+{
+    const auto frame = [this]
+    {
+        ApplyInputFeedFrame();
+        return Close();
+    };
+    Down(1, 10, 20, 1.0);
+    frame();
+    Up(1, 10, 20, 1.1);
+    frame();
+    FeedPointer(Vector2f(100, 500));
+    frame();
+    // Pressed where the pointer rests (pixel 100, 500 is point 50, 230): no motion.
+    Down(1, 50, 230, 1.2);
+    frame();
+    EXPECT_EQ(Buttons(), "0hd 1 2");
+    EXPECT_NEAR(GetInputManager()->GetMouseDelta().x, 0.0f, 0.001f);
+    EXPECT_NEAR(GetInputManager()->GetMouseDelta().y, 0.0f, 0.001f);
+    Move(1, 55, 230, 1.3);
+    frame();
+    EXPECT_NEAR(GetInputManager()->GetMouseDelta().x, 10.0f, 0.001f);
+    EXPECT_NEAR(GetInputManager()->GetMouseDelta().y, 0.0f, 0.001f);
 }
 
 TEST_F(MouseEmulationTest, WithoutMouseFromTouchesOnlyPositionsAndEventsCome)
