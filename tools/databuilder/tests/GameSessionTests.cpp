@@ -2,12 +2,11 @@
 // the pointer clicks the menus where they are drawn, keys skip the logos, and the user's writable
 // data (progress, options, custom levels) lives in a data home of the test's own.
 //
-// Frames: the player runs on the stepped clock, but start-up waits for the content bundle's transfer
-// and the loading thread by the wall clock, and a level's bundle read finishes on the loading thread,
-// so on a loaded machine a state is reached some frames later than on a quiet one. The scripts act
-// well after each state is reached on a quiet machine (the main menu by frame 150, a campaign level
-// in play 60 frames after its row is clicked, a refused custom level's box 70 frames after its row)
-// and check each state through the player's log and its closing game line, not by the exact frame.
+// Frames: the player runs on the stepped clock and each frame first waits for the loading work queued
+// before it, so a session reaches each state in the same frame on a loaded machine as on a quiet one
+// (the main menu in frame 188). The scripts still act well after each state is reached and check it
+// through the player's log and its closing game line; only a level's solution needs the exact frame
+// its level comes into play.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -307,6 +306,23 @@ namespace
 constexpr ScreenPoint kSecondCampaignRow{kFirstCampaignRow.x, kFirstCampaignRow.y + 48};
 constexpr int kCampaignListFrame = kMainMenuFrame + 80;
 
+// The campaign's solutions are timed for `--start-level`, which has the level in play at the end of
+// frame 189; the first row clicked at kCampaignListFrame has it in play at the end of frame 444.
+const fs::path kSolutions = fs::path(VORLA_LEVEL_SOURCES_DIR) / "Campaign" / "solutions";
+constexpr int kSolutionShift = 444 - 189;
+// Level 1 in play after its first flick; its solution has the elevator leave in frame 626 of a
+// `--start-level` run, and the level-end message with its row of buttons stands from then until a
+// button of the row is clicked.
+constexpr int kLevelOneInPlayFrame = kSolutionShift + 230;
+constexpr int kLevelEndFrame = 626 + kSolutionShift + 40;
+// The row below the message "All Critters Saved!", centred on the title-safe area: the 192 x 64
+// "Next Level" button, 16 pixels, then its caption, 278 pixels wide in the 24-pixel font, so the
+// button's left edge is at 640 - (192 + 16 + 278) / 2 = 397; its middle is level with the caption's,
+// whose top is 16 pixels below the message.
+constexpr ScreenPoint kNextLevelButton{397 + 96, 426};
+// Level 2 in play after the circle has closed on level 1 and the next level's cover has opened.
+constexpr int kLevelTwoInPlayFrame = kLevelEndFrame + 250;
+
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -317,23 +333,51 @@ size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-// A person's way into the campaign: the logos skipped by a key, "Singleplayer" clicked in the main
-// menu, the first level's row clicked in the campaign list; the level comes into play through the
-// shell's level switch and entering it saves the progress. Captures of the main menu, the campaign
-// list and the level in play each show a picture, no two alike. A second start on the same data home
-// reads that progress back: level 2 is still locked (level 1 was not won), so its row refuses the
-// click, and the first row starts level 1 again.
-TEST_F(GameSession, ThroughTheMenusIntoTheFirstLevelAndOnASecondStartFromTheSavedProgress)
+// The stored best results, level by level, of a progress file.
+std::vector<int> BestResults(const std::string& progress)
 {
-    const fs::path shots[] = {m_Home / "main-menu.png", m_Home / "campaign-list.png", m_Home / "level-1.png"};
+    std::vector<int> best;
+    const size_t from = progress.find("<PlayerBestResults>");
+    const size_t to = progress.find("</PlayerBestResults>");
+    if (from == std::string::npos || to == std::string::npos)
+    {
+        return best;
+    }
+    std::istringstream in(progress.substr(from, to - from));
+    std::string word;
+    while (std::getline(in, word, '>'))
+    {
+        if (word.size() >= 4 && word.compare(word.size() - 4, 4, "<int") == 0)
+        {
+            int value = -1;
+            in >> value;
+            best.push_back(value);
+        }
+    }
+    return best;
+}
+
+// A person's road through the campaign: the logos skipped by a key, "Singleplayer" clicked in the
+// main menu, the first level's row clicked in the campaign list, the level won by its own solution,
+// the level-end row's "Next Level" clicked and level 2 in play. Captures of the main menu, the
+// campaign list, level 1 in play and the level-end message each show a picture, no two alike. The
+// win is kept in the progress file, and a second start on the same data home reads it back: level
+// 2's row, locked on a first start, now starts the level.
+TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondStartKeepsItOpen)
+{
+    const fs::path shots[] = {m_Home / "main-menu.png", m_Home / "campaign-list.png", m_Home / "level-1.png",
+                              m_Home / "level-end.png"};
     SessionScript first;
     first.Key(3, "space")
         .Capture(kMainMenuFrame - 10, shots[0])
         .Click(kMainMenuFrame, kSingleplayerRow)
         .Capture(kCampaignListFrame - 10, shots[1])
         .Click(kCampaignListFrame, kFirstCampaignRow)
-        .Capture(kCampaignListFrame + kLevelInPlayAfterClick, shots[2])
-        .Quit(kCampaignListFrame + kLevelInPlayAfterClick + 1);
+        .Solution(kSolutions / "01.txt", kSolutionShift)
+        .Capture(kLevelOneInPlayFrame, shots[2])
+        .Capture(kLevelEndFrame, shots[3])
+        .Click(kLevelEndFrame + 10, kNextLevelButton)
+        .Quit(kLevelTwoInPlayFrame);
     const CommandResult run = Play(first, "first");
     EXPECT_EQ(run.status, 0) << Tail(run);
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
@@ -342,11 +386,14 @@ TEST_F(GameSession, ThroughTheMenusIntoTheFirstLevelAndOnASecondStartFromTheSave
     ASSERT_NE(menu, std::string::npos) << Tail(run);
     ASSERT_NE(level, std::string::npos) << "the first row's click started no level\n" << Tail(run);
     EXPECT_LT(menu, level);
-    EXPECT_EQ(GameLine(run).rfind("game: state Ingame, level 1 \"First Flicks\", saved 0, lost 0, result playing", 0),
-              0u)
+    EXPECT_EQ(
+        GameLine(run).rfind("game: state Ingame, level 2 \"Mind the Spikes\", saved 0, lost 0, result playing", 0), 0u)
         << GameLine(run);
     const fs::path progress = UserFolder() / "PlayerProgress.xml";
-    EXPECT_NE(ReadText(progress).find("<PlayerBestResults>"), std::string::npos) << "entering the level saved it";
+    const std::vector<int> best = BestResults(ReadText(progress));
+    ASSERT_GE(best.size(), 2u) << ReadText(progress);
+    EXPECT_EQ(best[0], 3) << "all three critters of level 1 saved";
+    EXPECT_EQ(best[1], 0);
 
     std::vector<uint32_t> pictures[std::size(shots)];
     for (size_t i = 0; i < std::size(shots); ++i)
@@ -365,14 +412,14 @@ TEST_F(GameSession, ThroughTheMenusIntoTheFirstLevelAndOnASecondStartFromTheSave
     second.Key(3, "space")
         .Click(kMainMenuFrame, kSingleplayerRow)
         .Click(kCampaignListFrame, kSecondCampaignRow)
-        .Click(kCampaignListFrame + 40, kFirstCampaignRow)
         .Quit(kCampaignListFrame + kLevelInPlayAfterClick);
     const CommandResult again = Play(second, "second");
     EXPECT_EQ(again.status, 0) << Tail(again);
     EXPECT_EQ(again.output.find("could not be read"), std::string::npos) << "the saved progress reads back";
     EXPECT_FALSE(fs::exists(progress.string() + ".corrupt"));
-    EXPECT_EQ(Count(again.output, "Transition: level asset found"), 1u) << "the locked row started a level";
-    EXPECT_EQ(GameLine(again).rfind("game: state Ingame, level 1 \"First Flicks\"", 0), 0u) << GameLine(again);
+    EXPECT_EQ(Count(again.output, "Transition: level asset found"), 1u) << Tail(again);
+    EXPECT_EQ(GameLine(again).rfind("game: state Ingame, level 2 \"Mind the Spikes\", saved 0, lost 0", 0), 0u)
+        << GameLine(again);
 }
 } // namespace
 
