@@ -2,7 +2,8 @@
 // --start-level, driven by its own solution script from the source tree, the run ends "result won";
 // the same level with an empty script is not won within its time limit or 3,600 frames of play.
 // Each level is a CTest entry of its own (DataBuilderTests.campaignNN) on one folder that a fixture
-// entry builds; run alone, the test builds a folder for the process.
+// entry builds; run alone, the test builds a folder for the process. Beside them, the game folder's
+// mouse axes, which the game's pointer adds up in play.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Input/InputManager.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +63,7 @@ struct PlayerRun
     std::string gameLine;
     bool sanitizerReport = false;
     std::string tail;
+    double seconds = 0.0;
 };
 
 // One headless session of the player that ends once the level's result is decided (or at its frame
@@ -69,11 +72,13 @@ PlayerRun PlayLevel(int level, const std::filesystem::path& script, const std::s
                     const std::filesystem::path& home)
 {
     std::filesystem::remove_all(home);
+    const auto start = std::chrono::steady_clock::now();
     const CommandResult result = RunGamePlayer(std::string("--headless --size ") + kSize + " --start-level " +
                                                    std::to_string(level) + " --until-result --input-script '" +
                                                    script.string() + "' " + extra + " '" + GameFolder().string() + "'",
                                                home, kRunTimeoutSeconds);
     PlayerRun run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.status = result.status;
     const size_t at = result.output.rfind("\ngame: ");
     if (at != std::string::npos)
@@ -118,6 +123,9 @@ TEST_P(CampaignPlayer, TheSolutionWinsTheLevelAndNoInputDoesNot)
     EXPECT_FALSE(idle.sanitizerReport) << idle.tail;
     EXPECT_NE(idle.gameLine.find(number), std::string::npos) << idle.gameLine;
     EXPECT_EQ(idle.gameLine.find(", result won,"), std::string::npos) << idle.gameLine;
+    // What each run cost, for the suite's time budget.
+    std::printf("solution: %s (%.0f s)\nno input: %s (%.0f s)\n", won.gameLine.c_str(), won.seconds,
+                idle.gameLine.c_str(), idle.seconds);
     std::filesystem::remove_all(scratch);
 }
 
