@@ -306,10 +306,13 @@ namespace
 constexpr ScreenPoint kSecondCampaignRow{kFirstCampaignRow.x, kFirstCampaignRow.y + 48};
 constexpr int kCampaignListFrame = kMainMenuFrame + 80;
 
+// On a first start level 2's row is locked and refuses the click; the first row, clicked after it,
+// has level 1 in play 64 frames later.
+constexpr int kFirstRowFrame = kCampaignListFrame + 40;
 // The campaign's solutions are timed for `--start-level`, which has the level in play at the end of
-// frame 189; the first row clicked at kCampaignListFrame has it in play at the end of frame 444.
+// frame 189.
 const fs::path kSolutions = fs::path(VORLA_LEVEL_SOURCES_DIR) / "Campaign" / "solutions";
-constexpr int kSolutionShift = 444 - 189;
+constexpr int kSolutionShift = kFirstRowFrame + 64 - 189;
 // Level 1 in play after its first flick; its solution has the elevator leave in frame 626 of a
 // `--start-level` run, and the level-end message with its row of buttons stands from then until a
 // button of the row is clicked.
@@ -359,10 +362,11 @@ std::vector<int> BestResults(const std::string& progress)
 
 // A person's road through the campaign: the logos skipped by a key, "Singleplayer" clicked in the
 // main menu, the first level's row clicked in the campaign list, the level won by its own solution,
-// the level-end row's "Next Level" clicked and level 2 in play. Captures of the main menu, the
+// the level-end row's "Next Level" clicked and level 2 in play; level 2's row, clicked first, is locked
+// and starts nothing. Captures of the main menu, the
 // campaign list, level 1 in play and the level-end message each show a picture, no two alike. The
 // win is kept in the progress file, and a second start on the same data home reads it back: level
-// 2's row, locked on a first start, now starts the level.
+// 2's row now starts the level.
 TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondStartKeepsItOpen)
 {
     const fs::path shots[] = {m_Home / "main-menu.png", m_Home / "campaign-list.png", m_Home / "level-1.png",
@@ -372,7 +376,8 @@ TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondSt
         .Capture(kMainMenuFrame - 10, shots[0])
         .Click(kMainMenuFrame, kSingleplayerRow)
         .Capture(kCampaignListFrame - 10, shots[1])
-        .Click(kCampaignListFrame, kFirstCampaignRow)
+        .Click(kCampaignListFrame, kSecondCampaignRow)
+        .Click(kFirstRowFrame, kFirstCampaignRow)
         .Solution(kSolutions / "01.txt", kSolutionShift)
         .Capture(kLevelOneInPlayFrame, shots[2])
         .Capture(kLevelEndFrame, shots[3])
@@ -382,10 +387,11 @@ TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondSt
     EXPECT_EQ(run.status, 0) << Tail(run);
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
     const size_t menu = run.output.find("MKMain: game state MainMenu");
-    const size_t level = run.output.find("Transition: level asset found");
+    const size_t level = run.output.find("Transition: loading the level levels/campaign/pc/first flicks");
     ASSERT_NE(menu, std::string::npos) << Tail(run);
     ASSERT_NE(level, std::string::npos) << "the first row's click started no level\n" << Tail(run);
     EXPECT_LT(menu, level);
+    EXPECT_GT(run.output.find("levels/campaign/pc/mind the spikes"), level) << "the locked row started its level";
     EXPECT_EQ(
         GameLine(run).rfind("game: state Ingame, level 2 \"Mind the Spikes\", saved 0, lost 0, result playing", 0), 0u)
         << GameLine(run);
