@@ -47,7 +47,7 @@ constexpr ScreenPoint kSingleplayerRow{600, 392};
 // x 160; the rows' result counters in a capture sit at these heights.
 constexpr ScreenPoint kFirstCampaignRow{200, 202};
 
-// The frames of a quiet machine the scripts wait past (see the file's first comment).
+// Frames the scripts wait for, well after each state is reached (see the file's first comment).
 constexpr int kMainMenuFrame = 300;
 constexpr int kLevelInPlayAfterClick = 200;
 
@@ -517,7 +517,7 @@ TEST_F(GameSession, DamagedProgressAndCustomLevelsAreReportedAndTheGameGoesOn)
 
 namespace
 {
-// The main menu's "Level Editor" row, the third below the title, 46 pixels a row under "Singleplayer".
+// The main menu's "Level Editor" row, the third: two rows of 46 pixels below "Singleplayer".
 constexpr ScreenPoint kLevelEditorRow{586, 484};
 // The editor's level list starts with the row that makes a new level, where the custom list's first
 // row is.
