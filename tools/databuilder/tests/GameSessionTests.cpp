@@ -2,12 +2,11 @@
 // the pointer clicks the menus where they are drawn, keys skip the logos, and the user's writable
 // data (progress, options, custom levels) lives in a data home of the test's own.
 //
-// Frames: the player runs on the stepped clock, but start-up waits for the content bundle's transfer
-// and the loading thread by the wall clock, and a level's bundle read finishes on the loading thread,
-// so on a loaded machine a state is reached some frames later than on a quiet one. The scripts act
-// well after each state is reached on a quiet machine (the main menu by frame 150, a campaign level
-// in play 60 frames after its row is clicked, a refused custom level's box 70 frames after its row)
-// and check each state through the player's log and its closing game line, not by the exact frame.
+// Frames: the player runs on the stepped clock and each frame first waits for the loading work queued
+// before it, so a session reaches each state in the same frame on a loaded machine as on a quiet one
+// (the main menu in frame 188). The scripts still act well after each state is reached and check it
+// through the player's log and its closing game line; only a level's solution needs the exact frame
+// its level comes into play.
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -48,7 +47,7 @@ constexpr ScreenPoint kSingleplayerRow{600, 392};
 // x 160; the rows' result counters in a capture sit at these heights.
 constexpr ScreenPoint kFirstCampaignRow{200, 202};
 
-// The frames of a quiet machine the scripts wait past (see the file's first comment).
+// Frames the scripts wait for, well after each state is reached (see the file's first comment).
 constexpr int kMainMenuFrame = 300;
 constexpr int kLevelInPlayAfterClick = 200;
 
@@ -62,6 +61,12 @@ public:
         return *this;
     }
 
+    SessionScript& Move(int frame, ScreenPoint to)
+    {
+        m_Text << frame << " move " << to.x << " " << to.y << "\n";
+        return *this;
+    }
+
     // Hovering selects a row and the press on the selected row chooses it, so the pointer moves
     // there two frames before it goes down.
     SessionScript& Click(int frame, ScreenPoint at)
@@ -69,6 +74,33 @@ public:
         m_Text << frame << " move " << at.x << " " << at.y << "\n"
                << frame + 2 << " down " << at.x << " " << at.y << "\n"
                << frame + 4 << " up " << at.x << " " << at.y << "\n";
+        return *this;
+    }
+
+    // Typed into the text input that has the keyboard, as the on-screen keyboard types it.
+    SessionScript& Type(int frame, const char* text)
+    {
+        m_Text << frame << " text \"" << text << "\"\n";
+        return *this;
+    }
+
+    // A level's solution file, every line `shift` frames later, without its quit.
+    SessionScript& Solution(const fs::path& file, int shift)
+    {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream words(line);
+            int frame = 0;
+            std::string verb;
+            if (line.empty() || line[0] == '#' || !(words >> frame >> verb) || verb == "quit")
+            {
+                continue;
+            }
+            std::string rest;
+            std::getline(words, rest);
+            m_Text << frame + shift << " " << verb << rest << "\n";
+        }
         return *this;
     }
 
@@ -124,12 +156,12 @@ protected:
 
     // One player run of the script at 1280 x 720; a slow asan player under load needs far longer than
     // the usual five minutes for a long session.
-    CommandResult Play(const SessionScript& script, const std::string& name)
+    CommandResult Play(const SessionScript& script, const std::string& name, const std::string& flags = "")
     {
         const fs::path file = m_Home / (name + ".txt");
         std::ofstream(file) << script.Text();
-        return RunGamePlayer("--headless --size 1280x720 --seed 1 --input-script '" + file.string() + "' '" +
-                                 s_Bundle.string() + "'",
+        return RunGamePlayer("--headless --size 1280x720 --seed 1 " + flags + " --input-script '" + file.string() +
+                                 "' '" + s_Bundle.string() + "'",
                              m_Home, 1500);
     }
 
@@ -274,6 +306,26 @@ namespace
 constexpr ScreenPoint kSecondCampaignRow{kFirstCampaignRow.x, kFirstCampaignRow.y + 48};
 constexpr int kCampaignListFrame = kMainMenuFrame + 80;
 
+// On a first start level 2's row is locked and refuses the click; the first row, clicked after it,
+// has level 1 in play 64 frames later.
+constexpr int kFirstRowFrame = kCampaignListFrame + 40;
+// The campaign's solutions are timed for `--start-level`, which has the level in play at the end of
+// frame 189.
+const fs::path kSolutions = fs::path(VORLA_LEVEL_SOURCES_DIR) / "Campaign" / "solutions";
+constexpr int kSolutionShift = kFirstRowFrame + 64 - 189;
+// Level 1 in play after its first flick; its solution has the elevator leave in frame 626 of a
+// `--start-level` run, and the level-end message with its row of buttons stands from then until a
+// button of the row is clicked.
+constexpr int kLevelOneInPlayFrame = kSolutionShift + 230;
+constexpr int kLevelEndFrame = 626 + kSolutionShift + 40;
+// The row below the message "All Critters Saved!", centred on the title-safe area: the 192 x 64
+// "Next Level" button, 16 pixels, then its caption, 278 pixels wide in the 24-pixel font, so the
+// button's left edge is at 640 - (192 + 16 + 278) / 2 = 397; its middle is level with the caption's,
+// whose top is 16 pixels below the message.
+constexpr ScreenPoint kNextLevelButton{397 + 96, 426};
+// Level 2 in play after the circle has closed on level 1 and the next level's cover has opened.
+constexpr int kLevelTwoInPlayFrame = kLevelEndFrame + 250;
+
 size_t Count(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -284,36 +336,70 @@ size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-// A person's way into the campaign: the logos skipped by a key, "Singleplayer" clicked in the main
-// menu, the first level's row clicked in the campaign list; the level comes into play through the
-// shell's level switch and entering it saves the progress. Captures of the main menu, the campaign
-// list and the level in play each show a picture, no two alike. A second start on the same data home
-// reads that progress back: level 2 is still locked (level 1 was not won), so its row refuses the
-// click, and the first row starts level 1 again.
-TEST_F(GameSession, ThroughTheMenusIntoTheFirstLevelAndOnASecondStartFromTheSavedProgress)
+// The stored best results, level by level, of a progress file.
+std::vector<int> BestResults(const std::string& progress)
 {
-    const fs::path shots[] = {m_Home / "main-menu.png", m_Home / "campaign-list.png", m_Home / "level-1.png"};
+    std::vector<int> best;
+    const size_t from = progress.find("<PlayerBestResults>");
+    const size_t to = progress.find("</PlayerBestResults>");
+    if (from == std::string::npos || to == std::string::npos)
+    {
+        return best;
+    }
+    std::istringstream in(progress.substr(from, to - from));
+    std::string word;
+    while (std::getline(in, word, '>'))
+    {
+        if (word.size() >= 4 && word.compare(word.size() - 4, 4, "<int") == 0)
+        {
+            int value = -1;
+            in >> value;
+            best.push_back(value);
+        }
+    }
+    return best;
+}
+
+// A person's road through the campaign: the logos skipped by a key, "Singleplayer" clicked in the
+// main menu, the first level's row clicked in the campaign list, the level won by its own solution,
+// the level-end row's "Next Level" clicked and level 2 in play; level 2's row, clicked first, is locked
+// and starts nothing. Captures of the main menu, the
+// campaign list, level 1 in play and the level-end message each show a picture, no two alike. The
+// win is kept in the progress file, and a second start on the same data home reads it back: level
+// 2's row now starts the level.
+TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondStartKeepsItOpen)
+{
+    const fs::path shots[] = {m_Home / "main-menu.png", m_Home / "campaign-list.png", m_Home / "level-1.png",
+                              m_Home / "level-end.png"};
     SessionScript first;
     first.Key(3, "space")
         .Capture(kMainMenuFrame - 10, shots[0])
         .Click(kMainMenuFrame, kSingleplayerRow)
         .Capture(kCampaignListFrame - 10, shots[1])
-        .Click(kCampaignListFrame, kFirstCampaignRow)
-        .Capture(kCampaignListFrame + kLevelInPlayAfterClick, shots[2])
-        .Quit(kCampaignListFrame + kLevelInPlayAfterClick + 1);
+        .Click(kCampaignListFrame, kSecondCampaignRow)
+        .Click(kFirstRowFrame, kFirstCampaignRow)
+        .Solution(kSolutions / "01.txt", kSolutionShift)
+        .Capture(kLevelOneInPlayFrame, shots[2])
+        .Capture(kLevelEndFrame, shots[3])
+        .Click(kLevelEndFrame + 10, kNextLevelButton)
+        .Quit(kLevelTwoInPlayFrame);
     const CommandResult run = Play(first, "first");
     EXPECT_EQ(run.status, 0) << Tail(run);
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
     const size_t menu = run.output.find("MKMain: game state MainMenu");
-    const size_t level = run.output.find("Transition: level asset found");
+    const size_t level = run.output.find("Transition: loading the level levels/campaign/pc/first flicks");
     ASSERT_NE(menu, std::string::npos) << Tail(run);
     ASSERT_NE(level, std::string::npos) << "the first row's click started no level\n" << Tail(run);
     EXPECT_LT(menu, level);
-    EXPECT_EQ(GameLine(run).rfind("game: state Ingame, level 1 \"First Flicks\", saved 0, lost 0, result playing", 0),
-              0u)
+    EXPECT_GT(run.output.find("levels/campaign/pc/mind the spikes"), level) << "the locked row started its level";
+    EXPECT_EQ(
+        GameLine(run).rfind("game: state Ingame, level 2 \"Mind the Spikes\", saved 0, lost 0, result playing", 0), 0u)
         << GameLine(run);
     const fs::path progress = UserFolder() / "PlayerProgress.xml";
-    EXPECT_NE(ReadText(progress).find("<PlayerBestResults>"), std::string::npos) << "entering the level saved it";
+    const std::vector<int> best = BestResults(ReadText(progress));
+    ASSERT_GE(best.size(), 2u) << ReadText(progress);
+    EXPECT_EQ(best[0], 3) << "all three critters of level 1 saved";
+    EXPECT_EQ(best[1], 0);
 
     std::vector<uint32_t> pictures[std::size(shots)];
     for (size_t i = 0; i < std::size(shots); ++i)
@@ -332,14 +418,14 @@ TEST_F(GameSession, ThroughTheMenusIntoTheFirstLevelAndOnASecondStartFromTheSave
     second.Key(3, "space")
         .Click(kMainMenuFrame, kSingleplayerRow)
         .Click(kCampaignListFrame, kSecondCampaignRow)
-        .Click(kCampaignListFrame + 40, kFirstCampaignRow)
         .Quit(kCampaignListFrame + kLevelInPlayAfterClick);
     const CommandResult again = Play(second, "second");
     EXPECT_EQ(again.status, 0) << Tail(again);
     EXPECT_EQ(again.output.find("could not be read"), std::string::npos) << "the saved progress reads back";
     EXPECT_FALSE(fs::exists(progress.string() + ".corrupt"));
-    EXPECT_EQ(Count(again.output, "Transition: level asset found"), 1u) << "the locked row started a level";
-    EXPECT_EQ(GameLine(again).rfind("game: state Ingame, level 1 \"First Flicks\"", 0), 0u) << GameLine(again);
+    EXPECT_EQ(Count(again.output, "Transition: level asset found"), 1u) << Tail(again);
+    EXPECT_EQ(GameLine(again).rfind("game: state Ingame, level 2 \"Mind the Spikes\", saved 0, lost 0", 0), 0u)
+        << GameLine(again);
 }
 } // namespace
 
@@ -426,5 +512,131 @@ TEST_F(GameSession, DamagedProgressAndCustomLevelsAreReportedAndTheGameGoesOn)
     }
     EXPECT_EQ(run.output.find("Transition: level asset found"), std::string::npos);
     EXPECT_EQ(GameLine(run).rfind("game: state MainMenu, level 0", 0), 0u) << GameLine(run);
+}
+} // namespace
+
+namespace
+{
+// The main menu's "Level Editor" row, the third: two rows of 46 pixels below "Singleplayer".
+constexpr ScreenPoint kLevelEditorRow{586, 484};
+// The editor's level list starts with the row that makes a new level, where the custom list's first
+// row is.
+constexpr ScreenPoint kNewLevelRow = kFirstCustomRow;
+// The new level's name box: its text field takes the keyboard when pressed, return hands the name
+// over.
+constexpr ScreenPoint kNameField{640, 360};
+// The Okay of the notice the first visit to the editing view shows.
+constexpr ScreenPoint kFirstVisitOkay{640, 596};
+// The palette's cells are 128 pixels a side, seven a row from (192, 104): the critter's is the
+// sixth of the first row, the elevator's the sixth of the third.
+constexpr ScreenPoint kCritterCell{896, 168};
+constexpr ScreenPoint kElevatorCell{896, 424};
+// Where both go: on the 16-pixel grid, the critter inside the elevator's cage.
+constexpr ScreenPoint kElevatorSpot{640, 400};
+// The editing view's help box, which escape opens: its "Save and quit" button, the third of its row.
+constexpr ScreenPoint kHelpBoxSaveAndQuit{872, 631};
+
+// The right button opens the palette, a cell takes its template, a press places a copy where the
+// pointer is and the right button puts the template down again.
+void Place(SessionScript& script, int frame, ScreenPoint cell, ScreenPoint spot)
+{
+    script.Key(frame, "mouse 1").Click(frame + 10, cell).Click(frame + 20, spot).Key(frame + 30, "mouse 1");
+}
+
+// What a level file keeps of the level, without the time it was written.
+std::string WithoutDate(std::string text)
+{
+    const size_t from = text.find("<DateModified>");
+    const size_t to = text.find("</DateModified>");
+    if (from != std::string::npos && to != std::string::npos && from < to)
+    {
+        text.erase(from, to - from);
+    }
+    return text;
+}
+} // namespace
+
+namespace
+{
+// Each object of a level file as "KIND at X,Y on|off", in the file's order.
+std::vector<std::string> PlacedObjects(const std::string& text)
+{
+    std::vector<std::string> placed;
+    const std::string open = "<LevelObject xsi:type=\"";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+    {
+        const size_t end = text.find("</LevelObject>", at);
+        const std::string object = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const auto field = [&](const std::string& name, size_t from)
+        {
+            const size_t start = object.find("<" + name + ">", from);
+            if (start == std::string::npos)
+            {
+                return std::string("?");
+            }
+            const size_t value = start + name.size() + 2;
+            return object.substr(value, object.find('<', value) - value);
+        };
+        const size_t position = object.find("<Position>");
+        placed.push_back(object.substr(open.size(), object.find('"', open.size()) - open.size()) + " at " +
+                         field("x", position) + "," + field("y", position) +
+                         (field("Enabled", 0) == "true" ? " on" : " off"));
+    }
+    return placed;
+}
+
+// A level made in the editor as a person makes one: "Level Editor" in the main menu, the new-level
+// row, a name typed into the box, an elevator placed and switched on, a critter placed inside its
+// cage, and test play (F5), which saves the level and plays a copy of it: the critter is caught and
+// the elevator leaves, so the test play is won. A second start finds the level among the custom
+// levels of the campaign list; the editor reads the file back and saves it unchanged, and played
+// from the list it is won again.
+TEST_F(GameSession, ALevelMadeInTheEditorIsWonInTestPlayAndAgainFromTheCustomLevels)
+{
+    SessionScript edit;
+    edit.Key(3, "space")
+        .Click(kMainMenuFrame, kLevelEditorRow)
+        .Click(kMainMenuFrame + 50, kNewLevelRow)
+        .Click(kMainMenuFrame + 80, kNameField)
+        .Type(kMainMenuFrame + 90, "Workshop")
+        .Key(kMainMenuFrame + 100, "return")
+        .Click(kMainMenuFrame + 130, kFirstVisitOkay);
+    Place(edit, kMainMenuFrame + 160, kElevatorCell, kElevatorSpot);
+    // Z over the elevator switches it on: one placed from the palette starts switched off.
+    edit.Move(kMainMenuFrame + 200, kElevatorSpot).Key(kMainMenuFrame + 205, "z");
+    Place(edit, kMainMenuFrame + 210, kCritterCell, kElevatorSpot);
+    edit.Key(kMainMenuFrame + 260, "f5").Quit(kMainMenuFrame + 900);
+    const CommandResult made = Play(edit, "edit", "--until-result");
+    EXPECT_EQ(made.status, 0) << Tail(made);
+    EXPECT_EQ(made.output.find("AddressSanitizer"), std::string::npos) << Tail(made);
+    EXPECT_NE(made.output.find("Transition: copied the level Workshop"), std::string::npos) << Tail(made);
+    EXPECT_EQ(GameLine(made).rfind("game: state Preview, level 0 \"Workshop\", saved 1, lost 0, result won", 0), 0u)
+        << GameLine(made);
+    const fs::path file = UserFolder() / "SPLevels" / "Workshop.lvl";
+    const std::string saved = ReadText(file);
+    const std::vector<std::string> expected = {"Elevator at 640,400 on", "Critter at 640,400 off"};
+    ASSERT_EQ(PlacedObjects(saved), expected) << saved.substr(0, 2000);
+
+    SessionScript again;
+    again.Key(3, "space")
+        .Click(kMainMenuFrame, kLevelEditorRow)
+        .Click(kMainMenuFrame + 50, {kNewLevelRow.x, kNewLevelRow.y + kCustomRowStep})
+        .Key(kMainMenuFrame + 90, "escape")
+        .Click(kMainMenuFrame + 110, kHelpBoxSaveAndQuit)
+        .Key(kMainMenuFrame + 150, "escape")
+        .Click(kMainMenuFrame + 210, kSingleplayerRow)
+        .Click(kMainMenuFrame + 260, kCustomLevelsHint)
+        .Click(kMainMenuFrame + 310, kFirstCustomRow)
+        .Quit(kMainMenuFrame + 900);
+    const CommandResult played = Play(again, "again", "--until-result");
+    EXPECT_EQ(played.status, 0) << Tail(played);
+    EXPECT_EQ(played.output.find("AddressSanitizer"), std::string::npos) << Tail(played);
+    EXPECT_NE(played.output.find("Transition: loading the level file " + file.string()), std::string::npos)
+        << Lines(played, {"Transition: ", "MKMain: game state"});
+    EXPECT_EQ(GameLine(played).rfind("game: state Ingame, level 0 \"Workshop\", saved 1, lost 0, result won", 0), 0u)
+        << GameLine(played);
+    const std::string resaved = ReadText(file);
+    EXPECT_NE(resaved, saved) << "saved again by the editor";
+    EXPECT_EQ(WithoutDate(resaved), WithoutDate(saved)) << "the editor read the file back as it was saved";
 }
 } // namespace
