@@ -81,7 +81,8 @@ public:
     ManagerTable& operator=(const ManagerTable&) = delete;
 };
 
-// The asynchronous reader and the persistent manager; both are cleaned up when the step goes.
+// The asynchronous reader and the persistent manager; both are cleaned up when the step goes. Ones
+// that already exist (an engine booted from a data folder) are used and left alone.
 class PersistentManager
 {
 public:

@@ -28,21 +28,26 @@
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Math/Random.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/Application.h"
 #include "Runtime/Platform/InputFeed.h"
+#include "Runtime/Player/PlayerInit.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerTimeClock.h"
 #include "Runtime/Player/ShellInterface.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
 #include "Runtime/Scripting/Bindings/PendingScriptServices.h"
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Testing/TestSetup.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
-#include "Runtime/Text/tests/DynamicFontTestSupport.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/Input.h"
@@ -50,11 +55,20 @@
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Time.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+extern char** environ;
 
 namespace GameTesting
 {
@@ -152,10 +166,10 @@ void ResetDrawingStatics()
     Game::Campaign::Instance = nullptr;
 }
 
-// The managers a frame reads that the player's start-up would make. The time and delayed-call
-// managers are made once per process; the input manager is made afresh, with the game folder's mouse
-// axes and the feed forgetting what it gathered, so no key, button or pointer of one test reaches
-// the next.
+// The managers a frame reads. The time and delayed-call managers come from the booted folder and are
+// made here only where none is (a process that did not boot, or a test that took one away); the
+// input manager is made afresh, with the game folder's mouse axes and the feed forgetting what it
+// gathered, so no key, button or pointer of one test reaches the next.
 void EnsureFrameManagers()
 {
     for (int32_t slot : {kTimeManagerSlot, kDelayedCallManagerSlot})
@@ -177,6 +191,74 @@ void EnsureFrameManagers()
     ResetInputFeedForTests();
 }
 
+std::filesystem::path g_BundleFolder;
+// The game font of the folder's first scene and its packer as loaded. Each test starts with the
+// font's glyph texture emptied back to that size, so no glyph one test cached moves what a later
+// test draws.
+InstanceID g_StoredFont = 0;
+TextRenderingPrivate::FontPackerState g_StoredFontPacker;
+
+TextRenderingPrivate::Font* StoredFont()
+{
+    return dynamic_cast<TextRenderingPrivate::Font*>(FindLoadedObject(g_StoredFont));
+}
+
+void EmptyStoredFont()
+{
+    TextRenderingPrivate::Font* font = StoredFont();
+    if (font != nullptr && font->IsDynamic())
+    {
+        font->GetPacker() = g_StoredFontPacker;
+        font->ResetCachedTexture();
+    }
+}
+
+// The data builder's command: the one the build names unless the environment names another.
+std::string DataBuilderCommand()
+{
+    const char* given = std::getenv("VORLA_BUILD_DATA");
+    return given != nullptr && given[0] != '\0' ? std::string(given) : std::string(VORLA_BUILD_DATA_COMMAND);
+}
+
+// Runs the data builder's command with `arguments`, its output into `log`; true when it exits 0.
+bool RunDataBuilder(const std::vector<std::string>& arguments, const std::filesystem::path& log)
+{
+    const std::string command = DataBuilderCommand();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(command.c_str()));
+    for (const std::string& argument : arguments)
+    {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, command.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+    {
+        return false;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+    {
+        if (errno != EINTR)
+        {
+            return false;
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::filesystem::path MakeTemporaryFolder()
 {
     static std::atomic<int> counter{0};
@@ -190,6 +272,103 @@ std::filesystem::path MakeTemporaryFolder()
     return folder;
 }
 } // namespace
+
+struct BootedGame::Steps
+{
+    virtual ~Steps() = default;
+};
+
+namespace
+{
+// Graphics start-up in the booted engine makes the recording test device.
+struct BootSteps final : BootedGame::Steps
+{
+    TestSetup::RecordingGfxDevice device;
+};
+
+// The engine's services without a boot, in start-up order.
+struct UnbootedSteps final : BootedGame::Steps
+{
+    TestSetup::FileSystem files;
+    TestSetup::ScriptingRuntime runtime;
+    TestSetup::StartupCallbacks callbacks;
+    TestSetup::EngineClasses classes;
+    TestSetup::ManagerTable managers;
+    TestSetup::ScriptingManager scripting;
+};
+
+bool Unbooted()
+{
+    const char* unbooted = std::getenv("VORLA_GAME_TESTS_UNBOOTED");
+    return unbooted != nullptr && std::string(unbooted) == "1";
+}
+} // namespace
+
+BootedGame::BootedGame()
+{
+    if (Unbooted())
+    {
+        m_Steps = std::make_unique<UnbootedSteps>();
+        return;
+    }
+    m_Steps = std::make_unique<BootSteps>();
+    // A fatal failure here keeps every test from running.
+    []
+    {
+        const std::filesystem::path bundle =
+            std::filesystem::path(testing::TempDir()) / ("vorla-game-bundle-" + std::to_string(getpid()));
+        std::error_code error;
+        std::filesystem::remove_all(bundle, error);
+        std::filesystem::create_directories(bundle, error);
+        ASSERT_FALSE(error) << bundle << ": " << error.message();
+        const std::filesystem::path log = bundle / "build-data.log";
+        const bool written = RunDataBuilder({"--quiet", "--game", (bundle / "Data").string()}, log);
+        ASSERT_TRUE(written) << DataBuilderCommand() << " --game did not write " << bundle / "Data"
+                             << ":\n"
+                             << ReadText(log);
+
+        g_ExitRequests.clear();
+        SetProcessExitHook(&RecordExit);
+        RuntimeInitialize();
+        VorlaStartEngineNoGraphics(bundle.c_str());
+        ASSERT_TRUE(g_ExitRequests.empty()) << "the engine did not start from " << bundle;
+        VorlaStartEngineGraphics();
+        ASSERT_TRUE(g_ExitRequests.empty()) << "the engine's graphics did not start";
+        VorlaLoadFirstScene();
+        ASSERT_TRUE(g_ExitRequests.empty()) << "the first scene of " << bundle << " did not load";
+        ASSERT_NE(GetTimeManager(), nullptr);
+        Game::BootstrapSceneSettings settings;
+        ASSERT_TRUE(Game::FindStoredGameFont(settings)) << "the first scene names no " << Game::kGameFontName;
+        auto* font = dynamic_cast<TextRenderingPrivate::Font*>(
+            ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(settings.defaultFont)));
+        ASSERT_NE(font, nullptr);
+        g_StoredFont = font->GetInstanceID();
+        g_StoredFontPacker = font->GetPacker();
+        // The first scene's text meshes make their meshes when a font first changes; made now, they
+        // belong to the booted scene, not to the first test that changes a font.
+        TextRenderingPrivate::TextMesh::RebuildAll();
+        // Every frame of a test runs its work on the main thread, as before any test made a queue of
+        // its own; a fixture that wants one makes it and takes it down again.
+        DestroyJobQueue();
+        g_BundleFolder = bundle;
+    }();
+}
+
+// A booted engine shuts down as the player's does after its last frame, so the files and streams it
+// holds are let go before the process ends.
+BootedGame::~BootedGame()
+{
+    if (!g_BundleFolder.empty())
+    {
+        VorlaShutdown();
+        g_BundleFolder.clear();
+    }
+}
+
+const std::filesystem::path& BootedGame::BundleFolder()
+{
+    return g_BundleFolder;
+}
 
 void GameHarness::ResetGameStatics()
 {
@@ -254,6 +433,8 @@ void GameHarness::SetUp()
     SetScreenManagerFactory(&MakeHarnessScreen);
     InitializeScreenManager();
     Prismark::InitializeGlobals();
+    // The boot brought the text module up; a pixel test's own set-up may have taken it down since.
+    InitializeTextRenderingModule();
     // What the player's start-up installs: coroutines and the script side's object services.
     InstallScriptObjectServices();
     InstallScriptBehaviourCallServices();
@@ -287,15 +468,16 @@ GameHarness::~GameHarness() = default;
 
 void GameHarness::BuildScene()
 {
-    InitializeTextRenderingModule();
-    m_Font = std::make_unique<DynamicFontTest::DynamicFont>(
-        DynamicFontTest::ReadFile(DynamicFontTest::DejaVu("DejaVuSans.ttf")));
-    m_Font->Load();
+    EmptyStoredFont();
     Game::BootstrapSceneSettings settings;
     settings.addXNAGame = m_Settings.addXNAGame;
-    // The test's folder holds no content bundles.
+    // The game's font and its material, as the player finds them in the folder's first scene.
+    if (!BootedGame::BundleFolder().empty())
+    {
+        EXPECT_TRUE(Game::FindStoredGameFont(settings)) << "the booted first scene names no " << Game::kGameFontName;
+    }
+    // The test's folders hold no content bundles.
     settings.streamContent = false;
-    settings.defaultFont = reinterpret_cast<VorlaEngine::Font*>(GetOrCreateScriptingWrapper(m_Font->font.get()));
     Game::BuildBootstrapScene(settings);
 }
 
@@ -398,18 +580,13 @@ void GameHarness::TearDown()
         Game::MKMain::MKIngame->RemoveFluidPhysics();
     }
 
-    if (m_Font != nullptr)
+    // The layout cache lets go of the test's meshes; the collector does not finalize at exit, so the
+    // measuring style's native half goes here.
+    TextRenderingPrivate::FlushTextMeshGenerators();
+    if (Game::DynamicTexter* texter = Game::DynamicTexter::Instance; texter != nullptr && texter->TestStyle != nullptr)
     {
-        // The layout cache lets go of its meshes before the font goes; the collector does not
-        // finalize at exit, so the measuring style's native half goes here.
-        TextRenderingPrivate::FlushTextMeshGenerators();
-        Game::DynamicTexter* texter = Game::DynamicTexter::Instance;
-        if (texter != nullptr && texter->TestStyle != nullptr)
-        {
-            VorlaEngine::GUIStyle::Finalize(reinterpret_cast<Managed::Object*>(texter->TestStyle));
-            texter->TestStyle = nullptr;
-        }
-        CleanupTextRenderingModule();
+        VorlaEngine::GUIStyle::Finalize(reinterpret_cast<Managed::Object*>(texter->TestStyle));
+        texter->TestStyle = nullptr;
     }
     ResetGameStatics();
     // Game objects first (they take their components along), then the assets the scene made.
@@ -429,7 +606,16 @@ void GameHarness::TearDown()
             }
             else if (!gameObjects && object != nullptr && dynamic_cast<Vorla::Component*>(object) == nullptr)
             {
-                DeleteObjectNow(object);
+                // What the test loaded from the data folder is unloaded, so a later test loads it
+                // again; deleting it would take it out of its file for the rest of the process.
+                if (object->IsPersistent())
+                {
+                    UnloadObjectByInstanceID(id);
+                }
+                else
+                {
+                    DeleteObjectNow(object);
+                }
             }
         }
     }
@@ -443,13 +629,6 @@ void GameHarness::TearDown()
     VorlaEngine::PlayerPrefs::DeleteAll();
     SetPlatformFolders(nullptr);
     m_Folders.reset();
-    if (m_Font != nullptr)
-    {
-        // The scene's teardown above deleted the font and its texture with the other objects.
-        (void)m_Font->font.release();
-        (void)m_Font->texture.release();
-        m_Font.reset();
-    }
     std::error_code error;
     std::filesystem::remove_all(m_Folder, error);
     CleanupScreenManager();

@@ -1,10 +1,12 @@
 #pragma once
 
-// The game's one test harness: each test starts from a fresh temporary folder, in-memory user
+// The game's one test harness. The engine boots once per test process from the game's data folder,
+// written at test time by the data builder, as the player boots (BootedGame, a set-up step of the
+// game's test executables). Each test then starts from a fresh temporary folder, in-memory user
 // defaults holding the test's settings, every game class's statics back at their defaults, the
-// engine's generator seeded and a scene built in code (the bootstrap scene unless a fixture builds
-// another); frames run through the player loop on one stepped clock, so N frames of 1/60 s are N/60 s
-// of game time. The scene's objects are destroyed after the test.
+// engine's generator seeded and a scene built in code over the folder's first scene (the bootstrap
+// scene unless a fixture builds another); frames run through the player loop on one stepped clock,
+// so N frames of 1/60 s are N/60 s of game time. The scene's objects are destroyed after the test.
 #include "Game/SpriteBatch/DrawLog.h"
 #include "Game/SpriteBatch/Testing/ScriptedInput.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -23,13 +25,34 @@
 
 class GfxDevice;
 
-namespace DynamicFontTest
-{
-struct DynamicFont;
-}
-
 namespace GameTesting
 {
+// The engine of a game test process, as its one set-up step (VORLA_TEST_SETUP): the game's data
+// folder written into the process's temporary folder by the data builder's command (what `--game`
+// writes), then the engine started from it and its first scene loaded as the player does, graphics
+// start-up making the recording device. A folder that cannot be written or an engine that does not
+// start is a fatal failure, so no test runs. The engine stays up to the end of the process.
+// With VORLA_GAME_TESTS_UNBOOTED=1 (the pixel tests' entries, whose fixtures make their own OpenGL ES
+// device per test) the process gets the engine's services from the shared test steps instead, and
+// no data folder; the bootstrap scene then has no stored font to find.
+class BootedGame
+{
+public:
+    BootedGame();
+    ~BootedGame();
+    BootedGame(const BootedGame&) = delete;
+    BootedGame& operator=(const BootedGame&) = delete;
+
+    // The bundle folder the engine started from ("Data" inside holds mainData); empty until then.
+    static const std::filesystem::path& BundleFolder();
+
+    // The set-up steps the process holds up (the recording device's, or the unbooted engine's).
+    struct Steps;
+
+private:
+    std::unique_ptr<Steps> m_Steps;
+};
+
 // The device screen every harness test sees; tests may change it before building or between frames.
 struct HarnessScreen
 {
@@ -109,7 +132,5 @@ private:
     bool m_HadScreen = false;
     std::filesystem::path m_Folder;
     std::unique_ptr<PlatformFolders> m_Folders;
-    // The game's font over DejaVu Sans, made for the bootstrap scene.
-    std::unique_ptr<DynamicFontTest::DynamicFont> m_Font;
 };
 } // namespace GameTesting

@@ -58,9 +58,8 @@
 #include <string>
 #include <vector>
 
-VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
-                 TestSetup::EngineClasses, TestSetup::ManagerTable, TestSetup::ScriptingManager,
-                 VorlaMix::PullKitSetup);
+// The kit's pull output first, so the booted engine's audio manager mixes offline on it.
+VORLA_TEST_SETUP(VorlaMix::PullKitSetup, GameTesting::BootedGame);
 
 namespace
 {

@@ -1,18 +1,23 @@
-// The game's harness itself: the draw log of the shared batch, scripted input reaching the
-// engine's input, and frame digests that repeat when a scripted session runs again.
+// The game's harness itself: the booted data folder, the draw log of the shared batch, scripted
+// input reaching the engine's input, and frame digests that repeat when a scripted session runs again.
 #include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Input/KeyCodes.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Scripting/Bindings/BindingSupport.h"
+#include "Runtime/Text/Font.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Texture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -40,6 +45,27 @@ protected:
         return digests;
     }
 };
+
+TEST_F(HarnessTest, EveryTestStartsOnTheBootedFolderWithTheGameFontAsStored)
+{
+    const std::filesystem::path data = GameTesting::BootedGame::BundleFolder() / "Data";
+    ASSERT_TRUE(std::filesystem::is_regular_file(data / "mainData")) << data;
+    EXPECT_TRUE(std::filesystem::is_regular_file(data / Game::kBootstrapSceneMarkerFile));
+    Game::BootstrapSceneSettings stored;
+    ASSERT_TRUE(Game::FindStoredGameFont(stored));
+    auto* font = dynamic_cast<TextRenderingPrivate::Font*>(
+        ResolveLiveOrNull(reinterpret_cast<ScriptingObjectPtr>(stored.defaultFont)));
+    ASSERT_NE(font, nullptr);
+    const size_t glyphsAtStart = font->GetSortedTable().size();
+    // The loading screen's captions are drawn by then.
+    RunFrames(120);
+    ASSERT_NE(Game::DynamicTexter::Instance, nullptr);
+    EXPECT_EQ(Game::DynamicTexter::Instance->DefaultFont, stored.defaultFont);
+    EXPECT_GT(font->GetSortedTable().size(), glyphsAtStart) << "the captions cached their glyphs";
+    TearDown();
+    SetUp();
+    EXPECT_EQ(font->GetSortedTable().size(), glyphsAtStart) << "the next test starts with no glyph of this one";
+}
 
 TEST_F(HarnessTest, TheDrawLogKeepsTheCurrentAndTheLastFrame)
 {

@@ -1,5 +1,5 @@
+#include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Runtime/Testing/TestSetup.h"
 
-// The file system, the managed runtime, the engine's classes and the scripting manager, in start-up order.
-VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
-                 TestSetup::EngineClasses, TestSetup::ManagerTable, TestSetup::ScriptingManager);
+// The engine booted from the game's data folder (see BootedGame for the pixel tests' entries).
+VORLA_TEST_SETUP(GameTesting::BootedGame);

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -220,6 +221,19 @@ TEST_F(TextDrawing, TheStoredSceneNamesTheGameFontThroughItsTextMesh)
     auto* material = static_cast<::Material*>(CreateObjectByClassID(::Material::kClassID, 0, kMemBaseObject));
     ASSERT_NE(material, nullptr);
     material->SetName(Game::kGameFontMaterialName);
+    // The booted first scene's own carrier steps aside while the cases make theirs.
+    std::vector<Vorla::GameObject*> booted;
+    std::vector<Object*> meshes;
+    FindObjectsOfClass(TextRenderingPrivate::TextMesh::kClassID, &meshes, true);
+    for (Object* object : meshes)
+    {
+        Vorla::GameObject* carrier = static_cast<TextRenderingPrivate::TextMesh*>(object)->GetGameObjectPtr();
+        if (carrier != nullptr && std::string(carrier->GetName()) == Game::kGameFontObject)
+        {
+            carrier->SetName("Booted Game Font");
+            booted.push_back(carrier);
+        }
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -242,6 +256,10 @@ TEST_F(TextDrawing, TheStoredSceneNamesTheGameFontThroughItsTextMesh)
         DestroyObjectChecked(&carrier, false);
     }
     DeleteObjectNow(material);
+    for (Vorla::GameObject* carrier : booted)
+    {
+        carrier->SetName(Game::kGameFontObject);
+    }
 }
 
 TEST_F(TextDrawing, AMissingFontRaisesBeforeAnythingIsShown)
