@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Shaders/FixedFunctionApply.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/ColorSpaceCurves.h"
@@ -59,6 +61,34 @@ struct StoredProbe
         }
     }
 };
+
+int32_t SceneFogMode()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->GetEffectiveFogMode() : RenderSettings::kFogNone;
+}
+
+float SceneFogDensity()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr && settings->GetEffectiveFogMode() != RenderSettings::kFogNone ? settings->m_FogDensity
+                                                                                              : 0.0f;
+}
+
+void InstallFogSources()
+{
+    Prismark::SetGlobalFogModeSource(&SceneFogMode);
+    Prismark::SetGlobalFogDensitySource(&SceneFogDensity);
+}
+
+void RemoveFogSources()
+{
+    Prismark::SetGlobalFogModeSource(nullptr);
+    Prismark::SetGlobalFogDensitySource(nullptr);
+}
+
+// The fixed-function passes and the flares read the scene's fog through these sources.
+const RegisterInitCallbacksOnLoad g_FogSourcesRegistration(&InstallFogSources, &RemoveFogSources, 1);
 
 // The class's post-initialise hook, which makes the built-in textures, is the texture module's.
 const bool g_RenderSettingsRegistered = []

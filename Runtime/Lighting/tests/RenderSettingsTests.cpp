@@ -1,7 +1,10 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
+#include "Runtime/Shaders/FixedFunctionApply.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/ColorSpaceCurves.h"
@@ -64,6 +67,11 @@ TEST_F(RenderSettingsTest, FogReachesTheDeviceVectorsAndOneKeyword)
     EXPECT_EQ(exponential.z, 0.0f);
     EXPECT_TRUE(FogKeyword(kKeywordFogExp));
     EXPECT_FALSE(FogKeyword(kKeywordFogLinear) || FogKeyword(kKeywordFogExp2));
+    // Fixed-function passes and flares read the scene's settings in their slot.
+    EXPECT_EQ(Prismark::GetGlobalFogMode(), 0) << "not the scene's settings yet";
+    SetManagerBySlot(kRenderSettingsSlot, settings);
+    EXPECT_EQ(Prismark::GetGlobalFogMode(), RenderSettings::kFogExponential);
+    EXPECT_EQ(Prismark::GetGlobalFogDensity(), 0.5f);
 
     settings->m_FogMode = RenderSettings::kFogLinear;
     settings->m_LinearFogStart = 10.0f;
@@ -81,6 +89,11 @@ TEST_F(RenderSettingsTest, FogReachesTheDeviceVectorsAndOneKeyword)
     settings->SetUseFog(true);
     EXPECT_TRUE(FogKeyword(kKeywordFogLinear));
     EXPECT_EQ(BuiltinVector("vorla_FogParams"), linear);
+
+    settings->SetUseFog(false);
+    EXPECT_EQ(Prismark::GetGlobalFogMode(), 0);
+    EXPECT_EQ(Prismark::GetGlobalFogDensity(), 0.0f);
+    settings->SetUseFog(true);
 
     // A range too small to divide by gives no linear terms.
     settings->m_LinearFogEnd = settings->m_LinearFogStart + 0.00001f;
@@ -198,5 +211,56 @@ TEST_F(RenderSettingsTest, StoredFieldsTakeFourHundredAndEightBytesAndReadBack)
     EXPECT_EQ(read->m_ReflectionBounces, 3);
     EXPECT_EQ(read->m_SkyboxMaterial.GetInstanceID(), 77);
     DeleteObjectNow(read);
+}
+
+TEST_F(RenderSettingsTest, TypeTreeDescribesTheStoredFields)
+{
+    TypeTree tree;
+    GenerateTypeTree(*settings, "RenderSettings", tree, 0);
+    EXPECT_EQ(tree.GetNode(0).version, RenderSettings::kLayoutVersion);
+    const std::string dump = TransferTest::DumpTree(tree);
+    for (const char* line :
+         {" m_Fog bool 1 0x4800", " m_SkyboxMaterial PPtr<Material> 12 0x800", " sh[ 0] float 4 0x0",
+          " sh[26] float 4 0x0", " m_Sun PPtr<Light> 12 0x0", " m_GeneratedSkyboxReflection PPtr<Cubemap> 12 0x800"})
+    {
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    }
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+    EXPECT_EQ(TransferTest::TreeDataSize(tree, bytes, 0), bytes.size());
+}
+
+TEST_F(RenderSettingsTest, OlderLayoutsStoredTheIntensitiesInLinearTerms)
+{
+    SetActiveColorSpaceSettings(kLinearColorSpace, true);
+
+    struct Case
+    {
+        int32_t mode;
+        float ambientIntensity;
+    };
+
+    // Trilight ambient kept its intensity; every mode converts the reflection intensity.
+    const Case cases[] = {{RenderSettings::kAmbientFlat, 0.7354f}, {RenderSettings::kAmbientTrilight, 0.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        settings->m_AmbientMode = c.mode;
+        settings->m_AmbientIntensity = 0.5f;
+        settings->m_ReflectionIntensity = 0.5f;
+        TypeTree tree;
+        GenerateTypeTree(*settings, "RenderSettings", tree, 0);
+        tree.GetNode(0).version = 5;
+        const std::vector<uint8_t> bytes =
+            TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+
+        auto* read = static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
+        read->Reset();
+        TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& transfer) { read->Transfer_SafeRead(transfer); });
+        EXPECT_EQ(read->m_AmbientMode, c.mode);
+        EXPECT_NEAR(read->m_AmbientIntensity, c.ambientIntensity, 1e-4f);
+        EXPECT_NEAR(read->m_ReflectionIntensity, 0.7354f, 1e-4f);
+        DeleteObjectNow(read);
+    }
 }
 } // namespace

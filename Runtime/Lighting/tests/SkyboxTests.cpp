@@ -14,10 +14,13 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobals.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -212,5 +215,62 @@ TEST(SkyboxSphere, IsMadeOfWholeTrianglesOfUnitDirections)
         unit = unit && std::fabs(Magnitude(v) - 1.0f) < 1e-5f;
     }
     EXPECT_TRUE(unit);
+}
+
+// The matrices each draw ran under.
+class MatrixRecordingDevice final : public TestGfxDevice
+{
+public:
+    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                     const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
+                     const ShaderChannelBindings& bindings) override
+    {
+        worlds.push_back(GetWorldMatrix());
+        projections.push_back(GetProjectionMatrix());
+        TestGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, bindings);
+    }
+
+    std::vector<Matrix4x4f> worlds;
+    std::vector<Matrix4x4f> projections;
+};
+
+TEST_F(SkyboxTest, TheSkyIsDrawnAroundTheCameraJustInsideTheFarPlane)
+{
+    MatrixRecordingDevice recording;
+    SetGfxDevice(&recording);
+    dynamic_cast<Transform*>(object->GetTransform())->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    Material* sky = MakeMaterial(kSphereShader);
+    for (const bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic);
+        camera->SetOrthographic(orthographic);
+        recording.worlds.clear();
+        recording.projections.clear();
+        const Matrix4x4f projectionBefore = recording.GetProjectionMatrix();
+        RenderSkybox(*sky, *camera);
+        ASSERT_EQ(recording.worlds.size(), 1u);
+        const Matrix4x4f& world = recording.worlds[0];
+        EXPECT_FLOAT_EQ(world[0], 10000.0f);
+        EXPECT_FLOAT_EQ(world[10], 10000.0f);
+        EXPECT_EQ(world.GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+        const Matrix4x4f& projection = recording.projections[0];
+        EXPECT_FLOAT_EQ(projection[10], -0.999999f);
+        EXPECT_FLOAT_EQ(projection[11], -1.0f);
+        EXPECT_FLOAT_EQ(projection[14], -1.999999f * 0.003f);
+        if (orthographic)
+        {
+            // A square 90-degree frustum whatever the orthographic size.
+            EXPECT_EQ(projection[0], 1.0f);
+            EXPECT_EQ(projection[5], 1.0f);
+            EXPECT_EQ(projection[15], 1.0f);
+        }
+        EXPECT_TRUE(std::equal(std::begin(projectionBefore.m_Data), std::end(projectionBefore.m_Data),
+                               std::begin(recording.GetProjectionMatrix().m_Data)))
+            << "the matrices come back";
+    }
+    ReleaseSkyboxBuffers();
+    SetGfxDevice(&device.Get());
 }
 } // namespace
