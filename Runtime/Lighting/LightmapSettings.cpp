@@ -214,6 +214,25 @@ Vector4f LightmapSettings::GetFirstLightmapDecodeValues(ColorSpace colorSpace) c
 template <class TransferT>
 void LightmapSettings::Transfer(TransferT& transfer)
 {
+    if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
+    {
+        // A record found corrupt part-way leaves every stored field as it was.
+        const LightmapSettingsFields saved = *this;
+        TransferFields(transfer);
+        if (transfer.IsCorrupt())
+        {
+            static_cast<LightmapSettingsFields&>(*this) = saved;
+        }
+    }
+    else
+    {
+        TransferFields(transfer);
+    }
+}
+
+template <class TransferT>
+void LightmapSettings::TransferFields(TransferT& transfer)
+{
     transfer.DeclareVersion(kLayoutVersion);
     transfer.Transfer(m_EnlightenSceneMapping, "m_EnlightenSceneMapping");
     transfer.Transfer(m_LightProbes, "m_LightProbes");

@@ -56,7 +56,19 @@ struct GISettings
     void Transfer(TransferT& transfer);
 };
 
-class LightmapSettings final : public LevelGameManager, public ILightmapSettings
+// The stored fields, apart so that a read found corrupt can put them all back.
+struct LightmapSettingsFields
+{
+    PPtr<LightmapSettingsProbesReference> m_LightProbes;
+    std::vector<LightmapData> m_Lightmaps;
+    int32_t m_LightmapsWorkflow = 1;
+    int32_t m_LightmapsMode = 1;
+    GISettings m_GISettings;
+    EnlightenSceneMapping m_EnlightenSceneMapping;
+    int32_t m_RuntimeCPUUsage = 25;
+};
+
+class LightmapSettings final : public LevelGameManager, public ILightmapSettings, private LightmapSettingsFields
 {
 public:
     static constexpr int32_t kClassID = 157;
@@ -121,14 +133,10 @@ protected:
     ~LightmapSettings() override = default;
 
 private:
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+
     std::vector<TextureIDPair> m_LightmapTextureIDs;
-    PPtr<LightmapSettingsProbesReference> m_LightProbes;
-    std::vector<LightmapData> m_Lightmaps;
-    int32_t m_LightmapsWorkflow = 1;
-    int32_t m_LightmapsMode = 1;
-    GISettings m_GISettings;
-    EnlightenSceneMapping m_EnlightenSceneMapping;
-    int32_t m_RuntimeCPUUsage = 25;
 };
 
 // The lightmap settings in manager slot 21, or none.

@@ -4,12 +4,16 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Shaders/FixedFunctionApply.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 #include "Runtime/Shaders/Properties/ColorSpaceCurves.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
@@ -24,11 +28,6 @@ namespace
 constexpr int32_t kTexture2DClassID = 28;
 // The type-tree meta flag the fog fields, the skybox material and the cubemaps carry.
 constexpr int32_t kRenderSettingsFieldFlag = 0x800;
-
-const ColorRGBAf kDefaultSkyColor(0.212f, 0.227f, 0.259f, 1.0f);
-const ColorRGBAf kDefaultEquatorColor(0.114f, 0.125f, 0.133f, 1.0f);
-const ColorRGBAf kDefaultGroundColor(0.047f, 0.043f, 0.035f, 1.0f);
-const ColorRGBAf kDefaultFogColor(0.5f, 0.5f, 0.5f, 1.0f);
 
 // Red, green and blue through the sRGB curve in linear colour space; alpha as stored.
 ColorRGBAf ForColorSpace(const ColorRGBAf& color)
@@ -102,10 +101,6 @@ const bool g_RenderSettingsRegistered = []
 
 RenderSettings::RenderSettings(MemLabelIdentifier label)
     : LevelGameManager(label)
-    , m_AmbientSkyColor(kDefaultSkyColor)
-    , m_AmbientEquatorColor(kDefaultEquatorColor)
-    , m_AmbientGroundColor(kDefaultGroundColor)
-    , m_FogColor(kDefaultFogColor)
 {
     m_AmbientProbe.Clear();
     m_AmbientProbeInGamma.Clear();
@@ -115,28 +110,29 @@ RenderSettings::RenderSettings(MemLabelIdentifier label)
 void RenderSettings::Reset()
 {
     LevelGameManager::Reset();
-    m_AmbientSkyColor = kDefaultSkyColor;
-    m_AmbientEquatorColor = kDefaultEquatorColor;
-    m_AmbientGroundColor = kDefaultGroundColor;
-    m_AmbientIntensity = 1.0f;
-    m_HaloStrength = 0.5f;
-    m_FlareStrength = 1.0f;
-    m_FlareFadeSpeed = 3.0f;
-    m_Fog = false;
-    m_FogMode = kFogExponentialSquared;
-    m_FogColor = kDefaultFogColor;
-    m_LinearFogStart = 0.0f;
-    m_LinearFogEnd = 300.0f;
-    m_FogDensity = 0.01f;
+    const RenderSettingsFields defaults;
+    m_AmbientSkyColor = defaults.m_AmbientSkyColor;
+    m_AmbientEquatorColor = defaults.m_AmbientEquatorColor;
+    m_AmbientGroundColor = defaults.m_AmbientGroundColor;
+    m_AmbientIntensity = defaults.m_AmbientIntensity;
+    m_HaloStrength = defaults.m_HaloStrength;
+    m_FlareStrength = defaults.m_FlareStrength;
+    m_FlareFadeSpeed = defaults.m_FlareFadeSpeed;
+    m_Fog = defaults.m_Fog;
+    m_FogMode = defaults.m_FogMode;
+    m_FogColor = defaults.m_FogColor;
+    m_LinearFogStart = defaults.m_LinearFogStart;
+    m_LinearFogEnd = defaults.m_LinearFogEnd;
+    m_FogDensity = defaults.m_FogDensity;
     // Looked up in the built-in table without loading it; 0 when the table lacks the texture.
     m_SpotCookie.SetInstanceID(GetBuiltinResourceManager().GetResourceInstanceID(kTexture2DClassID, "Soft.psd"));
-    m_HaloTexture.SetInstanceID(0);
-    m_ReflectionIntensity = 1.0f;
-    m_DefaultReflectionMode = 0;
-    m_DefaultReflectionResolution = 128;
-    m_ReflectionBounces = 1;
-    m_AmbientMode = kAmbientSkybox;
-    m_CustomReflection.SetInstanceID(0);
+    m_HaloTexture = defaults.m_HaloTexture;
+    m_ReflectionIntensity = defaults.m_ReflectionIntensity;
+    m_DefaultReflectionMode = defaults.m_DefaultReflectionMode;
+    m_DefaultReflectionResolution = defaults.m_DefaultReflectionResolution;
+    m_ReflectionBounces = defaults.m_ReflectionBounces;
+    m_AmbientMode = defaults.m_AmbientMode;
+    m_CustomReflection = defaults.m_CustomReflection;
     UpdateFinalAmbientProbe();
 }
 
@@ -156,8 +152,60 @@ void RenderSettings::CheckConsistency()
 void RenderSettings::AfterLoad(int32_t mode)
 {
     LevelGameManager::AfterLoad(mode);
+    if (Prismark::PropertySheet* sheet = Prismark::GetGlobalPropertySheet())
+    {
+        sheet->SetTexture(FastPropertyName("_LightTextureB0"), GetBuiltinAttenuationTexture());
+    }
     UpdateFinalAmbientProbe();
     ApplyFog();
+    ApplyHaloTexture();
+    if (HasGfxDevice())
+    {
+        GetGfxDevice().DisableLights(0);
+    }
+}
+
+void RenderSettings::ApplyHaloTexture() const
+{
+    Prismark::PropertySheet* sheet = Prismark::GetGlobalPropertySheet();
+    if (sheet == nullptr)
+    {
+        return;
+    }
+    const int32_t id = m_HaloTexture.GetInstanceID();
+    Texture2D* halo = id != 0 ? dynamic_cast<Texture2D*>(DereferenceInstanceID(id)) : nullptr;
+    sheet->SetTexture(FastPropertyName("_HaloFalloff"), halo != nullptr ? halo : GetBuiltinHaloTexture());
+}
+
+Texture2D* RenderSettings::GetSpotCookie() const
+{
+    const int32_t id = m_SpotCookie.GetInstanceID();
+    return id != 0 ? dynamic_cast<Texture2D*>(DereferenceInstanceID(id)) : nullptr;
+}
+
+ColorRGBAf RenderSettings::GetFixedFunctionAmbient() const
+{
+    const ColorRGBAf ambient = ForColorSpace(m_AmbientSkyColor * m_AmbientIntensity);
+    return ColorRGBAf(ambient.r * 0.5f, ambient.g * 0.5f, ambient.b * 0.5f, ambient.a * 0.5f);
+}
+
+void RenderSettings::SetupAmbient() const
+{
+    const ColorRGBAf fixedFunction = GetFixedFunctionAmbient();
+    if (HasGfxDevice())
+    {
+        const float values[4] = {fixedFunction.r, fixedFunction.g, fixedFunction.b, fixedFunction.a};
+        GetGfxDevice().SetAmbient(values);
+    }
+    const auto write = [this](const char* name, const ColorRGBAf& stored)
+    {
+        // Alpha is scaled but never converted.
+        const ColorRGBAf color = ForColorSpace(stored * m_AmbientIntensity);
+        SetBuiltinVectorByName(name, Vector4f(color.r, color.g, color.b, stored.a * m_AmbientIntensity));
+    };
+    write("vorla_AmbientSky", m_AmbientSkyColor);
+    write("vorla_AmbientEquator", m_AmbientEquatorColor);
+    write("vorla_AmbientGround", m_AmbientGroundColor);
 }
 
 Material* RenderSettings::GetSkyboxMaterial() const
@@ -262,6 +310,27 @@ float RenderSettings::GetFogAmount(float distance) const
 template <class TransferT>
 void RenderSettings::Transfer(TransferT& transfer)
 {
+    if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
+    {
+        // A record found corrupt part-way leaves every stored field as it was.
+        const RenderSettingsFields saved = *this;
+        TransferFields(transfer);
+        if (transfer.IsCorrupt())
+        {
+            static_cast<RenderSettingsFields&>(*this) = saved;
+            return;
+        }
+        ConvertOldVersions(transfer);
+    }
+    else
+    {
+        TransferFields(transfer);
+    }
+}
+
+template <class TransferT>
+void RenderSettings::TransferFields(TransferT& transfer)
+{
     transfer.DeclareVersion(kLayoutVersion);
     transfer.Transfer(m_Fog, "m_Fog", kRenderSettingsFieldFlag);
     transfer.Align();
@@ -293,10 +362,6 @@ void RenderSettings::Transfer(TransferT& transfer)
     transfer.Transfer(probeInGamma, "m_AmbientProbeInGamma");
     transfer.Transfer(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection", kRenderSettingsFieldFlag);
     transfer.Transfer(m_Sun, "m_Sun");
-    if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
-    {
-        ConvertOldVersions(transfer);
-    }
 }
 
 void RenderSettings::ConvertOldVersions(SafeReadTransfer& transfer)

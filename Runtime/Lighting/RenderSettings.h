@@ -21,12 +21,10 @@ class Texture2D;
 struct RenderSettingsCubemapReference;
 struct RenderSettingsLightReference;
 
-class RenderSettings final : public LevelGameManager
+// The stored fields, which other systems read and tests set directly; apart, so that a read found
+// corrupt can put them all back.
+struct RenderSettingsFields
 {
-public:
-    static constexpr int32_t kClassID = 104;
-    static constexpr int32_t kLayoutVersion = 6;
-
     enum AmbientMode : int32_t
     {
         kAmbientSkybox = 0,
@@ -43,6 +41,40 @@ public:
         kFogExponentialSquared = 3,
     };
 
+    ColorRGBAf m_AmbientSkyColor{0.212f, 0.227f, 0.259f, 1.0f};
+    ColorRGBAf m_AmbientEquatorColor{0.114f, 0.125f, 0.133f, 1.0f};
+    ColorRGBAf m_AmbientGroundColor{0.047f, 0.043f, 0.035f, 1.0f};
+    SphericalHarmonicsL2 m_AmbientProbe{};
+    SphericalHarmonicsL2 m_AmbientProbeInGamma{};
+    float m_AmbientIntensity = 1.0f;
+    int32_t m_AmbientMode = kAmbientSkybox;
+    float m_HaloStrength = 0.5f;
+    float m_FlareStrength = 1.0f;
+    float m_FlareFadeSpeed = 3.0f;
+    bool m_Fog = false;
+    int32_t m_FogMode = kFogExponentialSquared;
+    ColorRGBAf m_FogColor{0.5f, 0.5f, 0.5f, 1.0f};
+    float m_LinearFogStart = 0.0f;
+    float m_LinearFogEnd = 300.0f;
+    float m_FogDensity = 0.01f;
+    PPtr<Texture2D> m_SpotCookie;
+    PPtr<Texture2D> m_HaloTexture;
+    PPtr<Material> m_SkyboxMaterial;
+    float m_ReflectionIntensity = 1.0f;
+    int32_t m_DefaultReflectionMode = 0;
+    int32_t m_DefaultReflectionResolution = 128;
+    int32_t m_ReflectionBounces = 1;
+    PPtr<RenderSettingsCubemapReference> m_CustomReflection;
+    PPtr<RenderSettingsCubemapReference> m_GeneratedSkyboxReflection;
+    PPtr<RenderSettingsLightReference> m_Sun;
+};
+
+class RenderSettings final : public LevelGameManager, public RenderSettingsFields
+{
+public:
+    static constexpr int32_t kClassID = 104;
+    static constexpr int32_t kLayoutVersion = 6;
+
     explicit RenderSettings(MemLabelIdentifier label);
 
     int32_t ClassIDOfInstance() const override { return kClassID; }
@@ -53,7 +85,8 @@ public:
     // Fog density and halo strength into [0, 1], reflection resolution at least 2, linear fog end
     // at least start + 0.01, reflection bounces into [1, 5].
     void CheckConsistency() override;
-    // The final ambient probe, then the fog into the device and the global keywords.
+    // The attenuation and halo textures into the global sheet, the final ambient probe, the fog into
+    // the device and the global keywords, and the device's fixed-function lights off.
     void AfterLoad(int32_t mode) override;
 
     VORLA_DECLARE_MANAGER_TRANSFERS
@@ -77,6 +110,16 @@ public:
     // Recomputes the probe rendering uses from the ambient mode, colours, intensity and probes.
     void UpdateFinalAmbientProbe();
 
+    // The fixed-function ambient colour and the three ambient vectors of the device, for the loops
+    // to push before they draw.
+    void SetupAmbient() const;
+    // The sky colour times the intensity for the colour space, halved.
+    ColorRGBAf GetFixedFunctionAmbient() const;
+    // The halo texture, else the built-in one, as the global "_HaloFalloff".
+    void ApplyHaloTexture() const;
+    // The default cookie of spot lights without their own, when it resolves.
+    Texture2D* GetSpotCookie() const;
+
     // The skybox material when its reference resolves to a material.
     Material* GetSkyboxMaterial() const;
 
@@ -87,38 +130,12 @@ public:
 
     const SphericalHarmonicsL2& GetFinalAmbientProbe() const { return m_FinalAmbientProbe; }
 
-    // The fields other systems read and tests set directly.
-    ColorRGBAf m_AmbientSkyColor;
-    ColorRGBAf m_AmbientEquatorColor;
-    ColorRGBAf m_AmbientGroundColor;
-    SphericalHarmonicsL2 m_AmbientProbe;
-    SphericalHarmonicsL2 m_AmbientProbeInGamma;
-    float m_AmbientIntensity = 1.0f;
-    int32_t m_AmbientMode = kAmbientSkybox;
-    float m_HaloStrength = 0.5f;
-    float m_FlareStrength = 1.0f;
-    float m_FlareFadeSpeed = 3.0f;
-    bool m_Fog = false;
-    int32_t m_FogMode = kFogExponentialSquared;
-    ColorRGBAf m_FogColor;
-    float m_LinearFogStart = 0.0f;
-    float m_LinearFogEnd = 300.0f;
-    float m_FogDensity = 0.01f;
-    PPtr<Texture2D> m_SpotCookie;
-    PPtr<Texture2D> m_HaloTexture;
-    PPtr<Material> m_SkyboxMaterial;
-    float m_ReflectionIntensity = 1.0f;
-    int32_t m_DefaultReflectionMode = 0;
-    int32_t m_DefaultReflectionResolution = 128;
-    int32_t m_ReflectionBounces = 1;
-    PPtr<RenderSettingsCubemapReference> m_CustomReflection;
-    PPtr<RenderSettingsCubemapReference> m_GeneratedSkyboxReflection;
-    PPtr<RenderSettingsLightReference> m_Sun;
-
 protected:
     ~RenderSettings() override = default;
 
 private:
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
     // Rewrites the fields older layouts stored otherwise; the checked read runs it last.
     void ConvertOldVersions(SafeReadTransfer& transfer);
 

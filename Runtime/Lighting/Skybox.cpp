@@ -1,9 +1,12 @@
 #include "Runtime/Lighting/Skybox.h"
 
 #include "Runtime/BaseClasses/EngineClassTable.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 #include "Runtime/Shaders/Material.h"
+
+#include <type_traits>
 
 namespace
 {
@@ -32,8 +35,29 @@ Material* Skybox::GetMaterial() const
 template <class TransferT>
 void Skybox::Transfer(TransferT& transfer)
 {
-    Behaviour::Transfer(transfer);
-    transfer.Transfer(m_CustomSkybox, "m_CustomSkybox", kSkyboxMaterialFlag);
+    const auto fields = [&]
+    {
+        Behaviour::Transfer(transfer);
+        transfer.Transfer(m_CustomSkybox, "m_CustomSkybox", kSkyboxMaterialFlag);
+    };
+    if constexpr (std::is_same_v<TransferT, SafeReadTransfer>)
+    {
+        // A record found corrupt part-way leaves the component as it was.
+        Vorla::GameObject* const gameObject = GetGameObjectPtr();
+        const uint8_t enabled = EnabledByteForTransfer();
+        const PPtr<Material> material = m_CustomSkybox;
+        fields();
+        if (transfer.IsCorrupt())
+        {
+            SetGameObjectInternal(gameObject);
+            EnabledByteForTransfer() = enabled;
+            m_CustomSkybox = material;
+        }
+    }
+    else
+    {
+        fields();
+    }
 }
 
 VORLA_IMPLEMENT_TRANSFERS_UNDER(Skybox, "Skybox")

@@ -6,6 +6,7 @@
 #include "Runtime/Loading/LevelLoader.h"
 #include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Renderers/LightingSettings.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/LoadedObjectQueue.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
 #include "Runtime/Textures/BuiltinTextures.h"
@@ -113,6 +114,24 @@ TEST(LightmapSettings, StoredLayoutReadsBack)
     EXPECT_EQ(read->GetLightmaps()[1].m_Lightmap.GetInstanceID(), 101);
     EXPECT_EQ(read->GetStoredLightmapsMode(), 2);
     EXPECT_EQ(read->GetRuntimeCPUUsage(), 25);
+
+    // A checked read cut short leaves what the settings held.
+    TypeTree tree;
+    GenerateTypeTree(*settings, "LightmapSettings", tree, 0);
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 40);
+    bool corrupt = false;
+    {
+        ScopedReportCapture reports;
+        TransferTest::SafeRead(tree, cut, 0,
+                               [&](SafeReadTransfer& transfer)
+                               {
+                                   read->Transfer_SafeRead(transfer);
+                                   corrupt = transfer.IsCorrupt();
+                               });
+    }
+    EXPECT_TRUE(corrupt);
+    EXPECT_EQ(read->GetLightmapCount(), 2);
+    EXPECT_EQ(read->GetStoredLightmapsMode(), 2);
     DeleteObjectNow(read);
     DeleteObjectNow(settings);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Serialize/GenerateTypeTree.h"
 #include "Runtime/Serialize/tests/TransferTestSupport.h"
@@ -262,5 +263,51 @@ TEST_F(RenderSettingsTest, OlderLayoutsStoredTheIntensitiesInLinearTerms)
         EXPECT_NEAR(read->m_ReflectionIntensity, 0.7354f, 1e-4f);
         DeleteObjectNow(read);
     }
+}
+
+TEST_F(RenderSettingsTest, ACheckedReadCutShortLeavesEveryStoredField)
+{
+    settings->m_FogDensity = 0.25f;
+    settings->m_AmbientProbe.sh[20] = 2.0f;
+    TypeTree tree;
+    GenerateTypeTree(*settings, "RenderSettings", tree, 0);
+    std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+    // Other values in the bytes, of which only the first half arrive.
+    for (uint8_t& byte : bytes)
+    {
+        byte = 0x7F;
+    }
+    bytes.resize(bytes.size() / 2);
+    const std::vector<uint8_t> before =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+    bool corrupt = false;
+    {
+        ScopedReportCapture reports;
+        TransferTest::SafeRead(tree, bytes, 0,
+                               [&](SafeReadTransfer& transfer)
+                               {
+                                   settings->Transfer_SafeRead(transfer);
+                                   corrupt = transfer.IsCorrupt();
+                               });
+    }
+    EXPECT_TRUE(corrupt);
+    EXPECT_EQ(TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); }),
+              before);
+}
+
+TEST_F(RenderSettingsTest, AmbientReachesTheDeviceVectorsConvertedForTheColourSpace)
+{
+    settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    settings->m_AmbientIntensity = 0.5f;
+    settings->SetupAmbient();
+    EXPECT_EQ(BuiltinVector("vorla_AmbientSky"), Vector4f(0.25f, 0.25f, 0.25f, 0.5f));
+    EXPECT_FLOAT_EQ(settings->GetFixedFunctionAmbient().r, 0.125f);
+
+    SetActiveColorSpaceSettings(kLinearColorSpace, true);
+    settings->SetupAmbient();
+    const Vector4f linear = BuiltinVector("vorla_AmbientSky");
+    EXPECT_FLOAT_EQ(linear.x, GammaToLinearSpace(0.25f));
+    EXPECT_EQ(linear.w, 0.5f) << "alpha is scaled, never converted";
 }
 } // namespace
