@@ -24,7 +24,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {

@@ -25,5 +25,6 @@ void RenderSkybox(Material& material, Camera& camera);
 // then twice more near the horizon, where the sky changes fastest.
 std::vector<Vector3f> BuildSkyboxSphere();
 
-// Deletes both vertex buffers through the current device, which must be the one that made them.
+// Deletes both vertex buffers while the device that made them is current, else only forgets them (a
+// device frees its own buffers when it goes). Engine shut-down runs it.
 void ReleaseSkyboxBuffers();
