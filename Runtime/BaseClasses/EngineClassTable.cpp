@@ -436,7 +436,26 @@ void RegisterClassImplementation(int32_t classID, const ClassImplementation& imp
     {
         return;
     }
-    g_Implementations[classID] = implementation;
+    // Two modules may each give part of a class (one its factory, another a hook), registering in
+    // either order: what a registration leaves empty keeps the earlier value.
+    ClassImplementation& stored = g_Implementations[classID];
+    if (implementation.factory != nullptr)
+    {
+        stored.factory = implementation.factory;
+        stored.instanceSize = implementation.instanceSize;
+    }
+    if (implementation.initialize != nullptr)
+    {
+        stored.initialize = implementation.initialize;
+    }
+    if (implementation.postInitialize != nullptr)
+    {
+        stored.postInitialize = implementation.postInitialize;
+    }
+    if (implementation.cleanup != nullptr)
+    {
+        stored.cleanup = implementation.cleanup;
+    }
 }
 
 bool IsPlaceholderClass(int32_t classID)

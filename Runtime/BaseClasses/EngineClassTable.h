@@ -29,7 +29,8 @@ const EngineClassInfo* FindEngineClassInfo(int32_t classID);
 // A module's real class in place of the stand-in the table registers for classes whose module has
 // not provided one. Called from static initialisers, before RegisterAllEngineClasses runs; the
 // storage is constant-initialised, so the order of static initialisation does not matter. Without
-// a factory the stand-in stays and only the hooks are the module's.
+// a factory the stand-in stays and only the hooks are the module's. Registrations of one class
+// combine: each sets the entries it gives and keeps the others.
 struct ClassImplementation
 {
     ObjectFactory factory;

@@ -162,10 +162,9 @@ void BindGlobalTexture(const char* name, RenderTexture* texture)
     }
 }
 
-// The scene's skybox material.
-Material* FindCameraSkyboxMaterial(const CameraRenderServices& services, Camera& /*camera*/)
+Material* FindCameraSkyboxMaterial(const CameraRenderServices& services, Camera& camera)
 {
-    return services.getRenderSettingsSkybox != nullptr ? services.getRenderSettingsSkybox() : nullptr;
+    return services.findSkyboxMaterial != nullptr ? services.findSkyboxMaterial(camera) : nullptr;
 }
 
 // Clears a depth target, sets the camera up for it and draws into it between its two command-buffer events,

@@ -27,10 +27,9 @@ LevelState& GetLevelState();
 void ResetLevelState(int32_t levelIndex);
 
 // The services of other modules that a level change calls; an empty entry is a module that is
-// not there. The keyboard, bundle registry, render-texture and particle modules install theirs, and
-// the renderers the current lightmap count and the renderers' indices; the count and the append of a
-// loaded lightmap settings object wait for the lighting module's settings class, which no filed issue
-// builds yet.
+// not there. The keyboard, bundle registry, render-texture and particle modules install theirs, the
+// renderers the current lightmap count and the renderers' indices, and the lighting module the count
+// and the append of a loaded lightmap settings object.
 struct LevelLoaderHooks
 {
     void (*hideOnScreenKeyboard)() = nullptr;

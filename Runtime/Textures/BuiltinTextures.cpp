@@ -311,7 +311,8 @@ void RunInitBuiltinTexturesHook()
 
 const bool g_BuiltinTextureHooksRegistered = []
 {
-    // The render settings class is not built yet: its stand-in stays, with this post-initialise hook.
+    // The render settings' post-initialise hook; the lighting module gives the class its factory, and
+    // without that module the class table's stand-in carries the hook.
     RegisterClassImplementation(kRenderSettingsClassID,
                                 ClassImplementation{nullptr, 0, nullptr, &RunInitBuiltinTexturesHook, nullptr});
     // Engine initialisation runs that hook before the device exists; graphics start-up runs it again.

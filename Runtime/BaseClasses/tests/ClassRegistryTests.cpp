@@ -36,6 +36,7 @@ class TestTextAsset : public NamedObject
 public:
     static constexpr int32_t kClassID = 49;
     static inline int s_InitializeCalls = 0;
+    static inline int s_PostInitializeCalls = 0;
 
     explicit TestTextAsset(MemLabelIdentifier label)
         : NamedObject(label)
@@ -52,6 +53,10 @@ const bool g_TextAssetProvided = []
     RegisterClassImplementation(TestTextAsset::kClassID,
                                 ClassImplementation{&ProduceObject<TestTextAsset>, int32_t(sizeof(TestTextAsset)),
                                                     [] { ++TestTextAsset::s_InitializeCalls; }, nullptr, nullptr});
+    // A second module hangs a hook on the same class; the factory and the first hook stay.
+    RegisterClassImplementation(
+        TestTextAsset::kClassID,
+        ClassImplementation{nullptr, 0, nullptr, [] { ++TestTextAsset::s_PostInitializeCalls; }, nullptr});
     return true;
 }();
 } // namespace
@@ -203,6 +208,7 @@ TEST(ClassRegistry, ProvidedImplementationReplacesTheStandIn)
 {
     ASSERT_TRUE(g_TextAssetProvided);
     EXPECT_EQ(TestTextAsset::s_InitializeCalls, 1);
+    EXPECT_EQ(TestTextAsset::s_PostInitializeCalls, 1);
     EXPECT_FALSE(IsPlaceholderClass(TestTextAsset::kClassID));
     EXPECT_TRUE(IsPlaceholderClass(4));
     EXPECT_FALSE(IsPlaceholderClass(18));

@@ -79,9 +79,10 @@ struct CameraRenderServices
     void (*renderFlaresAndCallbacks)(Camera& camera) = nullptr;
     void (*renderGUILayer)(Camera& camera) = nullptr;
 
-    // Skybox: the render settings' material and the drawing, behind the camera's skybox clear and
-    // `GL.ClearWithSkybox`; unfilled until the render settings and the skybox drawing exist.
-    Material* (*getRenderSettingsSkybox)() = nullptr;
+    // Skybox: the camera's material (its skybox component's, else the scene's render settings') and
+    // the drawing, behind the camera's skybox clear and `GL.ClearWithSkybox`; the lighting module
+    // installs them.
+    Material* (*findSkyboxMaterial)(Camera& camera) = nullptr;
     void (*drawSkybox)(Material& material, Camera& camera) = nullptr;
 
     // A built-in shader by name when the device supports it (the script mapper's look-up), and

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <vector>
 
-VORLA_TEST_SETUP(TestSetup::StartupCallbacks);
+// The executable's lighting tests share one set-up: the classes and the manager table besides the
+// start-up callbacks that make the light manager.
+VORLA_TEST_SETUP(TestSetup::StartupCallbacks, TestSetup::EngineClasses, TestSetup::ManagerTable);
 
 namespace
 {

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+
 namespace
 {
 BuiltinShaderValues* g_Current = nullptr;
@@ -35,4 +37,13 @@ void SetCurrentBuiltinShaderValues(BuiltinShaderValues* values)
 BuiltinShaderValues& GetCurrentBuiltinShaderValues()
 {
     return g_Current != nullptr ? *g_Current : GetDefaultBuiltinShaderValues();
+}
+
+void SetBuiltinVectorByName(const char* name, const Vector4f& value)
+{
+    int index = -1;
+    if (GetBuiltinVectorIndex(name, &index) && index >= 0 && index < BuiltinShaderValues::kVectorCount)
+    {
+        GetCurrentBuiltinShaderValues().vectors[index] = value;
+    }
 }

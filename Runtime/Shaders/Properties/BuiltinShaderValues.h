@@ -49,3 +49,5 @@ struct BuiltinShaderValues
 void SetCurrentBuiltinShaderValues(BuiltinShaderValues* values);
 BuiltinShaderValues& GetCurrentBuiltinShaderValues();
 BuiltinShaderValues& GetDefaultBuiltinShaderValues();
+// Writes the built-in vector of that name in the current block; a name outside the table writes nothing.
+void SetBuiltinVectorByName(const char* name, const Vector4f& value);

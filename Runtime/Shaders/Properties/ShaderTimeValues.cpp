@@ -1,7 +1,6 @@
 #include "Runtime/Shaders/Properties/ShaderTimeValues.h"
 
 #include "Runtime/Core/Math/ColorSpace.h"
-#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 
 #include <cmath>
@@ -17,15 +16,6 @@ constexpr float kMaxShaderDelta = 0.2f;
 float ClampShaderDelta(float delta)
 {
     return delta < kMinShaderDelta ? kMinShaderDelta : (delta > kMaxShaderDelta ? kMaxShaderDelta : delta);
-}
-
-void SetBuiltinVectorByName(const char* name, const Vector4f& value)
-{
-    int index = -1;
-    if (GetBuiltinVectorIndex(name, &index) && index >= 0 && index < BuiltinShaderValues::kVectorCount)
-    {
-        GetCurrentBuiltinShaderValues().vectors[index] = value;
-    }
 }
 } // namespace
 

@@ -273,7 +273,7 @@ void LoopRecordCommandBuffers(Camera&, int32_t event)
 
 Material* g_LoopSkybox = nullptr;
 
-Material* LoopSkyboxMaterial()
+Material* LoopSkyboxMaterial(Camera&)
 {
     return g_LoopSkybox;
 }
@@ -333,7 +333,7 @@ TEST_F(RenderLoopTest, DispatchByPathWithSkyboxAndImageEffects)
 
     CameraRenderServices services = restore.services;
     services.executeCommandBuffers = &LoopRecordCommandBuffers;
-    services.getRenderSettingsSkybox = &LoopSkyboxMaterial;
+    services.findSkyboxMaterial = &LoopSkyboxMaterial;
     services.drawSkybox = &LoopDrawSkybox;
     SetCameraRenderServices(services);
     SetImageEffectStageFunction(&LoopRenderImageEffects);

@@ -1,0 +1,143 @@
+#pragma once
+
+// A scene's baked lighting (scene manager slot 21): the lightmaps its static renderers index, its
+// light-probe asset, the directional lightmaps mode, the global-illumination settings, the real-time
+// scene mapping and the processor share of the real-time runtime. The lighting module answers the
+// renderers' lightmap questions from the settings in slot 21 and gives the level loader the count
+// and the append of an added scene's settings. Main thread only, apart from the reads.
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Lighting/EnlightenSceneMapping.h"
+#include "Runtime/Managers/ManagerTransfers.h"
+#include "Runtime/Renderers/LightingSettings.h"
+#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct LightmapSettingsProbesReference;
+
+// One lightmap slot: the lightmap and the texture bound beside it.
+struct LightmapData
+{
+    PPtr<Texture2D> m_Lightmap;
+    PPtr<Texture2D> m_IndirectLightmap;
+
+    static constexpr size_t kMinimumSerializedSize = 24;
+
+    static const char* GetTypeString() { return "LightmapData"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer)
+    {
+        transfer.Transfer(m_Lightmap, "m_Lightmap");
+        transfer.Transfer(m_IndirectLightmap, "m_IndirectLightmap");
+    }
+};
+
+struct GISettings
+{
+    static constexpr int32_t kLayoutVersion = 2;
+
+    float m_BounceScale = 1.0f;
+    float m_IndirectOutputScale = 1.0f;
+    float m_AlbedoBoost = 1.0f;
+    float m_TemporalCoherenceThreshold = 1.0f;
+    uint32_t m_EnvironmentLightingMode = 0;
+    bool m_EnableBakedLightmaps = true;
+    bool m_EnableRealtimeLightmaps = true;
+
+    static const char* GetTypeString() { return "GISettings"; }
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer);
+};
+
+// The stored fields, apart so that a read found corrupt can put them all back.
+struct LightmapSettingsFields
+{
+    PPtr<LightmapSettingsProbesReference> m_LightProbes;
+    std::vector<LightmapData> m_Lightmaps;
+    int32_t m_LightmapsWorkflow = 1;
+    int32_t m_LightmapsMode = 1;
+    GISettings m_GISettings;
+    EnlightenSceneMapping m_EnlightenSceneMapping;
+    int32_t m_RuntimeCPUUsage = 25;
+};
+
+class LightmapSettings final : public LevelGameManager, public ILightmapSettings, private LightmapSettingsFields
+{
+public:
+    static constexpr int32_t kClassID = 157;
+    static constexpr int32_t kLayoutVersion = 5;
+    // The most lightmaps appending may leave.
+    static constexpr int32_t kMaxLightmaps = 254;
+
+    // The lightmap and its companion as device texture ids; black for a reference that does not resolve.
+    struct TextureIDPair
+    {
+        TextureID lightmap = 0;
+        TextureID indirect = 0;
+    };
+
+    explicit LightmapSettings(MemLabelIdentifier label);
+
+    int32_t ClassIDOfInstance() const override { return kClassID; }
+
+    // The mode, the processor share and the settings back to their defaults; the lightmaps, the
+    // probes and the mapping stay.
+    void Reset() override;
+    void AfterLoad(int32_t mode) override;
+
+    VORLA_DECLARE_MANAGER_TRANSFERS
+
+    template <class TransferT>
+    void Transfer(TransferT& transfer);
+
+    // Appends the offered lightmaps while the total stays within kMaxLightmaps; past it, reports
+    // how many were taken and drops the rest. Rebuilds the texture ids when any was taken.
+    void AppendLightmaps(std::span<const LightmapData> lightmaps);
+    void RebuildLightmapTextureIDs();
+
+    const std::vector<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
+
+    void SetLightmaps(std::vector<LightmapData> lightmaps);
+
+    const std::vector<TextureIDPair>& GetLightmapTextureIDs() const { return m_LightmapTextureIDs; }
+
+    const GISettings& GetGISettings() const { return m_GISettings; }
+
+    const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
+
+    int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+
+    int32_t GetLightProbesID() const { return m_LightProbes.GetInstanceID(); }
+
+    // What the renderers and the render loops read: the directional keyword follows the stored
+    // mode, while the mode the lightmaps are drawn with stays 0.
+    int32_t GetStoredLightmapsMode() const { return m_LightmapsMode; }
+
+    void SetLightmapsMode(int32_t mode) { m_LightmapsMode = mode; }
+
+    int32_t GetDirectionalMode() const override { return m_LightmapsMode; }
+
+    int32_t GetLightmapCount() const override { return int32_t(m_Lightmaps.size()); }
+
+    LightmapPair GetLightmap(int32_t index) const override;
+    Vector4f GetFirstLightmapDecodeValues(ColorSpace colorSpace) const override;
+
+protected:
+    ~LightmapSettings() override = default;
+
+private:
+    template <class TransferT>
+    void TransferFields(TransferT& transfer);
+
+    std::vector<TextureIDPair> m_LightmapTextureIDs;
+};
+
+// The lightmap settings in manager slot 21, or none.
+LightmapSettings* GetLightmapSettingsManager();

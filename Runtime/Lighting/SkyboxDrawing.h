@@ -1,0 +1,30 @@
+#pragma once
+
+// Drawing a skybox material around a camera, and the camera's choice of material. A material of six
+// passes whose shader has no lit pass is drawn as the six faces of a cube, one pass per face; any
+// other material over a sphere, once per pass of light mode always, vertex or forward base. The
+// lighting module's start-up callback installs both as the camera's skybox services. The vertex
+// buffers are made on the first draw and kept for the device that made them. Main thread only.
+
+#include "Runtime/Core/Math/Vector3.h"
+
+#include <vector>
+
+class Camera;
+class Material;
+
+// The camera's skybox: the material of an enabled skybox component on its game object when it
+// resolves, else the scene's render settings' material, else none.
+Material* FindSkyboxMaterial(Camera& camera);
+
+// Draws the material behind everything the camera sees, just inside the far end of the depth
+// range, lit only by the scene's sun; the device's matrices are left as they were found.
+void RenderSkybox(Material& material, Camera& camera);
+
+// The sphere's triangles as unit directions, three per triangle: an octahedron split three times,
+// then twice more near the horizon, where the sky changes fastest.
+std::vector<Vector3f> BuildSkyboxSphere();
+
+// Deletes both vertex buffers while the device that made them is current, else only forgets them (a
+// device frees its own buffers when it goes). Engine shut-down runs it.
+void ReleaseSkyboxBuffers();

@@ -1,0 +1,223 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Loading/LevelLoader.h"
+#include "Runtime/Loading/LoadOperation.h"
+#include "Runtime/Renderers/LightingSettings.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/LoadedObjectQueue.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace
+{
+LightmapSettings* MakeSettings(int32_t lightmapCount, int32_t firstTextureID = 100)
+{
+    auto* settings =
+        static_cast<LightmapSettings*>(CreateObjectByClassID(LightmapSettings::kClassID, 0, kMemBaseObject));
+    std::vector<LightmapData> lightmaps(static_cast<size_t>(lightmapCount));
+    for (int32_t i = 0; i < lightmapCount; ++i)
+    {
+        lightmaps[size_t(i)].m_Lightmap.SetInstanceID(firstTextureID + i);
+    }
+    settings->SetLightmaps(std::move(lightmaps));
+    return settings;
+}
+
+TEST(LightmapSettings, AppendingStopsAtTheLimitAndSaysHowManyItTook)
+{
+    struct Case
+    {
+        int32_t current;
+        int32_t offered;
+        int32_t after;
+        const char* report; // none: nothing reported
+    };
+
+    const Case cases[] = {
+        {250, 10, 254, "Can't append 10 lightmaps, since that would exceed the 254 lightmaps limit. Appending only 4"},
+        {250, 4, 254, nullptr},
+        {250, 5, 254, "Can't append 5 lightmaps, since that would exceed the 254 lightmaps limit. Appending only 4"},
+        {255, 0, 255, "Can't append 0 lightmaps, since that would exceed the 254 lightmaps limit. Appending only 0"},
+        {3, 0, 3, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.current << " + " << c.offered);
+        LightmapSettings* settings = MakeSettings(c.current);
+        const std::vector<LightmapData> offered(static_cast<size_t>(c.offered));
+        ScopedReportCapture reports;
+        settings->AppendLightmaps(offered);
+        EXPECT_EQ(settings->GetLightmapCount(), c.after);
+        EXPECT_EQ(int32_t(settings->GetLightmapTextureIDs().size()), c.after) << "the ids follow the list";
+        if (c.report != nullptr)
+        {
+            EXPECT_TRUE(reports.HasReport(c.report));
+        }
+        else
+        {
+            EXPECT_TRUE(reports.GetReports().empty());
+        }
+        DeleteObjectNow(settings);
+    }
+}
+
+TEST(LightmapSettings, UnresolvedTexturesBindTheBlackTexture)
+{
+    LightmapSettings* settings = MakeSettings(0);
+    std::vector<LightmapData> lightmaps(1);
+    lightmaps[0].m_Lightmap.SetInstanceID(987654);
+    settings->SetLightmaps(lightmaps);
+    ASSERT_EQ(settings->GetLightmapTextureIDs().size(), 1u);
+    EXPECT_EQ(settings->GetLightmapTextureIDs()[0].lightmap, GetBuiltinBlackTextureID());
+    EXPECT_EQ(settings->GetLightmapTextureIDs()[0].indirect, GetBuiltinBlackTextureID());
+    EXPECT_EQ(settings->GetLightmap(0).color, GetBuiltinBlackTexture());
+    EXPECT_EQ(settings->GetLightmap(1).color, nullptr) << "past the list";
+    DeleteObjectNow(settings);
+}
+
+TEST(LightmapSettings, ResetKeepsTheLightmapsAndRestoresTheSettings)
+{
+    LightmapSettings* settings = MakeSettings(2);
+    settings->SetLightmapsMode(2);
+    settings->Reset();
+    EXPECT_EQ(settings->GetLightmapCount(), 2);
+    EXPECT_EQ(settings->GetStoredLightmapsMode(), 1);
+    EXPECT_EQ(settings->GetRuntimeCPUUsage(), 25);
+    EXPECT_TRUE(settings->GetGISettings().m_EnableRealtimeLightmaps);
+    // The directional keyword follows the stored mode; the mode lightmaps are drawn with stays 0.
+    settings->SetLightmapsMode(2);
+    EXPECT_EQ(settings->GetDirectionalMode(), 2);
+    EXPECT_EQ(settings->GetLightmapsModeForRendering(), 0);
+    DeleteObjectNow(settings);
+}
+
+TEST(LightmapSettings, StoredLayoutReadsBack)
+{
+    LightmapSettings* settings = MakeSettings(2);
+    settings->SetLightmapsMode(2);
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+    // Four empty mapping arrays, the probes, two lightmaps, the mode, the settings and the share.
+    EXPECT_EQ(bytes.size(), 16u + 12u + 4u + 2u * 24u + 4u + 24u + 4u);
+    LightmapSettings* read = MakeSettings(0);
+    TransferTest::Read<BinaryReadTransfer>(bytes, 0,
+                                           [&](BinaryReadTransfer& transfer) { read->Transfer_BinaryRead(transfer); });
+    EXPECT_EQ(read->GetLightmapCount(), 2);
+    EXPECT_EQ(read->GetLightmaps()[1].m_Lightmap.GetInstanceID(), 101);
+    EXPECT_EQ(read->GetStoredLightmapsMode(), 2);
+    EXPECT_EQ(read->GetRuntimeCPUUsage(), 25);
+
+    // A checked read cut short leaves what the settings held.
+    TypeTree tree;
+    GenerateTypeTree(*settings, "LightmapSettings", tree, 0);
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 40);
+    bool corrupt = false;
+    {
+        ScopedReportCapture reports;
+        TransferTest::SafeRead(tree, cut, 0,
+                               [&](SafeReadTransfer& transfer)
+                               {
+                                   read->Transfer_SafeRead(transfer);
+                                   corrupt = transfer.IsCorrupt();
+                               });
+    }
+    EXPECT_TRUE(corrupt);
+    EXPECT_EQ(read->GetLightmapCount(), 2);
+    EXPECT_EQ(read->GetStoredLightmapsMode(), 2);
+    DeleteObjectNow(read);
+    DeleteObjectNow(settings);
+}
+
+// Packed renderer indices by object, standing in for the renderers' own hooks.
+std::map<Object*, uint32_t>& FakeRendererIndices()
+{
+    static std::map<Object*, uint32_t> indices;
+    return indices;
+}
+
+// An object as the loading thread leaves it: an id, but not yet in the instance-id map.
+Object* MakeUnregisteredObject(int32_t classID, InstanceID id)
+{
+    return CreateObjectByClassID(classID, id, kMemBaseObject, kCreateWithoutRegistering);
+}
+
+TEST(LightmapSettings, AnAddedSceneIsRenumberedAndItsLightmapsAppended)
+{
+    LevelLoaderHooks& hooks = GetLevelLoaderHooks();
+    const LevelLoaderHooks saved = hooks;
+    ASSERT_NE(hooks.lightmapCountOf, nullptr);
+    ASSERT_NE(hooks.appendLightmaps, nullptr);
+    ASSERT_NE(hooks.currentLightmapCount, nullptr);
+    hooks.getRendererLightmapIndices = [](Object& renderer, uint32_t& packed)
+    {
+        auto found = FakeRendererIndices().find(&renderer);
+        if (found == FakeRendererIndices().end())
+        {
+            return false;
+        }
+        packed = found->second;
+        return true;
+    };
+    hooks.setRendererLightmapIndices = [](Object& renderer, uint32_t packed)
+    {
+        FakeRendererIndices()[&renderer] = packed;
+    };
+
+    LightmapSettings* current = MakeSettings(3);
+    SetManagerBySlot(kLightmapSettingsSlot, current);
+    EXPECT_EQ(GetLightmapSettings().GetLightmapCount(), 3) << "the renderers read the scene's settings";
+
+    // Static index in the low half, real-time in the high half; 0xFFFE and up mean none.
+    struct Case
+    {
+        int32_t added;
+        uint32_t expected;
+        int32_t lightmapsAfter;
+    };
+
+    const Case cases[] = {{2, (0xFFFEu << 16) | 4u, 5}, {0, (0xFFFEu << 16) | 1u, 5}};
+    InstanceID nextID = -910000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.added);
+        auto* added = static_cast<LightmapSettings*>(MakeUnregisteredObject(LightmapSettings::kClassID, nextID -= 2));
+        std::vector<LightmapData> lightmaps(static_cast<size_t>(c.added));
+        for (LightmapData& data : lightmaps)
+        {
+            data.m_Lightmap.SetInstanceID(555);
+        }
+        added->SetLightmaps(std::move(lightmaps));
+        Object* renderer = MakeUnregisteredObject(Skybox::kClassID, nextID -= 2);
+        FakeRendererIndices().clear();
+        FakeRendererIndices()[renderer] = (0xFFFEu << 16) | 1u;
+        const InstanceID addedID = added->GetInstanceID();
+
+        LoadedObjectQueue loaded(kMemBaseObject);
+        loaded.Add(added);
+        loaded.Add(renderer);
+        {
+            // The loader reports the added scene's second settings object before it goes.
+            ScopedReportCapture reports;
+            PlayerLoadLevelAdditive("added", loaded, kLoadLevelAdditive);
+        }
+
+        EXPECT_EQ(FakeRendererIndices()[renderer], c.expected);
+        EXPECT_EQ(current->GetLightmapCount(), c.lightmapsAfter);
+        EXPECT_EQ(current->GetLightmaps().back().m_Lightmap.GetInstanceID(), 555);
+        EXPECT_EQ(FindLoadedObject(addedID), nullptr) << "only the lightmaps are taken over";
+        DeleteObjectNow(renderer);
+    }
+    DeleteObjectNow(current);
+    EXPECT_EQ(GetLightmapSettings().GetLightmapCount(), 0);
+    FakeRendererIndices().clear();
+    hooks = saved;
+}
+} // namespace

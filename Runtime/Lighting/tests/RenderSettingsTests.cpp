@@ -1,0 +1,313 @@
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/GfxDevice/Testing/GfxDeviceTestSupport.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Serialize/GenerateTypeTree.h"
+#include "Runtime/Serialize/tests/TransferTestSupport.h"
+#include "Runtime/Shaders/FixedFunctionApply.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
+#include "Runtime/Shaders/Properties/ColorSpaceCurves.h"
+#include "Runtime/Shaders/Properties/ShaderKeywords.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+Vector4f BuiltinVector(const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(GetBuiltinVectorIndex(name, &index)) << name;
+    return index >= 0 ? GetCurrentBuiltinShaderValues().vectors[index] : Vector4f();
+}
+
+bool FogKeyword(int keyword)
+{
+    return GetGlobalKeywordState().mask.IsEnabled(keyword);
+}
+
+// A fresh settings object, as scene loading makes one from code; deleted with the test.
+class RenderSettingsTest : public testing::Test
+{
+protected:
+    RenderSettingsTest()
+        : settings(static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject)))
+    {
+        settings->Reset();
+    }
+
+    ~RenderSettingsTest() override
+    {
+        DeleteObjectNow(settings);
+        ClearActiveColorSpaceSettings();
+        GetGlobalKeywordState().mask = ShaderKeywordMask();
+    }
+
+    RenderSettings* settings;
+};
+
+TEST_F(RenderSettingsTest, FogReachesTheDeviceVectorsAndOneKeyword)
+{
+    settings->AfterLoad(0);
+    EXPECT_EQ(BuiltinVector("vorla_FogStart"), Vector4f(10000.0f, 10000.0f, 10000.0f, 10000.0f));
+    EXPECT_EQ(BuiltinVector("vorla_FogEnd"), Vector4f(20000.0f, 20000.0f, 20000.0f, 20000.0f));
+    EXPECT_EQ(BuiltinVector("vorla_FogParams"), Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(BuiltinVector("vorla_FogColor"), Vector4f(0.5f, 0.5f, 0.5f, 1.0f)) << "gamma space keeps the colour";
+    EXPECT_FALSE(FogKeyword(kKeywordFogLinear) || FogKeyword(kKeywordFogExp) || FogKeyword(kKeywordFogExp2));
+
+    settings->m_FogMode = RenderSettings::kFogExponential;
+    settings->m_FogDensity = 0.5f;
+    settings->SetUseFog(true);
+    const Vector4f exponential = BuiltinVector("vorla_FogParams");
+    EXPECT_FLOAT_EQ(exponential.x, 0.6005612f);
+    EXPECT_FLOAT_EQ(exponential.y, 0.7213475f);
+    EXPECT_EQ(exponential.z, 0.0f);
+    EXPECT_TRUE(FogKeyword(kKeywordFogExp));
+    EXPECT_FALSE(FogKeyword(kKeywordFogLinear) || FogKeyword(kKeywordFogExp2));
+    // Fixed-function passes and flares read the scene's settings in their slot.
+    EXPECT_EQ(Prismark::GetGlobalFogMode(), 0) << "not the scene's settings yet";
+    SetManagerBySlot(kRenderSettingsSlot, settings);
+    EXPECT_EQ(Prismark::GetGlobalFogMode(), RenderSettings::kFogExponential);
+    EXPECT_EQ(Prismark::GetGlobalFogDensity(), 0.5f);
+
+    settings->m_FogMode = RenderSettings::kFogLinear;
+    settings->m_LinearFogStart = 10.0f;
+    settings->m_LinearFogEnd = 110.0f;
+    settings->ApplyFog();
+    const Vector4f linear = BuiltinVector("vorla_FogParams");
+    EXPECT_FLOAT_EQ(linear.z, -0.01f);
+    EXPECT_FLOAT_EQ(linear.w, 1.1f);
+    EXPECT_TRUE(FogKeyword(kKeywordFogLinear));
+    EXPECT_FALSE(FogKeyword(kKeywordFogExp));
+
+    // Switching fog off around a pass and on again restores what was there.
+    settings->SetUseFog(false);
+    EXPECT_FALSE(FogKeyword(kKeywordFogLinear));
+    settings->SetUseFog(true);
+    EXPECT_TRUE(FogKeyword(kKeywordFogLinear));
+    EXPECT_EQ(BuiltinVector("vorla_FogParams"), linear);
+
+    settings->SetUseFog(false);
+    EXPECT_EQ(Prismark::GetGlobalFogMode(), 0);
+    EXPECT_EQ(Prismark::GetGlobalFogDensity(), 0.0f);
+    settings->SetUseFog(true);
+
+    // A range too small to divide by gives no linear terms.
+    settings->m_LinearFogEnd = settings->m_LinearFogStart + 0.00001f;
+    settings->ApplyFog();
+    EXPECT_EQ(BuiltinVector("vorla_FogParams").z, 0.0f);
+    EXPECT_EQ(BuiltinVector("vorla_FogParams").w, 0.0f);
+}
+
+TEST_F(RenderSettingsTest, FogAmountIgnoresTheModeAndNeedsFogOn)
+{
+    settings->m_FogDensity = 0.1f;
+    EXPECT_EQ(settings->GetFogAmount(10.0f), 0.0f);
+    settings->m_Fog = true;
+    for (int32_t mode : {1, 2, 3, 7})
+    {
+        settings->m_FogMode = mode;
+        EXPECT_NEAR(settings->GetFogAmount(10.0f), 1.0f - std::exp(-1.0f), 1e-6f) << mode;
+    }
+}
+
+TEST_F(RenderSettingsTest, CheckConsistencyBringsFieldsIntoRange)
+{
+    settings->m_FogDensity = -1.0f;
+    settings->m_HaloStrength = 2.0f;
+    settings->m_DefaultReflectionResolution = 1;
+    settings->m_LinearFogStart = 50.0f;
+    settings->m_LinearFogEnd = 20.0f;
+    settings->m_ReflectionBounces = 0;
+    settings->CheckConsistency();
+    EXPECT_EQ(settings->m_FogDensity, 0.0f);
+    EXPECT_EQ(settings->m_HaloStrength, 1.0f);
+    EXPECT_EQ(settings->m_DefaultReflectionResolution, 2);
+    EXPECT_FLOAT_EQ(settings->m_LinearFogEnd, 50.01f);
+    EXPECT_EQ(settings->m_ReflectionBounces, 1);
+    settings->m_ReflectionBounces = 7;
+    settings->CheckConsistency();
+    EXPECT_EQ(settings->m_ReflectionBounces, 5);
+}
+
+TEST_F(RenderSettingsTest, FinalAmbientProbeFollowsTheAmbientMode)
+{
+    // Flat, and a skybox mode without a skybox: only the constant terms, the sky colour's.
+    for (int32_t mode : {RenderSettings::kAmbientFlat, RenderSettings::kAmbientSkybox})
+    {
+        SCOPED_TRACE(mode);
+        settings->m_AmbientMode = mode;
+        settings->m_AmbientSkyColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
+        settings->m_AmbientIntensity = 1.0f;
+        settings->UpdateFinalAmbientProbe();
+        SphericalHarmonicsL2 flat;
+        flat.Clear();
+        flat.AddAmbientLight(settings->m_AmbientSkyColor);
+        for (int i = 0; i < 27; ++i)
+        {
+            EXPECT_FLOAT_EQ(settings->GetFinalAmbientProbe().sh[i], flat.sh[i]) << i;
+        }
+        EXPECT_NE(settings->GetFinalAmbientProbe().sh[0], 0.0f);
+    }
+
+    // Three equal colours are the flat probe too.
+    const SphericalHarmonicsL2 flat = settings->GetFinalAmbientProbe();
+    settings->m_AmbientMode = RenderSettings::kAmbientTrilight;
+    settings->m_AmbientEquatorColor = settings->m_AmbientSkyColor;
+    settings->m_AmbientGroundColor = settings->m_AmbientSkyColor;
+    settings->UpdateFinalAmbientProbe();
+    for (int i = 0; i < 27; ++i)
+    {
+        EXPECT_NEAR(settings->GetFinalAmbientProbe().sh[i], flat.sh[i], 1e-6f) << i;
+    }
+
+    // The stored probe times the intensity, in gamma space the gamma probe.
+    settings->m_AmbientMode = RenderSettings::kAmbientCustom;
+    settings->m_AmbientIntensity = 0.5f;
+    settings->m_AmbientProbeInGamma.Clear();
+    settings->m_AmbientProbeInGamma.sh[4] = 2.0f;
+    settings->UpdateFinalAmbientProbe();
+    EXPECT_FLOAT_EQ(settings->GetFinalAmbientProbe().sh[4], 1.0f);
+}
+
+TEST_F(RenderSettingsTest, ResetKeepsTheSkyboxAndTheStoredProbes)
+{
+    settings->SetSkyboxMaterial(1234);
+    settings->m_AmbientProbe.sh[3] = 0.25f;
+    settings->m_Fog = true;
+    settings->m_FogMode = 1;
+    settings->m_ReflectionBounces = 4;
+    settings->Reset();
+    EXPECT_EQ(settings->m_SkyboxMaterial.GetInstanceID(), 1234);
+    EXPECT_EQ(settings->m_AmbientProbe.sh[3], 0.25f);
+    EXPECT_FALSE(settings->m_Fog);
+    EXPECT_EQ(settings->m_FogMode, RenderSettings::kFogExponentialSquared);
+    EXPECT_EQ(settings->m_ReflectionBounces, 1);
+}
+
+TEST_F(RenderSettingsTest, StoredFieldsTakeFourHundredAndEightBytesAndReadBack)
+{
+    settings->m_Fog = true;
+    settings->m_FogColor = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
+    settings->m_AmbientMode = RenderSettings::kAmbientTrilight;
+    settings->m_AmbientProbe.sh[26] = 3.0f;
+    settings->m_ReflectionBounces = 3;
+    settings->SetSkyboxMaterial(77);
+
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+    EXPECT_EQ(bytes.size(), 408u);
+
+    auto* read = static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
+    TransferTest::Read<BinaryReadTransfer>(bytes, 0,
+                                           [&](BinaryReadTransfer& transfer) { read->Transfer_BinaryRead(transfer); });
+    EXPECT_TRUE(read->m_Fog);
+    EXPECT_EQ(read->m_FogColor, settings->m_FogColor);
+    EXPECT_EQ(read->m_AmbientMode, RenderSettings::kAmbientTrilight);
+    EXPECT_EQ(read->m_AmbientProbe.sh[26], 3.0f);
+    EXPECT_EQ(read->m_ReflectionBounces, 3);
+    EXPECT_EQ(read->m_SkyboxMaterial.GetInstanceID(), 77);
+    DeleteObjectNow(read);
+}
+
+TEST_F(RenderSettingsTest, TypeTreeDescribesTheStoredFields)
+{
+    TypeTree tree;
+    GenerateTypeTree(*settings, "RenderSettings", tree, 0);
+    EXPECT_EQ(tree.GetNode(0).version, RenderSettings::kLayoutVersion);
+    const std::string dump = TransferTest::DumpTree(tree);
+    for (const char* line :
+         {" m_Fog bool 1 0x4800", " m_SkyboxMaterial PPtr<Material> 12 0x800", " sh[ 0] float 4 0x0",
+          " sh[26] float 4 0x0", " m_Sun PPtr<Light> 12 0x0", " m_GeneratedSkyboxReflection PPtr<Cubemap> 12 0x800"})
+    {
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    }
+    const std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+    EXPECT_EQ(TransferTest::TreeDataSize(tree, bytes, 0), bytes.size());
+}
+
+TEST_F(RenderSettingsTest, OlderLayoutsStoredTheIntensitiesInLinearTerms)
+{
+    SetActiveColorSpaceSettings(kLinearColorSpace, true);
+
+    struct Case
+    {
+        int32_t mode;
+        float ambientIntensity;
+    };
+
+    // Trilight ambient kept its intensity; every mode converts the reflection intensity.
+    const Case cases[] = {{RenderSettings::kAmbientFlat, 0.7354f}, {RenderSettings::kAmbientTrilight, 0.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        settings->m_AmbientMode = c.mode;
+        settings->m_AmbientIntensity = 0.5f;
+        settings->m_ReflectionIntensity = 0.5f;
+        TypeTree tree;
+        GenerateTypeTree(*settings, "RenderSettings", tree, 0);
+        tree.GetNode(0).version = 5;
+        const std::vector<uint8_t> bytes =
+            TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+
+        auto* read = static_cast<RenderSettings*>(CreateObjectByClassID(RenderSettings::kClassID, 0, kMemBaseObject));
+        read->Reset();
+        TransferTest::SafeRead(tree, bytes, 0, [&](SafeReadTransfer& transfer) { read->Transfer_SafeRead(transfer); });
+        EXPECT_EQ(read->m_AmbientMode, c.mode);
+        EXPECT_NEAR(read->m_AmbientIntensity, c.ambientIntensity, 1e-4f);
+        EXPECT_NEAR(read->m_ReflectionIntensity, 0.7354f, 1e-4f);
+        DeleteObjectNow(read);
+    }
+}
+
+TEST_F(RenderSettingsTest, ACheckedReadCutShortLeavesEveryStoredField)
+{
+    settings->m_FogDensity = 0.25f;
+    settings->m_AmbientProbe.sh[20] = 2.0f;
+    TypeTree tree;
+    GenerateTypeTree(*settings, "RenderSettings", tree, 0);
+    std::vector<uint8_t> bytes =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+    // Other values in the bytes, of which only the first half arrive.
+    for (uint8_t& byte : bytes)
+    {
+        byte = 0x7F;
+    }
+    bytes.resize(bytes.size() / 2);
+    const std::vector<uint8_t> before =
+        TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); });
+    bool corrupt = false;
+    {
+        ScopedReportCapture reports;
+        TransferTest::SafeRead(tree, bytes, 0,
+                               [&](SafeReadTransfer& transfer)
+                               {
+                                   settings->Transfer_SafeRead(transfer);
+                                   corrupt = transfer.IsCorrupt();
+                               });
+    }
+    EXPECT_TRUE(corrupt);
+    EXPECT_EQ(TransferTest::Write(0, [&](BinaryWriteTransfer& transfer) { settings->Transfer_BinaryWrite(transfer); }),
+              before);
+}
+
+TEST_F(RenderSettingsTest, AmbientReachesTheDeviceVectorsConvertedForTheColourSpace)
+{
+    settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    settings->m_AmbientIntensity = 0.5f;
+    settings->SetupAmbient();
+    EXPECT_EQ(BuiltinVector("vorla_AmbientSky"), Vector4f(0.25f, 0.25f, 0.25f, 0.5f));
+    EXPECT_FLOAT_EQ(settings->GetFixedFunctionAmbient().r, 0.125f);
+
+    SetActiveColorSpaceSettings(kLinearColorSpace, true);
+    settings->SetupAmbient();
+    const Vector4f linear = BuiltinVector("vorla_AmbientSky");
+    EXPECT_FLOAT_EQ(linear.x, GammaToLinearSpace(0.25f));
+    EXPECT_EQ(linear.w, 0.5f) << "alpha is scaled, never converted";
+}
+} // namespace
