@@ -82,9 +82,9 @@ FramePump::~FramePump()
 {
     if (VorlaKit::Application* application = VorlaKit::Application::Shared())
     {
-        application->RemoveDisplayLink(m_DisplayLink);
+        application->RemoveDisplayLink(m_DisplayLink.get());
     }
-    delete m_DisplayLink;
+    m_DisplayLink.reset();
 }
 
 void FramePump::CreateDisplayLink(int targetFrameRate)
@@ -94,12 +94,12 @@ void FramePump::CreateDisplayLink(int targetFrameRate)
         AssertString("The display link exists already");
         return;
     }
-    m_DisplayLink = new VorlaKit::DisplayLink([this] { RepaintDisplayLink(); });
+    m_DisplayLink = std::make_unique<VorlaKit::DisplayLink>([this] { RepaintDisplayLink(); });
     m_DisplayLink->SetFrameInterval(DisplayLinkIntervalAtCreation(targetFrameRate));
     // Added to the running application's loop, which fires it at every vertical blank.
     if (VorlaKit::Application* application = VorlaKit::Application::Shared())
     {
-        application->AddDisplayLink(m_DisplayLink);
+        application->AddDisplayLink(m_DisplayLink.get());
     }
 }
 

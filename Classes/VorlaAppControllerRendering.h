@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace VorlaKit
 {
@@ -65,7 +66,7 @@ public:
 
     void CreateDisplayLink(int targetFrameRate);
 
-    VorlaKit::DisplayLink* GetDisplayLink() const { return m_DisplayLink; }
+    VorlaKit::DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
 
     FramePumpSteps& GetSteps() { return m_Steps; }
 
@@ -88,6 +89,6 @@ public:
 private:
     VorlaKit::MainQueue& m_MainQueue;
     FramePumpSteps m_Steps;
-    VorlaKit::DisplayLink* m_DisplayLink = nullptr;
+    std::unique_ptr<VorlaKit::DisplayLink> m_DisplayLink;
     bool m_ResignedActive = false;
 };

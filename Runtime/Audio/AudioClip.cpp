@@ -374,8 +374,7 @@ void AudioClip::FreeLegacyData()
         m_LegacyData->m_QueuedData.clear();
         m_LegacyData->m_QueuedData.shrink_to_fit();
     }
-    delete m_LegacyData;
-    m_LegacyData = nullptr;
+    m_LegacyData.reset();
 }
 
 void AudioClip::CleanupBeforeDelete()
@@ -443,7 +442,7 @@ SoundHandle AudioClip::CreateSound()
     }
     AudioManager& manager = *GetAudioManager();
     SoundManager& sounds = *manager.GetSoundManager();
-    LegacyData* legacy = m_LegacyData;
+    LegacyData* legacy = m_LegacyData.get();
     if (legacy != nullptr && legacy->m_NeedsRecreate)
     {
         if (legacy->m_Download != nullptr)
@@ -514,9 +513,9 @@ AudioClip::LegacyData* AudioClip::GetLegacyData()
 {
     if (m_LegacyData == nullptr)
     {
-        m_LegacyData = new LegacyData();
+        m_LegacyData = std::make_unique<LegacyData>();
     }
-    return m_LegacyData;
+    return m_LegacyData.get();
 }
 
 bool AudioClip::InitFromDownload(WWW* download, void* queuedAudioSource, bool stream, bool keepCompressed,

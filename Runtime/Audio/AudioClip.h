@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Mutex;
@@ -140,7 +141,7 @@ public:
 
     LegacyData* GetLegacyData();
 
-    const LegacyData* FindLegacyData() const { return m_LegacyData; }
+    const LegacyData* FindLegacyData() const { return m_LegacyData.get(); }
 
     bool InitFromDownload(WWW* download, void* queuedAudioSource, bool stream, bool keepCompressed, int audioType);
     void* GetQueuedAudioSource() const;
@@ -159,7 +160,7 @@ protected:
 private:
     void FreeLegacyData();
 
-    LegacyData* m_LegacyData = nullptr;
+    std::unique_ptr<LegacyData> m_LegacyData;
 };
 
 VORLA_PPTR_TYPE_STRING(AudioClip, "AudioClip")

@@ -2,10 +2,12 @@
 
 #include "Runtime/Modules/PlayerLoopHooks.h"
 
+#include <memory>
+
 namespace
 {
 NavigationManager* g_NavigationManager = nullptr;
-NavigationManager* g_OwnedManager = nullptr;
+std::unique_ptr<NavigationManager> g_OwnedManager;
 
 // The agents and obstacles that these hooks move do not exist yet.
 void NavigationPreUpdate() {}
@@ -34,9 +36,9 @@ void CreateNavigationManager()
 {
     if (g_OwnedManager == nullptr)
     {
-        g_OwnedManager = new NavigationManager();
+        g_OwnedManager = std::make_unique<NavigationManager>();
     }
-    g_NavigationManager = g_OwnedManager;
+    g_NavigationManager = g_OwnedManager.get();
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
     hooks.navigationPreUpdate = &NavigationPreUpdate;
     hooks.navigationPostUpdate = &NavigationPostUpdate;
@@ -44,10 +46,9 @@ void CreateNavigationManager()
 
 void DestroyNavigationManager()
 {
-    if (g_NavigationManager == g_OwnedManager)
+    if (g_NavigationManager == g_OwnedManager.get())
     {
         g_NavigationManager = nullptr;
     }
-    delete g_OwnedManager;
-    g_OwnedManager = nullptr;
+    g_OwnedManager.reset();
 }

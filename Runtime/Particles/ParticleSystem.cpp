@@ -15,11 +15,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <memory>
 
 namespace
 {
 std::atomic<bool> g_ParticleJobsMayRun{false};
-dynamic_array<ParticleSystem*>* g_UpdateList = nullptr;
+std::unique_ptr<dynamic_array<ParticleSystem*>> g_UpdateList;
 
 const bool g_ParticleSystemRegistered = []
 {
@@ -391,7 +392,7 @@ dynamic_array<ParticleSystem*>& ParticleSystem::GetUpdateList()
 {
     if (g_UpdateList == nullptr)
     {
-        g_UpdateList = new dynamic_array<ParticleSystem*>(kMemParticles);
+        g_UpdateList = std::make_unique<dynamic_array<ParticleSystem*>>(kMemParticles);
         g_UpdateList->reserve(kUpdateListCapacity);
     }
     return *g_UpdateList;
@@ -406,8 +407,7 @@ void ParticleSystem::ReleaseUpdateList()
             system->m_UpdateListIndex = -1;
         }
     }
-    delete g_UpdateList;
-    g_UpdateList = nullptr;
+    g_UpdateList.reset();
 }
 
 void ParticleSystem::AddToUpdateList()

@@ -17,6 +17,8 @@
 namespace
 {
 PersistentManager* g_PersistentManager = nullptr;
+// The manager InitPersistentManager made; tests may make their own, which only borrow the global.
+std::unique_ptr<PersistentManager> g_OwnedPersistentManager;
 
 char LowerASCII(char c)
 {
@@ -600,14 +602,14 @@ void InitPersistentManager()
     if (g_PersistentManager == nullptr)
     {
         // The constructor sets the global pointer.
-        new PathNamePersistentManager();
+        g_OwnedPersistentManager = std::make_unique<PathNamePersistentManager>();
     }
 }
 
 void CleanupPersistentManager()
 {
-    delete g_PersistentManager;
-    g_PersistentManager = nullptr;
+    // The destructor clears the global pointer when it names the manager going.
+    g_OwnedPersistentManager.reset();
     AsyncReadManager::Destroy();
 }
 

@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 
+#include <memory>
+
 void RenamedFieldTable::Register(const char* typeName, const char* oldName, const char* newName)
 {
     m_Table[std::make_pair(typeName, newName)].insert(oldName);
@@ -19,7 +21,7 @@ const RenamedFieldTable::OldNames* RenamedFieldTable::FindOldNames(const char* t
 
 namespace
 {
-RenamedFieldTable* g_RenamedFields = nullptr;
+std::unique_ptr<RenamedFieldTable> g_RenamedFields;
 
 struct Rename
 {
@@ -75,7 +77,7 @@ void CreateRenamedFieldTable()
     {
         return;
     }
-    g_RenamedFields = new RenamedFieldTable();
+    g_RenamedFields = std::make_unique<RenamedFieldTable>();
     for (const Rename& rename : kBuiltinRenames)
     {
         g_RenamedFields->Register(rename.typeName, rename.oldName, rename.newName);
@@ -84,8 +86,7 @@ void CreateRenamedFieldTable()
 
 void DestroyRenamedFieldTable()
 {
-    delete g_RenamedFields;
-    g_RenamedFields = nullptr;
+    g_RenamedFields.reset();
 }
 
 RegisterInitCallbacksOnLoad g_RegisterRenamedFields(CreateRenamedFieldTable, DestroyRenamedFieldTable, 0);
@@ -93,7 +94,7 @@ RegisterInitCallbacksOnLoad g_RegisterRenamedFields(CreateRenamedFieldTable, Des
 
 RenamedFieldTable* GetRenamedFieldTable()
 {
-    return g_RenamedFields;
+    return g_RenamedFields.get();
 }
 
 void RegisterRenamedField(const char* typeName, const char* oldName, const char* newName)

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 void ConversionTable::Register(const char* storedType, const char* expectedType, ConversionFunction converter)
 {
@@ -23,20 +24,19 @@ ConversionFunction ConversionTable::Find(const char* storedType, const char* exp
 
 namespace
 {
-ConversionTable* g_Conversions = nullptr;
+std::unique_ptr<ConversionTable> g_Conversions;
 
 void CreateConversionTable()
 {
     if (g_Conversions == nullptr)
     {
-        g_Conversions = new ConversionTable();
+        g_Conversions = std::make_unique<ConversionTable>();
     }
 }
 
 void DestroyConversionTable()
 {
-    delete g_Conversions;
-    g_Conversions = nullptr;
+    g_Conversions.reset();
 }
 
 RegisterInitCallbacksOnLoad g_RegisterConversions(CreateConversionTable, DestroyConversionTable, 0);
@@ -89,7 +89,7 @@ void RegisterIntegerTargets(ConversionTable& table, const char* storedType)
 
 ConversionTable* GetConversionTable()
 {
-    return g_Conversions;
+    return g_Conversions.get();
 }
 
 void RegisterAllConversions()

@@ -11,6 +11,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <memory>
 
 namespace Prismark
 {
@@ -125,20 +126,19 @@ RuntimeShader* ParseShader(const char* text, size_t length, std::vector<int32_t>
     {
         return nullptr;
     }
-    RuntimeShader* shader = BuildRuntimeShader(*tree, dependencies, dependenciesStored, errors, asset);
+    std::unique_ptr<RuntimeShader> shader(BuildRuntimeShader(*tree, dependencies, dependenciesStored, errors, asset));
     if (shader == nullptr)
     {
         return nullptr;
     }
     if (shader->GetSubShaderCount() > 0)
     {
-        return shader;
+        return shader.release();
     }
     if (tree->noFallback == 0)
     {
         errors.Add("No subshaders can run on this graphics card", -1, true, false);
     }
-    delete shader;
     return nullptr;
 }
 } // namespace Prismark

@@ -309,8 +309,7 @@ void WebCamTexture::ReleaseCapture()
         {
             GetCameraCaptureLayer().Stop(m_Capture->controller);
         }
-        delete m_Capture;
-        m_Capture = nullptr;
+        m_Capture.reset();
     }
     m_IsCapturing = false;
 }
@@ -372,10 +371,10 @@ void WebCamTexture::StartCapture()
     {
         return;
     }
-    m_Capture = new CaptureRecord;
+    m_Capture = std::make_unique<CaptureRecord>();
     m_Capture->textureID = m_TextureID;
     m_Capture->controller = GetCameraCaptureLayer().InitCapture(device, m_RequestedWidth, m_RequestedHeight,
-                                                                int32_t(m_RequestedFPS), m_Capture);
+                                                                int32_t(m_RequestedFPS), m_Capture.get());
     m_IsCapturing = m_Capture->controller != nullptr;
     if (!m_IsCapturing)
     {

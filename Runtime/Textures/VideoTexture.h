@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,7 +188,7 @@ private:
     int32_t m_RequestedHeight = 0;
     float m_RequestedFPS = 0.0f;
     bool m_IsCapturing = false;
-    CaptureRecord* m_Capture = nullptr;
+    std::unique_ptr<CaptureRecord> m_Capture;
 };
 
 // The concrete video texture's class; registered, with the audio module's video hooks, when the

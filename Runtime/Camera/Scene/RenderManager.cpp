@@ -11,10 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace
 {
-RenderManager* g_RenderManager = nullptr;
+std::unique_ptr<RenderManager> g_RenderManager;
 RenderManagerCameraLookup g_CameraLookup = nullptr;
 RenderObjectInvoker g_RenderObjectInvoker = nullptr;
 void (*g_ReflectionProbesUpdate)() = nullptr;
@@ -391,7 +392,7 @@ void InitializeRenderManager()
 {
     if (g_RenderManager == nullptr)
     {
-        g_RenderManager = new RenderManager();
+        g_RenderManager = std::make_unique<RenderManager>();
         SetRenderTargetCameraSource(&g_RenderManagerTargetSource);
     }
 }
@@ -402,8 +403,7 @@ void CleanupRenderManager()
     {
         SetRenderTargetCameraSource(nullptr);
     }
-    delete g_RenderManager;
-    g_RenderManager = nullptr;
+    g_RenderManager.reset();
 }
 
 RenderManager& GetRenderManager()
@@ -413,7 +413,7 @@ RenderManager& GetRenderManager()
 
 RenderManager* GetRenderManagerPtr()
 {
-    return g_RenderManager;
+    return g_RenderManager.get();
 }
 
 namespace

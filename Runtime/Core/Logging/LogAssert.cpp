@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -28,7 +29,7 @@ using OnceKey = std::tuple<int32_t, int32_t, EngineString>;
 using OnceSet = std::set<OnceKey>;
 
 // Reports come from many threads, so the once-set is locked.
-OnceSet* g_OnceSet = nullptr;
+std::unique_ptr<OnceSet> g_OnceSet;
 
 Mutex& OnceSetMutex()
 {
@@ -41,15 +42,14 @@ void CreateOnceSet()
     ScopedMutexLock lock(OnceSetMutex());
     if (g_OnceSet == nullptr)
     {
-        g_OnceSet = new OnceSet();
+        g_OnceSet = std::make_unique<OnceSet>();
     }
 }
 
 void DestroyOnceSet()
 {
     ScopedMutexLock lock(OnceSetMutex());
-    delete g_OnceSet;
-    g_OnceSet = nullptr;
+    g_OnceSet.reset();
 }
 
 RegisterInitCallbacksOnLoad g_RegisterOnceSet(CreateOnceSet, DestroyOnceSet, 0);

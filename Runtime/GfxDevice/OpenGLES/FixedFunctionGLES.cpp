@@ -298,7 +298,7 @@ FixedFunctionKeyGLES BuildFixedFunctionKeyGLES(const GlesStateCache& state, cons
 }
 
 FixedFunctionProgramGLES::FixedFunctionProgramGLES()
-    : layout(new ProgramParamLayout)
+    : layout(std::make_unique<ProgramParamLayout>())
 {
 }
 
@@ -313,7 +313,7 @@ FixedFunctionProgramGLES::~FixedFunctionProgramGLES()
         gGles.glDeleteProgram(program);
     }
     DestroyUniformCache(uniformCache);
-    delete layout;
+    layout.reset();
 }
 
 FixedFunctionProgramGLES* GetFixedFunctionProgramGLES(const FixedFunctionKeyGLES& key)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ struct FixedFunctionProgramGLES
     uint32_t program = 0;
     uint32_t vertexShader = 0;
     uint32_t fragmentShader = 0;
-    ProgramParamLayout* layout = nullptr;
+    std::unique_ptr<ProgramParamLayout> layout;
     GlesUniformCache uniformCache;
 };
 

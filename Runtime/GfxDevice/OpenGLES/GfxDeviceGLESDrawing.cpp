@@ -376,7 +376,7 @@ void GfxDeviceGLES::PrepareFixedFunctionDraw()
         return;
     }
     BindFixedFunctionProgramGLES(*program, m_BuiltinValues, &m_ConstantBuffers, m_FixedFunctionValues);
-    m_MatrixLayout = program->layout;
+    m_MatrixLayout = program->layout.get();
     m_BuiltinMatrixParams[kShaderVertex] = &program->layout->GetBuiltinMatrixParams();
 }
 

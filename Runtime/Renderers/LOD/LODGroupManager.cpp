@@ -8,11 +8,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace
 {
 HandleAllocator* g_ManagerIDs = nullptr;
-LODGroupManager* g_LODGroupManager = nullptr;
+std::unique_ptr<LODGroupManager> g_LODGroupManager;
 
 HandleAllocator& GetManagerIDs()
 {
@@ -296,7 +297,7 @@ float CalculateLODFade(int32_t groupIndex, uint32_t rendererMask, const uint8_t*
 
 LODGroupManager* GetLODGroupManager()
 {
-    return g_LODGroupManager;
+    return g_LODGroupManager.get();
 }
 
 int32_t GetLODGroupManagerIdCount()
@@ -308,14 +309,13 @@ void CreateLODGroupManager()
 {
     if (g_LODGroupManager == nullptr)
     {
-        g_LODGroupManager = new LODGroupManager(kMemRenderer);
+        g_LODGroupManager = std::make_unique<LODGroupManager>(kMemRenderer);
     }
 }
 
 void DestroyLODGroupManager()
 {
-    delete g_LODGroupManager;
-    g_LODGroupManager = nullptr;
+    g_LODGroupManager.reset();
     if (g_ManagerIDs != nullptr)
     {
         g_ManagerIDs->FreeAll();

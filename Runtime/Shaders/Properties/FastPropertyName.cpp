@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ struct PropertyNameTable
 };
 
 std::mutex g_Mutex;
-PropertyNameTable* g_Table = nullptr;
+std::unique_ptr<PropertyNameTable> g_Table;
 
 int32_t BuiltinIdOf(const char* name)
 {
@@ -55,7 +56,7 @@ int32_t FastPropertyName::Init(const char* name)
     if (g_Table == nullptr)
     {
         InitBuiltinParamNames();
-        g_Table = new PropertyNameTable;
+        g_Table = std::make_unique<PropertyNameTable>();
     }
     const auto found = g_Table->ids.find(std::string_view(name));
     if (found != g_Table->ids.end())
@@ -138,8 +139,7 @@ void FastPropertyName::Cleanup()
 {
     {
         std::lock_guard<std::mutex> lock(g_Mutex);
-        delete g_Table;
-        g_Table = nullptr;
+        g_Table.reset();
     }
     CleanupBuiltinParamNames();
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -47,7 +48,7 @@ struct KeywordRegistry
     const char* names[kMaxShaderKeywords] = {};
 };
 
-KeywordRegistry* g_Registry = nullptr;
+std::unique_ptr<KeywordRegistry> g_Registry;
 
 KeywordRegistry& Registry()
 {
@@ -94,8 +95,7 @@ namespace ShaderKeyword
 {
 void RegisterBuiltins()
 {
-    delete g_Registry;
-    g_Registry = new KeywordRegistry;
+    g_Registry = std::make_unique<KeywordRegistry>();
     for (const char* name : kBuiltinKeywords)
     {
         CreateIn(*g_Registry, name);
@@ -124,8 +124,7 @@ int GetKeywordCount()
 
 void Cleanup()
 {
-    delete g_Registry;
-    g_Registry = nullptr;
+    g_Registry.reset();
 }
 } // namespace ShaderKeyword
 

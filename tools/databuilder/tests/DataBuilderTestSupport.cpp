@@ -18,6 +18,17 @@
 #include <memory>
 #include <set>
 
+namespace
+{
+#if defined(VORLA_TSAN)
+// The limits fit the address-sanitized tools; under ThreadSanitizer the builder and the player run
+// about four times slower.
+constexpr int kToolTimeoutScale = 4;
+#else
+constexpr int kToolTimeoutScale = 1;
+#endif
+} // namespace
+
 SerializedFilePtr OpenBytes(const std::vector<uint8_t>& bytes)
 {
     SerializedFilePtr file(new SerializedFile());
@@ -69,8 +80,8 @@ CommandResult RunTool(const char* variable, const std::string& arguments,
     {
         settings += "'" + name + "=" + value + "' ";
     }
-    const std::string command =
-        "timeout " + std::to_string(timeoutSeconds) + " env " + settings + "'" + tool + "' " + arguments + " 2>&1";
+    const std::string command = "timeout " + std::to_string(timeoutSeconds * kToolTimeoutScale) + " env " + settings +
+                                "'" + tool + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
     {

@@ -37,11 +37,11 @@ struct CommandResult
 };
 
 // Runs a command from the build (named by an environment variable the test target sets) with the
-// arguments, capturing what it prints on both streams. A run past five minutes is stopped, so a hang
-// ends as a failure, not as a stalled suite.
+// arguments, capturing what it prints on both streams. A run past five minutes (four times that in
+// the ThreadSanitizer build) is stopped, so a hang ends as a failure, not as a stalled suite.
 CommandResult RunTool(const char* variable, const std::string& arguments);
 // The same with these variables set for the command (values without single quotes), stopped after
-// `timeoutSeconds`.
+// `timeoutSeconds`, scaled as above.
 CommandResult RunTool(const char* variable, const std::string& arguments,
                       const std::vector<std::pair<std::string, std::string>>& environment, int timeoutSeconds = 300);
 
