@@ -1,7 +1,10 @@
 // The six filter records and the reverb zone's from arbitrary bytes through the binary, byte-swapped
 // and type-tree-checked reads, against stored trees the input bends (old layouts included), then the
 // consistency check and the push to a kit unit in pull mode: every setting ends in its range, no
-// NaN reaches the kit, and a curve holds no more keys than the bytes could store.
+// NaN reaches the kit, and a curve holds no more keys than the bytes could store: 16 bytes a key as
+// the class writes them, but one byte a key in a checked read against a bent tree, whose keyframe
+// node may claim any fixed size (at 0 bytes every key reads the same bytes; the read only refuses
+// more elements than bytes left).
 //
 // Input: a mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read, 3 in the other byte
 // order; bits 2-4: the class), the tree patches of FuzzTreePatch.h, then the record's bytes.
@@ -52,7 +55,9 @@ void FuzzOne(const char* className, uint8_t mode, const uint8_t* data, size_t si
     T* object = NewFuzzRecordObject<T>(kMemBaseObject);
     ReadFuzzRecordEitherOrder(*object, mode, tree, className, stream);
     object->CheckConsistency();
-    check(*object, stream.Length());
+    // The most curve keys the record's bytes can give.
+    const bool bentCheckedRead = (mode & 3) >= 2 && at > 1;
+    check(*object, bentCheckedRead ? stream.Length() : stream.Length() / 16);
     object->AfterLoad(0);
     if constexpr (requires { object->GetDSP(); })
     {
@@ -132,13 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 4:
             FuzzOne<AudioLowPassFilter>("AudioLowPassFilter", mode, data, size,
-                                        [](const AudioLowPassFilter& f, size_t length)
+                                        [](const AudioLowPassFilter& f, size_t keyRoom)
                                         {
                                             RequireIn(f.fields.cutoffFrequency, 10.0f, 22000.0f);
                                             RequireIn(f.fields.resonanceQ, 1.0f, 10.0f);
                                             const int keys = f.GetCurve().GetKeyCount();
                                             // The consistency check adds one key to an empty curve.
-                                            Require(keys >= 1 && (keys == 1 || size_t(keys) * 16 <= length));
+                                            Require(keys >= 1 && (keys == 1 || size_t(keys) <= keyRoom));
                                         });
             break;
         case 5:

@@ -126,12 +126,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     {
         return 1;
     }
-    char folder[] = "/tmp/vorla-fuzz-levels-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    // In memory-backed storage where the machine has it: every input rewrites the level folder.
+    std::string folder =
+        std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/vorla-fuzz-levels-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr)
     {
         return 1;
     }
-    g_CustomFolder = std::string(folder) + "/";
+    g_CustomFolder = folder + "/";
     Game::MKMain::Instance = reinterpret_cast<Game::MKMain*>(Managed::NewObject(Managed::ClassOf<Game::MKMain>()));
     Game::MKMain::Instance->ApplicationCustomPath = Managed::NewString(g_CustomFolder);
     return 0;

@@ -8,7 +8,7 @@
 // modulo their count; bit 6: a joint connects to the second body, otherwise it keeps the reference
 // the bytes hold; bit 7: the second body is kinematic), then the record's bytes. After the repair
 // every stored value is finite and every enumeration in its range; nothing the library is handed
-// or gives back is non-finite.
+// or gives back is non-finite, and the ground body that the inputs share stays where it is.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -176,6 +176,14 @@ void CheckBody(const Rigidbody2D& body)
     }
 }
 
+// The static ground body is shared by every joint without a connected body, in this input and the
+// later ones: an impulse that reached it would be carried into them.
+void CheckGround()
+{
+    const b2Body* ground = GetPhysics2DGroundBody();
+    Require(ground->GetPosition().x == 0.0f && ground->GetPosition().y == 0.0f && ground->GetAngle() == 0.0f);
+}
+
 Rigidbody2D& MakeBody(const char* name, const Vector3f& position, bool usedByEffector)
 {
     Vorla::GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
@@ -247,6 +255,7 @@ void FuzzComponent(uint8_t mode, const char* className, FuzzRecordStream& stream
     }
     DestroyGameObject(owner);
     Require(GetPhysics2DWorld()->GetJointCount() == 0);
+    CheckGround();
 }
 
 constexpr int kClassCount = 10;

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -57,32 +58,76 @@ private:
     size_t m_At = 0;
 };
 
-void FeedBuiltContainer(Input& in, bool compressed)
+struct BuiltContainer
 {
+    bool built = false;
+    uint32_t formatVersion = 0;
+    std::vector<uint8_t> payload;
+};
+
+// The container a description of entries and options builds, kept for the next inputs that share
+// the description: the harness's choice, since the encoder's tables, allocated and zeroed for every
+// build, cost far more than the parse of the stream itself.
+const BuiltContainer& BuildContainer(Input& in, bool compressed)
+{
+    static std::map<std::vector<uint8_t>, BuiltContainer> s_Built;
+    std::vector<uint8_t> description{uint8_t(compressed)};
+    auto take = [&](uint32_t value)
+    {
+        description.push_back(uint8_t(value));
+        description.push_back(uint8_t(value >> 8));
+        return value;
+    };
     std::vector<WebStreamBuildEntry> entries;
-    const int count = in.Byte() % 4;
+    const int count = int(take(in.Byte()) % 4);
     for (int i = 0; i < count; ++i)
     {
         WebStreamBuildEntry entry;
-        entry.name = "CAB-" + std::to_string(in.Byte()) + (i == 0 ? "" : "/e" + std::to_string(i));
-        entry.bytes.resize((in.Word() % 2048) * 8);
-        for (size_t b = 0; b < entry.bytes.size(); ++b)
-        {
-            entry.bytes[b] = uint8_t(b * 31 + i);
-        }
+        entry.name = "CAB-" + std::to_string(take(in.Byte())) + (i == 0 ? "" : "/e" + std::to_string(i));
+        entry.bytes.resize((take(in.Word()) % 2048) * 8);
         entries.push_back(std::move(entry));
     }
     WebStreamBuildOptions options;
     options.compressed = compressed;
     // Small entries need no more; the decoder allocates the announced dictionary on every execution.
     options.lzmaDictionarySize = 64 * 1024;
-    options.formatVersion = 1 + in.Byte() % 3;
+    options.formatVersion = 1 + take(in.Byte()) % 3;
+    if (auto found = s_Built.find(description); found != s_Built.end())
+    {
+        return found->second;
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        std::vector<uint8_t>& bytes = entries[i].bytes;
+        for (size_t b = 0; b < bytes.size(); ++b)
+        {
+            bytes[b] = uint8_t(b * 31 + i);
+        }
+    }
+    // A bounded cache: the descriptions a run meets are many, each container at most about 64 KiB.
+    if (s_Built.size() >= 256)
+    {
+        s_Built.clear();
+    }
+    BuiltContainer& result = s_Built[description];
     std::vector<uint8_t> container;
-    if (!BuildWebStreamContainer(entries, options, container))
+    if (BuildWebStreamContainer(entries, options, container))
+    {
+        result.built = true;
+        result.formatVersion = options.formatVersion;
+        result.payload.assign(container.begin() + WebStreamHeaderSize(options), container.end());
+    }
+    return result;
+}
+
+void FeedBuiltContainer(Input& in, bool compressed)
+{
+    const BuiltContainer& built = BuildContainer(in, compressed);
+    if (!built.built)
     {
         return;
     }
-    std::vector<uint8_t> payload(container.begin() + WebStreamHeaderSize(options), container.end());
+    std::vector<uint8_t> payload = built.payload;
     const int damages = in.Byte() % 8;
     for (int i = 0; i < damages && !payload.empty(); ++i)
     {
@@ -100,9 +145,9 @@ void FeedBuiltContainer(Input& in, bool compressed)
     else
     {
         auto raw = std::make_unique<UncompressedFileStream>();
-        if (options.formatVersion >= 2)
+        if (built.formatVersion >= 2)
         {
-            raw->SetExpectedTotal(container.size() - WebStreamHeaderSize(options));
+            raw->SetExpectedTotal(built.payload.size());
         }
         stream = std::move(raw);
     }

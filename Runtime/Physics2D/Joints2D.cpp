@@ -68,6 +68,26 @@ float ReferenceAngle(const SavedReferenceAngle& saved, const b2Body& own, const 
     return saved.saved ? saved.angle : connected.GetAngle() - own.GetAngle();
 }
 
+// The library's soft constraint takes 1 / (h (d + h k)) for the step h, the damping d and the
+// stiffness k. A spring weak enough for that product to underflow makes the factor infinite and the
+// joint's impulses NaN (0 x infinity), which reach both bodies, even the static ground body that
+// every joint without a connected body shares. Below this product at the shortest fixed step the
+// time manager allows, the spring moves nothing within a step and is left out.
+constexpr float kShortestFixedStep = 0.0001f;
+constexpr float kSmallestSpringCompliance = 1e-30f;
+
+void LinearSpring(float& stiffness, float& damping, float frequency, float dampingRatio, const b2Body* own,
+                  const b2Body* connected)
+{
+    b2LinearStiffness(stiffness, damping, frequency, dampingRatio, own, connected);
+    const float h = kShortestFixedStep;
+    if (!(h * (damping + h * stiffness) >= kSmallestSpringCompliance))
+    {
+        stiffness = 0.0f;
+        damping = 0.0f;
+    }
+}
+
 void KeepReferenceAngle(SavedReferenceAngle& saved, bool reset, float liveAngle, bool live)
 {
     if (reset)
@@ -515,8 +535,8 @@ void SpringJoint2D::CreateJoint()
     {
         definition.minLength = 0.0f;
         definition.maxLength = FLT_MAX;
-        b2LinearStiffness(definition.stiffness, definition.damping, m_Settings.frequency, m_Settings.dampingRatio, own,
-                          connected);
+        LinearSpring(definition.stiffness, definition.damping, m_Settings.frequency, m_Settings.dampingRatio, own,
+                     connected);
     }
     else
     {
@@ -594,7 +614,7 @@ void WheelJoint2D::CreateJoint()
     definition.maxMotorTorque = m_Settings.motor.maximumMotorForce;
     definition.motorSpeed = m_Settings.motor.motorSpeed * kPhysics2DDegreesToRadians;
     // Both bodies exist here, so the conversion sees their masses.
-    b2LinearStiffness(definition.stiffness, definition.damping, suspension.frequency, suspension.dampingRatio, own,
-                      connected);
+    LinearSpring(definition.stiffness, definition.damping, suspension.frequency, suspension.dampingRatio, own,
+                 connected);
     CreateJointFromDefinition(definition);
 }

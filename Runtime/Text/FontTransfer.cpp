@@ -158,7 +158,8 @@ void Font::TransferFields(TransferT& transfer, FontFields& fields, ReadRefusal& 
                     record.width = 1.0f;
                     for (const GridKerning& pair : kerning)
                     {
-                        if (pair.first - fields.m_AsciiStartOffset == i)
+                        // Both numbers come from the record: their difference can leave the int range.
+                        if (int64_t(pair.first) - int64_t(fields.m_AsciiStartOffset) == i)
                         {
                             record.width = pair.second;
                         }

@@ -481,6 +481,73 @@ TEST_F(Joint2DWeightless, ASpringOscillatesAtItsFrequencyAndIsRigidAtZero)
     }
 }
 
+// A spring this weak once made the library's soft constraint divide by an underflowed product: its
+// impulses came out NaN and reached the ground body, which every later joint without a connected
+// body then shared.
+TEST_F(Joint2DTest, SpringsTooWeakToActAreLeftOutAndTheGroundStaysWhereItIs)
+{
+    constexpr float kTiny = 3.37e-20f;
+
+    struct Case
+    {
+        const char* what;
+        std::function<Joint2D&(Rigidbody2D& body, Rigidbody2D& other)> make;
+    };
+
+    const Case cases[] = {
+        {"a spring to the ground",
+         [](Rigidbody2D& body, Rigidbody2D&) -> Joint2D&
+         {
+             auto& spring = AddComponentOf<SpringJoint2D>(*body.GetGameObjectPtr());
+             Rebuild(spring, {1.0f, kTiny, kTiny});
+             return spring;
+         }},
+        {"a spring to a body",
+         [](Rigidbody2D& body, Rigidbody2D& other) -> Joint2D&
+         {
+             auto& spring = AddComponentOf<SpringJoint2D>(*body.GetGameObjectPtr());
+             spring.SetConnectedRigidBody(PPtr<Rigidbody2D>(other.GetInstanceID()));
+             Rebuild(spring, {1.0f, kTiny, kTiny});
+             return spring;
+         }},
+        {"a wheel's suspension",
+         [](Rigidbody2D& body, Rigidbody2D& other) -> Joint2D&
+         {
+             auto& wheel = AddComponentOf<WheelJoint2D>(*body.GetGameObjectPtr());
+             wheel.SetConnectedRigidBody(PPtr<Rigidbody2D>(other.GetInstanceID()));
+             WheelJoint2D::Settings settings;
+             settings.suspension.frequency = kTiny;
+             settings.suspension.dampingRatio = kTiny;
+             Rebuild(wheel, settings);
+             return wheel;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rigidbody2D& body = MakeSolidBody("body", Vector3f(1.5f, 0, 0));
+        Rigidbody2D& other = MakeSolidBody("other", Vector3f(0, 0.5f, 0));
+        Joint2D& joint = c.make(body, other);
+        ASSERT_NE(joint.GetJoint(), nullptr);
+        const b2JointType type = joint.GetJoint()->GetType();
+        const float stiffness = type == e_distanceJoint
+                                    ? static_cast<b2DistanceJoint*>(joint.GetJoint())->GetStiffness()
+                                    : static_cast<b2WheelJoint*>(joint.GetJoint())->GetStiffness();
+        EXPECT_EQ(stiffness, 0.0f);
+        Step(10);
+        const b2Body* ground = GetPhysics2DGroundBody();
+        EXPECT_EQ(ground->GetPosition().x, 0.0f);
+        EXPECT_EQ(ground->GetPosition().y, 0.0f);
+        EXPECT_EQ(ground->GetAngle(), 0.0f);
+        for (const Rigidbody2D* moving : {&body, &other})
+        {
+            EXPECT_TRUE(std::isfinite(moving->GetBody()->GetPosition().x));
+            EXPECT_TRUE(std::isfinite(moving->GetBody()->GetPosition().y));
+        }
+        TearDown();
+    }
+}
+
 namespace
 {
 // Rebuilds the joint from inside the world step, where the library refuses to make or destroy joints.

@@ -296,6 +296,30 @@ TEST(FontRecord, OlderLayoutsInTheCheckedRead)
     EXPECT_EQ(f.m_CharacterRects[5].width, 0.5f) << "the last pair of a cell wins";
 }
 
+// The offset and the pairs' characters are the record's own numbers; a pair far from the offset
+// once overflowed the difference that places it.
+TEST(FontRecord, KerningPairsAnyDistanceFromTheStartOffsetFindTheirCellOrNone)
+{
+    constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
+    StoredFont grid;
+    grid.version = 3;
+    grid.asciiStartOffset = kLowest;
+    grid.gridFont = true;
+    grid.columns = 4;
+    grid.rows = 2;
+    grid.perCharacterKerning = {{kHighest, 7.0f}, {kLowest + 3, 0.5f}, {825307441, 9.0f}};
+    ObjectPtr<Font> font = MakeObject<Font>();
+    TransferTest::SafeRead(StoredTree(grid), StoredBytes(grid, false), 0,
+                           [&](SafeReadTransfer& t) { font->Transfer_SafeRead(t); });
+    const FontFields& f = font->GetFields();
+    ASSERT_EQ(f.m_CharacterRects.size(), 8u);
+    for (size_t i = 0; i < f.m_CharacterRects.size(); ++i)
+    {
+        EXPECT_EQ(f.m_CharacterRects[i].width, i == 3 ? 0.5f : 1.0f) << "cell " << i;
+    }
+}
+
 TEST(FontRecord, GridFontsOutsideTheSixteenBitGridAreRefused)
 {
     struct Case
