@@ -49,6 +49,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -665,19 +666,25 @@ TEST_F(ShellWithoutBringUp, TheDesktopGameServiceAlwaysExistsAndNeverRuns)
 }
 } // namespace
 
-// The sprites of the current frame that draw the named texture, in order.
-std::vector<Game::DrawRecord> SpritesOf(const std::vector<Game::DrawRecord>& frame, const std::string& texture)
+// The sprites of the current frame that draw one of the named textures, in order.
+std::vector<Game::DrawRecord> SpritesOf(const std::vector<Game::DrawRecord>& frame,
+                                        const std::vector<std::string_view>& textures)
 {
     std::vector<Game::DrawRecord> found;
     for (const Game::DrawRecord& record : frame)
     {
-        if (record.kind == Game::DrawRecord::Kind::Sprite && record.texture == texture)
+        if (record.kind == Game::DrawRecord::Kind::Sprite &&
+            std::find(textures.begin(), textures.end(), record.texture) != textures.end())
         {
             found.push_back(record);
         }
     }
     return found;
 }
+
+// The logo run's textures as the game folder stores them, and the unnamed placeholders of a scene
+// built without one.
+const std::vector<std::string_view> kLogoRunTextures = {"", "menubackground", "logowhite", "logobright", "logo"};
 
 TEST_F(ShellTimeline, FormatstringBreaksAfterTheWordThatOverflowsAndKeepsEachSeparator)
 {
@@ -732,9 +739,9 @@ TEST_F(ShellTimeline, TheLogoStagesDrawTheirTableAndAKeyInTheFirstEndsThemFromTh
     MKMain* shell = MKMain::Instance;
     ASSERT_EQ(shell->LogoStage, 0);
     RunFrames(10);
-    // The placeholders carry no names, so the logo run is told apart by its colours and places: the
-    // menu background first in white, then the black fill and the centred bright logo.
-    const auto sprites = SpritesOf(m_DrawLog.Current(), "");
+    // The logo run is told apart by its colours and places: the menu background first in white, then
+    // the black fill and the centred bright logo.
+    const auto sprites = SpritesOf(m_DrawLog.Current(), kLogoRunTextures);
     ASSERT_GE(sprites.size(), 3u) << "the HUD draws after the shell";
     EXPECT_EQ(sprites[0].color[0], 1.0f) << "the menu background";
     EXPECT_EQ(sprites[1].color[0], 0.0f) << "the black fill";
@@ -751,7 +758,8 @@ TEST_F(ShellTimeline, TheLogoStagesDrawTheirTableAndAKeyInTheFirstEndsThemFromTh
     FeedKey(int32_t('a'), false, u'a');
     RunFrames(1);
     // What the HUD draws after the shell stays; the black fill and the logo go.
-    EXPECT_EQ(SpritesOf(m_DrawLog.Current(), "").size(), sprites.size() - 2) << "nothing of the logos after they end";
+    EXPECT_EQ(SpritesOf(m_DrawLog.Current(), kLogoRunTextures).size(), sprites.size() - 2)
+        << "nothing of the logos after they end";
 }
 
 TEST_F(ShellTimeline, WithoutOutlinesEachLoadingTextIsAShadowThenTheText)
