@@ -59,6 +59,9 @@ const RecordSeed kRecordSeeds[] = {
     {"AssetBundleRecordFuzz", 142, 0, 0, 2},
     {"AssetBundleRecordFuzz", 290, 1 << 2, 0, 2},
     {"FontRecordFuzz", 128, 0, 0, 2},
+    {"LightingSettingsRecordFuzz", 104, 0 << 2, 0, 2},
+    {"LightingSettingsRecordFuzz", 45, 1 << 2, 0, 2},
+    {"LightingSettingsRecordFuzz", 157, 2 << 2, 0, 2},
 };
 
 std::vector<uint8_t> WrittenRecord(Object& object)
