@@ -1,5 +1,6 @@
 // A game sprite shown only inside the elevators: the elevator mask the play session renders each frame
-// is a global texture of the screen's size. Otherwise the game's sprite.
+// is a global texture of the screen's size. Otherwise the game's sprite. The mask is no property: a
+// material's slot for it, even unset, would stand for its default texture and hide the global one.
 Shader "Game/Sprite Elevator Masked" {
 Properties {
     _MainTex ("Sprite Texture", 2D) = "white" {}
@@ -10,7 +11,6 @@ Properties {
     _UFlip ("Flip U", Float) = 0
     _VFlip ("Flip V", Float) = 0
     _Corners ("Sprite Corners", Vector) = (0, 0, 1, 1)
-    _ElevatorMask ("Elevator Mask", 2D) = "white" {}
 }
 SubShader {
     Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }

@@ -21,6 +21,7 @@
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/SpriteHolder.h"
 #include "Game/SpriteBatch/StorageHandler.h"
+#include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Platform/Managed/Runtime.h"
@@ -30,6 +31,11 @@
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCreation.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Platform/Application.h"
@@ -48,6 +54,8 @@
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/Input.h"
@@ -167,7 +175,7 @@ void ResetDrawingStatics()
 }
 
 // The managers a frame reads. The time and delayed-call managers come from the booted folder and are
-// made here only where none is (a process that did not boot, or a test that took one away); the
+// made here only where none is (a test took one away); the
 // input manager is made afresh, with the game folder's mouse axes and the feed forgetting what it
 // gathered, so no key, button or pointer of one test reaches the next.
 void EnsureFrameManagers()
@@ -281,39 +289,124 @@ struct BootedGame::Steps
 namespace
 {
 // Graphics start-up in the booted engine makes the recording test device.
-struct BootSteps final : BootedGame::Steps
+struct RecordingSteps final : BootedGame::Steps
 {
     TestSetup::RecordingGfxDevice device;
 };
 
-// The engine's services without a boot, in start-up order.
-struct UnbootedSteps final : BootedGame::Steps
+// The folders the process has, but for a caches folder of its own: the OpenGL ES device fixes its
+// program binary cache below the caches folder when it starts, which must not be the user's.
+class CachesInFolder final : public PlatformFolders
 {
-    TestSetup::FileSystem files;
-    TestSetup::ScriptingRuntime runtime;
-    TestSetup::StartupCallbacks callbacks;
-    TestSetup::EngineClasses classes;
-    TestSetup::ManagerTable managers;
-    TestSetup::ScriptingManager scripting;
+public:
+    CachesInFolder(const PlatformFolders& others, const std::filesystem::path& caches)
+        : m_Others(others)
+        , m_Caches(caches.string())
+    {
+    }
+
+    FileString GetApplicationBundlePath() const override { return m_Others.GetApplicationBundlePath(); }
+
+    FileString GetUserDocumentsPath() const override { return m_Others.GetUserDocumentsPath(); }
+
+    FileString GetUserCachesPath() const override { return FileString(m_Caches.c_str()); }
+
+    FileString GetHomePath() const override { return m_Others.GetHomePath(); }
+
+    FileString GetUserLibraryPath() const override { return m_Others.GetUserLibraryPath(); }
+
+private:
+    const PlatformFolders& m_Others;
+    std::string m_Caches;
 };
 
-bool Unbooted()
+// Graphics start-up in the booted engine makes the OpenGL ES 3 device over a headless context on
+// Mesa's surfaceless EGL; the context outlives the device, which the engine's shutdown destroys.
+// Mesa's shader cache goes into `folder`, read by the driver when the context is made.
+struct MesaSteps final : BootedGame::Steps
 {
-    const char* unbooted = std::getenv("VORLA_GAME_TESTS_UNBOOTED");
-    return unbooted != nullptr && std::string(unbooted) == "1";
+    explicit MesaSteps(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(folder / "mesa-shader-cache", error);
+        setenv("MESA_SHADER_CACHE_DIR", (folder / "mesa-shader-cache").c_str(), 1);
+        context = HeadlessGLContext::Create(MesaScreen::width, MesaScreen::height);
+        if (context != nullptr)
+        {
+            SetGLESPlatform(context.get());
+            RegisterGfxDeviceGLESCreators();
+            SetGraphicsInterfaceChoice(3);
+        }
+    }
+
+    ~MesaSteps() override
+    {
+        SetGraphicsInterfaceChoice(0);
+        RegisterRealGfxDeviceCreator(kGfxRendererOpenGLES20, nullptr);
+        RegisterRealGfxDeviceCreator(kGfxRendererOpenGLES30, nullptr);
+        SetGLESPlatform(nullptr);
+        context.reset();
+    }
+
+    MesaSteps(const MesaSteps&) = delete;
+    MesaSteps& operator=(const MesaSteps&) = delete;
+
+    std::unique_ptr<HeadlessGLContext> context;
+};
+
+bool g_UseMesa = false;
+GfxDeviceGLES* g_MesaDevice = nullptr;
+
+bool MesaAskedByEnvironment()
+{
+    const char* mesa = std::getenv("VORLA_GAME_TESTS_MESA");
+    return mesa != nullptr && std::string(mesa) == "1";
 }
 } // namespace
 
+void UseMesa()
+{
+    g_UseMesa = true;
+}
+
+GfxDeviceGLES* FreshMesaDevice()
+{
+    if (g_MesaDevice == nullptr)
+    {
+        ADD_FAILURE() << "this process booted on the recording device; pixel tests run in a process booted on "
+                         "Mesa (VORLA_GAME_TESTS_MESA=1 in the environment)";
+        return nullptr;
+    }
+    if (!MakeGLESContextCurrent())
+    {
+        ADD_FAILURE() << "the booted GL context cannot be made current";
+        return nullptr;
+    }
+    GfxDeviceGLES& device = *g_MesaDevice;
+    // Each texture's own anisotropy: the folder's quality level forces it on every texture, and
+    // llvmpipe's anisotropic sampler blends neighbouring texels even at one texel per pixel.
+    Texture::SetAnisotropicFiltering(1);
+    SetGfxDevice(&device);
+    // Sends the GL defaults for every state the cache holds, and forgets the bound program, the
+    // textures on every unit and the viewport and scissor it last sent.
+    device.InvalidateState();
+    RenderTexture::SetActive(nullptr);
+    const int32_t whole[4] = {0, 0, MesaScreen::width, MesaScreen::height};
+    device.SetViewport(whole);
+    device.DisableScissor();
+    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    device.Clear(kClearAll, transparent, 1.0f, 0);
+    return &device;
+}
+
 BootedGame::BootedGame()
 {
-    if (Unbooted())
+    if (MesaAskedByEnvironment())
     {
-        m_Steps = std::make_unique<UnbootedSteps>();
-        return;
+        UseMesa();
     }
-    m_Steps = std::make_unique<BootSteps>();
     // A fatal failure here keeps every test from running.
-    []
+    [this]
     {
         const std::filesystem::path bundle =
             std::filesystem::path(testing::TempDir()) / ("vorla-game-bundle-" + std::to_string(getpid()));
@@ -321,6 +414,16 @@ BootedGame::BootedGame()
         std::filesystem::remove_all(bundle, error);
         std::filesystem::create_directories(bundle, error);
         ASSERT_FALSE(error) << bundle << ": " << error.message();
+        if (g_UseMesa)
+        {
+            auto mesa = std::make_unique<MesaSteps>(bundle);
+            ASSERT_NE(mesa->context, nullptr) << "no headless GL context on Mesa";
+            m_Steps = std::move(mesa);
+        }
+        else
+        {
+            m_Steps = std::make_unique<RecordingSteps>();
+        }
         const std::filesystem::path log = bundle / "build-data.log";
         const bool written = RunDataBuilder({"--quiet", "--game", (bundle / "Data").string()}, log);
         ASSERT_TRUE(written) << DataBuilderCommand() << " --game did not write " << bundle / "Data"
@@ -332,8 +435,22 @@ BootedGame::BootedGame()
         RuntimeInitialize();
         VorlaStartEngineNoGraphics(bundle.c_str());
         ASSERT_TRUE(g_ExitRequests.empty()) << "the engine did not start from " << bundle;
-        VorlaStartEngineGraphics();
+        {
+            const PlatformFolders& folders = GetPlatformFolders();
+            const CachesInFolder caches(folders, bundle / "caches");
+            if (g_UseMesa)
+            {
+                SetPlatformFolders(&caches);
+            }
+            VorlaStartEngineGraphics();
+            SetPlatformFolders(&folders);
+        }
         ASSERT_TRUE(g_ExitRequests.empty()) << "the engine's graphics did not start";
+        if (g_UseMesa)
+        {
+            g_MesaDevice = dynamic_cast<GfxDeviceGLES*>(GetUncheckedGfxDevice());
+            ASSERT_NE(g_MesaDevice, nullptr) << "graphics start-up did not make the OpenGL ES device";
+        }
         VorlaLoadFirstScene();
         ASSERT_TRUE(g_ExitRequests.empty()) << "the first scene of " << bundle << " did not load";
         ASSERT_NE(GetTimeManager(), nullptr);
@@ -355,7 +472,7 @@ BootedGame::BootedGame()
 }
 
 // A booted engine shuts down as the player's does after its last frame, so the files and streams it
-// holds are let go before the process ends.
+// holds are let go, and its device destroyed, before the process ends.
 BootedGame::~BootedGame()
 {
     if (!g_BundleFolder.empty())
@@ -363,6 +480,7 @@ BootedGame::~BootedGame()
         VorlaShutdown();
         g_BundleFolder.clear();
     }
+    g_MesaDevice = nullptr;
 }
 
 const std::filesystem::path& BootedGame::BundleFolder()
@@ -433,7 +551,7 @@ void GameHarness::SetUp()
     SetScreenManagerFactory(&MakeHarnessScreen);
     InitializeScreenManager();
     Prismark::InitializeGlobals();
-    // The boot brought the text module up; a pixel test's own set-up may have taken it down since.
+    // The boot brought the text module up; an earlier test's tear-down may have taken it down since.
     InitializeTextRenderingModule();
     // What the player's start-up installs: coroutines and the script side's object services.
     InstallScriptObjectServices();
@@ -472,10 +590,7 @@ void GameHarness::BuildScene()
     Game::BootstrapSceneSettings settings;
     settings.addXNAGame = m_Settings.addXNAGame;
     // The game's font and its material, as the player finds them in the folder's first scene.
-    if (!BootedGame::BundleFolder().empty())
-    {
-        EXPECT_TRUE(Game::FindStoredGameFont(settings)) << "the booted first scene names no " << Game::kGameFontName;
-    }
+    EXPECT_TRUE(Game::FindStoredGameFont(settings)) << "the booted first scene names no " << Game::kGameFontName;
     // The test's folders hold no content bundles.
     settings.streamContent = false;
     Game::BuildBootstrapScene(settings);

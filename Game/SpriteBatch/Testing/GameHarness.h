@@ -24,17 +24,17 @@
 #include <vector>
 
 class GfxDevice;
+class GfxDeviceGLES;
 
 namespace GameTesting
 {
 // The engine of a game test process, as its one set-up step (VORLA_TEST_SETUP): the game's data
 // folder written into the process's temporary folder by the data builder's command (what `--game`
 // writes), then the engine started from it and its first scene loaded as the player does, graphics
-// start-up making the recording device. A folder that cannot be written or an engine that does not
-// start is a fatal failure, so no test runs. The engine stays up to the end of the process.
-// With VORLA_GAME_TESTS_UNBOOTED=1 (the pixel tests' entries, whose fixtures make their own OpenGL ES
-// device per test) the process gets the engine's services from the shared test steps instead, and
-// no data folder; the bootstrap scene then has no stored font to find.
+// start-up making the recording device, or the OpenGL ES 3 device over Mesa when the process asked
+// for it (UseMesa). A folder that cannot be written or an engine that does not start is a fatal
+// failure, so no test runs. The engine stays up to the end of the process and shuts down as the
+// player's does, device and all, before the process ends.
 class BootedGame
 {
 public:
@@ -46,12 +46,34 @@ public:
     // The bundle folder the engine started from ("Data" inside holds mainData); empty until then.
     static const std::filesystem::path& BundleFolder();
 
-    // The set-up steps the process holds up (the recording device's, or the unbooted engine's).
+    // What the process holds up for graphics start-up (the recording device's step, or the headless
+    // GL context).
     struct Steps;
 
 private:
     std::unique_ptr<Steps> m_Steps;
 };
+
+// The surface a process booted on Mesa draws into, small as every GPU test's; pixel tests read it
+// back whole. Design pixels are 1280 wide, so one of its pixels is five design pixels.
+struct MesaScreen
+{
+    static constexpr int32_t width = 256;
+    static constexpr int32_t height = 144;
+};
+
+// Makes the process's boot start graphics on the OpenGL ES 3 device over Mesa's surfaceless EGL,
+// drawing into a pbuffer of MesaScreen's size, instead of on the recording device. It must come
+// before the boot; the pixel tests' entries ask for it with VORLA_GAME_TESTS_MESA=1 in their
+// environment (and pin llvmpipe's threads with LP_NUM_THREADS).
+void UseMesa();
+
+// The booted OpenGL ES 3 device made current, for a pixel test's set-up: put back where a new device
+// starts (its state cache sent afresh, the back buffer its target over the whole surface with no
+// scissor, and the surface cleared to transparent black), so nothing one test drew or bound reaches
+// the next, and textures filtered with their own anisotropy rather than the quality level's.
+// None, with a failure naming the fix, in a process booted on the recording device.
+GfxDeviceGLES* FreshMesaDevice();
 
 // The device screen every harness test sees; tests may change it before building or between frames.
 struct HarnessScreen

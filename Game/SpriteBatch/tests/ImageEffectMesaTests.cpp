@@ -95,7 +95,6 @@ class ScreenEffectsOnMesa : public MesaSpriteScene
 protected:
     void SetUp() override
     {
-        m_KeepShaderGlobals = true;
         MesaSpriteScene::SetUp();
         SetGraphicsCapsSource(&m_Caps);
         // Plain blits find the engine's copy shader by its name, through the shader table.

@@ -1,30 +1,24 @@
 #pragma once
 
-// The drawing layer's scene on the OpenGL ES 3 device over Mesa's headless context, for tests that
-// read the rendered frame back as pixels.
+// The drawing layer's scene on the OpenGL ES 3 device the process booted on over Mesa's headless
+// context, for tests that read the rendered frame back as pixels.
 #include "Game/SpriteBatch/SpriteBatchScene.h"
+#include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
 #include "Runtime/Core/Threads/JobQueue.h"
-#include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
-#include "Runtime/Renderers/Sprites/SpriteRenderer.h"
-#include "Runtime/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace SpriteBatchTesting
 {
-// Design pixels are 1280 wide, so one screen pixel is five design pixels.
-constexpr int kWidth = 256;
-constexpr int kHeight = 144;
+constexpr int kWidth = GameTesting::MesaScreen::width;
+constexpr int kHeight = GameTesting::MesaScreen::height;
 
 struct Rgb
 {
@@ -38,51 +32,40 @@ class MesaSpriteScene : public SpriteBatchScene
 protected:
     void SetUp() override
     {
-        m_Context = std::make_unique<GlesTestContext>(kWidth, kHeight);
-        ASSERT_NE(m_Context->Get(), nullptr) << "no headless GL context";
-        ASSERT_TRUE(MakeGLESContextCurrent());
-        CaptureReports([&] { m_Gles = std::make_unique<GfxDeviceGLES30>(); });
-        SetRealGfxDevice(m_Gles.get());
-        m_Gles->InvalidateState();
+        m_Gles = GameTesting::FreshMesaDevice();
         CreateJobQueue(0);
         g_ScreenWidth = kWidth;
         g_ScreenHeight = kHeight;
+        m_WindowRect = GetRenderManager().GetWindowRect();
         GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
         CaptureReports([&] { SpriteBatchScene::SetUp(); });
+        ASSERT_NE(m_Gles, nullptr);
         m_Camera = dynamic_cast<Camera*>(NativeOf(m_MainCamera->Camera));
         ASSERT_NE(m_Camera, nullptr);
         m_Camera->SetClearFlags(Camera::kClearSolidColor);
         m_Camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
     }
 
-    GfxDevice& Device() override { return *m_Gles; }
-
-    void BeforeBuildingScene() override
+    GfxDevice& Device() override
     {
-        RegisterGlslProgramCreatorGLES();
-        // Earlier tests clean the shader globals up, and with them the property names the sprite
-        // renderer looked up at start-up.
-        SpriteRenderer::CleanupClass();
-        SpriteRenderer::InitializeClass();
+        if (m_Gles != nullptr)
+        {
+            return *m_Gles;
+        }
+        return m_Device;
     }
 
     void TearDown() override
     {
         SpriteBatchScene::TearDown();
-        if (!m_KeepShaderGlobals)
-        {
-            Shader::CleanupPrismark();
-        }
         DestroyJobQueue();
-        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
+        GetRenderManager().SetWindowRect(m_WindowRect);
         if (m_Gles != nullptr)
         {
+            // The test's programs are gone with its shaders; the device must not keep them bound.
             ShaderStageBinding none[kShaderTypeCount];
             m_Gles->SetShadersThreadable(none);
         }
-        SetRealGfxDevice(nullptr);
-        m_Gles.reset();
-        m_Context.reset();
     }
 
     // Renders the main camera and reads the frame back, rows from the bottom.
@@ -123,11 +106,8 @@ protected:
         return SpriteBatch::RegisterTexture(texture, Managed::NewString(name));
     }
 
-    // The engine's blits keep the property names they looked up for the process's life, so tests
-    // that blit leave the shader globals in place for the next.
-    bool m_KeepShaderGlobals = false;
-    std::unique_ptr<GlesTestContext> m_Context;
-    std::unique_ptr<GfxDeviceGLES> m_Gles;
+    GfxDeviceGLES* m_Gles = nullptr;
+    Rectf m_WindowRect;
     Camera* m_Camera = nullptr;
     std::vector<uint8_t> m_Pixels;
 };

@@ -1,30 +1,26 @@
 // The text drawer's glyphs on screen: a text drawn through the sprite batch with DejaVu Sans and the
-// game's font shader, rendered by an orthographic camera on the OpenGL ES 3 device over Mesa's
-// headless context and read back.
+// game's font shader, rendered by an orthographic camera on the OpenGL ES 3 device the process booted
+// on over Mesa's headless context and read back.
 #include "Game/SpriteBatch/DrawingNames.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/SpriteBatch.h"
 #include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/SpriteFont.h"
+#include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Scene/RenderManager.h"
-#include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/DestroyObject.h"
-#include "Runtime/GfxDevice/OpenGLES/GLESContextHooks.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/OpenGLES/tests/Support/GlesTestContext.h"
 #include "Runtime/Scripting/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderGlobals.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/tests/DynamicFontTestSupport.h"
@@ -50,34 +46,57 @@ std::string DejaVuSansPath()
     return (std::filesystem::path(DynamicFontTest::kDejaVuFolder) / "DejaVuSans.ttf").string();
 }
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+constexpr int kWidth = GameTesting::MesaScreen::width;
+constexpr int kHeight = GameTesting::MesaScreen::height;
 
+// The harness without a scene: the test builds its own text pool and camera on the booted device.
+class GameTextOnMesa : public GameTesting::GameHarness
+{
+protected:
+    void SetUp() override
+    {
+        m_Gles = GameTesting::FreshMesaDevice();
+        CreateJobQueue(0);
+        SpriteBatchTesting::g_ScreenWidth = kWidth;
+        SpriteBatchTesting::g_ScreenHeight = kHeight;
+        m_WindowRect = GetRenderManager().GetWindowRect();
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
+        GameHarness::SetUp();
+        ASSERT_NE(m_Gles, nullptr);
+        TextRenderingPrivate::FlushTextMeshGenerators();
+    }
+
+    void BuildScene() override {}
+
+    GfxDevice& Device() override
+    {
+        if (m_Gles != nullptr)
+        {
+            return *m_Gles;
+        }
+        return m_Device;
+    }
+
+    void TearDown() override
+    {
+        GameHarness::TearDown();
+        DestroyJobQueue();
+        GetRenderManager().SetWindowRect(m_WindowRect);
+        if (m_Gles != nullptr)
+        {
+            // The test's programs are gone with its shader; the device must not keep them bound.
+            ShaderStageBinding none[kShaderTypeCount];
+            m_Gles->SetShadersThreadable(none);
+        }
+    }
+
+    GfxDeviceGLES* m_Gles = nullptr;
+    Rectf m_WindowRect;
+};
 } // namespace
 
-TEST(GameTextOnMesa, GlyphsLightTheTextsBlockAndNothingOutsideIt)
+TEST_F(GameTextOnMesa, GlyphsLightTheTextsBlockAndNothingOutsideIt)
 {
-    GlesTestContext context(kWidth, kHeight);
-    ASSERT_NE(context.Get(), nullptr) << "no headless GL context";
-    ASSERT_TRUE(MakeGLESContextCurrent());
-    std::unique_ptr<GfxDeviceGLES> gles;
-    CaptureReports([&] { gles = std::make_unique<GfxDeviceGLES30>(); });
-    GfxDevice* previous = GetUncheckedGfxDevice();
-    SetGfxDevice(gles.get());
-    SetRealGfxDevice(gles.get());
-    gles->InvalidateState();
-    Prismark::InitializeGlobals();
-    RegisterGlslProgramCreatorGLES();
-    CreateJobQueue(0);
-    const bool hadScreen = GetScreenManagerPtr() != nullptr;
-    CleanupScreenManager();
-    SpriteBatchTesting::g_ScreenWidth = kWidth;
-    SpriteBatchTesting::g_ScreenHeight = kHeight;
-    SetScreenManagerFactory(&SpriteBatchTesting::MakeFixedScreen);
-    InitializeScreenManager();
-    GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
-    TextRenderingPrivate::FlushTextMeshGenerators();
-
     auto dejavu = std::make_unique<DynamicFontTest::DynamicFont>(DynamicFontTest::ReadFile(DejaVuSansPath()));
     dejavu->Load();
     VorlaEngine::Shader* shader = nullptr;
@@ -100,18 +119,18 @@ TEST(GameTextOnMesa, GlyphsLightTheTextsBlockAndNothingOutsideIt)
     texter->FontMaterial = SpriteBatchTesting::ScriptOf<VorlaEngine::Material>(material);
     texter->Start();
 
-    // One world unit is one screen pixel: the camera looks along +z over x 0 to 320 and y 0 to 180.
+    // One world unit is one screen pixel: the camera looks along +z over x 0 to 256 and y 0 to 144.
     Vorla::GameObject& cameraObject = CreateGameObjectWithComponents("Camera", "Transform", "Camera", nullptr);
     Camera& camera = *dynamic_cast<Camera*>(cameraObject.FindComponentOfExactClass(Camera::kClassID));
-    static_cast<Transform*>(cameraObject.GetTransform())->SetLocalPosition(Vector3f(160.0f, 90.0f, -10.0f));
+    static_cast<Transform*>(cameraObject.GetTransform())->SetLocalPosition(Vector3f(128.0f, 72.0f, -10.0f));
     camera.SetOrthographic(true);
-    camera.SetOrthographicSize(90.0f);
+    camera.SetOrthographicSize(72.0f);
     camera.SetRenderingPath(1);
     camera.SetClearFlags(Camera::kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
     camera.SetFar(100.0f);
 
-    // Design (200, 200) on a 320-wide screen is (50, 180 - 50); size 96 draws at 24 pixels.
+    // Design (200, 200) on a 256-wide screen is (40, 144 - 40); size 96 draws at 19.2 pixels.
     Game::SpriteBatch* batch = Game::SpriteBatch::New();
     Game::SpriteFont* font = Game::SpriteFont::New();
     font->Size = 96;
@@ -122,8 +141,8 @@ TEST(GameTextOnMesa, GlyphsLightTheTextsBlockAndNothingOutsideIt)
         static_cast<Transform*>(
             static_cast<Vorla::GameObject*>((*texter->TextGameObjs)[0]->m_CachedPtr)->GetTransform())
             ->GetPosition();
-    EXPECT_FLOAT_EQ(corner.x, 50.0f);
-    EXPECT_FLOAT_EQ(corner.y, 130.0f);
+    EXPECT_FLOAT_EQ(corner.x, 40.0f);
+    EXPECT_FLOAT_EQ(corner.y, 104.0f);
     const VorlaEngine::Bounds bounds = (*texter->TextRenderers)[0]->get_bounds();
     const VorlaEngine::Vector3 low = bounds.min();
     const VorlaEngine::Vector3 high = bounds.max();
@@ -136,7 +155,7 @@ TEST(GameTextOnMesa, GlyphsLightTheTextsBlockAndNothingOutsideIt)
     image.width = kWidth;
     image.height = kHeight;
     image.rowBytes = kWidth * 4;
-    ASSERT_TRUE(gles->ReadbackImage(0, 0, kWidth, kHeight, image));
+    ASSERT_TRUE(m_Gles->ReadbackImage(0, 0, kWidth, kHeight, image));
     int inside = 0;
     int outside = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -154,7 +173,7 @@ TEST(GameTextOnMesa, GlyphsLightTheTextsBlockAndNothingOutsideIt)
     }
     EXPECT_GT(inside, 50) << "the glyphs are drawn";
     EXPECT_EQ(outside, 0) << "nothing is drawn outside the text's block";
-    EXPECT_LE(high.y, 130.5f) << "the text hangs below its top-left corner";
+    EXPECT_LE(high.y, 104.5f) << "the text hangs below its top-left corner";
 
     Game::DynamicTexter::Instance = nullptr;
     DestroyGameObject(holder);
@@ -168,19 +187,4 @@ TEST(GameTextOnMesa, GlyphsLightTheTextsBlockAndNothingOutsideIt)
     DeleteObjectNow(material);
     DeleteObjectNow(nativeShader);
     dejavu.reset();
-    Shader::CleanupPrismark();
-    DestroyJobQueue();
-    CleanupScreenManager();
-    SetScreenManagerFactory(nullptr);
-    SpriteBatchTesting::g_ScreenWidth = 1280;
-    SpriteBatchTesting::g_ScreenHeight = 720;
-    if (hadScreen)
-    {
-        InitializeScreenManager();
-    }
-    ShaderStageBinding none[kShaderTypeCount];
-    gles->SetShadersThreadable(none);
-    SetGfxDevice(previous);
-    SetRealGfxDevice(nullptr);
-    gles.reset();
 }
