@@ -175,9 +175,9 @@ void ResetDrawingStatics()
 }
 
 // The managers a frame reads. The time and delayed-call managers come from the booted folder and are
-// made here only where none is (a test took one away); the
-// input manager is made afresh, with the game folder's mouse axes and the feed forgetting what it
-// gathered, so no key, button or pointer of one test reaches the next.
+// made here only where none is (a test took one away); the input manager is made afresh, with the
+// game folder's mouse axes and the feed forgetting what it gathered, so no key, button or pointer of
+// one test reaches the next.
 void EnsureFrameManagers()
 {
     for (int32_t slot : {kTimeManagerSlot, kDelayedCallManagerSlot})
