@@ -1,5 +1,7 @@
 // A bubble's refraction: the scene behind the bubbles (the global _SceneTex, screen-sized) seen
 // through the bubble's normal map, bent by the bubble's size relative to the screen (_RelativeSize).
+// The scene behind is no property: a material's slot for it, even unset, would stand for its default
+// texture and hide the global one.
 Shader "Game/Bubble" {
 Properties {
     _MainTex ("Sprite Texture", 2D) = "white" {}
@@ -10,7 +12,6 @@ Properties {
     _UFlip ("Flip U", Float) = 0
     _VFlip ("Flip V", Float) = 0
     _Corners ("Sprite Corners", Vector) = (0, 0, 1, 1)
-    _SceneTex ("Scene Behind", 2D) = "black" {}
     _RelativeSize ("Relative Size", Vector) = (0, 0, 0, 0)
 }
 SubShader {
