@@ -13,10 +13,12 @@
 #include "tools/databuilder/AudioClipBuilder.h"
 #include "tools/databuilder/GameEffectPrefabs.h"
 #include "tools/databuilder/GameLevelBuilder.h"
+#include "tools/databuilder/PlaceholderArt.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -275,37 +277,13 @@ bool PaintPlaceholderTexture(Texture2D& texture, const std::string& name, int32_
     {
         return false;
     }
-    const uint32_t hash = NameHash(name);
-    // Kept in the upper half of each channel, so the dark lines always show.
-    const ColorRGBAf flat(0.5f + float(hash & 0x7F) / 255.0f, 0.5f + float((hash >> 8) & 0x7F) / 255.0f,
-                          0.5f + float((hash >> 16) & 0x7F) / 255.0f, 1.0f);
-    const ColorRGBAf dark(0.1f, 0.1f, 0.1f, 1.0f);
-    // Quantised as the texture's own pixel writes do, and written in one go: the sheets run to
-    // millions of pixels.
-    const auto quantised = [](const ColorRGBAf& c)
-    {
-        const auto byte = [](float v)
-        {
-            return uint8_t(v * 255.0f + 0.5f);
-        };
-        return ColorRGBA32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-    };
-    std::vector<ColorRGBA32> texels(size_t(width) * size_t(height), quantised(flat));
-    const ColorRGBA32 line = quantised(dark);
+    // Drawn top row first, as the game's source rectangles count; the texture's rows run bottom up.
+    const PlaceholderCanvas art = PaintPlaceholderArt(name, width, height);
+    std::vector<ColorRGBA32> texels(art.Texels().size());
     for (int32_t y = 0; y < height; ++y)
     {
-        ColorRGBA32* row = texels.data() + size_t(y) * size_t(width);
-        row[0] = line;
-        row[width - 1] = line;
-        if (y == 0 || y == height - 1)
-        {
-            std::fill(row, row + width, line);
-        }
-    }
-    for (int32_t x = 0; x < width; ++x)
-    {
-        const int64_t y = int64_t(x) * height / width;
-        texels[size_t(y) * size_t(width) + size_t(x)] = line;
+        std::memcpy(texels.data() + size_t(height - 1 - y) * size_t(width),
+                    art.Texels().data() + size_t(y) * size_t(width), size_t(width) * sizeof(ColorRGBA32));
     }
     if (!texture.SetPixels32(0, texels.data(), int32_t(texels.size())))
     {

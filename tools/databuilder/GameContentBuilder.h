@@ -15,8 +15,8 @@ class Texture2D;
 
 // The game's two content bundles, written from the one asset-name table into a data folder's
 // streaming-assets folder ("Raw"), entry names lower-cased as content loading looks them up. Each
-// texture is a generated placeholder of the entry's size: a flat colour from the name's hash with a
-// dark one-pixel border and one diagonal, so sprites can be told apart on screen. Each clip is Ogg
+// texture is a drawn placeholder of the entry's size (PlaceholderArt.h): what the name shows, cut to
+// the cells the game draws it by, so sprites can be told apart on screen. Each clip is Ogg
 // Vorbis generated from a generator seeded by its name, so every build writes the same bytes, its
 // sound in a bank file of its own under "Raw/Clips/", which the clip's record names relative to the
 // data folder: songs are tone sequences (the four in-game songs on distinct pitches), voice lines

@@ -1,0 +1,251 @@
+// The drawn placeholders of the game's textures: each kind its own silhouette at the table's size,
+// cut sheets drawn cell by cell, backdrops opaque, and the same texels on every run.
+#include "Game/SpriteBatch/GameAssets.h"
+#include "tools/databuilder/PlaceholderArt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+const Game::GameAssetEntry& TableEntry(const char* name)
+{
+    const auto* entry = std::find_if(std::begin(Game::kGameAssets), std::end(Game::kGameAssets),
+                                     [&](const Game::GameAssetEntry& e) { return std::strcmp(e.name, name) == 0; });
+    EXPECT_NE(entry, std::end(Game::kGameAssets)) << name;
+    return *entry;
+}
+
+PlaceholderCanvas PaintAtTableSize(const char* name)
+{
+    const Game::GameAssetEntry& entry = TableEntry(name);
+    return PaintPlaceholderArt(entry.name, entry.width, entry.height);
+}
+
+uint32_t Packed(ColorRGBA32 c)
+{
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
+}
+
+std::vector<bool> Coverage(const PlaceholderCanvas& canvas)
+{
+    std::vector<bool> mask;
+    for (const ColorRGBA32& texel : canvas.Texels())
+    {
+        mask.push_back(texel.a > 0);
+    }
+    return mask;
+}
+
+TEST(PlaceholderArt, EachKindIsADrawingAtTheTablesSize)
+{
+    struct Case
+    {
+        const char* name;
+        bool opaque; // a backdrop or a texture the game samples as a plain fill
+    };
+
+    const Case cases[] = {
+        {"Sheet05", false},
+        {"Sheet07", false},
+        {"Sheet10", false},
+        {"Sheet00", true},
+        {"Sheet56", false},
+        {"Sheet48", false},
+        {"StyleSnowyBack", true},
+        {"Sheet63", true},
+        {"texBloodSpatter01", false},
+        {"texFire", false},
+        {"GlyphA", false},
+        {"Logo", false},
+        {"texWaveNormalHeight", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Game::GameAssetEntry& entry = TableEntry(c.name);
+        const PlaceholderCanvas canvas = PaintAtTableSize(c.name);
+        EXPECT_TRUE(HasPlaceholderDrawing(c.name));
+        ASSERT_EQ(canvas.Width(), entry.width);
+        ASSERT_EQ(canvas.Height(), entry.height);
+        ASSERT_EQ(canvas.Texels().size(), size_t(entry.width) * size_t(entry.height));
+        std::set<uint32_t> colours;
+        size_t transparent = 0;
+        for (const ColorRGBA32& texel : canvas.Texels())
+        {
+            colours.insert(Packed(texel));
+            transparent += texel.a == 0 ? 1 : 0;
+        }
+        EXPECT_GE(colours.size(), 3u) << "a drawing, not one flat colour";
+        if (c.opaque)
+        {
+            EXPECT_EQ(transparent, 0u);
+        }
+        else
+        {
+            EXPECT_GT(transparent, canvas.Texels().size() / 10) << "a sprite keeps the world visible around it";
+            EXPECT_LT(transparent, canvas.Texels().size()) << "and draws something";
+        }
+    }
+}
+
+TEST(PlaceholderArt, KindsToldApartHaveDifferentSilhouettes)
+{
+    // Painted at one size, so the masks compare texel by texel.
+    const struct
+    {
+        const char* a;
+        const char* b;
+        int32_t width;
+        int32_t height;
+    } pairs[] = {
+        {"Sheet07", "Sheet10", 128, 128}, // spikes and saw
+        {"Sheet05", "Sheet00", 64, 64},   // critter and block
+        {"Sheet25", "Sheet17", 64, 64},   // bomb and lamp
+        {"texBloodSpatter01", "texBloodPart01", 64, 64},
+    };
+
+    for (const auto& pair : pairs)
+    {
+        SCOPED_TRACE(std::string(pair.a) + " against " + pair.b);
+        const std::vector<bool> a = Coverage(PaintPlaceholderArt(pair.a, pair.width, pair.height));
+        const std::vector<bool> b = Coverage(PaintPlaceholderArt(pair.b, pair.width, pair.height));
+        ASSERT_EQ(a.size(), b.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            differing += a[i] != b[i] ? 1 : 0;
+        }
+        EXPECT_GT(differing, a.size() / 10);
+    }
+}
+
+TEST(PlaceholderArt, CutSheetsHoldOneSilhouettePerCellClearOfItsEdges)
+{
+    struct Case
+    {
+        const char* name;
+        size_t cells;
+    };
+
+    const Case cases[] = {
+        {"Sheet05", 46}, // the critter's twelve animations
+        {"Sheet36", 46}, {"Sheet35", 8},  {"Sheet37", 8},        {"Sheet08", 9},         {"Sheet10", 8},
+        {"Sheet15", 2},  {"Sheet48", 16}, {"Sheet49", 4},        {"Sheet52", 4},         {"Sheet62", 4},
+        {"Sheet56", 7},  {"texFire", 8},  {"texElectricity", 8}, {"LoadingCritter", 46},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Game::GameAssetEntry& entry = TableEntry(c.name);
+        const PlaceholderCanvas canvas = PaintAtTableSize(c.name);
+        const std::vector<PlaceholderCell> cells = PlaceholderCells(c.name, entry.width, entry.height);
+        ASSERT_EQ(cells.size(), c.cells);
+        std::set<std::vector<uint32_t>> pictures;
+        for (const PlaceholderCell& cell : cells)
+        {
+            SCOPED_TRACE("row " + std::to_string(cell.row) + " frame " + std::to_string(cell.frame));
+            ASSERT_LE(cell.x + cell.width, canvas.Width());
+            ASSERT_LE(cell.y + cell.height, canvas.Height());
+            size_t middle = 0;
+            size_t edge = 0;
+            std::vector<uint32_t> picture;
+            for (int32_t y = cell.y; y < cell.y + cell.height; ++y)
+            {
+                for (int32_t x = cell.x; x < cell.x + cell.width; ++x)
+                {
+                    const ColorRGBA32 texel = canvas.At(x, y);
+                    picture.push_back(Packed(texel));
+                    const bool onEdge =
+                        x == cell.x || y == cell.y || x == cell.x + cell.width - 1 || y == cell.y + cell.height - 1;
+                    const bool inMiddle = std::abs(2 * (x - cell.x) - cell.width) < cell.width / 2 &&
+                                          std::abs(2 * (y - cell.y) - cell.height) < cell.height / 2;
+                    edge += onEdge && texel.a > 0 ? 1 : 0;
+                    middle += inMiddle && texel.a > 0 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(middle, 0u) << "the silhouette sits in the cell";
+            EXPECT_EQ(edge, 0u) << "and stays off its edges, so frames never bleed into each other";
+            pictures.insert(picture);
+        }
+        // Frames of one animation differ in pose; only the single-picture rows may repeat.
+        if (std::string(c.name) != "Sheet52" && std::string(c.name) != "Sheet49")
+        {
+            EXPECT_GT(pictures.size(), cells.size() / 2);
+        }
+    }
+}
+
+TEST(PlaceholderArt, TheTableIsDrawnTheSameOnEveryRunAndOnlyUndrawnSheetsStayFlat)
+{
+    std::vector<std::string> flat;
+    for (const Game::GameAssetEntry& entry : Game::kGameAssets)
+    {
+        if (entry.kind == Game::GameAssetKind::Texture && !HasPlaceholderDrawing(entry.name))
+        {
+            flat.push_back(entry.name);
+        }
+    }
+    // The shared sheets no object draws.
+    const std::vector<std::string> undrawn = {"Sheet12", "Sheet14", "Sheet27", "Sheet28",
+                                              "Sheet29", "Sheet44", "Sheet54", "Sheet64"};
+    EXPECT_EQ(flat, undrawn);
+
+    for (const char* name : {"Sheet05", "Sheet50", "StyleStormBack", "Grain2", "texElectricity"})
+    {
+        SCOPED_TRACE(name);
+        const PlaceholderCanvas first = PaintAtTableSize(name);
+        // Another drawing in between leaves nothing behind for the next one.
+        PaintAtTableSize("Sheet10");
+        const PlaceholderCanvas second = PaintAtTableSize(name);
+        ASSERT_EQ(first.Texels().size(), second.Texels().size());
+        EXPECT_EQ(std::memcmp(first.Texels().data(), second.Texels().data(), first.Texels().size() * 4), 0);
+    }
+}
+
+TEST(PlaceholderArt, UnknownNamesKeepTheFlatSheetWithItsBorder)
+{
+    const PlaceholderCanvas canvas = PaintPlaceholderArt("NoSuchPicture", 16, 8);
+    EXPECT_FALSE(HasPlaceholderDrawing("NoSuchPicture"));
+    ASSERT_EQ(canvas.Texels().size(), 16u * 8u);
+    const ColorRGBA32 corner = canvas.At(0, 0);
+    const ColorRGBA32 inside = canvas.At(8, 2);
+    EXPECT_LT(corner.r, 50);
+    EXPECT_EQ(inside.a, 255);
+    EXPECT_GT(inside.r, 120);
+    EXPECT_TRUE(PaintPlaceholderArt("Other", 4, 4).At(0, 0).a == 255);
+    EXPECT_TRUE(PaintPlaceholderArt("Sheet05", 0, 0).Texels().empty());
+}
+
+TEST(PlaceholderCanvas, ShapesStayInsideTheClipAndBlendOverWhatIsDrawn)
+{
+    PlaceholderCanvas canvas(32, 32);
+    canvas.SetClip(8, 8, 24, 24);
+    canvas.FillCircle(16, 16, 40, ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(canvas.At(7, 16).a, 0);
+    EXPECT_EQ(canvas.At(8, 8).a, 255);
+    EXPECT_EQ(canvas.At(24, 24).a, 0);
+    canvas.ResetClip();
+    canvas.FillRect(0, 0, 32, 32, ColorRGBA32(0, 0, 255, 128));
+    const ColorRGBA32 over = canvas.At(16, 16);
+    EXPECT_EQ(over.a, 255);
+    EXPECT_NEAR(over.r, 127, 1);
+    EXPECT_NEAR(over.b, 128, 1);
+    EXPECT_EQ(canvas.At(0, 0).a, 128) << "translucent over nothing keeps its own alpha";
+    // A polygon is filled by its texel centres, a ring leaves its hole.
+    PlaceholderCanvas shapes(16, 16);
+    const PlaceholderCanvas::Point square[] = {{2, 2}, {10, 2}, {10, 10}, {2, 10}};
+    shapes.FillPolygon(square, ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(shapes.At(2, 2).a, 255);
+    EXPECT_EQ(shapes.At(9, 9).a, 255);
+    EXPECT_EQ(shapes.At(10, 10).a, 0);
+    shapes.FillRing(8, 8, 7, 4, ColorRGBA32(0, 255, 0, 255));
+    EXPECT_EQ(shapes.At(8, 8).g, 0);
+    EXPECT_EQ(shapes.At(8, 2).g, 255);
+}
+} // namespace
