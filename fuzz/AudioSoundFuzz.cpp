@@ -1,7 +1,9 @@
-// Sound creation through the user file callbacks over arbitrary bytes, once with each suggested type
-// (bank, MPEG, Ogg Vorbis, WAV) and once with none, in sample and stream mode; every sound that opens
-// is then played in pull mode: its first blocks, then, when its length is known, from a seek to just
-// before its end, to that end (at most a minute).
+// Sound creation through the user file callbacks over arbitrary bytes. The first byte picks the
+// suggested type (bank, MPEG, Ogg Vorbis, WAV, or none: value % 5) and the mode (sample or stream:
+// value / 5 % 2); the rest is the file. A sound that opens is then played in pull mode: its first
+// blocks, then, when its length is known, from a seek to just before its end, to that end (at most a
+// minute). One open an input, not all ten: each open is a round trip to the kit's loader thread and
+// a decode, and ten of them held a run near 150 executions a second.
 #include "Platform/Audio/MemoryFileCallbacks.h"
 #include "Platform/Audio/VorlaMixKit.h"
 
@@ -87,25 +89,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static VorlaMix::System* system = MakeSystem();
     static std::vector<float> block(kBlockFrames * 2);
-    VorlaMix::MemoryFile file;
-    // An exact-size copy: any read past the data is a heap overflow the sanitizer reports.
-    file.bytes.assign(data, data + size);
+    if (size == 0)
+    {
+        return 0;
+    }
     const VORLAMIX_SOUND_TYPE types[] = {VORLAMIX_SOUND_TYPE_BANK, VORLAMIX_SOUND_TYPE_MPEG,
                                          VORLAMIX_SOUND_TYPE_OGGVORBIS, VORLAMIX_SOUND_TYPE_WAV,
                                          VORLAMIX_SOUND_TYPE_UNKNOWN};
-    for (VORLAMIX_SOUND_TYPE type : types)
+    const VORLAMIX_SOUND_TYPE type = types[data[0] % 5];
+    const VORLAMIX_MODE mode = (data[0] / 5) % 2 == 0 ? VORLAMIX_CREATESAMPLE : VORLAMIX_CREATESTREAM;
+    VorlaMix::MemoryFile file;
+    // An exact-size copy: any read past the data is a heap overflow the sanitizer reports.
+    file.bytes.assign(data + 1, data + size);
+    VORLAMIX_CREATESOUNDEXINFO info = VorlaMix::MemoryFileInfo(type);
+    VorlaMix::Sound* sound = nullptr;
+    if (system->createSound(VorlaMix::MemoryFileName(file), mode | VORLAMIX_LOOP_OFF, &info, &sound) == VORLAMIX_OK)
     {
-        for (VORLAMIX_MODE mode : {VORLAMIX_CREATESAMPLE, VORLAMIX_CREATESTREAM})
-        {
-            VORLAMIX_CREATESOUNDEXINFO info = VorlaMix::MemoryFileInfo(type);
-            VorlaMix::Sound* sound = nullptr;
-            if (system->createSound(VorlaMix::MemoryFileName(file), mode | VORLAMIX_LOOP_OFF, &info, &sound) ==
-                VORLAMIX_OK)
-            {
-                PlayToEnd(system, sound, block);
-                sound->release();
-            }
-        }
+        PlayToEnd(system, sound, block);
+        sound->release();
     }
     return 0;
 }
