@@ -123,6 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(GetRenderBufferManager().GetTakenCount() == takenAtStart);
     RemoveAllCommandBuffers(g_Camera->GetCommandBufferLists(), Camera::kCameraEventCount);
     RenderTexture::SetActive(nullptr);
+    // A frame passes and the pool lets go of the temporaries this input released: kept, they made
+    // every input end with more allocations than it began with, and the fuzzer then ran a whole
+    // leak scan after it. Inputs stay independent too.
+    GetRenderBufferManager().GarbageCollect(0);
     // Texts naming made-up buffers would pile up in the once-only set.
     ClearReportMessageOnce();
     return 0;

@@ -2,7 +2,7 @@
 // device.
 //
 // Input: a series of operations, one byte each, followed by its arguments: 0 sizes the video memory
-// (two sizes below 300, or with bit 3 of the operation byte a size from a table of extremes), 1 has the
+// (two sizes below 100, or with bit 3 of the operation byte a size from a table of extremes), 1 has the
 // camera deliver a frame of two 8-bit sizes, 2 runs the frame step, 3 reads the image buffer, 4
 // extracts the picture into an image of two 8-bit sizes, 5 plays, 6 pauses, 7 stops. Every copy
 // must stay inside the buffers: the camera writes exactly the capture size, and a buffer the
@@ -111,7 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
                 else
                 {
-                    texture->InitVideoMemory(int32_t(input.Read(2) % 300), int32_t(input.Read(2) % 300));
+                    // The harness's cap, not the engine's: below 100 a side pads to at most 128, so the
+                    // buffer, the padded upload and the device's copy stay small allocations; at 300
+                    // each padded to 512 x 512 and an input spent most of its time zeroing megabytes.
+                    // Camera frames of up to 255 still come larger than the video memory.
+                    texture->InitVideoMemory(int32_t(input.Read(2) % 100), int32_t(input.Read(2) % 100));
                 }
                 break;
             case 1:

@@ -11,6 +11,11 @@ namespace VorlaMix
 {
 namespace
 {
+// Frames a whole sample is decoded in at a time, and the read that looks for the end past an
+// announced length.
+constexpr uint32_t kDecodeChunkFrames = 16384;
+constexpr uint32_t kEndProbeFrames = 64;
+
 bool IsTrackerType(VORLAMIX_SOUND_TYPE type)
 {
     return type == VORLAMIX_SOUND_TYPE_IT || type == VORLAMIX_SOUND_TYPE_MOD || type == VORLAMIX_SOUND_TYPE_S3M ||
@@ -387,9 +392,23 @@ VORLAMIX_RESULT SoundImpl::Fill(std::unique_ptr<Decoder> decoder, std::unique_pt
     }
     size_t filled = 0;
     int notReady = 0;
+    bool probedEnd = false;
     for (;;)
     {
-        const uint32_t chunk = 16384;
+        // A length known in advance sizes the reads up to it, so a short sound is not handed a
+        // whole chunk of zeroed memory; a small read past it then finds the end, and frames the
+        // header did not announce go on in whole chunks.
+        uint32_t chunk = kDecodeChunkFrames;
+        const uint64_t decoded = filled / channels;
+        if (m_Format.frames != kUnknownLength && decoded < m_Format.frames)
+        {
+            chunk = uint32_t(std::min<uint64_t>(m_Format.frames - decoded, kDecodeChunkFrames));
+        }
+        else if (m_Format.frames != kUnknownLength && !probedEnd)
+        {
+            chunk = kEndProbeFrames;
+            probedEnd = true;
+        }
         if (filled + chunk * channels > capSamples)
         {
             return VORLAMIX_ERR_MEMORY;

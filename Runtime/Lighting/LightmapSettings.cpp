@@ -258,6 +258,15 @@ void LightmapSettings::TransferFields(TransferT& transfer)
 
 VORLA_IMPLEMENT_MANAGER_TRANSFERS(LightmapSettings, "LightmapSettings")
 
+// Kept out of line for callers that build the record's tree themselves (the data tools, the fuzz
+// targets): an optimising build inlines the implicit copies away.
+template void LightmapSettings::Transfer(BinaryWriteTransfer&);
+template void LightmapSettings::Transfer(BinaryReadTransfer&);
+template void LightmapSettings::Transfer(SwappedReadTransfer&);
+template void LightmapSettings::Transfer(SafeReadTransfer&);
+template void LightmapSettings::Transfer(TypeTreeTransfer&);
+template void LightmapSettings::Transfer(RemapTransfer&);
+
 LightmapSettings* GetLightmapSettingsManager()
 {
     return dynamic_cast<LightmapSettings*>(GetManagerBySlot(kLightmapSettingsSlot));

@@ -394,6 +394,15 @@ void RenderSettings::ConvertOldVersions(SafeReadTransfer& transfer)
 
 VORLA_IMPLEMENT_MANAGER_TRANSFERS(RenderSettings, "RenderSettings")
 
+// Kept out of line for callers that build the record's tree themselves (the data tools, the fuzz
+// targets): an optimising build inlines the implicit copies away.
+template void RenderSettings::Transfer(BinaryWriteTransfer&);
+template void RenderSettings::Transfer(BinaryReadTransfer&);
+template void RenderSettings::Transfer(SwappedReadTransfer&);
+template void RenderSettings::Transfer(SafeReadTransfer&);
+template void RenderSettings::Transfer(TypeTreeTransfer&);
+template void RenderSettings::Transfer(RemapTransfer&);
+
 RenderSettings* GetRenderSettings()
 {
     return dynamic_cast<RenderSettings*>(GetManagerBySlot(kRenderSettingsSlot));

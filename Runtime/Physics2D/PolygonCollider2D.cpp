@@ -126,22 +126,26 @@ bool DecomposeContours2D(const std::vector<std::vector<Vector2f>>& contours, std
         }
         pieces.push_back(std::move(triangle));
     }
-    // Greedy: join neighbours while the joined piece stays convex and small enough.
+    // Greedy: join neighbours while the joined piece stays convex and small enough. A joined piece
+    // goes on meeting the pieces after it in the same pass, and passes repeat until none joins:
+    // starting over after every join cost up to a cubic number of tries in the corners.
     for (bool joined = true; joined;)
     {
         joined = false;
-        for (size_t a = 0; a < pieces.size() && !joined; ++a)
+        for (size_t a = 0; a < pieces.size(); ++a)
         {
-            for (size_t b = a + 1; b < pieces.size() && !joined; ++b)
+            for (size_t b = a + 1; b < pieces.size();)
             {
                 std::vector<Vector2f> candidate = JoinAlongSharedEdge(pieces[a], pieces[b]);
                 if (candidate.empty() || !IsConvexCounterClockwise(candidate))
                 {
+                    ++b;
                     continue;
                 }
                 DropStraightCorners(candidate);
                 if (candidate.size() > kMaxPieceVertices)
                 {
+                    ++b;
                     continue;
                 }
                 pieces[a] = std::move(candidate);

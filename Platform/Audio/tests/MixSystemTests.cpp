@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -35,6 +36,7 @@ struct MemoryLog
 {
     std::mutex lock;
     std::map<unsigned, int> allocationsByType;
+    std::map<unsigned, unsigned> largestByType;
     bool misaligned = false;
     int live = 0;
 };
@@ -46,13 +48,18 @@ void* TestAlloc(unsigned int size, VORLAMIX_MEMORY_TYPE type, const char*)
     void* memory = VORLA_MALLOC(kMemAudio, size);
     std::lock_guard<std::mutex> hold(g_Memory.lock);
     ++g_Memory.allocationsByType[type];
+    g_Memory.largestByType[type] = std::max(g_Memory.largestByType[type], size);
     ++g_Memory.live;
     g_Memory.misaligned = g_Memory.misaligned || (reinterpret_cast<uintptr_t>(memory) & 15) != 0;
     return memory;
 }
 
-void* TestRealloc(void* ptr, unsigned int size, VORLAMIX_MEMORY_TYPE, const char*)
+void* TestRealloc(void* ptr, unsigned int size, VORLAMIX_MEMORY_TYPE type, const char*)
 {
+    {
+        std::lock_guard<std::mutex> hold(g_Memory.lock);
+        g_Memory.largestByType[type] = std::max(g_Memory.largestByType[type], size);
+    }
     return VORLA_REALLOC(kMemAudio, ptr, size);
 }
 
@@ -105,6 +112,34 @@ TEST(MixSystem, InstalledMemoryCallbacksServeEveryKitAllocationByType)
     EXPECT_GT(g_Memory.allocationsByType[VORLAMIX_MEMORY_NORMAL], 0);
     EXPECT_FALSE(g_Memory.misaligned);
     EXPECT_EQ(g_Memory.live, 0) << "every block given back";
+}
+
+TEST(MixSystem, AShortDecodedSampleTakesSampleMemoryByItsLength)
+{
+    ASSERT_EQ(
+        VorlaMix::GetKit()->Memory_Initialize(nullptr, 0, &TestAlloc, &TestRealloc, &TestFree, VORLAMIX_MEMORY_ALL),
+        VORLAMIX_OK);
+    {
+        std::lock_guard<std::mutex> hold(g_Memory.lock);
+        g_Memory.largestByType.clear();
+    }
+    {
+        // 100 frames: a whole decoding chunk of 16384 would ask for 64 KiB.
+        MemoryFile file;
+        file.bytes = WavBytes(std::vector<float>(100, 0.5f), 1, 48000);
+        PullSystem system;
+        VorlaMix::Sound* sound = nullptr;
+        ASSERT_EQ(system.Create(file, VORLAMIX_CREATESAMPLE, &sound, VORLAMIX_SOUND_TYPE_WAV), VORLAMIX_OK);
+        unsigned int frames = 0;
+        ASSERT_EQ(sound->getLength(&frames, VORLAMIX_TIMEUNIT_PCM), VORLAMIX_OK);
+        EXPECT_EQ(frames, 100u);
+        system.Play(sound);
+        EXPECT_GT(Peak(Left(system.Render(256)), 0, 100), 0.1f);
+        sound->release();
+    }
+    VorlaMix::ResetMemoryCallbacks();
+    std::lock_guard<std::mutex> hold(g_Memory.lock);
+    EXPECT_LT(g_Memory.largestByType[VORLAMIX_MEMORY_SAMPLEDATA], 4096u);
 }
 
 TEST(MixSystem, SettingsAreCheckedAndTheHandleOutlivesClose)

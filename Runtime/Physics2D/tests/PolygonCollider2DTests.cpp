@@ -103,6 +103,14 @@ TEST_F(PolygonCollider2DTest, NestedAndOverlappingPathsFollowTheOddRule)
     };
 
     const std::vector<Vector2f> ell = {{0, 0}, {0, 3}, {1, 3}, {1, 1}, {3, 1}, {3, 0}};
+    // A strip of 100 x 1 under 100 teeth of height 1, 203 corners: many triangles to join.
+    std::vector<Vector2f> saw = {{0, 0}, {100, 0}};
+    for (int x = 100; x > 0; --x)
+    {
+        saw.push_back({float(x), 1});
+        saw.push_back({float(x) - 0.5f, 2});
+    }
+    saw.push_back({0, 1});
     const Case cases[] = {
         {"a frame with a hole", {Square(0, 0, 2), Square(0, 0, 1)}, {{{0, 0}, false}, {{1.5f, 0}, true}}, 12.0f},
         {"two overlapping squares",
@@ -111,6 +119,7 @@ TEST_F(PolygonCollider2DTest, NestedAndOverlappingPathsFollowTheOddRule)
          4.0f},
         {"an L shape", {ell}, {{{0.5f, 2.5f}, true}, {{2.5f, 0.5f}, true}, {{2, 2}, false}}, 5.0f},
         {"repeated points weld away", {{{0, 0}, {0, 0.001f}, {0, 2}, {2, 2}, {2, 0}}}, {{{1, 1}, true}}, 4.0f},
+        {"a saw of 100 teeth", {saw}, {{{0.25f, 0.5f}, true}, {{40.5f, 1.5f}, true}, {{41, 1.8f}, false}}, 150.0f},
     };
     for (const Case& c : cases)
     {
