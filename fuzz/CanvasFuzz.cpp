@@ -5,8 +5,9 @@
 // byte order; bits 2-3: 0 a Canvas record, 1 a CanvasGroup record, 2 a CanvasRenderer record, 3 a
 // batch build), then the record's bytes, each 16-byte stream block in its own allocation. For a batch
 // build the bytes are elements of 12 bytes: flags (bit 0 a nested-canvas placeholder, bit 1 material
-// 1 else 2, bit 2 a texture id, bit 3 a count of 4096 or more vertices), a vertex count byte, two
-// bytes of alpha, then two floats that place every vertex (NaN and huge values included).
+// 1 else 2, bit 2 a texture id, bit 3 a count of 4096 or more vertices, cut to what the input's
+// vertex budget has left), a vertex count byte, two bytes of alpha, then two floats that place every
+// vertex (NaN and huge values included).
 #include "FuzzRecordStream.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Renderers/Mesh/Mesh.h"
@@ -24,7 +25,7 @@
 namespace
 {
 constexpr size_t kElementBytes = 12;
-constexpr int32_t kVertexBudget = 8192;
+constexpr int32_t kVertexBudget = 2048;
 
 void CheckMeshes(const UI::CanvasBatchMeshMap& meshes)
 {
@@ -66,8 +67,9 @@ void FuzzBatches(const uint8_t* data, size_t size)
         e.textureID = (flags & 4) != 0 ? int32_t(in[1]) : 0;
         // The harness's cap, not the builder's: an input builds at most kVertexBudget vertices in
         // all. Filling a batch costs about a microsecond a vertex here, so an input near the
-        // builder's 65535-vertex mesh limit would take a tenth of a second; the split at that limit
-        // is the builder tests' to check.
+        // builder's 65535-vertex mesh limit would take a tenth of a second, and one of 8,192 kept
+        // the target below 500 inputs a second; the split at that limit is the builder tests' to
+        // check.
         int32_t vertices = (flags & 8) != 0 ? 4096 + int32_t(in[1]) * 16 : int32_t(in[1]);
         vertices = std::min(vertices, budget);
         budget -= vertices;

@@ -9,6 +9,7 @@
 // progress, options and illegal-characters files load (or fall back) without an exception, and as a
 // console command run without one.
 // Nothing else may escape.
+#include "FuzzManagedHeap.h"
 #include "Game/SpriteBatch/Campaign.h"
 #include "Game/SpriteBatch/Content.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
@@ -26,18 +27,39 @@
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
 {
 std::string g_CustomFolder;
+
+// The input as a whole file. Plain writes: a file stream's 8 KiB buffer, made and filled by the
+// sanitizer's allocator for each of the seven files an input writes, took a fifth of a run.
+void WriteInput(const std::string& path, const uint8_t* data, size_t size)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0)
+    {
+        std::abort();
+    }
+    for (size_t written = 0; written < size;)
+    {
+        const ssize_t n = write(file, data + written, size - written);
+        if (n <= 0)
+        {
+            std::abort();
+        }
+        written += size_t(n);
+    }
+    close(file);
+}
 
 // The size two trailing ASCII digits (before an optional bold marker) spell; -1 when they are not both digits.
 int32_t TwoDigitSize(std::u16string name)
@@ -60,11 +82,12 @@ int32_t TwoDigitSize(std::u16string name)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     RunInitCallbacks();
-    const char* argv[] = {""};
-    if (!CreateScriptingRootDomain("Managed", "Managed", 1, argv))
+    const char* domainArgs[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
     {
         return 1;
     }
@@ -98,6 +121,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
     // Even sizes read as UTF-16 units, odd ones as UTF-8 text.
     std::u16string units;
     if (size % 2 == 0)
@@ -166,10 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The text as a custom level file, and as a level name asked about.
     {
-        std::ofstream(g_CustomFolder + Game::StorageNames::kSingleFolder + "/Fuzzed" +
-                          Game::StorageNames::kLevelExtension,
-                      std::ios::binary)
-            .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        WriteInput(g_CustomFolder + Game::StorageNames::kSingleFolder + "/Fuzzed" + Game::StorageNames::kLevelExtension,
+                   data, size);
         if (Game::StorageHandler::ResourceLoadLevelSP(Managed::NewString("Fuzzed"), Game::LoadLevelType::Custom) ==
             nullptr)
         {
@@ -187,8 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char* file : {Game::StorageNames::kProgressFile, Game::StorageNames::kOptionsFile,
                              Game::StorageNames::kMobileOptionsFile, Game::StorageNames::kIllegalCharsFile})
     {
-        std::ofstream(g_CustomFolder + file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        WriteInput(g_CustomFolder + file, data, size);
     }
     if (Game::StorageHandler::LoadPlayerInfo() == nullptr || Game::StorageHandler::LoadPlayerOptions() == nullptr)
     {
@@ -199,18 +220,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The text as the campaign list and as a subscribed level, and as the name the worker load and
     // the subscribed load are asked for: every load hands back a level.
-    std::ofstream(g_CustomFolder + "Data/" + Game::StorageNames::kCampaignListFolder +
-                      Game::StorageNames::kCampaignListName + Game::StorageNames::kLevelExtension,
-                  std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    WriteInput(g_CustomFolder + "Data/" + Game::StorageNames::kCampaignListFolder +
+                   Game::StorageNames::kCampaignListName + Game::StorageNames::kLevelExtension,
+               data, size);
     if (Game::StorageHandler::LoadCampaign() == nullptr)
     {
         std::abort();
     }
-    std::ofstream(g_CustomFolder + Game::StorageNames::kSubscribedFolder + "Fuzzed" +
-                      Game::StorageNames::kLevelExtension,
-                  std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    WriteInput(g_CustomFolder + Game::StorageNames::kSubscribedFolder + "Fuzzed" + Game::StorageNames::kLevelExtension,
+               data, size);
     for (Managed::String* level : {Managed::NewString("Fuzzed"), name})
     {
         Game::StorageHandler::ScheduleLoadSubscribedLevel(level);

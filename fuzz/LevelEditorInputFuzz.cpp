@@ -34,16 +34,17 @@
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -86,7 +87,9 @@ std::vector<std::string> FilesOutsideCustom(const std::string& root)
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     {
-        const std::string relative = std::filesystem::relative(it->path(), root, error).generic_string();
+        // The root ends in a separator; a path's text past it is the relative name, without the
+        // real-path look-ups of std::filesystem::relative, which took a fifth of a short input.
+        const std::string relative = it->path().generic_string().substr(root.size());
         if (relative == "custom" || relative.starts_with("custom/"))
         {
             continue;
@@ -109,25 +112,71 @@ int32_t ObjectCount()
     return level != nullptr && level->ListAllObjects != nullptr ? level->ListAllObjects->Count() : 0;
 }
 
-// The stored level the run starts from, written through the storage handler as the editor saves.
-void StoreBaseLevel(MKLevelEditor* editor, int32_t count)
+// A stored level as the storage handler wrote it: its file under the custom folder, its bytes, and
+// how many palette objects were placed to fill it.
+struct StoredLevel
 {
+    std::string file;
+    std::string bytes;
+    int32_t placed = 0;
+};
+
+void PlacePaletteObject(MKLevelEditor* editor, int32_t i, Game::Level* level)
+{
+    Game::LevelObject* palette = (*editor->iconLvlObject)[i % editor->iAvailableObjects];
+    // A placed copy joins the level itself, where its palette object stands.
+    if (palette != nullptr)
+    {
+        palette->set_Position(VorlaEngine::Vector2(float(100 + (i % 20) * 48), float(100 + (i / 20) * 48)));
+        if (level != nullptr)
+        {
+            palette->Clone(level);
+        }
+    }
+}
+
+// The stored level the run starts from, written through the storage handler as the editor saves.
+// Building, serializing and saving a level of a hundred objects took most of an input, and every
+// editor's palette makes the same level, so each count's file is made once and written again as
+// it was for later inputs; the palette objects are moved as the first build moved them.
+void StoreBaseLevel(MKLevelEditor* editor, int32_t count, const std::string& custom)
+{
+    static std::map<int32_t, StoredLevel> stored;
+    if (auto found = stored.find(count); found != stored.end())
+    {
+        for (int32_t i = 0; i < found->second.placed; ++i)
+        {
+            PlacePaletteObject(editor, i, nullptr);
+        }
+        const std::string path = custom + found->second.file;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << found->second.bytes;
+        return;
+    }
     Game::Level* level = Game::Level::New();
     level->Name = Managed::NewString("Base");
     // Targets and elevators past their limit place nothing, so the palette is cycled until the
     // level holds the count asked for.
-    for (int32_t i = 0; level->ListAllObjects->Count() < count && i < 4 * count && editor->iAvailableObjects > 0; ++i)
+    int32_t i = 0;
+    for (; level->ListAllObjects->Count() < count && i < 4 * count && editor->iAvailableObjects > 0; ++i)
     {
-        Game::LevelObject* palette = (*editor->iconLvlObject)[i % editor->iAvailableObjects];
-        // A placed copy joins the level itself, where its palette object stands.
-        if (palette != nullptr)
-        {
-            palette->set_Position(VorlaEngine::Vector2(float(100 + (i % 20) * 48), float(100 + (i / 20) * 48)));
-            palette->Clone(level);
-        }
+        PlacePaletteObject(editor, i, level);
     }
     Game::StorageHandler::ScheduleSaveLevel(level);
     Game::StorageHandler::WaitForSaves();
+    // The save is the only file under the custom folder.
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(custom, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it->is_regular_file(error))
+        {
+            std::ifstream file(it->path(), std::ios::binary);
+            stored[count] = {it->path().generic_string().substr(custom.size()),
+                             std::string(std::istreambuf_iterator<char>(file), {}), i};
+            return;
+        }
+    }
 }
 
 void ShowList()
@@ -155,35 +204,35 @@ void Act(FuzzInput& in, ::InputManager& input)
 {
     switch (in.Read(1) % 9)
     {
-    case 0:
-    case 1:
-    {
-        const int32_t key = kKeys[in.Read(1) % std::size(kKeys)];
-        input.SetKeyState(key, true);
-        break;
-    }
-    case 2:
-        MKMain::MousePoint = Game::Point(int32_t(in.Read(2) % 1400) - 60, int32_t(in.Read(2) % 840) - 60);
-        break;
-    case 3:
-        input.SetKeyState(kMouse0, true);
-        break;
-    case 4:
-        input.SetKeyState(kMouse0, false);
-        break;
-    case 5:
-        input.SetKeyState(kMouse1, (in.Read(1) & 1) != 0);
-        break;
-    case 6:
-        MKLevelEditor::strLevelName = TypedText(in);
-        break;
-    case 7:
-        MKLevelEditor::strTextEntry = TypedText(in);
-        break;
-    default:
-        Game::MKHUD::set_CurrentMessageBox(nullptr);
-        Game::MKHUD::MessageBoxOpen = false;
-        break;
+        case 0:
+        case 1:
+        {
+            const int32_t key = kKeys[in.Read(1) % std::size(kKeys)];
+            input.SetKeyState(key, true);
+            break;
+        }
+        case 2:
+            MKMain::MousePoint = Game::Point(int32_t(in.Read(2) % 1400) - 60, int32_t(in.Read(2) % 840) - 60);
+            break;
+        case 3:
+            input.SetKeyState(kMouse0, true);
+            break;
+        case 4:
+            input.SetKeyState(kMouse0, false);
+            break;
+        case 5:
+            input.SetKeyState(kMouse1, (in.Read(1) & 1) != 0);
+            break;
+        case 6:
+            MKLevelEditor::strLevelName = TypedText(in);
+            break;
+        case 7:
+            MKLevelEditor::strTextEntry = TypedText(in);
+            break;
+        default:
+            Game::MKHUD::set_CurrentMessageBox(nullptr);
+            Game::MKHUD::MessageBoxOpen = false;
+            break;
     }
 }
 
@@ -227,9 +276,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         reinterpret_cast<VorlaEngine::GUIStyle*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GUIStyle>()));
     VorlaEngine::GUIStyle::Construct(style);
     Game::DynamicTexter::Instance->TestStyle = style;
-    for (Game::SpriteFont** font : {&MKMain::Font18, &MKMain::Font24, &MKMain::Font30, &MKMain::Font36,
-                                    &MKMain::Font42, &MKMain::Font48, &MKMain::Font18b, &MKMain::Font24b,
-                                    &MKMain::Font30b, &MKMain::Font36b, &MKMain::Font42b, &MKMain::Font48b})
+    for (Game::SpriteFont** font :
+         {&MKMain::Font18, &MKMain::Font24, &MKMain::Font30, &MKMain::Font36, &MKMain::Font42, &MKMain::Font48,
+          &MKMain::Font18b, &MKMain::Font24b, &MKMain::Font30b, &MKMain::Font36b, &MKMain::Font42b, &MKMain::Font48b})
     {
         *font = Game::SpriteFont::New();
     }
@@ -277,7 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MKMain::MKLevelEditor = editor;
 
     const uint32_t start = in.Read(1);
-    StoreBaseLevel(editor, kStartingCounts[(start >> 1) % std::size(kStartingCounts)]);
+    StoreBaseLevel(editor, kStartingCounts[(start >> 1) % std::size(kStartingCounts)], custom);
     ShowList();
     ::InputManager& input = *GetInputManager();
     if ((start & 1) != 0)

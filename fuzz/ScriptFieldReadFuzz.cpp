@@ -4,6 +4,7 @@
 // Input: one mode byte (bit 0: checked read, else swapped read; bit 1: the checked read's data is
 // in the other byte order), for the checked read a patch count and 6 bytes per patch (node, field,
 // 32-bit value) applied to the class's own generated tree, then the object's bytes.
+#include "FuzzManagedHeap.h"
 #include "FuzzTreePatch.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
@@ -44,12 +45,13 @@ const TypeTree& ClassTree()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     RunInitCallbacks();
     RegisterAllConversions();
-    const char* argv[] = {""};
-    if (!CreateScriptingRootDomain("Managed", "Managed", 1, argv))
+    const char* domainArgs[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
     {
         return 1;
     }
@@ -60,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
     if (size == 0)
     {
         return 0;

@@ -6,6 +6,7 @@
 // Input: a series of operations, each an operation byte followed by its arguments. Expected: no
 // crash, no device buffer past the cap, and no device call at all after a refused creation.
 #include "FuzzInput.h"
+#include "FuzzManagedHeap.h"
 #include "Platform/Managed/Corlib.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
@@ -206,17 +207,22 @@ void MaterialOperation(uint32_t op, FuzzInput& in, ScriptMaterial* material, std
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     RunInitCallbacks();
     StartEngineClasses();
     SetConsoleHook([](int, const char*, va_list) { return true; });
-    const char* argv[] = {""};
-    if (!CreateScriptingRootDomain("Managed", "Managed", 1, argv))
+    const char* domainArgs[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
     {
         return 1;
     }
     g_Device = new TestGfxDevice();
+    // The harness's choice, not the engine's: the recording device zero-fills its copy of every
+    // buffer made, and a run of buffers of megabytes spent most of its time there. Creation, its
+    // refusal at the engine's cap and the uploads' checks are the same without the copy.
+    g_Device->SetKeptComputeBufferBytes(size_t(64) << 10);
     SetGfxDevice(g_Device);
     Prismark::InitializeGlobals();
     g_Shader = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
@@ -232,6 +238,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CollectManagedGarbageEvery(1024);
     FuzzInput in(data, size);
     auto* shader = reinterpret_cast<VorlaEngine::Shader*>(Managed::GetHandleTarget(g_ShaderWrapper));
     auto* material = reinterpret_cast<ScriptMaterial*>(Managed::NewObject(Managed::ClassOf<ScriptMaterial>()));

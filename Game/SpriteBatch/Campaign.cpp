@@ -42,13 +42,14 @@ void Log(const std::string& line)
 
 std::u16string Stripped(std::u16string_view text)
 {
+    // Appended in order: inserting each survivor at the front made long names quadratic.
     std::u16string kept;
-    // Walked from the last character to the first, keeping the survivors in their order.
-    for (size_t i = text.size(); i-- > 0;)
+    kept.reserve(text.size());
+    for (char16_t c : text)
     {
-        if (kNameCharacters.find(text[i]) != std::u16string_view::npos)
+        if (kNameCharacters.find(c) != std::u16string_view::npos)
         {
-            kept.insert(kept.begin(), text[i]);
+            kept.push_back(c);
         }
     }
     return kept;

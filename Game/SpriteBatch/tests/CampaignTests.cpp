@@ -131,6 +131,15 @@ TEST_F(CampaignList, EntriesDropShortPiecesAndChooseTheirScreensAlternative)
 
     EXPECT_EQ(Managed::ToUtf8(Campaign::Strip(Managed::NewString("#%&*()"))), "");
     EXPECT_EQ(Managed::ToUtf8(Campaign::Strip(Managed::NewString("a/b\\c.d"))), "abcd");
+    // Long names from outside data are stripped in one pass, not one shift of the kept text per character.
+    std::string longName;
+    std::string longKept;
+    for (int i = 0; i < 200000; ++i)
+    {
+        longName += i % 3 == 0 ? '/' : char('a' + i % 26);
+        longKept += i % 3 == 0 ? "" : std::string(1, char('a' + i % 26));
+    }
+    EXPECT_EQ(Managed::ToUtf8(Campaign::Strip(Managed::NewString(longName))), longKept);
 }
 
 TEST_F(CampaignList, StagesPickTheEntryAndMissingLevelsFailWithoutAnException)

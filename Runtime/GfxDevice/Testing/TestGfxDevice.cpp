@@ -1109,10 +1109,8 @@ void TestGfxDevice::GetComputeBufferData(ComputeBufferID buffer, void* destinati
 
 void TestGfxDevice::CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags)
 {
-    // The recording device keeps a zeroed copy of small buffers only: tests make buffers of many
-    // gigabytes to check size arithmetic, and those stay empty until data is set.
-    constexpr size_t kKeptBufferBytes = size_t(64) << 20;
-    const bool small = stride == 0 || count <= kKeptBufferBytes / stride;
+    // Only small buffers get a zeroed copy.
+    const bool small = stride == 0 || count <= m_KeptComputeBufferBytes / stride;
     m_ComputeBuffers[buffer].assign(small ? count * stride : 0, 0);
     Log("CreateComputeBuffer %d %zu %zu %u", buffer, count, stride, flags);
 }

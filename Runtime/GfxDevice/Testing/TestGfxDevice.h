@@ -211,6 +211,9 @@ public:
     const TestTexture* FindTexture(TextureID texture) const;
     const std::vector<uint8_t>* FindComputeBuffer(ComputeBufferID buffer) const;
 
+    // Buffers made past this many bytes keep no zeroed copy; they stay empty until data is set.
+    void SetKeptComputeBufferBytes(size_t bytes) { m_KeptComputeBufferBytes = bytes; }
+
     // Chunks, like drawn buffers, are kept while call logging is on.
     const std::vector<TestDynamicChunk>& GetDrawnChunks() const { return m_DrawnChunks; }
 
@@ -449,6 +452,8 @@ private:
     std::vector<std::unique_ptr<InternedRasterState>> m_RasterStates;
     std::map<TextureID, TestTexture> m_Textures;
     std::map<ComputeBufferID, std::vector<uint8_t>> m_ComputeBuffers;
+    // Tests make buffers of many gigabytes to check size arithmetic.
+    size_t m_KeptComputeBufferBytes = size_t(64) << 20;
     std::vector<TestDynamicChunk> m_DrawnChunks;
     std::vector<TestDrawnBuffers> m_DrawnBuffers;
     std::unique_ptr<DeclarationCache> m_Declarations;

@@ -138,6 +138,26 @@ TEST(TestGfxDevice, BacksResourcesWithMemory)
     EXPECT_FALSE(device.ReadbackImage(0, 0, 3, 2, target));
 }
 
+TEST(TestGfxDevice, ComputeBuffersPastTheKeptSizeStayEmptyUntilDataIsSet)
+{
+    TestGfxDevice device;
+    device.SetKeptComputeBufferBytes(16);
+    const ComputeBufferID kept = device.CreateComputeBufferID();
+    const ComputeBufferID large = device.CreateComputeBufferID();
+    device.CreateComputeBuffer(kept, 4, 4, 0);
+    device.CreateComputeBuffer(large, 5, 4, 0);
+    ASSERT_NE(device.FindComputeBuffer(kept), nullptr);
+    ASSERT_NE(device.FindComputeBuffer(large), nullptr);
+    EXPECT_EQ(device.FindComputeBuffer(kept)->size(), 16u);
+    EXPECT_TRUE(device.FindComputeBuffer(large)->empty());
+
+    const uint32_t values[5] = {1, 2, 3, 4, 5};
+    device.SetComputeBufferData(large, values, sizeof(values));
+    uint32_t read[5] = {};
+    device.GetComputeBufferData(large, read, sizeof(read));
+    EXPECT_EQ(read[4], 5u);
+}
+
 TEST(TestGfxDevice, DynamicBufferRecordsEachChunkDrawn)
 {
     TestGfxDevice device;
