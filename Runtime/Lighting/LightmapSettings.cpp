@@ -258,6 +258,15 @@ void LightmapSettings::TransferFields(TransferT& transfer)
 
 VORLA_IMPLEMENT_MANAGER_TRANSFERS(LightmapSettings, "LightmapSettings")
 
+// Emitted here for callers outside this file (the type-tree tests): an optimising build may otherwise
+// inline every use above and keep no copy to link against.
+template void LightmapSettings::Transfer(BinaryWriteTransfer&);
+template void LightmapSettings::Transfer(BinaryReadTransfer&);
+template void LightmapSettings::Transfer(SwappedReadTransfer&);
+template void LightmapSettings::Transfer(SafeReadTransfer&);
+template void LightmapSettings::Transfer(TypeTreeTransfer&);
+template void LightmapSettings::Transfer(RemapTransfer&);
+
 LightmapSettings* GetLightmapSettingsManager()
 {
     return dynamic_cast<LightmapSettings*>(GetManagerBySlot(kLightmapSettingsSlot));

@@ -394,6 +394,15 @@ void RenderSettings::ConvertOldVersions(SafeReadTransfer& transfer)
 
 VORLA_IMPLEMENT_MANAGER_TRANSFERS(RenderSettings, "RenderSettings")
 
+// Emitted here for callers outside this file (the type-tree tests): an optimising build may otherwise
+// inline every use above and keep no copy to link against.
+template void RenderSettings::Transfer(BinaryWriteTransfer&);
+template void RenderSettings::Transfer(BinaryReadTransfer&);
+template void RenderSettings::Transfer(SwappedReadTransfer&);
+template void RenderSettings::Transfer(SafeReadTransfer&);
+template void RenderSettings::Transfer(TypeTreeTransfer&);
+template void RenderSettings::Transfer(RemapTransfer&);
+
 RenderSettings* GetRenderSettings()
 {
     return dynamic_cast<RenderSettings*>(GetManagerBySlot(kRenderSettingsSlot));
