@@ -23,16 +23,47 @@ Mutex& GlobalMutex()
 }
 
 WebStream::ListNode g_ActiveHead;
+// Every stream not yet destroyed, on or off the active list.
+WebStream::ListNode g_LiveHead;
 
-// The head links to itself when the list is empty; made on first use or by the start-up callback.
+// A head links to itself when its list is empty; made on first use or by the start-up callback.
+WebStream::ListNode& ListHead(WebStream::ListNode& head)
+{
+    if (head.next == nullptr)
+    {
+        head.prev = &head;
+        head.next = &head;
+    }
+    return head;
+}
+
 WebStream::ListNode& ActiveHead()
 {
-    if (g_ActiveHead.next == nullptr)
+    return ListHead(g_ActiveHead);
+}
+
+WebStream::ListNode& LiveHead()
+{
+    return ListHead(g_LiveHead);
+}
+
+void LinkAtEnd(WebStream::ListNode& head, WebStream::ListNode& node)
+{
+    node.prev = head.prev;
+    node.next = &head;
+    head.prev->next = &node;
+    head.prev = &node;
+}
+
+void UnlinkNode(WebStream::ListNode& node)
+{
+    if (node.next != nullptr)
     {
-        g_ActiveHead.prev = &g_ActiveHead;
-        g_ActiveHead.next = &g_ActiveHead;
+        node.prev->next = node.next;
+        node.next->prev = node.prev;
+        node.prev = nullptr;
+        node.next = nullptr;
     }
-    return g_ActiveHead;
 }
 
 // Free 128 KiB blocks shared by every stream.
@@ -52,6 +83,7 @@ void InitializeActiveList()
 {
     ScopedMutexLock lock(GlobalMutex());
     ActiveHead();
+    LiveHead();
 }
 
 void FreeBlockPool()
@@ -87,14 +119,12 @@ WebStream::WebStream(const char* cacheURL, const Hash128& hash, uint32_t checksu
     , m_ExpectedChecksum(checksum)
 {
     m_Link.owner = this;
+    m_LiveLink.owner = this;
     m_Thread.SetName("WebStreamDecompression");
     m_Thread.Run(&DecompressionThreadMain, this, 0, -1);
     ScopedMutexLock lock(GlobalMutex());
-    ListNode& head = ActiveHead();
-    m_Link.prev = head.prev;
-    m_Link.next = &head;
-    head.prev->next = &m_Link;
-    head.prev = &m_Link;
+    LinkAtEnd(ActiveHead(), m_Link);
+    LinkAtEnd(LiveHead(), m_LiveLink);
 }
 
 WebStream::~WebStream()
@@ -112,13 +142,7 @@ WebStream::~WebStream()
 
 void WebStream::Unlink()
 {
-    if (m_Link.next != nullptr)
-    {
-        m_Link.prev->next = m_Link.next;
-        m_Link.next->prev = m_Link.prev;
-        m_Link.prev = nullptr;
-        m_Link.next = nullptr;
-    }
+    UnlinkNode(m_Link);
 }
 
 void WebStream::Retain()
@@ -136,6 +160,7 @@ void WebStream::Release()
             return;
         }
         Unlink();
+        UnlinkNode(m_LiveLink);
     }
     this->~WebStream();
     VORLA_FREE(kMemFile, this);
@@ -553,23 +578,27 @@ void SetWebStreamDecompressionDelayForTesting(double seconds)
 
 void ShutdownWebStreams()
 {
-    // Stop and unlink under the mutex, join outside it: a thread may be waiting for the mutex to
-    // create its file stream.
+    // Every live stream, not only the active ones: a finished stream leaves the active list while
+    // its owner may hold it to the end, and its thread is joined here at the latest. Stop and unlink
+    // under the mutex, join outside it: a thread may be waiting for the mutex to create its file
+    // stream. The references keep each stream alive until its join.
     std::vector<WebStream*> stopped;
     {
         ScopedMutexLock lock(GlobalMutex());
-        WebStream::ListNode& head = ActiveHead();
-        while (head.next != &head)
+        WebStream::ListNode& head = LiveHead();
+        for (WebStream::ListNode* node = head.next; node != &head; node = node->next)
         {
-            WebStream* stream = head.next->owner;
+            WebStream* stream = node->owner;
             stream->m_Stop.store(true, std::memory_order_release);
             stream->Unlink();
+            ++stream->m_RefCount;
             stopped.push_back(stream);
         }
     }
     for (WebStream* stream : stopped)
     {
         stream->m_Thread.WaitForExit(true);
+        stream->Release();
     }
 }
 

@@ -79,6 +79,9 @@ public:
     // On the active list (updated each frame).
     bool IsActive() const { return m_Link.next != nullptr; }
 
+    // The decompression thread was started and has not been joined yet.
+    bool HoldsThread() const { return m_Thread.GetPlatformThread().HasHandle(); }
+
     int32_t assetBundleID = 0;
 
 private:
@@ -112,7 +115,8 @@ private:
     void Unlink();
 
 public:
-    // A link of the circular active list, guarded by the global mutex; null links while off it.
+    // A link of a circular list (the active streams, the live ones), guarded by the global mutex;
+    // null links while off it.
     struct ListNode
     {
         ListNode* prev = nullptr;
@@ -122,6 +126,8 @@ public:
 
 private:
     ListNode m_Link;
+    // On the list of live streams from creation until the last Release.
+    ListNode m_LiveLink;
 
     std::atomic<int> m_BlocksInFlight{0};
     std::atomic<int> m_PeakBlocksInFlight{0};
@@ -159,7 +165,7 @@ void FinishFedWebStreams();
 // For tests of the stepped clock: each decompression thread sleeps this long before each block it
 // unpacks (0, the default, not at all).
 void SetWebStreamDecompressionDelayForTesting(double seconds);
-// Engine clean-up: stops every active stream and joins its thread.
+// Engine clean-up: stops every stream not yet destroyed and joins its thread.
 void ShutdownWebStreams();
 // The number of streams on the active list.
 int CountActiveWebStreams();

@@ -244,6 +244,31 @@ TEST_F(WebStreamTest, ReleaseOfTheLastReferenceUnlinksAndRemovesTheFiles)
     EXPECT_TRUE(ListMemoryFiles().empty());
 }
 
+// A finished stream leaves the active list while its owner may hold it to the end: clean-up joins
+// its thread as well as the thread of a stream still arriving, and leaves both to their owners.
+TEST_F(WebStreamTest, CleanUpJoinsTheThreadsOfFinishedAndArrivingStreams)
+{
+    const auto entries = Entries();
+    WebStreamBuildOptions options;
+    options.compressed = false;
+    const auto container = BuildContainer(entries, options);
+    WebStream& finished = NewStream();
+    finished.Feed(container.data(), container.size(), true);
+    UpdateAllWebStreams();
+    ASSERT_TRUE(finished.IsDone());
+    ASSERT_FALSE(finished.IsActive());
+    EXPECT_TRUE(finished.HoldsThread());
+    WebStream& arriving = NewStream();
+    arriving.Feed(container.data(), WebStream::kBlockSize / 2, false);
+
+    ShutdownWebStreams();
+    EXPECT_FALSE(finished.HoldsThread());
+    EXPECT_FALSE(arriving.HoldsThread());
+    EXPECT_EQ(CountActiveWebStreams(), 0);
+    ExpectMemoryEntries(finished, entries);
+    EXPECT_FALSE(arriving.IsDone());
+}
+
 // A stepped frame's wait: a stream with every byte fed is unpacked and ready after one update, even
 // with a slow decompression thread; a stream still being fed is not waited for.
 TEST_F(WebStreamTest, FinishingFedStreamsWaitsOnlyForStreamsWithAllTheirBytes)
