@@ -139,6 +139,12 @@ void MKIngame::SetupFluidPhysics()
                 renderer->set_material(material);
                 ListFluidWallMaterials->Add(material);
             }
+            else
+            {
+                // A renderer without a material draws in the engine's error colour, over the block the
+                // sprite batch has drawn; with no depth material the wall is only its collider.
+                renderer->set_enabled(false);
+            }
         }
         wall->AddComponent<VorlaEngine::BoxCollider2D>();
 

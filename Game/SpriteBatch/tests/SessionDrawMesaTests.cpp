@@ -98,4 +98,20 @@ TEST_F(SessionOnMesa, ACapturedObjectShowsOnlyInsideTheElevator)
     ExpectNear(At(600, 360), kRed, "inside the elevator");
     ExpectNear(At(760, 360), kBlack, "outside the elevator");
 }
+
+TEST_F(SessionOnMesa, ASolidBlockShowsItsTextureWithItsFluidWallInPlace)
+{
+    Game::MKIngame* session = StartSession();
+    (*Game::MKMain::texDebug)[1] = Solid(0, 0, 1, 1, "Block");
+    Place(Game::NewLevelObject(Managed::ClassOf<Game::LevelSolidObject>()), 1, Vector2(320, 360), 80.0f)
+        ->IsSolidObject = true;
+
+    // The scene has no depth material for the walls, as the player's has none.
+    session->SetupFluidPhysics();
+    ASSERT_EQ(session->ListFluidWalls->Count(), 1);
+    CaptureReports([&] { session->Draw(); });
+    RenderFrame();
+    session->RemoveFluidPhysics();
+    ExpectNear(At(320, 360), kBlue, "the block under its wall");
+}
 } // namespace
