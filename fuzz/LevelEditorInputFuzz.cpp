@@ -26,11 +26,13 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/IMGUI/GUIDefaults.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Text/tests/LayoutTestFont.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 
@@ -276,11 +278,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         reinterpret_cast<VorlaEngine::GUIStyle*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GUIStyle>()));
     VorlaEngine::GUIStyle::Construct(style);
     Game::DynamicTexter::Instance->TestStyle = style;
-    for (Game::SpriteFont** font :
+    // The style has no font of its own, so every measurement falls back to the GUI's default font.
+    // Without one each measurement reported the missing font and measured nothing, so no text wrapped.
+    static ObjectPtr<TextRenderingPrivate::Font> font = LayoutTest::MakeFixedFont();
+    SetGUIDefaultFont(font.get());
+    for (Game::SpriteFont** spriteFont :
          {&MKMain::Font18, &MKMain::Font24, &MKMain::Font30, &MKMain::Font36, &MKMain::Font42, &MKMain::Font48,
           &MKMain::Font18b, &MKMain::Font24b, &MKMain::Font30b, &MKMain::Font36b, &MKMain::Font42b, &MKMain::Font48b})
     {
-        *font = Game::SpriteFont::New();
+        *spriteFont = Game::SpriteFont::New();
     }
     return 0;
 }
