@@ -5,6 +5,7 @@
 // No frame may crash, the level never holds more than 121 objects, and once every save has ended
 // no file beside or above the custom folder was written, replaced or removed.
 #include "FuzzInput.h"
+#include "FuzzManagedHeap.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
@@ -26,14 +27,17 @@
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
+#include "Runtime/IMGUI/GUIDefaults.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Managers/ManagerTable.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Text/tests/LayoutTestFont.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +55,8 @@ namespace
 using Game::MKLevelEditor;
 using Game::MKMain;
 
+// The harness's cap, not the editor's: an action reads one to five bytes, so a 4,096-byte input
+// could ask for a thousand frames; past this many frames an input adds little the fuzzer can reach.
 constexpr int32_t kFrames = 160;
 constexpr int32_t kMaxObjects = 121;
 constexpr int32_t kMouse0 = 323;
@@ -62,6 +68,10 @@ constexpr char16_t kNameChars[] = u"aZ0 ./\\:~-_()*?\"<>|\x01";
 constexpr int32_t kStartingCounts[] = {0, 1, 3, 60, 119, 120, 121};
 
 double g_Seconds = 0.0;
+// The scratch folder of the whole run (ending in a separator) and its files outside the custom
+// folder as they were made; an input that changes them aborts, so they hold for every input.
+std::string g_Root;
+std::vector<std::string> g_Outside;
 
 double SteppedClock(void*)
 {
@@ -79,7 +89,27 @@ Managed::String* TypedText(FuzzInput& in)
     return Managed::NewString(std::u16string_view(text));
 }
 
-// Every file under a folder, relative to it, outside its "custom" folder.
+// A file's bytes through plain reads: a file stream's buffer, made and filled by the sanitizer's
+// allocator for each file, cost more than the read.
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    const int file = open(path.c_str(), O_RDONLY);
+    if (file < 0)
+    {
+        return "(unreadable)";
+    }
+    char buffer[512];
+    for (ssize_t n = 0; (n = read(file, buffer, sizeof(buffer))) > 0;)
+    {
+        bytes.append(buffer, size_t(n));
+    }
+    close(file);
+    return bytes;
+}
+
+// Every file under a folder, relative to it, outside its "custom" folder. The custom folder is not
+// opened: each folder opened costs a fresh 32 KiB buffer from the sanitizer's allocator.
 std::vector<std::string> FilesOutsideCustom(const std::string& root)
 {
     std::vector<std::string> files;
@@ -90,8 +120,9 @@ std::vector<std::string> FilesOutsideCustom(const std::string& root)
         // The root ends in a separator; a path's text past it is the relative name, without the
         // real-path look-ups of std::filesystem::relative, which took a fifth of a short input.
         const std::string relative = it->path().generic_string().substr(root.size());
-        if (relative == "custom" || relative.starts_with("custom/"))
+        if (relative == "custom")
         {
+            it.disable_recursion_pending();
             continue;
         }
         if (it->is_directory(error))
@@ -99,8 +130,7 @@ std::vector<std::string> FilesOutsideCustom(const std::string& root)
             files.push_back(relative + "/");
             continue;
         }
-        std::ifstream file(it->path(), std::ios::binary);
-        files.push_back(relative + "=" + std::string(std::istreambuf_iterator<char>(file), {}));
+        files.push_back(relative + "=" + FileBytes(it->path().string()));
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -245,11 +275,12 @@ void ReleaseKeys(::InputManager& input)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    SkipPerInputLeakScans(argc, argv);
     RunInitCallbacks();
-    const char* argv[] = {""};
-    if (!CreateScriptingRootDomain("Managed", "Managed", 1, argv))
+    const char* domainArgs[] = {""};
+    if (!CreateScriptingRootDomain("Managed", "Managed", 1, domainArgs))
     {
         return 1;
     }
@@ -259,6 +290,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ResolveManagerClassIDs();
     SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
     SetManagerBySlot(kTimeManagerSlot, CreateManagerFromCode(kTimeManagerSlot));
+    // One scratch folder for the run, in memory-backed storage where the machine has it: making,
+    // filling and scanning a fresh one took a sixth of a short input. Only its custom folder is
+    // emptied between inputs.
+    std::string scratch =
+        std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/vorla-editor-fuzz-XXXXXX";
+    if (mkdtemp(scratch.data()) == nullptr)
+    {
+        return 1;
+    }
+    g_Root = scratch + "/";
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove_all(g_Root, error);
+        });
+    std::filesystem::create_directories(g_Root + "custom/");
+    // Files a name leaving the custom folder would reach first: beside it and in a folder named
+    // like its level folder one step up.
+    std::ofstream(g_Root + "Kept" + Game::StorageNames::kLevelExtension) << "<Level />";
+    std::filesystem::create_directories(g_Root + Game::StorageNames::kSingleFolder);
+    std::ofstream(g_Root + Game::StorageNames::kSingleFolder + "/Base" + Game::StorageNames::kLevelExtension)
+        << "<Level />";
+    g_Outside = FilesOutsideCustom(g_Root);
     GetInputManager()->SetSimulateMouseWithTouches(false);
     GetTimeManager()->SetMaximumDeltaTime(10.0f);
     GetTimeManager()->SetClock(&SteppedClock, nullptr);
@@ -276,11 +331,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         reinterpret_cast<VorlaEngine::GUIStyle*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GUIStyle>()));
     VorlaEngine::GUIStyle::Construct(style);
     Game::DynamicTexter::Instance->TestStyle = style;
-    for (Game::SpriteFont** font :
+    // The style has no font of its own, so every measurement falls back to the GUI's default font.
+    // Without one each measurement reported the missing font and measured nothing, so no text wrapped.
+    static ObjectPtr<TextRenderingPrivate::Font> font = LayoutTest::MakeFixedFont();
+    SetGUIDefaultFont(font.get());
+    for (Game::SpriteFont** spriteFont :
          {&MKMain::Font18, &MKMain::Font24, &MKMain::Font30, &MKMain::Font36, &MKMain::Font42, &MKMain::Font48,
           &MKMain::Font18b, &MKMain::Font24b, &MKMain::Font30b, &MKMain::Font36b, &MKMain::Font42b, &MKMain::Font48b})
     {
-        *font = Game::SpriteFont::New();
+        *spriteFont = Game::SpriteFont::New();
     }
     return 0;
 }
@@ -288,23 +347,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in(data, size);
-    // In memory-backed storage where the machine has it: every input writes several files.
-    std::string scratch =
-        std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/vorla-editor-fuzz-XXXXXX";
-    if (mkdtemp(scratch.data()) == nullptr)
-    {
-        return 0;
-    }
-    const std::string root = scratch + "/";
-    const std::string custom = root + "custom/";
+    const std::string custom = g_Root + "custom/";
+    std::error_code error;
+    std::filesystem::remove_all(custom, error);
     std::filesystem::create_directories(custom);
-    // Files a name leaving the custom folder would reach first: beside it and in a folder named
-    // like its level folder one step up.
-    std::ofstream(root + "Kept" + Game::StorageNames::kLevelExtension) << "<Level />";
-    std::filesystem::create_directories(root + Game::StorageNames::kSingleFolder);
-    std::ofstream(root + Game::StorageNames::kSingleFolder + "/Base" + Game::StorageNames::kLevelExtension)
-        << "<Level />";
-    const std::vector<std::string> outside = FilesOutsideCustom(root);
 
     MKLevelEditor::ResetStatics();
     Game::MKHUD::MessageList = nullptr;
@@ -367,7 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     input.SetKeyState(kMouse1, false);
     input.InputEndFrame();
     Game::StorageHandler::WaitForSaves();
-    if (FilesOutsideCustom(root) != outside)
+    if (FilesOutsideCustom(g_Root) != g_Outside)
     {
         std::abort();
     }
@@ -382,7 +428,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MKMain::MKMainMenu = nullptr;
     MKMain::Instance = nullptr;
     MKMain::GameState = Game::GameState::Setup;
-    std::error_code error;
-    std::filesystem::remove_all(root, error);
+    // The editor's styles and texts hold native records that only the collector's finalizers free.
+    CollectManagedGarbageEvery(256);
     return 0;
 }

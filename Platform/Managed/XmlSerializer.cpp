@@ -21,7 +21,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Managed
@@ -236,16 +237,40 @@ std::vector<Member> StoredMembers(const Class* klass)
     return members;
 }
 
+// A record class's stored members in order, and each element name's first member: reading looked
+// every child element up by comparing its name with each member in turn.
+struct MemberSet
+{
+    explicit MemberSet(std::vector<Member> stored)
+        : members(std::move(stored))
+    {
+        for (const Member& member : members)
+        {
+            byName.emplace(member.name, &member); // a later member of the same name is never read
+        }
+    }
+
+    const Member* Find(std::string_view name) const
+    {
+        auto found = byName.find(name);
+        return found != byName.end() ? found->second : nullptr;
+    }
+
+    const std::vector<Member> members;
+    // Keys view the names in `members`, which never changes once made.
+    std::unordered_map<std::string_view, const Member*> byName;
+};
+
 // The members of each record class, worked out once: classes do not change after start-up.
-const std::vector<Member>& MembersOf(const Class* klass)
+const MemberSet& MembersOf(const Class* klass)
 {
     static std::mutex mutex;
-    static std::map<const Class*, std::unique_ptr<const std::vector<Member>>> cache;
+    static std::map<const Class*, std::unique_ptr<const MemberSet>> cache;
     std::lock_guard<std::mutex> lock(mutex);
-    std::unique_ptr<const std::vector<Member>>& members = cache[klass];
+    std::unique_ptr<const MemberSet>& members = cache[klass];
     if (members == nullptr)
     {
-        members = std::make_unique<const std::vector<Member>>(StoredMembers(klass));
+        members = std::make_unique<const MemberSet>(StoredMembers(klass));
     }
     return *members;
 }
@@ -565,7 +590,7 @@ public:
     void WriteMembers(pugi::xml_node element, Class* klass, const char* base)
     {
         const char* origin = klass->valueType ? base - kValueFieldBase : base;
-        for (const Member& member : MembersOf(klass))
+        for (const Member& member : MembersOf(klass).members)
         {
             if (member.getter != nullptr)
             {
@@ -880,22 +905,14 @@ public:
 
     void ReadMembers(pugi::xml_node element, Class* klass, char* origin, int32_t depth)
     {
-        const std::vector<Member>& members = MembersOf(klass);
+        const MemberSet& members = MembersOf(klass);
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
         {
             if (child.type() != pugi::node_element)
             {
                 continue;
             }
-            const Member* match = nullptr;
-            for (const Member& member : members)
-            {
-                if (std::strcmp(member.name.c_str(), child.name()) == 0)
-                {
-                    match = &member;
-                    break;
-                }
-            }
+            const Member* match = members.Find(child.name());
             if (match == nullptr)
             {
                 CheckDepth(child, depth + 1);
@@ -1152,9 +1169,15 @@ std::string XmlSerialize(Class* type, Object* record)
             writer.WriteObject(root, type, record);
         }
     }
-    std::ostringstream out;
+    // Straight into the string: a string stream's growth and copy-out took a tenth of a save.
+    struct StringWriter final : pugi::xml_writer
+    {
+        std::string text;
+        void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+    };
+    StringWriter out;
     document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    return std::move(out.text);
 }
 
 Object* XmlDeserialize(Class* type, std::string_view text, const XmlLimits& limits)

@@ -301,12 +301,14 @@ TEST_F(XmlSerializerTest, EveryKindOfMemberReadsBackEqual)
     EXPECT_EQ(back->Hidden, 5);
 }
 
+// Elements whose names only resemble a member's (another case, a prefix, a longer name) are skipped.
 TEST_F(XmlSerializerTest, OldDocumentsReadWithDefaultsSkippedElementsAndTheirOwnArrayLengths)
 {
     const std::string text = "<?xml version=\"1.0\"?>\n"
                              "<Record>\n"
                              "  <Retired><Deep><Deeper>7</Deeper></Deep></Retired>\n"
                              "  <Scale>2.5</Scale>\n"
+                             "  <scale>9</scale><Scal>9</Scal><ScaleX>9</ScaleX>\n"
                              "  <Flags><boolean>true</boolean><boolean>false</boolean></Flags>\n"
                              "  <Numbers><int>1</int><note>x</note><int>2</int></Numbers>\n"
                              "  <Main />\n"
