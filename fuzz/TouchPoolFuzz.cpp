@@ -241,5 +241,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ResetTouchPool();
     GetInputManager()->InputEndFrame();
+    // An input that ends holding more memory than it started with sets off libFuzzer's heap scan for
+    // leaks: the policy sets give back their entries here rather than at the next input's start.
+    for (const int& tag : g_ViewTags)
+    {
+        ClearTouchViewPolicy(&tag);
+    }
     return 0;
 }
