@@ -175,6 +175,18 @@ void MeasureTouch(TouchSlot& slot, const PlatformTouch& touch)
 void DetectStaleTouches(std::span<const PlatformTouch> allTouches)
 {
     TouchPool& pool = g_TouchPool;
+    // A large event's ids are sorted once, so each held slot is looked up rather than compared with
+    // every touch of the event.
+    std::vector<int64_t> sortedIds;
+    if (allTouches.size() > 16)
+    {
+        sortedIds.reserve(allTouches.size());
+        for (const PlatformTouch& touch : allTouches)
+        {
+            sortedIds.push_back(touch.id);
+        }
+        std::sort(sortedIds.begin(), sortedIds.end());
+    }
     for (uint32_t i = 0; i < pool.liveCount; ++i)
     {
         TouchSlot& slot = pool.live[i];
@@ -182,8 +194,10 @@ void DetectStaleTouches(std::span<const PlatformTouch> allTouches)
         {
             continue;
         }
-        const bool present = std::any_of(allTouches.begin(), allTouches.end(),
-                                         [&slot](const PlatformTouch& touch) { return IsTouch(slot, touch); });
+        const bool present = sortedIds.empty()
+                                 ? std::any_of(allTouches.begin(), allTouches.end(),
+                                               [&slot](const PlatformTouch& touch) { return IsTouch(slot, touch); })
+                                 : std::binary_search(sortedIds.begin(), sortedIds.end(), slot.touch.id);
         if (!present)
         {
             // Stamped into this frame, so the close reports the cancel once (a slot of an earlier
@@ -386,6 +400,21 @@ bool GetTouchRecord(uint32_t index, TouchRecord& record)
         ++number;
     }
     return false;
+}
+
+uint32_t GetTouchRecords(std::span<TouchRecord> records)
+{
+    const TouchPool& pool = g_TouchPool;
+    uint32_t number = 0;
+    for (uint32_t i = 0; i < pool.snapshotCount && number < records.size(); ++i)
+    {
+        const TouchSlot& slot = pool.snapshot[i];
+        if (HoldsTouch(slot) && slot.frameStamp == pool.inputFrame - 1)
+        {
+            records[number++] = slot.record;
+        }
+    }
+    return number;
 }
 
 uint32_t GetActiveTouchCount()
