@@ -88,7 +88,10 @@ void DispatchMessage(const char* message, const EngineString& stackTrace, const 
         callback(message, stackTrace.c_str(), logType);
     }
 
-    EngineString consoleText(message);
+    // Sized once: grown by the line break, the message's exact copy was made a second time.
+    EngineString consoleText;
+    consoleText.reserve(std::strlen(message) + 1 + consoleTrace.size());
+    consoleText += message;
     consoleText += '\n';
     consoleText += consoleTrace;
 
