@@ -1,7 +1,8 @@
 // Arbitrary sequences of touch events (ids, phases, positions with NaN and huge values, touches left
 // out of the event's set, more than 128 at once, views of each policy) and frame closes through the
 // touch pool and the mouse emulation. The counts stay within the table, every reported touch can be
-// read, finger ids are their slots, and nothing is reported but the pool's two errors.
+// read, finger ids are their slots, only a frame close changes what is reported, and nothing is
+// reported but the pool's two errors.
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -87,12 +88,27 @@ private:
     size_t m_Next = 0;
 };
 
-void Check()
+// The reported touches are read from the snapshot and the frame number alone, and only a frame close
+// may change either: after any other operation the snapshot is compared byte for byte with the one
+// the last close left, rather than every touch being read again.
+struct SnapshotCopy
 {
-    if (GetLiveTouchCount() > uint32_t(kTouchSlotCount) || GetSnapshotTouchCount() > uint32_t(kTouchSlotCount))
-    {
-        std::abort();
-    }
+    uint8_t bytes[sizeof(TouchSlot) * kTouchSlotCount];
+    uint32_t count;
+    uint32_t frame;
+};
+
+SnapshotCopy g_Snapshot;
+
+void CopySnapshot(SnapshotCopy& copy)
+{
+    std::memcpy(copy.bytes, &GetSnapshotTouchSlot(0), sizeof(copy.bytes));
+    copy.count = GetSnapshotTouchCount();
+    copy.frame = GetInputFrame();
+}
+
+void CheckReportedTouches()
+{
     const uint32_t count = GetTouchCount();
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -102,13 +118,40 @@ void Check()
             std::abort();
         }
     }
-    for (uint32_t i = 0; i < uint32_t(kTouchSlotCount); ++i)
+    for (uint32_t i = 0; i < GetSnapshotTouchCount(); ++i)
     {
-        if (GetLiveTouchSlot(i).record.fingerId != int32_t(i) ||
-            (i < GetSnapshotTouchCount() && GetSnapshotTouchSlot(i).record.fingerId != int32_t(i)))
+        if (GetSnapshotTouchSlot(i).record.fingerId != int32_t(i))
         {
             std::abort();
         }
+    }
+    CopySnapshot(g_Snapshot);
+}
+
+void Check(bool frameClosed)
+{
+    if (GetLiveTouchCount() > uint32_t(kTouchSlotCount) || GetSnapshotTouchCount() > uint32_t(kTouchSlotCount))
+    {
+        std::abort();
+    }
+    for (uint32_t i = 0; i < uint32_t(kTouchSlotCount); ++i)
+    {
+        if (GetLiveTouchSlot(i).record.fingerId != int32_t(i))
+        {
+            std::abort();
+        }
+    }
+    if (frameClosed)
+    {
+        CheckReportedTouches();
+        return;
+    }
+    SnapshotCopy now;
+    CopySnapshot(now);
+    if (std::memcmp(now.bytes, g_Snapshot.bytes, sizeof(now.bytes)) != 0 || now.count != g_Snapshot.count ||
+        now.frame != g_Snapshot.frame)
+    {
+        std::abort();
     }
 }
 } // namespace
@@ -123,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         ClearTouchViewPolicy(&tag);
     }
+    CheckReportedTouches();
     Bytes in(data, size);
     std::vector<PlatformTouch> all;
     std::vector<PlatformTouch> changed;
@@ -193,9 +237,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             }
         }
-        Check();
+        Check(op % 5 == 1);
     }
     ResetTouchPool();
     GetInputManager()->InputEndFrame();
+    // An input that ends holding more memory than it started with sets off libFuzzer's heap scan for
+    // leaks: the policy sets give back their entries here rather than at the next input's start.
+    for (const int& tag : g_ViewTags)
+    {
+        ClearTouchViewPolicy(&tag);
+    }
     return 0;
 }

@@ -4,8 +4,30 @@
 #include "Platform/Managed/StringOperations.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 
+#include <algorithm>
+#include <bitset>
+
 namespace Game
 {
+namespace
+{
+// The illegal characters come from a stored file and may be many: past a few, they are looked up in
+// a table of every UTF-16 unit rather than searched for once per character of the name.
+bool HasAnyOf(std::u16string_view name, std::u16string_view units)
+{
+    if (units.size() <= 32)
+    {
+        return name.find_first_of(units) != std::u16string_view::npos;
+    }
+    std::bitset<0x10000> table;
+    for (char16_t c : units)
+    {
+        table.set(c);
+    }
+    return std::any_of(name.begin(), name.end(), [&table](char16_t c) { return table.test(c); });
+}
+} // namespace
+
 bool LevelNameRule::Accepts(std::u16string_view name, std::u16string_view illegalChars)
 {
     if (name.empty() || name.size() > kMaxLength || name == u"." || name == u"..")
@@ -14,12 +36,12 @@ bool LevelNameRule::Accepts(std::u16string_view name, std::u16string_view illega
     }
     for (char16_t c : name)
     {
-        if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || illegalChars.find(c) != std::u16string_view::npos)
+        if (c < 0x20 || c == 0x7F || c == u'/' || c == u'\\')
         {
             return false;
         }
     }
-    return true;
+    return !HasAnyOf(name, illegalChars);
 }
 
 bool LevelNameRule::LevelFilePath(const std::string& folder, std::u16string_view name, std::u16string_view illegalChars,

@@ -28,6 +28,7 @@
 #include "Platform/Managed/StringOperations.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Managed/XmlSerializer.h"
+#include "Runtime/Core/Files/FileUtilities.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/PlayerPrefs.h"
@@ -347,13 +348,18 @@ Level* ReadLevelFile(const std::string& path)
     {
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one piece through the engine's file layer: a file stream's buffer cost more than the read.
+    FileString text;
+    if (!ReadStringFromFile(text, path.c_str()))
+    {
+        Log("StorageHandler: " + path + " could not be read");
+        return nullptr;
+    }
     // The level reader's checks (object count, finite numbers, texture and palette indices) hold for
     // every level file from storage, as for the bundle's levels.
     try
     {
-        return Level::ReadText(text);
+        return Level::ReadText(std::string_view(text.data(), text.size()));
     }
     catch (const Managed::ManagedException& e)
     {
@@ -384,13 +390,13 @@ void MoveObjects(Level* level, VorlaEngine::Vector2 offset, float sign)
 
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    FileString read;
+    if (!ReadStringFromFile(read, path.c_str()))
     {
         return false;
     }
-    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return !in.bad();
+    text.assign(read.data(), read.size());
+    return true;
 }
 
 // The record stored in the custom folder's file, or null when there is no such file. A file that

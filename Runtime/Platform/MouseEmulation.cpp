@@ -51,27 +51,24 @@ void EmulateMouseFromTouches()
     }
     MouseEmulationState& state = g_MouseEmulation;
     bool buttons[3] = {};
+    const uint32_t active = GetActiveTouchCount();
     for (int32_t b = 0; b < 3; ++b)
     {
-        const uint32_t active = GetActiveTouchCount();
         buttons[b] = uint32_t(b) < active;
         if (input->GetSimulateMouseWithTouches() && (buttons[b] || uint32_t(b) < state.previousActiveCount))
         {
             input->SetKeyState(kMouseButton0 + b, buttons[b]);
         }
     }
-    state.previousActiveCount = GetActiveTouchCount();
+    state.previousActiveCount = active;
 
-    const uint32_t count = GetTouchCount();
+    TouchRecord records[kTouchSlotCount];
+    const uint32_t count = GetTouchRecords(records);
     Vector2f sum(0.0f, 0.0f);
     for (uint32_t i = 0; i < count; ++i)
     {
-        TouchRecord record{};
-        if (GetTouchRecord(i, record))
-        {
-            sum.x += record.position.x;
-            sum.y += record.position.y;
-        }
+        sum.x += records[i].position.x;
+        sum.y += records[i].position.y;
     }
     if (count > 0)
     {

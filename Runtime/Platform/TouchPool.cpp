@@ -6,7 +6,9 @@
 #include "Runtime/Platform/MouseEmulation.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -74,21 +76,66 @@ void FreeFinishedSlots()
     TrimLiveCount();
 }
 
+// An ended slot of this frame still waits to be reported: a reused id takes a new slot.
+bool TakesTouch(const TouchSlot& slot, const PlatformTouch& touch)
+{
+    return IsTouch(slot, touch) && !IsFinishedPhase(slot.pendingPhase) &&
+           (slot.frameStamp < g_TouchPool.inputFrame || !IsFinishedPhase(slot.record.phase));
+}
+
 TouchSlot* FindSlot(const PlatformTouch& touch)
 {
     TouchPool& pool = g_TouchPool;
     for (uint32_t i = 0; i < pool.liveCount; ++i)
     {
-        TouchSlot& slot = pool.live[i];
-        // An ended slot of this frame still waits to be reported: a reused id takes a new slot.
-        if (IsTouch(slot, touch) && !IsFinishedPhase(slot.pendingPhase) &&
-            (slot.frameStamp < pool.inputFrame || !IsFinishedPhase(slot.record.phase)))
+        if (TakesTouch(pool.live[i], touch))
         {
-            return &slot;
+            return &pool.live[i];
         }
     }
     return nullptr;
 }
+
+// The held slots by touch id and then slot, for a large event: each touch looks its id up instead of
+// walking the table, and the first slot in table order that takes it is the one FindSlot gives.
+class SlotIndex
+{
+public:
+    SlotIndex()
+    {
+        const TouchPool& pool = g_TouchPool;
+        for (uint32_t i = 0; i < pool.liveCount; ++i)
+        {
+            if (HoldsTouch(pool.live[i]))
+            {
+                m_Entries.emplace_back(pool.live[i].touch.id, i);
+            }
+        }
+        std::sort(m_Entries.begin(), m_Entries.end());
+    }
+
+    TouchSlot* Find(const PlatformTouch& touch) const
+    {
+        auto at = std::lower_bound(m_Entries.begin(), m_Entries.end(), std::make_pair(touch.id, uint32_t(0)));
+        for (; at != m_Entries.end() && at->first == touch.id; ++at)
+        {
+            if (TakesTouch(g_TouchPool.live[at->second], touch))
+            {
+                return &g_TouchPool.live[at->second];
+            }
+        }
+        return nullptr;
+    }
+
+    void Add(const TouchSlot& slot)
+    {
+        const std::pair<int64_t, uint32_t> entry(slot.touch.id, uint32_t(&slot - g_TouchPool.live));
+        m_Entries.insert(std::lower_bound(m_Entries.begin(), m_Entries.end(), entry), entry);
+    }
+
+private:
+    std::vector<std::pair<int64_t, uint32_t>> m_Entries;
+};
 
 TouchSlot* TakeFreeSlot(const PlatformTouch& touch)
 {
@@ -175,6 +222,18 @@ void MeasureTouch(TouchSlot& slot, const PlatformTouch& touch)
 void DetectStaleTouches(std::span<const PlatformTouch> allTouches)
 {
     TouchPool& pool = g_TouchPool;
+    // A large event's ids are sorted once, so each held slot is looked up rather than compared with
+    // every touch of the event.
+    std::vector<int64_t> sortedIds;
+    if (allTouches.size() > 16)
+    {
+        sortedIds.reserve(allTouches.size());
+        for (const PlatformTouch& touch : allTouches)
+        {
+            sortedIds.push_back(touch.id);
+        }
+        std::sort(sortedIds.begin(), sortedIds.end());
+    }
     for (uint32_t i = 0; i < pool.liveCount; ++i)
     {
         TouchSlot& slot = pool.live[i];
@@ -182,8 +241,10 @@ void DetectStaleTouches(std::span<const PlatformTouch> allTouches)
         {
             continue;
         }
-        const bool present = std::any_of(allTouches.begin(), allTouches.end(),
-                                         [&slot](const PlatformTouch& touch) { return IsTouch(slot, touch); });
+        const bool present = sortedIds.empty()
+                                 ? std::any_of(allTouches.begin(), allTouches.end(),
+                                               [&slot](const PlatformTouch& touch) { return IsTouch(slot, touch); })
+                                 : std::binary_search(sortedIds.begin(), sortedIds.end(), slot.touch.id);
         if (!present)
         {
             // Stamped into this frame, so the close reports the cancel once (a slot of an earlier
@@ -291,16 +352,25 @@ void ProcessTouchEvent(std::span<const PlatformTouch> touches, std::span<const P
 {
     TouchPool& pool = g_TouchPool;
     FreeFinishedSlots();
+    std::optional<SlotIndex> index;
+    if (touches.size() > 16)
+    {
+        index.emplace();
+    }
     for (const PlatformTouch& touch : touches)
     {
         if (pool.ignoredViews.count(touch.view) != 0)
         {
             continue;
         }
-        TouchSlot* slot = FindSlot(touch);
+        TouchSlot* slot = index ? index->Find(touch) : FindSlot(touch);
         if (slot == nullptr)
         {
             slot = TakeFreeSlot(touch);
+            if (slot != nullptr && index)
+            {
+                index->Add(*slot);
+            }
         }
         if (slot == nullptr)
         {
@@ -386,6 +456,21 @@ bool GetTouchRecord(uint32_t index, TouchRecord& record)
         ++number;
     }
     return false;
+}
+
+uint32_t GetTouchRecords(std::span<TouchRecord> records)
+{
+    const TouchPool& pool = g_TouchPool;
+    uint32_t number = 0;
+    for (uint32_t i = 0; i < pool.snapshotCount && number < records.size(); ++i)
+    {
+        const TouchSlot& slot = pool.snapshot[i];
+        if (HoldsTouch(slot) && slot.frameStamp == pool.inputFrame - 1)
+        {
+            records[number++] = slot.record;
+        }
+    }
+    return number;
 }
 
 uint32_t GetActiveTouchCount()

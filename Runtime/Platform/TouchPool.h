@@ -55,6 +55,8 @@ void EndInputFrame();
 // The touches of the last closed frame, in slot order.
 uint32_t GetTouchCount();
 bool GetTouchRecord(uint32_t index, TouchRecord& record);
+// The same touches copied in one pass, as many as `records` holds; returns how many were copied.
+uint32_t GetTouchRecords(std::span<TouchRecord> records);
 // Snapshot touches that are neither ended nor cancelled, whatever their frame.
 uint32_t GetActiveTouchCount();
 

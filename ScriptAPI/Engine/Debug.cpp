@@ -7,6 +7,9 @@
 #include "ScriptAPI/Engine/EngineImage.h"
 #include "ScriptAPI/Engine/ScriptTexts.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace VorlaEngine
 {
 namespace
@@ -16,9 +19,26 @@ constinit Managed::InternalCallSite
 constinit Managed::InternalCallSite
     s_LogException("VorlaEngine.Debug::Internal_LogException(System.Exception,VorlaEngine.Object)");
 
+// A message's text as the report takes it. Text goes through UTF-8 and back, which need not give
+// unpaired surrogates back as they were; a string without surrogates comes out of that unchanged, so
+// it is handed on as it is rather than converted twice more.
+Managed::String* MessageText(Managed::Object* message)
+{
+    if (Managed::GetObjectClass(message) == Managed::GetCorlib().string)
+    {
+        auto* string = reinterpret_cast<Managed::String*>(message);
+        const std::u16string_view units(string->Chars(), size_t(string->m_Length));
+        if (std::none_of(units.begin(), units.end(), [](char16_t unit) { return unit >= 0xD800 && unit < 0xE000; }))
+        {
+            return string;
+        }
+    }
+    return Managed::NewString(Managed::ObjectToText(message));
+}
+
 Managed::String* TextOf(Managed::Object* message)
 {
-    return Managed::NewString(message ? Managed::ObjectToText(message) : ScriptTexts::kNullMessagePlaceholder);
+    return message ? MessageText(message) : Managed::NewString(ScriptTexts::kNullMessagePlaceholder);
 }
 
 // The text of a message that must not be null.
@@ -28,7 +48,7 @@ Managed::String* RequiredTextOf(Managed::Object* message)
     {
         Managed::RaiseNullReference();
     }
-    return Managed::NewString(Managed::ObjectToText(message));
+    return MessageText(message);
 }
 } // namespace
 

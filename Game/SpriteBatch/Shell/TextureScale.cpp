@@ -30,6 +30,10 @@ namespace
 // The largest target side scaled; a larger one is refused before its pixels are allocated.
 constexpr int32_t kMaxTargetSide = 8192;
 
+// Below this many target pixels every slice runs on the calling thread: starting and joining a
+// worker costs more than the rows it would take.
+constexpr int64_t kThreadedTargetPixels = 256 * 256;
+
 void Refuse(const std::string& why)
 {
     VorlaEngine::Debug::LogWarning(Managed::NewString("TextureScale: " + why + "; the texture is left as it was"));
@@ -117,6 +121,14 @@ void TextureScale::ScaleRows(int32_t newHeight, bool useBilinear, int32_t proces
         return;
     }
     Thread::EntryFunction entry = useBilinear ? &BilinearEntry : &PointEntry;
+    if (int64_t(newHeight) * w2 < kThreadedTargetPixels)
+    {
+        for (ThreadData& slice : slices)
+        {
+            entry(&slice);
+        }
+        return;
+    }
     std::vector<std::unique_ptr<Thread>> workers;
     for (size_t i = 0; i + 1 < slices.size(); ++i)
     {

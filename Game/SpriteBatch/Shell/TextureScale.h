@@ -66,7 +66,8 @@ struct TextureScale
     static void PrepareScale(Managed::ArrayOf<VorlaEngine::Color>* pixels, int32_t width, int32_t newWidth,
                              int32_t newHeight, bool useBilinear);
     // Fills newColors from texColors with the statics set: the slices of newHeight rows over that many
-    // processors, every worker joined before it returns.
+    // processors, every worker joined before it returns. A small target's slices all run on the
+    // calling thread.
     static void ScaleRows(int32_t newHeight, bool useBilinear, int32_t processors);
 
     // The row bodies over the statics above; neighbours are clamped to the source, so any source of

@@ -128,8 +128,15 @@ TEST_F(TextureScaling, ThreadedResultMatchesTheBodyOnOneThreadUpAndDown)
     };
 
     const Case cases[] = {
-        {64, 48, 23, 17, true},  {64, 48, 23, 17, false}, {20, 12, 61, 45, true},
-        {20, 12, 61, 45, false}, {33, 40, 33, 3, true},   {9, 9, 5, 1, false},
+        {64, 48, 23, 17, true},
+        {64, 48, 23, 17, false},
+        {20, 12, 61, 45, true},
+        {20, 12, 61, 45, false},
+        {33, 40, 33, 3, true},
+        {9, 9, 5, 1, false},
+        // Large enough targets for the slices to go to worker threads.
+        {40, 30, 300, 260, true},
+        {40, 30, 300, 260, false},
     };
     for (const Case& c : cases)
     {

@@ -88,18 +88,16 @@ void DispatchMessage(const char* message, const EngineString& stackTrace, const 
         callback(message, stackTrace.c_str(), logType);
     }
 
-    EngineString consoleText(message);
-    consoleText += '\n';
-    consoleText += consoleTrace;
-
+    // The message and its trace go to the console as two arguments, with no joined copy made of them.
     int level = GetConsoleLevelFromMode(mode);
     if (errorNumber != 0)
     {
-        WriteConsole(level, "%s \n(Error: %i Filename: %s Line: %i)\n\n", consoleText.c_str(), errorNumber, file, line);
+        WriteConsole(level, "%s\n%s \n(Error: %i Filename: %s Line: %i)\n\n", message, consoleTrace.c_str(),
+                     errorNumber, file, line);
     }
     else
     {
-        WriteConsole(level, "%s \n(Filename: %s Line: %i)\n\n", consoleText.c_str(), file, line);
+        WriteConsole(level, "%s\n%s \n(Filename: %s Line: %i)\n\n", message, consoleTrace.c_str(), file, line);
     }
 
     t_DispatchingMessage = false;
