@@ -295,6 +295,13 @@ template void AudioSource::Transfer(RemapTransfer&);
 
 // ---- Life
 
+void AudioSource::CleanupBeforeDelete()
+{
+    LiveSources().erase(this);
+    m_Live = false;
+    AudioBehaviour::CleanupBeforeDelete();
+}
+
 AudioSource::AudioSource(MemLabelIdentifier label)
     : AudioBehaviour(label)
 {
@@ -303,7 +310,10 @@ AudioSource::AudioSource(MemLabelIdentifier label)
 
 AudioSource::~AudioSource()
 {
-    LiveSources().erase(this);
+    if (m_Live)
+    {
+        LiveSources().erase(this);
+    }
     scheduledNode.Unlink();
     listNode.Unlink();
     // A channel that ends later (a one-shot, or one waiting to start) must not report to a freed

@@ -193,6 +193,9 @@ public:
 
 protected:
     ~AudioSource() override;
+    // Leaves the live list on the main thread: the memory of a deleted object is freed later on the
+    // deletion thread, while the sound system may still walk the list.
+    void CleanupBeforeDelete() override;
 
 private:
     void CreateChannelGroups();
@@ -218,6 +221,7 @@ private:
     bool m_Paused = true;
     double m_ScheduledTime = 0.0;
     bool m_HasScheduledStart = false;
+    bool m_Live = true;
     uint64_t m_PauseStartDSPClock = 0;
     Vector3f m_LastPosition{0.0f, 0.0f, 0.0f};
     uint32_t m_VelocityUpdateMode = kVelocityUpdateUnknown;
