@@ -1,6 +1,8 @@
 // Arbitrary bytes decoded through the in-memory JPEG source with an error manager that jumps back
-// instead of ending the process. Images past 16 M pixels are refused before any row is decoded,
-// so the fuzzer explores the parser rather than large allocations.
+// instead of ending the process. Images past 256 K pixels are refused before any row is decoded,
+// so the fuzzer explores the parser rather than large allocations and long decodes: the cap is the
+// harness's, not the decoder's (a few bytes can declare an image of millions of pixels, which the
+// library fills in after the data ends).
 
 #include "Runtime/Textures/Image/JpegErrorManager.h"
 #include "Runtime/Textures/Image/JpegMemorySource.h"
@@ -10,7 +12,7 @@
 
 namespace
 {
-constexpr uint64_t kJpegFuzzMaxPixels = 16u * 1024u * 1024u;
+constexpr uint64_t kJpegFuzzMaxPixels = 256u * 1024u;
 
 // Holds no object with a destructor: errors jump back into it.
 void DecodeJpegForFuzz(const uint8_t* data, size_t size, jpeg_decompress_struct* decompressor, JpegErrorManager* errors)

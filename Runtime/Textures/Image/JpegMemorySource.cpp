@@ -35,6 +35,10 @@ boolean FillJpegMemoryInput(j_decompress_ptr decompressor)
     return TRUE;
 }
 
+// A skip past the end of the data ends the image: the source then holds one whole end marker and
+// the library has been warned once. Refilling two bytes at a time instead cost a warning per two
+// bytes of a marker's length (tens of thousands for a few bytes of input) and could stop inside a
+// marker.
 void SkipJpegMemoryInput(j_decompress_ptr decompressor, long count)
 {
     if (count <= 0)
@@ -42,10 +46,10 @@ void SkipJpegMemoryInput(j_decompress_ptr decompressor, long count)
         return;
     }
     jpeg_source_mgr* source = decompressor->src;
-    while (size_t(count) > source->bytes_in_buffer)
+    if (size_t(count) > source->bytes_in_buffer)
     {
-        count -= long(source->bytes_in_buffer);
         FillJpegMemoryInput(decompressor);
+        return;
     }
     source->next_input_byte += count;
     source->bytes_in_buffer -= size_t(count);

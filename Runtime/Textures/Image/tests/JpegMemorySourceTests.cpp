@@ -144,11 +144,20 @@ TEST(JpegMemorySource, SkipsForwardAndPastTheEnd)
     EXPECT_EQ(source->next_input_byte, data + 4);
     EXPECT_EQ(source->bytes_in_buffer, 6u);
     EXPECT_EQ(test.errors.warnings, 0);
-    // 6 left, then a fresh end marker per refill: 6 + 2 + 2 skipped leaves 1 byte of a marker.
-    source->skip_input_data(&test.decompressor, 9);
-    EXPECT_EQ(test.errors.warnings, 2);
-    ASSERT_EQ(source->bytes_in_buffer, 1u);
-    EXPECT_EQ(source->next_input_byte[0], 0xD9);
+    // Past the 6 left, whatever the length: one warning and a whole end marker.
+    for (long count : {7L, 9L, 65533L})
+    {
+        SCOPED_TRACE(count);
+        SetJpegMemorySource(&test.decompressor, data, sizeof(data));
+        test.errors.warnings = 0;
+        source->skip_input_data(&test.decompressor, 4);
+        source->skip_input_data(&test.decompressor, count);
+        EXPECT_EQ(test.errors.warnings, 1);
+        EXPECT_EQ(test.errors.lastWarningCode, JWRN_JPEG_EOF);
+        ASSERT_EQ(source->bytes_in_buffer, 2u);
+        EXPECT_EQ(source->next_input_byte[0], 0xFF);
+        EXPECT_EQ(source->next_input_byte[1], 0xD9);
+    }
 }
 
 TEST(JpegMemorySource, InstallingTwiceKeepsTheOneRecord)
