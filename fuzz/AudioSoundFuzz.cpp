@@ -70,6 +70,10 @@ VorlaMix::System* MakeSystem()
     VorlaMix::GetKit()->System_Create(&system);
     system->setSoftwareFormat(kRate, VORLAMIX_SOUND_FORMAT_PCMFLOAT, 0, 8, VORLAMIX_DSP_RESAMPLER_LINEAR);
     system->setDSPBufferSize(kBlockFrames, 4);
+    // The smallest stream buffer, which the kit keeps to 8 blocks of frames: a stream's ring is
+    // filled whole at its start and again after the seek, and at the default 16 KiB a narrow format
+    // decoded several times the frames an input mixes.
+    system->setStreamBufferSize(1024, VORLAMIX_TIMEUNIT_RAWBYTES);
     system->init(8, VORLAMIX_INIT_NORMAL, nullptr);
     FillRetiredChannels(system);
     return system;
