@@ -31,6 +31,9 @@ struct TouchPool
     TouchSlot snapshot[kTouchSlotCount] = {};
     uint32_t snapshotCount = 0;
     uint32_t inputFrame = 0;
+    // Every slot below this one holds a touch, so the search for a free slot starts here: a large
+    // event on a full table would otherwise walk the whole table for each of its touches.
+    uint32_t firstFree = 0;
     std::set<TouchView> ignoredViews;
     std::set<TouchView> mainViewViews;
     TouchPoolHooks hooks;
@@ -41,6 +44,7 @@ TouchPool g_TouchPool;
 void ReleaseTouch(TouchSlot& slot)
 {
     slot.touch = TouchIdentity{};
+    g_TouchPool.firstFree = std::min(g_TouchPool.firstFree, uint32_t(&slot - g_TouchPool.live));
 }
 
 bool HoldsTouch(const TouchSlot& slot)
@@ -140,7 +144,7 @@ private:
 TouchSlot* TakeFreeSlot(const PlatformTouch& touch)
 {
     TouchPool& pool = g_TouchPool;
-    for (uint32_t i = 0; i < uint32_t(kTouchSlotCount); ++i)
+    for (uint32_t i = pool.firstFree; i < uint32_t(kTouchSlotCount); ++i)
     {
         TouchSlot& slot = pool.live[i];
         if (!HoldsTouch(slot))
@@ -148,9 +152,11 @@ TouchSlot* TakeFreeSlot(const PlatformTouch& touch)
             slot.touch.id = touch.id;
             slot.touch.held = true;
             pool.liveCount = std::max(pool.liveCount, i + 1);
+            pool.firstFree = i + 1;
             return &slot;
         }
     }
+    pool.firstFree = uint32_t(kTouchSlotCount);
     return nullptr;
 }
 
