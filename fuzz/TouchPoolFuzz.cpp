@@ -205,8 +205,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CheckReportedTouches();
     Bytes in(data, size);
-    std::vector<PlatformTouch> all;
-    std::vector<PlatformTouch> changed;
+    // Kept from input to input with room for the largest event: each input grew them anew.
+    static std::vector<PlatformTouch> all;
+    static std::vector<PlatformTouch> changed;
+    all.reserve(130);
+    changed.reserve(8);
     double time = 0.0;
     while (!in.Empty())
     {

@@ -105,9 +105,11 @@ TouchSlot* FindSlot(const PlatformTouch& touch)
 class SlotIndex
 {
 public:
-    SlotIndex()
+    explicit SlotIndex(size_t touches)
     {
         const TouchPool& pool = g_TouchPool;
+        // Room for every slot the event may add, so that adding never reallocates.
+        m_Entries.reserve(std::min<size_t>(pool.liveCount + touches, kTouchSlotCount));
         for (uint32_t i = 0; i < pool.liveCount; ++i)
         {
             if (HoldsTouch(pool.live[i]))
@@ -120,7 +122,10 @@ public:
 
     TouchSlot* Find(const PlatformTouch& touch) const
     {
-        auto at = std::lower_bound(m_Entries.begin(), m_Entries.end(), std::make_pair(touch.id, uint32_t(0)));
+        // The first entry of the id: entries of one id are in slot order.
+        auto at =
+            std::lower_bound(m_Entries.begin(), m_Entries.end(), touch.id,
+                             [](const std::pair<int64_t, uint32_t>& entry, int64_t id) { return entry.first < id; });
         for (; at != m_Entries.end() && at->first == touch.id; ++at)
         {
             if (TakesTouch(g_TouchPool.live[at->second], touch))
@@ -361,7 +366,7 @@ void ProcessTouchEvent(std::span<const PlatformTouch> touches, std::span<const P
     std::optional<SlotIndex> index;
     if (touches.size() > 16)
     {
-        index.emplace();
+        index.emplace(touches.size());
     }
     for (const PlatformTouch& touch : touches)
     {
