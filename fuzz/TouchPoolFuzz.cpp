@@ -25,9 +25,10 @@
 namespace
 {
 const int g_ViewTags[4] = {};
+constexpr int32_t kPhaseCanceled = 4;
 
 // Reports are counted, not formatted: a full table reports each touch it cannot take, and reading
-// the text of every report took about a fifth of a run. Which error it was is checked from the
+// the text of every report took about a tenth of a run. Which error it was is checked from the
 // pool's state after the event instead.
 uint32_t g_Errors = 0;
 
@@ -51,7 +52,7 @@ bool PoolShowsAnError()
     for (uint32_t i = 0; i < uint32_t(kTouchSlotCount); ++i)
     {
         const TouchSlot& slot = GetLiveTouchSlot(i);
-        if (slot.touch.held && slot.frameStamp == GetInputFrame() && slot.record.phase == 4)
+        if (slot.touch.held && slot.frameStamp == GetInputFrame() && slot.record.phase == kPhaseCanceled)
         {
             return true;
         }
