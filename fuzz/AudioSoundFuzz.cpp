@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -23,6 +25,44 @@ constexpr int kBlockFrames = 256;
 constexpr int kLeadBlocks = 2;
 constexpr int kTailBlocks = 2;
 
+VORLAMIX_RESULT ReadSilence(VORLAMIX_SOUND*, void* data, unsigned int length)
+{
+    std::memset(data, 0, length);
+    return VORLAMIX_OK;
+}
+
+// The system keeps the handles of this many ended channels before it reuses the oldest, so that a
+// stale handle stays safe to call. Until it holds them all, every input that plays a sound ends with
+// one allocation more than it began with, and libFuzzer ran a whole leak scan after each of them;
+// the start fills the store with channels of a silent sound played and stopped at once.
+constexpr int kRetiredChannelHandles = 1024;
+
+void FillRetiredChannels(VorlaMix::System* system)
+{
+    VORLAMIX_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = kBlockFrames * 2;
+    info.numchannels = 1;
+    info.defaultfrequency = kRate;
+    info.format = VORLAMIX_SOUND_FORMAT_PCM16;
+    info.pcmreadcallback = &ReadSilence;
+    VorlaMix::Sound* silence = nullptr;
+    if (system->createSound(nullptr, VORLAMIX_OPENUSER | VORLAMIX_CREATESAMPLE, &info, &silence) != VORLAMIX_OK)
+    {
+        std::abort();
+    }
+    for (int i = 0; i <= kRetiredChannelHandles; ++i)
+    {
+        VorlaMix::Channel* channel = nullptr;
+        if (system->playSound(VORLAMIX_CHANNEL_FREE, silence, true, &channel) != VORLAMIX_OK ||
+            channel->stop() != VORLAMIX_OK)
+        {
+            std::abort();
+        }
+    }
+    silence->release();
+}
+
 VorlaMix::System* MakeSystem()
 {
     VorlaMix::InstallVorlaMix(VORLAMIX_OUTPUTTYPE_PULL);
@@ -30,7 +70,12 @@ VorlaMix::System* MakeSystem()
     VorlaMix::GetKit()->System_Create(&system);
     system->setSoftwareFormat(kRate, VORLAMIX_SOUND_FORMAT_PCMFLOAT, 0, 8, VORLAMIX_DSP_RESAMPLER_LINEAR);
     system->setDSPBufferSize(kBlockFrames, 4);
+    // The smallest stream buffer, which the kit keeps to 8 blocks of frames: a stream's ring is
+    // filled whole at its start and again after the seek, and at the default 16 KiB a narrow format
+    // decoded several times the frames an input mixes.
+    system->setStreamBufferSize(1024, VORLAMIX_TIMEUNIT_RAWBYTES);
     system->init(8, VORLAMIX_INIT_NORMAL, nullptr);
+    FillRetiredChannels(system);
     return system;
 }
 

@@ -2,7 +2,8 @@
 // out of the event's set, more than 128 at once, views of each policy) and frame closes through the
 // touch pool and the mouse emulation. The counts stay within the table, every reported touch can be
 // read, finger ids are their slots, only a frame close changes what is reported, and nothing is
-// reported but the pool's two errors.
+// reported but errors of a touch event that left the pool's state of one of its two errors: every
+// slot held (out of free touches) or a touch cancelled in this frame (a stale touch).
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -24,21 +25,40 @@
 namespace
 {
 const int g_ViewTags[4] = {};
+constexpr int32_t kPhaseCanceled = 4;
 
-bool ConsoleOnlyPoolErrors(int, const char* format, va_list arguments)
+// Reports are counted, not formatted: a full table reports each touch it cannot take, and reading
+// the text of every report took about a tenth of a run. Which error it was is checked from the
+// pool's state after the event instead.
+uint32_t g_Errors = 0;
+
+bool CountErrors(int level, const char*, va_list)
 {
-    char text[512];
-    va_list copy;
-    va_copy(copy, arguments);
-    std::vsnprintf(text, sizeof(text), format, copy);
-    va_end(copy);
-    if (std::strstr(text, "Out of free touches!") == nullptr && std::strstr(text, "Stale touch detected!") == nullptr)
+    // Errors are the reports of console level 0; anything else (a warning, a log line) is unexpected.
+    if (level != 0)
     {
-        std::fprintf(stderr, "unexpected report: %s\n", text);
+        std::fprintf(stderr, "unexpected report of console level %d\n", level);
         std::abort();
     }
-    // The expected errors stay off the standard output.
+    ++g_Errors;
     return false;
+}
+
+// The two errors the pool reports leave their mark: a touch it could not take, a table whose every
+// slot holds a touch; a stale touch, a held slot cancelled in this frame.
+bool PoolShowsAnError()
+{
+    bool full = true;
+    for (uint32_t i = 0; i < uint32_t(kTouchSlotCount); ++i)
+    {
+        const TouchSlot& slot = GetLiveTouchSlot(i);
+        if (slot.touch.held && slot.frameStamp == GetInputFrame() && slot.record.phase == kPhaseCanceled)
+        {
+            return true;
+        }
+        full = full && slot.touch.held;
+    }
+    return full;
 }
 
 void Start()
@@ -51,7 +71,7 @@ void Start()
         SetManagerBySlot(kInputManagerSlot, CreateManagerFromCode(kInputManagerSlot));
         InitializeScreenManager();
         SetInputEventPoster([](const InputEvent&) {});
-        SetConsoleHook(&ConsoleOnlyPoolErrors);
+        SetConsoleHook(&CountErrors);
         return true;
     }();
     (void)started;
@@ -107,16 +127,34 @@ void CopySnapshot(SnapshotCopy& copy)
     copy.frame = GetInputFrame();
 }
 
+// The reported touches are the snapshot's held slots of the closed frame, in slot order, and the one
+// pass that copies them agrees with the count and with the reads at both ends (reading every index
+// walks the snapshot once for each).
 void CheckReportedTouches()
 {
     const uint32_t count = GetTouchCount();
-    for (uint32_t i = 0; i < count; ++i)
+    TouchRecord records[kTouchSlotCount];
+    if (GetTouchRecords(records) != count)
     {
-        TouchRecord record{};
-        if (!GetTouchRecord(i, record))
+        std::abort();
+    }
+    uint32_t next = 0;
+    for (uint32_t i = 0; i < GetSnapshotTouchCount(); ++i)
+    {
+        const TouchSlot& slot = GetSnapshotTouchSlot(i);
+        if (slot.touch.held && slot.frameStamp == GetInputFrame() - 1 &&
+            (next >= count || std::memcmp(&records[next++], &slot.record, sizeof(TouchRecord)) != 0))
         {
             std::abort();
         }
+    }
+    TouchRecord record{};
+    if (next != count || GetTouchRecord(count, record) ||
+        (count > 0 &&
+         (!GetTouchRecord(0, record) || std::memcmp(&record, &records[0], sizeof(record)) != 0 ||
+          !GetTouchRecord(count - 1, record) || std::memcmp(&record, &records[count - 1], sizeof(record)) != 0)))
+    {
+        std::abort();
     }
     for (uint32_t i = 0; i < GetSnapshotTouchCount(); ++i)
     {
@@ -168,12 +206,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CheckReportedTouches();
     Bytes in(data, size);
-    std::vector<PlatformTouch> all;
-    std::vector<PlatformTouch> changed;
+    // Kept from input to input with room for the largest event: each input grew them anew.
+    static std::vector<PlatformTouch> all;
+    static std::vector<PlatformTouch> changed;
+    all.reserve(130);
+    changed.reserve(8);
     double time = 0.0;
     while (!in.Empty())
     {
         const uint8_t op = in.Byte();
+        g_Errors = 0;
         switch (op % 5)
         {
             case 0:
@@ -236,6 +278,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ProcessTouchEvent(all, all);
                 break;
             }
+        }
+        if (g_Errors != 0 && ((op % 5 != 0 && op % 5 != 4) || !PoolShowsAnError()))
+        {
+            std::fprintf(stderr, "an error the touch pool does not report\n");
+            std::abort();
         }
         Check(op % 5 == 1);
     }

@@ -8,6 +8,7 @@
 #include "Runtime/Platform/TouchPool.h"
 
 #include <algorithm>
+#include <span>
 
 namespace
 {
@@ -147,14 +148,13 @@ void InitMouseEventFromInput(InputEvent& event)
 {
     const InputManager* input = GetInputManager();
     int32_t largestTapCount = 1;
-    const uint32_t active = GetActiveTouchCount();
-    for (uint32_t i = 0; i < active; ++i)
+    // The first reported touches, as many as are active, copied in one pass rather than read one
+    // index at a time (each read walks the snapshot from its start).
+    TouchRecord records[kTouchSlotCount];
+    const uint32_t count = GetTouchRecords(std::span<TouchRecord>(records, GetActiveTouchCount()));
+    for (uint32_t i = 0; i < count; ++i)
     {
-        TouchRecord record{};
-        if (GetTouchRecord(i, record))
-        {
-            largestTapCount = std::max(largestTapCount, record.tapCount);
-        }
+        largestTapCount = std::max(largestTapCount, records[i].tapCount);
     }
     if (input == nullptr)
     {

@@ -31,6 +31,9 @@ struct TouchPool
     TouchSlot snapshot[kTouchSlotCount] = {};
     uint32_t snapshotCount = 0;
     uint32_t inputFrame = 0;
+    // Every slot below this one holds a touch, so the search for a free slot starts here: a large
+    // event on a full table would otherwise walk the whole table for each of its touches.
+    uint32_t firstFree = 0;
     std::set<TouchView> ignoredViews;
     std::set<TouchView> mainViewViews;
     TouchPoolHooks hooks;
@@ -41,6 +44,7 @@ TouchPool g_TouchPool;
 void ReleaseTouch(TouchSlot& slot)
 {
     slot.touch = TouchIdentity{};
+    g_TouchPool.firstFree = std::min(g_TouchPool.firstFree, uint32_t(&slot - g_TouchPool.live));
 }
 
 bool HoldsTouch(const TouchSlot& slot)
@@ -101,9 +105,11 @@ TouchSlot* FindSlot(const PlatformTouch& touch)
 class SlotIndex
 {
 public:
-    SlotIndex()
+    explicit SlotIndex(size_t touches)
     {
         const TouchPool& pool = g_TouchPool;
+        // Room for every slot the event may add, so that adding never reallocates.
+        m_Entries.reserve(std::min<size_t>(pool.liveCount + touches, kTouchSlotCount));
         for (uint32_t i = 0; i < pool.liveCount; ++i)
         {
             if (HoldsTouch(pool.live[i]))
@@ -116,7 +122,10 @@ public:
 
     TouchSlot* Find(const PlatformTouch& touch) const
     {
-        auto at = std::lower_bound(m_Entries.begin(), m_Entries.end(), std::make_pair(touch.id, uint32_t(0)));
+        // The first entry of the id: entries of one id are in slot order.
+        auto at =
+            std::lower_bound(m_Entries.begin(), m_Entries.end(), touch.id,
+                             [](const std::pair<int64_t, uint32_t>& entry, int64_t id) { return entry.first < id; });
         for (; at != m_Entries.end() && at->first == touch.id; ++at)
         {
             if (TakesTouch(g_TouchPool.live[at->second], touch))
@@ -140,7 +149,7 @@ private:
 TouchSlot* TakeFreeSlot(const PlatformTouch& touch)
 {
     TouchPool& pool = g_TouchPool;
-    for (uint32_t i = 0; i < uint32_t(kTouchSlotCount); ++i)
+    for (uint32_t i = pool.firstFree; i < uint32_t(kTouchSlotCount); ++i)
     {
         TouchSlot& slot = pool.live[i];
         if (!HoldsTouch(slot))
@@ -148,9 +157,11 @@ TouchSlot* TakeFreeSlot(const PlatformTouch& touch)
             slot.touch.id = touch.id;
             slot.touch.held = true;
             pool.liveCount = std::max(pool.liveCount, i + 1);
+            pool.firstFree = i + 1;
             return &slot;
         }
     }
+    pool.firstFree = uint32_t(kTouchSlotCount);
     return nullptr;
 }
 
@@ -355,7 +366,7 @@ void ProcessTouchEvent(std::span<const PlatformTouch> touches, std::span<const P
     std::optional<SlotIndex> index;
     if (touches.size() > 16)
     {
-        index.emplace();
+        index.emplace(touches.size());
     }
     for (const PlatformTouch& touch : touches)
     {

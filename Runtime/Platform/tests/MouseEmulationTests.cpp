@@ -160,4 +160,18 @@ TEST_F(MouseEmulationTest, TheClickCountIsTheLargestTapCount)
     ASSERT_EQ(PostedEvents().size(), 2u);
     EXPECT_EQ(PostedEvents()[1].clickCount, 2);
     EXPECT_EQ(PostedEvents()[1].pressure, 1.0f);
+
+    // The largest is found past the first finger, in every event of the frame.
+    ResetTouchPool();
+    PostedEvents().clear();
+    PlatformTouch fingers[3] = {MakeTouch(2, 0, 10, 20, 2.0), MakeTouch(3, 0, 30, 20, 2.0),
+                                MakeTouch(4, 0, 50, 20, 2.0)};
+    fingers[1].tapCount = 3;
+    ProcessTouchEvent(fingers, fingers);
+    Close();
+    ASSERT_FALSE(PostedEvents().empty());
+    for (const InputEvent& event : PostedEvents())
+    {
+        EXPECT_EQ(event.clickCount, 3);
+    }
 }

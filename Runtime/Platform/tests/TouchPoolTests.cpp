@@ -139,6 +139,34 @@ TEST_F(TouchPoolTest, TheHundredTwentyNinthTouchIsDroppedAndTheOthersStay)
     EXPECT_EQ(touches.back().rawPosition.x, 128.0f);
 }
 
+TEST_F(TouchPoolTest, NewTouchesTakeTheLowestFreedSlotsOfATableThatWasFull)
+{
+    for (int64_t id = 1; id <= 128; ++id)
+    {
+        Down(id, float(id), 10, 1.0);
+    }
+    std::string reports = CaptureReports([this] { Down(129, 200, 10, 1.0); });
+    EXPECT_EQ(CountOccurrences(reports, "Out of free touches!"), 1u) << reports;
+    m_Held.pop_back();
+    Close();
+    // Fingers 99 and 5 lift; their slots are free once their ends were reported.
+    Up(100, 100, 10, 1.5);
+    Up(6, 6, 10, 1.5);
+    Close();
+    Down(200, 1, 1, 2.0);
+    Down(201, 2, 2, 2.0);
+    reports = CaptureReports([this] { Down(202, 3, 3, 2.0); });
+    EXPECT_EQ(CountOccurrences(reports, "Out of free touches!"), 1u) << reports;
+    EXPECT_EQ(GetLiveTouchSlot(5).touch.id, 200);
+    EXPECT_EQ(GetLiveTouchSlot(99).touch.id, 201);
+    // A reset frees the whole table again, from its first slot.
+    ResetTouchPool();
+    m_Held.clear();
+    Down(300, 1, 1, 3.0);
+    EXPECT_EQ(GetLiveTouchSlot(0).touch.id, 300);
+    EXPECT_EQ(GetLiveTouchCount(), 1u);
+}
+
 TEST_F(TouchPoolTest, AStaleTouchIsCanceledReportedOnceAndFreed)
 {
     Down(1, 10, 10, 1.0);
