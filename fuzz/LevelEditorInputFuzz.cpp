@@ -7,6 +7,7 @@
 #include "FuzzInput.h"
 #include "FuzzManagedHeap.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
@@ -72,6 +73,34 @@ double g_Seconds = 0.0;
 // folder as they were made; an input that changes them aborts, so they hold for every input.
 std::string g_Root;
 std::vector<std::string> g_Outside;
+
+// The text drawer and the shell's twelve fonts, made once; every input puts them back in place
+// after the game's statics are reset.
+Game::DynamicTexter* g_TextDrawer = nullptr;
+Game::SpriteFont* g_Fonts[12] = {};
+
+// Every game static back to its class set-up value through the game's own reset, then the shell's
+// settings as the bulk load leaves them: no static an input changed (a menu transition's flags, the
+// HUD's current box, the storage handler's state) reaches the next input, so an input replays alone.
+void ResetShell()
+{
+    Game::ResetGameStatics();
+    MKMain::IsOnPC = true;
+    MKMain::isFocused = true;
+    MKMain::GT = 1.0f;
+    MKMain::SCREENAREA = VorlaEngine::Rect(0.0f, 0.0f, 1280.0f, 720.0f);
+    MKMain::TITLESAFEAREA = VorlaEngine::Rect(64.0f, 36.0f, 1152.0f, 648.0f);
+    MKMain::isWebPlayer = false;
+    Game::DynamicTexter::Instance = g_TextDrawer;
+    Game::SpriteFont** fonts[] = {&MKMain::Font18,  &MKMain::Font24,  &MKMain::Font30,  &MKMain::Font36,
+                                  &MKMain::Font42,  &MKMain::Font48,  &MKMain::Font18b, &MKMain::Font24b,
+                                  &MKMain::Font30b, &MKMain::Font36b, &MKMain::Font42b, &MKMain::Font48b};
+    static_assert(std::size(fonts) == std::size(g_Fonts));
+    for (size_t i = 0; i < std::size(fonts); ++i)
+    {
+        *fonts[i] = g_Fonts[i];
+    }
+}
 
 double SteppedClock(void*)
 {
@@ -318,28 +347,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     GetTimeManager()->SetMaximumDeltaTime(10.0f);
     GetTimeManager()->SetClock(&SteppedClock, nullptr);
     GetTimeManager()->ResetTime(true);
-    MKMain::IsOnPC = true;
-    MKMain::isFocused = true;
-    MKMain::GT = 1.0f;
-    MKMain::SCREENAREA = VorlaEngine::Rect(0.0f, 0.0f, 1280.0f, 720.0f);
-    MKMain::TITLESAFEAREA = VorlaEngine::Rect(64.0f, 36.0f, 1152.0f, 648.0f);
-    MKMain::isWebPlayer = false;
     // The shell's fonts as the bulk load leaves them, measuring through the text drawer's style.
-    Game::DynamicTexter::Instance =
-        reinterpret_cast<Game::DynamicTexter*>(Managed::NewObject(Managed::ClassOf<Game::DynamicTexter>()));
+    g_TextDrawer = reinterpret_cast<Game::DynamicTexter*>(Managed::NewObject(Managed::ClassOf<Game::DynamicTexter>()));
     auto* style =
         reinterpret_cast<VorlaEngine::GUIStyle*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GUIStyle>()));
     VorlaEngine::GUIStyle::Construct(style);
-    Game::DynamicTexter::Instance->TestStyle = style;
+    g_TextDrawer->TestStyle = style;
     // The style has no font of its own, so every measurement falls back to the GUI's default font.
     // Without one each measurement reported the missing font and measured nothing, so no text wrapped.
     static ObjectPtr<TextRenderingPrivate::Font> font = LayoutTest::MakeFixedFont();
     SetGUIDefaultFont(font.get());
-    for (Game::SpriteFont** spriteFont :
-         {&MKMain::Font18, &MKMain::Font24, &MKMain::Font30, &MKMain::Font36, &MKMain::Font42, &MKMain::Font48,
-          &MKMain::Font18b, &MKMain::Font24b, &MKMain::Font30b, &MKMain::Font36b, &MKMain::Font42b, &MKMain::Font48b})
+    for (Game::SpriteFont*& spriteFont : g_Fonts)
     {
-        *spriteFont = Game::SpriteFont::New();
+        spriteFont = Game::SpriteFont::New();
     }
     return 0;
 }
@@ -352,11 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::remove_all(custom, error);
     std::filesystem::create_directories(custom);
 
-    MKLevelEditor::ResetStatics();
-    Game::MKHUD::MessageList = nullptr;
-    Game::MKHUD::set_CurrentMessageBox(nullptr);
-    Game::MKHUD::MessageBoxOpen = false;
-    Game::Transition::IsTransitioning = false;
+    ResetShell();
     Game::Transition::Instance = Game::Transition::New();
     MKMain::GameState = Game::GameState::LevelEditor;
     MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
@@ -418,16 +434,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
 
-    MKMain::MKLevelEditor = nullptr;
-    MKLevelEditor::ResetStatics();
-    Game::Transition::Instance = nullptr;
-    Game::Transition::IsTransitioning = false;
-    Game::MKHUD::set_CurrentMessageBox(nullptr);
-    Game::MKHUD::MessageBoxOpen = false;
-    Game::MKMultiplayerMenu::menuCustomLevels = nullptr;
-    MKMain::MKMainMenu = nullptr;
-    MKMain::Instance = nullptr;
-    MKMain::GameState = Game::GameState::Setup;
+    // Nothing the input made stays reachable from the game's statics until the next input resets them.
+    ResetShell();
     // The editor's styles and texts hold native records that only the collector's finalizers free.
     CollectManagedGarbageEvery(256);
     return 0;
