@@ -6,7 +6,9 @@
 // no file beside or above the custom folder was written, replaced or removed.
 #include "FuzzInput.h"
 #include "FuzzManagedHeap.h"
+#include "FuzzManagedSnapshot.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
@@ -27,6 +29,7 @@
 #include "Platform/Managed/StringOperations.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/IMGUI/GUIDefaults.h"
 #include "Runtime/Input/InputManager.h"
@@ -78,10 +81,16 @@ std::vector<std::string> g_Outside;
 // after the game's statics are reset.
 Game::DynamicTexter* g_TextDrawer = nullptr;
 Game::SpriteFont* g_Fonts[12] = {};
+// The shell's objects the editor works with (the main object, the menus, the storage handler's
+// boxes and the editor itself, with its palette, captions and wrapped help text) as they were made
+// once: making them took most of a short input. Static, so the collector sees its array.
+ManagedStateSnapshot g_Made;
+// The engine's random numbers (a placed copy's object id among them) as they stood once the
+// objects were made from the player's default seed.
+RandomGenerator g_MadeRandom;
 
 // Every game static back to its class set-up value through the game's own reset, then the shell's
-// settings as the bulk load leaves them: no static an input changed (a menu transition's flags, the
-// HUD's current box, the storage handler's state) reaches the next input, so an input replays alone.
+// settings as the bulk load leaves them.
 void ResetShell()
 {
     Game::ResetGameStatics();
@@ -100,6 +109,39 @@ void ResetShell()
     {
         *fonts[i] = g_Fonts[i];
     }
+}
+
+// The game's statics reset, then every managed static and every object reachable from them as
+// they were when the shell's objects had just been made: no static or object an input changed (a
+// menu transition's flags, a box left open, a moved palette object, a list grown by a test play)
+// reaches the next input, so an input replays alone. The statics outside the managed records are
+// at their set-up values for every input, as the reset leaves them.
+void RestoreShell()
+{
+    ResetShell();
+    g_Made.Restore();
+    GetGlobalRandomGenerator() = g_MadeRandom;
+}
+
+// Makes the shell's objects once, on the settings every input starts from, and keeps their state.
+void MakeShell(const std::string& custom)
+{
+    ResetShell();
+    GetGlobalRandomGenerator().SetSeed(1);
+    Game::Transition::Instance = Game::Transition::New();
+    MKMain::GameState = Game::GameState::LevelEditor;
+    MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
+    MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
+    auto* main = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
+    main->ApplicationCustomPath = Managed::NewString(custom);
+    MKMain::Instance = main;
+    Game::MKMultiplayerMenu::menuCustomLevels = Game::MenuSystem::New(8);
+    MKMain::MKMainMenu = Game::MKMainMenu::New();
+    Game::StorageHandler::Initialize();
+    MKMain::MKLevelEditor = MKLevelEditor::New();
+    Game::Transition::Instance = nullptr;
+    g_Made.Take(*Managed::FindImage(Game::kGameImage));
+    g_MadeRandom = GetGlobalRandomGenerator();
 }
 
 double SteppedClock(void*)
@@ -196,8 +238,9 @@ void PlacePaletteObject(MKLevelEditor* editor, int32_t i, Game::Level* level)
 
 // The stored level the run starts from, written through the storage handler as the editor saves.
 // Building, serializing and saving a level of a hundred objects took most of an input, and every
-// editor's palette makes the same level, so each count's file is made once and written again as
-// it was for later inputs; the palette objects are moved as the first build moved them.
+// editor's palette makes the same level, so each count's file is made once, before the first
+// input, and written again as it was for every input; the palette objects are moved as the build
+// moved them.
 void StoreBaseLevel(MKLevelEditor* editor, int32_t count, const std::string& custom)
 {
     static std::map<int32_t, StoredLevel> stored;
@@ -361,6 +404,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     {
         spriteFont = Game::SpriteFont::New();
     }
+    const std::string custom = g_Root + "custom/";
+    MakeShell(custom);
+    // Building a level places palette copies, which may post the HUD's limit notices: every count
+    // is built here and its effects undone, so that no input starts from a first build's state.
+    for (int32_t count : kStartingCounts)
+    {
+        RestoreShell();
+        std::filesystem::create_directories(custom);
+        StoreBaseLevel(MKMain::MKLevelEditor, count, custom);
+        std::error_code error;
+        std::filesystem::remove_all(custom, error);
+    }
+    RestoreShell();
     return 0;
 }
 
@@ -372,20 +428,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::remove_all(custom, error);
     std::filesystem::create_directories(custom);
 
-    ResetShell();
+    RestoreShell();
+    // A test play's transition runs a coroutine whose frame is freed explicitly when it ends; a
+    // kept copy would be written back into freed memory, so the transition is made for each input.
     Game::Transition::Instance = Game::Transition::New();
-    MKMain::GameState = Game::GameState::LevelEditor;
-    MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
-    MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
     MKMain::PlayerInfo->Notice_LevelEditorFirstTime = (in.Read(1) & 1) != 0;
-    auto* main = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
-    main->ApplicationCustomPath = Managed::NewString(custom);
-    MKMain::Instance = main;
-    Game::MKMultiplayerMenu::menuCustomLevels = Game::MenuSystem::New(8);
-    MKMain::MKMainMenu = Game::MKMainMenu::New();
-    Game::StorageHandler::Initialize();
-    MKLevelEditor* editor = MKLevelEditor::New();
-    MKMain::MKLevelEditor = editor;
+    MKLevelEditor* editor = MKMain::MKLevelEditor;
 
     const uint32_t start = in.Read(1);
     StoreBaseLevel(editor, kStartingCounts[(start >> 1) % std::size(kStartingCounts)], custom);
@@ -434,8 +482,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
 
-    // Nothing the input made stays reachable from the game's statics until the next input resets them.
-    ResetShell();
+    // Nothing the input made stays reachable from the game's statics.
+    RestoreShell();
     // The editor's styles and texts hold native records that only the collector's finalizers free.
     CollectManagedGarbageEvery(256);
     return 0;
