@@ -65,6 +65,12 @@ constexpr int32_t kFrames = 160;
 constexpr int32_t kMaxObjects = 121;
 constexpr int32_t kMouse0 = 323;
 constexpr int32_t kMouse1 = 324;
+constexpr int32_t kF5 = 286;
+// The harness's cap, not the editor's: a test play serializes, copies and saves the whole level,
+// which took a quarter of an input; past the second one an input's test plays repeat what the first
+// two reached (a save, and a save over the first's file or its pending request), so further presses
+// of its key are dropped.
+constexpr int32_t kTestPlays = 2;
 // The editor's keys, the list's keys and one that neither reads.
 constexpr int32_t kKeys[] = {27, 'r', 'z', 'q', 'c', 127, 280, 281, 286, 271, 13, 304, 'a'};
 // Letters, digits and the characters a name could use to leave its folder.
@@ -302,7 +308,7 @@ void Step(MKLevelEditor* editor)
     GetInputManager()->InputEndFrame();
 }
 
-void Act(FuzzInput& in, ::InputManager& input)
+void Act(FuzzInput& in, ::InputManager& input, int32_t& testPlays)
 {
     switch (in.Read(1) % 9)
     {
@@ -310,7 +316,10 @@ void Act(FuzzInput& in, ::InputManager& input)
         case 1:
         {
             const int32_t key = kKeys[in.Read(1) % std::size(kKeys)];
-            input.SetKeyState(key, true);
+            if (key != kF5 || ++testPlays <= kTestPlays)
+            {
+                input.SetKeyState(key, true);
+            }
             break;
         }
         case 2:
@@ -457,6 +466,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Step(editor);
     ReleaseKeys(input);
 
+    int32_t testPlays = 0;
     for (int32_t frame = 0; frame < kFrames; ++frame)
     {
         size_t left = 0;
@@ -465,7 +475,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             break;
         }
-        Act(in, input);
+        Act(in, input, testPlays);
         Step(editor);
         ReleaseKeys(input);
         if (ObjectCount() > kMaxObjects)
@@ -482,8 +492,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
 
-    // Nothing the input made stays reachable from the game's statics.
-    RestoreShell();
+    // What the input made stays reachable until the next input writes the made state back.
     // The editor's styles and texts hold native records that only the collector's finalizers free.
     CollectManagedGarbageEvery(256);
     return 0;
