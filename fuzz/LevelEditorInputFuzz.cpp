@@ -87,13 +87,33 @@ std::vector<std::string> g_Outside;
 // after the game's statics are reset.
 Game::DynamicTexter* g_TextDrawer = nullptr;
 Game::SpriteFont* g_Fonts[12] = {};
+
+// The managed state of the shell's objects, with the engine's random numbers (a placed copy's
+// object id among them) as they stood then.
+struct ShellState
+{
+    ManagedStateSnapshot managed;
+    RandomGenerator random;
+};
+
 // The shell's objects the editor works with (the main object, the menus, the storage handler's
 // boxes and the editor itself, with its palette, captions and wrapped help text) as they were made
-// once: making them took most of a short input. Static, so the collector sees its array.
-ManagedStateSnapshot g_Made;
-// The engine's random numbers (a placed copy's object id among them) as they stood once the
-// objects were made from the player's default seed.
-RandomGenerator g_MadeRandom;
+// once from the player's default seed, and per starting count as the level list then shows its
+// stored level: making them and reading the list took most of a short input. Static, so the
+// collector sees their arrays.
+ShellState g_Made;
+ShellState g_Started[std::size(kStartingCounts)];
+
+// A folder or file under the custom folder, by its path relative to it; a file with its bytes.
+struct FolderEntry
+{
+    std::string relative;
+    bool folder = false;
+    std::string bytes;
+};
+
+// The custom folder as each starting count's state found it, made again for each input.
+std::vector<FolderEntry> g_StartedFolders[std::size(kStartingCounts)];
 
 // Every game static back to its class set-up value through the game's own reset, then the shell's
 // settings as the bulk load leaves them.
@@ -122,11 +142,17 @@ void ResetShell()
 // menu transition's flags, a box left open, a moved palette object, a list grown by a test play)
 // reaches the next input, so an input replays alone. The statics outside the managed records are
 // at their set-up values for every input, as the reset leaves them.
-void RestoreShell()
+void RestoreShell(const ShellState& state)
 {
     ResetShell();
-    g_Made.Restore();
-    GetGlobalRandomGenerator() = g_MadeRandom;
+    state.managed.Restore();
+    GetGlobalRandomGenerator() = state.random;
+}
+
+void KeepShell(ShellState& state)
+{
+    state.managed.Take(*Managed::FindImage(Game::kGameImage));
+    state.random = GetGlobalRandomGenerator();
 }
 
 // Makes the shell's objects once, on the settings every input starts from, and keeps their state.
@@ -146,8 +172,7 @@ void MakeShell(const std::string& custom)
     Game::StorageHandler::Initialize();
     MKMain::MKLevelEditor = MKLevelEditor::New();
     Game::Transition::Instance = nullptr;
-    g_Made.Take(*Managed::FindImage(Game::kGameImage));
-    g_MadeRandom = GetGlobalRandomGenerator();
+    KeepShell(g_Made);
 }
 
 double SteppedClock(void*)
@@ -247,18 +272,25 @@ void PlacePaletteObject(MKLevelEditor* editor, int32_t i, Game::Level* level)
 // editor's palette makes the same level, so each count's file is made once, before the first
 // input, and written again as it was for every input; the palette objects are moved as the build
 // moved them.
+std::map<int32_t, StoredLevel> g_Stored;
+
+void WriteStoredLevel(const StoredLevel& stored, const std::string& custom)
+{
+    const std::string path = custom + stored.file;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << stored.bytes;
+}
+
 void StoreBaseLevel(MKLevelEditor* editor, int32_t count, const std::string& custom)
 {
-    static std::map<int32_t, StoredLevel> stored;
+    std::map<int32_t, StoredLevel>& stored = g_Stored;
     if (auto found = stored.find(count); found != stored.end())
     {
         for (int32_t i = 0; i < found->second.placed; ++i)
         {
             PlacePaletteObject(editor, i, nullptr);
         }
-        const std::string path = custom + found->second.file;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << found->second.bytes;
+        WriteStoredLevel(found->second, custom);
         return;
     }
     Game::Level* level = Game::Level::New();
@@ -415,17 +447,33 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     const std::string custom = g_Root + "custom/";
     MakeShell(custom);
-    // Building a level places palette copies, which may post the HUD's limit notices: every count
-    // is built here and its effects undone, so that no input starts from a first build's state.
-    for (int32_t count : kStartingCounts)
+    for (size_t c = 0; c < std::size(kStartingCounts); ++c)
     {
-        RestoreShell();
-        std::filesystem::create_directories(custom);
-        StoreBaseLevel(MKMain::MKLevelEditor, count, custom);
+        // Building a level places palette copies, which may post the HUD's limit notices: the
+        // first build only makes the file, and its effects are undone.
         std::error_code error;
+        RestoreShell(g_Made);
+        std::filesystem::create_directories(custom);
+        StoreBaseLevel(MKMain::MKLevelEditor, kStartingCounts[c], custom);
+        std::filesystem::remove_all(custom, error);
+        // Every input of this count starts from here: the file written again as it was, the
+        // palette moved as the build moved it, the list read with the stored level in it.
+        RestoreShell(g_Made);
+        std::filesystem::create_directories(custom);
+        Game::Transition::Instance = Game::Transition::New();
+        StoreBaseLevel(MKMain::MKLevelEditor, kStartingCounts[c], custom);
+        ShowList();
+        Game::Transition::Instance = nullptr;
+        KeepShell(g_Started[c]);
+        for (auto it = std::filesystem::recursive_directory_iterator(custom, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        {
+            const bool folder = it->is_directory(error);
+            g_StartedFolders[c].push_back({it->path().generic_string().substr(custom.size()), folder,
+                                           folder ? std::string() : FileBytes(it->path().string())});
+        }
         std::filesystem::remove_all(custom, error);
     }
-    RestoreShell();
     return 0;
 }
 
@@ -437,16 +485,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::remove_all(custom, error);
     std::filesystem::create_directories(custom);
 
-    RestoreShell();
+    const bool noticed = (in.Read(1) & 1) != 0;
+    const uint32_t start = in.Read(1);
+    const size_t count = (start >> 1) % std::size(kStartingCounts);
+    RestoreShell(g_Started[count]);
+    // A folder comes before what it holds in the listing.
+    for (const FolderEntry& entry : g_StartedFolders[count])
+    {
+        if (entry.folder)
+        {
+            std::filesystem::create_directories(custom + entry.relative, error);
+        }
+        else
+        {
+            std::ofstream(custom + entry.relative, std::ios::binary) << entry.bytes;
+        }
+    }
     // A test play's transition runs a coroutine whose frame is freed explicitly when it ends; a
     // kept copy would be written back into freed memory, so the transition is made for each input.
     Game::Transition::Instance = Game::Transition::New();
-    MKMain::PlayerInfo->Notice_LevelEditorFirstTime = (in.Read(1) & 1) != 0;
+    MKMain::PlayerInfo->Notice_LevelEditorFirstTime = noticed;
     MKLevelEditor* editor = MKMain::MKLevelEditor;
-
-    const uint32_t start = in.Read(1);
-    StoreBaseLevel(editor, kStartingCounts[(start >> 1) % std::size(kStartingCounts)], custom);
-    ShowList();
     ::InputManager& input = *GetInputManager();
     if ((start & 1) != 0)
     {
