@@ -6,7 +6,10 @@
 // no file beside or above the custom folder was written, replaced or removed.
 #include "FuzzInput.h"
 #include "FuzzManagedHeap.h"
+#include "FuzzManagedSnapshot.h"
 #include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
@@ -26,6 +29,7 @@
 #include "Platform/Managed/StringOperations.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/IMGUI/GUIDefaults.h"
 #include "Runtime/Input/InputManager.h"
@@ -61,6 +65,12 @@ constexpr int32_t kFrames = 160;
 constexpr int32_t kMaxObjects = 121;
 constexpr int32_t kMouse0 = 323;
 constexpr int32_t kMouse1 = 324;
+constexpr int32_t kF5 = 286;
+// The harness's cap, not the editor's: a test play serializes, copies and saves the whole level,
+// which took a quarter of an input; past the second one an input's test plays repeat what the first
+// two reached (a save, and a save over the first's file or its pending request), so further presses
+// of its key are dropped.
+constexpr int32_t kTestPlays = 2;
 // The editor's keys, the list's keys and one that neither reads.
 constexpr int32_t kKeys[] = {27, 'r', 'z', 'q', 'c', 127, 280, 281, 286, 271, 13, 304, 'a'};
 // Letters, digits and the characters a name could use to leave its folder.
@@ -72,6 +82,98 @@ double g_Seconds = 0.0;
 // folder as they were made; an input that changes them aborts, so they hold for every input.
 std::string g_Root;
 std::vector<std::string> g_Outside;
+
+// The text drawer and the shell's twelve fonts, made once; every input puts them back in place
+// after the game's statics are reset.
+Game::DynamicTexter* g_TextDrawer = nullptr;
+Game::SpriteFont* g_Fonts[12] = {};
+
+// The managed state of the shell's objects, with the engine's random numbers (a placed copy's
+// object id among them) as they stood then.
+struct ShellState
+{
+    ManagedStateSnapshot managed;
+    RandomGenerator random;
+};
+
+// The shell's objects the editor works with (the main object, the menus, the storage handler's
+// boxes and the editor itself, with its palette, captions and wrapped help text) as they were made
+// once from the player's default seed, and per starting count as the level list then shows its
+// stored level: making them and reading the list took most of a short input. Static, so the
+// collector sees their arrays.
+ShellState g_Made;
+ShellState g_Started[std::size(kStartingCounts)];
+
+// A folder or file under the custom folder, by its path relative to it; a file with its bytes.
+struct FolderEntry
+{
+    std::string relative;
+    bool folder = false;
+    std::string bytes;
+};
+
+// The custom folder as each starting count's state found it, made again for each input.
+std::vector<FolderEntry> g_StartedFolders[std::size(kStartingCounts)];
+
+// Every game static back to its class set-up value through the game's own reset, then the shell's
+// settings as the bulk load leaves them.
+void ResetShell()
+{
+    Game::ResetGameStatics();
+    MKMain::IsOnPC = true;
+    MKMain::isFocused = true;
+    MKMain::GT = 1.0f;
+    MKMain::SCREENAREA = VorlaEngine::Rect(0.0f, 0.0f, 1280.0f, 720.0f);
+    MKMain::TITLESAFEAREA = VorlaEngine::Rect(64.0f, 36.0f, 1152.0f, 648.0f);
+    MKMain::isWebPlayer = false;
+    Game::DynamicTexter::Instance = g_TextDrawer;
+    Game::SpriteFont** fonts[] = {&MKMain::Font18,  &MKMain::Font24,  &MKMain::Font30,  &MKMain::Font36,
+                                  &MKMain::Font42,  &MKMain::Font48,  &MKMain::Font18b, &MKMain::Font24b,
+                                  &MKMain::Font30b, &MKMain::Font36b, &MKMain::Font42b, &MKMain::Font48b};
+    static_assert(std::size(fonts) == std::size(g_Fonts));
+    for (size_t i = 0; i < std::size(fonts); ++i)
+    {
+        *fonts[i] = g_Fonts[i];
+    }
+}
+
+// The game's statics reset, then every managed static and every object reachable from them as
+// they were when the shell's objects had just been made: no static or object an input changed (a
+// menu transition's flags, a box left open, a moved palette object, a list grown by a test play)
+// reaches the next input, so an input replays alone. The statics outside the managed records are
+// at their set-up values for every input, as the reset leaves them.
+void RestoreShell(const ShellState& state)
+{
+    ResetShell();
+    state.managed.Restore();
+    GetGlobalRandomGenerator() = state.random;
+}
+
+void KeepShell(ShellState& state)
+{
+    state.managed.Take(*Managed::FindImage(Game::kGameImage));
+    state.random = GetGlobalRandomGenerator();
+}
+
+// Makes the shell's objects once, on the settings every input starts from, and keeps their state.
+void MakeShell(const std::string& custom)
+{
+    ResetShell();
+    GetGlobalRandomGenerator().SetSeed(1);
+    Game::Transition::Instance = Game::Transition::New();
+    MKMain::GameState = Game::GameState::LevelEditor;
+    MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
+    MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
+    auto* main = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
+    main->ApplicationCustomPath = Managed::NewString(custom);
+    MKMain::Instance = main;
+    Game::MKMultiplayerMenu::menuCustomLevels = Game::MenuSystem::New(8);
+    MKMain::MKMainMenu = Game::MKMainMenu::New();
+    Game::StorageHandler::Initialize();
+    MKMain::MKLevelEditor = MKLevelEditor::New();
+    Game::Transition::Instance = nullptr;
+    KeepShell(g_Made);
+}
 
 double SteppedClock(void*)
 {
@@ -167,20 +269,28 @@ void PlacePaletteObject(MKLevelEditor* editor, int32_t i, Game::Level* level)
 
 // The stored level the run starts from, written through the storage handler as the editor saves.
 // Building, serializing and saving a level of a hundred objects took most of an input, and every
-// editor's palette makes the same level, so each count's file is made once and written again as
-// it was for later inputs; the palette objects are moved as the first build moved them.
+// editor's palette makes the same level, so each count's file is made once, before the first
+// input, and written again as it was for every input; the palette objects are moved as the build
+// moved them.
+std::map<int32_t, StoredLevel> g_Stored;
+
+void WriteStoredLevel(const StoredLevel& stored, const std::string& custom)
+{
+    const std::string path = custom + stored.file;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << stored.bytes;
+}
+
 void StoreBaseLevel(MKLevelEditor* editor, int32_t count, const std::string& custom)
 {
-    static std::map<int32_t, StoredLevel> stored;
+    std::map<int32_t, StoredLevel>& stored = g_Stored;
     if (auto found = stored.find(count); found != stored.end())
     {
         for (int32_t i = 0; i < found->second.placed; ++i)
         {
             PlacePaletteObject(editor, i, nullptr);
         }
-        const std::string path = custom + found->second.file;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << found->second.bytes;
+        WriteStoredLevel(found->second, custom);
         return;
     }
     Game::Level* level = Game::Level::New();
@@ -230,7 +340,7 @@ void Step(MKLevelEditor* editor)
     GetInputManager()->InputEndFrame();
 }
 
-void Act(FuzzInput& in, ::InputManager& input)
+void Act(FuzzInput& in, ::InputManager& input, int32_t& testPlays)
 {
     switch (in.Read(1) % 9)
     {
@@ -238,7 +348,10 @@ void Act(FuzzInput& in, ::InputManager& input)
         case 1:
         {
             const int32_t key = kKeys[in.Read(1) % std::size(kKeys)];
-            input.SetKeyState(key, true);
+            if (key != kF5 || ++testPlays <= kTestPlays)
+            {
+                input.SetKeyState(key, true);
+            }
             break;
         }
         case 2:
@@ -318,28 +431,48 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     GetTimeManager()->SetMaximumDeltaTime(10.0f);
     GetTimeManager()->SetClock(&SteppedClock, nullptr);
     GetTimeManager()->ResetTime(true);
-    MKMain::IsOnPC = true;
-    MKMain::isFocused = true;
-    MKMain::GT = 1.0f;
-    MKMain::SCREENAREA = VorlaEngine::Rect(0.0f, 0.0f, 1280.0f, 720.0f);
-    MKMain::TITLESAFEAREA = VorlaEngine::Rect(64.0f, 36.0f, 1152.0f, 648.0f);
-    MKMain::isWebPlayer = false;
     // The shell's fonts as the bulk load leaves them, measuring through the text drawer's style.
-    Game::DynamicTexter::Instance =
-        reinterpret_cast<Game::DynamicTexter*>(Managed::NewObject(Managed::ClassOf<Game::DynamicTexter>()));
+    g_TextDrawer = reinterpret_cast<Game::DynamicTexter*>(Managed::NewObject(Managed::ClassOf<Game::DynamicTexter>()));
     auto* style =
         reinterpret_cast<VorlaEngine::GUIStyle*>(Managed::NewObject(Managed::ClassOf<VorlaEngine::GUIStyle>()));
     VorlaEngine::GUIStyle::Construct(style);
-    Game::DynamicTexter::Instance->TestStyle = style;
+    g_TextDrawer->TestStyle = style;
     // The style has no font of its own, so every measurement falls back to the GUI's default font.
     // Without one each measurement reported the missing font and measured nothing, so no text wrapped.
     static ObjectPtr<TextRenderingPrivate::Font> font = LayoutTest::MakeFixedFont();
     SetGUIDefaultFont(font.get());
-    for (Game::SpriteFont** spriteFont :
-         {&MKMain::Font18, &MKMain::Font24, &MKMain::Font30, &MKMain::Font36, &MKMain::Font42, &MKMain::Font48,
-          &MKMain::Font18b, &MKMain::Font24b, &MKMain::Font30b, &MKMain::Font36b, &MKMain::Font42b, &MKMain::Font48b})
+    for (Game::SpriteFont*& spriteFont : g_Fonts)
     {
-        *spriteFont = Game::SpriteFont::New();
+        spriteFont = Game::SpriteFont::New();
+    }
+    const std::string custom = g_Root + "custom/";
+    MakeShell(custom);
+    for (size_t c = 0; c < std::size(kStartingCounts); ++c)
+    {
+        // Building a level places palette copies, which may post the HUD's limit notices: the
+        // first build only makes the file, and its effects are undone.
+        std::error_code error;
+        RestoreShell(g_Made);
+        std::filesystem::create_directories(custom);
+        StoreBaseLevel(MKMain::MKLevelEditor, kStartingCounts[c], custom);
+        std::filesystem::remove_all(custom, error);
+        // Every input of this count starts from here: the file written again as it was, the
+        // palette moved as the build moved it, the list read with the stored level in it.
+        RestoreShell(g_Made);
+        std::filesystem::create_directories(custom);
+        Game::Transition::Instance = Game::Transition::New();
+        StoreBaseLevel(MKMain::MKLevelEditor, kStartingCounts[c], custom);
+        ShowList();
+        Game::Transition::Instance = nullptr;
+        KeepShell(g_Started[c]);
+        for (auto it = std::filesystem::recursive_directory_iterator(custom, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        {
+            const bool folder = it->is_directory(error);
+            g_StartedFolders[c].push_back({it->path().generic_string().substr(custom.size()), folder,
+                                           folder ? std::string() : FileBytes(it->path().string())});
+        }
+        std::filesystem::remove_all(custom, error);
     }
     return 0;
 }
@@ -352,28 +485,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::remove_all(custom, error);
     std::filesystem::create_directories(custom);
 
-    MKLevelEditor::ResetStatics();
-    Game::MKHUD::MessageList = nullptr;
-    Game::MKHUD::set_CurrentMessageBox(nullptr);
-    Game::MKHUD::MessageBoxOpen = false;
-    Game::Transition::IsTransitioning = false;
-    Game::Transition::Instance = Game::Transition::New();
-    MKMain::GameState = Game::GameState::LevelEditor;
-    MKMain::PlayerOptions = Game::PlayerOptionsInfo::New();
-    MKMain::PlayerInfo = Game::PlayerStoredInfo::New();
-    MKMain::PlayerInfo->Notice_LevelEditorFirstTime = (in.Read(1) & 1) != 0;
-    auto* main = reinterpret_cast<MKMain*>(Managed::NewObject(Managed::ClassOf<MKMain>()));
-    main->ApplicationCustomPath = Managed::NewString(custom);
-    MKMain::Instance = main;
-    Game::MKMultiplayerMenu::menuCustomLevels = Game::MenuSystem::New(8);
-    MKMain::MKMainMenu = Game::MKMainMenu::New();
-    Game::StorageHandler::Initialize();
-    MKLevelEditor* editor = MKLevelEditor::New();
-    MKMain::MKLevelEditor = editor;
-
+    const bool noticed = (in.Read(1) & 1) != 0;
     const uint32_t start = in.Read(1);
-    StoreBaseLevel(editor, kStartingCounts[(start >> 1) % std::size(kStartingCounts)], custom);
-    ShowList();
+    const size_t count = (start >> 1) % std::size(kStartingCounts);
+    RestoreShell(g_Started[count]);
+    // A folder comes before what it holds in the listing.
+    for (const FolderEntry& entry : g_StartedFolders[count])
+    {
+        if (entry.folder)
+        {
+            std::filesystem::create_directories(custom + entry.relative, error);
+        }
+        else
+        {
+            std::ofstream(custom + entry.relative, std::ios::binary) << entry.bytes;
+        }
+    }
+    // A test play's transition runs a coroutine whose frame is freed explicitly when it ends; a
+    // kept copy would be written back into freed memory, so the transition is made for each input.
+    Game::Transition::Instance = Game::Transition::New();
+    MKMain::PlayerInfo->Notice_LevelEditorFirstTime = noticed;
+    MKLevelEditor* editor = MKMain::MKLevelEditor;
     ::InputManager& input = *GetInputManager();
     if ((start & 1) != 0)
     {
@@ -393,6 +525,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Step(editor);
     ReleaseKeys(input);
 
+    int32_t testPlays = 0;
     for (int32_t frame = 0; frame < kFrames; ++frame)
     {
         size_t left = 0;
@@ -401,7 +534,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             break;
         }
-        Act(in, input);
+        Act(in, input, testPlays);
         Step(editor);
         ReleaseKeys(input);
         if (ObjectCount() > kMaxObjects)
@@ -418,16 +551,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
 
-    MKMain::MKLevelEditor = nullptr;
-    MKLevelEditor::ResetStatics();
-    Game::Transition::Instance = nullptr;
-    Game::Transition::IsTransitioning = false;
-    Game::MKHUD::set_CurrentMessageBox(nullptr);
-    Game::MKHUD::MessageBoxOpen = false;
-    Game::MKMultiplayerMenu::menuCustomLevels = nullptr;
-    MKMain::MKMainMenu = nullptr;
-    MKMain::Instance = nullptr;
-    MKMain::GameState = Game::GameState::Setup;
+    // What the input made stays reachable until the next input writes the made state back.
     // The editor's styles and texts hold native records that only the collector's finalizers free.
     CollectManagedGarbageEvery(256);
     return 0;

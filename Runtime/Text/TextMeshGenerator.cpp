@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace TextRenderingPrivate
 {
@@ -47,12 +48,37 @@ constexpr int32_t kAlignmentFromAnchor = 3;
 constexpr int32_t kMaxAge = 5;
 constexpr uint16_t kMeshHideFlags = 61;
 
-// The generators in creation order, with each one's key beside it: the search scans the keys,
-// which sit together in memory, and compares settings and text only where a key matches.
+// The generators in creation order, with each one's key beside it, and per key the generators that
+// hold it, also in creation order: a search hashes once and compares settings and text only where
+// a key matches, however many texts are cached (a screen that wraps long texts caches thousands).
 struct GeneratorCacheLists
 {
     FontVector<TextMeshGenerator*> generators;
     FontVector<uint64_t> keys;
+    std::unordered_map<uint64_t, FontVector<TextMeshGenerator*>, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                       stl_allocator<std::pair<const uint64_t, FontVector<TextMeshGenerator*>>, kMemFont>>
+        byKey;
+
+    void Add(TextMeshGenerator* generator, uint64_t key)
+    {
+        generators.push_back(generator);
+        keys.push_back(key);
+        byKey[key].push_back(generator);
+    }
+
+    void Forget(TextMeshGenerator* generator, uint64_t key)
+    {
+        const auto found = byKey.find(key);
+        if (found == byKey.end())
+        {
+            return;
+        }
+        std::erase(found->second, generator);
+        if (found->second.empty())
+        {
+            byKey.erase(found);
+        }
+    }
 };
 
 GeneratorCacheLists& Cache()
@@ -391,12 +417,15 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Te
     length = std::max(length, 0);
     GeneratorCacheLists& cache = Cache();
     const uint64_t key = CacheKey(text, length, settings);
-    for (size_t i = 0; i < cache.keys.size(); ++i)
+    if (const auto found = cache.byKey.find(key); found != cache.byKey.end())
     {
-        if (cache.keys[i] == key && cache.generators[i]->Matches(text, length, settings))
+        for (TextMeshGenerator* cached : found->second)
         {
-            cache.generators[i]->SetLastUsedFrame(FrameCount());
-            return cache.generators[i];
+            if (cached->Matches(text, length, settings))
+            {
+                cached->SetLastUsedFrame(FrameCount());
+                return cached;
+            }
         }
     }
     if (overrideAsked)
@@ -411,8 +440,7 @@ TextMeshGenerator* GetTextMeshGenerator(const char16_t* text, int32_t length, Te
     auto* generator = new (memory) TextMeshGenerator(text, length, settings);
     generator->Generate();
     generator->SetLastUsedFrame(FrameCount());
-    cache.generators.push_back(generator);
-    cache.keys.push_back(CacheKey(text, length, generator->GetSettings()));
+    cache.Add(generator, CacheKey(text, length, generator->GetSettings()));
     return generator;
 }
 
@@ -420,15 +448,23 @@ void AgeTextMeshGenerators()
 {
     const int32_t frame = FrameCount();
     GeneratorCacheLists& cache = Cache();
-    for (size_t i = cache.generators.size(); i-- > 0;)
+    // One pass that keeps the survivors in creation order.
+    size_t kept = 0;
+    for (size_t i = 0; i < cache.generators.size(); ++i)
     {
-        if (frame - cache.generators[i]->GetLastUsedFrame() > kMaxAge)
+        TextMeshGenerator* generator = cache.generators[i];
+        if (frame - generator->GetLastUsedFrame() > kMaxAge)
         {
-            DestroyGenerator(cache.generators[i]);
-            cache.generators.erase(cache.generators.begin() + std::ptrdiff_t(i));
-            cache.keys.erase(cache.keys.begin() + std::ptrdiff_t(i));
+            cache.Forget(generator, cache.keys[i]);
+            DestroyGenerator(generator);
+            continue;
         }
+        cache.generators[kept] = generator;
+        cache.keys[kept] = cache.keys[i];
+        ++kept;
     }
+    cache.generators.resize(kept);
+    cache.keys.resize(kept);
 }
 
 void FlushTextMeshGenerators()
@@ -440,6 +476,7 @@ void FlushTextMeshGenerators()
         cache.generators.pop_back();
         cache.keys.pop_back();
     }
+    cache.byKey.clear();
 }
 
 size_t GetTextMeshGeneratorCount()

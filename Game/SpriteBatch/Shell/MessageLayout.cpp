@@ -98,9 +98,24 @@ std::vector<int32_t> ReplaceTokens(std::u16string& text, std::span<const char16_
     constexpr size_t kLength = HudTexts::kButtonTokenLength;
     std::vector<int32_t> found;
     std::vector<bool> skipped(tokens.size(), false);
+    // The characters a token can start with: a start holding none of them is passed over without
+    // comparing every token against it, which took most of the help box's making.
+    std::u16string starts;
+    for (const char16_t* token : tokens)
+    {
+        if (token[0] != u'\0' && starts.find(token[0]) == std::u16string::npos)
+        {
+            starts.push_back(token[0]);
+        }
+    }
     // Every start is tested, the last four characters included.
     for (size_t i = 0; i + kLength <= text.size();)
     {
+        if (starts.find(text[i]) == std::u16string::npos)
+        {
+            ++i;
+            continue;
+        }
         const std::u16string_view window = std::u16string_view(text).substr(i, kLength);
         int32_t hit = -1;
         for (size_t t = 0; t < tokens.size(); ++t)

@@ -98,6 +98,30 @@ TEST_F(GeneratorCache, AgingKeepsWhatIsAskedForAndFlushingEmpties)
     EXPECT_EQ(GetTextMeshGeneratorCount(), 0u);
 }
 
+// Generators that differ only by anchor share a key: aging one of them must leave the others
+// findable in creation order, and a request after aging must never get a destroyed generator.
+TEST_F(GeneratorCache, AgingOneOfASharedKeyKeepsTheOthersAndForgetsItself)
+{
+    TextMeshGenerator* left = Get(u"same", 0);
+    TextMeshGenerator* right = Get(u"same", 2);
+    ASSERT_NE(left, right);
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        NextFrame();
+        EXPECT_EQ(Get(u"same", 2), right);
+    }
+    EXPECT_EQ(GetTextMeshGeneratorCount(), 1u) << "the left one aged out";
+    EXPECT_EQ(Get(u"same", 9), right) << "anchor 9 takes the one left";
+    TextMeshGenerator* again = Get(u"same", 0);
+    EXPECT_EQ(again->GetSettings().anchor, 0);
+    EXPECT_EQ(GetTextMeshGeneratorCount(), 2u) << "the aged one was made anew, not found stale";
+    EXPECT_EQ(Get(u"same", 9), right) << "creation order still decides";
+
+    FlushTextMeshGenerators();
+    EXPECT_NE(Get(u"same", 2), nullptr);
+    EXPECT_EQ(GetTextMeshGeneratorCount(), 1u) << "flushing forgets every key";
+}
+
 TEST_F(GeneratorCache, TheMeshHoldsPositionsColoursAndCoordinates)
 {
     TextMeshGenerator* generator = GetTextMeshGenerator(u"a<material=1>b</material>", 25, font.get(), 0, 1, true, true,
