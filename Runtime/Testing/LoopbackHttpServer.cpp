@@ -193,9 +193,9 @@ LoopbackHttpServer::LoopbackHttpServer()
             state->server.listen_after_bind();
             state->listenEnded = true;
         });
-    // httplib's stop() does nothing until the thread has entered its accept loop, so a server destroyed
-    // before that would wait in the join forever. The wait is the thread's start-up, a few microseconds;
-    // listenEnded ends it should listening fail at once.
+    // httplib's stop() does nothing until the listening thread has marked the server running, so a
+    // server destroyed before that would wait in the join forever. The wait is only the thread's
+    // start-up; listenEnded ends it should listening fail at once.
     while (!state->server.is_running() && !state->listenEnded)
     {
         std::this_thread::yield();
