@@ -285,11 +285,11 @@ VORLAMIX_RESULT SoundImpl::OpenBank(std::unique_ptr<DataSource> source)
         return table;
     }
     m_Format.type = VORLAMIX_SOUND_TYPE_BANK;
-    KitVector<SoundImpl*> subs;
+    // Owned here until every entry has opened, so a bad entry frees the ones made before it.
+    KitVector<std::unique_ptr<SoundImpl>> subs;
     for (const BankEntry& entry : entries)
     {
-        auto* sub = new SoundImpl(m_System, m_Mode);
-        subs.push_back(sub);
+        SoundImpl* sub = subs.emplace_back(std::make_unique<SoundImpl>(m_System, m_Mode)).get();
         sub->m_Parent = this;
         sub->m_Files = m_Files;
         sub->m_NameArgument = m_NameArgument;
@@ -316,10 +316,6 @@ VORLAMIX_RESULT SoundImpl::OpenBank(std::unique_ptr<DataSource> source)
         }
         if (decoder == nullptr)
         {
-            for (SoundImpl* made : subs)
-            {
-                delete made;
-            }
             return opened == VORLAMIX_OK ? VORLAMIX_ERR_FORMAT : opened;
         }
         sub->m_FileOffset = entry.offset;
@@ -327,14 +323,17 @@ VORLAMIX_RESULT SoundImpl::OpenBank(std::unique_ptr<DataSource> source)
         const VORLAMIX_RESULT filled = sub->Fill(std::move(decoder), nullptr);
         if (filled != VORLAMIX_OK)
         {
-            for (SoundImpl* made : subs)
-            {
-                delete made;
-            }
             return filled;
         }
     }
-    m_SubSounds = std::move(subs);
+    // The sounds are handles from here on: each is freed by its own release or with this sound.
+    KitVector<SoundImpl*> handles;
+    handles.reserve(subs.size());
+    for (std::unique_ptr<SoundImpl>& sub : subs)
+    {
+        handles.push_back(sub.release());
+    }
+    m_SubSounds = std::move(handles);
     return VORLAMIX_OK;
 }
 

@@ -485,10 +485,7 @@ VorlaWWWConnectionDelegate::~VorlaWWWConnectionDelegate()
         connection->Detach();
         delete connection;
     }
-    for (CurlConnection* connection : m_Released)
-    {
-        delete connection;
-    }
+    m_Released.clear();
     if (m_Multi != nullptr)
     {
         Curl().multiCleanup(Multi(m_Multi));
@@ -516,7 +513,7 @@ void VorlaWWWConnectionDelegate::Remove(CurlConnection* connection)
     if (m_Pumping)
     {
         // Freed once the reports of this pump are delivered.
-        m_Released.push_back(connection);
+        m_Released.emplace_back(connection);
     }
     else
     {
@@ -562,10 +559,6 @@ void VorlaWWWConnectionDelegate::Pump(int waitMilliseconds)
         }
     }
     m_Pumping = false;
-    for (CurlConnection* connection : m_Released)
-    {
-        delete connection;
-    }
     m_Released.clear();
 }
 

@@ -41,7 +41,8 @@ private:
 
     void* m_Multi = nullptr;
     std::vector<CurlConnection*> m_Connections;
-    std::vector<CurlConnection*> m_Released;
+    // Released during a pump, freed when its reports have been delivered.
+    std::vector<std::unique_ptr<CurlConnection>> m_Released;
     bool m_Pumping = false;
     std::string m_CertificateAuthorityFile;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 
@@ -548,14 +549,14 @@ SubstanceResult HandleInit(SubstanceHandle** out, SubstanceContext* context, con
         return forced;
     if (out == nullptr || context == nullptr || (reinterpret_cast<uintptr_t>(linked) & 3) != 0)
         return kBadArgument;
-    auto* handle = new SubstanceHandle();
+    auto handle = std::make_unique<SubstanceHandle>();
     handle->context = context;
     if (!ReadLinked(static_cast<const uint8_t*>(linked), size, *handle))
     {
-        delete handle;
         return kBadData;
     }
-    *out = handle;
+    // The caller's from here: HandleRelease frees it.
+    *out = handle.release();
     return kSubstanceOK;
 }
 

@@ -42,11 +42,11 @@ Mutex& LiveBuffersLock()
     return lock;
 }
 
-void LinkHead(GfxBufferListNode*& head)
+void LinkHead(std::unique_ptr<GfxBufferListNode>& head)
 {
-    head = new GfxBufferListNode;
-    head->prev = head;
-    head->next = head;
+    head = std::make_unique<GfxBufferListNode>();
+    head->prev = head.get();
+    head->next = head.get();
 }
 
 void LinkBuffer(GfxBufferListNode* head, GfxBufferListNode& node)
@@ -73,19 +73,18 @@ void UnlinkBuffer(GfxBufferListNode& node)
     node.next = nullptr;
 }
 
-void FreeHead(GfxBufferListNode*& head)
+void FreeHead(std::unique_ptr<GfxBufferListNode>& head)
 {
     if (head == nullptr)
     {
         return;
     }
     // Buffers still alive keep no pointer into a freed head.
-    while (head->next != head)
+    while (head->next != head.get())
     {
         UnlinkBuffer(*head->next);
     }
-    delete head;
-    head = nullptr;
+    head.reset();
 }
 
 int32_t CountLinked(const GfxBufferListNode* head)
@@ -163,7 +162,7 @@ void GfxDevice::GfxDeviceReset()
     {
         params = &m_EmptyBuiltinMatrixParams;
     }
-    m_DynamicVBO = nullptr;
+    m_DynamicVBO.reset();
     m_DefaultVertexStreams[0] = nullptr;
     m_DefaultVertexStreams[1] = nullptr;
     m_CustomIndexBuffer = nullptr;
@@ -836,21 +835,20 @@ DynamicVBO& GfxDevice::GetDynamicVBO()
 {
     if (m_DynamicVBO == nullptr)
     {
-        m_DynamicVBO = CreateDynamicVBO();
+        m_DynamicVBO.reset(CreateDynamicVBO());
     }
     return *m_DynamicVBO;
 }
 
 void GfxDevice::DeleteDynamicVBO()
 {
-    delete m_DynamicVBO;
-    m_DynamicVBO = nullptr;
+    m_DynamicVBO.reset();
 }
 
 void GfxDevice::RegisterIndexBuffer(IndexBuffer* buffer)
 {
     ScopedMutexLock lock(LiveBuffersLock());
-    LinkBuffer(m_LiveIndexBuffers, buffer->m_ListNode);
+    LinkBuffer(m_LiveIndexBuffers.get(), buffer->m_ListNode);
 }
 
 void GfxDevice::UnregisterIndexBuffer(IndexBuffer* buffer)
@@ -862,7 +860,7 @@ void GfxDevice::UnregisterIndexBuffer(IndexBuffer* buffer)
 void GfxDevice::RegisterVertexBuffer(VertexBuffer* buffer)
 {
     ScopedMutexLock lock(LiveBuffersLock());
-    LinkBuffer(m_LiveVertexBuffers, buffer->m_ListNode);
+    LinkBuffer(m_LiveVertexBuffers.get(), buffer->m_ListNode);
 }
 
 void GfxDevice::UnregisterVertexBuffer(VertexBuffer* buffer)
@@ -874,13 +872,13 @@ void GfxDevice::UnregisterVertexBuffer(VertexBuffer* buffer)
 int32_t GfxDevice::GetLiveIndexBufferCount() const
 {
     ScopedMutexLock lock(LiveBuffersLock());
-    return CountLinked(m_LiveIndexBuffers);
+    return CountLinked(m_LiveIndexBuffers.get());
 }
 
 int32_t GfxDevice::GetLiveVertexBufferCount() const
 {
     ScopedMutexLock lock(LiveBuffersLock());
-    return CountLinked(m_LiveVertexBuffers);
+    return CountLinked(m_LiveVertexBuffers.get());
 }
 
 void GfxDevice::ReleaseDeviceBuffers()

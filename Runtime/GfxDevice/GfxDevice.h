@@ -447,9 +447,9 @@ private:
 
     dynamic_array<PendingVertexWrite> m_PendingWrites;
     HandleAllocator m_WriteHandles;
-    DynamicVBO* m_DynamicVBO = nullptr;
-    GfxBufferListNode* m_LiveIndexBuffers = nullptr;
-    GfxBufferListNode* m_LiveVertexBuffers = nullptr;
+    std::unique_ptr<DynamicVBO> m_DynamicVBO;
+    std::unique_ptr<GfxBufferListNode> m_LiveIndexBuffers;
+    std::unique_ptr<GfxBufferListNode> m_LiveVertexBuffers;
 };
 
 // The destruction DestroySubProgram runs: the shader system installs it, since the devices cannot see

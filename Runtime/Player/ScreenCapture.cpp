@@ -195,10 +195,13 @@ void CaptureScreenNow()
         Thread& writer = CaptureWriterThread();
         writer.WaitForExit(true);
         writer.SetPriority(-1);
-        ScreenCaptureJob* handed = job.release();
-        if (!writer.Run(&WriteCaptureJob, handed))
+        if (writer.Run(&WriteCaptureJob, job.get()))
         {
-            delete handed;
+            // The writer thread frees it.
+            job.release();
+        }
+        else
+        {
             ErrorString("Failed to store screen shot");
         }
     }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -78,6 +79,8 @@ struct LoopbackHttpServer::State
 {
     httplib::Server server;
     std::thread thread;
+    // Set by the listening thread once listen_after_bind has returned, for whatever reason.
+    std::atomic<bool> listenEnded = false;
     mutable std::mutex mutex;
     std::vector<Request> requests;
     std::map<std::string, std::shared_ptr<ServedRoute>> routes;
@@ -184,7 +187,19 @@ LoopbackHttpServer::LoopbackHttpServer()
     state->server.Get(".*", handler);
     state->server.Post(".*", handler);
     m_Port = state->server.bind_to_any_port("127.0.0.1");
-    state->thread = std::thread([state] { state->server.listen_after_bind(); });
+    state->thread = std::thread(
+        [state]
+        {
+            state->server.listen_after_bind();
+            state->listenEnded = true;
+        });
+    // httplib's stop() does nothing until the listening thread has marked the server running, so a
+    // server destroyed before that would wait in the join forever. The wait is only the thread's
+    // start-up; listenEnded ends it should listening fail at once.
+    while (!state->server.is_running() && !state->listenEnded)
+    {
+        std::this_thread::yield();
+    }
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()

@@ -399,6 +399,19 @@ GfxDeviceGLES* FreshMesaDevice()
     return &device;
 }
 
+std::vector<uint8_t> ReadMesaScreen(GfxDeviceGLES& device)
+{
+    std::vector<uint8_t> pixels(size_t(MesaScreen::width) * MesaScreen::height * 4, 7);
+    GfxReadbackImage image;
+    image.pixels = pixels.data();
+    image.width = MesaScreen::width;
+    image.height = MesaScreen::height;
+    image.rowBytes = MesaScreen::width * 4;
+    EXPECT_TRUE(device.ReadbackImage(0, 0, MesaScreen::width, MesaScreen::height, image))
+        << "the back buffer could not be read back";
+    return pixels;
+}
+
 BootedGame::BootedGame()
 {
     if (MesaAskedByEnvironment())

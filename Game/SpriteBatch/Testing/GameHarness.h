@@ -75,6 +75,11 @@ void UseMesa();
 // None, with a failure naming the fix, in a process booted on the recording device.
 GfxDeviceGLES* FreshMesaDevice();
 
+// The device's back buffer over the whole MesaScreen as RGBA bytes, rows from the bottom. A failed
+// read-back is a test failure, and the bytes keep a fill of 7s that no test draws, so it cannot pass
+// for black or for a counted colour.
+std::vector<uint8_t> ReadMesaScreen(GfxDeviceGLES& device);
+
 // The device screen every harness test sees; tests may change it before building or between frames.
 struct HarnessScreen
 {

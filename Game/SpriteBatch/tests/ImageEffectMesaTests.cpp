@@ -155,13 +155,7 @@ protected:
         EXPECT_EQ(image.height, kHeight);
         RenderTexture::set_active(nullptr);
         VorlaEngine::Graphics::Blit(target, static_cast<RenderTexture*>(nullptr));
-        std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * 4, 0);
-        GfxReadbackImage readback;
-        readback.pixels = bytes.data();
-        readback.width = kWidth;
-        readback.height = kHeight;
-        readback.rowBytes = kWidth * 4;
-        EXPECT_TRUE(m_Gles->ReadbackImage(0, 0, kWidth, kHeight, readback));
+        const std::vector<uint8_t> bytes = GameTesting::ReadMesaScreen(*m_Gles);
         for (size_t i = 0; i < bytes.size(); i += 4)
         {
             image.pixels.push_back(Rgb{bytes[i], bytes[i + 1], bytes[i + 2]});

@@ -72,13 +72,7 @@ protected:
     void RenderFrame()
     {
         CaptureReports([&] { m_Camera->StandaloneRender(0, nullptr, ""); });
-        m_Pixels.assign(size_t(kWidth) * kHeight * 4, 0);
-        GfxReadbackImage image;
-        image.pixels = m_Pixels.data();
-        image.width = kWidth;
-        image.height = kHeight;
-        image.rowBytes = kWidth * 4;
-        ASSERT_TRUE(m_Gles->ReadbackImage(0, 0, kWidth, kHeight, image));
+        m_Pixels = GameTesting::ReadMesaScreen(*m_Gles);
     }
 
     // The pixel under a design position (origin at the top left, 1280 x 720).

@@ -43,13 +43,7 @@ protected:
     // How many pixels of the back buffer hold `rgba`.
     int CountOnBackBuffer(const std::vector<uint8_t>& rgba)
     {
-        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 7);
-        GfxReadbackImage image;
-        image.pixels = pixels.data();
-        image.width = kWidth;
-        image.height = kHeight;
-        image.rowBytes = kWidth * 4;
-        EXPECT_TRUE(m_Gles->ReadbackImage(0, 0, kWidth, kHeight, image));
+        const std::vector<uint8_t> pixels = GameTesting::ReadMesaScreen(*m_Gles);
         int count = 0;
         for (size_t i = 0; i < pixels.size(); i += 4)
         {

@@ -149,13 +149,7 @@ TEST_F(GameTextOnMesa, GlyphsLightTheTextsBlockAndNothingOutsideIt)
     ASSERT_GT(high.x - low.x, 10.0f);
 
     CaptureReports([&] { camera.StandaloneRender(0, nullptr, ""); });
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    GfxReadbackImage image;
-    image.pixels = pixels.data();
-    image.width = kWidth;
-    image.height = kHeight;
-    image.rowBytes = kWidth * 4;
-    ASSERT_TRUE(m_Gles->ReadbackImage(0, 0, kWidth, kHeight, image));
+    const std::vector<uint8_t> pixels = GameTesting::ReadMesaScreen(*m_Gles);
     int inside = 0;
     int outside = 0;
     for (int y = 0; y < kHeight; ++y)

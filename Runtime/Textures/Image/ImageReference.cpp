@@ -55,13 +55,11 @@ TemporaryImage::TemporaryImage(size_t inWidth, size_t inHeight, const PixelForma
     height = inHeight;
     format = inFormat;
     rowBytes = ptrdiff_t(inWidth * bytesPerPixel);
-    data = new uint8_t[inWidth * inHeight * bytesPerPixel + bytesPerPixel];
+    m_Storage = std::make_unique_for_overwrite<uint8_t[]>(inWidth * inHeight * bytesPerPixel + bytesPerPixel);
+    data = m_Storage.get();
 }
 
-TemporaryImage::~TemporaryImage()
-{
-    delete[] data;
-}
+TemporaryImage::~TemporaryImage() = default;
 
 void BlitImage(const ImageReference& dst, const ImageReference& src, ImageBlitMode mode)
 {

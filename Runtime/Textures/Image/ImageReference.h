@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // A non-owning view of uncompressed pixels: rows top to bottom, `rowBytes` apart (at least
 // width x bytes per pixel), pixels left to right.
@@ -38,6 +39,10 @@ public:
     ~TemporaryImage();
     TemporaryImage(const TemporaryImage&) = delete;
     TemporaryImage& operator=(const TemporaryImage&) = delete;
+
+private:
+    // The pixels `data` points at.
+    std::unique_ptr<uint8_t[]> m_Storage;
 };
 
 enum ImageBlitMode : int32_t

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -382,7 +383,8 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
         return;
     }
 
-    auto* record = new (std::nothrow) SubstanceEngineData();
+    // Freed here on every failure; once a material holds it, the materials' count owns it.
+    std::unique_ptr<SubstanceEngineData> record(new (std::nothrow) SubstanceEngineData());
     if (record == nullptr)
     {
         ErrorString("Could not allocate memory for Substance data (PackSubstances)");
@@ -400,7 +402,6 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
     {
         ErrorStringObject("Failed to pack substances (substanceLinkerHandleLink)", first.GetInstanceID());
         FailAll(batch);
-        delete record;
         releaseLinker();
         return;
     }
@@ -412,7 +413,6 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
     {
         ErrorString("Could not allocate memory for Substance linked data");
         FailAll(batch);
-        delete record;
         return;
     }
     SubstanceHandle* handle = nullptr;
@@ -422,7 +422,6 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
         FailAll(batch);
         if (!ownedByPackage)
             MemFreeLabelled(record->linkedData, kMemSubstance);
-        delete record;
         return;
     }
     record->engineHandle = handle;
@@ -451,7 +450,7 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
             Fail(*material, "Failed to pack substances (SubstanceInputDesc)");
             continue;
         }
-        material->SetEngineData(record);
+        material->SetEngineData(record.get());
         ++record->referenceCount;
     }
     if (record->referenceCount == 0)
@@ -459,6 +458,7 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
         kit->handleRelease(handle);
         if (!ownedByPackage)
             MemFreeLabelled(record->linkedData, kMemSubstance);
-        delete record;
+        return;
     }
+    record.release();
 }
