@@ -1,7 +1,10 @@
 // The audio source's record from arbitrary bytes through the binary, byte-swapped and
 // type-tree-checked reads, against its own tree (layout 4), the tree of the old layout 1 and trees
 // the input bends (layout 2 and others), then the consistency check: every clamp holds, and the
-// curves hold no more keys than the bytes could store (the layout-1 curve has its fixed few).
+// curves hold no more keys than the bytes could store (the layout-1 curve has its fixed few): 16
+// bytes a key as the class writes them, but one byte a key in a checked read against a bent tree,
+// whose keyframe node may claim any fixed size (at 0 bytes every key reads the same bytes; the read
+// only refuses more elements than bytes left).
 //
 // Input: a mode byte (bits 0-1: 0 binary, 1 swapped, 2 and 3 the checked read, 3 in the other byte
 // order; bit 2: the layout-1 tree), the tree patches of FuzzTreePatch.h, then the record's bytes.
@@ -63,12 +66,12 @@ TypeTree& Layout1Tree()
     return tree;
 }
 
-void RequireCurve(const AnimationCurve& curve, size_t length)
+void RequireCurve(const AnimationCurve& curve, size_t keyRoom)
 {
     const int keys = curve.GetKeyCount();
     // The consistency check gives an empty curve its default keys; the layout-1 curve has at most
     // 66 keys whatever the bytes say.
-    Require(keys >= 1 && (keys <= 66 || size_t(keys) * 16 <= length));
+    Require(keys >= 1 && (keys <= 66 || size_t(keys) <= keyRoom));
 }
 } // namespace
 
@@ -110,10 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(s.minDistance >= 0.0f);
     Require(s.maxDistance >= s.minDistance);
     Require(s.pan2D >= -1.0f && s.pan2D <= 1.0f);
-    RequireCurve(s.rolloffCustomCurve, stream.Length());
-    RequireCurve(s.panLevelCustomCurve, stream.Length());
-    RequireCurve(s.spreadCustomCurve, stream.Length());
-    RequireCurve(s.reverbZoneMixCustomCurve, stream.Length());
+    // The most curve keys the record's bytes can give.
+    const bool bentCheckedRead = (mode & 3) >= 2 && at > 1;
+    const size_t keyRoom = bentCheckedRead ? stream.Length() : stream.Length() / 16;
+    RequireCurve(s.rolloffCustomCurve, keyRoom);
+    RequireCurve(s.panLevelCustomCurve, keyRoom);
+    RequireCurve(s.spreadCustomCurve, keyRoom);
+    RequireCurve(s.reverbZoneMixCustomCurve, keyRoom);
     if (s.panLevelCustomCurve.GetKeyCount() == 1)
     {
         const float blend = s.panLevelCustomCurve.GetKey(0).value;
