@@ -1,11 +1,10 @@
 // The shader text scanner and the whole parse (scanner and grammar) over arbitrary bytes: NUL
 // bytes, unterminated strings, brackets, directives and comments, lone CRs and long #line digit
 // runs. The text sits in an exact-size copy so a read past it is caught; every token text must be
-// given back, a parse reports at most one syntax error and leaves no pass state behind. Every tree
-// is then built into a runtime shader on the recording device (pruned, bound, state objects made,
-// passes applied) twice, the second build finding the first for its fallback, UsePass and
-// dependencies, and the first is released before the second is used: no read of a released pass.
-// Seeds: fuzz/seeds/ShaderText.
+// given back. Every text is then parsed and built into a runtime shader on the recording device (pruned, bound, state
+// objects made, passes applied) twice, the second build finding the first for its fallback, UsePass and dependencies,
+// and the first is released before the second is used: no read of a released pass. Each parse reports at most one
+// syntax error and leaves no pass state behind. Seeds: fuzz/seeds/ShaderText.
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -106,6 +105,15 @@ Prismark::RuntimeShader* BuildFuzzShader(const char* text, size_t size, int rend
     Prismark::RuntimeShader* shader =
         Prismark::ParseShader(text, size, dependencies, false, tree, errors, rendererType, &asset);
     Prismark::DestroyParserShader(tree);
+    if (!Prismark::GetPassStateStack().empty())
+    {
+        __builtin_trap();
+    }
+    // Counted by kind: a user's "#error" line may carry the very text of a stop message.
+    if (errors.CountStops() > 1)
+    {
+        __builtin_trap();
+    }
     if (shader != nullptr)
     {
         shader->PostLoad();
@@ -183,19 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(text.get(), data, size);
     }
     ScanAllTokens(text.get(), size);
-
-    Prismark::ParserErrors errors;
-    Prismark::ParserShader* tree = Prismark::ParseShaderText(text.get(), size, size % 2 == 0 ? 8 : 11, errors);
-    Prismark::DestroyParserShader(tree);
-    if (!Prismark::GetPassStateStack().empty())
-    {
-        __builtin_trap();
-    }
-    // Counted by kind: a user's "#error" line may carry the very text of a stop message.
-    if (errors.CountStops() > 1)
-    {
-        __builtin_trap();
-    }
+    // Each build parses the whole text and checks the parse's errors and pass state.
     BuildAndReleaseTwice(text.get(), size, size % 2 == 0 ? 8 : 11);
     // The names a text interned go with the globals, so every run gives back what it took (and the
     // leak check only runs when something was really kept).

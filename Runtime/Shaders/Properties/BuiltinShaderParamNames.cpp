@@ -1,10 +1,8 @@
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cstring>
-#include <mutex>
-#include <vector>
 
 namespace
 {
@@ -274,7 +272,9 @@ struct NameEntry
     int index;
 };
 
-// The names with their positions and then the aliases, sorted by name in byte order.
+// The names with their positions and then the aliases, sorted by name in byte order. The entries
+// live inside the table, so the tables built once stay for the process without a heap block.
+template <size_t Capacity>
 class NameTable
 {
 public:
@@ -283,14 +283,15 @@ public:
         : m_Primary(names)
         , m_Count(int(N))
     {
-        m_Entries.reserve(N + aliasCount);
+        static_assert(N <= Capacity);
+        size_t used = 0;
         for (size_t i = 0; i < N; ++i)
         {
-            m_Entries.push_back({names[i], int(i)});
+            m_Entries[used++] = {names[i], int(i)};
         }
-        for (size_t i = 0; i < aliasCount; ++i)
+        for (size_t i = 0; i < aliasCount && used < Capacity; ++i)
         {
-            m_Entries.push_back({aliases[i].name, aliases[i].index});
+            m_Entries[used++] = {aliases[i].name, aliases[i].index};
         }
         std::sort(m_Entries.begin(), m_Entries.end(),
                   [](const NameEntry& a, const NameEntry& b) { return std::strcmp(a.name, b.name) < 0; });
@@ -319,47 +320,33 @@ public:
     const char* Name(int index) const { return index >= 0 && index < m_Count ? m_Primary[index] : nullptr; }
 
 private:
-    std::vector<NameEntry> m_Entries;
+    std::array<NameEntry, Capacity> m_Entries{};
     const char* const* m_Primary;
     int m_Count;
 };
 
 struct Tables
 {
-    NameTable stateMatrices{kStateMatrixNames, nullptr, 0};
-    NameTable vectors{kVectorNames, kVectorAliases, std::size(kVectorAliases)};
-    NameTable matrices{kMatrixNames, kMatrixAliases, std::size(kMatrixAliases)};
-    NameTable textures{kTextureNames, nullptr, 0};
+    NameTable<std::size(kStateMatrixNames)> stateMatrices{kStateMatrixNames, nullptr, 0};
+    NameTable<std::size(kVectorNames) + std::size(kVectorAliases)> vectors{kVectorNames, kVectorAliases,
+                                                                           std::size(kVectorAliases)};
+    NameTable<std::size(kMatrixNames) + std::size(kMatrixAliases)> matrices{kMatrixNames, kMatrixAliases,
+                                                                            std::size(kMatrixAliases)};
+    NameTable<std::size(kTextureNames)> textures{kTextureNames, nullptr, 0};
 };
 
-std::mutex g_TablesMutex;
-std::atomic<Tables*> g_Tables{nullptr};
-
+// Built on first use and kept: the tables are constant, so freeing them with the shader globals only
+// made every later start sort them again.
 const Tables& GetTables()
 {
-    Tables* tables = g_Tables.load(std::memory_order_acquire);
-    if (tables == nullptr)
-    {
-        InitBuiltinParamNames();
-        tables = g_Tables.load(std::memory_order_acquire);
-    }
-    return *tables;
+    static const Tables tables;
+    return tables;
 }
 } // namespace
 
 void InitBuiltinParamNames()
 {
-    std::lock_guard<std::mutex> lock(g_TablesMutex);
-    if (g_Tables.load(std::memory_order_relaxed) == nullptr)
-    {
-        g_Tables.store(new Tables, std::memory_order_release);
-    }
-}
-
-void CleanupBuiltinParamNames()
-{
-    std::lock_guard<std::mutex> lock(g_TablesMutex);
-    delete g_Tables.exchange(nullptr, std::memory_order_acq_rel);
+    GetTables();
 }
 
 bool GetBuiltinStateMatrixIndex(const char* name, int* index)

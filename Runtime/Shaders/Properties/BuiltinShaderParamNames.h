@@ -24,10 +24,9 @@ struct BuiltinMatrixParams
     BuiltinMatrixParam slots[kCount];
 };
 
-// Builds the tables once; a second call does nothing. Lookups build them on first use.
+// Builds the tables once; a second call does nothing. Lookups build them on first use. They hold no
+// heap memory and stay for the process.
 void InitBuiltinParamNames();
-// Frees them; the next use builds them again.
-void CleanupBuiltinParamNames();
 
 // True and the index (when `index` is not none) for a name in the table; exact, case-sensitive.
 bool GetBuiltinStateMatrixIndex(const char* name, int* index);

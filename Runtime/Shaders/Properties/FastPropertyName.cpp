@@ -137,9 +137,6 @@ int32_t FastPropertyName::InitFromHash(uint32_t hash)
 
 void FastPropertyName::Cleanup()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_Mutex);
-        g_Table.reset();
-    }
-    CleanupBuiltinParamNames();
+    std::lock_guard<std::mutex> lock(g_Mutex);
+    g_Table.reset();
 }
