@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -40,9 +41,29 @@ struct StoredHash128
     }
 };
 
+// Values come from stored records and scripts: past the range of an int, or NaN, a plain conversion
+// is undefined, so they saturate (NaN gives 0).
+int32_t SaturatedInt(float value)
+{
+    if (!(value == value))
+    {
+        return 0;
+    }
+    const double truncated = std::trunc(double(value));
+    if (truncated >= 2147483647.0)
+    {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (truncated <= -2147483648.0)
+    {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return int32_t(truncated);
+}
+
 int32_t TruncateRounded(float value)
 {
-    return int32_t(std::trunc(value + 0.5f));
+    return SaturatedInt(value + 0.5f);
 }
 
 SubstanceSystemInterface* System()
@@ -248,7 +269,7 @@ void ProceduralMaterial::SetInputValue(const char* name, const SubstanceValue& v
     const bool integer = IsSubstanceIntegerType(input->internalType);
     if (input->type == SubstanceInput::kTypeEnumeration && !input->enumValues.empty())
     {
-        const int32_t chosen = int32_t(wanted.scalar[0]);
+        const int32_t chosen = SaturatedInt(wanted.scalar[0]);
         bool known = false;
         for (const SubstanceEnumItem& item : input->enumValues)
         {
@@ -269,8 +290,8 @@ void ProceduralMaterial::SetInputValue(const char* name, const SubstanceValue& v
                 if (integer)
                 {
                     // The lower bound wins when the bounds cross.
-                    int32_t clamped = std::min(TruncateRounded(component), int32_t(std::trunc(input->maximum)));
-                    clamped = std::max(clamped, int32_t(std::trunc(input->minimum)));
+                    int32_t clamped = std::min(TruncateRounded(component), SaturatedInt(input->maximum));
+                    clamped = std::max(clamped, SaturatedInt(input->minimum));
                     component = float(clamped);
                 }
                 else
