@@ -57,8 +57,12 @@ bool InRange(float value, float low, float high)
 
 void CheckCurve(const MinMaxCurve& curve)
 {
-    MinMaxCurve rebuilt = curve;
-    Require(rebuilt.BuildQuickCurves() == curve.IsOptimized());
+    // What a rebuild of the quick curves gives, built beside the curve rather than on a copy of it.
+    QuickCurve quick;
+    const bool maxBuilt = quick.Build(curve.GetMaxCurve(), curve.GetScalar());
+    const bool minBuilt =
+        quick.Build(curve.UsesMinCurve() ? curve.GetMinCurve() : curve.GetMaxCurve(), curve.GetScalar());
+    Require((maxBuilt && minBuilt) == curve.IsOptimized());
     volatile float sink = 0.0f;
     for (float t : {0.0f, 0.3f, 1.0f, 2.0f})
     {

@@ -55,12 +55,9 @@ int ParticleSystem::BuildSubEmitterSnapshots()
         counts[kind] = m_Sub.GetEmitters(kind, children[kind]);
         total += counts[kind];
     }
-    // Entries are made once and copied over from then on.
+    // Entries are made once, as copies, and copied over from then on.
     std::vector<SubEmitterSnapshot>& store = m_Playback.subEmitterSnapshotStore;
-    if (store.size() < size_t(total))
-    {
-        store.resize(size_t(total));
-    }
+    store.reserve(size_t(total));
     size_t at = 0;
     for (int kind = kSubEmitterBirth; kind <= kSubEmitterDeath; ++kind)
     {
@@ -70,8 +67,15 @@ int ParticleSystem::BuildSubEmitterSnapshots()
             child.m_Playback.stopEmitting = true;
             child.m_Playback.invalidateProcedural = true;
             child.m_Playback.isSubEmitter = true;
+            if (at == store.size())
+            {
+                store.push_back(SubEmitterSnapshot{child.m_Emission});
+            }
+            else
+            {
+                store[at].emission = child.m_Emission;
+            }
             SubEmitterSnapshot& snapshot = store[at++];
-            snapshot.emission = child.m_Emission;
             snapshot.system = &child;
             const bool birth = kind == kSubEmitterBirth;
             snapshot.startLifetime = birth ? child.m_Initial.startLifetime.GetScalar() : 0.0f;
