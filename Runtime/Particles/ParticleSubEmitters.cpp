@@ -69,7 +69,7 @@ int ParticleSystem::BuildSubEmitterSnapshots()
             child.m_Playback.isSubEmitter = true;
             if (at == store.size())
             {
-                store.push_back(SubEmitterSnapshot{child.m_Emission});
+                store.push_back(SubEmitterSnapshot{child.m_Emission, 0.0f, 0.0f, 0.0f, &child});
             }
             else
             {
