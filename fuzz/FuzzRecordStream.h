@@ -2,11 +2,12 @@
 
 // What the record fuzz targets share: the engine's class set-up with reports kept quiet, a fresh
 // object of a class and the tree it is stored under, the input's record bytes as a read stream whose
-// every 16-byte block is its own allocation, so that a read past any block shows, and the binary,
-// byte-swapped and type-tree-checked reads of a record from that stream.
+// every 16-byte block sits between poisoned gaps, so that a read past any block shows, and the
+// binary, byte-swapped and type-tree-checked reads of a record from that stream.
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EngineClassTable.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Allocator/MemoryPoisoning.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
@@ -56,26 +57,41 @@ void GenerateFuzzRecordTree(const char* className, MemLabelIdentifier label)
     DeleteObjectNow(sample);
 }
 
+// The blocks share one allocation, each after a gap that AddressSanitizer is told to refuse: as
+// strict as a heap block per piece, at one allocation an input instead of one per 16 bytes.
 class FuzzRecordStream
 {
 public:
     static constexpr size_t kBlockSize = 16;
+    static constexpr size_t kGap = 16; // a multiple of the sanitizer's 8-byte granule
 
     FuzzRecordStream(const uint8_t* data, size_t length)
         : m_Length(length)
     {
-        for (size_t start = 0; start < length || m_Blocks.empty(); start += kBlockSize)
+        const size_t count = std::max<size_t>((length + kBlockSize - 1) / kBlockSize, 1);
+        m_Size = kGap + count * (kBlockSize + kGap);
+        m_Storage = std::make_unique<uint8_t[]>(m_Size);
+        m_Blocks.reserve(count);
+        VORLA_POISON_MEMORY(m_Storage.get(), kGap);
+        for (size_t k = 0; k < count; ++k)
         {
-            m_Storage.push_back(std::make_unique<uint8_t[]>(kBlockSize));
+            uint8_t* block = m_Storage.get() + kGap + k * (kBlockSize + kGap);
+            const size_t start = k * kBlockSize;
             const size_t piece = start < length ? std::min(kBlockSize, length - start) : 0;
             if (piece != 0)
             {
-                std::memcpy(m_Storage.back().get(), data + start, piece);
+                std::memcpy(block, data + start, piece);
             }
-            m_Blocks.push_back(m_Storage.back().get());
+            VORLA_POISON_MEMORY(block + kBlockSize, kGap);
+            m_Blocks.push_back(block);
         }
         m_Cacher = std::make_unique<MemoryCacherReadBlocks>(m_Blocks.data(), static_cast<int32_t>(length), kBlockSize);
     }
+
+    ~FuzzRecordStream() { VORLA_UNPOISON_MEMORY(m_Storage.get(), m_Size); }
+
+    FuzzRecordStream(const FuzzRecordStream&) = delete;
+    FuzzRecordStream& operator=(const FuzzRecordStream&) = delete;
 
     MemoryCacherReadBlocks& Cacher() { return *m_Cacher; }
 
@@ -83,7 +99,8 @@ public:
 
 private:
     size_t m_Length;
-    std::vector<std::unique_ptr<uint8_t[]>> m_Storage;
+    size_t m_Size = 0;
+    std::unique_ptr<uint8_t[]> m_Storage;
     std::vector<uint8_t*> m_Blocks;
     std::unique_ptr<MemoryCacherReadBlocks> m_Cacher;
 };

@@ -1,5 +1,7 @@
-// Writes a starting corpus for ParticleSystemRecordFuzz: the data builder's particle system with
-// every module set, and a fresh system, each behind the modes of the binary and the checked read.
+// Writes a starting corpus for ParticleSystemRecordFuzz and ParticleSystemPlayFuzz: the data
+// builder's particle system with every module set, and a fresh system, each behind mode 0 (the
+// binary read; for the play target, of the frames) and mode 2 (the checked read; for the play
+// target, the binary read of the fast-forward).
 //
 // Usage: ParticleSystemRecordSeeds DIRECTORY
 #include "Runtime/BaseClasses/ClassRegistry.h"

@@ -348,11 +348,31 @@ float PolyCurve::EvaluateDoubleIntegral(float t) const
     return doubleIntegrals[i] + x * integrals[i] + x * x * Cubic(segments[i], x);
 }
 
+namespace
+{
+// Both quick curves of a default curve: its state takes the max curve, flat at 1, for each.
+const QuickCurve& DefaultQuickCurve()
+{
+    static const QuickCurve quick = []
+    {
+        AnimationCurve flat;
+        SetFlatCurve(flat, 1.0f);
+        QuickCurve built;
+        built.Build(flat, 1.0f);
+        return built;
+    }();
+    return quick;
+}
+} // namespace
+
 MinMaxCurve::MinMaxCurve()
 {
     SetFlatCurve(m_MaxCurve, 1.0f);
     SetFlatCurve(m_MinCurve, 0.0f);
-    BuildQuickCurves();
+    // What BuildQuickCurves gives for these keys, built once: every system builds two dozen of these.
+    m_QuickMax = DefaultQuickCurve();
+    m_QuickMin = DefaultQuickCurve();
+    m_Optimized = true;
 }
 
 float MinMaxCurve::Evaluate(float t, float r) const

@@ -8,6 +8,11 @@
 #include <type_traits>
 #include <utility>
 
+namespace
+{
+constexpr size_t kMinOwnedCapacity = 16;
+} // namespace
+
 template <class T>
 void ParticleAttribute<T>::Resize(size_t keep, size_t count)
 {
@@ -20,8 +25,9 @@ void ParticleAttribute<T>::Resize(size_t keep, size_t count)
         Release();
         return;
     }
-    // Doubling keeps a particle-by-particle growth amortised.
-    const size_t capacity = m_Owned ? std::max(count, m_Capacity * 2) : count;
+    // Doubling keeps a particle-by-particle growth amortised, and the first owned block holds a
+    // small system's particles whole, so that one born at a time does not reallocate at 1, 2, 4, 8.
+    const size_t capacity = std::max(count, m_Owned ? m_Capacity * 2 : kMinOwnedCapacity);
     T* data = static_cast<T*>(MemAllocLabelled(capacity * sizeof(T), kMemParticles, 16, __FILE__, __LINE__));
     const size_t kept = std::min(keep, count);
     if (kept != 0 && m_Data != nullptr)

@@ -248,7 +248,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleArrays& particles, 
         return;
     }
 
-    const std::vector<SubEmitterSnapshot>& collisionChildren = playback.subEmitterSnapshots[kSubEmitterCollision];
+    const std::span<const SubEmitterSnapshot> collisionChildren = playback.SubEmitterSnapshots(kSubEmitterCollision);
     const bool events = particles.UsesCollisionEvents();
     dynamic_array<CollisionEventEntry>& buffer = particles.collisionEvents[particles.collisionWriteIndex & 1];
     const float killSpeedSquared = parameters.minKillSpeedSquared;

@@ -258,7 +258,7 @@ void ParticleSystem::ApplyModules(ParticleArrays& particles, size_t first, size_
 
 void ParticleSystem::KillParticle(ParticleArrays& particles, size_t index)
 {
-    const std::vector<SubEmitterSnapshot>& deaths = m_Playback.subEmitterSnapshots[kSubEmitterDeath];
+    const std::span<const SubEmitterSnapshot> deaths = m_Playback.SubEmitterSnapshots(kSubEmitterDeath);
     for (size_t k = 0; k < deaths.size(); ++k)
     {
         float interval = 0.0f;

@@ -42,39 +42,46 @@ Quaternionf SubEmitterEmissionRotation(const Vector3f& velocity)
 
 int ParticleSystem::BuildSubEmitterSnapshots()
 {
-    for (std::vector<SubEmitterSnapshot>& table : m_Playback.subEmitterSnapshots)
-    {
-        table.clear();
-    }
+    int32_t* counts = m_Playback.subEmitterSnapshotCounts;
+    std::fill(counts, counts + 3, 0);
     if (!m_Sub.GetEnabled())
     {
         return 0;
     }
+    ParticleSystem* children[3][SubModule::kSlotsPerKind];
     int total = 0;
     for (int kind = kSubEmitterBirth; kind <= kSubEmitterDeath; ++kind)
     {
-        ParticleSystem* children[SubModule::kSlotsPerKind];
-        const int count = m_Sub.GetEmitters(kind, children);
-        std::vector<SubEmitterSnapshot>& table = m_Playback.subEmitterSnapshots[kind];
-        table.reserve(size_t(count));
-        for (int k = 0; k < count; ++k)
+        counts[kind] = m_Sub.GetEmitters(kind, children[kind]);
+        total += counts[kind];
+    }
+    // Entries are made once, as copies, and copied over from then on.
+    std::vector<SubEmitterSnapshot>& store = m_Playback.subEmitterSnapshotStore;
+    store.reserve(size_t(total));
+    size_t at = 0;
+    for (int kind = kSubEmitterBirth; kind <= kSubEmitterDeath; ++kind)
+    {
+        for (int k = 0; k < counts[kind]; ++k)
         {
-            ParticleSystem& child = *children[k];
+            ParticleSystem& child = *children[kind][k];
             child.m_Playback.stopEmitting = true;
             child.m_Playback.invalidateProcedural = true;
             child.m_Playback.isSubEmitter = true;
-            SubEmitterSnapshot snapshot;
-            snapshot.emission = child.m_Emission;
-            snapshot.system = &child;
-            if (kind == kSubEmitterBirth)
+            if (at == store.size())
             {
-                snapshot.startLifetime = child.m_Initial.startLifetime.GetScalar();
-                snapshot.startDelay = child.m_Settings.startDelay;
-                snapshot.duration = child.m_Settings.looping ? FLT_MAX : child.m_Settings.lengthInSec;
+                store.push_back(SubEmitterSnapshot{child.m_Emission, 0.0f, 0.0f, 0.0f, &child});
             }
-            table.push_back(std::move(snapshot));
+            else
+            {
+                store[at].emission = child.m_Emission;
+            }
+            SubEmitterSnapshot& snapshot = store[at++];
+            snapshot.system = &child;
+            const bool birth = kind == kSubEmitterBirth;
+            snapshot.startLifetime = birth ? child.m_Initial.startLifetime.GetScalar() : 0.0f;
+            snapshot.startDelay = birth ? child.m_Settings.startDelay : 0.0f;
+            snapshot.duration = !birth ? 0.0f : child.m_Settings.looping ? FLT_MAX : child.m_Settings.lengthInSec;
         }
-        total += count;
     }
     return total;
 }
@@ -188,14 +195,23 @@ void ParticleSystem::TriggerSubEmitter(float& interval, float& remainder, const 
 void ParticleSystem::ProcessSpawnRecords()
 {
     std::vector<SubEmitterSpawnRecord>& records = m_Playback.spawnRecords;
+    // The lists are resolved once for all the records: a spawn never changes this system's references.
+    ParticleSystem* children[3][SubModule::kSlotsPerKind];
+    int counts[3] = {0, 0, 0};
+    for (int kind = kSubEmitterBirth; kind <= kSubEmitterDeath; ++kind)
+    {
+        counts[kind] = m_Sub.GetEmitters(kind, children[kind]);
+    }
     for (size_t r = 0; r < records.size(); ++r)
     {
         const SubEmitterSpawnRecord record = records[r];
-        ParticleSystem* children[SubModule::kSlotsPerKind];
-        const int count = m_Sub.GetEmitters(record.kind, children);
-        if (record.index >= 0 && record.index < count && children[record.index] != nullptr)
+        if (record.kind < kSubEmitterBirth || record.kind > kSubEmitterDeath)
         {
-            SpawnFromRecord(*children[record.index], record, false);
+            continue;
+        }
+        if (record.index >= 0 && record.index < counts[record.kind] && children[record.kind][record.index] != nullptr)
+        {
+            SpawnFromRecord(*children[record.kind][record.index], record, false);
         }
     }
     records.clear();
@@ -207,29 +223,37 @@ void ParticleSystem::SpawnFromRecord(ParticleSystem& child, const SubEmitterSpaw
     {
         return;
     }
-    Matrix4x4f emission;
-    emission.SetTR(record.position, SubEmitterEmissionRotation(record.velocity));
-    Vector3f velocity = record.velocity;
-    if (child.m_Settings.moveWithTransform)
-    {
-        Matrix4x4f local = child.m_Playback.emitterMatrixInverse;
-        local *= emission;
-        emission = local;
-        velocity = child.m_Playback.emitterMatrixInverse.MultiplyVector3(velocity);
-    }
-    float time = record.time;
-    if (child.m_Settings.looping)
-    {
-        time = std::fmod(time, child.m_Settings.lengthInSec);
-    }
     ParticleArrays& target = toStaging ? *child.m_StagingParticles : *child.m_Particles;
     const size_t old = target.GetCount();
     const size_t limit = size_t(std::max(child.m_Initial.maxNumParticles, 0));
     const size_t wanted = std::min(limit, old + size_t(record.count));
-    target.Resize(wanted);
+    // The live and staging sets own their storage, so a resize to their own count would do nothing.
+    if (wanted != old)
+    {
+        target.Resize(wanted);
+    }
     const size_t first = std::min(wanted, old);
-    child.BirthParticles(target, record.interval, record.remainder, emission, first, record.rateCount, velocity,
-                         record.step, time, 0);
+    // A full child takes no particle, so it needs no emission frame either.
+    if (wanted > first)
+    {
+        Matrix4x4f emission;
+        emission.SetTR(record.position, SubEmitterEmissionRotation(record.velocity));
+        Vector3f velocity = record.velocity;
+        if (child.m_Settings.moveWithTransform)
+        {
+            Matrix4x4f local = child.m_Playback.emitterMatrixInverse;
+            local *= emission;
+            emission = local;
+            velocity = child.m_Playback.emitterMatrixInverse.MultiplyVector3(velocity);
+        }
+        float time = record.time;
+        if (child.m_Settings.looping)
+        {
+            time = std::fmod(time, child.m_Settings.lengthInSec);
+        }
+        child.BirthParticles(target, record.interval, record.remainder, emission, first, record.rateCount, velocity,
+                             record.step, time, 0);
+    }
     if (first == 0)
     {
         child.Activate();
@@ -268,7 +292,7 @@ void ParticleSystem::ReportDroppedSpawnRecords()
 void SubModule::EmitFromBirth(ParticleSystem& parent, ParticleArrays& particles, size_t first, size_t end,
                               float dt) const
 {
-    std::vector<SubEmitterSnapshot>& births = parent.GetPlayback().subEmitterSnapshots[kSubEmitterBirth];
+    const std::span<const SubEmitterSnapshot> births = parent.GetPlayback().SubEmitterSnapshots(kSubEmitterBirth);
     const int count = std::min(int(births.size()), particles.GetEmitAccumulatorCount());
     end = std::min(end, particles.GetCount());
     for (int k = 0; k < count; ++k)

@@ -77,6 +77,21 @@ ParticleSystemPlayback::ParticleSystemPlayback()
     emitterMatrixInverse.SetIdentity();
 }
 
+std::span<const SubEmitterSnapshot> ParticleSystemPlayback::SubEmitterSnapshots(int kind) const
+{
+    if (kind < 0 || kind > 2)
+    {
+        return {};
+    }
+    size_t first = 0;
+    for (int k = 0; k < kind; ++k)
+    {
+        first += size_t(subEmitterSnapshotCounts[k]);
+    }
+    return std::span<const SubEmitterSnapshot>(subEmitterSnapshotStore)
+        .subspan(first, size_t(subEmitterSnapshotCounts[kind]));
+}
+
 bool ModuleSpaceTransform(bool systemInWorldSpace, bool moduleInWorldSpace, const Matrix4x4f& emitterMatrix,
                           const Matrix4x4f& emitterMatrixInverse, Matrix4x4f& out)
 {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct ParticleSystemSettings
@@ -113,9 +114,14 @@ struct ParticleSystemPlayback
     float stretchLengthScale = 0.0f;
     std::vector<EmitReplayRecord> emitReplays;
     int64_t emitReplayTotal = 0; // the records' counts summed
-    // Per update: the sub-emitter snapshots by kind, and the spawn records of a threaded update,
-    // which never grow past spawnCapacity.
-    std::vector<SubEmitterSnapshot> subEmitterSnapshots[3];
+    // This update's sub-emitter snapshots of one kind; none outside an update.
+    std::span<const SubEmitterSnapshot> SubEmitterSnapshots(int kind) const;
+    // Per update: the sub-emitter snapshots packed by kind, and the spawn records of a threaded
+    // update, which never grow past spawnCapacity. The store keeps its entries between updates, so
+    // that a steady update copies the children's settings over them instead of allocating; only the
+    // first entries, as many as the counts add up to, are this update's.
+    std::vector<SubEmitterSnapshot> subEmitterSnapshotStore;
+    int32_t subEmitterSnapshotCounts[3] = {0, 0, 0};
     std::vector<SubEmitterSpawnRecord> spawnRecords;
     int32_t spawnCapacity = 0;
     bool spawnRecordsDropped = false;            // this update dropped records past the capacity

@@ -267,10 +267,7 @@ void ParticleSystem::FinishUpdate()
     {
         ProcessSpawnRecords();
     }
-    for (std::vector<SubEmitterSnapshot>& table : m_Playback.subEmitterSnapshots)
-    {
-        table = std::vector<SubEmitterSnapshot>();
-    }
+    std::fill(std::begin(m_Playback.subEmitterSnapshotCounts), std::end(m_Playback.subEmitterSnapshotCounts), 0);
     m_Playback.spawnRecords = std::vector<SubEmitterSpawnRecord>();
     m_Playback.spawnCapacity = 0;
     ReportDroppedSpawnRecords();

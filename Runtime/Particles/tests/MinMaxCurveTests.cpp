@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -110,6 +111,13 @@ TEST(MinMaxCurve, EvaluatesEveryStateAndBuildsTheQuickForms)
     const MinMaxCurveRange range = constant.GetRange();
     EXPECT_EQ(range.low, 1.0f);
     EXPECT_EQ(range.high, 1.0f);
+
+    // A default curve starts with the quick forms and flag that a rebuild gives.
+    const MinMaxCurve built;
+    MinMaxCurve rebuilt;
+    EXPECT_EQ(rebuilt.BuildQuickCurves(), built.IsOptimized());
+    EXPECT_EQ(std::memcmp(&built.GetQuickMax(), &rebuilt.GetQuickMax(), sizeof(QuickCurve)), 0);
+    EXPECT_EQ(std::memcmp(&built.GetQuickMin(), &rebuilt.GetQuickMin(), sizeof(QuickCurve)), 0);
 }
 
 TEST(QuickCurve, QualifiesCurvesOfUpToThreeKeysSpanningZeroToOne)

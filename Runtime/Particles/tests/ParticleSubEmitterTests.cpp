@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -96,12 +97,72 @@ TEST(SubModule, ListsPackTheResolvedReferencesOfEachKind)
 
     // The snapshots follow the lists and mark the children.
     EXPECT_EQ(parent.BuildSubEmitterSnapshots(), 2);
-    EXPECT_EQ(parent.GetPlayback().subEmitterSnapshots[kSubEmitterDeath].size(), 1u);
+    EXPECT_EQ(parent.GetPlayback().SubEmitterSnapshots(kSubEmitterDeath).size(), 1u);
     EXPECT_TRUE(b.GetPlayback().isSubEmitter);
     EXPECT_TRUE(b.GetPlayback().stopEmitting);
     EXPECT_FALSE(b.IsProcedural());
     parent.GetSubModule().SetEnabled(false);
     EXPECT_EQ(parent.BuildSubEmitterSnapshots(), 0);
+}
+
+// The snapshots reuse their storage from update to update, so each rebuild must show the children as
+// they are now: a child that moves to another kind or changes its emission is never seen as before.
+TEST(SubModule, SnapshotsFollowTheChildrenAtEveryRebuild)
+{
+    ParticleTestObjects objects;
+    ParticleSystem& parent = QuietParent(objects);
+    ParticleSystem& a = Child(objects);
+    ParticleSystem& b = Child(objects);
+    a.GetSettings().startDelay = 0.5f;
+    a.GetSettings().looping = false;
+    a.GetSettings().lengthInSec = 3.0f;
+    SetBurst(a, 0.25f, 7);
+    Name(parent, kSubEmitterBirth, 0, &a);
+    Name(parent, kSubEmitterBirth, 1, &b);
+    Name(parent, kSubEmitterDeath, 0, &b);
+    ASSERT_EQ(parent.BuildSubEmitterSnapshots(), 3);
+    const ParticleSystemPlayback& playback = parent.GetPlayback();
+    ASSERT_EQ(playback.SubEmitterSnapshots(kSubEmitterBirth).size(), 2u);
+    EXPECT_EQ(playback.SubEmitterSnapshots(kSubEmitterBirth)[0].system, &a);
+    EXPECT_EQ(playback.SubEmitterSnapshots(kSubEmitterBirth)[0].startDelay, 0.5f);
+    EXPECT_EQ(playback.SubEmitterSnapshots(kSubEmitterBirth)[0].duration, 3.0f);
+    EXPECT_EQ(playback.SubEmitterSnapshots(kSubEmitterBirth)[0].emission.burstCounts[0], 7);
+    EXPECT_EQ(playback.SubEmitterSnapshots(kSubEmitterDeath)[0].system, &b);
+
+    // A was a birth emitter and is now the only death emitter; its rate became a curve of five keys,
+    // more than the entry it is copied over held.
+    a.GetEmissionModule().burstCounts[0] = 9;
+    MinMaxCurve& rate = a.GetEmissionModule().rate;
+    const Keyframe keys[5] = {Keyframe(0.0f, 1.0f), Keyframe(0.25f, 4.0f), Keyframe(0.5f, 2.0f), Keyframe(0.75f, 8.0f),
+                              Keyframe(1.0f, 3.0f)};
+    rate.EditMaxCurve().Assign(keys, 5);
+    rate.SetScalar(10.0f);
+    rate.SetState(kMinMaxCurve);
+    Name(parent, kSubEmitterBirth, 0, nullptr);
+    Name(parent, kSubEmitterBirth, 1, nullptr);
+    Name(parent, kSubEmitterDeath, 0, &a);
+    ASSERT_EQ(parent.BuildSubEmitterSnapshots(), 1);
+    EXPECT_TRUE(playback.SubEmitterSnapshots(kSubEmitterBirth).empty());
+    EXPECT_TRUE(playback.SubEmitterSnapshots(kSubEmitterCollision).empty());
+    ASSERT_EQ(playback.SubEmitterSnapshots(kSubEmitterDeath).size(), 1u);
+    const SubEmitterSnapshot& death = playback.SubEmitterSnapshots(kSubEmitterDeath)[0];
+    EXPECT_EQ(death.system, &a);
+    EXPECT_EQ(death.startDelay, 0.0f);
+    EXPECT_EQ(death.startLifetime, 0.0f);
+    EXPECT_EQ(death.duration, 0.0f);
+    EXPECT_EQ(death.emission.burstCounts[0], 9);
+    EXPECT_EQ(death.emission.rate.GetMaxCurve().GetKeyCount(), 5);
+    for (const float t : {0.1f, 0.4f, 0.8f})
+    {
+        EXPECT_EQ(death.emission.rate.Evaluate(t, 0.5f), rate.Evaluate(t, 0.5f));
+    }
+
+    // Outside an update there are none, and a disabled module builds none.
+    parent.FinishUpdate();
+    EXPECT_TRUE(playback.SubEmitterSnapshots(kSubEmitterDeath).empty());
+    parent.GetSubModule().SetEnabled(false);
+    EXPECT_EQ(parent.BuildSubEmitterSnapshots(), 0);
+    EXPECT_TRUE(playback.SubEmitterSnapshots(kSubEmitterDeath).empty());
 }
 
 TEST(SubEmitters, ADeathEmitsTheChildsBurstsAtTimeZero)
@@ -140,7 +201,7 @@ TEST(SubEmitters, ADeathEmitsTheChildsBurstsAtTimeZero)
             EXPECT_EQ(child.GetUpdateListIndex() >= 0, c.perDeath > 0);
             // Nothing is kept past the update.
             EXPECT_TRUE(parent.GetPlayback().spawnRecords.empty());
-            EXPECT_TRUE(parent.GetPlayback().subEmitterSnapshots[kSubEmitterDeath].empty());
+            EXPECT_TRUE(parent.GetPlayback().SubEmitterSnapshots(kSubEmitterDeath).empty());
         }
     }
 }
@@ -164,6 +225,44 @@ TEST(SubEmitters, DirectSpawnsIntoANearlyFullChildStopAtItsLimit)
     child.MergeStaging();
     EXPECT_EQ(child.GetParticleCount(), 8);
     EXPECT_EQ(child.GetStagingParticles().GetCount(), 0u);
+}
+
+// A spawn into a child with no room births nothing and leaves the child's particles as they were;
+// a child whose limit is 0 is still set playing, as one that receives particles is.
+TEST(SubEmitters, SpawnsIntoAFullChildAddNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t limit;
+        bool threaded;
+    };
+
+    const Case cases[] = {
+        {"full live set, buffered", 3, true}, {"limit 0, direct", 0, false}, {"limit 0, buffered", 0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleTestObjects objects;
+        ParticleSystem& parent = QuietParent(objects);
+        ParticleSystem& child = Child(objects);
+        SetBurst(child, 0.0f, 5);
+        Name(parent, kSubEmitterDeath, 0, &child);
+        for (int32_t i = 0; i < c.limit; ++i)
+        {
+            child.EmitParticle(TestParticle(10.0f, 10.0f));
+        }
+        child.GetInitialModule().maxNumParticles = c.limit;
+        child.Pause();
+        std::vector<float> lifetimes(child.GetParticles().lifetime.Data(),
+                                     child.GetParticles().lifetime.Data() + child.GetParticles().GetCount());
+        parent.EmitParticle(TestParticle(0.05f, 1.0f));
+        Update(parent, 0.1f, c.threaded);
+        EXPECT_EQ(AllParticles(child), size_t(c.limit));
+        const ParticleArrays& live = child.GetParticles();
+        EXPECT_EQ(std::vector<float>(live.lifetime.Data(), live.lifetime.Data() + live.GetCount()), lifetimes);
+        EXPECT_EQ(child.IsPlaying(), c.limit == 0);
+    }
 }
 
 TEST(SubEmitters, BirthEmissionFollowsTheChildsDelayAndDuration)
