@@ -3,9 +3,26 @@
 #include "Runtime/Core/Utilities/TimeSinceStartup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
+namespace
+{
+std::atomic<GfxDeviceStats::FrameTimerClock> g_FrameTimerClock{nullptr};
+
+double FrameTimerNow()
+{
+    const GfxDeviceStats::FrameTimerClock clock = g_FrameTimerClock.load(std::memory_order_acquire);
+    return clock != nullptr ? clock() : GetTimeSinceStartup();
+}
+} // namespace
+
 GfxDeviceStats::GfxDeviceStats() = default;
+
+void GfxDeviceStats::SetFrameTimerClockForTests(FrameTimerClock clock)
+{
+    g_FrameTimerClock.store(clock, std::memory_order_release);
+}
 
 void GfxDeviceStats::SetScreenParams(int32_t width, int32_t height, int32_t backBufferBPP, int32_t frontBufferBPP,
                                      int32_t depthBPP, int32_t antiAliasing)
@@ -59,14 +76,14 @@ void GfxDeviceStats::ResetStatsTiming()
 void GfxDeviceStats::BeginFrameTimer()
 {
     m_FrameTimerRunning = true;
-    m_FrameTimerStart = GetTimeSinceStartup();
+    m_FrameTimerStart = FrameTimerNow();
 }
 
 void GfxDeviceStats::EndFrameTimer(float* newTotal, float* previousTotal)
 {
     const float previous = m_FrameTime;
     m_FrameTimerRunning = false;
-    m_FrameTime += float(GetTimeSinceStartup() - m_FrameTimerStart);
+    m_FrameTime += float(FrameTimerNow() - m_FrameTimerStart);
     if (newTotal != nullptr)
     {
         *newTotal = m_FrameTime;

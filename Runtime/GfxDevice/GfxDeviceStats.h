@@ -46,6 +46,10 @@ public:
     void ResetStats();
     // Clears the further frame counters and the frame time only.
     void ResetStatsTiming();
+    // The frame timer reads GetTimeSinceStartup, or the clock (seconds) a test sets; nullptr restores
+    // the real one.
+    using FrameTimerClock = double (*)();
+    static void SetFrameTimerClockForTests(FrameTimerClock clock);
     void BeginFrameTimer();
     // Adds the time since BeginFrameTimer; answers (new total, previous total).
     void EndFrameTimer(float* newTotal = nullptr, float* previousTotal = nullptr);

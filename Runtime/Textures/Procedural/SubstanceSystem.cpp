@@ -27,6 +27,7 @@ std::atomic<SubstanceLinkEntry> g_LinkEntry{nullptr};
 std::atomic<SubstanceComputeEntry> g_ComputeEntry{nullptr};
 std::atomic<SubstanceTextureInputEntry> g_TextureInputEntry{nullptr};
 std::atomic<int> g_ProcessorCountForTests{0};
+std::atomic<SubstanceRemovalWaitHook> g_RemovalWaitHook{nullptr};
 std::atomic<SubstanceAllocator> g_Allocator{&MemAllocLabelledWithOptions};
 
 constexpr uint64_t kMiB = 1024ull * 1024ull;
@@ -84,6 +85,11 @@ void SetSubstanceTextureInputEntry(SubstanceTextureInputEntry entry)
 void SetSubstanceProcessorCountForTests(int count)
 {
     g_ProcessorCountForTests.store(count, std::memory_order_relaxed);
+}
+
+void SetSubstanceRemovalWaitHookForTests(SubstanceRemovalWaitHook hook)
+{
+    g_RemovalWaitHook.store(hook, std::memory_order_release);
 }
 
 SubstanceAllocator SetSubstanceAllocatorForTests(SubstanceAllocator allocator)
@@ -559,13 +565,20 @@ void SubstanceSystem::RemoveMaterial(ProceduralMaterial& material)
             });
     }
     SubstanceEngineData* data = material.GetEngineData();
-    for (;;)
+    for (bool waited = false;; waited = true)
     {
         {
             ScopedMutexLock lock(m_CurrentJobLock);
             if (m_CurrentJob == nullptr || (m_CurrentJob->material != &material &&
                                             (data == nullptr || m_CurrentJob->material->GetEngineData() != data)))
                 break;
+        }
+        if (!waited)
+        {
+            if (SubstanceRemovalWaitHook hook = g_RemovalWaitHook.load(std::memory_order_acquire))
+            {
+                hook(material);
+            }
         }
         ThreadSleep(0.001);
     }

@@ -151,6 +151,10 @@ using SubstanceTextureInputEntry = void (*)(ProceduralMaterial& material, uint32
 void SetSubstanceTextureInputEntry(SubstanceTextureInputEntry entry);
 // The processor count the budget records are made for; 0 asks the system.
 void SetSubstanceProcessorCountForTests(int count);
+// Called once by a removal that finds the render on its material's handle in progress and waits for
+// it; null for none.
+using SubstanceRemovalWaitHook = void (*)(const ProceduralMaterial& material);
+void SetSubstanceRemovalWaitHookForTests(SubstanceRemovalWaitHook hook);
 // What the engine's allocation callback allocates through (null restores the memory manager's);
 // answers the one before.
 using SubstanceAllocator = void* (*)(size_t size, size_t alignment, MemLabelIdentifier label, int options,

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Threads/CappedSemaphore.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/MutexContention.h"
 #include "Runtime/Core/Threads/PlatformSemaphore.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -269,6 +270,70 @@ TEST(Mutex, IsRecursiveAndExcludesOtherThreads)
         EXPECT_TRUE(mutex.TryLock());
         mutex.Unlock();
     }
+}
+
+namespace
+{
+std::atomic<const Mutex*> s_ContendedMutex{nullptr};
+std::atomic<int> s_ContendedCalls{0};
+
+void NoteContended(const Mutex& mutex)
+{
+    s_ContendedMutex = &mutex;
+    s_ContendedCalls.fetch_add(1);
+    s_ContendedCalls.notify_all();
+}
+
+struct ContendedHookScope
+{
+    ContendedHookScope()
+    {
+        s_ContendedMutex = nullptr;
+        s_ContendedCalls = 0;
+        SetMutexContendedHookForTests(&NoteContended);
+    }
+
+    ~ContendedHookScope() { SetMutexContendedHookForTests(nullptr); }
+};
+} // namespace
+
+// The hook tells a test that another thread has reached a held lock; a free lock, or one the same
+// thread already holds, does not call it.
+TEST(Mutex, ContendedHookRunsOnlyWhenAnotherThreadHoldsTheLock)
+{
+    const ContendedHookScope scope;
+    Mutex mutex;
+    mutex.Lock();
+    mutex.Lock();
+    mutex.Unlock();
+    EXPECT_EQ(s_ContendedCalls.load(), 0);
+
+    std::atomic<bool> taken{false};
+
+    struct Context
+    {
+        Mutex* mutex;
+        std::atomic<bool>* taken;
+    } context{&mutex, &taken};
+
+    Thread other;
+    other.Run(
+        [](void* data) -> void*
+        {
+            Context* c = static_cast<Context*>(data);
+            c->mutex->Lock();
+            c->taken->store(true);
+            c->mutex->Unlock();
+            return nullptr;
+        },
+        &context);
+    s_ContendedCalls.wait(0);
+    EXPECT_EQ(s_ContendedMutex.load(), &mutex);
+    EXPECT_FALSE(taken.load());
+    mutex.Unlock();
+    other.WaitForExit();
+    EXPECT_TRUE(taken.load());
+    EXPECT_EQ(s_ContendedCalls.load(), 1);
 }
 
 TEST(CappedSemaphore, BanksAtMostTheCap)

@@ -1,7 +1,5 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
-#include "Runtime/Core/Utilities/TimeSinceStartup.h"
 #include "Runtime/GfxDevice/BatchVertexTransform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
@@ -332,41 +330,56 @@ std::atomic<bool> s_ReaderAsleep{false};
 void NoteReaderSleep(int sleeping)
 {
     s_ReaderAsleep.store(sleeping != 0);
+    s_ReaderAsleep.notify_all();
 }
+
+// The frame timer's clock, moved by the test alone.
+std::atomic<uint64_t> s_FrameClockMicroseconds{0};
+
+double SteppedFrameClock()
+{
+    return double(s_FrameClockMicroseconds.load()) * 1e-6;
+}
+
+struct SteppedFrameTimer
+{
+    SteppedFrameTimer()
+    {
+        s_FrameClockMicroseconds = 1000000;
+        GfxDeviceStats::SetFrameTimerClockForTests(&SteppedFrameClock);
+    }
+
+    ~SteppedFrameTimer() { GfxDeviceStats::SetFrameTimerClockForTests(nullptr); }
+};
 } // namespace
 
 TEST_F(WorkerFixture, FrameTimeLeavesOutTheReadersWaitForCommands)
 {
     s_ClockCalls = 0;
     s_ReaderAsleep = false;
+    const SteppedFrameTimer frameTimer;
     Start(true, 1 << 16,
           [](ThreadedStreamBuffer& s)
           {
               s.SetClock(&FiveMillisecondSleeps);
               s.SetReaderWaitHook(&NoteReaderSleep);
           });
-    const double before = GetTimeSinceStartup();
     WriteCommand(*stream, Cmd_BeginFrameStats);
     WriteCommand(*stream, Cmd_InsertCPUFence);
     stream->SubmitWrites();
     worker->WaitForCPUFence(1);
     // The reader woke for these commands, so the sleep seen now comes after them: the render thread
-    // is busy for no part of what follows, and sleeps once, for 5 ms by its clock.
-    while (!s_ReaderAsleep.load())
-    {
-        ThreadSleep(0.001);
-    }
-    ThreadSleep(0.010);
+    // is busy for no part of what follows, and sleeps once, for 5 ms by its clock, while 20 ms pass on
+    // the frame timer's.
+    s_ReaderAsleep.wait(false);
+    s_FrameClockMicroseconds += 20000;
     WriteCommand(*stream, Cmd_EndFrameStats);
     WriteCommand(*stream, Cmd_SynchronizeStats);
     Synchronous(Cmd_FinishRendering);
-    const double elapsed = GetTimeSinceStartup() - before;
 
     GfxDeviceStats stats;
     worker->GetLastFrameStats(stats);
-    // The real time between the two commands is at least the 10 ms slept and at most `elapsed`.
-    EXPECT_GE(stats.m_FrameTime, 0.010f - 0.005f - 1e-4f);
-    EXPECT_LE(stats.m_FrameTime, float(elapsed) - 0.005f + 1e-4f);
+    EXPECT_NEAR(stats.m_FrameTime, 0.015f, 1e-5f);
     Quit();
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Procedural/ProceduralKit.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
+#include "Runtime/Core/Threads/MutexContention.h"
 #include "Runtime/Testing/TestReports.h"
 #include "Runtime/Textures/Procedural/ProceduralComputation.h"
 #include "Runtime/Textures/Procedural/SubstanceArchive.h"
@@ -343,6 +344,20 @@ TEST_F(SubstanceLinkingTest, ARelinkingChangeWaitsForTheLinkInProgress)
 
     Mutex* step = System().GetLinkStepLockIfAny();
     ASSERT_NE(step, nullptr);
+    // Other threads of the system may meet other locks meanwhile; only the step lock counts.
+    static std::atomic<const Mutex*> watched{nullptr};
+    static std::atomic<bool> reached{false};
+    watched = step;
+    reached = false;
+    SetMutexContendedHookForTests(
+        [](const Mutex& mutex)
+        {
+            if (&mutex == watched.load())
+            {
+                reached = true;
+                reached.notify_all();
+            }
+        });
     step->Lock();
     std::atomic<bool> changed{false};
     std::thread changer(
@@ -351,7 +366,9 @@ TEST_F(SubstanceLinkingTest, ARelinkingChangeWaitsForTheLinkInProgress)
             material->SetInputValue("$outputsize", ValueOf(3.0f, 3.0f));
             changed = true;
         });
-    ThreadSleep(0.02);
+    // The change has reached the step lock and waits there.
+    reached.wait(false);
+    SetMutexContendedHookForTests(nullptr);
     EXPECT_FALSE(changed);
     // The input lock stays free meanwhile, so a link could take it.
     {

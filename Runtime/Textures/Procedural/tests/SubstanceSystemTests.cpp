@@ -270,23 +270,35 @@ TEST_F(SubstanceSystemTest, EngineCallbacksReportTheirFailures)
     System().GetOutputMap().clear();
 }
 
+namespace
+{
+std::atomic<const ProceduralMaterial*> s_RemovalWaitingFor{nullptr};
+
+void NoteRemovalWait(const ProceduralMaterial& material)
+{
+    s_RemovalWaitingFor = &material;
+    s_RemovalWaitingFor.notify_all();
+}
+} // namespace
+
 TEST_F(SubstanceSystemTest, DeletingAMaterialWaitsForTheRenderOnItsHandle)
 {
     static std::atomic<bool> rendering{false};
     static std::atomic<bool> release{false};
     rendering = false;
     release = false;
+    s_RemovalWaitingFor = nullptr;
+    SetSubstanceRemovalWaitHookForTests(&NoteRemovalWait);
     g_DuringCompute = [](ProceduralMaterial&)
     {
         rendering = true;
-        while (!release)
-            ThreadSleep(0.001);
+        rendering.notify_all();
+        release.wait(false);
     };
     ProceduralMaterial* rendered = LinkedMaterial();
     System().QueueGeneration(*rendered);
     System().Integrate(false);
-    while (!rendering)
-        ThreadSleep(0.001);
+    rendering.wait(false);
 
     std::atomic<bool> removed{false};
     std::thread remover(
@@ -295,10 +307,14 @@ TEST_F(SubstanceSystemTest, DeletingAMaterialWaitsForTheRenderOnItsHandle)
             System().RemoveMaterial(*rendered);
             removed = true;
         });
-    ThreadSleep(0.02);
+    // The removal has found the render in progress and waits for it.
+    s_RemovalWaitingFor.wait(nullptr);
+    EXPECT_EQ(s_RemovalWaitingFor.load(), rendered);
     EXPECT_FALSE(removed);
     release = true;
+    release.notify_all();
     remover.join();
+    SetSubstanceRemovalWaitHookForTests(nullptr);
     EXPECT_TRUE(removed);
     EXPECT_TRUE(rendered->HasFlag(ProceduralMaterial::kRemoved));
 }
