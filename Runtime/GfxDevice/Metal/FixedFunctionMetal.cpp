@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Metal/FixedFunctionMetal.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalApi.h"
 #include "Runtime/GfxDevice/ProgramParamLayout.h"
@@ -716,6 +717,20 @@ void GetFixedFunctionProgramsMetal(const FixedFunctionKeyMetal& key, bool vertex
     {
         *fragmentProgram = fragment && fragmentFound != fragmentPrograms.end() ? fragmentFound->second : nullptr;
     }
+}
+
+void ClearFixedFunctionProgramsMetal(GfxDevice& device)
+{
+    for (auto& [key, program] : VertexPrograms())
+    {
+        device.DestroyGpuProgram(program);
+    }
+    for (auto& [key, program] : FragmentPrograms())
+    {
+        device.DestroyGpuProgram(program);
+    }
+    VertexPrograms().clear();
+    FragmentPrograms().clear();
 }
 
 namespace

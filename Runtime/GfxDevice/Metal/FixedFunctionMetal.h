@@ -2,12 +2,13 @@
 
 // The interface has no fixed-function pipeline: the Metal device generates a vertex program and a
 // fragment shader for each distinct fixed-function state (material colour, per-vertex lighting,
-// texture stages with combiners, fog, alpha test), compiles them once and keeps them for the
-// process.
+// texture stages with combiners, fog, alpha test), compiles them once and keeps them while
+// the device lives.
 
 #include <cstdint>
 #include <string>
 
+class GfxDevice;
 class GpuProgramMetal;
 class ProgramParamLayout;
 
@@ -62,6 +63,11 @@ std::string GenerateFixedFunctionFragmentSourceMetal(const FixedFunctionKeyMetal
 // as none). `vertex` and `fragment` say which halves are wanted.
 void GetFixedFunctionProgramsMetal(const FixedFunctionKeyMetal& key, bool vertex, bool fragment,
                                    GpuProgramMetal** vertexProgram, GpuProgramMetal** fragmentProgram);
+
+// Destroys every cached generated program through the device and empties the caches. The programs
+// hold functions of the device they were made on, so the device calls it as it goes: a device made
+// later generates its own.
+void ClearFixedFunctionProgramsMetal(GfxDevice& device);
 
 // The parameter records of the generated programs' uniform blocks, built on first use.
 const ProgramParamLayout& FixedFunctionVertexLayoutMetal();

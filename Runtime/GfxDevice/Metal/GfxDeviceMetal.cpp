@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/ConstantBufferRingMetal.h"
+#include "Runtime/GfxDevice/Metal/FixedFunctionMetal.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
@@ -634,6 +635,8 @@ GfxDeviceMetal::GfxDeviceMetal()
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    // While the pipeline cache that names them is still here.
+    ClearFixedFunctionProgramsMetal(*this);
     ReleaseDeviceBuffers();
     DeleteDynamicVBO();
     MetalReleaseConstantRing();

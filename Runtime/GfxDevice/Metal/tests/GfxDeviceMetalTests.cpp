@@ -421,6 +421,7 @@ TEST_F(MetalDeviceFixture, TheShellEntriesReachTheFrameFunctions)
     EXPECT_EQ(device->GetActiveRenderDepthSurface(), nullptr);
     EXPECT_EQ(MetalGetPassState(), MetalPassState::PassPending);
 
+    gRoutedPresents = 0;
     backend.RoutePresent([] { ++gRoutedPresents; });
     device->PresentFrame();
     EXPECT_EQ(gRoutedPresents, 1);
