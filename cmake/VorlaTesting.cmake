@@ -35,6 +35,58 @@ set(VORLA_TEST_STEP_MODULES
     VorlaScriptObjects:Scripting
     VorlaGfxDeviceTesting:RecordingGfxDevice)
 
+# The entries that run Mesa are the ones that pin llvmpipe's rasteriser threads (LP_NUM_THREADS in
+# their environment). At the end of each folder that registers tests, those entries hold as many of
+# CTest's cores as llvmpipe runs threads (the thread that issues the GL calls waits on them for most of
+# a draw), unless they say otherwise. Under ThreadSanitizer they run without its deadlock detector:
+# Mesa's own threads lock their mutexes in orders the detector's bookkeeping does not survive (it stops
+# on an internal CHECK inside pthread_mutex_lock, called from swrast_dri.so, when several such entries
+# run side by side), which is no finding of ours. Race detection stays on for them, and the detector on
+# for every entry that does not run Mesa.
+function(vorla_settle_mesa_tests)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_test_property(${test} ENVIRONMENT environment)
+        if(NOT environment MATCHES "LP_NUM_THREADS=([0-9]+)")
+            continue()
+        endif()
+        set(threads ${CMAKE_MATCH_1})
+        get_test_property(${test} PROCESSORS processors)
+        if(NOT processors)
+            set_tests_properties(${test} PROPERTIES PROCESSORS ${threads})
+        endif()
+        if(VORLA_SANITIZE STREQUAL "thread")
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                "TSAN_OPTIONS=string_append::detect_deadlocks=0")
+        endif()
+    endforeach()
+endfunction()
+
+# The memory CTest hands out to the entries that declare some (RESOURCE_GROUPS "memory:N", N in GiB;
+# see vorla_test_memory): this machine's memory less 2 GiB for the build tools and the system, written
+# for the test presets' resourceSpecFile. Entries that declare none are not held back by it.
+cmake_host_system_information(RESULT VORLA_TEST_MEMORY_MIB QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR VORLA_TEST_MEMORY_GIB "${VORLA_TEST_MEMORY_MIB} / 1024 - 2")
+if(VORLA_TEST_MEMORY_GIB LESS 1)
+    set(VORLA_TEST_MEMORY_GIB 1)
+endif()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/ctest-resources.json CONTENT [[
+{
+    "version": {"major": 1, "minor": 0},
+    "local": [{"memory": [{"id": "0", "slots": @VORLA_TEST_MEMORY_GIB@}]}]
+}
+]] @ONLY)
+
+# vorla_test_memory(GIB TEST ...): each entry holds GIB GiB of the machine's memory while it runs (at
+# most all there is, so that a small machine still runs it, alone).
+function(vorla_test_memory GIB)
+    set(need ${GIB})
+    if(need GREATER VORLA_TEST_MEMORY_GIB)
+        set(need ${VORLA_TEST_MEMORY_GIB})
+    endif()
+    set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "memory:${need}")
+endfunction()
+
 # vorla_test(NAME SOURCES ... LIBS ... [LABELS ...] [FILTERS label=filter ...] [SHARDS N])
 # One test executable on the shared test main and test support (Runtime/Testing); it names its
 # engine set-up steps with VORLA_TEST_SETUP. Registers the executable with CTest once. Each FILTERS entry "label:gtest-filter" adds a second
@@ -46,6 +98,11 @@ set(VORLA_TEST_STEP_MODULES
 function(vorla_test NAME)
     cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS;LABELS;FILTERS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
+    get_property(settled DIRECTORY PROPERTY VORLA_MESA_TESTS_SETTLED)
+    if(NOT settled)
+        set_property(DIRECTORY PROPERTY VORLA_MESA_TESTS_SETTLED ON)
+        cmake_language(DEFER CALL vorla_settle_mesa_tests)
+    endif()
     # The steps over the modules the executable links are on offer to it. They come first: their
     # objects need the engine libraries after them.
     set(steps "")
