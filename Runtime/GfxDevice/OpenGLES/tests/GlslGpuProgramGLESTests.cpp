@@ -155,6 +155,8 @@ TEST_F(GlslProgramGLES, ColourUniformDrawsExactBytes)
     gGles.glViewport(0, 0, kSize, kSize);
     gGles.glDisable(GL_BLEND);
     gGles.glDisable(GL_DEPTH_TEST);
+    // A device made earlier on the suite's context leaves culling on with clockwise front faces.
+    gGles.glDisable(GL_CULL_FACE);
     gGles.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gGles.glDrawArrays(GL_TRIANGLES, 0, 3);
     std::vector<uint8_t> pixels(kSize * kSize * 4);
