@@ -133,13 +133,16 @@ TEST_F(CommandBufferTest, UnknownCommandEndsTheBufferWithOneError)
     const uint32_t unknown[2] = {12, 0};
     buffer.AppendBytes(unknown, sizeof(unknown));
     buffer.SetGlobalFloat(FastPropertyName("_CBAfter").index, 2.0f);
+    // Marked beforehand, so the check below holds whatever earlier tests left in the global sheet.
+    Prismark::GetGlobalPropertySheet()->SetFloat(FastPropertyName("_CBAfter"), -1.0f);
     ScopedReportCapture reports;
     ExecuteCommandBuffer(buffer, GetGlobalKeywordState());
     ExecuteCommandBuffer(buffer, GetGlobalKeywordState());
     EXPECT_EQ(CountReports(reports, "Unknown RenderingCommandBuffer command: 12 (previous command: 8) in odd"), 1);
     ASSERT_NE(GlobalFloat("_CBBefore"), nullptr);
     EXPECT_EQ(*GlobalFloat("_CBBefore"), 1.0f);
-    EXPECT_EQ(GlobalFloat("_CBAfter"), nullptr);
+    ASSERT_NE(GlobalFloat("_CBAfter"), nullptr);
+    EXPECT_EQ(*GlobalFloat("_CBAfter"), -1.0f);
 }
 
 TEST_F(CommandBufferTest, CutOrMalformedRecordsRunNothingPastTheEnd)
@@ -207,10 +210,12 @@ TEST_F(CommandBufferTest, CutOrMalformedRecordsRunNothingPastTheEnd)
     many.ClearStream();
     many.AppendBytes(bytes.data(), bytes.size());
     many.SetGlobalFloat(FastPropertyName("_CBManyAfter").index, 1.0f);
+    Prismark::GetGlobalPropertySheet()->SetFloat(FastPropertyName("_CBManyAfter"), -1.0f);
     ScopedReportCapture reports;
     ExecuteCommandBuffer(many, GetGlobalKeywordState());
     EXPECT_EQ(CountReports(reports, "9 colour targets in SetRenderTarget of many"), 1);
-    EXPECT_EQ(GlobalFloat("_CBManyAfter"), nullptr);
+    ASSERT_NE(GlobalFloat("_CBManyAfter"), nullptr);
+    EXPECT_EQ(*GlobalFloat("_CBManyAfter"), -1.0f);
 }
 
 TEST_F(CommandBufferTest, IdentifiersResolveBuiltinsObjectsAndTemporaries)
