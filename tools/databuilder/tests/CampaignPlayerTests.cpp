@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,10 +26,6 @@
 namespace
 {
 const std::filesystem::path kSolutionFolder = std::filesystem::path(VORLA_LEVEL_SOURCES_DIR) / "Campaign/solutions";
-// --start-level has the level in play from this frame on; an idle level is decided within this many
-// frames of play.
-constexpr int kLevelInPlayFrame = 190;
-constexpr int kIdleFrames = 3600;
 // The window size the runs draw at, small to keep them cheap: the scripts' pointer lines are in
 // design pixels of 1280 x 720, which the player scales to the window, and the game's pointer turns
 // back into design pixels, so a solution plays alike at every size and a small one costs least.
@@ -96,7 +91,9 @@ class CampaignPlayer : public testing::TestWithParam<int>
 {
 };
 
-TEST_P(CampaignPlayer, TheSolutionWinsTheLevelAndNoInputDoesNot)
+// That a level is not won without input is checked in the game's own tests (CampaignIdle), which
+// play the same frames in-process at a fraction of a player run's cost.
+TEST_P(CampaignPlayer, TheSolutionWinsTheLevel)
 {
     const int level = GetParam();
     char name[16];
@@ -114,18 +111,8 @@ TEST_P(CampaignPlayer, TheSolutionWinsTheLevelAndNoInputDoesNot)
     EXPECT_FALSE(won.sanitizerReport) << won.tail;
     EXPECT_NE(won.gameLine.find(number), std::string::npos) << won.gameLine;
     EXPECT_NE(won.gameLine.find(", result won,"), std::string::npos) << won.gameLine << "\n" << won.tail;
-
-    const std::filesystem::path empty = scratch / "empty.txt";
-    std::ofstream(empty) << "# no input\n";
-    const PlayerRun idle =
-        PlayLevel(level, empty, "--frames " + std::to_string(kLevelInPlayFrame + kIdleFrames), scratch / "home");
-    EXPECT_EQ(idle.status, 0) << idle.tail;
-    EXPECT_FALSE(idle.sanitizerReport) << idle.tail;
-    EXPECT_NE(idle.gameLine.find(number), std::string::npos) << idle.gameLine;
-    EXPECT_EQ(idle.gameLine.find(", result won,"), std::string::npos) << idle.gameLine;
-    // What each run cost, for the suite's time budget.
-    std::printf("solution: %s (%.0f s)\nno input: %s (%.0f s)\n", won.gameLine.c_str(), won.seconds,
-                idle.gameLine.c_str(), idle.seconds);
+    // What the run cost, for the suite's time budget.
+    std::printf("solution: %s (%.0f s)\n", won.gameLine.c_str(), won.seconds);
     std::filesystem::remove_all(scratch);
 }
 
