@@ -184,11 +184,6 @@ bool QuickCurve::Build(const AnimationCurve& curve, float scale)
     return true;
 }
 
-float QuickCurve::Evaluate(float t) const
-{
-    return splitTime < t ? Cubic(segments[1], t - splitTime) : Cubic(segments[0], t);
-}
-
 void QuickCurve::Integrate()
 {
     IntegrateSegment(segments[0]);
@@ -375,7 +370,7 @@ MinMaxCurve::MinMaxCurve()
     m_Optimized = true;
 }
 
-float MinMaxCurve::Evaluate(float t, float r) const
+float MinMaxCurve::EvaluateSlow(float t, float r) const
 {
     switch (m_State)
     {

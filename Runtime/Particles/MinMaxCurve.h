@@ -21,7 +21,15 @@ struct QuickCurve
     // not start within 0.0001 of 0 and end within 0.0001 of 1. The coefficients are scaled by `scale`.
     bool Build(const AnimationCurve& curve, float scale);
 
-    float Evaluate(float t) const;
+    // Inline and without a branch (the segment picked by index): the particle modules evaluate
+    // curves once per particle per step at ages in no order, where a branch mispredicts.
+    [[gnu::always_inline]] float Evaluate(float t) const
+    {
+        const int second = splitTime < t ? 1 : 0;
+        const float* c = segments[second];
+        const float x = second != 0 ? t - splitTime : t;
+        return ((c[0] * x + c[1]) * x + c[2]) * x + c[3];
+    }
 
     // The coefficients become those whose x-multiple is the integral from the segment start.
     void Integrate();
@@ -95,8 +103,20 @@ public:
 
     // Mode 0: the scalar; mode 3: the first key values of the min and max curves blended by r;
     // modes 1 and 2: the curves at t (r blends min towards max; mode 1 has no min side). A state
-    // outside 0..3 is evaluated as mode 1.
-    float Evaluate(float t, float r) const;
+    // outside 0..3 is evaluated as mode 1. The quick forms inline (forced: the compiler's own limit
+    // leaves the three-axis passes calling it per particle); the key search out of line.
+    [[gnu::always_inline]] float Evaluate(float t, float r) const
+    {
+        if (m_State == kMinMaxScalar)
+        {
+            return m_Scalar;
+        }
+        if (m_Optimized && m_State != kMinMaxTwoScalars)
+        {
+            return (1.0f - r) * m_QuickMin.Evaluate(t) + r * m_QuickMax.Evaluate(t);
+        }
+        return EvaluateSlow(t, r);
+    }
 
     // Rebuilds both quick curves with the current scalar and state; the answer is the optimized flag.
     bool BuildQuickCurves();
@@ -163,6 +183,8 @@ public:
     }
 
 private:
+    float EvaluateSlow(float t, float r) const;
+
     QuickCurve m_QuickMax;
     QuickCurve m_QuickMin;
     float m_Scalar = 1.0f;

@@ -17,10 +17,29 @@ enum MinMaxGradientState : int16_t
 
 // a towards b by f / 256 in packed fixed point, red and blue in one word and green and alpha in
 // another, so a factor of 255 stops one step short of b.
-uint32_t MixPackedColors(uint32_t a, uint32_t b, uint32_t f);
+// Inline, as MultiplyPackedColors: both run once per particle in the colour passes.
+inline uint32_t MixPackedColors(uint32_t a, uint32_t b, uint32_t f)
+{
+    const uint32_t aRedBlue = a & 0x00FF00FFu;
+    const uint32_t bRedBlue = b & 0x00FF00FFu;
+    const uint32_t redBlue = (aRedBlue + (((bRedBlue - aRedBlue) * f) >> 8)) & 0x00FF00FFu;
+    const uint32_t aGreenAlpha = (a >> 8) & 0x00FF00FFu;
+    const uint32_t bGreenAlpha = (b >> 8) & 0x00FF00FFu;
+    const uint32_t greenAlpha = ((a & 0xFF00FF00u) + f * (bGreenAlpha - aGreenAlpha)) & 0xFF00FF00u;
+    return redBlue | greenAlpha;
+}
 
 // Per channel (c * (m + 1)) >> 8: 255 keeps a channel, 0 clears it.
-uint32_t MultiplyPackedColors(uint32_t c, uint32_t m);
+inline uint32_t MultiplyPackedColors(uint32_t c, uint32_t m)
+{
+    uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const uint32_t channel = (((c >> shift) & 0xFFu) * (((m >> shift) & 0xFFu) + 1u)) >> 8;
+        result |= channel << shift;
+    }
+    return result;
+}
 
 // The gradients' fast evaluation forms for one pass of a colour module.
 struct MinMaxGradientTables

@@ -1,6 +1,7 @@
 #include "Runtime/Particles/ParticleArrays.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/TempArrayHolder.h"
 
 #include <algorithm>
 #include <cassert>
@@ -244,13 +245,25 @@ void ParticleArrays::Permute(const uint32_t* sourceOf, uint8_t* visited, bool lo
                         });
         return;
     }
+    // Far moves gather each array into one scratch array in order and copy it back: one random read
+    // and one sequential write an entry, where the cycle walk's swaps read and write at random twice.
+    TempArrayHolder scratch(m_Count * 12);
+    auto gather = [&]<size_t N>(unsigned char* base)
+    {
+        unsigned char* out = static_cast<unsigned char*>(scratch.Get());
+        for (size_t j = 0; j < m_Count; ++j)
+        {
+            std::memcpy(out + j * N, base + size_t(sourceOf[j]) * N, N);
+        }
+        std::memcpy(base, out, m_Count * N);
+    };
     for (int k = 0; k < tripleCount; ++k)
     {
-        WalkPermutation(sourceOf, visited, m_Count, [&](size_t a, size_t b) { swapTriples(triples[k], a, b); });
+        gather.template operator()<12>(triples[k]);
     }
     for (int k = 0; k < wordCount; ++k)
     {
-        WalkPermutation(sourceOf, visited, m_Count, [&](size_t a, size_t b) { swapWords(words[k], a, b); });
+        gather.template operator()<4>(words[k]);
     }
 }
 

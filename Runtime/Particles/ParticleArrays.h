@@ -135,10 +135,10 @@ public:
     void AddParticle(const ParticleRecord& record);
     void CopyParticle(size_t target, size_t source);
     void Swap(size_t a, size_t b);
-    // Moves the particle that is at sourceOf[i] to i, for every i, by swaps, and the entries of the
+    // Moves the particle that is at sourceOf[i] to i, for every i, and the entries of the
     // `extraCount` caller arrays of 4-byte values with them. `local` walks the permutation once and
-    // swaps every array at each step (best when particles move little); otherwise each array is
-    // walked alone, so that it alone competes for the cache. `visited` is scratch of count bytes.
+    // swaps every array at each step (best when particles move little); otherwise each array in turn
+    // is gathered into scratch and copied back. `visited` is scratch of count bytes.
     void Permute(const uint32_t* sourceOf, uint8_t* visited, bool local, void* const* extras = nullptr,
                  int extraCount = 0);
     // Copies every particle of `other` over entries [start, start + other's count), which the caller

@@ -26,7 +26,7 @@ constexpr uint32_t kFrameSeed = 0x13740583u;
 constexpr uint32_t kRandomRowSeed = 0xAF502044u;
 constexpr float kDirectionEpsilon = 1e-5f;
 
-float NormalisedAge(const ParticleArrays& particles, size_t i)
+[[gnu::always_inline]] inline float NormalisedAge(const ParticleArrays& particles, size_t i)
 {
     return (particles.startLifetime[i] - particles.lifetime[i]) / particles.startLifetime[i];
 }
@@ -51,8 +51,72 @@ bool AllScalar(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
     return x.GetState() == kMinMaxScalar && y.GetState() == kMinMaxScalar && z.GetState() == kMinMaxScalar;
 }
 
+// A curve as one pass evaluates it, with the arithmetic of MinMaxCurve::Evaluate: copied out of the
+// module so that the stores into the particle arrays cannot alias its coefficients, which the
+// compiler then keeps in registers instead of reloading them for every particle.
+class PassCurve
+{
+public:
+    explicit PassCurve(const MinMaxCurve& curve)
+        : m_Curve(&curve)
+        , m_Min(curve.GetQuickMin())
+        , m_Max(curve.GetQuickMax())
+        , m_Scalar(curve.GetScalar())
+        , m_IsScalar(curve.GetState() == kMinMaxScalar)
+        , m_Quick(curve.IsOptimized() && curve.GetState() != kMinMaxTwoScalars)
+        , m_UsesRandom(curve.UsesMinCurve())
+    {
+    }
+
+    [[gnu::always_inline]] float Evaluate(float t, float r) const
+    {
+        if (m_IsScalar)
+        {
+            return m_Scalar;
+        }
+        if (m_Quick)
+        {
+            // Without a min curve both quick forms are built from the max curve: one evaluation
+            // gives both sides bit for bit.
+            if (!m_UsesRandom)
+            {
+                const float m = m_Max.Evaluate(t);
+                return (1.0f - r) * m + r * m;
+            }
+            return (1.0f - r) * m_Min.Evaluate(t) + r * m_Max.Evaluate(t);
+        }
+        return m_Curve->Evaluate(t, r);
+    }
+
+    bool UsesRandom() const { return m_UsesRandom; }
+
+    // The common case, which the passes run in loops without branches: the quick form without a min
+    // curve, whose value at the fraction 1 is 0 * m + m for the max side's m.
+    bool IsPlainQuick() const { return !m_IsScalar && m_Quick && !m_UsesRandom; }
+
+    const QuickCurve& Max() const { return m_Max; }
+
+private:
+    const MinMaxCurve* m_Curve;
+    QuickCurve m_Min;
+    QuickCurve m_Max;
+    float m_Scalar;
+    bool m_IsScalar;
+    bool m_Quick;
+    bool m_UsesRandom;
+};
+
+bool UsesRandom(const MinMaxCurve& curve)
+{
+    return curve.UsesMinCurve();
+}
+
+// The per-particle helpers are forced inline: left to the compiler, the three-axis passes call
+// them once per particle and reload every particle array after each call.
 // The three axes of a curve triple at t with the first, second and third draw of one generator.
-Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, float t, ParticleRandom& random)
+template <class Curve>
+[[gnu::always_inline]] inline Vector3f EvaluateAxes(const Curve& x, const Curve& y, const Curve& z, float t,
+                                                    ParticleRandom& random)
 {
     const float rx = random.GetFloat();
     const float ry = random.GetFloat();
@@ -60,14 +124,11 @@ Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCu
     return Vector3f(x.Evaluate(t, rx), y.Evaluate(t, ry), z.Evaluate(t, rz));
 }
 
-bool UsesRandom(const MinMaxCurve& curve)
-{
-    return curve.GetState() == kMinMaxTwoCurves || curve.GetState() == kMinMaxTwoScalars;
-}
-
 // Without a random state among the three the draws are skipped: the curves then take the max side,
 // which is what any fraction gives them.
-Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, float t, uint32_t seed)
+template <class Curve>
+[[gnu::always_inline]] inline Vector3f EvaluateAxes(const Curve& x, const Curve& y, const Curve& z, float t,
+                                                    uint32_t seed)
 {
     if (!UsesRandom(x) && !UsesRandom(y) && !UsesRandom(z))
     {
@@ -77,8 +138,14 @@ Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCu
     return EvaluateAxes(x, y, z, t, random);
 }
 
+bool UsesRandom(const PassCurve& curve)
+{
+    return curve.UsesRandom();
+}
+
 // The curve at t with the particle's fraction for the offset, drawn only when the curve uses one.
-float CurveAt(const MinMaxCurve& curve, float t, uint32_t seed, uint32_t offset)
+template <class Curve>
+[[gnu::always_inline]] inline float CurveAt(const Curve& curve, float t, uint32_t seed, uint32_t offset)
 {
     return curve.Evaluate(t, UsesRandom(curve) ? ParticleRandomValue(seed, offset) : 1.0f);
 }
@@ -200,6 +267,27 @@ template <class TimeOf>
 void MultiplyByGradient(const MinMaxGradient& gradient, uint32_t offset, const ParticleArrays& particles,
                         uint32_t* colors, size_t first, size_t end, TimeOf timeOf)
 {
+    // The constant states need neither the particle's time nor the tables.
+    if (gradient.minMaxState == kMinMaxGradientColor)
+    {
+        const uint32_t color = gradient.maxColor.GetWord();
+        for (size_t i = first; i < end; ++i)
+        {
+            colors[i] = MultiplyPackedColors(colors[i], color);
+        }
+        return;
+    }
+    if (gradient.minMaxState == kMinMaxGradientTwoColors)
+    {
+        const uint32_t low = gradient.minColor.GetWord();
+        const uint32_t high = gradient.maxColor.GetWord();
+        for (size_t i = first; i < end; ++i)
+        {
+            const uint32_t f = ParticleRandomByte(particles.randomSeed[i], offset);
+            colors[i] = MultiplyPackedColors(colors[i], MixPackedColors(low, high, f));
+        }
+        return;
+    }
     MinMaxGradientTables tables;
     gradient.PrepareFastEvaluation(tables);
     for (size_t i = first; i < end; ++i)
@@ -226,10 +314,33 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
         }
         return;
     }
+    const PassCurve cx(x);
+    const PassCurve cy(y);
+    const PassCurve cz(z);
+    const float* startLifetime = particles.startLifetime.Data();
+    const float* lifetime = particles.lifetime.Data();
+    const uint32_t* seeds = particles.randomSeed.Data();
+    Vector3f* animated = particles.animatedVelocity.Data();
+    if (!convert && cx.IsPlainQuick() && cy.IsPlainQuick() && cz.IsPlainQuick())
+    {
+        const QuickCurve qx = cx.Max();
+        const QuickCurve qy = cy.Max();
+        const QuickCurve qz = cz.Max();
+        for (size_t i = first; i < end; ++i)
+        {
+            const float t = (startLifetime[i] - lifetime[i]) / startLifetime[i];
+            const float mx = qx.Evaluate(t);
+            const float my = qy.Evaluate(t);
+            const float mz = qz.Evaluate(t);
+            animated[i] += Vector3f(0.0f * mx + mx, 0.0f * my + my, 0.0f * mz + mz);
+        }
+        return;
+    }
     for (size_t i = first; i < end; ++i)
     {
-        const Vector3f v = EvaluateAxes(x, y, z, NormalisedAge(particles, i), particles.randomSeed[i] + kVelocitySeed);
-        particles.animatedVelocity[i] += convert ? toSimulation.MultiplyVector3(v) : v;
+        const float t = (startLifetime[i] - lifetime[i]) / startLifetime[i];
+        const Vector3f v = EvaluateAxes(cx, cy, cz, t, seeds[i] + kVelocitySeed);
+        animated[i] += convert ? toSimulation.MultiplyVector3(v) : v;
     }
 }
 
@@ -273,11 +384,14 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
         }
         return;
     }
+    const PassCurve cx(x);
+    const PassCurve cy(y);
+    const PassCurve cz(z);
     for (size_t i = first; i < end; ++i)
     {
         const float t = NormalisedAge(particles, i);
-        const Vector3f a = randomizePerFrame ? EvaluateAxes(x, y, z, t, random)
-                                             : EvaluateAxes(x, y, z, t, particles.randomSeed[i] + kForceSeed);
+        const Vector3f a = randomizePerFrame ? EvaluateAxes(cx, cy, cz, t, random)
+                                             : EvaluateAxes(cx, cy, cz, t, particles.randomSeed[i] + kForceSeed);
         particles.velocity[i] += (convert ? toSimulation.MultiplyVector3(a) : a) * dt;
     }
 }
@@ -443,9 +557,23 @@ void RotationBySpeedModule::Update(ParticleArrays& particles, size_t first, size
 
 void SizeModule::Update(const ParticleArrays& particles, float* sizes, size_t first, size_t end) const
 {
+    const PassCurve form(curve);
+    if (form.IsPlainQuick())
+    {
+        const QuickCurve q = form.Max();
+        const float* startLifetime = particles.startLifetime.Data();
+        const float* lifetime = particles.lifetime.Data();
+        for (size_t i = first; i < end; ++i)
+        {
+            const float t = (startLifetime[i] - lifetime[i]) / startLifetime[i];
+            const float m = q.Evaluate(t);
+            sizes[i] *= std::max(0.0f * m + m, 0.0f);
+        }
+        return;
+    }
     for (size_t i = first; i < end; ++i)
     {
-        const float c = CurveAt(curve, NormalisedAge(particles, i), particles.randomSeed[i], kSizeSeed);
+        const float c = CurveAt(form, NormalisedAge(particles, i), particles.randomSeed[i], kSizeSeed);
         sizes[i] *= std::max(c, 0.0f);
     }
 }

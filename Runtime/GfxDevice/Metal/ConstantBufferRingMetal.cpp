@@ -257,6 +257,23 @@ void WriteProgramConstantsMetal(const GpuProgramMetal& program, const ProgramPar
     {
         for (const ProgramParamLayout::ValueParameter& param : params)
         {
+            // The common value, four floats stored as floats, goes straight from the packed values
+            // to its place (what the general path below does through a copy and a call); values of
+            // lists that are not written are only stepped over.
+            if (cursor != nullptr && (!written || region == nullptr))
+            {
+                *cursor += param.isMatrix != 0 ? ProgramParamLayout::kMatrixBytes : ProgramParamLayout::kVectorBytes;
+                continue;
+            }
+            if (cursor != nullptr && param.isMatrix == 0 && param.type == 0 && VectorComponents(param) == 4)
+            {
+                if (FitsRegion(param.location, ProgramParamLayout::kVectorBytes, regionSize))
+                {
+                    std::memcpy(region + param.location, *cursor, ProgramParamLayout::kVectorBytes);
+                }
+                *cursor += ProgramParamLayout::kVectorBytes;
+                continue;
+            }
             float components[kMatrixFloats] = {};
             if (cursor != nullptr)
             {

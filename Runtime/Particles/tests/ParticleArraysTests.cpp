@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -267,4 +268,42 @@ TEST(ParticleArraysDeathTest, ReadingAnAbsentOptionalArrayAsserts)
     EXPECT_DEBUG_DEATH(set.AxisOfRotation(), "axis of rotation");
     EXPECT_DEBUG_DEATH(set.AngularVelocity(), "angular velocity");
     EXPECT_DEBUG_DEATH(set.EmitAccumulator(0), "emit accumulator");
+}
+
+TEST(ParticleArrays, PermuteMovesEveryArrayAndTheExtrasInBothWalks)
+{
+    constexpr int kCount = 97;
+    // A far permutation (a stride through the set) and a near one (neighbours exchanged).
+    std::vector<uint32_t> far(kCount);
+    std::vector<uint32_t> near(kCount);
+    for (int i = 0; i < kCount; ++i)
+    {
+        far[i] = uint32_t((i * 37) % kCount);
+        near[i] = uint32_t(i % 2 == 0 ? std::min(i + 1, kCount - 1) : i - 1);
+    }
+    near[kCount - 1] = kCount - 1;
+    for (const std::vector<uint32_t>* sourceOf : {&far, &near})
+    {
+        for (bool local : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (sourceOf == &far ? "far" : "near") << " local " << local);
+            ParticleArrays set;
+            set.EnsureAxisOfRotation();
+            set.EnsureAngularVelocity();
+            AddNumbered(set, kCount);
+            std::vector<uint32_t> extra(kCount);
+            for (int i = 0; i < kCount; ++i)
+            {
+                extra[i] = 5000u + uint32_t(i);
+            }
+            void* extras[1] = {extra.data()};
+            std::vector<uint8_t> visited(kCount);
+            set.Permute(sourceOf->data(), visited.data(), local, extras, 1);
+            for (int i = 0; i < kCount; ++i)
+            {
+                ExpectNumbered(set, size_t(i), int((*sourceOf)[i]));
+                EXPECT_EQ(extra[i], 5000u + (*sourceOf)[i]);
+            }
+        }
+    }
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -432,4 +435,58 @@ TEST(ParticleModulePasses, ProceduralFormsMatchTheCurvesIntegrals)
     particles.rotation[0] = 0.0f;
     rotation.UpdateProcedural(particles);
     EXPECT_NEAR(particles.rotation[0], 2.0f, 1e-5f);
+}
+
+// The velocity and size passes evaluate quick curves without a random fraction in loops of their
+// own; every particle must get exactly the curve's own value, zero crossings and the split of a
+// three-key curve included.
+TEST(ParticleModulePasses, PlainCurvePassesGiveTheCurvesOwnValuesBitForBit)
+{
+    ParticleTestObjects objects;
+    ParticleSystem& system = MotionSystem(objects, Vector3f(0, 0, 0));
+    constexpr int kCount = 64;
+    for (int i = 1; i < kCount; ++i)
+    {
+        // Ages from 0 to almost 1, so both segments of the three-key curve are reached.
+        system.EmitParticle(TestParticle(10.0f - 9.99f * float(i) / float(kCount - 1), 10.0f));
+    }
+    VelocityModule& velocity = system.GetVelocityModule();
+    velocity.SetEnabled(true);
+    SetLine(velocity.x, -1.0f, 1.0f);
+    const Keyframe bend[3] = {LineKey(0.0f, 0.0f, 3.0f), LineKey(0.4f, -0.5f, 0.0f), LineKey(1.0f, 2.0f, -1.0f)};
+    velocity.y.EditMaxCurve().Assign(bend, 3);
+    velocity.y.SetState(kMinMaxCurve);
+    SetLine(velocity.z, 0.0f, 0.0f);
+    ASSERT_TRUE(velocity.x.IsOptimized());
+    ASSERT_TRUE(velocity.y.IsOptimized());
+    SizeModule& size = system.GetSizeModule();
+    size.SetEnabled(true);
+    size.curve.EditMaxCurve().Assign(bend, 3);
+    size.curve.SetState(kMinMaxCurve);
+
+    ParticleArrays& particles = system.GetParticles();
+    ASSERT_EQ(particles.GetCount(), size_t(kCount));
+    std::vector<float> ages(kCount);
+    for (int i = 0; i < kCount; ++i)
+    {
+        ages[i] = (particles.startLifetime[i] - particles.lifetime[i]) / particles.startLifetime[i];
+        particles.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+    }
+    velocity.Update(system.GetSettings(), system.GetPlayback(), particles, 0, kCount);
+    std::vector<float> sizes(kCount, 2.0f);
+    size.Update(particles, sizes.data(), 0, kCount);
+    const auto bits = [](float f)
+    {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    for (int i = 0; i < kCount; ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "age " << ages[i]);
+        EXPECT_EQ(bits(particles.animatedVelocity[i].x), bits(0.0f + velocity.x.Evaluate(ages[i], 1.0f)));
+        EXPECT_EQ(bits(particles.animatedVelocity[i].y), bits(0.0f + velocity.y.Evaluate(ages[i], 1.0f)));
+        EXPECT_EQ(bits(particles.animatedVelocity[i].z), bits(0.0f + velocity.z.Evaluate(ages[i], 1.0f)));
+        EXPECT_EQ(bits(sizes[i]), bits(2.0f * std::max(size.curve.Evaluate(ages[i], 1.0f), 0.0f)));
+    }
 }
