@@ -604,10 +604,9 @@ void Material::SetMatrix(FastPropertyName name, const Matrix4x4f& matrix)
 
 void Material::SetTexture(FastPropertyName name, Texture* texture)
 {
-    if (auto saved = m_SavedProperties.m_TexEnvs.find(name); saved != m_SavedProperties.m_TexEnvs.end())
-    {
-        saved->second.m_Texture = PPtr<Texture>(texture != nullptr ? texture->GetInstanceID() : 0);
-    }
+    // Saved even when the shader does not name the slot yet: the data builder sets the textures of
+    // materials over shaders it stores unparsed, and the player binds them once the shader is parsed.
+    m_SavedProperties.m_TexEnvs[name].m_Texture = PPtr<Texture>(texture != nullptr ? texture->GetInstanceID() : 0);
     const Shader* shader = ResolveShader();
     if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
     {

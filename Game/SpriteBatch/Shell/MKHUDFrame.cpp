@@ -507,7 +507,7 @@ void MKHUD::Update()
     Level* playing = MKIngame::LevelCurrent;
     if (playing != nullptr && playing->RulesetType == RulesetType::Multiplayer && InPlay())
     {
-        const auto* rules = static_cast<const Ruleset*>(playing->Rules);
+        const auto* rules = static_cast<const Ruleset*>(playing->Ruleset);
         vecMPScore1.x = vecUpperLeft.x + vecMPIcon1.x + 96.0f;
         const std::string p2 = std::to_string(rules != nullptr ? rules->get_Tracker_P2Saves() : 0);
         vecCheckSize =
@@ -1042,7 +1042,7 @@ void MKHUD::DrawSinglePlayerScore(Level* level)
         return;
     }
     SpriteBatch* batch = MKMain::SpriteBatch;
-    const auto* rules = static_cast<const Ruleset*>(level->Rules);
+    const auto* rules = static_cast<const Ruleset*>(level->Ruleset);
     const float a = Ruleset::sp_IconFade / 255.0f;
     const auto withAlpha = [&](Color c)
     {
@@ -1087,7 +1087,7 @@ void MKHUD::DrawMultiplayerScore(Level* level)
     {
         batch->Draw(texIconP2, Plus(vecUpperRight, vecMPIcon2), cWhite * a2);
     }
-    const auto* rules = static_cast<const Ruleset*>(level->Rules);
+    const auto* rules = static_cast<const Ruleset*>(level->Ruleset);
     if (rules == nullptr)
     {
         return;
@@ -1110,12 +1110,12 @@ void MKHUD::DrawMultiplayerScore(Level* level)
 
 void MKHUD::DrawSpecialScore(Level* level)
 {
-    if (level == nullptr || !level->SpecialLevel || level->Rules == nullptr || MKMain::Font48 == nullptr)
+    if (level == nullptr || !level->SpecialLevel || level->Ruleset == nullptr || MKMain::Font48 == nullptr)
     {
         return;
     }
     SpriteBatch* batch = MKMain::SpriteBatch;
-    const auto* rules = static_cast<const Ruleset*>(level->Rules);
+    const auto* rules = static_cast<const Ruleset*>(level->Ruleset);
     const auto outlined = [&](Managed::String* text, Vector2 at)
     {
         if (text != nullptr)

@@ -7,6 +7,7 @@
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Ruleset.h"
 #include "Game/SpriteBatch/SelectionGlow.h"
+#include "Game/SpriteBatch/SessionTexts.h"
 #include "Game/SpriteBatch/Shell/CreditsText.h"
 #include "Game/SpriteBatch/Shell/ExitButton.h"
 #include "Game/SpriteBatch/Shell/GUIWrapper.h"
@@ -928,7 +929,7 @@ TEST_F(HudFrame, PlayerTwosScoreEndsThirtyTwoPixelsLeftOfItsIcon)
     versus->RulesetType = Game::RulesetType::Multiplayer;
     Game::Ruleset* rules = Game::Ruleset::New(Game::RulesetType::Multiplayer);
     rules->p2saves = 12;
-    versus->Rules = rules;
+    versus->Ruleset = rules;
     Game::MKIngame::LevelCurrent = versus;
     Game::MKIngame::AtDOL = false;
     Step(0.016f);
@@ -947,7 +948,7 @@ TEST_F(HudFrame, ASinglePlayerScoreFadesWithItsIconAndShowsThePenaltyOnlyAfterAn
     Game::Ruleset* rules = Game::Ruleset::New();
     rules->set_Tracker_CrittersSaved(3);
     rules->Tracker_strToolUsePenalty = S("-1");
-    level->Rules = rules;
+    level->Ruleset = rules;
     Game::MKIngame::LevelCurrent = level;
     const float fade = Game::Ruleset::sp_IconFade;
     Game::Ruleset::sp_IconFade = 127.5f;
@@ -962,9 +963,10 @@ TEST_F(HudFrame, ASinglePlayerScoreFadesWithItsIconAndShowsThePenaltyOnlyAfterAn
     EXPECT_FLOAT_EQ(count[8].color[3], 0.5f);
     EXPECT_TRUE(TextsOf("-1").empty()) << "no aiming aid used yet";
 
+    // The session marks the level's rules with its own penalty text at the first aiming aid.
     MKMain::MKIngame->set_UsedAimingTools(true);
     DrawFrame();
-    const std::vector<DrawRecord> penalty = TextsOf("-1");
+    const std::vector<DrawRecord> penalty = TextsOf(Game::SessionTexts::kToolUsePenalty);
     ASSERT_EQ(penalty.size(), 9u);
     EXPECT_FLOAT_EQ(penalty[8].color[0], MKHUD::cMaroon.r);
     EXPECT_FLOAT_EQ(penalty[8].position[0], MKHUD::vecSPScore.x + rules->vecToolUsePenalty.x);
@@ -1038,7 +1040,7 @@ TEST_F(HudFrame, TwoPlayerScoresFadeWithTheirIconsAndATimedMatchShowsItsClock)
     rules->Tracker_strP2Saves = S("7");
     rules->mp_strTotalTime = S("1:05");
     rules->mp_TimerPosition = Vector2(600.0f, 20.0f);
-    versus->Rules = rules;
+    versus->Ruleset = rules;
     Game::MKIngame::LevelCurrent = versus;
     MKHUD::texIconP1mp = Registered(64, 64, "p1 icon");
     MKHUD::texIconP2 = Registered(64, 64, "p2 icon");
@@ -1100,7 +1102,7 @@ TEST_F(HudFrame, ASpecialLevelShowsItsScoreAndTimersInAnyStateTheShortTimerOnlyI
     rules->mp_strColon = S(":");
     rules->Special_vecScore = Vector2(500.0f, 30.0f);
     rules->Special_vecTimer = Vector2(620.0f, 30.0f);
-    level->Rules = rules;
+    level->Ruleset = rules;
     Game::MKIngame::LevelCurrent = level;
     MKMain::GameState = GameState::MainMenu;
 

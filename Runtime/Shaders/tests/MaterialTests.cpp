@@ -488,6 +488,32 @@ TEST_F(MaterialTest, TexturesAreSavedByIdAndBoundInTheSheet)
     DeleteObjectNow(texture);
 }
 
+// The data builder stores shaders unparsed and sets the textures of the materials over them: the
+// texture is saved although the shader names no slot yet, and the sheet binds it once the shader is
+// parsed (else the slot's default "white" texture is drawn in its place).
+TEST_F(MaterialTest, ATextureSetOverAnUnparsedShaderIsSavedAndBoundOnceItParses)
+{
+    auto* unparsed = static_cast<Shader*>(CreateObjectByClassID(Shader::kClassID, 0, kMemShader));
+    shaders.push_back(unparsed);
+    unparsed->SetTextWithoutParsing(EngineString(kMaterialShaderText), EngineString("Test/Material"));
+    Material* material = Keep(Material::NewMaterial(4, kMemBaseObject));
+    material->SetShader(unparsed);
+    auto* texture = static_cast<Texture2D*>(CreateObjectByClassID(Texture2D::kClassID, 0, kMemTexture));
+    ASSERT_TRUE(texture->InitTexture(4, 4, int32_t(TextureFormat::Alpha8), 0, 1, 0));
+    const FastPropertyName mainTex("_MainTex");
+    material->SetTexture(mainTex, texture);
+    EXPECT_EQ(material->GetTexture(mainTex), texture);
+    EXPECT_EQ(material->GetTexture(FastPropertyName("_DetailTex")), nullptr);
+
+    ASSERT_TRUE(unparsed->SetScript(EngineString(kMaterialShaderText)));
+    material->RebuildPropertySheet();
+    ASSERT_NE(material->GetPropertySheet(), nullptr);
+    EXPECT_EQ(material->GetPropertySheet()->GetTextures().at(mainTex).texEnv.m_Texture,
+              static_cast<ShaderTextureSource*>(texture));
+    EXPECT_EQ(material->GetTexture(mainTex), texture);
+    DeleteObjectNow(texture);
+}
+
 TEST_F(MaterialTest, InstancesCopiesAndKeywords)
 {
     Material* material = MakeMaterial();

@@ -84,6 +84,9 @@ TEST(GameFontScene, StoresTheDynamicFontAndItsMaterialNamedByAnInactiveTextMesh)
     ASSERT_NE(material, nullptr);
     EXPECT_STREQ(material->GetName(), Game::kGameFontMaterialName);
     EXPECT_EQ(fields.m_DefaultMaterial.GetInstanceID(), material->GetInstanceID());
+    // The text meshes draw through this material: without the glyph texture its slot's default
+    // white fills every glyph's quad.
+    EXPECT_EQ(material->GetTexture(FastPropertyName("_MainTex")), texture);
     Shader* shader = material->GetShader();
     ASSERT_NE(shader, nullptr);
     EXPECT_STREQ(shader->GetName(), Game::DrawingNames::kFontShader);

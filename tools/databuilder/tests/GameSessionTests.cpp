@@ -7,6 +7,8 @@
 // (the main menu in frame 188). The scripts still act well after each state is reached and check it
 // through the player's log and its closing game line; only a level's solution needs the exact frame
 // its level comes into play.
+#include "Game/SpriteBatch/SessionTexts.h"
+#include "Game/SpriteBatch/Shell/MKMainMenu.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -17,8 +19,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -254,6 +260,100 @@ double DifferingShare(const std::vector<uint32_t>& a, const std::vector<uint32_t
     }
     return a.empty() ? 0.0 : double(differing) / double(a.size());
 }
+
+// A band of a 1280 x 720 capture that holds text, and the text's ink: dark (black or maroon) with a
+// light outline, or light (white or grey) with a dark one.
+struct TextBand
+{
+    int x;
+    int y;
+    int width;
+    int height;
+    bool lightInk;
+};
+
+bool HaveTesseract()
+{
+    return std::system("command -v tesseract >/dev/null 2>&1") == 0;
+}
+
+// What tesseract reads in the band, lower case with every run of white space one space. The band is
+// cut out, scaled 2x and turned grey, then split into ink and paper at a fixed grey level: left grey,
+// the outline's halo around each glyph reads as strokes of its own. One text block (`--psm 6`).
+std::string ReadBand(const std::vector<uint32_t>& pixels, int width, const TextBand& band, const fs::path& scratch)
+{
+    // Dark ink lies below the first level, light ink above the second; the backgrounds behind the
+    // game's texts lie between them.
+    constexpr int kDarkInkBelow = 64;
+    constexpr int kLightInkAbove = 170;
+    const int height = width > 0 ? int(pixels.size()) / width : 0;
+    if (band.x < 0 || band.y < 0 || band.x + band.width > width || band.y + band.height > height)
+    {
+        ADD_FAILURE() << "the band lies outside the capture";
+        return std::string();
+    }
+    const fs::path image = scratch / "band.pgm";
+    {
+        std::ofstream out(image, std::ios::binary);
+        out << "P5\n" << band.width * 2 << " " << band.height * 2 << "\n255\n";
+        std::string row(size_t(band.width) * 2, '\0');
+        for (int y = 0; y < band.height; ++y)
+        {
+            for (int x = 0; x < band.width; ++x)
+            {
+                const uint32_t c = pixels[size_t(band.y + y) * size_t(width) + size_t(band.x + x)];
+                const int grey = (299 * int(c >> 16 & 0xFF) + 587 * int(c >> 8 & 0xFF) + 114 * int(c & 0xFF)) / 1000;
+                const bool ink = band.lightInk ? grey > kLightInkAbove : grey < kDarkInkBelow;
+                row[size_t(x) * 2] = row[size_t(x) * 2 + 1] = ink ? '\0' : '\xFF';
+            }
+            out << row << row;
+        }
+    }
+    const std::string command = "OMP_THREAD_LIMIT=1 tesseract '" + image.string() + "' stdout --psm 6 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        ADD_FAILURE() << "cannot run " << command;
+        return std::string();
+    }
+    std::string read;
+    char buffer[1024];
+    for (size_t n = 0; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+    {
+        read.append(buffer, n);
+    }
+    ::pclose(pipe);
+    std::string text;
+    for (const char c : read)
+    {
+        if (std::isspace(static_cast<unsigned char>(c)))
+        {
+            if (!text.empty() && text.back() != ' ')
+            {
+                text += ' ';
+            }
+            continue;
+        }
+        text += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    while (!text.empty() && text.back() == ' ')
+    {
+        text.pop_back();
+    }
+    return text;
+}
+
+// Each text read in the band, compared in lower case.
+void ExpectReads(const std::vector<uint32_t>& pixels, const TextBand& band, std::initializer_list<std::string> texts,
+                 const fs::path& scratch)
+{
+    const std::string read = ReadBand(pixels, 1280, band, scratch);
+    for (std::string text : texts)
+    {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        EXPECT_NE(read.find(text), std::string::npos) << "\"" << text << "\" not read; read: \"" << read << "\"";
+    }
+}
 } // namespace
 
 namespace
@@ -318,6 +418,9 @@ constexpr int kSolutionShift = kFirstRowFrame + 64 - 189;
 // button of the row is clicked.
 constexpr int kLevelOneInPlayFrame = kSolutionShift + 230;
 constexpr int kLevelEndFrame = 626 + kSolutionShift + 40;
+// Between level 1's second save (frame 322 of a `--start-level` run) and its third (frame 346): the
+// HUD's count reads 2.
+constexpr int kSecondSaveFrame = 334 + kSolutionShift;
 // The row below the message "All Critters Saved!", centred on the title-safe area: the 192 x 64
 // "Next Level" button, 16 pixels, then its caption, 278 pixels wide in the 24-pixel font, so the
 // button's left edge is at 640 - (192 + 16 + 278) / 2 = 397; its middle is level with the caption's,
@@ -360,17 +463,27 @@ std::vector<int> BestResults(const std::string& progress)
     return best;
 }
 
+// Where the captures' texts lie, read off the player's captures at 1280 x 720: the main menu's list,
+// the campaign list's rows of the first stage, the HUD's saved count right of its critter icon and
+// the caption of the level-end row's "Next Level" button.
+constexpr TextBand kMainMenuBand{470, 370, 280, 230, false};
+constexpr TextBand kCampaignRowsBand{150, 180, 340, 380, false};
+constexpr TextBand kSavedCountBand{160, 66, 160, 60, true};
+constexpr TextBand kNextLevelCaptionBand{425, 406, 140, 36, true};
+
 // A person's road through the campaign: the logos skipped by a key, "Singleplayer" clicked in the
 // main menu, the first level's row clicked in the campaign list, the level won by its own solution,
 // the level-end row's "Next Level" clicked and level 2 in play; level 2's row, clicked first, is locked
 // and starts nothing. Captures of the main menu, the
-// campaign list, level 1 in play and the level-end message each show a picture, no two alike. The
-// win is kept in the progress file, and a second start on the same data home reads it back: level
-// 2's row now starts the level.
+// campaign list, level 1 in play and the level-end message each show a picture, no two alike, and
+// their texts read as letters: the menu's items, the stage's level names, the HUD's saved count and
+// the button's caption. The win is kept in the progress file, and a second start on the same data
+// home reads it back: level 2's row now starts the level.
 TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondStartKeepsItOpen)
 {
     const fs::path shots[] = {m_Home / "main-menu.png", m_Home / "campaign-list.png", m_Home / "level-1.png",
                               m_Home / "level-end.png"};
+    const fs::path savesShot = m_Home / "level-1-saves.png";
     SessionScript first;
     first.Key(3, "space")
         .Capture(kMainMenuFrame - 10, shots[0])
@@ -380,6 +493,7 @@ TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondSt
         .Click(kFirstRowFrame, kFirstCampaignRow)
         .Solution(kSolutions / "01.txt", kSolutionShift)
         .Capture(kLevelOneInPlayFrame, shots[2])
+        .Capture(kSecondSaveFrame, savesShot)
         .Capture(kLevelEndFrame, shots[3])
         .Click(kLevelEndFrame + 10, kNextLevelButton)
         .Quit(kLevelTwoInPlayFrame);
@@ -426,6 +540,24 @@ TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondSt
     EXPECT_EQ(Count(again.output, "Transition: level asset found"), 1u) << Tail(again);
     EXPECT_EQ(GameLine(again).rfind("game: state Ingame, level 2 \"Mind the Spikes\", saved 0, lost 0", 0), 0u)
         << GameLine(again);
+
+    if (!HaveTesseract())
+    {
+        GTEST_SKIP() << "tesseract is not installed: the captures' texts are not read";
+    }
+    using Game::MKMainMenu;
+    ExpectReads(pictures[0], kMainMenuBand,
+                {MKMainMenu::strSingleplayer, MKMainMenu::strAchievements, MKMainMenu::strLevelEditor,
+                 MKMainMenu::strOptions, MKMainMenu::strExit},
+                m_Home);
+    ExpectReads(pictures[1], kCampaignRowsBand,
+                {"1-1 First Flicks", "1-2 Mind the Spikes", "1-3 Spring Step", "1-4 Colour Code", "1-5 Behind Glass",
+                 "1-6 Hot Feet", "1-7 Short Fuse", "1-8 Bubble Lift"},
+                m_Home);
+    const std::vector<uint32_t> saves = ReadCapture(savesShot);
+    ASSERT_EQ(saves.size(), size_t(1280 * 720));
+    EXPECT_EQ(ReadBand(saves, 1280, kSavedCountBand, m_Home), "2");
+    ExpectReads(pictures[3], kNextLevelCaptionBand, {Game::SessionTexts::kButtonNext}, m_Home);
 }
 } // namespace
 
