@@ -51,6 +51,9 @@ constexpr float kVolleyFar = 70.0f * kDegrees;
 constexpr float kBombSpeed = 256.0f;
 constexpr float kRampageSpeed = 256.0f;
 constexpr float kRampageDeathSeconds = 3.0f;
+// Every cell of the boss's sheets; the level's activation sizes AnimationFrame to the collision box,
+// a quarter of it, so animations are cut from this instead.
+const Rect kCell(0.0f, 0.0f, 512.0f, 512.0f);
 
 float FrameTime()
 {
@@ -214,8 +217,8 @@ void BossBot::Construct(BossBot* self)
     self->origin = Vector2(256.0f, 256.0f);
     self->Scale = 1.0f;
 
-    self->AnimationFrame = Rect(0.0f, 0.0f, 512.0f, 512.0f);
-    const Rect frame = self->AnimationFrame;
+    self->AnimationFrame = kCell;
+    const Rect frame = kCell;
     self->AnimationList->Set(Managed::NewString(AnimationNames::kBossDescend),
                              Animation::New(frame, Sheet(48), 1, 1, 1024));
     self->AnimationList->Set(Managed::NewString(AnimationNames::kBossHurt),
@@ -368,7 +371,7 @@ void BossBot::Update(Level* curLevel)
         const bool raisedTrack = BossType == BossBotType::Buzzsaw || BossType == BossBotType::Flamethrower ||
                                  BossType == BossBotType::Rampaging;
         AnimationList->Set(Managed::NewString(AnimationNames::kBossPatrol),
-                           Animation::New(AnimationFrame, Sheet(48), 4, 4, raisedTrack ? 1536 : 0));
+                           Animation::New(kCell, Sheet(48), 4, 4, raisedTrack ? 1536 : 0));
         SwitchTo(AnimationNames::kBossPatrol);
         DoneSetup = true;
     }

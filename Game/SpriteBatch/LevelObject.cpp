@@ -116,7 +116,13 @@ VorlaEngine::Vector2 LevelObject::get_ScreenPosition()
 
 VorlaEngine::Vector2 LevelObject::get_Origin()
 {
-    if (origin.x == 0.0f && TextureID > 0)
+    if (origin.x == 0.0f && Kind == LevelObjectKind::Critter)
+    {
+        // A critter draws one 64 x 63 cell of its sheet, never the sheet whole: the middle of that
+        // cell is its pivot, as for the charred pose.
+        origin = VorlaEngine::Vector2(32, 32);
+    }
+    else if (origin.x == 0.0f && TextureID > 0)
     {
         // The shared set's texture gives the size; without it, the size the bulk load recorded.
         VorlaEngine::Texture2D* tex = MKMain::GetTexture(LevelStyle::Debug, TextureID);

@@ -101,6 +101,20 @@ void PaintFlat(PlaceholderCanvas& canvas, std::string_view name)
     }
 }
 
+// The target's pictures turn about the middle of a 256-texel sheet but show a target's own 64 x 64.
+Box TargetSized(const Box& sheet)
+{
+    const float side = std::min({sheet.w, sheet.h, 64.0f});
+    return Box{sheet.CentreX() - side / 2.0f, sheet.CentreY() - side / 2.0f, side, side};
+}
+
+// The boss's cells are twice its collision box each way and drawn about their middle: the robot
+// fills the middle half, where the box lies.
+Box MiddleHalf(const Box& cell)
+{
+    return Box{cell.x + cell.w * 0.25f, cell.y + cell.h * 0.25f, cell.w * 0.5f, cell.h * 0.5f};
+}
+
 void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell& cell)
 {
     const Box box{float(cell.x), float(cell.y), float(cell.width), float(cell.height)};
@@ -182,6 +196,12 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
         case Art::Lamp:
             Lamp(canvas, box);
             break;
+        case Art::GlassPane:
+            GlassPane(canvas, box);
+            break;
+        case Art::LightSource:
+            LightSource(canvas, box);
+            break;
         case Art::InfoSign:
             InfoSign(canvas, box);
             break;
@@ -200,6 +220,9 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             DoorPanel(canvas, panel);
             break;
         }
+        case Art::ElevatorWindow:
+            ElevatorWindow(canvas, box);
+            break;
         case Art::Rope:
             Rope(canvas, box);
             break;
@@ -222,7 +245,7 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             canvas.SoftDot(box.CentreX(), box.CentreY(), std::min(box.w, box.h) / 2.0f, c.colour);
             break;
         case Art::Boss:
-            Boss(canvas, box, cell.row, cell.frame, c.colour);
+            Boss(canvas, MiddleHalf(box), cell.row, cell.frame, c.colour);
             break;
         case Art::BossDrill:
             BossDrill(canvas, box, cell.frame);
@@ -234,7 +257,7 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             BossShield(canvas, box, cell.frame);
             break;
         case Art::BossWreck:
-            BossWreck(canvas, box, cell.frame);
+            BossWreck(canvas, MiddleHalf(box), cell.frame);
             break;
         case Art::PowerupIcons:
             PowerupIcon(canvas, box, cell.frame);
@@ -309,7 +332,7 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             Panel(canvas, box, c.colour);
             break;
         case Art::Shadow:
-            Shadow(canvas, box);
+            Shadow(canvas, c.variant == 1 ? TargetSized(box) : box);
             break;
         case Art::Bar:
             Bar(canvas, box, c.colour);
@@ -381,7 +404,7 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             Emblem(canvas, box);
             break;
         case Art::Reticle:
-            Reticle(canvas, box);
+            Reticle(canvas, TargetSized(box));
             break;
     }
 }

@@ -76,8 +76,13 @@ void Spring(Canvas& canvas, const Box& box, float extension);
 void Fan(Canvas& canvas, const Box& box, int32_t frame);
 void Button(Canvas& canvas, const Box& box, bool toggle);
 void Lamp(Canvas& canvas, const Box& box);
+// A pane of glass over the whole box; a lamp on its bracket with its bulb lit.
+void GlassPane(Canvas& canvas, const Box& box);
+void LightSource(Canvas& canvas, const Box& box);
 void InfoSign(Canvas& canvas, const Box& box);
 void Elevator(Canvas& canvas, const Box& box);
+// White where the cabin's doors and the critters it caught show, clear elsewhere.
+void ElevatorWindow(Canvas& canvas, const Box& box);
 void DoorPanel(Canvas& canvas, const Box& box);
 void Rope(Canvas& canvas, const Box& box);
 void EndButton(Canvas& canvas, const Box& box);

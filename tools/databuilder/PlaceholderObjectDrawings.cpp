@@ -393,6 +393,35 @@ void Lamp(Canvas& canvas, const Box& box)
     canvas.FillCircle(cx - 6 * u, cy - 6 * u, 5 * u, kWhite);
 }
 
+void GlassPane(Canvas& canvas, const Box& box)
+{
+    const float u = box.Unit();
+    canvas.FillRect(box.x, box.y, box.x + box.w, box.y + box.h, Rgb(0x9AD8F0, 110));
+    canvas.StrokeRect(box.x, box.y, box.x + box.w, box.y + box.h, 3 * u, Rgb(0xE8F8FF, 230));
+    // Two glints across the pane, clipped to it.
+    for (const float at : {0.2f, 0.45f})
+    {
+        const float y = box.y + box.h * at;
+        const P glint[] = {{box.x + 10 * u, y + 20 * u},
+                           {box.x + 18 * u, y + 20 * u},
+                           {box.x + box.w - 10 * u, y},
+                           {box.x + box.w - 18 * u, y}};
+        canvas.FillPolygon(glint, Rgb(0xFFFFFF, 150));
+    }
+}
+
+void LightSource(Canvas& canvas, const Box& box)
+{
+    const float u = box.Unit();
+    const float cx = box.CentreX();
+    const float cy = box.CentreY();
+    canvas.SoftDot(cx, cy, 30 * u, Rgb(0xFFE890, 150));
+    OutlinedRoundedRect(canvas, cx - 14 * u, cy - 24 * u, cx + 14 * u, cy - 8 * u, 4 * u, 1.5f * u, Rgb(0x505860));
+    canvas.FillCircle(cx, cy, 11 * u, kInk);
+    canvas.FillCircle(cx, cy, 9.5f * u, Rgb(0xFFE060));
+    canvas.FillCircle(cx - 3 * u, cy - 3 * u, 3 * u, kWhite);
+}
+
 void InfoSign(Canvas& canvas, const Box& box)
 {
     const float u = box.Unit();
@@ -416,6 +445,17 @@ void Elevator(Canvas& canvas, const Box& box)
     canvas.FillRect(cx - hw + 8 * u, cy - hh + 14 * u, cx + hw - 8 * u, cy + hh - 8 * u, Rgb(0x3A342E));
     canvas.FillRect(cx - hw, cy - hh + 8 * u, cx + hw, cy - hh + 12 * u, Rgb(0xC8A040));
     canvas.FillRing(cx, cy - hh - 6 * u, 7 * u, 3 * u, kInk);
+}
+
+void ElevatorWindow(Canvas& canvas, const Box& box)
+{
+    // Inside the cabin's frame, as Elevator draws it on a sheet of the same size.
+    const float u = box.Unit();
+    const float cx = box.CentreX();
+    const float cy = box.CentreY();
+    const float hw = box.w * 0.26f;
+    const float hh = box.h * 0.32f;
+    canvas.FillRect(cx - hw + 3 * u, cy - hh + 3 * u, cx + hw - 3 * u, cy + hh - 3 * u, kWhite);
 }
 
 void DoorPanel(Canvas& canvas, const Box& box)

@@ -641,6 +641,9 @@ public:
     VorlaEngine::Texture2D* texTargetShadow;
     VorlaEngine::Texture2D* texButtonSheathe;
     VorlaEngine::Texture2D* texButtonLightOverlay;
+    // Glass and light sources are stored with texture id 0; they draw these over their rectangles.
+    VorlaEngine::Texture2D* texGlass;
+    VorlaEngine::Texture2D* texLightSource;
     VorlaEngine::Texture2D* texLightGlow;
     VorlaEngine::Texture2D* texPowerupSlot;
     static VorlaEngine::Texture2D* texPowerupBubble;

@@ -52,6 +52,8 @@ std::vector<TextureSlot> LoadPlan(MKIngame* self)
         {&self->texTargetShadow, "texTargetShadow"},
         {&self->texButtonSheathe, "texButtonSheathe"},
         {&self->texButtonLightOverlay, "texButtonLightOverlay"},
+        {&self->texGlass, "texGlass"},
+        {&self->texLightSource, "texLightSource"},
         {&self->texLightGlow, "texLightGlow"},
         {&self->texPowerupSlot, "texPowerupSlot"},
         {&S::texPowerupBubble, "texPowerupBubble"},

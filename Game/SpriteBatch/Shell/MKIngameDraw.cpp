@@ -130,6 +130,26 @@ bool DrawnByItsOwnPass(const LevelObject* obj)
     return std::find(std::begin(kOwnPass), std::end(kOwnPass), obj->Kind) != std::end(kOwnPass);
 }
 
+// The kinds the level file stores with texture id 0, whose sheet is a plain block: they draw their
+// own picture stretched over their rectangle instead (none before the session's content is loaded).
+VorlaEngine::Texture2D* PictureOverRectangle(const LevelObject* obj)
+{
+    const MKIngame* session = MKMain::MKIngame;
+    if (session == nullptr)
+    {
+        return nullptr;
+    }
+    if (IsKind(obj, LevelObjectKind::Glass))
+    {
+        return session->texGlass;
+    }
+    if (IsKind(obj, LevelObjectKind::LightSource))
+    {
+        return session->texLightSource;
+    }
+    return nullptr;
+}
+
 // The draw of a level object at a given place and layer, in its colour and with its effects.
 void DrawObject(SpriteBatch* batch, LevelObject* obj, Vector2 pos, Color color, float layer)
 {
@@ -468,9 +488,17 @@ void MKIngame::DrawRoutine(bool SolidObjectsOnly)
             {
                 batch->DrawFullScreenQuad(texHighlightedObj, white, L);
             }
-            batch->Draw(ObjectTexture(obj), SnappedPosition(obj), AnimationFrameOf(obj),
-                        WithAlpha(obj->Color, obj->Alpha), obj->Rotation, obj->get_Origin(), obj->Scale,
-                        obj->SpriteEffects, L);
+            if (VorlaEngine::Texture2D* own = PictureOverRectangle(obj))
+            {
+                batch->Draw(own, obj->BoundingRect, static_cast<SpriteBatch2*>(nullptr),
+                            WithAlpha(obj->Color, obj->Alpha), 0.0f, Vector2(0.0f, 0.0f), SpriteEffects::None, L);
+            }
+            else
+            {
+                batch->Draw(ObjectTexture(obj), SnappedPosition(obj), AnimationFrameOf(obj),
+                            WithAlpha(obj->Color, obj->Alpha), obj->Rotation, obj->get_Origin(), obj->Scale,
+                            obj->SpriteEffects, L);
+            }
             if (IsKind(obj, LevelObjectKind::BossBot) && !obj->Enabled)
             {
                 const Vector2 offset =

@@ -34,10 +34,10 @@ protected:
     {
         m_Gles = GameTesting::FreshMesaDevice();
         CreateJobQueue(0);
-        g_ScreenWidth = kWidth;
-        g_ScreenHeight = kHeight;
+        g_ScreenWidth = ScreenWidth();
+        g_ScreenHeight = ScreenHeight();
         m_WindowRect = GetRenderManager().GetWindowRect();
-        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, float(g_ScreenWidth), float(g_ScreenHeight)));
         CaptureReports([&] { SpriteBatchScene::SetUp(); });
         ASSERT_NE(m_Gles, nullptr);
         m_Camera = dynamic_cast<Camera*>(NativeOf(m_MainCamera->Camera));
@@ -45,6 +45,12 @@ protected:
         m_Camera->SetClearFlags(Camera::kClearSolidColor);
         m_Camera->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
     }
+
+    // The screen the scene is laid out for; a test that renders into a target of its own may take a
+    // larger one than the surface.
+    virtual int32_t ScreenWidth() const { return kWidth; }
+
+    virtual int32_t ScreenHeight() const { return kHeight; }
 
     GfxDevice& Device() override
     {

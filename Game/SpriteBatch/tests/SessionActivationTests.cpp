@@ -615,7 +615,7 @@ TEST_F(SessionContent, TheFirstAimingAidOfALevelCostsOnePenalty)
 TEST(SessionContentNames, EveryTextureIsAMainBundlePlaceholderOfWorkingSize)
 {
     const std::vector<std::string> names = MKIngame::ContentNamesInLoadOrder();
-    ASSERT_EQ(names.size(), 80u);
+    ASSERT_EQ(names.size(), 82u);
     for (const std::string& name : names)
     {
         const auto entry = std::find_if(std::begin(Game::kGameAssets), std::end(Game::kGameAssets),
