@@ -451,7 +451,14 @@ void AudioSource::Reset()
 
 void AudioSource::AddToUpdateLists()
 {
-    if (m_Settings.playOnAwake && IsApplicationPlaying())
+    // A source with nothing to play (no clip, no script filter first on its object) stays quiet: a
+    // script adds a source first and gives it its clip afterwards, and starting it now could only warn.
+    if (!m_Settings.playOnAwake || !IsApplicationPlaying())
+    {
+        return;
+    }
+    std::vector<VorlaMix::DSP*> dsps;
+    if (GetAudioClip() != nullptr || (GetFilterDSPs(true, dsps) && FindCustomFilterOfDSP(dsps.front()) != nullptr))
     {
         Play(0.0);
     }

@@ -12,6 +12,11 @@
 
 extern const char* const kAlertGlitterShaderText;
 
+namespace
+{
+constexpr const char* kAlertGlitterShaderName = "Game/Alert Glitter";
+} // namespace
+
 bool MakeSpecialLevelAlert(SpecialLevelAlertObjects& alert)
 {
     SpecialLevelAlertObjects made;
@@ -20,16 +25,23 @@ bool MakeSpecialLevelAlert(SpecialLevelAlertObjects& alert)
     {
         return false;
     }
-    made.shader->SetScript(EngineString(kAlertGlitterShaderText));
-    made.material = Material::CreateWithShader(made.shader, HideFlags(0));
+    // Stored as text, as the built-in shaders are: the builder has no device to compile it for, and
+    // the player parses it when it loads it.
+    made.shader->SetName(kAlertGlitterShaderName);
+    made.shader->SetTextWithoutParsing(EngineString(kAlertGlitterShaderText), EngineString(kAlertGlitterShaderName));
+    // Made bare rather than through the engine's material creation, which starts a material on the
+    // error shader: the builder has no built-in resources to find it in.
+    made.material = dynamic_cast<Material*>(CreateObjectByClassID(Material::kClassID, 0, kMemBaseObject));
     if (made.material == nullptr)
     {
         DestroySpecialLevelAlert(made);
         return false;
     }
+    made.material->SetShader(made.shader);
     made.material->SetName("SpecialLevelAlert Sparks");
-    made.gameObject = &CreateGameObjectWithComponents(Game::ContentNames::kSpecialLevelAlert, "Transform",
-                                                      "ParticleSystem", "ParticleSystemRenderer", nullptr);
+    // The particle system adds its own renderer.
+    made.gameObject =
+        &CreateGameObjectWithComponents(Game::ContentNames::kSpecialLevelAlert, "Transform", "ParticleSystem", nullptr);
     auto* system = dynamic_cast<ParticleSystem*>(made.gameObject->FindComponentOfExactClass(ParticleSystem::kClassID));
     auto* renderer = dynamic_cast<ParticleSystemRenderer*>(
         made.gameObject->FindComponentOfExactClass(ParticleSystemRenderer::kClassID));

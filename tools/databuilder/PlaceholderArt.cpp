@@ -67,6 +67,10 @@ std::vector<PlaceholderCell> CellsOf(const Choice& choice, int32_t width, int32_
         case Art::BossDrill:
             AddGrid(cells, 0, 0, 128, 256, 4, 0, 4);
             break;
+        case Art::Cross:
+            // The exit button's two faces, up and pressed, side by side in the top row.
+            AddGrid(cells, 0, 0, 32, 32, 2, 0, 2);
+            break;
         case Art::PowerupIcons:
             // Fireball, laser, gravity and bomb over shockwave, oil and water.
             AddGrid(cells, 0, 0, 128, 128, 4, 0, 7);
@@ -290,7 +294,7 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             PadGlyph(canvas, box, c.colour);
             break;
         case Art::KeyCap:
-            KeyCap(canvas, box);
+            KeyCap(canvas, box, c.variant);
             break;
         case Art::Mouse:
             Mouse(canvas, box, c.variant);
@@ -308,7 +312,7 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
             Arrow(canvas, box, c.variant, c.colour);
             break;
         case Art::Cross:
-            Cross(canvas, box);
+            Cross(canvas, box, cell.frame == 1);
             break;
         case Art::Share:
             Share(canvas, box);

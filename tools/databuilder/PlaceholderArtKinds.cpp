@@ -213,7 +213,9 @@ const NamedChoice kNamed[] = {
     {"HudResetBar", {Art::Bar, 0, Rgb(0xE0A030)}},
     {"HudControlsPC", {Art::Panel, 0, Rgb(0x28324A)}},
     {"BoxFrame", {Art::ButtonFrame, 0}},
-    {"BoxBackground", {Art::Panel, 0, Rgb(0x28324A)}},
+    // Stretched over the whole box under its text and framed by "BoxFrame": one flat colour, with
+    // neither a border nor text lines of its own to blur.
+    {"BoxBackground", {Art::Solid, 0, Rgb(0x28324A)}},
     {"BoxShadow", {Art::Shadow}},
     {"FaceButton", {Art::ButtonFrame, 0}},
     {"FaceButtonLight", {Art::ButtonFrame, 1}},
@@ -341,7 +343,7 @@ Choice ArtChoiceOf(std::string_view name)
     }
     if (name.starts_with("Key"))
     {
-        return {Art::KeyCap};
+        return {Art::KeyCap, KeyCapIndex(name)};
     }
     if (name.starts_with("Mouse"))
     {

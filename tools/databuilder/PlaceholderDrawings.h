@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 // The drawings the placeholder art is made of, each into a box of the canvas (a sheet's cell or the
 // whole sheet) and scaled to it. Shared by the table's dispatch and the drawings of the game's objects,
@@ -112,14 +113,19 @@ void MenuStrip(Canvas& canvas, const Box& box, int32_t variant);
 void SafeFrame(Canvas& canvas, const Box& box);
 void Grain(Canvas& canvas, const Box& box, uint32_t seed);
 void PadGlyph(Canvas& canvas, const Box& box, ColorRGBA32 colour);
-void KeyCap(Canvas& canvas, const Box& box);
+// A key cap with the key's label in stroke letters; `key` is the index KeyCapIndex gives its name.
+void KeyCap(Canvas& canvas, const Box& box, int32_t key);
+// The index of a key-cap texture's key ("KeyQ", "KeyEscape"...); -1 for a name of no known key, whose
+// cap stays blank.
+int32_t KeyCapIndex(std::string_view name);
 void Mouse(Canvas& canvas, const Box& box, int32_t side);
 void Banner(Canvas& canvas, const Box& box, ColorRGBA32 colour);
 void Medal(Canvas& canvas, const Box& box, ColorRGBA32 colour);
 void Lock(Canvas& canvas, const Box& box);
 // Pointing up (0), right (1), down (2) or left (3).
 void Arrow(Canvas& canvas, const Box& box, int32_t direction, ColorRGBA32 colour);
-void Cross(Canvas& canvas, const Box& box);
+// A round exit face; the pressed one darker.
+void Cross(Canvas& canvas, const Box& box, bool pressed);
 void Share(Canvas& canvas, const Box& box);
 void Highlight(Canvas& canvas, const Box& box);
 void Check(Canvas& canvas, const Box& box);

@@ -2,7 +2,11 @@
 // placeholder drawings.
 #include "tools/databuilder/PlaceholderDrawings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
+#include <string_view>
 
 namespace PlaceholderDrawings
 {
@@ -96,14 +100,113 @@ void PadGlyph(Canvas& canvas, const Box& box, ColorRGBA32 colour)
     canvas.FillRing(box.CentreX(), box.CentreY(), 18 * u, 13 * u, Shade(colour, 1.6f));
 }
 
-void KeyCap(Canvas& canvas, const Box& box)
+namespace
+{
+// A stroke: from (x0, y0) to (x1, y1) on a letter's grid two units wide and four high, top down.
+struct Stroke
+{
+    float x0, y0, x1, y1;
+};
+
+struct StrokeLetter
+{
+    char letter;
+    std::initializer_list<Stroke> strokes;
+};
+
+// The letters of the key labels below.
+const StrokeLetter kStrokeLetters[] = {
+    {'C', {{2, 0, 0, 0}, {0, 0, 0, 4}, {0, 4, 2, 4}}},
+    {'D', {{0, 0, 0, 4}, {0, 0, 1.3f, 0}, {1.3f, 0, 2, 1}, {2, 1, 2, 3}, {2, 3, 1.3f, 4}, {1.3f, 4, 0, 4}}},
+    {'E', {{2, 0, 0, 0}, {0, 0, 0, 4}, {0, 4, 2, 4}, {0, 2, 1.5f, 2}}},
+    {'F', {{2, 0, 0, 0}, {0, 0, 0, 4}, {0, 2, 1.5f, 2}}},
+    {'G', {{2, 0, 0, 0}, {0, 0, 0, 4}, {0, 4, 2, 4}, {2, 4, 2, 2}, {2, 2, 1, 2}}},
+    {'L', {{0, 0, 0, 4}, {0, 4, 2, 4}}},
+    {'N', {{0, 4, 0, 0}, {0, 0, 2, 4}, {2, 4, 2, 0}}},
+    {'P', {{0, 4, 0, 0}, {0, 0, 2, 0}, {2, 0, 2, 2}, {2, 2, 0, 2}}},
+    {'Q', {{0, 0, 2, 0}, {2, 0, 2, 4}, {2, 4, 0, 4}, {0, 4, 0, 0}, {1.2f, 2.8f, 2.4f, 4.4f}}},
+    {'R', {{0, 4, 0, 0}, {0, 0, 2, 0}, {2, 0, 2, 2}, {2, 2, 0, 2}, {0.8f, 2, 2, 4}}},
+    {'S', {{2, 0, 0, 0}, {0, 0, 0, 2}, {0, 2, 2, 2}, {2, 2, 2, 4}, {2, 4, 0, 4}}},
+    {'U', {{0, 0, 0, 4}, {0, 4, 2, 4}, {2, 4, 2, 0}}},
+    {'Z', {{0, 0, 2, 0}, {2, 0, 0, 4}, {0, 4, 2, 4}}},
+    {'5', {{2, 0, 0, 0}, {0, 0, 0, 2}, {0, 2, 2, 2}, {2, 2, 2, 4}, {2, 4, 0, 4}}},
+};
+
+struct KeyLabel
+{
+    const char* texture;
+    const char* label;
+};
+
+const KeyLabel kKeyLabels[] = {
+    {"KeyEscape", "ESC"}, {"KeyF5", "F5"}, {"KeyPageUp", "PGUP"}, {"KeyPageDown", "PGDN"}, {"KeyQ", "Q"},
+    {"KeyZ", "Z"},        {"KeyC", "C"},   {"KeyR", "R"},         {"KeyDelete", "DEL"},
+};
+
+const StrokeLetter* FindStrokeLetter(char letter)
+{
+    for (const StrokeLetter& known : kStrokeLetters)
+    {
+        if (known.letter == letter)
+        {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+// The label centred in the face, letters `unit` wide per grid step with a two-step gap between them.
+void StrokeLabel(Canvas& canvas, std::string_view label, float cx, float cy, float faceWidth, float faceHeight)
+{
+    const float letters = float(label.size());
+    const float unit = std::min(faceWidth / (letters * 4.0f), faceHeight / 6.0f);
+    const float width = (letters * 4.0f - 2.0f) * unit;
+    float x = cx - width / 2.0f;
+    const float y = cy - 2.0f * unit;
+    for (char letter : label)
+    {
+        if (const StrokeLetter* strokes = FindStrokeLetter(letter))
+        {
+            for (const Stroke& s : strokes->strokes)
+            {
+                canvas.Line(P{x + s.x0 * unit, y + s.y0 * unit}, P{x + s.x1 * unit, y + s.y1 * unit},
+                            std::max(1.5f, unit * 0.7f), kInk);
+            }
+        }
+        x += 4.0f * unit;
+    }
+}
+} // namespace
+
+int32_t KeyCapIndex(std::string_view name)
+{
+    for (size_t i = 0; i < std::size(kKeyLabels); ++i)
+    {
+        if (name == kKeyLabels[i].texture)
+        {
+            return int32_t(i);
+        }
+    }
+    return -1;
+}
+
+void KeyCap(Canvas& canvas, const Box& box, int32_t key)
 {
     const float u = box.Unit();
     canvas.FillRoundedRect(box.x + 4 * u, box.y + 4 * u, box.x + box.w - 4 * u, box.y + box.h - 2 * u, 10 * u, kInk);
     canvas.FillRoundedRect(box.x + 6 * u, box.y + 6 * u, box.x + box.w - 6 * u, box.y + box.h - 6 * u, 8 * u,
                            Rgb(0x9098A0));
-    canvas.FillRoundedRect(box.x + 10 * u, box.y + 8 * u, box.x + box.w - 10 * u, box.y + box.h - 14 * u, 6 * u,
-                           Rgb(0xE0E4E8));
+    const float x0 = box.x + 10 * u;
+    const float y0 = box.y + 8 * u;
+    const float x1 = box.x + box.w - 10 * u;
+    const float y1 = box.y + box.h - 14 * u;
+    canvas.FillRoundedRect(x0, y0, x1, y1, 6 * u, Rgb(0xE0E4E8));
+    if (key >= 0 && key < int32_t(std::size(kKeyLabels)))
+    {
+        // Inset so the strokes stay on the face.
+        StrokeLabel(canvas, kKeyLabels[key].label, (x0 + x1) / 2.0f, (y0 + y1) / 2.0f, (x1 - x0) - 6 * u,
+                    (y1 - y0) - 6 * u);
+    }
 }
 
 void Mouse(Canvas& canvas, const Box& box, int32_t side)
@@ -185,13 +288,13 @@ void Arrow(Canvas& canvas, const Box& box, int32_t direction, ColorRGBA32 colour
     canvas.FillPolygon(fill, colour);
 }
 
-void Cross(Canvas& canvas, const Box& box)
+void Cross(Canvas& canvas, const Box& box, bool pressed)
 {
     const float u = box.Unit();
     const float cx = box.CentreX();
     const float cy = box.CentreY();
     canvas.FillCircle(cx, cy, 27 * u, kInk);
-    canvas.FillCircle(cx, cy, 25 * u, Rgb(0xD03030));
+    canvas.FillCircle(cx, cy, 25 * u, pressed ? Rgb(0x901C1C) : Rgb(0xD03030));
     canvas.Line(P{cx - 12 * u, cy - 12 * u}, P{cx + 12 * u, cy + 12 * u}, 7 * u, kWhite);
     canvas.Line(P{cx - 12 * u, cy + 12 * u}, P{cx + 12 * u, cy - 12 * u}, 7 * u, kWhite);
 }

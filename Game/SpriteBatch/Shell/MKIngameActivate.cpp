@@ -141,11 +141,6 @@ bool StageFromMenu(int32_t& stage)
     return false;
 }
 
-void DebugLine(const std::string& line)
-{
-    MKHUD::DebugLine(Managed::NewString(line));
-}
-
 Target* NewTargetAtCentre()
 {
     const Vector2 c = CentreOf(MKMain::TITLESAFEAREA);
@@ -229,20 +224,8 @@ void MKIngame::Activate()
     {
         Vector2 offset(0.0f, (MKMain::SCREENAREA.height() - 720.0f) * 0.5f);
         MKMain::CorrectScreenOffset(offset);
-        each(
-            [offset](LevelObject* obj)
-            {
-                obj->set_Position(obj->get_Position() + offset);
-                if (obj->Kind == LevelObjectKind::Target)
-                {
-                    const Vector2 at = obj->get_Position();
-                    DebugLine("Target moved to " + std::to_string(at.x) + ", " + std::to_string(at.y));
-                }
-            });
-    }
-    else
-    {
-        DebugLine("Level objects keep their stored places");
+        // No debug line here: the HUD would draw it over the level's first play frame.
+        each([offset](LevelObject* obj) { obj->set_Position(obj->get_Position() + offset); });
     }
 
     // A level may be put into play before the session object exists (headless sessions, the editor).

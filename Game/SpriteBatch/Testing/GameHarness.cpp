@@ -55,7 +55,6 @@
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/Texture.h"
 #include "Runtime/Time/TimeManager.h"
 #include "ScriptAPI/Engine/GUI/GUIStyle.h"
 #include "ScriptAPI/Engine/Input.h"
@@ -383,9 +382,6 @@ GfxDeviceGLES* FreshMesaDevice()
         return nullptr;
     }
     GfxDeviceGLES& device = *g_MesaDevice;
-    // Each texture's own anisotropy: the folder's quality level forces it on every texture, and
-    // llvmpipe's anisotropic sampler blends neighbouring texels even at one texel per pixel.
-    Texture::SetAnisotropicFiltering(1);
     SetGfxDevice(&device);
     // Sends the GL defaults for every state the cache holds, and forgets the bound program, the
     // textures on every unit and the viewport and scissor it last sent.

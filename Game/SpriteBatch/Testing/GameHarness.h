@@ -71,7 +71,7 @@ void UseMesa();
 // The booted OpenGL ES 3 device made current, for a pixel test's set-up: put back where a new device
 // starts (its state cache sent afresh, the back buffer its target over the whole surface with no
 // scissor, and the surface cleared to transparent black), so nothing one test drew or bound reaches
-// the next, and textures filtered with their own anisotropy rather than the quality level's.
+// the next.
 // None, with a failure naming the fix, in a process booted on the recording device.
 GfxDeviceGLES* FreshMesaDevice();
 

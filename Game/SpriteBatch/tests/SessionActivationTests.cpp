@@ -190,7 +190,8 @@ TEST_F(Activation, PicksTheTargetsAndElevatorsOrMakesTheTargets)
     }
 }
 
-TEST_F(Activation, TallScreensMoveObjectsDownOnlyInPlay)
+// Neither branch leaves a debug line: the HUD would draw it at the top left of the first play frame.
+TEST_F(Activation, TallScreensMoveObjectsDownOnlyInPlayAndNoDebugLineIsLeft)
 {
     struct Case
     {
@@ -216,9 +217,12 @@ TEST_F(Activation, TallScreensMoveObjectsDownOnlyInPlay)
         LevelObject* block = Add<Game::LevelSolidObject>(Rect(100, 100, 64, 64), 5);
         LevelObject* target = Add<Game::Target>(Rect(600, 300, 64, 64), 6);
         level->MP_TargetPlayer1 = 6;
+        MKHUD::DebugLine(nullptr); // sets the HUD's texts up
+        MKHUD::strDebugText = MKHUD::strEmpty;
 
         MKIngame::Activate();
 
+        EXPECT_TRUE(Managed::StringEquals(MKHUD::strDebugText, MKHUD::strEmpty)) << Utf8(MKHUD::strDebugText);
         EXPECT_EQ(block->get_Position(), Vector2(132, 132 + c.shift));
         EXPECT_EQ(target->get_Position(), Vector2(632, 332 + c.shift));
         EXPECT_EQ(level->TargetPlayer1, target) << "the level's own target is kept";

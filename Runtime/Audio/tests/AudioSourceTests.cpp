@@ -692,6 +692,17 @@ TEST_F(SourceFixture, PlayOnAwakeStartsTheClipWhenTheSourceJoinsAndARigidbodyPar
     source->SetEnabled(true);
     EXPECT_FALSE(source->IsPlaying());
 
+    // Added with nothing to play, as a script adds a source before it sets the clip: no start and no
+    // warning; an explicit play without a clip still says what is missing.
+    AudioSource* empty = nullptr;
+    EXPECT_EQ(CaptureReports([&] { empty = &NewSource("Empty"); }), "");
+    EXPECT_FALSE(empty->IsPlaying());
+    EXPECT_NE(CaptureReports([&] { empty->Play(); }).find("Only custom filters can be played"), std::string::npos);
+    empty->SetAudioClip(longClip);
+    empty->SetEnabled(false);
+    empty->SetEnabled(true);
+    EXPECT_TRUE(empty->IsPlaying()) << "with its clip it plays on awake";
+
     Vorla::GameObject& body = CreateGameObjectWithComponents("Body", "Transform", "Rigidbody", nullptr);
     objects.push_back(&body);
     AudioSource& carried = NewSource("Carried");

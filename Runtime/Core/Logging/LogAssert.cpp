@@ -89,15 +89,26 @@ void DispatchMessage(const char* message, const EngineString& stackTrace, const 
     }
 
     // The message and its trace go to the console as two arguments, with no joined copy made of them.
+    // A report without a file name (engine code passes none) names no place: a line number without its
+    // file tells a reader nothing, so neither is written.
     int level = GetConsoleLevelFromMode(mode);
-    if (errorNumber != 0)
+    const bool named = *file != '\0';
+    if (errorNumber != 0 && named)
     {
         WriteConsole(level, "%s\n%s \n(Error: %i Filename: %s Line: %i)\n\n", message, consoleTrace.c_str(),
                      errorNumber, file, line);
     }
-    else
+    else if (errorNumber != 0)
+    {
+        WriteConsole(level, "%s\n%s(Error: %i)\n\n", message, consoleTrace.c_str(), errorNumber);
+    }
+    else if (named)
     {
         WriteConsole(level, "%s\n%s \n(Filename: %s Line: %i)\n\n", message, consoleTrace.c_str(), file, line);
+    }
+    else
+    {
+        WriteConsole(level, "%s\n%s\n", message, consoleTrace.c_str());
     }
 
     t_DispatchingMessage = false;

@@ -335,6 +335,13 @@ void ProbeCapsCommonGLES([[maybe_unused]] int renderer, GfxDeviceCaps& caps)
     gles.isTegra = found("Tegra");
     gles.isIntel = found("Intel");
     gles.isVivante = found("Vivante");
+    // Mesa's software rasterisers blend neighbouring texels in their anisotropic sampling even at one
+    // texel per pixel, which blurs mipmapped sprites: they sample best without it, whatever a quality
+    // level asks for.
+    if (found("llvmpipe") || found("softpipe"))
+    {
+        caps.maxAnisotropy = 1;
+    }
     gles.isES2MaliOrPowerVR = gles.glesMajorVersion == 2 && (gles.isMali || gles.isPowerVR);
     // Every device here is treated as a tile-based PowerVR part, whatever its renderer says.
     gles.isPowerVR = 1;

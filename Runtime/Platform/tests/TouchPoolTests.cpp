@@ -132,7 +132,8 @@ TEST_F(TouchPoolTest, TheHundredTwentyNinthTouchIsDroppedAndTheOthersStay)
     }
     const std::string reports = CaptureReports([this] { Down(129, 200, 10, 1.0); });
     EXPECT_EQ(CountOccurrences(reports, "Out of free touches!"), 1u) << reports;
-    EXPECT_NE(reports.find("(Filename:  Line:"), std::string::npos) << reports;
+    // In the reporter's form: the entry ends in a blank line.
+    EXPECT_NE(reports.find("Out of free touches!\n\n"), std::string::npos) << reports;
     const std::vector<TouchRecord> touches = Close();
     ASSERT_EQ(touches.size(), 128u);
     EXPECT_EQ(touches.back().fingerId, 127);
@@ -176,7 +177,7 @@ TEST_F(TouchPoolTest, AStaleTouchIsCanceledReportedOnceAndFreed)
     m_Held.erase(m_Held.begin());
     std::string reports = CaptureReports([this] { Move(2, 25, 10, 1.25); });
     EXPECT_EQ(CountOccurrences(reports, "Stale touch detected!"), 1u) << reports;
-    EXPECT_NE(reports.find("(Filename:  Line:"), std::string::npos) << reports;
+    EXPECT_NE(reports.find("Stale touch detected!\n\n"), std::string::npos) << reports;
     EXPECT_EQ(Describe(Close()), "0:C 0,0 0; 1:M 10,0 0.25");
     reports = CaptureReports([this] { Move(2, 30, 10, 1.5); });
     EXPECT_EQ(reports, "");

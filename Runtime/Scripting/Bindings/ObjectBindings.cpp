@@ -23,8 +23,6 @@
 
 namespace
 {
-constexpr const char* kDebugLogFile = "artifacts/generated/common/runtime/VorlaEngineDebug.gen";
-constexpr int32_t kDebugLogLine = 56;
 
 Object& ObjectSelf(ScriptingObjectPtr self)
 {
@@ -138,7 +136,8 @@ void Debug_Log(int32_t level, ScriptingStringPtr message, ScriptingObjectPtr con
 {
     const int32_t mode = level == 0 ? 0x4400 : (level == 1 ? 0x4200 : 0x4100);
     const EngineString text = ScriptingStringArg(message).ToEngineString();
-    ReportMessage(text.c_str(), 0, kDebugLogFile, kDebugLogLine, mode, GetScriptingObjectInstanceID(context));
+    // The script's log names no file: the script side has no source file to point at.
+    ReportMessage(text.c_str(), 0, "", __LINE__, mode, GetScriptingObjectInstanceID(context));
 }
 
 void Debug_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context)

@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 
 namespace
 {
@@ -112,6 +114,92 @@ CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem:
     }
     environment.insert(environment.end(), extra.begin(), extra.end());
     return RunTool("VORLA_PLAYER", arguments, environment, timeoutSeconds);
+}
+
+namespace
+{
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+    {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// `word` starts a word of `text`: the driver's extension list names "GL_KHR_no_error", no error.
+bool HasWord(const std::string& text, const std::string& word)
+{
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    {
+        const unsigned char before = at == 0 ? ' ' : static_cast<unsigned char>(text[at - 1]);
+        if (!std::isalnum(before) && before != '_')
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A report's tail, "(Filename: NAME Line: N)" or "(Error: E Filename: NAME Line: N)", names a file
+// that exists as given or under the source tree.
+bool NamesAMissingFile(const std::string& line)
+{
+    const std::string head = "Filename: ";
+    const size_t at = line.find(head);
+    const size_t end = line.rfind(" Line: ");
+    if (at == std::string::npos || end == std::string::npos || end < at + head.size())
+    {
+        return false;
+    }
+    const std::filesystem::path named = line.substr(at + head.size(), end - at - head.size());
+    std::error_code error;
+    return named.empty() || !(std::filesystem::exists(named, error) ||
+                              std::filesystem::exists(std::filesystem::path(VORLA_SOURCE_DIR) / named, error));
+}
+} // namespace
+
+std::string NoisyLines(const std::string& output)
+{
+    // Words of the engine's and the game's error and warning reports; the game's own log lines use none.
+    static const char* const kReportWords[] = {
+        "error",  "warning",     "missing", "unable to", "could not",           "can't",
+        "cannot", "unsupported", "failed",  "not found", "does not lie inside", "only custom filters",
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(line);
+    }
+    std::string noisy;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        // Two known reports that are the engine's, not the content's, and not mended yet: the script
+        // side lacks some classes the engine looks up at start-up, and the built-in GUI skin's
+        // behaviour is made before its script is loaded, so its first binding finds no class.
+        const bool classLibraryGap = line.rfind("Unable to find ", 0) == 0 &&
+                                     line.find(" of the script side; they stay null") != std::string::npos;
+        const bool skinBoundEarly = line == "The referenced script on this Behaviour is missing!" &&
+                                    i + 1 < lines.size() &&
+                                    lines[i + 1].rfind("VorlaEngine.GUIUtility:BeginGUI(", 0) == 0;
+        if (classLibraryGap || skinBoundEarly)
+        {
+            continue;
+        }
+        const std::string lowered = Lowered(line);
+        bool reported = NamesAMissingFile(line);
+        for (const char* word : kReportWords)
+        {
+            reported = reported || HasWord(lowered, word);
+        }
+        if (reported)
+        {
+            noisy += line + "\n";
+        }
+    }
+    return noisy;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path)

@@ -53,6 +53,11 @@ CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem:
                             int timeoutSeconds = 300,
                             const std::vector<std::pair<std::string, std::string>>& extra = {});
 
+// The lines of a tool's output that a person running it should not see for the shipped content: error
+// and warning reports, and report tails that name a file that is not there (an empty name among
+// them). Empty when the output is quiet.
+std::string NoisyLines(const std::string& output);
+
 // The file's bytes; none when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
 

@@ -139,10 +139,7 @@ protected:
         const CommandResult built =
             RunTool("VORLA_BUILD_DATA", "--quiet --game '" + (s_Bundle / "Data").string() + "'");
         s_Built = built.status == 0;
-        if (!s_Built)
-        {
-            s_BuildOutput = built.output;
-        }
+        s_BuildOutput = built.output;
     }
 
     static void TearDownTestSuite() { fs::remove_all(s_Bundle); }
@@ -500,6 +497,10 @@ TEST_F(GameSession, ThroughTheMenusTheFirstLevelIsWonTheNextIsPlayedAndASecondSt
     const CommandResult run = Play(first, "first");
     EXPECT_EQ(run.status, 0) << Tail(run);
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << Tail(run);
+    // Start-up, the menus and two levels of the shipped content, and the build of its folder, say
+    // nothing a player should not see.
+    EXPECT_EQ(NoisyLines(run.output), "");
+    EXPECT_EQ(NoisyLines(s_BuildOutput), "");
     const size_t menu = run.output.find("MKMain: game state MainMenu");
     const size_t level = run.output.find("Transition: loading the level levels/campaign/pc/first flicks");
     ASSERT_NE(menu, std::string::npos) << Tail(run);

@@ -32,6 +32,16 @@ uint32_t Packed(ColorRGBA32 c)
     return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
 
+std::vector<uint32_t> PackedTexels(const PlaceholderCanvas& canvas)
+{
+    std::vector<uint32_t> texels;
+    for (const ColorRGBA32& texel : canvas.Texels())
+    {
+        texels.push_back(Packed(texel));
+    }
+    return texels;
+}
+
 std::vector<bool> Coverage(const PlaceholderCanvas& canvas)
 {
     std::vector<bool> mask;
@@ -135,9 +145,22 @@ TEST(PlaceholderArt, CutSheetsHoldOneSilhouettePerCellClearOfItsEdges)
 
     const Case cases[] = {
         {"Sheet05", 46}, // the critter's twelve animations
-        {"Sheet36", 46}, {"Sheet35", 8},  {"Sheet37", 8},        {"Sheet08", 9},         {"Sheet10", 8},
-        {"Sheet15", 2},  {"Sheet48", 16}, {"Sheet49", 4},        {"Sheet52", 4},         {"Sheet62", 4},
-        {"Sheet56", 7},  {"texFire", 8},  {"texElectricity", 8}, {"LoadingCritter", 46},
+        {"Sheet36", 46},
+        {"Sheet35", 8},
+        {"Sheet37", 8},
+        {"Sheet08", 9},
+        {"Sheet10", 8},
+        {"Sheet15", 2},
+        {"Sheet48", 16},
+        {"Sheet49", 4},
+        {"Sheet52", 4},
+        {"Sheet62", 4},
+        {"Sheet56", 7},
+        {"texFire", 8},
+        {"texElectricity", 8},
+        {"LoadingCritter", 46},
+        // The exit button cuts its up and pressed faces from the top row, 32 pixels each.
+        {"FaceExit", 2},
     };
     for (const Case& c : cases)
     {
@@ -179,6 +202,29 @@ TEST(PlaceholderArt, CutSheetsHoldOneSilhouettePerCellClearOfItsEdges)
             EXPECT_GT(pictures.size(), cells.size() / 2);
         }
     }
+}
+
+// Each key cap of the editor's help carries its key's label, so no two caps look alike and none is
+// the blank cap of a key without a label.
+TEST(PlaceholderArt, KeyCapsShowTheirKeys)
+{
+    const char* const keys[] = {"KeyEscape", "KeyF5", "KeyPageUp", "KeyPageDown", "KeyQ",
+                                "KeyZ",      "KeyC",  "KeyR",      "KeyDelete"};
+    std::set<std::vector<uint32_t>> caps;
+    caps.insert(PackedTexels(PaintPlaceholderArt("KeyUnlabelled", 48, 48)));
+    for (const char* key : keys)
+    {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(caps.insert(PackedTexels(PaintAtTableSize(key))).second) << "looks like another cap";
+    }
+}
+
+// Stretched over a whole message box, the box's background is one colour: a texture with lines or
+// a border of its own blurs into grey bars over the box's text.
+TEST(PlaceholderArt, TheBoxBackgroundIsOneColour)
+{
+    const std::vector<uint32_t> texels = PackedTexels(PaintAtTableSize("BoxBackground"));
+    EXPECT_EQ(std::set<uint32_t>(texels.begin(), texels.end()).size(), 1u);
 }
 
 TEST(PlaceholderArt, TheTableIsDrawnTheSameOnEveryRunAndOnlyUndrawnSheetsStayFlat)

@@ -69,13 +69,32 @@ protected:
 };
 } // namespace
 
-TEST_F(ReportingTest, ConsoleFormWithAndWithoutErrorNumber)
+// A report names its file and line only when it has a file name: engine code passes none, and a bare
+// line number would send a reader looking for a file called "".
+TEST_F(ReportingTest, ConsoleFormWithAndWithoutErrorNumberAndFile)
 {
-    ReportMessage("abc", 0, "", 0, kReportLog, 0);
-    ReportMessage("abc", 5, "x", 7, kReportError, 0);
-    ASSERT_EQ(g_Lines.size(), 2u);
-    EXPECT_EQ(g_Lines[0].text, "abc\n \n(Filename:  Line: 0)\n\n");
-    EXPECT_EQ(g_Lines[1].text, "abc\n \n(Error: 5 Filename: x Line: 7)\n\n");
+    struct Case
+    {
+        int32_t errorNumber;
+        const char* file;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        {0, "", "abc\n\n"},
+        {5, "", "abc\n(Error: 5)\n\n"},
+        {0, "x", "abc\n \n(Filename: x Line: 7)\n\n"},
+        {5, "x", "abc\n \n(Error: 5 Filename: x Line: 7)\n\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "error " << c.errorNumber << ", file \"" << c.file << "\"");
+        g_Lines.clear();
+        ReportMessage("abc", c.errorNumber, c.file, 7, kReportError, 0);
+        ASSERT_EQ(g_Lines.size(), 1u);
+        EXPECT_EQ(g_Lines[0].text, c.text);
+        EXPECT_EQ(g_Lines[0].text.find("Filename:  "), std::string::npos);
+    }
 }
 
 TEST_F(ReportingTest, ModesMapToLogTypeAndConsoleLevel)
@@ -118,7 +137,7 @@ TEST_F(ReportingTest, HookAnsweringFalseKeepsTheManagedCallback)
     ReportMessage("loud", 0, "", 0, kReportLog, 0);
     LogToConsole("%d apples\n", 3);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "loud\n \n(Filename:  Line: 0)\n\n3 apples\n");
+    EXPECT_EQ(out, "loud\n\n3 apples\n");
     ASSERT_EQ(g_ManagedCalls.size(), 2u);
     EXPECT_EQ(g_ManagedCalls[0].message, "quiet");
     ASSERT_EQ(g_Lines.size(), 3u);
@@ -158,7 +177,7 @@ TEST_F(ReportingTest, ManagedCallbackRunsOffTheMainThreadOnlyWhenThreaded)
         EXPECT_EQ(g_ManagedCalls.size(), anyThread ? 1u : 0u);
     }
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("from a worker\n \n"), std::string::npos);
+    EXPECT_NE(out.find("from a worker\n\n"), std::string::npos);
 }
 
 namespace
@@ -180,8 +199,7 @@ TEST_F(ReportingTest, PreFormatHookAddsTracesAndMovesFileAndLine)
     SetPreFormatHook(TracingPreFormatHook);
     ReportMessage("boom", 0, "", 3, kReportError, 0);
     ASSERT_EQ(g_Lines.size(), 2u);
-    EXPECT_EQ(g_Lines[0].text,
-              "reported from the hook\n \n(Filename:  Line: " + std::to_string(__LINE__ - 11) + ")\n\n");
+    EXPECT_EQ(g_Lines[0].text, "reported from the hook\n\n");
     EXPECT_EQ(g_Lines[1].text, "boom\nat boom\n \n(Filename: Script.cs Line: 12)\n\n");
     ASSERT_EQ(g_ManagedCalls.size(), 2u);
     EXPECT_EQ(g_ManagedCalls[1].stackTrace, "trace");
@@ -199,7 +217,7 @@ TEST_F(ReportingTest, ReportOnceKeysOnInstanceModeAndText)
     ClearReportMessageOnce();
     ReportMessageOnce("once", kReportWarning, 10);
     EXPECT_EQ(g_Lines.size(), 4u);
-    EXPECT_EQ(g_Lines[0].text, "once\n \n(Filename:  Line: 0)\n\n");
+    EXPECT_EQ(g_Lines[0].text, "once\n\n");
 }
 
 TEST_F(ReportingTest, LogLinesSplitsAndCutsLines)

@@ -29,6 +29,8 @@ TEST_F(GlesCapsProbeOnMesa, ProbesTheHeadlessContext)
     EXPECT_EQ(caps.maxTexCoords, 32);
     EXPECT_EQ(caps.maxTexUnits, 32);
     EXPECT_GE(caps.maxTextureSize, 2048);
+    EXPECT_EQ(caps.hasAnisoFilter, 1);
+    EXPECT_EQ(caps.maxAnisotropy, 1) << "llvmpipe's anisotropic sampling blurs";
     EXPECT_GT(gles.maxSamples, 0);
     EXPECT_GT(gles.maxUniformBlockSize, 0);
     EXPECT_EQ(gles.glslVersion, 300);
@@ -484,6 +486,17 @@ TEST_F(GlesCapsProbeInjected, VendorRulesAndLimits)
          {
              EXPECT_EQ(caps.hasAnisoFilter, 1);
              EXPECT_EQ(caps.maxAnisotropy, 8);
+         }},
+        {"Mesa's software rasterisers sample without anisotropy",
+         kGlesRendererES30,
+         "OpenGL ES 3.2 Mesa 22.3.6",
+         "llvmpipe (LLVM 15.0.6, 256 bits)",
+         "GL_EXT_texture_filter_anisotropic",
+         {{GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 16}},
+         [](const GfxDeviceCaps& caps)
+         {
+             EXPECT_EQ(caps.hasAnisoFilter, 1);
+             EXPECT_EQ(caps.maxAnisotropy, 1);
          }},
         {"render targets clamp to 8",
          kGlesRendererES20,
