@@ -7,8 +7,12 @@
 #include "Platform/Managed/StringOperations.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace Managed
 {
@@ -111,6 +115,20 @@ void ConstructMemoryFrom(MemoryStream* self, ArrayOf<uint8_t>* bytes)
     self->m_Length = bytes->Length();
 }
 
+// A missing folder on the way is told apart from a missing file, as the class library's callers expect.
+[[noreturn]] void RaiseNotFound(const std::string& name, FileMode mode)
+{
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    std::error_code ignored;
+    const bool folderExists = folder.empty() || std::filesystem::is_directory(folder, ignored);
+    const bool fileMissing = mode == FileMode::Open && folderExists;
+    const char* className = fileMissing ? "FileNotFoundException" : "DirectoryNotFoundException";
+    const std::string message =
+        fileMissing ? "Could not find file '" + name + "'." : "Could not find a part of the path '" + name + "'.";
+    Class* klass = FindClassInAnyImage("System.IO", className);
+    Raise(klass != nullptr ? klass : GetCorlib().invalidOperation, message.c_str());
+}
+
 void OpenFile(FileStream* self, String* path, FileMode mode)
 {
     self->m_Kind = Stream::kFile;
@@ -127,6 +145,11 @@ void OpenFile(FileStream* self, String* path, FileMode mode)
     self->m_File = std::fopen(name.c_str(), how);
     if (self->m_File == nullptr)
     {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+        {
+            RaiseNotFound(name, mode);
+        }
         Raise(GetCorlib().invalidOperation, ("Could not open the file \"" + name + "\".").c_str());
     }
 }

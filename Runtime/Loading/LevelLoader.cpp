@@ -395,7 +395,9 @@ void PlayerLoadLevel(int32_t levelIndex, const EngineString& levelName, LoadedOb
 
 void PlayerLoadLevelAdditive(const EngineString& levelName, LoadedObjectQueue& loadedObjects, int32_t mode)
 {
-    AfterLoadRegistration(loadedObjects);
+    // The scene managers an added scene brings (its lightmap and navigation settings) are merged into
+    // the active ones and destroyed, so they never take a manager slot.
+    loadedObjects.RegisterAll();
     AwakeLoadedObjects(levelName.c_str(), loadedObjects, mode);
     MergeLightmaps(loadedObjects);
 }

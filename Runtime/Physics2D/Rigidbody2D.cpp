@@ -281,12 +281,13 @@ void Rigidbody2D::AfterLoad(int32_t mode)
         return;
     }
     // Colliders that sat on the ground body or an ancestor's body move to this one. A fresh body
-    // also takes the colliders that an activation built before it, whatever the component order.
+    // also takes the colliders that an activation built before it, whatever the component order; so
+    // does a body that a joint of a plain load built before this step, after some colliders were made.
     if ((mode & 4) != 0)
     {
         RebuildCollidersBelow(*gameObject, false);
     }
-    else if (created)
+    else if (created || mode == 0)
     {
         RebuildCollidersBelow(*gameObject, true);
     }

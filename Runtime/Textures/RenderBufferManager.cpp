@@ -172,8 +172,9 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
         {
             return nullptr;
         }
-        width = width < 0 ? cameraWidth / -width : cameraWidth;
-        height = height < 0 ? cameraHeight / -height : cameraHeight;
+        // Negated in 64 bits: the most negative side has no 32-bit negation.
+        width = width < 0 ? int32_t(int64_t(cameraWidth) / -int64_t(width)) : cameraWidth;
+        height = height < 0 ? int32_t(int64_t(cameraHeight) / -int64_t(height)) : cameraHeight;
     }
     if (cube && (width != height || !IsPowerOfTwoBufferSide(width)))
     {

@@ -109,7 +109,7 @@ void TimeManager::MakeSettingsConsistent()
     }
 }
 
-void TimeManager::SetClock(TimeManagerClock clock, void* context)
+void TimeManager::SetClock(TimeSourceFunction clock, void* context)
 {
     m_Clock = clock != nullptr ? clock : &ReadStartupClock;
     m_ClockContext = clock != nullptr ? context : nullptr;

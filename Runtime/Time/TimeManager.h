@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Seconds as a 64-bit float from a monotonic source; injectable so that tests drive time exactly.
-using TimeManagerClock = double (*)(void* context);
+using TimeSourceFunction = double (*)(void* context);
 
 // The engine's clocks: the per-frame (dynamic) time with its delta and smoothed delta, the
 // fixed-step time, real time, frame counts, the time scale and the largest step one frame may take.
@@ -55,9 +55,9 @@ public:
 
     // The clock every later reading uses; the default reads the monotonic machine time. Takes
     // effect from the next reading, so callers usually ResetTime after it.
-    void SetClock(TimeManagerClock clock, void* context);
+    void SetClock(TimeSourceFunction clock, void* context);
 
-    TimeManagerClock GetClock() const { return m_Clock; }
+    TimeSourceFunction GetClock() const { return m_Clock; }
 
     void* GetClockContext() const { return m_ClockContext; }
 
@@ -141,7 +141,7 @@ private:
     float m_MaximumTimestep = 1.0f / 3.0f;
     int32_t m_VSyncFrameRate = -1;
 
-    TimeManagerClock m_Clock;
+    TimeSourceFunction m_Clock;
     void* m_ClockContext = nullptr;
 };
 

@@ -86,6 +86,48 @@ TEST(FileStream, WritesAFileAndReadsItBack)
     EXPECT_THROW(FileStream::New(NewString(path), FileMode::Append), ManagedException);
 }
 
+// A missing file or folder raises the class library's own types, which callers catch by name.
+TEST(FileStream, AMissingFileOrFolderRaisesItsNotFoundException)
+{
+    const std::string folder = TemporaryPath();
+    std::remove(folder.c_str());
+
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        FileMode mode;
+        const char* exception;
+        std::string message;
+    };
+
+    const std::string missingFile = TemporaryPath();
+    std::remove(missingFile.c_str());
+    const Case cases[] = {
+        {"missing file", missingFile, FileMode::Open, "FileNotFoundException",
+         "Could not find file '" + missingFile + "'."},
+        {"file in a missing folder", folder + "/level.dat", FileMode::Open, "DirectoryNotFoundException",
+         "Could not find a part of the path '" + folder + "/level.dat'."},
+        {"new file in a missing folder", folder + "/level.dat", FileMode::Create, "DirectoryNotFoundException",
+         "Could not find a part of the path '" + folder + "/level.dat'."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        try
+        {
+            FileStream::New(NewString(c.path), c.mode);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const ManagedException& raised)
+        {
+            auto* exception = static_cast<ExceptionObject*>(raised.GetObject());
+            EXPECT_EQ(std::string(GetObjectClass(exception)->name), c.exception);
+            EXPECT_EQ(ToUtf8(exception->m_Message), c.message);
+        }
+    }
+}
+
 TEST(StringReader, PeeksReadsAndTakesTheRest)
 {
     StringReader* reader = StringReader::New(NewString("ab\u00e9"));

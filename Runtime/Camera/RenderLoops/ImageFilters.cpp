@@ -34,16 +34,15 @@ constexpr HideFlags kBlitMaterialHideFlags = 61;
 // The copy material by instance id: a test or a level unload may destroy it, and then it is made again.
 InstanceID g_BlitCopyMaterial = 0;
 
-const FastPropertyName& MainTexName()
+// Looked up on each use: the ids change when the shader globals are cleaned up and built again.
+FastPropertyName MainTexName()
 {
-    static const FastPropertyName name("_MainTex");
-    return name;
+    return FastPropertyName("_MainTex");
 }
 
-const FastPropertyName& BlurOffsetsName()
+FastPropertyName BlurOffsetsName()
 {
-    static const FastPropertyName name("_BlurOffsets");
-    return name;
+    return FastPropertyName("_BlurOffsets");
 }
 
 bool CurrentTargetIsMultisampled()
@@ -58,11 +57,12 @@ class MainTextureScope
 public:
     MainTextureScope(Material& material, Texture* source)
         : m_Material(material)
-        , m_Has(material.HasProperty(MainTexName()))
+        , m_Name(MainTexName())
+        , m_Has(material.HasProperty(m_Name))
     {
         if (m_Has)
         {
-            m_Material.SetTexture(MainTexName(), source);
+            m_Material.SetTexture(m_Name, source);
         }
     }
 
@@ -70,7 +70,7 @@ public:
     {
         if (m_Has)
         {
-            m_Material.SetTexture(MainTexName(), nullptr);
+            m_Material.SetTexture(m_Name, nullptr);
         }
     }
 
@@ -79,6 +79,7 @@ public:
 
 private:
     Material& m_Material;
+    const FastPropertyName m_Name;
     bool m_Has;
 };
 

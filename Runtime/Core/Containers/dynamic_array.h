@@ -320,8 +320,13 @@ public:
 
     iterator erase(iterator first, iterator last)
     {
-        size_t count = static_cast<size_t>(last - first);
-        std::memmove(first, last, (end() - last) * sizeof(T));
+        const size_t count = static_cast<size_t>(last - first);
+        const size_t tail = static_cast<size_t>(end() - last);
+        // An empty array has no storage, and memmove must not be given a null pointer.
+        if (count != 0 && tail != 0)
+        {
+            std::memmove(first, last, tail * sizeof(T));
+        }
         m_Size -= count;
         return first;
     }

@@ -133,13 +133,8 @@ Rectf BuffersExtent(const TestDrawnBuffers& drawn)
 void GUIDrawingTest::SetUp()
 {
     GUITest::SetUp();
-    // One device for the run: the global property sheet keeps pointers into the device's built-in
-    // values once a texture such as the clip texture is set, so the device must outlive it.
-    static GUIRecordingDevice* const shared = new GUIRecordingDevice();
-    device = shared;
-    device->ClearDrawnChunks();
-    device->ClearCallLog();
-    device->views.clear();
+    ownDevice = std::make_unique<GUIRecordingDevice>();
+    device = ownDevice.get();
     InitializeTextRenderingModule();
     TextRenderingPrivate::FlushTextMeshGenerators();
     errorShader = MakeShader("GUIError");
@@ -183,6 +178,8 @@ void GUIDrawingTest::TearDown()
     CleanupTextRenderingModule();
     Shader::CleanupPrismark();
     GUITest::TearDown();
+    device = nullptr;
+    ownDevice.reset();
 }
 
 Texture2D* GUIDrawingTest::MakeTexture(int32_t width, int32_t height)

@@ -60,6 +60,9 @@ protected:
     // A native content with an owned text (UTF-8) and an image id.
     static GUIContent Content(const char* text, InstanceID image = 0);
 
+    // A device of each test's own, so every test after the first draws on a device made after the
+    // previous one went, as after a device switch.
+    std::unique_ptr<GUIRecordingDevice> ownDevice;
     GUIRecordingDevice* device = nullptr;
     ObjectPtr<Shader> errorShader;
     ObjectPtr<Shader> textureShader;

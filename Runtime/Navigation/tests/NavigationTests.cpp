@@ -311,9 +311,12 @@ TEST_F(NavMeshMergeTest, AnAdditiveSceneLoadMergesBeforeTheAfterLoadPass)
     added->SetNavMeshDataID(m_Data->GetInstanceID());
     LoadedObjectQueue loaded(kMemBaseObject);
     loaded.Add(added);
-    CaptureReports([&] { PlayerLoadLevelAdditive("Assets/Added.scene", loaded, kLoadLevelAdditive); });
+    const std::string reports =
+        CaptureReports([&] { PlayerLoadLevelAdditive("Assets/Added.scene", loaded, kLoadLevelAdditive); });
     list = saved;
 
+    // The added settings are merged, never offered a manager slot: no duplicate is reported.
+    EXPECT_EQ(reports.find("Multiple managers are loaded"), std::string::npos) << reports;
     EXPECT_EQ(FindLoadedObject(kAddedID), nullptr);
     EXPECT_EQ(GetNavMeshSettings(), m_Active);
     EXPECT_EQ(m_Active->GetLoadedSceneData().count("Assets/Added.scene"), 1u);

@@ -135,6 +135,41 @@ TEST(ParticleQuads, HorizontalAndVerticalQuadsOfSizeOneCoverASquareOfSideOneOver
     }
 }
 
+// Seen through a camera's view matrix (the z flip of the camera times its world-to-local matrix), a
+// vertical quad stands upright with its first corner top-left and its second top-right, as a
+// billboard's do, whichever way the camera turns about the vertical.
+TEST(ParticleQuads, VerticalQuadsKeepTheBillboardsCornerOrderOnScreen)
+{
+    ParticleTestObjects objects;
+    ParticleSystem& system = objects.Make(false);
+    ParticleSystemRenderer& renderer = RendererOf(system);
+    renderer.SetRenderMode(kRenderModeVertical);
+    for (float yaw : {0.0f, 0.5f, 1.5707964f, 3.1415927f, 4.0f})
+    {
+        SCOPED_TRACE(yaw);
+        const Quaternionf turn(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
+        const Vector3f forward(std::sin(yaw), 0.0f, std::cos(yaw));
+        QuadFixture quads({Vector3f(0, 0, 0)}, 1.0f);
+        Matrix4x4f worldToLocal;
+        worldToLocal.SetTRInverse(Vector3f(0, 0, 0) - forward * 5.0f, turn);
+        quads.view.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+        quads.view *= worldToLocal;
+        quads.particles.position[0] = Vector3f(0, 0, 0);
+        const std::vector<ParticleQuadVertex> v = quads.Write(renderer, system, ParticleCameraTerms());
+        // The writer works in view space: the particle lies 5 units ahead of the camera.
+        const Vector3f centre = (v[0].position + v[2].position) * 0.5f;
+        ExpectNear(centre, Vector3f(0, 0, -5));
+        EXPECT_LT(v[0].position.x, centre.x);
+        EXPECT_GT(v[0].position.y, centre.y);
+        EXPECT_GT(v[1].position.x, centre.x);
+        EXPECT_GT(v[1].position.y, centre.y);
+        EXPECT_NEAR(v[0].position.z, -5.0f, 1e-4f);
+        EXPECT_NEAR(v[1].position.z, -5.0f, 1e-4f);
+        EXPECT_EQ(v[0].uv, Vector2f(0, 1));
+        EXPECT_EQ(v[1].uv, Vector2f(1, 1));
+    }
+}
+
 TEST(ParticleQuads, StretchedQuadsRunBackAlongTheRelativeVelocity)
 {
     ParticleTestObjects objects;

@@ -126,6 +126,17 @@ protected:
     }
 };
 
+// Components as a scene file hands them over: on their game object, read, not yet after-loaded.
+template <class T>
+T& AttachAsLoaded(Vorla::GameObject& object)
+{
+    auto* component = static_cast<T*>(CreateObjectByClassID(T::kClassID, 0, kMemBaseObject));
+    component->Reset();
+    component->SetGameObjectInternal(&object);
+    object.GetComponentEntriesInternal().push_back(Vorla::ComponentEntry{T::kClassID, component});
+    return *component;
+}
+
 class Joint2DWeightless : public Joint2DTest
 {
 protected:
@@ -160,6 +171,47 @@ TEST_F(Joint2DTest, AJointConnectedToItsOwnBodyWarnsAndBuildsOnceTheReferenceCha
     ASSERT_NE(hinge.GetJoint(), nullptr);
     const auto* revolute = static_cast<const b2RevoluteJoint*>(hinge.GetJoint());
     EXPECT_EQ(revolute->GetLocalAnchorB(), b2Vec2(3.0f, 4.0f));
+}
+
+// A joint made in the load builds the bodies it ties; colliders made before that still end on those
+// bodies, not on the ground body, whatever order the load runs its components in.
+TEST_F(Joint2DTest, APlainLoadPutsTheCollidersOfJointBodiesOnThoseBodies)
+{
+    struct Case
+    {
+        const char* what;
+        bool connected; // the collider sits on the joint's connected body rather than its own
+    };
+
+    for (const Case c : {Case{"the joint's own body", false}, Case{"the connected body", true}})
+    {
+        SCOPED_TRACE(c.what);
+        Vorla::GameObject& jointObject = MakeObject("Door", Vector3f(0, 0, 0));
+        Vorla::GameObject& other = MakeObject("Frame", Vector3f(3, 0, 0));
+        Vorla::GameObject& carrier = c.connected ? other : jointObject;
+        auto& box = AttachAsLoaded<BoxCollider2D>(carrier);
+        auto& hinge = AttachAsLoaded<HingeJoint2D>(jointObject);
+        auto& ownBody = AttachAsLoaded<Rigidbody2D>(jointObject);
+        auto& otherBody = AttachAsLoaded<Rigidbody2D>(other);
+        hinge.SetConnectedRigidBody(PPtr<Rigidbody2D>(otherBody.GetInstanceID()));
+        Rigidbody2D& carrierBody = c.connected ? otherBody : ownBody;
+
+        // In file order: the collider finds no body yet, the joint builds both, then the bodies wake.
+        box.AfterLoad(0);
+        EXPECT_EQ(box.GetBody(), GetPhysics2DGroundBody());
+        hinge.AfterLoad(0);
+        ASSERT_NE(hinge.GetJoint(), nullptr);
+        ownBody.AfterLoad(0);
+        otherBody.AfterLoad(0);
+
+        EXPECT_EQ(box.GetAttachedRigidbody(), &carrierBody);
+        EXPECT_EQ(box.GetBody(), carrierBody.GetBody());
+        EXPECT_EQ(GetPhysics2DGroundBody()->GetFixtureList(), nullptr);
+        EXPECT_EQ(hinge.GetJoint()->GetBodyA(), ownBody.GetBody());
+        EXPECT_EQ(hinge.GetJoint()->GetBodyB(), otherBody.GetBody());
+        DestroyGameObject(jointObject);
+        DestroyGameObject(other);
+    }
 }
 
 TEST_F(Joint2DTest, AnchorsAreScaledByTheirGameObjectsLossyScale)

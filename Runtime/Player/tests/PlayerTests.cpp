@@ -2,6 +2,7 @@
 #include "Platform/Managed/Delegates.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ComponentCreation.h"
+#include "Runtime/GameCode/TimeManagerClock.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Testing/TestGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
@@ -404,6 +405,21 @@ TEST_F(BootedPlayer, RunsOneHundredFramesWithTheBehavioursUpdateEachFrame)
     EXPECT_EQ(g_ScriptUpdates, 100);
     EXPECT_EQ(CurrentTestDevice().GetPresentCount(), presentsBefore + 100);
     EXPECT_TRUE(g_ExitStatuses.empty());
+}
+
+// Game code's clock interface and the time manager's clock source are two types, both at hand here:
+// the installed interface answers what the time manager running on the virtual source holds.
+TEST_F(BootedPlayer, GameCodeReadsTheTimeManagersClocks)
+{
+    RunFrame(0.02);
+    const TimeManager& time = *GetTimeManager();
+    const TimeSourceFunction source = time.GetClock();
+    EXPECT_EQ(source, &VirtualClock);
+    const TimeManagerClock& clock = GetTimeManagerClock();
+    EXPECT_EQ(clock.GetFrameCount(), time.GetFrameCount());
+    EXPECT_EQ(clock.GetFrameTime(), time.GetDynamicTime().currentTime);
+    EXPECT_EQ(clock.GetCurrentTime(), time.GetCurTime());
+    EXPECT_GT(clock.GetFrameTime(), 0.0);
 }
 
 TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)

@@ -174,6 +174,16 @@ void LODGroup::UnregisterFromManager()
     m_LODGroupIndex = -1;
 }
 
+void LODGroup::SetEnabled(bool enabled)
+{
+    if (m_Enabled == enabled)
+    {
+        return;
+    }
+    m_Enabled = enabled;
+    SyncWithManager();
+}
+
 void LODGroup::SyncWithManager()
 {
     if (m_LODGroupIndex != -1)

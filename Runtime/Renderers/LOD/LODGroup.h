@@ -105,8 +105,8 @@ public:
 
     bool GetEnabled() const { return m_Enabled; }
 
-    // Read only when the group registers.
-    void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    // A registered group registers again, so that it gets or gives up its own entry.
+    void SetEnabled(bool enabled);
 
     int32_t GetLODGroupIndex() const { return m_LODGroupIndex; }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -21,6 +22,14 @@ namespace
 constexpr char kPassOutOfRangeError[] = "Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.";
 
 // clang-format on
+
+// The subshader the pass count reads; 0 without a built shader.
+int32_t ActiveSubShaderOf(const Material& material)
+{
+    const Shader* shader = material.GetShader();
+    const Prismark::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr ? runtime->usedSubShader : 0;
+}
 
 Material& MaterialSelf(ScriptingObjectPtr self)
 {
@@ -123,7 +132,7 @@ bool Material_SetPass(ScriptingObjectPtr self, int32_t pass)
     }
     LastSetPass& last = GetLastSetPass();
     last.shaderInstanceID = material.GetShaderPPtr();
-    last.channels = material.SetPass(pass, GetGlobalKeywordState(), 0);
+    last.channels = material.SetPass(pass, GetGlobalKeywordState(), ActiveSubShaderOf(material));
     return last.channels != nullptr;
 }
 

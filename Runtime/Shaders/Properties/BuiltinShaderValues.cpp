@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/Properties/BuiltinShaderValues.h"
 
 #include "Runtime/Shaders/Properties/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/Properties/GlobalShaderState.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 
 namespace
 {
@@ -32,6 +34,11 @@ BuiltinShaderValues& GetDefaultBuiltinShaderValues()
 void SetCurrentBuiltinShaderValues(BuiltinShaderValues* values)
 {
     g_Current = values;
+    // The global sheet's built-in texture vectors lay in the previous device's block.
+    if (Prismark::PropertySheet* sheet = Prismark::GetGlobalPropertySheet())
+    {
+        sheet->FollowCurrentBuiltinValues();
+    }
 }
 
 BuiltinShaderValues& GetCurrentBuiltinShaderValues()

@@ -45,7 +45,8 @@ struct BuiltinShaderValues
     Prismark::TexEnv textures[kTextureCount];
 };
 
-// None restores the process-wide default block, which answers while no device is current.
+// None restores the process-wide default block, which answers while no device is current. The global
+// property sheet follows the switch.
 void SetCurrentBuiltinShaderValues(BuiltinShaderValues* values);
 BuiltinShaderValues& GetCurrentBuiltinShaderValues();
 BuiltinShaderValues& GetDefaultBuiltinShaderValues();

@@ -68,18 +68,18 @@ PropertySheet::PropertySheet(const PropertySheet& other)
         property.texEnv.m_OwnerSheet = this;
         property.texEnv.m_STVector = nullptr;
         UpdateDerivedTextureVectors(name, property);
-        if (source.scaleOffset != nullptr)
+        // Built-in vectors are the device's, shared rather than copied (and the source's may be stale).
+        const uint8_t sourceBuiltin = source.builtinDerived;
+        const auto copyOwn = [sourceBuiltin](Vector4f* to, const Vector4f* from, uint8_t bit)
         {
-            *property.scaleOffset = *source.scaleOffset;
-        }
-        if (source.texelSize != nullptr)
-        {
-            *property.texelSize = *source.texelSize;
-        }
-        if (source.hdrDecode != nullptr)
-        {
-            *property.hdrDecode = *source.hdrDecode;
-        }
+            if (from != nullptr && (sourceBuiltin & bit) == 0)
+            {
+                *to = *from;
+            }
+        };
+        copyOwn(property.scaleOffset, source.scaleOffset, TextureProperty::kBuiltinScaleOffset);
+        copyOwn(property.texelSize, source.texelSize, TextureProperty::kBuiltinTexelSize);
+        copyOwn(property.hdrDecode, source.hdrDecode, TextureProperty::kBuiltinHDRDecode);
         property.texEnv.m_STVector = property.scaleOffset;
     }
     PropertiesAdded();
@@ -245,13 +245,15 @@ PropertySheet::TextureProperty& PropertySheet::GetOrCreateTexEnv(FastPropertyNam
     return property;
 }
 
-Vector4f* PropertySheet::DerivedVector(FastPropertyName name, const char* suffix, const Vector4f& initial)
+Vector4f* PropertySheet::DerivedVector(FastPropertyName name, const char* suffix, const Vector4f& initial,
+                                       bool& builtin)
 {
     std::string text(FastPropertyName::GetName(name.index));
     text += suffix;
     // A built-in texture's derived values are the device's own parameters.
     int builtinIndex = -1;
-    if (GetBuiltinVectorIndex(text.c_str(), &builtinIndex))
+    builtin = GetBuiltinVectorIndex(text.c_str(), &builtinIndex);
+    if (builtin)
     {
         return &GetCurrentBuiltinShaderValues().vectors[builtinIndex];
     }
@@ -265,17 +267,72 @@ Vector4f* PropertySheet::DerivedVector(FastPropertyName name, const char* suffix
 
 void PropertySheet::UpdateDerivedTextureVectors(FastPropertyName name, TextureProperty& property)
 {
-    if (property.scaleOffset == nullptr)
+    const BuiltinShaderValues* current = &GetCurrentBuiltinShaderValues();
+    const bool slotWritesScaleOffset = property.texEnv.m_STVector == property.scaleOffset;
+    if (property.builtinDerived != 0 && property.builtinValues != current)
     {
-        property.scaleOffset = DerivedVector(name, "_ST", kDefaultScaleOffset);
+        // The block those vectors lay in went with the device that owned it: look them up again.
+        for (const auto& [bit, vector] : {std::pair{TextureProperty::kBuiltinScaleOffset, &property.scaleOffset},
+                                          std::pair{TextureProperty::kBuiltinTexelSize, &property.texelSize},
+                                          std::pair{TextureProperty::kBuiltinHDRDecode, &property.hdrDecode}})
+        {
+            if ((property.builtinDerived & bit) != 0)
+            {
+                *vector = nullptr;
+            }
+        }
+        property.builtinDerived = 0;
     }
-    if (property.texelSize == nullptr)
+    const auto resolve = [&](Vector4f*& vector, uint8_t bit, const char* suffix, const Vector4f& initial)
     {
-        property.texelSize = DerivedVector(name, "_TexelSize", kDefaultTexelSize);
+        if (vector == nullptr)
+        {
+            bool builtin = false;
+            vector = DerivedVector(name, suffix, initial, builtin);
+            if (builtin)
+            {
+                property.builtinDerived |= bit;
+            }
+        }
+    };
+    resolve(property.scaleOffset, TextureProperty::kBuiltinScaleOffset, "_ST", kDefaultScaleOffset);
+    resolve(property.texelSize, TextureProperty::kBuiltinTexelSize, "_TexelSize", kDefaultTexelSize);
+    resolve(property.hdrDecode, TextureProperty::kBuiltinHDRDecode, "_HDR", kDefaultHDRDecode);
+    property.builtinValues = property.builtinDerived != 0 ? current : nullptr;
+    if (slotWritesScaleOffset && property.texEnv.m_STVector != nullptr)
+    {
+        property.texEnv.m_STVector = property.scaleOffset;
     }
-    if (property.hdrDecode == nullptr)
+}
+
+void PropertySheet::FollowCurrentBuiltinValues()
+{
+    const BuiltinShaderValues* current = &GetCurrentBuiltinShaderValues();
+    for (auto& [name, property] : m_Textures)
     {
-        property.hdrDecode = DerivedVector(name, "_HDR", kDefaultHDRDecode);
+        const uint8_t builtin = property.builtinDerived;
+        if (builtin == 0 || property.builtinValues == current)
+        {
+            continue;
+        }
+        UpdateDerivedTextureVectors(name, property);
+        const ShaderTextureSource* texture = property.texEnv.m_Texture;
+        if ((builtin & TextureProperty::kBuiltinScaleOffset) != 0)
+        {
+            WriteScaleOffset(property);
+        }
+        if ((builtin & TextureProperty::kBuiltinTexelSize) != 0)
+        {
+            *property.texelSize = texture != nullptr
+                                      ? Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+                                                 float(texture->GetDataWidth()), float(texture->GetDataHeight()))
+                                      : kDefaultTexelSize;
+        }
+        if ((builtin & TextureProperty::kBuiltinHDRDecode) != 0)
+        {
+            *property.hdrDecode =
+                texture != nullptr ? texture->GetHDRDecodeValues(SheetHDRColorSpace()) : kDefaultHDRDecode;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 
 class Material;
 class ShaderTextureSource;
+struct BuiltinShaderValues;
 
 namespace Prismark
 {
@@ -51,10 +52,18 @@ public:
         TextureProperty(const TextureProperty&) = delete;
         TextureProperty& operator=(const TextureProperty&) = delete;
 
+        // Which derived vectors are built-in ones, by bit: 1 "_ST", 2 "_TexelSize", 4 "_HDR".
+        static constexpr uint8_t kBuiltinScaleOffset = 1;
+        static constexpr uint8_t kBuiltinTexelSize = 2;
+        static constexpr uint8_t kBuiltinHDRDecode = 4;
+
         TexEnv texEnv;
         Vector4f* scaleOffset = nullptr;
         Vector4f* texelSize = nullptr;
         Vector4f* hdrDecode = nullptr;
+        uint8_t builtinDerived = 0;
+        // The device's block those built-in vectors lie in; a device switch replaces it.
+        const BuiltinShaderValues* builtinValues = nullptr;
     };
 
     template <class T>
@@ -93,6 +102,9 @@ public:
 
     TextureProperty& GetOrCreateTexEnv(FastPropertyName name);
     void UpdateDerivedTextureVectors(FastPropertyName name, TextureProperty& property);
+    // After a device switch: the built-in derived vectors are found in the current device's block and
+    // written there again from their slots (defaults for a slot without a texture object).
+    void FollowCurrentBuiltinValues();
     // None clears the slot, which then binds its default texture.
     TexEnv& SetTexture(FastPropertyName name, ShaderTextureSource* texture);
     void SetTextureWithScaleOffset(FastPropertyName name, ShaderTextureSource* texture, float scaleX, float scaleY,
@@ -230,7 +242,8 @@ private:
     template <class Map>
     static void BuildIndex(PropertyIndex& index, const Map& map);
 
-    Vector4f* DerivedVector(FastPropertyName name, const char* suffix, const Vector4f& initial);
+    // `builtin` tells whether the vector is one of the current device's built-in values.
+    Vector4f* DerivedVector(FastPropertyName name, const char* suffix, const Vector4f& initial, bool& builtin);
     void WriteScaleOffset(const TextureProperty& property);
     // A new stamp and fresh indexes.
     void PropertiesAdded();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,16 @@ TEST_F(RenderBufferManagerTest, RequestRules)
     EXPECT_EQ(half->GetHeight(), 384);
     RenderTexture* full = Get(0, 0);
     EXPECT_EQ(full->GetWidth(), 1024);
+    // The most negative side divides like any side past the camera's: one pixel is left of it.
+    for (int32_t side : {-4096, std::numeric_limits<int32_t>::min()})
+    {
+        SCOPED_TRACE(side);
+        RenderTexture* tiny = Get(side, -1);
+        ASSERT_NE(tiny, nullptr);
+        EXPECT_EQ(tiny->GetWidth(), 1);
+        EXPECT_EQ(tiny->GetHeight(), 768);
+        m_Manager.ReleaseTempBuffer(tiny);
+    }
 
     EXPECT_EQ(Get(64, 64, 0, 3), nullptr);
     EXPECT_EQ(Get(64, 32, RenderBufferManager::kCubeMap), nullptr);

@@ -449,7 +449,7 @@ protected:
 
 // A render texture filled with a pattern, copied through the copy shader into another and read back.
 // A source whose vertical texel size is negative holds its rows upside down, so the copy turns it
-// upright.
+// upright. Rebuilt shader globals hand the property names new ids, and the copy follows them.
 TEST_F(ScriptGraphicsOnMesa, BlitCopiesTheSourcePixelsExactly)
 {
     m_Scene->AddCopyShader();
@@ -458,11 +458,25 @@ TEST_F(ScriptGraphicsOnMesa, BlitCopiesTheSourcePixelsExactly)
     {
         const char* name;
         bool flipped;
-    } cases[] = {{"upright source", false}, {"flipped source", true}};
+        bool rebuiltGlobals;
+    } cases[] = {{"upright source", false, false},
+                 {"flipped source", true, false},
+                 {"upright source after the globals are rebuilt", false, true},
+                 {"flipped source after the globals are rebuilt", true, true}};
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (c.rebuiltGlobals)
+        {
+            RenderTexture::SetActive(nullptr);
+            m_Scene.reset();
+            // Interned first, this name moves every later name to another id than before.
+            [[maybe_unused]] const FastPropertyName shifted("_ShiftsTheIds");
+            m_Scene = std::make_unique<GraphicsScene>();
+            RegisterGlslProgramCreatorGLES();
+            m_Scene->AddCopyShader();
+        }
         VorlaEngine::RenderTexture* source = m_Scene->NewRenderTexture(8);
         VorlaEngine::RenderTexture* target = m_Scene->NewRenderTexture(8);
         ASSERT_TRUE(target->Create());

@@ -129,6 +129,44 @@ TEST(DynamicArray, AssignAndInsertRanges)
     EXPECT_EQ(c.capacity(), 8u); // max(2 * 4, 5)
 }
 
+// Erasing moves the tail down; an empty range, also of an array with no storage, moves nothing.
+TEST(DynamicArray, EraseRanges)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> start;
+        size_t first;
+        size_t last;
+        std::vector<int32_t> expected;
+    };
+
+    const Case cases[] = {
+        {"empty range of an array without storage", {}, 0, 0, {}},
+        {"empty range in the middle", {1, 2, 3}, 1, 1, {1, 2, 3}},
+        {"empty range at the end", {1, 2, 3}, 3, 3, {1, 2, 3}},
+        {"the middle", {1, 2, 3, 4}, 1, 3, {1, 4}},
+        {"the tail", {1, 2, 3}, 1, 3, {1}},
+        {"everything", {1, 2, 3}, 0, 3, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dynamic_array<int32_t> a;
+        for (int32_t value : c.start)
+        {
+            a.push_back(value);
+        }
+        ASSERT_EQ(a.data() == nullptr, c.start.empty());
+        const auto at = a.erase(a.begin() + c.first, a.begin() + c.last);
+        EXPECT_EQ(at, a.begin() + c.first);
+        EXPECT_EQ(std::vector<int32_t>(a.begin(), a.end()), c.expected);
+    }
+    dynamic_array<int32_t> single{5, 6};
+    single.erase(single.begin());
+    EXPECT_EQ(std::vector<int32_t>(single.begin(), single.end()), (std::vector<int32_t>{6}));
+}
+
 TEST(DynamicArrayDeathTest, CountTimesSizeOverflowStopsInsteadOfWrapping)
 {
     EXPECT_DEATH(

@@ -360,6 +360,41 @@ TEST_F(LODGroupTest, DisabledGroupSharesTheReservedEntry)
     EXPECT_EQ(manager.GetEntryCount(), entriesBefore);
 }
 
+// Enabling or disabling a registered group registers it again: enabled it has an entry of its own and
+// its renderers select by distance, disabled it shares the reserved entry.
+TEST_F(LODGroupTest, EnablingARegisteredGroupGivesItAnEntryAsAFreshRegistrationDoes)
+{
+    LODGroupManager& manager = *GetLODGroupManager();
+    const size_t entriesBefore = manager.GetEntryCount();
+    LODGroup& group = MakeGroup(true);
+    group.SetEnabled(false);
+    MeshRenderer& renderer = objects.MakeMeshRenderer();
+    Renderer::FlushPendingRenderers();
+    AddRenderer(group, 1, renderer);
+    group.AfterLoad(0);
+    ASSERT_EQ(group.GetLODGroupIndex(), 0);
+
+    group.SetEnabled(true);
+    const int32_t index = group.GetLODGroupIndex();
+    ASSERT_GE(index, 1);
+    EXPECT_EQ(manager.GetEntryCount(), entriesBefore + 1);
+    EXPECT_EQ(manager.GetEntry(index).owner, &group);
+    EXPECT_EQ(NodeOf(renderer).lodGroup, index);
+    EXPECT_EQ(NodeOf(renderer).lodMask, 2u);
+
+    group.SetEnabled(false);
+    EXPECT_EQ(group.GetLODGroupIndex(), 0);
+    EXPECT_EQ(manager.GetEntryCount(), entriesBefore);
+    EXPECT_EQ(NodeOf(renderer).lodGroup, 0);
+    EXPECT_EQ(NodeOf(renderer).lodMask, 2u);
+
+    // An unregistered group only keeps the flag.
+    group.UnregisterFromManager();
+    group.SetEnabled(true);
+    EXPECT_EQ(group.GetLODGroupIndex(), -1);
+    EXPECT_EQ(manager.GetEntryCount(), entriesBefore);
+}
+
 TEST_F(LODGroupTest, ScalingChangesDistancesAndMovingOnlyThePoint)
 {
     LODGroupManager& manager = *GetLODGroupManager();

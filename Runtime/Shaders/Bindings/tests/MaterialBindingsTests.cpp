@@ -141,6 +141,31 @@ TEST_F(MaterialBindingsTest, SetPassChecksTheIndexAndRecordsTheLastSetPass)
     EXPECT_FALSE(device.GetCallLog().empty());
 }
 
+// The pass index counts in the active subshader: here the second, since the first is too detailed.
+TEST_F(MaterialBindingsTest, SetPassUsesTheActiveSubshader)
+{
+    struct LODLimit
+    {
+        const int32_t saved = Prismark::GetGlobalMaximumShaderLOD();
+
+        LODLimit() { Prismark::SetGlobalMaximumShaderLOD(200); }
+
+        ~LODLimit() { Prismark::SetGlobalMaximumShaderLOD(saved); }
+    } limit;
+
+    shader = MakeShader("Shader \"Test/Detailed\" { SubShader { LOD 500 Pass { } }\n"
+                        "SubShader { LOD 100 Pass { } Pass { } } }");
+    Obj self = NewMaterial();
+    ASSERT_EQ(Icall<int32_t(Obj)>("Material::get_passCount")(self), 2);
+    GetLastSetPass() = LastSetPass{};
+    device.ClearCallLog();
+    const bool answer = Icall<bool(Obj, int32_t)>("Material::SetPass")(self, 1);
+    EXPECT_TRUE(answer);
+    EXPECT_NE(GetLastSetPass().channels, nullptr);
+    EXPECT_EQ(GetLastSetPass().shaderInstanceID, shader->GetInstanceID());
+    EXPECT_FALSE(device.GetCallLog().empty());
+}
+
 TEST_F(MaterialBindingsTest, PropertyCallsReachTheMaterial)
 {
     Obj self = NewMaterial();

@@ -4,10 +4,12 @@
 #include "Runtime/Shaders/Properties/GlobalShaderState.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywords.h"
+#include "Runtime/Shaders/Properties/ShaderTextureSource.h"
 #include "Runtime/Testing/TestSetup.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,45 @@ using Prismark::PropertySheet;
 
 namespace
 {
+// A texture of a size for the slots; it keeps no list of its users.
+class SheetTestTexture : public ShaderTextureSource
+{
+public:
+    SheetTestTexture(int32_t width, int32_t height)
+        : m_Width(width)
+        , m_Height(height)
+    {
+    }
+
+    int32_t GetTextureID() const override { return 21; }
+
+    int32_t GetDimension() const override { return 2; }
+
+    int32_t GetDataWidth() const override { return m_Width; }
+
+    int32_t GetDataHeight() const override { return m_Height; }
+
+    float GetTexelSizeX() const override { return 1.0f / float(m_Width); }
+
+    float GetTexelSizeY() const override { return 1.0f / float(m_Height); }
+
+    float GetUVScaleX() const override { return 1.0f; }
+
+    float GetUVScaleY() const override { return 1.0f; }
+
+    float GetMipBias() const override { return 0.0f; }
+
+    Vector4f GetHDRDecodeValues(ColorSpace) const override { return Vector4f(2.0f, 1.0f, 0.0f, 0.0f); }
+
+    void AddSlotUser(Prismark::TexEnv*) override {}
+
+    void RemoveSlotUser(Prismark::TexEnv*) override {}
+
+private:
+    int32_t m_Width;
+    int32_t m_Height;
+};
+
 // A sheet made and released through the reference count.
 struct SheetHolder
 {
@@ -124,6 +165,46 @@ TEST(PropertySheet, BuiltinTextureNamesDeriveTheDeviceVectors)
     sheet->SetTextureWithSize(FastPropertyName("_SheetPlain"), 3, 2, 2, 0.5f, 0.5f, 1.0f, 1.0f);
     sheet->GetOrCreateTexEnv(light);
     EXPECT_EQ(sheet->GetTextures().at(light).texelSize, &builtins.vectors[texelIndex]);
+}
+
+// A device switch replaces the block of built-in values: the global sheet's built-in texture vectors
+// move into the new device's block with the values of their textures, and later writes land there,
+// never in the freed block; a copy made after the switch shares the new block too.
+TEST(PropertySheet, BuiltinDerivedVectorsFollowTheCurrentDevicesValues)
+{
+    PropertySheet& global = *Prismark::GetGlobalPropertySheet();
+    int texelIndex = -1;
+    int hdrIndex = -1;
+    ASSERT_TRUE(GetBuiltinVectorIndex("_GUIClipTexture_TexelSize", &texelIndex));
+    ASSERT_TRUE(GetBuiltinVectorIndex("_GUIClipTexture_HDR", &hdrIndex));
+    const FastPropertyName clip("_GUIClipTexture");
+    SheetTestTexture texture(64, 16);
+    auto first = std::make_unique<BuiltinShaderValues>();
+    SetCurrentBuiltinShaderValues(first.get());
+    global.SetTexture(clip, &texture);
+    EXPECT_EQ(first->vectors[texelIndex], Vector4f(1.0f / 64, 1.0f / 16, 64.0f, 16.0f));
+
+    auto second = std::make_unique<BuiltinShaderValues>();
+    SetCurrentBuiltinShaderValues(second.get());
+    first.reset();
+    EXPECT_EQ(second->vectors[texelIndex], Vector4f(1.0f / 64, 1.0f / 16, 64.0f, 16.0f));
+    EXPECT_EQ(second->vectors[hdrIndex], Vector4f(2.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(global.GetTextures().at(clip).texelSize, &second->vectors[texelIndex]);
+
+    PropertySheet* copy = PropertySheet::Create(global);
+    EXPECT_EQ(copy->GetTextures().at(clip).texelSize, &second->vectors[texelIndex]);
+    PropertySheet::Release(copy);
+    global.SetTextureWithSize(clip, 10, 32, 8, 1.0f / 32, 1.0f / 8, 1.0f, 1.0f);
+    EXPECT_EQ(second->vectors[texelIndex], Vector4f(1.0f / 32, 1.0f / 8, 32.0f, 8.0f));
+    EXPECT_EQ(second->vectors[hdrIndex], Vector4f(1.0f, 0.01f, 0.0f, 0.0f));
+
+    // Back on the default block, the slot without a texture object gives the default values.
+    SetCurrentBuiltinShaderValues(nullptr);
+    second.reset();
+    BuiltinShaderValues& defaults = GetCurrentBuiltinShaderValues();
+    EXPECT_EQ(global.GetTextures().at(clip).texelSize, &defaults.vectors[texelIndex]);
+    EXPECT_EQ(defaults.vectors[texelIndex], Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+    global.SetTexture(clip, nullptr);
 }
 
 TEST(PropertySheetLookup, SourcesInTheirOrder)
