@@ -183,6 +183,19 @@ void ExplosionManager::Reach(Explosion* e)
                     obj->ScheduleRemoval = true;
                 }
                 break;
+            case LevelObjectKind::Glass:
+                // A pane shatters in a blast that reaches it; its shards fly from both of its halves.
+                if (Reaches(obj, e->Position, e->Radius))
+                {
+                    if (particles != nullptr)
+                    {
+                        const float half = float(obj->BoundingRect.height()) * 0.25f;
+                        particles->CreateFX_BrokenWall(obj->position - Vector2(0, half), LevelCurrent->LevelStyle);
+                        particles->CreateFX_BrokenWall(obj->position + Vector2(0, half), LevelCurrent->LevelStyle);
+                    }
+                    obj->ScheduleRemoval = true;
+                }
+                break;
             case LevelObjectKind::Critter:
             {
                 auto* critter = static_cast<Critter*>(obj);

@@ -103,8 +103,9 @@ void BossFlamethrower(Canvas& canvas, const Box& box);
 void BossShield(Canvas& canvas, const Box& box, int32_t frame);
 void BossWreck(Canvas& canvas, const Box& box, int32_t frame);
 void PowerupIcon(Canvas& canvas, const Box& box, int32_t which);
+// A level style's prop standing on the box's bottom (a snowy pine, a cactus, a dead tree, a palm...).
 void Prop(Canvas& canvas, const Box& box, int32_t style);
-// A full backdrop: sky, sun and two ranges of hills in the style's colours; opaque.
+// A level style's backdrop: its sky, land, landmarks and weather; the plain set past the styles; opaque.
 void Backdrop(Canvas& canvas, const Box& box, int32_t style);
 
 // Shell pictures, icons and effects.

@@ -1,6 +1,7 @@
 // Fires, explosions and decals on a level in play: a fire's life and its oil, spreading along oil,
 // heat on explosives and critters, chained explosions and their reach, the decal rules and the fire
-// starter.
+// starter; glass panes shatter in a blast.
+#include "Game/SpriteBatch/LevelBlocks.h"
 #include "Game/SpriteBatch/tests/EffectTestFixture.h"
 
 namespace
@@ -155,6 +156,9 @@ TEST_F(EffectManagers, AGrowingExplosionChainsInTheSamePassAndReachesBossesWalls
     LevelObject* second = Place<LevelObject>(Rect(380, 380, 40, 40));
     second->IsExplosive = true;
     Game::LevelBreakableObject* wall = Place<Game::LevelBreakableObject>(Rect(100, 300, 32, 32));
+    // A pane whose corner the full blast reaches shatters; one just past it stays whole.
+    Game::Glass* pane = Place<Game::Glass>(Rect(320, 420, 64, 128));
+    Game::Glass* farPane = Place<Game::Glass>(Rect(20, 520, 64, 128));
     Game::Critter* critter = Game::Critter::New(Rect(120, 420, 40, 40), 30);
     level->ListAllObjects->Add(critter);
     Decal* oil = Oil(Vector2(212, 400));
@@ -172,6 +176,8 @@ TEST_F(EffectManagers, AGrowingExplosionChainsInTheSamePassAndReachesBossesWalls
     }
     EXPECT_TRUE(second->ScheduleRemoval) << "the chain reached on";
     EXPECT_TRUE(wall->ScheduleRemoval);
+    EXPECT_TRUE(pane->ScheduleRemoval) << "glass breaks in a blast";
+    EXPECT_FALSE(farPane->ScheduleRemoval);
     EXPECT_EQ(deaths->Calls, 1);
     EXPECT_EQ(deaths->LastType, Game::DeathType::Exploded);
     EXPECT_EQ(ExplosionManager::Flashes->Count(), 3) << "flashes outlive their blasts";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -251,6 +252,96 @@ TEST(PlaceholderArt, TheTableIsDrawnTheSameOnEveryRunAndOnlyUndrawnSheetsStayFla
         const PlaceholderCanvas second = PaintAtTableSize(name);
         ASSERT_EQ(first.Texels().size(), second.Texels().size());
         EXPECT_EQ(std::memcmp(first.Texels().data(), second.Texels().data(), first.Texels().size() * 4), 0);
+    }
+}
+
+// The backdrop rows the play session shows on the 1280 x 720 design screen whatever the style's
+// vertical origin (458 to 600): the sky at the top of the screen, the land with its landmarks below.
+constexpr int32_t kSkyRows[] = {240, 400};
+constexpr int32_t kLandRows[] = {440, 818};
+
+// Texels of the band that start a new colour along their row: the outlines of what is drawn there.
+std::vector<bool> Outlines(const PlaceholderCanvas& canvas, const int32_t (&rows)[2])
+{
+    std::vector<bool> edges;
+    for (int32_t y = rows[0]; y < rows[1]; ++y)
+    {
+        for (int32_t x = 1; x < canvas.Width(); ++x)
+        {
+            edges.push_back(Packed(canvas.At(x, y)) != Packed(canvas.At(x - 1, y)));
+        }
+    }
+    return edges;
+}
+
+TEST(PlaceholderArt, EachLevelStyleHasASkyLandmarksAndPropOfItsOwn)
+{
+    struct Style
+    {
+        std::string name;
+        float sky[3] = {0, 0, 0};
+        std::vector<bool> land;
+        std::vector<bool> prop;
+    };
+
+    std::vector<Style> styles;
+    for (const char* word : Game::kLevelStyleNames)
+    {
+        Style style{word};
+        const std::string back = std::string(Game::kLevelStylePrefix) + word + Game::kLevelStyleBaseSuffix;
+        const PlaceholderCanvas canvas = PaintAtTableSize(back.c_str());
+        ASSERT_EQ(canvas.Height(), 960) << back;
+        double sum[3] = {0, 0, 0};
+        for (int32_t y = kSkyRows[0]; y < kSkyRows[1]; ++y)
+        {
+            for (int32_t x = 0; x < canvas.Width(); ++x)
+            {
+                const ColorRGBA32 texel = canvas.At(x, y);
+                sum[0] += texel.r;
+                sum[1] += texel.g;
+                sum[2] += texel.b;
+            }
+        }
+        const double count = double(kSkyRows[1] - kSkyRows[0]) * canvas.Width();
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            style.sky[c] = float(sum[c] / count);
+        }
+        style.land = Outlines(canvas, kLandRows);
+        // Hills alone cross a row a few times; trees, cacti, lamps, reeds, palms and rain many more.
+        const size_t edges = size_t(std::count(style.land.begin(), style.land.end(), true));
+        EXPECT_GT(edges, size_t(kLandRows[1] - kLandRows[0]) * 8) << back << ": landmarks in the land";
+        const std::string extra = std::string(Game::kLevelStylePrefix) + word + Game::kLevelStyleExtraSuffix;
+        style.prop = Coverage(PaintAtTableSize(extra.c_str()));
+        styles.push_back(std::move(style));
+    }
+
+    for (size_t a = 0; a < styles.size(); ++a)
+    {
+        for (size_t b = a + 1; b < styles.size(); ++b)
+        {
+            SCOPED_TRACE(styles[a].name + " against " + styles[b].name);
+            float skyDistance = 0.0f;
+            for (int32_t c = 0; c < 3; ++c)
+            {
+                skyDistance += std::abs(styles[a].sky[c] - styles[b].sky[c]);
+            }
+            EXPECT_GT(skyDistance, 40.0f) << "the skies look alike";
+            size_t both = 0;
+            size_t either = 0;
+            for (size_t i = 0; i < styles[a].land.size(); ++i)
+            {
+                both += styles[a].land[i] && styles[b].land[i] ? 1 : 0;
+                either += styles[a].land[i] || styles[b].land[i] ? 1 : 0;
+            }
+            EXPECT_LT(double(both), 0.3 * double(either)) << "the land's outlines match";
+            size_t differing = 0;
+            for (size_t i = 0; i < styles[a].prop.size(); ++i)
+            {
+                differing += styles[a].prop[i] != styles[b].prop[i] ? 1 : 0;
+            }
+            EXPECT_GT(differing, styles[a].prop.size() / 10) << "the props share a silhouette";
+        }
     }
 }
 
