@@ -287,7 +287,8 @@ TEST(PlaceholderArt, EachLevelStyleHasASkyLandmarksAndPropOfItsOwn)
     std::vector<Style> styles;
     for (const char* word : Game::kLevelStyleNames)
     {
-        Style style{word};
+        Style style;
+        style.name = word;
         const std::string back = std::string(Game::kLevelStylePrefix) + word + Game::kLevelStyleBaseSuffix;
         const PlaceholderCanvas canvas = PaintAtTableSize(back.c_str());
         ASSERT_EQ(canvas.Height(), 960) << back;
