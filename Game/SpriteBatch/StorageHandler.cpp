@@ -1002,6 +1002,8 @@ void StorageHandler::ScheduleSaveLevel(Level* level)
         std::erase_if(queue.pending, [&](const SaveRequest& request) { return request.path == path; });
         queue.pending.push_back({SaveKind::Level, path, Managed::XmlSerialize(Managed::ClassOf<Level>(), copy)});
     }
+    // Only its text is kept.
+    MKIngame::ReleaseUnplayedLevel(copy);
     saveInProcess = true;
     Log("StorageHandler: save of level " + Managed::ToUtf8(level->Name) + " asked for");
     StartNextSave();
@@ -1135,6 +1137,8 @@ void ResetStorageHandlerStatics()
     {
         *box = nullptr;
     }
+    // A report owed to the last game's boxes is not the next game's to show.
+    s_CorruptBoxOwed = false;
 }
 
 const GameStaticsReset s_StorageHandlerReset(&ResetStorageHandlerStatics);

@@ -12,6 +12,7 @@
 #define GC_THREADS
 #define GC_NO_THREAD_REDIRECTS
 #include <gc/gc.h>
+#include <gc/javaxfc.h>
 
 #include <atomic>
 #include <cstdio>
@@ -342,6 +343,16 @@ void CollectGarbage()
         g_Finalizer->wake.Signal();
         g_Finalizer->passDone.WaitForSignal();
     }
+}
+
+void FinalizeAllObjects()
+{
+    if (!Internal::t_Thread.attached)
+    {
+        ErrorString("Managed finalization refused: the calling thread is not attached to the managed runtime");
+        return;
+    }
+    GC_finalize_all();
 }
 
 bool IsCollectionEnabled()

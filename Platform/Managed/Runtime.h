@@ -22,6 +22,10 @@ bool IsCurrentThreadAttached();
 // A full collection; it blocks until the finalizers it queued have run.
 void CollectGarbage();
 bool IsCollectionEnabled();
+// Runs, on the calling thread, the finalizer of every object that still has one, reachable or not.
+// For shutdown only: the collector never finalizes what is still reachable, so the native records
+// of wrappers held to the end would otherwise outlive the program's own clean-up.
+void FinalizeAllObjects();
 // The object's finalizer no longer runs (System.GC.SuppressFinalize); null does nothing.
 void SuppressFinalize(Object* object);
 

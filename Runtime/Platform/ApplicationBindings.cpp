@@ -17,7 +17,6 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -35,12 +34,6 @@ ApplicationPlatformHooks& GetApplicationPlatformHooks()
 
 namespace
 {
-// The end of the part of an address that may be logged: its query and fragment may carry tokens.
-const char* LoggableAddressEnd(const char* url)
-{
-    return url + std::strcspn(url, "?#");
-}
-
 // The engine logger's script hook: each message goes to Application.CallLogCallback once the
 // runtime and the engine's classes are up. A thread that is not attached is attached for the call.
 void ApplicationLogHook(const char* message, const char* stackTrace, int32_t logType)
@@ -139,7 +132,7 @@ ScriptingStringPtr Application_get_persistentDataPath()
 void Application_OpenURL(ScriptingStringPtr url)
 {
     const EngineString text = ScriptingStringArg(url).ToEngineString();
-    const std::string shown(text.c_str(), LoggableAddressEnd(text.c_str()));
+    const std::string shown(LoggableAddress(text.c_str()));
     if (!IsOpenableWebAddress(text.c_str()))
     {
         ErrorString(("OpenURL refused an address that is not a web address: " + shown).c_str());

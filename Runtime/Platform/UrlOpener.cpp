@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <mutex>
@@ -32,6 +33,11 @@ bool StartsWithScheme(std::string_view address, std::string_view scheme)
     return address.substr(scheme.size(), 3) == "://";
 }
 } // namespace
+
+std::string_view LoggableAddress(std::string_view address)
+{
+    return address.substr(0, std::min(address.find_first_of("?#"), address.size()));
+}
 
 void SetUrlOpener(UrlOpener opener)
 {

@@ -10,6 +10,9 @@ using UrlOpener = bool (*)(const char* address);
 void SetUrlOpener(UrlOpener opener);
 UrlOpener GetUrlOpener();
 
+// The part of an address that may be logged: its query and fragment may carry tokens.
+std::string_view LoggableAddress(std::string_view address);
+
 // An "http" or "https" address (the scheme in any case) with something after "//".
 bool IsOpenableWebAddress(std::string_view address);
 

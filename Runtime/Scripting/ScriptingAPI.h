@@ -28,6 +28,9 @@ ScriptingThreadPtr AttachScriptingThread();
 ScriptingThreadPtr GetCurrentScriptingThread();
 void DetachScriptingThread();
 void CollectScriptingGarbage();
+// At shutdown: every object's finalizer runs, reachable or not, so wrappers still held free their
+// native records; no managed code may use such objects afterwards.
+void FinalizeAllScriptingObjects();
 
 // Strings. A null managed string converts to "".
 EngineString ScriptingStringToEngineString(ScriptingStringPtr string);

@@ -23,6 +23,9 @@ bool CreateScriptingRootDomain(const char* configFolder, const char* dataFolder,
 void ShutdownScriptingRuntime()
 {
     SetPreFormatHook(nullptr);
+    // The collector finalizes only what it finds unreachable; wrappers still held by statics, lists
+    // and running coroutines at exit would keep their native records past the program's end.
+    FinalizeAllScriptingObjects();
     DrainMainThreadReleases();
     // The finalizer thread ends with the runtime; what its last pass queued is released here.
     StopScriptingRuntime();

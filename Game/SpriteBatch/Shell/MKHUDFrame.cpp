@@ -981,6 +981,14 @@ void MKHUD::RebuildRestartedLevel(GameState state)
     }
     else if (MKMainMenu::IsLevelOfTheWeek)
     {
+        // The weekly level plays from its own record: the copy the restart had the storage handler read
+        // is taken and let go, or its critters would stay on the flick event restart after restart.
+        if (StorageHandler::get_ReadyToRetrieveLevel())
+        {
+            Level* unused = nullptr;
+            StorageHandler::RetrieveLevelSP(unused);
+            MKIngame::ReleaseUnplayedLevel(unused);
+        }
         if (MKMainMenu::LevelOfTheWeek != nullptr)
         {
             MKIngame::LevelCurrent = MKMainMenu::LevelOfTheWeek->Clone();

@@ -318,8 +318,6 @@ Managed::Class* const s_MKIngame =
         .Method<&MKIngame::get_UsedAimingTools>("get_UsedAimingTools")
         .Method<&MKIngame::set_UsedAimingTools>("set_UsedAimingTools")
         .Constructor<&MKIngame::Construct>()
-        .Method<&MKIngame::get_UsedAimingTools>("get_UsedAimingTools")
-        .Method<&MKIngame::set_UsedAimingTools>("set_UsedAimingTools")
         .Field<&MKIngame::ShowBoundingBoxes>("ShowBoundingBoxes")
         .Register();
 } // namespace

@@ -250,6 +250,9 @@ struct MKIngame : Managed::Object
     // Detaches the current level's rule set and objects from the static events and destroys the
     // critters' voices; the objects stay in the level's list. Nothing without a current level.
     static void JunkExistingLevelItems();
+    // A level read but never put into play (a reloaded copy a restart does not use, a save's copy): its
+    // objects leave the class-wide events they joined when they were made, so nothing keeps them.
+    static void ReleaseUnplayedLevel(Level* level);
     // Ascending DrawOrder + DrawOrderModifier, NaN first; equal sums keep their list order.
     static void SortByDrawOrder(Managed::List<LevelObject*>* objects);
 

@@ -261,6 +261,23 @@ Managed::List<VorlaEngine::AudioSource*>* MKIngame::get_ListCritterAudio()
     return ListCritterAudio;
 }
 
+void MKIngame::ReleaseUnplayedLevel(Level* level)
+{
+    if (level == nullptr || level->ListAllObjects == nullptr)
+    {
+        return;
+    }
+    static const Managed::Method* const unsubscribe = BaseMethod("Unsubcribe");
+    Managed::List<LevelObject*>* objects = level->ListAllObjects;
+    for (int32_t k = 0; k < objects->Count(); ++k)
+    {
+        if ((*objects)[k] != nullptr)
+        {
+            CallKindsForm((*objects)[k], unsubscribe);
+        }
+    }
+}
+
 void MKIngame::JunkExistingLevelItems()
 {
     Level* level = LevelCurrent;
@@ -273,18 +290,7 @@ void MKIngame::JunkExistingLevelItems()
     {
         reinterpret_cast<Ruleset*>(level->Ruleset)->Unsubscribe(level->Name);
     }
-    static const Managed::Method* const unsubscribe = BaseMethod("Unsubcribe");
-    if (level->ListAllObjects != nullptr)
-    {
-        Managed::List<LevelObject*>* objects = level->ListAllObjects;
-        for (int32_t k = 0; k < objects->Count(); ++k)
-        {
-            if ((*objects)[k] != nullptr)
-            {
-                CallKindsForm((*objects)[k], unsubscribe);
-            }
-        }
-    }
+    ReleaseUnplayedLevel(level);
     Managed::List<VorlaEngine::AudioSource*>* voices = get_ListCritterAudio();
     for (int32_t k = 0; k < voices->Count(); ++k)
     {

@@ -569,7 +569,9 @@ void MKLevelEditor::TestPlay()
         }
     }
     // The save works on its own copy, made here on the main thread, while editing goes on.
-    StorageHandler::ScheduleSaveLevel(level->Clone());
+    Level* saved = level->Clone();
+    StorageHandler::ScheduleSaveLevel(saved);
+    MKIngame::ReleaseUnplayedLevel(saved);
     Transition::Instance->Run(Transition::Instance->TransitionLevelEditorPreview(level));
     XNAGame::CustomLevelScreenshot(level->Name);
 }

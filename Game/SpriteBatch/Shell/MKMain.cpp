@@ -801,7 +801,6 @@ Managed::Class* const s_MKMain =
         .Method<&M::Update>("Update", Managed::kMethodPrivate)
         .Method<&M::OnApplicationFocus>("OnApplicationFocus", Managed::kMethodPrivate)
         .Method<&M::OnApplicationPause>("OnApplicationPause", Managed::kMethodPrivate)
-        .Method<&M::set_GameState>("set_GameState")
         .Method<&M::get_IsMouseVisible>("get_IsMouseVisible")
         .Method<&M::get_MouseVector>("get_MouseVector")
         .Method<&M::get_ScreenFraction>("get_ScreenFraction")

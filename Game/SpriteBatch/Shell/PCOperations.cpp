@@ -3,6 +3,7 @@
 #include "Game/SpriteBatch/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
+#include "Runtime/Platform/UrlOpener.h"
 #include "ScriptAPI/Engine/Application.h"
 #include "ScriptAPI/Engine/Debug.h"
 
@@ -17,7 +18,9 @@ constexpr const char* kOpenWebpageLog = "PCOperations: opening ";
 
 void PCOperations::OpenWebpage(Managed::String* str)
 {
-    VorlaEngine::Debug::Log(Managed::NewString(std::string(kOpenWebpageLog) + Managed::ToUtf8(str)));
+    // The query and fragment stay out of the log, as the engine's opener keeps them out of its own.
+    const std::string address = Managed::ToUtf8(str);
+    VorlaEngine::Debug::Log(Managed::NewString(std::string(kOpenWebpageLog) + std::string(LoggableAddress(address))));
     if (str != nullptr && str->m_Length > 0)
     {
         VorlaEngine::Application::OpenURL(str);

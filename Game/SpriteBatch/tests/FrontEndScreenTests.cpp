@@ -5,6 +5,7 @@
 #include "Game/SpriteBatch/DrawLog.h"
 #include "Game/SpriteBatch/InputManager.h"
 #include "Game/SpriteBatch/Level.h"
+#include "Game/SpriteBatch/LevelDevices.h"
 #include "Game/SpriteBatch/LevelObject.h"
 #include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
@@ -18,6 +19,7 @@
 #include "Game/SpriteBatch/Shell/MenuButton.h"
 #include "Game/SpriteBatch/Shell/MenuTexts.h"
 #include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Game/SpriteBatch/Shell/ScrollBar.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
@@ -709,8 +711,18 @@ TEST_F(LevelList, ATypedNameThatWouldLeaveTheCustomFolderSavesNothingOutsideIt)
 
     const std::string absolute = m_Folder + "abs";
     const std::string cases[] = {
-        "../evil", "../../evil", "../" + std::string(StorageNames::kSingleFolder) + "/Kept", "..", ".", "a/b",
-        "a\\b", "sub/../../evil", absolute, "/", "..\\evil", "./../evil",
+        "../evil",
+        "../../evil",
+        "../" + std::string(StorageNames::kSingleFolder) + "/Kept",
+        "..",
+        ".",
+        "a/b",
+        "a\\b",
+        "sub/../../evil",
+        absolute,
+        "/",
+        "..\\evil",
+        "./../evil",
     };
     for (const std::string& typed : cases)
     {
@@ -1317,5 +1329,104 @@ TEST_F(Editing, ThePaletteDrawsAllTwentyEightCellsAndLightsOnlyFilledOnes)
     }
     EXPECT_FALSE(m_Editor->msgNextObjects->Visible) << "26 templates fit on one page";
     MKMain::texDebugShape = nullptr;
+}
+} // namespace
+
+namespace
+{
+// A level built with the editor's own placement, played as its test play plays a copy: the palette's
+// templates placed on the 16-pixel grid, a floor of blocks and an elevator on it, then a critter put
+// down to its left, which walks right along the floor. The cage's rectangle shrinks by a pixel on
+// each side in play; standing on the floor, the grid puts its bottom two pixels into the floor, so the
+// cage holds the walking critter whole. A cage a grid step higher hangs over the floor and holds
+// nothing that walks under it.
+TEST_F(Editing, AnElevatorPlacedOnTheFloorCatchesACritterWalkingIn)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t elevatorY;
+        bool caught;
+    };
+
+    const Case cases[] = {
+        {"standing on the floor", 576, true},
+        {"a grid step above the floor", 560, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Level = Game::Level::New();
+        MKLevelEditor::LevelCurrent = m_Level;
+        const auto pick = [&](Game::LevelObjectKind kind, float width)
+        {
+            for (int32_t j = 0; j < m_Editor->iAvailableObjects; ++j)
+            {
+                Game::LevelObject* icon = (*m_Editor->iconLvlObject)[j];
+                if (icon->Kind == kind && (width == 0.0f || icon->BoundingRect.width() == width))
+                {
+                    m_Editor->lvlActiveObject = icon->Clone();
+                    return;
+                }
+            }
+            FAIL() << "no template";
+        };
+        const auto place = [&](Point at)
+        {
+            ClickAt([&] { m_Editor->Update(); }, at);
+        };
+        pick(Game::LevelObjectKind::LevelSolidObject, 64.0f);
+        for (int32_t x = 32; x < 1280; x += 64)
+        {
+            place(Point(x, 688));
+        }
+        pick(Game::LevelObjectKind::Elevator, 0.0f);
+        place(Point(640, c.elevatorY));
+        pick(Game::LevelObjectKind::Critter, 0.0f);
+        place(Point(400, 624));
+        m_Editor->lvlActiveObject = nullptr;
+        ASSERT_EQ(m_Level->ListAllObjects->Count(), 22);
+
+        Game::Level* played = m_Level->Clone();
+        Game::MKIngame::LevelCurrent = played;
+        Game::MKIngame::Activate();
+        Game::Critter* critter = nullptr;
+        Game::Elevator* elevator = nullptr;
+        for (int32_t i = 0; i < played->ListAllObjects->Count(); ++i)
+        {
+            Game::LevelObject* object = (*played->ListAllObjects)[i];
+            if (object->Kind == Game::LevelObjectKind::Critter)
+            {
+                critter = static_cast<Game::Critter*>(object);
+            }
+            else if (object->Kind == Game::LevelObjectKind::Elevator)
+            {
+                elevator = static_cast<Game::Elevator*>(object);
+            }
+        }
+        ASSERT_NE(critter, nullptr);
+        ASSERT_NE(elevator, nullptr);
+        elevator->Enabled = true;
+        // Fifteen seconds: the daze after being put down, then the walk past the cage's far side.
+        for (int32_t frame = 0; frame < 900 && !critter->Captured; ++frame)
+        {
+            Tick(
+                [&]
+                {
+                    critter->Update(played);
+                    elevator->Update(played);
+                });
+        }
+        EXPECT_EQ(critter->Captured, c.caught) << "the critter stopped at x " << critter->get_Position().x;
+        if (c.caught)
+        {
+            EXPECT_TRUE(Game::Extensions::MyExtensions::Contains2(elevator->BoundingRect, critter->BoundingRect));
+        }
+        else
+        {
+            EXPECT_GT(critter->get_Position().x, elevator->BoundingRect.xMax()) << "it walked on under the cage";
+        }
+        Game::MKIngame::LevelCurrent = nullptr;
+    }
 }
 } // namespace

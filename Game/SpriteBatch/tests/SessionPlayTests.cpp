@@ -262,3 +262,52 @@ TEST_F(PlayedFirstFlicks, TheSameRunTwiceGivesTheSameFrames)
     }
 }
 } // namespace
+
+namespace
+{
+using namespace SessionTesting;
+
+// The handlers on the session's flick event: one per critter made and not yet unsubscribed.
+int32_t FlickSubscribers()
+{
+    auto* handler = reinterpret_cast<Managed::Delegate*>(MKIngame::FlickHandler);
+    if (handler == nullptr)
+    {
+        return 0;
+    }
+    return handler->m_Invocations != nullptr ? Managed::GetArrayLength(handler->m_Invocations) : 1;
+}
+
+using RestartedLevel = PlayedFirstFlicks;
+
+// Each restart reads the level again and puts a new copy into play; the copy it replaces, and a copy
+// read but not played, must leave the flick event, or every restart adds the level's critters to it.
+TEST_F(RestartedLevel, KeepsOneFlickHandlerPerCritterInPlayOverManyRestarts)
+{
+    for (const bool weekly : {false, true})
+    {
+        SCOPED_TRACE(weekly ? "the level of the week, played from its own record" : "a campaign level");
+        Game::MKMainMenu::IsLevelOfTheWeek = weekly;
+        Game::MKMainMenu::LevelOfTheWeek = weekly ? ReadFirstFlicks() : nullptr;
+        PutIntoPlay(weekly ? Game::MKMainMenu::LevelOfTheWeek->Clone() : ReadFirstFlicks());
+        Game::MKHUD* hud = Game::MKHUD::New();
+        const int32_t inPlay = FlickSubscribers();
+        for (int32_t restart = 0; restart < 6; ++restart)
+        {
+            Game::Level* before = MKIngame::LevelCurrent;
+            m_Input.KeyDown(FramesRun(), kKeyRestart);
+            Frames(30);
+            m_Input.KeyUp(FramesRun(), kKeyRestart);
+            Frames(2);
+            // The full restart bar's rebuild, as the HUD runs it once the reloaded level is ready.
+            hud->RebuildRestartedLevel(Game::GameState::Ingame);
+            ASSERT_NE(MKIngame::LevelCurrent, before) << "restart " << restart << " put a new copy into play";
+            level = MKIngame::LevelCurrent;
+            ASSERT_EQ(Critters().size(), 3u);
+            EXPECT_EQ(FlickSubscribers(), inPlay) << "after restart " << restart;
+        }
+    }
+    Game::MKMainMenu::IsLevelOfTheWeek = false;
+    Game::MKMainMenu::LevelOfTheWeek = nullptr;
+}
+} // namespace

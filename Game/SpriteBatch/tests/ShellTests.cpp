@@ -1,17 +1,21 @@
 // The shell's small services: the tall-screen offset snap, opening web addresses and the rule level
 // names pass before they name a file, and the web player's progress string.
+#include "Game/SpriteBatch/GameImage.h"
 #include "Game/SpriteBatch/LevelNameRule.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/PCOperations.h"
 #include "Game/SpriteBatch/WebProgress.h"
 #include "Platform/Managed/Objects.h"
+#include "Platform/Managed/Reflection.h"
 #include "Runtime/Platform/UrlOpener.h"
 #include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Debug.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -37,12 +41,43 @@ TEST(TallScreenOffset, SnapsYToTheSixteenPixelGridWithHalvesAwayFromZero)
     }
 }
 
-TEST(OpenWebpage, LogsTheAddressAndOpensOnlyANonEmptyOne)
+// A member registered twice shows twice to reflection: the name lookup then depends on which record
+// it meets first, and the class's field and method lists no longer say what the class has.
+TEST(GameClassRecords, EachFieldAndMethodIsRegisteredOnce)
 {
-    const std::string opened =
-        CaptureReports([] { Game::PCOperations::OpenWebpage(Managed::NewString("https://example.org/about?x=1")); });
-    EXPECT_NE(opened.find("PCOperations: opening https://example.org/about?x=1"), std::string::npos) << opened;
+    const Managed::Image* image = Managed::FindImage(Game::kGameImage);
+    ASSERT_NE(image, nullptr);
+    std::vector<std::string> twice;
+    for (const Managed::Class* klass : image->classes)
+    {
+        std::set<std::string> fields;
+        for (const Managed::Field* field : klass->fields)
+        {
+            if (!fields.insert(field->name).second)
+            {
+                twice.push_back(klass->name + "." + field->name);
+            }
+        }
+        std::set<std::pair<std::string, std::vector<Managed::Class* const*>>> methods;
+        for (const Managed::Method* method : klass->methods)
+        {
+            if (!methods.insert({method->name, method->paramSlots}).second)
+            {
+                twice.push_back(klass->name + "::" + method->name);
+            }
+        }
+    }
+    EXPECT_TRUE(twice.empty()) << ::testing::PrintToString(twice);
+}
+
+TEST(OpenWebpage, LogsTheAddressWithoutQueryOrFragmentAndOpensOnlyANonEmptyOne)
+{
+    const std::string opened = CaptureReports(
+        [] { Game::PCOperations::OpenWebpage(Managed::NewString("https://example.org/about?token=s3cret#part")); });
+    EXPECT_NE(opened.find("PCOperations: opening https://example.org/about\n"), std::string::npos) << opened;
     EXPECT_GE(CountOccurrences(opened, "https://example.org/about"), 2u) << "the engine's opener logged it too";
+    EXPECT_EQ(opened.find("s3cret"), std::string::npos) << opened;
+    EXPECT_EQ(opened.find("#part"), std::string::npos) << opened;
     const std::string empty = CaptureReports([] { Game::PCOperations::OpenWebpage(Managed::NewString("")); });
     const std::string logOnly =
         CaptureReports([] { VorlaEngine::Debug::Log(Managed::NewString("PCOperations: opening ")); });

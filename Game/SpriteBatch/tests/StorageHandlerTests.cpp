@@ -1,7 +1,9 @@
 // The storage handler's saves (one writer, pending requests per file, writes that keep the old file
 // on failure), its level-name checks and its level loads, over a temporary custom folder.
+#include "Game/SpriteBatch/GameStatics.h"
 #include "Game/SpriteBatch/Level.h"
 #include "Game/SpriteBatch/LevelObject.h"
+#include "Game/SpriteBatch/PhysObject.h"
 #include "Game/SpriteBatch/PlayerOptionsInfo.h"
 #include "Game/SpriteBatch/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKHUD.h"
@@ -17,6 +19,7 @@
 #include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"
+#include "Platform/Managed/Delegates.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/ThreadPool.h"
 #include "Platform/Managed/XmlSerializer.h"
@@ -113,6 +116,34 @@ protected:
     std::string m_Folder;
     Game::MKMain* m_PreviousMain = nullptr;
 };
+
+// The save writes the text of a copy it makes of the level; the copy's critters joined the flick
+// event when they were made and must leave it, or each save adds them for good.
+TEST_F(StorageHandlerTest, ALevelsSaveLeavesNoCopyOfItsCrittersOnTheFlickEvent)
+{
+    const auto subscribers = []
+    {
+        auto* handler = reinterpret_cast<Managed::Delegate*>(Game::MKIngame::FlickHandler);
+        return handler == nullptr                  ? 0
+               : handler->m_Invocations != nullptr ? Managed::GetArrayLength(handler->m_Invocations)
+                                                   : 1;
+    };
+    Level* level = NewLevel("Walkers", 100.0f);
+    for (float x : {100.0f, 200.0f})
+    {
+        Game::Critter* critter = Game::Critter::New(VorlaEngine::Rect(0, 0, 32, 64), 30);
+        critter->set_Position(VorlaEngine::Vector2(x, 300.0f));
+        level->ListAllObjects->Add(critter);
+    }
+    const int32_t before = subscribers();
+    for (int32_t save = 0; save < 3; ++save)
+    {
+        StorageHandler::ScheduleSaveLevel(level);
+        StorageHandler::WaitForSaves();
+    }
+    EXPECT_EQ(subscribers(), before);
+    EXPECT_NE(ReadFile(LevelFile("Walkers")).find("Critter"), std::string::npos) << "the critters were saved";
+}
 
 TEST_F(StorageHandlerTest, SavesAskedDuringASaveWaitTheirTurnAndTheNewestRequestPerFileWins)
 {
@@ -360,6 +391,27 @@ TEST_F(StorageHandlerTest, AProgressFileFoundCorruptBeforeTheBoxesAreBuiltIsRepo
     Game::MKHUD::set_CurrentMessageBox(nullptr);
     StorageHandler::Initialize();
     EXPECT_EQ(Game::MKHUD::CurrentMessageBox, nullptr);
+}
+
+// A report still owed when the game's statics are reset belongs to the game that ended: the next
+// game's boxes open without it.
+TEST_F(StorageHandlerTest, AReportOwedWhenTheGameStaticsAreResetIsNotShownByTheNextGame)
+{
+    std::ofstream(m_Folder + StorageNames::kProgressFile) << "<PlayerStoredInfo><PlayerBestResults><in";
+    StorageHandler::mboxFileCorrupted = nullptr;
+    Game::MKHUD::set_CurrentMessageBox(nullptr);
+    StorageHandler::LoadPlayerInfo();
+    ASSERT_TRUE(std::filesystem::exists(m_Folder + StorageNames::kProgressFile + StorageNames::kCorruptBackupSuffix));
+
+    // The next game starts as the fixture's did, over a folder of its own.
+    Game::MKMain* const previousMain = m_PreviousMain;
+    const std::string endedGameFolder = m_Folder;
+    Game::ResetGameStatics();
+    SetUp();
+    m_PreviousMain = previousMain;
+    std::filesystem::remove_all(endedGameFolder);
+    EXPECT_NE(StorageHandler::mboxFileCorrupted, nullptr);
+    EXPECT_NE(Game::MKHUD::CurrentMessageBox, StorageHandler::mboxFileCorrupted);
 }
 
 // Level files from storage pass the level reader's checks, as the bundle's levels do: a file the

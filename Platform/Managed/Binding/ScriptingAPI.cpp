@@ -163,6 +163,11 @@ void DetachScriptingThread()
     Managed::DetachCurrentThread();
 }
 
+void FinalizeAllScriptingObjects()
+{
+    Managed::FinalizeAllObjects();
+}
+
 void CollectScriptingGarbage()
 {
     Managed::CollectGarbage();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -198,4 +199,27 @@ TEST(CollectorEffects, ThreadEndingWithoutDetachIsUnregistered)
     // A collection would scan the dead thread's stack if it were still registered.
     FullCollection();
     EXPECT_NE(NewObject(AnimalClass()), nullptr);
+}
+
+// Shutdown finalizes what is still held, so wrappers kept to the end free their native records. It
+// finalizes every object of the process, so it runs in a child of its own.
+TEST(CollectorEffectsDeathTest, FinalizingAllRunsTheFinalizersOfObjectsStillHeld)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto finalizeAll = []
+    {
+        const int32_t heldId = g_NextId.fetch_add(1);
+        GCHandle held = NewHandleToTagged(heldId, HandleKind::kStrong);
+        const int32_t pinnedId = g_NextId.fetch_add(1);
+        GCHandle pinned = NewHandleToTagged(pinnedId, HandleKind::kPinned);
+        if (Animal::WasFinalized(heldId) || Animal::WasFinalized(pinnedId))
+        {
+            std::_Exit(2);
+        }
+        FinalizeAllObjects();
+        const bool ran = Animal::WasFinalized(heldId) && Animal::WasFinalized(pinnedId);
+        const bool kept = GetHandleTarget(held) != nullptr && GetHandleTarget(pinned) != nullptr;
+        std::_Exit(ran && kept ? 0 : 1);
+    };
+    EXPECT_EXIT(finalizeAll(), ::testing::ExitedWithCode(0), "");
 }

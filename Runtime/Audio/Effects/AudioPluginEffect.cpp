@@ -87,15 +87,23 @@ VORLAMIX_RESULT AdapterCreate(VORLAMIX_DSP_STATE* kitState)
 VORLAMIX_RESULT AdapterRelease(VORLAMIX_DSP_STATE* kitState)
 {
     AudioPluginEffectState* state = nullptr;
-    if (const VORLAMIX_RESULT found = FindState(kitState, state); found != VORLAMIX_OK)
+    const VORLAMIX_RESULT found = FindState(kitState, state);
+    if (found != VORLAMIX_OK)
     {
-        return found;
+        // The unit goes away whatever the query answered, and an effect without an instance list (the
+        // master effect) has nothing else that frees the state: take the one create left in the kit's state.
+        state = static_cast<AudioPluginEffectState*>(kitState->plugindata);
+        if (state == nullptr)
+        {
+            return found;
+        }
     }
+    kitState->plugindata = nullptr;
     UnitOf(kitState)->setUserData(nullptr);
     const AudioPluginCallback release = state->description->definition.release;
     const VORLAMIX_RESULT result = release != nullptr ? PluginResult(release(state)) : VORLAMIX_OK;
     FreeState(state);
-    return result;
+    return found != VORLAMIX_OK ? found : result;
 }
 
 VORLAMIX_RESULT AdapterReset(VORLAMIX_DSP_STATE* kitState)

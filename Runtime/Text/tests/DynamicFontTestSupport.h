@@ -10,11 +10,14 @@
 #include "Runtime/Text/SystemFonts.h"
 #include "Runtime/Textures/Texture2D.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace DynamicFontTest
@@ -41,7 +44,13 @@ public:
         : m_Saved(TextRenderingPrivate::GetSystemFontFolders())
     {
         char pattern[] = "/tmp/vorla-fonts-XXXXXX";
-        m_Path = mkdtemp(pattern);
+        const char* made = mkdtemp(pattern);
+        if (made == nullptr)
+        {
+            // Thrown before the folders are swapped, so nothing needs restoring; the test fails with it.
+            throw std::system_error(errno, std::generic_category(), "mkdtemp could not make the font folder");
+        }
+        m_Path = made;
         TextRenderingPrivate::SetSystemFontFolders({m_Path});
         DropTable();
     }

@@ -104,9 +104,12 @@ CommandResult RunTool(const char* variable, const std::string& arguments,
 CommandResult RunGamePlayer(const std::string& arguments, const std::filesystem::path& dataHome, int timeoutSeconds,
                             const std::vector<std::pair<std::string, std::string>>& extra)
 {
+    // The player's exit is checked for leaks; only Mesa's and the collector's own are let pass.
     const char* saved = std::getenv("ASAN_OPTIONS");
     const std::string options = saved != nullptr && *saved != '\0' ? std::string(saved) + ":" : std::string();
-    std::vector<std::pair<std::string, std::string>> environment = {{"ASAN_OPTIONS", options + "detect_leaks=0"}};
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"ASAN_OPTIONS", options + "detect_leaks=1"},
+        {"LSAN_OPTIONS", std::string("suppressions=") + VORLA_PLAYER_LEAK_SUPPRESSIONS + ":print_suppressions=0"}};
     if (!dataHome.empty())
     {
         environment.emplace_back("XDG_DATA_HOME", dataHome.string());

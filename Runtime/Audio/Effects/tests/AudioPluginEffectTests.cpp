@@ -1,5 +1,6 @@
 // The effect adapter: descriptions copied from definitions, one state per unit, the forwarded
 // callbacks and their results, the side-chain clearing rule and the plug-in registry.
+#include "Platform/Audio/MixSeam.h"
 #include "Platform/Audio/VorlaMixKit.h"
 #include "Runtime/Audio/Effects/AudioPluginEffect.h"
 #include "Runtime/Audio/Kit/VorlaMix.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -140,6 +142,31 @@ TEST_F(AdapterFixture, InstancesHaveTheirOwnStatesAndDieWithTheirHandle)
     EXPECT_EQ(Read(*effect, b, 64), VORLAMIX_OK) << "the other unit still works";
     effect.reset();
     EXPECT_EQ(g_Calls.releases, 2) << "the handle released its remaining unit";
+}
+
+// The kit's user-data query failing while a unit is released must not strand its state: the master
+// effect keeps no instance list that would free it later, and a listed state would outlive its unit.
+TEST_F(AdapterFixture, AUnitReleasedWhileItsUserDataCannotBeReadStillFreesItsState)
+{
+    for (const bool withInstanceList : {false, true})
+    {
+        SCOPED_TRACE(withInstanceList ? "with an instance list" : "without an instance list (the master effect)");
+        g_Calls = Calls();
+        auto effect = std::make_unique<AudioPluginEffect>(definition, withInstanceList);
+        VorlaMix::DSP* unit = effect->CreateInstance(system, nullptr, nullptr);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(effect->GetDescription().references, 2) << "the handle and the unit's state";
+
+        VorlaMix::Seam::Enable(true);
+        VorlaMix::Seam::ForceResult("DSP::getUserData", VORLAMIX_ERR_INVALID_HANDLE, true);
+        EXPECT_EQ(unit->release(), VORLAMIX_OK);
+        VorlaMix::Seam::Enable(false);
+
+        EXPECT_EQ(g_Calls.releases, 1) << "the plug-in's release ran";
+        EXPECT_EQ(effect->GetDescription().references, 1) << "the state was freed with its unit";
+        effect.reset();
+        EXPECT_EQ(g_Calls.releases, 1) << "nothing was left for the handle to release";
+    }
 }
 
 TEST_F(AdapterFixture, AFailingProcessAnswersUnsupported)
