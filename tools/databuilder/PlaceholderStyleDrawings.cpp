@@ -370,7 +370,8 @@ void Swamp(Canvas& canvas, const Box& box, const StyleColours& c, float s)
 void Tropics(Canvas& canvas, const Box& box, const StyleColours& c, float s)
 {
     canvas.FillCircle(box.x + box.w * 0.78f, box.y + box.h * 0.22f, 80 * s, Rgb(c.sun));
-    Cloud(canvas, box.x + box.w * 0.22f, box.y + box.h * 0.22f, 260 * s, kWhite);
+    // Clear of the top left, where the HUD draws its light counts.
+    Cloud(canvas, box.x + box.w * 0.36f, box.y + box.h * 0.2f, 260 * s, kWhite);
     Cloud(canvas, box.x + box.w * 0.52f, box.y + box.h * 0.32f, 200 * s, Rgb(0xF4FCFF));
     Cloud(canvas, box.x + box.w * 0.95f, box.y + box.h * 0.4f, 180 * s, kWhite);
     // The sea to the horizon, an island on it and the beach in front.
