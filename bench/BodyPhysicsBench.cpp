@@ -1,11 +1,11 @@
 // One 0.1 s frame of 30 moving bodies in a level of 400 blocks, spikes, springs, drums and elevators,
 // against the same body-object pairs tested with a plain rectangle-overlap loop and no contact
 // handling, in the same run.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"

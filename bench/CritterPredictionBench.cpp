@@ -1,12 +1,12 @@
 // One flick prediction of a critter (72 frames of its invisible copy at 60 frames per second) in a
 // level of 400 objects, against 72 ordinary frames of the same critter in the same level, in the
 // same run.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/PhysObject.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"

@@ -1,14 +1,14 @@
 // One frame of the fire, explosion and decal managers (40 fires on oil, 10 growing explosions, 500
 // decals) in a level of 400 objects (360 blocks, 40 moving bodies), against the same frame's object
 // updates alone (the bodies' steps), in the same run.
-#include "Game/SpriteBatch/DecalManager.h"
-#include "Game/SpriteBatch/Explosion.h"
-#include "Game/SpriteBatch/Fire.h"
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/PhysObject.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Particles/DecalManager.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Simulation/Explosion.h"
+#include "Game/SpriteBatch/Simulation/Fire.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"

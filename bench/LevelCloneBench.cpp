@@ -1,10 +1,10 @@
 // Level::Clone of a level of 500 objects of mixed kinds (a write through the level file, a read with
 // the level's checks and the sweep of auxiliary objects), against pugixml parsing and printing the
 // same document text alone, in the same run.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"

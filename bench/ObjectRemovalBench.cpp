@@ -1,9 +1,9 @@
 // The frame's removal pass over a level of 4,000 plain objects of which every tenth is marked for
 // removal, against std::erase_if over a vector of the same objects with the same predicate (marked,
 // or wholly inside an exit zone), in the same run. Rebuilding the lists is outside the timing.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelObject.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
 #include "Platform/Managed/Collections.h"

@@ -1,13 +1,13 @@
 // One ParticleManager::Update of the game's particle system with 2048 live particles, 25 % of them
 // solid, over a level of 200 solid blocks spread over the quadtree, against the same 2048 particles
 // all non-solid, in the same run. Frames are 1/60 s on a stepped clock.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelObject.h"
-#include "Game/SpriteBatch/ParticleEmitter.h"
-#include "Game/SpriteBatch/ParticleManager.h"
-#include "Game/SpriteBatch/Quadtree.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Particles/ParticleEmitter.h"
+#include "Game/SpriteBatch/Particles/ParticleManager.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Simulation/Quadtree.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Runtime.h"

@@ -1,15 +1,15 @@
 // One play-session frame of a 400-object level with 30 critters walking on floors between walls:
 // the whole MKIngame::Update against the same level's object updates called directly in a loop, and
 // the same frame while the trajectory preview of 8 dots is shown, in the same run.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/ParticleManager.h"
-#include "Game/SpriteBatch/PhysObject.h"
-#include "Game/SpriteBatch/Quadtree.h"
-#include "Game/SpriteBatch/Ruleset.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Particles/ParticleManager.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/HUD/Message.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
+#include "Game/SpriteBatch/Simulation/Quadtree.h"
+#include "Game/SpriteBatch/Simulation/Ruleset.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"

@@ -1,15 +1,15 @@
 // One level frame of the game's sprite batch on the recording device: 2048 draws (a mix of frames,
 // flips and material types) and the pool's clear, against the same engine writes made straight
 // through the script API on the same 2048 pooled objects in one plain loop.
-#include "Game/SpriteBatch/ClearSprites.h"
-#include "Game/SpriteBatch/DrawingNames.h"
-#include "Game/SpriteBatch/MainCamera.h"
+#include "Game/SpriteBatch/Drawing/ClearSprites.h"
+#include "Game/SpriteBatch/Drawing/DrawingNames.h"
+#include "Game/SpriteBatch/Drawing/MainCamera.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatch.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatch2.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
+#include "Game/SpriteBatch/Drawing/SpriteHolder.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
-#include "Game/SpriteBatch/SpriteBatch.h"
-#include "Game/SpriteBatch/SpriteBatch2.h"
-#include "Game/SpriteBatch/SpriteBatchScene.h"
-#include "Game/SpriteBatch/SpriteHolder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Camera/Screen/ScreenManager.h"

@@ -5,11 +5,11 @@
 // folder lists becomes a row name with no separator, and any name either names a screenshot file
 // inside the custom folder or is refused.
 #include "FuzzInput.h"
-#include "Game/SpriteBatch/Shell/CustomLevelLists.h"
+#include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Menus/CustomLevelLists.h"
 #include "Game/SpriteBatch/Shell/TextureScale.h"
 #include "Game/SpriteBatch/Shell/XNAGame.h"
-#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"

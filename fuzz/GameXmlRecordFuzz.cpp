@@ -2,8 +2,8 @@
 // a char array or a level-shaped record whose list holds derived kinds, date-times and a stored
 // property (the first byte picks which). A refused document raises the runtime's exception; an
 // accepted one must write back and read again to the same document.
-#include "Game/SpriteBatch/PlayerOptionsInfo.h"
-#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Records/PlayerOptionsInfo.h"
+#include "Game/SpriteBatch/Records/PlayerStoredInfo.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Corlib.h"

@@ -1,8 +1,8 @@
 // The game's level reader over arbitrary text: the stored kinds, nested ammunition records and the
 // level's own checks. A refused document raises the runtime's exception; an accepted level must write
 // back and read again to the same document.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Scripting/InternalCallRegistry.h"

@@ -2,11 +2,11 @@
 // name, a level text as the bundle holds it, a weekly level's answer or the campaign's level list. No
 // input may crash or grow without bound; a refused one must leave the level in play, the campaign
 // lists and the weekly level as they were, and an accepted level must write back to the same text.
-#include "Game/SpriteBatch/Campaign.h"
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"

@@ -3,10 +3,10 @@
 // drops a character of a message; a level name that comes out is at most 36 characters, passes the
 // rule against the same illegal characters (or is the default name) and holds no separator, no "..",
 // no control character and no NUL.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelNameRule.h"
-#include "Game/SpriteBatch/Shell/LevelEditorTexts.h"
-#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelNameRule.h"
+#include "Game/SpriteBatch/Shell/Editor/LevelEditorTexts.h"
+#include "Game/SpriteBatch/Shell/Editor/MKLevelEditor.h"
 #include "fuzz/FuzzInput.h"
 
 #include <cstddef>

@@ -3,8 +3,8 @@
 // differ in width. Wrapping ends and keeps every character in order (each line break stands for one
 // separator), or gives the whole fallback text. Token scanning ends, leaves no token but those whose
 // icon is missing, and keeps every other character in order.
-#include "Game/SpriteBatch/Shell/HudTexts.h"
-#include "Game/SpriteBatch/Shell/MessageLayout.h"
+#include "Game/SpriteBatch/Shell/HUD/HudTexts.h"
+#include "Game/SpriteBatch/Shell/HUD/MessageLayout.h"
 #include "fuzz/FuzzInput.h"
 
 #include <algorithm>

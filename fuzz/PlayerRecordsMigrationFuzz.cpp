@@ -2,8 +2,8 @@
 // migration: nothing may index past a list's end, every list ends at least its minimum length, and a
 // refused record leaves the defaults. The input is the progress document, a NUL byte, then the
 // options document.
-#include "Game/SpriteBatch/PlayerOptionsInfo.h"
-#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Records/PlayerOptionsInfo.h"
+#include "Game/SpriteBatch/Records/PlayerStoredInfo.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Invocation.h"

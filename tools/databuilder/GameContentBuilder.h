@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/SpriteBatch/GameAssets.h"
+#include "Game/SpriteBatch/Content/GameAssets.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
 #include "tools/databuilder/GameLevelBuilder.h"
 

@@ -1,6 +1,6 @@
 #include "tools/databuilder/GameEffectPrefabs.h"
 
-#include "Game/SpriteBatch/ContentNames.h"
+#include "Game/SpriteBatch/Content/ContentNames.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/GameCode/ComponentCreation.h"

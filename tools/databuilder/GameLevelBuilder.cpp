@@ -1,6 +1,6 @@
 #include "tools/databuilder/GameLevelBuilder.h"
 
-#include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Scripting/TextAsset.h"
 

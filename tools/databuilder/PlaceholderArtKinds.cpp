@@ -1,6 +1,6 @@
 #include "tools/databuilder/PlaceholderArtKinds.h"
 
-#include "Game/SpriteBatch/GameAssets.h"
+#include "Game/SpriteBatch/Content/GameAssets.h"
 
 #include <cctype>
 #include <iterator>

@@ -1,9 +1,9 @@
 // Prefab pools on real engine objects: a prefab with a component of its own, pooled under the level
 // loader's container, taken out with and without a position and given back.
-#include "Game/Scene/LevelLoader.h"
-#include "Game/Scene/LevelPrefabs.h"
-#include "Game/Scene/PoolMarker.h"
-#include "Game/Scene/SceneNames.h"
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/LevelPrefabs.h"
+#include "Game/Scene/Loading/PoolMarker.h"
+#include "Game/Scene/Loading/SceneNames.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Runtime/Scripting/DelayedInvoke.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Game/SpriteBatch/Point.h"
+#include "Game/SpriteBatch/Records/Point.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/Coroutine.h"
 #include "Platform/Managed/ManagedTypes.h"

@@ -1,8 +1,8 @@
 // MKMain's texture cutting: a block of a texture's pixels becomes a texture of its own, registered
 // with the sprite batch so it can be drawn at once.
-#include "Game/SpriteBatch/DrawingNames.h"
+#include "Game/SpriteBatch/Drawing/DrawingNames.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatch.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/SpriteBatch.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Debug.h"

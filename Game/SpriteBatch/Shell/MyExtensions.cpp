@@ -1,7 +1,7 @@
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
 
-#include "Game/SpriteBatch/GameImage.h"
-#include "Game/SpriteBatch/Point.h"
+#include "Game/SpriteBatch/Records/GameImage.h"
+#include "Game/SpriteBatch/Records/Point.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "ScriptAPI/Engine/Color.h"

@@ -1,8 +1,8 @@
 #include "Game/SpriteBatch/Shell/SteamMgr.h"
 
-#include "Game/SpriteBatch/GameImage.h"
-#include "Game/SpriteBatch/GameStatics.h"
-#include "Game/SpriteBatch/Shell/LoadingWheel.h"
+#include "Game/SpriteBatch/Records/GameImage.h"
+#include "Game/SpriteBatch/Records/GameStatics.h"
+#include "Game/SpriteBatch/Shell/Editor/LoadingWheel.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"

@@ -1,6 +1,6 @@
 #include "Game/SpriteBatch/Shell/TextureScale.h"
 
-#include "Game/SpriteBatch/GameImage.h"
+#include "Game/SpriteBatch/Records/GameImage.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Core/Threads/Thread.h"

@@ -7,7 +7,7 @@
 // engine's generator seeded and a scene built in code over the folder's first scene (the bootstrap
 // scene unless a fixture builds another); frames run through the player loop on one stepped clock,
 // so N frames of 1/60 s are N/60 s of game time. The scene's objects are destroyed after the test.
-#include "Game/SpriteBatch/DrawLog.h"
+#include "Game/SpriteBatch/Drawing/DrawLog.h"
 #include "Game/SpriteBatch/Testing/ScriptedInput.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Files/PlatformFolders.h"

@@ -1,8 +1,8 @@
 // Frame-strip animations over sheets of known widths, and the per-style texture lookup.
-#include "Game/SpriteBatch/Animation.h"
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/Drawing/Animation.h"
+#include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"

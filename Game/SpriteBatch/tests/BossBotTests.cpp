@@ -1,8 +1,8 @@
 // Boss robots on a level in play: hits and stun, the time-bomb volley, the flamethrower's cycle, the
 // rampaging boss's turns and crash, fans holding the saw boss up, patrol speeds; the drill and the
 // shield; the rolling time bomb.
-#include "Game/SpriteBatch/AudioManager.h"
-#include "Game/SpriteBatch/BossBot.h"
+#include "Game/SpriteBatch/Content/AudioManager.h"
+#include "Game/SpriteBatch/Simulation/BossBot.h"
 #include "Game/SpriteBatch/tests/EffectTestFixture.h"
 #include "ScriptAPI/Engine/Time.h"
 

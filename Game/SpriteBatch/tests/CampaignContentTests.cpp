@@ -1,12 +1,12 @@
 // The authored campaign in Data/Levels/Campaign: its name list and level files agree, every level
 // reads through the game's own readers, is playable in the single-player rule set and stays inside
 // the 1280 x 720 room, and the set together places every stored kind.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/LevelObject.h"
-#include "Game/SpriteBatch/SessionTexts.h"
+#include "Game/SpriteBatch/Content/StorageHandler.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/XmlSerializer.h"

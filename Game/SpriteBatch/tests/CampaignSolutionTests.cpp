@@ -4,12 +4,12 @@
 // The same level without input is not won. Frames are the player's: its --start-level switch puts
 // the level into play in frame kLevelInPlayFrame, so the script's earlier lines have nothing to act on.
 #include "Classes/Vorla/InputScript.h"
-#include "Game/SpriteBatch/Campaign.h"
-#include "Game/SpriteBatch/GameEvents.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/PhysObject.h"
-#include "Game/SpriteBatch/SessionTexts.h"
+#include "Game/SpriteBatch/Content/Campaign.h"
 #include "Game/SpriteBatch/Shell/ScriptedSession.h"
+#include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/tests/SessionFixture.h"
 #include "Platform/Managed/XmlSerializer.h"
 #include "Runtime/Input/KeyCodes.h"

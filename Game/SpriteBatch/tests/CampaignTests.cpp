@@ -1,11 +1,11 @@
 // The campaign list: entries read from the list text, the mobile and small-screen alternatives, the
 // level documents found by stripped name and handed to the level loader, stages and the next level.
-#include "Game/Scene/CamMobile.h"
-#include "Game/Scene/LevelLoader.h"
-#include "Game/Scene/SceneNames.h"
-#include "Game/SpriteBatch/Campaign.h"
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/Scene/Camera/CamMobile.h"
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/SpriteBatch/Content/StorageHandler.h"
+#include "Game/SpriteBatch/Records/Level.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"

@@ -1,17 +1,17 @@
 // The custom-level lists rebuilt from the level files in storage: the level editor's list with its
 // new-level row and per-row buttons, the main menu's list and the emptied multiplayer list; and the
 // hand-over of the text typed into the text field.
-#include "Game/SpriteBatch/Shell/CommandButton.h"
-#include "Game/SpriteBatch/Shell/CustomLevelLists.h"
-#include "Game/SpriteBatch/Shell/ExitButton.h"
-#include "Game/SpriteBatch/Shell/GUIWrapper.h"
-#include "Game/SpriteBatch/Shell/IconButton.h"
-#include "Game/SpriteBatch/Shell/MKLevelEditor.h"
-#include "Game/SpriteBatch/Shell/MKMainMenu.h"
-#include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
-#include "Game/SpriteBatch/Shell/MenuSystem.h"
-#include "Game/SpriteBatch/SpriteFont.h"
-#include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/SpriteBatch/Content/StorageHandler.h"
+#include "Game/SpriteBatch/Drawing/SpriteFont.h"
+#include "Game/SpriteBatch/Shell/Editor/MKLevelEditor.h"
+#include "Game/SpriteBatch/Shell/Menus/CommandButton.h"
+#include "Game/SpriteBatch/Shell/Menus/CustomLevelLists.h"
+#include "Game/SpriteBatch/Shell/Menus/ExitButton.h"
+#include "Game/SpriteBatch/Shell/Menus/GUIWrapper.h"
+#include "Game/SpriteBatch/Shell/Menus/IconButton.h"
+#include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/Menus/MKMultiplayerMenu.h"
+#include "Game/SpriteBatch/Shell/Menus/MenuSystem.h"
 #include "ScriptAPI/Engine/GUISkin.h"
 #include "SpriteBatchSceneFixture.h"
 

@@ -1,7 +1,7 @@
 // The kinds that release or project something, on a level in play: bubble makers and their bubbles,
 // zappers and their beams, oil drums and bombs.
-#include "Game/SpriteBatch/GameEvents.h"
-#include "Game/SpriteBatch/ZapZone.h"
+#include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/ZapZone.h"
 #include "Game/SpriteBatch/tests/EffectTestFixture.h"
 
 #include <numbers>

@@ -1,10 +1,10 @@
 // Where the sprite batch puts a draw and which texture window it writes, and the design rectangles
 // the main camera lays out, without engine objects.
-#include "Game/SpriteBatch/MainCamera.h"
-#include "Game/SpriteBatch/Point.h"
+#include "Game/SpriteBatch/Drawing/MainCamera.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatch.h"
+#include "Game/SpriteBatch/Records/Point.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Game/SpriteBatch/Shell/MyExtensions.h"
-#include "Game/SpriteBatch/SpriteBatch.h"
 
 #include <gtest/gtest.h>
 

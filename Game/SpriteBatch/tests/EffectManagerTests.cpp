@@ -1,7 +1,7 @@
 // Fires, explosions and decals on a level in play: a fire's life and its oil, spreading along oil,
 // heat on explosives and critters, chained explosions and their reach, the decal rules and the fire
 // starter; glass panes shatter in a blast.
-#include "Game/SpriteBatch/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/tests/EffectTestFixture.h"
 
 namespace

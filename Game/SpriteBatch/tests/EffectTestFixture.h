@@ -2,7 +2,7 @@
 
 // The effect tests' shared scene: the particle tests' level in play, the effect managers emptied, the
 // drag slots cleared and a listener on the critters' death event.
-#include "Game/SpriteBatch/Bubble.h"
+#include "Game/SpriteBatch/Simulation/Bubble.h"
 #include "Game/SpriteBatch/tests/ParticleTestFixture.h"
 
 namespace EffectTesting

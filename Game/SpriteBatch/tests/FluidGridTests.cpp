@@ -1,12 +1,12 @@
 // The fluid grid over a small screen area: the amount rule, falling, the boxed-in cell, and blocks
 // closing and reopening cells.
-#include "Game/SpriteBatch/FluidManager.h"
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/Shell/MKHUD.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Simulation/FluidManager.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"

@@ -1,10 +1,10 @@
 // The fluid walls on the drawing layer's scene: one engine object per solid block at its place on
 // the screen, turned with it, and all gone again with their material copies.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatch2.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/SpriteBatch2.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "ScriptAPI/Engine/GameObject.h"

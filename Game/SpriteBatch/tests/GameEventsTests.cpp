@@ -1,6 +1,6 @@
 // The button and elevator events over the runtime's multicast delegates.
-#include "Game/SpriteBatch/GameEvents.h"
-#include "Game/SpriteBatch/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Objects.h"
 

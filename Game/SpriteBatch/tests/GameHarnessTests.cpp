@@ -1,10 +1,10 @@
 // The game's harness itself: the booted data folder, the draw log of the shared batch, scripted
 // input reaching the engine's input, and frame digests that repeat when a scripted session runs again.
-#include "Game/SpriteBatch/DrawLog.h"
-#include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/Drawing/DrawLog.h"
+#include "Game/SpriteBatch/Drawing/DynamicTexter.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatch.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/SpriteBatch.h"
-#include "Game/SpriteBatch/SpriteBatchScene.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"
 #include "Runtime/Input/KeyCodes.h"

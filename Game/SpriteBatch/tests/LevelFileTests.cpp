@@ -1,11 +1,11 @@
 // The level file with the game's stored kinds: the round trip, the refusals of hostile files, the
 // values normalised on read, the copy through the file, and the placement members of the base.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/LevelObject.h"
-#include "Game/SpriteBatch/PhysObject.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Invocation.h"

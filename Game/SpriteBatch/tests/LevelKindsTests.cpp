@@ -1,10 +1,10 @@
 // The placed kinds in play on a clock the test steps: blocks and info points, spikes, saws and live
 // wires, springs and fans, buttons with what they switch, elevators, stop signs and glows.
-#include "Game/SpriteBatch/Animation.h"
-#include "Game/SpriteBatch/AnimationNames.h"
-#include "Game/SpriteBatch/GameEvents.h"
-#include "Game/SpriteBatch/LevelLights.h"
-#include "Game/SpriteBatch/Ruleset.h"
+#include "Game/SpriteBatch/Drawing/Animation.h"
+#include "Game/SpriteBatch/Drawing/AnimationNames.h"
+#include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/LevelLights.h"
+#include "Game/SpriteBatch/Simulation/Ruleset.h"
 #include "ParticleTestFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Delegates.h"

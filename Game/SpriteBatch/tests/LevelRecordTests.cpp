@@ -1,10 +1,10 @@
 // The least level record and level object as the level file stores them: the element form with a
 // registered kind, a round trip, and the out-of-bounds rectangle the constructor derives.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelConverter.h"
-#include "Game/SpriteBatch/LevelObject.h"
-#include "Game/SpriteBatch/LevelObjectXNA.h"
-#include "Game/SpriteBatch/LevelXNA.h"
+#include "Game/SpriteBatch/Content/LevelConverter.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Records/LevelObjectXNA.h"
+#include "Game/SpriteBatch/Records/LevelXNA.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"

@@ -1,7 +1,7 @@
 // Box wrapping and button-token replacement of HUD messages, measured by a fixed-pitch stand-in
 // font: each character is (index + 1) x 10 pixels wide, each line 20 pixels high.
-#include "Game/SpriteBatch/Shell/HudTexts.h"
-#include "Game/SpriteBatch/Shell/MessageLayout.h"
+#include "Game/SpriteBatch/Shell/HUD/HudTexts.h"
+#include "Game/SpriteBatch/Shell/HUD/MessageLayout.h"
 
 #include <gtest/gtest.h>
 

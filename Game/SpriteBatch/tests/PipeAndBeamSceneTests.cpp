@@ -1,11 +1,11 @@
 // Water pipes and zappers over real engine objects: the pipe's drops of the scene's fluid prefab,
 // where they appear and their destruction with the level; the zapper's own beam material.
-#include "Game/SpriteBatch/Fluids.h"
-#include "Game/SpriteBatch/GameEvents.h"
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/SpriteBatch2.h"
-#include "Game/SpriteBatch/ZapZone.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatch2.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Simulation/Fluids.h"
+#include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/ZapZone.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"

@@ -1,7 +1,7 @@
 // The progress and options records as the files the storage handler writes: their exact form, a
 // round trip through a file, old and partial files, and the key bindings by action.
-#include "Game/SpriteBatch/PlayerOptionsInfo.h"
-#include "Game/SpriteBatch/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Records/PlayerOptionsInfo.h"
+#include "Game/SpriteBatch/Records/PlayerStoredInfo.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"

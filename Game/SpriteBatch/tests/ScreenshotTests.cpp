@@ -1,8 +1,8 @@
 // The custom-level screenshot: captured from the first drawn frame of a level in test once no cover
 // transition runs, scaled to 512 rows and written as a JPEG only back in the editor, replacing the
 // old file only once the new one is whole.
+#include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
-#include "Game/SpriteBatch/StorageHandler.h"
 #include "Platform/Managed/Coroutine.h"
 #include "ScriptAPI/Engine/YieldInstruction.h"
 #include "SpriteBatchSceneFixture.h"

@@ -1,15 +1,15 @@
 // The game's side of the player's scripted sessions: the summary line from the level in play, and
 // starting a campaign level by its number.
-#include "Game/SpriteBatch/GameStatics.h"
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/Ruleset.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Content/StorageHandler.h"
+#include "Game/SpriteBatch/Records/GameStatics.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/MKMainMenu.h"
-#include "Game/SpriteBatch/Shell/MenuSystem.h"
+#include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/Menus/MenuSystem.h"
 #include "Game/SpriteBatch/Shell/ScriptedSession.h"
 #include "Game/SpriteBatch/Shell/Transition.h"
-#include "Game/SpriteBatch/StorageHandler.h"
+#include "Game/SpriteBatch/Simulation/Ruleset.h"
 #include "Platform/Managed/Collections.h"
 #include "Platform/Managed/Objects.h"
 

@@ -1,11 +1,11 @@
 // The play session's masks rendered on the OpenGL ES 3 device over Mesa's headless context and read
 // back as pixels: decals keep to the solid blocks and buttons keep off them, and a captured object
 // shows only inside its elevator.
-#include "Game/SpriteBatch/DecalManager.h"
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/PhysObject.h"
+#include "Game/SpriteBatch/Particles/DecalManager.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Game/SpriteBatch/tests/MesaSpriteSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 

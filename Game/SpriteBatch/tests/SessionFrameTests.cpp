@@ -1,11 +1,11 @@
 // The play session's frame on a level put into play by hand: its gates, the hand-over to the next
 // level, the shake and initial offsets, the highlight, the desktop aim and flick, the keyboard target,
 // and the level's end, failure and restart.
-#include "Game/SpriteBatch/PlayerStoredInfo.h"
-#include "Game/SpriteBatch/Shell/MKMultiplayerMenu.h"
-#include "Game/SpriteBatch/Shell/Tutorial.h"
-#include "Game/SpriteBatch/StorageHandler.h"
-#include "Game/SpriteBatch/ZapZone.h"
+#include "Game/SpriteBatch/Content/StorageHandler.h"
+#include "Game/SpriteBatch/Records/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/Ingame/Tutorial.h"
+#include "Game/SpriteBatch/Shell/Menus/MKMultiplayerMenu.h"
+#include "Game/SpriteBatch/Simulation/ZapZone.h"
 #include "Game/SpriteBatch/tests/SessionFixture.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Screen.h"

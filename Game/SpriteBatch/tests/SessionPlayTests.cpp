@@ -1,8 +1,8 @@
 // One authored level played as a player plays it: read through the level reader, put into play by
 // the session's activation, three critters flicked with the scripted pointer, and the level's end through its Next
 // button.
-#include "Game/SpriteBatch/Campaign.h"
-#include "Game/SpriteBatch/GameEvents.h"
+#include "Game/SpriteBatch/Content/Campaign.h"
+#include "Game/SpriteBatch/Simulation/GameEvents.h"
 #include "Game/SpriteBatch/tests/SessionFixture.h"
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Delegates.h"

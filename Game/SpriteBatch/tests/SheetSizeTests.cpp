@@ -1,14 +1,14 @@
 // The shared sheets of the asset-name table against the drawing code: every frame grid an object
 // animates lies inside the sheet it is cut from and the sheet it is drawn with, the power-up and
 // beam cells fit their sheets, and a centred pivot is the middle of its sheet.
-#include "Game/SpriteBatch/Animation.h"
-#include "Game/SpriteBatch/BossBot.h"
-#include "Game/SpriteBatch/GameAssets.h"
-#include "Game/SpriteBatch/LaserBeam.h"
-#include "Game/SpriteBatch/LevelBlocks.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/PhysObject.h"
-#include "Game/SpriteBatch/SpriteBatch.h"
+#include "Game/SpriteBatch/Content/GameAssets.h"
+#include "Game/SpriteBatch/Drawing/Animation.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatch.h"
+#include "Game/SpriteBatch/Simulation/BossBot.h"
+#include "Game/SpriteBatch/Simulation/LaserBeam.h"
+#include "Game/SpriteBatch/Simulation/LevelBlocks.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Game/SpriteBatch/tests/ParticleTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The shell's small services: the tall-screen offset snap, opening web addresses and the rule level
 // names pass before they name a file, and the web player's progress string.
-#include "Game/SpriteBatch/GameImage.h"
-#include "Game/SpriteBatch/LevelNameRule.h"
+#include "Game/SpriteBatch/Records/GameImage.h"
+#include "Game/SpriteBatch/Records/LevelNameRule.h"
+#include "Game/SpriteBatch/Records/WebProgress.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/Shell/PCOperations.h"
-#include "Game/SpriteBatch/WebProgress.h"
+#include "Game/SpriteBatch/Shell/Menus/PCOperations.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Runtime/Platform/UrlOpener.h"

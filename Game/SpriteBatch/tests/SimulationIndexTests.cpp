@@ -1,10 +1,10 @@
 // The quadtree over the level's solid objects and the controller vibration request record.
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelObject.h"
-#include "Game/SpriteBatch/Quadtree.h"
-#include "Game/SpriteBatch/Rumble.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
+#include "Game/SpriteBatch/Content/Rumble.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Records/LevelObject.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Simulation/Quadtree.h"
 #include "Platform/Managed/Collections.h"
 
 #include <gtest/gtest.h>

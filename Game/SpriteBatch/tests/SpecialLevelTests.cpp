@@ -1,11 +1,11 @@
 // The special levels' rules on a level in play: the boss cycle and its button bombs, the pigeons'
 // waves, the saws, the massacre countdown, the timers' texts and the handlers joined once.
-#include "Game/SpriteBatch/GameEvents.h"
-#include "Game/SpriteBatch/LaserBeam.h"
-#include "Game/SpriteBatch/PowerupWeapons.h"
-#include "Game/SpriteBatch/Powerups.h"
-#include "Game/SpriteBatch/Ruleset.h"
-#include "Game/SpriteBatch/SessionTexts.h"
+#include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/LaserBeam.h"
+#include "Game/SpriteBatch/Simulation/PowerupWeapons.h"
+#include "Game/SpriteBatch/Simulation/Powerups.h"
+#include "Game/SpriteBatch/Simulation/Ruleset.h"
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/tests/EffectTestFixture.h"
 
 #include <cmath>

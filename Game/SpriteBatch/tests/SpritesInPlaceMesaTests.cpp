@@ -2,14 +2,14 @@
 // activation and drawn by its frame on the OpenGL ES 3 device over Mesa at the game's 1280 x 720,
 // with the data builder's own placeholder art: the pixels that differ from the flat background lie
 // within the rectangle the kind's drawing gives it, so nothing is drawn away from where it is.
-#include "Game/SpriteBatch/BossBot.h"
-#include "Game/SpriteBatch/GameAssets.h"
-#include "Game/SpriteBatch/GameEvents.h"
-#include "Game/SpriteBatch/Level.h"
-#include "Game/SpriteBatch/LevelDevices.h"
-#include "Game/SpriteBatch/PhysObject.h"
-#include "Game/SpriteBatch/Shell/MKIngame.h"
-#include "Game/SpriteBatch/Shell/Message.h"
+#include "Game/SpriteBatch/Content/GameAssets.h"
+#include "Game/SpriteBatch/Records/Level.h"
+#include "Game/SpriteBatch/Shell/HUD/Message.h"
+#include "Game/SpriteBatch/Shell/Ingame/MKIngame.h"
+#include "Game/SpriteBatch/Simulation/BossBot.h"
+#include "Game/SpriteBatch/Simulation/GameEvents.h"
+#include "Game/SpriteBatch/Simulation/LevelDevices.h"
+#include "Game/SpriteBatch/Simulation/PhysObject.h"
 #include "Game/SpriteBatch/tests/MesaSpriteSceneFixture.h"
 #include "Platform/Managed/Collections.h"
 #include "Runtime/Textures/RenderTexture.h"

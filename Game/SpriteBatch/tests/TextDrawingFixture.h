@@ -2,7 +2,7 @@
 
 // The drawing scene with a text drawer over DejaVu Sans and a measuring style, shared by the tests
 // that draw or measure text.
-#include "Game/SpriteBatch/SpriteFont.h"
+#include "Game/SpriteBatch/Drawing/SpriteFont.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"

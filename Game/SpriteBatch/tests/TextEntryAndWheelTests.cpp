@@ -1,9 +1,9 @@
 // The text-entry behaviour in the game's scene (the focus held back while "z" is down, Return, the
 // first key of a frame in key-code order) and the loading wheel (scale, spin, the end of its
 // operation and the time limit of one that never ends).
-#include "Game/SpriteBatch/Shell/GUIWrapper.h"
-#include "Game/SpriteBatch/Shell/LoadingWheel.h"
+#include "Game/SpriteBatch/Shell/Editor/LoadingWheel.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
+#include "Game/SpriteBatch/Shell/Menus/GUIWrapper.h"
 #include "Game/SpriteBatch/Shell/SteamMgr.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Platform/Managed/Objects.h"

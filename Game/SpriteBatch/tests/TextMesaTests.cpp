@@ -1,12 +1,12 @@
 // The text drawer's glyphs on screen: a text drawn through the sprite batch with DejaVu Sans and the
 // game's font shader, rendered by an orthographic camera on the OpenGL ES 3 device the process booted
 // on over Mesa's headless context and read back.
-#include "Game/SpriteBatch/DrawingNames.h"
-#include "Game/SpriteBatch/DynamicTexter.h"
+#include "Game/SpriteBatch/Drawing/DrawingNames.h"
+#include "Game/SpriteBatch/Drawing/DynamicTexter.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatch.h"
+#include "Game/SpriteBatch/Drawing/SpriteBatchScene.h"
+#include "Game/SpriteBatch/Drawing/SpriteFont.h"
 #include "Game/SpriteBatch/Shell/MKMain.h"
-#include "Game/SpriteBatch/SpriteBatch.h"
-#include "Game/SpriteBatch/SpriteBatchScene.h"
-#include "Game/SpriteBatch/SpriteFont.h"
 #include "Game/SpriteBatch/Testing/GameHarness.h"
 #include "Game/SpriteBatch/tests/SpriteBatchSceneFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -2,7 +2,7 @@
 // the campaign's collection and its name list in the script resources, whose stored texts are the
 // sources byte for byte, in list order, beside the shell's start-up art and song; a bad source stops
 // the build with its file named, before anything is written.
-#include "Game/SpriteBatch/GameAssets.h"
+#include "Game/SpriteBatch/Content/GameAssets.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerSlots.h"

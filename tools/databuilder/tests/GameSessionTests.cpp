@@ -7,8 +7,8 @@
 // (the main menu in frame 188). The scripts still act well after each state is reached and check it
 // through the player's log and its closing game line; only a level's solution needs the exact frame
 // its level comes into play.
-#include "Game/SpriteBatch/SessionTexts.h"
-#include "Game/SpriteBatch/Shell/MKMainMenu.h"
+#include "Game/SpriteBatch/Shell/Menus/MKMainMenu.h"
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GameCode/DestroyObject.h"

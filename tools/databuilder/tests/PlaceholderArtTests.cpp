@@ -1,6 +1,6 @@
 // The drawn placeholders of the game's textures: each kind its own silhouette at the table's size,
 // cut sheets drawn cell by cell, backdrops opaque, and the same texels on every run.
-#include "Game/SpriteBatch/GameAssets.h"
+#include "Game/SpriteBatch/Content/GameAssets.h"
 #include "tools/databuilder/PlaceholderArt.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,145 @@
+#include "Game/Scene/Loading/LevelPrefabs.h"
+
+#include "Game/Scene/Loading/LevelLoader.h"
+#include "Game/Scene/Loading/PoolMarker.h"
+#include "Game/Scene/Loading/SceneNames.h"
+#include "Game/SpriteBatch/Records/GameImage.h"
+#include "Platform/Managed/ClassBuilder.h"
+#include "Platform/Managed/Collections.h"
+#include "Platform/Managed/Objects.h"
+#include "Platform/Managed/StringOperations.h"
+#include "ScriptAPI/Engine/Debug.h"
+#include "ScriptAPI/Engine/GameObject.h"
+#include "ScriptAPI/Engine/Time.h"
+#include "ScriptAPI/Engine/Transform.h"
+
+#include <string>
+
+namespace Game
+{
+using VorlaEngine::GameObject;
+using VorlaEngine::Object;
+
+GameObject* LevelPrefabs::PoolParent = nullptr;
+Managed::Dictionary<GameObject*, PoolMarker*>* LevelPrefabs::PoolDictionary = nullptr;
+
+namespace
+{
+void Log(const std::string& line)
+{
+    VorlaEngine::Debug::Log(Managed::NewString(line));
+}
+
+GameObject* NewGameObject(const std::string& name)
+{
+    auto* object = reinterpret_cast<GameObject*>(Managed::NewObject(Managed::ClassOf<GameObject>()));
+    GameObject::Construct(object, Managed::NewString(name));
+    return object;
+}
+} // namespace
+
+PoolMarker* LevelPrefabs::PoolOf(GameObject* prefab)
+{
+    if (PoolDictionary == nullptr || prefab == nullptr)
+    {
+        return nullptr;
+    }
+    PoolMarker** found = PoolDictionary->Find(prefab);
+    return found != nullptr ? *found : nullptr;
+}
+
+void LevelPrefabs::PoolCreate(GameObject* prefab, int32_t count, Managed::String* startMethod,
+                              Managed::String* endMethod, Managed::Class* type)
+{
+    if (!Object::op_Implicit(PoolParent))
+    {
+        PoolDictionary = Managed::NewDictionary<GameObject*, PoolMarker*>();
+        PoolParent = NewGameObject(SceneNames::kPoolParent);
+        LevelLoader::Grab(PoolParent);
+    }
+    if (prefab == nullptr)
+    {
+        Managed::RaiseNullReference();
+    }
+    const std::string prefabName = Managed::ToUtf8(prefab->get_name());
+    if (PoolOf(prefab) != nullptr)
+    {
+        Log(SceneNames::kPoolExistsLog + prefabName);
+        return;
+    }
+    GameObject* holder = NewGameObject(prefabName + SceneNames::kPoolHolderSuffix);
+    holder->get_transform()->set_parent(PoolParent->get_transform());
+    auto* marker = holder->AddComponent<PoolMarker>();
+    PoolDictionary->Add(prefab, marker);
+    marker->Prefab = prefab;
+    marker->Type = Object::TypeOf(type);
+    marker->StartMethod = startMethod;
+    marker->EndMethod = endMethod;
+    Log(SceneNames::kPoolCreatedLog + prefabName + " (" + type->namespaze + "." + type->name + ")");
+    const VorlaEngine::Vector3 farAway(-1024.0f, -1024.0f, -1024.0f);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* made = static_cast<GameObject*>(
+            Object::CastTo(Object::Instantiate(prefab, farAway, prefab->get_transform()->get_rotation()),
+                           Managed::ClassOf<GameObject>()));
+        marker->Instances->Add(made->GetComponent(marker->Type));
+        made->SetActive(false);
+        made->get_transform()->set_parent(holder->get_transform());
+    }
+}
+
+VorlaEngine::Component* LevelPrefabs::PoolDequeue(GameObject* prefab, const VorlaEngine::Vector3* position,
+                                                  const VorlaEngine::Quaternion* rotation)
+{
+    PoolMarker* pool = PoolOf(prefab);
+    if (pool == nullptr)
+    {
+        return nullptr;
+    }
+    if (pool->Instances->Count() == 0)
+    {
+        Log(SceneNames::kPoolEmptyLog + std::to_string(VorlaEngine::Time::get_time()));
+        return nullptr;
+    }
+    VorlaEngine::Component* instance = (*pool->Instances)[0];
+    pool->Instances->RemoveAt(0);
+    GameObject* object = instance->get_gameObject();
+    object->SetActive(true);
+    if (position != nullptr)
+    {
+        object->get_transform()->set_position(*position);
+        object->get_transform()->set_rotation(*rotation);
+    }
+    else if (pool->StartMethod != nullptr && pool->StartMethod->m_Length > 0)
+    {
+        auto* behaviour = static_cast<VorlaEngine::MonoBehaviour*>(
+            Object::CastTo(instance, Managed::ClassOf<VorlaEngine::MonoBehaviour>()));
+        behaviour->Invoke(pool->StartMethod, 0.0f);
+    }
+    return instance;
+}
+
+void LevelPrefabs::PoolEnqueue(GameObject* sourcePrefab, VorlaEngine::Component* behaviour)
+{
+    PoolMarker* pool = PoolOf(sourcePrefab);
+    if (pool == nullptr || behaviour == nullptr)
+    {
+        return;
+    }
+    pool->Instances->Add(behaviour);
+    behaviour->get_gameObject()->SetActive(false);
+}
+
+namespace
+{
+using L = LevelPrefabs;
+
+Managed::Class* const s_LevelPrefabs =
+    Managed::ClassBuilder<L>(kGameImage, "Game", "LevelPrefabs")
+        .Parent<VorlaEngine::MonoBehaviour>()
+        .StaticField<GameObject*>("PoolParent", &L::PoolParent)
+        .StaticField<Managed::Dictionary<GameObject*, PoolMarker*>*>("PoolDictionary", &L::PoolDictionary)
+        .Method<&L::PoolEnqueue>("PoolEnqueue")
+        .Register();
+} // namespace
+} // namespace Game
