@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/SpriteBatch/Records/SpriteEffects.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
@@ -54,14 +55,6 @@ enum class MaterialType : int32_t
 };
 
 inline constexpr int32_t kMaterialTypeCount = 6;
-
-// Plain values, never combined.
-enum class SpriteEffects : int32_t
-{
-    None = 0,
-    FlipHorizontally = 1,
-    FlipVertically = 2,
-};
 
 // Where a sprite lands in the world: design pixels (1280 wide, y down) mapped onto screen pixels
 // (y up) by the multiplier m, turned about its origin.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/SpriteBatch/Drawing/SpriteBatch.h"
 #include "Game/SpriteBatch/Records/Point.h"
+#include "Game/SpriteBatch/Records/SpriteEffects.h"
 #include "Game/SpriteBatch/Records/XnaRecords.h"
 #include "Platform/Managed/CollectionTypes.h"
 #include "Platform/Managed/ManagedTypes.h"

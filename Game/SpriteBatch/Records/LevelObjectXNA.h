@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Game/SpriteBatch/Drawing/SpriteBatch.h"
 #include "Game/SpriteBatch/Records/LevelObject.h"
 #include "Game/SpriteBatch/Records/Point.h"
+#include "Game/SpriteBatch/Records/SpriteEffects.h"
 #include "Game/SpriteBatch/Records/XnaRecords.h"
 #include "Platform/Managed/ManagedTypes.h"
 #include "ScriptAPI/Engine/Color.h"
