@@ -260,8 +260,9 @@ TEST_F(BuiltLevels, TheCampaignsNameListAndCollectionFollowTheAuthoredList)
     Vorla::GameObject& holder = NewGameObjectWithComponents("Campaign", true, 0, "Transform", nullptr);
     Game::Campaign* campaign = AddScript<Game::Campaign>(holder);
     ASSERT_NE(campaign, nullptr);
-    campaign->CampaignList = VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(
-        Managed::NewString(std::string(StorageNames::kCampaignListFolder) + StorageNames::kCampaignNamesName));
+    std::string listPath = StorageNames::kCampaignListFolder;
+    listPath += StorageNames::kCampaignNamesName;
+    campaign->CampaignList = VorlaEngine::Resources::Load<VorlaEngine::TextAsset>(Managed::NewString(listPath));
     ASSERT_NE(campaign->CampaignList, nullptr);
     RunFrames(1);
     ASSERT_EQ(Game::Campaign::Instance, campaign);

@@ -68,10 +68,13 @@ PlayerRun PlayLevel(int level, const std::filesystem::path& script, const std::s
 {
     std::filesystem::remove_all(home);
     const auto start = std::chrono::steady_clock::now();
-    const CommandResult result = RunGamePlayer(std::string("--headless --size ") + kSize + " --start-level " +
-                                                   std::to_string(level) + " --until-result --input-script '" +
-                                                   script.string() + "' " + extra + " '" + GameFolder().string() + "'",
-                                               home, kRunTimeoutSeconds);
+    // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on a chain of + from a literal.
+    std::string arguments = "--headless --size ";
+    arguments += kSize;
+    arguments += " --start-level " + std::to_string(level);
+    arguments += " --until-result --input-script '" + script.string() + "' " + extra;
+    arguments += " '" + GameFolder().string() + "'";
+    const CommandResult result = RunGamePlayer(arguments, home, kRunTimeoutSeconds);
     PlayerRun run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.status = result.status;
