@@ -345,6 +345,7 @@ private:
     // Caller holds the main mutex. The queued object of the id (claimed for reading when asked),
     // else a newly produced one entered in the queue; none when it cannot be produced.
     Object* ProduceOrClaim(PersistentFile& file, int32_t fileIndex, int64_t localID, InstanceID id, bool claim);
+    void ReadScriptBeforeBehaviour(PersistentFile& file, int32_t fileIndex, int64_t localID);
     Object* ProduceObject(PersistentFile& file, int32_t fileIndex, int64_t localID, InstanceID id);
     // Caller holds the main mutex. Reads with the file as the active file, then restores it.
     void ReadIntoObject(PersistentFile& file, int32_t fileIndex, int64_t localID, bool persistent, Object& object);

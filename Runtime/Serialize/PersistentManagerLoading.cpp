@@ -280,6 +280,33 @@ void PersistentManager::MarkCompleted(InstanceID id)
     }
 }
 
+// A behaviour read on its own (not in a batch that carries its script) is bound when it is
+// produced, so its script is read first; otherwise its first binding finds no class.
+void PersistentManager::ReadScriptBeforeBehaviour(PersistentFile& file, int32_t fileIndex, int64_t localID)
+{
+    PersistentProduceData data;
+    if (!file.GetProduceData(localID, data) || data.scriptPathID == 0)
+    {
+        return;
+    }
+    int32_t previousActive = m_ActiveFileIndex;
+    m_ActiveFileIndex = fileIndex;
+    InstanceID scriptID = LocalReferenceToInstanceID(data.scriptFileID, data.scriptPathID);
+    m_ActiveFileIndex = previousActive;
+    if (scriptID == 0 || FindQueuedObject(scriptID) != nullptr)
+    {
+        return;
+    }
+    {
+        CreationLock creation;
+        if (FindLoadedObject(scriptID) != nullptr)
+        {
+            return;
+        }
+    }
+    ReadObject(scriptID);
+}
+
 Object* PersistentManager::ReadObject(InstanceID id)
 {
     MainLock main(*this);
@@ -309,6 +336,7 @@ Object* PersistentManager::ReadObject(InstanceID id)
     }
     // Kept for the read, whatever its steps do to the file table.
     std::shared_ptr<PersistentFile> keep = m_Streams[fileIndex].stream;
+    ReadScriptBeforeBehaviour(*file, fileIndex, localID);
     Object* object = ProduceOrClaim(*file, fileIndex, localID, id, true);
     if (object == nullptr)
     {

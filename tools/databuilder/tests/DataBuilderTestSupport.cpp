@@ -179,15 +179,11 @@ std::string NoisyLines(const std::string& output)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const std::string& line = lines[i];
-        // Two known reports that are the engine's, not the content's, and not mended yet: the script
-        // side lacks some classes the engine looks up at start-up, and the built-in GUI skin's
-        // behaviour is made before its script is loaded, so its first binding finds no class.
+        // A known report that is the engine's, not the content's: the script side still lacks some
+        // classes the engine looks up at start-up (the line shrinks as those classes are written).
         const bool classLibraryGap = line.rfind("Unable to find ", 0) == 0 &&
                                      line.find(" of the script side; they stay null") != std::string::npos;
-        const bool skinBoundEarly = line == "The referenced script on this Behaviour is missing!" &&
-                                    i + 1 < lines.size() &&
-                                    lines[i + 1].rfind("VorlaEngine.GUIUtility:BeginGUI(", 0) == 0;
-        if (classLibraryGap || skinBoundEarly)
+        if (classLibraryGap)
         {
             continue;
         }

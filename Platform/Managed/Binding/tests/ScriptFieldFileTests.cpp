@@ -437,6 +437,35 @@ TEST_F(ScriptFieldFileTest, BehaviourReadBeforeItsScriptBindsWhenTheSameScriptIs
     DeleteObjectNow(FindLoadedObject(scriptID));
 }
 
+TEST_F(ScriptFieldFileTest, BehaviourLoadedAloneReadsItsScriptFirstAndGetsItsInstanceAndFields)
+{
+    MonoScript* script = CreateMonoScriptForClass(ToScripting(s_Preset));
+    MonoBehaviour& preset = MakeBehaviour(*script);
+    InstanceOf<Preset>(preset).m_Power = 23;
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(1, *script));
+    ASSERT_TRUE(writer.AddObject(2, preset, writer.AddScriptType(SerializedScriptType{0, 1})));
+    const std::string path = TempPath("behaviour_loaded_alone");
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    DeleteObjectNow(&preset);
+    DeleteObjectNow(script);
+
+    // As a built-in resource is dereferenced: nothing of its file is loaded yet.
+    ScriptingTest::LogCapture capture;
+    auto* loaded = dynamic_cast<MonoBehaviour*>(GetPersistentManager().LoadObject(IDOf(path, 2)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetClass(), ToScripting(s_Preset));
+    ASSERT_NE(loaded->GetInstance(), nullptr);
+    EXPECT_EQ(InstanceOf<Preset>(*loaded).m_Power, 23);
+    EXPECT_NE(FindLoadedObject(IDOf(path, 1)), nullptr);
+    for (const ScriptingTest::CapturedLog& entry : capture.Entries())
+    {
+        ADD_FAILURE() << "reported: " << entry.message;
+    }
+    DeleteObjectNow(loaded);
+    DeleteObjectNow(FindLoadedObject(IDOf(path, 1)));
+}
+
 TEST_F(ScriptFieldFileTest, BehaviourReadAfterItsScriptInOneLoadGetsItsInstanceAndFields)
 {
     MonoScript* script = CreateMonoScriptForClass(ToScripting(s_Preset));
