@@ -118,6 +118,10 @@ StartResult StartCampaignLevel(int32_t number, std::string& message)
     {
         MKMain::MKMainMenu->SPCampaignMenu->set_CurrentSelection(number - 1);
     }
+    else
+    {
+        MKMainMenu::PendingCampaignSelection = number - 1;
+    }
     Transition::Instance->Run(Transition::Instance->TransitionWaitForLevelLoad(
         Managed::NewString(StorageNames::kCampaignPrefix), entry, true, GameState::Ingame));
     return StartResult::Started;

@@ -446,6 +446,24 @@ TEST_F(MainMenuScreen, TheCampaignRowsComeInStagesAndAnEmptyCampaignShowsAPlaceh
     EXPECT_FALSE(empty->msgNotBeaten->Visible);
 }
 
+// A level started from the command line before the menu exists: its row is the selection once the
+// rows are built, so the level's stage (and with it its style) is its own; one out of range is dropped.
+TEST_F(MainMenuScreen, ACampaignRowChosenBeforeTheRowsExistIsSelectedWhenTheyAreBuilt)
+{
+    Campaign(12);
+    MKMainMenu::PendingCampaignSelection = 10;
+    MKMainMenu* menu = Screen();
+    EXPECT_EQ(menu->SPCampaignMenu->get_CurrentSelection(), 10);
+    EXPECT_EQ(MKMainMenu::PendingCampaignSelection, -1);
+
+    MKMain::MKMainMenu = nullptr;
+    MKMainMenu::ResetStatics();
+    Campaign(3);
+    MKMainMenu::PendingCampaignSelection = 5;
+    EXPECT_EQ(Screen()->SPCampaignMenu->get_CurrentSelection(), 0);
+    EXPECT_EQ(MKMainMenu::PendingCampaignSelection, -1);
+}
+
 TEST_F(MainMenuScreen, TheCampaignRowsDrawPadlocksResultsAndBadges)
 {
     // Levels 0 and 1 beaten (one perfectly), 2 open, the rest closed.

@@ -28,6 +28,7 @@ namespace Game
 bool MKMainMenu::customLevelsUpdated = false;
 bool MKMainMenu::SetSpecialRules = false;
 int32_t MKMainMenu::menuLastActive = 0;
+int32_t MKMainMenu::PendingCampaignSelection = -1;
 Managed::List<Managed::String*>* MKMainMenu::SPCampaignShadowList = nullptr;
 Managed::List<int32_t>* MKMainMenu::SPCampaignCostList = nullptr;
 Managed::List<Level*>* MKMainMenu::SPCampaignLevelList = nullptr;

@@ -51,6 +51,9 @@ struct MKMainMenu : Managed::Object
     static bool SetSpecialRules;
     // The level list shown last: 0 the campaign's, 1 the special levels', 2 the custom levels'.
     static int32_t menuLastActive;
+    // A campaign row chosen before the rows exist (a level started from the command line); the rows
+    // take it when they are built. -1 when none waits.
+    static int32_t PendingCampaignSelection;
     static Managed::List<Managed::String*>* SPCampaignShadowList;
     // Critters needed to open each campaign level; appended to by every construction.
     static Managed::List<int32_t>* SPCampaignCostList;

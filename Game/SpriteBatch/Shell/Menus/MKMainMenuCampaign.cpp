@@ -134,6 +134,11 @@ void MKMainMenu::BuildCampaignList()
     menu->FitToVerticalArea(safe.y() + 128.0f, safe.yMax() - 96.0f, true);
     menu->UpdateEntryPositions();
     menu->ResetPosition();
+    if (PendingCampaignSelection >= 0 && PendingCampaignSelection < menu->Count())
+    {
+        menu->set_CurrentSelection(PendingCampaignSelection);
+    }
+    PendingCampaignSelection = -1;
 }
 
 bool MKMainMenu::DrawCampaignList()

@@ -644,6 +644,7 @@ void MKMainMenu::ResetStatics()
     customLevelsUpdated = false;
     SetSpecialRules = false;
     menuLastActive = 0;
+    PendingCampaignSelection = -1;
     SPCampaignShadowList = nullptr;
     SPCampaignCostList = nullptr;
     SPCampaignLevelList = nullptr;
