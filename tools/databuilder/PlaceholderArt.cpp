@@ -311,6 +311,12 @@ void DrawCell(PlaceholderCanvas& canvas, const Choice& c, const PlaceholderCell&
         case Art::Arrow:
             Arrow(canvas, box, c.variant, c.colour);
             break;
+        case Art::AimArrow:
+            // The game turns and scales it about the square's middle, the target's centre: the arrow
+            // lies beyond the reticle's ring at full scale.
+            Arrow(canvas, Box{box.x + box.w * 0.625f, box.y + box.h * 0.34375f, box.w * 0.3125f, box.h * 0.3125f},
+                  c.variant, c.colour);
+            break;
         case Art::Cross:
             Cross(canvas, box, cell.frame == 1);
             break;

@@ -349,9 +349,12 @@ Choice ArtChoiceOf(std::string_view name)
     {
         return {Art::Mouse, Has(name, "Right") ? 1 : 0};
     }
+    if (name == "texTargetArrow")
+    {
+        return {Art::AimArrow, 1, Rgb(0xF0F0F0)};
+    }
     if (name.starts_with("Arrow") || name.starts_with("RowUp") || name.starts_with("RowDown") ||
-        name.starts_with("RowShared") || name == "EditorArrow" || name == "FaceDropdown" || name == "texTargetArrow" ||
-        name == "texPreviewArrow")
+        name.starts_with("RowShared") || name == "EditorArrow" || name == "FaceDropdown" || name == "texPreviewArrow")
     {
         return {Art::Arrow, DirectionOf(name), name.starts_with("Row") ? Rgb(0x70B0F0) : Rgb(0xF0F0F0)};
     }

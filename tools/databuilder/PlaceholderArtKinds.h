@@ -67,6 +67,7 @@ enum class Art : uint8_t
     Medal,
     Lock,
     Arrow,
+    AimArrow, // points right from the middle of its square, about which it turns
     Cross,
     Share,
     Highlight,

@@ -584,7 +584,7 @@ inline constexpr GameAssetEntry kGameAssets[] = {
     {"texLightSource", GameAssetKind::Texture, GameAssetBundle::Main, 64, 64, -1},
     {"texTargetFillBar", GameAssetKind::Texture, GameAssetBundle::Main, 64, 64, -1},
     {"texTargetFillRed", GameAssetKind::Texture, GameAssetBundle::Main, 64, 64, -1},
-    {"texTargetArrow", GameAssetKind::Texture, GameAssetBundle::Main, 64, 64, -1},
+    {"texTargetArrow", GameAssetKind::Texture, GameAssetBundle::Main, 256, 256, -1},
     {"texTargetFillColor", GameAssetKind::Texture, GameAssetBundle::Main, 256, 4, -1},
     {"texPreviewArrow", GameAssetKind::Texture, GameAssetBundle::Main, 64, 64, -1},
     {"texPreviewDot", GameAssetKind::Texture, GameAssetBundle::Main, 64, 64, -1},

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -490,6 +491,53 @@ TEST_F(SpritesInPlaceOnMesa, TheReticleIsDrawnAboutTheTargetsPosition)
         target->set_Position(at);
         MKIngame::posTargetPlayer[0] = at;
         ExpectWithin(DrawnBounds(), Bounds{at.x - 32.0f, at.y - 32.0f, at.x + 32.0f, at.y + 32.0f});
+    }
+}
+
+// The aim arrow turns about the target's centre and lies beyond its reticle, on the side it points to.
+TEST_F(SpritesInPlaceOnMesa, TheAimArrowTurnsAboutTheTargetAndLiesOnTheSideItPoints)
+{
+    LevelObject* sign = StoredObject("InfoPoint");
+    Game::Level* level = Play(sign, true);
+    Game::Target* target = level->TargetPlayer1;
+    ASSERT_NE(target, nullptr);
+    for (int32_t k = level->ListAllObjects->Count() - 1; k >= 0; --k)
+    {
+        if ((*level->ListAllObjects)[k] == sign)
+        {
+            level->ListAllObjects->RemoveAt(k);
+        }
+    }
+    MKIngame::texTargetArrow = Painted("texTargetArrow");
+    MKIngame::fArrowScale[0] = 1.0f;
+    (*m_Session->arrowColor)[0] = Color(1, 1, 1, 1);
+    const Vector2 at(640, 400);
+    reinterpret_cast<LevelObject*>(target)->set_Position(at);
+    MKIngame::posTargetPlayer[0] = at;
+
+    // The target's rotation is a quarter turn ahead of the arrow's direction.
+    struct Case
+    {
+        const char* what;
+        float rotation;
+        Bounds allowed;
+    };
+
+    const float quarter = std::numbers::pi_v<float> / 2.0f;
+    const Case cases[] = {
+        {"right", quarter, Bounds{at.x - 32.0f, at.y - 36.0f, at.x + 116.0f, at.y + 36.0f}},
+        {"down", 2.0f * quarter, Bounds{at.x - 36.0f, at.y - 32.0f, at.x + 36.0f, at.y + 116.0f}},
+        {"left", 3.0f * quarter, Bounds{at.x - 116.0f, at.y - 36.0f, at.x + 32.0f, at.y + 36.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        target->Rotation = c.rotation;
+        const std::optional<Bounds> drawn = DrawnBounds();
+        ExpectWithin(drawn, c.allowed);
+        ASSERT_TRUE(drawn.has_value());
+        const float reach = std::max({drawn->x1 - at.x, drawn->y1 - at.y, at.x - drawn->x0, at.y - drawn->y0});
+        EXPECT_GT(reach, 100.0f) << "the arrow reaches past the reticle";
     }
 }
 
