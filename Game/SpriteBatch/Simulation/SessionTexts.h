@@ -56,7 +56,8 @@ inline constexpr const char* kTaunts[16] = {
     "Nobody blinked.",
     "Call it a stalemate.",
 };
-// The custom level the restart key reloads, and the session's debug lines.
+// The custom level the restart key reloads, and the session's debug lines (to the log: drawn on the
+// HUD they would flash over play).
 inline constexpr const char* kRestartCustomLevel = "Custom Level";
 inline constexpr const char* kDebugHandOver = "Level handed over directly";
 inline constexpr const char* kDebugRestartButton = "Level restarted from the failure buttons";

@@ -3,10 +3,13 @@
 // and the level's end, failure and restart.
 #include "Game/SpriteBatch/Content/StorageHandler.h"
 #include "Game/SpriteBatch/Records/PlayerStoredInfo.h"
+#include "Game/SpriteBatch/Shell/HUD/MKHUD.h"
 #include "Game/SpriteBatch/Shell/Ingame/Tutorial.h"
 #include "Game/SpriteBatch/Shell/Menus/MKMultiplayerMenu.h"
+#include "Game/SpriteBatch/Simulation/SessionTexts.h"
 #include "Game/SpriteBatch/Simulation/ZapZone.h"
 #include "Game/SpriteBatch/tests/SessionFixture.h"
+#include "Runtime/Testing/TestReports.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Screen.h"
 #include "ScriptAPI/Engine/Time.h"
@@ -62,9 +65,14 @@ TEST_F(SessionFrame, TheHandOverWaitsPastThreeQuartersOfASecondAndTakesTheOldLev
     Frames(3, 0.25);
     EXPECT_EQ(MKIngame::LevelCurrent, old) << "at exactly 0.75 s nothing happens";
     EXPECT_EQ(MKIngame::LevelJunked, nullptr);
-    Frames(1, 0.25);
+    Game::MKHUD::strDebugText = Game::MKHUD::strEmpty;
+    const std::string log = CaptureReports([&] { Frames(1, 0.25); });
     EXPECT_NE(MKIngame::LevelCurrent, old);
     EXPECT_NE(MKIngame::LevelCurrent, nullptr);
+    // Its debug line goes to the log; on the HUD it would flash over the new level's first frame.
+    EXPECT_NE(log.find(Game::SessionTexts::kDebugHandOver), std::string::npos) << log;
+    EXPECT_TRUE(Managed::StringEquals(Game::MKHUD::strDebugText, Game::MKHUD::strEmpty))
+        << Managed::ToUtf8(Game::MKHUD::strDebugText);
     EXPECT_EQ(MKIngame::LevelJunked, old) << "the old level left the class-wide events first";
     EXPECT_EQ(session->LevelTransitionWait, 0.0f);
     EXPECT_FALSE(MKIngame::SwitchToNextLevel);
@@ -617,13 +625,18 @@ TEST_F(LevelEnd, TheVictoryRowIsLaidOutOnceAndItsClickEndsTheLevel)
     rules->spEndMessage->Visible = true;
     session->msgVictoryNext->Visible = true;
     session->msgVictoryNext->Dimensions = Vector2(200, 40);
-    // Without a campaign the next level is not available: the insufficient row is shown.
-    Frames(1);
+    // Without a campaign the next level is not available: the insufficient row is shown, and its
+    // debug line goes to the log once, not to the HUD.
+    std::string log = CaptureReports([&] { Frames(1); });
+    EXPECT_NE(log.find(Game::SessionTexts::kDebugInsufficient), std::string::npos) << log;
     const float c = MKMain::TITLESAFEAREA.center().x;
     EXPECT_TRUE(session->btnInsufficient->get_Visible());
     EXPECT_EQ(session->btnInsufficient->Position.x, c - (0.0f + 96.0f + 16.0f) / 2.0f);
     session->btnInsufficient->Position.y = 17.0f;
-    Frames(1);
+    log = CaptureReports([&] { Frames(1); });
+    EXPECT_EQ(log.find(Game::SessionTexts::kDebugInsufficient), std::string::npos) << log;
+    EXPECT_TRUE(Managed::StringEquals(Game::MKHUD::strDebugText, Game::MKHUD::strEmpty))
+        << Managed::ToUtf8(Game::MKHUD::strDebugText);
     EXPECT_EQ(session->btnInsufficient->Position.y, 17.0f) << "laid out once; only its visibility is refreshed";
 
     // A click on the shown Next button: press and release over its click area.

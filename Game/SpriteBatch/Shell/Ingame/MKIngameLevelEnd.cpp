@@ -25,6 +25,7 @@
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/StringOperations.h"
 #include "ScriptAPI/Engine/Behaviour.h"
+#include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Time.h"
 
@@ -320,10 +321,11 @@ void MKIngame::UpdateVictoryButtons(Level* level)
         const float h = TextHeight(end);
         if (!IsNextLevelAvailable())
         {
-            MKHUD::DebugLine(Managed::NewString(SessionTexts::kDebugInsufficient));
             const float x = c - (msgVictoryIns->Dimensions.x + float(btnInsufficient->Width) + 16.0f) / 2.0f;
             if (!LaidOut(btnInsufficient, x))
             {
+                // Logged once, as the row is laid out, not on every frame the panel shows.
+                VorlaEngine::Debug::Log(Managed::NewString(SessionTexts::kDebugInsufficient));
                 msgVictoryIns->Position.y = end->Position.y + h + 16.0f;
                 btnInsufficient->Position.x = x;
                 btnInsufficient->Position.y = msgVictoryIns->Position.y + msgVictoryIns->Dimensions.y / 2.0f -
@@ -446,7 +448,7 @@ void MKIngame::UpdateFailureButtons(Level* level)
         {
             CheckSpecialLevelScores();
         }
-        MKHUD::DebugLine(Managed::NewString(SessionTexts::kDebugRestartButton));
+        VorlaEngine::Debug::Log(Managed::NewString(SessionTexts::kDebugRestartButton));
         RestartLevel(level, false);
     }
 }

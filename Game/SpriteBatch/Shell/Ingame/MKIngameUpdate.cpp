@@ -29,6 +29,7 @@
 #include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
+#include "ScriptAPI/Engine/Debug.h"
 #include "ScriptAPI/Engine/Input.h"
 #include "ScriptAPI/Engine/Random.h"
 #include "ScriptAPI/Engine/Time.h"
@@ -155,7 +156,7 @@ void MKIngame::HandOverToNextLevel()
     LevelCurrent = Level::New();
     StorageHandler::RetrieveLevelSP(LevelCurrent);
     Activate();
-    MKHUD::DebugLine(Managed::NewString(SessionTexts::kDebugHandOver));
+    VorlaEngine::Debug::Log(Managed::NewString(SessionTexts::kDebugHandOver));
 }
 
 void MKIngame::UpdateObjects(Level* level)
