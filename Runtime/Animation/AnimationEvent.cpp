@@ -93,13 +93,15 @@ bool AddEventArgument(ScriptingInvocation& invocation, ScriptingClassPtr paramet
     return false;
 }
 
+// clang-format off
+constexpr char kUncallableReceiver[] = "Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 parameters and the parameter can only be: string, float, int, enum, Object and AnimationEvent.";
+
+// clang-format on
+
 void ReportUncallableReceiver(MonoBehaviour& behaviour, ScriptingMethodPtr method)
 {
     const EngineString className = behaviour.GetScriptClassName();
-    const EngineString message =
-        FormatString("Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 parameters "
-                     "and the parameter can only be: string, float, int, enum, Object and AnimationEvent.",
-                     GetScriptingMethodName(method), className.c_str());
+    const EngineString message = FormatString(kUncallableReceiver, GetScriptingMethodName(method), className.c_str());
     ErrorStringObject(message.c_str(), behaviour.GetInstanceID());
 }
 

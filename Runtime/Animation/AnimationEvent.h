@@ -21,7 +21,7 @@ struct AnimationEvent
 {
     float time = 0.0f; // seconds into the clip
     EngineString functionName;
-    EngineString data; // the string argument
+    EngineString data; // the string argument, stringParameter on the script side
     PPtr<Object> objectReferenceParameter;
     float floatParameter = 0.0f;
     int32_t intParameter = 0;   // also the argument of enumeration parameters
