@@ -2,6 +2,7 @@
 // firing into the script components of a game object.
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Coroutine.h"
+#include "Platform/Managed/Invocation.h"
 #include "Platform/Managed/Objects.h"
 #include "Platform/Managed/Reflection.h"
 #include "Runtime/Animation/AnimationEvent.h"
@@ -81,6 +82,8 @@ class Receiver : public VorlaEngine::MonoBehaviour
 public:
     void Step() { Calls().push_back("Receiver.Step"); }
 
+    void Throw() { Calls().push_back("Receiver.Throw"); }
+
     void step() { Calls().push_back("Receiver.step"); }
 
     static void Shared() { Calls().push_back("Receiver.Shared"); }
@@ -133,6 +136,12 @@ public:
     void TakeTwo(int32_t) { Calls().push_back("other two"); }
 
     void TakeVector() { Calls().push_back("other vector"); }
+
+    void Throw()
+    {
+        Calls().push_back("OtherReceiver.Throw");
+        Managed::RaiseInvalidOperation("the receiver failed");
+    }
 };
 
 // Inherits Step and the rest.
@@ -152,6 +161,7 @@ public:
 Managed::Class* const s_Receiver = Managed::ClassBuilder<Receiver>("Assembly-CSharp.dll", "Game", "Receiver")
                                        .Parent<VorlaEngine::MonoBehaviour>()
                                        .Method<&Receiver::Step>("Step")
+                                       .Method<&Receiver::Throw>("Throw")
                                        .Method<&Receiver::step>("step")
                                        .Method<&Receiver::Shared>("Shared")
                                        .Method<&Receiver::TakeFloat>("TakeFloat")
@@ -172,6 +182,7 @@ Managed::Class* const s_OtherReceiver =
         .Method<&OtherReceiver::Step>("Step")
         .Method<&OtherReceiver::TakeTwo>("TakeTwo")
         .Method<&OtherReceiver::TakeVector>("TakeVector")
+        .Method<&OtherReceiver::Throw>("Throw")
         .Register();
 
 Managed::Class* const s_DerivedReceiver =
@@ -409,6 +420,13 @@ TEST_F(AnimationEventFiring, EveryScriptWithTheMethodIsCalledInComponentOrder)
     // The case variant and the static method of CaseReceiver are not called; DerivedReceiver's
     // inherited method is.
     EXPECT_EQ(Calls(), (Strings{"OtherReceiver.Step", "Receiver.Step", "Receiver.Step"}));
+
+    // A receiver's exception is logged and the walk goes on.
+    Calls().clear();
+    const std::string thrown = CaptureReports(
+        [&] { FireAnimationEvent(EventCalling("Throw"), *gameObject.GetTransform(), nullptr, nullptr, nullptr); });
+    EXPECT_NE(thrown.find("the receiver failed"), std::string::npos) << thrown;
+    EXPECT_EQ(Calls(), (Strings{"OtherReceiver.Throw", "Receiver.Throw", "Receiver.Throw"}));
 
     // A name no script has: nothing called and nothing reported, whatever the options say.
     Calls().clear();
