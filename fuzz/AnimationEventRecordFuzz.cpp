@@ -16,7 +16,6 @@
 #include "fuzz/FuzzRecordStream.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -101,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(event.functionName.size() <= stream.Length() && event.data.size() <= stream.Length());
         Require(event.stateSender == nullptr && event.animatorStateInfo == nullptr &&
                 event.animatorClipInfo == nullptr);
-        AnimationEventScriptRecord record;
-        std::memset(&record, 0, sizeof(record));
+        AnimationEventScriptRecord record{};
         ConvertAnimationEventToScript(event, record);
         RequireSameText(record.m_FunctionName, event.functionName);
         RequireSameText(record.m_StringParameter, event.data);

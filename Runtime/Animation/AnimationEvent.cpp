@@ -108,8 +108,7 @@ void ReportUncallableReceiver(MonoBehaviour& behaviour, ScriptingMethodPtr metho
 // One receiver; the event's run-time fields are set for the call.
 void CallReceiver(MonoBehaviour& behaviour, ScriptingMethodPtr method, const AnimationEvent& event)
 {
-    AnimationEventScriptRecord record;
-    std::memset(&record, 0, sizeof(record));
+    AnimationEventScriptRecord record{};
     ConvertAnimationEventToScript(event, record);
 
     ScriptingInvocation invocation(method);
