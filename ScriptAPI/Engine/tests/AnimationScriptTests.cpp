@@ -10,7 +10,6 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Testing/TestReports.h"
-#include "Runtime/Testing/TestSetup.h"
 #include "ScriptAPI/Engine/AnimationCurve.h"
 #include "ScriptAPI/Engine/AnimationEvent.h"
 #include "ScriptAPI/Engine/AnimationState.h"
@@ -18,6 +17,7 @@
 #include "ScriptAPI/Engine/AnimatorStateInfo.h"
 #include "ScriptAPI/Engine/HumanBone.h"
 #include "ScriptAPI/Engine/RuntimeAnimatorController.h"
+#include "ScriptAPI/Engine/tests/EngineAPITestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,34 +28,13 @@
 #include <string>
 #include <vector>
 
-VORLA_TEST_SETUP(TestSetup::FileSystem, TestSetup::ScriptingRuntime, TestSetup::StartupCallbacks,
-                 TestSetup::EngineClasses, TestSetup::ManagerTable, TestSetup::ScriptingManager);
-
 namespace
 {
 using ScriptCurve = VorlaEngine::AnimationCurve;
 using KeyArray = Managed::ArrayOf<VorlaEngine::Keyframe>;
 using Strings = std::vector<std::string>;
-
-// "ClassName: message" of the managed exception the action raised, or "" when none.
-std::string RaisedBy(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const Managed::ManagedException& e)
-    {
-        return Managed::GetClassFullName(Managed::GetObjectClass(e.GetObject())) + ": " +
-               Managed::GetExceptionMessage(e.GetObject());
-    }
-    return "";
-}
-
-std::string Text(const Managed::String* text)
-{
-    return text != nullptr ? Managed::ToUtf8(text) : std::string("<null>");
-}
+using EngineAPITest::RaisedBy;
+using EngineAPITest::Text;
 
 template <class T>
 T* New()
@@ -95,7 +74,7 @@ std::vector<float> Times(KeyArray* keys)
 
 TEST(AnimationScriptClasses, StartUpFindsEveryAnimationClass)
 {
-    const std::string& report = TestSetup::ScriptingManager::Reports();
+    const std::string& report = EngineAPITest::CommonClassesReport();
     for (const char* name : {"AnimationCurve", "AnimationEvent", "Keyframe", "AnimatorStateInfo",
                              "AnimatorTransitionInfo", "AnimatorClipInfo", "SkeletonBone", "HumanBone"})
     {
