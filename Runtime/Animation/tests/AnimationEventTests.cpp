@@ -23,6 +23,7 @@
 #include "ScriptAPI/Engine/AnimationState.h"
 #include "ScriptAPI/Engine/Behaviour.h"
 #include "ScriptAPI/Engine/Object.h"
+#include "ScriptAPI/Engine/Transform.h"
 #include "ScriptAPI/Engine/Vector3.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,11 @@ public:
         Calls().push_back(object != nullptr ? "object" : "object null");
     }
 
+    void TakeTransform(VorlaEngine::Transform* transform)
+    {
+        Calls().push_back(transform != nullptr ? "transform" : "transform null");
+    }
+
     void TakeTwo(int32_t, int32_t) { Calls().push_back("two"); }
 
     void TakeVector(VorlaEngine::Vector3) { Calls().push_back("vector"); }
@@ -170,6 +176,7 @@ Managed::Class* const s_Receiver = Managed::ClassBuilder<Receiver>("Assembly-CSh
                                        .Method<&Receiver::TakeMood>("TakeMood")
                                        .Method<&Receiver::TakeEvent>("TakeEvent")
                                        .Method<&Receiver::TakeObject>("TakeObject")
+                                       .Method<&Receiver::TakeTransform>("TakeTransform")
                                        .Method<&Receiver::TakeTwo>("TakeTwo")
                                        .Method<&Receiver::TakeVector>("TakeVector")
                                        .Method<&Receiver::Routine>("Routine")
@@ -496,6 +503,12 @@ TEST_F(AnimationEventFiring, TheArgumentFollowsTheParameter)
         {"TakeMood", nullptr, "mood 7"},
         {"TakeMood", [](AnimationEvent& e) { e.intParameter = -2; }, "mood -2"},
         {"TakeObject", nullptr, "object null"},
+        // An object of another class than the parameter's does not reach the receiver.
+        {"TakeTransform", [&](AnimationEvent& e) { e.objectReferenceParameter = PPtr<Object>(target.GetInstanceID()); },
+         "transform null"},
+        {"TakeTransform",
+         [&](AnimationEvent& e) { e.objectReferenceParameter = PPtr<Object>(target.GetTransform()->GetInstanceID()); },
+         "transform"},
         {"TakeObject", [](AnimationEvent& e) { e.objectReferenceParameter = PPtr<Object>(987654); }, "object null"},
         {"TakeObject", [&](AnimationEvent& e) { e.objectReferenceParameter = PPtr<Object>(target.GetInstanceID()); },
          "object"},
