@@ -9,7 +9,7 @@
 // override the ones they need. The animator classes come with the animation module.
 namespace VorlaEngine
 {
-struct Animator;
+class Animator;
 struct AnimatorStateInfo;
 
 class StateMachineBehaviour : public ScriptableObject
