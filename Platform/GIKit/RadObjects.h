@@ -58,7 +58,9 @@ private:
 
 // The albedo and emission a system's surfaces have, as the host renders them: albedo RGBA8 and
 // emission RGBM with the range `emissionScale`, each at the core's albedo texture size. Until a
-// system is given one, it uses the albedo and emission its precompute recorded.
+// system is given one, it uses the albedo and emission its precompute recorded. A cluster takes
+// the mean of its texels; without an albedo buffer it keeps its albedo, and without an emission
+// buffer (or with a range that is not positive) it sends no light of its own.
 struct SystemAlbedoData
 {
     uint8_t reserved[8] = {};

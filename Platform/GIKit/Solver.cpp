@@ -210,20 +210,27 @@ void ResolveSources(const ManagerState& manager, SystemState& state)
     }
 }
 
-void ResolveSources(const ManagerState& manager, ProbeSetState& state)
+namespace
+{
+// Probe sets and cube maps name their systems the same way.
+template <class State>
+void ResolveNamedSources(const ManagerState& manager, State& state)
 {
     for (int32_t slot = 0; slot < state.core.header.systemCount; ++slot)
     {
         state.sources[size_t(slot)] = LatestRadiosity(manager, state.core.systems[slot]);
     }
 }
+} // namespace
+
+void ResolveSources(const ManagerState& manager, ProbeSetState& state)
+{
+    ResolveNamedSources(manager, state);
+}
 
 void ResolveSources(const ManagerState& manager, CubeMapState& state)
 {
-    for (int32_t slot = 0; slot < state.core.header.systemCount; ++slot)
-    {
-        state.sources[size_t(slot)] = LatestRadiosity(manager, state.core.systems[slot]);
-    }
+    ResolveNamedSources(manager, state);
 }
 
 void SolveSystem(const SolveContext& context, CpuSystem& system)

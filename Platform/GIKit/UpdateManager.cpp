@@ -345,10 +345,8 @@ void CpuSystem::SetAlbedoData(const SystemAlbedoData& data)
             {
                 state.albedo[c * 3 + size_t(channel)] = sums[c * 6 + size_t(channel)] * inverse;
             }
-            if (useEmission || data.emission == nullptr)
-            {
-                state.emission[c * 3 + size_t(channel)] = sums[c * 6 + 3 + size_t(channel)] * inverse;
-            }
+            // Without a usable emission buffer the surface sends no light of its own.
+            state.emission[c * 3 + size_t(channel)] = useEmission ? sums[c * 6 + 3 + size_t(channel)] * inverse : 0.0f;
         }
     }
     MarkForUpdate();
@@ -426,6 +424,11 @@ UpdateManager::UpdateManager(const UpdateManagerProperties& properties)
     m_State = KitNew<ManagerState>();
     if (m_State == nullptr)
     {
+        // The group was handed over; a manager that cannot work lets it go at once.
+        if (properties.threadGroup != nullptr)
+        {
+            properties.threadGroup->Release();
+        }
         return;
     }
     m_State->properties = properties;

@@ -145,6 +145,13 @@ IThreadGroup* CreateThreadedTestGroup(int32_t threadCount)
     return new ThreadedTestGroup(threadCount);
 }
 
+void SystemCalls::Add(const std::string& call)
+{
+    lock.Lock();
+    calls.push_back(call);
+    lock.Unlock();
+}
+
 RecordingSystem::~RecordingSystem()
 {
     for (void* memory : m_Memory)
@@ -155,7 +162,7 @@ RecordingSystem::~RecordingSystem()
 
 void* RecordingSystem::RequestOutputMemory(uint32_t rowBytes, int32_t index)
 {
-    m_Calls->calls.push_back("request " + std::to_string(index));
+    m_Calls->Add("request " + std::to_string(index));
     int32_t width = 0;
     int32_t height = 0;
     if (m_Memory[index] != nullptr || !GetOutputSize(&width, &height))
@@ -181,12 +188,12 @@ int32_t RecordingSystem::GetOutputPitch(int32_t index) const
 
 void RecordingSystem::SetUpdated(int32_t index, uint8_t updated)
 {
-    m_Calls->calls.push_back("updated " + std::to_string(index) + " " + std::to_string(updated));
+    m_Calls->Add("updated " + std::to_string(index) + " " + std::to_string(updated));
 }
 
 void RecordingSystem::CommitUpdatedOutputs()
 {
-    m_Calls->calls.push_back("commit");
+    m_Calls->Add("commit");
 }
 
 RecordingManager* RecordingManager::Create(const UpdateManagerProperties& properties, SystemCalls* calls)

@@ -7,6 +7,7 @@
 #include "Platform/GIKit/ThreadGroup.h"
 #include "Platform/GIKit/UpdateManager.h"
 #include "Platform/GIKit/tests/GIKitScenes.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,14 @@ private:
 // A worker group on engine threads, one go and one done semaphore per worker.
 IThreadGroup* CreateThreadedTestGroup(int32_t threadCount);
 
-// What a host system saw: the calls in order ("request 0", "updated 1", "commit"), and memory with
-// a pitch wider than a row, filled with a marker the kit must leave between rows.
+// What a host system saw: the calls in order ("request 0", "updated 1 1", "commit"), and memory
+// with a pitch wider than a row, filled with a marker the kit must leave between rows. Systems of one manager may be
+// solved on different workers at once, so the record is locked.
 struct SystemCalls
 {
+    void Add(const std::string& call);
+
+    Mutex lock;
     std::vector<std::string> calls;
 };
 

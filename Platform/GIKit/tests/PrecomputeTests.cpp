@@ -1,9 +1,15 @@
 #include "Platform/GIKit/GIStream.h"
+#include "Platform/GIKit/PayloadLayout.h"
 #include "Platform/GIKit/PrecomputedData.h"
 #include "Platform/GIKit/tests/GIKitTestSupport.h"
+#include "fuzz/GIKitPayloadFraming.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace VorlaGI
 {
@@ -154,6 +160,44 @@ TEST_F(PrecomputeTest, ClosedBoxWithOneLitFaceSettlesWithEveryFaceLitAndMatchesT
         floor += settled[0][c].x / 4.0f;
     }
     EXPECT_GT(floor, 1.0f);
+}
+
+// The payload fuzz target starts from the precompute's output for a box room (its seed) and keeps
+// two damaged forms of it (replayed by the test suite). They must stay what the precompute makes;
+// with VORLA_WRITE_GI_FUZZ_INPUTS set the test writes them anew instead.
+TEST_F(PrecomputeTest, PayloadFuzzInputsAreTheBoxRoomsPrecompute)
+{
+    const std::vector<uint8_t> seed = FramePayload(PrecomputeOrFail(BoxRoomScene(0.8f, 1.0f, 1)));
+    // The first section's length, then the core's magic, version, header and first block header.
+    const size_t firstTransfer = 4 + 8 + RadSystemCore::kHeaderSize + 8;
+    std::vector<uint8_t> cut(seed.begin(), seed.begin() + std::ptrdiff_t(firstTransfer + 100));
+    std::vector<uint8_t> badWorkspace = seed;
+    // The workspace's first point names a cluster far past the core's.
+    uint32_t coreSection = 0;
+    std::memcpy(&coreSection, seed.data(), 4);
+    const size_t firstPoint = 4 + coreSection + 4 + 8 + InputWorkspace::kHeaderSize + 8 + 8;
+    const uint32_t farCluster = 1000;
+    std::memcpy(badWorkspace.data() + firstPoint + offsetof(SamplePointRecord, cluster), &farCluster, 4);
+
+    const std::filesystem::path fuzz = VORLA_GI_FUZZ_DIR;
+    const std::pair<std::filesystem::path, const std::vector<uint8_t>*> files[] = {
+        {fuzz / "seeds/GIKitPayload/box-room", &seed},
+        {fuzz / "regressions/GIKitPayloadFuzz/box-room-cut-in-core", &cut},
+        {fuzz / "regressions/GIKitPayloadFuzz/box-room-point-past-clusters", &badWorkspace},
+    };
+    for (const auto& [path, bytes] : files)
+    {
+        SCOPED_TRACE(path.string());
+        if (std::getenv("VORLA_WRITE_GI_FUZZ_INPUTS") != nullptr)
+        {
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(kept == *bytes);
+    }
 }
 } // namespace
 } // namespace VorlaGI
