@@ -198,6 +198,68 @@ TEST_F(SolverTest, ProbeAboveALitFloorSeesLightFromBelow)
     EXPECT_FALSE(probeSet->ExchangeOutputChanged()) << "an update that changed nothing";
 }
 
+TEST(GIKitLights, PointAndSpotLightsFollowTheirFalloffAndCone)
+{
+    const Vector3f below(0, 0, 0);
+    const Vector3f up(0, 1, 0);
+    InputLight point;
+    point.type = kInputLightPoint;
+    point.position = Vector4f(0, 2, 0, 1);
+    point.colour = Vector4f(1, 1, 1, 1);
+    point.range = 4.0f;
+    InputLight spot = point;
+    spot.type = kInputLightSpot;
+    spot.direction = Vector4f(0, -1, 0, 0);
+    spot.outerAngle = 60.0f / 180.0f * 3.14159265f;
+    spot.innerAngle = 30.0f / 180.0f * 3.14159265f;
+    const FalloffTable& curve = DefaultFalloffTable();
+    // At a quarter of the range squared distance over the range is 1/16, a sample of the table.
+    const float atQuarter = 1.0f / (1.0f + 25.0f / 16.0f);
+
+    struct Case
+    {
+        const char* what;
+        InputLight light;
+        Vector3f point;
+        Vector3f normal;
+        float expected;
+    };
+
+    InputLight pastRange = point;
+    pastRange.range = 1.5f;
+    const Case cases[] = {
+        {"point light straight above", point, below, up, 1.0f / (1.0f + 25.0f * 0.25f)},
+        {"point light seen from the back", point, below, Vector3f(0, -1, 0), 0.0f},
+        {"point light past its range", pastRange, below, up, 0.0f},
+        {"point light at a sample distance", point, Vector3f(0, 1, 0), up, atQuarter},
+        {"spot light on its axis", spot, below, up, 1.0f / (1.0f + 25.0f * 0.25f)},
+        {"spot light outside its outer cone", spot, Vector3f(2, 0, 0), up, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vector3f irradiance(0, 0, 0);
+        Vector3f toLight;
+        float distance = 0.0f;
+        const bool lit = LightArrival(c.light, curve, c.point, c.normal, &irradiance, &toLight, &distance);
+        EXPECT_EQ(lit, c.expected > 0.0f);
+        EXPECT_NEAR(lit ? irradiance.x : 0.0f, c.expected, 0.02f);
+    }
+    // Between the inner and outer cone the light fades with the cosine of the angle.
+    Vector3f inside;
+    Vector3f between;
+    Vector3f toLight;
+    float distance = 0.0f;
+    ASSERT_TRUE(LightArrival(spot, curve, Vector3f(0.2f, 0, 0), up, &inside, &toLight, &distance));
+    ASSERT_TRUE(LightArrival(spot, curve, Vector3f(0.9f, 0, 0), up, &between, &toLight, &distance));
+    const float cosine = 2.0f / std::sqrt(0.81f + 4.0f);
+    const float cone = (cosine - std::cos(0.5f * spot.outerAngle)) /
+                       (std::cos(0.5f * spot.innerAngle) - std::cos(0.5f * spot.outerAngle));
+    const float q = (0.81f + 4.0f) / 16.0f;
+    EXPECT_NEAR(between.x, cosine * cone * EvaluateFalloff(curve, q), 1e-5f);
+    EXPECT_GT(inside.x, between.x);
+}
+
 // Every byte the kit wrote over ten updates of a lit, bouncing box with an environment.
 std::vector<uint8_t> RunBox(IThreadGroup* group)
 {
