@@ -118,8 +118,8 @@ bool BuildFirstVersionEmitterRecord(int32_t classID, TypeTree& tree, std::vector
         return false;
     }
     emitter->GetSettings().emitterVelocityScale = 2.0f;
-    tree = TypeTree();
-    GenerateTypeTree(*emitter, ClassIDToName(classID), tree, 0);
+    GenerateTypeTree(tree, 0, emitter, size_t(FindClassRecord(classID)->instanceSize),
+                     [](void* object, TypeTreeTransfer& t) { static_cast<Object*>(object)->Transfer_TypeTree(t); });
     tree.GetNode(0).version = 1;
 
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
