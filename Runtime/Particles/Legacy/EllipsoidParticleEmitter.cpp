@@ -66,14 +66,23 @@ void EllipsoidParticleEmitter::SetupParticles(LegacyParticleArray& particles, co
         particle.velocity = velocity;
         ApplyRandomTail(particle, random, rotation);
 
-        const Vector3f aroundY =
-            DirectionOver(Vector3f(offset.z, 0.0f, -offset.x), std::sqrt(offset.x * offset.x + offset.z * offset.z));
-        const Vector3f aroundZ =
-            DirectionOver(Vector3f(offset.x, 0.0f, -offset.y), std::sqrt(offset.x * offset.x + offset.y * offset.y));
-        const Vector3f outwards = DirectionOver(offset, Magnitude(offset));
-        particle.velocity += rotation.MultiplyVector3(aroundY * tangent.x);
-        particle.velocity += rotation.MultiplyVector3(aroundZ * tangent.y);
-        particle.velocity += rotation.MultiplyVector3(outwards * tangent.z);
+        // A direction is finite or zero, so a zero speed along it adds exactly nothing.
+        if (tangent.x != 0.0f)
+        {
+            const Vector3f aroundY = DirectionOver(Vector3f(offset.z, 0.0f, -offset.x),
+                                                   std::sqrt(offset.x * offset.x + offset.z * offset.z));
+            particle.velocity += rotation.MultiplyVector3(aroundY * tangent.x);
+        }
+        if (tangent.y != 0.0f)
+        {
+            const Vector3f aroundZ = DirectionOver(Vector3f(offset.x, 0.0f, -offset.y),
+                                                   std::sqrt(offset.x * offset.x + offset.y * offset.y));
+            particle.velocity += rotation.MultiplyVector3(aroundZ * tangent.y);
+        }
+        if (tangent.z != 0.0f)
+        {
+            particle.velocity += rotation.MultiplyVector3(DirectionOver(offset, Magnitude(offset)) * tangent.z);
+        }
 
         FinishParticle(particle, random);
     }

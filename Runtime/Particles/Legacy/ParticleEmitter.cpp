@@ -395,11 +395,16 @@ void ParticleEmitter::ApplyRandomTail(LegacyParticle& particle, XorshiftRand& ra
     const ParticleEmitterSettings& s = m_Settings;
     const float u = 1.0f - 2.0f * random.GetFloat();
     const float phi = random.Range(0.0f, kTwoPi);
-    const float r = std::pow(random.GetFloat(), 0.33333334f);
-    const float ring = std::sqrt(1.0f - u * u);
-    const Vector3f offset(ring * std::cos(phi) * r * s.rndVelocity.x, ring * std::sin(phi) * r * s.rndVelocity.y,
-                          u * r * s.rndVelocity.z);
-    particle.velocity += rotation.MultiplyVector3(offset);
+    const float t = random.GetFloat();
+    // The draws are taken either way; a zero range adds exactly nothing, so its arithmetic is left out.
+    if (s.rndVelocity.x != 0.0f || s.rndVelocity.y != 0.0f || s.rndVelocity.z != 0.0f)
+    {
+        const float r = std::pow(t, 0.33333334f);
+        const float ring = std::sqrt(1.0f - u * u);
+        const Vector3f offset(ring * std::cos(phi) * r * s.rndVelocity.x, ring * std::sin(phi) * r * s.rndVelocity.y,
+                              u * r * s.rndVelocity.z);
+        particle.velocity += rotation.MultiplyVector3(offset);
+    }
     particle.rotation = s.rndRotation ? random.Range(0.0f, kTwoPi) : 0.0f;
     particle.angularVelocity =
         (s.angularVelocity + random.Range(-s.rndAngularVelocity, s.rndAngularVelocity)) / 360.0f * 2.0f * 3.1415927f;
