@@ -1,7 +1,6 @@
 #include "Runtime/Particles/Legacy/ParticleEmitter.h"
 
 #include "Runtime/BaseClasses/InstanceIDMap.h"
-#include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/Managers/ManagerTable.h"
