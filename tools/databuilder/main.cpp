@@ -15,9 +15,12 @@
 //        vorla-build-data --asset-bundle [--raw] [--no-type-trees] CONTAINER
 //
 // With --asset-bundle it writes the sample asset bundle: a text asset and a manifest.
-// With --particle-systems it writes a file of two particle systems, one with every module set.
+// With --particle-systems it writes a file of two particle systems, one with every module set; with
+// --legacy-particles a file of three legacy emitters (one with every field set, one on a mesh, one
+// firing bursts) and the mesh.
 //
 //        vorla-build-data --particle-systems FILE
+//        vorla-build-data --legacy-particles FILE
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
@@ -25,6 +28,7 @@
 #include "tools/databuilder/FirstSceneBuilder.h"
 #include "tools/databuilder/GameContentBuilder.h"
 #include "tools/databuilder/GameDataFolder.h"
+#include "tools/databuilder/LegacyParticleSamples.h"
 #include "tools/databuilder/ParticleSystemSamples.h"
 #include "tools/databuilder/WebStreamBuilder.h"
 
@@ -127,21 +131,22 @@ int BuildAssetBundleCommand(int argc, char** argv)
     return built ? 0 : 1;
 }
 
-int BuildParticleSystemsCommand(int argc, char** argv)
+// Writes one sample file of particle components: `build` fills the bytes, `what` names them.
+int BuildParticleSampleCommand(int argc, char** argv, bool (*build)(std::vector<uint8_t>&), const char* what)
 {
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: vorla-build-data --particle-systems FILE\n");
+        std::fprintf(stderr, "usage: vorla-build-data %s FILE\n", argv[1]);
         return 2;
     }
     GetMemoryManager().InitializeCurrentThread(0);
     FileSystem::Create();
     InitializeDataBuilder();
     std::vector<uint8_t> bytes;
-    const bool built = BuildParticleSystemSampleFile(bytes) && WriteContainer(argv[2], bytes);
+    const bool built = build(bytes) && WriteContainer(argv[2], bytes);
     if (!built)
     {
-        std::fprintf(stderr, "%s: the particle systems were not written\n", argv[2]);
+        std::fprintf(stderr, "%s: the %s were not written\n", argv[2], what);
     }
     FileSystem::Destroy();
     GetMemoryManager().PerformMaintenance(true);
@@ -154,7 +159,11 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--particle-systems") == 0)
     {
-        return BuildParticleSystemsCommand(argc, argv);
+        return BuildParticleSampleCommand(argc, argv, &BuildParticleSystemSampleFile, "particle systems");
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--legacy-particles") == 0)
+    {
+        return BuildParticleSampleCommand(argc, argv, &BuildLegacyParticleSampleFile, "legacy particle emitters");
     }
     if (argc > 1 && std::strcmp(argv[1], "--asset-bundle") == 0)
     {
