@@ -484,11 +484,14 @@ TEST_F(PersistentLoadTest, ScriptFieldTargetIsReadAfterTheBehaviourAndWokenBefor
     EXPECT_EQ(behaviour->plainField.GetInstanceID(), IDOf(path, 3));
     EXPECT_EQ(FindLoadedObject(IDOf(path, 3)), nullptr);
 
-    // Bound to its loaded script before its fields were read; a script not loaded yet gives none.
-    InstanceID unboundID = IDOf(path, 5);
-    ASSERT_NE(m_Manager.LoadObject(unboundID), nullptr);
+    // Bound to its loaded script before its fields were read; a script not loaded yet is read first,
+    // so a behaviour loaded on its own is bound to it too.
+    InstanceID laterID = IDOf(path, 5);
+    ASSERT_NE(m_Manager.LoadObject(laterID), nullptr);
+    Object* laterScript = FindLoadedObject(IDOf(path, 6));
+    ASSERT_NE(laterScript, nullptr);
     EXPECT_EQ(g_BinderCalls, (std::vector<BinderCall>{{behaviourID, script->GetInstanceID(), script},
-                                                      {unboundID, IDOf(path, 6), nullptr}}));
+                                                      {laterID, IDOf(path, 6), laterScript}}));
 }
 
 TEST_F(PersistentLoadTest, PlaceholdersFromAnotherFileResolveAgainstTheirOwnFile)
