@@ -55,7 +55,8 @@ Vector2 UnitAt(float degrees)
 
 bool ResetMessageShown()
 {
-    return MKMain::MKIngame != nullptr && MKMain::MKIngame->msgResetLevel != nullptr && MKMain::MKIngame->msgResetLevel->Visible;
+    return MKMain::MKIngame != nullptr && MKMain::MKIngame->msgResetLevel != nullptr &&
+           MKMain::MKIngame->msgResetLevel->Visible;
 }
 
 bool Contains(Managed::List<LevelObject*>* list, LevelObject* obj)

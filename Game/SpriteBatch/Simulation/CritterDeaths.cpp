@@ -136,7 +136,7 @@ void Critter::SteamSetKillTypes()
         return;
     }
     SteamMgr::get_Instance()->SetStat(Managed::NewString(kKillTypesStat),
-                                AchievementManager::BoolArrayToInt(MKMain::PlayerInfo->Ac_KillTypes), true);
+                                      AchievementManager::BoolArrayToInt(MKMain::PlayerInfo->Ac_KillTypes), true);
 }
 
 void Critter::SteamUpdateForKillCount()

@@ -476,8 +476,7 @@ bool PhysObject::StepBubbles()
         Bubble* b = (*bubbles)[k];
         if (!Extensions::MyExtensions::Intersects(b->BoundingRect, BoundingRect) || Gravity == 0.0f)
             continue;
-        if (Kind == LevelObjectKind::Critter &&
-            (static_cast<Critter*>(this)->Dead || Captured || IsDecoyCritter))
+        if (Kind == LevelObjectKind::Critter && (static_cast<Critter*>(this)->Dead || Captured || IsDecoyCritter))
             return false;
         if (b->Child != nullptr)
         {
@@ -488,8 +487,9 @@ bool PhysObject::StepBubbles()
         set_Position(b->Position);
         // A body at rest has no direction of its own: it takes the bubble's.
         const float speed = Length(Velocity);
-        const Vector2 along = speed > 0.0f ? Vector2(Velocity.x / speed, Velocity.y / speed)
-                                           : Vector2(b->Velocity.x / Bubble::kRiseSpeed, b->Velocity.y / Bubble::kRiseSpeed);
+        const Vector2 along = speed > 0.0f
+                                  ? Vector2(Velocity.x / speed, Velocity.y / speed)
+                                  : Vector2(b->Velocity.x / Bubble::kRiseSpeed, b->Velocity.y / Bubble::kRiseSpeed);
         Velocity = along * Bubble::kRiseSpeed;
         b->Velocity = Velocity;
         b->Child = this;

@@ -299,7 +299,8 @@ TEST_F(Particles, OwnersStopTheirEmittersAndFreezesStopEverything)
     frozen->pLifespanSeconds = 100.0f;
     Frame(0.02);
     const float age = First(frozen)->LifeInSeconds;
-    Game::MessageBox* box = Game::MessageBox::New(Managed::NewString("Paused"), nullptr, Game::MessageBoxPrompt::Okay, 640, 480);
+    Game::MessageBox* box =
+        Game::MessageBox::New(Managed::NewString("Paused"), nullptr, Game::MessageBoxPrompt::Okay, 640, 480);
     Game::Message* reset = reinterpret_cast<Game::Message*>(Managed::NewObject(Managed::ClassOf<Game::Message>()));
     const std::vector<std::pair<const char*, std::function<void(bool)>>> freezes = {
         {"message box",
