@@ -30,5 +30,5 @@ void OpenExternalURL(std::string_view address);
 // Starts the opener program with the address as its one argument (posix_spawnp, never a shell) and
 // does not wait for it; false when the process could not start.
 bool OpenWithSystemBrowser(const char* address);
-// Waits for every opener program started and not yet reaped (tests, shutdown).
+// Waits for every opener program started and not yet reaped, so a test sees what it did.
 void WaitForUrlOpeners();
