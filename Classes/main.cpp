@@ -15,9 +15,15 @@
 // run after the frame in which that level is won or failed, `--seed S` seeds the engine's random
 // numbers (1 by default).
 //
+// A windowed run opens web addresses with `--url-opener PROGRAM` ("xdg-open" by default), which gets
+// the address as its one argument; headless runs only log them. The engine's own switches
+// (`-batchmode`, `-automated`, `-runUnitTests`, in any case) are read by the engine: with either of
+// the first two the session is not interactive and the device renders without a render thread.
+//
 // Usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] [--capture-first-frame PATH]
 //                     [--second-finger-key NAME] [--keyboard-height POINTS] [--input-script FILE]
-//                     [--start-level N] [--until-result] [--seed S] BUNDLE
+//                     [--start-level N] [--until-result] [--seed S] [--url-opener PROGRAM]
+//                     [-batchmode] [-automated] [-runUnitTests] BUNDLE
 // The system keyboard's frame spans the window's width at its bottom, 216 points high by default.
 #include "Classes/ShellState.h"
 #include "Classes/UI/SplashScreen.h"
@@ -54,6 +60,7 @@
 #include "Runtime/Core/Allocator/HugePageHeap.h"
 #include "Runtime/Core/Files/PlatformFolders.h"
 #include "Runtime/Core/Math/Random.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDeviceCreation.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalShellSurfaces.h"
@@ -210,7 +217,7 @@ struct StartupTimes
 {
     bool wanted = false;
     int64_t mainAtNs = 0;
-    double runtimeMs = 0.0; // the run-time initialisation before the application starts
+    double runtimeMs = 0.0; // the engine's first start-up step, before the arguments are read
     double engineMs = 0.0;
     double glContextMs = 0.0;
     double peakBeforeGLContextMiB = 0.0;
@@ -622,6 +629,8 @@ int main(int argc, char** argv)
         VorlaSetLogCallback(&ShellLogRoute);
     }
     InstallShellCameraCaptureLayer();
+    // The engine's first step: its run-time and the command line with the engine's own switches.
+    TimeStartupStep(g_StartupTimes.runtimeMs, [&] { PlayerEarlyStartup(argc, argv); });
 
     long frames = -1;
     bool headless = false;
@@ -629,9 +638,15 @@ int main(int argc, char** argv)
     const char* capturePath = nullptr;
     const char* secondFingerKey = "left shift";
     const char* inputScriptPath = nullptr;
+    const char* urlOpener = nullptr;
     long seed = 1;
     for (int i = 1; i < argc; ++i)
     {
+        // The engine read its own switches at its first step.
+        if (IsEngineCommandLineSwitch(argv[i]))
+        {
+            continue;
+        }
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
         {
             if (!ParseFrameCount(argv[++i], frames))
@@ -684,6 +699,15 @@ int main(int argc, char** argv)
             }
             g_StartLevel = int32_t(level);
         }
+        else if (std::strcmp(argv[i], "--url-opener") == 0 && i + 1 < argc)
+        {
+            urlOpener = argv[++i];
+            if (*urlOpener == '\0')
+            {
+                std::fprintf(stderr, "vorla-player: --url-opener needs a program\n");
+                return 2;
+            }
+        }
         else if (std::strcmp(argv[i], "--until-result") == 0)
         {
             g_UntilResult = true;
@@ -710,7 +734,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: vorla-player [--frames N] [--headless] [--size WIDTHxHEIGHT] "
                              "[--capture-first-frame PATH] [--second-finger-key NAME] [--keyboard-height POINTS] "
-                             "[--input-script FILE] [--start-level N] [--until-result] [--seed S] BUNDLE\n");
+                             "[--input-script FILE] [--start-level N] [--until-result] [--seed S] "
+                             "[--url-opener PROGRAM] [-batchmode] [-automated] [-runUnitTests] BUNDLE\n");
         return 2;
     }
 
@@ -759,6 +784,7 @@ int main(int argc, char** argv)
     if (windowed != nullptr)
     {
         // Only a windowed player has a browser to open web addresses in; headless, they are logged.
+        SetUrlOpenerProgram(urlOpener);
         SetUrlOpener(&OpenWithSystemBrowser);
         // The display surfaces switch contexts through the GL context kit, which must know the window's.
         void* eglDisplay = nullptr;
@@ -770,9 +796,6 @@ int main(int argc, char** argv)
     // A windowed run lasts until its window is closed unless a frame count is given.
     g_FrameLimit = frames >= 0 ? frames : (windowed != nullptr ? -1 : 600);
 
-    // The engine's run-time initialisation, then the command line's own steps.
-    TimeStartupStep(g_StartupTimes.runtimeMs, &RuntimeInitialize);
-    // Engine key names are looked up once the run-time is up.
     const int32_t secondFingerKeyCode = *secondFingerKey != '\0' ? StringToKey(secondFingerKey) : 0;
     if (*secondFingerKey != '\0' && secondFingerKeyCode == 0)
     {

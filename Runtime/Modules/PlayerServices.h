@@ -47,8 +47,6 @@ struct PlayerLoopServices
     void (*updateWebStreams)() = nullptr;
     void (*updateRendererScene)() = nullptr;
     void (*ageTemporaryRenderBuffers)() = nullptr;
-    // A script-side static method such as "VorlaEngine.Display::FireDisplaysUpdated".
-    void (*callScriptEvent)(const char* method) = nullptr;
     void (*guiProcessInputEvents)() = nullptr;
     // Whether the GUI used the mouse this frame (the mouse-message pass skips what it used).
     bool (*guiMouseUsed)() = nullptr;

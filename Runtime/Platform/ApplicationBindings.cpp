@@ -127,28 +127,10 @@ ScriptingStringPtr Application_get_persistentDataPath()
     return ScriptingPath(GetPersistentDataPath());
 }
 
-// Opens nothing yet: no opener is checked for the address's scheme on this platform, and an
-// address is never handed to a shell. The address is logged without its query.
 void Application_OpenURL(ScriptingStringPtr url)
 {
     const EngineString text = ScriptingStringArg(url).ToEngineString();
-    const std::string shown(LoggableAddress(text.c_str()));
-    if (!IsOpenableWebAddress(text.c_str()))
-    {
-        ErrorString(("OpenURL refused an address that is not a web address: " + shown).c_str());
-        return;
-    }
-    const UrlOpener opener = GetUrlOpener();
-    if (opener == nullptr)
-    {
-        LogString(("OpenURL: no browser on this platform: " + shown).c_str());
-        return;
-    }
-    LogString(("OpenURL: opening " + shown).c_str());
-    if (!opener(text.c_str()))
-    {
-        ErrorString(("OpenURL could not start the browser for " + shown).c_str());
-    }
+    OpenExternalURL(std::string_view(text.data(), text.size()));
 }
 
 void Application_set_targetFrameRate(int32_t value)

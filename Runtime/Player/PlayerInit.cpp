@@ -14,6 +14,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
 #include "Runtime/GameCode/BatchDelete.h"
@@ -42,7 +43,6 @@
 #include "Runtime/Scripting/MonoBehaviourServices.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingAPI.h"
-#include "Runtime/Scripting/ScriptingDiagnostics.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRootDomain.h"
@@ -276,6 +276,12 @@ void RuntimeInitialize()
     RunInitCallbacks();
 }
 
+void PlayerEarlyStartup(int argc, const char* const* argv)
+{
+    RuntimeInitialize();
+    SetCommandLine(argc, argv);
+}
+
 void RuntimeCleanup()
 {
     if (!g_RuntimeInitialized)
@@ -320,34 +326,6 @@ namespace
 {
 // The internal calls' services that live in modules above the bindings: script objects, script
 // behaviours and their coroutines, level survival; and the script component's field transfer.
-// A platform event's script-side static method, named "Namespace.Class::Method" in the engine's
-// script library; a class library without it has no listener to tell.
-void CallScriptEvent(const char* method)
-{
-    const char* separator = std::strstr(method, "::");
-    if (separator == nullptr)
-    {
-        return;
-    }
-    const std::string qualified(method, separator);
-    const size_t dot = qualified.rfind('.');
-    const std::string namespaze = dot == std::string::npos ? std::string() : qualified.substr(0, dot);
-    const std::string className = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
-    ScriptingMethodPtr found =
-        FindScriptingMethodByClassName("VorlaEngine.dll", namespaze.c_str(), className.c_str(), separator + 2);
-    if (found == nullptr)
-    {
-        return;
-    }
-    ScriptingInvocation invocation(found);
-    ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
-    if (exception != nullptr)
-    {
-        LogScriptingException(exception, 0, nullptr);
-    }
-}
-
 void InstallScriptCallServices()
 {
     InstallScriptObjectServices();
@@ -377,7 +355,6 @@ bool InitializeEngine()
     GetPlayerLoopServices().updateWebStreams = &UpdateAllWebStreams;
     GetPlayerLoopServices().sendMouseEvents = &SendMouseEventsThroughScripts;
     GetPlayerLoopServices().checkQueuedShaders = &Shader::PruneUnsupportedShaders;
-    GetPlayerLoopServices().callScriptEvent = &CallScriptEvent;
     AsyncReadManager::Create();
     InitializeInstanceIDMap();
     ResolveManagerClassIDs();

@@ -18,6 +18,9 @@ PlayerLifecycleCallbacks& GetPlayerLifecycleCallbacks();
 
 // Once per process: main thread, memory manager, file system, start-up callbacks.
 void RuntimeInitialize();
+// The engine's first start-up step, before anything else of the engine runs: RuntimeInitialize,
+// then the command line and its switches. A later call only stores the new command line.
+void PlayerEarlyStartup(int argc, const char* const* argv);
 // The undo of RuntimeInitialize when it ran.
 void RuntimeCleanup();
 bool IsRuntimeInitialized();

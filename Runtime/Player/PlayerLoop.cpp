@@ -14,7 +14,10 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/PlayerLoopHooks.h"
 #include "Runtime/Player/SendMessageQueue.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMainThreadQueue.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/MachTimebase.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Web/WebStream.h"
@@ -64,15 +67,6 @@ void RunDelayedCalls(int32_t mode)
     {
         TimedStep timed(g_PlayerState.timing.delayedCalls);
         delayed->Update(mode);
-    }
-}
-
-void FireScriptEvent(bool& pending, const char* method)
-{
-    if (pending)
-    {
-        pending = false;
-        CallLoopService(GetPlayerLoopServices().callScriptEvent, method);
     }
 }
 
@@ -144,6 +138,36 @@ PlayerState& GetPlayerState()
 PendingPlatformEvents& GetPendingPlatformEvents()
 {
     return g_PendingEvents;
+}
+
+void DeliverPendingPlatformEvents()
+{
+    struct Event
+    {
+        bool& pending;
+        ScriptingMethodPtr CommonScriptingClasses::*method;
+    };
+
+    const Event events[] = {
+        {g_PendingEvents.displayListChanged, &CommonScriptingClasses::fireDisplaysUpdated},
+        {g_PendingEvents.bannerClicked, &CommonScriptingClasses::bannerWasClicked},
+        {g_PendingEvents.bannerLoaded, &CommonScriptingClasses::bannerWasLoaded},
+        {g_PendingEvents.interstitialLoaded, &CommonScriptingClasses::interstitialWasLoaded},
+    };
+    const ScriptingManager* manager = GetScriptingManagerPtr();
+    for (const Event& event : events)
+    {
+        if (!event.pending)
+        {
+            continue;
+        }
+        // The event is lowered after its call, so one its own listener raises again is not told twice.
+        if (ScriptingMethodPtr method = manager != nullptr ? manager->GetCommonClasses().*event.method : nullptr)
+        {
+            ScriptingInvocation(method).Invoke();
+        }
+        event.pending = false;
+    }
 }
 
 int GetApplicationTargetFrameRate()
@@ -290,10 +314,7 @@ void PlayerLoop()
         CallPlayerLoopHook(hooks.physicsPausedStep);
     }
 
-    FireScriptEvent(g_PendingEvents.displayListChanged, "VorlaEngine.Display::FireDisplaysUpdated");
-    FireScriptEvent(g_PendingEvents.bannerClicked, "VorlaEngine.ADBannerView::FireBannerWasClicked");
-    FireScriptEvent(g_PendingEvents.bannerLoaded, "VorlaEngine.ADBannerView::FireBannerWasLoaded");
-    FireScriptEvent(g_PendingEvents.interstitialLoaded, "VorlaEngine.ADInterstitialAd::FireInterstitialWasLoaded");
+    DeliverPendingPlatformEvents();
 
     RunFixedSteps(time, hooks, playing);
     if (playing)

@@ -29,7 +29,8 @@ struct PlayerState
 
 PlayerState& GetPlayerState();
 
-// Platform events set by the shell and consumed, in this order, by the next frame.
+// Platform events the shell raised since the last step (main thread). However often one was raised,
+// the next step tells the scripts once.
 struct PendingPlatformEvents
 {
     bool displayListChanged = false;
@@ -39,6 +40,10 @@ struct PendingPlatformEvents
 };
 
 PendingPlatformEvents& GetPendingPlatformEvents();
+// For each raised event, in the order of the record, calls its static script method from the
+// scripting manager's table, then lowers the event. A method the class library lacks is skipped
+// silently. The player loop calls it once per step, before the fixed-time-step updates.
+void DeliverPendingPlatformEvents();
 
 // One engine frame: time, loading, input, fixed steps, the scripts' passes, audio, rendering and
 // present. Main thread; re-entry is refused with an error and changes nothing.

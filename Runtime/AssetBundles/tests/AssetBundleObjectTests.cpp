@@ -319,6 +319,9 @@ TEST_F(ObjectBundleTest, AsyncLoadReadsTheRunOnTheLoadingThread)
     LoadAssetBundleOperation* operation = bundle->LoadAssetAsync("Second");
     ASSERT_NE(operation, nullptr);
     EXPECT_EQ(operation->GetObjectsToLoad().size(), 2u);
+    // Only a level load can be held back before it completes.
+    operation->SetActivationAllowed(false);
+    EXPECT_TRUE(operation->GetActivationAllowed());
     GetPreloadManager().WaitForAllOperations();
     EXPECT_TRUE(operation->IsDone());
     EXPECT_NE(FindLoadedObject(first), nullptr);

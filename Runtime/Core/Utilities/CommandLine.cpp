@@ -14,10 +14,20 @@ std::vector<EngineString>& Arguments()
 
 std::atomic<bool> g_BatchMode{false};
 std::atomic<bool> g_Automated{false};
+std::atomic<bool> g_RunUnitTests{false};
+
+constexpr const char* kBatchModeSwitch = "batchmode";
+constexpr const char* kAutomatedSwitch = "automated";
+constexpr const char* kRunUnitTestsSwitch = "runUnitTests";
+
+bool MatchesSwitch(const char* argument, const char* name)
+{
+    return argument[0] == '-' && argument[1] != '\0' && StrICmp(argument + 1, name) == 0;
+}
 
 bool MatchesSwitch(const EngineString& argument, const char* name)
 {
-    return argument.size() > 1 && argument[0] == '-' && StrICmp(argument.c_str() + 1, name) == 0;
+    return MatchesSwitch(argument.c_str(), name);
 }
 } // namespace
 
@@ -29,15 +39,30 @@ void SetCommandLine(int argc, const char* const* argv)
     {
         arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
     }
-    g_BatchMode = HasCommandLineSwitch("batchmode");
-    g_Automated = HasCommandLineSwitch("automated");
-    // Looked up for compatibility; it changes nothing in the player.
-    (void)HasCommandLineSwitch("runUnitTests");
+    g_BatchMode = HasCommandLineSwitch(kBatchModeSwitch);
+    g_Automated = HasCommandLineSwitch(kAutomatedSwitch);
+    g_RunUnitTests = HasCommandLineSwitch(kRunUnitTestsSwitch);
 }
 
 bool HasCommandLineSwitch(const char* name)
 {
     for (const EngineString& argument : Arguments())
+    {
+        if (MatchesSwitch(argument, name))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsEngineCommandLineSwitch(const char* argument)
+{
+    if (argument == nullptr)
+    {
+        return false;
+    }
+    for (const char* name : {kBatchModeSwitch, kAutomatedSwitch, kRunUnitTestsSwitch})
     {
         if (MatchesSwitch(argument, name))
         {
@@ -80,6 +105,11 @@ bool IsBatchMode()
 bool IsAutomatedRun()
 {
     return g_Automated;
+}
+
+bool IsRunUnitTests()
+{
+    return g_RunUnitTests;
 }
 
 bool IsInteractiveSession()

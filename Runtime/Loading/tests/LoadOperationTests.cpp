@@ -141,7 +141,9 @@ TEST_F(LoadOperationTest, DisallowedActivationHoldsProgressAtNineTenths)
 {
     backend.files["level3"] = {{1, 1}};
     LoadLevelOperation* operation = CreateLoadLevelOperation("level3", "", 3, kLoadLevelAdditive, false);
+    EXPECT_TRUE(operation->GetActivationAllowed());
     operation->SetActivationAllowed(false);
+    EXPECT_FALSE(operation->GetActivationAllowed());
     PreloadManager& manager = GetPreloadManager();
     while (operation->GetStatus() != PreloadManagerOperation::kPerformed)
     {

@@ -77,7 +77,7 @@ TEST(AsyncOperation, CompletionSlotRunsCleanupOnceAndCallbackOnlyForLiveObject)
     operation->Release();
 }
 
-TEST(AsyncOperation, OnlyManagedOperationsStorePriority)
+TEST(AsyncOperation, TheDefaultsIgnoreWhatIsSetAndManagedOperationsStorePriority)
 {
     struct Plain final : AsyncOperation
     {
@@ -89,6 +89,8 @@ TEST(AsyncOperation, OnlyManagedOperationsStorePriority)
     Plain* plain = new Plain;
     plain->SetPriority(7);
     EXPECT_EQ(plain->GetPriority(), 0);
+    plain->SetActivationAllowed(false);
+    EXPECT_TRUE(plain->GetActivationAllowed());
     plain->Release();
 
     TestOperation* operation = new TestOperation("p");

@@ -1,6 +1,8 @@
 #include "Platform/Managed/ClassBuilder.h"
 #include "Platform/Managed/Delegates.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/Core/Utilities/InitCallbacks.h"
 #include "Runtime/GameCode/ComponentCreation.h"
 #include "Runtime/GameCode/TimeManagerClock.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -64,8 +66,36 @@ int g_DisplayListUpdates = 0;
 
 struct DisplayListListener
 {
-    static void Updated() { ++g_DisplayListUpdates; }
+    static void Updated()
+    {
+        ++g_DisplayListUpdates;
+        g_Steps.push_back("Display.onDisplaysUpdated");
+    }
 };
+
+// The banner's script class as a class library would hold it; this one has no interstitial class.
+struct TestBannerView
+{
+    static void FireBannerWasClicked()
+    {
+        g_Steps.push_back("ADBannerView.FireBannerWasClicked");
+        // A listener that raises the event again is not told again on the next step.
+        VorlaADBannerClicked();
+    }
+
+    static void FireBannerWasLoaded() { g_Steps.push_back("ADBannerView.FireBannerWasLoaded"); }
+};
+
+Managed::Class* const s_TestBannerView =
+    Managed::ClassBuilder<TestBannerView>("PlayerTestAds.dll", "VorlaEngine.iOS", "ADBannerView")
+        .StaticClass()
+        .Method<&TestBannerView::FireBannerWasClicked>("FireBannerWasClicked")
+        .Method<&TestBannerView::FireBannerWasLoaded>("FireBannerWasLoaded")
+        .Register();
+
+int g_InitCallbackRuns = 0;
+
+const RegisterInitCallbacksOnLoad g_CountingInitCallback([] { ++g_InitCallbackRuns; }, nullptr, 0);
 
 Managed::Class* const s_DisplayListListener =
     Managed::ClassBuilder<DisplayListListener>("Assembly-CSharp.dll", "", "DisplayListListener")
@@ -177,10 +207,6 @@ RECORDER(rendererFrameList)
 RECORDER(discardEvents)
 RECORDER(shaders)
 
-// The engine's own script-event service, which the recorder forwards to while a test asks for it.
-void (*g_EngineCallScriptEvent)(const char* method) = nullptr;
-bool g_ForwardScriptEvents = false;
-
 void InstallRecorders()
 {
     PlayerLoopHooks& hooks = GetPlayerLoopHooks();
@@ -212,15 +238,6 @@ void InstallRecorders()
     services.clearRendererFrameList = rec_rendererFrameList;
     services.discardInputEvents = rec_discardEvents;
     services.checkQueuedShaders = rec_shaders;
-    g_EngineCallScriptEvent = services.callScriptEvent;
-    services.callScriptEvent = [](const char* method)
-    {
-        g_Steps.push_back(method);
-        if (g_ForwardScriptEvents && g_EngineCallScriptEvent != nullptr)
-        {
-            g_EngineCallScriptEvent(method);
-        }
-    };
 }
 
 // Virtual time: each frame advances the clock by a fixed amount.
@@ -278,6 +295,30 @@ TEST(PlayerStartup, MissingMainDataEndsWithTheEngineFailureAndStatusOne)
     EXPECT_EQ(g_ExitStatuses, std::vector<int>{1});
     EXPECT_FALSE(IsManagerSlotFilled(kPlayerSettingsSlot));
     g_ExitStatuses.clear();
+}
+
+TEST(PlayerStartup, EachEarlyStartupStoresItsCommandLineAndInitialisesOnce)
+{
+    const char* batch[] = {"vorla-player", "-BatchMode", "bundle"};
+    PlayerEarlyStartup(3, batch);
+    EXPECT_TRUE(IsRuntimeInitialized());
+    EXPECT_TRUE(IsBatchMode());
+    EXPECT_FALSE(IsAutomatedRun());
+    EXPECT_FALSE(IsRunUnitTests());
+
+    const char* automated[] = {"vorla-player", "-runUnitTests", "-AUTOMATED"};
+    PlayerEarlyStartup(3, automated);
+    EXPECT_FALSE(IsBatchMode());
+    EXPECT_TRUE(IsAutomatedRun());
+    EXPECT_TRUE(IsRunUnitTests());
+    EXPECT_EQ(g_InitCallbackRuns, 1);
+
+    // The later tests run an interactive session.
+    const char* plain[] = {"vorla-player"};
+    PlayerEarlyStartup(1, plain);
+    EXPECT_TRUE(IsInteractiveSession());
+    EXPECT_FALSE(IsRunUnitTests());
+    EXPECT_EQ(g_InitCallbackRuns, 1);
 }
 
 TEST(PlayerLoopFrameRate, TargetRateFromVSyncOrTheApplication)
@@ -428,11 +469,22 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
     GetTimeManager()->ResetTime(true);
     RunFrame(0.0);
     RunFrame(0.01);
+    using VorlaEngine::Display;
+    auto* listener = static_cast<Display::DisplaysUpdatedDelegate*>(Managed::NewDelegate(
+        Managed::ClassOf<Display::DisplaysUpdatedDelegate>(), nullptr, s_DisplayListListener->methods.front()));
+    Display::add_onDisplaysUpdated(listener);
+    // Raised in another order than they are told, the banner's load twice; the class library has no
+    // interstitial class, so that event is dropped without a word.
+    VorlaADInterstitialLoaded();
     VorlaADBannerLoaded();
     VorlaMarkDisplayListChanged();
+    VorlaADBannerLoaded();
+    VorlaADBannerClicked();
     g_Steps.clear();
     // Two fixed steps of 0.02 s fall into the frame; only the first gets the first-step hook.
+    ScopedConsole console;
     RunFrame(0.055);
+    const std::string reports = console.Take();
     const std::vector<std::string> expected = {
         "proceduralTextures",
         "webStreams",
@@ -440,8 +492,9 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
         "renderBuffers",
         "textRenderingUpdate",
         "canvasEarlyPass",
-        "VorlaEngine.Display::FireDisplaysUpdated",
-        "VorlaEngine.ADBannerView::FireBannerWasLoaded",
+        "Display.onDisplaysUpdated",
+        "ADBannerView.FireBannerWasClicked",
+        "ADBannerView.FireBannerWasLoaded",
         "physicsFirstFixedStep",
         "audio.FixedUpdate",
         "animatorFixedEvaluate",
@@ -487,24 +540,33 @@ TEST_F(BootedPlayer, OneFrameRunsItsStepsInOrder)
         "shaders",
     };
     EXPECT_EQ(g_Steps, expected);
-    EXPECT_FALSE(GetPendingPlatformEvents().bannerLoaded);
+    EXPECT_EQ(reports, "");
+    const PendingPlatformEvents& pending = GetPendingPlatformEvents();
+    EXPECT_FALSE(pending.displayListChanged || pending.bannerClicked || pending.bannerLoaded ||
+                 pending.interstitialLoaded);
     EXPECT_FALSE(GetPlayerState().inLoop);
     EXPECT_FALSE(GetPlayerState().framePending);
+
+    g_Steps.clear();
+    RunFrame(0.02);
+    Display::remove_onDisplaysUpdated(listener);
+    for (const std::string& step : g_Steps)
+    {
+        EXPECT_EQ(step.find("Display.on"), std::string::npos);
+        EXPECT_EQ(step.find("ADBannerView."), std::string::npos);
+    }
 }
 
 TEST_F(BootedPlayer, TheDisplayListEventReachesTheScriptListenerOnce)
 {
-    ASSERT_NE(g_EngineCallScriptEvent, nullptr);
     using VorlaEngine::Display;
     auto* listener = static_cast<Display::DisplaysUpdatedDelegate*>(Managed::NewDelegate(
         Managed::ClassOf<Display::DisplaysUpdatedDelegate>(), nullptr, s_DisplayListListener->methods.front()));
     Display::add_onDisplaysUpdated(listener);
-    g_ForwardScriptEvents = true;
     g_DisplayListUpdates = 0;
     VorlaMarkDisplayListChanged();
     RunFrame(0.02);
     RunFrame(0.02);
-    g_ForwardScriptEvents = false;
     Display::remove_onDisplaysUpdated(listener);
     EXPECT_EQ(g_DisplayListUpdates, 1);
 }

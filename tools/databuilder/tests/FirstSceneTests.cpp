@@ -181,6 +181,39 @@ TEST(FirstScene, PlayedHeadlessItsFirstFrameShowsTheSpriteOverTheBackground)
     std::filesystem::remove_all(bundle);
 }
 
+// The engine's own switches are read by the engine, never taken for the bundle: with a bundle the
+// run plays its frames, without one the player refuses with its usage text.
+TEST(FirstScene, ThePlayerPassesOverTheEnginesSwitches)
+{
+    const std::filesystem::path bundle =
+        std::filesystem::temp_directory_path() / ("vorla-engine-switches-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(bundle);
+    const CommandResult built = RunTool("VORLA_BUILD_DATA", "--quiet '" + (bundle / "Data").string() + "'");
+    ASSERT_EQ(built.status, 0) << built.output;
+
+    struct Case
+    {
+        std::string arguments;
+        int status;
+        const char* printed;
+    };
+
+    const std::string quoted = "'" + bundle.string() + "'";
+    const Case cases[] = {
+        {"--frames 2 --headless --size 64x64 -batchmode " + quoted, 0, "vorla-player: 2 frames"},
+        {"-AUTOMATED --frames 2 -runUnitTests --headless --size 64x64 " + quoted, 0, "vorla-player: 2 frames"},
+        {"--headless -BATCHMODE", 2, "[-batchmode] [-automated] [-runUnitTests] BUNDLE"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const CommandResult run = RunTool("VORLA_PLAYER", c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.printed), std::string::npos) << run.output;
+    }
+    std::filesystem::remove_all(bundle);
+}
+
 namespace
 {
 // The game's folder played headless: the bootstrap scene starts the game, whose start-up runs its

@@ -48,6 +48,58 @@ TEST(CommandLine, SwitchesIgnoreCaseAndNeedTheHyphen)
     EXPECT_TRUE(IsInteractiveSession());
 }
 
+// Each switch is a whole argument of one hyphen and its name; the entry point's parser passes over
+// exactly the arguments that set one.
+TEST(CommandLine, EachSwitchIsAWholeArgumentInAnyCase)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool batch;
+        bool automated;
+        bool unitTests;
+    };
+
+    const Case cases[] = {
+        {{"app", "-batchmode"}, true, false, false},
+        {{"app", "-BatchMode"}, true, false, false},
+        {{"app", "-BATCHMODE"}, true, false, false},
+        {{"app", "batchmode"}, false, false, false},
+        {{"app", "--batchmode"}, false, false, false},
+        {{"app", "-batchmode1"}, false, false, false},
+        {{"app", "-batchmode=1"}, false, false, false},
+        {{"app", "-batch"}, false, false, false},
+        {{"app", "-"}, false, false, false},
+        {{"app"}, false, false, false},
+        {{"app", "-runUnitTests"}, false, false, true},
+        {{"app", "-RUNUNITTESTS", "-automated"}, false, true, true},
+        {{"-batchmode"}, true, false, false}, // the program's path is an argument too
+        {{"app", "bundle", "-Automated", "-batchMODE"}, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::string trace;
+        for (const char* argument : c.arguments)
+        {
+            trace += std::string(argument) + " ";
+        }
+        SCOPED_TRACE(trace);
+        SetCommandLine(int(c.arguments.size()), c.arguments.data());
+        EXPECT_EQ(IsBatchMode(), c.batch);
+        EXPECT_EQ(IsAutomatedRun(), c.automated);
+        EXPECT_EQ(IsRunUnitTests(), c.unitTests);
+        EXPECT_EQ(IsInteractiveSession(), !c.batch && !c.automated);
+        int engineSwitches = 0;
+        for (const char* argument : c.arguments)
+        {
+            engineSwitches += IsEngineCommandLineSwitch(argument) ? 1 : 0;
+        }
+        EXPECT_EQ(engineSwitches, int(c.batch) + int(c.automated) + int(c.unitTests));
+    }
+    SetCommandLine(0, nullptr);
+    EXPECT_FALSE(IsRunUnitTests());
+}
+
 TEST(StringUtilities, NumbersFromAndToText)
 {
     EXPECT_EQ(IntToString(-42), "-42");
