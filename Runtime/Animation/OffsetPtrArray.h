@@ -25,7 +25,8 @@
 // installed (every element constructed).
 namespace OffsetPtrArray
 {
-// Chars are aligned to 1, elements of 16 bytes and less to 4, larger ones to 8.
+// Chars are aligned to 1, elements of 16 bytes and less to 4, larger ones to 8, and elements that
+// ask for more (records of float4 and xform members) to their own alignment.
 template <class T>
 constexpr size_t ElementAlignment()
 {

@@ -535,7 +535,7 @@ TEST(BlobRecord, XformBlobImagePassesAlignEveryMemberTo16)
     {
         SCOPED_TRACE(swap ? "swapped" : "native");
         dynamic_array<uint8_t> output(kMemTempAlloc);
-        BlobWriter writer(output, swap ? kSwapEndianess : 0, -2);
+        BlobWriter writer(output, swap ? int32_t(kSwapEndianess) : 0, -2);
         // count 4, pad 4, pointer 16 (offset and cached slot), then the xform at 32.
         writer.PushDataBlock(32 + 48, nullptr, 16);
         OffsetPtr<uint32_t> pointer;
