@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/OffsetPtrArray.h"
 #include "Runtime/Core/Containers/EngineString.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -105,16 +106,7 @@ bool ReadFromResourceImage(TransferT& transfer, dynamic_array<Key>& keys)
     }
     constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
     uint32_t count = 0;
-    uint32_t offset = 0;
-    ReadCached(reader, count);
-    ReadCached(reader, offset);
-    if constexpr (kSwapped)
-    {
-        count = SwapSerializedBytes(count);
-        offset = SwapSerializedBytes(offset);
-    }
-    const uint8_t* stored = ResolveResourceImageOffset(reader, offset, uint64_t(count) * sizeof(Key));
-    reader.ClearActiveResourceImage();
+    const uint8_t* stored = OffsetPtrArray::TakeResourceImageRange(reader, kSwapped, sizeof(Key), count);
     if (stored == nullptr)
     {
         return true;

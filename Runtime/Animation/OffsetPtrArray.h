@@ -201,6 +201,28 @@ void SwapImageElement(T& element)
     }
 }
 
+// While a resource image is pending an array is stored as (count, offset into the image): takes
+// both words and clears the pending state. The address of the count elements of `elementSize`
+// bytes in the image, or null after a report when the range does not lie inside it.
+const uint8_t* TakeResourceImageRange(CachedReader& reader, bool swapped, size_t elementSize, uint32_t& count);
+
+// Bytes between the cursor and the end of the object's range.
+uint64_t BytesLeft(const CachedReader& reader);
+
+// Fresh storage for a read; a refusal that stops the read when it cannot be had.
+template <class T>
+bool ResizeForRead(CachedReader& reader, kinovo::memory::Allocator& allocator, uint32_t& count, OffsetPtr<T>& data,
+                   uint32_t stored, const char* name)
+{
+    if (Resize(allocator, count, data, stored))
+    {
+        return true;
+    }
+    ReportRefused(name, "its storage cannot be had");
+    StopRead(reader);
+    return false;
+}
+
 // The pending-resource-image form: (count, offset) in the stream, the elements in the image.
 template <class TransferT, class T>
 bool ReadFromResourceImage(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name)
@@ -208,31 +230,15 @@ bool ReadFromResourceImage(TransferT& transfer, uint32_t& count, OffsetPtr<T>& d
     constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
     CachedReader& reader = transfer.GetCachedReader();
     uint32_t stored = 0;
-    uint32_t offset = 0;
-    ReadCached(reader, stored);
-    ReadCached(reader, offset);
-    if constexpr (kSwapped)
-    {
-        stored = SwapSerializedBytes(stored);
-        offset = SwapSerializedBytes(offset);
-    }
-    if (reader.IsOutOfBounds())
-    {
-        reader.ClearActiveResourceImage();
-        ReportRefused(name, "the stream ends before its resource image range");
-        return false;
-    }
+    const uint8_t* source = TakeResourceImageRange(reader, kSwapped, kIsImageElement<T> ? sizeof(T) : 0, stored);
     if constexpr (!kIsImageElement<T>)
     {
-        reader.ClearActiveResourceImage();
         ReportRefused(name, "its elements cannot be kept in a resource image");
         StopRead(reader);
         return false;
     }
     else
     {
-        const uint8_t* source = ResolveResourceImageOffset(reader, offset, uint64_t(stored) * sizeof(T));
-        reader.ClearActiveResourceImage();
         kinovo::memory::Allocator* allocator = transfer.GetAllocator();
         if (source == nullptr || allocator == nullptr)
         {
@@ -241,10 +247,8 @@ bool ReadFromResourceImage(TransferT& transfer, uint32_t& count, OffsetPtr<T>& d
             StopRead(reader);
             return false;
         }
-        if (!Resize(*allocator, count, data, stored))
+        if (!ResizeForRead(reader, *allocator, count, data, stored, name))
         {
-            ReportRefused(name, "its storage cannot be had");
-            StopRead(reader);
             return false;
         }
         T* elements = data.Get();
@@ -294,20 +298,15 @@ bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data
         StopRead(reader);
         return false;
     }
-    const uint64_t position = reader.GetPosition();
-    const uint64_t end = reader.GetRangeEnd();
-    const uint64_t left = position <= end ? end - position : 0;
     // Divide rather than multiply so that a huge count cannot overflow.
-    if (stored > left / MinimumSerializedSize<T>())
+    if (stored > BytesLeft(reader) / MinimumSerializedSize<T>())
     {
         ReportRefused(name, "its count does not fit the bytes left");
         StopRead(reader);
         return false;
     }
-    if (!Resize(*allocator, count, data, stored))
+    if (!ResizeForRead(reader, *allocator, count, data, stored, name))
     {
-        ReportRefused(name, "its storage cannot be had");
-        StopRead(reader);
         return false;
     }
     T* elements = data.Get();

@@ -108,20 +108,8 @@ void StaticArray<T, N>::StreamRead(TransferT& transfer)
         // The values lie in the resource image: copy what fits the capacity once the range is
         // checked against the image.
         uint32_t stored = 0;
-        uint32_t offset = 0;
-        ReadCached(reader, stored);
-        ReadCached(reader, offset);
-        if constexpr (kSwapped)
-        {
-            stored = SwapSerializedBytes(stored);
-            offset = SwapSerializedBytes(offset);
-        }
-        const uint8_t* source = nullptr;
-        if constexpr (OffsetPtrArray::kIsImageElement<T>)
-        {
-            source = ResolveResourceImageOffset(reader, offset, uint64_t(stored) * sizeof(T));
-        }
-        reader.ClearActiveResourceImage();
+        const uint8_t* source = OffsetPtrArray::TakeResourceImageRange(
+            reader, kSwapped, OffsetPtrArray::kIsImageElement<T> ? sizeof(T) : 0, stored);
         if (source == nullptr)
         {
             OffsetPtrArray::ReportRefused(GetTypeString(), "its range lies outside the resource image");
@@ -145,10 +133,7 @@ void StaticArray<T, N>::StreamRead(TransferT& transfer)
     {
         stored = SwapSerializedBytes(stored);
     }
-    const uint64_t position = reader.GetPosition();
-    const uint64_t end = reader.GetRangeEnd();
-    const uint64_t left = position <= end ? end - position : 0;
-    if (reader.IsOutOfBounds() || stored > left / MinimumSerializedSize<T>())
+    if (reader.IsOutOfBounds() || stored > OffsetPtrArray::BytesLeft(reader) / MinimumSerializedSize<T>())
     {
         OffsetPtrArray::ReportRefused(GetTypeString(), "its count does not fit the bytes left");
         OffsetPtrArray::StopRead(reader);
