@@ -285,6 +285,7 @@ TEST(ClipCurves, TypeTreesCarryTheStoredNamesTypesAndFlags)
     struct Case
     {
         const char* typeName;
+        int32_t firstChildVersion; // the curve's, or 1 for the compressed record's path
         TypeTree tree;
         std::vector<std::string> lines;
     };
@@ -296,24 +297,29 @@ TEST(ClipCurves, TypeTreesCarryTheStoredNamesTypesAndFlags)
     CompressedAnimationCurve compressed;
     Case cases[] = {
         {"Vector3Curve",
+         2,
          {},
          {"Base Vector3Curve -1 0x8000\n", " curve AnimationCurve -1 0x0\n", "  m_Curve vector -1 0x1\n",
           "    data Keyframe 40 0x1\n", "     time float 4 0x1\n", "     value Vector3f 12 0x200001\n",
           "     inSlope Vector3f 12 0x200001\n", "     outSlope Vector3f 12 0x200001\n", "  m_PreInfinity int 4 0x1\n",
           "  m_PostInfinity int 4 0x1\n", " path string -1 0x8000\n"}},
         {"QuaternionCurve",
+         2,
          {},
          {"    data Keyframe 52 0x1\n", "     value Quaternionf 16 0x200001\n", "      w float 4 0x200001\n"}},
         {"FloatCurve",
+         2,
          {},
          {"    data Keyframe 16 0x1\n", "     value float 4 0x1\n", " attribute string -1 0x8000\n",
           " path string -1 0x8000\n", " classID int 4 0x0\n", " script PPtr<MonoScript> 12 0x0\n",
           "  m_FileID int 4 0x1\n", "  m_PathID SInt64 8 0x1\n"}},
         {"PPtrCurve",
+         1,
          {},
          {" curve vector -1 0x0\n", "   data PPtrKeyframe 16 0x0\n", "    time float 4 0x0\n",
           "    value PPtr<Object> 12 0x0\n", " classID int 4 0x0\n"}},
         {"CompressedAnimationCurve",
+         1,
          {},
          {" m_Path string -1 0x8000\n", " m_Times PackedBitVector -1 0x8000\n", "  m_NumItems unsigned int 4 0x0\n",
           "  m_Data vector -1 0x8000\n", "   Array Array -1 0x4000 array\n", "  m_BitSize UInt8 1 0x4000\n",
@@ -334,11 +340,7 @@ TEST(ClipCurves, TypeTreesCarryTheStoredNamesTypesAndFlags)
         {
             EXPECT_NE(dump.find(line), std::string::npos) << line << "in\n" << dump;
         }
-        EXPECT_EQ(c.tree.GetNode(1).version, std::string(c.typeName).find("Vector3") == 0 ||
-                                                     std::string(c.typeName).find("Quaternion") == 0 ||
-                                                     std::string(c.typeName).find("Float") == 0
-                                                 ? 2
-                                                 : 1);
+        EXPECT_EQ(c.tree.GetNode(1).version, c.firstChildVersion);
     }
 }
 
@@ -439,15 +441,16 @@ TEST(ClipCurves, KeyArraysInAPendingResourceImageReadAsInlineOnes)
     struct Case
     {
         const char* what;
-        size_t keySize;
+        size_t keySize;       // in memory and in the image
+        size_t storedKeySize; // in the stream
         bool outside;
     };
 
     const Case cases[] = {
-        {"three-component keys", 40, false},
-        {"quaternion keys", 52, false},
-        {"object-reference keys", 8, false},
-        {"three-component keys past the image", 40, true},
+        {"three-component keys", 40, 40, false},
+        {"quaternion keys", 52, 52, false},
+        {"object-reference keys", 8, 16, false},
+        {"three-component keys past the image", 40, 40, true},
     };
     Vector3Curve vector3;
     KeyOf<AnimationCurveVector3> vkey;
@@ -498,8 +501,7 @@ TEST(ClipCurves, KeyArraysInAPendingResourceImageReadAsInlineOnes)
                     const uint32_t word = swapped ? __builtin_bswap32(words[size_t(i)]) : words[size_t(i)];
                     std::memcpy(stream.data() + 4 * i, &word, 4);
                 }
-                stream.insert(stream.end(), rest.begin() + 4 + 2 * ptrdiff_t(c.keySize == 8 ? 16 : c.keySize),
-                              rest.end());
+                stream.insert(stream.end(), rest.begin() + 4 + 2 * ptrdiff_t(c.storedKeySize), rest.end());
                 Record result;
                 result.path = "before";
                 const auto fill = [&](auto& t)
