@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Runtime/Animation/OffsetPtr.h"
-#include "Runtime/Serialize/TransferAllocator.h"
+#include "Runtime/Animation/kinovo/Allocator.h"
+#include "Runtime/Serialize/BlobWriter.h"
 #include "Runtime/Serialize/TransferPrimitives.h"
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -14,14 +15,18 @@
 // as a "vector" holding an "Array" of "data". Elements are basic values or records with a
 // templated Transfer member, a static GetTypeString() and kMinimumSerializedSize.
 //
-// A read fills an empty array with storage from the transfer's current allocator, constructs
-// every element with its defaults and then reads it; a zero count stores a null array. A stored
-// count is checked against the bytes left before anything is allocated. A read answers false when
-// it refused the array or the stream broke inside it; what it allocated stays installed (every
-// element constructed), so the caller releases the blob as a whole.
+// A read gives the array fresh storage from the transfer's current allocator (what it held before
+// stays in the allocator, which releases the blob as a whole), constructs every element with its
+// defaults and then reads it; a zero count stores a null array. A stored count is checked against
+// the bytes left before anything is allocated. Storage that cannot be had leaves the array empty,
+// refuses it and stops the read. With a resource image pending, the stream holds (count, offset)
+// and the elements are copied out of the image once the range is checked against it. A read
+// answers false when it refused the array or the stream broke inside it; what it allocated stays
+// installed (every element constructed).
 namespace OffsetPtrArray
 {
-// Chars are aligned to 1, elements of 16 bytes and less to 4, larger ones to 8.
+// Chars are aligned to 1, elements of 16 bytes and less to 4, larger ones to 8, and elements that
+// ask for more (records of float4 and xform members) to their own alignment.
 template <class T>
 constexpr size_t ElementAlignment()
 {
@@ -36,9 +41,10 @@ constexpr size_t ElementAlignment()
     }
 }
 
-// Null for 0; otherwise `count` elements constructed with their defaults.
+// Null for 0 or when the storage cannot be had; otherwise `count` elements constructed with their
+// defaults.
 template <class T>
-T* AllocateElements(TransferAllocator& allocator, uint32_t count)
+T* AllocateElements(kinovo::memory::Allocator& allocator, uint32_t count)
 {
     static_assert(std::is_trivially_destructible_v<T>, "blob elements are released without destructors");
     if (count == 0)
@@ -46,6 +52,10 @@ T* AllocateElements(TransferAllocator& allocator, uint32_t count)
         return nullptr;
     }
     T* elements = static_cast<T*>(allocator.Allocate(size_t(count) * sizeof(T), ElementAlignment<T>()));
+    if (elements == nullptr)
+    {
+        return nullptr;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
         new (elements + i) T();
@@ -53,9 +63,27 @@ T* AllocateElements(TransferAllocator& allocator, uint32_t count)
     return elements;
 }
 
+// Fresh storage of `newCount` default elements; the old storage is not released. False, with the
+// array left empty (count 0, null), when the storage cannot be had, so the count never passes the
+// storage.
+template <class T>
+bool Resize(kinovo::memory::Allocator& allocator, uint32_t& count, OffsetPtr<T>& data, uint32_t newCount)
+{
+    T* elements = AllocateElements<T>(allocator, newCount);
+    data.Set(elements);
+    count = elements != nullptr ? newCount : 0;
+    return elements != nullptr || newCount == 0;
+}
+
+template <class T>
+bool Resize(kinovo::memory::Allocator& allocator, BlobArray<T>& array, uint32_t newCount)
+{
+    return Resize(allocator, array.size, array.data, newCount);
+}
+
 // Returns the array's storage (not that of arrays inside its elements) and nulls the pointer.
 template <class T>
-void Release(TransferAllocator& allocator, OffsetPtr<T>& data)
+void Release(kinovo::memory::Allocator& allocator, OffsetPtr<T>& data)
 {
     if (T* elements = data.Get())
     {
@@ -135,15 +163,122 @@ void Transfer_BinaryWrite(BinaryWriteTransfer& transfer, uint32_t count, const O
     }
 }
 
+// Elements whose stored form is their in-memory bytes, as 32-bit words or one basic value, so a
+// resource image can hold them as they are. Records opt in with kStoredAsWords.
+template <class T>
+inline constexpr bool kIsImageElement = []
+{
+    if constexpr (kIsBasicSerializeType<T>)
+    {
+        return !std::is_same_v<T, bool>;
+    }
+    else if constexpr (requires { T::kStoredAsWords; })
+    {
+        return T::kStoredAsWords && sizeof(T) % 4 == 0;
+    }
+    else
+    {
+        return false;
+    }
+}();
+
+template <class T>
+void SwapImageElement(T& element)
+{
+    if constexpr (kIsBasicSerializeType<T>)
+    {
+        element = SwapSerializedBytes(element);
+    }
+    else
+    {
+        uint32_t words[sizeof(T) / 4];
+        std::memcpy(words, &element, sizeof(T));
+        for (uint32_t& word : words)
+        {
+            word = SwapSerializedBytes(word);
+        }
+        std::memcpy(static_cast<void*>(&element), words, sizeof(T));
+    }
+}
+
+// While a resource image is pending an array is stored as (count, offset into the image): takes
+// both words and clears the pending state. The address of the count elements of `elementSize`
+// bytes in the image, or null after a report when the range does not lie inside it.
+const uint8_t* TakeResourceImageRange(CachedReader& reader, bool swapped, size_t elementSize, uint32_t& count);
+
+// Bytes between the cursor and the end of the object's range.
+uint64_t BytesLeft(const CachedReader& reader);
+
+// Fresh storage for a read; a refusal that stops the read when it cannot be had.
+template <class T>
+bool ResizeForRead(CachedReader& reader, kinovo::memory::Allocator& allocator, uint32_t& count, OffsetPtr<T>& data,
+                   uint32_t stored, const char* name)
+{
+    if (Resize(allocator, count, data, stored))
+    {
+        return true;
+    }
+    ReportRefused(name, "its storage cannot be had");
+    StopRead(reader);
+    return false;
+}
+
+// The pending-resource-image form: (count, offset) in the stream, the elements in the image.
+template <class TransferT, class T>
+bool ReadFromResourceImage(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name)
+{
+    constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
+    CachedReader& reader = transfer.GetCachedReader();
+    uint32_t stored = 0;
+    const uint8_t* source = TakeResourceImageRange(reader, kSwapped, kIsImageElement<T> ? sizeof(T) : 0, stored);
+    if constexpr (!kIsImageElement<T>)
+    {
+        ReportRefused(name, "its elements cannot be kept in a resource image");
+        StopRead(reader);
+        return false;
+    }
+    else
+    {
+        kinovo::memory::Allocator* allocator = transfer.GetAllocator();
+        if (source == nullptr || allocator == nullptr)
+        {
+            ReportRefused(name,
+                          source == nullptr ? "its range lies outside the resource image" : "no blob allocator is set");
+            StopRead(reader);
+            return false;
+        }
+        if (!ResizeForRead(reader, *allocator, count, data, stored, name))
+        {
+            return false;
+        }
+        T* elements = data.Get();
+        if (stored != 0)
+        {
+            std::memcpy(static_cast<void*>(elements), source, size_t(stored) * sizeof(T));
+        }
+        if constexpr (kSwapped)
+        {
+            for (uint32_t i = 0; i < stored; ++i)
+            {
+                SwapImageElement(elements[i]);
+            }
+        }
+        return true;
+    }
+}
+
 template <class TransferT, class T>
 bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name)
 {
-    assert(data.IsNull() && "a blob array is read only into an empty array");
     constexpr bool kSwapped = std::is_same_v<TransferT, SwappedReadTransfer>;
     CachedReader& reader = transfer.GetCachedReader();
     if (reader.IsOutOfBounds())
     {
         return false;
+    }
+    if (reader.GetActiveResourceImage() != nullptr)
+    {
+        return ReadFromResourceImage(transfer, count, data, name);
     }
     uint32_t stored = 0;
     ReadCached(reader, stored);
@@ -156,31 +291,31 @@ bool TransferStreamRead(TransferT& transfer, uint32_t& count, OffsetPtr<T>& data
         ReportRefused(name, "the stream ends before its count");
         return false;
     }
-    TransferAllocator* allocator = transfer.GetAllocator();
+    kinovo::memory::Allocator* allocator = transfer.GetAllocator();
     if (allocator == nullptr)
     {
         ReportRefused(name, "no blob allocator is set");
         StopRead(reader);
         return false;
     }
-    const uint64_t position = reader.GetPosition();
-    const uint64_t end = reader.GetRangeEnd();
-    const uint64_t left = position <= end ? end - position : 0;
     // Divide rather than multiply so that a huge count cannot overflow.
-    if (stored > left / MinimumSerializedSize<T>())
+    if (stored > BytesLeft(reader) / MinimumSerializedSize<T>())
     {
         ReportRefused(name, "its count does not fit the bytes left");
         StopRead(reader);
         return false;
     }
-    T* elements = AllocateElements<T>(*allocator, stored);
-    data.Set(elements);
-    count = stored;
-    if constexpr (TransferPrimitive::kIsByteElement<T>)
+    if (!ResizeForRead(reader, *allocator, count, data, stored, name))
     {
+        return false;
+    }
+    T* elements = data.Get();
+    if constexpr (TransferPrimitive::kIsByteElement<T> || (!kSwapped && kIsImageElement<T> && sizeof(T) == 4))
+    {
+        // Bytes and native 32-bit values in one bulk read.
         if (stored != 0)
         {
-            transfer.ReadDirect(elements, stored);
+            transfer.ReadDirect(elements, size_t(stored) * sizeof(T));
         }
     }
     else
@@ -213,11 +348,64 @@ bool Transfer_SwappedRead(SwappedReadTransfer& transfer, uint32_t& count, Offset
 // A missing field, or one stored under another type, keeps the empty array.
 // `inData`, when given, tells whether the array was read from the data (a stored empty array
 // included).
+// The elements of the entered "Array": a fixed-size simple layout is stepped by position, any
+// other is looked up element by element, converting where a converter is registered.
+template <class T>
+void ReadCheckedElements(SafeReadTransfer& transfer, T* elements, uint32_t count)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    ConversionFunction converter = nullptr;
+    const char* typeName = SerializeTypeName<T>();
+    constexpr bool kAnyType = !kIsBasicSerializeType<T>;
+    int result = transfer.BeginField(CommonName::Data(), typeName, &converter, kAnyType);
+    if (result == SafeReadTransfer::kNotFound)
+    {
+        return;
+    }
+    if (result == SafeReadTransfer::kFoundFixedSize)
+    {
+        const uint64_t first = transfer.GetCurrentPosition();
+        for (uint32_t n = 0; n < count && !transfer.IsCorrupt(); ++n)
+        {
+            if (n != 0)
+            {
+                transfer.StepFixedElement(first, n);
+            }
+            transfer.TransferFieldBody(elements[n]);
+        }
+        transfer.EndField();
+        return;
+    }
+    for (uint32_t n = 0;;)
+    {
+        if (result > 0)
+        {
+            transfer.TransferFieldBody(elements[n]);
+        }
+        else if (converter != nullptr)
+        {
+            converter(&elements[n], transfer);
+        }
+        transfer.EndField();
+        if (++n == count || transfer.IsCorrupt())
+        {
+            break;
+        }
+        result = transfer.BeginField(CommonName::Data(), typeName, &converter, kAnyType);
+        if (result == SafeReadTransfer::kNotFound)
+        {
+            break;
+        }
+    }
+}
+
 template <class T>
 bool Transfer_SafeRead(SafeReadTransfer& transfer, uint32_t& count, OffsetPtr<T>& data, const char* name,
                        bool* inData = nullptr)
 {
-    assert(data.IsNull() && "a blob array is read only into an empty array");
     if (inData != nullptr)
     {
         *inData = false;
@@ -241,7 +429,7 @@ bool Transfer_SafeRead(SafeReadTransfer& transfer, uint32_t& count, OffsetPtr<T>
     {
         *inData = true;
     }
-    TransferAllocator* allocator = transfer.GetAllocator();
+    kinovo::memory::Allocator* allocator = transfer.GetAllocator();
     if (allocator == nullptr)
     {
         ReportRefused(name, "no blob allocator is set");
@@ -256,13 +444,15 @@ bool Transfer_SafeRead(SafeReadTransfer& transfer, uint32_t& count, OffsetPtr<T>
         return !transfer.IsCorrupt();
     }
     // BeginArrayField has checked the stored count against the bytes left in the object.
-    T* elements = AllocateElements<T>(*allocator, stored);
-    data.Set(elements);
-    count = stored;
-    for (uint32_t i = 0; i < stored && !transfer.IsCorrupt(); ++i)
+    if (!Resize(*allocator, count, data, stored))
     {
-        transfer.Transfer(elements[i], CommonName::Data());
+        ReportRefused(name, "its storage cannot be had");
+        transfer.EndArrayField();
+        transfer.EndField();
+        transfer.ReportCorrupt("a blob array has no storage");
+        return false;
     }
+    ReadCheckedElements(transfer, data.Get(), stored);
     transfer.EndArrayField();
     transfer.EndField();
     if (transfer.IsCorrupt())
@@ -360,23 +550,42 @@ bool TransferPair(TransferT& transfer, uint32_t& count, OffsetPtr<A>& first, con
         }
         // Only an array the data does not hold is filled; one stored empty beside a full one is a
         // mismatch like any other.
-        TransferAllocator* allocator = transfer.GetAllocator();
+        kinovo::memory::Allocator* allocator = transfer.GetAllocator();
         if (std::is_same_v<TransferT, SafeReadTransfer> && allocator != nullptr && (!firstStored || !secondStored))
         {
-            if (!secondStored)
+            uint32_t filled = 0;
+            if (!secondStored ? Resize(*allocator, filled, second, firstCount)
+                              : Resize(*allocator, filled, first, secondCount))
             {
-                second.Set(AllocateElements<B>(*allocator, firstCount));
+                count = filled;
+                return true;
             }
-            else
-            {
-                first.Set(AllocateElements<A>(*allocator, secondCount));
-                count = secondCount;
-            }
-            return true;
+            ReportRefused(secondName, "its storage cannot be had");
+            count = 0;
+            StopRead(transfer);
+            return false;
         }
         ReportRefused(secondName, "its count differs from that of the array it shares it with");
         StopRead(transfer);
         return false;
     }
+}
+
+// The blob-image write of an array of 32-bit values: the count, the pointer field, then (when not
+// empty) a data block of count x 4 bytes at 4-byte alignment, every value in the target's byte
+// order.
+template <class T>
+void Transfer_BlobWrite(BlobWriter& writer, uint32_t count, const OffsetPtr<T>& data)
+{
+    static_assert(sizeof(T) == 4 && kIsBasicSerializeType<T>, "the blob-image pass covers arrays of 32-bit values");
+    const uint32_t stored = data.IsNull() ? 0 : count;
+    writer.Transfer(stored);
+    writer.TransferOffsetArray(data.Get(), stored);
+}
+
+template <class T>
+void Transfer_BlobWrite(BlobWriter& writer, const BlobArray<T>& array)
+{
+    Transfer_BlobWrite(writer, array.size, array.data);
 }
 } // namespace OffsetPtrArray

@@ -9,8 +9,6 @@
 
 #include <type_traits>
 
-VORLA_PPTR_TYPE_STRING(MonoScript, "MonoScript")
-
 template <class TransferT>
 void MonoBehaviour::Transfer(TransferT& transfer)
 {

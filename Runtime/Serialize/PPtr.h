@@ -61,3 +61,6 @@ private:
 
 class Object;
 VORLA_PPTR_TYPE_STRING(Object, "Object")
+
+class MonoScript;
+VORLA_PPTR_TYPE_STRING(MonoScript, "MonoScript")

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "Runtime/Animation/kinovo/Allocator.h"
 #include "Runtime/Core/Allocator/MemoryLabels.h"
-#include "Runtime/Serialize/TransferAllocator.h"
 
 #include <cstddef>
 
 namespace kinovo::memory
 {
-// The blob allocator of the animation and mixer constants: every block comes from, and goes back
-// to, the engine's memory manager under one label.
-class KinovoAllocator : public TransferAllocator
+// Record by record in the engine's labelled heap: every block comes from, and goes back to, the
+// memory manager under one label (which reports an exhausted heap itself).
+class KinovoAllocator : public Allocator
 {
 public:
     explicit KinovoAllocator(MemLabelIdentifier label)

@@ -51,8 +51,12 @@ struct KeyframeTpl
     {
     }
 
-    // The stored "Keyframe": time, value and the two tangents, 16 bytes for float curves.
-    static constexpr size_t kMinimumSerializedSize = 4 * sizeof(float);
+    // The stored "Keyframe": time, value and the two tangents, 16 bytes for float curves, 40 for
+    // three-component and 52 for quaternion ones; the in-memory key has the same bytes.
+    static constexpr size_t kMinimumSerializedSize = sizeof(float) + 3 * sizeof(T);
+
+    // Vector and quaternion members carry the math-record meta flag.
+    static constexpr int32_t kValueMetaFlags = std::is_same_v<T, float> ? 0 : 0x200000;
 
     static const char* GetTypeString() { return "Keyframe"; }
 
@@ -60,9 +64,9 @@ struct KeyframeTpl
     void Transfer(TransferT& transfer)
     {
         transfer.Transfer(time, "time");
-        transfer.Transfer(value, "value");
-        transfer.Transfer(inSlope, "inSlope");
-        transfer.Transfer(outSlope, "outSlope");
+        transfer.Transfer(value, "value", kValueMetaFlags);
+        transfer.Transfer(inSlope, "inSlope", kValueMetaFlags);
+        transfer.Transfer(outSlope, "outSlope", kValueMetaFlags);
     }
 };
 
@@ -148,10 +152,10 @@ public:
     // The cubic of the cache at `time`, per component.
     static T EvaluateCache(const Cache& cache, float time);
 
-    // The stored "AnimationCurve" (layout 2): the key array "m_Curve" and the two wrap modes. Keys
-    // read from outside data are repaired (RepairKeysAfterRead) and the caches dropped after every
-    // read. A float key array kept in a resource image is copied out of it, since the curve owns
-    // its keys.
+    // The stored "AnimationCurve" (layout 2): the key array "m_Curve" and the two wrap modes, each
+    // with meta flag 1. Keys read from outside data are repaired (RepairKeysAfterRead) and the
+    // caches dropped after every read. A key array kept in a resource image is copied out of it,
+    // since the curve owns its keys.
     static const char* GetTypeString() { return "AnimationCurve"; }
 
     template <class TransferT>
@@ -160,17 +164,17 @@ public:
         transfer.DeclareVersion(2);
         bool keysRead = false;
         if constexpr (
-            std::is_same_v<T, float> && requires { transfer.GetCachedReader().GetActiveResourceImage(); } &&
+            requires { transfer.GetCachedReader().GetActiveResourceImage(); } &&
             !requires { transfer.BeginField("", "", nullptr, false); })
         {
             keysRead = ReadKeysFromResourceImage(transfer);
         }
         if (!keysRead)
         {
-            transfer.Transfer(m_Curve, "m_Curve");
+            transfer.Transfer(m_Curve, "m_Curve", 1);
         }
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", 1);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", 1);
         // The reading kinds are the ones that carry the memory label of the object being read.
         if constexpr (requires { transfer.GetMemLabel(); })
         {
@@ -179,8 +183,9 @@ public:
     }
 
     // With a resource image pending the stream holds (count, offset) and the image the count keys
-    // at that offset, 16 bytes each. True when the placeholder was taken; a range outside the image
-    // is reported by the reader and leaves the keys as they were.
+    // at that offset in their in-memory form (16, 40 or 52 bytes each). True when the placeholder
+    // was taken; a range outside the image is reported by the reader and leaves the keys as they
+    // were.
     template <class TransferT>
     bool ReadKeysFromResourceImage(TransferT& transfer)
     {
@@ -205,17 +210,18 @@ public:
         {
             return true;
         }
+        static_assert(sizeof(Keyframe) == kKeySize && kKeySize % 4 == 0);
         dynamic_array<Keyframe> keys(transfer.GetMemLabel());
         keys.resize_uninitialized(header[0]);
         for (uint32_t i = 0; i < header[0]; ++i)
         {
-            uint32_t words[4];
+            uint32_t words[kKeySize / 4];
             std::memcpy(words, stored + static_cast<size_t>(i) * kKeySize, kKeySize);
             if constexpr (kSwapped)
             {
-                SwapStoredWords(words, 4);
+                SwapStoredWords(words, kKeySize / 4);
             }
-            std::memcpy(&keys[i], words, kKeySize);
+            std::memcpy(static_cast<void*>(&keys[i]), words, kKeySize);
         }
         m_Curve = std::move(keys);
         return true;

@@ -10,8 +10,31 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 
 #include <cstdint>
+#include <type_traits>
 
 struct Quaternionf;
+
+// "m_Data" and the padding after it. In the type tree the padding belongs to the "Array" node
+// inside "m_Data" (the stream pads right after the bytes either way).
+template <class TransferT>
+void TransferPackedBitData(TransferT& transfer, dynamic_array<uint8_t>& data)
+{
+    if constexpr (requires { transfer.BeginArrayField("", "", nullptr, 0); })
+    {
+        transfer.BeginField("m_Data", "vector", &data, 0);
+        transfer.BeginArrayField("Array", "Array", nullptr, 0);
+        uint8_t element = 0;
+        transfer.Transfer(element, "data");
+        transfer.EndArrayField();
+        transfer.Align();
+        transfer.EndField();
+    }
+    else
+    {
+        transfer.Transfer(data, "m_Data");
+        transfer.Align();
+    }
+}
 
 class PackedFloatVector
 {
@@ -41,8 +64,7 @@ public:
         transfer.Transfer(m_NumItems, "m_NumItems");
         transfer.Transfer(m_Range, "m_Range");
         transfer.Transfer(m_Start, "m_Start");
-        transfer.Transfer(m_Data, "m_Data");
-        transfer.Align();
+        TransferPackedBitData(transfer, m_Data);
         transfer.Transfer(m_BitSize, "m_BitSize");
         transfer.Align();
     }
@@ -77,8 +99,7 @@ public:
     void Transfer(TransferT& transfer)
     {
         transfer.Transfer(m_NumItems, "m_NumItems");
-        transfer.Transfer(m_Data, "m_Data");
-        transfer.Align();
+        TransferPackedBitData(transfer, m_Data);
         transfer.Transfer(m_BitSize, "m_BitSize");
         transfer.Align();
     }
@@ -113,7 +134,8 @@ public:
     void Transfer(TransferT& transfer)
     {
         transfer.Transfer(m_NumItems, "m_NumItems");
-        transfer.Transfer(m_Data, "m_Data");
+        TransferPackedBitData(transfer, m_Data);
+        // The stored form pads after "m_Data" once more, which moves nothing.
         transfer.Align();
     }
 
