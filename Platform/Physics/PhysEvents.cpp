@@ -60,7 +60,8 @@ uint32_t FaceIndexOf(const ShapeImpl& shape, int triangleIndex)
     return static_cast<uint32_t>(triangleIndex) < mesh.getNbTriangles() ? mesh.getTrianglesRemap()[triangleIndex] : 0;
 }
 
-// The other shapes a trigger's ghost touches: simulation shapes of other actors and other triggers.
+// The other shapes a trigger's ghost touches: simulation shapes of other actors and other triggers,
+// when one of the two actors is dynamic (kinematic ones too).
 struct TriggerCollector final : btCollisionWorld::ContactResultCallback
 {
     TriggerCollector(const btGhostObject* ghost, const ActorCore& owner)
@@ -78,7 +79,7 @@ struct TriggerCollector final : btCollisionWorld::ContactResultCallback
         }
         if (const ActorCore* actor = BodyActor(object))
         {
-            return actor != &m_Owner && actor->m_HasSimulationShapes && (actor->IsMoving() || m_Owner.IsMoving());
+            return actor != &m_Owner && actor->m_HasSimulationShapes && (actor->IsDynamic() || m_Owner.IsDynamic());
         }
         if (object->getInternalType() != btCollisionObject::CO_GHOST_OBJECT)
         {
@@ -86,7 +87,7 @@ struct TriggerCollector final : btCollisionWorld::ContactResultCallback
         }
         const ShapeImpl* shape = static_cast<const ShapeImpl*>(object->getUserPointer());
         const ActorCore& actor = shape->GetActorCore();
-        return shape->IsTrigger() && &actor != &m_Owner && (actor.IsMoving() || m_Owner.IsMoving());
+        return shape->IsTrigger() && &actor != &m_Owner && (actor.IsDynamic() || m_Owner.IsDynamic());
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,

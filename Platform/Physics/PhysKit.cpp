@@ -192,7 +192,7 @@ void FoundationImpl::release()
 PhysicsImpl::PhysicsImpl(const TolerancesScale& scale)
     : m_Scale(scale)
 {
-    m_Materials.push_back(new MaterialImpl(*this, 0.5f, 0.5f, 0.5f));
+    m_Materials.push_back(new MaterialImpl(*this, 0.5f, 0.5f, 0.0f));
 }
 
 PhysicsImpl::~PhysicsImpl()
