@@ -18,6 +18,7 @@
 // With --particle-systems it writes a file of two particle systems, one with every module set.
 //
 //        vorla-build-data --particle-systems FILE
+#include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
@@ -152,6 +153,8 @@ int BuildParticleSystemsCommand(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The 3D physics kit, for the classes that make kit objects while the data is built.
+    VorlaPhys::InstallVorlaPhys();
     if (argc > 1 && std::strcmp(argv[1], "--particle-systems") == 0)
     {
         return BuildParticleSystemsCommand(argc, argv);

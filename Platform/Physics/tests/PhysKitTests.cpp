@@ -397,3 +397,43 @@ TEST_F(KitTest, CentreOfMassPoseKeepsTheActorPose)
     EXPECT_NEAR(bounds.minimum.y, 1.5f, 1e-4f) << "the shapes stay where the actor has them";
     EXPECT_NEAR(bounds.maximum.y, 2.5f, 1e-4f);
 }
+
+TEST_F(KitTest, BounceThresholdDecidesWhetherAContactBounces)
+{
+    struct Case
+    {
+        float threshold;
+        bool bounces;
+    };
+
+    // The ball meets the ground at about 3.1 m/s.
+    const Case cases[] = {{0.5f, true}, {5.0f, false}};
+    Material* bouncy = physics->createMaterial(0.5f, 0.5f, 1.0f);
+    bouncy->setRestitutionCombineMode(CombineMode::eMAX);
+    RigidStatic* ground = AddStaticBox(Vector3f(0, -0.5f, 0), Vector3f(5, 0.5f, 5));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "threshold " << c.threshold);
+        scene->setBounceThresholdVelocity(c.threshold);
+        EXPECT_EQ(scene->getBounceThresholdVelocity(), c.threshold);
+        RigidDynamic* ball = physics->createRigidDynamic(Transform(Vector3f(0, 1.0f, 0)));
+        ball->createShape(SphereGeometry(0.5f), *bouncy);
+        scene->addActor(*ball);
+        float highest = 0.0f;
+        bool landed = false;
+        for (int i = 0; i < 60; ++i)
+        {
+            Step();
+            const float y = ball->getGlobalPose().p.y;
+            landed = landed || y < 0.52f;
+            if (landed)
+            {
+                highest = std::max(highest, y);
+            }
+        }
+        EXPECT_EQ(highest > 0.7f, c.bounces);
+        ball->release();
+    }
+    (void)ground;
+    bouncy->release();
+}
