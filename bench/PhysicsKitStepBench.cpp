@@ -11,6 +11,7 @@
 // report requests. Figures worth keeping come from the release preset.
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Physics3D/CompletionTask.h"
 #include "Runtime/Physics3D/ErrorStream.h"
 #include "Runtime/Physics3D/NovodexAllocator.h"
@@ -21,6 +22,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -200,7 +202,7 @@ void BM_PhysicsKitStep(benchmark::State& state)
 {
     static const bool queue = []
     {
-        CreateJobQueue();
+        CreateJobQueue(getenv("KIT_WORKERS") ? atoi(getenv("KIT_WORKERS")) : GetProcessorCount() - 1);
         return true;
     }();
     (void)queue;
@@ -213,7 +215,10 @@ void BM_PhysicsKitStep(benchmark::State& state)
     for (auto _ : state)
     {
         kit += RunKit(placement, reports, kitPoses);
-        raw += RunRaw(placement, rawPoses);
+        if (getenv("KIT_ONLY") == nullptr)
+        {
+            raw += RunRaw(placement, rawPoses);
+        }
     }
     const double runs = double(state.iterations());
     state.counters["kit_ms"] = 1e3 * kit / runs;

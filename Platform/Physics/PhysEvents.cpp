@@ -164,7 +164,7 @@ PairRecord* SceneImpl::GetOrCreatePair(ShapeImpl& a, ShapeImpl& b, bool trigger)
     const auto found = m_PairIds.find(key);
     if (found != m_PairIds.end())
     {
-        return &m_Pairs.find(found->second)->second;
+        return found->second;
     }
     PairRecord record;
     record.id = m_NextPairId++;
@@ -178,10 +178,6 @@ PairRecord* SceneImpl::GetOrCreatePair(ShapeImpl& a, ShapeImpl& b, bool trigger)
     record.suppressed = (result & (FilterFlag::eKILL | FilterFlag::eSUPPRESS)) != 0;
     if (!record.suppressed)
     {
-        if ((record.flags & kNotifyFlags) != 0)
-        {
-            ++m_NotifyPairs;
-        }
         if (!trigger && (record.flags & PairFlag::eSOLVE_CONTACT) == 0)
         {
             ++m_UnsolvedActorPairs[ActorKey(first->GetActorCore(), second->GetActorCore())];
@@ -192,20 +188,31 @@ PairRecord* SceneImpl::GetOrCreatePair(ShapeImpl& a, ShapeImpl& b, bool trigger)
             EnableContinuousCollision(second->GetActorCore());
         }
     }
-    m_PairIds.emplace(key, record.id);
-    return &m_Pairs.emplace(record.id, record).first->second;
+    PairRecord* stored = &m_Pairs.emplace(record.id, record).first->second;
+    m_PairIds.emplace(key, stored);
+    if (trigger)
+    {
+        m_TriggerRecords.push_back(stored);
+    }
+    else if (!record.suppressed && (record.flags & kNotifyFlags) != 0)
+    {
+        m_NotifyRecords.push_back(stored);
+    }
+    return stored;
 }
 
 void SceneImpl::ErasePair(KitMap<uint64_t, PairRecord>::iterator it)
 {
     const PairRecord& record = it->second;
     m_PairIds.erase(SerialKey(record.shapes[0]->GetSerial(), record.shapes[1]->GetSerial()));
+    KitVector<PairRecord*>& list = record.trigger ? m_TriggerRecords : m_NotifyRecords;
+    const auto listed = std::find(list.begin(), list.end(), &it->second);
+    if (listed != list.end())
+    {
+        list.erase(listed);
+    }
     if (!record.suppressed)
     {
-        if ((record.flags & kNotifyFlags) != 0)
-        {
-            --m_NotifyPairs;
-        }
         if (!record.trigger && (record.flags & PairFlag::eSOLVE_CONTACT) == 0)
         {
             const uint64_t key = ActorKey(record.shapes[0]->GetActorCore(), record.shapes[1]->GetActorCore());
@@ -221,9 +228,37 @@ void SceneImpl::ErasePair(KitMap<uint64_t, PairRecord>::iterator it)
 
 bool SceneImpl::FilterContactPair(ShapeImpl& a, ShapeImpl& b)
 {
-    PairRecord* record = GetOrCreatePair(a, b, false);
-    record->seenStep = m_StepIndex;
-    return !record->suppressed;
+    return !GetOrCreatePair(a, b, false)->suppressed;
+}
+
+void SceneImpl::OnBodyPairRemoved(const btCollisionObject* a, const btCollisionObject* b)
+{
+    const ActorCore* actorA = BodyActor(a);
+    const ActorCore* actorB = BodyActor(b);
+    if (m_KeepPairs || actorA == nullptr || actorB == nullptr)
+    {
+        return;
+    }
+    for (ShapeImpl* shapeA : actorA->m_Shapes)
+    {
+        for (ShapeImpl* shapeB : actorB->m_Shapes)
+        {
+            const uint64_t key = shapeA->GetSerial() < shapeB->GetSerial()
+                                     ? SerialKey(shapeA->GetSerial(), shapeB->GetSerial())
+                                     : SerialKey(shapeB->GetSerial(), shapeA->GetSerial());
+            const auto found = m_PairIds.find(key);
+            if (found == m_PairIds.end() || found->second->trigger)
+            {
+                continue;
+            }
+            const PairRecord& record = *found->second;
+            if (record.touching && !record.suppressed && (record.flags & PairFlag::eNOTIFY_TOUCH_LOST) != 0)
+            {
+                AddContact(record, PairFlag::eNOTIFY_TOUCH_LOST, 0, 0, static_cast<uint32_t>(m_OutPoints.size()), 0);
+            }
+            ErasePair(m_Pairs.find(record.id));
+        }
+    }
 }
 
 uint64_t SceneImpl::PairIdOf(const ShapeImpl& a, const ShapeImpl& b) const
@@ -231,7 +266,7 @@ uint64_t SceneImpl::PairIdOf(const ShapeImpl& a, const ShapeImpl& b) const
     const uint64_t key = a.GetSerial() < b.GetSerial() ? SerialKey(a.GetSerial(), b.GetSerial())
                                                        : SerialKey(b.GetSerial(), a.GetSerial());
     const auto found = m_PairIds.find(key);
-    return found != m_PairIds.end() ? found->second : 0;
+    return found != m_PairIds.end() ? found->second->id : 0;
 }
 
 bool SceneImpl::ActorPairSolves(const ActorCore& a, const ActorCore& b) const
@@ -319,7 +354,7 @@ uint32_t SceneImpl::CollectMeshPoints(const PairRecord& record)
 void SceneImpl::ProcessContacts()
 {
     m_ManifoldPoints.clear();
-    if (m_NotifyPairs > 0)
+    if (!m_NotifyRecords.empty())
     {
         const int manifoldCount = m_Dispatcher->getNumManifolds();
         for (int i = 0; i < manifoldCount; ++i)
@@ -360,26 +395,17 @@ void SceneImpl::ProcessContacts()
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     size_t cursor = 0;
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+    for (PairRecord* listed : m_NotifyRecords)
     {
-        PairRecord& record = it->second;
-        if (record.trigger)
-        {
-            ++it;
-            continue;
-        }
-        const bool seen = record.seenStep == m_StepIndex;
+        PairRecord& record = *listed;
+        // Pairs of resting bodies keep their state and report nothing.
         const bool resting = !record.shapes[0]->GetActorCore().IsAwake() && !record.shapes[1]->GetActorCore().IsAwake();
-        bool now = record.touchingNow;
-        if (!seen)
-        {
-            now = resting && record.touching;
-        }
+        const bool now = record.touchingNow || (resting && record.touching);
         while (cursor < m_ManifoldPoints.size() && m_ManifoldPoints[cursor].first < record.id)
         {
             ++cursor;
         }
-        if (!record.suppressed && (record.flags & kNotifyFlags) != 0 && (seen || !resting))
+        if (!resting)
         {
             PairFlags events = 0;
             if (now && !record.touching)
@@ -419,16 +445,6 @@ void SceneImpl::ProcessContacts()
         record.touching = now;
         record.touchingNow = false;
         record.impulseSum = 0.0f;
-        if (!seen && !resting)
-        {
-            auto next = std::next(it);
-            ErasePair(it);
-            it = next;
-        }
-        else
-        {
-            ++it;
-        }
     }
 }
 
@@ -460,14 +476,10 @@ void SceneImpl::ProcessTriggers()
             }
         }
     }
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+    const KitVector<PairRecord*> records = m_TriggerRecords;
+    for (PairRecord* listed : records)
     {
-        PairRecord& record = it->second;
-        if (!record.trigger)
-        {
-            ++it;
-            continue;
-        }
+        PairRecord& record = *listed;
         const bool now = record.touchingNow;
         PairFlag::Enum status = PairFlag::eSOLVE_CONTACT;
         if (now && !record.touching && (record.flags & PairFlag::eNOTIFY_TOUCH_FOUND) != 0)
@@ -492,13 +504,7 @@ void SceneImpl::ProcessTriggers()
         record.touchingNow = false;
         if (!now && record.seenStep != m_StepIndex)
         {
-            auto next = std::next(it);
-            ErasePair(it);
-            it = next;
-        }
-        else
-        {
-            ++it;
+            ErasePair(m_Pairs.find(record.id));
         }
     }
 }

@@ -48,6 +48,11 @@ btTransform Inverse(const Transform& t)
 {
     return ToBullet(t).inverse();
 }
+
+bool IsIdentity(const Transform& t)
+{
+    return t.p == Vector3f::zero && t.q == Quaternionf::identity();
+}
 } // namespace
 
 MaterialImpl::MaterialImpl(PhysicsImpl& physics, float staticFriction, float dynamicFriction, float restitution)
@@ -440,7 +445,20 @@ void ActorCore::RebuildCollision()
             ++simulationShapes;
         }
     }
-    if (simulationShapes > 0)
+    ShapeImpl* single = nullptr;
+    for (ShapeImpl* shape : m_Shapes)
+    {
+        if (shape->IsSimulation())
+        {
+            single = shape;
+        }
+    }
+    // One shape at the body's own frame needs no compound: Bullet then takes the pair's fast path.
+    if (simulationShapes == 1 && IsIdentity(m_CMassLocalPose) && IsIdentity(single->getLocalPose()))
+    {
+        m_Body->setCollisionShape(single->GetBulletShape());
+    }
+    else if (simulationShapes > 0)
     {
         m_Compound = new btCompoundShape(true, simulationShapes);
         for (ShapeImpl* shape : m_Shapes)
@@ -501,6 +519,10 @@ btTransform ActorCore::ShapeWorldPose(const ShapeImpl& shape) const
 
 Transform ActorCore::GetGlobalPose() const
 {
+    if (IsIdentity(m_CMassLocalPose))
+    {
+        return FromBullet(m_Body->getWorldTransform());
+    }
     return FromBullet(m_Body->getWorldTransform() * Inverse(m_CMassLocalPose));
 }
 

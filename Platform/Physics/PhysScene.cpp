@@ -78,11 +78,46 @@ bool ContactAddedCallback(btManifoldPoint& point, const btCollisionObjectWrapper
         point.m_combinedFriction = friction;
         point.m_combinedRestitution = restitution;
     }
-    if (SceneImpl* scene = t_SteppingScene)
+    // Pair ids are read only when a pair asks for notifications.
+    SceneImpl* scene = t_SteppingScene;
+    if (scene != nullptr && scene->HasNotifyingPairs())
     {
         point.m_userPersistentData = reinterpret_cast<void*>(static_cast<uintptr_t>(scene->PairIdOf(*a, *b)));
     }
     return true;
+}
+
+// Pairs of bodies that are not compounds meet the filter here; compounds meet it per child pair.
+// Such a pair of bodies has one pair of shapes, whose record is kept in Bullet's pair: the record
+// lives as long as the broadphase pair (it ends with it, and shapes change only while their body
+// is out of the world).
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    SceneImpl* scene = t_SteppingScene;
+    if (scene != nullptr)
+    {
+        const PairRecord* record = static_cast<const PairRecord*>(pair.m_internalInfo1);
+        if (record == nullptr)
+        {
+            const btCollisionObject* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const btCollisionObject* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            const btCollisionShape* shape0 = object0->getCollisionShape();
+            const btCollisionShape* shape1 = object1->getCollisionShape();
+            ShapeImpl* a = static_cast<ShapeImpl*>(shape0->getUserPointer());
+            ShapeImpl* b = static_cast<ShapeImpl*>(shape1->getUserPointer());
+            if (!shape0->isCompound() && !shape1->isCompound() && a != nullptr && b != nullptr &&
+                dispatcher.needsCollision(object0, object1))
+            {
+                record = scene->FindOrFilterPair(*a, *b);
+                pair.m_internalInfo1 = const_cast<PairRecord*>(record);
+            }
+        }
+        if (record != nullptr && record->suppressed)
+        {
+            return;
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 struct CallbackInstaller
@@ -109,6 +144,30 @@ struct KitOverlapFilter final : btOverlapFilterCallback
         }
         return a->IsMoving() || b->IsMoving();
     }
+};
+
+// Tells the scene when Bullet drops a pair of bodies from its broadphase.
+class PairWatcher final : public btOverlappingPairCallback
+{
+public:
+    explicit PairWatcher(SceneImpl& scene)
+        : m_Scene(scene)
+    {
+    }
+
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*) override { return nullptr; }
+
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher*) override
+    {
+        m_Scene.OnBodyPairRemoved(static_cast<const btCollisionObject*>(proxy0->m_clientObject),
+                                  static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+        return nullptr;
+    }
+
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+
+private:
+    SceneImpl& m_Scene;
 };
 
 class KitDispatcher final : public btCollisionDispatcher
@@ -287,9 +346,12 @@ SceneImpl::SceneImpl(PhysicsImpl& physics, const SceneDesc& desc)
     }
     m_Configuration = new btDefaultCollisionConfiguration();
     m_Dispatcher = new KitDispatcher(m_Configuration, *this);
+    m_Dispatcher->setNearCallback(NearCallback);
     m_Broadphase = new btDbvtBroadphase();
     m_OverlapFilter = new KitOverlapFilter();
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_OverlapFilter);
+    m_PairWatcher = new PairWatcher(*this);
+    m_Broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(m_PairWatcher);
     m_Solver = new btSequentialImpulseConstraintSolver();
     m_World = new btDiscreteDynamicsWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
     m_World->setGravity(ToBullet(m_Gravity));
@@ -301,6 +363,12 @@ SceneImpl::SceneImpl(PhysicsImpl& physics, const SceneDesc& desc)
 
 SceneImpl::~SceneImpl()
 {
+    // Nothing is reported any more: the pairs go first, so the actors leave without looking.
+    m_NotifyRecords.clear();
+    m_TriggerRecords.clear();
+    m_PairIds.clear();
+    m_Pairs.clear();
+    m_UnsolvedActorPairs.clear();
     while (!m_Actors.empty())
     {
         ActorCore* actor = m_Actors.back();
@@ -311,6 +379,7 @@ SceneImpl::~SceneImpl()
     delete m_Solver;
     delete m_Broadphase;
     delete m_OverlapFilter;
+    delete m_PairWatcher;
     delete m_Dispatcher;
     delete m_Configuration;
 }
@@ -411,7 +480,9 @@ void SceneImpl::RemoveFromWorld(ActorCore& actor)
 {
     if (actor.m_Body->getBroadphaseHandle() != nullptr)
     {
+        m_KeepPairs = true;
         m_World->removeRigidBody(actor.m_Body);
+        m_KeepPairs = false;
     }
     for (ShapeImpl* shape : actor.m_Shapes)
     {

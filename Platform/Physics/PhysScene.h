@@ -15,6 +15,7 @@ class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
+class btOverlappingPairCallback;
 class btSequentialImpulseConstraintSolver;
 
 namespace VorlaPhys
@@ -70,6 +71,7 @@ struct PairRecord
     bool trigger = false;
     bool touching = false;
     bool touchingNow = false;
+    // Trigger pairs: the last step whose overlap tests found the pair.
     uint32_t seenStep = 0;
     float impulseSum = 0.0f;
 };
@@ -110,6 +112,11 @@ public:
 
     bool IsSimulating() const { return m_Simulating; }
 
+    bool HasNotifyingPairs() const { return !m_NotifyRecords.empty(); }
+
+    // Bullet dropped the broadphase pair of two bodies: their shapes' pairs end with it.
+    void OnBodyPairRemoved(const btCollisionObject* a, const btCollisionObject* b);
+
     // Reports code 4 naming `call` while the scene simulates.
     bool CheckWritable(const char* call) const;
     void AddToWorld(ActorCore& actor);
@@ -124,6 +131,10 @@ public:
     void RunStep();
     // Called by Bullet's child-pair callback during the step: false keeps the pair out.
     bool FilterContactPair(ShapeImpl& a, ShapeImpl& b);
+
+    // The pair's record, made (and the filter shader asked) when the pair is new.
+    const PairRecord* FindOrFilterPair(ShapeImpl& a, ShapeImpl& b) { return GetOrCreatePair(a, b, false); }
+
     uint64_t PairIdOf(const ShapeImpl& a, const ShapeImpl& b) const;
     // False when a pair of shapes of the two actors asked not to be solved.
     bool ActorPairSolves(const ActorCore& a, const ActorCore& b) const;
@@ -158,6 +169,7 @@ private:
     btSequentialImpulseConstraintSolver* m_Solver = nullptr;
     btDiscreteDynamicsWorld* m_World = nullptr;
     btOverlapFilterCallback* m_OverlapFilter = nullptr;
+    btOverlappingPairCallback* m_PairWatcher = nullptr;
 
     Vector3f m_Gravity;
     SimulationEventCallback* m_EventCallback;
@@ -173,10 +185,15 @@ private:
 
     KitVector<ActorCore*> m_Actors;
     KitMap<uint64_t, PairRecord> m_Pairs;
-    KitHashMap<uint64_t, uint64_t> m_PairIds;
+    // The same records by their shapes' serials; map nodes stay put until erased.
+    KitHashMap<uint64_t, PairRecord*> m_PairIds;
     uint64_t m_NextPairId = 1;
-    // Pairs asking for any notification; without them the manifolds are not read.
-    uint32_t m_NotifyPairs = 0;
+    // Contact pairs asking for any notification, oldest first; without them the manifolds are not
+    // read. Trigger pairs likewise.
+    KitVector<PairRecord*> m_NotifyRecords;
+    KitVector<PairRecord*> m_TriggerRecords;
+    // Set while an actor leaves the world to be put back: its pairs are kept.
+    bool m_KeepPairs = false;
     uint32_t m_TriggerShapes = 0;
     // Pairs of actors with a pair of shapes that is detected but not solved, by pair key.
     KitHashMap<uint64_t, uint32_t> m_UnsolvedActorPairs;
