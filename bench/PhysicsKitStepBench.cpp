@@ -36,6 +36,8 @@ constexpr float kAngularDamping = 0.05f;
 constexpr float kSleepSpeed = 0.1f;
 constexpr float kMargin = 0.04f;
 constexpr int kIterations = 4;
+// Bullet multiplies two bodies' frictions; the kit averages its materials' 0.5 to 0.5.
+constexpr float kPeerFriction = 0.70710678f;
 
 struct Placement
 {
@@ -159,7 +161,9 @@ double RunRaw(const Placement& placement, std::vector<btTransform>& poses)
     world.getSolverInfo().m_numIterations = kIterations;
     world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
     btBoxShape groundShape(btVector3(30, 1, 20));
-    btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape));
+    btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, &groundShape);
+    groundInfo.m_friction = kPeerFriction;
+    btRigidBody ground(groundInfo);
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
     world.addRigidBody(&ground);
     std::vector<std::unique_ptr<btBoxShape>> shapes;
@@ -172,6 +176,7 @@ double RunRaw(const Placement& placement, std::vector<btTransform>& poses)
         info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), p);
         info.m_angularDamping = kAngularDamping;
         info.m_restitution = 0.0f;
+        info.m_friction = kPeerFriction;
         bodies.push_back(std::make_unique<btRigidBody>(info));
         bodies.back()->setSleepingThresholds(kSleepSpeed, kSleepSpeed);
         world.addRigidBody(bodies.back().get());
