@@ -330,18 +330,38 @@ btCollisionShape* CreateBulletShape(const Geometry& geometry)
         {
             const ConvexMeshGeometry& convex = static_cast<const ConvexMeshGeometry&>(geometry);
             const ConvexMesh& mesh = *convex.convexMesh;
-            btConvexHullShape* hull = new btConvexHullShape();
+            KitVector<btVector3> scaled;
             for (uint32_t i = 0; i < mesh.getNbVertices(); ++i)
             {
-                hull->addPoint(ToBullet(mesh.getVertices()[i]), false);
+                scaled.push_back(ToBullet(mesh.getVertices()[i]) * ToBullet(convex.scale));
             }
-            hull->recalcLocalAabb();
-            hull->setLocalScaling(ToBullet(convex.scale));
             const Bounds3 bounds = mesh.getLocalBounds();
             const Vector3f size = bounds.maximum - bounds.minimum;
             const float smallest =
                 std::min({size.x * convex.scale.x, size.y * convex.scale.y, size.z * convex.scale.z});
-            hull->setMargin(std::min(kMaxShapeMargin, 0.1f * smallest));
+            // Bullet rounds a hull by its margin: the faces move in by as much, so the surface stays
+            // where the hull's points put it.
+            btConvexHullComputer shrunk;
+            const btScalar shrink = shrunk.compute(&scaled[0].x(), sizeof(btVector3), static_cast<int>(scaled.size()),
+                                                   std::min(kMaxShapeMargin, 0.1f * smallest), 0.25f);
+            btConvexHullShape* hull = new btConvexHullShape();
+            if (shrink > 0 && shrunk.vertices.size() >= 4)
+            {
+                for (int i = 0; i < shrunk.vertices.size(); ++i)
+                {
+                    hull->addPoint(shrunk.vertices[i], false);
+                }
+                hull->setMargin(shrink);
+            }
+            else
+            {
+                for (const btVector3& point : scaled)
+                {
+                    hull->addPoint(point, false);
+                }
+                hull->setMargin(0.0f);
+            }
+            hull->recalcLocalAabb();
             return hull;
         }
         case GeometryType::eTRIANGLEMESH:

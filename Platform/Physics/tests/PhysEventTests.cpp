@@ -264,3 +264,67 @@ TEST_F(EventTest, CallbacksRunInsideFetchAndUserDataStays)
     EXPECT_EQ(own->userData, &owners[3]);
     own->release();
 }
+
+TEST_F(EventTest, ContinuousCollisionOnlyForPairsThatAskForIt)
+{
+    struct Case
+    {
+        PairFlags flags;
+        bool stops;
+    };
+
+    const Case cases[] = {
+        {PairFlag::eCONTACT_DEFAULT, false},
+        {PairFlag::eCONTACT_DEFAULT | PairFlag::eDETECT_CCD_CONTACT, true},
+    };
+    scene->release();
+    sceneFlags = SceneFlag::eENABLE_CCD;
+    SceneDesc desc(physics->getTolerancesScale());
+    desc.filterShader = ScriptedShader;
+    desc.cpuDispatcher = &dispatcher;
+    desc.flags = sceneFlags;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
+        scene = physics->createScene(desc);
+        EXPECT_EQ(scene->getFlags(), SceneFlag::eENABLE_CCD);
+        g_ShaderFlags = c.flags;
+        // A thin wall and a small ball at 200 m/s: one step carries it 4 m, far past the wall. The
+        // ball's first pair, with the box it rests on, is the one that asks for the sweep.
+        AddStaticBox(Vector3f(0, 0, 0), Vector3f(0.05f, 2, 2));
+        AddStaticBox(Vector3f(-1.0f, -0.6f, 0), Vector3f(0.3f, 0.5f, 0.3f));
+        RigidDynamic* ball = physics->createRigidDynamic(Transform(Vector3f(-1.0f, 0, 0)));
+        ball->createShape(SphereGeometry(0.1f), *material);
+        scene->addActor(*ball);
+        Step(3);
+        ball->setLinearVelocity(Vector3f(200, 0, 0));
+        Step(2);
+        EXPECT_EQ(ball->getGlobalPose().p.x < 0.0f, c.stops);
+        scene->release();
+    }
+    scene = nullptr;
+}
+
+TEST_F(EventTest, CompoundActorsReportEachShapeOfTheirPairs)
+{
+    g_ShaderFlags = PairFlag::eCONTACT_DEFAULT | PairFlag::eNOTIFY_TOUCH_FOUND;
+    AddStaticBox(Vector3f(0, -0.5f, 0), Vector3f(5, 0.5f, 5));
+    RigidDynamic* dumbbell = physics->createRigidDynamic(Transform(Vector3f(0, 0.3f, 0)));
+    Shape* left =
+        dumbbell->createShape(BoxGeometry(Vector3f(0.25f, 0.25f, 0.25f)), *material, Transform(Vector3f(-1, 0, 0)));
+    Shape* right = dumbbell->createShape(SphereGeometry(0.25f), *material, Transform(Vector3f(1, 0, 0)));
+    scene->addActor(*dumbbell);
+    Step(20);
+    std::vector<Shape*> touched;
+    for (const PhysTest::RecordedContact& contact : events.contacts)
+    {
+        EXPECT_EQ(contact.header.actors[1], dumbbell);
+        touched.push_back(contact.pair.shapes[1]);
+    }
+    std::sort(touched.begin(), touched.end());
+    std::vector<Shape*> expected = {left, right};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(touched, expected);
+    EXPECT_EQ(g_ShaderCalls, 2) << "once for each pair of shapes";
+    EXPECT_NEAR(dumbbell->getGlobalPose().p.y, 0.25f, 0.02f);
+}

@@ -205,3 +205,38 @@ TEST_F(QueryTest, SingleGeometryRaycastAndBounds)
     EXPECT_NEAR(bounds.minimum.y, 1.0f - 1.41421f, 1e-3f);
     EXPECT_NEAR(bounds.maximum.z, 1.0f, 1e-3f);
 }
+
+TEST_F(QueryTest, ConvexHullKeepsItsCornersAndCollides)
+{
+    std::vector<Vector3f> points;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        points.emplace_back(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+    }
+    points.emplace_back(0.1f, 0.2f, 0.0f); // inside: not a corner
+    ConvexMeshDesc desc;
+    desc.points = points.data();
+    desc.pointCount = uint32_t(points.size());
+    ConvexMesh* hull = physics->createConvexMesh(desc);
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->getNbVertices(), 8u);
+
+    AddStaticBox(Vector3f(0, -0.5f, 0), Vector3f(5, 0.5f, 5));
+    RigidDynamic* body = physics->createRigidDynamic(Transform(Vector3f(0, 1, 0)));
+    body->createShape(ConvexMeshGeometry(hull, Vector3f(1, 2, 1)), *material);
+    hull->release();
+    scene->addActor(*body);
+    Step(100);
+    EXPECT_NEAR(body->getGlobalPose().p.y, 1.0f, 0.03f) << "resting on its scaled half height";
+    RaycastBuffer hit;
+    ASSERT_TRUE(scene->raycast(Vector3f(0, 5, 0), Vector3f(0, -1, 0), 10.0f, hit));
+    EXPECT_EQ(hit.block.actor, body);
+    EXPECT_NEAR(hit.block.position.y, 2.0f, 0.03f);
+
+    const Vector3f flat[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    desc.points = flat;
+    desc.pointCount = 4;
+    TakeCodes();
+    EXPECT_EQ(physics->createConvexMesh(desc), nullptr);
+    EXPECT_EQ(TakeCodes(), std::vector<ErrorCode::Enum>{ErrorCode::eINVALID_PARAMETER});
+}
