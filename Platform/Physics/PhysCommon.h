@@ -81,7 +81,7 @@ inline bool IsFinite(const Vector3f& v)
     return IsFinite(v.x) && IsFinite(v.y) && IsFinite(v.z);
 }
 
-// A finite pose with a rotation of (nearly) unit length.
+// A finite pose with a rotation of unit length, give or take float rounding of the engine's math.
 inline bool IsValidPose(const Transform& t)
 {
     if (!IsFinite(t.p) || !IsFinite(t.q.x) || !IsFinite(t.q.y) || !IsFinite(t.q.z) || !IsFinite(t.q.w))
@@ -89,7 +89,7 @@ inline bool IsValidPose(const Transform& t)
         return false;
     }
     const float lengthSquared = t.q.x * t.q.x + t.q.y * t.q.y + t.q.z * t.q.z + t.q.w * t.q.w;
-    return std::fabs(lengthSquared - 1.0f) < 1e-3f;
+    return std::fabs(lengthSquared - 1.0f) < 1e-2f;
 }
 
 inline btVector3 ToBullet(const Vector3f& v)

@@ -62,10 +62,10 @@ uint32_t FaceIndexOf(const ShapeImpl& shape, int triangleIndex)
 
 // The other shapes a trigger's ghost touches: simulation shapes of other actors and other triggers,
 // when one of the two actors is dynamic (kinematic ones too).
-struct TriggerCollector final : btCollisionWorld::ContactResultCallback
+struct TriggerCollector final : TouchCollector
 {
     TriggerCollector(const btGhostObject* ghost, const ActorCore& owner)
-        : m_Ghost(ghost)
+        : TouchCollector(ghost)
         , m_Owner(owner)
     {
     }
@@ -73,7 +73,7 @@ struct TriggerCollector final : btCollisionWorld::ContactResultCallback
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == m_Ghost)
+        if (object == m_Self)
         {
             return false;
         }
@@ -90,25 +90,7 @@ struct TriggerCollector final : btCollisionWorld::ContactResultCallback
         return shape->IsTrigger() && &actor != &m_Owner && (actor.IsDynamic() || m_Owner.IsDynamic());
     }
 
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
-                             const btCollisionObjectWrapper* wrapper1, int, int) override
-    {
-        if (point.getDistance() > 0)
-        {
-            return 0;
-        }
-        const btCollisionObjectWrapper* other = wrapper0->getCollisionObject() == m_Ghost ? wrapper1 : wrapper0;
-        ShapeImpl* shape = ShapeOfWrapper(other);
-        if (shape != nullptr && std::find(shapes.begin(), shapes.end(), shape) == shapes.end())
-        {
-            shapes.push_back(shape);
-        }
-        return 0;
-    }
-
-    const btGhostObject* m_Ghost;
     const ActorCore& m_Owner;
-    KitVector<ShapeImpl*> shapes;
 };
 
 // The points of one pair of shapes between two bodies.
@@ -274,6 +256,18 @@ bool SceneImpl::ActorPairSolves(const ActorCore& a, const ActorCore& b) const
     return m_UnsolvedActorPairs.empty() || m_UnsolvedActorPairs.find(ActorKey(a, b)) == m_UnsolvedActorPairs.end();
 }
 
+void SceneImpl::AddTrigger(const PairRecord& record, PairFlag::Enum status, TriggerPairFlags flags)
+{
+    TriggerPair pair;
+    pair.triggerShape = record.shapes[0];
+    pair.triggerActor = &record.shapes[0]->GetActorCore().Face();
+    pair.otherShape = record.shapes[1];
+    pair.otherActor = &record.shapes[1]->GetActorCore().Face();
+    pair.status = status;
+    pair.flags = flags;
+    m_OutTriggers.push_back(pair);
+}
+
 void SceneImpl::AddContact(const PairRecord& record, PairFlags events, ContactPairFlags pairFlags,
                            ContactPairHeaderFlags headerFlags, uint32_t firstPoint, uint32_t pointCount)
 {
@@ -309,15 +303,8 @@ void SceneImpl::ForgetShape(ShapeImpl& shape, bool actorRemoved)
         {
             if (record.trigger)
             {
-                TriggerPair pair;
-                pair.triggerShape = record.shapes[0];
-                pair.triggerActor = &record.shapes[0]->GetActorCore().Face();
-                pair.otherShape = record.shapes[1];
-                pair.otherActor = &record.shapes[1]->GetActorCore().Face();
-                pair.status = PairFlag::eNOTIFY_TOUCH_LOST;
-                pair.flags =
-                    side == 0 ? TriggerPairFlag::eREMOVED_SHAPE_TRIGGER : TriggerPairFlag::eREMOVED_SHAPE_OTHER;
-                m_OutTriggers.push_back(pair);
+                AddTrigger(record, PairFlag::eNOTIFY_TOUCH_LOST,
+                           side == 0 ? TriggerPairFlag::eREMOVED_SHAPE_TRIGGER : TriggerPairFlag::eREMOVED_SHAPE_OTHER);
             }
             else
             {
@@ -492,13 +479,7 @@ void SceneImpl::ProcessTriggers()
         }
         if (status != PairFlag::eSOLVE_CONTACT)
         {
-            TriggerPair pair;
-            pair.triggerShape = record.shapes[0];
-            pair.triggerActor = &record.shapes[0]->GetActorCore().Face();
-            pair.otherShape = record.shapes[1];
-            pair.otherActor = &record.shapes[1]->GetActorCore().Face();
-            pair.status = status;
-            m_OutTriggers.push_back(pair);
+            AddTrigger(record, status, 0);
         }
         record.touching = now;
         record.touchingNow = false;

@@ -466,7 +466,13 @@ uint32_t RaycastGeometry(const Vector3f& origin, const Vector3f& unitDir, const 
 
 Bounds3 GetGeometryWorldBounds(const Geometry& geometry, const Transform& pose, float inflation)
 {
-    if (!IsValidPose(pose) || !IsFinite(inflation) || !ValidateGeometry(geometry, "GeometryQuery::getWorldBounds"))
+    if (!IsValidPose(pose) || !IsFinite(inflation) || inflation < 0.0f)
+    {
+        VORLAPHYS_REPORT(ErrorCode::eINVALID_PARAMETER,
+                         "GeometryQuery::getWorldBounds: the pose or the inflation is not valid.");
+        return EmptyBounds();
+    }
+    if (!ValidateGeometry(geometry, "GeometryQuery::getWorldBounds"))
     {
         return EmptyBounds();
     }

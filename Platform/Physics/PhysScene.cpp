@@ -287,36 +287,28 @@ void DeliverHits(HitCallback<Hit>& callback, const Hit* block, const KitVector<H
     callback.finalizeQuery();
 }
 
-// Every shape a query object touches (distance at most zero), each once.
-struct TouchCollector final : btCollisionWorld::ContactResultCallback
+} // namespace
+
+bool TouchCollector::needsCollision(btBroadphaseProxy* proxy) const
 {
-    explicit TouchCollector(const btCollisionObject* self)
-        : m_Self(self)
-    {
-    }
+    return proxy->m_clientObject != m_Self;
+}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return proxy->m_clientObject != m_Self; }
-
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
-                             const btCollisionObjectWrapper* wrapper1, int, int) override
+btScalar TouchCollector::addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+                                         const btCollisionObjectWrapper* wrapper1, int, int)
+{
+    if (point.getDistance() > 0)
     {
-        if (point.getDistance() > 0)
-        {
-            return 0;
-        }
-        const btCollisionObjectWrapper* other = wrapper0->getCollisionObject() == m_Self ? wrapper1 : wrapper0;
-        ShapeImpl* shape = ShapeOfWrapper(other);
-        if (shape != nullptr && std::find(shapes.begin(), shapes.end(), shape) == shapes.end())
-        {
-            shapes.push_back(shape);
-        }
         return 0;
     }
-
-    const btCollisionObject* m_Self;
-    KitVector<ShapeImpl*> shapes;
-};
-} // namespace
+    const btCollisionObjectWrapper* other = wrapper0->getCollisionObject() == m_Self ? wrapper1 : wrapper0;
+    ShapeImpl* shape = ShapeOfWrapper(other);
+    if (shape != nullptr && std::find(shapes.begin(), shapes.end(), shape) == shapes.end())
+    {
+        shapes.push_back(shape);
+    }
+    return 0;
+}
 
 void InstallBulletCallbacks()
 {

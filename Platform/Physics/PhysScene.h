@@ -5,6 +5,8 @@
 // and the scene queries.
 #include "Platform/Physics/PhysObjects.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+
 #include <atomic>
 #include <memory>
 
@@ -29,6 +31,22 @@ ActorCore* BodyActor(const btCollisionObject* object);
 // The kit shape a Bullet collision callback is about: the first shape up the wrapper chain with a
 // user pointer (a compound child, a ghost's shape, the mesh above a triangle).
 ShapeImpl* ShapeOfWrapper(const btCollisionObjectWrapper* wrapper);
+
+// Every shape a test object touches (distance at most zero), each once.
+struct TouchCollector : btCollisionWorld::ContactResultCallback
+{
+    explicit TouchCollector(const btCollisionObject* self)
+        : m_Self(self)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int partId0, int index0,
+                             const btCollisionObjectWrapper* wrapper1, int partId1, int index1) override;
+
+    const btCollisionObject* m_Self;
+    KitVector<ShapeImpl*> shapes;
+};
 
 class StepTask final : public LightCpuTask
 {
@@ -160,6 +178,7 @@ private:
     // The points of a pair with a triangle mesh, one or more a touched triangle (Bullet's manifold
     // keeps four); the pair's impulse is shared among them. Answers how many were added.
     uint32_t CollectMeshPoints(const PairRecord& record);
+    void AddTrigger(const PairRecord& record, PairFlag::Enum status, TriggerPairFlags flags);
     void AddContact(const PairRecord& record, PairFlags events, ContactPairFlags pairFlags,
                     ContactPairHeaderFlags headerFlags, uint32_t firstPoint, uint32_t pointCount);
 
