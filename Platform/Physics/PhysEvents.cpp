@@ -172,6 +172,8 @@ PairRecord* SceneImpl::GetOrCreatePair(ShapeImpl& a, ShapeImpl& b, bool trigger)
     }
     PairRecord* stored = &m_Pairs.emplace(record.id, record).first->second;
     m_PairIds.emplace(key, stored);
+    first->m_PairRecords.push_back(stored);
+    second->m_PairRecords.push_back(stored);
     if (trigger)
     {
         m_TriggerRecords.push_back(stored);
@@ -187,11 +189,15 @@ void SceneImpl::ErasePair(KitMap<uint64_t, PairRecord>::iterator it)
 {
     const PairRecord& record = it->second;
     m_PairIds.erase(SerialKey(record.shapes[0]->GetSerial(), record.shapes[1]->GetSerial()));
-    KitVector<PairRecord*>& list = record.trigger ? m_TriggerRecords : m_NotifyRecords;
-    const auto listed = std::find(list.begin(), list.end(), &it->second);
-    if (listed != list.end())
+    KitVector<PairRecord*>* lists[] = {record.trigger ? &m_TriggerRecords : &m_NotifyRecords,
+                                       &record.shapes[0]->m_PairRecords, &record.shapes[1]->m_PairRecords};
+    for (KitVector<PairRecord*>* list : lists)
     {
-        list.erase(listed);
+        const auto listed = std::find(list->begin(), list->end(), &it->second);
+        if (listed != list->end())
+        {
+            list->erase(listed);
+        }
     }
     if (!record.suppressed)
     {
@@ -290,15 +296,10 @@ void SceneImpl::AddContact(const PairRecord& record, PairFlags events, ContactPa
 
 void SceneImpl::ForgetShape(ShapeImpl& shape, bool actorRemoved)
 {
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+    while (!shape.m_PairRecords.empty())
     {
-        const PairRecord& record = it->second;
-        const int side = record.shapes[0] == &shape ? 0 : record.shapes[1] == &shape ? 1 : -1;
-        if (side < 0)
-        {
-            ++it;
-            continue;
-        }
+        const PairRecord& record = *shape.m_PairRecords.back();
+        const int side = record.shapes[0] == &shape ? 0 : 1;
         if (record.touching && !record.suppressed && (record.flags & PairFlag::eNOTIFY_TOUCH_LOST) != 0)
         {
             if (record.trigger)
@@ -317,9 +318,7 @@ void SceneImpl::ForgetShape(ShapeImpl& shape, bool actorRemoved)
                            static_cast<uint32_t>(m_OutPoints.size()), 0);
             }
         }
-        auto next = std::next(it);
-        ErasePair(it);
-        it = next;
+        ErasePair(m_Pairs.find(record.id));
     }
 }
 

@@ -18,6 +18,7 @@ namespace Detail
 {
 class ActorCore;
 class PhysicsImpl;
+struct PairRecord;
 class SceneImpl;
 
 class MaterialImpl final : public Material, public KitObject
@@ -128,6 +129,8 @@ public:
     uint32_t GetSerial() const { return m_Serial; }
 
     btGhostObject* m_Ghost = nullptr;
+    // The scene's pairs this shape is in.
+    KitVector<PairRecord*> m_PairRecords;
 
 private:
     bool CheckWritable(const char* call) const;

@@ -358,6 +358,13 @@ SceneImpl::~SceneImpl()
     // Nothing is reported any more: the pairs go first, so the actors leave without looking.
     m_NotifyRecords.clear();
     m_TriggerRecords.clear();
+    for (ActorCore* actor : m_Actors)
+    {
+        for (ShapeImpl* shape : actor->m_Shapes)
+        {
+            shape->m_PairRecords.clear();
+        }
+    }
     m_PairIds.clear();
     m_Pairs.clear();
     m_UnsolvedActorPairs.clear();
@@ -521,14 +528,12 @@ void SceneImpl::removeActor(Actor& actor, bool wakeOnLostTouch)
     }
     if (wakeOnLostTouch)
     {
-        for (auto& entry : m_Pairs)
+        for (const ShapeImpl* shape : core->m_Shapes)
         {
-            const PairRecord& record = entry.second;
-            for (int side = 0; side < 2; ++side)
+            for (const PairRecord* record : shape->m_PairRecords)
             {
-                ActorCore& mine = record.shapes[side]->GetActorCore();
-                ActorCore& other = record.shapes[1 - side]->GetActorCore();
-                if (&mine == core && record.touching && other.IsDynamic() && !other.IsKinematic())
+                ActorCore& other = record->shapes[record->shapes[0] == shape ? 1 : 0]->GetActorCore();
+                if (!record->suppressed && other.IsMoving())
                 {
                     other.m_Body->activate(true);
                 }

@@ -437,3 +437,22 @@ TEST_F(KitTest, BounceThresholdDecidesWhetherAContactBounces)
     (void)ground;
     bouncy->release();
 }
+
+TEST_F(KitTest, RemovingAnActorWakesWhatTouchedItWhenAsked)
+{
+    for (const bool wake : {true, false})
+    {
+        SCOPED_TRACE(wake ? "wake on lost touch" : "no wake");
+        RigidStatic* ground = AddStaticBox(Vector3f(0, -0.5f, 0), Vector3f(5, 0.5f, 5));
+        RigidDynamic* below = AddDynamicBox(Vector3f(0, 0.5f, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        RigidDynamic* above = AddDynamicBox(Vector3f(0, 1.5f, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        Step(10);
+        below->putToSleep();
+        above->putToSleep();
+        scene->removeActor(*below, wake);
+        EXPECT_EQ(above->isSleeping(), !wake);
+        below->release();
+        above->release();
+        ground->release();
+    }
+}
