@@ -219,7 +219,10 @@ void BM_PhysicsKitStep(benchmark::State& state)
     double raw = 0.0;
     for (auto _ : state)
     {
-        kit += RunKit(placement, reports, kitPoses);
+        if (getenv("RAW_ONLY") == nullptr)
+        {
+            kit += RunKit(placement, reports, kitPoses);
+        }
         if (getenv("KIT_ONLY") == nullptr)
         {
             raw += RunRaw(placement, rawPoses);

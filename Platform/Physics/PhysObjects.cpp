@@ -476,10 +476,12 @@ void ActorCore::RebuildCollision()
     }
     m_HasSimulationShapes = simulationShapes > 0;
     delete previous;
+    m_HasGhosts = false;
     for (ShapeImpl* shape : m_Shapes)
     {
         if (shape->NeedsGhost())
         {
+            m_HasGhosts = true;
             if (shape->m_Ghost == nullptr)
             {
                 shape->m_Ghost = new btGhostObject();

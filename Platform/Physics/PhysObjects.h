@@ -206,6 +206,7 @@ public:
     uint32_t m_PositionIterations = 4;
     uint32_t m_VelocityIterations = 1;
     bool m_HasSimulationShapes = false;
+    bool m_HasGhosts = false;
     // Unique among the physics object's actors and shapes; orders pairs.
     uint32_t m_Serial;
 };

@@ -93,11 +93,13 @@ bool ContactAddedCallback(btManifoldPoint& point, const btCollisionObjectWrapper
 // is out of the world).
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
 {
+    // The record's address with bit 0 set when the filter suppressed the pair, which never changes.
+    constexpr uintptr_t kSuppressedBit = 1;
     SceneImpl* scene = t_SteppingScene;
     if (scene != nullptr)
     {
-        const PairRecord* record = static_cast<const PairRecord*>(pair.m_internalInfo1);
-        if (record == nullptr)
+        uintptr_t known = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+        if (known == 0)
         {
             const btCollisionObject* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
             const btCollisionObject* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -108,11 +110,12 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
             if (!shape0->isCompound() && !shape1->isCompound() && a != nullptr && b != nullptr &&
                 dispatcher.needsCollision(object0, object1))
             {
-                record = scene->FindOrFilterPair(*a, *b);
-                pair.m_internalInfo1 = const_cast<PairRecord*>(record);
+                const PairRecord* record = scene->FindOrFilterPair(*a, *b);
+                known = reinterpret_cast<uintptr_t>(record) | (record->suppressed ? kSuppressedBit : 0);
+                pair.m_internalInfo1 = reinterpret_cast<void*>(known);
             }
         }
-        if (record != nullptr && record->suppressed)
+        if ((known & kSuppressedBit) != 0)
         {
             return;
         }
@@ -168,6 +171,25 @@ public:
 
 private:
     SceneImpl& m_Scene;
+};
+
+// The boxes of moving objects are brought up to date when a step ends (so queries and triggers see
+// them) and whenever an object is placed, so the step's own pass before its collision detection
+// has nothing left to do.
+class KitWorld final : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override
+    {
+        if (!m_InStep)
+        {
+            btDiscreteDynamicsWorld::updateAabbs();
+        }
+    }
+
+    bool m_InStep = false;
 };
 
 class KitDispatcher final : public btCollisionDispatcher
@@ -345,7 +367,7 @@ SceneImpl::SceneImpl(PhysicsImpl& physics, const SceneDesc& desc)
     m_PairWatcher = new PairWatcher(*this);
     m_Broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(m_PairWatcher);
     m_Solver = new btSequentialImpulseConstraintSolver();
-    m_World = new btDiscreteDynamicsWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
+    m_World = new KitWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Configuration);
     m_World->setGravity(ToBullet(m_Gravity));
     // Boxes of resting bodies are not moved; the step refreshes the moving ones when it ends.
     m_World->setForceUpdateAllAabbs(false);
@@ -623,6 +645,7 @@ void SceneImpl::RunStep()
         {
             const btTransform bodyPose = ToBullet(actor->m_KinematicTarget) * ToBullet(actor->m_CMassLocalPose);
             actor->m_Body->setWorldTransform(bodyPose);
+            m_World->updateSingleAabb(actor->m_Body);
             actor->m_HasKinematicTarget = false;
         }
         if (actor->m_Body->isActive())
@@ -631,7 +654,10 @@ void SceneImpl::RunStep()
         }
     }
     m_World->getSolverInfo().m_numIterations = static_cast<int>(iterations > 0 ? iterations : 4);
+    KitWorld* world = static_cast<KitWorld*>(m_World);
+    world->m_InStep = true;
     m_World->stepSimulation(m_ElapsedTime, 0);
+    world->m_InStep = false;
     m_World->updateAabbs();
     t_SteppingScene = nullptr;
     m_StepDone.store(true, std::memory_order_release);
@@ -653,7 +679,7 @@ bool SceneImpl::fetchResults(bool block)
     }
     for (ActorCore* actor : m_Actors)
     {
-        if (!actor->IsAwake())
+        if (!actor->m_HasGhosts || !actor->IsAwake())
         {
             continue;
         }
