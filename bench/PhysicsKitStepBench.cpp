@@ -8,7 +8,9 @@
 // (not timed) and run alternately in one process; the times are wall-clock, since the kit's step
 // runs on a worker. Counters: the two times and their ratio, without any report requests and with
 // every pair asking for touch found, persists, lost and contact points. Aim: within 1.05x without
-// report requests. Figures worth keeping come from the release preset.
+// report requests. Figures worth keeping come from the release preset. KIT_WORKERS sets the job
+// queue's worker count (0: the main thread runs the step in its wait loop); KIT_ONLY and RAW_ONLY
+// run one side alone, for profiling.
 #include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Core/Threads/Thread.h"

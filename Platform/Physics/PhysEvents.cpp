@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -347,10 +348,20 @@ void SceneImpl::ProcessContacts()
         {
             const btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
             const ActorCore* body0 = BodyActor(manifold->getBody0());
+            // Two plain bodies have one pair of shapes; compound children name theirs per point.
+            const btCollisionShape* shape0 = manifold->getBody0()->getCollisionShape();
+            const btCollisionShape* shape1 = manifold->getBody1()->getCollisionShape();
+            const ShapeImpl* plain0 =
+                shape0->isCompound() ? nullptr : static_cast<ShapeImpl*>(shape0->getUserPointer());
+            const ShapeImpl* plain1 =
+                shape1->isCompound() ? nullptr : static_cast<ShapeImpl*>(shape1->getUserPointer());
+            const uint64_t plainId = plain0 != nullptr && plain1 != nullptr ? PairIdOf(*plain0, *plain1) : 0;
             for (int j = 0; j < manifold->getNumContacts(); ++j)
             {
                 const btManifoldPoint& point = manifold->getContactPoint(j);
-                const uint64_t id = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(point.m_userPersistentData));
+                const uint64_t id =
+                    plainId != 0 ? plainId
+                                 : static_cast<uint64_t>(reinterpret_cast<uintptr_t>(point.m_userPersistentData));
                 const auto found = id != 0 ? m_Pairs.find(id) : m_Pairs.end();
                 if (found == m_Pairs.end())
                 {

@@ -242,6 +242,14 @@ Scene* PhysicsImpl::createScene(const SceneDesc& desc)
     return scene;
 }
 
+void PhysicsImpl::RefreshDefaultMaterialUsers()
+{
+    for (SceneImpl* scene : m_Scenes)
+    {
+        scene->RefreshMaterialCombinations();
+    }
+}
+
 void PhysicsImpl::ForgetScene(SceneImpl& scene)
 {
     m_Scenes.erase(std::find(m_Scenes.begin(), m_Scenes.end(), &scene));

@@ -74,6 +74,19 @@ void MaterialImpl::release()
     Unref();
 }
 
+void MaterialImpl::NoteChanged()
+{
+    if (m_Physics != nullptr && m_Physics->GetDefaultMaterial() == this)
+    {
+        m_Physics->RefreshDefaultMaterialUsers();
+    }
+}
+
+bool MaterialImpl::CombinesNatively() const
+{
+    return m_FrictionCombine != CombineMode::eMULTIPLY && m_RestitutionCombine != CombineMode::eMULTIPLY;
+}
+
 void MaterialImpl::Unref()
 {
     if (--m_RefCount == 0)
@@ -91,6 +104,7 @@ void MaterialImpl::setDynamicFriction(float coefficient)
         return;
     }
     m_DynamicFriction = coefficient;
+    NoteChanged();
 }
 
 void MaterialImpl::setStaticFriction(float coefficient)
@@ -112,6 +126,7 @@ void MaterialImpl::setRestitution(float restitution)
         return;
     }
     m_Restitution = restitution;
+    NoteChanged();
 }
 
 void MaterialImpl::setFrictionCombineMode(CombineMode::Enum mode)
@@ -123,6 +138,7 @@ void MaterialImpl::setFrictionCombineMode(CombineMode::Enum mode)
         return;
     }
     m_FrictionCombine = mode;
+    NoteChanged();
 }
 
 void MaterialImpl::setRestitutionCombineMode(CombineMode::Enum mode)
@@ -134,6 +150,7 @@ void MaterialImpl::setRestitutionCombineMode(CombineMode::Enum mode)
         return;
     }
     m_RestitutionCombine = mode;
+    NoteChanged();
 }
 
 void MaterialImpl::Combine(const MaterialImpl& a, const MaterialImpl& b, float& friction, float& restitution)
@@ -299,6 +316,7 @@ void ShapeImpl::setMaterials(Material* const* materials, uint16_t count)
         return;
     }
     ReplaceMaterials(materials, count);
+    m_Actor->RefreshMaterialCombination();
 }
 
 uint32_t ShapeImpl::getMaterials(Material** buffer, uint32_t bufferSize) const
@@ -497,9 +515,34 @@ void ActorCore::RebuildCollision()
         }
     }
     SyncGhosts();
+    RefreshMaterialCombination();
     if (scene != nullptr)
     {
         scene->AddToWorld(*this);
+    }
+}
+
+void ActorCore::RefreshMaterialCombination()
+{
+    // A body whose one shape has the default material meets another such body without the
+    // contact-added callback: Bullet multiplies the two bodies' values, and the square roots of
+    // the same material's values multiply back to what averaging, the minimum or the maximum give.
+    const MaterialImpl* fallback = m_Physics.GetDefaultMaterial();
+    const ShapeImpl* single = m_Compound == nullptr && m_HasSimulationShapes
+                                  ? static_cast<const ShapeImpl*>(m_Body->getCollisionShape()->getUserPointer())
+                                  : nullptr;
+    const bool plain = single != nullptr && fallback != nullptr && single->GetFirstMaterial() == fallback &&
+                       fallback->CombinesNatively();
+    int flags = m_Body->getCollisionFlags();
+    if (plain)
+    {
+        m_Body->setCollisionFlags(flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        m_Body->setFriction(std::sqrt(fallback->getDynamicFriction()));
+        m_Body->setRestitution(std::sqrt(fallback->getRestitution()));
+    }
+    else
+    {
+        m_Body->setCollisionFlags(flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     }
 }
 

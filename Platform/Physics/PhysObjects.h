@@ -50,10 +50,14 @@ public:
     void AddRef() { ++m_RefCount; }
 
     void Unref();
+    // Whether two bodies of this material alone may leave the combination to Bullet.
+    bool CombinesNatively() const;
     // Friction and restitution of a contact between two materials.
     static void Combine(const MaterialImpl& a, const MaterialImpl& b, float& friction, float& restitution);
 
 private:
+    void NoteChanged();
+
     PhysicsImpl* m_Physics;
     float m_StaticFriction;
     float m_DynamicFriction;
@@ -176,6 +180,8 @@ public:
     void RebuildCollision();
     // Moves the ghosts to the body's pose.
     void SyncGhosts();
+    // Whether Bullet's own product of the bodies' values stands in for the contact-added callback.
+    void RefreshMaterialCombination();
 
     Transform GetGlobalPose() const;
     void SetGlobalPose(const Transform& pose, bool autowake);

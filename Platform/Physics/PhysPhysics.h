@@ -61,6 +61,8 @@ public:
     // The material leaves the list of materials (it may live on in shapes).
     void ForgetMaterial(MaterialImpl& material);
     void ForgetScene(SceneImpl& scene);
+    // The default material changed: bodies that combine it natively take its new values.
+    void RefreshDefaultMaterialUsers();
 
     uint32_t NextShapeSerial() { return ++m_ShapeSerial; }
 

@@ -78,9 +78,11 @@ bool ContactAddedCallback(btManifoldPoint& point, const btCollisionObjectWrapper
         point.m_combinedFriction = friction;
         point.m_combinedRestitution = restitution;
     }
-    // Pair ids are read only when a pair asks for notifications.
+    // Pair ids are read only when a pair asks for notifications, and only for compounds' points.
     SceneImpl* scene = t_SteppingScene;
-    if (scene != nullptr && scene->HasNotifyingPairs())
+    if (scene != nullptr && scene->HasNotifyingPairs() &&
+        (wrapper0->getCollisionObject()->getCollisionShape()->isCompound() ||
+         wrapper1->getCollisionObject()->getCollisionShape()->isCompound()))
     {
         point.m_userPersistentData = reinterpret_cast<void*>(static_cast<uintptr_t>(scene->PairIdOf(*a, *b)));
     }
@@ -533,6 +535,7 @@ void SceneImpl::addActor(Actor& actor)
     core->m_Scene = this;
     m_Actors.push_back(core);
     core->SyncGhosts();
+    core->RefreshMaterialCombination();
     AddToWorld(*core);
 }
 
@@ -563,6 +566,14 @@ void SceneImpl::removeActor(Actor& actor, bool wakeOnLostTouch)
         }
     }
     RemoveActorCore(*core);
+}
+
+void SceneImpl::RefreshMaterialCombinations()
+{
+    for (ActorCore* actor : m_Actors)
+    {
+        actor->RefreshMaterialCombination();
+    }
 }
 
 void SceneImpl::RemoveActorCore(ActorCore& actor)

@@ -143,6 +143,7 @@ public:
     // forgets its pairs.
     void ForgetShape(ShapeImpl& shape, bool actorRemoved);
     void RemoveActorCore(ActorCore& actor);
+    void RefreshMaterialCombinations();
     // Continuous collision for a moving body whose pair asked for it.
     void EnableContinuousCollision(ActorCore& actor) const;
 

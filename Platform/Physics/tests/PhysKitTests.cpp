@@ -456,3 +456,37 @@ TEST_F(KitTest, RemovingAnActorWakesWhatTouchedItWhenAsked)
         ground->release();
     }
 }
+
+TEST_F(KitTest, DefaultMaterialChangesReachBodiesThatUseIt)
+{
+    // Bodies of the default material alone meet without the contact callback, on values taken when
+    // they were built; a later change of the material must reach them.
+    struct Case
+    {
+        float restitution;
+        bool bounces;
+    };
+
+    const Case cases[] = {{1.0f, true}, {0.0f, false}};
+    scene->setBounceThresholdVelocity(0.5f);
+    AddStaticBox(Vector3f(0, -0.5f, 0), Vector3f(5, 0.5f, 5));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "restitution " << c.restitution);
+        RigidDynamic* ball = physics->createRigidDynamic(Transform(Vector3f(0, 1.0f, 0)));
+        ball->createShape(SphereGeometry(0.5f), *material);
+        scene->addActor(*ball);
+        material->setRestitution(c.restitution);
+        float highest = 0.0f;
+        bool landed = false;
+        for (int i = 0; i < 60; ++i)
+        {
+            Step();
+            const float y = ball->getGlobalPose().p.y;
+            landed = landed || y < 0.52f;
+            highest = landed ? std::max(highest, y) : highest;
+        }
+        EXPECT_EQ(highest > 0.7f, c.bounces);
+        ball->release();
+    }
+}
