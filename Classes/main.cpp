@@ -51,6 +51,7 @@
 #include "Platform/GLContext/HeadlessGLContext.h"
 #include "Platform/Http/VorlaWWWConnectionDelegate.h"
 #include "Platform/Managed/ThreadPool.h"
+#include "Platform/Physics/VorlaPhysKit.h"
 #include "Platform/Procedural/ProceduralKit.h"
 #include "Runtime/Audio/Manager/AudioManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -856,6 +857,8 @@ int main(int argc, char** argv)
     VorlaMix::InstallVorlaMix(windowed == nullptr                   ? VORLAMIX_OUTPUTTYPE_PULL
                               : VorlaMix::PlaybackDeviceCount() > 0 ? VORLAMIX_OUTPUTTYPE_SDL
                                                                     : VORLAMIX_OUTPUTTYPE_NOSOUND);
+    // The 3D physics kit over Bullet.
+    VorlaPhys::InstallVorlaPhys();
     // The player preferences: one store file, saved at pause and at quit.
     PlayerPrefs::OpenStoreInPersistentDataFolder();
     GetPlayerEngineServices().savePlayerPreferences = &PlayerPrefs::SaveForPlayer;

@@ -21,6 +21,7 @@
 //
 //        vorla-build-data --particle-systems FILE
 //        vorla-build-data --legacy-particles FILE
+#include "Platform/Physics/VorlaPhysKit.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "tools/databuilder/AssetBundleBuilder.h"
@@ -157,6 +158,8 @@ int BuildParticleSampleCommand(int argc, char** argv, bool (*build)(std::vector<
 
 int main(int argc, char** argv)
 {
+    // The 3D physics kit, for the classes that make kit objects while the data is built.
+    VorlaPhys::InstallVorlaPhys();
     if (argc > 1 && std::strcmp(argv[1], "--particle-systems") == 0)
     {
         return BuildParticleSampleCommand(argc, argv, &BuildParticleSystemSampleFile, "particle systems");

@@ -1,0 +1,222 @@
+#pragma once
+
+// The kit's materials, shapes and rigid actors over Bullet. An actor is one Bullet rigid body
+// whose simulation shapes form one compound; its trigger and query-only shapes are ghost objects
+// that follow it. Every Bullet child shape and ghost carries its kit shape as user pointer, every
+// body its actor.
+#include "Platform/Physics/PhysGeometry.h"
+
+class btCollisionShape;
+class btCompoundShape;
+class btEmptyShape;
+class btGhostObject;
+class btRigidBody;
+
+namespace VorlaPhys
+{
+namespace Detail
+{
+class ActorCore;
+class PhysicsImpl;
+struct PairRecord;
+class SceneImpl;
+
+class MaterialImpl final : public Material, public KitObject
+{
+public:
+    MaterialImpl(PhysicsImpl& physics, float staticFriction, float dynamicFriction, float restitution);
+    void release() override;
+    void setDynamicFriction(float coefficient) override;
+
+    float getDynamicFriction() const override { return m_DynamicFriction; }
+
+    void setStaticFriction(float coefficient) override;
+
+    float getStaticFriction() const override { return m_StaticFriction; }
+
+    void setRestitution(float restitution) override;
+
+    float getRestitution() const override { return m_Restitution; }
+
+    void setFrictionCombineMode(CombineMode::Enum mode) override;
+
+    CombineMode::Enum getFrictionCombineMode() const override { return m_FrictionCombine; }
+
+    void setRestitutionCombineMode(CombineMode::Enum mode) override;
+
+    CombineMode::Enum getRestitutionCombineMode() const override { return m_RestitutionCombine; }
+
+    // Shapes hold references; the material goes with the last one after its release.
+    void AddRef() { ++m_RefCount; }
+
+    void Unref();
+    // Whether two bodies of this material alone may leave the combination to Bullet.
+    bool CombinesNatively() const;
+    // Friction and restitution of a contact between two materials.
+    static void Combine(const MaterialImpl& a, const MaterialImpl& b, float& friction, float& restitution);
+
+private:
+    void NoteChanged();
+
+    PhysicsImpl* m_Physics;
+    float m_StaticFriction;
+    float m_DynamicFriction;
+    float m_Restitution;
+    CombineMode::Enum m_FrictionCombine = CombineMode::eAVERAGE;
+    CombineMode::Enum m_RestitutionCombine = CombineMode::eAVERAGE;
+    int m_RefCount = 1;
+};
+
+class ShapeImpl final : public Shape, public KitObject
+{
+public:
+    ShapeImpl(ActorCore& actor, const Geometry& geometry, Material* const* materials, uint16_t materialCount,
+              const Transform& localPose, uint32_t serial, float contactOffset);
+    ~ShapeImpl();
+
+    void release() override;
+    RigidActor* getActor() const override;
+
+    GeometryType::Enum getGeometryType() const override { return m_Geometry.GetType(); }
+
+    void setGeometry(const Geometry& geometry) override;
+    bool getBoxGeometry(BoxGeometry& geometry) const override;
+    bool getSphereGeometry(SphereGeometry& geometry) const override;
+    bool getCapsuleGeometry(CapsuleGeometry& geometry) const override;
+    bool getConvexMeshGeometry(ConvexMeshGeometry& geometry) const override;
+    bool getTriangleMeshGeometry(TriangleMeshGeometry& geometry) const override;
+    void setLocalPose(const Transform& pose) override;
+
+    Transform getLocalPose() const override { return m_LocalPose; }
+
+    void setMaterials(Material* const* materials, uint16_t count) override;
+
+    uint16_t getNbMaterials() const override { return static_cast<uint16_t>(m_Materials.size()); }
+
+    uint32_t getMaterials(Material** buffer, uint32_t bufferSize) const override;
+    void setFlag(ShapeFlag::Enum flag, bool value) override;
+    void setFlags(ShapeFlags flags) override;
+
+    ShapeFlags getFlags() const override { return m_Flags; }
+
+    void setSimulationFilterData(const FilterData& data) override;
+
+    FilterData getSimulationFilterData() const override { return m_SimulationFilter; }
+
+    void setQueryFilterData(const FilterData& data) override;
+
+    FilterData getQueryFilterData() const override { return m_QueryFilter; }
+
+    void setContactOffset(float offset) override;
+
+    float getContactOffset() const override { return m_ContactOffset; }
+
+    Bounds3 getWorldBounds(float inflation) const override;
+
+    bool IsSimulation() const { return (m_Flags & ShapeFlag::eSIMULATION_SHAPE) != 0; }
+
+    bool IsTrigger() const { return (m_Flags & ShapeFlag::eTRIGGER_SHAPE) != 0; }
+
+    bool IsQuery() const { return (m_Flags & ShapeFlag::eSCENE_QUERY_SHAPE) != 0; }
+
+    // Trigger and query-only shapes are ghosts; simulation shapes are children of the compound.
+    bool NeedsGhost() const { return !IsSimulation() && (IsTrigger() || IsQuery()); }
+
+    ActorCore& GetActorCore() const { return *m_Actor; }
+
+    btCollisionShape* GetBulletShape() const { return m_BulletShape; }
+
+    const Geometry& GetGeometry() const { return m_Geometry.Get(); }
+
+    const MaterialImpl* GetFirstMaterial() const { return m_Materials.empty() ? nullptr : m_Materials[0]; }
+
+    uint32_t GetSerial() const { return m_Serial; }
+
+    btGhostObject* m_Ghost = nullptr;
+    // The scene's pairs this shape is in.
+    KitVector<PairRecord*> m_PairRecords;
+
+private:
+    bool CheckWritable(const char* call) const;
+    void ReplaceMaterials(Material* const* materials, uint16_t count);
+
+    ActorCore* m_Actor;
+    GeometryHolder m_Geometry;
+    btCollisionShape* m_BulletShape = nullptr;
+    Transform m_LocalPose;
+    KitVector<MaterialImpl*> m_Materials;
+    ShapeFlags m_Flags = ShapeFlag::eSIMULATION_SHAPE | ShapeFlag::eSCENE_QUERY_SHAPE | ShapeFlag::eVISUALIZATION;
+    FilterData m_SimulationFilter;
+    FilterData m_QueryFilter;
+    float m_ContactOffset;
+    uint32_t m_Serial;
+};
+
+// What the static and the dynamic actor share: the body, its compound and the shape list.
+class ActorCore
+{
+public:
+    ActorCore(PhysicsImpl& physics, const Transform& pose, bool dynamic);
+    virtual ~ActorCore();
+    ActorCore(const ActorCore&) = delete;
+    ActorCore& operator=(const ActorCore&) = delete;
+
+    virtual RigidActor& Face() const = 0;
+
+    // Reports code 4 naming `call` while the actor's scene simulates.
+    bool CheckWritable(const char* call) const;
+
+    bool IsDynamic() const { return m_Dynamic; }
+
+    bool IsKinematic() const { return m_Kinematic; }
+
+    // A dynamic body that the solver moves.
+    bool IsMoving() const { return m_Dynamic && !m_Kinematic; }
+
+    bool IsAwake() const;
+
+    // Builds the compound and the ghosts from the shapes anew; an actor in a scene is taken out
+    // of the world and put back, which drops its Bullet pairs.
+    void RebuildCollision();
+    // Moves the ghosts to the body's pose.
+    void SyncGhosts();
+    // Whether Bullet's own product of the bodies' values stands in for the contact-added callback.
+    void RefreshMaterialCombination();
+
+    Transform GetGlobalPose() const;
+    void SetGlobalPose(const Transform& pose, bool autowake);
+    Shape* CreateShape(const Geometry& geometry, Material* const* materials, uint16_t materialCount,
+                       const Transform& localPose);
+    // The shape leaves the actor; the scene reports its touching pairs as removed.
+    void DetachShape(ShapeImpl& shape);
+    Bounds3 GetWorldBounds(float inflation) const;
+    // The world pose of one of this actor's shapes.
+    btTransform ShapeWorldPose(const ShapeImpl& shape) const;
+    // Shapes go first, then the actor leaves its scene.
+    void ReleaseActor();
+
+    PhysicsImpl& m_Physics;
+    SceneImpl* m_Scene = nullptr;
+    btRigidBody* m_Body = nullptr;
+    btCompoundShape* m_Compound = nullptr;
+    btEmptyShape* m_Empty = nullptr;
+    KitVector<ShapeImpl*> m_Shapes;
+    Transform m_CMassLocalPose;
+    bool m_Dynamic;
+    bool m_Kinematic = false;
+    bool m_HasKinematicTarget = false;
+    Transform m_KinematicTarget;
+    float m_Mass = 1.0f;
+    Vector3f m_Inertia = Vector3f::one;
+    float m_SleepThreshold;
+    uint32_t m_PositionIterations = 4;
+    uint32_t m_VelocityIterations = 1;
+    bool m_HasSimulationShapes = false;
+    bool m_HasGhosts = false;
+    // Unique among the physics object's actors and shapes; orders pairs.
+    uint32_t m_Serial;
+};
+
+ActorCore* CoreOf(Actor* actor);
+} // namespace Detail
+} // namespace VorlaPhys
