@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -42,12 +44,19 @@ protected:
 
     std::filesystem::path Touched() const { return m_Folder / "F"; }
 
-    // What the openers started so far received, once they have all ended.
-    std::string Received() const
+    // What the openers started so far received, once they have all ended: one argument a line, in
+    // sorted order, since the openers run at once and append in whatever order they get to it.
+    std::vector<std::string> Received() const
     {
         WaitForUrlOpeners();
         std::ifstream in(ArgumentsFile());
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+        {
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
     }
 
     std::filesystem::path m_Folder;
@@ -62,14 +71,15 @@ TEST_F(ProgramOpener, AnAddressReachesTheProgramAsOneArgumentThatNoShellReads)
         "https://example.org/$(" + touch + ")",
         "HTTP://example.org/`" + touch + "`|" + touch + "&&" + touch,
     };
-    std::string expected;
+    std::vector<std::string> expected;
     for (const std::string& address : addresses)
     {
         SCOPED_TRACE(address);
         const std::string reports = CaptureReports([&] { OpenExternalURL(address); });
         EXPECT_NE(reports.find("OpenURL: opening"), std::string::npos) << reports;
-        expected += address + "\n";
+        expected.push_back(address);
     }
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Received(), expected);
     EXPECT_FALSE(std::filesystem::exists(Touched()));
 }
@@ -94,7 +104,7 @@ TEST_F(ProgramOpener, AnythingButAWebAddressStartsNothingAndIsReported)
         const std::string reports = CaptureReports([&] { OpenExternalURL(address); });
         EXPECT_NE(reports.find("OpenURL refused an address that is not a web address"), std::string::npos) << reports;
     }
-    EXPECT_EQ(Received(), "");
+    EXPECT_TRUE(Received().empty());
     EXPECT_FALSE(std::filesystem::exists(ArgumentsFile()));
 }
 
@@ -106,7 +116,7 @@ TEST_F(ProgramOpener, WithoutAnOpenerTheAddressIsLoggedWithoutItsQuery)
         << reports;
     EXPECT_EQ(reports.find("secret"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("part"), std::string::npos) << reports;
-    EXPECT_EQ(Received(), "");
+    EXPECT_TRUE(Received().empty());
 }
 
 TEST_F(ProgramOpener, AProgramThatCannotStartIsReported)
