@@ -1,0 +1,1 @@
+#include "Runtime/Lighting/Light.h"
